@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The main job: installs what is needed and builds everything in Release.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+scripts/install-deps.sh
+
+build="${BUILD_DIR:-$root/build/release}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+
+echo "Built:"
+find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -perm -u+x \) 2>/dev/null | sort | sed 's/^/  /'
