@@ -16,6 +16,10 @@ function(quvel_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QUVEL_DATA_DIR=${QUVEL_DATA_OUTPUT_DIR};QT_QPA_PLATFORM=offscreen"
+    # One value per property: the discovery script splits list values apart,
+    # so a second variable in ENVIRONMENT would be lost.
+    PROPERTIES
+      ENVIRONMENT "QUVEL_DATA_DIR=${QUVEL_DATA_OUTPUT_DIR}"
+      ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
   )
 endfunction()

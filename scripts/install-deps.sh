@@ -10,6 +10,7 @@ packages=(
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev libeigen3-dev
+  qt6-base-dev
   # Japanese fonts for glyph rendering
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
 )

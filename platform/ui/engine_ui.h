@@ -1,0 +1,94 @@
+#pragma once
+// The engine UI port: how the engine libraries show message boxes, run their
+// progress dialog and pump the caller's events, without knowing the toolkit.
+//
+// The engine calls the current port (engineUi()). The program installs its Qt
+// implementation (platform/ui/qt) at start-up; until then, and in tests and
+// tools, a headless port records every call and answers with the default.
+//
+// All text crossing this interface is CP932 bytes, the engine's own text; the
+// implementations convert at the toolkit edge. Everything runs on the
+// caller's thread, one call at a time.
+//
+// Room left for later members, added when their callers are built:
+// - the stop window: open it owned by a window, set its mode (icon and text),
+//   poll the stop button while pumping, close it;
+// - drawing on the caller's window: lines, inverted and outlined rectangles
+//   and filled brushes on a draw target, and invalidation of that window.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/export.h"
+
+namespace quvel::ui {
+
+// The caller's window as the engine receives it. Opaque to the engine; the
+// Qt port reads it as a QWidget*. Null means "no owner".
+using WindowRef = void*;
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// The buttons of a box; the first one is the default answer.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// The button pressed. The values are the engine's message-box results, which
+// it hands back to its callers unchanged.
+enum class MessageResult : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// The default (first) button's answer.
+QUVEL_EXPORT MessageResult defaultAnswer(MessageButtons buttons);
+
+// Texts of the progress dialog, CP932. The elapsed whole seconds are shown
+// with "%d", followed by elapsedSuffix.
+struct ProgressTexts {
+  std::string caption;        // window title
+  std::string elapsedSuffix;  // static text after the seconds
+};
+
+class QUVEL_EXPORT EngineUi {
+ public:
+  virtual ~EngineUi();
+
+  // Shows a modal message box owned by `owner` and returns the button pressed.
+  virtual MessageResult messageBox(WindowRef owner, std::string_view text, std::string_view caption,
+                                   MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) = 0;
+
+  // Starts the timed progress dialog of a long call (see ProgressSchedule):
+  // nothing is shown before the first tick, 3 s after the start; each tick
+  // shows the elapsed seconds and steps the picture. Ticks are delivered by
+  // the toolkit's event loop and by pumpMessages(). Starting again while
+  // running ends the running dialog first.
+  virtual void progressStart(WindowRef owner, const ProgressTexts& texts) = 0;
+  // Ends the progress: stops the ticks and destroys the dialog. Nothing when
+  // no progress runs.
+  virtual void progressEnd() = 0;
+  virtual bool progressRunning() const = 0;
+
+  // Handles every pending event of the thread (and a due progress tick), then
+  // returns. Long engine work calls it between steps so the program stays
+  // responsive.
+  virtual void pumpMessages() = 0;
+};
+
+// The process-wide port the engine calls. Never null: without a port set,
+// a process-wide headless port answers.
+QUVEL_EXPORT EngineUi& engineUi();
+// Installs `ui` as the current port (borrowed: it must outlive its use) and
+// returns the previous one. Null restores the headless default.
+QUVEL_EXPORT EngineUi* setEngineUi(EngineUi* ui);
+
+// Installs a port for one scope and restores the previous one after.
+class ScopedEngineUi {
+ public:
+  explicit ScopedEngineUi(EngineUi& ui) : previous_(setEngineUi(&ui)) {}
+  ~ScopedEngineUi() { setEngineUi(previous_); }
+  ScopedEngineUi(const ScopedEngineUi&) = delete;
+  ScopedEngineUi& operator=(const ScopedEngineUi&) = delete;
+
+ private:
+  EngineUi* previous_;
+};
+
+}  // namespace quvel::ui

@@ -1,0 +1,166 @@
+#include "platform/ui/qt/qt_engine_ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+
+#include "platform/base/cp932.h"
+#include "platform/ui/qt/progress_dialog.h"
+
+namespace quvel::ui {
+
+namespace {
+
+// Engine text to the screen. A byte that is not CP932 shows as U+FFFD rather
+// than losing the whole message.
+QString fromCp932(std::string_view text) {
+  const auto utf8 = cp932ToUtf8(text, Unconvertible::Replace);
+  return utf8 ? QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())) : QString();
+}
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton boxDefault(MessageButtons buttons) {
+  return defaultAnswer(buttons) == MessageResult::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+}
+
+// The answer of a box closed without a button of its own (Escape, or closed
+// by the program): what its escape button would have answered.
+MessageResult closedAnswer(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+      return MessageResult::Cancel;
+    case MessageButtons::YesNo:
+      return MessageResult::No;
+    case MessageButtons::Ok:
+      break;
+  }
+  return MessageResult::Ok;
+}
+
+MessageResult resultOf(QMessageBox::StandardButton button, MessageButtons buttons) {
+  switch (button) {
+    case QMessageBox::Ok:
+      return MessageResult::Ok;
+    case QMessageBox::Cancel:
+      return MessageResult::Cancel;
+    case QMessageBox::Yes:
+      return MessageResult::Yes;
+    case QMessageBox::No:
+      return MessageResult::No;
+    default:
+      return closedAnswer(buttons);
+  }
+}
+
+}  // namespace
+
+struct QtEngineUi::State {
+  TickClock clock;
+  ProgressSchedule schedule;
+  ProgressTexts texts;
+  QPointer<QWidget> owner;
+  bool hadOwner = false;
+  QTimer timer;
+  // Guarded: the dialog is a child of the owner and dies with it.
+  QPointer<ProgressDialog> dialog;
+};
+
+QtEngineUi::QtEngineUi(TickClock clock) : state_(std::make_unique<State>()) {
+  Q_ASSERT(QApplication::instance());
+  state_->clock = std::move(clock);
+  state_->timer.setSingleShot(true);
+  QObject::connect(&state_->timer, &QTimer::timeout, [this] { checkProgress(); });
+}
+
+QtEngineUi::~QtEngineUi() { progressEnd(); }
+
+MessageResult QtEngineUi::messageBox(WindowRef owner, std::string_view text, std::string_view caption,
+                                     MessageIcon icon, MessageButtons buttons) {
+  QMessageBox box(boxIcon(icon), fromCp932(caption), fromCp932(text), boxButtons(buttons),
+                  static_cast<QWidget*>(owner));
+  box.setDefaultButton(boxDefault(buttons));
+  box.exec();
+  return resultOf(box.standardButton(box.clickedButton()), buttons);
+}
+
+void QtEngineUi::progressStart(WindowRef owner, const ProgressTexts& texts) {
+  progressEnd();
+  State& s = *state_;
+  s.texts = texts;
+  s.owner = static_cast<QWidget*>(owner);
+  s.hadOwner = owner != nullptr;
+  s.schedule.start(s.clock());
+  checkProgress();  // arms the timer
+}
+
+void QtEngineUi::progressEnd() {
+  State& s = *state_;
+  if (!s.schedule.running()) return;
+  s.schedule.stop();
+  s.timer.stop();
+  delete s.dialog.data();
+  s.dialog = nullptr;
+  s.owner = nullptr;
+}
+
+bool QtEngineUi::progressRunning() const { return state_->schedule.running(); }
+
+void QtEngineUi::pumpMessages() {
+  checkProgress();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QDialog* QtEngineUi::progressDialog() const { return state_->dialog.data(); }
+
+void QtEngineUi::checkProgress() {
+  State& s = *state_;
+  if (!s.schedule.running()) return;
+  const std::uint32_t now = s.clock();
+  if (auto tick = s.schedule.poll(now)) {
+    // A dialog whose owner has gone is not brought back ownerless.
+    const bool ownerGone = s.hadOwner && !s.owner;
+    if (!s.dialog && !ownerGone) {
+      s.dialog = new ProgressDialog(s.owner.data(), fromCp932(s.texts.caption), fromCp932(s.texts.elapsedSuffix));
+      s.dialog->show();
+    }
+    if (s.dialog) s.dialog->showTick(tick->elapsedSeconds, tick->hiddenPicture, tick->shownPicture);
+  }
+  const auto wait = std::min<std::uint32_t>(s.schedule.msUntilDue(now), kClockPollMs);
+  s.timer.start(static_cast<int>(wait));
+}
+
+}  // namespace quvel::ui

@@ -1,0 +1,45 @@
+#pragma once
+// The engine UI port on Qt 6 Widgets, installed by the program:
+//   quvel::ui::QtEngineUi ui;
+//   quvel::ui::setEngineUi(&ui);
+// Window references handed to the engine are the program's QWidget pointers.
+// A QApplication must exist for the port's whole life.
+
+#include <memory>
+
+#include "platform/ui/engine_ui.h"
+#include "platform/ui/progress_schedule.h"
+
+class QDialog;
+
+namespace quvel::ui {
+
+class QUVEL_EXPORT QtEngineUi : public EngineUi {
+ public:
+  // How often, at most, the progress timer looks at the clock, so that an
+  // injected clock is followed without waiting out the real schedule.
+  static constexpr int kClockPollMs = 250;
+
+  explicit QtEngineUi(TickClock clock = steadyTickClock());
+  ~QtEngineUi() override;
+  QtEngineUi(const QtEngineUi&) = delete;
+  QtEngineUi& operator=(const QtEngineUi&) = delete;
+
+  MessageResult messageBox(WindowRef owner, std::string_view text, std::string_view caption, MessageIcon icon,
+                           MessageButtons buttons = MessageButtons::Ok) override;
+  void progressStart(WindowRef owner, const ProgressTexts& texts) override;
+  void progressEnd() override;
+  bool progressRunning() const override;
+  void pumpMessages() override;
+
+  // The progress dialog while it exists (from the first tick to the end).
+  QDialog* progressDialog() const;
+
+ private:
+  struct State;
+  void checkProgress();
+
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quvel::ui
