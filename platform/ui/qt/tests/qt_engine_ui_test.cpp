@@ -14,6 +14,12 @@
 
 using namespace quvel::ui;
 
+// Fontconfig keeps its configuration until exit and Qt never finalises it;
+// LeakSanitizer would report that in every widget test.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 // "ﾚｲｱｳﾄ処理", "秒経過", "レイアウト処理中", "メモリーが足りません" in CP932.
@@ -21,17 +27,6 @@ const std::string kCaption = "\xDA\xB2\xB1\xB3\xC4\x8F\x88\x97\x9D";
 const std::string kSeconds = "\x95\x62\x8C\x6F\x89\xDF";
 const std::string kProgressCaption = "\x83\x8C\x83\x43\x83\x41\x83\x45\x83\x67\x8F\x88\x97\x9D\x92\x86";
 const std::string kNoMemory = "\x83\x81\x83\x82\x83\x8A\x81\x5B\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-
-// One application for the whole run, made before the first port.
-struct Application {
-  Application() {
-    static int argc = 1;
-    static char name[] = "ui_qt_test";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    (void)app;
-  }
-};
 
 // Runs `act` on the message box once it is up.
 void whenBoxShows(std::function<void(QMessageBox*)> act) {
@@ -64,7 +59,6 @@ QString labelText(QDialog* dialog, const char* name) {
 
 class QtEngineUiTest : public ::testing::Test {
  protected:
-  Application app_;
   std::uint32_t now_ = 1000;
   QtEngineUi ui_{[this] { return now_; }};
 };
@@ -214,4 +208,15 @@ TEST_F(QtEngineUiTest, OwnerClosedDuringProgressTakesTheDialogAlongSafely) {
   now_ += 3000;
   ui_.pumpMessages();
   EXPECT_NE(ui_.progressDialog(), nullptr);
+}
+
+// The widgets need one application for the whole run, made before any test
+// and destroyed before the libraries' own exit handlers run. No test needs a
+// display: the offscreen platform is the default even outside CTest (test
+// discovery runs the binary without the tests' environment).
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
 }
