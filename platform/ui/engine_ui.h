@@ -14,7 +14,9 @@
 // - the stop window: open it owned by a window, set its mode (icon and text),
 //   poll the stop button while pumping, close it;
 // - drawing on the caller's window: lines, inverted and outlined rectangles
-//   and filled brushes on a draw target, and invalidation of that window.
+//   and filled brushes on a draw target, and invalidation of that window;
+// - a second progress dialog kind that shows a percentage set by the caller
+//   (long image work) instead of timed seconds.
 
 #include <cstdint>
 #include <string>
