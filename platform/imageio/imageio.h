@@ -21,6 +21,7 @@
 // yResolution before it saves an image and takes it back after loading, so
 // both x and y resolution survive every file round trip unchanged.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/export.h"
@@ -28,18 +29,16 @@
 #include "platform/imageio/cpict_info.h"
 
 // Result codes.
-enum : short {
-  kImgOk = 1,
-  kImgInvalid = 0,         // bad arguments, empty picture, or a depth the operation does not take
-  kImgNoMemory = -111,     // an allocation failed
-  kImgCannotOpen = -121,   // the file cannot be opened or created
-  kImgWriteError = -122,   // writing the file failed
-  kImgReadError = -123,    // the file is truncated, corrupt, or has no such page
-  kImgCloseError = -124,   // finishing the file (flush, rename) failed
-  kImgUnsupported = -125,  // not a format, compression or depth this layer reads or writes
-  kImgCancelled = -126,    // the progress callback asked to stop
-  kImgTooLarge = -127,     // the picture is larger than the layer accepts
-};
+inline constexpr short kImgOk = 1;
+inline constexpr short kImgInvalid = 0;  // bad arguments, empty picture, or a depth the operation does not take
+inline constexpr short kImgNoMemory = -111;  // an allocation failed
+inline constexpr short kImgCannotOpen = -121;  // the file cannot be opened or created
+inline constexpr short kImgWriteError = -122;  // writing the file failed
+inline constexpr short kImgReadError = -123;  // the file is truncated, corrupt, or has no such page
+inline constexpr short kImgCloseError = -124;  // finishing the file (flush, rename) failed
+inline constexpr short kImgUnsupported = -125;  // not a format, compression or depth this layer reads or writes
+inline constexpr short kImgCancelled = -126;  // the progress callback asked to stop
+inline constexpr short kImgTooLarge = -127;  // the picture is larger than the layer accepts
 
 // Largest width or height, and largest pixel buffer, that the layer makes.
 inline constexpr std::int32_t kImgMaxDimension = 65535;
@@ -132,3 +131,208 @@ QUVEL_EXPORT short MakeShrink8BitPictFrom1BitPict(const CPICT_INFO* source, CPIC
 // kImgOk, kImgInvalid, kImgNoMemory.
 QUVEL_EXPORT short MIMakeAliasingShrink1BitPict(const CPICT_INFO* source, CPICT_INFO* destination, double xFactor,
                                                 double yFactor, double blackShare);
+
+// Enlarges or reduces `source` by xScale and yScale (> 0; the size becomes
+// round(size * scale), at least 1) into `destination`. mode 2 interpolates
+// bilinearly, mode 3 bicubically, any other mode takes the nearest pixel.
+// With interpolation, palette pictures give 24 bits and 1-bit pictures
+// are interpolated as grey and thresholded at 128. The third and last
+// arguments are reserved (callers pass 0).
+// kImgOk, kImgInvalid, kImgTooLarge, kImgNoMemory.
+QUVEL_EXPORT short MakeXYScalingImageFromPict(const CPICT_INFO* source, CPICT_INFO* destination, double xScale,
+                                              double yScale, int reserved1, int mode, int reserved2);
+
+// Enlarges `source` by xScale and yScale as MakeXYScalingImageFromPict
+// does. A 1-bit picture stays 1-bit: it is interpolated as grey (black 0,
+// white 255) and a pixel is black when its level is below `threshold`
+// (144 keeps strokes slightly bolder than a plain half). Other depths ignore
+// the threshold. kImgOk, kImgInvalid, kImgTooLarge, kImgNoMemory.
+QUVEL_EXPORT short MakeXYExpandImageFromPict(const CPICT_INFO* source, CPICT_INFO* destination, double xScale,
+                                             double yScale, int mode, int threshold);
+// The same with one scale for both axes.
+QUVEL_EXPORT short MakeExpandImageFromPict(const CPICT_INFO* source, CPICT_INFO* destination, double scale, int mode,
+                                           int threshold);
+
+// --- Depth conversions -------------------------------------------------------
+// Each takes a source of the depth its name gives and writes `destination`.
+// kImgOk, kImgInvalid (other depth or empty source), kImgNoMemory.
+
+// 4-bit palette to 8-bit palette (same colour table).
+QUVEL_EXPORT short Convert4BitColorImageTo8BitPaletteColorImage(const CPICT_INFO* source, CPICT_INFO* destination);
+// 24 bits to an 8-bit palette: the exact colours when there are at most 256,
+// otherwise a fixed palette of 6 x 7 x 6 levels with the nearest entry.
+QUVEL_EXPORT short Convert24BitColorImageTo8BitColorImage(const CPICT_INFO* source, CPICT_INFO* destination);
+// 8-bit palette or grey to 24 bits.
+QUVEL_EXPORT short Convert8BitImageTo24BitImage(const CPICT_INFO* source, CPICT_INFO* destination);
+// 4-bit palette, 8-bit palette (or grey) and 24 bits to 8-bit grey by
+// luminance (0.299 R + 0.587 G + 0.114 B).
+QUVEL_EXPORT short Convert4BitColorImageTo8BitGrayscaleImage(const CPICT_INFO* source, CPICT_INFO* destination);
+QUVEL_EXPORT short Convert8BitColorImageTo8BitGrayscaleImage(const CPICT_INFO* source, CPICT_INFO* destination);
+QUVEL_EXPORT short Convert24BitColorImageTo8BitGrayscaleImage(const CPICT_INFO* source, CPICT_INFO* destination);
+
+// --- Binary pictures ---------------------------------------------------------
+
+// Binarises a grey (or any non-binary) picture at the threshold chosen by
+// Otsu's method over its luminance: levels at or below it become black.
+// The last two arguments are reserved (callers pass 0).
+QUVEL_EXPORT short MakeBinDataFromGrayscaleData(const CPICT_INFO* grey, CPICT_INFO* binary, int reserved1,
+                                               int reserved2);
+// Binarises with a fixed threshold: luminance below `threshold` is black.
+QUVEL_EXPORT short MIMakeBinDataByThreshold(const CPICT_INFO* grey, CPICT_INFO* binary, int threshold, int reserved);
+// 1-bit to 8-bit grey: black 0, white 255.
+QUVEL_EXPORT short MakeGrayScaleDataFromBinData(const CPICT_INFO* binary, CPICT_INFO* grey);
+// Foreground mask of a picture of any depth as a 1-bit picture: the dark
+// class of Otsu's threshold over the luminance is black. A 1-bit source is
+// copied. The four integer arguments are reserved: callers pass the values
+// their screens were built with and every combination gives this mask.
+QUVEL_EXPORT short ConvertBinaryImageFromPict(const CPICT_INFO* source, CPICT_INFO* destination, int reserved1,
+                                             int reserved2, int reserved3, int reserved4);
+
+// --- Quarter turns -----------------------------------------------------------
+// In place, any depth. MakeNDegreeRotatedImage turns clockwise by N degrees
+// as seen on the page; MIMakeRotatedImage turns counter-clockwise, so
+// Make270DegreeRotatedImage and MIMakeRotatedImage(p, 90) give the same
+// picture. Width and height exchange for quarter turns; the bytes per row
+// follow CalculateCje. 1-bit pictures turn by 8 x 8 bit-block transposes.
+
+// 1 on success, 0 on failure (empty picture or out of memory).
+QUVEL_EXPORT short Make90DegreeRotatedImage(CPICT_INFO* picture);
+QUVEL_EXPORT short Make180DegreeRotatedImage(CPICT_INFO* picture);
+QUVEL_EXPORT short Make270DegreeRotatedImage(CPICT_INFO* picture);
+// angle 0, 90, 180 or 270 (any multiple of 90, negative ones too).
+// kImgOk, kImgInvalid (other angle, empty picture), kImgNoMemory.
+QUVEL_EXPORT short MIMakeRotatedImage(CPICT_INFO* picture, int angle);
+
+// --- Rotation by an angle ----------------------------------------------------
+// Angles in degrees. A positive angle turns the picture counter-clockwise as
+// seen on the page (y growing downwards), which levels text lines that
+// descend to the right by the same angle: the page's skew angle, measured
+// positive for lines descending to the right, is the angle that corrects it.
+// 1-bit pictures take the nearest source pixel; grey and 24-bit pictures
+// interpolate bilinearly; palette pictures take the nearest index. Pixels
+// that come from outside the source are white.
+
+// Rotates `source` into `destination`. canvas 1 enlarges the picture so the
+// whole turned page fits: with W = CalculateCje(width, 1) * 8 and H the
+// height, the new bytes-per-row unit B = trunc((W|cos| + H|sin| + 0.5) / 8 +
+// 0.5) raised to a multiple of 4, the new width B * 8 and the new height
+// trunc(W|sin| + H|cos| + 0.5); the centres (B / 2 * 8, H' / 2) and
+// (CalculateCje(width, 1) / 2 * 8, H / 2) coincide. Every depth uses this
+// geometry, so the binary, grey and colour pictures of one page stay
+// aligned. Any other canvas value keeps the size.
+// kImgOk, kImgInvalid, kImgTooLarge, kImgNoMemory.
+QUVEL_EXPORT short MIExtendRotation(const CPICT_INFO* source, CPICT_INFO* destination, double angle, int canvas);
+
+// Rotates the content of the inclusive rectangle (clipped to the picture)
+// about the rectangle's centre, in place; the rest of the picture is kept.
+// kImgOk, kImgInvalid, kImgNoMemory.
+QUVEL_EXPORT short MISimpleRotationByRegion(CPICT_INFO* picture, const quvel::Rect* rect, double angle);
+
+// Rotates two regions of one picture (the halves of a spread) in place, each
+// by its own angle, as MISimpleRotationByRegion.
+QUVEL_EXPORT short MIExtendSkewHalf(CPICT_INFO* picture, double angle1, double angle2, const quvel::Rect* rect1,
+                                    const quvel::Rect* rect2);
+
+// Skew measurement by projection profiles, for callers that have no layout
+// engine of their own at hand: the picture (binarised with Otsu's threshold
+// when it is not 1-bit) is reduced, and the angle in [-15, 15] degrees whose
+// sheared row (direction 0, horizontal writing) or column (direction 1,
+// vertical writing) profile is sharpest is taken; any other direction tries
+// both. `area` is reserved.
+//
+// MIAutoSkewWhole measures `source` and rotates it into `destination` with
+// MIExtendRotation(source, destination, angle, canvas); `angle` receives the
+// measured angle. kImgOk, kImgInvalid (nothing to measure), kImgNoMemory.
+QUVEL_EXPORT short MIAutoSkewWhole(const CPICT_INFO* source, CPICT_INFO* destination, int area, int direction,
+                                   double* angle, int canvas);
+// MIAutoSkewRegion measures the rectangle and, when the angle is at least
+// 0.05 degrees, rotates it in place. 1 when it rotated, 0 when there was
+// nothing to do or measure, kImgNoMemory.
+QUVEL_EXPORT short MIAutoSkewRegion(CPICT_INFO* picture, const quvel::Rect* rect, int area, int direction,
+                                    double* angle);
+
+// --- Packed bitmaps (DIB) ----------------------------------------------------
+
+// Fills `destination` from a bitmap: `headerAndPalette` holds the 40-byte
+// information header and its colour table, `bits` the pixel rows. Both are
+// checked against each other (quvel::validateDibParts). 8-bit bitmaps whose
+// colour table is the grey ramp become grey pictures; 1-bit bitmaps become
+// black-set pictures whichever entry is dark. A resolution of 0 in the
+// header keeps the destination's resolutions.
+// kImgOk, kImgInvalid (a bitmap that does not validate), kImgNoMemory.
+QUVEL_EXPORT short ConvertDIBToCPict(CPICT_INFO* destination, const std::uint8_t* headerAndPalette,
+                                     std::size_t headerAndPaletteBytes, const std::uint8_t* bits,
+                                     std::size_t bitsBytes);
+
+// Makes the information header and colour table of a top-down bitmap
+// (negative height) whose rows are exactly the picture's rows, so callers
+// copy bytesPerRow * height bytes after it. 1-bit pictures get the table
+// white, black; grey pictures the grey ramp. *header receives a block of
+// 40 + colour count * 4 bytes, released with MIClearDIBHeader or
+// MIFreeMemory. kImgOk, kImgInvalid (also for rows not padded to 4 bytes),
+// kImgNoMemory.
+QUVEL_EXPORT short ConvertCPictToDIB(const CPICT_INFO* source, std::uint8_t** header);
+// Releases a header made by ConvertCPictToDIB and sets *header to null.
+QUVEL_EXPORT void MIClearDIBHeader(std::uint8_t** header);
+// Releases a block the image layer handed out. Null does nothing.
+QUVEL_EXPORT void MIFreeMemory(void* block);
+
+// --- Files -------------------------------------------------------------------
+// TIFF (single and multi-page; no compression, CCITT Huffman, G3 and G4 for
+// 1-bit pictures written MinIsWhite, LZW, PackBits), PNG (pHYs resolution),
+// JPEG (JFIF density) and BMP. Readers recognise the format by its first
+// bytes, not by the file name, and distrust every size in the file: widths
+// and heights above kImgMaxDimension, pixel buffers above kImgMaxPixelBytes
+// and data shorter than the sizes claim are refused.
+//
+// Record fields used: filePath (UTF-8), saveFileType (kPictFile*),
+// tiffCompression (kTiffCompression* or kTiffCompressionPackBits; 0 = none),
+// jpegQuality (1..100; 0 = 75), pngInterlace (1 = Adam7), pngLevel (zlib
+// level 1..9; 0 = the default), pageCount, pageToLoad (1 = the first page;
+// 0 is taken as 1). tiffOption and jpegOption are kept but change nothing.
+// Writers replace the file atomically: a temporary file in the same folder
+// is renamed over it once complete.
+
+// TIFF compression code of PackBits (its number in the TIFF standard, 32773).
+inline constexpr std::int16_t kTiffCompressionPackBits = static_cast<std::int16_t>(0x8005);
+
+// Progress callback: `done` of `total` rows in phase 1 (reading or writing
+// pixels); returns 1 to go on, 0 to stop (the operation then fails with
+// kImgCancelled).
+using ImageIoProgressProc = int (*)(const CPICT_INFO* picture, int done, int total, int phase, void* userData);
+
+// Reads the description of the file named by picture->filePath, page
+// pageToLoad: width, height, bytesPerRow, bitsPerPixel, resolutions (the
+// record's resolutions are kept when the file has none), saveFileType,
+// tiffCompression and pageCount. No pixels: pixels the record held are
+// released. kImgOk, kImgCannotOpen, kImgReadError, kImgUnsupported,
+// kImgTooLarge.
+QUVEL_EXPORT short LookImageInfo(CPICT_INFO* picture);
+
+// Loads page pageToLoad of the file named by picture->filePath into the
+// record, replacing what it held. Pictures keep their stored depth (1, 4, 8
+// or 24 bits; deeper samples are reduced to 8 bits, alpha is composed over
+// white). With oneBit set, pictures of more than 1 bit are binarised as
+// MakeBinDataFromGrayscaleData does. Codes of LookImageInfo, kImgNoMemory,
+// kImgCancelled.
+QUVEL_EXPORT short LoadImageFileProc(CPICT_INFO* picture, int oneBit, int reserved);
+QUVEL_EXPORT short LoadImageFileProcEx(CPICT_INFO* picture, int oneBit, int reserved, ImageIoProgressProc progress,
+                                       void* window, void* userData);
+
+// Writes the picture to picture->filePath in the format of saveFileType.
+// JPEG takes grey and 24-bit pictures (others are converted first); CCITT
+// compressions take 1-bit pictures only (kImgUnsupported otherwise).
+// kImgOk, kImgInvalid, kImgCannotOpen, kImgWriteError, kImgCloseError,
+// kImgUnsupported, kImgNoMemory, kImgCancelled.
+QUVEL_EXPORT short SaveImageFileProc(const CPICT_INFO* picture);
+QUVEL_EXPORT short SaveImageFileProcEx(const CPICT_INFO* picture, ImageIoProgressProc progress, void* window,
+                                       void* userData);
+
+// Multi-page TIFF writer, one file at a time per process: MTIFFOpen starts
+// it (kImgInvalid when one is already open), each append adds the picture
+// as the next page with the picture's tiffCompression, MTIFFClose finishes
+// the file and puts it in place. A writer closed after a failed append
+// still keeps the pages written before it.
+QUVEL_EXPORT short MTIFFOpen(const char* path);
+QUVEL_EXPORT short AppendToMultiPageTiffFileFromCPict(const CPICT_INFO* picture);
+QUVEL_EXPORT short MTIFFClose();

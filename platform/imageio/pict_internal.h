@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/imageio/imageio.h"
 
@@ -64,6 +66,26 @@ std::uint8_t lightestIndex(const CPICT_INFO& p);
 
 // Moves a built picture into a caller's record, releasing what it held.
 void replacePicture(CPICT_INFO* destination, CPICT_INFO& built);
+
+// Runs an operation that may use standard containers: running out of
+// memory in them gives kImgNoMemory instead of an exception.
+template <typename F>
+short noThrow(F&& operation) {
+  try {
+    return operation();
+  } catch (const std::bad_alloc&) {
+    return kImgNoMemory;
+  }
+}
+
+// One row of a picture as 8-bit levels: one grey level per pixel (1-bit:
+// 0 black, 255 white; palette: the entry's luminance), or with colour = true
+// three levels per pixel in the order blue, green, red.
+void levelsOfRow(const CPICT_INFO& p, std::int32_t y, std::uint8_t* out, bool colour);
+
+// Whether the picture has colour that grey levels would lose: 24 bits, or a
+// palette with an entry whose red, green and blue differ.
+bool hasColour(const CPICT_INFO& p);
 
 // Owns a picture record for the length of a scope.
 class PictHolder {
