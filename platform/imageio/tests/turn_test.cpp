@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/imageio/imageio.h"
+#include "platform/imageio/tests/test_pictures.h"
+
+using namespace imgtest;
+
+namespace {
+
+std::uint32_t valueFor(int bits, int x, int y) {
+  const std::uint32_t n = noise(x, y, 7);
+  return bits == 1 ? n & 1 : bits == 4 ? n & 15 : bits == 8 ? n & 255 : n & 0xFFFFFF;
+}
+
+}  // namespace
+
+TEST(QuarterTurn, EveryDepthAndAwkwardSizeMatchesTheMapping) {
+  // Sizes that are not multiples of 8 exercise the bit-block edges.
+  const int sizes[][2] = {{1, 1}, {13, 5}, {8, 8}, {17, 33}, {40, 3}};
+  for (int bits : {1, 4, 8, 24}) {
+    for (const auto& s : sizes) {
+      const int w = s[0], h = s[1];
+      for (int angle : {90, 180, 270}) {
+        Pict p;
+        make(p.p, w, h, bits, [&](int x, int y) { return valueFor(bits, x, y); });
+        ASSERT_EQ(MIMakeRotatedImage(p.get(), angle), kImgOk);
+        const bool swap = angle != 180;
+        ASSERT_EQ(p->width, swap ? h : w);
+        ASSERT_EQ(p->height, swap ? w : h);
+        ASSERT_EQ(p->bytesPerRow, CalculateCje(p->width, bits));
+        for (int v = 0; v < p->height; ++v) {
+          for (int u = 0; u < p->width; ++u) {
+            // Counter-clockwise: output (u, v) comes from ...
+            const int x = angle == 90 ? w - 1 - v : angle == 180 ? w - 1 - u : v;
+            const int y = angle == 90 ? u : angle == 180 ? h - 1 - v : h - 1 - u;
+            ASSERT_EQ(pixel(p.p, u, v), valueFor(bits, x, y)) << bits << " bits " << w << "x" << h << " @" << angle;
+          }
+        }
+        if (bits == 1) {
+          // Padding bits past the width stay white.
+          for (int v = 0; v < p->height; ++v) {
+            for (int u = p->width; u < p->bytesPerRow * 8; ++u) ASSERT_EQ(pixel(p.p, u, v), 0u);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(QuarterTurn, ClockwiseNamesAgreeWithCounterClockwiseAngles) {
+  Pict a, b;
+  fromArt(a.p, {"##.", "..#"});
+  fromArt(b.p, {"##.", "..#"});
+  ASSERT_EQ(Make90DegreeRotatedImage(a.get()), 1);  // clockwise
+  EXPECT_EQ(toArt(a.p), (std::vector<std::string>{".#", ".#", "#."}));
+  ASSERT_EQ(MIMakeRotatedImage(b.get(), 270), kImgOk);
+  EXPECT_TRUE(samePixels(a.p, b.p));
+  ASSERT_EQ(Make270DegreeRotatedImage(a.get()), 1);
+  ASSERT_EQ(Make180DegreeRotatedImage(a.get()), 1);
+  EXPECT_EQ(toArt(a.p), (std::vector<std::string>{"#..", ".##"}));
+  EXPECT_EQ(MIMakeRotatedImage(a.get(), 45), kImgInvalid);
+  EXPECT_EQ(MIMakeRotatedImage(a.get(), -90), kImgOk);
+  Pict empty;
+  EXPECT_EQ(Make90DegreeRotatedImage(empty.get()), 0);
+}
+
+TEST(QuarterTurn, ResolutionsFollowTheAxes) {
+  Pict p;
+  make(p.p, 4, 2, 8, [](int, int) { return 0; });
+  p->xResolution = 200;
+  p->yResolution = 100;
+  ASSERT_EQ(Make90DegreeRotatedImage(p.get()), 1);
+  EXPECT_EQ(p->xResolution, 100);
+  EXPECT_EQ(p->yResolution, 200);
+}
+
+TEST(Rotation, PositiveAngleLevelsALineDescendingToTheRight) {
+  // A line from (10, 40) sloping down by tan 5 degrees.
+  const double t = std::tan(5 * 3.14159265358979 / 180);
+  for (int bits : {1, 8}) {
+    Pict p, out;
+    make(p.p, 200, 100, bits, [&](int x, int y) {
+      const bool ink = x >= 10 && x < 190 && std::abs(y - (40 + (x - 10) * t)) < 1.0;
+      return bits == 1 ? (ink ? 1u : 0u) : (ink ? 0u : 255u);
+    });
+    ASSERT_EQ(MIExtendRotation(p.get(), out.get(), 5.0, 1), kImgOk);
+    // Every ink column of the output lies within a band of 3 rows.
+    int top = 1 << 30, bottom = -1;
+    for (int y = 0; y < out->height; ++y) {
+      for (int x = 0; x < out->width; ++x) {
+        const bool ink = bits == 1 ? pixel(out.p, x, y) == 1 : pixel(out.p, x, y) < 128;
+        if (ink) top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(bottom, 0);
+    EXPECT_LE(bottom - top, 3) << bits;
+  }
+}
+
+TEST(Rotation, CanvasGeometryHoldsTheTurnedPage) {
+  Pict p, out;
+  make(p.p, 100, 60, 1, [](int, int) { return 1u; });
+  ASSERT_EQ(MIExtendRotation(p.get(), out.get(), 0.0, 1), kImgOk);
+  EXPECT_EQ(out->width, 128);  // 16 bytes of row bits, already a multiple of 4
+  EXPECT_EQ(out->height, 60);
+  ASSERT_EQ(MIExtendRotation(p.get(), out.get(), 90.0, 1), kImgOk);
+  EXPECT_EQ(out->width, 64);    // 60 rows: 8 bytes
+  EXPECT_EQ(out->height, 128);  // the padded width, 16 bytes of bits
+  // Angle 0 keeps the picture where it was: the centres are both at 64.
+  ASSERT_EQ(MIExtendRotation(p.get(), out.get(), 0.0, 1), kImgOk);
+  EXPECT_EQ(pixel(out.p, 0, 30), 1u);
+  EXPECT_EQ(pixel(out.p, 99, 30), 1u);
+  EXPECT_EQ(pixel(out.p, 100, 30), 0u);
+
+  // Grey pictures of the same page get the same geometry.
+  Pict g, gout;
+  make(g.p, 100, 60, 8, [](int, int) { return 0u; });
+  ASSERT_EQ(MIExtendRotation(g.get(), gout.get(), 3.0, 1), kImgOk);
+  ASSERT_EQ(MIExtendRotation(p.get(), out.get(), 3.0, 1), kImgOk);
+  EXPECT_EQ(gout->width, out->width);
+  EXPECT_EQ(gout->height, out->height);
+  // Without the canvas the size stays and the corners fill with white.
+  ASSERT_EQ(MIExtendRotation(g.get(), gout.get(), 10.0, 0), kImgOk);
+  EXPECT_EQ(gout->width, 100);
+  EXPECT_EQ(pixel(gout.p, 0, 0), 255u);
+  EXPECT_EQ(pixel(gout.p, 50, 30), 0u);
+}
+
+TEST(Rotation, RegionTurnsInPlaceAndLeavesTheRestAlone) {
+  Pict p;
+  make(p.p, 40, 20, 24, [](int x, int) { return x < 20 ? 0x000000u : 0x808080u; });
+  const quvel::Rect right{20, 0, 39, 19};
+  ASSERT_EQ(MISimpleRotationByRegion(p.get(), &right, 30.0), kImgOk);
+  EXPECT_EQ(pixel(p.p, 5, 5), 0u);            // left half untouched
+  EXPECT_EQ(pixel(p.p, 30, 10), 0x808080u);   // centre of the turned region
+  EXPECT_EQ(pixel(p.p, 20, 0), 0xFFFFFFu);    // uncovered corner
+  const quvel::Rect left{0, 0, 19, 19};
+  ASSERT_EQ(MIExtendSkewHalf(p.get(), 0.0, 0.0, &left, &right), kImgOk);
+  EXPECT_EQ(pixel(p.p, 5, 5), 0u);
+}
+
+TEST(Skew, MeasuresAndCorrectsTheSkewOfTextLines) {
+  for (double skew : {-2.5, 1.2, 4.0}) {
+    const double t = std::tan(skew * 3.14159265358979 / 180);
+    Pict page, fixed;
+    // Lines of "words": dashes of ink along rows 30 px apart.
+    make(page.p, 600, 400, 1, [&](int x, int y) {
+      const double yy = y - x * t;  // the line's own row
+      const int line = static_cast<int>(std::floor((yy - 20) / 30));
+      const double within = yy - 20 - line * 30;
+      return (line >= 0 && line < 12 && within < 8 && (x / 12) % 4 != 3) ? 1u : 0u;
+    });
+    double angle = 99;
+    ASSERT_EQ(MIAutoSkewWhole(page.get(), fixed.get(), 0, 0, &angle, 1), kImgOk);
+    EXPECT_NEAR(angle, skew, 0.15);
+    Pict region;
+    make(region.p, 600, 400, 1, [&](int x, int y) { return pixel(page.p, x, y); });
+    const quvel::Rect all{0, 0, 599, 399};
+    double regionAngle = 0;
+    EXPECT_EQ(MIAutoSkewRegion(region.get(), &all, 0, 2, &regionAngle), 1);
+    EXPECT_NEAR(regionAngle, skew, 0.15);
+  }
+  Pict blank, out;
+  make(blank.p, 50, 50, 1, [](int, int) { return 0u; });
+  double angle = 0;
+  EXPECT_EQ(MIAutoSkewWhole(blank.get(), out.get(), 0, 0, &angle, 1), kImgInvalid);
+  const quvel::Rect r{0, 0, 49, 49};
+  EXPECT_EQ(MIAutoSkewRegion(blank.get(), &r, 0, 0, &angle), 0);
+}
