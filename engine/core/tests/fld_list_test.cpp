@@ -9,25 +9,13 @@ using namespace dorvane::test;
 
 namespace {
 
+// Fields numbered 0, 1, 2 ... through `fieldNo`.
 Fld* makeFlds(const std::vector<Box>& rects) {
-  Fld* list = nullptr;
-  std::int32_t number = 0;
-  for (const Box& b : rects) {
-    Fld* f = createFld(&list);
-    f->x1 = b[0];
-    f->y1 = b[1];
-    f->x2 = b[2];
-    f->y2 = b[3];
-    f->fieldNo = number++;
-  }
-  return list;
+  return makeRectList(createFld, rects, [](Fld* f, int i) { f->fieldNo = i; });
 }
 
 std::vector<std::int32_t> fieldNumbers(const Fld* list) {
-  std::vector<std::int32_t> out;
-  if (list == nullptr) return out;
-  for (const Fld* f = list->next; f != list; f = f->next) out.push_back(f->fieldNo);
-  return out;
+  return listValues(list, [](const Fld* f) { return f->fieldNo; });
 }
 
 // A field that owns one of everything: two lines with boxes, boxes, a child

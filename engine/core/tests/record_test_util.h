@@ -27,26 +27,39 @@ class NoLeaks {
   std::size_t before_;
 };
 
-// Appends a box per rectangle; `mark` numbers them in order through `attribute`.
-inline Recg* makeRecgList(const std::vector<Box>& boxes) {
-  Recg* list = nullptr;
-  std::int16_t mark = 0;
+// A list with one record per rectangle, made with the list's create
+// operation; `mark(record, i)` numbers them so that orders can be read back.
+template <class T, class Mark>
+T* makeRectList(T* (*create)(T**), const std::vector<Box>& boxes, Mark mark) {
+  T* list = nullptr;
+  int index = 0;
   for (const Box& b : boxes) {
-    Recg* r = createRecg(&list);
-    r->x1 = b[0];
-    r->y1 = b[1];
-    r->x2 = b[2];
-    r->y2 = b[3];
-    r->attribute = mark++;
+    T* node = create(&list);
+    node->x1 = b[0];
+    node->y1 = b[1];
+    node->x2 = b[2];
+    node->y2 = b[3];
+    mark(node, index++);
   }
   return list;
 }
 
-inline std::vector<std::int16_t> recgMarks(const Recg* list) {
-  std::vector<std::int16_t> out;
+// get(record) of every record of a list, in list order; empty for null.
+template <class T, class Get>
+auto listValues(const T* list, Get get) {
+  std::vector<decltype(get(list))> out;
   if (list == nullptr) return out;
-  for (const Recg* r = list->next; r != list; r = r->next) out.push_back(r->attribute);
+  for (const T* node = list->next; node != list; node = node->next) out.push_back(get(node));
   return out;
+}
+
+// Boxes numbered 0, 1, 2 ... through `attribute`.
+inline Recg* makeRecgList(const std::vector<Box>& boxes) {
+  return makeRectList(createRecg, boxes, [](Recg* r, int i) { r->attribute = static_cast<std::int16_t>(i); });
+}
+
+inline std::vector<std::int16_t> recgMarks(const Recg* list) {
+  return listValues(list, [](const Recg* r) { return r->attribute; });
 }
 
 // Makes the nth allocation from now fail, for a loop over every allocation

@@ -8,25 +8,13 @@ using namespace dorvane::test;
 
 namespace {
 
+// Lines numbered 0, 1, 2 ... through `language`.
 TextLine* makeLines(const std::vector<Box>& rects) {
-  TextLine* list = nullptr;
-  std::int16_t mark = 0;
-  for (const Box& b : rects) {
-    TextLine* line = createTextLine(&list);
-    line->x1 = b[0];
-    line->y1 = b[1];
-    line->x2 = b[2];
-    line->y2 = b[3];
-    line->language = mark++;
-  }
-  return list;
+  return makeRectList(createTextLine, rects, [](TextLine* l, int i) { l->language = static_cast<std::int16_t>(i); });
 }
 
 std::vector<std::int16_t> lineMarks(const TextLine* list) {
-  std::vector<std::int16_t> out;
-  if (list == nullptr) return out;
-  for (const TextLine* l = list->next; l != list; l = l->next) out.push_back(l->language);
-  return out;
+  return listValues(list, [](const TextLine* l) { return l->language; });
 }
 
 TEST(TextLineList, CreateCountAndFreeWithBothBoxLists) {

@@ -5,11 +5,15 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 
 namespace {
 
-using Line = std::array<std::int32_t, 4>;  // x1, y1, x2, y2
+using dorvane::test::makeRectList;
+using dorvane::test::listValues;
+using dorvane::test::NoLeaks;
+using Line = dorvane::test::Box;  // x1, y1, x2, y2
 
 struct LineWithFlag {
   Line ends;
@@ -18,54 +22,26 @@ struct LineWithFlag {
   friend bool operator==(const LineWithFlag&, const LineWithFlag&) = default;
 };
 
-class NoLeaks {
- public:
-  NoLeaks() : before_(quvel::alloc::allocLiveBlocks()) {}
-  ~NoLeaks() { EXPECT_EQ(quvel::alloc::allocLiveBlocks(), before_) << "blocks leaked"; }
-
- private:
-  std::size_t before_;
-};
-
-// Lines get flag = their index so that orders can be read back.
+// Lines numbered 0, 1, 2 ... through `flag`.
 Keisen* makeLines(const std::vector<Line>& lines) {
-  Keisen* list = nullptr;
-  std::int16_t index = 0;
-  for (const Line& l : lines) {
-    Keisen* k = createKeisen(&list);
-    k->x1 = l[0];
-    k->y1 = l[1];
-    k->x2 = l[2];
-    k->y2 = l[3];
-    k->flag = index++;
-  }
-  return list;
+  return makeRectList(createKeisen, lines, [](Keisen* k, int i) { k->flag = static_cast<std::int16_t>(i); });
 }
 
 std::vector<Line> ends(const Keisen* list) {
-  std::vector<Line> out;
-  if (list == nullptr) return out;
-  for (const Keisen* k = list->next; k != list; k = k->next) {
+  return listValues(list, [](const Keisen* k) {
     EXPECT_EQ(k->next->prev, k);
-    out.push_back({k->x1, k->y1, k->x2, k->y2});
-  }
-  return out;
+    return Line{k->x1, k->y1, k->x2, k->y2};
+  });
 }
 
 std::vector<std::int16_t> flags(const Keisen* list) {
-  std::vector<std::int16_t> out;
-  if (list == nullptr) return out;
-  for (const Keisen* k = list->next; k != list; k = k->next) out.push_back(k->flag);
-  return out;
+  return listValues(list, [](const Keisen* k) { return k->flag; });
 }
 
 std::vector<LineWithFlag> linesWithFlags(const Keisen* list) {
-  std::vector<LineWithFlag> out;
-  if (list == nullptr) return out;
-  for (const Keisen* k = list->next; k != list; k = k->next) {
-    out.push_back({{k->x1, k->y1, k->x2, k->y2}, k->attribute, k->flag});
-  }
-  return out;
+  return listValues(list, [](const Keisen* k) {
+    return LineWithFlag{{k->x1, k->y1, k->x2, k->y2}, k->attribute, k->flag};
+  });
 }
 
 TEST(Keisen, CreateCountAndFree) {
