@@ -2,12 +2,20 @@
 
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 using quvel::ByteReader;
 using quvel::ByteWriter;
 
 namespace dorvane {
 namespace {
+
+// Records are copied by assignment and created zeroed by value-initialisation.
+static_assert(std::is_trivially_copyable_v<Fld> && std::is_standard_layout_v<Fld>);
+static_assert(std::is_trivially_copyable_v<AreaAttributes> && std::is_standard_layout_v<AreaAttributes>);
+static_assert(std::is_trivially_copyable_v<Recg> && std::is_standard_layout_v<Recg>);
+static_assert(std::is_trivially_copyable_v<TextLine> && std::is_standard_layout_v<TextLine>);
+static_assert(std::is_trivially_copyable_v<GetRecgParam> && std::is_standard_layout_v<GetRecgParam>);
 
 // Each record's field order is written once, as a template over one of these
 // two: Put writes the fields, Get reads them back.
