@@ -1,0 +1,192 @@
+#pragma once
+// The common recogniser library: shared recognition state, per-code tables,
+// character-kind filter, candidate edits, size tests and image measures that
+// the layout engine and the Japanese recogniser share.
+//
+// Every function here is a by-name C export. Character codes are 16-bit
+// Shift-JIS values with the lead byte high; codes below 0x8000 (and above 0)
+// are pseudo codes that stand for strings of codes. Statuses are the
+// recogniser's: 1 success, negative failure.
+//
+// All state is process-wide and not thread-safe, like the recognisers that
+// use it: one page, field and box at a time.
+
+#include <cstdint>
+
+#include "platform/base/export.h"
+#include "platform/base/rect.h"
+#include "platform/imageio/cpict_info.h"
+
+// Statuses shared with the recogniser.
+enum : std::int16_t {
+  kBrennickOk = 1,
+  kBrennickFailed = 0,
+  kBrennickKindFileForeignCode = -4,  // not produced: see setRecogCharKind
+  kBrennickKindFileSyntax = -5,       // a flag of a kind file is neither 0 nor 1
+  kBrennickNoMemory = -110,
+  kBrennickCannotOpen = -121,         // a file is missing or cannot be read
+  kBrennickMalformed = -123,          // a file is short or malformed
+  kBrennickKindFileBroken = -128,     // a kind file has the wrong size
+};
+
+// The shared recognition state. The recogniser's line driver writes the
+// field and line figures into it, the line statistics add their results,
+// and the context corrections read them. The byte offsets of the original
+// 32-bit layout name the fields; this is the native record of this build
+// and is never stored.
+struct RcgCommon {
+  std::int32_t reserved0 = 0;             // 0: not used
+  std::int16_t direction = 0;             // 4: 0 horizontal, 1 vertical
+  std::uint16_t kindRestriction = 0;      // 6: the field's first kind mask; non-zero = restricted
+  float fieldCharWidth = 0;               // 8: the field's character model, as given
+  float fieldCharHeight = 0;              // 12
+  float fieldRefHeight = 0;               // 16
+  float stdWidth = 0;                     // 20: the line's standard width
+  float stdHeight = 0;                    // 24: the line's standard height
+  float stdGap = 0;                       // 28
+  float stdPitch = 0;                     // 32
+  float meanWidth = 0;                    // 36: trimmed mean box width of the line
+  float meanHeight = 0;                   // 40
+  std::uint32_t reserved44 = 0;           // 44: cleared per line
+  float centreSlope = 0;                  // 48: fitted centre line
+  float centreOffset = 0;                 // 52
+  float fitResidual = 0;                  // 56
+  std::int16_t fitCount = 0;              // 60: points of the fit, -1 below 3
+  char* greenLinkPath = nullptr;          // 64: the recogniser's path buffers (it owns them)
+  char* userTemplatePath = nullptr;       // 68
+  char* userIndexPath = nullptr;          // 72
+  std::int16_t latinCount = 0;            // 80: full-width Latin letters and digits
+  std::int16_t capitalHeight = 0;         // 82
+  std::int16_t smallLetterHeight = 0;     // 84
+  std::int16_t kanaHeight = 0;            // 86
+  std::int16_t kanaWidth = 0;             // 88
+  std::int16_t japaneseCount = 0;         // 90
+};
+
+// Bits of the character attribute table (one 32-bit word per code).
+enum : std::uint32_t {
+  kAttrSmallMark = 0x04,        // punctuation or mark that is always small (、。・ quotes ...)
+  kAttrBarRuleExempt = 0x10,    // tall thin glyph that is not a bar (brackets, ！, ｌ ...)
+  kAttrKatakanaContext = 0x200, // katakana or a look-alike judged by the katakana word check
+};
+
+// Bits of a character-kind mask: the kinds a field may be recognised as.
+enum : std::uint16_t {
+  kKindHiragana = 1,
+  kKindKatakana = 2,
+  kKindKanji = 4,
+  kKindDigit = 8,
+  kKindLetter = 16,
+  kKindSymbol = 32,
+  kKindAll = 63,
+  kKindTable = 128,  // use the character-kind table whose index is the second mask
+};
+
+// Codes of a character-kind table file: one flag per code from 0x8141 to
+// 0xEAA5; the flag of 0x8140 is never stored.
+inline constexpr std::uint16_t kKindTableFirstCode = 0x8140;
+inline constexpr std::uint16_t kKindTableLastCode = 0xEAA5;
+inline constexpr std::int32_t kKindTableFlagCount = kKindTableLastCode - kKindTableFirstCode + 1;  // 26982
+
+// Sides for isHorizontalRadical.
+enum : std::int16_t {
+  kRadicalLeft = 76,   // 'L'
+  kRadicalRight = 82,  // 'R'
+};
+
+// ---------------------------------------------------------------------------
+// Shared state
+
+// The shared recognition state.
+QUVEL_C_EXPORT RcgCommon rcg__;
+
+// Loads the common data: the pseudo-code table `transTblPath` (format in
+// pseudo_table.h). templates/fineClasses are the recogniser's loaded
+// dictionary arrays, borrowed until freeCommonData. Returns 1 ready;
+// -121 the table cannot be read; -123 it is malformed; -110 out of memory;
+// 0 bad arguments. After a failure the data reports 2 until freed.
+QUVEL_C_EXPORT std::int16_t initCommonData(const char* transTblPath, const void* templates, std::int32_t templateCount,
+                                          const void* fineClasses, std::int32_t classCount, std::int16_t mode);
+// 0 nothing loaded, 1 ready, 2 a failed load that must be freed first.
+QUVEL_C_EXPORT std::int16_t getCommonDataReady();
+// Frees the common data; the per-code tables stay.
+QUVEL_C_EXPORT void freeCommonData();
+
+// The per-code tables, 65536 entries each, indexed by code. They live as long
+// as the library; the recogniser's dictionary loader fills the rate tables.
+QUVEL_C_EXPORT std::uint32_t* getCharAttrFlagTable();
+QUVEL_C_EXPORT std::uint8_t* getCharWRateTable();
+QUVEL_C_EXPORT std::uint8_t* getCharHRateTable();
+// The current character-kind map (non-zero = the code may be a candidate).
+QUVEL_C_EXPORT std::uint8_t* getRcgAttrtbl();
+// The variable that holds the current map; a caller may point it at its own
+// map for a while and must point it back.
+QUVEL_C_EXPORT std::uint8_t** getRcgAttrTblList();
+
+// Builds this library's kind map from a kind mask and, with kKindTable, the
+// index of a character-kind table (positive: a user table, negative: a system
+// table), and makes it current. Returns 1; -121 the table file cannot be
+// read; -128 it has the wrong size; -5 a flag is neither 0 nor 1.
+QUVEL_C_EXPORT std::int16_t setRecogCharKind(std::uint16_t mask, std::uint16_t tableIndex);
+// Base names of the user and system character-kind tables ("<folder>/Charkind");
+// user table n is "<base>00012", system table n is "<base>@00012".
+// Returns 1, or 0 for a null name.
+QUVEL_C_EXPORT std::int16_t SetCharspecFilename(const char* baseName);
+QUVEL_C_EXPORT std::int16_t SetSysCharspecFilename(const char* baseName);
+// A user table changed on disk: forget it, and rebuild the current map when
+// it came from that table. Returns 1, or the status of the rebuild.
+QUVEL_C_EXPORT std::int16_t UpdateCharSpecTable(std::int16_t tableIndex);
+// Fills `length` flags for the codes from 0x8140 on with the default
+// recognition targets: 1 for every JIS X 0208 character, 0 elsewhere and for
+// the ideographic space. Returns 1, or 0 for a null buffer or length < 1.
+QUVEL_C_EXPORT std::int16_t GetDefaultRcgCharSpec(std::uint8_t* flags, std::int32_t length);
+
+// ---------------------------------------------------------------------------
+// Utilities
+
+// Size of a file of fixed-size records. Returns 1; -121 the file cannot be
+// opened or sized; -123 its size is not a whole number of records or does not
+// fit 32 bits; 0 bad arguments (the outputs are then 0).
+QUVEL_C_EXPORT std::int16_t GetFileSizeAndRecordNum(const char* path, std::int32_t recordSize, std::int32_t* bytes,
+                                                   std::int32_t* count);
+// Stable sort of `count` records of `size` bytes. `compare` answers 1 when the
+// first record is greater, -1 otherwise (it need not answer 0).
+QUVEL_C_EXPORT void qSort(void* base, std::int32_t count, std::int32_t size,
+                          int (*compare)(const void*, const void*));
+// Sum of the products of n byte pairs (saturates at INT32_MAX).
+QUVEL_C_EXPORT std::int32_t innerproductC(std::int32_t n, const std::uint8_t* a, const std::uint8_t* b);
+
+// ---------------------------------------------------------------------------
+// Sizes
+
+// The full-size width (height) that a box of `code` measuring `width`
+// (`height`) pixels implies: width x 100 / the code's width rate. In vertical
+// lines (rcg__.direction 1) codes whose glyph turns use their vertical form.
+QUVEL_C_EXPORT std::int32_t getStdWidth(std::uint16_t code, std::int32_t width);
+QUVEL_C_EXPORT std::int32_t getStdHeight(std::uint16_t code, std::int32_t height);
+// 1 when a box of this code tells the line's character size, else 0.
+QUVEL_C_EXPORT std::int16_t isStableSizeChar(std::uint16_t code);
+// 1 when the code can be the left (76) or right (82) part of a character
+// split side by side, else 0.
+QUVEL_C_EXPORT std::int16_t isHorizontalRadical(std::uint16_t code, std::int16_t side);
+
+// ---------------------------------------------------------------------------
+// Image measures on 1-bit pictures (bit 7 leftmost, set = black). Only the
+// pixel pointer, bytes per row and height of a picture are read: its width is
+// bytes per row x 8. Rectangles are inclusive and clipped to the picture.
+
+// Ink percentage (0..100) of the w x h rectangle at (x, y); 0 when empty.
+QUVEL_C_EXPORT double existanceCheck(const CPICT_INFO* image, std::int32_t x, std::int32_t y, std::int32_t w,
+                                     std::int32_t h);
+// 1 when the ink inside the rectangle encloses white pixels, else 0.
+QUVEL_C_EXPORT std::int16_t hasHole(const std::uint8_t* pixels, std::int32_t bytesPerRow, std::int32_t height,
+                                    std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// Ink of the upper and the lower half of the rectangle (the middle row of an
+// odd height belongs to neither). Returns 1, 0 for bad arguments.
+QUVEL_C_EXPORT std::int16_t verticalHalfWeight(const CPICT_INFO* image, const quvel::Rect* rect,
+                                               std::int32_t weights[2]);
+// Ink per column (vprj) or per row (hprj) of the rectangle into counts[x - x1]
+// (counts[y - y1]); the caller's array has one cell per column (row). Returns
+// 1, 0 for bad arguments.
+QUVEL_C_EXPORT std::int16_t vprj(const quvel::Rect* rect, std::int32_t* counts, const CPICT_INFO* image);
+QUVEL_C_EXPORT std::int16_t hprj(const quvel::Rect* rect, std::int32_t* counts, const CPICT_INFO* image);

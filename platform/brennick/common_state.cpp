@@ -1,0 +1,80 @@
+// The shared recognition state, the per-code tables and the common data.
+
+#include "platform/brennick/common_state.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/brennick/brennick.h"
+#include "platform/brennick/code_tables.h"
+
+RcgCommon rcg__;
+
+namespace quvel::brennick::detail {
+
+CommonState::CommonState() {
+  for (std::uint32_t c = 0; c < 65536; ++c) {
+    const auto code = static_cast<std::uint16_t>(c);
+    attributeFlags[c] = codeAttributes(code);
+    widthRates[c] = authoredWidthRate(code);
+    heightRates[c] = authoredHeightRate(code);
+  }
+  // Until a kind is set every code may be a candidate.
+  kindMap.fill(1);
+  currentKindMap = kindMap.data();
+}
+
+CommonState& commonState() {
+  static CommonState state;
+  return state;
+}
+
+}  // namespace quvel::brennick::detail
+
+using quvel::brennick::detail::commonState;
+
+std::int16_t initCommonData(const char* transTblPath, const void* templates, std::int32_t templateCount,
+                            const void* fineClasses, std::int32_t classCount, std::int16_t /*mode*/) {
+  auto& s = commonState();
+  if (templateCount < 0 || classCount < 0 || (templateCount > 0 && templates == nullptr) ||
+      (classCount > 0 && fineClasses == nullptr)) {
+    return kBrennickFailed;
+  }
+  freeCommonData();
+  s.readiness = 2;
+  if (transTblPath == nullptr || *transTblPath == '\0') return kBrennickCannotOpen;
+  std::vector<quvel::brennick::PseudoCodeEntry> entries;
+  std::int16_t status;
+  try {
+    status = quvel::brennick::readPseudoTableFile(transTblPath, entries);
+  } catch (const std::bad_alloc&) {
+    return kBrennickNoMemory;
+  }
+  if (status != kBrennickOk) return status;
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
+  s.pseudoCodes = std::move(entries);
+  s.templates = templates;
+  s.templateCount = templateCount;
+  s.fineClasses = fineClasses;
+  s.fineClassCount = classCount;
+  s.readiness = 1;
+  return kBrennickOk;
+}
+
+std::int16_t getCommonDataReady() { return commonState().readiness; }
+
+void freeCommonData() {
+  auto& s = commonState();
+  std::vector<quvel::brennick::PseudoCodeEntry>().swap(s.pseudoCodes);
+  s.templates = nullptr;
+  s.templateCount = 0;
+  s.fineClasses = nullptr;
+  s.fineClassCount = 0;
+  s.readiness = 0;
+}
+
+std::uint32_t* getCharAttrFlagTable() { return commonState().attributeFlags.data(); }
+std::uint8_t* getCharWRateTable() { return commonState().widthRates.data(); }
+std::uint8_t* getCharHRateTable() { return commonState().heightRates.data(); }
+std::uint8_t* getRcgAttrtbl() { return commonState().currentKindMap; }
+std::uint8_t** getRcgAttrTblList() { return &commonState().currentKindMap; }
