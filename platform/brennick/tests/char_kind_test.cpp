@@ -5,9 +5,10 @@
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/code_tables.h"
 #include "platform/brennick/pseudo_table.h"
-#include "platform/brennick/tests/temp_dir.h"
+#include "platform/brennick/tests/test_support.h"
 
 using namespace quvel::brennick;
+using quvel::brennick::test::pseudoEntry;
 using quvel::brennick::test::TempDir;
 
 namespace {
@@ -125,15 +126,8 @@ TEST_F(CharKind, AChangedTableIsReadAgain) {
 
 TEST_F(CharKind, PseudoCodesFollowTheirStrings) {
   const std::string path = dir.file("transTbl.lin");
-  PseudoCodeEntry kanji;
-  kanji.code = 0x0101;
-  kanji.length = 2;
-  kanji.codes[0] = 0x8A94;  // 株
-  kanji.codes[1] = 0x8EAE;  // 式
-  PseudoCodeEntry mixed = kanji;
-  mixed.code = 0x0102;
-  mixed.codes[1] = 0x82A0;  // あ
-  const PseudoCodeEntry entries[] = {kanji, mixed};
+  const PseudoCodeEntry entries[] = {pseudoEntry(0x0101, {0x8A94, 0x8EAE}),   // 株式
+                                     pseudoEntry(0x0102, {0x8A94, 0x82A0})};  // 株あ
   ASSERT_EQ(writePseudoTableFile(path, entries), 1);
   ASSERT_EQ(initCommonData(path.c_str(), nullptr, 0, nullptr, 0, 1), 1);
   ASSERT_EQ(setRecogCharKind(kKindKanji, 0), 1);

@@ -4,20 +4,13 @@
 
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/pseudo_table.h"
-#include "platform/brennick/tests/temp_dir.h"
+#include "platform/brennick/tests/test_support.h"
 
 using namespace quvel::brennick;
+using quvel::brennick::test::pseudoEntry;
 using quvel::brennick::test::TempDir;
 
 namespace {
-
-PseudoCodeEntry entry(std::uint16_t code, std::initializer_list<std::uint16_t> codes) {
-  PseudoCodeEntry e;
-  e.code = code;
-  e.length = static_cast<std::uint16_t>(codes.size());
-  std::copy(codes.begin(), codes.end(), e.codes.begin());
-  return e;
-}
 
 class CommonData : public ::testing::Test {
  protected:
@@ -29,7 +22,7 @@ class CommonData : public ::testing::Test {
 
 TEST_F(CommonData, LoadsThePseudoTableAndFreesIt) {
   const std::string path = dir.file("transTbl.lin");
-  const PseudoCodeEntry entries[] = {entry(0x0102, {0x8A94, 0x8EAE}), entry(0x0101, {0x82A0})};
+  const PseudoCodeEntry entries[] = {pseudoEntry(0x0102, {0x8A94, 0x8EAE}), pseudoEntry(0x0101, {0x82A0})};
   ASSERT_EQ(writePseudoTableFile(path, entries), 1);
   const std::array<std::uint8_t, 8> templates{};
   EXPECT_EQ(getCommonDataReady(), 0);

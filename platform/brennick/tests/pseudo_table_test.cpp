@@ -6,25 +6,14 @@
 #include <functional>
 
 #include "platform/brennick/brennick.h"
-#include "platform/brennick/tests/temp_dir.h"
+#include "platform/brennick/tests/test_support.h"
 
 using namespace quvel::brennick;
+using quvel::brennick::test::pseudoEntry;
 using quvel::brennick::test::TempDir;
 
-namespace {
-
-PseudoCodeEntry entry(std::uint16_t code, std::initializer_list<std::uint16_t> codes) {
-  PseudoCodeEntry e;
-  e.code = code;
-  e.length = static_cast<std::uint16_t>(codes.size());
-  std::copy(codes.begin(), codes.end(), e.codes.begin());
-  return e;
-}
-
-}  // namespace
-
 TEST(PseudoTable, BytesOfATable) {
-  const PseudoCodeEntry entries[] = {entry(0x0123, {0x8A94, 0x8EAE})};
+  const PseudoCodeEntry entries[] = {pseudoEntry(0x0123, {0x8A94, 0x8EAE})};
   const std::vector<std::uint8_t> bytes = serialisePseudoTable(entries);
   ASSERT_EQ(bytes.size(), kPseudoHeaderSize + kPseudoEntrySize);
   const std::vector<std::uint8_t> expected = {
@@ -39,7 +28,7 @@ TEST(PseudoTable, BytesOfATable) {
 }
 
 TEST(PseudoTable, MalformedTablesAreRefused) {
-  const PseudoCodeEntry good[] = {entry(0x0101, {0x82A0}), entry(0x0102, {0x82A2, 0x82A4})};
+  const PseudoCodeEntry good[] = {pseudoEntry(0x0101, {0x82A0}), pseudoEntry(0x0102, {0x82A2, 0x82A4})};
   const std::vector<std::uint8_t> base = serialisePseudoTable(good);
   struct Case {
     const char* what;
@@ -72,7 +61,7 @@ TEST(PseudoTable, MalformedTablesAreRefused) {
 TEST(PseudoTable, FilesRoundTripAndBadEntriesAreNotWritten) {
   TempDir dir;
   const std::string path = dir.file("transTbl.lin");
-  const PseudoCodeEntry entries[] = {entry(0x7FFF, {0x8140, 0x8141, 0x8142, 0x8143, 0x8144, 0x8145, 0x8146, 0x8147,
+  const PseudoCodeEntry entries[] = {pseudoEntry(0x7FFF, {0x8140, 0x8141, 0x8142, 0x8143, 0x8144, 0x8145, 0x8146, 0x8147,
                                                     0x8148, 0x8149})};
   ASSERT_EQ(writePseudoTableFile(path, entries), 1);
   std::vector<PseudoCodeEntry> back;

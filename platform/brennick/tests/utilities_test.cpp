@@ -7,7 +7,7 @@
 
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
-#include "platform/brennick/tests/temp_dir.h"
+#include "platform/brennick/tests/test_support.h"
 
 using quvel::brennick::test::TempDir;
 

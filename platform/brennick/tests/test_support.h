@@ -1,6 +1,8 @@
 #pragma once
-// A private temporary folder for one test, removed with everything in it.
+// Helpers of the library's tests: a private temporary folder and
+// pseudo-code table entries.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/brennick/pseudo_table.h"
+
 namespace quvel::brennick::test {
+
+// A private temporary folder, removed with everything in it.
 
 class TempDir {
  public:
@@ -34,5 +40,14 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A pseudo-code entry standing for the codes given.
+inline PseudoCodeEntry pseudoEntry(std::uint16_t code, std::initializer_list<std::uint16_t> codes) {
+  PseudoCodeEntry e;
+  e.code = code;
+  e.length = static_cast<std::uint16_t>(codes.size());
+  std::copy(codes.begin(), codes.end(), e.codes.begin());
+  return e;
+}
 
 }  // namespace quvel::brennick::test
