@@ -3,21 +3,19 @@
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/code_tables.h"
 #include "platform/brennick/common_state.h"
+#include "platform/brennick/size_rates.h"
 
-namespace {
+namespace quvel::brennick::detail {
 
-using quvel::brennick::detail::commonState;
-
-// The rate of a code along one axis: the loaded table's, or the vertical
-// form's in vertical lines. A rate of 0 carries no knowledge and counts 100.
-int rateOf(std::uint16_t code, bool width) {
+int codeRate(std::uint16_t code, bool width, bool vertical) {
   std::uint8_t vw = 0, vh = 0;
   int rate;
-  if (rcg__.direction == 1 && quvel::brennick::verticalRates(code, vw, vh)) {
+  if (vertical && verticalRates(code, vw, vh)) {
     rate = width ? vw : vh;
   } else {
     rate = width ? commonState().widthRates[code] : commonState().heightRates[code];
   }
+  // A rate of 0 carries no knowledge and counts as a full-size character.
   return rate == 0 ? 100 : rate;
 }
 
@@ -27,10 +25,19 @@ std::int32_t fullSize(std::int32_t measured, int rate) {
   return v > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(v);
 }
 
-}  // namespace
+}  // namespace quvel::brennick::detail
 
-std::int32_t getStdWidth(std::uint16_t code, std::int32_t width) { return fullSize(width, rateOf(code, true)); }
-std::int32_t getStdHeight(std::uint16_t code, std::int32_t height) { return fullSize(height, rateOf(code, false)); }
+using quvel::brennick::detail::codeRate;
+using quvel::brennick::detail::fullSize;
+
+// The direction of the line being worked on comes from the shared state.
+std::int32_t getStdWidth(std::uint16_t code, std::int32_t width) {
+  return fullSize(width, codeRate(code, true, rcg__.direction == 1));
+}
+
+std::int32_t getStdHeight(std::uint16_t code, std::int32_t height) {
+  return fullSize(height, codeRate(code, false, rcg__.direction == 1));
+}
 
 std::int16_t isStableSizeChar(std::uint16_t code) { return quvel::brennick::isStableCode(code) ? 1 : 0; }
 
