@@ -17,10 +17,15 @@
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
+// The engine's character box and text line (engine/core/records.h).
+struct Recg;
+struct TextLine;
+
 // Statuses shared with the recogniser.
 enum : std::int16_t {
   kBrennickOk = 1,
   kBrennickFailed = 0,
+  kBrennickBadArgument = -3,
   kBrennickKindFileForeignCode = -4,  // not produced: see setRecogCharKind
   kBrennickKindFileSyntax = -5,       // a flag of a kind file is neither 0 nor 1
   kBrennickNoMemory = -110,
@@ -157,6 +162,34 @@ QUVEL_C_EXPORT void qSort(void* base, std::int32_t count, std::int32_t size,
 QUVEL_C_EXPORT std::int32_t innerproductC(std::int32_t n, const std::uint8_t* a, const std::uint8_t* b);
 
 // ---------------------------------------------------------------------------
+// Candidates of character boxes
+
+// Makes `code` the box's first candidate. A code already among the
+// candidates moves to the front with its distance; a new code is put in front
+// with the old first distance (0 on a box without candidates), and on a full
+// box the last candidate falls off. Returns 0 done; 1 (kCodeRefused) when the
+// current kind map refuses the code, the box unchanged; -3 bad arguments.
+QUVEL_C_EXPORT std::int16_t setcode2cand(Recg* box, std::uint16_t code);
+inline constexpr std::int16_t kCodeRefused = 1;
+// 1 when `code` is one of the first `count` codes, else 0.
+QUVEL_C_EXPORT std::int16_t samecode(const std::uint16_t* codes, std::int32_t count, std::uint16_t code);
+// Makes the box read as a space: the single candidate 0x8140 at distance 0.
+// Returns 1, 0 for a null box.
+QUVEL_C_EXPORT std::int16_t setSpaceToRECG(Recg* box);
+// The first code of the box before (after) `box` in the line's reading
+// order, or 0 at either end of the list. A merge alternative of the box list
+// has the neighbours of the boxes it covers. Works on the box list and on
+// the chosen list of `line`.
+QUVEL_C_EXPORT std::uint16_t rrpPrevcode(const TextLine* line, const Recg* box);
+QUVEL_C_EXPORT std::uint16_t rrpNextcode(const TextLine* line, const Recg* box);
+// Ends the chosen list's sharing of the box list's alternatives: a chosen box
+// whose alternatives pointer is also held by a box of the box list (the ring
+// of parts of a joined box) lets go of it, so that each ring has one owner
+// when the lists are freed. Call it when the recogniser is done with the
+// line. Returns 1, 0 for a null line.
+QUVEL_C_EXPORT std::int16_t rrpDpclr(TextLine* line);
+
+// ---------------------------------------------------------------------------
 // Sizes
 
 // The full-size width (height) that a box of `code` measuring `width`
@@ -169,6 +202,15 @@ QUVEL_C_EXPORT std::int16_t isStableSizeChar(std::uint16_t code);
 // 1 when the code can be the left (76) or right (82) part of a character
 // split side by side, else 0.
 QUVEL_C_EXPORT std::int16_t isHorizontalRadical(std::uint16_t code, std::int16_t side);
+// Whether a box is of plausible character size for its line: the full size
+// its first code implies (getStdWidth / getStdHeight) lies within `percent`
+// of the line's stdWidth (chkCharHSize, horizontal lines), of both stdWidth
+// and stdHeight (chkCharSize, horizontal lines) or of stdHeight
+// (chkCharVSize, vertical lines, upright forms). A line without standard
+// sizes rejects nothing. 1 yes, 0 no or bad arguments.
+QUVEL_C_EXPORT std::int16_t chkCharHSize(const Recg* box, const TextLine* line, std::int16_t percent);
+QUVEL_C_EXPORT std::int16_t chkCharSize(const Recg* box, const TextLine* line, std::int16_t percent);
+QUVEL_C_EXPORT std::int16_t chkCharVSize(const Recg* box, const TextLine* line, std::int16_t percent);
 
 // ---------------------------------------------------------------------------
 // Image measures on 1-bit pictures (bit 7 leftmost, set = black). Only the
@@ -190,3 +232,6 @@ QUVEL_C_EXPORT std::int16_t verticalHalfWeight(const CPICT_INFO* image, const qu
 // 1, 0 for bad arguments.
 QUVEL_C_EXPORT std::int16_t vprj(const quvel::Rect* rect, std::int32_t* counts, const CPICT_INFO* image);
 QUVEL_C_EXPORT std::int16_t hprj(const quvel::Rect* rect, std::int32_t* counts, const CPICT_INFO* image);
+// Shrinks the box's rectangle to the ink inside it (clipped to the picture).
+// A box without ink keeps its rectangle. Returns 1, 0 for bad arguments.
+QUVEL_C_EXPORT std::int16_t fitOutline(const CPICT_INFO* image, Recg* box);
