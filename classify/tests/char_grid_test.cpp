@@ -66,9 +66,6 @@ TEST(CharGrid, SmallBoxesAreCopiedUnchanged) {
 }
 
 TEST(CharGrid, LargeBoxesAreShrunkTo64) {
-#ifdef WENDRILL_SHRINK_PENDING
-  GTEST_SKIP() << "the image layer is not in the tree yet";
-#endif
   Page page(300, 300);
   CharGrid g;
   // A solid 65 x 10 bar: factor 64 / 65 gives 64 x 10.

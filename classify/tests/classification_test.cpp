@@ -115,9 +115,6 @@ TEST_F(ClassificationTest, OtherSizesOfTheGlyphsFindTheirClass) {
 
 // Boxes above 64 pixels go through the reduction first.
 TEST_F(ClassificationTest, LargeGlyphsAreReducedFirst) {
-#ifdef WENDRILL_SHRINK_PENDING
-  GTEST_SKIP() << "the image layer is not in the tree yet";
-#endif
   for (std::size_t i = 0; i < glyphNames().size(); ++i) {
     Lists l;
     ASSERT_GE(classify(glyph(glyphNames()[i], 90), l), 1) << glyphNames()[i];
