@@ -61,7 +61,7 @@ struct Contour {
 };
 
 // Working record of one extraction. Plain data: callers may allocate it any
-// way (it is about 80 KB). Everything is overwritten by each call.
+// way (it is about 55 KB). Everything is overwritten by each call.
 struct CharFeatureWork {
   CharGrid grid;                              // the character after widening
   std::uint8_t marks[kGridSize][kGridSize];   // tracing copy: 1 untraced, 2/3 traced

@@ -63,21 +63,18 @@ class PeripheralCounter {
  public:
   explicit PeripheralCounter(const CharFeatureWork& w) : w_(w) {}
 
-  void scanRows() {
-    const LineKind kind{true, 0, 192, w_.inverseX, w_.sy};
-    for (int r = w_.top; r <= w_.bottom; ++r) {
+  // Rows are walked along x, columns along y.
+  void scan(bool rows) {
+    const LineKind kind = rows ? LineKind{true, 0, 192, w_.inverseX, w_.sy} : LineKind{false, 96, 252, w_.inverseY, w_.sx};
+    const int lineFirst = rows ? w_.top : w_.left, lineLast = rows ? w_.bottom : w_.right;
+    const int posFirst = rows ? w_.left : w_.top, posLast = rows ? w_.right : w_.bottom;
+    for (int line = lineFirst; line <= lineLast; ++line) {
       LineScan s;
-      for (int c = w_.left; c <= w_.right; ++c) step(s, kind, c, w_.grid.cell[r][c], w_.labels[r][c], c == w_.right);
-      count(s, kind, w_.inverseY[r] / 16);
-    }
-  }
-
-  void scanColumns() {
-    const LineKind kind{false, 96, 252, w_.inverseY, w_.sx};
-    for (int c = w_.left; c <= w_.right; ++c) {
-      LineScan s;
-      for (int r = w_.top; r <= w_.bottom; ++r) step(s, kind, r, w_.grid.cell[r][c], w_.labels[r][c], r == w_.bottom);
-      count(s, kind, w_.inverseX[c] / 16);
+      for (int pos = posFirst; pos <= posLast; ++pos) {
+        const int x = rows ? pos : line, y = rows ? line : pos;
+        step(s, kind, pos, w_.grid.cell[y][x], w_.labels[y][x], pos == posLast);
+      }
+      count(s, kind, (rows ? w_.inverseY : w_.inverseX)[line] / 16);
     }
   }
 
@@ -142,8 +139,8 @@ void peripheralFeatures(CharFeatureWork& w) {
     }
   }
   PeripheralCounter counter(w);
-  counter.scanRows();
-  counter.scanColumns();
+  counter.scan(true);
+  counter.scan(false);
   counter.store(w.features);
 }
 

@@ -57,6 +57,15 @@ void patchLe32(const fs::path& p, std::uint64_t offset, std::uint32_t v) {
 
 class DictionaryTest : public ::testing::Test {
  protected:
+  // A fresh dictionary, damaged, must be refused with -123 and leave
+  // nothing open.
+  template <typename Damage>
+  void expectRefused(Damage damage, const std::string& what) {
+    writeFixtureDictionary(dir_.path(), selectionProjection(), twoClasses());
+    damage();
+    EXPECT_EQ(OpenKwDicCE(), kCeBadFile) << what;
+    expectClosed();
+  }
   void SetUp() override {
     writeFixtureDictionary(dir_.path(), selectionProjection(), twoClasses());
     SetKwDicPathCE(dir_.prefix().c_str());
@@ -159,12 +168,8 @@ TEST_F(DictionaryTest, ShortFilesAreRefused) {
       {files().charTable, kCharTableSize - 1},
       {files().charTable, 2},                 // not even the count
   };
-  for (const auto& c : cases) {
-    writeFixtureDictionary(dir_.path(), selectionProjection(), twoClasses());
-    truncateFile(c.path, c.size);
-    EXPECT_EQ(OpenKwDicCE(), kCeBadFile) << c.path << " at " << c.size;
-    expectClosed();
-  }
+  for (const auto& c : cases)
+    expectRefused([&] { truncateFile(c.path, c.size); }, c.path.string() + " at " + std::to_string(c.size));
 }
 
 TEST_F(DictionaryTest, SectionOffsetsBeyondTheFileAreRefused) {
@@ -177,12 +182,8 @@ TEST_F(DictionaryTest, SectionOffsetsBeyondTheFileAreRefused) {
       {4, 0xFFFFFFF0u},                                           // Q far beyond
       {12, static_cast<std::uint32_t>(goldSize - kFlagsOffset)},  // R leaves no room for the flags
   };
-  for (const auto& c : cases) {
-    writeFixtureDictionary(dir_.path(), selectionProjection(), twoClasses());
-    patchLe32(files().gold, c.field, c.value);
-    EXPECT_EQ(OpenKwDicCE(), kCeBadFile) << c.field;
-    expectClosed();
-  }
+  for (const auto& c : cases)
+    expectRefused([&] { patchLe32(files().gold, c.field, c.value); }, "field " + std::to_string(c.field));
 }
 
 TEST_F(DictionaryTest, CharTableMustHoldExactly6777Classes) {
