@@ -1,0 +1,59 @@
+#include "classify/dictionary_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quvel::wendrill {
+
+DictionaryFile::~DictionaryFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int16_t DictionaryFile::open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return kCeCannotOpen;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return kCeCannotOpen;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  return kCeOk;
+}
+
+std::int16_t DictionaryFile::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (offset > size_ || out.size() > size_ - offset) return kCeBadFile;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    // A file that shrank since it was opened reads short.
+    if (n <= 0) return kCeBadFile;
+    done += static_cast<std::size_t>(n);
+  }
+  return kCeOk;
+}
+
+std::int16_t FileMapping::map(const DictionaryFile& file, std::uint64_t offset, std::uint64_t length) {
+  reset();
+  if (offset > file.size_ || length > file.size_ - offset || length == 0) return kCeBadFile;
+  const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t aligned = offset - offset % page;
+  const std::size_t total = static_cast<std::size_t>(length + (offset - aligned));
+  void* p = ::mmap(nullptr, total, PROT_READ, MAP_PRIVATE, file.fd_, static_cast<off_t>(aligned));
+  if (p == MAP_FAILED) return kCeOutOfMemory;
+  base_ = p;
+  baseLength_ = total;
+  data_ = static_cast<const std::uint8_t*>(p) + (offset - aligned);
+  return kCeOk;
+}
+
+void FileMapping::reset() {
+  if (base_) ::munmap(base_, baseLength_);
+  base_ = nullptr;
+  baseLength_ = 0;
+  data_ = nullptr;
+}
+
+}  // namespace quvel::wendrill
