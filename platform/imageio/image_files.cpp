@@ -1,0 +1,210 @@
+// Reading and writing image files: format recognition, the load and save
+// calls, and what every format shares.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/imageio/image_files.h"
+#include "platform/imageio/imageio.h"
+#include "platform/imageio/pict_internal.h"
+
+namespace quvel::imageio {
+
+short checkClaimedSize(std::uint64_t width, std::uint64_t height, int bitsPerPixel, std::uint64_t fileSize,
+                       std::uint64_t maxRatio) {
+  if (width == 0 || height == 0) return kImgReadError;
+  if (width > std::uint64_t(kImgMaxDimension) || height > std::uint64_t(kImgMaxDimension)) return kImgTooLarge;
+  const std::uint64_t bytes = (width * std::uint64_t(bitsPerPixel) + 7) / 8 * height;
+  if (bytes > std::uint64_t(kImgMaxPixelBytes)) return kImgTooLarge;
+  // A small allowance covers headers and tiny pictures.
+  if (maxRatio != 0 && bytes > fileSize * maxRatio + 65536) return kImgReadError;
+  return kImgOk;
+}
+
+std::int16_t dpiField(double dpi) {
+  if (!std::isfinite(dpi) || dpi < 0.5) return 0;
+  return static_cast<std::int16_t>(std::min(32767.0, std::floor(dpi + 0.5)));
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (pending_) ::unlink(temp_.c_str());
+}
+
+short AtomicFile::create(const char* path) {
+  path_ = path;
+  temp_ = path_ + ".XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) return kImgCannotOpen;
+  pending_ = true;
+  // mkstemp makes the file private; give it the permissions of a new file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+  return kImgOk;
+}
+
+int AtomicFile::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+short AtomicFile::commit() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) return kImgCloseError;
+  pending_ = false;
+  return kImgOk;
+}
+
+}  // namespace quvel::imageio
+
+using namespace quvel::imageio;
+
+namespace {
+
+enum class Format { Unknown, Tiff, Png, Jpeg, Bmp };
+
+Format sniff(const unsigned char* b, std::size_t n) {
+  if (n >= 4 && ((b[0] == 'I' && b[1] == 'I' && (b[2] == 42 || b[2] == 43) && b[3] == 0) ||
+                 (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && (b[3] == 42 || b[3] == 43)))) {
+    return Format::Tiff;
+  }
+  if (n >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
+  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Format::Jpeg;
+  if (n >= 2 && b[0] == 'B' && b[1] == 'M') return Format::Bmp;
+  return Format::Unknown;
+}
+
+struct FileCloser {
+  std::FILE* f;
+  ~FileCloser() {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
+// Describes or loads the file of `picture` into `out`.
+short readFile(const CPICT_INFO& picture, bool pixels, const Progress& progress, CPICT_INFO& out) {
+  if (picture.filePath == nullptr || picture.filePath[0] == '\0') return kImgCannotOpen;
+  std::FILE* f = std::fopen(picture.filePath, "rb");
+  if (f == nullptr) return kImgCannotOpen;
+  FileCloser closer{f};
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return kImgCannotOpen;
+  unsigned char head[8] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::rewind(f);
+  ReadRequest request;
+  request.path = picture.filePath;
+  request.file = f;
+  request.fileSize = static_cast<std::uint64_t>(st.st_size);
+  request.page = picture.pageToLoad < 1 ? 1 : picture.pageToLoad;
+  request.pixels = pixels;
+  request.progress = progress;
+  out = picture;
+  out.pixels = nullptr;
+  out.colorTable = nullptr;
+  out.colorCount = 0;
+  out.pageCount = 1;
+  short r = kImgUnsupported;
+  switch (sniff(head, n)) {
+    case Format::Tiff:
+      r = readTiff(request, out);
+      break;
+    case Format::Png:
+      r = readPng(request, out);
+      break;
+    case Format::Jpeg:
+      r = readJpeg(request, out);
+      break;
+    case Format::Bmp:
+      r = readBmp(request, out);
+      break;
+    case Format::Unknown:
+      break;
+  }
+  if (r != kImgOk) {
+    ClearCPictInfo(&out);
+    return r;
+  }
+  out.workResolution = out.xResolution;
+  if (!pixels) out.bytesPerRow = CalculateCje(out.width, out.bitsPerPixel);
+  return kImgOk;
+}
+
+short loadFile(CPICT_INFO* picture, int oneBit, const Progress& progress) {
+  if (picture == nullptr) return kImgInvalid;
+  return noThrow([&] {
+    CPICT_INFO loaded{};
+    short r = readFile(*picture, true, progress, loaded);
+    if (r != kImgOk) return r;
+    if (oneBit != 0 && loaded.bitsPerPixel != 1) {
+      r = MakeBinDataFromGrayscaleData(&loaded, &loaded, 0, 0);
+      if (r != kImgOk) {
+        ClearCPictInfo(&loaded);
+        return r;
+      }
+    }
+    replacePicture(picture, loaded);
+    return kImgOk;
+  });
+}
+
+short writeFormat(int fd, const CPICT_INFO& picture, const Progress& progress) {
+  switch (picture.saveFileType) {
+    case kPictFileTiff:
+      return writeTiff(fd, picture, progress);
+    case kPictFilePng:
+      return writePng(fd, picture, progress);
+    case kPictFileJpeg:
+      return writeJpeg(fd, picture, progress);
+    case kPictFileBmp:
+      return writeBmp(fd, picture, progress);
+    default:
+      ::close(fd);
+      return kImgUnsupported;
+  }
+}
+
+}  // namespace
+
+short LookImageInfo(CPICT_INFO* picture) {
+  if (picture == nullptr) return kImgInvalid;
+  return noThrow([&] {
+    CPICT_INFO described{};
+    const short r = readFile(*picture, false, Progress{}, described);
+    if (r != kImgOk) return r;
+    replacePicture(picture, described);
+    return kImgOk;
+  });
+}
+
+short LoadImageFileProc(CPICT_INFO* picture, int oneBit, int) { return loadFile(picture, oneBit, Progress{}); }
+
+short LoadImageFileProcEx(CPICT_INFO* picture, int oneBit, int, ImageIoProgressProc progress, void*,
+                          void* userData) {
+  return loadFile(picture, oneBit, Progress{progress, picture, userData});
+}
+
+short SaveImageFileProc(const CPICT_INFO* picture) { return SaveImageFileProcEx(picture, nullptr, nullptr, nullptr); }
+
+short SaveImageFileProcEx(const CPICT_INFO* picture, ImageIoProgressProc progress, void*, void* userData) {
+  if (!hasPixels(picture)) return kImgInvalid;
+  if (picture->filePath == nullptr || picture->filePath[0] == '\0') return kImgCannotOpen;
+  return noThrow([&] {
+    AtomicFile file;
+    short r = file.create(picture->filePath);
+    if (r != kImgOk) return r;
+    r = writeFormat(file.release(), *picture, Progress{progress, picture, userData});
+    if (r != kImgOk) return r;
+    return file.commit();
+  });
+}

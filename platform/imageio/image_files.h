@@ -1,0 +1,82 @@
+#pragma once
+// What the file formats share: the request a reader answers, progress
+// reports, size checks, and files written in place atomically.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/imageio/imageio.h"
+
+namespace quvel::imageio {
+
+// Progress reports of one load or save.
+struct Progress {
+  ImageIoProgressProc proc = nullptr;
+  const CPICT_INFO* picture = nullptr;
+  void* userData = nullptr;
+  // False when the caller asked to stop.
+  bool report(std::int64_t done, std::int64_t total) const {
+    return proc == nullptr || proc(picture, static_cast<int>(done), static_cast<int>(total), 1, userData) != 0;
+  }
+};
+
+// A reader's task: describe the page (pixels = false) or load it.
+struct ReadRequest {
+  const char* path = nullptr;
+  std::FILE* file = nullptr;        // open at its start
+  std::uint64_t fileSize = 0;
+  int page = 1;                      // 1 = first page
+  bool pixels = false;
+  Progress progress;
+};
+
+// Readers fill `out`, which starts as a copy of the caller's record without
+// pixels or colour table (so resolutions preset by the caller stay when the
+// file has none). They set geometry, depth, resolutions, saveFileType,
+// tiffCompression and pageCount, and with pixels the pixels.
+short readTiff(const ReadRequest& request, CPICT_INFO& out);
+short readPng(const ReadRequest& request, CPICT_INFO& out);
+short readJpeg(const ReadRequest& request, CPICT_INFO& out);
+short readBmp(const ReadRequest& request, CPICT_INFO& out);
+
+// Writers get a file descriptor of a fresh temporary file; they close it.
+short writeTiff(int fd, const CPICT_INFO& picture, const Progress& progress);
+short writePng(int fd, const CPICT_INFO& picture, const Progress& progress);
+short writeJpeg(int fd, const CPICT_INFO& picture, const Progress& progress);
+short writeBmp(int fd, const CPICT_INFO& picture, const Progress& progress);
+
+// Checks the size a file claims before anything is allocated for it:
+// kImgTooLarge past the layer's limits, kImgReadError when the pixels
+// could not come from a file of `fileSize` bytes compressed at most
+// `maxRatio` times (0: no ratio check), else kImgOk.
+short checkClaimedSize(std::uint64_t width, std::uint64_t height, int bitsPerPixel, std::uint64_t fileSize,
+                       std::uint64_t maxRatio);
+
+// A dots-per-inch value for a record field (1..32767), or 0 for none.
+std::int16_t dpiField(double dpi);
+
+// A file written beside its final name and renamed over it when complete.
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file; kImgCannotOpen when the folder does not
+  // take it.
+  short create(const char* path);
+  // The descriptor for the writer, which takes it over and closes it.
+  int release();
+  // Puts the written file in place; kImgCloseError when that fails.
+  short commit();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool pending_ = false;
+};
+
+}  // namespace quvel::imageio

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/byte_order.h"
+#include "platform/imageio/imageio.h"
+#include "platform/imageio/tests/test_pictures.h"
+
+using namespace imgtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImageFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "imageio-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+std::uint32_t valueFor(int bits, int x, int y) {
+  const std::uint32_t n = noise(x, y, 3);
+  return bits == 1 ? n & 1 : bits == 4 ? n & 15 : bits == 8 ? n & 255 : n & 0xFFFFFF;
+}
+
+// An 8-bit palette picture.
+void makePalette8(CPICT_INFO& p, int w, int h) {
+  ClearCPictInfo(&p);
+  p.width = w;
+  p.height = h;
+  p.bitsPerPixel = 8;
+  p.colorCount = 200;
+  p.xResolution = p.yResolution = 150;
+  ASSERT_EQ(CreateNewImageToCPictInfo(&p), kImgOk);
+  for (int i = 0; i < 200; ++i) p.colorTable[i] = {std::uint16_t(i), std::uint16_t(199 - i), std::uint16_t(i / 2)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) setPixel(p, x, y, noise(x, y) % 200);
+}
+
+short save(CPICT_INFO& p, const std::string& file, std::int16_t type, std::int16_t compression = 0) {
+  p.filePath = file.c_str();
+  p.saveFileType = type;
+  p.tiffCompression = compression;
+  const short r = SaveImageFileProc(&p);
+  p.filePath = nullptr;
+  return r;
+}
+
+short load(Pict& p, const std::string& file, int page = 0, int oneBit = 0) {
+  ClearCPictInfo(p.get());
+  p->filePath = file.c_str();
+  p->pageToLoad = static_cast<std::int16_t>(page);
+  return LoadImageFileProc(p.get(), oneBit, 0);
+}
+
+void writeBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(ImageFiles, LosslessFormatsRoundTripEveryDepthAndResolution) {
+  struct Case {
+    std::int16_t type, compression;
+    std::vector<int> depths;
+  } cases[] = {
+      {kPictFileTiff, kTiffCompressionNone, {1, 4, 8, 24}},
+      {kPictFileTiff, kTiffCompressionLzw, {1, 4, 8, 24}},
+      {kPictFileTiff, kTiffCompressionPackBits, {1, 4, 8, 24}},
+      {kPictFileTiff, kTiffCompressionHuffman, {1}},
+      {kPictFileTiff, kTiffCompressionG3, {1}},
+      {kPictFileTiff, kTiffCompressionG4, {1}},
+      {kPictFilePng, 0, {1, 4, 8, 24}},
+      {kPictFileBmp, 0, {1, 4, 8, 24}},
+  };
+  for (const auto& c : cases) {
+    for (int bits : c.depths) {
+      SCOPED_TRACE(testing::Message() << "type " << c.type << " compression " << c.compression << " bits " << bits);
+      Pict p, back;
+      make(p.p, 37, 11, bits, [&](int x, int y) { return valueFor(bits, x, y); }, 300);
+      p->yResolution = 600;  // unequal resolutions survive too
+      const std::string file = path("round");
+      ASSERT_EQ(save(p.p, file, c.type, c.compression), kImgOk);
+      ASSERT_EQ(load(back, file), kImgOk);
+      EXPECT_TRUE(samePixels(p.p, back.p));
+      EXPECT_EQ(back->xResolution, 300);
+      EXPECT_EQ(back->yResolution, 600);
+      EXPECT_EQ(back->workResolution, 300);
+      EXPECT_EQ(back->saveFileType, c.type);
+      EXPECT_EQ(back->bytesPerRow, CalculateCje(37, bits));
+      if (bits == 4) {
+        ASSERT_NE(back->colorTable, nullptr);
+        EXPECT_EQ(back->colorTable[5].r, p->colorTable[5].r);
+        EXPECT_EQ(back->colorTable[5].g, p->colorTable[5].g);
+      }
+    }
+  }
+}
+
+TEST_F(ImageFiles, PalettesAndGreyKeepTheirKind) {
+  Pict pal, back;
+  makePalette8(pal.p, 19, 7);
+  for (std::int16_t type : {kPictFileTiff, kPictFilePng, kPictFileBmp}) {
+    ASSERT_EQ(save(pal.p, path("pal"), type), kImgOk);
+    ASSERT_EQ(load(back, path("pal")), kImgOk);
+    EXPECT_TRUE(samePixels(pal.p, back.p)) << type;
+    ASSERT_NE(back->colorTable, nullptr);
+    EXPECT_EQ(back->colorTable[150].g, 49);
+  }
+  Pict grey;
+  make(grey.p, 5, 5, 8, [](int x, int y) { return x * 50 + y; });
+  ASSERT_EQ(save(grey.p, path("g.bmp"), kPictFileBmp), kImgOk);
+  ASSERT_EQ(load(back, path("g.bmp")), kImgOk);
+  EXPECT_EQ(back->colorTable, nullptr);  // grey ramp
+}
+
+TEST_F(ImageFiles, PngInterlaceAndLevelAreHonoured) {
+  Pict p, back;
+  make(p.p, 33, 17, 24, [](int x, int y) { return valueFor(24, x, y); });
+  p->pngInterlace = 1;
+  p->pngLevel = 9;
+  ASSERT_EQ(save(p.p, path("i.png"), kPictFilePng), kImgOk);
+  ASSERT_EQ(load(back, path("i.png")), kImgOk);
+  EXPECT_TRUE(samePixels(p.p, back.p));
+}
+
+TEST_F(ImageFiles, JpegKeepsSizeResolutionAndApproximatePixels) {
+  for (int bits : {8, 24, 1}) {
+    Pict p, back;
+    make(p.p, 40, 24, bits, [&](int x, int) { return bits == 1 ? (x < 20) : bits == 8 ? (x < 20 ? 30 : 220) : (x < 20 ? 0x2040C0u : 0xF0E0D0u); }, 200);
+    p->jpegQuality = 95;
+    ASSERT_EQ(save(p.p, path("j.jpg"), kPictFileJpeg), kImgOk);
+    ASSERT_EQ(load(back, path("j.jpg")), kImgOk);
+    EXPECT_EQ(back->width, 40);
+    EXPECT_EQ(back->height, 24);
+    EXPECT_EQ(back->bitsPerPixel, bits == 24 ? 24 : 8);
+    EXPECT_EQ(back->xResolution, 200);
+    const std::uint32_t left = pixel(back.p, 5, 10), right = pixel(back.p, 35, 10);
+    if (bits == 24) {
+      EXPECT_NEAR(int(left >> 16), 0x20, 8);
+      EXPECT_NEAR(int(right & 255), 0xD0, 8);
+    } else {
+      EXPECT_LT(left, 60u);
+      EXPECT_GT(right, 200u);
+    }
+  }
+}
+
+TEST_F(ImageFiles, DescriptionWithoutPixelsAndPresetResolution) {
+  Pict p;
+  make(p.p, 21, 9, 1, [](int x, int y) { return valueFor(1, x, y); });
+  p->xResolution = p->yResolution = 0;  // no resolution in the file
+  ASSERT_EQ(save(p.p, path("nores.bmp"), kPictFileBmp), kImgOk);
+  Pict info;
+  const std::string file = path("nores.bmp");
+  info->filePath = file.c_str();
+  info->xResolution = info->yResolution = 400;
+  ASSERT_EQ(LookImageInfo(info.get()), kImgOk);
+  EXPECT_EQ(info->pixels, nullptr);
+  EXPECT_EQ(info->width, 21);
+  EXPECT_EQ(info->height, 9);
+  EXPECT_EQ(info->bitsPerPixel, 1);
+  EXPECT_EQ(info->bytesPerRow, 4);
+  EXPECT_EQ(info->xResolution, 400);
+  EXPECT_EQ(info->pageCount, 1);
+  EXPECT_EQ(info->saveFileType, kPictFileBmp);
+}
+
+TEST_F(ImageFiles, MultiPageTiffAppendsPagesAndLoadsTheChosenOne) {
+  const std::string file = path("multi.tif");
+  ASSERT_EQ(MTIFFOpen(file.c_str()), kImgOk);
+  EXPECT_EQ(MTIFFOpen(file.c_str()), kImgInvalid);  // one at a time
+  Pict pages[3];
+  make(pages[0].p, 30, 20, 1, [](int x, int y) { return valueFor(1, x, y); }, 200);
+  pages[0]->tiffCompression = kTiffCompressionG4;
+  make(pages[1].p, 10, 12, 24, [](int x, int y) { return valueFor(24, x, y); }, 300);
+  pages[1]->tiffCompression = kTiffCompressionLzw;
+  make(pages[2].p, 7, 3, 8, [](int x, int y) { return valueFor(8, x, y); }, 400);
+  pages[2]->tiffCompression = kTiffCompressionPackBits;
+  for (auto& p : pages) ASSERT_EQ(AppendToMultiPageTiffFileFromCPict(p.get()), kImgOk);
+  Pict grey;
+  make(grey.p, 4, 4, 8, [](int, int) { return 0; });
+  grey->tiffCompression = kTiffCompressionG4;
+  EXPECT_EQ(AppendToMultiPageTiffFileFromCPict(grey.get()), kImgUnsupported);  // CCITT needs 1 bit
+  EXPECT_FALSE(fs::exists(file));  // appears only when complete
+  ASSERT_EQ(MTIFFClose(), kImgOk);
+  EXPECT_EQ(MTIFFClose(), kImgInvalid);
+
+  for (int page = 1; page <= 3; ++page) {
+    Pict back;
+    ASSERT_EQ(load(back, file, page), kImgOk) << page;
+    EXPECT_TRUE(samePixels(pages[page - 1].p, back.p)) << page;
+    EXPECT_EQ(back->pageCount, 3);
+    EXPECT_EQ(back->xResolution, pages[page - 1]->xResolution);
+  }
+  Pict back;
+  EXPECT_EQ(load(back, file, 0), kImgOk);  // 0 is the first page
+  EXPECT_EQ(back->width, 30);
+  EXPECT_EQ(back->tiffCompression, kTiffCompressionG4);
+  EXPECT_EQ(load(back, file, 4), kImgReadError);
+}
+
+TEST_F(ImageFiles, SaveFailuresAndUnsupportedRequests) {
+  Pict p;
+  make(p.p, 8, 8, 8, [](int, int) { return 0; });
+  EXPECT_EQ(save(p.p, path("no/such/folder/x.tif"), kPictFileTiff), kImgCannotOpen);
+  EXPECT_EQ(save(p.p, path("g4.tif"), kPictFileTiff, kTiffCompressionG4), kImgUnsupported);
+  EXPECT_EQ(save(p.p, path("x.gif"), 9), kImgUnsupported);
+  EXPECT_EQ(save(p.p, path("odd.tif"), kPictFileTiff, 7), kImgUnsupported);
+  // No file and no temporary file are left behind.
+  EXPECT_TRUE(fs::is_empty(dir_));
+  Pict empty;
+  EXPECT_EQ(save(empty.p, path("e.tif"), kPictFileTiff), kImgInvalid);
+}
+
+TEST_F(ImageFiles, ProgressReportsAndCancels) {
+  Pict p, back;
+  make(p.p, 16, 50, 8, [](int x, int y) { return x + y; });
+  struct Seen {
+    int calls = 0, lastDone = 0, total = 0, stopAt = 1 << 30;
+  } seen;
+  auto proc = [](const CPICT_INFO*, int done, int total, int phase, void* user) -> int {
+    auto* s = static_cast<Seen*>(user);
+    EXPECT_EQ(phase, 1);
+    s->calls++, s->lastDone = done, s->total = total;
+    return done < s->stopAt ? 1 : 0;
+  };
+  const std::string file = path("p.png");
+  p->filePath = file.c_str();
+  p->saveFileType = kPictFilePng;
+  ASSERT_EQ(SaveImageFileProcEx(p.get(), proc, nullptr, &seen), kImgOk);
+  EXPECT_GT(seen.calls, 0);
+  back->filePath = file.c_str();
+  seen = Seen{};
+  ASSERT_EQ(LoadImageFileProcEx(back.get(), 0, 0, proc, nullptr, &seen), kImgOk);
+  EXPECT_EQ(seen.total, 50);
+  seen = Seen{};
+  seen.stopAt = 10;
+  p->saveFileType = kPictFileTiff;
+  const std::string tif = path("p.tif");
+  p->filePath = tif.c_str();
+  EXPECT_EQ(SaveImageFileProcEx(p.get(), proc, nullptr, &seen), kImgCancelled);
+  EXPECT_FALSE(fs::exists(tif));
+  p->filePath = nullptr;
+}
+
+TEST_F(ImageFiles, OneBitLoadBinarisesGreyPages) {
+  Pict p, back;
+  make(p.p, 12, 3, 8, [](int x, int) { return x < 6 ? 20u : 230u; });
+  ASSERT_EQ(save(p.p, path("g.png"), kPictFilePng), kImgOk);
+  ASSERT_EQ(load(back, path("g.png"), 1, 1), kImgOk);
+  EXPECT_EQ(back->bitsPerPixel, 1);
+  EXPECT_EQ(toArt(back.p)[2], "######......");
+}
+
+TEST_F(ImageFiles, MissingAndUnknownFiles) {
+  Pict p;
+  EXPECT_EQ(load(p, path("missing.tif")), kImgCannotOpen);
+  p->filePath = nullptr;
+  EXPECT_EQ(LookImageInfo(p.get()), kImgCannotOpen);
+  EXPECT_EQ(load(p, dir_.string()), kImgCannotOpen);  // a folder
+  writeBytes(path("text.tif"), {'h', 'e', 'l', 'l', 'o', '\n'});
+  EXPECT_EQ(load(p, path("text.tif")), kImgUnsupported);
+  writeBytes(path("empty.png"), {});
+  EXPECT_EQ(load(p, path("empty.png")), kImgUnsupported);
+}
+
+TEST_F(ImageFiles, TruncatedFilesOfEveryFormatFailCleanly) {
+  struct Case {
+    std::int16_t type, compression;
+    int bits;
+  } cases[] = {{kPictFileTiff, kTiffCompressionNone, 8}, {kPictFileTiff, kTiffCompressionG4, 1},
+               {kPictFileTiff, kTiffCompressionLzw, 24}, {kPictFilePng, 0, 24},
+               {kPictFileJpeg, 0, 24},                  {kPictFileBmp, 0, 8}};
+  for (const auto& c : cases) {
+    Pict p;
+    make(p.p, 64, 64, c.bits, [&](int x, int y) { return valueFor(c.bits, x, y); });
+    ASSERT_EQ(save(p.p, path("whole"), c.type, c.compression), kImgOk);
+    const auto bytes = readBytes(path("whole"));
+    for (double keep : {0.1, 0.5, 0.9}) {
+      std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * keep));
+      writeBytes(path("cut"), cut);
+      Pict back;
+      const short r = load(back, path("cut"));
+      EXPECT_LT(r, 0) << "type " << c.type << " kept " << keep;
+      EXPECT_EQ(back->pixels, nullptr);
+    }
+  }
+}
+
+TEST_F(ImageFiles, FilesThatClaimHugeOrImpossibleSizesAreRefused) {
+  // A BMP header claiming 60000 x 60000 at 24 bits over a few bytes.
+  std::vector<std::uint8_t> bmp(54 + 16, 0);
+  bmp[0] = 'B', bmp[1] = 'M';
+  quvel::writeLe32(&bmp[10], 54);
+  quvel::writeLe32(&bmp[14], 40);
+  quvel::writeLe32(&bmp[18], 60000);
+  quvel::writeLe32(&bmp[22], 60000);
+  quvel::writeLe16(&bmp[26], 1);
+  quvel::writeLe16(&bmp[28], 24);
+  writeBytes(path("huge.bmp"), bmp);
+  Pict p;
+  EXPECT_EQ(load(p, path("huge.bmp")), kImgReadError);
+  // A pixel offset past the end of the file.
+  quvel::writeLe32(&bmp[22], 2);
+  quvel::writeLe32(&bmp[18], 2);
+  quvel::writeLe32(&bmp[10], 5000);
+  writeBytes(path("off.bmp"), bmp);
+  EXPECT_EQ(load(p, path("off.bmp")), kImgReadError);
+
+  // A PNG whose header claims 40000 x 40000 grey: the file cannot hold it.
+  Pict small;
+  make(small.p, 4, 4, 8, [](int, int) { return 9; });
+  ASSERT_EQ(save(small.p, path("s.png"), kPictFilePng), kImgOk);
+  auto png = readBytes(path("s.png"));
+  quvel::writeLe32(&png[16], 0);  // width and height are big-endian at 16 and 20
+  png[16] = 0, png[17] = 0, png[18] = 0x9C, png[19] = 0x40;
+  png[20] = 0, png[21] = 0, png[22] = 0x9C, png[23] = 0x40;
+  writeBytes(path("big.png"), png);  // the header's CRC no longer matches either
+  EXPECT_LT(load(p, path("big.png")), 0);
+
+  // A colour TIFF page of 40000 x 40000 pixels: more than the layer takes.
+  Pict wide;
+  make(wide.p, 40000, 1, 24, [](int, int) { return 0; });
+  ASSERT_EQ(save(wide.p, path("w.tif"), kPictFileTiff, kTiffCompressionLzw), kImgOk);
+  auto tif = readBytes(path("w.tif"));
+  // Find the ImageLength entry (tag 257, SHORT or LONG, one value) and make it 40000 rows.
+  bool patched = false;
+  const std::uint32_t ifd = quvel::readLe32(&tif[4]);
+  const std::uint16_t entries = quvel::readLe16(&tif[ifd]);
+  for (std::uint32_t e = 0; e < entries; ++e) {
+    std::uint8_t* entry = &tif[ifd + 2 + 12 * e];
+    if (quvel::readLe16(entry) != 257) continue;
+    if (quvel::readLe16(entry + 2) == 3) {
+      quvel::writeLe16(entry + 8, 40000);
+    } else {
+      quvel::writeLe32(entry + 8, 40000);
+    }
+    patched = true;
+  }
+  ASSERT_TRUE(patched);
+  writeBytes(path("tall.tif"), tif);
+  EXPECT_EQ(load(p, path("tall.tif")), kImgTooLarge);
+  EXPECT_EQ(p->pixels, nullptr);
+}
