@@ -129,6 +129,7 @@ struct JpegWrite {
   bool created = false;
   std::FILE* file = nullptr;
   CPICT_INFO converted{};
+  const CPICT_INFO* source = nullptr;  // the picture or its conversion
   ~JpegWrite() {
     if (created) jpeg_destroy_compress(&cinfo);
     if (file != nullptr) std::fclose(file);
@@ -146,24 +147,19 @@ short writeJpeg(int fd, const CPICT_INFO& picture, const Progress& progress) {
     return kImgCannotOpen;
   }
   // JPEG holds grey and colour: other depths are converted first.
-  const CPICT_INFO* p = &picture;
+  s.source = &picture;
   if (picture.bitsPerPixel != 24 && !isGrey(picture)) {
     const bool colour = hasColour(picture);
-    s.converted = picture;
-    s.converted.pixels = nullptr;
-    s.converted.colorTable = nullptr;
-    s.converted.colorCount = 0;
-    CPICT_INFO built{};
-    const short r = newPicture(built, picture, picture.width, picture.height, colour ? 24 : 8);
+    const short r = newPicture(s.converted, picture, picture.width, picture.height, colour ? 24 : 8);
     if (r != kImgOk) return r;
-    for (std::int32_t y = 0; y < picture.height; ++y) levelsOfRow(picture, y, rowOf(built, y), colour);
-    s.converted = built;
-    p = &s.converted;
+    for (std::int32_t y = 0; y < picture.height; ++y) levelsOfRow(picture, y, rowOf(s.converted, y), colour);
+    s.source = &s.converted;
   }
   JpegErrors errors;
   errors.code = kImgWriteError;
   s.cinfo.err = &installErrors(errors)->mgr;
   if (setjmp(errors.jump)) return errors.code;
+  const CPICT_INFO* const p = s.source;
   jpeg_create_compress(&s.cinfo);
   s.created = true;
   jpeg_stdio_dest(&s.cinfo, s.file);

@@ -62,7 +62,7 @@ struct PngRead {
 };
 
 // Copies the decoded rows into the picture.
-void convertRows(PngRead& s, int colourType, int bitDepth, std::size_t rowBytes) {
+void convertRows(PngRead& s, int colourType, std::size_t rowBytes) {
   CPICT_INFO& out = s.built;
   for (std::int32_t y = 0; y < out.height; ++y) {
     const std::uint8_t* in = s.image.data() + std::size_t(y) * rowBytes;
@@ -98,7 +98,6 @@ void convertRows(PngRead& s, int colourType, int bitDepth, std::size_t rowBytes)
       for (std::int32_t x = out.width; x < ((out.width + 7) & ~7); ++x) clearBit(rowOf(out, y), x);
     }
   }
-  (void)bitDepth;
 }
 
 }  // namespace
@@ -187,7 +186,7 @@ short readPng(const ReadRequest& request, CPICT_INFO& out) {
   png_set_read_status_fn(s.png, onRow);
   png_read_image(s.png, s.rows.data());
   png_read_end(s.png, nullptr);
-  convertRows(s, colourType, bitDepth, rowBytes);
+  convertRows(s, colourType, rowBytes);
   out = s.built;
   InitCPictInfo(&s.built);
   return kImgOk;
@@ -201,6 +200,7 @@ struct PngWrite {
   std::FILE* file = nullptr;
   std::vector<png_color> entries;
   std::vector<png_bytep> rows;
+  bool palette = false;
   ~PngWrite() {
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (file != nullptr) std::fclose(file);
@@ -224,8 +224,9 @@ short writePng(int fd, const CPICT_INFO& p, const Progress& progress) {
   if (s.png == nullptr) return kImgNoMemory;
   s.info = png_create_info_struct(s.png);
   if (s.info == nullptr) return kImgNoMemory;
-  const bool palette = isPalette(p);
-  for (int i = 0; palette && i < p.colorCount; ++i) {
+  // Kept in `s`, outside this frame: libpng's errors jump back into it.
+  s.palette = isPalette(p);
+  for (int i = 0; s.palette && i < p.colorCount; ++i) {
     s.entries.push_back({level8(p.colorTable[i].r), level8(p.colorTable[i].g), level8(p.colorTable[i].b)});
   }
   s.rows.resize(std::size_t(p.height));
@@ -233,12 +234,12 @@ short writePng(int fd, const CPICT_INFO& p, const Progress& progress) {
   if (setjmp(errors.jump)) return errors.code;
 
   png_init_io(s.png, s.file);
-  const int colourType = p.bitsPerPixel == 24 ? PNG_COLOR_TYPE_RGB : palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY;
+  const int colourType = p.bitsPerPixel == 24 ? PNG_COLOR_TYPE_RGB : s.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY;
   const int bitDepth = p.bitsPerPixel == 24 ? 8 : p.bitsPerPixel;
   png_set_IHDR(s.png, s.info, std::uint32_t(p.width), std::uint32_t(p.height), bitDepth, colourType,
                p.pngInterlace == 1 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (palette) png_set_PLTE(s.png, s.info, s.entries.data(), static_cast<int>(s.entries.size()));
+  if (s.palette) png_set_PLTE(s.png, s.info, s.entries.data(), static_cast<int>(s.entries.size()));
   if (p.xResolution > 0 && p.yResolution > 0) {
     png_set_pHYs(s.png, s.info, std::uint32_t(dpiToPelsPerMeter(p.xResolution)),
                  std::uint32_t(dpiToPelsPerMeter(p.yResolution)), PNG_RESOLUTION_METER);

@@ -190,6 +190,29 @@ std::vector<PictColor> colourMap(const Layout& l) {
   return table;
 }
 
+// Whether the page's stored data could hold the pixels it claims: the
+// strips (or tiles) together, at most the file, expand at most so much.
+// CCITT codes take at least one bit a row; the other codecs (LZW, Deflate,
+// PackBits, JPEG) expand less than 4096 times.
+bool dataCanHold(TIFF* tif, const Layout& l, std::uint64_t fileSize) {
+  std::uint64_t stored = 0;
+  const std::uint32_t strips = TIFFNumberOfStrips(tif);
+  for (std::uint32_t i = 0; i < strips && stored < fileSize; ++i) stored += TIFFGetStrileByteCount(tif, i);
+  stored = std::min(stored, fileSize);
+  const std::uint64_t decoded = (std::uint64_t(l.width) * l.bits * l.samples + 7) / 8 * l.height;
+  switch (l.compression) {
+    case COMPRESSION_NONE:
+      return decoded <= stored;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+      return l.height <= stored * 8 + 64;
+    default:
+      return decoded <= stored * 4096 + (1u << 20);
+  }
+}
+
 }  // namespace
 
 short readTiff(const ReadRequest& request, CPICT_INFO& out) {
@@ -217,6 +240,7 @@ short readTiff(const ReadRequest& request, CPICT_INFO& out) {
   const Plan plan = planFor(l);
   const short sized = checkClaimedSize(l.width, l.height, plan.native ? plan.depth : 32, request.fileSize, 0);
   if (sized != kImgOk) return sized;
+  if (!dataCanHold(tif.get(), l, request.fileSize)) return kImgReadError;
 
   out.width = static_cast<std::int32_t>(l.width);
   out.height = static_cast<std::int32_t>(l.height);

@@ -331,8 +331,9 @@ QUVEL_EXPORT short SaveImageFileProcEx(const CPICT_INFO* picture, ImageIoProgres
 // Multi-page TIFF writer, one file at a time per process: MTIFFOpen starts
 // it (kImgInvalid when one is already open), each append adds the picture
 // as the next page with the picture's tiffCompression, MTIFFClose finishes
-// the file and puts it in place. A writer closed after a failed append
-// still keeps the pages written before it.
+// the file and puts it in place. An append refused before writing (empty
+// picture, compression the picture cannot take) leaves the file as it was;
+// after a write error MTIFFClose discards the file and gives kImgCloseError.
 QUVEL_EXPORT short MTIFFOpen(const char* path);
 QUVEL_EXPORT short AppendToMultiPageTiffFileFromCPict(const CPICT_INFO* picture);
 QUVEL_EXPORT short MTIFFClose();

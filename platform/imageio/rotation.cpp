@@ -17,6 +17,27 @@ struct Centres {
   double sourceX, sourceY, outX, outY;
 };
 
+// Positions are fixed-point numbers with 32 fractional bits, so that the
+// inner loops step by additions and take integer parts by shifts.
+constexpr int kFraction = 32;
+constexpr double kOne = double(std::int64_t(1) << kFraction);
+
+std::int64_t toFixed(double v) { return static_cast<std::int64_t>(std::llround(v * kOne)); }
+
+// The output columns [first, last) of a row whose source positions
+// x0 + u * dx stay within [low, high): the loop needs no test outside them.
+void clipColumns(double x0, double dx, double low, double high, std::int32_t& first, std::int32_t& last) {
+  if (std::fabs(dx) < 1e-12) {
+    if (x0 < low || x0 >= high) first = last = 0;
+    return;
+  }
+  double a = (low - x0) / dx, b = (high - x0) / dx;
+  if (a > b) std::swap(a, b);
+  first = std::max<std::int32_t>(first, static_cast<std::int32_t>(std::max(-1.0, std::floor(a) - 1)));
+  last = std::min<std::int32_t>(last, static_cast<std::int32_t>(std::min(double(last), std::ceil(b) + 1)));
+  if (last < first) last = first;
+}
+
 // Fills `out` (already white) with `src` turned by `angle` degrees about the
 // given centres. Output pixel (u, v) takes the source position
 //   xs = cx + (u - cx') cos a - (v - cy') sin a
@@ -29,14 +50,24 @@ void rotateInto(const CPICT_INFO& src, CPICT_INFO& out, double angle, const Cent
   const int bits = src.bitsPerPixel;
   const bool nearest = bits == 1 || isPalette(src);
   const int ch = bits == 24 ? 3 : 1;
+  const std::int64_t stepX = toFixed(cosA), stepY = toFixed(sinA);
+  const std::int64_t half = std::int64_t(1) << (kFraction - 1);
+  const std::int64_t fractionMask = (std::int64_t(1) << kFraction) - 1;
   for (std::int32_t v = 0; v < out.height; ++v) {
-    double xs = c.sourceX + (0 - c.outX) * cosA - (v - c.outY) * sinA;
-    double ys = c.sourceY + (0 - c.outX) * sinA + (v - c.outY) * cosA;
+    const double x0 = c.sourceX - c.outX * cosA - (v - c.outY) * sinA;
+    const double y0 = c.sourceY - c.outX * sinA + (v - c.outY) * cosA;
+    // Nearest pixels come from [-0.5, size - 0.5); bilinear ones from (-1, size).
+    const double low = nearest ? -0.5 : -1.0;
+    const double slack = nearest ? -0.5 : 0.0;
+    std::int32_t first = 0, last = out.width;
+    clipColumns(x0, cosA, low, w + slack, first, last);
+    clipColumns(y0, sinA, low, h + slack, first, last);
+    std::int64_t xs = toFixed(x0) + first * stepX;
+    std::int64_t ys = toFixed(y0) + first * stepY;
     std::uint8_t* o = rowOf(out, v);
-    for (std::int32_t u = 0; u < out.width; ++u, xs += cosA, ys += sinA) {
+    for (std::int32_t u = first; u < last; ++u, xs += stepX, ys += stepY) {
       if (nearest) {
-        const auto x = static_cast<std::int64_t>(std::floor(xs + 0.5));
-        const auto y = static_cast<std::int64_t>(std::floor(ys + 0.5));
+        const std::int64_t x = (xs + half) >> kFraction, y = (ys + half) >> kFraction;
         if (x < 0 || y < 0 || x >= w || y >= h) continue;
         const std::uint8_t* s = rowOf(src, static_cast<std::int32_t>(y));
         const auto xi = static_cast<std::int32_t>(x);
@@ -49,21 +80,23 @@ void rotateInto(const CPICT_INFO& src, CPICT_INFO& out, double angle, const Cent
         }
         continue;
       }
-      // Bilinear over the four neighbours; those outside the source are white.
-      const double fx0 = std::floor(xs), fy0 = std::floor(ys);
-      if (fx0 < -1 || fy0 < -1 || fx0 >= w || fy0 >= h) continue;
-      const auto x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
-      const double fx = xs - fx0, fy = ys - fy0;
-      const std::uint8_t* r0 = y0 >= 0 ? rowOf(src, y0) : nullptr;
-      const std::uint8_t* r1 = y0 + 1 < h ? rowOf(src, y0 + 1) : nullptr;
-      const bool in0 = x0 >= 0, in1 = x0 + 1 < w;
+      // Bilinear over the four neighbours with 8-bit weights; neighbours
+      // outside the source are white.
+      const std::int64_t xf = xs >> kFraction, yf = ys >> kFraction;
+      if (xf < -1 || yf < -1 || xf >= w || yf >= h) continue;
+      const auto x0i = static_cast<std::int32_t>(xf), y0i = static_cast<std::int32_t>(yf);
+      const auto fx = static_cast<std::uint32_t>((xs & fractionMask) >> (kFraction - 8));
+      const auto fy = static_cast<std::uint32_t>((ys & fractionMask) >> (kFraction - 8));
+      const std::uint8_t* r0 = y0i >= 0 ? rowOf(src, y0i) : nullptr;
+      const std::uint8_t* r1 = y0i + 1 < h ? rowOf(src, y0i + 1) : nullptr;
+      const bool in0 = x0i >= 0, in1 = x0i + 1 < w;
       for (int k = 0; k < ch; ++k) {
-        const double p00 = (r0 && in0) ? r0[x0 * ch + k] : 255.0;
-        const double p10 = (r0 && in1) ? r0[(x0 + 1) * ch + k] : 255.0;
-        const double p01 = (r1 && in0) ? r1[x0 * ch + k] : 255.0;
-        const double p11 = (r1 && in1) ? r1[(x0 + 1) * ch + k] : 255.0;
-        const double top = p00 + fx * (p10 - p00), bottom = p01 + fx * (p11 - p01);
-        o[u * ch + k] = static_cast<std::uint8_t>(top + fy * (bottom - top) + 0.5);
+        const std::uint32_t p00 = (r0 && in0) ? r0[x0i * ch + k] : 255u;
+        const std::uint32_t p10 = (r0 && in1) ? r0[(x0i + 1) * ch + k] : 255u;
+        const std::uint32_t p01 = (r1 && in0) ? r1[x0i * ch + k] : 255u;
+        const std::uint32_t p11 = (r1 && in1) ? r1[(x0i + 1) * ch + k] : 255u;
+        const std::uint32_t top = p00 * (256 - fx) + p10 * fx, bottom = p01 * (256 - fx) + p11 * fx;
+        o[u * ch + k] = static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
       }
     }
   }

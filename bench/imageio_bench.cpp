@@ -1,0 +1,130 @@
+// The image layer on a whole A4 page at 300 dpi: loading a G4 TIFF,
+// binarising a grey page, quarter turns, deskew rotation and the 1/8
+// reduction.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/imageio/imageio.h"
+
+namespace {
+
+constexpr int kWidth = 2480, kHeight = 3508;  // A4 at 300 dpi
+
+// A page of text-like ink: rows of word-sized blocks with gaps.
+bool inkAt(int x, int y) {
+  const int line = y / 50, within = y % 50;
+  return line > 2 && line < 66 && within > 10 && within < 38 && x > 200 && x < 2280 && (x / 30) % 5 != 4 &&
+         ((x * 7 + y * 3) % 11) < 7;
+}
+
+struct Page {
+  CPICT_INFO p;
+  Page(int bits) {
+    InitCPictInfo(&p);
+    p.width = kWidth;
+    p.height = kHeight;
+    p.bitsPerPixel = static_cast<std::int16_t>(bits);
+    p.xResolution = p.yResolution = p.workResolution = 300;
+    if (CreateNewImageToCPictInfo(&p) != kImgOk) std::abort();
+    for (int y = 0; y < kHeight; ++y) {
+      std::uint8_t* row = p.pixels + std::ptrdiff_t(y) * p.bytesPerRow;
+      for (int x = 0; x < kWidth; ++x) {
+        const bool ink = inkAt(x, y);
+        if (bits == 1) {
+          if (ink) row[x / 8] |= 0x80 >> (x % 8);
+        } else {
+          row[x] = ink ? 40 : 225;
+        }
+      }
+    }
+  }
+  ~Page() { ClearCPictInfo(&p); }
+};
+
+void loadG4Tiff(benchmark::State& state) {
+  Page page(1);
+  std::string path = "/tmp/quvel-bench-XXXXXX";
+  const int fd = ::mkstemp(path.data());
+  ::close(fd);
+  page.p.filePath = path.c_str();
+  page.p.saveFileType = kPictFileTiff;
+  page.p.tiffCompression = kTiffCompressionG4;
+  if (SaveImageFileProc(&page.p) != kImgOk) std::abort();
+  for (auto _ : state) {
+    CPICT_INFO loaded;
+    InitCPictInfo(&loaded);
+    loaded.filePath = path.c_str();
+    benchmark::DoNotOptimize(LoadImageFileProc(&loaded, 0, 0));
+    ClearCPictInfo(&loaded);
+  }
+  ::unlink(path.c_str());
+}
+BENCHMARK(loadG4Tiff)->Unit(benchmark::kMillisecond);
+
+void binariseGrey(benchmark::State& state) {
+  Page page(8);
+  for (auto _ : state) {
+    CPICT_INFO bin;
+    InitCPictInfo(&bin);
+    benchmark::DoNotOptimize(MakeBinDataFromGrayscaleData(&page.p, &bin, 0, 0));
+    ClearCPictInfo(&bin);
+  }
+}
+BENCHMARK(binariseGrey)->Unit(benchmark::kMillisecond);
+
+void quarterTurnBinary(benchmark::State& state) {
+  Page page(1);
+  for (auto _ : state) benchmark::DoNotOptimize(Make90DegreeRotatedImage(&page.p));
+}
+BENCHMARK(quarterTurnBinary)->Unit(benchmark::kMillisecond);
+
+void deskewBinary(benchmark::State& state) {
+  Page page(1);
+  for (auto _ : state) {
+    CPICT_INFO out;
+    InitCPictInfo(&out);
+    benchmark::DoNotOptimize(MIExtendRotation(&page.p, &out, 1.5, 1));
+    ClearCPictInfo(&out);
+  }
+}
+BENCHMARK(deskewBinary)->Unit(benchmark::kMillisecond);
+
+void deskewGrey(benchmark::State& state) {
+  Page page(8);
+  for (auto _ : state) {
+    CPICT_INFO out;
+    InitCPictInfo(&out);
+    benchmark::DoNotOptimize(MIExtendRotation(&page.p, &out, 1.5, 1));
+    ClearCPictInfo(&out);
+  }
+}
+BENCHMARK(deskewGrey)->Unit(benchmark::kMillisecond);
+
+void eighthReduction(benchmark::State& state) {
+  Page page(1);
+  for (auto _ : state) {
+    CPICT_INFO out;
+    InitCPictInfo(&out);
+    benchmark::DoNotOptimize(MIMakeAliasingShrink1BitPict(&page.p, &out, 0.125, 0.125, 0.01));
+    ClearCPictInfo(&out);
+  }
+}
+BENCHMARK(eighthReduction)->Unit(benchmark::kMillisecond);
+
+void measureSkew(benchmark::State& state) {
+  Page page(1);
+  for (auto _ : state) {
+    CPICT_INFO out;
+    InitCPictInfo(&out);
+    double angle = 0;
+    benchmark::DoNotOptimize(MIAutoSkewWhole(&page.p, &out, 0, 0, &angle, 1));
+    ClearCPictInfo(&out);
+  }
+}
+BENCHMARK(measureSkew)->Unit(benchmark::kMillisecond);
+
+}  // namespace
