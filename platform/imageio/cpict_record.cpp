@@ -109,28 +109,33 @@ short CreateNewImageToCPictInfo(CPICT_INFO* picture) {
   const std::int64_t bytes = pixelBytes(p.width, p.height, p.bitsPerPixel, bytesPerRow);
   if (bytes == -2 || bytes > kImgMaxPixelBytes) return kImgTooLarge;
   if (bytes < 0) return kImgInvalid;
-  const bool wantsTable = (p.bitsPerPixel == 4 || p.bitsPerPixel == 8) && p.colorCount > 0;
-  if (wantsTable && p.colorCount > (1 << p.bitsPerPixel)) return kImgInvalid;
+  // 4-bit pictures are always palette pictures: they get 16 entries when no
+  // count is set.
+  std::int16_t count = p.colorCount;
+  const PictColor* from = p.colorTable;
+  if (p.bitsPerPixel == 4 && count <= 0) count = 16, from = nullptr;
+  const bool wantsTable = (p.bitsPerPixel == 4 || p.bitsPerPixel == 8) && count > 0;
+  if (wantsTable && count > (1 << p.bitsPerPixel)) return kImgInvalid;
 
   PictColor* table = nullptr;
   if (wantsTable) {
-    table = allocColorTable(p.colorCount);
+    table = allocColorTable(count);
     if (table == nullptr) return kImgNoMemory;
-    if (p.colorTable != nullptr) {
-      std::copy(p.colorTable, p.colorTable + p.colorCount, table);
+    if (from != nullptr) {
+      std::copy(from, from + count, table);
     } else {
-      std::fill(table, table + p.colorCount, PictColor{});
+      std::fill(table, table + count, PictColor{});
     }
   }
   auto* pixels = static_cast<std::uint8_t*>(ICALLOC(static_cast<std::size_t>(bytes), 1));
   if (pixels == nullptr) {
-    freeColorTable(table, wantsTable ? p.colorCount : 0);
+    freeColorTable(table, wantsTable ? count : 0);
     return kImgNoMemory;
   }
   p.pixels = pixels;
   p.bytesPerRow = bytesPerRow;
   p.colorTable = table;
-  if (!wantsTable) p.colorCount = 0;
+  p.colorCount = wantsTable ? count : 0;
   return kImgOk;
 }
 

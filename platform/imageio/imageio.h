@@ -63,7 +63,8 @@ QUVEL_EXPORT std::int32_t CalculateCje(std::int32_t width, std::int32_t bitsPerP
 // 24 bits and white for 1 bit: callers fill what they read.
 // A 4- or 8-bit record with colorCount set gets its own colour table: a copy
 // of colorTable when one is set (the pointer is taken as borrowed), zeroed
-// entries otherwise. The pixel pointer found in the record is overwritten
+// entries otherwise; a 4-bit record without a count gets 16 zeroed entries.
+// The pixel pointer found in the record is overwritten
 // without being released (records passed here describe a geometry, often a
 // copy of another picture's record).
 // Returns kImgOk, kImgInvalid (bad geometry), kImgTooLarge, kImgNoMemory.
