@@ -65,14 +65,20 @@ void loadG4Tiff(benchmark::State& state) {
 }
 BENCHMARK(loadG4Tiff)->Unit(benchmark::kMillisecond);
 
-void binariseGrey(benchmark::State& state) {
-  Page page(8);
+// Runs an operation from a page of `bits` into a fresh record per iteration.
+template <typename Operation>
+void fromPage(benchmark::State& state, int bits, Operation operation) {
+  Page page(bits);
   for (auto _ : state) {
-    CPICT_INFO bin;
-    InitCPictInfo(&bin);
-    benchmark::DoNotOptimize(MakeBinDataFromGrayscaleData(&page.p, &bin, 0, 0));
-    ClearCPictInfo(&bin);
+    CPICT_INFO out;
+    InitCPictInfo(&out);
+    benchmark::DoNotOptimize(operation(&page.p, &out));
+    ClearCPictInfo(&out);
   }
+}
+
+void binariseGrey(benchmark::State& state) {
+  fromPage(state, 8, [](CPICT_INFO* p, CPICT_INFO* out) { return MakeBinDataFromGrayscaleData(p, out, 0, 0); });
 }
 BENCHMARK(binariseGrey)->Unit(benchmark::kMillisecond);
 
@@ -83,47 +89,25 @@ void quarterTurnBinary(benchmark::State& state) {
 BENCHMARK(quarterTurnBinary)->Unit(benchmark::kMillisecond);
 
 void deskewBinary(benchmark::State& state) {
-  Page page(1);
-  for (auto _ : state) {
-    CPICT_INFO out;
-    InitCPictInfo(&out);
-    benchmark::DoNotOptimize(MIExtendRotation(&page.p, &out, 1.5, 1));
-    ClearCPictInfo(&out);
-  }
+  fromPage(state, 1, [](CPICT_INFO* p, CPICT_INFO* out) { return MIExtendRotation(p, out, 1.5, 1); });
 }
 BENCHMARK(deskewBinary)->Unit(benchmark::kMillisecond);
 
 void deskewGrey(benchmark::State& state) {
-  Page page(8);
-  for (auto _ : state) {
-    CPICT_INFO out;
-    InitCPictInfo(&out);
-    benchmark::DoNotOptimize(MIExtendRotation(&page.p, &out, 1.5, 1));
-    ClearCPictInfo(&out);
-  }
+  fromPage(state, 8, [](CPICT_INFO* p, CPICT_INFO* out) { return MIExtendRotation(p, out, 1.5, 1); });
 }
 BENCHMARK(deskewGrey)->Unit(benchmark::kMillisecond);
 
 void eighthReduction(benchmark::State& state) {
-  Page page(1);
-  for (auto _ : state) {
-    CPICT_INFO out;
-    InitCPictInfo(&out);
-    benchmark::DoNotOptimize(MIMakeAliasingShrink1BitPict(&page.p, &out, 0.125, 0.125, 0.01));
-    ClearCPictInfo(&out);
-  }
+  fromPage(state, 1, [](CPICT_INFO* p, CPICT_INFO* out) { return MIMakeAliasingShrink1BitPict(p, out, 0.125, 0.125, 0.01); });
 }
 BENCHMARK(eighthReduction)->Unit(benchmark::kMillisecond);
 
 void measureSkew(benchmark::State& state) {
-  Page page(1);
-  for (auto _ : state) {
-    CPICT_INFO out;
-    InitCPictInfo(&out);
+  fromPage(state, 1, [](CPICT_INFO* p, CPICT_INFO* out) {
     double angle = 0;
-    benchmark::DoNotOptimize(MIAutoSkewWhole(&page.p, &out, 0, 0, &angle, 1));
-    ClearCPictInfo(&out);
-  }
+    return MIAutoSkewWhole(p, out, 0, 0, &angle, 1);
+  });
 }
 BENCHMARK(measureSkew)->Unit(benchmark::kMillisecond);
 

@@ -103,10 +103,9 @@ short writeBmp(int fd, const CPICT_INFO& picture, const Progress& progress) {
       break;
     }
   }
-  ok = std::fflush(f) == 0 && ok && !std::ferror(f);
-  ok = std::fclose(f) == 0 && ok;
+  const short finished = finishWrittenFile(f);
   if (result != kImgOk) return result;
-  return ok ? kImgOk : kImgWriteError;
+  return ok ? finished : kImgWriteError;
 }
 
 }  // namespace quvel::imageio

@@ -186,11 +186,7 @@ short writeJpeg(int fd, const CPICT_INFO& picture, const Progress& progress) {
   jpeg_finish_compress(&s.cinfo);
   std::FILE* f = s.file;
   s.file = nullptr;
-  if (std::fflush(f) != 0 || std::ferror(f)) {
-    std::fclose(f);
-    return kImgWriteError;
-  }
-  return std::fclose(f) == 0 ? kImgOk : kImgWriteError;
+  return finishWrittenFile(f);
 }
 
 }  // namespace quvel::imageio

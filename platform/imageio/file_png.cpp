@@ -254,11 +254,7 @@ short writePng(int fd, const CPICT_INFO& p, const Progress& progress) {
   png_write_end(s.png, s.info);
   std::FILE* f = s.file;
   s.file = nullptr;
-  if (std::fflush(f) != 0 || std::ferror(f)) {
-    std::fclose(f);
-    return kImgWriteError;
-  }
-  return std::fclose(f) == 0 ? kImgOk : kImgWriteError;
+  return finishWrittenFile(f);
 }
 
 }  // namespace quvel::imageio

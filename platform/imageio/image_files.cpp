@@ -26,6 +26,12 @@ short checkClaimedSize(std::uint64_t width, std::uint64_t height, int bitsPerPix
   return kImgOk;
 }
 
+short finishWrittenFile(std::FILE* file) {
+  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+  const bool closed = std::fclose(file) == 0;
+  return flushed && closed ? kImgOk : kImgWriteError;
+}
+
 std::int16_t dpiField(double dpi) {
   if (!std::isfinite(dpi) || dpi < 0.5) return 0;
   return static_cast<std::int16_t>(std::min(32767.0, std::floor(dpi + 0.5)));

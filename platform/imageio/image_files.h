@@ -53,6 +53,10 @@ short writeBmp(int fd, const CPICT_INFO& picture, const Progress& progress);
 short checkClaimedSize(std::uint64_t width, std::uint64_t height, int bitsPerPixel, std::uint64_t fileSize,
                        std::uint64_t maxRatio);
 
+// Flushes and closes a file a writer made: kImgOk, or kImgWriteError when
+// any write, the flush or the close failed.
+short finishWrittenFile(std::FILE* file);
+
 // A dots-per-inch value for a record field (1..32767), or 0 for none.
 std::int16_t dpiField(double dpi);
 
