@@ -117,15 +117,9 @@ int addOutline(Outline** source, Outline** target) {
 void prependOutlineList(Outline** source, Outline* target) {
   if (source == nullptr || *source == nullptr || target == nullptr || *source == target) return;
   Outline* from = *source;
-  if (from->next != from) {
-    Outline* first = from->next;
-    Outline* last = from->prev;
-    last->next = target->next;
-    target->next->prev = last;
-    target->next = first;
-    first->prev = target;
-    listMakeEmpty(from);
-  }
+  // Put the target's nodes behind the source's, then move them all back.
+  listMoveAllToEnd(target, from);
+  listMoveAllToEnd(from, target);
   freeOutline(from);
   *source = nullptr;
 }

@@ -50,14 +50,15 @@ void replaceBitPicture(CPICT_INFO* destination, CPICT_INFO& built) {
   *destination = built;
 }
 
-// A new record like `source` (resolutions, save fields) for a 1-bit picture
-// of the given geometry, with zeroed pixels; false when out of memory.
-bool newBitPicture(const CPICT_INFO& source, std::int32_t width, std::int32_t bytesPerRow, std::int32_t height,
-                   CPICT_INFO& out) {
+// A new record like `source` (resolutions, save fields) for a picture of
+// the given depth and geometry without a colour table, with zeroed pixels;
+// false when out of memory.
+bool newPictureLike(const CPICT_INFO& source, std::int16_t bits, std::int32_t width, std::int32_t bytesPerRow,
+                    std::int32_t height, CPICT_INFO& out) {
   out = source;
   out.colorTable = nullptr;
   out.colorCount = 0;
-  out.bitsPerPixel = 1;
+  out.bitsPerPixel = bits;
   out.width = width;
   out.bytesPerRow = bytesPerRow;
   out.height = height;
@@ -88,7 +89,7 @@ int rotateQuarter(const CPICT_INFO* source, CPICT_INFO* destination, bool clockw
   const std::int32_t sb = source->bytesPerRow;
   const std::int32_t db = turnedBytesPerRow(source->height);
   CPICT_INFO built;
-  if (!newBitPicture(*source, source->height, db, sb * 8, built)) return kBitImageNoMemory;
+  if (!newPictureLike(*source, 1, source->height, db, sb * 8, built)) return kBitImageNoMemory;
   auto* block = static_cast<std::uint8_t*>(MALLOC(std::size_t(sb) * 8));
   if (block == nullptr) {
     IFREE(built.pixels, std::size_t(db) * std::size_t(sb) * 8);
@@ -193,7 +194,7 @@ int rotateBitImage180(const CPICT_INFO* source, CPICT_INFO* destination) {
   if (!isBitPicture(source) || destination == nullptr) return kBitImageBadArgument;
   const std::int32_t bytes = source->bytesPerRow;
   CPICT_INFO built;
-  if (!newBitPicture(*source, source->width, bytes, source->height, built)) return kBitImageNoMemory;
+  if (!newPictureLike(*source, 1, source->width, bytes, source->height, built)) return kBitImageNoMemory;
   for (std::int32_t y = 0; y < source->height; ++y) {
     const std::uint8_t* in = bitRow(*source, y);
     std::uint8_t* out = bitRow(built, source->height - 1 - y);
@@ -210,15 +211,8 @@ int expandBitRectToBytes(const CPICT_INFO* source, const quvel::Rect* rect, CPIC
   if (!clipRectToBitImage(*source, bitRowPixels(*source), r)) return kBitImageBadArgument;
   const std::int32_t width = r.x2 - r.x1 + 1;
   const std::int32_t height = r.y2 - r.y1 + 1;
-  CPICT_INFO built = *source;
-  built.colorTable = nullptr;
-  built.colorCount = 0;
-  built.bitsPerPixel = 8;
-  built.width = width;
-  built.bytesPerRow = width;
-  built.height = height;
-  built.pixels = allocZeroed(std::size_t(width) * std::size_t(height));
-  if (built.pixels == nullptr) return kBitImageNoMemory;
+  CPICT_INFO built;
+  if (!newPictureLike(*source, 8, width, width, height, built)) return kBitImageNoMemory;
   for (std::int32_t y = 0; y < height; ++y) {
     const std::uint8_t* in = bitRow(*source, r.y1 + y);
     std::uint8_t* out = bitRow(built, y);
@@ -238,7 +232,7 @@ int packBytesToBitImage(const CPICT_INFO* source, CPICT_INFO* destination) {
   const std::int32_t width = source->bytesPerRow;
   const std::int32_t bytes = (width / 8 + 1 + 3) & ~3;
   CPICT_INFO built;
-  if (!newBitPicture(*source, bytes * 8, bytes, source->height, built)) return kBitImageNoMemory;
+  if (!newPictureLike(*source, 1, bytes * 8, bytes, source->height, built)) return kBitImageNoMemory;
   for (std::int32_t y = 0; y < source->height; ++y) {
     const std::uint8_t* in = bitRow(*source, y);
     std::uint8_t* out = bitRow(built, y);

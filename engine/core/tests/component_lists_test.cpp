@@ -187,29 +187,14 @@ TEST(OutlineLists, DeleteByRectangleCentreAndField) {
   freeOutlineList(&list);
 }
 
-TEST(OutlineSorts, InsertionSortsKeepEqualKeysInOrder) {
-  using Sort = void (*)(Outline*);
-  struct Case {
-    const char* name;
-    Sort sort;
-    std::vector<Box> boxes;
-    std::string order;
-  };
-  const Case cases[] = {
-      {"by y", sortOutlineByY, tops({5, 3, 5, 3}), "BDAC"},
-      {"by x", sortOutlineByX, {{4, 0, 4, 0}, {1, 9, 9, 9}, {4, 1, 5, 1}, {0, 0, 0, 0}}, "DBAC"},
-      {"by centre x", sortOutlineByCenterX, {{0, 0, 10, 0}, {4, 0, 6, 0}, {5, 0, 5, 0}, {0, 0, 9, 0}}, "DABC"},
-      {"by centre y", sortOutlineByCenterY, {{0, 2, 0, 2}, {0, 0, 0, 4}, {0, 1, 0, 1}}, "CAB"},
-  };
-  for (const Case& c : cases) {
-    Outline* list = makeList(c.boxes);
-    c.sort(list);
-    EXPECT_EQ(names(list), c.order) << c.name;
-    freeOutlineList(&list);
-  }
+// The insertion sorts have no result; as table entries they report success.
+template <void (*sort)(Outline*)>
+int insertionSort(Outline* list) {
+  sort(list);
+  return kComponentOk;
 }
 
-TEST(OutlineSorts, QuicksortsAndTheirTies) {
+TEST(OutlineSorts, OrdersAndTies) {
   using Sort = int (*)(Outline*);
   struct Case {
     const char* name;
@@ -218,6 +203,12 @@ TEST(OutlineSorts, QuicksortsAndTheirTies) {
     std::string order;
   };
   const Case cases[] = {
+      // The insertion sorts keep equal keys in their order.
+      {"insertion by y", insertionSort<sortOutlineByY>, tops({5, 3, 5, 3}), "BDAC"},
+      {"insertion by x", insertionSort<sortOutlineByX>, {{4, 0, 4, 0}, {1, 9, 9, 9}, {4, 1, 5, 1}, {0, 0, 0, 0}}, "DBAC"},
+      {"insertion by centre x", insertionSort<sortOutlineByCenterX>,
+       {{0, 0, 10, 0}, {4, 0, 6, 0}, {5, 0, 5, 0}, {0, 0, 9, 0}}, "DABC"},
+      {"insertion by centre y", insertionSort<sortOutlineByCenterY>, {{0, 2, 0, 2}, {0, 0, 0, 4}, {0, 1, 0, 1}}, "CAB"},
       // The final insertion pass lets an element pass equal ones before it.
       {"by y, two equal", qsortOutlineByY, tops({4, 4}), "BA"},
       // Three equal: the partition swaps the ends (CBA), the pass turns it back.
@@ -256,14 +247,7 @@ TEST(OutlineSorts, QuicksortsOrderLargeListsByKey) {
   using Sort = int (*)(Outline*);
   for (Sort sort : {qsortOutlineByXThenY, qsortOutlineByY, qsortOutlineByYThenX, qsortOutlineByRightDesc,
                     qsortOutlineByRightDescThenY}) {
-    Outline* list = nullptr;
-    for (const Box& b : boxes) {
-      Outline* o = createOutline(&list);
-      o->x1 = b[0];
-      o->y1 = b[1];
-      o->x2 = b[2];
-      o->y2 = b[3];
-    }
+    Outline* list = makeList(boxes);
     ASSERT_EQ(sort(list), kComponentOk);
     EXPECT_EQ(numberOfOutline(list), 3000);
     for (const Outline* o = list->next; o->next != list; o = o->next) {
