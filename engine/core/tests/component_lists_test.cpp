@@ -285,3 +285,30 @@ TEST(OutlineSorts, QuicksortOutOfMemoryLeavesTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComponentRecords, NodesFreeWhatHangsOnThem) {
+  NoLeaks noLeaks;
+  Contour* contour = allocContour();
+  ASSERT_NE(contour, nullptr);
+  ContourPoint* sentinel = allocContourPoint();
+  sentinel->prev = sentinel->next = sentinel;
+  contour->points = sentinel;
+  for (int i = 0; i < 3; ++i) {
+    ContourPoint* point = allocContourPoint();
+    dorvane::listLinkBefore(sentinel, point);
+  }
+  freeContour(contour);
+  freeContour(nullptr);
+
+  Outline* node = allocOutline();
+  node->attachment = CALLOC(1, kOutlineAttachmentBytes);
+  Outline* child = createOutline(&node->children);
+  createOutline(&child->children);
+  freeOutline(node);
+  EXPECT_EQ(freeOutlineBp(nullptr), nullptr);
+  EXPECT_EQ(createOutline(nullptr), nullptr);
+}
+
+}  // namespace

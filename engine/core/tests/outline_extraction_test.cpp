@@ -206,14 +206,14 @@ TEST(ExtractOutlineList, NothingToScan) {
   EXPECT_EQ(list, nullptr);
 }
 
-// Draws 2 x 2 blocks (size 4) on a grid, `small` of them, and then `large`
-// 3 x 3 blocks (size 6).
-void drawBlocks(Pict& p, int small, int large) {
+// Draws square blocks on a grid of 4-pixel cells: `small` blocks of side
+// `smallSide`, then `large` 3 x 3 blocks (size 6).
+void drawBlocks(Pict& p, int small, int large, int smallSide = 2) {
   imgtest::make(p.p, 400, 400, 1, [](int, int) { return 0u; });
   int placed = 0;
   for (int gy = 0; gy < 100 && placed < small + large; ++gy) {
     for (int gx = 0; gx < 100 && placed < small + large; ++gx, ++placed) {
-      const int side = placed < small ? 2 : 3;
+      const int side = placed < small ? smallSide : 3;
       for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) imgtest::setPixel(p.p, gx * 4 + x, gy * 4 + y, 1);
       }
@@ -245,6 +245,23 @@ TEST(ExtractOutlineList, CrowdFilterDeletesTheSmallestWhenMoreThan5000) {
       freeOutlineList(&list);
     }
   }
+}
+
+TEST(ExtractOutlineList, CrowdFilterOnAReducedImageClearsTheImageBoxes) {
+  // Step 8: the filter tests the stored (scaled) boxes, so single pixels
+  // (stored size 2) go while the 3 x 3 blocks (stored size 34) stay; a
+  // deleted node is cleared where it lies in the reduced image.
+  Pict p;
+  drawBlocks(p, 5001, 20, 1);
+  Outline* list = nullptr;
+  ASSERT_EQ(extract(&list, p, {0, 0, 3199, 3199}, 0, 0, 8), kComponentOk);
+  EXPECT_EQ(numberOfOutline(list), 20);
+  int black = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 400; ++x) black += imgtest::pixel(p.p, x, y);
+  }
+  EXPECT_EQ(black, 20 * 9);
+  freeOutlineList(&list);
 }
 
 TEST(ExtractOutlineList, OutOfMemory) {
