@@ -17,6 +17,7 @@
 // of each row the current runs are resolved to live components and the
 // absorbed records are freed.
 
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -69,7 +70,7 @@ inline std::int32_t findRowRuns(const std::uint8_t* row, std::int32_t x1, std::i
     for (int pos = 0; pos < 8;) {
       const unsigned rest = (inRun ? ~v : v) & (0xFFu >> pos);
       if (rest == 0) break;
-      const int at = __builtin_clz(rest) - 24;  // first bit from `pos` that changes the state
+      const int at = std::countl_zero(static_cast<std::uint8_t>(rest));  // first bit from `pos` that changes the state
       if (inRun) {
         runs[n - 1].last = b * 8 + at - 1;
       } else {
