@@ -1,0 +1,177 @@
+#include "engine/imageprep/bit_blocks.h"
+
+#include <array>
+#include <bit>
+
+#include "engine/imageprep/bit_image.h"
+#include "platform/alloc/alloc.h"
+
+namespace {
+
+using NibbleTables = std::array<std::array<std::uint32_t, 16>, 8>;
+
+// Left turn: output row j takes bit j of input row k into its bit 7 - k.
+// table[k][n] spreads nibble n of input row k over four output bytes: bit i
+// of n sets bit 7 - k of byte i. The low nibble feeds output rows 0..3, the
+// high nibble rows 4..7.
+constexpr NibbleTables makeLeftTables() {
+  NibbleTables t{};
+  for (int k = 0; k < 8; ++k) {
+    for (int n = 0; n < 16; ++n) {
+      std::uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) {
+        if (n & (1 << i)) v |= std::uint32_t(0x80u >> k) << (8 * i);
+      }
+      t[k][n] = v;
+    }
+  }
+  return t;
+}
+
+// Right turn: output row j takes bit 7 - j of input row k into its bit k.
+// The high nibble of an input row feeds output rows 0..3: its bit i is bit
+// 4 + i of the row and lands in output row 3 - i; the low nibble feeds rows
+// 4..7 the same way. table[k][n] sets bit k of byte 3 - i for bit i of n.
+constexpr NibbleTables makeRightTables() {
+  NibbleTables t{};
+  for (int k = 0; k < 8; ++k) {
+    for (int n = 0; n < 16; ++n) {
+      std::uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) {
+        if (n & (1 << i)) v |= std::uint32_t(1u << k) << (8 * (3 - i));
+      }
+      t[k][n] = v;
+    }
+  }
+  return t;
+}
+
+constexpr NibbleTables kLeftTables = makeLeftTables();
+constexpr NibbleTables kRightTables = makeRightTables();
+
+void storeRows(std::uint32_t low, std::uint32_t high, std::uint8_t* destination, std::int32_t stride) {
+  for (int j = 0; j < 4; ++j) {
+    destination[std::ptrdiff_t(j) * stride] = static_cast<std::uint8_t>(low >> (8 * j));
+    destination[std::ptrdiff_t(j + 4) * stride] = static_cast<std::uint8_t>(high >> (8 * j));
+  }
+}
+
+// The clipped rectangle of the counting operations; false when empty.
+bool clipCountRect(const CPICT_INFO* image, const quvel::Rect* rect, quvel::Rect& clipped) {
+  if (image == nullptr || rect == nullptr || image->pixels == nullptr) return false;
+  clipped = *rect;
+  return clipRectToBitImage(*image, bitRowPixels(*image), clipped);
+}
+
+// Calls visit(x, byte) for every nonzero byte of row `row` inside columns
+// x1..x2, with the pixels outside the columns masked off; x is the column of
+// the byte's bit 7.
+template <class Visit>
+void forEachBlackByte(const std::uint8_t* row, std::int32_t x1, std::int32_t x2, Visit visit) {
+  const std::int32_t first = x1 >> 3;
+  const std::int32_t last = x2 >> 3;
+  for (std::int32_t b = first; b <= last; ++b) {
+    std::uint8_t v = row[b];
+    if (b == first) v &= bitMaskFrom(x1);
+    if (b == last) v &= bitMaskTo(x2);
+    if (v != 0) visit(b * 8, v);
+  }
+}
+
+}  // namespace
+
+void turnBlockLeft(const std::uint8_t* source, std::uint8_t* destination, std::int32_t sourceStride,
+                   std::int32_t destinationStride) {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  for (int k = 0; k < 8; ++k) {
+    const std::uint8_t v = source[std::ptrdiff_t(k) * sourceStride];
+    low |= kLeftTables[k][v & 15];
+    high |= kLeftTables[k][v >> 4];
+  }
+  storeRows(low, high, destination, destinationStride);
+}
+
+void turnBlockRight(const std::uint8_t* source, std::int32_t sourceStride, std::uint8_t* destination,
+                    std::int32_t destinationStride) {
+  std::uint32_t top = 0;     // output rows 0..3, from the high nibbles
+  std::uint32_t bottom = 0;  // output rows 4..7, from the low nibbles
+  for (int k = 0; k < 8; ++k) {
+    const std::uint8_t v = source[std::ptrdiff_t(k) * sourceStride];
+    top |= kRightTables[k][v >> 4];
+    bottom |= kRightTables[k][v & 15];
+  }
+  storeRows(top, bottom, destination, destinationStride);
+}
+
+int countBlackByColumn(std::int32_t* counts, const CPICT_INFO* image, const quvel::Rect* rect) {
+  quvel::Rect r;
+  if (counts == nullptr || !clipCountRect(image, rect, r)) return kBitCountOk;
+  for (std::int32_t y = r.y1; y <= r.y2; ++y) {
+    forEachBlackByte(bitRow(*image, y), r.x1, r.x2, [&](std::int32_t x, std::uint8_t v) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (v & (0x80 >> bit)) ++counts[x + bit - r.x1];
+      }
+    });
+  }
+  return kBitCountOk;
+}
+
+int countBlackByRow(std::int32_t* counts, const CPICT_INFO* image, const quvel::Rect* rect) {
+  quvel::Rect r;
+  if (counts == nullptr || !clipCountRect(image, rect, r)) return kBitCountOk;
+  for (std::int32_t y = r.y1; y <= r.y2; ++y) {
+    std::int32_t n = 0;
+    forEachBlackByte(bitRow(*image, y), r.x1, r.x2, [&](std::int32_t, std::uint8_t v) { n += std::popcount(v); });
+    counts[y - r.y1] += n;
+  }
+  return kBitCountOk;
+}
+
+namespace {
+
+// Counts the clipped rectangle with `count` into a zeroed array of `n`
+// entries and calls found(first, last) with the first and last nonzero
+// entries, or found(-1, -1) when every entry is 0.
+template <class Count, class Found>
+int outerRange(const CPICT_INFO* image, const quvel::Rect& clipped, std::int32_t n, Count count, Found found) {
+  auto* counts = static_cast<std::int32_t*>(CALLOC(std::size_t(n), sizeof(std::int32_t)));
+  if (counts == nullptr) return kBitCountNoMemory;
+  count(counts, image, &clipped);
+  std::int32_t first = -1;
+  std::int32_t last = -1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (counts[i] == 0) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  FREE(counts, std::size_t(n) * sizeof(std::int32_t));
+  return found(first, last);
+}
+
+}  // namespace
+
+int hgetOuterRect(quvel::Rect* rect, const CPICT_INFO* image) {
+  quvel::Rect r;
+  if (!clipCountRect(image, rect, r)) return kBitCountOk;
+  return outerRange(image, r, r.x2 - r.x1 + 1, countBlackByColumn, [&](std::int32_t first, std::int32_t last) {
+    if (first >= 0) {
+      rect->x1 = r.x1 + first;
+      rect->x2 = r.x1 + last;
+    }
+    return kBitCountOk;
+  });
+}
+
+int vgetOuterRect(quvel::Rect* rect, const CPICT_INFO* image) {
+  quvel::Rect r;
+  if (rect == nullptr) return kBitCountNoBlack;
+  if (image == nullptr || image->pixels == nullptr) return kBitCountNoBlack;
+  if (!clipCountRect(image, rect, r)) return kBitCountOk;
+  return outerRange(image, r, r.y2 - r.y1 + 1, countBlackByRow, [&](std::int32_t first, std::int32_t last) {
+    if (first < 0) return kBitCountNoBlack;
+    rect->y1 = r.y1 + first;
+    rect->y2 = r.y1 + last;
+    return kBitCountOk;
+  });
+}
