@@ -1,0 +1,94 @@
+// The page state, its reset and its release.
+
+#include "engine/core/page_state.h"
+
+#include "engine/core/fld_list.h"
+#include "engine/core/neighbour_services.h"
+#include "platform/imageio/imageio.h"
+
+namespace {
+
+// Constant-initialised and trivially destructible, so that the library's
+// load and unload steps, which run from static initialisers, may use it in
+// any order.
+constinit PageState state{};
+
+// The built-in character-kind data: three empty texts until tables are set.
+constexpr char kEmptyText[] = "";
+constexpr CharKindData kBuiltinCharKindData{{kEmptyText, kEmptyText, kEmptyText}};
+
+// Runs the parameter defaults of the parts that are linked into the library.
+void initParameterDefaults() {
+  if (keisenParamInit != nullptr) keisenParamInit();
+  if (initTemplateThresholds != nullptr) initTemplateThresholds();
+  if (initTemplateCellThresholds != nullptr) initTemplateCellThresholds();
+  if (scaleTemplateThresholds != nullptr) scaleTemplateThresholds(400);
+  if (SlopeThresholdInit != nullptr) SlopeThresholdInit();
+  if (LayoutThresholdInit != nullptr) LayoutThresholdInit();
+  if (vLayoutThresholdInit != nullptr) vLayoutThresholdInit();
+  if (hRecgThresholdInit != nullptr) hRecgThresholdInit();
+  if (vRecgThresholdInit != nullptr) vRecgThresholdInit();
+}
+
+AreaAttributes defaultAreaAttributes() {
+  AreaAttributes attr{};
+  attr.direction = kDirectionUndecided;
+  attr.zoomLevel = 2;
+  attr.splitAtIndent = 1;
+  attr.splitAtRole = 1;
+  return attr;
+}
+
+void clearSlot(PageImageSlot& slot) {
+  for (CPICT_INFO& record : slot) ClearCPictInfo(&record);
+}
+
+// Releases the page images, the ruled lines and the current layout, leaving
+// every record and list head empty.
+void releaseImagesAndLists() {
+  clearSlot(state.layoutImage);
+  clearSlot(state.gimg0);
+  clearSlot(state.colorImage);
+  clearSlot(state.rcgImage);
+  clearSlot(state.closedImage);
+  freeKeisenList(&state.keisenLists.horizontal);
+  freeKeisenList(&state.keisenLists.vertical);
+  freeKeisenList(&state.templ.keisenLists.horizontal);
+  freeKeisenList(&state.templ.keisenLists.vertical);
+  freeLayoutFlds(&state.curLayout);
+}
+
+}  // namespace
+
+PageState& pageState() { return state; }
+
+const CharKindData* builtinCharKindData() { return &kBuiltinCharKindData; }
+
+void loadPageState() {
+  state = PageState{};
+  state.messagesOn = 1;
+}
+
+int resetPageState() {
+  initParameterDefaults();
+  state.charKindData = builtinCharKindData();
+  state.defaultAttributes = defaultAreaAttributes();
+  state.selectedRect = SelectedRect{};
+  // A reset forgets the page: what it held is released first, since start-up
+  // may run again on a loaded page.
+  releaseImagesAndLists();
+  state.templ.mode = kDefaultTemplateMode;
+  state.templ.folder[0] = '\0';
+  state.templ.tablePath[0] = '\0';
+  state.templ.nameBuffer[0] = '\0';
+  state.recgBrushColor = kDefaultRecgBrushColor;
+  return 1;
+}
+
+void releasePageState() {
+  releaseImagesAndLists();
+  freeFldList(&state.unconnectedFlds);
+}
+
+// The page's ruled lines, for the segmentation of fixed-character areas.
+KeisenLists* pageKeisenLists() { return &state.keisenLists; }

@@ -1,0 +1,40 @@
+#include "platform/base/data_folder.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace quvel {
+
+namespace {
+
+// The file of the module holding `address`: dladdr names shared libraries
+// by the path they were loaded from; the program itself may be named as it
+// was started, so /proc/self/exe answers for anything that is not absolute.
+std::filesystem::path moduleFile(const void* address) {
+  Dl_info info{};
+  if (address != nullptr && dladdr(address, &info) != 0 && info.dli_fname != nullptr) {
+    std::filesystem::path file(info.dli_fname);
+    if (file.is_absolute()) return file;
+  }
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self;
+}
+
+}  // namespace
+
+std::filesystem::path dataFolder(const void* addressInModule) {
+  if (const char* dir = std::getenv("QUVEL_DATA_DIR"); dir != nullptr && *dir != '\0') {
+    return std::filesystem::path(dir);
+  }
+  const std::filesystem::path file = moduleFile(addressInModule);
+  if (file.empty()) return {};
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::weakly_canonical(file, error).parent_path();
+  if (error) folder = file.parent_path();
+  return folder.parent_path() / "share" / "quvel";
+}
+
+}  // namespace quvel
