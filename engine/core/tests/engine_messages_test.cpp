@@ -18,6 +18,14 @@ const std::string kNoMemoryCp932 = "\x83\x81\x83\x82\x83\x8A\x81\x5B\x82\xAA\x91
 const std::string kFallbackCp932 =
     "\x8F\x88\x97\x9D\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
+// A box as the engine shows every one: its caption and the warning icon.
+void expectEngineBox(const quvel::ui::HeadlessEngineUi::Message& box, const void* owner, const std::string& text) {
+  EXPECT_EQ(box.owner, owner);
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.caption, kCaptionCp932);
+  EXPECT_EQ(box.icon, MessageIcon::Warning);
+}
+
 using EngineMessages = FrameTest;
 
 TEST_F(EngineMessages, SwitchedOffTheyShowNothingAndAnswerOne) {
@@ -42,11 +50,7 @@ TEST_F(EngineMessages, TextBoxesAreOwnedByTheCallersWindow) {
   EXPECT_EQ(showMessageText("second"), 2);
 
   ASSERT_EQ(ui_.messages().size(), 2u);
-  const auto& box = ui_.messages()[0];
-  EXPECT_EQ(box.owner, &callerWindow);
-  EXPECT_EQ(box.text, "\x82\xA0");
-  EXPECT_EQ(box.caption, kCaptionCp932);
-  EXPECT_EQ(box.icon, MessageIcon::Warning);
+  expectEngineBox(ui_.messages()[0], &callerWindow, "\x82\xA0");
 }
 
 TEST_F(EngineMessages, StringIdsShowTheirTextOrTheFallback) {
@@ -61,10 +65,7 @@ TEST_F(EngineMessages, StringIdsShowTheirTextOrTheFallback) {
     ui_.clear();
     EXPECT_EQ(showMessageId(&window, c.id), 1);
     ASSERT_EQ(ui_.messages().size(), 1u);
-    EXPECT_EQ(ui_.messages()[0].owner, &window);
-    EXPECT_EQ(ui_.messages()[0].text, c.text);
-    EXPECT_EQ(ui_.messages()[0].caption, kCaptionCp932);
-    EXPECT_EQ(ui_.messages()[0].icon, MessageIcon::Warning);
+    expectEngineBox(ui_.messages()[0], &window, c.text);
   }
 }
 
