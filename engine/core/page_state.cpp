@@ -4,7 +4,7 @@
 
 #include "engine/core/fld_list.h"
 #include "engine/core/neighbour_services.h"
-#include "platform/imageio/imageio.h"
+#include "engine/imageprep/bit_image.h"
 
 namespace {
 
@@ -39,18 +39,14 @@ AreaAttributes defaultAreaAttributes() {
   return attr;
 }
 
-void clearSlot(PageImageSlot& slot) {
-  for (CPICT_INFO& record : slot) ClearCPictInfo(&record);
-}
-
 // Releases the page images, the ruled lines and the current layout, leaving
 // every record and list head empty.
 void releaseImagesAndLists() {
-  clearSlot(state.layoutImage);
-  clearSlot(state.gimg0);
-  clearSlot(state.colorImage);
-  clearSlot(state.rcgImage);
-  clearSlot(state.closedImage);
+  clearPageImage(state.layoutImage);
+  clearPageImage(state.gimg0);
+  clearPageImage(state.colorImage);
+  clearPageImage(state.rcgImage);
+  clearPageImage(state.closedImage);
   freeKeisenList(&state.keisenLists.horizontal);
   freeKeisenList(&state.keisenLists.vertical);
   freeKeisenList(&state.templ.keisenLists.horizontal);
