@@ -1,0 +1,68 @@
+#include "engine/layout/crossing_tests.h"
+
+#include <algorithm>
+
+namespace {
+
+// Margin, in pixels, beyond which a rectangle counts as wholly beside a line.
+constexpr std::int64_t kBesideMargin = 10;
+
+// The segment test on abstract axes: "along" is the direction the line runs
+// (x for a horizontal line), "across" the other one. The segment runs from
+// (as, cs) to (ae, ce); the rectangle spans [lo, hi] along and [near, far]
+// across, near being the side the across coordinate grows from (the top for
+// a horizontal line). Products are taken in 64 bits: they equal the 32-bit
+// ones wherever those do not overflow, and stay right on very large pages.
+int crossTest(std::int64_t as, std::int64_t cs, std::int64_t ae, std::int64_t ce, std::int64_t lo,
+              std::int64_t hi, std::int64_t near, std::int64_t far, int farCode, int nearCode) {
+  const std::int64_t clo = std::min(cs, ce);
+  const std::int64_t chi = std::max(cs, ce);
+  if (near >= chi + kBesideMargin) return farCode;
+  if (clo - kBesideMargin >= far) return nearCode;
+
+  if (std::min(as, ae) >= hi || std::max(as, ae) <= lo) return kLineMissesRect;
+
+  const std::int64_t da = ae - as;  // run along the line
+  const std::int64_t dc = cs - ce;  // rise across it, start minus end
+  // Side of the line a corner lies on (the sign says which).
+  auto side = [&](std::int64_t cornerA, std::int64_t cornerC) { return (as - cornerA) * dc + (cs - cornerC) * da; };
+
+  if (as < lo) {
+    // The start lies before the rectangle: the line crosses when the
+    // rectangle's corners do not all lie on one side of it.
+    if (cs <= near) {
+      if (side(hi, near) < 0) return kLineMissesRect;
+      return side(lo, far) <= 0 ? kLineCrossesRect : kLineMissesRect;
+    }
+    if (cs < far) {
+      if (lo <= ae && near <= ce && ce <= far) return kLineCrossesRect;
+      if (side(lo, near) < 0) return kLineMissesRect;
+      return side(lo, far) <= 0 ? kLineCrossesRect : kLineMissesRect;
+    }
+    if (side(lo, near) < 0) return kLineMissesRect;
+    return side(hi, far) <= 0 ? kLineCrossesRect : kLineMissesRect;
+  }
+
+  // The start lies within or after the rectangle's along range.
+  if (cs <= near) {
+    if (as == hi) return kLineCrossesRect;
+    const std::int64_t q = (cs - near) * da / (as - hi);  // truncates toward zero
+    return q + cs - ce <= 0 ? kLineCrossesRect : kLineMissesRect;
+  }
+  if (cs < far) return kLineCrossesRect;
+  if (as == hi) return kLineCrossesRect;
+  const std::int64_t q = (cs - far) * da / (as - hi);
+  return q + cs - ce >= 0 ? kLineCrossesRect : kLineMissesRect;
+}
+
+}  // namespace
+
+int isHKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::int32_t ye, const quvel::Rect& rect) {
+  return crossTest(xs, ys, xe, ye, std::min(rect.x1, rect.x2), std::max(rect.x1, rect.x2),
+                   std::min(rect.y1, rect.y2), std::max(rect.y1, rect.y2), kRectBelowHLine, kRectAboveHLine);
+}
+
+int isVKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::int32_t ye, const quvel::Rect& rect) {
+  return crossTest(ys, xs, ye, xe, std::min(rect.y1, rect.y2), std::max(rect.y1, rect.y2),
+                   std::min(rect.x1, rect.x2), std::max(rect.x1, rect.x2), kRectRightOfVLine, kRectLeftOfVLine);
+}
