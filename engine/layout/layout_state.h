@@ -1,0 +1,152 @@
+#pragma once
+// LayoutState: the working record of one area's layout.
+//
+// The layout main makes one per call and reuses it for every area; trial
+// layouts make short-lived ones of their own. The record holds the area's
+// rectangles, every component list, the measured character statistics, two
+// copies of the area's attributes, the two separator arrays, the table cell
+// grid and borrowed references to the page images and ruled lines.
+//
+// Life of a record: initLayoutState (which can fail and must be tested),
+// clearLayoutState before each area, resetLayoutState and filling by the
+// pipeline, freeLayoutState at the end. Freeing twice is harmless.
+
+#include <cstdint>
+
+#include "engine/core/records.h"
+#include "engine/layout/keisen.h"
+#include "platform/base/rect.h"
+#include "platform/imageio/cpict_info.h"
+
+// Connected component; defined with the component code.
+struct Outline;
+
+// One separator of a region: a column cut (x-separator) or a row cut
+// (y-separator). Ends are inclusive.
+struct SeparatorItem {
+  std::int32_t x1;
+  std::int32_t y1;
+  std::int32_t x2;
+  std::int32_t y2;
+  std::int16_t kind;  // kSeparator* below
+  std::int16_t flag;  // 2 derived, 1 given (never pruned), or the mark of a ruled line
+};
+
+enum : std::int16_t {
+  kSeparatorWhiteGap = 10,
+  kSeparatorCandidate = 20,
+  kSeparatorRuledLine = 30,
+  kSeparatorBorder = 40,
+};
+
+// Entries of each separator array; the segmentation steps stop adding there.
+inline constexpr std::int32_t kSeparatorCapacity = 3000;
+
+// One cell of the table cell grid: its rectangle and a value of the cell
+// steps (0 when the grid is built).
+struct CellGridCell {
+  std::int32_t x1;
+  std::int32_t y1;
+  std::int32_t x2;
+  std::int32_t y2;
+  std::int16_t value;
+};
+
+struct LayoutState {
+  quvel::Rect workRect;  // where components are extracted, clipped to the image
+  quvel::Rect areaRect;  // the area's own rectangle, clipped to the image
+
+  // Component lists (sentinel pointers, null = no list), all owned.
+  Outline* outlines;         // characters; becomes the block/line/character tree
+  Outline* pictures;         // picture candidates, kind 101
+  Outline* tables;           // table regions, kind 103
+  Outline* hLines;           // horizontal line-like components, kind 1
+  Outline* vLines;           // vertical line-like components, kind 2
+  Outline* hVirtualSeps;     // horizontal virtual separators, kind 16
+  Outline* vVirtualSeps;     // vertical virtual separators
+  Outline* hFrameLines;      // top and bottom edges of dense picture frames
+  Outline* vFrameLines;      // left and right edges of dense picture frames
+  Outline* tinyOutlines;     // tiny components set aside by the classification
+  Outline* reducedOutlines;  // components of the one-eighth image (scratch)
+  Outline* gapRecords;       // gaps between neighbouring components of horizontal text
+
+  quvel::Rect textRect;  // bounding box of the region's text
+
+  // Character statistics in pixels; 0 until measured.
+  std::int32_t charWidth;
+  std::int32_t charHeight;
+  std::int32_t hGap;  // between neighbouring characters of a row
+  std::int32_t vGap;  // between neighbouring characters of a column
+  std::int32_t lineHeight;
+  std::int32_t lineGap;
+  std::int32_t columnWidth;
+  std::int32_t columnGap;
+
+  AreaAttributes attrs;      // working copy: the run writes its decisions here
+  AreaAttributes origAttrs;  // as the caller supplied them
+
+  SeparatorItem* ySeps;  // kSeparatorCapacity entries, owned; rows
+  std::int32_t ySepCount;
+  SeparatorItem* xSeps;  // kSeparatorCapacity entries, owned; columns
+  std::int32_t xSepCount;
+
+  // Table cell grid, owned, cellGridRows x cellGridColumns cells row by row,
+  // or null. Make and release it only with allocCellGrid / freeCellGrid,
+  // which keep the size it was made with.
+  CellGridCell* cellGrid;
+  std::int32_t cellGridRows;
+  std::int32_t cellGridColumns;
+
+  CPICT_INFO* image;        // borrowed: the 1-bit image laid out
+  CPICT_INFO* closedImage;  // borrowed, or null: its closed twin
+  CPICT_INFO* rcgImage;     // borrowed: the recognition work image
+  KeisenLists* keisen;      // borrowed, or null: the page's ruled lines
+
+  Fld* excludedFlds;  // owned copy of the area's child fields
+  Recg* ownRecgs;     // owned copy of the area's own boxes, relative to areaRect
+};
+
+// Zeroes the record and allocates both separator arrays zero-filled.
+// Returns 1, or -111 when memory runs out; the record then holds no array
+// and must not be used by any step (freeLayoutState on it is harmless).
+[[nodiscard]] int initLayoutState(LayoutState& state);
+
+// Starts a new area: releases what the record still owns (as
+// clearLayoutState), then zeroes both separator arrays and every other
+// field, keeping the two arrays.
+void resetLayoutState(LayoutState& state);
+
+// Releases every component list, the cell grid, excludedFlds and ownRecgs
+// and leaves their references null; everything else stays.
+void clearLayoutState(LayoutState& state);
+
+// clearLayoutState, then releases both separator arrays.
+void freeLayoutState(LayoutState& state);
+
+// Replaces the cell grid by a zeroed grid of rows x columns cells.
+// Returns 1, or -111 when memory runs out (the record then has no grid).
+[[nodiscard]] int allocCellGrid(LayoutState& state, std::int32_t rows, std::int32_t columns);
+
+// Releases the cell grid, if any.
+void freeCellGrid(LayoutState& state);
+
+// Clamps a rectangle in place to a 1-bit picture and returns it. The right
+// limit is the padded row width (bytes per row * 8 - 1), not the picture
+// width; the bottom limit is height - 1. Only the sides that stick out move.
+quvel::Rect& clipRectToImage(quvel::Rect& rect, const CPICT_INFO& image);
+
+// Owns a LayoutState for one scope: initialise with init(), released on exit.
+class ScopedLayoutState {
+ public:
+  ScopedLayoutState() = default;
+  ~ScopedLayoutState() { freeLayoutState(state_); }
+  ScopedLayoutState(const ScopedLayoutState&) = delete;
+  ScopedLayoutState& operator=(const ScopedLayoutState&) = delete;
+
+  [[nodiscard]] int init() { return initLayoutState(state_); }
+  LayoutState& operator*() { return state_; }
+  LayoutState* operator->() { return &state_; }
+
+ private:
+  LayoutState state_{};
+};
