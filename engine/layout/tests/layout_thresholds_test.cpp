@@ -6,12 +6,25 @@
 
 namespace {
 
-struct HCase {
+template <class Table>
+struct ScaleCase {
   std::int16_t dpi;
-  std::int32_t LayoutThresholds::*entry;
+  std::int32_t Table::*entry;
   const char* name;
   std::int32_t expected;
 };
+
+// Scales `table` for each case's resolution and checks the entry.
+template <class Table, std::size_t N, class Normalize>
+void expectScaled(const ScaleCase<Table> (&cases)[N], const Table& table, Normalize normalize) {
+  for (const ScaleCase<Table>& c : cases) {
+    normalize(c.dpi);
+    EXPECT_EQ(table.*c.entry, c.expected) << c.name << " at " << c.dpi << " dpi";
+  }
+}
+
+using HCase = ScaleCase<LayoutThresholds>;
+using VCase = ScaleCase<VLayoutThresholds>;
 
 TEST(LayoutThresholds, ScalesLengthsToWorkingResolution) {
   const HCase cases[] = {
@@ -30,10 +43,7 @@ TEST(LayoutThresholds, ScalesLengthsToWorkingResolution) {
       {0, &LayoutThresholds::pictureMinWidth, "pictureMinWidth", 0},
   };
   LayoutThresholdInit();
-  for (const HCase& c : cases) {
-    normalizeLayoutThreshold(c.dpi);
-    EXPECT_EQ(scaledLayoutThresholds.*c.entry, c.expected) << c.name << " at " << c.dpi << " dpi";
-  }
+  expectScaled(cases, scaledLayoutThresholds, normalizeLayoutThreshold);
 }
 
 TEST(LayoutThresholds, PercentEntriesAreCopiesAndRawTableStays) {
@@ -60,13 +70,6 @@ TEST(LayoutThresholds, StorageOrderKeepsPositions) {
   EXPECT_EQ(at[38], 130);   // captionSpanPercent
 }
 
-struct VCase {
-  std::int16_t dpi;
-  std::int32_t VLayoutThresholds::*entry;
-  const char* name;
-  std::int32_t expected;
-};
-
 TEST(VLayoutThresholds, ScalesLengthsToWorkingResolution) {
   const VCase cases[] = {
       {400, &VLayoutThresholds::vDotSize, "vDotSize", 6},
@@ -83,10 +86,7 @@ TEST(VLayoutThresholds, ScalesLengthsToWorkingResolution) {
       {0, &VLayoutThresholds::vAttachMinSize, "vAttachMinSize", 0},
   };
   VLayoutThresholdInit();
-  for (const VCase& c : cases) {
-    normalizeVLayoutThreshold(1, c.dpi);
-    EXPECT_EQ(activeVLayoutThresholds.*c.entry, c.expected) << c.name << " at " << c.dpi << " dpi";
-  }
+  expectScaled(cases, activeVLayoutThresholds, [](std::int16_t dpi) { normalizeVLayoutThreshold(1, dpi); });
 }
 
 TEST(VLayoutThresholds, PercentEntriesAreCopies) {
