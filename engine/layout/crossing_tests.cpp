@@ -1,6 +1,9 @@
 #include "engine/layout/crossing_tests.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/layout/layout_state.h"
 
 namespace {
 
@@ -55,6 +58,20 @@ int crossTest(std::int64_t as, std::int64_t cs, std::int64_t ae, std::int64_t ce
   return q + cs - ce >= 0 ? kLineCrossesRect : kLineMissesRect;
 }
 
+// Margin by which a component's box is widened across a ruled line:
+// 0.3 mm at the image's working resolution.
+std::int32_t crossingMargin(const LayoutState& state) {
+  const int dpi = state.image != nullptr ? state.image->workResolution : 0;
+  return static_cast<std::int32_t>(std::trunc(0.3 * dpi * 4 / 100));
+}
+
+// Takes a node out of its list without touching its own links, so that a
+// walk standing on it still finds its successor.
+void bypassOutline(Outline* node) {
+  node->prev->next = node->next;
+  node->next->prev = node->prev;
+}
+
 }  // namespace
 
 int isHKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::int32_t ye, const quvel::Rect& rect) {
@@ -65,4 +82,67 @@ int isHKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::i
 int isVKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::int32_t ye, const quvel::Rect& rect) {
   return crossTest(ys, xs, ye, xe, std::min(rect.y1, rect.y2), std::max(rect.y1, rect.y2),
                    std::min(rect.x1, rect.x2), std::max(rect.x1, rect.x2), kRectRightOfVLine, kRectLeftOfVLine);
+}
+
+int existHKeisenInRect(const Outline* lines, const quvel::Rect& rect) {
+  if (lines == nullptr) return 0;
+  for (const Outline* line = lines->next; line != lines; line = line->next) {
+    const int answer = isHKeisenCrossRect(line->x1, line->y1, line->x2, line->y2, rect);
+    if (answer == kLineCrossesRect) return 1;
+    if (answer == kRectAboveHLine) return 0;  // above this line, so above every later one
+  }
+  return 0;
+}
+
+int existVKeisenInRect(const Outline* lines, const quvel::Rect& rect) {
+  if (lines == nullptr) return 0;
+  for (const Outline* line = lines->next; line != lines; line = line->next) {
+    const int answer = isVKeisenCrossRect(line->x1, line->y1, line->x2, line->y2, rect);
+    if (answer == kLineCrossesRect) return 1;
+    if (answer == kRectLeftOfVLine) return 0;  // left of this line, so left of every later one
+  }
+  return 0;
+}
+
+int existOtherOutlineInRect(const Outline* list, const quvel::Rect& rect, const Outline* skip1,
+                            const Outline* skip2) {
+  if (list == nullptr) return 0;
+  for (const Outline* o = list->next; o != list; o = o->next) {
+    if (o == skip1 || o == skip2) continue;
+    if (o->x2 >= rect.x1 && rect.x2 >= o->x1 && o->y2 >= rect.y1 && rect.y2 >= o->y1) return 1;
+  }
+  return 0;
+}
+
+int markOutlineCrossedByHKeisen(const Keisen& line, LayoutState& state, std::int32_t maxHeight) {
+  Outline* head = state.outlines;
+  if (head == nullptr) return 1;
+  const std::int32_t e = crossingMargin(state);
+  for (Outline* o = head->next; o != head; o = o->next) {
+    if (o->y2 - o->y1 + 1 > maxHeight) continue;
+    const quvel::Rect widened{o->x1, o->y1 - e, o->x2, o->y2 + e};
+    const int answer = isHKeisenCrossRect(line.x1, line.y1, line.x2, line.y2, widened);
+    if (answer == kRectBelowHLine) break;  // this and every later component lie below the line
+    if (answer == kLineCrossesRect) {
+      o->kind = kOutlineCrossedByKeisen;
+      bypassOutline(o);
+    }
+  }
+  return 1;
+}
+
+int markOutlineCrossedByVKeisen(const Keisen& line, LayoutState& state, std::int32_t maxWidth) {
+  Outline* head = state.outlines;
+  if (head == nullptr) return 1;
+  const std::int32_t e = crossingMargin(state);
+  for (Outline* o = head->next; o != head; o = o->next) {
+    if (line.y2 < o->y1) break;
+    if (o->x2 - o->x1 + 1 > maxWidth) continue;
+    const quvel::Rect widened{o->x1 - e, o->y1, o->x2 + e, o->y2};
+    if (isVKeisenCrossRect(line.x1, line.y1, line.x2, line.y2, widened) == kLineCrossesRect) {
+      o->kind = kOutlineCrossedByKeisen;
+      bypassOutline(o);
+    }
+  }
+  return 1;
 }

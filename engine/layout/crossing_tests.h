@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
+#include "engine/core/components.h"
+#include "engine/layout/keisen.h"
 #include "platform/base/rect.h"
+
+struct LayoutState;
 
 // Results of the two segment tests.
 enum : int {
@@ -32,3 +36,36 @@ int isHKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::i
 // The vertical twin, with x and y exchanged: kRectRightOfVLine and
 // kRectLeftOfVLine take the places of kRectBelowHLine and kRectAboveHLine.
 int isVKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::int32_t ye, const quvel::Rect& rect);
+
+// Whether a line component of `lines` crosses the rectangle: 1 at the first
+// line (its box taken as the segment (x1, y1)-(x2, y2)) that does, else 0.
+// `lines` is sorted top to bottom; the search stops at the first line that
+// the rectangle lies at least 10 pixels above. 0 for a null list.
+int existHKeisenInRect(const Outline* lines, const quvel::Rect& rect);
+
+// The vertical twin: `lines` sorted left to right, the search stops at the
+// first line the rectangle lies at least 10 pixels left of.
+int existVKeisenInRect(const Outline* lines, const quvel::Rect& rect);
+
+// 1 when a component of `list` other than `skip1` and `skip2` overlaps the
+// rectangle (touching counts), else 0. 0 for a null list.
+int existOtherOutlineInRect(const Outline* list, const quvel::Rect& rect, const Outline* skip1,
+                            const Outline* skip2);
+
+// Kind given to a component that a ruled line runs through.
+inline constexpr std::int16_t kOutlineCrossedByKeisen = 1;
+
+// Marks the components of state.outlines (sorted by top edge) that the
+// horizontal ruled line runs through: every component no taller than
+// `maxHeight` is tested with its box widened by 0.3 mm above and below; a
+// crossed one gets kOutlineCrossedByKeisen and is unlinked from the list, its neighbours
+// joined. The node is not freed and keeps its own links, so the caller must
+// hold every node beforehand, relink them afterwards and delete those of
+// that kind. The walk ends at the first component lying wholly below the line.
+// Returns 1.
+int markOutlineCrossedByHKeisen(const Keisen& line, LayoutState& state, std::int32_t maxHeight);
+
+// The vertical twin: components wider than `maxWidth` are skipped, boxes are
+// widened to the left and right, and the walk ends at the first component
+// whose top lies below the line's lower end. Returns 1.
+int markOutlineCrossedByVKeisen(const Keisen& line, LayoutState& state, std::int32_t maxWidth);

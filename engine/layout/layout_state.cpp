@@ -2,14 +2,10 @@
 
 #include <cstring>
 
+#include "engine/core/components.h"
 #include "engine/core/fld_list.h"
 #include "engine/core/recg_list.h"
 #include "platform/alloc/alloc.h"
-
-// The component code frees component lists. It is declared weak: until that
-// code is linked into the library no component list can exist, and the
-// address is null.
-extern "C" __attribute__((weak)) void freeOutlineList(Outline** list);
 
 namespace {
 
@@ -58,7 +54,7 @@ void clearLayoutState(LayoutState& state) {
   for (Outline** list : {&state.outlines, &state.pictures, &state.tables, &state.hLines, &state.vLines,
                          &state.hVirtualSeps, &state.vVirtualSeps, &state.hFrameLines, &state.vFrameLines,
                          &state.tinyOutlines, &state.reducedOutlines, &state.gapRecords}) {
-    if (*list != nullptr && freeOutlineList != nullptr) freeOutlineList(list);
+    freeOutlineList(list);
   }
   freeCellGrid(state);
   freeFldList(&state.excludedFlds);
