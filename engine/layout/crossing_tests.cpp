@@ -72,6 +72,38 @@ void bypassOutline(Outline* node) {
   node->next->prev = node->prev;
 }
 
+// Answer of a walk's test that ends the walk.
+constexpr int kEndWalk = -1;
+
+// Walks state.outlines; `answer(component)` gives kLineCrossesRect for a
+// component to mark and bypass, kEndWalk to stop, anything else to go on.
+template <class Answer>
+void markCrossedOutlines(LayoutState& state, Answer answer) {
+  Outline* head = state.outlines;
+  if (head == nullptr) return;
+  for (Outline* o = head->next; o != head; o = o->next) {
+    const int a = answer(*o);
+    if (a == kEndWalk) break;
+    if (a == kLineCrossesRect) {
+      o->kind = kOutlineCrossedByKeisen;
+      bypassOutline(o);
+    }
+  }
+}
+
+// Tests the lines of a sorted list in order with `cross` on their boxes: 1 at
+// the first crossing, 0 at the first answer `stop` or the end of the list.
+template <class Cross>
+int existLineInRect(const Outline* lines, const quvel::Rect& rect, Cross cross, int stop) {
+  if (lines == nullptr) return 0;
+  for (const Outline* line = lines->next; line != lines; line = line->next) {
+    const int answer = cross(line->x1, line->y1, line->x2, line->y2, rect);
+    if (answer == kLineCrossesRect) return 1;
+    if (answer == stop) return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int isHKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::int32_t ye, const quvel::Rect& rect) {
@@ -85,23 +117,13 @@ int isVKeisenCrossRect(std::int32_t xs, std::int32_t ys, std::int32_t xe, std::i
 }
 
 int existHKeisenInRect(const Outline* lines, const quvel::Rect& rect) {
-  if (lines == nullptr) return 0;
-  for (const Outline* line = lines->next; line != lines; line = line->next) {
-    const int answer = isHKeisenCrossRect(line->x1, line->y1, line->x2, line->y2, rect);
-    if (answer == kLineCrossesRect) return 1;
-    if (answer == kRectAboveHLine) return 0;  // above this line, so above every later one
-  }
-  return 0;
+  // A rectangle above one line lies above every later one.
+  return existLineInRect(lines, rect, isHKeisenCrossRect, kRectAboveHLine);
 }
 
 int existVKeisenInRect(const Outline* lines, const quvel::Rect& rect) {
-  if (lines == nullptr) return 0;
-  for (const Outline* line = lines->next; line != lines; line = line->next) {
-    const int answer = isVKeisenCrossRect(line->x1, line->y1, line->x2, line->y2, rect);
-    if (answer == kLineCrossesRect) return 1;
-    if (answer == kRectLeftOfVLine) return 0;  // left of this line, so left of every later one
-  }
-  return 0;
+  // A rectangle left of one line lies left of every later one.
+  return existLineInRect(lines, rect, isVKeisenCrossRect, kRectLeftOfVLine);
 }
 
 int existOtherOutlineInRect(const Outline* list, const quvel::Rect& rect, const Outline* skip1,
@@ -115,34 +137,24 @@ int existOtherOutlineInRect(const Outline* list, const quvel::Rect& rect, const 
 }
 
 int markOutlineCrossedByHKeisen(const Keisen& line, LayoutState& state, std::int32_t maxHeight) {
-  Outline* head = state.outlines;
-  if (head == nullptr) return 1;
   const std::int32_t e = crossingMargin(state);
-  for (Outline* o = head->next; o != head; o = o->next) {
-    if (o->y2 - o->y1 + 1 > maxHeight) continue;
-    const quvel::Rect widened{o->x1, o->y1 - e, o->x2, o->y2 + e};
+  markCrossedOutlines(state, [&](const Outline& o) -> int {
+    if (o.y2 - o.y1 + 1 > maxHeight) return kLineMissesRect;
+    const quvel::Rect widened{o.x1, o.y1 - e, o.x2, o.y2 + e};
     const int answer = isHKeisenCrossRect(line.x1, line.y1, line.x2, line.y2, widened);
-    if (answer == kRectBelowHLine) break;  // this and every later component lie below the line
-    if (answer == kLineCrossesRect) {
-      o->kind = kOutlineCrossedByKeisen;
-      bypassOutline(o);
-    }
-  }
+    // Components are sorted by top edge: this one and every later one lie below the line.
+    return answer == kRectBelowHLine ? kEndWalk : answer;
+  });
   return 1;
 }
 
 int markOutlineCrossedByVKeisen(const Keisen& line, LayoutState& state, std::int32_t maxWidth) {
-  Outline* head = state.outlines;
-  if (head == nullptr) return 1;
   const std::int32_t e = crossingMargin(state);
-  for (Outline* o = head->next; o != head; o = o->next) {
-    if (line.y2 < o->y1) break;
-    if (o->x2 - o->x1 + 1 > maxWidth) continue;
-    const quvel::Rect widened{o->x1 - e, o->y1, o->x2 + e, o->y2};
-    if (isVKeisenCrossRect(line.x1, line.y1, line.x2, line.y2, widened) == kLineCrossesRect) {
-      o->kind = kOutlineCrossedByKeisen;
-      bypassOutline(o);
-    }
-  }
+  markCrossedOutlines(state, [&](const Outline& o) -> int {
+    if (line.y2 < o.y1) return kEndWalk;
+    if (o.x2 - o.x1 + 1 > maxWidth) return kLineMissesRect;
+    const quvel::Rect widened{o.x1 - e, o.y1, o.x2 + e, o.y2};
+    return isVKeisenCrossRect(line.x1, line.y1, line.x2, line.y2, widened);
+  });
   return 1;
 }

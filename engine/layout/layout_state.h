@@ -18,9 +18,6 @@
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
-// Connected component; defined with the component code.
-struct Outline;
-
 // One separator of a region: a column cut (x-separator) or a row cut
 // (y-separator). Ends are inclusive.
 struct SeparatorItem {
