@@ -33,7 +33,7 @@ __attribute__((weak)) KeisenLists* pageKeisenLists();
 __attribute__((weak)) void keisenParamInit();             // ruled-line detection parameters
 __attribute__((weak)) void SlopeThresholdInit();          // skew measurement thresholds
 __attribute__((weak)) void LayoutThresholdInit();         // layout thresholds
-__attribute__((weak)) void vLayoutThresholdInit();        // vertical-writing segmentation thresholds
+__attribute__((weak)) void VLayoutThresholdInit();        // vertical-writing segmentation thresholds
 __attribute__((weak)) void hRecgThresholdInit();          // horizontal line-recognition thresholds
 __attribute__((weak)) void vRecgThresholdInit();          // vertical line-recognition thresholds
 __attribute__((weak)) void initTemplateThresholds();      // template matching thresholds

@@ -25,7 +25,7 @@ void initParameterDefaults() {
   if (scaleTemplateThresholds != nullptr) scaleTemplateThresholds(400);
   if (SlopeThresholdInit != nullptr) SlopeThresholdInit();
   if (LayoutThresholdInit != nullptr) LayoutThresholdInit();
-  if (vLayoutThresholdInit != nullptr) vLayoutThresholdInit();
+  if (VLayoutThresholdInit != nullptr) VLayoutThresholdInit();
   if (hRecgThresholdInit != nullptr) hRecgThresholdInit();
   if (vRecgThresholdInit != nullptr) vRecgThresholdInit();
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/neighbour_services.h"
+
 LayoutThresholds rawLayoutThresholds{};
 LayoutThresholds scaledLayoutThresholds{};
 VLayoutThresholds rawVLayoutThresholds{};

@@ -95,16 +95,17 @@ extern LayoutThresholds scaledLayoutThresholds;
 extern VLayoutThresholds rawVLayoutThresholds;
 extern VLayoutThresholds activeVLayoutThresholds;
 
-// Writes the 39 horizontal defaults into rawLayoutThresholds. Called once
-// while the engine sets up its parameters.
+// Writes the 39 horizontal defaults into rawLayoutThresholds. Called when
+// the engine sets up its parameters.
 QUVEL_C_EXPORT void LayoutThresholdInit();
 
 // Fills scaledLayoutThresholds from rawLayoutThresholds for a page whose
 // working resolution is `dpi` (the picture record's working resolution).
 void normalizeLayoutThreshold(std::int16_t dpi);
 
-// Writes the vertical defaults into rawVLayoutThresholds.
-void VLayoutThresholdInit();
+// Writes the vertical defaults into rawVLayoutThresholds. Called with
+// LayoutThresholdInit.
+extern "C" void VLayoutThresholdInit();
 
 // Fills activeVLayoutThresholds from rawVLayoutThresholds for a page of
 // working resolution `dpi`. `flag` is always 1 and changes nothing.
