@@ -118,9 +118,10 @@ QUVEL_C_EXPORT std::int16_t closeRecogDic(void);
 // Appends one learning dictionary to the green links: kind 'S' (a
 // system-application dictionary) or 'U' (the user dictionary) in the low
 // byte. A template file that does not exist is skipped (result 1). Returns 1;
-// -120 an 'S' dictionary after the user one; -121 the index file cannot be
-// opened; -123 a file is short or names a centroid or template it does not
-// have; -110 out of memory. A failure leaves the attached dictionaries as they
+// -1 another kind; -120 an 'S' dictionary after the user one; -121 the index
+// file cannot be opened; -123 a file is short or names a centroid or
+// template it does not have, or a link lacks the learned mark; -110 out of
+// memory. A failure leaves the attached dictionaries as they
 // were. The links are not sorted here (attachRecogDic does that).
 QUVEL_C_EXPORT std::int16_t attachRecogLearnDic(const char* indexPath, const char* templatePath,
                                                std::int32_t kind);

@@ -207,6 +207,40 @@ TEST_F(OpenRecogDic, LearningDictionaryFailures) {
   EXPECT_TRUE(s_.greenLinks.links.empty() && s_.learning.templates.empty() && !s_.learning.userAttached);
 }
 
+TEST_F(OpenRecogDic, AttachRecogDicRebuildsTheGreenLinksOfAnOpenSet) {
+  write();
+  ASSERT_EQ(open(), kRcgOk);
+  ASSERT_EQ(s_.greenLinks.count, 5u);
+  testing::writeBytes(paths_.userTemplates, testing::templateBytes(set_.user.templates));
+  testing::writeBytes(paths_.userIndex, testing::linkBytes(set_.user.links));
+  ASSERT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgOk);
+  EXPECT_EQ(s_.greenLinks.count, 7u);
+  EXPECT_TRUE(s_.learning.userAttached);
+  // Attaching again starts from the system links: nothing is attached twice.
+  ASSERT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgOk);
+  EXPECT_EQ(s_.greenLinks.count, 7u);
+  EXPECT_EQ(s_.learning.templates.size(), 2u);
+  // A set that cannot get its green links back closes.
+  testing::writeBytes(paths_.userIndex, testing::linkBytes({fixtureLink(0, 2, kLinkLearned)}));
+  EXPECT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()),
+            kRcgBadFile);
+  expectClosed(s_);
+}
+
+TEST_F(OpenRecogDic, RecogDataInitializeOnItsOwn) {
+  write();
+  ASSERT_EQ(open(), kRcgOk);
+  // Replacing the templates of an open set closes the set first.
+  ASSERT_EQ(RecogDataInitialize(paths_.templates.c_str(), paths_.fine.c_str()), kRcgOk);
+  EXPECT_FALSE(s_.open);
+  EXPECT_TRUE(s_.green.empty() && s_.greenLinks.links.empty());
+  EXPECT_EQ(s_.templates.size(), 5u);
+  EXPECT_EQ(s_.fine.classCount(), 4u);
+  EXPECT_FALSE(s_.features.zoneMap.empty());
+  EXPECT_EQ(RecogDataInitialize(paths_.templates.c_str(), (paths_.folder + "none").c_str()), kRcgCannotOpen);
+  EXPECT_TRUE(s_.templates.empty() && s_.features.zoneMap.empty());
+}
+
 TEST_F(OpenRecogDic, FailuresReturnTheirCodeAndLeaveTheSetClosed) {
   using SetChange = std::function<void(FixtureSet&)>;
   using FileChange = std::function<void(const FixturePaths&, const FixtureSet&)>;
