@@ -14,18 +14,21 @@ std::int64_t recordCount(std::size_t bytes, std::size_t recordSize) {
   return static_cast<std::int64_t>(count);
 }
 
-std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out) {
+namespace {
+
+// Parses a file of whole records: parse(record bytes, value) for each, which
+// may refuse a record. kRcgOk, kRcgBadFile (a cut record or a refused one)
+// or kRcgNoMemoryLoading; `out` holds `spare` zeroed values more than the
+// file has records, and is empty on failure.
+template <typename T, typename Parse>
+std::int16_t parseRecords(std::span<const std::uint8_t> bytes, std::size_t recordSize, std::size_t spare,
+                          alloc::AllocArray<T>& out, Parse parse) {
   out.reset();
-  FileBytes file;
-  if (const auto status = file.read(path); status != kRcgOk) return status;
-  const std::int64_t count = recordCount(file.size(), kCentroidRecordSize);
+  const std::int64_t count = recordCount(bytes.size(), recordSize);
   if (count < 0) return kRcgBadFile;
-  if (!out.allocate(static_cast<std::size_t>(count))) return kRcgNoMemoryLoading;
-  const std::uint8_t* p = file.bytes().data();
-  for (std::size_t i = 0; i < out.size(); ++i, p += kCentroidRecordSize) {
-    out[i] = parseCentroidRecord(p);
-    // Links name centroids by id, and the search finds them by index.
-    if (out[i].id != i) {
+  if (!out.allocate(static_cast<std::size_t>(count) + spare)) return kRcgNoMemoryLoading;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    if (!parse(bytes.data() + i * recordSize, i, out[i])) {
       out.reset();
       return kRcgBadFile;
     }
@@ -33,26 +36,47 @@ std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<Centroi
   return kRcgOk;
 }
 
-std::int16_t parseLinks(std::span<const std::uint8_t> bytes, alloc::AllocArray<ClusterLink>& out,
-                        std::size_t& count) {
+template <typename Parse>
+std::int16_t readAndParse(const std::string& path, Parse parse) {
+  FileBytes file;
+  if (const auto status = file.read(path); status != kRcgOk) return status;
+  return parse(file.bytes());
+}
+
+}  // namespace
+
+std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out) {
   out.reset();
+  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) {
+    return parseRecords(bytes, kCentroidRecordSize, 0, out,
+                        [](const std::uint8_t* p, std::size_t i, CentroidRecord& r) {
+                          r = parseCentroidRecord(p);
+                          // Links name centroids by id, and the search finds them by index.
+                          return r.id == i;
+                        });
+  });
+}
+
+std::int16_t parseLinks(std::span<const std::uint8_t> bytes, alloc::AllocArray<ClusterLink>& out, std::size_t& count) {
   count = 0;
-  const std::int64_t n = recordCount(bytes.size(), kClusterLinkSize);
-  if (n < 0) return kRcgBadFile;
-  if (!out.allocate(static_cast<std::size_t>(n) + 1)) return kRcgNoMemoryLoading;
-  count = static_cast<std::size_t>(n);
-  for (std::size_t i = 0; i < count; ++i) out[i] = parseClusterLink(bytes.data() + i * kClusterLinkSize);
+  const auto status =
+      parseRecords(bytes, kClusterLinkSize, 1, out, [](const std::uint8_t* p, std::size_t, ClusterLink& l) {
+        l = parseClusterLink(p);
+        return true;
+      });
+  if (status != kRcgOk) return status;
+  count = out.size() - 1;
   out[count] = kLinkEndMark;
   return kRcgOk;
 }
 
-std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount,
-                          LinkTable& out) {
+std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount, LinkTable& out) {
   out.reset();
-  FileBytes file;
-  if (const auto status = file.read(path); status != kRcgOk) return status;
   std::size_t count = 0;
-  if (const auto status = parseLinks(file.bytes(), out.links, count); status != kRcgOk) return status;
+  if (const auto status =
+          readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
+      status != kRcgOk)
+    return status;
   for (std::size_t i = 0; i < count; ++i) {
     const ClusterLink& l = out.links[i];
     if (l.parent >= parentCount || l.child >= childCount || (l.flags & kLinkLearned) != 0) {
@@ -69,20 +93,17 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
   return kRcgOk;
 }
 
-std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out) {
-  out.reset();
-  FileBytes file;
-  if (const auto status = file.read(path); status != kRcgOk) return status;
-  const std::int64_t count = recordCount(file.size(), kCharTemplateSize);
-  if (count < 0) return kRcgBadFile;
-  if (!out.allocate(static_cast<std::size_t>(count))) return kRcgNoMemoryLoading;
-  const std::uint8_t* p = file.bytes().data();
-  for (auto& t : out) {
+std::int16_t parseTemplates(std::span<const std::uint8_t> bytes, alloc::AllocArray<CharTemplate>& out) {
+  return parseRecords(bytes, kCharTemplateSize, 0, out, [](const std::uint8_t* p, std::size_t, CharTemplate& t) {
     t = parseCharTemplate(p);
     applyTemplateLoadFixes(t);
-    p += kCharTemplateSize;
-  }
-  return kRcgOk;
+    return true;
+  });
+}
+
+std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out) {
+  out.reset();
+  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
 }
 
 void sortLinksByParent(std::span<ClusterLink> links) {

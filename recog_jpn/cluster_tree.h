@@ -54,6 +54,11 @@ std::int64_t recordCount(std::size_t bytes, std::size_t recordSize);
 [[nodiscard]] std::int16_t parseLinks(std::span<const std::uint8_t> bytes, alloc::AllocArray<ClusterLink>& out,
                                       std::size_t& count);
 
+// Parses templates from whole 220-byte records and applies the load fixes
+// to each. Returns kRcgOk, kRcgBadFile (a partial record) or
+// kRcgNoMemoryLoading; `out` is empty on failure.
+[[nodiscard]] std::int16_t parseTemplates(std::span<const std::uint8_t> bytes, alloc::AllocArray<CharTemplate>& out);
+
 // Reads a template file and applies the load fixes to every template.
 // Returns kRcgOk, kRcgCannotOpen, kRcgBadFile (a partial record) or
 // kRcgNoMemoryLoading; `out` is empty on failure.

@@ -28,7 +28,8 @@ std::int16_t readCountAndAllocate(ByteReader& r, std::size_t recordSize, alloc::
   return kRcgOk;
 }
 
-std::int16_t readLevels(ByteReader& r, int levelCount, std::array<alloc::AllocArray<TrieNode>, kMaxTrieLevels>& levels) {
+std::int16_t readLevels(ByteReader& r, int levelCount,
+                        std::array<alloc::AllocArray<TrieNode>, kMaxTrieLevels>& levels) {
   for (int level = 0; level < levelCount; ++level) {
     if (const auto status = readCountAndAllocate(r, kTrieNodeSize, levels[level]); status != kRcgOk) return status;
     for (auto& node : levels[level]) {
@@ -96,8 +97,7 @@ std::int16_t parseContextDictionary(std::span<const std::uint8_t> bytes, Context
 
   if (const auto status = readCountAndAllocate(r, 4, c.wordList); status != kRcgOk) return fail(c, status);
   for (auto& w : c.wordList) w = r.u32();
-  if (const auto status = readCountAndAllocate(r, kWordEntrySize, c.words); status != kRcgOk)
-    return fail(c, status);
+  if (const auto status = readCountAndAllocate(r, kWordEntrySize, c.words); status != kRcgOk) return fail(c, status);
   for (auto& w : c.words) {
     w.length = r.u16();
     for (auto& b : w.rest) b = r.u8();

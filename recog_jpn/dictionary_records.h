@@ -38,9 +38,9 @@ struct ClusterLink {
 
 // Link flags (0 in the system link files).
 enum : std::uint16_t {
-  kLinkLearned = 0x8000,   // the child is a learning template
+  kLinkLearned = 0x8000,  // the child is a learning template
   kLinkDisabled = 0x4000,
-  kLinkDeleted = 0x2000,   // a free record
+  kLinkDeleted = 0x2000,  // a free record
 };
 
 // The end mark behind the last link of a link table: no parent has its id.
@@ -52,11 +52,11 @@ inline constexpr ClusterLink kLinkEndMark = {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
 // 24 feature.
 struct CharTemplate {
   std::uint32_t flags;
-  std::uint16_t code;        // Shift-JIS code, or a pseudo code (kCodeIsPseudo)
-  std::uint8_t shapeMask;    // shape classes the template stands for
+  std::uint16_t code;      // Shift-JIS code, or a pseudo code (kCodeIsPseudo)
+  std::uint8_t shapeMask;  // shape classes the template stands for
   std::uint8_t codeFlags;
   std::uint8_t reserved[4];
-  float norm;                // Euclidean norm of the feature
+  float norm;  // Euclidean norm of the feature
   float param1;
   float param2;
   std::uint8_t feature[kFeatureBytes];

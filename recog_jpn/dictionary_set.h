@@ -36,9 +36,9 @@ struct GreenLinkTable {
 // system-application ('S') template first, then the user's ('U').
 struct LearningTables {
   alloc::AllocArray<CharTemplate> templates;
-  std::size_t systemCount = 0;            // templates before the first user template
+  std::size_t systemCount = 0;                // templates before the first user template
   alloc::AllocArray<std::uint8_t> selection;  // one flag per template, for the coarse search
-  bool attached = false;                  // a learning dictionary is attached
+  bool attached = false;                      // a learning dictionary is attached
   bool userAttached = false;
   void reset() { *this = LearningTables{}; }
 };

@@ -76,8 +76,7 @@ std::int16_t writeDictionaryVersionFile(const std::string& folder, std::uint32_t
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return kRcgCannotOpen;
   // Readable by every user, like the dictionaries beside it.
-  const bool written =
-      fchmod(fd, 0644) == 0 && writeAll(fd, dictionaryVersionText(featureVersion)) && fsync(fd) == 0;
+  const bool written = fchmod(fd, 0644) == 0 && writeAll(fd, dictionaryVersionText(featureVersion)) && fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
     std::remove(temporary.c_str());

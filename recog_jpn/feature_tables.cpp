@@ -56,8 +56,8 @@ void fillZoneMap(ZoneCell* cells) {
         cells[cell].tag = kZoneTagOne;
         break;
       case 2:
-        cells[cell].tag = cells[cell].zones[1] - cells[cell].zones[0] == kZoneWindows ? kZoneTagTwoColumns
-                                                                                        : kZoneTagTwoRows;
+        cells[cell].tag =
+            cells[cell].zones[1] - cells[cell].zones[0] == kZoneWindows ? kZoneTagTwoColumns : kZoneTagTwoRows;
         break;
       default:
         cells[cell].tag = kZoneTagFour;

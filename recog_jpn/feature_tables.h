@@ -43,13 +43,13 @@ inline constexpr std::size_t kProjectionLength = 904;       // f32
 struct BoxWorkRecord {
   std::int32_t x;
   std::int32_t y;
-  std::int32_t width;   // inclusive extent: x .. x + width - 1
+  std::int32_t width;  // inclusive extent: x .. x + width - 1
   std::int32_t height;
   std::int16_t candidateCount;
   std::int32_t normalisedBestDistance;
-  std::uint8_t* rawFeature;   // kRawFeatureBufferBytes
-  std::uint8_t* feature;      // kFeatureBytes
-  float* projection;          // kProjectionLength
+  std::uint8_t* rawFeature;  // kRawFeatureBufferBytes
+  std::uint8_t* feature;     // kFeatureBytes
+  float* projection;         // kProjectionLength
   // Filled by learning: the picture the box lies in and the taught codes.
   const std::uint8_t* picturePixels;
   std::int32_t pictureBytesPerRow;
@@ -67,9 +67,9 @@ struct LevelEntry {
 inline constexpr std::array<std::size_t, 3> kLevelListEntries = {6, 6, 7};
 
 struct FeatureTables {
-  alloc::AllocArray<ZoneCell> zoneMap;            // kGridCells
-  alloc::AllocArray<std::uint32_t> modelPlane;    // kModelPlaneWords, zeroed
-  alloc::AllocArray<BoxWorkRecord> box;           // one record
+  alloc::AllocArray<ZoneCell> zoneMap;          // kGridCells
+  alloc::AllocArray<std::uint32_t> modelPlane;  // kModelPlaneWords, zeroed
+  alloc::AllocArray<BoxWorkRecord> box;         // one record
   alloc::AllocArray<std::uint8_t> rawFeature;
   alloc::AllocArray<std::uint8_t> feature;
   alloc::AllocArray<std::uint32_t> directionPlanes;

@@ -65,8 +65,7 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
                                  const SizeRateTables& rates) {
   out.reset();
   FineDictionary& f = out;
-  if (!f.work0.allocate(kFineWorkLength) || !f.work1.allocate(kFineWorkLength))
-    return fail(f, kRcgNoMemoryReading);
+  if (!f.work0.allocate(kFineWorkLength) || !f.work1.allocate(kFineWorkLength)) return fail(f, kRcgNoMemoryReading);
 
   ByteReader r(bytes);
   f.divisorA = r.f32();

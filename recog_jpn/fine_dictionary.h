@@ -61,14 +61,14 @@ struct FineDictionary {
   std::int16_t n = 0;
   std::int16_t m = 0;
   std::int16_t d = 0;
-  alloc::AllocArray<float> powerTable0;   // 256: v^0.9 / A, for raw bytes 0..391
-  alloc::AllocArray<float> powerTable1;   // 256: v^0.7 / B, for raw bytes 392..455
-  alloc::AllocArray<float> projection;    // n rows of d
-  alloc::AllocArray<FineClass> classes;   // in file order
-  alloc::AllocArray<float> means;         // n values per class
+  alloc::AllocArray<float> powerTable0;              // 256: v^0.9 / A, for raw bytes 0..391
+  alloc::AllocArray<float> powerTable1;              // 256: v^0.7 / B, for raw bytes 392..455
+  alloc::AllocArray<float> projection;               // n rows of d
+  alloc::AllocArray<FineClass> classes;              // in file order
+  alloc::AllocArray<float> means;                    // n values per class
   alloc::AllocArray<ClassCodeEntry> classCodeIndex;  // 65536, by code
   alloc::AllocArray<std::uint8_t> classFlags;        // one per class
-  alloc::AllocArray<float> work0;         // kFineWorkLength each
+  alloc::AllocArray<float> work0;                    // kFineWorkLength each
   alloc::AllocArray<float> work1;
   float e1 = 0;
   float e2 = 0;

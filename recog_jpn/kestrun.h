@@ -19,27 +19,27 @@
 // Statuses of the recogniser's exports.
 enum RcgStatus : std::int16_t {
   kRcgOk = 1,
-  kRcgNothing = 0,              // nothing done, or not found
-  kRcgBadValue = -1,            // an invalid setting value
-  kRcgNotFound = -2,            // no ink in the box, or no such learned template
-  kRcgUnusable = -3,            // unusable field; engine mode without its grey image
-  kRcgBlankBox = -10,           // the box is blank (it becomes a space)
-  kRcgNoMemoryLoading = -110,   // memory exhausted while loading or preparing
-  kRcgNoMemoryReading = -111,   // memory exhausted while reading the fine or context dictionary
-  kRcgSystemAfterUser = -120,   // a system-application learning dictionary after the user one
-  kRcgCannotOpen = -121,        // a file cannot be opened or read
-  kRcgBadFile = -123,           // a file is short, or carries an invalid entry or count
-  kRcgFineCorrupt = -128,       // the fine dictionary's dimensions are out of range
-  kRcgNoPseudoCode = -600,      // no pseudo code for a multi-code learned pattern
+  kRcgNothing = 0,             // nothing done, or not found
+  kRcgBadValue = -1,           // an invalid setting value
+  kRcgNotFound = -2,           // no ink in the box, or no such learned template
+  kRcgUnusable = -3,           // unusable field; engine mode without its grey image
+  kRcgBlankBox = -10,          // the box is blank (it becomes a space)
+  kRcgNoMemoryLoading = -110,  // memory exhausted while loading or preparing
+  kRcgNoMemoryReading = -111,  // memory exhausted while reading the fine or context dictionary
+  kRcgSystemAfterUser = -120,  // a system-application learning dictionary after the user one
+  kRcgCannotOpen = -121,       // a file cannot be opened or read
+  kRcgBadFile = -123,          // a file is short, or carries an invalid entry or count
+  kRcgFineCorrupt = -128,      // the fine dictionary's dimensions are out of range
+  kRcgNoPseudoCode = -600,     // no pseudo code for a multi-code learned pattern
 };
 
 // Engine modes (SetRcgEngin).
 enum : std::uint32_t {
-  kEngineCoarse = 1,            // coarse search only
-  kEngineCoarseFine = 2,        // fine classification when the coarse result is ambiguous
-  kEngineSecondOpinion = 3,     // as 2, with the classifier library as second opinion
-  kEngineMultiValuedAll = 10,   // coarse and fine always, then the multi-valued classifier
-  kEngineMultiValuedSecond = 11,// as 2, with the multi-valued classifier as second opinion
+  kEngineCoarse = 1,              // coarse search only
+  kEngineCoarseFine = 2,          // fine classification when the coarse result is ambiguous
+  kEngineSecondOpinion = 3,       // as 2, with the classifier library as second opinion
+  kEngineMultiValuedAll = 10,     // coarse and fine always, then the multi-valued classifier
+  kEngineMultiValuedSecond = 11,  // as 2, with the multi-valued classifier as second opinion
 };
 
 // ---------------------------------------------------------------------------
@@ -87,12 +87,11 @@ QUVEL_C_EXPORT std::int16_t SetHalfCharMode(std::uint32_t mode);
 // library, the classifier library or the learning attach. On failure
 // nothing stays open and getRecogDicMessage() says why.
 QUVEL_C_EXPORT std::int16_t openRecogDic(const char* redPath, const char* yellowPath, const char* greenPath,
-                                        const char* templatePath, const char* finePath, const char* contextPath,
-                                        const char* redLinkPath, const char* yellowLinkPath,
-                                        const char* greenLinkPath, const char* const* sysTemplatePaths,
-                                        const char* const* sysIndexPaths, std::int16_t sysCount,
-                                        const char* userTemplatePath, const char* userIndexPath,
-                                        const char* transTblPath, std::uint32_t unused, std::int16_t engineMode);
+                                         const char* templatePath, const char* finePath, const char* contextPath,
+                                         const char* redLinkPath, const char* yellowLinkPath, const char* greenLinkPath,
+                                         const char* const* sysTemplatePaths, const char* const* sysIndexPaths,
+                                         std::int16_t sysCount, const char* userTemplatePath, const char* userIndexPath,
+                                         const char* transTblPath, std::uint32_t unused, std::int16_t engineMode);
 
 // Prepares the feature work tables and candidate lists and loads the system
 // templates and the fine dictionary (a step of openRecogDic). Tables of an
@@ -107,8 +106,8 @@ QUVEL_C_EXPORT std::int16_t RecogDataInitialize(const char* templatePath, const 
 // the failure of a file or of the learning attach; on failure no learning
 // dictionary and no green link stays attached.
 QUVEL_C_EXPORT std::int16_t attachRecogDic(const char* const* sysTemplatePaths, const char* const* sysIndexPaths,
-                                          std::int16_t sysCount, const char* userTemplatePath,
-                                          const char* userIndexPath);
+                                           std::int16_t sysCount, const char* userTemplatePath,
+                                           const char* userIndexPath);
 
 // Frees every table of the set and of the learning dictionaries, closes the
 // classifier library's and the multi-valued classifier's dictionaries and
@@ -123,8 +122,7 @@ QUVEL_C_EXPORT std::int16_t closeRecogDic(void);
 // template it does not have, or a link lacks the learned mark; -110 out of
 // memory. A failure leaves the attached dictionaries as they
 // were. The links are not sorted here (attachRecogDic does that).
-QUVEL_C_EXPORT std::int16_t attachRecogLearnDic(const char* indexPath, const char* templatePath,
-                                               std::int32_t kind);
+QUVEL_C_EXPORT std::int16_t attachRecogLearnDic(const char* indexPath, const char* templatePath, std::int32_t kind);
 // Frees every learning table and the combined green link table; returns 1.
 QUVEL_C_EXPORT std::int16_t detachRecogLearnDic(void);
 

@@ -26,17 +26,10 @@ struct LearningFiles {
 };
 
 std::int16_t readLearningTemplates(const FileBytes& file, char kind, LearningFiles& out) {
-  const std::int64_t count = recordCount(file.size(), kCharTemplateSize);
-  if (count < 0) return kRcgBadFile;
-  if (!out.templates.allocate(static_cast<std::size_t>(count))) return kRcgNoMemoryLoading;
-  const std::uint8_t* p = file.bytes().data();
-  for (auto& t : out.templates) {
-    t = parseCharTemplate(p);
-    applyTemplateLoadFixes(t);
-    // A system-application template reads like a system template.
-    if (kind == 'S') t.flags &= ~std::uint32_t{kTemplateLearned};
-    p += kCharTemplateSize;
-  }
+  if (const auto status = parseTemplates(file.bytes(), out.templates); status != kRcgOk) return status;
+  // A system-application template reads like a system template.
+  if (kind == 'S')
+    for (auto& t : out.templates) t.flags &= ~std::uint32_t{kTemplateLearned};
   return kRcgOk;
 }
 
@@ -50,8 +43,7 @@ std::int16_t readLearningLinks(const std::string& indexPath, std::size_t greenCo
   if (out.linkCount > kMaxLearningLinks) return kRcgBadFile;
   for (std::size_t i = 0; i < out.linkCount; ++i) {
     const ClusterLink& l = out.links[i];
-    if ((l.flags & kLinkLearned) == 0 || l.parent >= greenCount || l.child >= out.templates.size())
-      return kRcgBadFile;
+    if ((l.flags & kLinkLearned) == 0 || l.parent >= greenCount || l.child >= out.templates.size()) return kRcgBadFile;
   }
   return kRcgOk;
 }
@@ -164,7 +156,7 @@ std::int16_t attachRecogLearnDic(const char* indexPath, const char* templatePath
   if (k != 'S' && k != 'U') return kRcgBadValue;
   try {
     return quvel::kestrun::attachLearningDictionary(dictionarySet(), indexPath ? indexPath : "",
-                                                   templatePath ? templatePath : "", k);
+                                                    templatePath ? templatePath : "", k);
   } catch (const std::bad_alloc&) {
     return kRcgNoMemoryLoading;
   }

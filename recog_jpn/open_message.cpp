@@ -16,9 +16,7 @@ std::string& message() {
 }
 
 // The UTF-8 text as the CP932 text of the system.
-std::string cp932(const std::string& utf8) {
-  return utf8ToCp932(utf8, Unconvertible::Replace).value_or(std::string());
-}
+std::string cp932(const std::string& utf8) { return utf8ToCp932(utf8, Unconvertible::Replace).value_or(std::string()); }
 
 // The last part of a path: a file name, or the folder's own name.
 std::string lastPart(const std::string& path) {

@@ -23,7 +23,16 @@ namespace {
 
 // Ranks of the address keywords 0..9.
 constexpr std::array<KeywordRankPair, 10> kKeywordRanks = {{
-    {6, 6}, {6, 6}, {6, 6}, {6, 6}, {5, 5}, {5, 4}, {4, 4}, {3, 3}, {2, 2}, {1, 1},
+    {6, 6},
+    {6, 6},
+    {6, 6},
+    {6, 6},
+    {5, 5},
+    {5, 4},
+    {4, 4},
+    {3, 3},
+    {2, 2},
+    {1, 1},
 }};
 
 std::string text(const char* s) { return s ? s : ""; }
@@ -81,8 +90,7 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
     return fail(status, templatePath);
   const SizeRateTables rates{std::span<std::uint8_t, 65536>(getCharWRateTable(), 65536),
                              std::span<std::uint8_t, 65536>(getCharHRateTable(), 65536)};
-  if (const auto status = readFineDictionary(finePath, s.fine, rates); status != kRcgOk)
-    return fail(status, finePath);
+  if (const auto status = readFineDictionary(finePath, s.fine, rates); status != kRcgOk) return fail(status, finePath);
   s.keywordRanks = kKeywordRanks;
   return kRcgOk;
 }
@@ -145,9 +153,9 @@ struct OpenArguments {
 std::int16_t initialiseCommonData(DictionarySet& s, const std::string& transTblPath) {
   if (getCommonDataReady() != 1) {
     if (getCommonDataReady() == 2) freeCommonData();
-    const auto status = initCommonData(transTblPath.c_str(), s.templates.data(),
-                                       static_cast<std::int32_t>(s.templates.size()), s.fine.classes.data(),
-                                       static_cast<std::int32_t>(s.fine.classes.size()), 1);
+    const auto status =
+        initCommonData(transTblPath.c_str(), s.templates.data(), static_cast<std::int32_t>(s.templates.size()),
+                       s.fine.classes.data(), static_cast<std::int32_t>(s.fine.classes.size()), 1);
     if (status != 1) return status;
   }
   s.charAttrFlags = getCharAttrFlagTable();
@@ -233,9 +241,9 @@ std::int16_t openRecogDic(const char* redPath, const char* yellowPath, const cha
   Failure failure;
   std::int16_t status = kRcgNoMemoryLoading;
   try {
-    const OpenArguments a{text(redPath),        text(yellowPath),     text(greenPath),     text(templatePath),
-                          text(finePath),       text(contextPath),    text(redLinkPath),   text(yellowLinkPath),
-                          text(greenLinkPath),  sysTemplatePaths,     sysIndexPaths,       sysCount,
+    const OpenArguments a{text(redPath),          text(yellowPath),    text(greenPath),    text(templatePath),
+                          text(finePath),         text(contextPath),   text(redLinkPath),  text(yellowLinkPath),
+                          text(greenLinkPath),    sysTemplatePaths,    sysIndexPaths,      sysCount,
                           text(userTemplatePath), text(userIndexPath), text(transTblPath), engineMode};
     status = openSteps(s, a, failure);
   } catch (const std::bad_alloc&) {
@@ -267,8 +275,8 @@ std::int16_t attachRecogDic(const char* const* sysTemplatePaths, const char* con
   std::int16_t status = kRcgNoMemoryLoading;
   try {
     Failure failure;
-    status = attachAll(s, sysTemplatePaths, sysIndexPaths, sysCount, text(userTemplatePath), text(userIndexPath),
-                       failure);
+    status =
+        attachAll(s, sysTemplatePaths, sysIndexPaths, sysCount, text(userTemplatePath), text(userIndexPath), failure);
   } catch (const std::bad_alloc&) {
   }
   // A set without its green links cannot recognise: it closes.

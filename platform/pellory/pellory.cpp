@@ -33,8 +33,7 @@ std::int16_t CloseMVDic(void) {
 
 std::int16_t IsMVClassifierAvailable(void) { return kPelloryNotAvailable; }
 
-std::int16_t CharClassificationMultiValued(const CPICT_INFO*, std::int32_t, std::int32_t, std::int32_t,
-                                           std::int32_t, std::uint16_t*, std::int32_t*, const std::uint8_t*,
-                                           std::int32_t) {
+std::int16_t CharClassificationMultiValued(const CPICT_INFO*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                           std::uint16_t*, std::int32_t*, const std::uint8_t*, std::int32_t) {
   return 0;
 }

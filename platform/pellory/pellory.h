@@ -30,7 +30,7 @@ QUVEL_C_EXPORT std::int16_t IsMVClassifierAvailable(void);
 // Classifies the box x1..x2, y1..y2 of a grey page into up to 10 codes with
 // distances, best first. Returns the number of candidates written; 0 here,
 // where the classifier is not available.
-QUVEL_C_EXPORT std::int16_t CharClassificationMultiValued(const CPICT_INFO* greyPage, std::int32_t x1,
-                                                         std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                                                         std::uint16_t codes[10], std::int32_t distances[10],
-                                                         const std::uint8_t* kindMap, std::int32_t directionMask);
+QUVEL_C_EXPORT std::int16_t CharClassificationMultiValued(const CPICT_INFO* greyPage, std::int32_t x1, std::int32_t y1,
+                                                          std::int32_t x2, std::int32_t y2, std::uint16_t codes[10],
+                                                          std::int32_t distances[10], const std::uint8_t* kindMap,
+                                                          std::int32_t directionMask);

@@ -32,8 +32,9 @@ TEST_F(ClusterTreeFiles, CentroidsKeepTheirIdsAndRefuseOtherIds) {
   EXPECT_EQ(red[1].id, 1u);
   EXPECT_EQ(red[1].feature[195], 2);
 
-  EXPECT_EQ(readCentroidFile(write("swapped", testing::centroidBytes({fixtureCentroid(1, 1), fixtureCentroid(0, 2)})), red),
-            kRcgBadFile);
+  EXPECT_EQ(
+      readCentroidFile(write("swapped", testing::centroidBytes({fixtureCentroid(1, 1), fixtureCentroid(0, 2)})), red),
+      kRcgBadFile);
   EXPECT_TRUE(red.empty());
   good.pop_back();  // a cut record
   EXPECT_EQ(readCentroidFile(write("cut", good), red), kRcgBadFile);
@@ -45,8 +46,8 @@ TEST_F(ClusterTreeFiles, CentroidsKeepTheirIdsAndRefuseOtherIds) {
 
 TEST_F(ClusterTreeFiles, LinksAreSortedByParentAndIndexed) {
   LinkTable table;
-  const auto path = write("links", testing::linkBytes({fixtureLink(2, 4), fixtureLink(0, 1), fixtureLink(2, 0),
-                                                       fixtureLink(0, 3)}));
+  const auto path =
+      write("links", testing::linkBytes({fixtureLink(2, 4), fixtureLink(0, 1), fixtureLink(2, 0), fixtureLink(0, 3)}));
   ASSERT_EQ(readLinkFile(path, 4, 5, table), kRcgOk);
   ASSERT_EQ(table.count, 4u);
   // Stable: links of one parent keep their stored order.

@@ -72,7 +72,10 @@ TEST_F(ContextDictionaryRead, PointersOutsideTheFileAreRefused) {
       {"backward entry without backward levels", [](ContextFixture& c) { c.index[0].backwardCount = 1; }},
       {"children past the next level", [](ContextFixture& c) { c.forward[0][0].count = 3; }},
       {"negative child start", [](ContextFixture& c) { c.forward[1][1].start = -1; }},
-      {"children below the last level", [](ContextFixture& c) { c.forward[2][0] = {static_cast<std::int16_t>(0x8346), 1, 0}; }},
+      {"children below the last level",
+       [](ContextFixture& c) {
+         c.forward[2][0] = {static_cast<std::int16_t>(0x8346), 1, 0};
+       }},
       {"negative child count", [](ContextFixture& c) { c.forward[0][0].count = -1; }},
       {"word end past the word list", [](ContextFixture& c) { c.forward[2][0].start = 2; }},
       {"word end with a positive count", [](ContextFixture& c) { c.forward[1][0].count = 1; }},

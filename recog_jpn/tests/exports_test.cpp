@@ -9,8 +9,8 @@ TEST(KestrunExports, ResolveByName) {
   ASSERT_NE(lib, nullptr) << dlerror();
   for (const char* name :
        {"openRecogDic", "RecogDataInitialize", "attachRecogDic", "closeRecogDic", "attachRecogLearnDic",
-        "detachRecogLearnDic", "SetRcgEngin", "GetRcgEngin", "isRcgEnginAvailable", "setMixedGrade",
-        "setRecogCharZoom", "SetHalfCharMode", "getRecogDicMessage"})
+        "detachRecogLearnDic", "SetRcgEngin", "GetRcgEngin", "isRcgEnginAvailable", "setMixedGrade", "setRecogCharZoom",
+        "SetHalfCharMode", "getRecogDicMessage"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // setRecogCharKind of the recogniser's interface is the common library's.
   EXPECT_EQ(dlsym(lib, "setRecogCharKind"), reinterpret_cast<void*>(&setRecogCharKind));

@@ -18,13 +18,11 @@ TEST(FeatureTables, ZoneMapCellsCountForTheirWindows) {
     std::vector<std::uint32_t> zones;
   };
   const Case cases[] = {
-      {0, 0, kZoneTagOne, {0}},
-      {7, 8, kZoneTagOne, {1 + 7 * 1}},
-      {4, 0, kZoneTagTwoRows, {0, 1}},        // rows 3..6 lie in row windows 0 and 1
-      {0, 4, kZoneTagTwoColumns, {0, 7}},     // columns 3..6 in column windows 0 and 1
-      {4, 4, kZoneTagFour, {0, 7, 1, 8}},
-      {46, 43, kZoneTagFour, {5 + 7 * 5, 5 + 7 * 6, 6 + 7 * 5, 6 + 7 * 6}},
-      {49, 49, kZoneTagOne, {48}},            // the last window is clipped at 49
+      {0, 0, kZoneTagOne, {0}},           {7, 8, kZoneTagOne, {1 + 7 * 1}},
+      {4, 0, kZoneTagTwoRows, {0, 1}},     // rows 3..6 lie in row windows 0 and 1
+      {0, 4, kZoneTagTwoColumns, {0, 7}},  // columns 3..6 in column windows 0 and 1
+      {4, 4, kZoneTagFour, {0, 7, 1, 8}}, {46, 43, kZoneTagFour, {5 + 7 * 5, 5 + 7 * 6, 6 + 7 * 5, 6 + 7 * 6}},
+      {49, 49, kZoneTagOne, {48}},  // the last window is clipped at 49
   };
   for (const auto& c : cases) {
     const ZoneCell& z = cell(c.row, c.column);
@@ -46,7 +44,8 @@ TEST(FeatureTables, ZoneMapCellsCountForTheirWindows) {
 TEST(FeatureTables, DirectionLookupAndBuffers) {
   FeatureTables t;
   ASSERT_EQ(buildFeatureTables(t), kRcgOk);
-  const std::pair<int, int> planes[] = {{0, 0}, {2, 1}, {4, 2}, {8, 3}, {17, 0}, {131, 0}, {195, 0}, {255, 0}, {241, 2}};
+  const std::pair<int, int> planes[] = {{0, 0},   {2, 1},   {4, 2},   {8, 3},  {17, 0},
+                                        {131, 0}, {195, 0}, {255, 0}, {241, 2}};
   for (auto [pattern, plane] : planes)
     EXPECT_EQ(t.directionOf[pattern], t.directionPlanes.data() + kZoneCount * plane) << pattern;
   EXPECT_EQ(t.directionPlanes.size() * 4, 3648u);

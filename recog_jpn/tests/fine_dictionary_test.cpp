@@ -108,7 +108,11 @@ TEST_F(FineDictionaryRead, BadDictionariesFailWithTheirCodeAndChangeNoRate) {
       {"m = 457", [](FineFixture& f) { f.m = 457; }, kRcgFineCorrupt},
       {"d = 457", [](FineFixture& f) { f.d = 457; }, kRcgFineCorrupt},
       {"m + d past the feature", [](FineFixture& f) { f.m = 300, f.d = 200; }, kRcgFineCorrupt},
-      {"size-rate code 0x8100", [](FineFixture& f) { f.sizeRates.push_back({0x8100, 50, 50}); }, kRcgBadFile},
+      {"size-rate code 0x8100",
+       [](FineFixture& f) {
+         f.sizeRates.push_back({0x8100, 50, 50});
+       },
+       kRcgBadFile},
       {"divisor 0", [](FineFixture& f) { f.divisorA = 0.0f; }, kRcgBadFile},
       {"divisor not a number", [](FineFixture& f) { f.divisorB = std::nanf(""); }, kRcgBadFile},
       {"class count past the file", [](FineFixture& f) { f.storedClassCount = 0xFFFFFFFF; }, kRcgBadFile},

@@ -232,8 +232,8 @@ void writeFixtureSet(const FixturePaths& p, const FixtureSet& s) {
   wendrill::testing::writeFixtureDictionary(p.folder, wendrill::testing::selectionProjection(), {});
 }
 
-std::int16_t openFixtureSet(const FixturePaths& p, std::int16_t engineMode, const std::vector<std::string>& sysTemplates,
-                            const std::vector<std::string>& sysIndexes) {
+std::int16_t openFixtureSet(const FixturePaths& p, std::int16_t engineMode,
+                            const std::vector<std::string>& sysTemplates, const std::vector<std::string>& sysIndexes) {
   std::vector<const char*> templates, indexes;
   for (const auto& t : sysTemplates) templates.push_back(t.c_str());
   for (const auto& i : sysIndexes) indexes.push_back(i.c_str());

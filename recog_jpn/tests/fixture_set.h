@@ -67,8 +67,8 @@ struct FixtureSet {
   std::vector<CharTemplate> templates;
   FineFixture fine;
   ContextFixture context;
-  std::uint32_t featureVersion;   // written to the version file
-  bool writeUser = false;          // write the user learning dictionary
+  std::uint32_t featureVersion;  // written to the version file
+  bool writeUser = false;        // write the user learning dictionary
   LearningFixture user;
 };
 

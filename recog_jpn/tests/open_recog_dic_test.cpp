@@ -151,8 +151,8 @@ TEST_F(OpenRecogDic, UserAndSystemApplicationDictionariesJoinTheGreenLinks) {
   };
   const Expected expected[] = {
       {0, 0, kSystemLinkOffset, 0}, {0, 1, kSystemLinkOffset, 0}, {0, 1, 12, kLinkLearned},  // user template 0
-      {1, 2, kSystemLinkOffset, 0}, {1, 0, 0, kLinkLearned},                                  // the 'S' template
-      {2, 3, kSystemLinkOffset, 0}, {2, 2, 0, kLinkLearned},                                  // user template 1
+      {1, 2, kSystemLinkOffset, 0}, {1, 0, 0, kLinkLearned},                                 // the 'S' template
+      {2, 3, kSystemLinkOffset, 0}, {2, 2, 0, kLinkLearned},                                 // user template 1
       {3, 4, kSystemLinkOffset, 0},
   };
   for (std::size_t i = 0; i < 8; ++i) {
@@ -222,8 +222,7 @@ TEST_F(OpenRecogDic, AttachRecogDicRebuildsTheGreenLinksOfAnOpenSet) {
   EXPECT_EQ(s_.learning.templates.size(), 2u);
   // A set that cannot get its green links back closes.
   testing::writeBytes(paths_.userIndex, testing::linkBytes({fixtureLink(0, 2, kLinkLearned)}));
-  EXPECT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()),
-            kRcgBadFile);
+  EXPECT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgBadFile);
   expectClosed(s_);
 }
 
@@ -249,8 +248,8 @@ TEST_F(OpenRecogDic, FailuresReturnTheirCodeAndLeaveTheSetClosed) {
   };
   struct Case {
     const char* what;
-    SetChange changeSet;    // before the set is written
-    FileChange changeFiles; // after
+    SetChange changeSet;     // before the set is written
+    FileChange changeFiles;  // after
     std::int16_t status;
   };
   const Case cases[] = {
@@ -259,39 +258,55 @@ TEST_F(OpenRecogDic, FailuresReturnTheirCodeAndLeaveTheSetClosed) {
       {"missing green links", {}, remove(&FixturePaths::greenLinks), kRcgCannotOpen},
       {"missing pseudo-code table", {}, remove(&FixturePaths::transTbl), kRcgCannotOpen},
       {"missing KwCharTbl.dat", {}, remove(&FixturePaths::kwCharTable), kRcgCannotOpen},
-      {"KwCharTbl.dat of 65534 bytes", {},
-       [](auto& p, auto&) { testing::writeBytes(p.kwCharTable, std::vector<std::uint8_t>(65534)); }, kRcgBadFile},
-      {"missing classifier dictionary", {},
+      {"KwCharTbl.dat of 65534 bytes",
+       {},
+       [](auto& p, auto&) { testing::writeBytes(p.kwCharTable, std::vector<std::uint8_t>(65534)); },
+       kRcgBadFile},
+      {"missing classifier dictionary",
+       {},
        [](auto& p, auto&) { std::filesystem::remove(wendrill::testing::fixtureFiles(p.folder).charTable); },
        kRcgCannotOpen},
       {"missing version file", {}, remove(&FixturePaths::version), kRcgCannotOpen},
-      {"version file without a feature version", {},
-       [](auto& p, auto&) { testing::writeBytes(p.version, {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'}); },
+      {"version file without a feature version",
+       {},
+       [](auto& p, auto&) {
+         testing::writeBytes(p.version, {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'});
+       },
        kRcgBadFile},
-      {"cut template file", {},
+      {"cut template file",
+       {},
        [](auto& p, auto& s) {
          auto bytes = testing::templateBytes(s.templates);
          bytes.pop_back();
          testing::writeBytes(p.templates, bytes);
        },
        kRcgBadFile},
-      {"user templates without their index", [](auto& s) { s.writeUser = true; },
-       remove(&FixturePaths::userIndex), kRcgCannotOpen},
+      {"user templates without their index", [](auto& s) { s.writeUser = true; }, remove(&FixturePaths::userIndex),
+       kRcgCannotOpen},
       {"fine dictionary with n = 457", [](auto& s) { s.fine.n = 457; }, {}, kRcgFineCorrupt},
-      {"size-rate code 0x8100", [](auto& s) { s.fine.sizeRates.push_back({0x8100, 1, 1}); }, {}, kRcgBadFile},
-      {"red link to a missing yellow centroid", [](auto& s) { s.redLinks.push_back(fixtureLink(0, 3)); }, {},
+      {"size-rate code 0x8100",
+       [](auto& s) {
+         s.fine.sizeRates.push_back({0x8100, 1, 1});
+       },
+       {},
        kRcgBadFile},
-      {"yellow link to a missing green centroid", [](auto& s) { s.yellowLinks.push_back(fixtureLink(0, 4)); }, {},
+      {"red link to a missing yellow centroid",
+       [](auto& s) { s.redLinks.push_back(fixtureLink(0, 3)); },
+       {},
        kRcgBadFile},
-      {"green link to a missing template", [](auto& s) { s.greenLinks.push_back(fixtureLink(0, 5)); }, {},
+      {"yellow link to a missing green centroid",
+       [](auto& s) { s.yellowLinks.push_back(fixtureLink(0, 4)); },
+       {},
        kRcgBadFile},
+      {"green link to a missing template", [](auto& s) { s.greenLinks.push_back(fixtureLink(0, 5)); }, {}, kRcgBadFile},
       {"centroid with another id", [](auto& s) { s.green[1].id = 7; }, {}, kRcgBadFile},
       {"user index with a bad parent",
        [](auto& s) {
          s.writeUser = true;
          s.user.links.push_back(fixtureLink(9, 0, kLinkLearned));
        },
-       {}, kRcgBadFile},
+       {},
+       kRcgBadFile},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,8 @@
+#include "recog_jpn/settings.h"
+
 #include <gtest/gtest.h>
 
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/settings.h"
 
 using quvel::kestrun::recogSettings;
 
