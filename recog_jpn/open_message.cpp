@@ -30,12 +30,13 @@ std::string lastPart(const std::string& path) {
 void clearOpenMessage() { message().clear(); }
 
 void setOpenMessage(std::int16_t status, const std::string& path) {
-  const std::string name = "「" + lastPart(path) + "」";
+  const std::string part = lastPart(path);
+  const std::string name = part.empty() ? std::string() : "「" + part + "」";
   std::string text;
   switch (status) {
     case kRcgCannotOpen:
       text = "認識辞書" + name + "が開けません。";
-      if (lastPart(path) == kDictionaryVersionFileName) text += "辞書を作り直してください。";
+      if (part == kDictionaryVersionFileName) text += "辞書を作り直してください。";
       break;
     case kRcgBadFile:
     case kRcgFineCorrupt:
