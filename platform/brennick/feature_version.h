@@ -1,0 +1,14 @@
+#pragma once
+// The version of the common library's feature code: the small-box zoom, the
+// fine feature and the shape classes that every recognition dictionary is
+// trained on. Any change to what that code computes must raise it. The
+// dictionary builder writes it beside the dictionaries it makes, and the
+// recogniser refuses a dictionary set made for another version.
+
+#include <cstdint>
+
+namespace quvel::brennick {
+
+inline constexpr std::uint32_t kFeatureVersion = 1;
+
+}  // namespace quvel::brennick

@@ -1,0 +1,126 @@
+#include "recog_jpn/cluster_tree.h"
+
+#include <algorithm>
+
+#include "recog_jpn/file_bytes.h"
+#include "recog_jpn/kestrun.h"
+
+namespace quvel::kestrun {
+
+std::int64_t recordCount(std::size_t bytes, std::size_t recordSize) {
+  if (bytes % recordSize != 0) return -1;
+  const std::size_t count = bytes / recordSize;
+  if (count > 0x7FFFFFFFu) return -1;
+  return static_cast<std::int64_t>(count);
+}
+
+namespace {
+
+// Parses a file of whole records: parse(record bytes, value) for each, which
+// may refuse a record. kRcgOk, kRcgBadFile (a cut record or a refused one)
+// or kRcgNoMemoryLoading; `out` holds `spare` zeroed values more than the
+// file has records, and is empty on failure.
+template <typename T, typename Parse>
+std::int16_t parseRecords(std::span<const std::uint8_t> bytes, std::size_t recordSize, std::size_t spare,
+                          alloc::AllocArray<T>& out, Parse parse) {
+  out.reset();
+  const std::int64_t count = recordCount(bytes.size(), recordSize);
+  if (count < 0) return kRcgBadFile;
+  if (!out.allocate(static_cast<std::size_t>(count) + spare)) return kRcgNoMemoryLoading;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    if (!parse(bytes.data() + i * recordSize, i, out[i])) {
+      out.reset();
+      return kRcgBadFile;
+    }
+  }
+  return kRcgOk;
+}
+
+template <typename Parse>
+std::int16_t readAndParse(const std::string& path, Parse parse) {
+  FileBytes file;
+  if (const auto status = file.read(path); status != kRcgOk) return status;
+  return parse(file.bytes());
+}
+
+}  // namespace
+
+std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out) {
+  out.reset();
+  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) {
+    return parseRecords(bytes, kCentroidRecordSize, 0, out,
+                        [](const std::uint8_t* p, std::size_t i, CentroidRecord& r) {
+                          r = parseCentroidRecord(p);
+                          // Links name centroids by id, and the search finds them by index.
+                          return r.id == i;
+                        });
+  });
+}
+
+std::int16_t parseLinks(std::span<const std::uint8_t> bytes, alloc::AllocArray<ClusterLink>& out, std::size_t& count) {
+  count = 0;
+  const auto status =
+      parseRecords(bytes, kClusterLinkSize, 1, out, [](const std::uint8_t* p, std::size_t, ClusterLink& l) {
+        l = parseClusterLink(p);
+        return true;
+      });
+  if (status != kRcgOk) return status;
+  count = out.size() - 1;
+  out[count] = kLinkEndMark;
+  return kRcgOk;
+}
+
+std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount, LinkTable& out) {
+  out.reset();
+  std::size_t count = 0;
+  if (const auto status =
+          readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
+      status != kRcgOk)
+    return status;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ClusterLink& l = out.links[i];
+    if (l.parent >= parentCount || l.child >= childCount || (l.flags & kLinkLearned) != 0) {
+      out.reset();
+      return kRcgBadFile;
+    }
+  }
+  out.count = count;
+  sortLinksByParent(out.links.span().first(count));
+  if (!buildParentIndex(out.links.span().first(count), parentCount, out.parentIndex)) {
+    out.reset();
+    return kRcgNoMemoryLoading;
+  }
+  return kRcgOk;
+}
+
+std::int16_t parseTemplates(std::span<const std::uint8_t> bytes, alloc::AllocArray<CharTemplate>& out) {
+  return parseRecords(bytes, kCharTemplateSize, 0, out, [](const std::uint8_t* p, std::size_t, CharTemplate& t) {
+    t = parseCharTemplate(p);
+    applyTemplateLoadFixes(t);
+    return true;
+  });
+}
+
+std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out) {
+  out.reset();
+  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
+}
+
+void sortLinksByParent(std::span<ClusterLink> links) {
+  std::stable_sort(links.begin(), links.end(),
+                   [](const ClusterLink& a, const ClusterLink& b) { return a.parent < b.parent; });
+}
+
+bool buildParentIndex(std::span<const ClusterLink> sorted, std::size_t parentCount,
+                      alloc::AllocArray<std::uint32_t>& index) {
+  if (!index.allocate(parentCount + 1)) return false;
+  std::fill(index.begin(), index.end(), kNoLink);
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (i == 0 || sorted[i].parent != sorted[i - 1].parent) {
+      if (sorted[i].parent < index.size()) index[sorted[i].parent] = static_cast<std::uint32_t>(i);
+    }
+  }
+  return true;
+}
+
+}  // namespace quvel::kestrun

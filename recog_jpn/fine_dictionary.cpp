@@ -1,0 +1,155 @@
+#include "recog_jpn/fine_dictionary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/byte_order.h"
+#include "recog_jpn/file_bytes.h"
+#include "recog_jpn/kestrun.h"
+
+namespace quvel::kestrun {
+
+namespace {
+
+// Small kana, whose boxes are about half a full-size character each way.
+constexpr std::uint16_t kHalfSizeKana[] = {
+    0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x8340, 0x8342,
+    0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396,
+};
+constexpr std::uint16_t kSmallTsu = 0x82C1;  // っ: half as wide, 40 % as high
+constexpr std::uint8_t kSmallKanaRate = 50;
+constexpr std::uint8_t kSmallTsuHeightRate = 40;
+
+// Both confidence parameters are damped by this factor at load.
+constexpr float kConfidenceDamping = 0.9f;
+constexpr double kPowerExponent0 = 0.9;
+constexpr double kPowerExponent1 = 0.7;
+
+struct SizeRateEntry {
+  std::uint16_t code;
+  std::uint8_t width;
+  std::uint8_t height;
+};
+
+bool isDimension(std::int16_t v) { return v >= 0 && v <= kRawFineFeatureLength; }
+bool isPositiveNumber(float v) { return std::isfinite(v) && v > 0.0f; }
+
+std::int16_t fail(FineDictionary& out, std::int16_t status) {
+  out.reset();
+  return status;
+}
+
+void fillPowerTable(alloc::AllocArray<float>& table, double exponent, float divisor) {
+  for (std::size_t v = 0; v < table.size(); ++v)
+    table[v] = static_cast<float>(std::pow(static_cast<double>(v), exponent) / divisor);
+}
+
+// Entry (first class, run length) for the first run of every code; later
+// runs of a code that already has one are not reachable.
+void buildClassCodeIndex(FineDictionary& f) {
+  const std::size_t count = f.classes.size();
+  for (std::size_t i = 0; i < count;) {
+    std::size_t end = i + 1;
+    while (end < count && f.classes[end].code == f.classes[i].code) ++end;
+    ClassCodeEntry& entry = f.classCodeIndex[f.classes[i].code];
+    if (entry.count == 0) entry = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i)};
+    i = end;
+  }
+}
+
+}  // namespace
+
+void FineDictionary::reset() { *this = FineDictionary{}; }
+
+std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictionary& out,
+                                 const SizeRateTables& rates) {
+  out.reset();
+  FineDictionary& f = out;
+  if (!f.work0.allocate(kFineWorkLength) || !f.work1.allocate(kFineWorkLength)) return fail(f, kRcgNoMemoryReading);
+
+  ByteReader r(bytes);
+  f.divisorA = r.f32();
+  f.divisorB = r.f32();
+  f.n = r.i16();
+  f.m = r.i16();
+  f.d = r.i16();
+  if (!r.ok()) return fail(f, kRcgBadFile);
+  // The projection reads d transformed elements from element m on.
+  if (!isDimension(f.n) || !isDimension(f.m) || !isDimension(f.d) || f.m + f.d > kRawFineFeatureLength)
+    return fail(f, kRcgFineCorrupt);
+  if (!isPositiveNumber(f.divisorA) || !isPositiveNumber(f.divisorB)) return fail(f, kRcgBadFile);
+
+  const std::size_t n = static_cast<std::size_t>(f.n);
+  const std::size_t projectionLength = n * static_cast<std::size_t>(f.d);
+  if (r.remaining() < projectionLength * 4) return fail(f, kRcgBadFile);
+  if (!f.projection.allocate(projectionLength)) return fail(f, kRcgNoMemoryReading);
+  for (auto& v : f.projection) v = r.f32();
+
+  const std::uint32_t classCount = r.u32();
+  f.e1 = r.f32();
+  f.e2 = r.f32();
+  const std::size_t classSize = kFineClassFixedSize + 4 * n;
+  if (!r.ok() || r.remaining() / classSize < classCount) return fail(f, kRcgBadFile);
+  if (!f.classes.allocate(classCount) || !f.means.allocate(std::size_t(classCount) * n))
+    return fail(f, kRcgNoMemoryReading);
+  for (std::size_t c = 0; c < classCount; ++c) {
+    FineClass& cls = f.classes[c];
+    cls.code = r.u16();
+    cls.classByte = r.u8();
+    cls.x = r.u32();
+    cls.y = r.u32();
+    cls.norm = r.f32();
+    float* mean = f.means.data() + c * n;
+    double squares = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      mean[k] = r.f32();
+      squares += static_cast<double>(mean[k]) * mean[k];
+    }
+    if (cls.norm == 0.0f) cls.norm = static_cast<float>(std::sqrt(squares));
+  }
+
+  f.d1 = r.f32() * kConfidenceDamping;
+  f.d2 = r.f32() * kConfidenceDamping;
+  for (auto& v : f.sizeModel) v = r.f32();
+
+  const std::uint32_t rateCount = r.u32();
+  if (!r.ok() || r.remaining() / kSizeRateEntrySize < rateCount) return fail(f, kRcgBadFile);
+  alloc::AllocArray<SizeRateEntry> entries;
+  if (!entries.allocate(rateCount)) return fail(f, kRcgNoMemoryReading);
+  for (auto& e : entries) {
+    e.code = r.u16();
+    e.width = static_cast<std::uint8_t>(r.u16());
+    e.height = static_cast<std::uint8_t>(r.u16());
+    if (e.code < kFirstSizeRateCode) return fail(f, kRcgBadFile);
+  }
+
+  if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.classCodeIndex.allocate(65536) ||
+      !f.classFlags.allocate(classCount))
+    return fail(f, kRcgNoMemoryReading);
+  fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
+  fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);
+  buildClassCodeIndex(f);
+
+  // Everything is read: only now do the shared rate tables change.
+  std::fill(rates.width.begin(), rates.width.end(), kDefaultSizeRate);
+  std::fill(rates.height.begin(), rates.height.end(), kDefaultSizeRate);
+  for (const auto& e : entries) {
+    rates.width[e.code] = e.width;
+    rates.height[e.code] = e.height;
+  }
+  for (std::uint16_t code : kHalfSizeKana) rates.width[code] = rates.height[code] = kSmallKanaRate;
+  rates.width[kSmallTsu] = kSmallKanaRate;
+  rates.height[kSmallTsu] = kSmallTsuHeightRate;
+  return kRcgOk;
+}
+
+std::int16_t readFineDictionary(const std::string& path, FineDictionary& out, const SizeRateTables& rates) {
+  out.reset();
+  FileBytes file;
+  const auto status = file.read(path);
+  if (status == kRcgNoMemoryLoading) return kRcgNoMemoryReading;
+  if (status != kRcgOk) return status;
+  return parseFineDictionary(file.bytes(), out, rates);
+}
+
+}  // namespace quvel::kestrun

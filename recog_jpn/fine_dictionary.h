@@ -1,0 +1,103 @@
+#pragma once
+// The fine dictionary "brevik10purple.lin": the projection of the raw fine
+// feature into a smaller space, the class means in that space, the
+// parameters of the fine classification and the per-code size rates.
+//
+// Stored form, one little-endian stream read in this order:
+//   f32 A, f32 B             divisors of the power tables T0 and T1
+//   i16 n, i16 m, i16 d      projected dimensions, first transformed element
+//                            the projection reads, length of each projection
+//                            row; each 0..456 (and m + d <= 456)
+//   n x d f32                projection rows
+//   u32 NC                   number of classes
+//   f32 E1, f32 E2           distance offset and divisor of the confidence mapping
+//   NC x (15 + 4n)           classes: u16 code, u8 class byte, u32 X, u32 Y,
+//                            f32 norm, n x f32 mean; classes of one code
+//                            follow each other
+//   f32 D1, f32 D2           confidence intercept and slope (x 0.9 at load)
+//   8 x f32                  size model a1, b1, t1, a2, b2, t2, a3, b3
+//   u32 P                    number of size-rate entries
+//   P x 6                    u16 code (0x8140 or above), u16 width rate,
+//                            u16 height rate (low bytes used)
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/alloc/alloc_array.h"
+
+namespace quvel::kestrun {
+
+// Largest number of raw fine-feature elements (and so of n, m and d).
+inline constexpr std::int16_t kRawFineFeatureLength = 456;
+// Length of the fine work vectors.
+inline constexpr std::size_t kFineWorkLength = 904;
+// Stored size of a class without its mean.
+inline constexpr std::size_t kFineClassFixedSize = 15;
+inline constexpr std::size_t kSizeRateEntrySize = 6;
+// The lowest code a size-rate entry may carry.
+inline constexpr std::uint16_t kFirstSizeRateCode = 0x8140;
+// The rate of a code without an entry.
+inline constexpr std::uint8_t kDefaultSizeRate = 100;
+
+struct FineClass {
+  std::uint16_t code;
+  std::uint8_t classByte;  // shape classes the class stands for
+  float norm;              // of the mean; a stored 0.0 is computed at load
+  std::uint32_t x;
+  std::uint32_t y;
+};
+
+// The classes of one code: the first of them and how many follow in a run.
+struct ClassCodeEntry {
+  std::uint32_t first;
+  std::uint32_t count;  // 0: the code has no class
+};
+
+struct FineDictionary {
+  float divisorA = 0;
+  float divisorB = 0;
+  std::int16_t n = 0;
+  std::int16_t m = 0;
+  std::int16_t d = 0;
+  alloc::AllocArray<float> powerTable0;              // 256: v^0.9 / A, for raw bytes 0..391
+  alloc::AllocArray<float> powerTable1;              // 256: v^0.7 / B, for raw bytes 392..455
+  alloc::AllocArray<float> projection;               // n rows of d
+  alloc::AllocArray<FineClass> classes;              // in file order
+  alloc::AllocArray<float> means;                    // n values per class
+  alloc::AllocArray<ClassCodeEntry> classCodeIndex;  // 65536, by code
+  alloc::AllocArray<std::uint8_t> classFlags;        // one per class
+  alloc::AllocArray<float> work0;                    // kFineWorkLength each
+  alloc::AllocArray<float> work1;
+  float e1 = 0;
+  float e2 = 0;
+  float d1 = 0;  // already multiplied by 0.9
+  float d2 = 0;
+  std::array<float, 8> sizeModel{};  // a1, b1, t1, a2, b2, t2, a3, b3
+
+  std::size_t classCount() const { return classes.size(); }
+  const float* mean(std::size_t cls) const { return means.data() + cls * static_cast<std::size_t>(n); }
+  void reset();
+};
+
+// The per-code size rates the fine dictionary fills: 65536 bytes each,
+// indexed by code (the common library's tables).
+struct SizeRateTables {
+  std::span<std::uint8_t, 65536> width;
+  std::span<std::uint8_t, 65536> height;
+};
+
+// Builds the fine dictionary from the file's bytes and fills the rate
+// tables: 100 for every code, the file's entries, then the fixed rates of
+// the small kana. Returns kRcgOk; kRcgFineCorrupt (n, m or d out of range);
+// kRcgBadFile (the stream ends early, a size-rate code below 0x8140, a
+// divisor that is not a positive number); kRcgNoMemoryReading. On failure
+// `out` is empty and the rate tables are untouched.
+[[nodiscard]] std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictionary& out,
+                                               const SizeRateTables& rates);
+// Reads the file and parses it; kRcgCannotOpen when it cannot be read.
+[[nodiscard]] std::int16_t readFineDictionary(const std::string& path, FineDictionary& out,
+                                              const SizeRateTables& rates);
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,131 @@
+#pragma once
+// libkestrun, the Japanese character recogniser: its by-name exports.
+//
+// All state is process-wide: one dictionary set, one set of recognition
+// settings, one learning state. Every export runs on the caller's thread and
+// callers serialise all calls. Statuses are signed 16-bit (RcgStatus).
+//
+// Paths are UTF-8 file system paths. They are copied; their length is not
+// limited.
+//
+// `setRecogCharKind` is exported by this library through its dependency on
+// the common recogniser library (libbrennick), whose function it is: binding
+// it by name on this library finds that function.
+
+#include <cstdint>
+
+#include "platform/base/export.h"
+
+// Statuses of the recogniser's exports.
+enum RcgStatus : std::int16_t {
+  kRcgOk = 1,
+  kRcgNothing = 0,             // nothing done, or not found
+  kRcgBadValue = -1,           // an invalid setting value
+  kRcgNotFound = -2,           // no ink in the box, or no such learned template
+  kRcgUnusable = -3,           // unusable field; engine mode without its grey image
+  kRcgBlankBox = -10,          // the box is blank (it becomes a space)
+  kRcgNoMemoryLoading = -110,  // memory exhausted while loading or preparing
+  kRcgNoMemoryReading = -111,  // memory exhausted while reading the fine or context dictionary
+  kRcgSystemAfterUser = -120,  // a system-application learning dictionary after the user one
+  kRcgCannotOpen = -121,       // a file cannot be opened or read
+  kRcgBadFile = -123,          // a file is short, or carries an invalid entry or count
+  kRcgFineCorrupt = -128,      // the fine dictionary's dimensions are out of range
+  kRcgNoPseudoCode = -600,     // no pseudo code for a multi-code learned pattern
+};
+
+// Engine modes (SetRcgEngin).
+enum : std::uint32_t {
+  kEngineCoarse = 1,              // coarse search only
+  kEngineCoarseFine = 2,          // fine classification when the coarse result is ambiguous
+  kEngineSecondOpinion = 3,       // as 2, with the classifier library as second opinion
+  kEngineMultiValuedAll = 10,     // coarse and fine always, then the multi-valued classifier
+  kEngineMultiValuedSecond = 11,  // as 2, with the multi-valued classifier as second opinion
+};
+
+// ---------------------------------------------------------------------------
+// Settings
+
+// Stores the engine mode. Returns 0.
+QUVEL_C_EXPORT std::int16_t SetRcgEngin(std::uint32_t mode);
+// The engine mode: 0 until set, then the last mode stored (by SetRcgEngin or
+// by a successful openRecogDic).
+QUVEL_C_EXPORT std::uint32_t GetRcgEngin(void);
+// 1 when engine mode `mode` can run in this installation, else 0: modes 10
+// and 11 need the multi-valued classifier, which is not available here.
+QUVEL_C_EXPORT std::int16_t isRcgEnginAvailable(std::uint32_t mode);
+// Stores the mixed Japanese and English grade (initially 2) and returns it.
+QUVEL_C_EXPORT std::uint16_t setMixedGrade(std::uint16_t grade);
+// Stores the zoom level of small boxes, the smaller of `level` and 2
+// (initially 0). Returns 1.
+QUVEL_C_EXPORT std::int16_t setRecogCharZoom(std::uint16_t level);
+// Stores the half-width character mode 0..2 (initially 0) and returns 0; a
+// larger value returns -1 and changes nothing.
+QUVEL_C_EXPORT std::int16_t SetHalfCharMode(std::uint32_t mode);
+
+// ---------------------------------------------------------------------------
+// The dictionary set
+
+// Opens the whole dictionary set. The folder of `redPath` is the dictionary
+// folder; beside the recogniser's files it holds "KwCharTbl.dat", the
+// classifier library's dictionaries, the "MV_DIC/" folder and the version
+// file "dict.version", which must name the feature version of this build.
+// An open set is closed first.
+//   redPath ... greenLinkPath  the nine cluster-tree, template, fine and
+//                              context dictionary files
+//   sysTemplatePaths, sysIndexPaths, sysCount
+//                              system-application learning dictionaries
+//                              (template and index file of each; count may be 0)
+//   userTemplatePath, userIndexPath
+//                              the user learning dictionary (may not exist yet)
+//   transTblPath               the pseudo-code table of the common library
+//   unused                     accepted and ignored
+//   engineMode                 stored with SetRcgEngin when everything is loaded
+// Returns 1; -110 or -111 out of memory; -121 a file cannot be opened (also
+// a missing version file); -123 a file is short, malformed, lies about a
+// count or an index, or was built for another feature version; -128 the fine
+// dictionary's dimensions are out of range; or the failure of the common
+// library, the classifier library or the learning attach. On failure
+// nothing stays open and getRecogDicMessage() says why.
+QUVEL_C_EXPORT std::int16_t openRecogDic(const char* redPath, const char* yellowPath, const char* greenPath,
+                                         const char* templatePath, const char* finePath, const char* contextPath,
+                                         const char* redLinkPath, const char* yellowLinkPath, const char* greenLinkPath,
+                                         const char* const* sysTemplatePaths, const char* const* sysIndexPaths,
+                                         std::int16_t sysCount, const char* userTemplatePath, const char* userIndexPath,
+                                         const char* transTblPath, std::uint32_t unused, std::int16_t engineMode);
+
+// Prepares the feature work tables and candidate lists and loads the system
+// templates and the fine dictionary (a step of openRecogDic). Tables of an
+// earlier call are replaced. Returns 1, -110, -111, -121, -123 or -128; on
+// failure the tables of this call are released.
+QUVEL_C_EXPORT std::int16_t RecogDataInitialize(const char* templatePath, const char* finePath);
+
+// (Re)builds the green link table from the green link file of the open set,
+// attaches the system-application learning dictionaries in order and then
+// the user one, sorts the combined links by parent and indexes them.
+// Learning dictionaries attached before are detached first. Returns 1 or
+// the failure of a file or of the learning attach; on failure no learning
+// dictionary and no green link stays attached.
+QUVEL_C_EXPORT std::int16_t attachRecogDic(const char* const* sysTemplatePaths, const char* const* sysIndexPaths,
+                                           std::int16_t sysCount, const char* userTemplatePath,
+                                           const char* userIndexPath);
+
+// Frees every table of the set and of the learning dictionaries, closes the
+// classifier library's and the multi-valued classifier's dictionaries and
+// returns 1. Safe on a closed or partly open set.
+QUVEL_C_EXPORT std::int16_t closeRecogDic(void);
+
+// Appends one learning dictionary to the green links: kind 'S' (a
+// system-application dictionary) or 'U' (the user dictionary) in the low
+// byte. A template file that does not exist is skipped (result 1). Returns 1;
+// -1 another kind; -120 an 'S' dictionary after the user one; -121 the index
+// file cannot be opened; -123 a file is short or names a centroid or
+// template it does not have, or a link lacks the learned mark; -110 out of
+// memory. A failure leaves the attached dictionaries as they
+// were. The links are not sorted here (attachRecogDic does that).
+QUVEL_C_EXPORT std::int16_t attachRecogLearnDic(const char* indexPath, const char* templatePath, std::int32_t kind);
+// Frees every learning table and the combined green link table; returns 1.
+QUVEL_C_EXPORT std::int16_t detachRecogLearnDic(void);
+
+// Why the last openRecogDic failed, CP932 text for the user; "" after a
+// success. Valid until the next open.
+QUVEL_C_EXPORT const char* getRecogDicMessage(void);

@@ -1,0 +1,102 @@
+#include "recog_jpn/context_dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/tests/fixture_set.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using testing::ContextFixture;
+
+class ContextDictionaryRead : public ::testing::Test {
+ protected:
+  std::int16_t parse(const ContextFixture& c) {
+    return parseContextDictionary(testing::contextDictionaryBytes(c), dictionary_);
+  }
+  ContextFixture fixture_ = testing::smallFixtureSet().context;
+  ContextDictionary dictionary_;
+};
+
+TEST_F(ContextDictionaryRead, LoadsTheTriesAsStored) {
+  ASSERT_EQ(parse(fixture_), kRcgOk);
+  ASSERT_EQ(dictionary_.index.size(), 1u);
+  EXPECT_EQ(dictionary_.index[0].code, 0x8341);
+  EXPECT_EQ(dictionary_.index[0].forwardCount, 1);
+  EXPECT_EQ(dictionary_.forwardLevelCount, 3);
+  EXPECT_EQ(dictionary_.backwardLevelCount, 0);
+  ASSERT_EQ(dictionary_.forward[1].size(), 2u);
+  EXPECT_EQ(dictionary_.forward[1][1].code, static_cast<std::int16_t>(0x8345));
+  EXPECT_EQ(dictionary_.forward[2][0].start, 1);
+  EXPECT_EQ(dictionary_.wordList[1], 1u);
+  ASSERT_EQ(dictionary_.words.size(), 2u);
+  EXPECT_EQ(dictionary_.words[1].length, 3);
+  EXPECT_EQ(dictionary_.words[1].flags(), 2);
+}
+
+TEST_F(ContextDictionaryRead, WithoutLevelsOnlyTheIndexAndWordsLoad) {
+  ContextFixture c;
+  c.index = {{0x8341, 0, 0, 0, 0, 0}};
+  c.wordList = {0};
+  c.words = {{1, {}}};
+  ASSERT_EQ(parse(c), kRcgOk);
+  EXPECT_EQ(dictionary_.forwardLevelCount, 0);
+  EXPECT_EQ(dictionary_.backwardLevelCount, 0);
+  EXPECT_TRUE(dictionary_.forward[0].empty());
+  EXPECT_EQ(dictionary_.index.size(), 1u);
+  EXPECT_EQ(dictionary_.words.size(), 1u);
+}
+
+TEST_F(ContextDictionaryRead, EveryCutFileIsShort) {
+  const auto bytes = testing::contextDictionaryBytes(fixture_);
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + size);
+    ASSERT_EQ(parseContextDictionary(cut, dictionary_), kRcgBadFile) << size;
+    ASSERT_TRUE(dictionary_.index.empty()) << size;
+  }
+}
+
+TEST_F(ContextDictionaryRead, PointersOutsideTheFileAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(ContextFixture&)> change;
+  };
+  const Case cases[] = {
+      {"21 forward levels", [](ContextFixture& c) { c.forward.resize(21); }},
+      {"21 backward levels", [](ContextFixture& c) { c.backward.resize(21); }},
+      {"index past the first level", [](ContextFixture& c) { c.index[0].forwardStart = 1; }},
+      {"index count past the first level", [](ContextFixture& c) { c.index[0].forwardCount = 2; }},
+      {"backward entry without backward levels", [](ContextFixture& c) { c.index[0].backwardCount = 1; }},
+      {"children past the next level", [](ContextFixture& c) { c.forward[0][0].count = 3; }},
+      {"negative child start", [](ContextFixture& c) { c.forward[1][1].start = -1; }},
+      {"children below the last level",
+       [](ContextFixture& c) {
+         c.forward[2][0] = {static_cast<std::int16_t>(0x8346), 1, 0};
+       }},
+      {"negative child count", [](ContextFixture& c) { c.forward[0][0].count = -1; }},
+      {"word end past the word list", [](ContextFixture& c) { c.forward[2][0].start = 2; }},
+      {"word end with a positive count", [](ContextFixture& c) { c.forward[1][0].count = 1; }},
+      {"word-list entry past the word table", [](ContextFixture& c) { c.wordList[1] = 2; }},
+  };
+  for (const auto& c : cases) {
+    ContextFixture f = fixture_;
+    c.change(f);
+    EXPECT_EQ(parse(f), kRcgBadFile) << c.what;
+    EXPECT_TRUE(dictionary_.index.empty()) << c.what;
+  }
+}
+
+TEST_F(ContextDictionaryRead, LevelCountsAreCheckedAsSigned) {
+  auto bytes = testing::contextDictionaryBytes(fixture_);
+  // F sits after N and the index entries: make it -1.
+  const std::size_t levelField = 4 + 16 * fixture_.index.size();
+  bytes[levelField] = 0xFF;
+  bytes[levelField + 1] = 0xFF;
+  EXPECT_EQ(parseContextDictionary(bytes, dictionary_), kRcgBadFile);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
