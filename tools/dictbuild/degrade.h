@@ -1,0 +1,74 @@
+#pragma once
+// Synthetic print and scan degradations.
+//
+// A clean coverage picture is rendered at the scan resolution (smaller than
+// the final one for a low-resolution scan or a fax), then, in this order:
+// rotated about its centre, blurred (Gaussian), roughened at the edges,
+// speckled, thresholded, eroded or dilated, and enlarged to the final size
+// by repeating pixels, as a low-resolution scan shown at a higher one looks.
+// Every random choice comes from the degradation's own seed.
+//
+// Parameters are held at the precision they are stored with, so a stored
+// sample names exactly what made it.
+
+#include <cstdint>
+
+#include "tools/dictbuild/raster.h"
+#include "tools/dictbuild/seeded_random.h"
+
+namespace quvel::dictbuild {
+
+struct Degradation {
+  int blurTenths = 0;        // Gaussian sigma in tenths of a scan pixel
+  int threshold = 128;       // coverage at or above which a pixel is black, 1..255
+  int edgeNoise = 0;         // amplitude of grey noise on partly covered pixels, 0..255
+  int morph = 0;             // -1 erosion, +1 dilation, 0 none
+  int morphPercent = 0;      // chance that each boundary pixel changes, 0..100
+  int speckle = 0;           // black specks per 10,000 pixels, 0..255
+  int rotationHundredths = 0;  // degrees / 100, counter-clockwise
+  int scanPercent = 100;     // scan resolution in percent of the final one, 25..100
+  bool fax = false;          // vertical scan resolution 98/204 of the horizontal
+  std::uint64_t seed = 0;    // noise of this picture
+
+  bool isClean() const {
+    return blurTenths == 0 && edgeNoise == 0 && morph == 0 && speckle == 0 && rotationHundredths == 0 &&
+           scanPercent == 100 && !fax;
+  }
+};
+
+// Scan pixels per final pixel, horizontally and vertically.
+double scanScaleX(const Degradation& d);
+double scanScaleY(const Degradation& d);
+
+// Draws a degradation for one picture: thin or bold print, blur, noise,
+// small rotations, low-resolution and fax scans. `emPx` is the final em
+// size: scans that would leave an em under 9 pixels are not drawn.
+Degradation drawDegradation(SeededRandom& rng, double emPx);
+
+struct DegradedImage {
+  BitImage bits;     // owners set on black pixels only
+  GreyRaster grey;   // before thresholding; empty unless asked for
+};
+
+// Applies `d` to `clean` (rendered at the scan resolution) and enlarges the
+// result to finalWidth x finalHeight. Black pixels left without an owner
+// take the owner of the ink they touch (8-connected), so a character's ink
+// box includes the blur, dilation and specks that joined it; isolated
+// specks stay ownerless.
+DegradedImage degrade(GreyRaster clean, const Degradation& d, int finalWidth, int finalHeight, bool keepGrey);
+
+// Where a point of the clean scan picture lands in the final picture.
+struct PointF {
+  double x = 0;
+  double y = 0;
+};
+PointF mapScanPoint(const Degradation& d, int scanWidth, int scanHeight, int finalWidth, int finalHeight, PointF p);
+
+// Single steps, exposed for tests.
+void rotateRaster(GreyRaster& r, double degrees);
+void blurRaster(GreyRaster& r, double sigma);
+BitImage thresholdRaster(const GreyRaster& r, int threshold);
+void morphBits(BitImage& b, int direction, int percent, SeededRandom& rng);
+void propagateOwners(BitImage& b);
+
+}  // namespace quvel::dictbuild

@@ -1,0 +1,143 @@
+#include "tools/dictbuild/font_catalog.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <memory>
+
+namespace quvel::dictbuild {
+
+namespace {
+
+constexpr std::array<FontSpec, 16> kCatalog{{
+    {"ipa-gothic", "IPAGothic", "IPAGothic", FontRole::Training, "fonts-ipafont-gothic"},
+    {"ipa-mincho", "IPAMincho", "IPAMincho", FontRole::Training, "fonts-ipafont-mincho"},
+    {"ipaex-gothic", "IPAexGothic", "IPAexGothic", FontRole::Training, "fonts-ipaexfont-gothic"},
+    {"ipaex-mincho", "IPAexMincho", "IPAexMincho", FontRole::Training, "fonts-ipaexfont-mincho"},
+    {"noto-sans", "NotoSansCJKjp-Regular", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk"},
+    {"noto-sans-bold", "NotoSansCJKjp-Bold", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk"},
+    {"noto-serif", "NotoSerifCJKjp-Regular", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk"},
+    {"noto-serif-bold", "NotoSerifCJKjp-Bold", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk"},
+    {"vl-gothic", "VL-Gothic-Regular", "VL Gothic", FontRole::Training, "fonts-vlgothic"},
+    {"umeplus-gothic", "UmePlus-Gothic", "UmePlus Gothic", FontRole::Training, "fonts-umeplus"},
+    {"ume-gothic", "Ume-Gothic", "Ume Gothic", FontRole::Training, "fonts-horai-umefont"},
+    {"mplus1", "MPLUS1-Regular", "M PLUS 1", FontRole::Partial, "fonts-mplus"},
+    {"mplus2-bold", "MPLUS2-Bold", "M PLUS 2", FontRole::Partial, "fonts-mplus"},
+    {"sawarabi-gothic", "SawarabiGothic-Medium", "Sawarabi Gothic", FontRole::Partial, "fonts-sawarabi-gothic"},
+    {"sawarabi-mincho", "SawarabiMincho-Medium", "Sawarabi Mincho", FontRole::Partial, "fonts-sawarabi-mincho"},
+    // A mincho design of its own (Wadalab outlines), kept out of training.
+    {"ume-mincho", "Ume-Mincho", "Ume Mincho", FontRole::HeldOut, "fonts-horai-umefont"},
+}};
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == ' ' || c == '-' || c == '_'; }),
+            out.end());
+  return out;
+}
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct ObjectSetDeleter {
+  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+struct InstalledFace {
+  std::string postscriptName;
+  std::string family;
+  std::filesystem::path path;
+  int index = 0;
+};
+
+std::vector<InstalledFace> listInstalledFaces() {
+  std::vector<InstalledFace> out;
+  if (!FcInit()) return out;
+  std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+  std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_POSTSCRIPT_NAME, nullptr));
+  if (!pattern || !objects) return out;
+  std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
+  if (!set) return out;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* p = set->fonts[i];
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    FcChar8* ps = nullptr;
+    int index = 0;
+    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+    if (FcPatternGetString(p, FC_POSTSCRIPT_NAME, 0, &ps) != FcResultMatch) continue;
+    FcPatternGetInteger(p, FC_INDEX, 0, &index);
+    out.push_back(InstalledFace{reinterpret_cast<const char*>(ps), reinterpret_cast<const char*>(family),
+                                reinterpret_cast<const char*>(file), index});
+  }
+  // fontconfig's order depends on its cache; sort so that a face installed
+  // twice always resolves to the same file.
+  std::sort(out.begin(), out.end(), [](const InstalledFace& a, const InstalledFace& b) {
+    return a.path != b.path ? a.path < b.path : a.index < b.index;
+  });
+  return out;
+}
+
+}  // namespace
+
+const char* fontRoleName(FontRole role) {
+  switch (role) {
+    case FontRole::Training: return "training";
+    case FontRole::Partial: return "partial";
+    case FontRole::HeldOut: return "held-out";
+  }
+  return "?";
+}
+
+std::span<const FontSpec> fontCatalog() { return kCatalog; }
+
+bool isReservedFont(std::string_view family, const std::filesystem::path& path) {
+  static constexpr std::array<std::string_view, 6> kReserved{"bizud", "morisawa", "motoya", "klee", "hanazono",
+                                                             "hanamin"};
+  const std::string f = lowered(family);
+  const std::string p = lowered(path.string());
+  for (std::string_view r : kReserved) {
+    if (f.find(r) != std::string::npos || p.find(r) != std::string::npos) return true;
+  }
+  return false;
+}
+
+FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
+                            std::vector<std::string>* unknownKeys) {
+  FontDiscovery result;
+  if (unknownKeys) {
+    unknownKeys->clear();
+    for (const std::string& k : keys) {
+      const bool known =
+          std::any_of(kCatalog.begin(), kCatalog.end(), [&](const FontSpec& s) { return k == s.key; });
+      if (!known) unknownKeys->push_back(k);
+    }
+  }
+  const std::vector<InstalledFace> installed = listInstalledFaces();
+  for (const FontSpec& spec : kCatalog) {
+    const bool named = std::find(keys.begin(), keys.end(), spec.key) != keys.end();
+    if (!keys.empty() && !named) continue;
+    // A held-out face is rendered only on request or by name.
+    if (spec.role == FontRole::HeldOut && !withHeldOut && !named) continue;
+    auto match = std::find_if(installed.begin(), installed.end(), [&](const InstalledFace& f) {
+      return f.postscriptName == spec.postscriptName && f.family == spec.family;
+    });
+    if (match == installed.end() || isReservedFont(match->family, match->path)) {
+      result.missing.emplace_back(spec.key);
+      continue;
+    }
+    result.found.push_back(FontFile{spec.key, match->family, match->path, match->index, spec.role});
+  }
+  return result;
+}
+
+}  // namespace quvel::dictbuild

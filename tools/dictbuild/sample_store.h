@@ -1,0 +1,145 @@
+#pragma once
+// The store of rendered samples, the input of the features step.
+//
+// A sample is one rendered character picture: its class code, font, size,
+// orientation, the degradation that made it and the 1-bit bitmap of its ink
+// box. Features are computed later from these bitmaps, so the store does not
+// depend on the feature code and a feature change needs no new rendering.
+//
+// File layout, little-endian:
+//   header   0 "QVSAMPLE", 8 u32 format version, 12 u64 settings hash,
+//            20 u32 font count, then per font: u8 role, u8 0, u16 face
+//            index, u16 key length + key, u16 path length + UTF-8 path
+//   blocks   one per class, ascending code: 0 "SBLK", 4 u16 code, 6 u16 0,
+//            8 u32 sample count, 12 u32 raw length, 16 u32 packed length,
+//            20 u32 CRC-32 of the raw bytes, 24 zlib-packed sample records
+//   end      0 "SEND", 4 u32 block count, 8 u64 sample count
+// Sample record (32 bytes, then the bitmap):
+//    0 u16 code, 2 u16 font index, 4 u8 flags, 5 u8 variant, 6 u16 em px,
+//    8 u16 dpi, 10 u8 blur (tenths of a scan pixel), 11 u8 threshold,
+//   12 u8 edge noise, 13 i8 morph, 14 u8 morph percent, 15 u8 speckle,
+//   16 i16 rotation (hundredths of a degree), 18 u8 scan percent, 19 u8 fax,
+//   20 u16 first and 22 u16 second code of a touching pair, 24 i16 box left
+//   and 26 i16 box top relative to the (first) character's em cell,
+//   28 u16 width, 30 u16 height, 32 height rows of (width + 7) / 8 bytes,
+//   bit 7 the leftmost pixel, a set bit black.
+// Blocks are packed independently, so they can be made in parallel and read
+// one at a time with bounded memory.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/dictbuild/degrade.h"
+#include "tools/dictbuild/font_catalog.h"
+
+namespace quvel::dictbuild {
+
+inline constexpr std::uint32_t kSampleStoreVersion = 1;
+inline constexpr std::size_t kSampleRecordHeaderSize = 32;
+
+enum SampleFlags : std::uint8_t {
+  kSampleVertical = 0x01,      // vertical form, rendered in vertical text
+  kSampleTouchingPair = 0x02,  // two touching characters (class 0x8187)
+};
+
+struct SampleRecord {
+  std::uint16_t code = 0;
+  std::uint16_t font = 0;           // index into the store's font table
+  std::uint8_t flags = 0;           // SampleFlags
+  std::uint8_t variant = 0;
+  std::uint16_t emPx = 0;
+  std::uint16_t dpi = 0;
+  Degradation degradation;          // the seed is not stored
+  std::uint16_t pairFirst = 0;
+  std::uint16_t pairSecond = 0;
+  std::int16_t boxLeft = 0;
+  std::int16_t boxTop = 0;
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::vector<std::uint8_t> bitmap;  // height rows of (width + 7) / 8 bytes
+
+  int rowBytes() const { return (width + 7) / 8; }
+  bool black(int x, int y) const { return (bitmap[static_cast<std::size_t>(y) * rowBytes() + x / 8] >> (7 - x % 8)) & 1; }
+};
+
+struct StoreFont {
+  std::string key;
+  std::filesystem::path path;
+  int faceIndex = 0;
+  FontRole role = FontRole::Training;
+};
+
+struct SampleBlock {
+  std::uint16_t code = 0;
+  std::vector<SampleRecord> samples;
+};
+
+// Serialises one block (header and packed records). Empty on a packing
+// failure.
+std::vector<std::uint8_t> encodeSampleBlock(std::uint16_t code, std::span<const SampleRecord> samples);
+
+// Writes a store: header, then blocks in the caller's order, then the end
+// record. The file appears under its name only when finish() succeeds; a
+// writer destroyed before that removes its temporary file.
+class SampleStoreWriter {
+ public:
+  SampleStoreWriter() = default;
+  ~SampleStoreWriter();
+  SampleStoreWriter(const SampleStoreWriter&) = delete;
+  SampleStoreWriter& operator=(const SampleStoreWriter&) = delete;
+
+  bool open(const std::filesystem::path& path, std::uint64_t settingsHash, std::span<const StoreFont> fonts,
+            std::string* error);
+  // Appends a block made by encodeSampleBlock with `sampleCount` samples.
+  bool writeBlock(std::span<const std::uint8_t> block, std::uint32_t sampleCount, std::string* error);
+  bool finish(std::string* error);
+
+ private:
+  bool put(std::span<const std::uint8_t> bytes, std::string* error);
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  std::filesystem::path tempPath_;
+  std::uint64_t written_ = 0;
+  std::uint32_t blocks_ = 0;
+  std::uint64_t samples_ = 0;
+};
+
+// Reads a store block by block. Every count and length is checked against
+// the bytes present; a damaged store reports an error with its offset.
+class SampleStoreReader {
+ public:
+  SampleStoreReader() = default;
+  ~SampleStoreReader();
+  SampleStoreReader(const SampleStoreReader&) = delete;
+  SampleStoreReader& operator=(const SampleStoreReader&) = delete;
+
+  bool open(const std::filesystem::path& path, std::string* error);
+  std::uint64_t settingsHash() const { return settingsHash_; }
+  const std::vector<StoreFont>& fonts() const { return fonts_; }
+  // The next block; false at the end (error empty) or on damage (error set).
+  bool next(SampleBlock& block, std::string* error);
+  std::uint64_t sampleCount() const { return samples_; }
+
+ private:
+  bool fail(std::string* error, const std::string& why);
+  std::FILE* file_ = nullptr;
+  std::uint64_t offset_ = 0;
+  std::uint64_t fileSize_ = 0;
+  std::uint64_t settingsHash_ = 0;
+  std::vector<StoreFont> fonts_;
+  std::uint32_t blocks_ = 0;
+  std::uint64_t samples_ = 0;
+  bool ended_ = false;
+  int lastCode_ = -1;
+};
+
+// Parses the records of one unpacked block; false when they do not fit.
+bool decodeSampleRecords(std::span<const std::uint8_t> raw, std::uint32_t count, std::size_t fontCount,
+                         std::vector<SampleRecord>& out);
+
+}  // namespace quvel::dictbuild
