@@ -22,6 +22,7 @@ struct FontCoverage {
   int blanks = 0;            // mapped, but the glyph has no ink
   std::uint64_t samples = 0;
   std::uint64_t redrawn = 0;  // degradations drawn again because the first ruined the sample
+  std::uint64_t dropped = 0;  // samples that lost their ink even undegraded (hairlines at small sizes)
   std::vector<std::uint16_t> missing;  // class codes without a glyph, in class order
 };
 

@@ -94,7 +94,7 @@ Degradation drawDegradation(SeededRandom& rng, double emPx) {
     const int percent = static_cast<int>(50 + rng.below(31));
     if (emPx * percent / 100.0 >= 9) d.scanPercent = percent;
   }
-  if (rng.chance(0.08) && emPx * kFaxVerticalRatio >= 9) d.fax = true;
+  if (rng.chance(0.08) && emPx * d.scanPercent / 100.0 * kFaxVerticalRatio >= 9) d.fax = true;
   return d;
 }
 

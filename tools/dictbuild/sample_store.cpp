@@ -200,6 +200,8 @@ bool SampleStoreWriter::finish(std::string* error) {
     if (error) *error = tempPath_.string() + ": the store was not written completely";
     return false;
   }
+  // mkstemp makes the file private; the store is an ordinary data file.
+  std::filesystem::permissions(tempPath_, std::filesystem::perms(0644), ec);
   std::filesystem::rename(tempPath_, path_, ec);
   if (ec) {
     std::filesystem::remove(tempPath_, ec);
@@ -285,9 +287,8 @@ bool SampleStoreReader::next(SampleBlock& block, std::string* error) {
   const std::uint32_t packedLength = readLe32(head.data() + 16);
   const std::uint32_t crc = readLe32(head.data() + 20);
   if (static_cast<int>(code) <= lastCode_) return fail(error, "blocks out of code order");
-  if (rawLength > kMaxBlockBytes || packedLength > fileSize_ - offset_ - kBlockHeaderSize) {
-    return fail(error, "block length out of range");
-  }
+  if (rawLength > kMaxBlockBytes) return fail(error, "block length out of range");
+  if (packedLength > fileSize_ - offset_ - kBlockHeaderSize) return fail(error, "block runs past the end of the store");
   std::vector<std::uint8_t> packed(packedLength);
   if (std::fread(packed.data(), 1, packedLength, file_) != packedLength) return fail(error, "store cut short");
   std::vector<std::uint8_t> raw(rawLength);

@@ -1,0 +1,257 @@
+// dictbuild: builds the recognition data from Debian's Japanese fonts.
+//
+//   dictbuild charset [--out FILE]
+//   dictbuild fonts
+//   dictbuild render --out DIR [--codes LIST] [--fonts KEYS] [--no-held-out]
+//                    [--threads N] [--variants N] [--pairs N] [--seed N] [--no-sheet]
+//   dictbuild page --font KEY --text FILE --out PREFIX [--dpi N] [--points X]
+//                  [--vertical] [--degrade SEED]
+//   dictbuild inspect STORE
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/dictbuild/charset.h"
+#include "tools/dictbuild/file_output.h"
+#include "tools/dictbuild/font_catalog.h"
+#include "tools/dictbuild/page_text.h"
+#include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/render_step.h"
+
+namespace {
+
+using namespace quvel::dictbuild;
+
+constexpr const char* kUsage =
+    "usage: dictbuild <command> [options]\n"
+    "  charset [--out FILE]      the character classes as a table\n"
+    "  fonts                     the font catalogue and what is installed\n"
+    "  render --out DIR          render samples, coverage report and contact sheet\n"
+    "         [--codes LIST] [--fonts KEY,...] [--no-held-out] [--threads N]\n"
+    "         [--variants N] [--pairs N] [--seed N] [--no-sheet]\n"
+    "  page --font KEY --text FILE --out PREFIX   a page picture and its ground truth\n"
+    "         [--dpi N] [--points X] [--vertical] [--degrade SEED]\n"
+    "  inspect STORE             samples per font in a sample store\n";
+
+// Options of one command: "--name value" pairs, "--flag" switches and
+// positional arguments.
+struct Args {
+  std::map<std::string, std::string> values;
+  std::vector<std::string> flags;
+  std::vector<std::string> positional;
+  bool has(const std::string& flag) const {
+    for (const auto& f : flags) {
+      if (f == flag) return true;
+    }
+    return false;
+  }
+};
+
+const std::vector<std::string> kSwitches{"--no-held-out", "--no-sheet", "--vertical"};
+
+bool parseArgs(int argc, char** argv, const std::vector<std::string>& valued, Args& out, std::string& error) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--", 0) != 0) {
+      out.positional.push_back(a);
+      continue;
+    }
+    bool takesValue = false;
+    for (const auto& v : valued) takesValue |= v == a;
+    if (!takesValue) {
+      bool known = false;
+      for (const auto& f : kSwitches) known |= f == a;
+      if (!known) {
+        error = "unknown option " + a;
+        return false;
+      }
+      out.flags.push_back(a);
+      continue;
+    }
+    if (i + 1 >= argc) {
+      error = a + " needs a value";
+      return false;
+    }
+    out.values[a] = argv[++i];
+  }
+  return true;
+}
+
+bool parseNumber(const std::string& text, long long lo, long long hi, long long& out) {
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  for (std::string item; std::getline(ss, item, ',');) {
+    if (!item.empty()) out.push_back(item);
+  }
+  return out;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "dictbuild: %s\n", message.c_str());
+  return 1;
+}
+
+int commandCharset(const Args& args) {
+  const std::vector<CharClass> classes = enumerateCharset();
+  if (classes.empty()) return fail("the CP932 conversion is not available");
+  const std::string table = charsetTable(classes);
+  auto out = args.values.find("--out");
+  if (out == args.values.end()) {
+    std::fwrite(table.data(), 1, table.size(), stdout);
+    return 0;
+  }
+  std::string error;
+  return writeFileAtomically(out->second, table, &error) ? 0 : fail(error);
+}
+
+int commandFonts() {
+  const FontDiscovery d = discoverFonts({}, true);
+  for (const FontSpec& spec : fontCatalog()) {
+    const FontFile* found = nullptr;
+    for (const FontFile& f : d.found) found = f.key == spec.key ? &f : found;
+    std::printf("%-16s %-9s %-24s %s\n", spec.key, fontRoleName(spec.role), spec.package,
+                found ? (found->path.string() + ":" + std::to_string(found->faceIndex)).c_str() : "not installed");
+  }
+  return 0;
+}
+
+int commandRender(const Args& args) {
+  RenderOptions o;
+  auto out = args.values.find("--out");
+  if (out == args.values.end()) return fail("render needs --out DIR");
+  o.outputDir = out->second;
+  if (auto it = args.values.find("--codes"); it != args.values.end() && !parseCodeList(it->second, o.codeRanges)) {
+    return fail("bad code list: " + it->second);
+  }
+  if (auto it = args.values.find("--fonts"); it != args.values.end()) o.fontKeys = splitList(it->second);
+  long long n = 0;
+  const struct {
+    const char* name;
+    long long lo, hi;
+    int* target;
+  } ints[] = {{"--threads", 1, 256, &o.threads}, {"--variants", 1, 255, &o.variants}, {"--pairs", 0, 255, &o.pairSamples}};
+  for (const auto& opt : ints) {
+    auto it = args.values.find(opt.name);
+    if (it == args.values.end()) continue;
+    if (!parseNumber(it->second, opt.lo, opt.hi, n)) return fail(std::string("bad value for ") + opt.name);
+    *opt.target = static_cast<int>(n);
+  }
+  if (auto it = args.values.find("--seed"); it != args.values.end()) {
+    if (!parseNumber(it->second, 0, INT64_MAX, n)) return fail("bad value for --seed");
+    o.seed = static_cast<std::uint64_t>(n);
+  }
+  o.withHeldOut = !args.has("--no-held-out");
+  o.contactSheet = !args.has("--no-sheet");
+  o.progress = [](std::size_t done, std::size_t total) {
+    std::fprintf(stderr, "\rrender: %zu/%zu classes", done, total);
+    if (done == total) std::fputc('\n', stderr);
+  };
+  RenderSummary summary;
+  std::string error;
+  if (!runRender(o, summary, &error)) return fail(error);
+  for (const std::string& key : summary.missingFonts) std::fprintf(stderr, "dictbuild: font not installed: %s\n", key.c_str());
+  std::printf("%zu classes, %zu fonts, %llu samples -> %s\n", summary.classes, summary.fonts.size(),
+              static_cast<unsigned long long>(summary.samples), o.outputDir.c_str());
+  return 0;
+}
+
+int commandPage(const Args& args) {
+  auto font = args.values.find("--font");
+  auto text = args.values.find("--text");
+  auto out = args.values.find("--out");
+  if (font == args.values.end() || text == args.values.end() || out == args.values.end()) {
+    return fail("page needs --font KEY, --text FILE and --out PREFIX");
+  }
+  const std::vector<std::string> keys{font->second};
+  std::vector<std::string> unknown;
+  const FontDiscovery d = discoverFonts(keys, true, &unknown);
+  if (!unknown.empty()) return fail("unknown font: " + font->second);
+  if (d.found.empty()) return fail("font not installed: " + font->second);
+  std::string error;
+  auto face = FontFace::open(d.found.front(), &error);
+  if (!face) return fail(error);
+  std::ifstream in(text->second, std::ios::binary);
+  if (!in) return fail(text->second + ": cannot be read");
+  const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  PageSpec spec;
+  long long n = 0;
+  if (auto it = args.values.find("--dpi"); it != args.values.end()) {
+    if (!parseNumber(it->second, 72, 1200, n)) return fail("bad value for --dpi");
+    spec.dpi = static_cast<int>(n);
+  }
+  if (auto it = args.values.find("--points"); it != args.values.end()) {
+    char* end = nullptr;
+    spec.pointSize = std::strtod(it->second.c_str(), &end);
+    if (*end != '\0' || !(spec.pointSize >= 4 && spec.pointSize <= 72)) return fail("bad value for --points");
+  }
+  spec.vertical = args.has("--vertical");
+  Degradation degradation;
+  if (auto it = args.values.find("--degrade"); it != args.values.end()) {
+    if (!parseNumber(it->second, 0, INT64_MAX, n)) return fail("bad value for --degrade");
+    SeededRandom rng(static_cast<std::uint64_t>(n));
+    degradation = drawDegradation(rng, spec.pointSize * spec.dpi / 72.0);
+  }
+  const RenderedText page = renderPage(*face, codesFromUtf8(utf8), spec, degradation, false);
+  if (!saveBitPng(page.bits, spec.dpi, out->second + ".png", &error)) return fail(error);
+  if (!writeFileAtomically(out->second + ".truth.tsv", truthTable(page.chars), &error)) return fail(error);
+  std::printf("%zu characters placed\n", page.placed);
+  return 0;
+}
+
+int commandInspect(const Args& args) {
+  if (args.positional.size() != 1) return fail("inspect needs one store file");
+  SampleStoreReader reader;
+  std::string error;
+  if (!reader.open(args.positional[0], &error)) return fail(error);
+  std::vector<std::uint64_t> perFont(reader.fonts().size());
+  std::uint64_t blocks = 0;
+  SampleBlock block;
+  while (reader.next(block, &error)) {
+    ++blocks;
+    for (const SampleRecord& s : block.samples) ++perFont[s.font];
+  }
+  if (!error.empty()) return fail(error);
+  std::printf("settings %016llx, %llu classes, %llu samples\n", static_cast<unsigned long long>(reader.settingsHash()),
+              static_cast<unsigned long long>(blocks), static_cast<unsigned long long>(reader.sampleCount()));
+  for (std::size_t f = 0; f < perFont.size(); ++f) {
+    std::printf("%-16s %-9s %10llu\n", reader.fonts()[f].key.c_str(), fontRoleName(reader.fonts()[f].role),
+                static_cast<unsigned long long>(perFont[f]));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string command = argv[1];
+  Args args;
+  std::string error;
+  const std::vector<std::string> valued{"--out",  "--codes", "--fonts", "--threads", "--variants", "--pairs",
+                                        "--seed", "--font",  "--text",  "--dpi",     "--points",   "--degrade"};
+  if (!parseArgs(argc, argv, valued, args, error)) return fail(error);
+  if (command == "charset") return commandCharset(args);
+  if (command == "fonts") return commandFonts();
+  if (command == "render") return commandRender(args);
+  if (command == "page") return commandPage(args);
+  if (command == "inspect") return commandInspect(args);
+  std::fputs(kUsage, stderr);
+  return 2;
+}

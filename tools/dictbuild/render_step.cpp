@@ -1,0 +1,289 @@
+#include "tools/dictbuild/render_step.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "tools/dictbuild/contact_sheet.h"
+#include "tools/dictbuild/file_output.h"
+#include "tools/dictbuild/glyph_sample.h"
+#include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/seeded_random.h"
+
+namespace quvel::dictbuild {
+
+namespace {
+
+// Raised whenever a change to the rendering changes the samples, so stores
+// made before it are not taken for current ones.
+constexpr int kRenderRevision = 1;
+
+// Em sizes in final pixels. Variants of a class walk through the buckets,
+// so every class is seen small (under 30 px, where the recogniser zooms)
+// and large.
+constexpr std::array<std::pair<int, int>, 6> kSizeBuckets{{{12, 17}, {18, 25}, {26, 35}, {36, 47}, {48, 67}, {68, 96}}};
+constexpr std::array<int, 3> kResolutions{200, 300, 400};
+// Degradations drawn before falling back to a clean sample.
+constexpr int kDegradationAttempts = 4;
+
+enum SampleKind : std::uint64_t { kKindHorizontal = 0, kKindVertical = 1, kKindPair = 2 };
+
+std::uint64_t sampleSeed(std::uint64_t runSeed, const std::string& fontKey, std::uint16_t code, SampleKind kind,
+                         std::uint64_t index) {
+  std::uint64_t s = seedCombine(runSeed, hashText(fontKey));
+  s = seedCombine(s, code);
+  s = seedCombine(s, kind);
+  return seedCombine(s, index);
+}
+
+struct SizeChoice {
+  int emPx;
+  int dpi;
+};
+
+SizeChoice drawSize(SeededRandom& rng, int variant, std::uint64_t bucketOffset) {
+  const auto& [lo, hi] = kSizeBuckets[(variant + bucketOffset) % kSizeBuckets.size()];
+  const int em = lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1)));
+  return SizeChoice{em, kResolutions[rng.below(kResolutions.size())]};
+}
+
+// Renders with a drawn degradation, drawing again when it ruins the sample
+// and falling back to a clean one at last. Variant 0 is always clean.
+template <typename RenderFn>
+SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, FontCoverage& cov, RenderFn render) {
+  for (int attempt = 0; attempt < kDegradationAttempts && variant > 0; ++attempt) {
+    const SampleOutcome outcome = render(drawDegradation(rng, emPx));
+    if (outcome != SampleOutcome::TooDamaged) return outcome;
+    ++cov.redrawn;
+  }
+  Degradation clean;
+  clean.seed = rng.next();
+  return render(clean);
+}
+
+struct PairPools {
+  std::vector<std::uint16_t> kana, kanji, digits;
+};
+
+PairPools pairPools(std::span<const CharClass> classes) {
+  PairPools p;
+  for (const CharClass& c : classes) {
+    if ((c.code >= 0x829F && c.code <= 0x82F1) || (c.code >= 0x8340 && c.code <= 0x8396)) p.kana.push_back(c.code);
+    if (c.code >= 0x824F && c.code <= 0x8258) p.digits.push_back(c.code);
+    if (c.group == CharGroup::Kanji1) p.kanji.push_back(c.code);
+  }
+  return p;
+}
+
+// Touching pairs of the kinds print shows most: kana and kana, kanji and
+// kana both ways, digits, and kanji.
+std::pair<std::uint16_t, std::uint16_t> drawPair(SeededRandom& rng, const PairPools& pools, int index) {
+  auto pick = [&](const std::vector<std::uint16_t>& pool) -> std::uint16_t {
+    return pool.empty() ? 0 : pool[rng.below(static_cast<std::uint32_t>(pool.size()))];
+  };
+  switch (index % 5) {
+    case 0: return {pick(pools.kana), pick(pools.kana)};
+    case 1: return {pick(pools.kanji), pick(pools.kana)};
+    case 2: return {pick(pools.kana), pick(pools.kanji)};
+    case 3: return {pick(pools.digits), pick(pools.digits)};
+    default: return {pick(pools.kanji), pick(pools.kanji)};
+  }
+}
+
+void renderPairs(FontFace& face, std::uint16_t fontIndex, const SamplePlan& plan, const PairPools& pools,
+                 FontCoverage& cov, std::vector<SampleRecord>& out) {
+  for (int i = 0; i < plan.pairSamples; ++i) {
+    SeededRandom rng(sampleSeed(plan.seed, face.file().key, kTouchingPairCode, kKindPair, i));
+    const SizeChoice size = drawSize(rng, i, 0);
+    for (int tries = 0; tries < 4; ++tries) {
+      const auto [first, second] = drawPair(rng, pools, i);
+      if (first == 0 || second == 0) break;
+      const int overlap = static_cast<int>(rng.below(1 + size.emPx / 24));
+      SampleRecord s;
+      const SampleOutcome outcome = renderDegraded(rng, i, size.emPx, cov, [&](const Degradation& d) {
+        return renderTouchingPair(face, first, second, size.emPx, overlap, d, s);
+      });
+      if (outcome != SampleOutcome::Ok) continue;  // the face lacks one of them: draw another pair
+      s.font = fontIndex;
+      s.variant = static_cast<std::uint8_t>(i);
+      s.dpi = static_cast<std::uint16_t>(size.dpi);
+      out.push_back(std::move(s));
+      ++cov.samples;
+      break;
+    }
+  }
+}
+
+std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::span<const StoreFont> fonts,
+                         std::span<const CharClass> classes) {
+  std::string s = "render revision " + std::to_string(kRenderRevision) + " store " +
+                  std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
+                  std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) + "\n";
+  for (const StoreFont& f : fonts) {
+    s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + "\n";
+  }
+  for (const auto& [a, b] : o.codeRanges) s += std::to_string(a) + "-" + std::to_string(b) + ",";
+  s += " classes " + std::to_string(classes.size());
+  return s;
+}
+
+void mergeCoverage(FontCoverage& into, const FontCoverage& from) {
+  for (int g = 0; g < kCharGroupCount; ++g) {
+    into.classes[g] += from.classes[g];
+    into.mapped[g] += from.mapped[g];
+  }
+  into.verticalCodes += from.verticalCodes;
+  into.verticalForms += from.verticalForms;
+  into.blanks += from.blanks;
+  into.samples += from.samples;
+  into.redrawn += from.redrawn;
+  into.dropped += from.dropped;
+  into.missing.insert(into.missing.end(), from.missing.begin(), from.missing.end());
+}
+
+}  // namespace
+
+ClassSamples renderClassSamples(std::span<const std::unique_ptr<FontFace>> faces, const CharClass& cls,
+                                const SamplePlan& plan, std::span<const CharClass> allClasses) {
+  ClassSamples result;
+  result.coverage.resize(faces.size());
+  const int group = static_cast<int>(cls.group);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    FontFace& face = *faces[f];
+    FontCoverage& cov = result.coverage[f];
+    cov.classes[group] = 1;
+    // Touching pairs are drawn from other characters, so a face without
+    // the class's own glyph still gives them.
+    if (cls.code == kTouchingPairCode) {
+      renderPairs(face, static_cast<std::uint16_t>(f), plan, pairPools(allClasses), cov, result.samples);
+    }
+    const std::uint32_t glyph = face.glyphIndex(cls.unicode);
+    if (glyph == 0) {
+      cov.missing.push_back(cls.code);
+      continue;
+    }
+    cov.mapped[group] = 1;
+    std::vector<SampleKind> kinds{kKindHorizontal};
+    if (cls.verticalForm) {
+      cov.verticalCodes = 1;
+      if (face.verticalGlyphIndex(cls.unicode) != glyph) {
+        cov.verticalForms = 1;
+        kinds.push_back(kKindVertical);
+      }
+    }
+    for (SampleKind kind : kinds) {
+      const std::uint64_t bucketOffset =
+          SeededRandom(sampleSeed(plan.seed, face.file().key, cls.code, kind, 0xFFFF)).below(kSizeBuckets.size());
+      for (int v = 0; v < plan.variants; ++v) {
+        SeededRandom rng(sampleSeed(plan.seed, face.file().key, cls.code, kind, v));
+        const SizeChoice size = drawSize(rng, v, bucketOffset);
+        SampleRecord s;
+        const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, cov, [&](const Degradation& d) {
+          return renderCharSample(face, cls.code, kind == kKindVertical, size.emPx, d, s);
+        });
+        if (outcome == SampleOutcome::NoInk) {
+          cov.blanks = 1;
+          break;
+        }
+        if (outcome != SampleOutcome::Ok) {
+          ++cov.dropped;
+          continue;
+        }
+        s.font = static_cast<std::uint16_t>(f);
+        s.variant = static_cast<std::uint8_t>(v);
+        s.dpi = static_cast<std::uint16_t>(size.dpi);
+        result.samples.push_back(std::move(s));
+        ++cov.samples;
+      }
+      if (cov.blanks) break;
+    }
+  }
+  return result;
+}
+
+bool runRender(const RenderOptions& options, RenderSummary& summary, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  summary = RenderSummary{};
+  const std::vector<CharClass> allClasses = enumerateCharset();
+  if (allClasses.empty()) return fail("the CP932 conversion is not available");
+  const std::vector<CharClass> classes =
+      options.codeRanges.empty() ? allClasses : selectClasses(allClasses, options.codeRanges);
+  if (classes.empty()) return fail("the code list names no character class");
+
+  std::vector<std::string> unknown;
+  FontDiscovery discovery = discoverFonts(options.fontKeys, options.withHeldOut, &unknown);
+  if (!unknown.empty()) return fail("unknown font: " + unknown.front());
+  if (discovery.found.empty()) return fail("none of the fonts is installed (see scripts/install-deps.sh)");
+  summary.missingFonts = discovery.missing;
+
+  const int threads = std::max(1, options.threads > 0 ? options.threads
+                                                      : static_cast<int>(std::thread::hardware_concurrency()));
+  std::vector<std::vector<std::unique_ptr<FontFace>>> workerFaces(threads);
+  for (auto& faces : workerFaces) {
+    for (const FontFile& file : discovery.found) {
+      std::string why;
+      auto face = FontFace::open(file, &why);
+      if (!face) return fail(why);
+      faces.push_back(std::move(face));
+    }
+  }
+  for (const FontFile& f : discovery.found) summary.fonts.push_back(StoreFont{f.key, f.path, f.faceIndex, f.role});
+  summary.coverage.resize(summary.fonts.size());
+  summary.classes = classes.size();
+
+  const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255)};
+  summary.settingsHash = hashText(settingsText(options, plan, summary.fonts, classes));
+
+  std::error_code ec;
+  std::filesystem::create_directories(options.outputDir, ec);
+  if (ec) return fail(options.outputDir.string() + ": " + ec.message());
+  SampleStoreWriter writer;
+  if (!writer.open(options.outputDir / kSampleStoreName, summary.settingsHash, summary.fonts, error)) return false;
+  ContactSheetCollector sheet(summary.fonts.size());
+
+  // One batch of classes at a time: threads take classes in turn, and the
+  // blocks are written in code order once the batch is done.
+  const std::size_t batch = static_cast<std::size_t>(threads) * 8;
+  for (std::size_t start = 0; start < classes.size(); start += batch) {
+    const std::size_t n = std::min(batch, classes.size() - start);
+    std::vector<ClassSamples> results(n);
+    std::vector<std::vector<std::uint8_t>> blocks(n);
+    std::atomic<std::size_t> next{0};
+    auto work = [&](int w) {
+      for (std::size_t i = next++; i < n; i = next++) {
+        results[i] = renderClassSamples(workerFaces[w], classes[start + i], plan, allClasses);
+        if (!results[i].samples.empty()) blocks[i] = encodeSampleBlock(classes[start + i].code, results[i].samples);
+      }
+    };
+    std::vector<std::thread> pool;
+    for (int w = 1; w < threads; ++w) pool.emplace_back(work, w);
+    work(0);
+    for (auto& t : pool) t.join();
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t f = 0; f < summary.fonts.size(); ++f) mergeCoverage(summary.coverage[f], results[i].coverage[f]);
+      if (results[i].samples.empty()) continue;
+      if (!writer.writeBlock(blocks[i], static_cast<std::uint32_t>(results[i].samples.size()), error)) return false;
+      summary.samples += results[i].samples.size();
+      if (options.contactSheet) {
+        for (const SampleRecord& s : results[i].samples) sheet.add(s);
+      }
+    }
+    if (options.progress) options.progress(start + n, classes.size());
+  }
+  if (!writer.finish(error)) return false;
+
+  const std::string report = coverageReport(summary.fonts, summary.coverage, classes);
+  if (!writeFileAtomically(options.outputDir / kCoverageReportName, report, error)) return false;
+  if (options.contactSheet) {
+    const GreyRaster picture = sheet.compose(summary.fonts, workerFaces[0][0].get());
+    if (!saveGreyPng(picture, 96, options.outputDir / kContactSheetName, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace quvel::dictbuild

@@ -1,0 +1,148 @@
+#include "tools/dictbuild/degrade.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace quvel::dictbuild {
+namespace {
+
+// A w x h picture with a filled square of full ink owned by 1.
+GreyRaster squareRaster(int w, int h, int x0, int y0, int side) {
+  GreyRaster r(w, h);
+  for (int y = y0; y < y0 + side; ++y) {
+    for (int x = x0; x < x0 + side; ++x) {
+      r.ink[r.index(x, y)] = 255;
+      r.owner[r.index(x, y)] = 1;
+    }
+  }
+  return r;
+}
+
+long inkSum(const GreyRaster& r) { return std::accumulate(r.ink.begin(), r.ink.end(), 0L); }
+
+TEST(DegradeTest, BlurKeepsInkAndSoftensEdges) {
+  GreyRaster r = squareRaster(40, 40, 15, 15, 10);
+  const long before = inkSum(r);
+  blurRaster(r, 1.5);
+  EXPECT_NEAR(static_cast<double>(inkSum(r)), static_cast<double>(before), before * 0.02);
+  EXPECT_LT(r.ink[r.index(15, 15)], 255);  // corner lost ink
+  EXPECT_GT(r.ink[r.index(13, 20)], 0);    // beside the edge gained some
+}
+
+TEST(DegradeTest, HigherThresholdThinsPrint) {
+  GreyRaster r = squareRaster(40, 40, 15, 15, 10);
+  blurRaster(r, 1.2);
+  std::size_t previous = SIZE_MAX;
+  for (int t : {40, 90, 128, 170, 220}) {
+    const std::size_t n = blackCount(thresholdRaster(r, t));
+    EXPECT_LT(n, previous) << t;
+    previous = n;
+  }
+}
+
+TEST(DegradeTest, ErosionAndDilationMoveTheBoundary) {
+  SeededRandom rng(7);
+  BitImage eroded = thresholdRaster(squareRaster(30, 30, 10, 10, 10), 128);
+  morphBits(eroded, -1, 100, rng);
+  EXPECT_EQ(blackCount(eroded), 64u);
+  EXPECT_EQ(inkBox(eroded), (Rect{11, 11, 18, 18}));
+
+  BitImage dilated = thresholdRaster(squareRaster(30, 30, 10, 10, 10), 128);
+  morphBits(dilated, 1, 100, rng);
+  EXPECT_EQ(blackCount(dilated), 140u);  // one pixel on each side, corners stay white
+  EXPECT_EQ(ownerInkBox(dilated, 1), (Rect{9, 9, 20, 20}));
+
+  // A partial change stays between the two.
+  BitImage partial = thresholdRaster(squareRaster(30, 30, 10, 10, 10), 128);
+  morphBits(partial, -1, 50, rng);
+  EXPECT_GT(blackCount(partial), 64u);
+  EXPECT_LT(blackCount(partial), 100u);
+}
+
+TEST(DegradeTest, RotationTurnsAboutTheCentre) {
+  GreyRaster r = squareRaster(61, 61, 20, 20, 21);
+  const GreyRaster original = r;
+  rotateRaster(r, 0);
+  EXPECT_EQ(r.ink, original.ink);
+  rotateRaster(r, 1.5);
+  EXPECT_NEAR(static_cast<double>(inkSum(r)), static_cast<double>(inkSum(original)), inkSum(original) * 0.02);
+  EXPECT_NE(r.ink, original.ink);
+  // Mapped points follow the pixels: the centre stays, a point right of it
+  // moves up in a counter-clockwise turn.
+  Degradation d;
+  d.rotationHundredths = 150;
+  const PointF centre = mapScanPoint(d, 61, 61, 61, 61, {30.5, 30.5});
+  EXPECT_NEAR(centre.x, 30.5, 1e-9);
+  EXPECT_NEAR(centre.y, 30.5, 1e-9);
+  const PointF right = mapScanPoint(d, 61, 61, 61, 61, {60.5, 30.5});
+  EXPECT_LT(right.y, 30.5);
+}
+
+TEST(DegradeTest, OwnersSpreadThroughConnectedInkOnly) {
+  BitImage b(20, 10);
+  for (int x = 2; x < 8; ++x) b.set(x, 5, true);   // a bar, its first pixel owned
+  b.owner[b.index(2, 5)] = 3;
+  b.set(15, 5, true);                               // a lone speck
+  propagateOwners(b);
+  EXPECT_EQ(ownerInkBox(b, 3), (Rect{2, 5, 7, 5}));
+  EXPECT_EQ(b.owner[b.index(15, 5)], 0);
+}
+
+TEST(DegradeTest, LowResolutionAndFaxScansAreEnlargedBack) {
+  Degradation fax;
+  fax.fax = true;
+  EXPECT_DOUBLE_EQ(scanScaleX(fax), 1.0);
+  EXPECT_NEAR(scanScaleY(fax), 98.0 / 204.0, 1e-12);
+  // A scan picture of 20 x 10 rows shown at 20 x 21: every scan row repeats.
+  GreyRaster scan(20, 10);
+  for (int x = 0; x < 20; ++x) scan.ink[scan.index(x, 4)] = 255;
+  const DegradedImage out = degrade(scan, fax, 20, 21, true);
+  ASSERT_EQ(out.bits.height, 21);
+  int blackRows = 0;
+  for (int y = 0; y < 21; ++y) blackRows += out.bits.black(5, y) ? 1 : 0;
+  EXPECT_EQ(blackRows, 2);
+  EXPECT_EQ(out.grey.height, 21);
+
+  Degradation low;
+  low.scanPercent = 50;
+  EXPECT_DOUBLE_EQ(scanScaleX(low), 0.5);
+  EXPECT_DOUBLE_EQ(scanScaleY(low), 0.5);
+}
+
+TEST(DegradeTest, SpeckleAddsOwnerlessInk) {
+  Degradation d;
+  d.speckle = 100;
+  d.seed = 11;
+  const DegradedImage out = degrade(GreyRaster(100, 100), d, 100, 100, false);
+  EXPECT_GT(blackCount(out.bits), 50u);
+  EXPECT_FALSE(ownerInkBox(out.bits, 1).has_value());
+}
+
+TEST(DegradeTest, DrawnDegradationsStayInRangeAndRepeat) {
+  for (double em : {12.0, 30.0, 96.0}) {
+    SeededRandom rng(99);
+    for (int i = 0; i < 500; ++i) {
+      const Degradation d = drawDegradation(rng, em);
+      EXPECT_GE(d.blurTenths, 0);
+      EXPECT_LE(d.blurTenths, 12);
+      EXPECT_GE(d.threshold, 70);
+      EXPECT_LE(d.threshold, 190);
+      EXPECT_LE(std::abs(d.rotationHundredths), 150);
+      EXPECT_TRUE(d.morph >= -1 && d.morph <= 1);
+      // Scans never leave an em under 9 pixels.
+      EXPECT_GE(em * scanScaleX(d), 9.0 - 1e-9);
+      EXPECT_GE(em * scanScaleY(d), 9.0 - 1e-9);
+    }
+  }
+  SeededRandom a(5), b(5);
+  for (int i = 0; i < 20; ++i) {
+    const Degradation x = drawDegradation(a, 40), y = drawDegradation(b, 40);
+    EXPECT_EQ(x.seed, y.seed);
+    EXPECT_EQ(x.threshold, y.threshold);
+    EXPECT_EQ(x.rotationHundredths, y.rotationHundredths);
+  }
+}
+
+}  // namespace
+}  // namespace quvel::dictbuild

@@ -1,0 +1,131 @@
+#include "tools/dictbuild/glyph_sample.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/imageio/imageio.h"
+#include "tools/dictbuild/charset.h"
+#include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace quvel::dictbuild {
+namespace {
+
+// The box is tight: ink on each of its four edges.
+void expectTight(const SampleRecord& s) {
+  bool top = false, bottom = false, left = false, right = false;
+  for (int x = 0; x < s.width; ++x) {
+    top |= s.black(x, 0);
+    bottom |= s.black(x, s.height - 1);
+  }
+  for (int y = 0; y < s.height; ++y) {
+    left |= s.black(0, y);
+    right |= s.black(s.width - 1, y);
+  }
+  EXPECT_TRUE(top && bottom && left && right);
+}
+
+TEST(GlyphSampleTest, CleanGlyphBox) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  SampleRecord s;
+  ASSERT_EQ(renderCharSample(*face, 0x82A0, false, 48, Degradation{}, s), SampleOutcome::Ok);  // あ
+  EXPECT_EQ(s.code, 0x82A0);
+  EXPECT_EQ(s.flags, 0);
+  EXPECT_EQ(s.emPx, 48);
+  EXPECT_GT(s.width, 24);
+  EXPECT_LE(s.width, 48);
+  EXPECT_GT(s.height, 24);
+  EXPECT_LE(s.height, 48);
+  // Inside its em cell.
+  EXPECT_GE(s.boxLeft, 0);
+  EXPECT_GE(s.boxTop, 0);
+  EXPECT_LE(s.boxLeft + s.width, 48);
+  EXPECT_LE(s.boxTop + s.height, 48);
+  EXPECT_EQ(s.bitmap.size(), static_cast<std::size_t>(s.rowBytes()) * s.height);
+  expectTight(s);
+  SampleRecord again;
+  ASSERT_EQ(renderCharSample(*face, 0x82A0, false, 48, Degradation{}, again), SampleOutcome::Ok);
+  EXPECT_EQ(again.bitmap, s.bitmap);
+}
+
+TEST(GlyphSampleTest, VerticalForms) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  struct Case {
+    std::uint16_t code;
+    bool wideWhenHorizontal;
+  };
+  for (const Case c : {Case{0x815B, true}, Case{0x8169, false}}) {  // ー （
+    SampleRecord h, v;
+    ASSERT_EQ(renderCharSample(*face, c.code, false, 40, Degradation{}, h), SampleOutcome::Ok);
+    ASSERT_EQ(renderCharSample(*face, c.code, true, 40, Degradation{}, v), SampleOutcome::Ok);
+    EXPECT_EQ(v.flags, kSampleVertical);
+    EXPECT_EQ(h.width > h.height, c.wideWhenHorizontal) << std::hex << c.code;
+    EXPECT_EQ(v.width > v.height, !c.wideWhenHorizontal) << std::hex << c.code;
+  }
+  // 、 keeps its shape but moves to the top right of the em cell.
+  SampleRecord h, v;
+  ASSERT_EQ(renderCharSample(*face, 0x8141, false, 40, Degradation{}, h), SampleOutcome::Ok);
+  ASSERT_EQ(renderCharSample(*face, 0x8141, true, 40, Degradation{}, v), SampleOutcome::Ok);
+  EXPECT_LT(h.boxLeft, 20);
+  EXPECT_GT(h.boxTop, 20);
+  EXPECT_GT(v.boxLeft, 20);
+  EXPECT_LT(v.boxTop, 20);
+}
+
+TEST(GlyphSampleTest, BlanksMissingGlyphsAndRuinedSamples) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  SampleRecord s;
+  EXPECT_EQ(renderCharSample(*face, 0x8140, false, 32, Degradation{}, s), SampleOutcome::NoInk);    // ideographic space
+  EXPECT_EQ(renderCharSample(*face, 0xF040, false, 32, Degradation{}, s), SampleOutcome::NoGlyph);  // user-defined area
+  Degradation ruin;
+  ruin.threshold = 250;
+  ruin.blurTenths = 12;
+  ruin.morph = -1;
+  ruin.morphPercent = 100;
+  EXPECT_EQ(renderCharSample(*face, 0x8ABF, false, 14, ruin, s), SampleOutcome::TooDamaged);
+}
+
+TEST(GlyphSampleTest, TouchingPairsTouch) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  SampleRecord zero, pair, tighter;
+  ASSERT_EQ(renderCharSample(*face, 0x824F, false, 40, Degradation{}, zero), SampleOutcome::Ok);  // ０
+  ASSERT_EQ(renderTouchingPair(*face, 0x824F, 0x824F, 40, 0, Degradation{}, pair), SampleOutcome::Ok);
+  EXPECT_EQ(pair.code, kTouchingPairCode);
+  EXPECT_EQ(pair.flags, kSampleTouchingPair);
+  EXPECT_EQ(pair.pairFirst, 0x824F);
+  EXPECT_EQ(pair.pairSecond, 0x824F);
+  // No empty column between the two: touching (8-connected) ink.
+  EXPECT_LE(pair.width, 2 * zero.width);
+  EXPECT_GT(pair.width, zero.width + zero.width / 2);
+  EXPECT_EQ(pair.height, zero.height);
+  for (int x = 0; x < pair.width; ++x) {
+    bool ink = false;
+    for (int y = 0; y < pair.height; ++y) ink |= pair.black(x, y);
+    EXPECT_TRUE(ink) << "empty column " << x;
+  }
+  ASSERT_EQ(renderTouchingPair(*face, 0x824F, 0x824F, 40, 3, Degradation{}, tighter), SampleOutcome::Ok);
+  EXPECT_EQ(tighter.width, pair.width - 3);
+}
+
+TEST(GlyphSampleTest, SampleAsPicturePage) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  SampleRecord s;
+  ASSERT_EQ(renderCharSample(*face, 0x8E9A, false, 30, Degradation{}, s), SampleOutcome::Ok);  // 字
+  s.dpi = 200;
+  PictureRecord page;
+  Rect box;
+  ASSERT_EQ(samplePicture(s, 5, *page.get(), box), kImgOk);
+  EXPECT_EQ(box, (Rect{5, 5, 5 + s.width - 1, 5 + s.height - 1}));
+  EXPECT_EQ(page.get()->width, s.width + 10);
+  EXPECT_EQ(page.get()->xResolution, 200);
+  const CPICT_INFO& p = *page.get();
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const bool black = (p.pixels[y * p.bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+      const bool want = x >= 5 && y >= 5 && x < 5 + s.width && y < 5 + s.height && s.black(x - 5, y - 5);
+      ASSERT_EQ(black, want) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quvel::dictbuild

@@ -1,0 +1,172 @@
+#include "tools/dictbuild/render_step.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tools/dictbuild/contact_sheet.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace quvel::dictbuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("ipa-mincho")) {
+      GTEST_SKIP() << "IPA fonts are not installed (scripts/install-deps.sh)";
+    }
+    dir_ = fs::temp_directory_path() / ("dictbuild_render_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RenderOptions tinyRun(const std::string& sub, int threads) {
+    RenderOptions o;
+    o.outputDir = dir_ / sub;
+    EXPECT_TRUE(parseCodeList("815B,8187,82A0-82A1", o.codeRanges));
+    o.fontKeys = {"ipa-gothic", "ipa-mincho"};
+    o.threads = threads;
+    o.variants = 3;
+    o.pairSamples = 3;
+    o.contactSheet = false;
+    return o;
+  }
+
+  static std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RenderStepTest, SameBytesWhateverTheThreadCount) {
+  RenderSummary one, three;
+  std::string error;
+  ASSERT_TRUE(runRender(tinyRun("one", 1), one, &error)) << error;
+  ASSERT_TRUE(runRender(tinyRun("three", 3), three, &error)) << error;
+  EXPECT_EQ(one.samples, three.samples);
+  EXPECT_EQ(one.settingsHash, three.settingsHash);
+  const std::string a = contents(dir_ / "one" / kSampleStoreName);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, contents(dir_ / "three" / kSampleStoreName));
+  EXPECT_EQ(contents(dir_ / "one" / kCoverageReportName), contents(dir_ / "three" / kCoverageReportName));
+  // Another seed gives other samples.
+  RenderOptions other = tinyRun("other", 2);
+  other.seed = 2;
+  RenderSummary s;
+  ASSERT_TRUE(runRender(other, s, &error)) << error;
+  EXPECT_NE(contents(dir_ / "other" / kSampleStoreName), a);
+}
+
+TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
+  RenderSummary summary;
+  std::string error;
+  ASSERT_TRUE(runRender(tinyRun("run", 2), summary, &error)) << error;
+  ASSERT_EQ(summary.fonts.size(), 2u);
+  EXPECT_EQ(summary.classes, 4u);
+
+  SampleStoreReader reader;
+  ASSERT_TRUE(reader.open(dir_ / "run" / kSampleStoreName, &error)) << error;
+  EXPECT_EQ(reader.settingsHash(), summary.settingsHash);
+  ASSERT_EQ(reader.fonts().size(), 2u);
+  EXPECT_EQ(reader.fonts()[0].key, "ipa-gothic");
+  std::vector<std::uint16_t> codes;
+  int vertical = 0, pairs = 0, clean = 0, total = 0;
+  SampleBlock block;
+  while (reader.next(block, &error)) {
+    codes.push_back(block.code);
+    for (const SampleRecord& s : block.samples) {
+      ++total;
+      vertical += (s.flags & kSampleVertical) ? 1 : 0;
+      pairs += (s.flags & kSampleTouchingPair) ? 1 : 0;
+      if (s.variant == 0 && !(s.flags & kSampleTouchingPair)) {
+        EXPECT_TRUE(s.degradation.isClean());
+        ++clean;
+      }
+      EXPECT_GE(s.emPx, 12);
+      EXPECT_LE(s.emPx, 96);
+      EXPECT_TRUE(s.dpi == 200 || s.dpi == 300 || s.dpi == 400);
+    }
+  }
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x815B, 0x8187, 0x82A0, 0x82A1}));
+  EXPECT_EQ(vertical, 2 * 3);   // ー in both faces, 3 variants each
+  EXPECT_EQ(pairs, 2 * 3);
+  EXPECT_EQ(clean, 2 * 5);      // variant 0 of four classes, and of the vertical ー
+  EXPECT_EQ(static_cast<std::uint64_t>(total), summary.samples);
+
+  const std::string report = contents(dir_ / "run" / kCoverageReportName);
+  EXPECT_NE(report.find("ipa-gothic"), std::string::npos);
+  EXPECT_NE(report.find("4/4"), std::string::npos) << report;  // nonkanji classes mapped
+  EXPECT_NE(report.find("1/1"), std::string::npos) << report;  // the vertical form of ー
+}
+
+TEST_F(RenderStepTest, BadRequestsAreRefused) {
+  RenderSummary summary;
+  std::string error;
+  RenderOptions o = tinyRun("bad", 1);
+  o.fontKeys = {"ipa-gothic", "biz-ud-gothic"};
+  EXPECT_FALSE(runRender(o, summary, &error));
+  EXPECT_NE(error.find("unknown font: biz-ud-gothic"), std::string::npos);
+  o = tinyRun("bad", 1);
+  o.codeRanges = {{0xED40, 0xEEFC}};
+  EXPECT_FALSE(runRender(o, summary, &error));
+  EXPECT_NE(error.find("no character class"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "bad" / kSampleStoreName));
+}
+
+TEST(FontCatalogTest, ReservedFacesAreNeverOpened) {
+  struct Case {
+    const char* family;
+    const char* path;
+    bool reserved;
+  };
+  const Case cases[] = {
+      {"BIZ UDGothic", "/usr/share/fonts/truetype/fonts-morisawa-bizud-gothic/BIZUDGothic-Regular.ttf", true},
+      {"BIZ UDMincho", "/x/y.ttf", true},
+      {"Klee One", "/usr/share/fonts/opentype/klee/KleeOne-Regular.otf", true},
+      {"Hanazono Mincho A", "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf", true},
+      {"Motoya L Cedar", "/usr/share/fonts/truetype/motoya-l-cedar/MTLc3m.ttf", true},
+      {"IPAGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", false},
+      {"Noto Sans CJK JP", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isReservedFont(c.family, c.path), c.reserved) << c.family;
+  for (const FontSpec& spec : fontCatalog()) EXPECT_FALSE(isReservedFont(spec.family, spec.package)) << spec.key;
+  FontFile file{"x", "BIZ UDGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 0, FontRole::Training};
+  std::string error;
+  EXPECT_EQ(FontFace::open(file, &error), nullptr);
+  EXPECT_NE(error.find("reserved"), std::string::npos);
+}
+
+TEST(ContactSheetTest, OneRowPerFontWithGlyphs) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  const std::vector<CharClass> all = enumerateCharset();
+  std::vector<std::unique_ptr<FontFace>> faces;
+  faces.push_back(std::move(face));
+  SamplePlan plan;
+  plan.variants = 2;
+  plan.pairSamples = 2;
+  ContactSheetCollector sheet(1);
+  for (const CharClass& c : all) {
+    if (c.code != 0x8ABF && c.code != 0x815B && c.code != 0x8187) continue;
+    for (const SampleRecord& s : renderClassSamples(faces, c, plan, all).samples) sheet.add(s);
+  }
+  const StoreFont fonts[] = {{"ipa-gothic", "", 0, FontRole::Training}};
+  const GreyRaster picture = sheet.compose(fonts, faces[0].get());
+  // Label column, then cells of 100 px: 3 horizontal, 1 vertical, 2 variants, 2 pairs with gaps.
+  EXPECT_GT(picture.width, 8 * 100);
+  EXPECT_EQ(picture.height, 108);
+  int inked = 0;
+  for (std::uint8_t v : picture.ink) inked += v == 255 ? 1 : 0;
+  EXPECT_GT(inked, 1000);
+}
+
+}  // namespace
+}  // namespace quvel::dictbuild
