@@ -9,10 +9,14 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg-dev
-  libfreetype-dev libharfbuzz-dev libeigen3-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
-  # Japanese fonts for glyph rendering
+  # Japanese fonts for glyph rendering and dictionary training. Faces kept
+  # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
+  # training data and are not listed here.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
+  fonts-noto-cjk fonts-vlgothic fonts-umeplus fonts-horai-umefont
+  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
 )
 
 missing=()

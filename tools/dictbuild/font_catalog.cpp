@@ -49,6 +49,9 @@ struct ObjectSetDeleter {
 struct FontSetDeleter {
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
+struct ConfigDeleter {
+  void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
 
 struct InstalledFace {
   std::string postscriptName;
@@ -59,12 +62,15 @@ struct InstalledFace {
 
 std::vector<InstalledFace> listInstalledFaces() {
   std::vector<InstalledFace> out;
-  if (!FcInit()) return out;
+  // A configuration of our own, released after the listing (the library's
+  // default one would live until exit).
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+  if (!config) return out;
   std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
       FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_POSTSCRIPT_NAME, nullptr));
   if (!pattern || !objects) return out;
-  std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
+  std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(config.get(), pattern.get(), objects.get()));
   if (!set) return out;
   for (int i = 0; i < set->nfont; ++i) {
     FcPattern* p = set->fonts[i];

@@ -29,7 +29,7 @@ class RenderStepTest : public ::testing::Test {
   RenderOptions tinyRun(const std::string& sub, int threads) {
     RenderOptions o;
     o.outputDir = dir_ / sub;
-    EXPECT_TRUE(parseCodeList("815B,8187,82A0-82A1", o.codeRanges));
+    EXPECT_TRUE(parseCodeList("815B,8187,82A0-82A1", o.codeRanges));  // ー ∞ あ ぃ
     o.fontKeys = {"ipa-gothic", "ipa-mincho"};
     o.threads = threads;
     o.variants = 3;
@@ -97,15 +97,15 @@ TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
   }
   ASSERT_EQ(error, "");
   EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x815B, 0x8187, 0x82A0, 0x82A1}));
-  EXPECT_EQ(vertical, 2 * 3);   // ー in both faces, 3 variants each
+  EXPECT_EQ(vertical, 2 * 2 * 3);  // ー and ぃ in both faces, 3 variants each
   EXPECT_EQ(pairs, 2 * 3);
-  EXPECT_EQ(clean, 2 * 5);      // variant 0 of four classes, and of the vertical ー
+  EXPECT_EQ(clean, 2 * 6);         // variant 0 of four classes and of two vertical forms
   EXPECT_EQ(static_cast<std::uint64_t>(total), summary.samples);
 
   const std::string report = contents(dir_ / "run" / kCoverageReportName);
   EXPECT_NE(report.find("ipa-gothic"), std::string::npos);
   EXPECT_NE(report.find("4/4"), std::string::npos) << report;  // nonkanji classes mapped
-  EXPECT_NE(report.find("1/1"), std::string::npos) << report;  // the vertical form of ー
+  EXPECT_NE(report.find("2/2"), std::string::npos) << report;  // vertical forms of ー and ぃ
 }
 
 TEST_F(RenderStepTest, BadRequestsAreRefused) {

@@ -194,7 +194,13 @@ TEST_F(SampleStoreTest, DamagedStoresAreReportedNotTrusted) {
       {"raw length", [](auto& b) { writeLe32(b.data() + kFirstBlock + 12, 0x7FFFFFFF); }, "out of range"},
       {"packed length", [](auto& b) { writeLe32(b.data() + kFirstBlock + 16, 0x7FFFFFFF); }, "past the end"},
       {"sample count", [](auto& b) { writeLe32(b.data() + kFirstBlock + 8, 5); }, "records damaged"},
-      {"block order", [](auto& b) { writeLe16(b.data() + kFirstBlock + 4, 0x9000); }, "order"},
+      {"class of block", [](auto& b) { writeLe16(b.data() + kFirstBlock + 4, 0x9000); }, "another class"},
+      {"block order",
+       [](auto& b) {
+         const std::size_t second = kFirstBlock + 24 + readLe32(b.data() + kFirstBlock + 16);
+         writeLe16(b.data() + second + 4, 0x8000);
+       },
+       "order"},
       {"end counts", [](auto& b) { b[b.size() - 12] ^= 1; }, "end record"},
       {"trailing bytes", [](auto& b) { b.push_back(0); }, "after the end"},
   };
