@@ -18,8 +18,13 @@ short newPicture(int width, int height, int bits, int dpi, CPICT_INFO& out) {
   return CreateNewImageToCPictInfo(&out);
 }
 
-bool savePng(CPICT_INFO& picture, const std::filesystem::path& path, std::string* error) {
+// Saves a record just made (`made` is the result of making it).
+bool savePng(short made, CPICT_INFO& picture, const std::filesystem::path& path, std::string* error) {
   const std::string name = path.string();
+  if (made != kImgOk) {
+    if (error) *error = name + ": out of memory for the picture";
+    return false;
+  }
   picture.filePath = name.c_str();
   picture.saveFileType = kPictFilePng;
   const short result = SaveImageFileProc(&picture);
@@ -75,20 +80,12 @@ short samplePicture(const SampleRecord& sample, int margin, CPICT_INFO& out, Rec
 
 bool saveGreyPng(const GreyRaster& raster, int dpi, const std::filesystem::path& path, std::string* error) {
   PictureRecord picture;
-  if (greyRasterToPicture(raster, dpi, *picture.get()) != kImgOk) {
-    if (error) *error = path.string() + ": out of memory for the picture";
-    return false;
-  }
-  return savePng(*picture.get(), path, error);
+  return savePng(greyRasterToPicture(raster, dpi, *picture.get()), *picture.get(), path, error);
 }
 
 bool saveBitPng(const BitImage& image, int dpi, const std::filesystem::path& path, std::string* error) {
   PictureRecord picture;
-  if (bitImageToPicture(image, dpi, *picture.get()) != kImgOk) {
-    if (error) *error = path.string() + ": out of memory for the picture";
-    return false;
-  }
-  return savePng(*picture.get(), path, error);
+  return savePng(bitImageToPicture(image, dpi, *picture.get()), *picture.get(), path, error);
 }
 
 }  // namespace quvel::dictbuild

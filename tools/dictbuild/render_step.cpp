@@ -143,6 +143,39 @@ void mergeCoverage(FontCoverage& into, const FontCoverage& from) {
   into.missing.insert(into.missing.end(), from.missing.begin(), from.missing.end());
 }
 
+// One set of faces per thread: a face serves one thread at a time.
+bool openWorkerFaces(std::span<const FontFile> files, int threads,
+                     std::vector<std::vector<std::unique_ptr<FontFace>>>& out, std::string* error) {
+  out.clear();
+  out.resize(threads);
+  for (auto& faces : out) {
+    for (const FontFile& file : files) {
+      auto face = FontFace::open(file, error);
+      if (!face) return false;
+      faces.push_back(std::move(face));
+    }
+  }
+  return true;
+}
+
+// Renders and packs the classes of one batch, thread w with faces[w]; the
+// results land at the class's index, whichever thread made them.
+void renderBatch(const std::vector<std::vector<std::unique_ptr<FontFace>>>& faces, std::span<const CharClass> batch,
+                 const SamplePlan& plan, std::span<const CharClass> allClasses, std::vector<ClassSamples>& results,
+                 std::vector<std::vector<std::uint8_t>>& blocks) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&](std::size_t w) {
+    for (std::size_t i = next++; i < batch.size(); i = next++) {
+      results[i] = renderClassSamples(faces[w], batch[i], plan, allClasses);
+      if (!results[i].samples.empty()) blocks[i] = encodeSampleBlock(batch[i].code, results[i].samples);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t w = 1; w < faces.size(); ++w) pool.emplace_back(work, w);
+  work(0);
+  for (auto& t : pool) t.join();
+}
+
 }  // namespace
 
 ClassSamples renderClassSamples(std::span<const std::unique_ptr<FontFace>> faces, const CharClass& cls,
@@ -223,15 +256,8 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
 
   const int threads = std::max(1, options.threads > 0 ? options.threads
                                                       : static_cast<int>(std::thread::hardware_concurrency()));
-  std::vector<std::vector<std::unique_ptr<FontFace>>> workerFaces(threads);
-  for (auto& faces : workerFaces) {
-    for (const FontFile& file : discovery.found) {
-      std::string why;
-      auto face = FontFace::open(file, &why);
-      if (!face) return fail(why);
-      faces.push_back(std::move(face));
-    }
-  }
+  std::vector<std::vector<std::unique_ptr<FontFace>>> workerFaces;
+  if (!openWorkerFaces(discovery.found, threads, workerFaces, error)) return false;
   for (const FontFile& f : discovery.found) summary.fonts.push_back(StoreFont{f.key, f.path, f.faceIndex, f.role});
   summary.coverage.resize(summary.fonts.size());
   summary.classes = classes.size();
@@ -253,17 +279,7 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
     const std::size_t n = std::min(batch, classes.size() - start);
     std::vector<ClassSamples> results(n);
     std::vector<std::vector<std::uint8_t>> blocks(n);
-    std::atomic<std::size_t> next{0};
-    auto work = [&](int w) {
-      for (std::size_t i = next++; i < n; i = next++) {
-        results[i] = renderClassSamples(workerFaces[w], classes[start + i], plan, allClasses);
-        if (!results[i].samples.empty()) blocks[i] = encodeSampleBlock(classes[start + i].code, results[i].samples);
-      }
-    };
-    std::vector<std::thread> pool;
-    for (int w = 1; w < threads; ++w) pool.emplace_back(work, w);
-    work(0);
-    for (auto& t : pool) t.join();
+    renderBatch(workerFaces, std::span(classes).subspan(start, n), plan, allClasses, results, blocks);
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t f = 0; f < summary.fonts.size(); ++f) mergeCoverage(summary.coverage[f], results[i].coverage[f]);
       if (results[i].samples.empty()) continue;
