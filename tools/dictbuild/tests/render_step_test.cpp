@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/imageio/imageio.h"
 #include "tools/dictbuild/contact_sheet.h"
+#include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace quvel::dictbuild {
@@ -68,7 +70,9 @@ TEST_F(RenderStepTest, SameBytesWhateverTheThreadCount) {
 TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
   RenderSummary summary;
   std::string error;
-  ASSERT_TRUE(runRender(tinyRun("run", 2), summary, &error)) << error;
+  RenderOptions options = tinyRun("run", 2);
+  options.contactSheet = true;
+  ASSERT_TRUE(runRender(options, summary, &error)) << error;
   ASSERT_EQ(summary.fonts.size(), 2u);
   EXPECT_EQ(summary.classes, 4u);
 
@@ -106,6 +110,14 @@ TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
   EXPECT_NE(report.find("ipa-gothic"), std::string::npos);
   EXPECT_NE(report.find("4/4"), std::string::npos) << report;  // nonkanji classes mapped
   EXPECT_NE(report.find("2/2"), std::string::npos) << report;  // vertical forms of ー and ぃ
+
+  // The contact sheet reads back as a grey picture with a row per face.
+  const std::string sheetPath = (dir_ / "run" / kContactSheetName).string();
+  PictureRecord sheet;
+  sheet.get()->filePath = sheetPath.c_str();
+  ASSERT_EQ(LoadImageFileProc(sheet.get(), 0, 0), kImgOk);
+  EXPECT_EQ(sheet.get()->bitsPerPixel, 8);
+  EXPECT_EQ(sheet.get()->height, 2 * 104 + 4);
 }
 
 TEST_F(RenderStepTest, BadRequestsAreRefused) {

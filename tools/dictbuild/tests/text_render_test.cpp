@@ -1,6 +1,9 @@
 #include "tools/dictbuild/text_render.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/page_text.h"
@@ -154,6 +157,25 @@ TEST(TextRenderTest, PictureRecords) {
       ASSERT_EQ(grey.get()->pixels[y * grey.get()->bytesPerRow + x], 255 - line.grey.ink[line.grey.index(x, y)]);
     }
   }
+  // A PNG file of the 1-bit picture reads back with the same pixels.
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("dictbuild_line_" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(saveBitPng(line.bits, 300, path, &error)) << error;
+  PictureRecord back;
+  back.get()->filePath = path.c_str();
+  ASSERT_EQ(LoadImageFileProc(back.get(), 1, 0), kImgOk);
+  std::filesystem::remove(path);
+  ASSERT_EQ(back.get()->width, line.bits.width);
+  ASSERT_EQ(back.get()->height, line.bits.height);
+  for (int y = 0; y < line.bits.height; ++y) {
+    for (int x = 0; x < line.bits.width; ++x) {
+      const bool black = (back.get()->pixels[y * back.get()->bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(black, line.bits.black(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_FALSE(saveBitPng(line.bits, 300, "/nonexistent-folder/x.png", &error));
+  EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }
 
 TEST(TextRenderTest, TextAndTruthTables) {
