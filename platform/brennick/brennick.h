@@ -235,3 +235,92 @@ QUVEL_C_EXPORT std::int16_t hprj(const quvel::Rect* rect, std::int32_t* counts, 
 // Shrinks the box's rectangle to the ink inside it (clipped to the picture).
 // A box without ink keeps its rectangle. Returns 1, 0 for bad arguments.
 QUVEL_C_EXPORT std::int16_t fitOutline(const CPICT_INFO* image, Recg* box);
+
+// ---------------------------------------------------------------------------
+// Features of character boxes
+//
+// The recognition dictionaries are trained on the output of these functions
+// and carry no version of their own: any change to a byte they produce must
+// come with a new kBrennickFeatureVersion, which the dictionary builder
+// writes beside the dictionaries and the recogniser's loader compares.
+// Covered: zoomRect, rectangle, mdlV2, ver2Feat, peripheralFeat, shapeCalc.
+
+inline constexpr std::uint32_t kBrennickFeatureVersion = 1;
+// kBrennickFeatureVersion of the library actually loaded.
+QUVEL_C_EXPORT std::uint32_t getFeatureVersion();
+
+// Sizes of the fine feature: the work plane of mdlV2 (u32 entries) and the
+// bytes of ver2Feat and peripheralFeat.
+inline constexpr std::int32_t kFeaturePlaneEntries = 4096;
+inline constexpr std::int32_t kFineGradientBytes = 392;
+inline constexpr std::int32_t kFinePeripheralBytes = 64;
+inline constexpr std::int32_t kFineFeatureBytes = kFineGradientBytes + kFinePeripheralBytes;
+// Largest box side the features accept.
+inline constexpr std::int32_t kMaxFeatureBoxSide = 16384;
+
+// Enlarges the inclusive rectangle (x1, y1)-(x2, y2) of a 1-bit picture by
+// scaleX and scaleY (the recogniser asks 48 / box width and 48 / box height)
+// into `zoomed`, a new 1-bit picture that the caller owns and releases with
+// ClearCPictInfo. The zoom level chooses the enlargement: 0 repeats pixels;
+// 1 interpolates the ink bilinearly and 2 bicubically, black where the
+// interpolated grey level (0 black, 255 white) is below `threshold` (the
+// recogniser passes 144, which keeps strokes a little bolder than half
+// coverage would). Levels above 2 count as 2. Only the pixels, bytes per row
+// and height of `source` are read (its width is bytes per row x 8); the
+// rectangle is clipped to it. `zoomed` must be empty and stays empty on
+// failure. Returns 1; -3 bad arguments, a rectangle outside the picture or a
+// result too large; -110 out of memory.
+QUVEL_C_EXPORT std::int16_t zoomRect(const CPICT_INFO* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                     std::int32_t y2, CPICT_INFO* zoomed, double scaleX, double scaleY,
+                                     std::int16_t zoomLevel, std::int16_t threshold);
+// The bounding rectangle of the black pixels of a 1-bit picture (within its
+// width when set, else bytes per row x 8): top-left x, y and size. Returns 1;
+// 0 when the picture holds no black pixel or an argument is null (the
+// outputs are then 0).
+QUVEL_C_EXPORT std::int16_t rectangle(const CPICT_INFO* image, std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                                      std::int32_t* height);
+
+// Normalises a character box into the work plane of the fine feature
+// (normalise.cpp tells the method). The box is `width` x `height` pixels of a
+// 1-bit picture whose top-left pixel is bit `bitOffset` (0 = the byte's
+// leftmost) of the byte at `topLeft`, rows `bytesPerRow` apart. `plane` has
+// kFeaturePlaneEntries entries. The geometry arguments must be those of the
+// recogniser: frame 60 x 60, margins 6 and 6, normalised size 48 x 48;
+// `lineDensityShare` (the recogniser passes 21) is the percentage of
+// nonlinear line-density normalisation blended into the linear one.
+// Returns 1; 0 for bad arguments, the plane then all 0. A box without ink
+// gives an all-0 plane.
+QUVEL_C_EXPORT std::int16_t mdlV2(const std::uint8_t* topLeft, std::int32_t bytesPerRow, std::int32_t bitOffset,
+                                  std::int32_t reserved, std::int32_t width, std::int32_t height,
+                                  std::uint32_t* plane, std::int32_t frameWidth, std::int32_t frameHeight,
+                                  std::int32_t marginX, std::int32_t marginY, std::int32_t normWidth,
+                                  std::int32_t normHeight, std::int32_t lineDensityShare);
+// The 392-byte gradient direction feature of a plane made by mdlV2
+// (gradient_feature.cpp tells the method). `size` must be 48; `gain` (the
+// recogniser passes 127) scales the bytes. Returns 1; 0 for bad arguments,
+// the bytes then 0.
+QUVEL_C_EXPORT std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature,
+                                     std::int32_t gain);
+// The 64-byte peripheral feature of a plane made by mdlV2
+// (peripheral_feature.cpp). `size` must be 48. Returns 1; 0 for bad
+// arguments, the bytes then 0.
+QUVEL_C_EXPORT std::int16_t peripheralFeat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature);
+
+// Shape classes of a box: bits of an 8-bit mask. shapeCalc gives the four
+// low bits; templates and fine classes carry the union of the classes of
+// their samples and may add the direction marks, which shapeCalc never sets.
+enum : std::uint8_t {
+  kShapeSquare = 0x01,          // full size, about as wide as tall
+  kShapeWide = 0x02,            // full size, clearly wider than tall (ー 一 ～)
+  kShapeTall = 0x04,            // full size, clearly taller than wide (｜ １ ！)
+  kShapeSmall = 0x08,           // small against the line's standard size (、 。 ・ small kana)
+  kShapeAll = 0x0F,
+  kShapeVerticalOnly = 0x40,    // the template is a vertical-writing form
+  kShapeHorizontalOnly = 0x80,  // the template is a horizontal-writing form
+};
+// The shape classes of a `width` x `height` box in `line`, measured against
+// the line's standard character width and height. Near a class boundary
+// both classes are set, so that a box is compared with the templates of
+// either side. Without a line, or with a line that has no standard size,
+// the box also counts as small. 0 for a box without width or height.
+QUVEL_C_EXPORT std::uint8_t shapeCalc(const TextLine* line, std::int32_t width, std::int32_t height);

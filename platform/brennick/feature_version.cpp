@@ -1,0 +1,5 @@
+// The version of the feature code that the dictionaries are trained on.
+
+#include "platform/brennick/brennick.h"
+
+std::uint32_t getFeatureVersion() { return kBrennickFeatureVersion; }

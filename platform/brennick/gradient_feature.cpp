@@ -1,0 +1,163 @@
+// The gradient direction feature of the normalised character (ver2Feat).
+//
+// Method: 8-direction gradient feature with Gaussian zone sampling (Liu,
+// Nakashima, Sako and Fujisawa), among the strongest directional features
+// for Japanese and Chinese character recognition.
+//
+//  1. The Sobel operator gives the gradient of the ink level at every inner
+//     cell of the 60 x 60 frame (x to the right, y upwards).
+//  2. Each gradient vector is split between the two of the eight standard
+//     directions (0 east, 1 north-east, 2 north, ... 7 south-east) that
+//     enclose it, by the parallelogram rule: a vector between east and
+//     north-east with components (X, Y), X >= Y >= 0, gives X - Y to east
+//     and Y sqrt(2) to north-east. This gives eight direction planes.
+//  3. Each plane is blurred with a Gaussian of sigma = sqrt(2) t / pi and
+//     sampled at the centres of 7 x 7 zones of the 48 x 48 square, t = 48/7
+//     being the zone spacing (the sampling theorem's choice of sigma for
+//     that spacing). The blur reaches 9 cells from a centre, so edges in
+//     the frame's margins count.
+//  4. A value is scaled by the caller's gain g: one straight unit-contrast
+//     edge through a zone centre, at right angles to a standard direction,
+//     gives about 1.25 g (159 with the recogniser's gain of 127). Zones of
+//     printed characters rarely see more than such an edge per direction,
+//     so bytes seldom reach 255, where they saturate.
+// Byte index = 49 x direction + 7 x zone row + zone column (rows from the
+// top, columns from the left). Integer arithmetic throughout.
+
+#include <algorithm>
+
+#include "platform/brennick/brennick.h"
+#include "platform/brennick/fine_feature.h"
+
+namespace quvel::brennick::detail {
+
+namespace {
+
+// Gaussian weights exp(-d^2 / (2 sigma^2)) x 4096 for the distance
+// d = m / 14 cells, m = 0..126: zone centres lie at multiples of 1/14 of a
+// cell (centre of zone k = 125/14 + 96k/14 in cell coordinates).
+constexpr std::int32_t kGaussian[127] = {
+    4096, 4095, 4092, 4086, 4078, 4069, 4057, 4043, 4026, 4008, 3988, 3965, 3941, 3915, 3887, 3857,
+    3825, 3791, 3756, 3719, 3680, 3640, 3598, 3555, 3511, 3465, 3418, 3370, 3320, 3270, 3219, 3167,
+    3114, 3060, 3006, 2951, 2895, 2839, 2783, 2726, 2669, 2612, 2554, 2497, 2439, 2382, 2324, 2267,
+    2210, 2154, 2097, 2041, 1986, 1931, 1876, 1822, 1769, 1716, 1664, 1613, 1562, 1513, 1464, 1415,
+    1368, 1322, 1276, 1231, 1188, 1145, 1103, 1062, 1022, 983,  945,  908,  872,  837,  803,  770,
+    738,  707,  677,  648,  619,  592,  565,  540,  515,  491,  468,  446,  425,  404,  385,  366,
+    347,  330,  313,  297,  282,  267,  253,  239,  226,  214,  202,  191,  180,  170,  160,  151,
+    143,  134,  126,  119,  112,  105,  98,   92,   87,   81,   76,   71,   67,   62,   58};
+constexpr int kGaussianReach = 126;  // in 1/14 cells: 9 cells
+
+// Weight of frame coordinate c for zone k (same for rows and columns).
+constexpr std::int32_t zoneWeight(int k, int c) {
+  const int m = 14 * c - 125 - 96 * k;
+  const int d = m < 0 ? -m : m;
+  return d <= kGaussianReach ? kGaussian[d] : 0;
+}
+
+// The zones that see one frame coordinate, with their weights.
+struct ZoneTaps {
+  int first = 0;
+  int count = 0;
+  std::int32_t weight[kZones] = {};
+};
+
+struct ZoneTable {
+  ZoneTaps taps[kFrameSize];
+  constexpr ZoneTable() {
+    for (int c = 0; c < kFrameSize; ++c) {
+      ZoneTaps& t = taps[c];
+      t.first = -1;
+      for (int k = 0; k < kZones; ++k) {
+        const std::int32_t w = zoneWeight(k, c);
+        if (w == 0) continue;
+        if (t.first < 0) t.first = k;
+        t.weight[t.count++] = w;
+      }
+      if (t.first < 0) t.first = 0;
+    }
+  }
+};
+constexpr ZoneTable kZoneTable;
+
+// sqrt(2) in 15-bit fixed point.
+constexpr std::int64_t kRoot2 = 46341;
+
+// One inner cell's Sobel gradient split into two directions.
+struct DirectionPair {
+  int axis, diagonal;
+  std::int64_t axisAmount, diagonalAmount;
+};
+
+DirectionPair splitGradient(std::int32_t gx, std::int32_t gyUp) {
+  const std::int32_t ax = gx < 0 ? -gx : gx, ay = gyUp < 0 ? -gyUp : gyUp;
+  DirectionPair p;
+  if (ax >= ay) {
+    p.axis = gx >= 0 ? 0 : 4;
+    p.axisAmount = ax - ay;
+  } else {
+    p.axis = gyUp >= 0 ? 2 : 6;
+    p.axisAmount = ay - ax;
+  }
+  p.diagonal = gx >= 0 ? (gyUp >= 0 ? 1 : 7) : (gyUp >= 0 ? 3 : 5);
+  p.diagonalAmount = (std::min(ax, ay) * kRoot2 + (1 << 14)) >> 15;
+  return p;
+}
+
+// A unit-contrast straight edge gives Sobel sums of 8 x kInk per cell of
+// its length; the two weights carry 4096 each. The zone value of one edge
+// through a zone centre is then about sigma sqrt(2 pi) = 7.74 edge cells.
+// The byte is value x gain / 6.2, i.e. about 1.25 gain for such an edge.
+constexpr std::int64_t kValueUnit = std::int64_t{8} * kInk * 4096 * 4096;
+constexpr std::int64_t kValueDivisor = kValueUnit * 31 / 5;
+
+}  // namespace
+
+}  // namespace quvel::brennick::detail
+
+using namespace quvel::brennick::detail;
+
+std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain) {
+  if (plane == nullptr || feature == nullptr) return kBrennickFailed;
+  std::fill(feature, feature + kGradientBytes, 0);
+  if (size != kNormSize || gain < 1) return kBrennickFailed;
+  std::int64_t zones[kDirections][kZones][kZones] = {};
+  for (int y = 1; y < kFrameSize - 1; ++y) {
+    std::int64_t rowZones[kDirections][kZones] = {};
+    bool any = false;
+    const std::uint32_t* up = plane + (y - 1) * kPlaneStride;
+    const std::uint32_t* mid = plane + y * kPlaneStride;
+    const std::uint32_t* down = plane + (y + 1) * kPlaneStride;
+    for (int x = 1; x < kFrameSize - 1; ++x) {
+      const auto gx = static_cast<std::int32_t>(up[x + 1] + 2 * mid[x + 1] + down[x + 1]) -
+                      static_cast<std::int32_t>(up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
+      const auto gyUp = static_cast<std::int32_t>(up[x - 1] + 2 * up[x] + up[x + 1]) -
+                        static_cast<std::int32_t>(down[x - 1] + 2 * down[x] + down[x + 1]);
+      if (gx == 0 && gyUp == 0) continue;
+      any = true;
+      const DirectionPair p = splitGradient(gx, gyUp);
+      const ZoneTaps& t = kZoneTable.taps[x];
+      for (int i = 0; i < t.count; ++i) {
+        rowZones[p.axis][t.first + i] += t.weight[i] * p.axisAmount;
+        rowZones[p.diagonal][t.first + i] += t.weight[i] * p.diagonalAmount;
+      }
+    }
+    if (!any) continue;
+    const ZoneTaps& t = kZoneTable.taps[y];
+    for (int i = 0; i < t.count; ++i) {
+      // Zone rows count from the top: frame row y belongs to zone row k.
+      for (int d = 0; d < kDirections; ++d) {
+        for (int zc = 0; zc < kZones; ++zc) zones[d][t.first + i][zc] += t.weight[i] * rowZones[d][zc];
+      }
+    }
+  }
+  for (int d = 0; d < kDirections; ++d) {
+    for (int zr = 0; zr < kZones; ++zr) {
+      for (int zc = 0; zc < kZones; ++zc) {
+        // zones < 2^47 and gain < 2^15 keep the product within 64 bits.
+        const std::int64_t v = (zones[d][zr][zc] * std::min(gain, 32767) + kValueDivisor / 2) / kValueDivisor;
+        feature[d * kZones * kZones + zr * kZones + zc] = static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255));
+      }
+    }
+  }
+  return kBrennickOk;
+}

@@ -1,0 +1,257 @@
+// Normalisation of a character box into the fine feature's work plane
+// (mdlV2).
+//
+// Method: linear normalisation blended with nonlinear normalisation by
+// line-density equalisation (after Tsukumo and Tanaka, and Yamada et al.),
+// and aspect-ratio-adaptive placement (Liu et al.). Line-density
+// equalisation spaces the strokes of a character evenly, so that the same
+// character in fonts of different proportions lands on much the same grid;
+// printed characters need only a little of it, and a full dose would also
+// deform thin characters and blur small ones. Trials across Japanese fonts
+// (nearest class mean over some 800 kana and kanji, four training and four
+// unseen font designs, 20 to 64 pixels) put the best blend near a fifth of
+// line density, a little ahead of linear normalisation alone.
+//
+//  1. The box is read into a work grid of at most 128 x 128 cells. Boxes up
+//     to 128 pixels keep their pixels; larger ones are reduced by a whole
+//     factor, each cell holding the ink share of its block (black from half).
+//  2. Line densities. Along every grid row, the strokes (black runs) are
+//     found; the cells from the start of one stroke to the start of the
+//     next get 1 / that pitch, the cells of the last stroke 1 / its width.
+//     The density at a cell is thus the number of strokes per cell around
+//     it. Summed over the rows this is the column density; the columns give
+//     the row density the same way.
+//  3. Each density is blended with a uniform one: d% of line density (d is
+//     the caller's last argument) and (100 - d)% uniform, both summing to
+//     one; a box without ink is normalised linearly. The cumulative blend
+//     maps grid positions onto the normalised axis.
+//  4. The longer side of the box becomes 48 cells and the shorter one
+//     48 sqrt(sin(pi/2 r)), r the box's short-to-long ratio (aspect-ratio
+//     adaptive normalisation): the shape keeps a trace of its aspect while
+//     thin characters are widened enough to show their strokes. The result
+//     is centred in the 48 x 48 square.
+//  5. Every normalised cell takes the mean ink of the grid area that maps
+//     onto it (exact fractional overlaps), as a level 0..kInk.
+// Everything is integer arithmetic, so the plane is the same on every
+// machine and build.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/brennick/brennick.h"
+#include "platform/brennick/fine_feature.h"
+
+namespace quvel::brennick::detail {
+
+namespace {
+
+constexpr int kGridMax = 128;
+// Grid positions are fixed point with 12 fractional bits.
+constexpr int kSubBits = 12;
+constexpr std::int64_t kSub = std::int64_t{1} << kSubBits;
+// Output positions of the cumulative map: 16 fractional bits.
+constexpr int kPosBits = 16;
+// What one stroke contributes to a density.
+constexpr std::int32_t kStrokeUnit = 1024;
+constexpr std::uint8_t kFullCover = 255;
+
+// Normalised length of the shorter side for a short-to-long ratio of k/48:
+// round(48 sqrt(sin(pi/2 x k/48))), at least 1.
+constexpr std::uint8_t kAdaptiveShortSide[kNormSize + 1] = {
+    1,  9,  12, 15, 17, 19, 21, 23, 24, 26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 37, 38, 39, 40, 40,
+    41, 42, 42, 43, 43, 44, 44, 45, 45, 45, 46, 46, 46, 47, 47, 47, 47, 48, 48, 48, 48, 48, 48, 48};
+
+struct BoxBits {
+  const std::uint8_t* topLeft;
+  std::int32_t bytesPerRow;
+  std::int32_t bitOffset;
+
+  bool black(std::int32_t x, std::int32_t y) const {
+    const std::int32_t bit = bitOffset + x;
+    return (topLeft[static_cast<std::ptrdiff_t>(y) * bytesPerRow + (bit >> 3)] & (0x80u >> (bit & 7))) != 0;
+  }
+};
+
+// The work of one normalisation; lives on the caller's stack.
+struct Work {
+  std::int32_t gridWidth = 0;
+  std::int32_t gridHeight = 0;
+  std::uint8_t cover[kGridMax * kGridMax];  // ink share 0..255, row stride gridWidth
+  std::int32_t columnDensity[kGridMax];
+  std::int32_t rowDensity[kGridMax];
+  std::int64_t xBounds[kNormSize + 1];  // grid position of each normalised column edge, kSubBits
+  std::int64_t yBounds[kNormSize + 1];
+  std::uint32_t rowPass[kGridMax * kNormSize];  // grid rows resampled to the normalised columns
+
+  std::uint8_t& at(std::int32_t x, std::int32_t y) { return cover[y * gridWidth + x]; }
+};
+
+// Step 1: the work grid.
+void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work& w) {
+  const std::int32_t factor = std::max<std::int32_t>(1, (std::max(width, height) + kGridMax - 1) / kGridMax);
+  w.gridWidth = (width + factor - 1) / factor;
+  w.gridHeight = (height + factor - 1) / factor;
+  if (factor == 1) {
+    for (std::int32_t y = 0; y < height; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) w.at(x, y) = box.black(x, y) ? kFullCover : 0;
+    }
+    return;
+  }
+  std::int32_t counts[kGridMax];
+  for (std::int32_t gy = 0; gy < w.gridHeight; ++gy) {
+    std::fill(counts, counts + w.gridWidth, 0);
+    const std::int32_t y1 = gy * factor, y2 = std::min(height, y1 + factor);
+    for (std::int32_t y = y1; y < y2; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        if (box.black(x, y)) ++counts[x / factor];
+      }
+    }
+    for (std::int32_t gx = 0; gx < w.gridWidth; ++gx) {
+      const std::int32_t cw = std::min(width, (gx + 1) * factor) - gx * factor;
+      const std::int32_t area = cw * (y2 - y1);
+      w.at(gx, gy) = static_cast<std::uint8_t>((counts[gx] * kFullCover + area / 2) / area);
+    }
+  }
+}
+
+// Step 2 along one line of `n` cells read through `inkAt`: adds kStrokeUnit /
+// the local stroke pitch to each cell of `density`.
+template <class InkAt>
+void addPitchDensity(std::int32_t n, InkAt inkAt, std::int32_t* density) {
+  std::int32_t start = -1;  // start of the last stroke seen
+  std::int32_t end = -1;    // end (exclusive) of the last stroke seen
+  bool inStroke = false;
+  for (std::int32_t i = 0; i <= n; ++i) {
+    const bool ink = i < n && inkAt(i);
+    if (ink && !inStroke) {
+      if (start >= 0) {
+        for (std::int32_t k = start; k < i; ++k) density[k] += kStrokeUnit / (i - start);
+      }
+      start = i;
+    } else if (!ink && inStroke) {
+      end = i;
+    }
+    inStroke = ink;
+  }
+  // The last stroke has no next one: its pitch is its own width.
+  if (start >= 0) {
+    for (std::int32_t k = start; k < end; ++k) density[k] += kStrokeUnit / (end - start);
+  }
+}
+
+void lineDensities(Work& w) {
+  std::fill(w.columnDensity, w.columnDensity + w.gridWidth, 0);
+  std::fill(w.rowDensity, w.rowDensity + w.gridHeight, 0);
+  constexpr std::uint8_t kHalf = kFullCover / 2 + 1;
+  for (std::int32_t y = 0; y < w.gridHeight; ++y) {
+    addPitchDensity(w.gridWidth, [&](std::int32_t x) { return w.at(x, y) >= kHalf; }, w.columnDensity);
+  }
+  for (std::int32_t x = 0; x < w.gridWidth; ++x) {
+    addPitchDensity(w.gridHeight, [&](std::int32_t y) { return w.at(x, y) >= kHalf; }, w.rowDensity);
+  }
+}
+
+// Step 3 for one axis of `n` cells mapped onto `outSize` normalised cells:
+// bounds[u] is the grid position (kSubBits) of normalised edge u, u = 0..outSize.
+void axisBounds(const std::int32_t* density, std::int32_t n, std::int32_t outSize, std::int32_t uniformShare,
+                std::int64_t* bounds) {
+  std::int64_t total = 0;
+  for (std::int32_t i = 0; i < n; ++i) total += density[i];
+  const std::int64_t share = total == 0 ? 100 : uniformShare;
+  // pos[i]: normalised position of grid edge i, kPosBits. Magnitudes stay
+  // below 2^60: total < 2^23, n <= 2^7, outSize <= 48.
+  std::int64_t pos[kGridMax + 1];
+  std::int64_t prefix = 0;
+  const std::int64_t denominator = 100 * std::max<std::int64_t>(total, 1) * n;
+  for (std::int32_t i = 0; i <= n; ++i) {
+    const std::int64_t numerator = (100 - share) * prefix * n + share * i * std::max<std::int64_t>(total, 1);
+    pos[i] = (static_cast<std::int64_t>(outSize) << kPosBits) * numerator / denominator;
+    if (i < n) prefix += density[i];
+  }
+  std::int32_t i = 0;
+  for (std::int32_t u = 0; u < outSize; ++u) {
+    const std::int64_t target = static_cast<std::int64_t>(u) << kPosBits;
+    while (i < n - 1 && pos[i + 1] <= target) ++i;
+    const std::int64_t span = pos[i + 1] - pos[i];
+    const std::int64_t fraction = span > 0 ? std::min(kSub, ((target - pos[i]) << kSubBits) / span) : 0;
+    bounds[u] = (static_cast<std::int64_t>(i) << kSubBits) + fraction;
+  }
+  bounds[outSize] = static_cast<std::int64_t>(n) << kSubBits;
+}
+
+// Overlap of the grid interval [a, b) with cell i, in kSubBits units.
+constexpr std::int64_t overlap(std::int64_t a, std::int64_t b, std::int32_t i) {
+  return std::min(b, (static_cast<std::int64_t>(i) + 1) << kSubBits) - std::max(a, static_cast<std::int64_t>(i) << kSubBits);
+}
+
+// Step 5: resample the grid onto outWidth x outHeight cells of the plane at
+// (left, top).
+void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32_t left, std::int32_t top,
+              std::uint32_t* plane) {
+  for (std::int32_t y = 0; y < w.gridHeight; ++y) {
+    for (std::int32_t u = 0; u < outWidth; ++u) {
+      const std::int64_t a = w.xBounds[u], b = w.xBounds[u + 1];
+      std::int64_t sum = 0;
+      for (auto x = static_cast<std::int32_t>(a >> kSubBits); x < w.gridWidth && (static_cast<std::int64_t>(x) << kSubBits) < b; ++x) {
+        sum += overlap(a, b, x) * w.at(x, y);
+      }
+      w.rowPass[y * kNormSize + u] = static_cast<std::uint32_t>(sum);
+    }
+  }
+  for (std::int32_t v = 0; v < outHeight; ++v) {
+    const std::int64_t a = w.yBounds[v], b = w.yBounds[v + 1];
+    for (std::int32_t u = 0; u < outWidth; ++u) {
+      std::int64_t sum = 0;
+      for (auto y = static_cast<std::int32_t>(a >> kSubBits); y < w.gridHeight && (static_cast<std::int64_t>(y) << kSubBits) < b; ++y) {
+        sum += overlap(a, b, y) * w.rowPass[y * kNormSize + u];
+      }
+      const std::int64_t area = (w.xBounds[u + 1] - w.xBounds[u]) * (b - a) * kFullCover;
+      plane[(top + v) * kPlaneStride + left + u] =
+          area > 0 ? static_cast<std::uint32_t>((sum * kInk + area / 2) / area) : 0;
+    }
+  }
+}
+
+}  // namespace
+
+// The normalised size of the box's sides (step 4).
+void adaptiveSize(std::int32_t width, std::int32_t height, std::int32_t& outWidth, std::int32_t& outHeight) {
+  const std::int32_t longer = std::max(width, height), shorter = std::min(width, height);
+  const std::int32_t ratio = static_cast<std::int32_t>((std::int64_t{2} * kNormSize * shorter + longer) / (2 * longer));
+  const std::int32_t side = kAdaptiveShortSide[std::clamp(ratio, 0, kNormSize)];
+  outWidth = width >= height ? kNormSize : side;
+  outHeight = width >= height ? side : kNormSize;
+}
+
+}  // namespace quvel::brennick::detail
+
+using namespace quvel::brennick::detail;
+
+std::int16_t mdlV2(const std::uint8_t* topLeft, std::int32_t bytesPerRow, std::int32_t bitOffset,
+                   std::int32_t /*reserved*/, std::int32_t width, std::int32_t height, std::uint32_t* plane,
+                   std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t marginX, std::int32_t marginY,
+                   std::int32_t normWidth, std::int32_t normHeight, std::int32_t lineDensityShare) {
+  if (plane == nullptr) return kBrennickFailed;
+  std::memset(plane, 0, kPlaneEntries * sizeof(std::uint32_t));
+  // The feature is defined for one geometry only; see fine_feature.h.
+  if (frameWidth != kFrameSize || frameHeight != kFrameSize || marginX != kFrameMargin ||
+      marginY != kFrameMargin || normWidth != kNormSize || normHeight != kNormSize) {
+    return kBrennickFailed;
+  }
+  if (topLeft == nullptr || bytesPerRow < 1 || bitOffset < 0 || bitOffset > 7 || width < 1 || height < 1 ||
+      width > kMaxFeatureBoxSide || height > kMaxFeatureBoxSide ||
+      static_cast<std::int64_t>(bitOffset) + width > static_cast<std::int64_t>(bytesPerRow) * 8) {
+    return kBrennickFailed;
+  }
+  Work work;
+  readGrid(BoxBits{topLeft, bytesPerRow, bitOffset}, width, height, work);
+  lineDensities(work);
+  std::int32_t outWidth = 0, outHeight = 0;
+  adaptiveSize(width, height, outWidth, outHeight);
+  const std::int32_t share = 100 - std::clamp(lineDensityShare, 0, 100);
+  axisBounds(work.columnDensity, work.gridWidth, outWidth, share, work.xBounds);
+  axisBounds(work.rowDensity, work.gridHeight, outHeight, share, work.yBounds);
+  resample(work, outWidth, outHeight, kFrameMargin + (kNormSize - outWidth) / 2,
+           kFrameMargin + (kNormSize - outHeight) / 2, plane);
+  return kBrennickOk;
+}

@@ -1,0 +1,286 @@
+// The fine feature: golden vectors, the geometry of the normalisation, the
+// symmetries of the direction and peripheral features, and the separation
+// of characters across sizes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/brennick/brennick.h"
+#include "platform/brennick/tests/feature_support.h"
+
+using namespace quvel::brennick::test;
+
+namespace {
+
+struct GoldenGlyph {
+  const char* name;
+  int width;
+  int height;
+  const char* bits;     // rows of (width + 7) / 8 bytes, hexadecimal
+  const char* feature;  // kFineFeatureBytes, hexadecimal
+};
+
+#include "platform/brennick/tests/golden_features.inc"
+
+std::vector<std::uint8_t> fromHex(const std::string& hex) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+BitPicture goldenPicture(const GoldenGlyph& g) {
+  BitPicture p(g.width, g.height);
+  const std::vector<std::uint8_t> rows = fromHex(g.bits);
+  const int rowBytes = (g.width + 7) / 8;
+  for (int y = 0; y < g.height; ++y) {
+    std::copy_n(rows.begin() + y * rowBytes, rowBytes, p.bits.begin() + static_cast<std::ptrdiff_t>(y) * p.bytesPerRow);
+  }
+  return p;
+}
+
+using Plane = std::array<std::uint32_t, kFeaturePlaneEntries>;
+
+Plane planeOf(const BitPicture& p) {
+  Plane plane{};
+  EXPECT_EQ(mdlV2(p.bits.data(), p.bytesPerRow, 0, 0, p.width, p.height, plane.data(), 60, 60, 6, 6, 48, 48, 21), 1);
+  return plane;
+}
+
+FineFeature featureOfPlane(const Plane& plane) {
+  FineFeature f{};
+  EXPECT_EQ(ver2Feat(plane.data(), 48, f.data(), 127), 1);
+  EXPECT_EQ(peripheralFeat(plane.data(), 48, f.data() + kFineGradientBytes), 1);
+  return f;
+}
+
+// Cells of the plane holding ink.
+struct InkExtent {
+  int x1 = 64, y1 = 64, x2 = -1, y2 = -1;
+};
+InkExtent inkExtent(const Plane& plane) {
+  InkExtent e;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      if (plane[y * 64 + x] == 0) continue;
+      e.x1 = std::min(e.x1, x), e.x2 = std::max(e.x2, x);
+      e.y1 = std::min(e.y1, y), e.y2 = std::max(e.y2, y);
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+// Any change of these bytes changes what the dictionaries were trained on:
+// it must be deliberate, come with a new kBrennickFeatureVersion, and the
+// golden file is then regenerated (tools/make_feature_golden.cpp).
+TEST(FineFeature, GoldenVectors) {
+  ASSERT_EQ(kGoldenFeatureVersion, kBrennickFeatureVersion) << "regenerate tests/golden_features.inc";
+  EXPECT_EQ(getFeatureVersion(), kBrennickFeatureVersion);
+  for (const GoldenGlyph& g : kGoldenGlyphs) {
+    const FineFeature f = recogniserFineFeature(goldenPicture(g));
+    const std::vector<std::uint8_t> expected = fromHex(g.feature);
+    ASSERT_EQ(expected.size(), f.size()) << g.name;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      ASSERT_EQ(f[i], expected[i]) << g.name << ": first difference at byte " << i;
+    }
+  }
+}
+
+TEST(FineFeature, SolidBoxesFillTheirAdaptiveSquare) {
+  struct Case {
+    int width, height;
+    InkExtent cells;  // where the normalised box lies in the plane
+  };
+  // 300 x 20: ratio 3/48 gives a short side of 15 cells, centred.
+  const Case cases[] = {
+      {40, 40, {6, 6, 53, 53}},
+      {300, 20, {6, 22, 53, 36}},
+      {20, 300, {22, 6, 36, 53}},
+      {1, 1, {6, 6, 53, 53}},
+  };
+  for (const Case& c : cases) {
+    BitPicture p(c.width, c.height);
+    p.fill(0, 0, c.width - 1, c.height - 1);
+    const Plane plane = planeOf(p);
+    const InkExtent e = inkExtent(plane);
+    EXPECT_EQ(std::tie(e.x1, e.y1, e.x2, e.y2), std::tie(c.cells.x1, c.cells.y1, c.cells.x2, c.cells.y2))
+        << c.width << " x " << c.height;
+    // Every cell inside is fully black.
+    EXPECT_EQ(plane[e.y1 * 64 + e.x1], 1024u);
+    EXPECT_EQ(plane[((e.y1 + e.y2) / 2) * 64 + (e.x1 + e.x2) / 2], 1024u);
+  }
+}
+
+TEST(FineFeature, LineDensitySpacesStrokesEvenly) {
+  // Three vertical strokes, the gap on the left four times the one on the
+  // right: normalisation narrows the difference between the gaps.
+  BitPicture p(60, 60);
+  p.fill(0, 0, 3, 59);
+  p.fill(40, 0, 43, 59);
+  p.fill(52, 0, 55, 59);
+  const Plane plane = planeOf(p);
+  std::vector<int> starts;
+  for (int x = 1; x < 60; ++x) {
+    if (plane[30 * 64 + x] >= 512 && plane[30 * 64 + x - 1] < 512) starts.push_back(x);
+  }
+  ASSERT_EQ(starts.size(), 3u);
+  const double before = (40.0 - 0) / (52 - 40);
+  const double after = double(starts[1] - starts[0]) / (starts[2] - starts[1]);
+  EXPECT_LT(after, before * 0.9);
+  EXPECT_GT(after, 1.0);
+}
+
+TEST(FineFeature, BlankBoxAndBadArguments) {
+  BitPicture blank(40, 40);
+  Plane plane;
+  plane.fill(7);
+  EXPECT_EQ(mdlV2(blank.bits.data(), blank.bytesPerRow, 0, 0, 40, 40, plane.data(), 60, 60, 6, 6, 48, 48, 21), 1);
+  EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](std::uint32_t v) { return v == 0; }));
+  const FineFeature f = featureOfPlane(plane);
+  EXPECT_TRUE(std::all_of(f.begin(), f.begin() + kFineGradientBytes, [](std::uint8_t v) { return v == 0; }));
+  // Nothing seen from any side: every depth is the full 48.
+  EXPECT_TRUE(std::all_of(f.begin() + kFineGradientBytes, f.end(), [](std::uint8_t v) { return v == 255; }));
+
+  struct Call {
+    const char* what;
+    int bitOffset, width, height, frame, margin, size;
+  };
+  const Call bad[] = {
+      {"other frame", 0, 40, 40, 64, 8, 48},     {"other size", 0, 40, 40, 60, 10, 40},
+      {"no width", 0, 0, 40, 60, 6, 48},         {"bit offset 8", 8, 40, 40, 60, 6, 48},
+      {"wider than the row", 1, 64, 40, 60, 6, 48}, {"too large", 0, 40, kMaxFeatureBoxSide + 1, 60, 6, 48},
+  };
+  for (const Call& c : bad) {
+    plane.fill(7);
+    EXPECT_EQ(mdlV2(blank.bits.data(), blank.bytesPerRow, c.bitOffset, 0, c.width, c.height, plane.data(), c.frame,
+                    c.frame, c.margin, c.margin, c.size, c.size, 21),
+              0)
+        << c.what;
+    EXPECT_EQ(plane[6 * 64 + 6], 0u) << c.what;
+  }
+  FineFeature out;
+  out.fill(9);
+  EXPECT_EQ(ver2Feat(plane.data(), 32, out.data(), 127), 0);
+  EXPECT_EQ(peripheralFeat(plane.data(), 32, out.data() + kFineGradientBytes), 0);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t v) { return v == 0; }));
+  EXPECT_EQ(ver2Feat(nullptr, 48, out.data(), 127), 0);
+}
+
+TEST(FineFeature, BitOffsetDoesNotMatter) {
+  const BitPicture glyph = goldenPicture(kGoldenGlyphs[0]);
+  const FineFeature reference = fineFeatureOfBox(glyph.bits.data(), glyph.bytesPerRow, 0, 0, glyph.width, glyph.height);
+  for (int dx = 1; dx < 8; ++dx) {
+    const BitPicture moved = glyph.shifted(dx, 2);
+    EXPECT_EQ(fineFeatureOfBox(moved.bits.data(), moved.bytesPerRow, dx, 2, glyph.width, glyph.height), reference)
+        << "shift " << dx;
+  }
+}
+
+// The direction zones and the peripheral strips follow the plane exactly
+// under a left-right mirror and under transposition.
+TEST(FineFeature, MirrorAndTransposeMapTheBytes) {
+  const Plane plane = planeOf(goldenPicture(kGoldenGlyphs[1]));
+  Plane mirrored{}, transposed{};
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      mirrored[y * 64 + (59 - x)] = plane[y * 64 + x];
+      transposed[x * 64 + y] = plane[y * 64 + x];
+    }
+  }
+  const FineFeature f = featureOfPlane(plane), fm = featureOfPlane(mirrored), ft = featureOfPlane(transposed);
+  // Directions 0 E, 1 NE, 2 N, 3 NW, 4 W, 5 SW, 6 S, 7 SE.
+  constexpr int kMirrorDir[8] = {4, 3, 2, 1, 0, 7, 6, 5};
+  constexpr int kTransposeDir[8] = {6, 5, 4, 3, 2, 1, 0, 7};
+  for (int d = 0; d < 8; ++d) {
+    for (int r = 0; r < 7; ++r) {
+      for (int c = 0; c < 7; ++c) {
+        const std::uint8_t v = f[d * 49 + r * 7 + c];
+        EXPECT_EQ(fm[kMirrorDir[d] * 49 + r * 7 + (6 - c)], v) << "mirror d" << d << " r" << r << " c" << c;
+        EXPECT_EQ(ft[kTransposeDir[d] * 49 + c * 7 + r], v) << "transpose d" << d << " r" << r << " c" << c;
+      }
+    }
+  }
+  // Sides 0 left, 1 right, 2 top, 3 bottom; 8 strips per layer.
+  constexpr int kMirrorSide[4] = {1, 0, 2, 3};
+  constexpr int kTransposeSide[4] = {2, 3, 0, 1};
+  for (int side = 0; side < 4; ++side) {
+    for (int layer = 0; layer < 2; ++layer) {
+      for (int s = 0; s < 8; ++s) {
+        const std::uint8_t v = f[392 + side * 16 + layer * 8 + s];
+        const int ms = side >= 2 ? 7 - s : s;
+        EXPECT_EQ(fm[392 + kMirrorSide[side] * 16 + layer * 8 + ms], v) << "mirror side " << side;
+        EXPECT_EQ(ft[392 + kTransposeSide[side] * 16 + layer * 8 + s], v) << "transpose side " << side;
+      }
+    }
+  }
+}
+
+TEST(FineFeature, EdgeOfABoxGoesToItsDirectionAndZone) {
+  // A solid box fills the square: its left edge is ink rising to the east
+  // (direction 0), seen by zone column 0 only; the top edge rises to the
+  // south (direction 6) in zone row 0.
+  BitPicture p(40, 40);
+  p.fill(0, 0, 39, 39);
+  const FineFeature f = featureOfPlane(planeOf(p));
+  for (int r = 1; r < 6; ++r) {
+    EXPECT_GT(f[0 * 49 + r * 7 + 0], 60) << r;
+    EXPECT_EQ(f[0 * 49 + r * 7 + 2], 0) << r;
+    EXPECT_EQ(f[4 * 49 + r * 7 + 6], f[0 * 49 + r * 7 + 0]) << r;
+    EXPECT_EQ(f[6 * 49 + 0 * 7 + r], f[0 * 49 + r * 7 + 0]) << r;
+  }
+  // Inside the box nothing changes: no gradient in the middle zone.
+  for (int d = 0; d < 8; ++d) EXPECT_EQ(f[d * 49 + 3 * 7 + 3], 0) << d;
+}
+
+#ifdef BRENNICK_WITH_FREETYPE
+namespace {
+
+std::vector<double> transformed(const FineFeature& f) {
+  std::vector<double> v(f.size());
+  for (std::size_t i = 0; i < f.size(); ++i) v[i] = std::sqrt(f[i] / 255.0);
+  return v;
+}
+
+double distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(s);
+}
+
+}  // namespace
+
+// The same character at 24, 48 and 96 pixels (the smallest through the
+// zoom) stays clearly closer to itself than to any other character of the
+// set, look-alike pairs (木 本, 日 目) included.
+TEST(FineFeature, SizesOfACharacterStayTogether) {
+  const FontFace face(kIpaGothic);
+  if (!face) GTEST_SKIP() << "IPA Gothic is not installed";
+  const char32_t chars[] = {U'永', U'あ', U'ア', U'字', U'国', U'口', U'人', U'大', U'木', U'本', U'日', U'目'};
+  const int sizes[] = {24, 48, 96};
+  std::vector<std::vector<std::vector<double>>> features;
+  for (char32_t ch : chars) {
+    auto& perSize = features.emplace_back();
+    for (int px : sizes) {
+      const BitPicture p = face.render(ch, px);
+      ASSERT_GT(p.width, 0);
+      perSize.push_back(transformed(recogniserFineFeature(p)));
+    }
+  }
+  for (std::size_t a = 0; a < features.size(); ++a) {
+    double within = 0, between = 1e9;
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) {
+        within = std::max(within, distance(features[a][i], features[a][j]));
+        for (std::size_t b = 0; b < features.size(); ++b) {
+          if (b != a) between = std::min(between, distance(features[a][i], features[b][j]));
+        }
+      }
+    }
+    EXPECT_LT(within * 1.25, between) << "character " << a << ": within " << within << ", nearest other " << between;
+  }
+}
+#endif
