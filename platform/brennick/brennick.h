@@ -17,9 +17,10 @@
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
-// The engine's character box and text line (engine/core/records.h).
+// The engine's character box, text line and field (engine/core/records.h).
 struct Recg;
 struct TextLine;
+struct Fld;
 
 // Statuses shared with the recogniser.
 enum : std::int16_t {
@@ -32,6 +33,7 @@ enum : std::int16_t {
   kBrennickCannotOpen = -121,         // a file is missing or cannot be read
   kBrennickMalformed = -123,          // a file is short or malformed
   kBrennickKindFileBroken = -128,     // a kind file has the wrong size
+  kBrennickNoPseudoCode = -600,       // a string of codes cannot have a pseudo code
 };
 
 // The shared recognition state. The recogniser's line driver writes the
@@ -106,7 +108,8 @@ enum : std::int16_t {
 QUVEL_C_EXPORT RcgCommon rcg__;
 
 // Loads the common data: the pseudo-code table `transTblPath` (format in
-// pseudo_table.h). templates/fineClasses are the recogniser's loaded
+// pseudo_table.h; new pseudo codes are saved back to it, so it must lie in
+// a writable folder for learning). templates/fineClasses are the recogniser's loaded
 // dictionary arrays, borrowed until freeCommonData. Returns 1 ready;
 // -121 the table cannot be read; -123 it is malformed; -110 out of memory;
 // 0 bad arguments. After a failure the data reports 2 until freed.
@@ -160,6 +163,61 @@ QUVEL_C_EXPORT void qSort(void* base, std::int32_t count, std::int32_t size,
                           int (*compare)(const void*, const void*));
 // Sum of the products of n byte pairs (saturates at INT32_MAX).
 QUVEL_C_EXPORT std::int32_t innerproductC(std::int32_t n, const std::uint8_t* a, const std::uint8_t* b);
+
+// ---------------------------------------------------------------------------
+// Pseudo codes: codes 0x0001..0x7FFF that stand for strings of up to 10
+// character codes (patterns learned as one box), kept in the table that
+// initCommonData loaded.
+
+// The pseudo code of the string in `codes`: up to 10 codes, ended early by a
+// 0. A string the table holds keeps its code; a new one gets the lowest free
+// code, and the table file is rewritten (replaced whole) before the code is
+// given out. `maxLength` is the longest string that may have a pseudo code
+// (the recogniser passes 5; values outside 1..10 count as 10). Returns
+// 0xFFFF when there is none: common data not ready, no code, a longer
+// string, a code below 0x8140, a full table, or a table file that
+// cannot be written.
+QUVEL_C_EXPORT std::uint16_t getPseudoCode(const std::uint16_t* codes, std::int16_t maxLength);
+// Writes the string of a pseudo code into `buffer` (at least 100 bytes) as
+// zero-terminated Shift-JIS bytes, lead bytes first. Returns the number of
+// bytes before the terminator; 0 for a code the table does not hold (the
+// buffer then holds an empty string) or a null buffer.
+QUVEL_C_EXPORT std::int16_t getCodeStringFromPseudoCode(std::uint16_t code, char* buffer);
+// Turns every box of a chosen list whose first candidate is a pseudo code
+// back into one box per code of its string, from `firstBox` (null: the
+// first box) to the end of the list `listHead`. The box is cut into equal
+// parts along the writing direction (vertical when the field's direction
+// says so; without a field, rcg__.direction), each part fitted to its ink
+// in `image` when one is given; the first part stays the original box, the
+// others are new boxes linked after it. Each part has one candidate, its
+// code, with the distance and confidence of the box's first candidate.
+// Boxes whose pseudo code the table does not hold stay as they are.
+// `line` is not read. Returns 1; 0 for a null list; -110 out of memory (the
+// box being turned stays whole, boxes before it are done).
+QUVEL_C_EXPORT std::int16_t inverseTransPseudoCodeLine(const CPICT_INFO* image, const Fld* field, TextLine* line,
+                                                      Recg* listHead, Recg* firstBox);
+
+// The learning exchange file (format in learn_exchange.h): the user learning
+// dictionary's template file and index file packed with the strings of its
+// pseudo codes.
+//
+// Packs the two user files into `exchangePath` (replaced whole). A template
+// whose pseudo code the loaded table does not know is packed as deleted.
+// `maxLength` is not used. Returns 1; -121 a user file cannot be read or
+// the exchange file cannot be written; -123 a user file is damaged (not a
+// whole number of records, too large, a link to no template); -110 out of
+// memory; 0 a null path.
+QUVEL_C_EXPORT std::int16_t exportUserLearnDic(const char* templatePath, const char* indexPath,
+                                              const char* exchangePath, std::int16_t maxLength);
+// Writes the two user files from `exchangePath`, both replaced whole and
+// only when everything succeeded. Pseudo codes take the numbers of the
+// loaded table (getPseudoCode with `maxLength`), which gains the strings it
+// lacks. Returns 1; -121 the exchange file cannot be read or a user file
+// cannot be written; -123 the exchange file is malformed or made by another
+// feature version; -600 a string gets no pseudo code (also when no common
+// data is loaded); -110 out of memory; 0 a null path.
+QUVEL_C_EXPORT std::int16_t importUserLearnDic(const char* templatePath, const char* indexPath,
+                                              const char* exchangePath, std::int16_t maxLength);
 
 // ---------------------------------------------------------------------------
 // Candidates of character boxes

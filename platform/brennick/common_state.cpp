@@ -52,6 +52,11 @@ std::int16_t initCommonData(const char* transTblPath, const void* templates, std
   }
   if (status != kBrennickOk) return status;
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
+  try {
+    s.pseudoTablePath = transTblPath;
+  } catch (const std::bad_alloc&) {
+    return kBrennickNoMemory;
+  }
   s.pseudoCodes = std::move(entries);
   s.templates = templates;
   s.templateCount = templateCount;
@@ -66,6 +71,7 @@ std::int16_t getCommonDataReady() { return commonState().readiness; }
 void freeCommonData() {
   auto& s = commonState();
   std::vector<quvel::brennick::PseudoCodeEntry>().swap(s.pseudoCodes);
+  std::string().swap(s.pseudoTablePath);
   s.templates = nullptr;
   s.templateCount = 0;
   s.fineClasses = nullptr;

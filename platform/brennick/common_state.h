@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/brennick/pseudo_table.h"
@@ -20,6 +21,7 @@ struct CommonState {
   // Common data of initCommonData.
   std::int16_t readiness = 0;  // 0 empty, 1 ready, 2 failed load
   std::vector<PseudoCodeEntry> pseudoCodes;  // ascending by pseudo code
+  std::string pseudoTablePath;               // where new pseudo codes are saved
   const void* templates = nullptr;           // borrowed from the recogniser
   std::int32_t templateCount = 0;
   const void* fineClasses = nullptr;

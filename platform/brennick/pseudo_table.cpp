@@ -1,16 +1,12 @@
 #include "platform/brennick/pseudo_table.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 #include "platform/base/byte_order.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/common_state.h"
+#include "platform/brennick/file_io.h"
 
 namespace quvel::brennick {
 
@@ -25,7 +21,9 @@ constexpr std::size_t kEntryCode = 0;
 constexpr std::size_t kEntryLength = 2;
 constexpr std::size_t kEntryCodes = 4;
 
-bool entryIsValid(const PseudoCodeEntry& e) {
+}  // namespace
+
+bool isValidPseudoEntry(const PseudoCodeEntry& e) {
   if (!isPseudoCode(e.code) || e.length < 1 || e.length > kPseudoMaxCodes) return false;
   for (std::size_t i = 0; i < kPseudoMaxCodes; ++i) {
     if (i < e.length ? e.codes[i] < 0x8140 : e.codes[i] != 0) return false;
@@ -33,17 +31,34 @@ bool entryIsValid(const PseudoCodeEntry& e) {
   return true;
 }
 
+namespace {
+
 bool entriesAreValid(std::span<const PseudoCodeEntry> entries) {
   if (entries.size() > kPseudoCodeLast) return false;
   std::vector<bool> seen(kPseudoCodeLast + 1u, false);
   for (const PseudoCodeEntry& e : entries) {
-    if (!entryIsValid(e) || seen[e.code]) return false;
+    if (!isValidPseudoEntry(e) || seen[e.code]) return false;
     seen[e.code] = true;
   }
   return true;
 }
 
 }  // namespace
+
+PseudoCodeEntry readPseudoEntry(const std::uint8_t* p) {
+  PseudoCodeEntry e;
+  e.code = readLe16(p + kEntryCode);
+  e.length = readLe16(p + kEntryLength);
+  for (std::size_t k = 0; k < kPseudoMaxCodes; ++k) e.codes[k] = readLe16(p + kEntryCodes + 2 * k);
+  return e;
+}
+
+void appendPseudoEntry(std::vector<std::uint8_t>& out, const PseudoCodeEntry& e) {
+  ByteWriter w(out);
+  w.u16(e.code);
+  w.u16(e.length);
+  for (std::uint16_t c : e.codes) w.u16(c);
+}
 
 std::int16_t parsePseudoTable(std::span<const std::uint8_t> bytes, std::vector<PseudoCodeEntry>& out) {
   out.clear();
@@ -58,11 +73,7 @@ std::int16_t parsePseudoTable(std::span<const std::uint8_t> bytes, std::vector<P
   }
   std::vector<PseudoCodeEntry> entries(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = bytes.data() + kPseudoHeaderSize + std::size_t{i} * kPseudoEntrySize;
-    PseudoCodeEntry& e = entries[i];
-    e.code = readLe16(p + kEntryCode);
-    e.length = readLe16(p + kEntryLength);
-    for (std::size_t k = 0; k < kPseudoMaxCodes; ++k) e.codes[k] = readLe16(p + kEntryCodes + 2 * k);
+    entries[i] = readPseudoEntry(bytes.data() + kPseudoHeaderSize + std::size_t{i} * kPseudoEntrySize);
   }
   if (!entriesAreValid(entries)) return kBrennickMalformed;
   out = std::move(entries);
@@ -77,50 +88,22 @@ std::vector<std::uint8_t> serialisePseudoTable(std::span<const PseudoCodeEntry> 
   w.u16(kPseudoTableVersion);
   w.u16(0);
   w.u32(static_cast<std::uint32_t>(entries.size()));
-  for (const PseudoCodeEntry& e : entries) {
-    w.u16(e.code);
-    w.u16(e.length);
-    for (std::uint16_t c : e.codes) w.u16(c);
-  }
+  for (const PseudoCodeEntry& e : entries) appendPseudoEntry(bytes, e);
   return bytes;
 }
 
 std::int16_t readPseudoTableFile(const std::string& path, std::vector<PseudoCodeEntry>& out) {
   out.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kBrennickCannotOpen;
-  // The largest valid table is 12 + 24 x 32767 bytes; read one byte more to
-  // see a longer file as malformed without reading all of it.
-  constexpr std::size_t kLimit = kPseudoHeaderSize + kPseudoCodeLast * kPseudoEntrySize + 1;
-  std::vector<std::uint8_t> bytes(kLimit);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(kLimit));
-  if (in.bad()) return kBrennickCannotOpen;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return parsePseudoTable(bytes, out);
+  // The largest valid table is 12 + 24 x 32767 bytes.
+  std::vector<std::uint8_t> bytes;
+  const std::int16_t status =
+      detail::readWholeFile(path, kPseudoHeaderSize + std::size_t{kPseudoCodeLast} * kPseudoEntrySize, bytes);
+  return status == kBrennickOk ? parsePseudoTable(bytes, out) : status;
 }
 
 std::int16_t writePseudoTableFile(const std::string& path, std::span<const PseudoCodeEntry> entries) {
   if (!entriesAreValid(entries)) return kBrennickMalformed;
-  const std::vector<std::uint8_t> bytes = serialisePseudoTable(entries);
-  const std::filesystem::path target(path);
-  std::filesystem::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / (target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) return kBrennickCannotOpen;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == bytes.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!written || std::rename(tmpl.c_str(), path.c_str()) != 0) {
-    std::remove(tmpl.c_str());
-    return kBrennickCannotOpen;
-  }
-  return kBrennickOk;
+  return detail::replaceFile(path, serialisePseudoTable(entries)) ? kBrennickOk : kBrennickCannotOpen;
 }
 
 const std::vector<PseudoCodeEntry>& commonPseudoTable() { return detail::commonState().pseudoCodes; }

@@ -43,6 +43,14 @@ struct PseudoCodeEntry {
 
 constexpr bool isPseudoCode(std::uint16_t code) { return code >= kPseudoCodeFirst && code <= kPseudoCodeLast; }
 
+// True when one entry keeps the rules above.
+QUVEL_EXPORT bool isValidPseudoEntry(const PseudoCodeEntry& entry);
+
+// One entry's stored form (kPseudoEntrySize bytes), read from `p` or
+// appended to `out`.
+QUVEL_EXPORT PseudoCodeEntry readPseudoEntry(const std::uint8_t* p);
+QUVEL_EXPORT void appendPseudoEntry(std::vector<std::uint8_t>& out, const PseudoCodeEntry& entry);
+
 // Parses a whole table. Returns 1 and the entries in file order, or -123
 // (kBrennickMalformed) with `out` empty when any rule above is broken.
 QUVEL_EXPORT std::int16_t parsePseudoTable(std::span<const std::uint8_t> bytes, std::vector<PseudoCodeEntry>& out);
