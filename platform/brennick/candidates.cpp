@@ -32,11 +32,19 @@ const Recg* alternativeOwner(const TextLine* line, const Recg* alternative) {
 
 // Moves candidate `from` to the front; the candidates before it move back one
 // place. Codes, distances, flags and confidences move together.
+template <class T>
+void moveToFront(T* values, int from) {
+  const T value = values[from];
+  for (int k = from; k > 0; --k) values[k] = values[k - 1];
+  values[0] = value;
+}
+
 void moveCandidateToFront(Recg* box, int from) {
-  std::rotate(box->codes, box->codes + from, box->codes + from + 1);
-  std::rotate(box->distances, box->distances + from, box->distances + from + 1);
-  std::rotate(box->flags, box->flags + from, box->flags + from + 1);
-  std::rotate(box->confidence, box->confidence + from, box->confidence + from + 1);
+  if (from <= 0 || from >= kRecgCandidates) return;
+  moveToFront(box->codes, from);
+  moveToFront(box->distances, from);
+  moveToFront(box->flags, from);
+  moveToFront(box->confidence, from);
 }
 
 }  // namespace

@@ -179,35 +179,56 @@ void axisBounds(const std::int32_t* density, std::int32_t n, std::int32_t outSiz
   bounds[outSize] = static_cast<std::int64_t>(n) << kSubBits;
 }
 
-// Overlap of the grid interval [a, b) with cell i, in kSubBits units.
-constexpr std::int64_t overlap(std::int64_t a, std::int64_t b, std::int32_t i) {
-  return std::min(b, (static_cast<std::int64_t>(i) + 1) << kSubBits) - std::max(a, static_cast<std::int64_t>(i) << kSubBits);
-}
+// The grid cells that make up each normalised cell along one axis, with
+// the length of their overlap (kSubBits units): normalised cell u is made of
+// taps first[u] .. first[u + 1] - 1. Consecutive cells share at most one
+// grid cell, so there are fewer than kGridMax + kNormSize taps.
+struct AxisTaps {
+  std::int32_t first[kNormSize + 1];
+  std::int32_t cell[kGridMax + kNormSize];
+  std::int64_t length[kGridMax + kNormSize];
+  std::int64_t span[kNormSize];  // sum of the lengths of cell u
+
+  void build(const std::int64_t* bounds, std::int32_t outSize, std::int32_t n) {
+    std::int32_t t = 0;
+    for (std::int32_t u = 0; u < outSize; ++u) {
+      first[u] = t;
+      const std::int64_t a = bounds[u], b = bounds[u + 1];
+      for (auto i = static_cast<std::int32_t>(a >> kSubBits); i < n && (std::int64_t{i} << kSubBits) < b; ++i) {
+        cell[t] = i;
+        length[t++] = std::min(b, (std::int64_t{i} + 1) << kSubBits) - std::max(a, std::int64_t{i} << kSubBits);
+      }
+      span[u] = b - a;
+    }
+    first[outSize] = t;
+  }
+};
 
 // Step 5: resample the grid onto outWidth x outHeight cells of the plane at
 // (left, top).
 void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32_t left, std::int32_t top,
               std::uint32_t* plane) {
+  AxisTaps xt, yt;
+  xt.build(w.xBounds, outWidth, w.gridWidth);
+  yt.build(w.yBounds, outHeight, w.gridHeight);
   for (std::int32_t y = 0; y < w.gridHeight; ++y) {
+    const std::uint8_t* row = &w.at(0, y);
     for (std::int32_t u = 0; u < outWidth; ++u) {
-      const std::int64_t a = w.xBounds[u], b = w.xBounds[u + 1];
       std::int64_t sum = 0;
-      for (auto x = static_cast<std::int32_t>(a >> kSubBits); x < w.gridWidth && (static_cast<std::int64_t>(x) << kSubBits) < b; ++x) {
-        sum += overlap(a, b, x) * w.at(x, y);
-      }
+      for (std::int32_t t = xt.first[u]; t < xt.first[u + 1]; ++t) sum += xt.length[t] * row[xt.cell[t]];
       w.rowPass[y * kNormSize + u] = static_cast<std::uint32_t>(sum);
     }
   }
   for (std::int32_t v = 0; v < outHeight; ++v) {
-    const std::int64_t a = w.yBounds[v], b = w.yBounds[v + 1];
+    std::int64_t sums[kNormSize] = {};
+    for (std::int32_t t = yt.first[v]; t < yt.first[v + 1]; ++t) {
+      const std::uint32_t* pass = &w.rowPass[yt.cell[t] * kNormSize];
+      for (std::int32_t u = 0; u < outWidth; ++u) sums[u] += yt.length[t] * pass[u];
+    }
+    std::uint32_t* out = plane + (top + v) * kPlaneStride + left;
     for (std::int32_t u = 0; u < outWidth; ++u) {
-      std::int64_t sum = 0;
-      for (auto y = static_cast<std::int32_t>(a >> kSubBits); y < w.gridHeight && (static_cast<std::int64_t>(y) << kSubBits) < b; ++y) {
-        sum += overlap(a, b, y) * w.rowPass[y * kNormSize + u];
-      }
-      const std::int64_t area = (w.xBounds[u + 1] - w.xBounds[u]) * (b - a) * kFullCover;
-      plane[(top + v) * kPlaneStride + left + u] =
-          area > 0 ? static_cast<std::uint32_t>((sum * kInk + area / 2) / area) : 0;
+      const std::int64_t area = xt.span[u] * yt.span[v] * kFullCover;
+      out[u] = static_cast<std::uint32_t>((sums[u] * kInk + area / 2) / area);
     }
   }
 }
