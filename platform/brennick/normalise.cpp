@@ -36,6 +36,7 @@
 // machine and build.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/brennick/brennick.h"
@@ -66,9 +67,22 @@ struct BoxBits {
   std::int32_t bytesPerRow;
   std::int32_t bitOffset;
 
-  bool black(std::int32_t x, std::int32_t y) const {
-    const std::int32_t bit = bitOffset + x;
-    return (topLeft[static_cast<std::ptrdiff_t>(y) * bytesPerRow + (bit >> 3)] & (0x80u >> (bit & 7))) != 0;
+  // Calls `onBlack(x)` for each black pixel of row y, x = 0..width - 1,
+  // skipping white bytes whole.
+  template <class OnBlack>
+  void forBlackInRow(std::int32_t y, std::int32_t width, OnBlack onBlack) const {
+    const std::uint8_t* row = topLeft + static_cast<std::ptrdiff_t>(y) * bytesPerRow;
+    const std::int32_t end = bitOffset + width;  // bit position after the last pixel
+    for (std::int32_t byte = 0; byte * 8 < end; ++byte) {
+      unsigned v = row[byte];
+      if (byte == 0) v &= 0xFFu >> bitOffset;
+      if (byte * 8 + 8 > end) v &= (0xFF00u >> (end - byte * 8)) & 0xFFu;
+      while (v != 0) {
+        const int bit = std::countl_zero(static_cast<std::uint8_t>(v));
+        onBlack(byte * 8 + bit - bitOffset);
+        v &= ~(0x80u >> bit);
+      }
+    }
   }
 };
 
@@ -92,8 +106,9 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
   w.gridWidth = (width + factor - 1) / factor;
   w.gridHeight = (height + factor - 1) / factor;
   if (factor == 1) {
+    std::memset(w.cover, 0, static_cast<std::size_t>(width) * height);
     for (std::int32_t y = 0; y < height; ++y) {
-      for (std::int32_t x = 0; x < width; ++x) w.at(x, y) = box.black(x, y) ? kFullCover : 0;
+      box.forBlackInRow(y, width, [&](std::int32_t x) { w.at(x, y) = kFullCover; });
     }
     return;
   }
@@ -102,9 +117,7 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
     std::fill(counts, counts + w.gridWidth, 0);
     const std::int32_t y1 = gy * factor, y2 = std::min(height, y1 + factor);
     for (std::int32_t y = y1; y < y2; ++y) {
-      for (std::int32_t x = 0; x < width; ++x) {
-        if (box.black(x, y)) ++counts[x / factor];
-      }
+      box.forBlackInRow(y, width, [&](std::int32_t x) { ++counts[x / factor]; });
     }
     for (std::int32_t gx = 0; gx < w.gridWidth; ++gx) {
       const std::int32_t cw = std::min(width, (gx + 1) * factor) - gx * factor;
