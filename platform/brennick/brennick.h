@@ -15,6 +15,7 @@
 
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
+#include "platform/brennick/feature_version.h"
 #include "platform/imageio/cpict_info.h"
 
 // The engine's character box, text line and field (engine/core/records.h).
@@ -299,12 +300,9 @@ QUVEL_C_EXPORT std::int16_t fitOutline(const CPICT_INFO* image, Recg* box);
 //
 // The recognition dictionaries are trained on the output of these functions
 // and carry no version of their own: any change to a byte they produce must
-// come with a new kBrennickFeatureVersion, which the dictionary builder
-// writes beside the dictionaries and the recogniser's loader compares.
-// Covered: zoomRect, rectangle, mdlV2, ver2Feat, peripheralFeat, shapeCalc.
+// come with a new quvel::brennick::kFeatureVersion (feature_version.h).
 
-inline constexpr std::uint32_t kBrennickFeatureVersion = 1;
-// kBrennickFeatureVersion of the library actually loaded.
+// quvel::brennick::kFeatureVersion of the library actually loaded.
 QUVEL_C_EXPORT std::uint32_t getFeatureVersion();
 
 // Sizes of the fine feature: the work plane of mdlV2 (u32 entries) and the

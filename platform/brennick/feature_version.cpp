@@ -2,4 +2,4 @@
 
 #include "platform/brennick/brennick.h"
 
-std::uint32_t getFeatureVersion() { return kBrennickFeatureVersion; }
+std::uint32_t getFeatureVersion() { return quvel::brennick::kFeatureVersion; }

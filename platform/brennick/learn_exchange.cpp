@@ -56,7 +56,7 @@ std::int16_t packUserFiles(const char* templatePath, const char* indexPath, Lear
       !linksReachTemplates(out.links, out.templates.size() / kTemplateRecordSize)) {
     return kBrennickMalformed;
   }
-  out.featureVersion = kBrennickFeatureVersion;
+  out.featureVersion = kFeatureVersion;
   for (std::size_t i = 0; i < out.templates.size() / kTemplateRecordSize; ++i) {
     std::uint8_t* t = templateAt(out.templates, i);
     if (!isLivePseudoTemplate(t)) continue;
@@ -182,7 +182,7 @@ std::int16_t importUserLearnDic(const char* templatePath, const char* indexPath,
     if (status != kBrennickOk) return status;
     // Templates of other feature code would be compared with features they
     // were never made from.
-    if (exchange.featureVersion != kBrennickFeatureVersion) return kBrennickMalformed;
+    if (exchange.featureVersion != kFeatureVersion) return kBrennickMalformed;
     status = renumberPseudoCodes(exchange, maxLength);
     if (status != kBrennickOk) return status;
     // Both files are written in full before either replaces its target.

@@ -13,7 +13,7 @@
 //   0   4 bytes  magic "QVLX"
 //   4   u16      format version, 1
 //   6   u16      reserved, 0
-//   8   u32      feature version (kBrennickFeatureVersion of the writer)
+//   8   u32      feature version (kFeatureVersion of the writer)
 //   12  u32      T, templates (at most kMaxLearnTemplates)
 //   16  u32      L, links (at most kMaxLearnLinks)
 //   20  u32      S, pseudo-code strings (at most 32767)

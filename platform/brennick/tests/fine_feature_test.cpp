@@ -75,11 +75,11 @@ InkExtent inkExtent(const Plane& plane) {
 }  // namespace
 
 // Any change of these bytes changes what the dictionaries were trained on:
-// it must be deliberate, come with a new kBrennickFeatureVersion, and the
+// it must be deliberate, come with a new kFeatureVersion, and the
 // golden file is then regenerated (tools/make_feature_golden.cpp).
 TEST(FineFeature, GoldenVectors) {
-  ASSERT_EQ(kGoldenFeatureVersion, kBrennickFeatureVersion) << "regenerate tests/golden_features.inc";
-  EXPECT_EQ(getFeatureVersion(), kBrennickFeatureVersion);
+  ASSERT_EQ(kGoldenFeatureVersion, quvel::brennick::kFeatureVersion) << "regenerate tests/golden_features.inc";
+  EXPECT_EQ(getFeatureVersion(), quvel::brennick::kFeatureVersion);
   for (const GoldenGlyph& g : kGoldenGlyphs) {
     const FineFeature f = recogniserFineFeature(goldenPicture(g));
     const std::vector<std::uint8_t> expected = fromHex(g.feature);

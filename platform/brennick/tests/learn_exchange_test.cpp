@@ -90,7 +90,7 @@ TEST_F(LearnExchangeFile, PatternsTravelWithTheStringsOfTheirPseudoCodes) {
   ASSERT_EQ(exportTo(exchange), 1);
   const std::vector<std::uint8_t> bytes = readAll(exchange);
   ASSERT_EQ(bytes.size(), kExchangeHeaderSize + 3 * kTemplateRecordSize + 4 * kLinkRecordSize + kPseudoEntrySize);
-  const std::vector<std::uint8_t> header = {'Q', 'V', 'L', 'X', 1, 0, 0, 0, kBrennickFeatureVersion, 0, 0, 0,
+  const std::vector<std::uint8_t> header = {'Q', 'V', 'L', 'X', 1, 0, 0, 0, kFeatureVersion, 0, 0, 0,
                                             3,   0,   0,   0,   4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kExchangeHeaderSize), header);
 
