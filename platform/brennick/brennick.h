@@ -301,6 +301,9 @@ QUVEL_C_EXPORT std::int16_t fitOutline(const CPICT_INFO* image, Recg* box);
 // The recognition dictionaries are trained on the output of these functions
 // and carry no version of their own: any change to a byte they produce must
 // come with a new quvel::brennick::kFeatureVersion (feature_version.h).
+// Unlike the rest of the library they keep no state and may run on several
+// threads at once; mdlV2, ver2Feat, peripheralFeat and shapeCalc allocate
+// nothing (zoomRect makes a new picture by nature).
 
 // quvel::brennick::kFeatureVersion of the library actually loaded.
 QUVEL_C_EXPORT std::uint32_t getFeatureVersion();
