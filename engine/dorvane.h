@@ -23,6 +23,9 @@
 
 #include "engine/core/engine_results.h"
 #include "engine/core/records.h"
+// Recognition switches: SetLowQualityRecog (110), GetLowQualityRecog (85),
+// SetRejectoutRecog (112), GetRejectoutRecog (88).
+#include "engine/layout/recognition_switches.h"
 #include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
 
