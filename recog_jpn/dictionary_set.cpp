@@ -5,6 +5,7 @@
 #include "classify/wendrill.h"
 #include "platform/brennick/brennick.h"
 #include "platform/pellory/pellory.h"
+#include "recog_jpn/box_normalise.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
@@ -39,6 +40,7 @@ void closeDictionarySet(DictionarySet& s) {
   s.fine.reset();
   s.context.reset();
   s.features.reset();
+  releaseKeptBoxImage();
   s.kwCharTable.reset();
   s.charAttrFlags = nullptr;
   s.charWidthRates = nullptr;

@@ -15,6 +15,11 @@
 #include <cstdint>
 
 #include "platform/base/export.h"
+#include "platform/imageio/cpict_info.h"
+
+namespace quvel::kestrun {
+struct BoxWorkRecord;  // recog_jpn/feature_tables.h
+}
 
 // Statuses of the recogniser's exports.
 enum RcgStatus : std::int16_t {
@@ -129,3 +134,27 @@ QUVEL_C_EXPORT std::int16_t detachRecogLearnDic(void);
 // Why the last openRecogDic failed, CP932 text for the user; "" after a
 // success. Valid until the next open.
 QUVEL_C_EXPORT const char* getRecogDicMessage(void);
+
+// ---------------------------------------------------------------------------
+// Character features
+//
+// The box is the rectangle x, y, width, height of `box` on `image`, a 1-bit
+// picture of which only the pixels, the bytes per row and the height are
+// read (it counts as bytes per row x 8 pixels wide). A box reaching past the
+// picture is cut to it. The features go into the buffers of `box`
+// (recog_jpn/feature_tables.h); the caller owns both records. A null
+// record or buffer gives -3.
+
+// Normalises the box (enlarging small boxes, repairing degraded print while
+// the engine's low-quality switch is on) and writes the 196-byte directional
+// feature. Returns 1; -10 for a box without width, height or black pixel;
+// or the failure of the common library's zoom.
+QUVEL_C_EXPORT std::int16_t pcmkwk(const CPICT_INFO* image, quvel::kestrun::BoxWorkRecord* box);
+// Writes the 456-byte raw fine feature (the common library's gradient and
+// peripheral features). Returns 1, or -10 for a box without width or
+// height (the raw buffer is then unchanged).
+QUVEL_C_EXPORT std::int16_t pcmkwk2(const CPICT_INFO* image, quvel::kestrun::BoxWorkRecord* box);
+// Projects the raw fine feature onto the open fine dictionary's axes into
+// the projection buffer (as many values as the dictionary has dimensions;
+// nothing without an open dictionary). Returns 1.
+QUVEL_C_EXPORT std::int16_t featCompress(quvel::kestrun::BoxWorkRecord* box);

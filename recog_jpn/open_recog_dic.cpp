@@ -11,6 +11,7 @@
 #include "platform/pellory/pellory.h"
 #include "recog_jpn/cluster_tree.h"
 #include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/file_bytes.h"
 #include "recog_jpn/kestrun.h"
@@ -179,7 +180,7 @@ std::int16_t openSteps(DictionarySet& s, const OpenArguments& a, Failure& failur
     if (status != kRcgOk) failure = {status, path};
     return status;
   };
-  // The distance kernels are chosen by the feature code when it first runs.
+  selectDistanceKernels();
   s.greenLinkPath = a.greenLinks;
   s.userTemplatePath = a.userTemplates;
   s.userIndexPath = a.userIndex;

@@ -1,0 +1,170 @@
+#include "recog_jpn/box_normalise.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/brennick/brennick.h"
+#include "platform/imageio/imageio.h"
+#include "recog_jpn/bit_picture.h"
+#include "recog_jpn/engine_imports.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/print_repair.h"
+#include "recog_jpn/settings.h"
+
+namespace quvel::kestrun {
+
+namespace {
+
+std::array<std::uint8_t, kGridCells> theNeighbourMap{};
+
+struct KeptBoxState {
+  KeptBoxImage kept{};
+  bool present = false;
+};
+KeptBoxState& keptState() {
+  static KeptBoxState state;
+  return state;
+}
+
+// Whether row `y` of the picture has a black pixel in columns x1..x2.
+bool rowHasInk(const BitPicture& p, std::int32_t y, std::int32_t x1, std::int32_t x2) {
+  const std::uint8_t* row = p.row(y);
+  const std::int32_t firstByte = x1 >> 3;
+  const std::int32_t lastByte = x2 >> 3;
+  const auto headMask = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
+  const auto tailMask = static_cast<std::uint8_t>(0xFFu << (7 - (x2 & 7)));
+  if (firstByte == lastByte) return (row[firstByte] & headMask & tailMask) != 0;
+  if ((row[firstByte] & headMask) != 0 || (row[lastByte] & tailMask) != 0) return true;
+  for (std::int32_t b = firstByte + 1; b < lastByte; ++b)
+    if (row[b] != 0) return true;
+  return false;
+}
+
+// Makes `picture` the kept box image with the rectangle of `box`.
+const KeptBoxImage& keepBoxImage(CPICT_INFO picture, const BoxWorkRecord& box) {
+  KeptBoxState& s = keptState();
+  s.kept.image = picture;
+  s.kept.box = box;
+  s.present = true;
+  return s.kept;
+}
+
+}  // namespace
+
+std::uint8_t* neighbourMap() { return theNeighbourMap.data(); }
+
+const KeptBoxImage* keptBoxImage() { return keptState().present ? &keptState().kept : nullptr; }
+
+void releaseKeptBoxImage() {
+  KeptBoxState& s = keptState();
+  if (!s.present) return;
+  ClearCPictInfo(&s.kept.image);
+  s.kept = KeptBoxImage{};
+  s.present = false;
+}
+
+void samplePositions(std::int32_t first, std::int32_t extent, std::int32_t (&positions)[kSampleCount]) {
+  // Integer stepping: quotient and remainder of (extent - 1) / 47 with an
+  // error accumulator give floor(k x (extent - 1) / 47) without a division
+  // per sample.
+  constexpr std::int32_t kSteps = kSampleCount - 1;
+  const std::int32_t quotient = (extent - 1) / kSteps;
+  const std::int32_t remainder = (extent - 1) % kSteps;
+  std::int32_t position = first;
+  std::int32_t error = 0;
+  for (int k = 0; k < kSampleCount; ++k) {
+    positions[k] = position;
+    position += quotient;
+    error += remainder;
+    if (error >= kSteps) {
+      error -= kSteps;
+      ++position;
+    }
+  }
+}
+
+std::int16_t buildNeighbourMap(const CPICT_INFO& image, const BoxWorkRecord& box) {
+  const BitPicture p(image);
+  if (p.empty() || !p.holds(box.x, box.y, box.width, box.height)) return kRcgBlankBox;
+  bool ink = false;
+  for (std::int32_t y = box.y; y < box.y + box.height && !ink; ++y) ink = rowHasInk(p, y, box.x, box.x + box.width - 1);
+  if (!ink) return kRcgBlankBox;
+
+  std::int32_t rows[kSampleCount];
+  std::int32_t columns[kSampleCount];
+  samplePositions(box.y, box.height, rows);
+  samplePositions(box.x, box.width, columns);
+
+  std::uint8_t* map = theNeighbourMap.data();
+  std::memset(map, 0, kGridCells);
+  for (int i = 0; i < kSampleCount; ++i) {
+    const std::uint8_t* row = p.row(rows[i]);
+    // Cells of the rows above (i), of (i + 1) and below (i + 2) the sample's
+    // own grid row i + 1.
+    std::uint8_t* above = map + i * kGridSize;
+    std::uint8_t* level = above + kGridSize;
+    std::uint8_t* below = level + kGridSize;
+    for (int j = 0; j < kSampleCount; ++j) {
+      const std::int32_t x = columns[j];
+      if ((row[x >> 3] & (0x80u >> (x & 7))) == 0) continue;
+      above[j] |= kNeighbourSouthEast;
+      above[j + 1] |= kNeighbourSouth;
+      above[j + 2] |= kNeighbourSouthWest;
+      level[j] |= kNeighbourEast;
+      level[j + 2] |= kNeighbourWest;
+      below[j] |= kNeighbourNorthEast;
+      below[j + 1] |= kNeighbourNorth;
+      below[j + 2] |= kNeighbourNorthWest;
+    }
+  }
+  return kRcgOk;
+}
+
+std::int16_t normaliseBox(const CPICT_INFO& image, const BoxWorkRecord& record) {
+  if (record.width < 1 || record.height < 1) return kRcgBlankBox;
+  const CPICT_INFO page = fullRowBitPicture(image);
+  BoxWorkRecord box = record;
+  if (!BitPicture(page).clip(box.x, box.y, box.width, box.height)) return kRcgBlankBox;
+
+  // The source: the page and the box, or the repaired box inside its margin.
+  ScopedPicture repaired;
+  if (engineLowQualityRecog() == 1) {
+    const std::int16_t kind = classifyPrintQuality(page, box.x, box.y, box.width, box.height);
+    if (kind != kRepairNone &&
+        repairBoxImage(page, repaired.record, box.x, box.y, box.x + box.width - 1, box.y + box.height - 1, kind) != 0)
+      ClearCPictInfo(&repaired.record);  // not repaired: the page is sampled as it is
+  }
+  const CPICT_INFO& source = repaired.empty() ? page : repaired.record;
+  BoxWorkRecord sourceBox = box;
+  if (!repaired.empty()) sourceBox.x = sourceBox.y = 2;
+
+  const double scaleX = static_cast<double>(kSampleCount) / box.width;
+  const double scaleY = static_cast<double>(kSampleCount) / box.height;
+  releaseKeptBoxImage();
+
+  if (box.width >= kZoomBelowSide && box.height >= kZoomBelowSide) {
+    if (repaired.empty()) return buildNeighbourMap(page, box);
+    const KeptBoxImage& kept = keepBoxImage(repaired.release(), sourceBox);
+    return buildNeighbourMap(kept.image, kept.box);
+  }
+
+  ScopedPicture zoomed;
+  const std::int16_t zoom =
+      zoomRect(&source, sourceBox.x, sourceBox.y, sourceBox.x + sourceBox.width - 1,
+               sourceBox.y + sourceBox.height - 1, &zoomed.record, scaleX, scaleY,
+               static_cast<std::int16_t>(recogSettings().zoomLevel), kZoomThreshold);
+  if (zoom != kRcgOk) return zoom;
+  BoxWorkRecord zoomedBox = box;
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  (void)rectangle(&zoomed.record, &x, &y, &width, &height);
+  if (width < 1 || height < 1) return kRcgBlankBox;
+  zoomedBox.x = x;
+  zoomedBox.y = y;
+  zoomedBox.width = width;
+  zoomedBox.height = height;
+  const KeptBoxImage& kept = keepBoxImage(zoomed.release(), zoomedBox);
+  return buildNeighbourMap(kept.image, kept.box);
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,120 @@
+// The scalar kernels, the processor level and the kernel slots.
+
+#include "recog_jpn/distance_kernels.h"
+
+namespace quvel::kestrun {
+
+namespace {
+
+constexpr std::int32_t kScalarBlock = 8;
+
+// Whether this build holds the vector kernels (distance_kernels_sse.cpp).
+#if defined(__SSE2__)
+constexpr bool kVectorKernelsBuilt = true;
+#else
+constexpr bool kVectorKernelsBuilt = false;
+#endif
+
+// The processor's vector units as the kernels need them: the system saves
+// the vector registers on every x86 kernel this runs on, so the processor's
+// feature flags decide alone.
+std::int16_t determineSimdLevel() {
+  if constexpr (!kVectorKernelsBuilt) {
+    return kSimdNone;
+  } else {
+#if defined(__i386__) || defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse")) return kSimdSse;
+    if (__builtin_cpu_supports("mmx")) return kSimdMmx;
+#endif
+    return kSimdNone;
+  }
+}
+
+std::int16_t determineSse2Level() {
+  if constexpr (!kVectorKernelsBuilt) {
+    return kSse2Unusable;
+  } else {
+#if defined(__i386__) || defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse2")) return kSse2Usable;
+#endif
+    return kSse2Unusable;
+  }
+}
+
+std::int16_t storedSimdLevel = kSimdUnknown;
+
+}  // namespace
+
+std::uint32_t byteDistanceScalar(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                                 std::uint32_t bound) {
+  std::uint32_t sum = 0;
+  std::int32_t i = 0;
+  for (; i + kScalarBlock <= length; i += kScalarBlock) {
+    for (std::int32_t k = i; k < i + kScalarBlock; ++k) {
+      const std::int32_t d = std::int32_t(a[k]) - std::int32_t(b[k]);
+      sum += static_cast<std::uint32_t>(d * d);
+    }
+    if (sum > bound) return sum;
+  }
+  for (; i < length; ++i) {
+    const std::int32_t d = std::int32_t(a[i]) - std::int32_t(b[i]);
+    sum += static_cast<std::uint32_t>(d * d);
+  }
+  return sum;
+}
+
+float floatDistanceScalar(const float* a, const float* b, std::int32_t length, float bound) {
+  float sum = 0.0f;
+  std::int32_t i = 0;
+  for (; i + kScalarBlock <= length; i += kScalarBlock) {
+    for (std::int32_t k = i; k < i + kScalarBlock; ++k) {
+      const float d = a[k] - b[k];
+      sum += d * d;
+    }
+    if (sum > bound) return sum;
+  }
+  for (; i < length; ++i) {
+    const float d = a[i] - b[i];
+    sum += d * d;
+  }
+  return sum;
+}
+
+void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float* row = rows + static_cast<std::ptrdiff_t>(i) * d;
+    float sum = 0.0f;
+    for (std::int32_t k = 0; k < d; ++k) sum += x[k] * row[k];
+    out[i] = sum;
+  }
+}
+
+std::int16_t chooseSimdLevel() {
+  if (storedSimdLevel == kSimdUnknown) storedSimdLevel = determineSimdLevel();
+  return storedSimdLevel;
+}
+
+std::int16_t sse2Level() { return determineSse2Level(); }
+
+DistanceKernels& distanceKernels() {
+  static DistanceKernels slots;
+  return slots;
+}
+
+void selectDistanceKernels(std::int16_t level, std::int16_t sse2) {
+  DistanceKernels& slots = distanceKernels();
+  slots = DistanceKernels{};
+  if (!kVectorKernelsBuilt) return;
+  if (level >= kSimdMmx) slots.byteDistance = byteDistance64;
+  if (level >= kSimdSse) {
+    slots.floatDistance = floatDistance128;
+    slots.projection = project128;
+  }
+  if (sse2 >= kSse2Usable) slots.byteDistance = byteDistance128;
+}
+
+void selectDistanceKernels() { selectDistanceKernels(chooseSimdLevel(), sse2Level()); }
+
+}  // namespace quvel::kestrun

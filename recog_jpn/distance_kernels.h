@@ -1,0 +1,89 @@
+#pragma once
+// Distance functions (kernels) with which features are compared, in a
+// scalar form and in vector forms, and their choice by processor level.
+//
+// Both distances are squared Euclidean distances that may stop early: each
+// variant compares its partial sum with `bound` at fixed points and returns
+// the partial sum as soon as it exceeds the bound. A stopped result is then
+// above the bound but is not the full distance, so a caller that keeps a
+// candidate only when the result is at most the bound never keeps one. A
+// full distance at most the bound is always returned exactly.
+//
+// Stopping points:
+//   byteDistanceScalar    after every block of 8 elements; the last
+//                         length mod 8 elements are added without a test
+//   byteDistance64        (length 196) after each of the first 11 blocks of
+//                         16; the twelfth block and the last 4 untested
+//   byteDistance128       (length 196) once, after the first 160 elements
+//   floatDistanceScalar   after every block of 8 elements, the rest untested
+//   floatDistance128      after every block of 16, then of 4, that more
+//                         elements follow; the last 1 to 3 untested
+//
+// The float kernels add in single precision. floatDistance128 keeps four
+// partial sums (element i in sum i mod 4) and adds them as
+// (s0 + s2) + (s1 + s3) whenever it tests or ends; its results may differ
+// from the scalar form in the last bits.
+
+#include <cstdint>
+
+namespace quvel::kestrun {
+
+using ByteDistanceKernel = std::uint32_t (*)(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                                             std::uint32_t bound);
+using FloatDistanceKernel = float (*)(const float* a, const float* b, std::int32_t length, float bound);
+// out[i] = sum over k < d of x[k] x rows[i x d + k], for i < n.
+using ProjectionKernel = void (*)(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+
+std::uint32_t byteDistanceScalar(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                                 std::uint32_t bound);
+// The vector byte kernels are made for the 196-byte directional feature;
+// other lengths are passed to byteDistanceScalar.
+std::uint32_t byteDistance64(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length, std::uint32_t bound);
+std::uint32_t byteDistance128(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                              std::uint32_t bound);
+
+float floatDistanceScalar(const float* a, const float* b, std::int32_t length, float bound);
+float floatDistance128(const float* a, const float* b, std::int32_t length, float bound);
+
+// Accumulates each row in ascending k in single precision.
+void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+// Four partial sums per row (element k in sum k mod 4 over the first
+// d - d mod 4 elements), added as (s0 + s2) + (s1 + s3), then the last
+// d mod 4 elements in ascending order.
+void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+
+// Processor levels.
+enum : std::int16_t {
+  kSimdUnknown = 0,  // not yet determined
+  kSimdNone = -1,    // no vector unit usable
+  kSimdMmx = 1,      // 64-bit integer vectors
+  kSimdSse = 2,      // 128-bit float vectors
+  kSse2Usable = 3,   // second value: 128-bit integer vectors
+  kSse2Unusable = -1,
+};
+
+// The processor level: determined on the first call, then kept for the
+// process. kSimdNone on processors without x86 vector units, and wherever
+// the vector kernels are not built.
+std::int16_t chooseSimdLevel();
+// kSse2Usable when the 128-bit integer kernels can run, else kSse2Unusable.
+std::int16_t sse2Level();
+
+// The three kernel slots that the classification uses. They hold the
+// scalar kernels until selectDistanceKernels runs.
+struct DistanceKernels {
+  ByteDistanceKernel byteDistance = byteDistanceScalar;
+  FloatDistanceKernel floatDistance = floatDistanceScalar;
+  ProjectionKernel projection = projectScalar;
+};
+DistanceKernels& distanceKernels();
+
+// Fills the slots for the given processor level and second value: scalar
+// kernels first; byteDistance64 at level 1 or more; the 128-bit float and
+// projection kernels at level 2 or more; byteDistance128 when the second
+// value is kSse2Usable.
+void selectDistanceKernels(std::int16_t level, std::int16_t sse2);
+// The same for this processor (run when the dictionaries open).
+void selectDistanceKernels();
+
+}  // namespace quvel::kestrun

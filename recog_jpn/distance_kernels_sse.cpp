@@ -1,0 +1,154 @@
+// The vector kernels, on SSE2 registers. Where SSE2 is not part of the
+// target they pass every call to the scalar kernels and are never chosen
+// (chooseSimdLevel gives kSimdNone there).
+
+#include "recog_jpn/distance_kernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quvel::kestrun {
+
+namespace {
+
+constexpr std::int32_t kFeatureLength = 196;
+
+#if defined(__SSE2__)
+
+// Squares of the byte differences of 8 (low half) or 16 elements, added as
+// four 32-bit sums.
+inline __m128i squaredDifferences64(const std::uint8_t* a, const std::uint8_t* b) {
+  const __m128i va = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+  const __m128i vb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+  const __m128i diff = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
+  const __m128i wide = _mm_unpacklo_epi8(diff, _mm_setzero_si128());
+  return _mm_madd_epi16(wide, wide);
+}
+
+inline __m128i squaredDifferences128(const std::uint8_t* a, const std::uint8_t* b) {
+  const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i diff = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_unpacklo_epi8(diff, zero);
+  const __m128i high = _mm_unpackhi_epi8(diff, zero);
+  return _mm_add_epi32(_mm_madd_epi16(low, low), _mm_madd_epi16(high, high));
+}
+
+inline std::uint32_t horizontalSum(__m128i v) {
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+}
+
+// (s0 + s2) + (s1 + s3), the order the header promises.
+inline float horizontalSum(__m128 v) {
+  const __m128 pairs = _mm_add_ps(v, _mm_movehl_ps(v, v));  // s0 + s2, s1 + s3
+  return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
+}
+
+inline std::uint32_t tailSquares(const std::uint8_t* a, const std::uint8_t* b, std::int32_t from, std::int32_t to) {
+  std::uint32_t sum = 0;
+  for (std::int32_t i = from; i < to; ++i) {
+    const std::int32_t d = std::int32_t(a[i]) - std::int32_t(b[i]);
+    sum += static_cast<std::uint32_t>(d * d);
+  }
+  return sum;
+}
+
+#endif
+
+}  // namespace
+
+std::uint32_t byteDistance64(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length, std::uint32_t bound) {
+#if defined(__SSE2__)
+  if (length != kFeatureLength) return byteDistanceScalar(a, b, length, bound);
+  constexpr std::int32_t kBlocks = kFeatureLength / 16;  // 12
+  __m128i sums = _mm_setzero_si128();
+  for (std::int32_t block = 0; block < kBlocks; ++block) {
+    const std::int32_t i = block * 16;
+    sums = _mm_add_epi32(sums, squaredDifferences64(a + i, b + i));
+    sums = _mm_add_epi32(sums, squaredDifferences64(a + i + 8, b + i + 8));
+    if (block < kBlocks - 1) {
+      const std::uint32_t partial = horizontalSum(sums);
+      if (partial > bound) return partial;
+    }
+  }
+  return horizontalSum(sums) + tailSquares(a, b, kBlocks * 16, kFeatureLength);
+#else
+  return byteDistanceScalar(a, b, length, bound);
+#endif
+}
+
+std::uint32_t byteDistance128(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                              std::uint32_t bound) {
+#if defined(__SSE2__)
+  if (length != kFeatureLength) return byteDistanceScalar(a, b, length, bound);
+  constexpr std::int32_t kTestAfter = 160;
+  __m128i sums = _mm_setzero_si128();
+  std::int32_t i = 0;
+  for (; i < kTestAfter; i += 16) sums = _mm_add_epi32(sums, squaredDifferences128(a + i, b + i));
+  const std::uint32_t partial = horizontalSum(sums);
+  if (partial > bound) return partial;
+  for (; i + 16 <= kFeatureLength; i += 16) sums = _mm_add_epi32(sums, squaredDifferences128(a + i, b + i));
+  return horizontalSum(sums) + tailSquares(a, b, i, kFeatureLength);
+#else
+  return byteDistanceScalar(a, b, length, bound);
+#endif
+}
+
+float floatDistance128(const float* a, const float* b, std::int32_t length, float bound) {
+#if defined(__SSE2__)
+  __m128 sums = _mm_setzero_ps();
+  auto addFour = [&](std::int32_t i) {
+    const __m128 d = _mm_sub_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
+    sums = _mm_add_ps(sums, _mm_mul_ps(d, d));
+  };
+  std::int32_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    addFour(i);
+    addFour(i + 4);
+    addFour(i + 8);
+    addFour(i + 12);
+    if (i + 16 < length) {
+      const float partial = horizontalSum(sums);
+      if (partial > bound) return partial;
+    }
+  }
+  for (; i + 4 <= length; i += 4) {
+    addFour(i);
+    if (i + 4 < length) {
+      const float partial = horizontalSum(sums);
+      if (partial > bound) return partial;
+    }
+  }
+  float sum = horizontalSum(sums);
+  for (; i < length; ++i) {
+    const float d = a[i] - b[i];
+    sum += d * d;
+  }
+  return sum;
+#else
+  return floatDistanceScalar(a, b, length, bound);
+#endif
+}
+
+void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
+#if defined(__SSE2__)
+  const std::int32_t whole = d - d % 4;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float* row = rows + static_cast<std::ptrdiff_t>(i) * d;
+    __m128 sums = _mm_setzero_ps();
+    for (std::int32_t k = 0; k < whole; k += 4)
+      sums = _mm_add_ps(sums, _mm_mul_ps(_mm_loadu_ps(x + k), _mm_loadu_ps(row + k)));
+    float sum = horizontalSum(sums);
+    for (std::int32_t k = whole; k < d; ++k) sum += x[k] * row[k];
+    out[i] = sum;
+  }
+#else
+  projectScalar(x, rows, n, d, out);
+#endif
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,301 @@
+#include "recog_jpn/distance_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "recog_jpn/engine_imports.h"
+
+namespace quvel::kestrun {
+namespace {
+
+// Plain models of each kernel's schedule: the sum after every element, and
+// the points where the kernel may stop.
+struct StopRule {
+  std::vector<std::int32_t> testAfter;  // element counts after which the partial sum is tested
+};
+
+StopRule blocksOf(std::int32_t block, std::int32_t length, std::int32_t lastTested) {
+  StopRule r;
+  for (std::int32_t n = block; n <= length && n <= lastTested; n += block) r.testAfter.push_back(n);
+  return r;
+}
+
+std::uint32_t byteModel(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length, std::uint32_t bound,
+                        const StopRule& rule) {
+  std::uint32_t sum = 0;
+  std::size_t next = 0;
+  for (std::int32_t i = 0; i < length; ++i) {
+    const int d = int(a[i]) - int(b[i]);
+    sum += static_cast<std::uint32_t>(d * d);
+    if (next < rule.testAfter.size() && rule.testAfter[next] == i + 1) {
+      ++next;
+      if (sum > bound) return sum;
+    }
+  }
+  return sum;
+}
+
+StopRule scalarByteRule(std::int32_t length) { return blocksOf(8, length, length); }
+StopRule byte64Rule() { return blocksOf(16, 196, 11 * 16); }
+StopRule byte128Rule() { return StopRule{{160}}; }
+
+// The float kernels: the scalar one adds in element order; the vector one
+// keeps four sums and adds them as (s0 + s2) + (s1 + s3) at every test.
+float floatScalarModel(const float* a, const float* b, std::int32_t length, float bound) {
+  float sum = 0;
+  for (std::int32_t i = 0; i < length; ++i) {
+    const float d = a[i] - b[i];
+    sum += d * d;
+    if ((i + 1) % 8 == 0 && sum > bound) return sum;
+  }
+  return sum;
+}
+
+float floatVectorModel(const float* a, const float* b, std::int32_t length, float bound) {
+  float lanes[4] = {0, 0, 0, 0};
+  auto total = [&] { return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]); };
+  std::int32_t i = 0;
+  auto addFour = [&] {
+    for (int l = 0; l < 4; ++l, ++i) {
+      const float d = a[i] - b[i];
+      lanes[l] += d * d;
+    }
+  };
+  while (i + 16 <= length) {
+    for (int q = 0; q < 4; ++q) addFour();
+    if (i < length && total() > bound) return total();
+  }
+  while (i + 4 <= length) {
+    addFour();
+    if (i < length && total() > bound) return total();
+  }
+  float sum = total();
+  for (; i < length; ++i) {
+    const float d = a[i] - b[i];
+    sum += d * d;
+  }
+  return sum;
+}
+
+void projectVectorModel(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
+  const std::int32_t whole = d - d % 4;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float* row = rows + i * d;
+    float lanes[4] = {0, 0, 0, 0};
+    for (std::int32_t k = 0; k < whole; ++k) lanes[k % 4] += x[k] * row[k];
+    float sum = (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]);
+    for (std::int32_t k = whole; k < d; ++k) sum += x[k] * row[k];
+    out[i] = sum;
+  }
+}
+
+bool vectorKernelsRun() { return chooseSimdLevel() >= kSimdSse && sse2Level() == kSse2Usable; }
+
+std::uint32_t fullByteDistance(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += static_cast<std::uint32_t>((a[i] - b[i]) * (a[i] - b[i]));
+  return sum;
+}
+
+// Bounds that reach every stopping point: none, zero, the full distance and
+// one below it, every partial sum at a block end and one below it.
+std::vector<std::uint32_t> interestingBounds(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                                             std::mt19937& rng) {
+  std::vector<std::uint32_t> bounds = {0, UINT32_MAX};
+  const std::uint32_t full = fullByteDistance(a, b);
+  bounds.push_back(full);
+  if (full > 0) bounds.push_back(full - 1);
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    sum += static_cast<std::uint32_t>((a[i] - b[i]) * (a[i] - b[i]));
+    if ((i + 1) % 8 == 0) {
+      bounds.push_back(sum);
+      if (sum > 0) bounds.push_back(sum - 1);
+    }
+  }
+  bounds.push_back(std::uniform_int_distribution<std::uint32_t>(0, full + 1)(rng));
+  return bounds;
+}
+
+std::vector<std::uint8_t> randomFeature(std::mt19937& rng, std::size_t length, int spread) {
+  std::vector<std::uint8_t> f(length);
+  std::uniform_int_distribution<int> value(0, spread);
+  for (auto& v : f) v = static_cast<std::uint8_t>(value(rng));
+  return f;
+}
+
+TEST(ByteDistance, EveryKernelFollowsItsStoppingRule) {
+  std::mt19937 rng(1234);
+  struct Kernel {
+    const char* name;
+    ByteDistanceKernel kernel;
+    StopRule (*rule)(std::int32_t);
+    bool vector;
+  };
+  const Kernel kernels[] = {
+      {"scalar", byteDistanceScalar, scalarByteRule, false},
+      {"64-bit", byteDistance64, [](std::int32_t length) { return length == 196 ? byte64Rule() : scalarByteRule(length); }, true},
+      {"128-bit", byteDistance128, [](std::int32_t length) { return length == 196 ? byte128Rule() : scalarByteRule(length); }, true},
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    // Mostly the directional feature's length; a few others go to the scalar rule.
+    const std::size_t length = trial % 10 == 9 ? std::size_t(trial % 37) : 196;
+    const int spread = trial % 3 == 0 ? 255 : 40;  // far apart and close features
+    const auto a = randomFeature(rng, length, spread);
+    const auto b = randomFeature(rng, length, spread);
+    for (const std::uint32_t bound : interestingBounds(a, b, rng)) {
+      for (const Kernel& k : kernels) {
+        if (k.vector && !vectorKernelsRun()) continue;
+        const auto n = static_cast<std::int32_t>(length);
+        ASSERT_EQ(k.kernel(a.data(), b.data(), n, bound), byteModel(a.data(), b.data(), n, bound, k.rule(n)))
+            << k.name << " length " << length << " bound " << bound << " trial " << trial;
+      }
+    }
+  }
+}
+
+TEST(ByteDistance, AKeptResultIsTheFullDistance) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 200; ++trial) {
+    const auto a = randomFeature(rng, 196, 60);
+    const auto b = randomFeature(rng, 196, 60);
+    const std::uint32_t full = fullByteDistance(a, b);
+    for (const std::uint32_t bound : interestingBounds(a, b, rng)) {
+      for (const ByteDistanceKernel k : {byteDistanceScalar, byteDistance64, byteDistance128}) {
+        const std::uint32_t d = k(a.data(), b.data(), 196, bound);
+        if (d <= bound) {
+          EXPECT_EQ(d, full);
+        } else {
+          EXPECT_GT(full, bound);
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteDistance, EdgeCases) {
+  std::vector<std::uint8_t> a(196, 77);
+  for (const ByteDistanceKernel k : {byteDistanceScalar, byteDistance64, byteDistance128}) {
+    for (const std::uint32_t bound : {0u, 1u, UINT32_MAX}) EXPECT_EQ(k(a.data(), a.data(), 196, bound), 0u);
+  }
+  // With bound 0 the scalar kernel stops after the first 8 elements once
+  // their sum is positive.
+  std::vector<std::uint8_t> b = a;
+  b[3] = 79;    // 4 in the first block
+  b[100] = 0;   // far more later on
+  EXPECT_EQ(byteDistanceScalar(a.data(), b.data(), 196, 0), 4u);
+  // The last length mod 8 elements are added without a test.
+  std::vector<std::uint8_t> c(12, 0), d(12, 0);
+  d[10] = 3;
+  EXPECT_EQ(byteDistanceScalar(c.data(), d.data(), 12, 0), 9u);
+  // The 64-bit kernel does not stop on a bound equal to a partial sum: the
+  // sum then goes on and the full distance comes back when it is no larger.
+  std::vector<std::uint8_t> e(196, 0);
+  e[0] = 2;  // partial sum 4 from the first block on
+  if (vectorKernelsRun()) {
+    EXPECT_EQ(byteDistance64(a.data(), a.data(), 196, 0), 0u);
+    std::vector<std::uint8_t> zero(196, 0);
+    EXPECT_EQ(byteDistance64(zero.data(), e.data(), 196, 4), 4u);
+    e[180] = 1;  // in the twelfth block, which is not tested
+    EXPECT_EQ(byteDistance64(zero.data(), e.data(), 196, 4), 5u);
+    EXPECT_EQ(byteDistance64(zero.data(), e.data(), 196, 3), 4u);  // stopped after the first block
+    EXPECT_EQ(byteDistance128(zero.data(), e.data(), 196, 3), 4u);  // stopped after 160 elements
+  }
+}
+
+std::vector<float> randomVector(std::mt19937& rng, std::size_t length) {
+  std::vector<float> v(length);
+  std::normal_distribution<float> value(0.0f, 1.0f);
+  for (auto& x : v) x = value(rng);
+  return v;
+}
+
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+TEST(FloatDistance, KernelsFollowTheirOrderAndStoppingRule) {
+  std::mt19937 rng(77);
+  for (int trial = 0; trial < 400; ++trial) {
+    const std::int32_t length = trial < 60 ? trial : (trial % 2 ? 150 : 456);
+    const auto a = randomVector(rng, static_cast<std::size_t>(length));
+    const auto b = randomVector(rng, static_cast<std::size_t>(length));
+    const float full = floatScalarModel(a.data(), b.data(), length, INFINITY);
+    for (const float bound : {0.0f, INFINITY, full, full * 0.5f, full * 0.9f, full * 0.1f}) {
+      const float scalar = floatDistanceScalar(a.data(), b.data(), length, bound);
+      ASSERT_TRUE(sameBits(scalar, floatScalarModel(a.data(), b.data(), length, bound)))
+          << "length " << length << " bound " << bound;
+      if (!vectorKernelsRun()) continue;
+      const float vector = floatDistance128(a.data(), b.data(), length, bound);
+      ASSERT_TRUE(sameBits(vector, floatVectorModel(a.data(), b.data(), length, bound)))
+          << "length " << length << " bound " << bound;
+      // Unstopped, both give the distance up to the order of additions.
+      if (bound == INFINITY) {
+        EXPECT_NEAR(vector, scalar, 1e-5f * std::max(1.0f, scalar));
+      }
+    }
+  }
+}
+
+TEST(Projection, VectorKernelKeepsItsOrderOfAdditions) {
+  std::mt19937 rng(5);
+  for (const std::int32_t d : {0, 1, 3, 4, 5, 17, 391, 456}) {
+    const std::int32_t n = 7;
+    const auto x = randomVector(rng, static_cast<std::size_t>(d));
+    const auto rows = randomVector(rng, static_cast<std::size_t>(n * d));
+    std::vector<float> scalar(n), vector(n), model(n);
+    projectScalar(x.data(), rows.data(), n, d, scalar.data());
+    for (std::int32_t i = 0; i < n; ++i) {
+      float s = 0;
+      for (std::int32_t k = 0; k < d; ++k) s += x[k] * rows[i * d + k];
+      EXPECT_TRUE(sameBits(scalar[i], s)) << "d " << d;
+    }
+    if (!vectorKernelsRun()) continue;
+    project128(x.data(), rows.data(), n, d, vector.data());
+    projectVectorModel(x.data(), rows.data(), n, d, model.data());
+    for (std::int32_t i = 0; i < n; ++i) {
+      EXPECT_TRUE(sameBits(vector[i], model[i])) << "d " << d << " row " << i;
+      EXPECT_NEAR(vector[i], scalar[i], 1e-4f * std::max(1.0f, std::fabs(scalar[i])));
+    }
+  }
+}
+
+TEST(KernelSelection, SlotsFollowTheProcessorLevel) {
+  struct Case {
+    std::int16_t level, sse2;
+    ByteDistanceKernel byteKernel;
+    FloatDistanceKernel floatKernel;
+    ProjectionKernel projection;
+  };
+  const Case cases[] = {
+      {kSimdNone, kSse2Unusable, byteDistanceScalar, floatDistanceScalar, projectScalar},
+      {kSimdMmx, kSse2Unusable, byteDistance64, floatDistanceScalar, projectScalar},
+      {kSimdSse, kSse2Unusable, byteDistance64, floatDistance128, project128},
+      {kSimdSse, kSse2Usable, byteDistance128, floatDistance128, project128},
+  };
+  for (const Case& c : cases) {
+    selectDistanceKernels(c.level, c.sse2);
+    const DistanceKernels& slots = distanceKernels();
+    EXPECT_EQ(slots.byteDistance, c.byteKernel) << c.level << "/" << c.sse2;
+    EXPECT_EQ(slots.floatDistance, c.floatKernel) << c.level << "/" << c.sse2;
+    EXPECT_EQ(slots.projection, c.projection) << c.level << "/" << c.sse2;
+  }
+#if defined(__x86_64__)
+  // Every x86-64 processor has SSE and SSE2.
+  EXPECT_EQ(chooseSimdLevel(), kSimdSse);
+  EXPECT_EQ(sse2Level(), kSse2Usable);
+  selectDistanceKernels();
+  EXPECT_EQ(distanceKernels().byteDistance, byteDistance128);
+#endif
+  EXPECT_EQ(chooseSimdLevel(), chooseSimdLevel());
+}
+
+TEST(EngineImports, SwitchesReadOffWithoutTheEngine) {
+  EXPECT_EQ(engineLowQualityRecog(), 0);
+  EXPECT_EQ(engineRejectoutRecog(), 0);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
