@@ -9,7 +9,7 @@ namespace {
 constexpr std::int32_t kScalarBlock = 8;
 
 // Whether this build holds the vector kernels (distance_kernels_sse.cpp).
-#if defined(__SSE2__)
+#if defined(__SSE2__) && (defined(__i386__) || defined(__x86_64__))
 constexpr bool kVectorKernelsBuilt = true;
 #else
 constexpr bool kVectorKernelsBuilt = false;
@@ -17,30 +17,21 @@ constexpr bool kVectorKernelsBuilt = false;
 
 // The processor's vector units as the kernels need them: the system saves
 // the vector registers on every x86 kernel this runs on, so the processor's
-// feature flags decide alone.
-std::int16_t determineSimdLevel() {
-  if constexpr (!kVectorKernelsBuilt) {
-    return kSimdNone;
-  } else {
-#if defined(__i386__) || defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("sse")) return kSimdSse;
-    if (__builtin_cpu_supports("mmx")) return kSimdMmx;
+// feature flags decide alone. None where the vector kernels are not built.
+struct VectorUnits {
+  bool mmx = false;
+  bool sse = false;
+  bool sse2 = false;
+};
+VectorUnits vectorUnits() {
+  VectorUnits units;
+#if defined(__SSE2__) && (defined(__i386__) || defined(__x86_64__))
+  __builtin_cpu_init();
+  units.mmx = __builtin_cpu_supports("mmx");
+  units.sse = __builtin_cpu_supports("sse");
+  units.sse2 = __builtin_cpu_supports("sse2");
 #endif
-    return kSimdNone;
-  }
-}
-
-std::int16_t determineSse2Level() {
-  if constexpr (!kVectorKernelsBuilt) {
-    return kSse2Unusable;
-  } else {
-#if defined(__i386__) || defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("sse2")) return kSse2Usable;
-#endif
-    return kSse2Unusable;
-  }
+  return units;
 }
 
 std::int16_t storedSimdLevel = kSimdUnknown;
@@ -92,11 +83,14 @@ void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32
 }
 
 std::int16_t chooseSimdLevel() {
-  if (storedSimdLevel == kSimdUnknown) storedSimdLevel = determineSimdLevel();
+  if (storedSimdLevel == kSimdUnknown) {
+    const VectorUnits units = vectorUnits();
+    storedSimdLevel = units.sse ? kSimdSse : units.mmx ? kSimdMmx : kSimdNone;
+  }
   return storedSimdLevel;
 }
 
-std::int16_t sse2Level() { return determineSse2Level(); }
+std::int16_t sse2Level() { return vectorUnits().sse2 ? kSse2Usable : kSse2Unusable; }
 
 DistanceKernels& distanceKernels() {
   static DistanceKernels slots;
