@@ -161,8 +161,8 @@ TEST(FeatCompress, PowerTablesThenProjection) {
 
 // ---------------------------------------------------------------------------
 // Golden directional features of drawn glyphs. The dictionaries are
-// trained on these bytes: a change here needs new dictionaries (and a new
-// feature version). Regenerate with
+// trained on these bytes: a change here needs new dictionaries. The small
+// glyphs go through the common library's zoom. Regenerate with
 //   QUVEL_WRITE_GOLDEN=recog_jpn/tests/golden_directional_features.inc kestrun_features_test
 // run from the source folder.
 
