@@ -80,12 +80,13 @@ GridRegion* rootOf(GridRegion* region) {
   return region;
 }
 
-// Drops the regions that were absorbed or marked deleted from the list.
-void removeDroppedRegions(GridRegion*& list) {
+// Frees the regions of the list for which drop(region) holds.
+template <class Drop>
+void removeRegionsIf(GridRegion*& list, Drop drop) {
   GridRegion** link = &list;
   while (*link != nullptr) {
     GridRegion* r = *link;
-    if (r->mergedInto != nullptr || r->deleted != 0) {
+    if (drop(*r)) {
       *link = r->next;
       FREE(r, sizeof(GridRegion));
     } else {
@@ -181,12 +182,12 @@ void setCellsOfDeleted(CellGrids& g, std::int32_t value) {
   }
 }
 
-// Blocks whose dark cells and large holes cover less than 70 % of their
+// Blocks whose dark cells and filled holes cover less than 70 % of their
 // bounding box (frames, rings) are not reverse video: their cells go to 0.
-void clearHollowBlocks(CellGrids& g, const GridRegion* dark, const GridRegion* light) {
+void clearHollowBlocks(CellGrids& g, const GridRegion* dark, const GridRegion* filled) {
   for (const GridRegion* d = dark; d != nullptr; d = d->next) {
     std::int64_t total = d->count;
-    for (const GridRegion* l = light; l != nullptr; l = l->next) {
+    for (const GridRegion* l = filled; l != nullptr; l = l->next) {
       if (l->firstColumn > d->firstColumn && l->lastColumn < d->lastColumn && l->firstRow > d->firstRow &&
           l->lastRow < d->lastRow) {
         total += l->count;
@@ -336,17 +337,17 @@ int correctReverseVideo(CPICT_INFO* image) {
     if (tooSmall(r->lastColumn - r->firstColumn + 1, r->lastRow - r->firstRow + 1)) r->deleted = 1;
   }
   setCellsOfDeleted(g, 0);
-  removeDroppedRegions(dark);
+  removeRegionsIf(dark, [](const GridRegion& r) { return r.mergedInto != nullptr || r.deleted != 0; });
 
-  // Light holes: small ones are filled (letters inside a block), large ones
-  // count towards the solidity of the block around them.
+  // Light holes: small ones are filled (letters inside a block) and count
+  // towards the solidity of the block around them; large ones stay light.
   if (!labelCells(g, [](std::int32_t v) { return v != 1; }, light)) return fail();
   for (GridRegion* r = light; r != nullptr; r = r->next) {
     if (r->mergedInto != nullptr) continue;
     if (tooSmall(r->lastColumn - r->firstColumn, r->lastRow - r->firstRow)) r->deleted = 1;
   }
   setCellsOfDeleted(g, 1);
-  removeDroppedRegions(light);
+  removeRegionsIf(light, [](const GridRegion& r) { return r.mergedInto != nullptr || r.deleted == 0; });
 
   clearHollowBlocks(g, dark, light);
   freeRegions(dark);
