@@ -17,9 +17,9 @@ constexpr int kContrastDivisor = 5;
 
 // Work tables of one binarisation, released together.
 struct LogicalLevelTables {
-  std::int32_t* box = nullptr;        // X * Y window sums
-  std::int32_t** boxRows = nullptr;   // Y row pointers into box
-  std::int64_t* columnSums = nullptr; // X sums of one window's column
+  std::int32_t* box = nullptr;         // X * Y window sums
+  std::int32_t** boxRows = nullptr;    // Y row pointers into box
+  std::int64_t* columnSums = nullptr;  // X sums of one window's column
   std::size_t cells = 0;
   std::size_t rows = 0;
   std::size_t columns = 0;

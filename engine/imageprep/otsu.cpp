@@ -9,12 +9,12 @@ namespace {
 constexpr double kMinWeightProduct = 1e-10;
 
 struct OtsuSearch {
-  int t = -1;           // best level, -1 when none qualified
-  double best = -1.0;   // its between-class variance
-  double weight0 = 0;   // class 0 weight at the best level
-  double sum0 = 0;      // class 0 first moment at the best level
-  double meanT = 0;     // mean of the whole histogram
-  double varianceT = 0; // variance of the whole histogram
+  int t = -1;            // best level, -1 when none qualified
+  double best = -1.0;    // its between-class variance
+  double weight0 = 0;    // class 0 weight at the best level
+  double sum0 = 0;       // class 0 first moment at the best level
+  double meanT = 0;      // mean of the whole histogram
+  double varianceT = 0;  // variance of the whole histogram
 };
 
 OtsuSearch searchOtsu(const double* p, int n) {
@@ -99,15 +99,26 @@ void normalizeHistogram(const std::uint64_t (&counts)[kGrayLevels], int from, in
   for (int i = from; i <= to; ++i) p[i] = double(counts[i]) / double(total);
 }
 
-int otsuDarkRatio(int* t, const CPICT_INFO* gray, double* eta, double* dark) {
+namespace {
+
+// The counts and the normalised histogram of a picture; false (with *t =
+// 128) for a picture that is not 8-bit.
+bool pictureHistogram(const CPICT_INFO* gray, int* t, std::uint64_t (&counts)[kGrayLevels], double (&p)[kGrayLevels]) {
   if (!isEightBitPicture(gray)) {
     put(t, 128);
-    return kOtsuWrongPicture;
+    return false;
   }
-  std::uint64_t counts[kGrayLevels];
   grayHistogram(*gray, counts);
-  double p[kGrayLevels];
   normalizeHistogram(counts, 0, kGrayLevels - 1, p);
+  return true;
+}
+
+}  // namespace
+
+int otsuDarkRatio(int* t, const CPICT_INFO* gray, double* eta, double* dark) {
+  std::uint64_t counts[kGrayLevels];
+  double p[kGrayLevels];
+  if (!pictureHistogram(gray, t, counts, p)) return kOtsuWrongPicture;
   const int threshold = otsuThreshold(p, kGrayLevels, eta);
   put(t, threshold);
   if (dark != nullptr) {
@@ -125,14 +136,9 @@ int otsuDarkRatio(int* t, const CPICT_INFO* gray, double* eta, double* dark) {
 }
 
 int otsuStatsOfImage(int* t, const CPICT_INFO* gray, double* eta, double* mu0, double* mu1, double* w0, double* w1) {
-  if (!isEightBitPicture(gray)) {
-    put(t, 128);
-    return kOtsuWrongPicture;
-  }
   std::uint64_t counts[kGrayLevels];
-  grayHistogram(*gray, counts);
   double p[kGrayLevels];
-  normalizeHistogram(counts, 0, kGrayLevels - 1, p);
+  if (!pictureHistogram(gray, t, counts, p)) return kOtsuWrongPicture;
   put(t, otsuThresholdStats(p, kGrayLevels, eta, mu0, mu1, w0, w1));
   return kOtsuOk;
 }

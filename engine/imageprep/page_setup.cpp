@@ -114,13 +114,20 @@ struct SetupArgs {
   int* dpiOut;
   int* widthOut;
   int* heightOut;
-  int type, binarizeMode, colorLineBinarize, enlarge, cameraImage, reverseVideo, makeClosed, deblurLevel;
+  int type;
+  int binarizeMode;
+  int colorLineBinarize;
+  int enlarge;
+  int cameraImage;
+  int reverseVideo;
+  int makeClosed;
+  int deblurLevel;
   bool handBack;  // whether the caller can take a new picture in *dib
 };
 
 class PageSetup {
  public:
-  PageSetup(const SetupArgs& args) : a_(args), page_(pageState()) {}
+  explicit PageSetup(const SetupArgs& args) : a_(args), page_(pageState()) {}
   int run();
 
  private:
@@ -208,8 +215,7 @@ int PageSetup::readPicture() {
     quvel::GLockGuard lock(dib);
     DibView view;
     if (!view.open(lock.data(), quvel::ghSize(dib))) return kEngineNotRun;
-    deblur = view.layout.header.bitCount == 24 && a_.cameraImage == 1 && a_.type != kSetupPlain &&
-             a_.deblurLevel > 0;
+    deblur = view.layout.header.bitCount == 24 && a_.cameraImage == 1 && a_.type != kSetupPlain && a_.deblurLevel > 0;
   }
   // The correction's failures leave the picture as it was.
   if (deblur && services.deblur != nullptr) services.deblur(dib, a_.deblurLevel);
@@ -283,8 +289,9 @@ int PageSetup::enlargePage() {
   if (outOfMemory(r)) return fail(kEngineNoMemory);
   if (r != 1 || scale <= 1.0) return kEngineNothing;
   WorkPicture enlarged;
-  const short made = kind_ == kPageBinary ? MICopyCPictToCPict(&layout(), &enlarged.p)
-                                          : MakeXYScalingImageFromPict(&src_.p, &enlarged.p, scale, scale, 0, kBilinear, 0);
+  const short made = kind_ == kPageBinary
+                         ? MICopyCPictToCPict(&layout(), &enlarged.p)
+                         : MakeXYScalingImageFromPict(&src_.p, &enlarged.p, scale, scale, 0, kBilinear, 0);
   if (outOfMemory(made)) return fail(kEngineNoMemory);
   if (made == kImgOk) {
     replacePicture(src_.p, enlarged.p);
@@ -483,18 +490,39 @@ int enlargeSmallPrint(CPICT_INFO* layoutImage, CPICT_INFO* gimg0, CPICT_INFO* co
 int SetLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heightOut, int type, int binarizeMode,
                      int colorLineBinarize, int enlarge, int cameraImage, int reverseVideo, int makeClosed,
                      int deblurLevel) {
-  const SetupArgs args{dib,        dpiOut,          widthOut,     heightOut,  type,
-                       binarizeMode, colorLineBinarize, enlarge, cameraImage, reverseVideo,
-                       makeClosed, deblurLevel,     true};
-  return PageSetup(args).run();
+  return PageSetup(SetupArgs{.dib = dib,
+                             .dpiOut = dpiOut,
+                             .widthOut = widthOut,
+                             .heightOut = heightOut,
+                             .type = type,
+                             .binarizeMode = binarizeMode,
+                             .colorLineBinarize = colorLineBinarize,
+                             .enlarge = enlarge,
+                             .cameraImage = cameraImage,
+                             .reverseVideo = reverseVideo,
+                             .makeClosed = makeClosed,
+                             .deblurLevel = deblurLevel,
+                             .handBack = true})
+      .run();
 }
 
 int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLineBinarize, int cameraImage,
                    int reverseVideo, int makeClosed, int deblurLevel) {
-  const SetupArgs args{&dib,         nullptr,           nullptr, nullptr,     type,
-                       binarizeMode, colorLineBinarize, 0,       cameraImage, reverseVideo,
-                       makeClosed,   deblurLevel,       false};
-  return PageSetup(args).run();
+  // The set-up works on its own copy of the handle and hands nothing back.
+  return PageSetup(SetupArgs{.dib = &dib,
+                             .dpiOut = nullptr,
+                             .widthOut = nullptr,
+                             .heightOut = nullptr,
+                             .type = type,
+                             .binarizeMode = binarizeMode,
+                             .colorLineBinarize = colorLineBinarize,
+                             .enlarge = 0,
+                             .cameraImage = cameraImage,
+                             .reverseVideo = reverseVideo,
+                             .makeClosed = makeClosed,
+                             .deblurLevel = deblurLevel,
+                             .handBack = false})
+      .run();
 }
 
 CPICT_INFO* GetLayoutImage() { return &pageState().layoutImage[0]; }

@@ -20,11 +20,11 @@
 
 // Kinds of page picture.
 enum PageImageKind : int {
-  kPageBinary = 0,          // 1 bit
-  kPageGray = 1,            // 8 bits without a colour table
-  kPageColor24 = 2,         // 24 bits
-  kPageColorPalette8 = 3,   // 8 bits with a colour table
-  kPageColorPalette4 = 4,   // 4 bits
+  kPageBinary = 0,         // 1 bit
+  kPageGray = 1,           // 8 bits without a colour table
+  kPageColor24 = 2,        // 24 bits
+  kPageColorPalette8 = 3,  // 8 bits with a colour table
+  kPageColorPalette4 = 4,  // 4 bits
 };
 
 // Binarisation modes of the set-up.
@@ -38,19 +38,19 @@ enum SetupBinarizeMode : int {
 
 // Set-up types.
 enum SetupType : int {
-  kSetupFull = 1,        // every step
-  kSetupPlain = 2,       // no camera correction, no enlargement
-  kSetupKeepRcg = 3,     // keeps a work image that has pixels; never hands back a new picture at the end
+  kSetupFull = 1,     // every step
+  kSetupPlain = 2,    // no camera correction, no enlargement
+  kSetupKeepRcg = 3,  // keeps a work image that has pixels; never hands back a new picture at the end
 };
 
 // What the set-up keeps between pages; field layout and instant recognition
 // read it.
 struct ImageSetupState {
-  int pageImageKind = kPageBinary;        // PageImageKind of the last set-up
-  std::int16_t binarizeMode = 1;          // the mode argument of the last set-up
-  std::uint16_t colorLineBinarize = 0;    // its colour-line switch; 0 for grey pictures
-  std::int16_t cameraImage = 0;           // its camera argument
-  int distortionCorrecting = 0;           // 1 while the camera distortion correction runs
+  int pageImageKind = kPageBinary;      // PageImageKind of the last set-up
+  std::int16_t binarizeMode = 1;        // the mode argument of the last set-up
+  std::uint16_t colorLineBinarize = 0;  // its colour-line switch; 0 for grey pictures
+  std::int16_t cameraImage = 0;         // its camera argument
+  int distortionCorrecting = 0;         // 1 while the camera distortion correction runs
 };
 
 ImageSetupState& imageSetupState();

@@ -100,7 +100,8 @@ std::int32_t countRowBits(const std::uint8_t* row, std::int32_t x1, std::int32_t
   const std::int32_t first = x1 >> 3;
   const std::int32_t last = x2 >> 3;
   if (first == last) return std::popcount(unsigned(row[first] & bitMaskFrom(x1) & bitMaskTo(x2)));
-  std::int32_t n = std::popcount(unsigned(row[first] & bitMaskFrom(x1))) + std::popcount(unsigned(row[last] & bitMaskTo(x2)));
+  std::int32_t n =
+      std::popcount(unsigned(row[first] & bitMaskFrom(x1))) + std::popcount(unsigned(row[last] & bitMaskTo(x2)));
   for (std::int32_t b = first + 1; b < last; ++b) n += std::popcount(unsigned(row[b]));
   return n;
 }
@@ -331,7 +332,9 @@ int correctReverseVideo(CPICT_INFO* image) {
     freeRegions(light);
     return kReverseVideoNoMemory;
   };
-  if (!labelCells(g, [](std::int32_t v) { return v == 1; }, dark)) return fail();
+  if (!labelCells(
+          g, [](std::int32_t v) { return v == 1; }, dark))
+    return fail();
   for (GridRegion* r = dark; r != nullptr; r = r->next) {
     if (r->mergedInto != nullptr) continue;
     if (tooSmall(r->lastColumn - r->firstColumn + 1, r->lastRow - r->firstRow + 1)) r->deleted = 1;
@@ -341,7 +344,9 @@ int correctReverseVideo(CPICT_INFO* image) {
 
   // Light holes: small ones are filled (letters inside a block) and count
   // towards the solidity of the block around them; large ones stay light.
-  if (!labelCells(g, [](std::int32_t v) { return v != 1; }, light)) return fail();
+  if (!labelCells(
+          g, [](std::int32_t v) { return v != 1; }, light))
+    return fail();
   for (GridRegion* r = light; r != nullptr; r = r->next) {
     if (r->mergedInto != nullptr) continue;
     if (tooSmall(r->lastColumn - r->firstColumn, r->lastRow - r->firstRow)) r->deleted = 1;

@@ -12,7 +12,7 @@
 
 // Result codes.
 enum : int {
-  kReverseVideoDone = 0,       // done, nothing to do, or a page too small to hold a block
+  kReverseVideoDone = 0,  // done, nothing to do, or a page too small to hold a block
   kReverseVideoNoMemory = -111,
 };
 

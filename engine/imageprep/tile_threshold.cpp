@@ -110,9 +110,7 @@ void buildThresholdImage(std::uint8_t* threshold, std::int32_t width, std::int32
   const auto tileRow = [&](int i) { return ny == 1 ? 0 : i; };
   const auto xc = [&](int j) { return nx == 1 ? (j == 0 ? 0 : width - 1) : tiles[j].centreX; };
   const auto yc = [&](int i) { return ny == 1 ? (i == 0 ? 0 : height - 1) : tiles[std::ptrdiff_t(i) * nx].centreY; };
-  const auto at = [&](int i, int j) {
-    return int(tiles[std::ptrdiff_t(tileRow(i)) * nx + tileColumn(j)].threshold);
-  };
+  const auto at = [&](int i, int j) { return int(tiles[std::ptrdiff_t(tileRow(i)) * nx + tileColumn(j)].threshold); };
   for (int i = 0; i + 1 < rows; ++i) {
     for (int j = 0; j + 1 < columns; ++j) {
       const std::int32_t w = xc(j + 1) - xc(j) + 1;

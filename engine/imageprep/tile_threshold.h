@@ -15,14 +15,14 @@
 // One tile of the page.
 struct GrayTile {
   std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // inclusive; tiles share their last row and column
-  std::uint8_t threshold = 0;                    // the threshold of the tile's group
-  std::int16_t mean = 0;                         // rounded mean grey level
-  double deviation = 0;                          // standard deviation of the grey levels
-  std::int16_t key = 0;                          // brightness key: trunc(mean + deviation / 2)
+  std::uint8_t threshold = 0;                   // the threshold of the tile's group
+  std::int16_t mean = 0;                        // rounded mean grey level
+  double deviation = 0;                         // standard deviation of the grey levels
+  std::int16_t key = 0;                         // brightness key: trunc(mean + deviation / 2)
   std::int32_t group = 0;
-  std::int32_t centreX = 0, centreY = 0;         // where the tile's threshold holds exactly
+  std::int32_t centreX = 0, centreY = 0;  // where the tile's threshold holds exactly
   std::int32_t histogram[256] = {};
-  std::int32_t count = 0;                        // pixels
+  std::int32_t count = 0;  // pixels
 };
 
 // Binarises the grey picture `gray` into `out` (1-bit, gray's geometry and

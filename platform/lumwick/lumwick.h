@@ -10,8 +10,8 @@
 
 // Results.
 enum : int {
-  kLumwickCorrected = 1,        // the picture was changed
-  kLumwickUnchanged = 0,        // nothing to correct, or the correction is not available
+  kLumwickCorrected = 1,  // the picture was changed
+  kLumwickUnchanged = 0,  // nothing to correct, or the correction is not available
   kLumwickNoMemory = -111,
   kLumwickWrongPicture = -132,  // no pixels, or a depth the function does not take
 };

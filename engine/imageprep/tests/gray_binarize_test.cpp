@@ -31,7 +31,8 @@ TEST(ChooseBinarizeMethod, DecisionsByHistogramShape) {
   };
   for (const Case& c : cases) {
     Pict gray;
-    graytest::letterPage(gray.p, 200, 120, c.cell, c.ink, [&](int, int) { return c.paperLevel; }, c.noise);
+    graytest::letterPage(
+        gray.p, 200, 120, c.cell, c.ink, [&](int, int) { return c.paperLevel; }, c.noise);
     int decision = 99;
     int t = -5;
     ASSERT_EQ(chooseBinarizeMethod(&decision, &t, gray.get()), kBinarizeOk) << c.name;
@@ -95,7 +96,8 @@ TEST(BinarizeGray, PalettePicturesAreRefused) {
 TEST(BinarizeOtsu, PolarityDetectionTurnsLightTextBlack) {
   // Light letters on a dark page: the dark class is far over 70 %.
   Pict gray;
-  graytest::letterPage(gray.p, 120, 60, 24, 220, [](int, int) { return 40; }, 3);
+  graytest::letterPage(
+      gray.p, 120, 60, 24, 220, [](int, int) { return 40; }, 3);
   const auto letters = [](int x, int y) { return graytest::onLetter(x, y, 24); };
   Pict plain;
   ASSERT_EQ(binarizeOtsu(gray.get(), plain.get(), false), kBinarizeOk);
@@ -111,18 +113,14 @@ TEST(BinarizeOtsu, PolarityDetectionTurnsLightTextBlack) {
     const bool frame = x < 6 || x >= 34 || y < 6 || y >= 34;
     return (frame == frameDark ? 30u : 220u) + imgtest::noise(x, y) % 7u - 3u;
   };
-  Pict framed;
-  imgtest::make(framed.p, 40, 40, 8, [&](int x, int y) { return level(x, y, true); });
-  Pict framedBits;
-  ASSERT_EQ(binarizeOtsu(framed.get(), framedBits.get(), true), kBinarizeOk);
-  EXPECT_EQ(imgtest::pixel(framedBits.p, 0, 0), 0u);
-  EXPECT_EQ(imgtest::pixel(framedBits.p, 20, 20), 1u);
-  Pict inner;
-  imgtest::make(inner.p, 40, 40, 8, [&](int x, int y) { return level(x, y, false); });
-  Pict innerBits;
-  ASSERT_EQ(binarizeOtsu(inner.get(), innerBits.get(), true), kBinarizeOk);
-  EXPECT_EQ(imgtest::pixel(innerBits.p, 0, 0), 0u);
-  EXPECT_EQ(imgtest::pixel(innerBits.p, 20, 20), 1u);
+  for (bool frameDark : {true, false}) {
+    Pict picture;
+    imgtest::make(picture.p, 40, 40, 8, [&](int x, int y) { return level(x, y, frameDark); });
+    Pict bits;
+    ASSERT_EQ(binarizeOtsu(picture.get(), bits.get(), true), kBinarizeOk);
+    EXPECT_EQ(imgtest::pixel(bits.p, 0, 0), 0u) << frameDark;
+    EXPECT_EQ(imgtest::pixel(bits.p, 20, 20), 1u) << frameDark;
+  }
 }
 
 TEST(BinarizeOtsu, ReusesALargeEnoughBufferAndRefusesASmallOne) {

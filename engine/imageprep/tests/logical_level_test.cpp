@@ -52,8 +52,9 @@ TEST(LogicalLevel, MatchesTheDefinitionWindowByWindow) {
     ASSERT_EQ(bits->bitsPerPixel, 1);
     ASSERT_EQ(bits->bytesPerRow, CalculateCje(c.width, 1));
     EXPECT_TRUE(graytest::paddingIsWhite(bits.p));
-    EXPECT_EQ(graytest::wrongPixels(bits.p, [&](int x, int y) { return referenceBlack(gray.p, x, y, c.stroke, c.contrast); }),
-              0)
+    EXPECT_EQ(
+        graytest::wrongPixels(bits.p, [&](int x, int y) { return referenceBlack(gray.p, x, y, c.stroke, c.contrast); }),
+        0)
         << c.width << " x " << c.height << " s " << c.stroke;
   }
 }
@@ -76,7 +77,8 @@ TEST(LogicalLevel, DarkLinesOnWhiteIncludingAtTheBorder) {
 
 TEST(LogicalLevel, ZeroContrastIsDerivedFromTheClassMeans) {
   Pict gray;
-  graytest::letterPage(gray.p, 64, 48, 16, 60, [](int x, int) { return 160 + x; }, 6);
+  graytest::letterPage(
+      gray.p, 64, 48, 16, 60, [](int x, int) { return 160 + x; }, 6);
   double eta = 0, mu0 = 0, mu1 = 0;
   int t = 0;
   ASSERT_EQ(otsuStatsOfImage(&t, gray.get(), &eta, &mu0, &mu1, nullptr, nullptr), kOtsuOk);

@@ -35,7 +35,9 @@ bool letter(int x, int y) { return graytest::onLetter(x, y, kCell); }
 // them: letters in dark ink on light paper.
 quvel::GHandle makeDib(Depth depth, int w, int h, int dpi, const std::function<bool(int, int)>& ink = letter) {
   std::vector<std::uint8_t> palette;
-  const auto entry = [&](int r, int g, int b) { palette.insert(palette.end(), {std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}); };
+  const auto entry = [&](int r, int g, int b) {
+    palette.insert(palette.end(), {std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0});
+  };
   int bits = 8;
   std::function<std::uint32_t(int, int)> value;
   switch (depth) {
@@ -135,8 +137,8 @@ TEST_F(PageSetupTest, EveryDepthMakesItsPageImages) {
     bool hasColour;
   };
   const Case cases[] = {
-      {Depth::Bits1, kPageBinary, false, false},    {Depth::Palette4, kPageColorPalette4, true, true},
-      {Depth::Gray8, kPageGray, true, false},       {Depth::Palette8, kPageColorPalette8, true, true},
+      {Depth::Bits1, kPageBinary, false, false}, {Depth::Palette4, kPageColorPalette4, true, true},
+      {Depth::Gray8, kPageGray, true, false},    {Depth::Palette8, kPageColorPalette8, true, true},
       {Depth::Rgb24, kPageColor24, true, true},
   };
   for (const Case& c : cases) {
@@ -183,7 +185,8 @@ TEST_F(PageSetupTest, WorkingResolutionFromTheEstimateOrTheStatedOneWithinLimits
     int estimate;  // 0: no estimate
     int working;
   };
-  for (const Case c : {Case{0, 0, 200}, Case{1200, 0, 600}, Case{150, 0, 200}, Case{300, 0, 300}, Case{300, 350, 350}}) {
+  for (const Case c :
+       {Case{0, 0, 200}, Case{1200, 0, 600}, Case{150, 0, 200}, Case{300, 0, 300}, Case{300, 350, 350}}) {
     setupServices().virtualDpi = nullptr;
     if (c.estimate != 0) estimateAs(c.estimate);
     ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 64, 40, c.stated)), kSetupFull, 2, 0, 0, 0, 0, 0),
@@ -217,17 +220,17 @@ TEST_F(PageSetupTest, SmallPrintIsEnlargedToLookLike320Dpi) {
       EXPECT_EQ(handed.header.bitCount, 1);
     }
     // A grey page: the grey and binary pages are enlarged, the letters stay.
-    ASSERT_EQ(SetLayoutImageEx(keep(makeDib(Depth::Gray8, 100, 60, 300)), nullptr, &w, &h, kSetupFull, 2, 0, 1, 0,
-                               0, 0, 0),
-              kEngineNothing);
+    ASSERT_EQ(
+        SetLayoutImageEx(keep(makeDib(Depth::Gray8, 100, 60, 300)), nullptr, &w, &h, kSetupFull, 2, 0, 1, 0, 0, 0, 0),
+        kEngineNothing);
     EXPECT_EQ(gray().width, 100 * c.factor);
     EXPECT_EQ(layout().width, 100 * c.factor);
     EXPECT_EQ(w, 100 * c.factor);
   }
   // Without an estimate nothing is enlarged.
   setupServices().virtualDpi = nullptr;
-  ASSERT_EQ(SetLayoutImageEx(keep(makeDib(Depth::Bits1, 100, 60, 300)), nullptr, nullptr, nullptr, kSetupFull, 2, 0,
-                             1, 0, 0, 0, 0),
+  ASSERT_EQ(SetLayoutImageEx(keep(makeDib(Depth::Bits1, 100, 60, 300)), nullptr, nullptr, nullptr, kSetupFull, 2, 0, 1,
+                             0, 0, 0, 0),
             kEngineNothing);
   EXPECT_EQ(layout().width, 100);
 }
@@ -315,8 +318,7 @@ TEST_F(PageSetupTest, TypeThreeKeepsAWorkImageAndItsLayout) {
   fillImageRect(&rcg(), &dot);
   const std::uint8_t* work = rcg().pixels;
   ASSERT_EQ(setOneField(&page().curLayout.list[1], 0, 0, 10, 10, &page().defaultAttributes, &layout()), 1);
-  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 64, 32, 300)), kSetupKeepRcg, 2, 0, 0, 0, 0, 0),
-            kEngineNothing);
+  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 64, 32, 300)), kSetupKeepRcg, 2, 0, 0, 0, 0, 0), kEngineNothing);
   EXPECT_EQ(rcg().pixels, work);
   EXPECT_EQ(imgtest::pixel(rcg(), 3, 3), 1u);
   EXPECT_EQ(numberOfFlds(page().curLayout.list[1]), 1);

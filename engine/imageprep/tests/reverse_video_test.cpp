@@ -26,7 +26,8 @@ struct CellRect {
 bool onGlyph(int x, int y) { return x % 16 < 4 && y % 16 < 6; }
 
 void page(Pict& p, int columns, int rows, const std::function<bool(int, int)>& black, int dpi = 200) {
-  imgtest::make(p.p, columns * kCell, rows * kCell, 1, [&](int x, int y) { return black(x, y) ? 1u : 0u; }, dpi);
+  imgtest::make(
+      p.p, columns * kCell, rows * kCell, 1, [&](int x, int y) { return black(x, y) ? 1u : 0u; }, dpi);
 }
 
 std::vector<std::string> art(const Pict& p) { return imgtest::toArt(p.p); }
@@ -86,9 +87,8 @@ TEST(ReverseVideo, OutOfMemoryLeavesThePictureUntouched) {
   // Many separate small dark patches: every patch is a region allocation.
   const CellRect block{10, 10, 69, 29};
   Pict p;
-  page(p, 80, 40, [&](int x, int y) {
-    return block.contains(x, y) || ((x / kCell) % 3 == 0 && (y / kCell) % 3 == 0 && y > 260);
-  });
+  page(p, 80, 40,
+       [&](int x, int y) { return block.contains(x, y) || ((x / kCell) % 3 == 0 && (y / kCell) % 3 == 0 && y > 260); });
   const std::vector<std::string> before = art(p);
   for (unsigned long n = 1;; ++n) {
     int result = 0;

@@ -17,7 +17,8 @@ TEST(TileThreshold, UnevenLightingKeepsTextBlackAndPaperWhite) {
   // Paper from 250 on the left down to 120 on the right, letters at 20.
   constexpr int kCell = 40;
   Pict gray;
-  graytest::letterPage(gray.p, 600, 400, kCell, 20, [](int x, int) { return 250 - x * 130 / 600; }, 4);
+  graytest::letterPage(
+      gray.p, 600, 400, kCell, 20, [](int x, int) { return 250 - x * 130 / 600; }, 4);
   const auto letters = [](int x, int y) { return graytest::onLetter(x, y, kCell); };
   Pict bits;
   ASSERT_EQ(devideFixedGrayImage2(gray.get(), bits.get()), kBinarizeOk);
@@ -37,7 +38,8 @@ TEST(TileThreshold, PagesOfOneTileRowOrColumnKeepTheirPaperWhite) {
   };
   for (const Case c : {Case{400, 30}, Case{30, 400}, Case{20, 20}}) {
     Pict gray;
-    graytest::letterPage(gray.p, c.width, c.height, 20, 20, [](int, int) { return 235; }, 2);
+    graytest::letterPage(
+        gray.p, c.width, c.height, 20, 20, [](int, int) { return 235; }, 2);
     Pict bits;
     ASSERT_EQ(devideFixedGrayImage2(gray.get(), bits.get()), kBinarizeOk);
     EXPECT_EQ(graytest::wrongPixels(bits.p, [](int x, int y) { return graytest::onLetter(x, y, 20); }), 0)
@@ -82,7 +84,8 @@ TEST(TileThreshold, BadInputAndMemoryFailures) {
   EXPECT_EQ(out->pixels, nullptr);
 
   Pict gray;
-  graytest::letterPage(gray.p, 90, 70, 20, 20, [](int, int) { return 230; }, 2);
+  graytest::letterPage(
+      gray.p, 90, 70, 20, 20, [](int, int) { return 230; }, 2);
   Pict small;
   imgtest::make(small.p, 8, 8, 1, [](int, int) { return 1u; });
   EXPECT_EQ(devideFixedGrayImage2(gray.get(), small.get()), kBinarizeNoMemory);
