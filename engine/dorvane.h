@@ -27,6 +27,7 @@
 // SetRejectoutRecog (112), GetRejectoutRecog (88).
 #include "engine/layout/recognition_switches.h"
 #include "platform/base/export.h"
+#include "platform/base/global_memory.h"
 #include "platform/imageio/cpict_info.h"
 
 // Folder types of SetFolderPath.
@@ -89,6 +90,63 @@ QUVEL_C_EXPORT void* SetghDCImage(void* drawTarget);
 // ShowMessage (104): the switch of the engine's own message boxes; 0 hides
 // them (they then answer 1), anything else shows them. Returns `on`.
 QUVEL_C_EXPORT int ShowMessage(int on);
+
+// ---- Page image set-up -------------------------------------------------------
+
+// SetLayoutImageEx (26): makes the page images from the caller's packed
+// bitmap of 1, 4, 8 or 24 bits in *dib, which the caller keeps owning:
+// the binary page, the grey page (pictures that are not 1-bit), the colour
+// page (4-bit, 8-bit palette and 24-bit pictures), the closed page
+// (makeClosed 1) and an empty recognition work page; decides the working
+// resolution (the virtual resolution of the print, else the stated one kept
+// within 200..600) and drops the current layout.
+//   dpiOut, widthOut, heightOut  optional: the picture's resolution and size
+//   type               1 full set-up; 2 without camera correction and
+//                      enlargement; 3 keeps a work page that has pixels and
+//                      hands no picture back at the end; other values do
+//                      nothing (result 0)
+//   binarizeMode       0 Otsu, 1 tile thresholds, 2 automatic (24-bit
+//                      pictures); 3 logical-level local binarisation; 4
+//                      deskew and binarise by text lines; other values act
+//                      as 2
+//   colorLineBinarize  nonzero: mode 4 binarises colour text lines from the
+//                      colour page
+//   enlarge            1: a page of small print is enlarged (type 1)
+//   cameraImage        1 camera picture (straightened, deblurred, handed
+//                      back at once); 2 camera picture already corrected;
+//                      nonzero: logical-level binarisation
+//   reverseVideo       1: white-on-black blocks are turned black-on-white
+//   deblurLevel        > 0: camera-shake correction of 24-bit camera
+//                      pictures
+// When the set-up changes the picture (camera correction, enlargement,
+// deskew) the caller's bitmap is freed and *dib receives the new one, which
+// the caller then owns; the outputs describe it.
+// Results: 0 done; -2001 no bitmap; -1 a bitmap that does not validate or
+// has another depth, or mode 4 while the line-driven binarisation is not
+// part of this build; -111 out of memory (after the engine's memory
+// message); -132 the camera correction refused the picture.
+QUVEL_C_EXPORT int SetLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heightOut, int type,
+                                    int binarizeMode, int colorLineBinarize, int enlarge, int cameraImage,
+                                    int reverseVideo, int makeClosed, int deblurLevel);
+
+// SetLayoutImage (24): SetLayoutImageEx without outputs and enlargement.
+// The caller's bitmap is never replaced: the page images carry any
+// correction, the caller's picture stays as it was.
+QUVEL_C_EXPORT int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLineBinarize,
+                                  int cameraImage, int reverseVideo, int makeClosed, int deblurLevel);
+
+// GetLayoutImage (25), GetGimg0 (83): the engine's own binary and grey page
+// records (not to be freed; they may be empty).
+QUVEL_C_EXPORT CPICT_INFO* GetLayoutImage();
+QUVEL_C_EXPORT CPICT_INFO* GetGimg0();
+
+// BinThd (94, data): the threshold (0..255 grey) of the small-print
+// enlargement of binary pages; 144.
+extern "C" QUVEL_EXPORT int BinThd;
+
+// devideFixedGrayImage2 (119): binarises an 8-bit grey picture into a 1-bit
+// one by tile thresholds. 1, -132 not grey, -111 out of memory.
+QUVEL_C_EXPORT int devideFixedGrayImage2(CPICT_INFO* gray, CPICT_INFO* out);
 
 // ---- Record lists --------------------------------------------------------------
 // Lists are circular and doubly linked through a sentinel; a null list

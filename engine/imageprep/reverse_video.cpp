@@ -1,0 +1,363 @@
+#include "engine/imageprep/reverse_video.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/imageprep/bit_image.h"
+#include "platform/alloc/alloc.h"
+
+namespace {
+
+// Cells per page side needed for a block: 50 one way, 6 the other.
+constexpr std::int32_t kLongSideCells = 50;
+constexpr std::int32_t kShortSideCells = 6;
+// A cell is dense when more than this share of it is black after smoothing;
+// a block is solid when its dark cells and large holes cover this share of
+// its bounding box.
+constexpr double kDenseShare = 0.7;
+constexpr double kSolidShare = 0.7;
+
+// Cell marks of the final grid.
+enum : std::int32_t { kCellKeep = 0, kCellInvert = 1, kCellClear = 2 };
+
+std::int32_t cellSide(const CPICT_INFO& image) {
+  int dpi = image.xResolution;
+  if (dpi < 1) dpi = image.workResolution;
+  if (dpi < 1) dpi = 200;
+  return std::max(1, std::int32_t(dpi * 8 / 200.0 + 0.5));
+}
+
+// Whether a block of w x h cells is too small to be a reverse-video block.
+bool tooSmall(std::int32_t w, std::int32_t h) {
+  return (w < kLongSideCells ? h < kLongSideCells : h < kShortSideCells) ||
+         (w < kShortSideCells && h >= kLongSideCells);
+}
+
+// The padded cell grids of one page.
+struct CellGrids {
+  std::int32_t columns = 0;  // cells of the page across
+  std::int32_t rows = 0;     // and down
+  std::int32_t stride = 0;   // columns + 2
+  std::size_t cells = 0;     // (columns + 2) * (rows + 2)
+  std::int32_t* first = nullptr;
+  std::int32_t* second = nullptr;
+  GridRegion** regions = nullptr;
+
+  ~CellGrids() {
+    if (first != nullptr) FREE(first, cells * sizeof(std::int32_t));
+    if (second != nullptr) FREE(second, cells * sizeof(std::int32_t));
+    if (regions != nullptr) FREE(regions, cells * sizeof(GridRegion*));
+  }
+  bool allocate(std::int32_t c, std::int32_t r) {
+    columns = c;
+    rows = r;
+    stride = c + 2;
+    cells = std::size_t(stride) * std::size_t(r + 2);
+    first = static_cast<std::int32_t*>(CALLOC(cells, sizeof(std::int32_t)));
+    second = static_cast<std::int32_t*>(CALLOC(cells, sizeof(std::int32_t)));
+    regions = static_cast<GridRegion**>(CALLOC(cells, sizeof(GridRegion*)));
+    return first != nullptr && second != nullptr && regions != nullptr;
+  }
+  std::size_t at(std::int32_t column, std::int32_t row) const { return std::size_t(row) * stride + column; }
+};
+
+// Frees a region list and sets the head to null.
+void freeRegions(GridRegion*& list) {
+  while (list != nullptr) {
+    GridRegion* next = list->next;
+    FREE(list, sizeof(GridRegion));
+    list = next;
+  }
+}
+
+GridRegion* rootOf(GridRegion* region) {
+  while (region != nullptr && region->mergedInto != nullptr) {
+    if (region->mergedInto->mergedInto != nullptr) region->mergedInto = region->mergedInto->mergedInto;
+    region = region->mergedInto;
+  }
+  return region;
+}
+
+// Frees the regions of the list for which drop(region) holds.
+template <class Drop>
+void removeRegionsIf(GridRegion*& list, Drop drop) {
+  GridRegion** link = &list;
+  while (*link != nullptr) {
+    GridRegion* r = *link;
+    if (drop(*r)) {
+      *link = r->next;
+      FREE(r, sizeof(GridRegion));
+    } else {
+      link = &r->next;
+    }
+  }
+}
+
+// Black pixels from column x1 to x2 of a 1-bit row.
+std::int32_t countRowBits(const std::uint8_t* row, std::int32_t x1, std::int32_t x2) {
+  const std::int32_t first = x1 >> 3;
+  const std::int32_t last = x2 >> 3;
+  if (first == last) return std::popcount(unsigned(row[first] & bitMaskFrom(x1) & bitMaskTo(x2)));
+  std::int32_t n =
+      std::popcount(unsigned(row[first] & bitMaskFrom(x1))) + std::popcount(unsigned(row[last] & bitMaskTo(x2)));
+  for (std::int32_t b = first + 1; b < last; ++b) n += std::popcount(unsigned(row[b]));
+  return n;
+}
+
+// Inverts (invert) or clears the pixels x1..x2 of a 1-bit row.
+void applyRowBits(std::uint8_t* row, std::int32_t x1, std::int32_t x2, bool invert) {
+  const std::int32_t first = x1 >> 3;
+  const std::int32_t last = x2 >> 3;
+  const auto op = [invert](std::uint8_t& b, std::uint8_t mask) {
+    b = invert ? static_cast<std::uint8_t>(b ^ mask) : static_cast<std::uint8_t>(b & ~mask);
+  };
+  if (first == last) {
+    op(row[first], static_cast<std::uint8_t>(bitMaskFrom(x1) & bitMaskTo(x2)));
+    return;
+  }
+  op(row[first], bitMaskFrom(x1));
+  for (std::int32_t b = first + 1; b < last; ++b) op(row[b], 0xFF);
+  op(row[last], bitMaskTo(x2));
+}
+
+// first = black pixels of each cell.
+void countCells(const CPICT_INFO& image, std::int32_t k, CellGrids& g) {
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = bitRow(image, y);
+    std::int32_t* counts = g.first + g.at(1, y / k + 1);
+    for (std::int32_t c = 0; c < g.columns; ++c) {
+      const std::int32_t x1 = c * k;
+      const std::int32_t x2 = std::min(x1 + k, image.width) - 1;
+      counts[c] += countRowBits(row, x1, x2);
+    }
+  }
+}
+
+// second = counts smoothed towards the cells above and to the left; first =
+// 1 for dense cells, 0 for the others.
+void markDenseCells(const CPICT_INFO& image, std::int32_t k, CellGrids& g) {
+  const std::int32_t remW = image.width % k;
+  const std::int32_t remH = image.height % k;
+  for (std::int32_t i = 1; i <= g.rows; ++i) {
+    for (std::int32_t j = 1; j <= g.columns; ++j) {
+      const double v = g.first[g.at(j, i)];
+      const double around = g.first[g.at(j, i - 1)] + g.first[g.at(j - 1, i)] + g.first[g.at(j - 1, i - 1)];
+      g.second[g.at(j, i)] = std::int32_t(0.875 * v + 0.125 * (v + around));
+    }
+  }
+  std::memset(g.first, 0, g.cells * sizeof(std::int32_t));
+  for (std::int32_t i = 1; i <= g.rows; ++i) {
+    const std::int32_t cellH = (i == g.rows && remH != 0) ? remH : k;
+    for (std::int32_t j = 1; j <= g.columns; ++j) {
+      const std::int32_t cellW = (j == g.columns && remW != 0) ? remW : k;
+      const std::int32_t limit = std::int32_t(kDenseShare * cellW * cellH + 0.5);
+      g.first[g.at(j, i)] = g.second[g.at(j, i)] > limit ? 1 : 0;
+    }
+  }
+}
+
+// Labels the page cells for which marked(value) holds into *list (the
+// region grid cleared first). false when a region cannot be allocated.
+template <class Marked>
+bool labelCells(CellGrids& g, Marked marked, GridRegion*& list) {
+  std::memset(g.regions, 0, g.cells * sizeof(GridRegion*));
+  std::int32_t label = 0;
+  for (std::int32_t i = 1; i <= g.rows; ++i) {
+    for (std::int32_t j = 1; j <= g.columns; ++j) {
+      if (!marked(g.first[g.at(j, i)])) continue;
+      if (mergeGridCell(j, i, g.regions, g.stride, &list, &label) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// Sets every page cell whose region's root is marked deleted to `value`.
+void setCellsOfDeleted(CellGrids& g, std::int32_t value) {
+  for (std::int32_t i = 1; i <= g.rows; ++i) {
+    for (std::int32_t j = 1; j <= g.columns; ++j) {
+      const GridRegion* root = rootOf(g.regions[g.at(j, i)]);
+      if (root != nullptr && root->deleted != 0) g.first[g.at(j, i)] = value;
+    }
+  }
+}
+
+// Blocks whose dark cells and filled holes cover less than 70 % of their
+// bounding box (frames, rings) are not reverse video: their cells go to 0.
+void clearHollowBlocks(CellGrids& g, const GridRegion* dark, const GridRegion* filled) {
+  for (const GridRegion* d = dark; d != nullptr; d = d->next) {
+    std::int64_t total = d->count;
+    for (const GridRegion* l = filled; l != nullptr; l = l->next) {
+      if (l->firstColumn > d->firstColumn && l->lastColumn < d->lastColumn && l->firstRow > d->firstRow &&
+          l->lastRow < d->lastRow) {
+        total += l->count;
+      }
+    }
+    const std::int32_t w = d->lastColumn - d->firstColumn + 1;
+    const std::int32_t h = d->lastRow - d->firstRow + 1;
+    if (double(total) >= kSolidShare * w * h) continue;
+    for (std::int32_t i = d->firstRow + 1; i <= d->lastRow + 1; ++i) {
+      for (std::int32_t j = d->firstColumn + 1; j <= d->lastColumn + 1; ++j) g.first[g.at(j, i)] = 0;
+    }
+  }
+}
+
+// Whether any cell of the (2r + 1)-square around (j, i), clipped to the
+// padded grid, satisfies pred.
+template <class Pred>
+bool anyAround(const CellGrids& g, const std::int32_t* grid, std::int32_t j, std::int32_t i, std::int32_t r,
+               Pred pred) {
+  for (std::int32_t y = std::max(0, i - r); y <= std::min(g.rows + 1, i + r); ++y) {
+    for (std::int32_t x = std::max(0, j - r); x <= std::min(g.columns + 1, j + r); ++x) {
+      if (pred(grid[g.at(x, y)])) return true;
+    }
+  }
+  return false;
+}
+
+// second = first grown by one cell, then its cells near the outside marked
+// as the band to clear, and band cells with no inside near them dropped.
+void markInvertAndBand(CellGrids& g) {
+  std::memcpy(g.second, g.first, g.cells * sizeof(std::int32_t));
+  for (std::int32_t i = 0; i <= g.rows + 1; ++i) {
+    for (std::int32_t j = 0; j <= g.columns + 1; ++j) {
+      if (g.first[g.at(j, i)] == 0 && anyAround(g, g.first, j, i, 1, [](std::int32_t v) { return v > 0; })) {
+        g.second[g.at(j, i)] = kCellInvert;
+      }
+    }
+  }
+  for (std::int32_t i = 0; i <= g.rows + 1; ++i) {
+    for (std::int32_t j = 0; j <= g.columns + 1; ++j) {
+      std::int32_t& v = g.second[g.at(j, i)];
+      if (v == kCellInvert && anyAround(g, g.second, j, i, 2, [](std::int32_t c) { return c == kCellKeep; })) {
+        v = kCellClear;
+      }
+    }
+  }
+  for (std::int32_t i = 0; i <= g.rows + 1; ++i) {
+    for (std::int32_t j = 0; j <= g.columns + 1; ++j) {
+      std::int32_t& v = g.second[g.at(j, i)];
+      if (v == kCellClear && !anyAround(g, g.second, j, i, 2, [](std::int32_t c) { return c == kCellInvert; })) {
+        v = kCellKeep;
+      }
+    }
+  }
+}
+
+// Inverts the pixels of the cells marked 1 and clears those of the cells
+// marked 2.
+void applyMarks(CPICT_INFO& image, std::int32_t k, const CellGrids& g) {
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    std::uint8_t* row = bitRow(image, y);
+    const std::int32_t* marks = g.second + g.at(1, y / k + 1);
+    for (std::int32_t c = 0; c < g.columns; ++c) {
+      if (marks[c] == kCellKeep) continue;
+      const std::int32_t x1 = c * k;
+      applyRowBits(row, x1, std::min(x1 + k, image.width) - 1, marks[c] == kCellInvert);
+    }
+  }
+}
+
+}  // namespace
+
+int mergeGridCell(std::int32_t column, std::int32_t row, GridRegion** regionGrid, std::int32_t stride,
+                  GridRegion** list, std::int32_t* labelCounter) {
+  GridRegion*& cell = regionGrid[std::ptrdiff_t(row) * stride + column];
+  GridRegion* left = rootOf(regionGrid[std::ptrdiff_t(row) * stride + column - 1]);
+  GridRegion* up = rootOf(regionGrid[std::ptrdiff_t(row - 1) * stride + column]);
+  const std::int32_t x = column - 1;
+  const std::int32_t y = row - 1;
+  if (left == nullptr && up == nullptr) {
+    auto* r = static_cast<GridRegion*>(CALLOC(1, sizeof(GridRegion)));
+    if (r == nullptr) return -1;
+    r->firstColumn = r->lastColumn = x;
+    r->firstRow = r->lastRow = y;
+    r->count = 1;
+    r->label = (*labelCounter)++;
+    r->next = *list;
+    *list = r;
+    cell = r;
+    return 0;
+  }
+  if (left == nullptr) {
+    ++up->count;
+    up->lastRow = y;
+    cell = up;
+    return 0;
+  }
+  if (up == nullptr || up == left) {
+    ++left->count;
+    left->lastColumn = std::max(left->lastColumn, x);
+    cell = left;
+    return 0;
+  }
+  GridRegion* keep = left->label < up->label ? left : up;
+  GridRegion* gone = keep == left ? up : left;
+  keep->firstColumn = std::min(keep->firstColumn, gone->firstColumn);
+  keep->lastColumn = std::max(keep->lastColumn, gone->lastColumn);
+  keep->firstRow = std::min(keep->firstRow, gone->firstRow);
+  keep->lastRow = y;
+  keep->count += gone->count + 1;
+  gone->count = 0;
+  gone->mergedInto = keep;
+  cell = keep;
+  return 0;
+}
+
+int correctReverseVideo(CPICT_INFO* image) {
+  if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1 || image->width <= 0 ||
+      image->height <= 0 || bitRowPixels(*image) < image->width) {
+    return kReverseVideoDone;
+  }
+  const std::int32_t k = cellSide(*image);
+  const std::int32_t w = image->width;
+  const std::int32_t h = image->height;
+  const std::int64_t longSide = std::int64_t(kLongSideCells) * k;
+  const std::int64_t shortSide = std::int64_t(kShortSideCells) * k;
+  if ((w < longSide && h < longSide) || (w < shortSide && h >= longSide) || (h < shortSide && w >= longSide)) {
+    return kReverseVideoDone;
+  }
+
+  CellGrids g;
+  if (!g.allocate((w + k - 1) / k, (h + k - 1) / k)) return kReverseVideoNoMemory;
+  countCells(*image, k, g);
+  markDenseCells(*image, k, g);
+
+  // Dark blocks: groups of dense cells large enough to hold text.
+  GridRegion* dark = nullptr;
+  GridRegion* light = nullptr;
+  const auto fail = [&] {
+    freeRegions(dark);
+    freeRegions(light);
+    return kReverseVideoNoMemory;
+  };
+  if (!labelCells(
+          g, [](std::int32_t v) { return v == 1; }, dark))
+    return fail();
+  for (GridRegion* r = dark; r != nullptr; r = r->next) {
+    if (r->mergedInto != nullptr) continue;
+    if (tooSmall(r->lastColumn - r->firstColumn + 1, r->lastRow - r->firstRow + 1)) r->deleted = 1;
+  }
+  setCellsOfDeleted(g, 0);
+  removeRegionsIf(dark, [](const GridRegion& r) { return r.mergedInto != nullptr || r.deleted != 0; });
+
+  // Light holes: small ones are filled (letters inside a block) and count
+  // towards the solidity of the block around them; large ones stay light.
+  if (!labelCells(
+          g, [](std::int32_t v) { return v != 1; }, light))
+    return fail();
+  for (GridRegion* r = light; r != nullptr; r = r->next) {
+    if (r->mergedInto != nullptr) continue;
+    if (tooSmall(r->lastColumn - r->firstColumn, r->lastRow - r->firstRow)) r->deleted = 1;
+  }
+  setCellsOfDeleted(g, 1);
+  removeRegionsIf(light, [](const GridRegion& r) { return r.mergedInto != nullptr || r.deleted == 0; });
+
+  clearHollowBlocks(g, dark, light);
+  freeRegions(dark);
+  freeRegions(light);
+  markInvertAndBand(g);
+  applyMarks(*image, k, g);
+  return kReverseVideoDone;
+}
