@@ -41,6 +41,10 @@ inline constexpr std::uint16_t kFirstSizeRateCode = 0x8140;
 // The rate of a code without an entry.
 inline constexpr std::uint8_t kDefaultSizeRate = 100;
 
+// Flag of FineDictionary::classFlags: the coarse search reached a template
+// of the class's code, so the fine classification compares the class.
+inline constexpr std::uint8_t kFineClassReached = 0x01;
+
 struct FineClass {
   std::uint16_t code;
   std::uint8_t classByte;  // shape classes the class stands for
@@ -67,7 +71,7 @@ struct FineDictionary {
   alloc::AllocArray<FineClass> classes;              // in file order
   alloc::AllocArray<float> means;                    // n values per class
   alloc::AllocArray<ClassCodeEntry> classCodeIndex;  // 65536, by code
-  alloc::AllocArray<std::uint8_t> classFlags;        // one per class
+  alloc::AllocArray<std::uint8_t> classFlags;        // one per class, kFineClassReached
   alloc::AllocArray<float> work0;                    // kFineWorkLength each
   alloc::AllocArray<float> work1;
   float e1 = 0;

@@ -1,0 +1,64 @@
+#pragma once
+// What the coarse search and the fine classification of one box read
+// besides its features: the box's shape classes and writing direction, its
+// size against its line, the character-kind map, the engine mode and the
+// distance kernels.
+
+#include <cstdint>
+
+#include "recog_jpn/dictionary_records.h"
+
+struct TextLine;
+
+namespace quvel::kestrun {
+
+// Squared Euclidean distance of two byte features of `length` bytes. The sum
+// may stop early once it is past `bound`; the result is then a partial sum
+// above the bound (or equal to it, for kernels that stop on equality).
+using ByteDistanceFn = std::uint32_t (*)(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                                         std::uint32_t bound);
+// The same for float vectors.
+using FloatDistanceFn = float (*)(const float* a, const float* b, std::int32_t length, float bound);
+
+// Direction marks of template and class shape masks: a form only used in
+// vertical writing, and one only used in horizontal writing.
+inline constexpr std::uint8_t kShapeVerticalForm = 0x40;
+inline constexpr std::uint8_t kShapeHorizontalForm = 0x80;
+// Direction mask bits of the callers.
+inline constexpr std::int32_t kDirectionMaskHorizontal = 1;
+inline constexpr std::int32_t kDirectionMaskVertical = 2;
+// A code whose attribute word has this bit is only accepted in small boxes.
+inline constexpr std::uint32_t kAttrOnlyInSmallBoxes = 0x04;
+
+struct BoxContext {
+  std::uint8_t shapeMask = 0;       // the box's shape classes
+  std::uint8_t exclusionMask = 0;   // direction marks a template must not carry all of
+  bool smallBox = true;             // no line, or at most half its standard size each way
+  const std::uint8_t* kindMap = nullptr;         // 65536 bytes, non-zero = allowed
+  const std::uint32_t* attributeFlags = nullptr; // 65536 words, or none
+  std::uint32_t engineMode = 0;
+  ByteDistanceFn byteDistance = nullptr;
+  FloatDistanceFn floatDistance = nullptr;
+
+  bool allows(std::uint16_t code) const { return kindMap[code] != 0; }
+  // Whether a template or class of this shape mask and code may match the
+  // box: it shares a shape class with the box, it is not a form of the
+  // excluded writing direction(s), and a code only found in small boxes
+  // meets a small box.
+  bool shapeFits(std::uint8_t mask, std::uint16_t code) const {
+    if ((shapeMask & mask) == 0 || (mask & exclusionMask) == exclusionMask) return false;
+    return smallBox || attributeFlags == nullptr || (attributeFlags[code] & kAttrOnlyInSmallBoxes) == 0;
+  }
+};
+
+// The exclusion mask of a direction mask: the vertical-form mark for
+// horizontal text, the horizontal-form mark for vertical text, both for
+// either. A direction mask of 0 gives 0, which no template passes.
+std::uint8_t directionExclusionMask(std::int32_t directionMask);
+
+// Whether a width x height box counts as small in `line`: always without a
+// line; otherwise when twice its width and twice its height are at most the
+// line's standard width and height.
+bool isSmallBox(const TextLine* line, std::int32_t width, std::int32_t height);
+
+}  // namespace quvel::kestrun

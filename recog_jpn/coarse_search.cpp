@@ -1,0 +1,256 @@
+#include "recog_jpn/coarse_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/records.h"
+#include "platform/brennick/brennick.h"
+#include "recog_jpn/kestrun.h"
+
+namespace quvel::kestrun {
+
+namespace {
+
+constexpr std::int32_t kFarDistance = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kSentinelDistance = std::numeric_limits<std::int32_t>::min();
+// A level keeps the clusters within this factor of its best distance.
+constexpr double kLevelCutFactor = 1.5;
+
+// One level list of FeatureTables: entry 0 is the sentinel, entries
+// 1..keep the kept clusters by distance, entry keep + 1 the end mark. An
+// entry without centroid ends the list.
+class LevelList {
+ public:
+  LevelList(alloc::AllocArray<LevelEntry>& entries, std::size_t keep) : e_(entries.data()), keep_(keep) {}
+
+  void reset() {
+    e_[0] = {nullptr, kSentinelDistance};
+    for (std::size_t i = 1; i <= keep_ + 1; ++i) e_[i] = {nullptr, kFarDistance};
+  }
+  // Enters a cluster at distance d, which is at most worst(): it follows
+  // the entries of equal distance, and the last kept entry falls off.
+  void insert(const CentroidRecord* c, std::int32_t d) {
+    std::size_t p = keep_;
+    for (; e_[p - 1].distance > d; --p) e_[p] = e_[p - 1];  // the sentinel stops this
+    e_[p] = {c, d};
+  }
+  std::int32_t worst() const { return e_[keep_].distance; }
+  std::int32_t best() const { return e_[1].distance; }
+  // Drops every entry farther than 1.5 times the best distance.
+  void cut() {
+    const double limit = std::trunc(static_cast<double>(best()) * kLevelCutFactor);
+    for (std::size_t i = 1; i <= keep_; ++i) {
+      if (e_[i].centroid != nullptr && e_[i].distance <= limit) continue;
+      for (std::size_t j = i; j <= keep_; ++j) e_[j] = {nullptr, kFarDistance};
+      return;
+    }
+  }
+  const LevelEntry* begin() const { return e_ + 1; }
+  const LevelEntry* end() const {
+    std::size_t n = 1;
+    while (n <= keep_ && e_[n].centroid != nullptr) ++n;
+    return e_ + n;
+  }
+
+ private:
+  LevelEntry* e_;
+  std::size_t keep_;
+};
+
+std::int32_t distanceTo(const BoxContext& ctx, const std::uint8_t* feature, const std::uint8_t* other,
+                        std::int32_t bound) {
+  const std::uint32_t d =
+      ctx.byteDistance(feature, other, static_cast<std::int32_t>(kFeatureBytes), static_cast<std::uint32_t>(bound));
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(d, static_cast<std::uint32_t>(kFarDistance)));
+}
+
+// The truncated 1.5 x best distance, within the i32 range.
+std::int32_t bestCap(const LevelList& level) {
+  const double cap = std::trunc(static_cast<double>(level.best()) * kLevelCutFactor);
+  return cap >= kFarDistance ? kFarDistance : static_cast<std::int32_t>(cap);
+}
+
+// One level below `parents`: the children that the parents' links name,
+// nearest first. At the green level the bound is also capped at 1.5 x the
+// best distance found so far.
+void searchLevel(const LevelList& parents, const LinkTable& links, const alloc::AllocArray<CentroidRecord>& children,
+                 const std::uint8_t* feature, const BoxContext& ctx, bool capAtBest, LevelList& out) {
+  out.reset();
+  std::int32_t bound = kFarDistance;
+  for (const LevelEntry& parent : parents) {
+    const std::uint32_t id = parent.centroid->id;
+    if (id + 1 >= links.parentIndex.size()) continue;
+    for (std::uint32_t j = links.parentIndex[id]; j != kNoLink && j < links.count && links.links[j].parent == id; ++j) {
+      const CentroidRecord& child = children[links.links[j].child];
+      const std::int32_t d = distanceTo(ctx, feature, child.feature, bound);
+      if (d > bound) continue;
+      out.insert(&child, d);
+      bound = out.worst();
+      if (capAtBest) bound = std::min(bound, bestCap(out));
+    }
+  }
+  out.cut();
+}
+
+void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
+  if (fine.classCodeIndex.empty()) return;
+  const ClassCodeEntry& entry = fine.classCodeIndex[code];
+  for (std::uint32_t c = entry.first; c < entry.first + entry.count && c < fine.classFlags.size(); ++c)
+    fine.classFlags[c] |= kFineClassReached;
+}
+
+// The templates under the surviving green clusters: system templates go to
+// the reached list (once each), learned ones get their selection flag.
+// Returns the end of the reached list; `learnedReached` tells whether a
+// learned template was selected.
+const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext& ctx,
+                                    bool& learnedReached) {
+  const GreenLinkTable& links = set.greenLinks;
+  const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
+  const CharTemplate** reached = set.reachedTemplates.data();
+  learnedReached = false;
+  for (const LevelEntry& entry : green) {
+    const std::uint32_t id = entry.centroid->id;
+    if (id + 1 >= links.parentIndex.size()) continue;
+    for (std::uint32_t j = links.parentIndex[id]; j != kNoLink && j < links.count && links.links[j].parent == id; ++j) {
+      const ClusterLink& link = links.links[j];
+      if ((link.flags & kLinkLearned) == 0) {
+        const CharTemplate& t = set.templates[link.child];
+        if (set.templateTaken[link.child] != 0 || !ctx.allows(t.code)) continue;
+        *reached++ = &t;
+        set.templateTaken[link.child] = 1;
+        if (flagClasses) flagFineClasses(set.fine, t.code);
+        continue;
+      }
+      constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
+      const CharTemplate& t = set.learning.templates[link.child];
+      if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) continue;
+      set.learning.selection[link.child] = 1;
+      learnedReached = true;
+      if (flagClasses && ctx.allows(t.code)) flagFineClasses(set.fine, t.code);
+    }
+  }
+  *reached = nullptr;
+  return reached;
+}
+
+}  // namespace
+
+std::uint8_t directionExclusionMask(std::int32_t directionMask) {
+  std::uint8_t m = 0;
+  if ((directionMask & kDirectionMaskHorizontal) != 0) m |= kShapeVerticalForm;
+  if ((directionMask & kDirectionMaskVertical) != 0) m |= kShapeHorizontalForm;
+  return m;
+}
+
+bool isSmallBox(const TextLine* line, std::int32_t width, std::int32_t height) {
+  if (line == nullptr) return true;
+  return 2 * std::int64_t{width} <= line->stdWidth && 2 * std::int64_t{height} <= line->stdHeight;
+}
+
+std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, std::int32_t d) {
+  return insertRankedCandidate(list, CandidateEntry{t.code, t.flags, t.codeFlags, &t, d, 0.0f});
+}
+
+std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx) {
+  FeatureTables& tables = set.features;
+  const std::uint8_t* feature = box.feature;
+  LevelList red(tables.levelLists[0], kLevelListEntries[0] - 1);
+  LevelList yellow(tables.levelLists[1], kLevelListEntries[1] - 1);
+  LevelList green(tables.levelLists[2], kLevelListEntries[2] - 1);
+
+  // Red: every centroid.
+  red.reset();
+  std::int32_t bound = kFarDistance;
+  for (const CentroidRecord& c : set.red) {
+    const std::int32_t d = distanceTo(ctx, feature, c.feature, bound);
+    if (d > bound) continue;
+    red.insert(&c, d);
+    bound = red.worst();
+  }
+  red.cut();
+  searchLevel(red, set.redLinks, set.yellow, feature, ctx, false, yellow);
+  searchLevel(yellow, set.yellowLinks, set.green, feature, ctx, true, green);
+
+  if (!set.fine.classFlags.empty()) std::memset(set.fine.classFlags.data(), 0, set.fine.classFlags.size());
+  if (set.learning.attached && !set.learning.selection.empty())
+    std::memset(set.learning.selection.data(), 0, set.learning.selection.size());
+
+  bool learnedReached = false;
+  const CharTemplate** reachedEnd = reachTemplates(set, green, ctx, learnedReached);
+
+  // System templates that fit the box's shape, direction and size.
+  bound = kFarDistance;
+  for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t) {
+    if (!ctx.shapeFits((*t)->shapeMask, (*t)->code)) continue;
+    const std::int32_t d = distanceTo(ctx, feature, (*t)->feature, bound);
+    if (d <= bound) bound = insertCoarseCandidate(list, **t, d);
+  }
+  for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t)
+    set.templateTaken[static_cast<std::size_t>(*t - set.templates.data())] = 0;
+
+  // Learned templates: every selected one the kind map allows.
+  if (learnedReached) {
+    for (std::size_t i = 0; i < set.learning.templates.size(); ++i) {
+      const CharTemplate& t = set.learning.templates[i];
+      if (set.learning.selection[i] == 0 || !ctx.allows(t.code)) continue;
+      const std::int32_t d = distanceTo(ctx, feature, t.feature, bound);
+      if (d <= bound) bound = insertCoarseCandidate(list, t, d);
+    }
+  }
+  return finishCoarseList(set.fine, box, list);
+}
+
+std::int16_t finishCoarseList(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list) {
+  const std::int16_t result =
+      isEmptyCandidate(list[0]) ? kCoarseNoCandidate : isCoarseAmbiguous(list, fine.sizeModel);
+  box.candidateCount = scaleCoarseDistances(list, box);
+  return result;
+}
+
+std::int16_t isCoarseAmbiguous(const CandidateList& list, const std::array<float, 8>& m) {
+  const auto [a1, b1, t1, a2, b2, t2, a3, b3] = m;
+  const std::int64_t d0 = list[0].distance;
+  const std::int64_t d1 = list[1].distance;
+  const float x = static_cast<float>(0.7 * static_cast<double>(d1 - d0));
+  float y;
+  if (x < t1)
+    y = static_cast<float>(static_cast<double>(a1) * x + b1);
+  else if (x <= t2)
+    y = static_cast<float>(static_cast<double>(a3) * x + b3);
+  else
+    y = static_cast<float>(static_cast<double>(a2) * x + b2);
+  return y < static_cast<float>(d0) ? kCoarseAmbiguous : kCoarseClear;
+}
+
+std::int16_t scaleCoarseDistances(CandidateList& list, BoxWorkRecord& box) {
+  if (list[0].source == nullptr) {
+    for (std::size_t k = 0; k < kUsableCandidates; ++k) list[k].scaledDistance = kNoCandidateScaledDistance;
+    return static_cast<std::int16_t>(kUsableCandidates);
+  }
+  const CharTemplate& best = *list[0].source;
+  long double norm = best.norm;
+  if (norm == 0.0L) norm = std::sqrt(static_cast<long double>(innerproductC(kFeatureBytes, best.feature, best.feature)));
+  // A blank template has norm 0; it counts as the smallest norm a feature
+  // with ink can have, so that no distance divides by zero.
+  if (!(norm >= 1.0L)) norm = 1.0L;
+  const long double normalised = std::trunc(static_cast<long double>(list[0].distance) / norm);
+  box.normalisedBestDistance =
+      normalised < 1.0L ? 1 : static_cast<std::int32_t>(std::min<long double>(normalised, kFarDistance));
+  for (std::size_t k = 0; k < kUsableCandidates; ++k) {
+    const long double d = list[k].distance;
+    list[k].scaledDistance = static_cast<float>(d / norm + d / 1000.0L);
+  }
+  std::size_t count = 0;
+  while (count < kUsableCandidates && !isEmptyCandidate(list[count])) ++count;
+  if (count == 0) {
+    list[0].code = kEmptyCandidateCode;
+    list[0].scaledDistance = kNoCandidateScaledDistance;
+    count = 1;
+  }
+  return static_cast<std::int16_t>(count);
+}
+
+}  // namespace quvel::kestrun

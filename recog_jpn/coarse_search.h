@@ -1,0 +1,46 @@
+#pragma once
+// The coarse search: the box's directional feature against the three levels
+// of the cluster tree (red, yellow, green), keeping the nearest few clusters
+// of each level, then against the system and learned templates under the
+// surviving green clusters. The result is a list of up to seven codes with
+// scaled distances and a verdict on whether the best one is clear.
+
+#include <cstdint>
+
+#include "recog_jpn/box_context.h"
+#include "recog_jpn/candidate_list.h"
+#include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/feature_tables.h"
+
+namespace quvel::kestrun {
+
+// Results of the coarse search.
+inline constexpr std::int16_t kCoarseClear = 0;
+inline constexpr std::int16_t kCoarseNoCandidate = 1;  // the best entry is empty
+inline constexpr std::int16_t kCoarseAmbiguous = 100;  // the fine classification should look again
+
+// Searches the set's cluster tree and templates with the box's feature
+// (box.feature). Fills `list` (which the caller has reset), sets the box's
+// candidate count and normalised best distance and flags the fine classes of
+// the codes reached (engine modes 2 and above). Taken flags are clear again
+// on return. Result kCoarseClear, kCoarseNoCandidate or kCoarseAmbiguous.
+std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx);
+
+// Enters template `t` at squared distance `d`; returns the new bound.
+std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, std::int32_t d);
+
+// Decides the result and scales the distances: kCoarseNoCandidate when the
+// best entry is empty, else isCoarseAmbiguous. Sets the box's candidate count.
+std::int16_t finishCoarseList(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list);
+
+// kCoarseAmbiguous when the best distance lies above the size model's line
+// for the gap to the second candidate, else kCoarseClear. The model's eight
+// values are a1, b1, t1, a2, b2, t2, a3, b3 of the fine dictionary.
+std::int16_t isCoarseAmbiguous(const CandidateList& list, const std::array<float, 8>& sizeModel);
+
+// Scaled distances d / N + d / 1000 of entries 0..6, N the norm of the best
+// template; sets the box's normalised best distance. Returns the number of
+// usable candidates (1..7).
+std::int16_t scaleCoarseDistances(CandidateList& list, BoxWorkRecord& box);
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,37 @@
+#pragma once
+// The fine classification: when the coarse search finds its best candidate
+// ambiguous, the box's projected fine feature is compared with the class
+// means of the fine dictionary, only for the classes whose codes the coarse
+// search reached. The seven nearest classes, mapped onto the coarse scale,
+// then replace the coarse list unless the coarse list is the surer one.
+
+#include <cstdint>
+
+#include "recog_jpn/box_context.h"
+#include "recog_jpn/candidate_list.h"
+#include "recog_jpn/fine_dictionary.h"
+#include "recog_jpn/feature_tables.h"
+
+namespace quvel::kestrun {
+
+// Results of classifyFine and chooseCoarseOrFine.
+inline constexpr std::int16_t kFineGood = 1;     // classifyFine: the kept best scaled distance is good
+inline constexpr std::int16_t kFineNotGood = 2;  // classifyFine: no class inserted, or the best is above 960
+inline constexpr std::int16_t kKeepCoarseList = 1;  // chooseCoarseOrFine
+inline constexpr std::int16_t kTakeFineList = 2;
+// A scaled distance at most this is a good recognition.
+inline constexpr float kGoodScaledDistance = 960.0f;
+
+// Classifies the box's projection (box.projection) against the flagged
+// classes and keeps the coarse list or takes the fine one (then the box's
+// candidate count becomes the fine count). Returns kFineGood when the list's
+// best scaled distance is then at most 960, else kFineNotGood.
+std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx);
+
+// Enters class `cls` at distance d; returns the new bound.
+float insertFineCandidate(FineList& list, const FineClass& cls, float d);
+
+// kKeepCoarseList or kTakeFineList by the two lists' scaled distances.
+std::int16_t chooseCoarseOrFine(const CandidateList& coarse, const FineList& fine);
+
+}  // namespace quvel::kestrun
