@@ -1,0 +1,292 @@
+#include "recog_jpn/coarse_search.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/core/records.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/tests/memory_set.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using testing::fixtureCentroid;
+using testing::fixtureLink;
+using testing::fixtureTemplate;
+using testing::FixtureSet;
+using testing::openContext;
+
+// One red, yellow and green centroid at 0 with every template under the
+// green one.
+FixtureSet flatSet(const std::vector<CharTemplate>& templates) {
+  FixtureSet f = testing::smallFixtureSet();
+  f.red = {fixtureCentroid(0, 0)};
+  f.yellow = {fixtureCentroid(0, 0)};
+  f.green = {fixtureCentroid(0, 0)};
+  f.redLinks = {fixtureLink(0, 0)};
+  f.yellowLinks = {fixtureLink(0, 0)};
+  f.templates = templates;
+  f.greenLinks.clear();
+  for (std::uint32_t i = 0; i < templates.size(); ++i) f.greenLinks.push_back(fixtureLink(0, i));
+  f.fine.classes.clear();
+  return f;
+}
+
+// Counts the comparisons made through it.
+int comparisons = 0;
+std::uint32_t countingDistance(const std::uint8_t* a, const std::uint8_t* b, std::int32_t n, std::uint32_t bound) {
+  ++comparisons;
+  return testing::fullByteDistance(a, b, n, bound);
+}
+
+class CoarseSearch : public ::testing::Test {
+ protected:
+  void build(const FixtureSet& f) {
+    set_ = std::make_unique<DictionarySet>();
+    testing::buildMemorySet(f, *set_);
+  }
+  // Searches with a box whose feature is `value` everywhere.
+  std::int16_t search(std::uint8_t value, const BoxContext& ctx) {
+    feature_.fill(value);
+    box_ = BoxWorkRecord{};
+    box_.feature = feature_.data();
+    resetRankedList(list_, std::int32_t{0x7FFFFFFF}, 0.0f);
+    return searchClusterTree(*set_, box_, list_, ctx);
+  }
+  std::vector<std::uint16_t> codes() const {
+    std::vector<std::uint16_t> out;
+    for (int k = 0; k < box_.candidateCount; ++k) out.push_back(list_[static_cast<std::size_t>(k)].code);
+    return out;
+  }
+
+  std::unique_ptr<DictionarySet> set_;
+  std::array<std::uint8_t, kFeatureBytes> feature_{};
+  BoxWorkRecord box_{};
+  CandidateList list_{};
+};
+
+TEST(CoarseInsertion, KeepsOneEntryPerCodeInDistanceOrder) {
+  const CharTemplate a = fixtureTemplate(0x82A0, 1), b = fixtureTemplate(0x82A2, 1), c = fixtureTemplate(0x82A4, 1);
+  CandidateList list;
+  resetRankedList(list, std::int32_t{0x7FFFFFFF}, 0.0f);
+  insertCoarseCandidate(list, a, 50);
+  insertCoarseCandidate(list, b, 30);
+  insertCoarseCandidate(list, a, 20);  // nearer: moves up from its own place
+  insertCoarseCandidate(list, a, 40);  // farther than its entry: ignored
+  insertCoarseCandidate(list, c, 30);  // equal distance: after b
+  EXPECT_EQ(list[0].code, a.code);
+  EXPECT_EQ(list[0].distance, 20);
+  EXPECT_EQ(list[1].code, b.code);
+  EXPECT_EQ(list[2].code, c.code);
+  EXPECT_TRUE(isEmptyCandidate(list[3]));
+  EXPECT_EQ(list[0].source, &a);
+}
+
+TEST(CoarseInsertion, AFullListTakesACandidateAtTheBoundAfterItsEquals) {
+  std::vector<CharTemplate> t;
+  for (std::uint16_t i = 0; i < 8; ++i) t.push_back(fixtureTemplate(static_cast<std::uint16_t>(0x889F + i), 1));
+  CandidateList list;
+  resetRankedList(list, std::int32_t{0x7FFFFFFF}, 0.0f);
+  const std::int32_t d[] = {10, 20, 30, 40, 50, 70, 70};
+  std::int32_t bound = 0;
+  for (int i = 0; i < 7; ++i) bound = insertCoarseCandidate(list, t[static_cast<std::size_t>(i)], d[i]);
+  EXPECT_EQ(bound, 70);
+  EXPECT_EQ(insertCoarseCandidate(list, t[7], 70), 70);
+  EXPECT_EQ(list[5].code, t[5].code);  // the equal entry stays ahead
+  EXPECT_EQ(list[6].code, t[7].code);  // the old last entry is lost
+}
+
+TEST_F(CoarseSearch, RanksTheNearestSevenCodesAndScalesTheirDistances) {
+  std::vector<CharTemplate> t;
+  for (std::uint8_t v = 1; v <= 9; ++v) t.push_back(fixtureTemplate(static_cast<std::uint16_t>(0x889F + v), v));
+  t.push_back(fixtureTemplate(0x88A0, 12));  // a second template of the first code, farther
+  build(flatSet(t));
+  search(0, openContext());
+  ASSERT_EQ(box_.candidateCount, 7);
+  for (int k = 0; k < 7; ++k) {
+    const std::int32_t v = k + 1;
+    EXPECT_EQ(list_[static_cast<std::size_t>(k)].code, 0x889F + v);
+    EXPECT_EQ(list_[static_cast<std::size_t>(k)].distance, 196 * v * v);
+  }
+  // N = 14 (the norm of template 1): d / N + d / 1000.
+  EXPECT_FLOAT_EQ(list_[0].scaledDistance, 196.0f / 14.0f + 0.196f);
+  EXPECT_FLOAT_EQ(list_[1].scaledDistance, 784.0f / 14.0f + 0.784f);
+  EXPECT_EQ(box_.normalisedBestDistance, 14);
+}
+
+TEST_F(CoarseSearch, KeepsOnlyTheRedClustersWithinHalfAgainTheBestDistance) {
+  FixtureSet f = testing::smallFixtureSet();
+  f.red = {fixtureCentroid(0, 10), fixtureCentroid(1, 20)};
+  f.yellow = {fixtureCentroid(0, 10), fixtureCentroid(1, 20)};
+  f.green = {fixtureCentroid(0, 10), fixtureCentroid(1, 20)};
+  f.redLinks = {fixtureLink(0, 0), fixtureLink(1, 1)};
+  f.yellowLinks = {fixtureLink(0, 0), fixtureLink(1, 1)};
+  f.templates = {fixtureTemplate(0x82A0, 10), fixtureTemplate(0x82A2, 20)};
+  f.greenLinks = {fixtureLink(0, 0), fixtureLink(1, 1)};
+  build(f);
+  // 12: distances 784 and 12544, past 1.5 x 784: one cluster survives.
+  search(12, openContext());
+  EXPECT_EQ(codes(), std::vector<std::uint16_t>{0x82A0});
+  // 15: equal distances, both survive.
+  search(15, openContext());
+  EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x82A0, 0x82A2}));
+}
+
+TEST_F(CoarseSearch, DirectionMaskExcludesTheFormsOfTheOtherWriting) {
+  CharTemplate horizontal = fixtureTemplate(0x8141, 1), vertical = fixtureTemplate(0x8142, 2),
+               both = fixtureTemplate(0x8143, 3), plain = fixtureTemplate(0x8144, 4);
+  horizontal.shapeMask |= kShapeHorizontalForm;
+  vertical.shapeMask |= kShapeVerticalForm;
+  both.shapeMask |= kShapeHorizontalForm | kShapeVerticalForm;
+  build(flatSet({horizontal, vertical, both, plain}));
+  struct Case {
+    std::int32_t directionMask;
+    std::vector<std::uint16_t> codes;
+  };
+  const Case cases[] = {
+      {1, {0x8141, 0x8144}},
+      {2, {0x8142, 0x8144}},
+      {3, {0x8141, 0x8142, 0x8144}},
+      {0, std::vector<std::uint16_t>(7, 0x8140)},  // no template qualifies: the empty result
+  };
+  for (const auto& c : cases) {
+    const std::int16_t r = search(0, openContext(2, 0x0F, c.directionMask));
+    EXPECT_EQ(codes(), c.codes) << "direction mask " << c.directionMask;
+    EXPECT_EQ(r == kCoarseNoCandidate, c.directionMask == 0);
+  }
+}
+
+TEST_F(CoarseSearch, ShapeClassesAndSmallOnlyCodesDecideWhichTemplatesCompare) {
+  CharTemplate wide = fixtureTemplate(0x815B, 1), comma = fixtureTemplate(0x8141, 2), kanji = fixtureTemplate(0x88EA, 3);
+  wide.shapeMask = 0x02;
+  build(flatSet({wide, comma, kanji}));
+  static std::array<std::uint32_t, 65536> attributes{};
+  attributes[0x8141] = kAttrOnlyInSmallBoxes;
+  BoxContext ctx = openContext(2, 0x01);
+  ctx.attributeFlags = attributes.data();
+  ctx.smallBox = true;
+  search(0, ctx);
+  EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x8141, 0x88EA}));
+  ctx.smallBox = false;
+  search(0, ctx);
+  EXPECT_EQ(codes(), std::vector<std::uint16_t>{0x88EA});
+  ctx.shapeMask = 0x03;
+  search(0, ctx);
+  EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x815B, 0x88EA}));
+}
+
+TEST(SmallBox, HalfTheLineStandardSizeOrNoLine) {
+  TextLine line{};
+  line.stdWidth = line.stdHeight = 24;
+  EXPECT_TRUE(isSmallBox(&line, 10, 10));
+  EXPECT_TRUE(isSmallBox(&line, 12, 12));
+  EXPECT_FALSE(isSmallBox(&line, 13, 10));
+  line.stdWidth = line.stdHeight = 18;
+  EXPECT_FALSE(isSmallBox(&line, 10, 10));
+  EXPECT_TRUE(isSmallBox(nullptr, 100, 100));
+}
+
+TEST_F(CoarseSearch, AKindMapThatAllowsNothingLeavesTheEmptyResult) {
+  build(flatSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)}));
+  static const std::array<std::uint8_t, 65536> none{};
+  BoxContext ctx = openContext();
+  ctx.kindMap = none.data();
+  EXPECT_EQ(search(0, ctx), kCoarseNoCandidate);
+  EXPECT_EQ(box_.candidateCount, 7);
+  for (std::size_t k = 0; k < 7; ++k) {
+    EXPECT_EQ(list_[k].code, 0x8140);
+    EXPECT_EQ(list_[k].scaledDistance, 1500.0f);
+  }
+}
+
+TEST_F(CoarseSearch, ASpaceTemplateOnTopGivesOneCandidateAt1500) {
+  CharTemplate space = fixtureTemplate(0x8140, 1);
+  build(flatSet({space, fixtureTemplate(0x82A0, 2)}));
+  EXPECT_EQ(search(0, openContext()), kCoarseNoCandidate);
+  EXPECT_EQ(box_.candidateCount, 1);
+  EXPECT_EQ(list_[0].code, 0x8140);
+  EXPECT_EQ(list_[0].scaledDistance, 1500.0f);
+
+  // A pseudo code 0x8140 is a candidate like any other.
+  space.codeFlags = kCodeIsPseudo;
+  build(flatSet({space, fixtureTemplate(0x82A0, 2)}));
+  EXPECT_NE(search(0, openContext()), kCoarseNoCandidate);
+  EXPECT_EQ(box_.candidateCount, 2);
+}
+
+TEST_F(CoarseSearch, ComparesATemplateOnceHoweverManyClustersReachIt) {
+  FixtureSet f = flatSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)});
+  f.green = {fixtureCentroid(0, 0), fixtureCentroid(1, 0)};
+  f.yellowLinks = {fixtureLink(0, 0), fixtureLink(0, 1)};
+  f.greenLinks = {fixtureLink(0, 0), fixtureLink(0, 1), fixtureLink(1, 0), fixtureLink(1, 1)};
+  build(f);
+  BoxContext ctx = openContext();
+  ctx.byteDistance = countingDistance;
+  comparisons = 0;
+  search(0, ctx);
+  EXPECT_EQ(comparisons, 1 + 1 + 2 + 2);  // red, yellow, two greens, two templates
+  EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x82A0, 0x82A2}));
+  for (std::uint8_t taken : set_->templateTaken) EXPECT_EQ(taken, 0);
+  // The next box reaches them again.
+  comparisons = 0;
+  search(0, ctx);
+  EXPECT_EQ(comparisons, 6);
+}
+
+TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {
+  FixtureSet f = flatSet({fixtureTemplate(0x82A0, 1)});
+  f.fine.classes = {{0x82A0, 15, 0, 0, 1.0f, {0, 0}}, {0x82A2, 15, 0, 0, 1.0f, {0, 0}},
+                    {0x82A0, 15, 0, 0, 1.0f, {0, 0}}};
+  build(f);
+  search(0, openContext(1));
+  EXPECT_EQ(set_->fine.classFlags[0] | set_->fine.classFlags[1] | set_->fine.classFlags[2], 0);
+  search(0, openContext(2));
+  EXPECT_EQ(set_->fine.classFlags[0], kFineClassReached);
+  EXPECT_EQ(set_->fine.classFlags[1], 0);
+  EXPECT_EQ(set_->fine.classFlags[2], 0);  // only the first run of a code is indexed
+}
+
+TEST_F(CoarseSearch, LearnedTemplatesJoinWithoutTheShapeAndDirectionTests) {
+  FixtureSet f = flatSet({fixtureTemplate(0x82A0, 3)});
+  f.writeUser = true;
+  f.user.templates = {fixtureTemplate(0x82A2, 1), fixtureTemplate(0x82A4, 2), fixtureTemplate(0x82A6, 0)};
+  for (auto& t : f.user.templates) t.flags = kTemplateLearned;
+  f.user.templates[2].flags |= kTemplateDisabled;
+  f.user.links = {fixtureLink(0, 0, kLinkLearned), fixtureLink(0, 1, kLinkLearned | kLinkDeleted),
+                  fixtureLink(0, 2, kLinkLearned)};
+  build(f);
+  search(0, openContext(2, 0x0F, 3));
+  EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x82A2, 0x82A0}));
+  EXPECT_EQ(list_[0].templateFlags, kTemplateLearned);
+  search(0, openContext(2, 0x0F, 0));  // no system template with mask 0
+  EXPECT_EQ(codes(), std::vector<std::uint16_t>{0x82A2});
+}
+
+TEST(CoarseAmbiguity, BestDistanceAgainstTheSizeModelLine) {
+  // a1, b1, t1, a2, b2, t2, a3, b3: y = 100 below x = 10, 200 + x up to
+  // x = 1000, 2000 beyond.
+  const std::array<float, 8> model = {0, 100, 10, 0, 2000, 1000, 1, 200};
+  struct Case {
+    std::int32_t d0, d1;
+    std::int16_t result;
+  };
+  const Case cases[] = {
+      {100, 100, kCoarseClear},      // x = 0: first piece, y = 100, not below d0
+      {101, 101, kCoarseAmbiguous},  // y = 100 < 101
+      {300, 400, kCoarseAmbiguous},  // x = 70: middle piece, y = 270 < 300
+      {260, 360, kCoarseClear},      // y = 270 >= 260
+      {1900, 3500, kCoarseClear},    // x = 1120: y = 2000
+      {2001, 4000, kCoarseAmbiguous},
+  };
+  for (const auto& c : cases) {
+    CandidateList list{};
+    list[0].distance = c.d0;
+    list[1].distance = c.d1;
+    EXPECT_EQ(isCoarseAmbiguous(list, model), c.result) << c.d0 << " " << c.d1;
+  }
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
