@@ -1,0 +1,149 @@
+#include "recog_jpn/fine_classification.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "recog_jpn/tests/memory_set.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using testing::FineClassFixture;
+using testing::openContext;
+
+// A coarse list of seven codes 0x889F.. with the given first two scaled
+// distances and template `source` in every entry.
+CandidateList coarseList(float a0, float a1, const CharTemplate* source) {
+  CandidateList list;
+  resetRankedList(list, std::int32_t{1000}, 2000.0f);
+  for (std::size_t k = 0; k < kUsableCandidates; ++k) {
+    list[k].code = static_cast<std::uint16_t>(0x889F + k);
+    list[k].source = source;
+  }
+  list[0].scaledDistance = a0;
+  list[1].scaledDistance = a1;
+  return list;
+}
+
+FineList fineList(float b0, float b1) {
+  FineList list;
+  resetRankedList(list, 0.0f, kMaxScaledDistance);
+  list[0].scaledDistance = b0;
+  list[1].scaledDistance = b1;
+  return list;
+}
+
+TEST(ChooseCoarseOrFine, KeepsTheCoarseListOnlyWhenItIsGoodAndClearlyAhead) {
+  struct Case {
+    float a0, a1, b0, b1;
+    std::int16_t result;
+  };
+  const Case cases[] = {
+      {280, 300, 400, 420, kKeepCoarseList},  // rB 0.05 <= rA 0.0714, 2.3 rB > rA, A0 <= 300
+      {961, 2000, 400, 420, kTakeFineList},   // coarse best not good
+      {500, 900, 499.9f, 1000, kTakeFineList},  // fine best (truncated 499) below
+      {280, 300, 400, 500, kTakeFineList},    // fine lead relatively larger
+      {500, 800, 600, 650, kKeepCoarseList},  // 2.3 rB = 0.19 <= rA = 0.6
+      {400, 430, 600, 640, kTakeFineList},    // close leads and a best above 300
+      {300, 321, 400, 420, kKeepCoarseList},  // close leads, best at 300
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(chooseCoarseOrFine(coarseList(c.a0, c.a1, nullptr), fineList(c.b0, c.b1)), c.result)
+        << c.a0 << " " << c.a1 << " " << c.b0 << " " << c.b1;
+}
+
+class FineClassification : public ::testing::Test {
+ protected:
+  // Three projected dimensions (the identity projection); fine distances
+  // map onto the coarse scale unchanged: v = 0.9 d, scaled = v / 0.9.
+  void build(const std::vector<FineClassFixture>& classes, float e1 = 0) {
+    testing::FixtureSet f = testing::smallFixtureSet();
+    f.fine.n = 3;
+    f.fine.d = 3;
+    f.fine.projection = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    f.fine.classes = classes;
+    f.fine.e1 = e1;
+    f.fine.e2 = 1;
+    f.fine.d1 = 0;
+    f.fine.d2 = 1.0f / 0.81f;
+    set_ = std::make_unique<DictionarySet>();
+    testing::buildMemorySet(f, *set_);
+    for (auto& flag : set_->fine.classFlags) flag = kFineClassReached;
+    box_.projection = projection_.data();
+    box_.candidateCount = 7;
+  }
+  std::int16_t classify(CandidateList& list, const BoxContext& ctx = openContext()) {
+    return classifyFine(set_->fine, box_, list, ctx);
+  }
+
+  std::unique_ptr<DictionarySet> set_;
+  std::array<float, 3> projection_{};
+  BoxWorkRecord box_{};
+  CharTemplate template_{};
+};
+
+TEST_F(FineClassification, TakesTheFineListOverAPoorCoarseBest) {
+  build({{0x82A0, 15, 0, 0, 0, {10, 0, 0}}, {0x82A2, 15, 0, 0, 0, {20, 0, 0}}, {0x82A4, 15, 0, 0, 0, {30, 0, 0}}});
+  CandidateList list = coarseList(961, 1200, &template_);
+  EXPECT_EQ(classify(list), kFineGood);
+  EXPECT_EQ(box_.candidateCount, 3);
+  const std::uint16_t codes[] = {0x82A0, 0x82A2, 0x82A4, 0x8140, 0x8140, 0x8140, 0x8140};
+  const float scaled[] = {100, 400, 900, 32767, 32767, 32767, 32767};
+  for (std::size_t k = 0; k < 7; ++k) {
+    EXPECT_EQ(list[k].code, codes[k]) << k;
+    EXPECT_NEAR(list[k].scaledDistance, scaled[k], 0.01) << k;
+    EXPECT_EQ(list[k].source, &template_);  // template and integer distance stay
+    EXPECT_EQ(list[k].distance, 1000);
+  }
+}
+
+TEST_F(FineClassification, KeepsACoarseListThatIsGoodAndClear) {
+  build({{0x82A0, 15, 0, 0, 0, {20, 0, 0}}, {0x82A2, 15, 0, 0, 0, {20, 4, 2}}});  // 400 and 420
+  CandidateList list = coarseList(280, 300, &template_);
+  EXPECT_EQ(classify(list), kFineGood);
+  EXPECT_EQ(list[0].code, 0x889F);
+  EXPECT_EQ(list[0].scaledDistance, 280.0f);
+  EXPECT_EQ(box_.candidateCount, 7);
+}
+
+TEST_F(FineClassification, WithoutAReachedClassTheCoarseListStays) {
+  build({{0x82A0, 15, 0, 0, 0, {10, 0, 0}}});
+  set_->fine.classFlags[0] = 0;
+  CandidateList list = coarseList(961, 1200, &template_);
+  EXPECT_EQ(classify(list), kFineNotGood);
+  EXPECT_EQ(list[0].code, 0x889F);
+  EXPECT_EQ(box_.candidateCount, 7);
+}
+
+TEST_F(FineClassification, ListsACodeOnceAtItsNearestClass) {
+  build({{0x82A0, 15, 0, 0, 0, {30, 0, 0}}, {0x82A2, 15, 0, 0, 0, {20, 0, 0}}, {0x82A0, 15, 0, 0, 0, {10, 0, 0}}});
+  CandidateList list = coarseList(961, 1200, &template_);
+  classify(list);
+  EXPECT_EQ(box_.candidateCount, 2);
+  EXPECT_EQ(list[0].code, 0x82A0);
+  EXPECT_NEAR(list[0].scaledDistance, 100, 0.01);
+  EXPECT_EQ(list[1].code, 0x82A2);
+}
+
+TEST_F(FineClassification, ScaledDistancesStayWithin1And32767) {
+  build({{0x82A0, 15, 0, 0, 0, {0, 0, 0}}, {0x82A2, 15, 0, 0, 0, {1000, 0, 0}}}, 50);
+  CandidateList list = coarseList(961, 1200, &template_);
+  EXPECT_EQ(classify(list), kFineGood);
+  EXPECT_EQ(list[0].scaledDistance, 1.0f);
+  EXPECT_EQ(list[1].scaledDistance, 32767.0f);
+}
+
+TEST_F(FineClassification, ClassesMustFitTheBoxShapeAndDirection) {
+  build({{0x82A0, 0x4F, 0, 0, 0, {10, 0, 0}}, {0x82A2, 0x02, 0, 0, 0, {20, 0, 0}},
+         {0x82A4, 0x01, 0, 0, 0, {30, 0, 0}}});
+  CandidateList list = coarseList(961, 1200, &template_);
+  classify(list, openContext(2, 0x01, 1));  // horizontal text, square box
+  EXPECT_EQ(box_.candidateCount, 1);
+  EXPECT_EQ(list[0].code, 0x82A4);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
