@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/brennick/brennick.h"
 #include "recog_jpn/dictionary_records.h"
 
 struct TextLine;
@@ -20,20 +21,15 @@ using ByteDistanceFn = std::uint32_t (*)(const std::uint8_t* a, const std::uint8
 // The same for float vectors.
 using FloatDistanceFn = float (*)(const float* a, const float* b, std::int32_t length, float bound);
 
-// Direction marks of template and class shape masks: a form only used in
-// vertical writing, and one only used in horizontal writing.
-inline constexpr std::uint8_t kShapeVerticalForm = 0x40;
-inline constexpr std::uint8_t kShapeHorizontalForm = 0x80;
 // Direction mask bits of the callers.
 inline constexpr std::int32_t kDirectionMaskHorizontal = 1;
 inline constexpr std::int32_t kDirectionMaskVertical = 2;
-// A code whose attribute word has this bit is only accepted in small boxes.
-inline constexpr std::uint32_t kAttrOnlyInSmallBoxes = 0x04;
 
 struct BoxContext {
   std::uint8_t shapeMask = 0;       // the box's shape classes
-  std::uint8_t exclusionMask = 0;   // direction marks a template must not carry all of
+  std::uint8_t exclusionMask = 0;   // direction marks (kShape*Only) a template must not carry all of
   bool smallBox = true;             // no line, or at most half its standard size each way
+  // Codes marked kAttrSmallMark only match small boxes.
   const std::uint8_t* kindMap = nullptr;         // 65536 bytes, non-zero = allowed
   const std::uint32_t* attributeFlags = nullptr; // 65536 words, or none
   std::uint32_t engineMode = 0;
@@ -47,7 +43,7 @@ struct BoxContext {
   // meets a small box.
   bool shapeFits(std::uint8_t mask, std::uint16_t code) const {
     if ((shapeMask & mask) == 0 || (mask & exclusionMask) == exclusionMask) return false;
-    return smallBox || attributeFlags == nullptr || (attributeFlags[code] & kAttrOnlyInSmallBoxes) == 0;
+    return smallBox || attributeFlags == nullptr || (attributeFlags[code] & kAttrSmallMark) == 0;
   }
 };
 
@@ -60,5 +56,13 @@ std::uint8_t directionExclusionMask(std::int32_t directionMask);
 // line; otherwise when twice its width and twice its height are at most the
 // line's standard width and height.
 bool isSmallBox(const TextLine* line, std::int32_t width, std::int32_t height);
+
+// The context of a width x height box of `line` (or none) in text of the
+// given direction mask: its shape classes (the common library's shapeCalc),
+// exclusion mask and size, the common library's character attribute table,
+// and the given map, engine mode and kernels.
+BoxContext makeBoxContext(const TextLine* line, std::int32_t width, std::int32_t height, std::int32_t directionMask,
+                          const std::uint8_t* kindMap, std::uint32_t engineMode, ByteDistanceFn byteDistance,
+                          FloatDistanceFn floatDistance);
 
 }  // namespace quvel::kestrun

@@ -138,18 +138,6 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
 
 }  // namespace
 
-std::uint8_t directionExclusionMask(std::int32_t directionMask) {
-  std::uint8_t m = 0;
-  if ((directionMask & kDirectionMaskHorizontal) != 0) m |= kShapeVerticalForm;
-  if ((directionMask & kDirectionMaskVertical) != 0) m |= kShapeHorizontalForm;
-  return m;
-}
-
-bool isSmallBox(const TextLine* line, std::int32_t width, std::int32_t height) {
-  if (line == nullptr) return true;
-  return 2 * std::int64_t{width} <= line->stdWidth && 2 * std::int64_t{height} <= line->stdHeight;
-}
-
 std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, std::int32_t d) {
   return insertRankedCandidate(list, CandidateEntry{t.code, t.flags, t.codeFlags, &t, d, 0.0f});
 }

@@ -137,9 +137,9 @@ TEST_F(CoarseSearch, KeepsOnlyTheRedClustersWithinHalfAgainTheBestDistance) {
 TEST_F(CoarseSearch, DirectionMaskExcludesTheFormsOfTheOtherWriting) {
   CharTemplate horizontal = fixtureTemplate(0x8141, 1), vertical = fixtureTemplate(0x8142, 2),
                both = fixtureTemplate(0x8143, 3), plain = fixtureTemplate(0x8144, 4);
-  horizontal.shapeMask |= kShapeHorizontalForm;
-  vertical.shapeMask |= kShapeVerticalForm;
-  both.shapeMask |= kShapeHorizontalForm | kShapeVerticalForm;
+  horizontal.shapeMask |= kShapeHorizontalOnly;
+  vertical.shapeMask |= kShapeVerticalOnly;
+  both.shapeMask |= kShapeHorizontalOnly | kShapeVerticalOnly;
   build(flatSet({horizontal, vertical, both, plain}));
   struct Case {
     std::int32_t directionMask;
@@ -163,7 +163,7 @@ TEST_F(CoarseSearch, ShapeClassesAndSmallOnlyCodesDecideWhichTemplatesCompare) {
   wide.shapeMask = 0x02;
   build(flatSet({wide, comma, kanji}));
   static std::array<std::uint32_t, 65536> attributes{};
-  attributes[0x8141] = kAttrOnlyInSmallBoxes;
+  attributes[0x8141] = kAttrSmallMark;
   BoxContext ctx = openContext(2, 0x01);
   ctx.attributeFlags = attributes.data();
   ctx.smallBox = true;
