@@ -8,18 +8,15 @@
 
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/dictionary_records.h"
+#include "recog_jpn/distance_kernels.h"
 
 struct TextLine;
 
 namespace quvel::kestrun {
 
-// Squared Euclidean distance of two byte features of `length` bytes. The sum
-// may stop early once it is past `bound`; the result is then a partial sum
-// above the bound (or equal to it, for kernels that stop on equality).
-using ByteDistanceFn = std::uint32_t (*)(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
-                                         std::uint32_t bound);
-// The same for float vectors.
-using FloatDistanceFn = float (*)(const float* a, const float* b, std::int32_t length, float bound);
+// The distance kernels (distance_kernels.h) compare the box's features.
+using ByteDistanceFn = ByteDistanceKernel;
+using FloatDistanceFn = FloatDistanceKernel;
 
 // Direction mask bits of the callers.
 inline constexpr std::int32_t kDirectionMaskHorizontal = 1;
