@@ -158,3 +158,32 @@ QUVEL_C_EXPORT std::int16_t pcmkwk2(const CPICT_INFO* image, quvel::kestrun::Box
 // the projection buffer (as many values as the dictionary has dimensions;
 // nothing without an open dictionary). Returns 1.
 QUVEL_C_EXPORT std::int16_t featCompress(quvel::kestrun::BoxWorkRecord* box);
+
+// ---------------------------------------------------------------------------
+// One-character recognition
+
+struct Recg;
+struct TextLine;
+
+// Recognises the box x1..x2, y1..y2 (inclusive) of `box` on the 1-bit page
+// `pageImage` (only its pixels, bytes per row and height are read; the
+// record is not changed) into up to seven candidates with distances, best
+// first, plus the look-alikes of the best one (up to ten in all), and, while
+// the engine asks for reject output in engine modes 1 to 3, a confidence
+// level 0..9 in the first confidence byte. `line` is the box's text line
+// (its standard size decides which shapes fit) or null; `directionMask` is 1
+// for horizontal, 2 for vertical text, 3 for either. A box without ink
+// becomes a space. The caller owns both records.
+// Returns 1; -3 (count 0) in engine modes 10 and 11 without a grey page
+// image, and for a null record or no open dictionary set; -110 when a
+// feature step failed (the box is then unchanged).
+QUVEL_C_EXPORT std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                          std::int32_t directionMask);
+// The same for `box` and its chain of segmentation alternatives (through
+// the alternatives pointers, ending at null or at `stop`), the last link
+// first; a box whose first code is already set is left as it is. Reads the
+// caller's page record directly: while degraded print is repaired it may
+// mark the record as a full-width 1-bit picture. Results as recognizeChar;
+// the first failure ends the walk.
+QUVEL_C_EXPORT std::int16_t recognizeAlternatives(CPICT_INFO* pageImage, Recg* stop, Recg* box, const TextLine* line,
+                                                  std::int32_t directionMask);

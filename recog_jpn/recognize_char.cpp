@@ -2,9 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <span>
+#include <vector>
 
+#include "classify/wendrill.h"
 #include "engine/core/records.h"
+#include "platform/brennick/brennick.h"
+#include "platform/imageio/imageio.h"
+#include "platform/pellory/pellory.h"
+#include "recog_jpn/box_context.h"
+#include "recog_jpn/box_normalise.h"
+#include "recog_jpn/coarse_search.h"
+#include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/engine_imports.h"
+#include "recog_jpn/fine_classification.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/print_repair.h"
+#include "recog_jpn/settings.h"
+#include "recog_jpn/similar_shapes.h"
 
 namespace quvel::kestrun {
 
@@ -54,4 +72,221 @@ void fillRecgCandidates(Recg& box, const CandidateList& list, std::int16_t count
   box.learned = (list[0].templateFlags & kTemplateLearned) != 0 ? 1 : 0;
 }
 
+namespace {
+
+// The recogniser's working state for the box at hand: its own record of
+// the caller's page, the candidate list and the character-kind map it
+// fetched last (the look-alike additions read that one).
+struct RecognitionState {
+  CPICT_INFO image{};
+  CandidateList candidates{};
+  const std::uint8_t* kindMap = nullptr;
+};
+
+RecognitionState& recognitionState() {
+  static RecognitionState state;
+  return state;
+}
+
+const std::uint8_t* fetchKindMap(RecognitionState& state) {
+  state.kindMap = getRcgAttrtbl();
+  return state.kindMap;
+}
+
+// The box of a Recg as the work record holds it: top-left and size, cut
+// to 32 bits (a box that does not fit reads as blank).
+void setWorkBox(BoxWorkRecord& box, const Recg& r) {
+  const std::int64_t width = std::int64_t{r.x2} - r.x1 + 1, height = std::int64_t{r.y2} - r.y1 + 1;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  box.x = r.x1;
+  box.y = r.y1;
+  box.width = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, 0, kMax));
+  box.height = static_cast<std::int32_t>(std::clamp<std::int64_t>(height, 0, kMax));
+}
+
+// Clears the three feature buffers and points the work record at them.
+void clearFeatures(DictionarySet& set, BoxWorkRecord& box) {
+  FeatureTables& t = set.features;
+  std::memset(t.rawFeature.data(), 0, kRawFineFeatureLength);
+  std::memset(t.feature.data(), 0, kFeatureBytes);
+  const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), t.projection.size());
+  std::fill_n(t.projection.data(), n, 0.0f);
+  box.rawFeature = t.rawFeature.data();
+  box.feature = t.feature.data();
+  box.projection = t.projection.data();
+}
+
+// The classifier library's opinion of the box. While the engine repairs
+// degraded print, a box that needs repair is classified from its repaired
+// picture (the page record is then marked as a full-width 1-bit picture).
+void classifierOpinion(CPICT_INFO& image, const BoxWorkRecord& box, const std::uint8_t* kindMap,
+                       std::int32_t directionMask, ClassifierOpinion& out) {
+  out.reset();
+  const std::int32_t x2 = box.x + box.width - 1, y2 = box.y + box.height - 1;
+  auto classify = [&](const CPICT_INFO& picture, std::int32_t x1, std::int32_t y1, std::int32_t right,
+                      std::int32_t bottom) {
+    out.count = CharClassificationCE(&picture, x1, y1, right, bottom, kindMap, directionMask, out.codes1.data(),
+                                     out.distances1.data(), out.codes2.data(), out.distances2.data(),
+                                     out.codes3.data(), out.distances3.data());
+  };
+  if (engineLowQualityRecog() == 1) {
+    const std::int16_t kind = classifyPrintQuality(image, box.x, box.y, box.width, box.height);
+    if (kind != kRepairNone) {
+      image.width = image.bytesPerRow * 8;
+      image.bitsPerPixel = 1;
+      CPICT_INFO repaired{};
+      // A repair that cannot be made leaves the box to be read as it is.
+      if (repairBoxImage(image, repaired, box.x, box.y, x2, y2, kind) == 0) {
+        classify(repaired, 2, 2, repaired.width - 3, repaired.height - 3);
+        ClearCPictInfo(&repaired);
+        return;
+      }
+    }
+  }
+  classify(image, box.x, box.y, x2, y2);
+}
+
+// The multi-valued classifier's candidates replace the list's first ones.
+void multiValuedOpinion(const BoxWorkRecord& box, const std::uint8_t* kindMap, std::int32_t directionMask,
+                        CandidateList& list, BoxWorkRecord& record) {
+  std::uint16_t codes[kClassifierCandidates] = {};
+  std::int32_t distances[kClassifierCandidates] = {};
+  const CPICT_INFO* grey = engineGreyImage();
+  if (grey == nullptr) return;
+  const std::int16_t n = CharClassificationMultiValued(grey, box.x, box.y, box.x + box.width - 1,
+                                                       box.y + box.height - 1, codes, distances, kindMap, directionMask);
+  if (n <= 0) return;
+  const std::int16_t count = std::min<std::int16_t>(n, static_cast<std::int16_t>(kUsableCandidates));
+  record.candidateCount = count;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+    list[k].code = codes[k];
+    list[k].scaledDistance = static_cast<float>(distances[k]);
+  }
+}
+
+bool needsGreyImage(std::uint32_t mode) { return mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond; }
+
+// The chain of recognition steps on one box of `image` (the recogniser's
+// own record or the caller's). Returns kRcgOk, or kRcgNoMemoryLoading when a
+// feature step failed.
+std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std::int32_t directionMask) {
+  DictionarySet& set = dictionarySet();
+  RecognitionState& state = recognitionState();
+  const std::uint32_t mode = recogSettings().engineMode;
+  BoxWorkRecord& box = set.features.box[0];
+  setWorkBox(box, r);
+  CandidateList& list = state.candidates;
+  resetRankedList(list, std::numeric_limits<std::int32_t>::max(), 0.0f);
+  clearFeatures(set, box);
+
+  std::int16_t status = pcmkwk(&image, &box);
+  if (status == kRcgBlankBox) {
+    (void)setSpaceToRECG(&r);
+    return kRcgOk;
+  }
+  if (status != kRcgOk) return kRcgNoMemoryLoading;
+
+  const DistanceKernels& kernels = distanceKernels();
+  const BoxContext ctx = makeBoxContext(line, box.width, box.height, directionMask, fetchKindMap(state), mode,
+                                        kernels.byteDistance, kernels.floatDistance);
+  const std::int16_t coarse = searchClusterTree(set, box, list, ctx);
+
+  ClassifierOpinion opinion;
+  bool classifierAsked = false;
+  if ((coarse == kCoarseAmbiguous && mode >= kEngineCoarseFine) || mode == kEngineMultiValuedAll) {
+    std::array<std::uint16_t, kVoteCodesPerOpinion> coarseCodes{};
+    const std::size_t coarseCount = std::min<std::size_t>(std::max<std::int16_t>(box.candidateCount, 0), 4);
+    for (std::size_t k = 0; k < coarseCount; ++k) coarseCodes[k] = list[k].code;
+
+    const KeptBoxImage* kept = keptBoxImage();
+    BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;
+    status = kept != nullptr ? pcmkwk2(&kept->image, &keptBox) : pcmkwk2(&image, &box);
+    if (status == kRcgBlankBox) {
+      (void)setSpaceToRECG(&r);
+      return kRcgOk;
+    }
+    if (status != kRcgOk || featCompress(&box) != kRcgOk) return kRcgNoMemoryLoading;
+    (void)classifyFine(set.fine, box, list, ctx);
+
+    if (secondOpinionWanted(mode, list[0].scaledDistance, list[1].scaledDistance)) {
+      const std::uint8_t* kindMap = fetchKindMap(state);
+      if (mode == kEngineSecondOpinion) {
+        classifierOpinion(image, box, kindMap, directionMask, opinion);
+        classifierAsked = true;
+        box.candidateCount = mergeSecondOpinion(std::span(coarseCodes.data(), coarseCount), opinion.merged(), list,
+                                                box.candidateCount);
+      } else {
+        multiValuedOpinion(box, kindMap, directionMask, list, box);
+      }
+    }
+  }
+
+  fillRecgCandidates(r, list, box.candidateCount);
+  addLookAlikes(r, rcg__.kindRestriction != 0, state.kindMap);
+
+  if (!needsGreyImage(mode)) {
+    std::fill(std::begin(r.confidence), std::end(r.confidence), std::uint8_t{0});
+    if (r.candidateCount != 0 && engineRejectoutRecog() > 0) {
+      if (!classifierAsked) classifierOpinion(image, box, fetchKindMap(state), directionMask, opinion);
+      r.confidence[0] = computeConfidence(r, opinion.forConfidence());
+    }
+  }
+  return kRcgOk;
+}
+
+// What every entry checks first: a usable call, an open dictionary set and,
+// in the engine modes that read it, the grey page image.
+std::int16_t checkCall(const CPICT_INFO* image, Recg* r) {
+  if (r == nullptr) return kRcgUnusable;
+  if (needsGreyImage(recogSettings().engineMode) && engineGreyImage() == nullptr) {
+    r->candidateCount = 0;
+    return kRcgUnusable;
+  }
+  if (image == nullptr || !dictionarySet().open) return kRcgUnusable;
+  return kRcgOk;
+}
+
+}  // namespace
+
 }  // namespace quvel::kestrun
+
+using namespace quvel::kestrun;
+
+std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* r, const TextLine* line, std::int32_t directionMask) {
+  if (const std::int16_t status = checkCall(pageImage, r); status != kRcgOk) return status;
+  // The recogniser reads the caller's page through its own record.
+  CPICT_INFO& image = recognitionState().image;
+  image = CPICT_INFO{};
+  image.pixels = pageImage->pixels;
+  image.bytesPerRow = pageImage->bytesPerRow;
+  image.height = pageImage->height;
+  image.width = pageImage->bytesPerRow * 8;
+  image.bitsPerPixel = 1;
+  try {
+    return recognizeBox(image, *r, line, directionMask);
+  } catch (const std::bad_alloc&) {
+    return kRcgNoMemoryLoading;
+  }
+}
+
+std::int16_t recognizeAlternatives(CPICT_INFO* pageImage, Recg* stop, Recg* r, const TextLine* line,
+                                   std::int32_t directionMask) {
+  if (const std::int16_t status = checkCall(pageImage, r); status != kRcgOk) return status;
+  // The chain of alternatives first, the last link first. An iterative
+  // walk: a long chain must not use up the stack.
+  std::vector<Recg*> chain;
+  for (Recg* a = r->alternatives; a != nullptr && a != stop && a != r; a = a->alternatives) {
+    if (std::find(chain.begin(), chain.end(), a) != chain.end()) break;  // a cycle ends the chain
+    chain.push_back(a);
+  }
+  try {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      if ((*it)->codes[0] == 0)
+        if (const std::int16_t status = recognizeBox(*pageImage, **it, line, directionMask); status != kRcgOk)
+          return status;
+    if (r->codes[0] != 0) return kRcgOk;  // recognised already
+    return recognizeBox(*pageImage, *r, line, directionMask);
+  } catch (const std::bad_alloc&) {
+    return kRcgNoMemoryLoading;
+  }
+}

@@ -10,7 +10,8 @@ TEST(KestrunExports, ResolveByName) {
   for (const char* name :
        {"openRecogDic", "RecogDataInitialize", "attachRecogDic", "closeRecogDic", "attachRecogLearnDic",
         "detachRecogLearnDic", "SetRcgEngin", "GetRcgEngin", "isRcgEnginAvailable", "setMixedGrade", "setRecogCharZoom",
-        "SetHalfCharMode", "getRecogDicMessage", "pcmkwk", "pcmkwk2", "featCompress"})
+        "SetHalfCharMode", "getRecogDicMessage", "pcmkwk", "pcmkwk2", "featCompress", "recognizeChar",
+        "recognizeAlternatives"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // setRecogCharKind of the recogniser's interface is the common library's.
   EXPECT_EQ(dlsym(lib, "setRecogCharKind"), reinterpret_cast<void*>(&setRecogCharKind));
