@@ -10,7 +10,7 @@
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/print_repair.h"
 #include "recog_jpn/settings.h"
-#include "recog_jpn/tests/low_quality_switch.h"
+#include "recog_jpn/tests/engine_switches.h"
 #include "recog_jpn/tests/test_picture.h"
 
 namespace quvel::kestrun {
