@@ -1,11 +1,15 @@
 #pragma once
-// The engine's switches as the recogniser's tests set them: the tests
-// define GetLowQualityRecog and GetRejectoutRecog themselves instead of
-// loading the engine. Both start at 0.
+// The engine's switches and grey page image as the recogniser's tests set
+// them: the tests define GetLowQualityRecog, GetRejectoutRecog and GetGimg0
+// themselves instead of loading the engine. The switches start at 0, the
+// grey image at none.
+
+#include "platform/imageio/cpict_info.h"
 
 namespace quvel::kestrun::test {
 
 void setLowQualitySwitch(int on);
 void setRejectOutput(int mode);
+void setGreyImage(CPICT_INFO* grey);
 
 }  // namespace quvel::kestrun::test

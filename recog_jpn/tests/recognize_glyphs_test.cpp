@@ -104,6 +104,7 @@ class RecognizeGlyphs : public ::testing::Test {
   void TearDown() override {
     closeRecogDic();
     test::setRejectOutput(0);
+    test::setGreyImage(nullptr);
   }
 
   // Templates from the directional features of the template sizes, all
@@ -237,6 +238,26 @@ TEST_F(RecognizeGlyphs, ModesOfTheGreyImageClassifierNeedAGreyImage) {
   EXPECT_EQ(SetRcgEngin(3), 0);
   EXPECT_EQ(recognizeChar(&r.page->record, &r.box, nullptr, 1), kRcgOk);
   EXPECT_EQ(r.box.codes[0], 0x82A0);
+}
+
+TEST_F(RecognizeGlyphs, WithAGreyImageTheUnavailableClassifierLeavesTheCandidates) {
+  test::TestPicture grey(8, 8);  // any picture with pixels will do
+  test::setGreyImage(&grey.record);
+  for (std::int16_t mode : {10, 11}) {
+    ASSERT_EQ(open(mode), kRcgOk) << getRecogDicMessage();
+    RenderedGlyph r = renderer_.render(U'語', 36);
+    std::fill(std::begin(r.box.confidence), std::end(r.box.confidence), std::uint8_t{0x55});
+    EXPECT_EQ(recognizeChar(&r.page->record, &r.box, nullptr, 1), kRcgOk);
+    EXPECT_EQ(r.box.codes[0], 0x8CEA) << "engine mode " << mode;
+    EXPECT_EQ(r.box.confidence[0], 0x55);  // no confidence in these modes
+    closeRecogDic();
+  }
+  // A grey record without pixels counts as none.
+  CPICT_INFO empty{};
+  test::setGreyImage(&empty);
+  ASSERT_EQ(open(11), kRcgOk);
+  RenderedGlyph r = renderer_.render(U'語', 36);
+  EXPECT_EQ(recognizeChar(&r.page->record, &r.box, nullptr, 1), kRcgUnusable);
 }
 
 TEST_F(RecognizeGlyphs, RejectOutputSetsTheConfidenceLevelInModes1To3) {
