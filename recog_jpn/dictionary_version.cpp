@@ -1,13 +1,9 @@
 #include "recog_jpn/dictionary_version.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdio>
 #include <string_view>
 
+#include "platform/base/pending_file.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
@@ -21,15 +17,6 @@ bool parseNumber(std::string_view text, std::uint32_t& value) {
   if (text.empty()) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
-}
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -72,16 +59,9 @@ std::string dictionaryVersionText(std::uint32_t featureVersion) {
 std::int16_t writeDictionaryVersionFile(const std::string& folder, std::uint32_t featureVersion) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   const std::string target = base + kDictionaryVersionFileName;
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return kRcgCannotOpen;
   // Readable by every user, like the dictionaries beside it.
-  const bool written = fchmod(fd, 0644) == 0 && writeAll(fd, dictionaryVersionText(featureVersion)) && fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return kRcgCannotOpen;
-  }
+  PendingFile file;
+  if (!file.write(target, dictionaryVersionText(featureVersion), 0644) || !file.commit()) return kRcgCannotOpen;
   return kRcgOk;
 }
 
