@@ -39,6 +39,10 @@
 #include "platform/imageio/cpict_info.h"
 
 inline constexpr int kRegionFeatureCount = 49;
+
+// Version of the measures. The region model files are trained on them: a
+// change that alters any value must raise it, so the builder makes new files.
+inline constexpr int kRegionFeatureCodeVersion = 1;
 using RegionFeatures = std::array<double, kRegionFeatureCount>;
 
 // Indexes that other steps read.

@@ -7,11 +7,16 @@
 //   dictbuild page --font KEY --text FILE --out PREFIX [--dpi N] [--points X]
 //                  [--vertical] [--degrade SEED]
 //   dictbuild inspect STORE
+//   dictbuild regions --out DIR [--pages N] [--held-out-pages N] [--crops N]
+//                     [--seed N] [--threads N] [--force]
+//   dictbuild evaluate --model DIR [--held-out-pages N] [--crops N] [--seed N]
+//                      [--threads N]
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <type_traits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/region_step.h"
 #include "tools/dictbuild/render_step.h"
 
 namespace {
@@ -36,7 +42,11 @@ constexpr const char* kUsage =
     "         [--variants N] [--pairs N] [--seed N] [--no-sheet]\n"
     "  page --font KEY --text FILE --out PREFIX   a page picture and its ground truth\n"
     "         [--dpi N] [--points X] [--vertical] [--degrade SEED]\n"
-    "  inspect STORE             samples per font in a sample store\n";
+    "  inspect STORE             samples per font in a sample store\n"
+    "  regions --out DIR         the region model files r_table1.bin and r_table2.bin\n"
+    "         [--pages N] [--held-out-pages N] [--crops N] [--seed N] [--threads N] [--force]\n"
+    "  evaluate --model DIR      held-out accuracy of the region classifier with a model\n"
+    "         [--held-out-pages N] [--crops N] [--seed N] [--threads N]\n";
 
 // Options of one command: "--name value" pairs, "--flag" switches and
 // positional arguments.
@@ -52,7 +62,7 @@ struct Args {
   }
 };
 
-const std::vector<std::string> kSwitches{"--no-held-out", "--no-sheet", "--vertical"};
+const std::vector<std::string> kSwitches{"--no-held-out", "--no-sheet", "--vertical", "--force"};
 
 bool parseArgs(int argc, char** argv, const std::vector<std::string>& valued, Args& out, std::string& error) {
   for (int i = 2; i < argc; ++i) {
@@ -234,6 +244,58 @@ int commandInspect(const Args& args) {
   return 0;
 }
 
+// Options shared by regions and evaluate.
+bool regionOptions(const Args& args, RegionStepOptions& o, std::string& error) {
+  long long n = 0;
+  auto number = [&](const char* name, long long lo, long long hi, auto& target) {
+    auto it = args.values.find(name);
+    if (it == args.values.end()) return true;
+    if (!parseNumber(it->second, lo, hi, n)) {
+      error = std::string("bad value for ") + name;
+      return false;
+    }
+    target = static_cast<std::remove_reference_t<decltype(target)>>(n);
+    return true;
+  };
+  return number("--pages", 1, 100000, o.trainPages) && number("--held-out-pages", 1, 100000, o.heldOutPages) &&
+         number("--crops", 1, 1000, o.cropsPerPage) && number("--threads", 1, 256, o.threads) &&
+         number("--seed", 0, INT64_MAX, o.seed);
+}
+
+int commandRegions(const Args& args) {
+  RegionStepOptions o;
+  auto out = args.values.find("--out");
+  if (out == args.values.end()) return fail("regions needs --out DIR");
+  o.outputDir = out->second;
+  std::string error;
+  if (!regionOptions(args, o, error)) return fail(error);
+  o.force = args.has("--force");
+  o.log = [](const std::string& line) { std::fprintf(stderr, "regions: %s\n", line.c_str()); };
+  bool skipped = false;
+  std::string report;
+  if (!runRegions(o, skipped, report, &error)) return fail(error);
+  if (skipped) {
+    std::printf("region model in %s is up to date\n", o.outputDir.c_str());
+  } else {
+    std::fputs(report.c_str(), stdout);
+  }
+  return 0;
+}
+
+int commandEvaluate(const Args& args) {
+  RegionStepOptions o;
+  auto model = args.values.find("--model");
+  if (model == args.values.end()) return fail("evaluate needs --model DIR");
+  o.outputDir = model->second;
+  std::string error;
+  if (!regionOptions(args, o, error)) return fail(error);
+  o.log = [](const std::string& line) { std::fprintf(stderr, "evaluate: %s\n", line.c_str()); };
+  std::string report;
+  if (!runRegionEvaluation(o, report, &error)) return fail(error);
+  std::fputs(report.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,13 +307,16 @@ int main(int argc, char** argv) {
   Args args;
   std::string error;
   const std::vector<std::string> valued{"--out",  "--codes", "--fonts", "--threads", "--variants", "--pairs",
-                                        "--seed", "--font",  "--text",  "--dpi",     "--points",   "--degrade"};
+                                        "--seed", "--font",  "--text",  "--dpi",     "--points",   "--degrade",
+                                        "--pages", "--held-out-pages", "--crops", "--model"};
   if (!parseArgs(argc, argv, valued, args, error)) return fail(error);
   if (command == "charset") return commandCharset(args);
   if (command == "fonts") return commandFonts();
   if (command == "render") return commandRender(args);
   if (command == "page") return commandPage(args);
   if (command == "inspect") return commandInspect(args);
+  if (command == "regions") return commandRegions(args);
+  if (command == "evaluate") return commandEvaluate(args);
   std::fputs(kUsage, stderr);
   return 2;
 }
