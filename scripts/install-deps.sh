@@ -17,6 +17,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   fonts-noto-cjk fonts-vlgothic fonts-umeplus fonts-horai-umefont
   fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
+  # photographs for training the region classifier
+  mate-backgrounds
 )
 
 missing=()

@@ -10,5 +10,8 @@ build="${BUILD_DIR:-$root/build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
 
+# Generated data: the region model (skipped when the files are current).
+"$build/bin/dictbuild" regions --out "$build/share/quvel"
+
 echo "Built:"
 find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -perm -u+x \) 2>/dev/null | sort | sed 's/^/  /'

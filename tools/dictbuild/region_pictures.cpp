@@ -136,7 +136,7 @@ BitImage screenPicture(const GreyPicture& grey, const ScreeningChoice& choice) {
       break;
     case Screening::OrderedDither:
       for (int y = 0; y < grey.height; ++y) {
-        for (int x = 0; x < grey.width; ++x) out.set(x, y, grey.at(x, y) * 64 / 256 <= kBayer8[y & 7][x & 7]);
+        for (int x = 0; x < grey.width; ++x) out.set(x, y, grey.at(x, y) < kBayer8[y & 7][x & 7] * 4 + 2);
       }
       break;
     case Screening::ClusteredDot: {
