@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/imageprep/page_setup.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"
 #include "engine/layout/region_networks.h"
 
-std::int32_t distortionCorrecting = 0;
+// The page set-up's state lives in a part that calls the layout, not one
+// the layout calls: it is bound weakly, and without the set-up in the
+// program no distortion correction can be running.
+__attribute__((weak)) ImageSetupState& imageSetupState();
 
 namespace {
+
+bool distortionCorrectionRunning() {
+  return imageSetupState != nullptr && imageSetupState().distortionCorrecting != 0;
+}
 
 // Components of fewer than this many pixels of width plus height are left
 // out of the measures.
@@ -77,7 +85,7 @@ struct ListHolder {
 int classify(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2,
              bool secondStage) {
   RegionFeatures features{};
-  const bool extended = secondStage && distortionCorrecting == 0 && regionModel != nullptr;
+  const bool extended = secondStage && !distortionCorrectionRunning() && regionModel != nullptr;
   const int result = measureRegion(features, image, rect, extended, kind, p1, p2);
   if (result != kClassifyOk || !extended) return result;
   return applySecondStage(features, rect, kind, p1, p2);

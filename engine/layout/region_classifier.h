@@ -12,10 +12,6 @@
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
-// Non-zero while the page set-up runs the camera distortion correction: the
-// classifier then stops after the first stage. 0 otherwise.
-extern std::int32_t distortionCorrecting;
-
 // Result codes.
 enum : int {
   kClassifyOk = 1,
@@ -25,9 +21,10 @@ enum : int {
 
 // Classifies the rectangle (inclusive, page coordinates) of `image`.
 // Writes the kind (100, 101, 103, 104) and the probabilities p1 (picture) and
-// p2 (second class) on success. The second stage is skipped while
-// `distortionCorrecting` is set and when no region model is loaded; the
-// first-stage answer stands then. The image is not changed.
+// p2 (second class) on success. The second stage is skipped while the page
+// set-up runs the camera distortion correction (its distortionCorrecting
+// flag) and when no region model is loaded; the first-stage answer stands
+// then. The image is not changed.
 // Returns kClassifyOk, kClassifyNoMemory (p1 and p2 may hold the first-stage
 // values), kClassifyBadArgument.
 int classifyAreaKind(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2);
