@@ -253,6 +253,33 @@ std::int32_t columnRuns(const CPICT_INFO& image, std::int32_t x, const Band& ban
   return n;
 }
 
+// Scans the band's rows (or columns) into `stats` and their texture
+// values. False when the work arrays cannot be had.
+bool scanBand(const CPICT_INFO& image, const Band& band, bool vertical, RunStats& stats, Texture& texture) {
+  // Room for every run of a line: half a row's pixels, or one per row.
+  const std::size_t runCapacity =
+      vertical ? static_cast<std::size_t>(image.height) : static_cast<std::size_t>(bitRowPixels(image)) / 2 + 4;
+  const std::int32_t length = vertical ? band.height() : band.width();
+  GapCounts gaps;
+  if (!allocGapCounts(gaps, length)) return false;
+  Run* runs = static_cast<Run*>(MALLOC(runCapacity * sizeof(Run)));
+  if (runs == nullptr) {
+    freeGapCounts(gaps);
+    return false;
+  }
+  if (vertical) {
+    for (std::int32_t x = band.x1; x <= band.x2; ++x) accumulateLine(runs, columnRuns(image, x, band, runs), true, stats, gaps);
+  } else {
+    for (std::int32_t y = band.y1; y <= band.y2; ++y) {
+      accumulateLine(runs, rowRuns(bitRow(image, y), band, runs), false, stats, gaps);
+    }
+  }
+  texture = textureOf(stats, gaps, length);
+  FREE(runs, runCapacity * sizeof(Run));
+  freeGapCounts(gaps);
+  return true;
+}
+
 void storeTexture(RegionFeatures& f, const Texture& t, std::initializer_list<int> efg, std::initializer_list<int> mno) {
   const double efgValues[] = {t.e, t.f, t.g};
   const double mnoValues[] = {t.m, t.n, t.o};
@@ -348,27 +375,12 @@ int computeRowRunFeatures(RegionFeatures& features, const CPICT_INFO& image, con
     zero(features, 18, 23);
     return kFeaturesOk;
   }
-  const std::size_t runCapacity = static_cast<std::size_t>(bitRowPixels(image)) / 2 + 4;
-  GapCounts gaps;
-  if (!allocGapCounts(gaps, band.width())) return kFeaturesNoMemory;
-  Run* runs = static_cast<Run*>(MALLOC(runCapacity * sizeof(Run)));
-  if (runs == nullptr) {
-    freeGapCounts(gaps);
-    return kFeaturesNoMemory;
-  }
-
+  Texture t;
   RunStats stats;
-  for (std::int32_t y = band.y1; y <= band.y2; ++y) {
-    const std::int32_t n = rowRuns(bitRow(image, y), band, runs);
-    accumulateLine(runs, n, false, stats, gaps);
-  }
-  const Texture t = textureOf(stats, gaps, band.width());
+  if (!scanBand(image, band, false, stats, t)) return kFeaturesNoMemory;
   storeTexture(features, t, {0, 1, 2, 8, 9, 10}, {18, 19, 20});
   features[kFeatureBlackPercent] =
       stats.blackCount * 100.0 / (static_cast<double>(band.width()) * band.height());
-
-  FREE(runs, runCapacity * sizeof(Run));
-  freeGapCounts(gaps);
   return kFeaturesOk;
 }
 
@@ -380,25 +392,10 @@ int computeColumnRunFeatures(RegionFeatures& features, const CPICT_INFO& image, 
     zero(features, 15, 23);
     return kFeaturesOk;
   }
-  const std::size_t runCapacity = static_cast<std::size_t>(image.height);
-  GapCounts gaps;
-  if (!allocGapCounts(gaps, band.height())) return kFeaturesNoMemory;
-  Run* runs = static_cast<Run*>(MALLOC(runCapacity * sizeof(Run)));
-  if (runs == nullptr) {
-    freeGapCounts(gaps);
-    return kFeaturesNoMemory;
-  }
-
+  Texture t;
   RunStats stats;
-  for (std::int32_t x = band.x1; x <= band.x2; ++x) {
-    const std::int32_t n = columnRuns(image, x, band, runs);
-    accumulateLine(runs, n, true, stats, gaps);
-  }
-  const Texture t = textureOf(stats, gaps, band.height());
+  if (!scanBand(image, band, true, stats, t)) return kFeaturesNoMemory;
   storeTexture(features, t, {15, 16, 17}, {21, 22, 23});
-
-  FREE(runs, runCapacity * sizeof(Run));
-  freeGapCounts(gaps);
   return kFeaturesOk;
 }
 

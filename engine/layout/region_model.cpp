@@ -89,6 +89,20 @@ ReadResult readExactly(const char* path, std::size_t size, std::vector<std::uint
   return ReadResult::kOk;
 }
 
+// Reads a model file whose first word is `dimension` and whose size is
+// `size`. kRegionModelOk; `cannotOpen` when the file cannot be opened;
+// kRegionModelBadFile for another word or size.
+int readModelFile(const char* path, std::size_t size, int dimension, int cannotOpen, std::vector<std::uint8_t>& bytes) {
+  const ReadResult read = readExactly(path, size, bytes);
+  if (read == ReadResult::kCannotOpen) return cannotOpen;
+  // The dimension word decides first; a right word with a wrong size is a
+  // damaged file all the same.
+  if (bytes.size() < 4 || static_cast<std::int32_t>(quvel::readLe32(bytes.data())) != dimension) {
+    return kRegionModelBadFile;
+  }
+  return read == ReadResult::kOk ? kRegionModelOk : kRegionModelBadFile;
+}
+
 }  // namespace
 
 int allocRegionModel(RegionModel** model) {
@@ -118,14 +132,8 @@ int loadRegionProjection(int inputDim, int projectedDim, RegionModel* model, con
     return kRegionModelBadFile;
   }
   std::vector<std::uint8_t> bytes;
-  const ReadResult read = readExactly(path, kRegionProjectionFileSize, bytes);
-  if (read == ReadResult::kCannotOpen) return kRegionModelBadFile;
-  // The dimension word decides first; a right word with a wrong size is a
-  // damaged file all the same.
-  if (bytes.size() < 4 || static_cast<std::int32_t>(quvel::readLe32(bytes.data())) != inputDim) {
-    return kRegionModelBadFile;
-  }
-  if (read != ReadResult::kOk) return kRegionModelBadFile;
+  const int read = readModelFile(path, kRegionProjectionFileSize, inputDim, kRegionModelBadFile, bytes);
+  if (read != kRegionModelOk) return read;
   quvel::ByteReader in(bytes);
   in.seek(kRegionProjectionMatrixOffset);
   for (std::size_t i = 0; i < kProjectionValues; ++i) model->projection[i] = in.f64();
@@ -135,12 +143,8 @@ int loadRegionProjection(int inputDim, int projectedDim, RegionModel* model, con
 int loadRegionClassModels(int dim, RegionModel* model, const char* path) {
   if (model == nullptr || dim != kRegionModelDim) return kRegionModelBadFile;
   std::vector<std::uint8_t> bytes;
-  const ReadResult read = readExactly(path, kRegionClassModelFileSize, bytes);
-  if (read == ReadResult::kCannotOpen) return kRegionModelCannotOpen;
-  if (bytes.size() < 4 || static_cast<std::int32_t>(quvel::readLe32(bytes.data())) != dim) {
-    return kRegionModelBadFile;
-  }
-  if (read != ReadResult::kOk) return kRegionModelBadFile;
+  const int read = readModelFile(path, kRegionClassModelFileSize, dim, kRegionModelCannotOpen, bytes);
+  if (read != kRegionModelOk) return read;
 
   quvel::ByteReader in(bytes);
   double variances[kRegionModelDim];

@@ -262,23 +262,10 @@ std::vector<RegionSample> measurePage(const RegionPagePlan& plan, const RegionRe
 }  // namespace
 
 const char* regionSourceName(RegionSource s) {
-  switch (s) {
-    case RegionSource::JapaneseText:
-      return "Japanese text";
-    case RegionSource::LatinText:
-      return "Latin text";
-    case RegionSource::Photo:
-      return "photograph";
-    case RegionSource::Gradient:
-      return "gradient";
-    case RegionSource::Noise:
-      return "texture";
-    case RegionSource::LineDrawing:
-      return "line drawing";
-    case RegionSource::Table:
-      return "table";
-  }
-  return "?";
+  constexpr const char* kNames[kRegionSourceCount] = {"Japanese text", "Latin text", "photograph", "gradient",
+                                                      "texture",       "line drawing", "table"};
+  const auto i = static_cast<std::size_t>(s);
+  return i < std::size(kNames) ? kNames[i] : "?";
 }
 
 bool isPictureSource(RegionSource s) { return s != RegionSource::JapaneseText && s != RegionSource::LatinText; }
