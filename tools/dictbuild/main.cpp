@@ -11,6 +11,7 @@
 //                     [--seed N] [--threads N] [--force]
 //   dictbuild evaluate --model DIR [--held-out-pages N] [--crops N] [--seed N]
 //                      [--threads N]
+//   dictbuild classifier --store STORE --out DIR [--threads N]
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "tools/dictbuild/charset.h"
+#include "tools/dictbuild/classifier/classifier_build.h"
 #include "tools/dictbuild/file_output.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/page_text.h"
@@ -46,7 +48,9 @@ constexpr const char* kUsage =
     "  regions --out DIR         the region model files r_table1.bin and r_table2.bin\n"
     "         [--pages N] [--held-out-pages N] [--crops N] [--seed N] [--threads N] [--force]\n"
     "  evaluate --model DIR      held-out accuracy of the region classifier with a model\n"
-    "         [--held-out-pages N] [--crops N] [--seed N] [--threads N]\n";
+    "         [--held-out-pages N] [--crops N] [--seed N] [--threads N]\n"
+    "  classifier --store STORE --out DIR [--threads N]\n"
+    "                            the classifier's dictionaries, calibrated, with a report\n";
 
 // Options of one command: "--name value" pairs, "--flag" switches and
 // positional arguments.
@@ -292,6 +296,20 @@ int commandEvaluate(const Args& args) {
   o.log = [](const std::string& line) { std::fprintf(stderr, "evaluate: %s\n", line.c_str()); };
   std::string report;
   if (!runRegionEvaluation(o, report, &error)) return fail(error);
+int commandClassifier(const Args& args) {
+  ClassifierBuildOptions o;
+  auto store = args.values.find("--store");
+  auto out = args.values.find("--out");
+  if (store == args.values.end() || out == args.values.end()) return fail("classifier needs --store STORE and --out DIR");
+  o.store = store->second;
+  o.outputDir = out->second;
+  long long n = 0;
+  if (auto it = args.values.find("--threads"); it != args.values.end()) {
+    if (!parseNumber(it->second, 1, 256, n)) return fail("bad value for --threads");
+    o.threads = static_cast<int>(n);
+  }
+  std::string report, error;
+  if (!runClassifierBuild(o, report, &error)) return fail(error);
   std::fputs(report.c_str(), stdout);
   return 0;
 }
@@ -309,7 +327,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> valued{"--out",  "--codes", "--fonts", "--threads", "--variants", "--pairs",
                                         "--seed", "--font",  "--text",  "--dpi",     "--points",   "--degrade",
                                         "--pages", "--held-out-pages", "--crops", "--model"};
-  if (!parseArgs(argc, argv, valued, args, error)) return fail(error);
+  const std::vector<std::string> classifierValued{"--store"};
+  std::vector<std::string> allValued = valued;
+  allValued.insert(allValued.end(), classifierValued.begin(), classifierValued.end());
+  if (!parseArgs(argc, argv, allValued, args, error)) return fail(error);
   if (command == "charset") return commandCharset(args);
   if (command == "fonts") return commandFonts();
   if (command == "render") return commandRender(args);
@@ -317,6 +338,7 @@ int main(int argc, char** argv) {
   if (command == "inspect") return commandInspect(args);
   if (command == "regions") return commandRegions(args);
   if (command == "evaluate") return commandEvaluate(args);
+  if (command == "classifier") return commandClassifier(args);
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -1,0 +1,66 @@
+#pragma once
+// Classification of held-out samples by the real classifier library, and
+// the calibration of the subspace distance scale against the confidence
+// model.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "classify/ce_types.h"
+#include "tools/dictbuild/classifier/class_slots.h"
+#include "tools/dictbuild/classifier/sample_features.h"
+
+namespace quvel::dictbuild {
+
+// The three result lists of one classified sample.
+struct ClassifiedSample {
+  std::uint16_t code = 0;     // the sample's true code
+  int count = 0;              // candidates returned (negative: the classifier's error)
+  std::array<std::uint16_t, wendrill::kRankListSize> codes[3]{};
+  std::array<std::int32_t, wendrill::kRankListSize> dist[3]{};
+};
+
+// Opens the dictionaries in `folder` with the library's exports and
+// classifies each sample (direction mask 2 for vertical forms, else 1).
+// False with `error` set when the dictionaries do not open.
+bool classifySamples(const std::filesystem::path& folder, std::span<const HeldOutSample* const> samples,
+                     std::span<const ClassSlot> slots, std::vector<ClassifiedSample>& out, std::string* error);
+
+struct AccuracySummary {
+  std::size_t samples = 0;
+  std::size_t refused = 0;           // classifier errors or no candidate
+  std::size_t top1[3] = {};          // per list
+  std::size_t top10 = 0;             // list 1
+  std::size_t shortLists = 0;        // fewer than two candidates
+  std::size_t levelCount[10] = {};
+  std::size_t levelRight[10] = {};   // list 3's first code right
+};
+
+AccuracySummary summariseAccuracy(std::span<const ClassifiedSample> samples);
+
+// The lists as the classifier would give them with the subspace distances
+// scaled by `factor` (list 2 distances scaled, list 3 recombined).
+ClassifiedSample rescaleSubspace(const ClassifiedSample& s, double factor);
+
+struct CalibrationPoint {
+  double factor = 1;
+  std::size_t confident = 0;       // level 5 or more
+  std::size_t confidentRight = 0;
+  double precision() const { return confident ? double(confidentRight) / double(confident) : 1.0; }
+};
+
+// Tries subspace scale factors (relative to the scale the samples were
+// classified with) and returns the one that makes the most samples reach
+// level 5 while their precision stays at least `precision`; `tried` gets
+// every point.
+CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> samples, double precision,
+                                        std::vector<CalibrationPoint>* tried);
+
+// A text report of a summary.
+std::string accuracyReport(const std::string& title, const AccuracySummary& s);
+
+}  // namespace quvel::dictbuild

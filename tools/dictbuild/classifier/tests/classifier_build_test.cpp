@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "classify/ce_dictionary.h"
+#include "classify/wendrill.h"
+#include "tools/dictbuild/charset.h"
+#include "tools/dictbuild/classifier/class_slots.h"
+#include "tools/dictbuild/classifier/classifier_build.h"
+#include "tools/dictbuild/classifier/confidence_model.h"
+#include "tools/dictbuild/classifier/evaluation.h"
+#include "tools/dictbuild/render_step.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace quvel::dictbuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ClassSlotsTest, AllKanjiAndTheMostUsefulNonKanjiFillTheSlots) {
+  const std::vector<CharClass> charset = enumerateCharset();
+  ASSERT_FALSE(charset.empty());
+  const std::vector<ClassSlot> slots = chooseClassSlots(charset, wendrill::kClassCount);
+  ASSERT_EQ(slots.size(), std::size_t(wendrill::kClassCount));
+  const SlotIndex index(slots);
+  for (const CharClass& c : charset)
+    if (c.group == CharGroup::Kanji1 || c.group == CharGroup::Kanji2) {
+      ASSERT_GE(index.find(c.code, false), 0) << c.code;
+    }
+
+  struct Case {
+    std::uint16_t code;
+    bool vertical;
+    int flags;  // -1: no slot
+  } cases[] = {
+      {0x82A0, false, 0},                   // あ
+      {0x824F, false, 0},                   // ０
+      {0x8141, false, kSlotNotVertical},    // 、 has its own vertical slot
+      {0x8141, true, kSlotNotHorizontal},
+      {0x815B, true, kSlotNotHorizontal},   // ー in vertical text
+      {0x82A0, true, -1},                   // あ has no vertical form
+      {0x849F, false, -1},                  // box drawing gives way
+  };
+  for (const Case& c : cases) {
+    const int slot = index.find(c.code, c.vertical);
+    if (c.flags < 0) {
+      EXPECT_LT(slot, 0) << std::hex << c.code;
+      continue;
+    }
+    ASSERT_GE(slot, 0) << std::hex << c.code;
+    EXPECT_EQ(slots[std::size_t(slot)].flags, c.flags) << std::hex << c.code;
+    EXPECT_EQ(slots[std::size_t(slot)].code, c.code);
+  }
+  EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end(), [](const ClassSlot& a, const ClassSlot& b) { return a.code < b.code; }));
+}
+
+TEST(ClassSlotsTest, SlotsWithoutAClassArePaddingAtTheEnd) {
+  const CharClass few[] = {{0x8141, U'、', CharGroup::NonKanji, true}, {0x889F, U'亜', CharGroup::Kanji1, false}};
+  const std::vector<ClassSlot> slots = chooseClassSlots(few, 5);
+  ASSERT_EQ(slots.size(), 5u);
+  EXPECT_EQ(slots[0].code, 0x8141);
+  EXPECT_EQ(slots[0].flags, kSlotNotVertical);
+  EXPECT_TRUE(slots[1].vertical);
+  EXPECT_EQ(slots[2].code, 0x889F);
+  for (int i = 3; i < 5; ++i) {
+    EXPECT_EQ(slots[std::size_t(i)].code, 0);
+    EXPECT_EQ(slots[std::size_t(i)].flags, kSlotPadding);
+  }
+}
+
+TEST(ConfidenceModelTest, LevelsFromTheFixedTable) {
+  struct Case {
+    std::int32_t l2a, l2b;
+    std::uint16_t code;
+    std::int32_t l3a, l3b;
+    int level;
+  } cases[] = {
+      {0, 0, 0x82A0, 300, 400, 1},    // hiragana: score 367.5 -> 367
+      {0, 0, 0x889F, 0, 0, 2},        // kanji: 484
+      {0, 0, 0x889F, 10000, 10000, 0},  // kanji: a negative score counts as 0
+      {0, 0, 0x889F, 0, 200, 9},      // kanji with a wide gap
+      {0, 0, 0x88EA, 0, 0, 4},        // 一 uses list 2 and its quadratic model: 441
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(confidenceLevel(c.l2a, c.l2b, c.code, c.l3a, c.l3b, false), c.level) << std::hex << c.code;
+  EXPECT_EQ(confidenceClassOfCode(0x8141), 1);
+  EXPECT_EQ(confidenceClassOfCode(0x8250), 6);
+  EXPECT_EQ(confidenceClassOfCode(0x8145), 9);
+}
+
+TEST(ConfidenceModelTest, RescalingScalesListTwoAndRecombinesListThree) {
+  ClassifiedSample s;
+  s.code = 0x82A0;
+  s.count = 2;
+  s.codes[0] = {0x82A0, 0x82A2};
+  s.dist[0] = {25000, 2500};   // list 1 prefers あ by fine distance / 250: 100 vs 10
+  s.codes[1] = {0x82A2, 0x82A0};
+  s.dist[1] = {100, 200};
+  const ClassifiedSample r = rescaleSubspace(s, 2.0);
+  EXPECT_EQ(r.dist[1][0], 200);
+  EXPECT_EQ(r.dist[1][1], 400);
+  EXPECT_EQ(r.codes[2][0], 0x82A2);  // 10 + 200
+  EXPECT_EQ(r.dist[2][0], 210);
+  EXPECT_EQ(r.codes[2][1], 0x82A0);  // 100 + 400
+  EXPECT_EQ(r.dist[2][1], 500);
+}
+
+// A tiny store (kana, kanji and a vertical form in two training faces and the
+// held-out face), built into dictionaries.
+class ClassifierBuildTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("ipa-mincho") ||
+        !testing::openTestFace("ume-mincho"))
+      return;
+    dir_ = new fs::path(fs::temp_directory_path() / ("dictbuild_classifier_" + std::to_string(::getpid())));
+    fs::remove_all(*dir_);
+    RenderOptions o;
+    o.outputDir = *dir_ / "store";
+    EXPECT_TRUE(parseCodeList("815B,82A0,82A2,82A4,82A6,82A8,889F,88A0,88A1", o.codeRanges));
+    o.fontKeys = {"ipa-gothic", "ipa-mincho", "ume-mincho"};
+    o.threads = 2;
+    o.variants = 4;
+    o.pairSamples = 0;
+    o.contactSheet = false;
+    RenderSummary summary;
+    std::string error;
+    ASSERT_TRUE(runRender(o, summary, &error)) << error;
+    ClassifierBuildOptions b;
+    b.store = o.outputDir / kSampleStoreName;
+    b.outputDir = *dir_ / "dict";
+    report_ = new std::string;
+    built_ = runClassifierBuild(b, *report_, &error);
+    EXPECT_TRUE(built_) << error;
+  }
+  static void TearDownTestSuite() {
+    if (dir_) fs::remove_all(*dir_);
+    delete dir_;
+    delete report_;
+    dir_ = nullptr;
+    report_ = nullptr;
+  }
+  void SetUp() override {
+    if (!dir_) GTEST_SKIP() << "IPA and Ume fonts are not installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(built_);
+  }
+
+  static inline fs::path* dir_ = nullptr;
+  static inline std::string* report_ = nullptr;
+  static inline bool built_ = false;
+};
+
+TEST_F(ClassifierBuildTest, WritesTheThreeFilesAtTheirSizesAndTheReport) {
+  const fs::path d = *dir_ / "dict";
+  EXPECT_EQ(fs::file_size(d / wendrill::kSubspaceFileName), wendrill::kSubspaceFileSize);
+  EXPECT_EQ(fs::file_size(d / wendrill::kCharTableFileName), wendrill::kCharTableSize);
+  EXPECT_EQ(fs::file_size(d / wendrill::kGoldFileName),
+            wendrill::kGoldHeaderSize + wendrill::kCoarseSectionSize + wendrill::kFineSectionSize + wendrill::kFlagsOffset +
+                wendrill::kFlagsSize);
+  EXPECT_TRUE(fs::exists(d / "classifier.version"));
+  EXPECT_FALSE(fs::exists(d / ".classifier-calibration"));
+  for (const auto& e : fs::directory_iterator(d)) EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos);
+  EXPECT_NE(report_->find("top-1"), std::string::npos);
+}
+
+TEST_F(ClassifierBuildTest, ClassifiesItsOwnTrainingGlyphsFirst) {
+  SampleStoreReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(*dir_ / "store" / kSampleStoreName, &error)) << error;
+  const std::vector<ClassSlot> slots = chooseClassSlots(enumerateCharset(), wendrill::kClassCount);
+  const SlotIndex index(slots);
+  std::vector<HeldOutSample> clean;
+  SampleBlock block;
+  while (reader.next(block, &error))
+    for (SampleRecord& s : block.samples)
+      if (s.variant == 0 && reader.fonts()[s.font].role == FontRole::Training)
+        clean.push_back({index.find(s.code, (s.flags & kSampleVertical) != 0), std::move(s)});
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_GE(clean.size(), 18u);
+  std::vector<const HeldOutSample*> pointers;
+  for (const HeldOutSample& h : clean) pointers.push_back(&h);
+  std::vector<ClassifiedSample> out;
+  ASSERT_TRUE(classifySamples(*dir_ / "dict", pointers, slots, out, &error)) << error;
+  std::size_t classified = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    // A thin bar (ー) has no contour long enough for the feature code; such
+    // glyphs are left out of training too.
+    if (out[i].count == wendrill::kCeNoLongContour) continue;
+    ++classified;
+    ASSERT_GT(out[i].count, 0) << std::hex << out[i].code;
+    EXPECT_EQ(out[i].codes[0][0], out[i].code) << "list 1, sample " << i;
+    EXPECT_EQ(out[i].codes[2][0], out[i].code) << "list 3, sample " << i;
+  }
+  EXPECT_GE(classified, 16u);
+}
+
+TEST_F(ClassifierBuildTest, OpenKwDicCEOpensTheFiles) {
+  const std::string prefix = (*dir_ / "dict").string() + "/";
+  SetKwDicPathCE(prefix.c_str());
+  EXPECT_EQ(OpenKwDicCE(), 1);
+  CloseKwDicCE();
+}
+
+TEST(ClassifierBuildErrorsTest, AMissingStoreIsReported) {
+  ClassifierBuildOptions b;
+  b.store = fs::temp_directory_path() / "no-such-store.qvs";
+  b.outputDir = fs::temp_directory_path() / ("dictbuild_classifier_none_" + std::to_string(::getpid()));
+  std::string report, error;
+  EXPECT_FALSE(runClassifierBuild(b, report, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(fs::exists(b.outputDir / wendrill::kGoldFileName));
+  fs::remove_all(b.outputDir);
+}
+
+}  // namespace
+}  // namespace quvel::dictbuild
