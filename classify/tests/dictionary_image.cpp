@@ -10,28 +10,30 @@
 
 #include "classify/ce_dictionary.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/pending_file.h"
 
 namespace quvel::wendrill::testing {
 
 namespace {
 
-// A file written under a temporary name beside its final one; rename()
-// publishes it, the destructor removes what was not published.
-class StagedFile {
+// "ceNSB.dic" is written sparse, class by class at its offsets, which
+// PendingFile (whole contents from memory) cannot do: the same staging,
+// with positioned writes into a sized temporary file.
+class SparseStagedFile {
  public:
-  StagedFile(const std::filesystem::path& path) : path_(path) {
+  explicit SparseStagedFile(const std::filesystem::path& path) : path_(path) {
     std::string pattern = path.string() + ".tmp-XXXXXX";
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) throw std::runtime_error("cannot create a file beside " + path.string());
     temp_ = pattern;
     ::fchmod(fd_, 0644);
   }
-  ~StagedFile() {
+  ~SparseStagedFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!temp_.empty()) ::unlink(temp_.c_str());
   }
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
+  SparseStagedFile(const SparseStagedFile&) = delete;
+  SparseStagedFile& operator=(const SparseStagedFile&) = delete;
 
   void resize(std::uint64_t size) {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw std::runtime_error("cannot size " + path_.string());
@@ -102,7 +104,7 @@ std::vector<std::uint8_t> goldBytes(const DictionaryImage& image) {
 
 // Only the classes with a subspace record are written; the rest stay holes
 // of zeros, which keeps the fixtures' 120 MB files cheap.
-void writeSubspaceFile(StagedFile& file, const DictionaryImage& image) {
+void writeSubspaceFile(SparseStagedFile& file, const DictionaryImage& image) {
   file.resize(kSubspaceFileSize);
   std::vector<std::uint8_t> b;
   ByteWriter w(b);
@@ -147,24 +149,21 @@ std::vector<std::uint8_t> charTableBytes(std::int32_t count, const DictionaryIma
 
 void writeDictionaryImage(const std::filesystem::path& folder, const DictionaryImage& image) {
   checkImage(image);
-  StagedFile gold(folder / kGoldFileName);
   const std::vector<std::uint8_t> goldData = goldBytes(image);
   if (goldData.size() != goldFileSize()) throw std::runtime_error("gold dictionary layout mismatch");
-  gold.putAt(0, goldData);
-  StagedFile subspace(folder / kSubspaceFileName);
+  PendingFile gold, table;
+  if (!gold.write((folder / kGoldFileName).string(), goldData)) throw std::runtime_error("cannot write " + (folder / kGoldFileName).string());
+  SparseStagedFile subspace(folder / kSubspaceFileName);
   writeSubspaceFile(subspace, image);
-  StagedFile table(folder / kCharTableFileName);
-  table.putAt(0, charTableBytes(kClassCount, image));
+  if (!table.write((folder / kCharTableFileName).string(), charTableBytes(kClassCount, image)))
+    throw std::runtime_error("cannot write " + (folder / kCharTableFileName).string());
   // Everything is written before anything is published.
-  gold.publish(goldFileSize());
   subspace.publish(kSubspaceFileSize);
-  table.publish(kCharTableSize);
+  if (!gold.commit() || !table.commit()) throw std::runtime_error("cannot replace the dictionaries in " + folder.string());
 }
 
 void writeCharTableImage(const std::filesystem::path& path, std::int32_t count, const DictionaryImage& image) {
-  StagedFile table(path);
-  table.putAt(0, charTableBytes(count, image));
-  table.publish(kCharTableSize);
+  if (!replaceFile(path.string(), charTableBytes(count, image))) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace quvel::wendrill::testing
