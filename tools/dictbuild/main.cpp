@@ -296,6 +296,10 @@ int commandEvaluate(const Args& args) {
   o.log = [](const std::string& line) { std::fprintf(stderr, "evaluate: %s\n", line.c_str()); };
   std::string report;
   if (!runRegionEvaluation(o, report, &error)) return fail(error);
+  std::fputs(report.c_str(), stdout);
+  return 0;
+}
+
 int commandClassifier(const Args& args) {
   ClassifierBuildOptions o;
   auto store = args.values.find("--store");
