@@ -1,11 +1,11 @@
 #include "recog_jpn/tests/fixture_set.h"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #include "classify/tests/fixture_dictionary.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/pending_file.h"
 #include "platform/brennick/feature_version.h"
 #include "platform/brennick/pseudo_table.h"
 #include "recog_jpn/dictionary_version.h"
@@ -187,21 +187,9 @@ std::vector<std::uint8_t> contextDictionaryBytes(const ContextFixture& c) {
 }
 
 void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  // Written beside the target and renamed into place, so that a set being
-  // rebuilt never holds half a file.
-  std::filesystem::path temp = path;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  std::filesystem::rename(temp, path);
+  // Replaced through a temporary file, so that a set being rebuilt never
+  // holds half a file.
+  if (!replaceFile(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
 FixturePaths::FixturePaths(const std::string& f)
