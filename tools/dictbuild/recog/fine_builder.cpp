@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/dictbuild/recog/coarse_model.h"
+#include "tools/dictbuild/recog/kmeans.h"
 
 namespace quvel::dictbuild::recog {
 
@@ -41,14 +42,7 @@ void powerTransform(const std::uint8_t* raw, float divisorA, float divisorB, flo
   for (int j = kGradientBytes; j < kRaw; ++j) out[j] = static_cast<float>(std::pow(static_cast<double>(raw[j]), 0.7) / divisorB);
 }
 
-float projectedDistance(const float* a, const float* b, int n) {
-  float s = 0;
-  for (int i = 0; i < n; ++i) {
-    const float d = a[i] - b[i];
-    s += d * d;
-  }
-  return s;
-}
+float projectedDistance(const float* a, const float* b, int n) { return squaredDistance(a, b, n); }
 
 std::vector<float> projectSample(const FineFixture& fine, const TrainingSample& s) {
   float x[kRaw];

@@ -42,15 +42,7 @@ TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
   // 漢 字 認 識 日 本 語 文 書 あ カ ー: clean glyphs of a training face.
   const fs::path dir = fs::temp_directory_path() / ("dictbuild_generated_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  RenderOptions o;
-  o.outputDir = dir;
-  ASSERT_TRUE(parseCodeList("8ABF,8E9A,9446,8EAF,93FA,967B,8CEA,95B6,8F91,82A0,834A,815B", o.codeRanges));
-  o.fontKeys = {"ipa-gothic"};
-  o.withHeldOut = false;
-  o.threads = 1;
-  o.variants = 1;
-  o.pairSamples = 0;
-  o.contactSheet = false;
+  const RenderOptions o = testing::smallRender(dir, "8ABF,8E9A,9446,8EAF,93FA,967B,8CEA,95B6,8F91,82A0,834A,815B", {"ipa-gothic"}, 1);
   RenderSummary rendered;
   std::string error;
   ASSERT_TRUE(runRender(o, rendered, &error)) << error;

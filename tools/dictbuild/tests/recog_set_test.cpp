@@ -108,15 +108,8 @@ TEST(RecogSet, BuiltSetOpensAndReadsItsSamples) {
   if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("ipa-mincho"))
     GTEST_SKIP() << "IPA fonts are not installed (scripts/install-deps.sh)";
   const fs::path dir = tempFolder("set");
-  RenderOptions o;
-  o.outputDir = dir / "samples";
-  ASSERT_TRUE(parseCodeList("815B,82A0-82A4,8341-8345,889F-88A3", o.codeRanges));
-  o.fontKeys = {"ipa-gothic", "ipa-mincho"};
-  o.withHeldOut = false;
-  o.threads = 2;
-  o.variants = 3;
-  o.pairSamples = 0;
-  o.contactSheet = false;
+  const RenderOptions o =
+      testing::smallRender(dir / "samples", "815B,82A0-82A4,8341-8345,889F-88A3", {"ipa-gothic", "ipa-mincho"}, 3);
   RenderSummary rendered;
   std::string error;
   ASSERT_TRUE(runRender(o, rendered, &error)) << error;
