@@ -19,6 +19,9 @@ packages=(
   fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
   # photographs for training the region classifier
   mate-backgrounds
+  # katakana words of the recogniser's context dictionary (the dictionary
+  # sources, EUC-JP CSV)
+  mecab-ipadic
 )
 
 missing=()

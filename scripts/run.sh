@@ -9,6 +9,7 @@ scripts/install-deps.sh
 build="${BUILD_DIR:-$root/build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
+scripts/build-data.sh "$build/bin/dictbuild" "$build/share/quvel"
 
 # Generated data: the region model (skipped when the files are current).
 "$build/bin/dictbuild" regions --out "$build/share/quvel"

@@ -15,4 +15,14 @@ cmake -S . -B "$build" -G Ninja \
   -DQUVEL_SANITIZE="${QUVEL_SANITIZE:-OFF}" \
   -DQUVEL_BUILD_TESTS=ON "$@"
 cmake --build "$build" -j "$jobs"
+# The recognition data, built by a Release dictbuild (cached; reduced
+# unless QUVEL_FULL_DATA=1), so that the end-to-end tests run.
+tools="$build-tools"
+cmake -S . -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$tools" -j "$jobs" --target dictbuild
+if [ "${QUVEL_FULL_DATA:-0}" = "1" ]; then
+  scripts/build-data.sh "$tools/bin/dictbuild" "$build/share/quvel"
+else
+  scripts/build-data.sh "$tools/bin/dictbuild" "$build/share/quvel" --reduced
+fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

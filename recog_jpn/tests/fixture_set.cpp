@@ -1,13 +1,14 @@
 #include "recog_jpn/tests/fixture_set.h"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #include "classify/tests/fixture_dictionary.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/pending_file.h"
 #include "platform/brennick/feature_version.h"
 #include "platform/brennick/pseudo_table.h"
+#include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun::testing {
@@ -186,9 +187,9 @@ std::vector<std::uint8_t> contextDictionaryBytes(const ContextFixture& c) {
 }
 
 void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  // Replaced through a temporary file, so that a set being rebuilt never
+  // holds half a file.
+  if (!replaceFile(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
 FixturePaths::FixturePaths(const std::string& f)
@@ -208,7 +209,7 @@ FixturePaths::FixturePaths(const std::string& f)
       kwCharTable(f + "KwCharTbl.dat"),
       version(f + "dict.version") {}
 
-void writeFixtureSet(const FixturePaths& p, const FixtureSet& s) {
+void writeRecogFiles(const FixturePaths& p, const FixtureSet& s) {
   writeBytes(p.red, centroidBytes(s.red));
   writeBytes(p.yellow, centroidBytes(s.yellow));
   writeBytes(p.green, centroidBytes(s.green));
@@ -225,10 +226,13 @@ void writeFixtureSet(const FixturePaths& p, const FixtureSet& s) {
     writeBytes(p.userIndex, linkBytes(s.user.links));
   }
   if (brennick::writePseudoTableFile(p.transTbl, {}) != 1) throw std::runtime_error("cannot write transTbl.lin");
-  {
-    std::ofstream out(p.version, std::ios::trunc);
-    out << "format=1\nfeature-version=" << s.featureVersion << "\n";
-  }
+  // Last: a set whose version file is present is complete.
+  const std::string version = dictionaryVersionText(s.featureVersion) + s.versionNotes;
+  writeBytes(p.version, std::vector<std::uint8_t>(version.begin(), version.end()));
+}
+
+void writeFixtureSet(const FixturePaths& p, const FixtureSet& s) {
+  writeRecogFiles(p, s);
   wendrill::testing::writeFixtureDictionary(p.folder, wendrill::testing::selectionProjection(), {});
 }
 

@@ -68,6 +68,7 @@ struct FixtureSet {
   FineFixture fine;
   ContextFixture context;
   std::uint32_t featureVersion;  // written to the version file
+  std::string versionNotes;      // further "key=value\n" lines of the version file
   bool writeUser = false;        // write the user learning dictionary
   LearningFixture user;
 };
@@ -98,6 +99,12 @@ struct FixturePaths {
   std::string userTemplates, userIndex, transTbl, kwCharTable, version;
   explicit FixturePaths(const std::string& folder);
 };
+
+// Writes the recogniser's files of the set (everything openRecogDic reads
+// but the classifier library's dictionaries), each through a temporary file
+// renamed into place, the version file last. Throws std::runtime_error when
+// a file cannot be written. The dictionary builder writes its sets with it.
+void writeRecogFiles(const FixturePaths& paths, const FixtureSet& set);
 
 // Writes every file of the set, the classifier library's dictionaries
 // included, into `folder`.

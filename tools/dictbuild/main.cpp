@@ -27,6 +27,7 @@
 #include "tools/dictbuild/file_output.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/page_text.h"
+#include "tools/dictbuild/recog/recog_set.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/region_step.h"
 #include "tools/dictbuild/render_step.h"
@@ -50,7 +51,9 @@ constexpr const char* kUsage =
     "  evaluate --model DIR      held-out accuracy of the region classifier with a model\n"
     "         [--held-out-pages N] [--crops N] [--seed N] [--threads N]\n"
     "  classifier --store STORE --out DIR [--threads N]\n"
-    "                            the classifier's dictionaries, calibrated, with a report\n";
+    "                            the classifier's dictionaries, calibrated, with a report\n"
+    "  recog --store FILE --out DIR   the recogniser's dictionary set and its report\n"
+    "  evaluate --store FILE --set DIR   the accuracy report of a recogniser set\n";
 
 // Options of one command: "--name value" pairs, "--flag" switches and
 // positional arguments.
@@ -326,6 +329,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string command = argv[1];
+  // evaluate with --set reports on a recogniser set, with --model on a region model.
+  bool recogSet = false;
+  for (int i = 2; i < argc; ++i) recogSet |= std::string(argv[i]) == "--set";
+  if (command == "recog" || (command == "evaluate" && recogSet))
+    return quvel::dictbuild::recog::runRecogCommand(argc, argv);
   Args args;
   std::string error;
   const std::vector<std::string> valued{"--out",  "--codes", "--fonts", "--threads", "--variants", "--pairs",

@@ -8,6 +8,8 @@
 
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"
+#include "tools/dictbuild/charset.h"
+#include "tools/dictbuild/render_step.h"
 
 namespace quvel::dictbuild::testing {
 
@@ -17,6 +19,22 @@ inline std::unique_ptr<FontFace> openTestFace(const std::string& key = "ipa-goth
   if (d.found.empty()) return nullptr;
   std::string error;
   return FontFace::open(d.found.front(), &error);
+}
+
+// A small clean run of `codes` in `fonts`, without the held-out face, pairs
+// or contact sheet.
+inline RenderOptions smallRender(const std::filesystem::path& out, const std::string& codes,
+                                 std::vector<std::string> fonts, int variants) {
+  RenderOptions o;
+  o.outputDir = out;
+  EXPECT_TRUE(parseCodeList(codes, o.codeRanges));
+  o.fontKeys = std::move(fonts);
+  o.withHeldOut = false;
+  o.threads = 2;
+  o.variants = variants;
+  o.pairSamples = 0;
+  o.contactSheet = false;
+  return o;
 }
 
 }  // namespace quvel::dictbuild::testing

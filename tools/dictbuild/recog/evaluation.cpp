@@ -1,0 +1,149 @@
+#include "tools/dictbuild/recog/evaluation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "tools/dictbuild/recog/coarse_model.h"
+#include "tools/dictbuild/recog/fine_builder.h"
+
+namespace quvel::dictbuild::recog {
+
+namespace {
+
+std::string sjisText(std::uint16_t code) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04X", code);
+  return buf;
+}
+
+double percent(std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0; }
+
+// The fine classification's list over the classes of the reached codes, and
+// the rule that keeps the coarse list or takes the fine one.
+std::uint16_t fineDecision(const kestrun::testing::FineFixture& fine, const CoarseResult& r, const TreeModel& tree,
+                           const TrainingSample& s) {
+  if (r.candidates.empty()) return 0x8140;
+  std::vector<std::uint16_t> codes;
+  for (std::uint32_t t : r.reached) codes.push_back(tree.templates[t].code);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  const std::vector<float> p = projectSample(fine, s);
+  const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
+  std::map<std::uint16_t, float> best;
+  for (const auto& c : fine.classes) {
+    if (!std::binary_search(codes.begin(), codes.end(), c.code)) continue;
+    if (!templateQualifies(c.classByte, s.shapeMask, exclusion)) continue;
+    const float d = projectedDistance(p.data(), c.mean.data(), fine.n);
+    auto it = best.find(c.code);
+    if (it == best.end() || d < it->second) best[c.code] = d;
+  }
+  if (best.empty()) return r.candidates[0].code;
+  std::vector<std::pair<float, std::uint16_t>> list;
+  for (auto [code, d] : best) list.push_back({d, code});
+  std::sort(list.begin(), list.end());
+  auto scaled = [&](float d) {
+    const float v = (d - fine.e1) / fine.e2 * 0.9f;
+    return std::clamp(v * fine.d2 * 0.9f + fine.d1 * 0.9f, 1.0f, 32767.0f);
+  };
+  const float a0 = r.candidates[0].scaled;
+  const float a1 = r.candidates.size() > 1 ? r.candidates[1].scaled : 32767.0f;
+  const float b0 = scaled(list[0].first);
+  const float b1 = list.size() > 1 ? scaled(list[1].first) : 32767.0f;
+  // Ambiguity of the coarse list first: a clear coarse list is kept.
+  const double x = 0.7 * (r.candidates.size() > 1 ? r.candidates[1].distance - r.candidates[0].distance : 0);
+  const auto& m = fine.sizeModel;
+  const double y = x < m[2] ? m[0] * x + m[1] : (x <= m[5] ? m[6] * x + m[7] : m[3] * x + m[4]);
+  if (!(y < r.candidates[0].distance)) return r.candidates[0].code;
+  bool takeFine;
+  if (a0 > 960.0f || static_cast<int>(b0) < a0) {
+    takeFine = true;
+  } else {
+    const float rA = (a1 - a0) / a0, rB = (b1 - b0) / b0;
+    takeFine = rB > rA ? true : (2.3f * rB <= rA ? false : a0 > 300.0f);
+  }
+  return takeFine ? list[0].second : r.candidates[0].code;
+}
+
+}  // namespace
+
+const std::vector<double>& histogramBounds() {
+  static const std::vector<double> bounds{240, 300, 480, 550, 670, 960, 1100, 1150, 1500, 1700, 2000, 1e30};
+  return bounds;
+}
+
+SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coarse,
+                                 const kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples) {
+  const TreeModel tree = makeTreeModel(coarse.red, coarse.yellow, coarse.green, coarse.templates, coarse.redLinks,
+                                       coarse.yellowLinks, coarse.greenLinks);
+  SampleSetFigures f;
+  f.name = name;
+  const auto& bounds = histogramBounds();
+  f.rightHistogram.assign(bounds.size(), 0);
+  f.wrongHistogram.assign(bounds.size(), 0);
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> confused;
+  for (const auto& s : samples) {
+    ++f.samples;
+    const CoarseResult r = coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s));
+    const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
+    for (std::uint32_t t : r.reached) {
+      const auto& tp = coarse.templates[t];
+      if (tp.code == s.code && templateQualifies(tp.shapeMask, s.shapeMask, exclusion)) {
+        ++f.reached;
+        break;
+      }
+    }
+    if (r.candidates.empty()) continue;
+    const bool right = r.candidates[0].code == s.code;
+    f.top1Coarse += right;
+    for (const auto& c : r.candidates) f.top7Coarse += c.code == s.code;
+    const std::size_t bin = static_cast<std::size_t>(
+        std::lower_bound(bounds.begin(), bounds.end(), static_cast<double>(r.candidates[0].scaled)) - bounds.begin());
+    (right ? f.rightHistogram : f.wrongHistogram)[std::min(bin, bounds.size() - 1)]++;
+    const std::uint16_t fineCode = fineDecision(fine, r, tree, s);
+    f.top1Fine += fineCode == s.code;
+    if (fineCode != s.code) ++confused[{s.code, fineCode}];
+  }
+  for (const auto& [pair, n] : confused) f.confusions.push_back({pair, n});
+  std::sort(f.confusions.begin(), f.confusions.end(),
+            [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+  if (f.confusions.size() > 20) f.confusions.resize(20);
+  return f;
+}
+
+std::string EvaluationReport::figures() const {
+  std::string out;
+  char line[256];
+  for (const auto& s : sets) {
+    std::snprintf(line, sizeof line,
+                  "%-22s samples %7zu  top1 mode1 %6.2f %%  top7 mode1 %6.2f %%  top1 mode2 %6.2f %%  recall %6.2f %%\n",
+                  s.name.c_str(), s.samples, percent(s.top1Coarse, s.samples), percent(s.top7Coarse, s.samples),
+                  percent(s.top1Fine, s.samples), percent(s.reached, s.samples));
+    out += line;
+  }
+  return out;
+}
+
+std::string EvaluationReport::text() const {
+  std::string out = "Accuracy of the recognition dictionary set (builder's search model)\n\n";
+  out += figures();
+  const auto& bounds = histogramBounds();
+  char line[256];
+  for (const auto& s : sets) {
+    out += "\n" + s.name + ": scaled distance of the first candidate (right / wrong)\n";
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      if (bounds[i] < 1e29) {
+        std::snprintf(line, sizeof line, "  <= %6.0f  %8zu  %8zu\n", bounds[i], s.rightHistogram[i], s.wrongHistogram[i]);
+      } else {
+        std::snprintf(line, sizeof line, "   > %6.0f  %8zu  %8zu\n", bounds[i - 1], s.rightHistogram[i], s.wrongHistogram[i]);
+      }
+      out += line;
+    }
+    out += "  most confused (truth -> read, count):";
+    for (const auto& [pair, n] : s.confusions) out += " " + sjisText(pair.first) + "->" + sjisText(pair.second) + ":" + std::to_string(n);
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace quvel::dictbuild::recog

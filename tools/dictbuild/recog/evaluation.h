@@ -1,0 +1,40 @@
+#pragma once
+// The accuracy report of a dictionary set: top-1 and top-7 accuracy of the
+// builder's search model (coarse search, mode 1; coarse search with the fine
+// classification on ambiguous boxes, modes 2 and 3) on held-out and degraded
+// samples, tree recall, histograms of the first candidates' scaled
+// distances against the recogniser's fixed thresholds, and the most
+// confused pairs.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "recog_jpn/tests/fixture_set.h"
+#include "tools/dictbuild/recog/template_tree.h"
+#include "tools/dictbuild/recog/training_samples.h"
+
+namespace quvel::dictbuild::recog {
+
+struct SampleSetFigures {
+  std::string name;
+  std::size_t samples = 0;
+  std::size_t top1Coarse = 0, top7Coarse = 0, top1Fine = 0, reached = 0;
+  std::vector<std::size_t> rightHistogram, wrongHistogram;  // per threshold bin
+  std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::size_t>> confusions;  // (truth, read), count
+};
+
+struct EvaluationReport {
+  std::vector<SampleSetFigures> sets;
+  std::string text() const;     // the whole report
+  std::string figures() const;  // the key figures, a few lines
+};
+
+// The bins of the histograms: scaled distance up to each of these.
+const std::vector<double>& histogramBounds();
+
+SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coarse,
+                                 const kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples);
+
+}  // namespace quvel::dictbuild::recog

@@ -1,0 +1,234 @@
+#include "tools/dictbuild/recog/recog_set.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/brennick/feature_version.h"
+#include "recog_jpn/cluster_tree.h"
+#include "recog_jpn/fine_dictionary.h"
+#include "recog_jpn/kestrun.h"
+#include "tools/dictbuild/file_output.h"
+#include "tools/dictbuild/recog/katakana_context.h"
+
+namespace quvel::dictbuild::recog {
+
+using kestrun::testing::FixturePaths;
+using kestrun::testing::FixtureSet;
+
+std::string RecogSettings::describe() const {
+  std::ostringstream s;
+  s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate
+    << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack
+    << "/" << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds
+    << " fine=" << fine.dimensions << "/" << fine.ridge << " words=" << embeddedWordCost;
+  return s.str();
+}
+
+namespace {
+
+std::string folderWithSlash(const std::filesystem::path& folder) {
+  std::string f = folder.string();
+  if (f.empty() || f.back() != '/') f += '/';
+  return f;
+}
+
+// The samples a set is calibrated and repaired on: the held-out faces, or
+// the clean training samples when the store has no held-out face.
+std::vector<TrainingSample> validationSamples(const TrainingData& data) {
+  if (!data.heldOut.empty()) return data.heldOut;
+  std::vector<TrainingSample> out;
+  for (const auto& s : data.train)
+    if (s.variant == 0) out.push_back(s);
+  return out;
+}
+
+std::vector<TrainingSample> selectVariants(std::span<const TrainingSample> samples, bool clean) {
+  std::vector<TrainingSample> out;
+  for (const auto& s : samples)
+    if ((s.variant == 0) == clean) out.push_back(s);
+  return out;
+}
+
+void fillReport(const CoarseSet& coarse, const kestrun::testing::FineFixture& fine, const TrainingData& data,
+                EvaluationReport& report) {
+  report.sets.clear();
+  const auto& held = data.heldOut.empty() ? data.train : data.heldOut;
+  const std::string who = data.heldOut.empty() ? "training" : "held-out";
+  report.sets.push_back(evaluateSamples(who + " clean", coarse, fine, selectVariants(held, true)));
+  report.sets.push_back(evaluateSamples(who + " degraded", coarse, fine, selectVariants(held, false)));
+}
+
+}  // namespace
+
+bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, const std::filesystem::path& folder,
+                   EvaluationReport& report, std::string* error) {
+  if (data.train.empty()) {
+    if (error) *error = "the sample store holds no training sample";
+    return false;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  auto say = [&](const char* what) {
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "recog: %s (%.1f s)\n", what, s);
+  };
+  CoarseSet coarse;
+  coarse.templates = buildTemplates(data.train, settings.templates);
+  say("templates");
+  buildTree(coarse, settings.tree);
+  say("cluster tree");
+  const std::vector<TrainingSample> validation = validationSamples(data);
+  const RecallFigures recall = repairRecall(coarse, validation, settings.tree);
+  std::fprintf(stderr, "recog: recall %.3f %% after %zu added links\n", 100 * recall.recall(), recall.linksAdded);
+
+  FixtureSet set;
+  set.fine = buildFineDictionary(data.train, settings.fine);
+  say("fine dictionary");
+  calibrateFine(set.fine, coarse, validation);
+  say("calibration");
+
+  std::vector<KatakanaWord> words;
+  if (!readKatakanaWords(settings.wordSources, settings.embeddedWordCost, words, error)) return false;
+  set.context = buildContextDictionary(words);
+  say("context dictionary");
+
+  set.red = coarse.red;
+  set.yellow = coarse.yellow;
+  set.green = coarse.green;
+  set.redLinks = coarse.redLinks;
+  set.yellowLinks = coarse.yellowLinks;
+  set.greenLinks = coarse.greenLinks;
+  set.templates = coarse.templates;
+  set.featureVersion = brennick::kFeatureVersion;
+  char store[32];
+  std::snprintf(store, sizeof store, "%016llx", static_cast<unsigned long long>(data.storeSettingsHash));
+  set.versionNotes = std::string("sample-store=") + store + "\nbuilder=" + settings.describe() + "\n";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  try {
+    kestrun::testing::writeRecogFiles(FixturePaths(folderWithSlash(folder)), set);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  say("written");
+  fillReport(coarse, set.fine, data, report);
+  say("evaluated");
+  return true;
+}
+
+bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& data, EvaluationReport& report,
+                      std::string* error) {
+  const FixturePaths p(folderWithSlash(folder));
+  alloc::AllocArray<kestrun::CentroidRecord> red, yellow, green;
+  alloc::AllocArray<kestrun::CharTemplate> templates;
+  kestrun::LinkTable redLinks, yellowLinks, greenLinks;
+  auto fail = [&](const std::string& what) {
+    if (error) *error = "cannot read " + what;
+    return false;
+  };
+  if (kestrun::readCentroidFile(p.red, red) != kRcgOk) return fail(p.red);
+  if (kestrun::readCentroidFile(p.yellow, yellow) != kRcgOk) return fail(p.yellow);
+  if (kestrun::readCentroidFile(p.green, green) != kRcgOk) return fail(p.green);
+  if (kestrun::readTemplateFile(p.templates, templates) != kRcgOk) return fail(p.templates);
+  if (kestrun::readLinkFile(p.redLinks, red.size(), yellow.size(), redLinks) != kRcgOk) return fail(p.redLinks);
+  if (kestrun::readLinkFile(p.yellowLinks, yellow.size(), green.size(), yellowLinks) != kRcgOk) return fail(p.yellowLinks);
+  if (kestrun::readLinkFile(p.greenLinks, green.size(), templates.size(), greenLinks) != kRcgOk) return fail(p.greenLinks);
+  static std::array<std::uint8_t, 65536> widthRates, heightRates;
+  kestrun::FineDictionary fine;
+  if (kestrun::readFineDictionary(p.fine, fine, {widthRates, heightRates}) != kRcgOk) return fail(p.fine);
+
+  CoarseSet coarse;
+  coarse.red.assign(red.data(), red.data() + red.size());
+  coarse.yellow.assign(yellow.data(), yellow.data() + yellow.size());
+  coarse.green.assign(green.data(), green.data() + green.size());
+  coarse.templates.assign(templates.data(), templates.data() + templates.size());
+  coarse.redLinks.assign(redLinks.links.data(), redLinks.links.data() + redLinks.count);
+  coarse.yellowLinks.assign(yellowLinks.links.data(), yellowLinks.links.data() + yellowLinks.count);
+  coarse.greenLinks.assign(greenLinks.links.data(), greenLinks.links.data() + greenLinks.count);
+  kestrun::testing::FineFixture f;
+  f.divisorA = fine.divisorA;
+  f.divisorB = fine.divisorB;
+  f.n = fine.n;
+  f.m = fine.m;
+  f.d = fine.d;
+  f.projection.assign(fine.projection.data(), fine.projection.data() + fine.projection.size());
+  f.e1 = fine.e1;
+  f.e2 = fine.e2;
+  f.d1 = fine.d1 / 0.9f;  // stored values; the model applies the factor
+  f.d2 = fine.d2 / 0.9f;
+  f.sizeModel = fine.sizeModel;
+  for (std::size_t c = 0; c < fine.classCount(); ++c) {
+    kestrun::testing::FineClassFixture fc;
+    fc.code = fine.classes[c].code;
+    fc.classByte = fine.classes[c].classByte;
+    fc.mean.assign(fine.mean(c), fine.mean(c) + fine.n);
+    f.classes.push_back(std::move(fc));
+  }
+  fillReport(coarse, f, data, report);
+  return true;
+}
+
+namespace {
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "dictbuild: %s\n", why.c_str());
+  return 1;
+}
+
+bool writeText(const std::filesystem::path& path, const std::string& text, std::string* error) {
+  return writeFileAtomically(path, text, error);
+}
+
+}  // namespace
+
+int runRecogCommand(int argc, char** argv) {
+  const std::string command = argv[1];
+  std::filesystem::path store, out, report, figures;
+  RecogSettings settings;
+  int maxVariant = 255;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--store") store = v;
+    else if (a == "--out" || a == "--set") out = v;
+    else if (a == "--report") report = v;
+    else if (a == "--figures") figures = v;
+    else if (a == "--variants") maxVariant = std::atoi(v.c_str()) - 1;
+    else if (a == "--words") settings.wordSources = v;
+    else if (a == "--fine-dims") settings.fine.dimensions = std::atoi(v.c_str());
+    else if (a == "--templates") settings.templates.maxPerGroup = std::atoi(v.c_str());
+    else if (a == "--spread") settings.templates.splitSpread = std::atof(v.c_str());
+    else return fail("unknown option " + a);
+  }
+  if ((argc % 2) != 0) return fail("an option needs a value");
+  if (store.empty() || out.empty()) {
+    std::fputs("usage: dictbuild recog --store SAMPLES --out DIR [--report FILE] [--figures FILE]\n"
+               "         [--variants N] [--words DIR] [--fine-dims N] [--templates N] [--spread X]\n"
+               "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE]\n",
+               stderr);
+    return 2;
+  }
+  std::string error;
+  TrainingData data;
+  SampleLoadOptions load;
+  load.maxVariant = maxVariant;
+  load.progress = [](std::size_t classes, std::size_t samples) {
+    if (classes % 500 == 0) std::fprintf(stderr, "features: %zu classes, %zu samples\n", classes, samples);
+  };
+  if (!loadTrainingData(store, load, data, &error)) return fail(error);
+  EvaluationReport r;
+  if (command == "recog") {
+    if (!buildRecogSet(data, settings, out, r, &error)) return fail(error);
+  } else if (!evaluateRecogSet(out, data, r, &error)) {
+    return fail(error);
+  }
+  std::fputs(r.figures().c_str(), stdout);
+  if (!report.empty() && !writeText(report, r.text(), &error)) return fail(error);
+  if (!figures.empty() && !writeText(figures, r.figures(), &error)) return fail(error);
+  return 0;
+}
+
+}  // namespace quvel::dictbuild::recog

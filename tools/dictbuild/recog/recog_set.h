@@ -1,0 +1,38 @@
+#pragma once
+// `dictbuild recog`: the recogniser's whole dictionary set from a sample
+// store, and `dictbuild evaluate`: its accuracy report.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tools/dictbuild/recog/evaluation.h"
+#include "tools/dictbuild/recog/fine_builder.h"
+#include "tools/dictbuild/recog/template_tree.h"
+
+namespace quvel::dictbuild::recog {
+
+struct RecogSettings {
+  TemplateSettings templates;
+  TreeSettings tree;
+  FineSettings fine;
+  int embeddedWordCost = 3000;
+  std::filesystem::path wordSources = "/usr/share/mecab/dic/ipadic";
+  // The settings as text, written into the version file and hashed.
+  std::string describe() const;
+};
+
+// Builds the set from loaded samples into `folder` (the files openRecogDic
+// reads, the version file last) and evaluates it on the held-out samples.
+bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, const std::filesystem::path& folder,
+                   EvaluationReport& report, std::string* error);
+
+// Reads a written set back with the recogniser's own readers and evaluates
+// it on `data`.
+bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& data, EvaluationReport& report,
+                      std::string* error);
+
+// Command lines: argv[1] is "recog" or "evaluate". Returns the exit status.
+int runRecogCommand(int argc, char** argv);
+
+}  // namespace quvel::dictbuild::recog

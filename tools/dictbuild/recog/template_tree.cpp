@@ -1,0 +1,251 @@
+#include "tools/dictbuild/recog/template_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "tools/dictbuild/recog/coarse_model.h"
+#include "tools/dictbuild/recog/kmeans.h"
+
+namespace quvel::dictbuild::recog {
+
+using kestrun::CentroidRecord;
+using kestrun::CharTemplate;
+using kestrun::ClusterLink;
+using kestrun::kFeatureBytes;
+
+namespace {
+
+constexpr int kDim = static_cast<int>(kFeatureBytes);
+
+std::uint8_t roundByte(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+void toRows(std::span<const TrainingSample* const> samples, std::vector<float>& rows) {
+  rows.resize(samples.size() * kDim);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    for (int j = 0; j < kDim; ++j) rows[i * kDim + j] = samples[i]->directional[j];
+}
+
+// Templates of one class and orientation.
+void groupTemplates(std::span<const TrainingSample* const> group, std::uint8_t directionBit,
+                    const TemplateSettings& settings, std::vector<CharTemplate>& out) {
+  std::vector<float> rows;
+  toRows(group, rows);
+  Clustering c = kMeans(rows.data(), group.size(), kDim, 1, 0, 1);
+  const int most = std::min<int>(settings.maxPerGroup,
+                                 static_cast<int>(group.size()) / std::max(1, settings.minSamplesPerTemplate));
+  for (int k = 2; k <= most && c.meanSquaredDistance > settings.splitSpread; ++k)
+    c = kMeans(rows.data(), group.size(), kDim, k, 12, 0x9E3779B9u + group.front()->code);
+  for (int k = 0; k < c.k; ++k) {
+    CharTemplate t{};
+    t.code = group.front()->code;
+    std::uint8_t mask = directionBit;
+    for (std::size_t i = 0; i < group.size(); ++i)
+      if (c.assignment[i] == k) mask |= group[i]->shapeMask;
+    t.shapeMask = mask;
+    for (int j = 0; j < kDim; ++j) t.feature[j] = roundByte(c.centroid(k)[j]);
+    t.norm = kestrun::featureNorm(t.feature);
+    t.param1 = t.param2 = 0.1f;
+    out.push_back(t);
+  }
+}
+
+void toCentroid(const float* row, std::uint32_t id, CentroidRecord& out) {
+  out.id = id;
+  for (int j = 0; j < kDim; ++j) out.feature[j] = roundByte(row[j]);
+}
+
+// Links each child under its nearest parents among `candidates`: the nearest
+// and every other within the slack factor, at most `most`.
+void linkUnderNearest(const std::uint8_t* child, std::uint32_t childIndex, std::span<const std::uint32_t> candidates,
+                      std::span<const CentroidRecord> parents, double slack, int most,
+                      std::vector<ClusterLink>& links) {
+  std::vector<std::pair<std::int32_t, std::uint32_t>> d;
+  for (std::uint32_t p : candidates) d.push_back({featureDistance(child, parents[p].feature), p});
+  std::sort(d.begin(), d.end());
+  for (std::size_t i = 0; i < d.size() && static_cast<int>(i) < most; ++i) {
+    if (i > 0 && d[i].first > d[0].first * slack) break;
+    links.push_back(ClusterLink{0, 0, d[i].second, childIndex});
+  }
+}
+
+std::vector<std::uint32_t> allIndexes(std::size_t n) {
+  std::vector<std::uint32_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint32_t>(i);
+  return v;
+}
+
+}  // namespace
+
+std::vector<CharTemplate> buildTemplates(std::span<const TrainingSample> samples, const TemplateSettings& settings) {
+  // Groups by class, vertical forms apart.
+  std::map<std::pair<std::uint16_t, int>, std::vector<const TrainingSample*>> groups;
+  for (const auto& s : samples) groups[{s.code, s.flags & 0x01}].push_back(&s);
+  std::vector<CharTemplate> out;
+  for (const auto& [key, group] : groups) {
+    const bool vertical = key.second != 0;
+    const bool hasVertical = groups.count({key.first, 1}) != 0;
+    const std::uint8_t directionBit = vertical ? 0x40 : (hasVertical ? 0x80 : 0);
+    groupTemplates(group, directionBit, settings, out);
+  }
+  return out;
+}
+
+void buildTree(CoarseSet& set, const TreeSettings& settings) {
+  const std::size_t n = set.templates.size();
+  std::vector<float> rows(n * kDim);
+  for (std::size_t i = 0; i < n; ++i)
+    for (int j = 0; j < kDim; ++j) rows[i * kDim + j] = set.templates[i].feature[j];
+
+  const Clustering red = kMeans(rows.data(), n, kDim, settings.red, 15, 11);
+  set.red.resize(red.k);
+  for (int r = 0; r < red.k; ++r) toCentroid(red.centroid(r), r, set.red[r]);
+
+  // Yellow inside each red cluster, green inside each yellow one.
+  set.yellow.clear();
+  set.green.clear();
+  std::vector<std::uint32_t> greenOfTemplate(n);
+  std::vector<std::uint32_t> yellowOfGreen;
+  std::vector<std::uint32_t> redOfYellow;
+  for (int r = 0; r < red.k; ++r) {
+    std::vector<std::size_t> members;
+    for (std::size_t i = 0; i < n; ++i)
+      if (red.assignment[i] == r) members.push_back(i);
+    std::vector<float> sub(members.size() * kDim);
+    for (std::size_t i = 0; i < members.size(); ++i)
+      std::copy_n(rows.data() + members[i] * kDim, kDim, sub.data() + i * kDim);
+    const Clustering yellow = kMeans(sub.data(), members.size(), kDim, settings.yellowPerRed, 12, 100 + r);
+    for (int y = 0; y < yellow.k; ++y) {
+      const auto yid = static_cast<std::uint32_t>(set.yellow.size());
+      set.yellow.emplace_back();
+      toCentroid(yellow.centroid(y), yid, set.yellow.back());
+      redOfYellow.push_back(r);
+      std::vector<std::size_t> ym;
+      for (std::size_t i = 0; i < members.size(); ++i)
+        if (yellow.assignment[i] == y) ym.push_back(members[i]);
+      std::vector<float> ysub(ym.size() * kDim);
+      for (std::size_t i = 0; i < ym.size(); ++i) std::copy_n(rows.data() + ym[i] * kDim, kDim, ysub.data() + i * kDim);
+      const int gk = static_cast<int>((ym.size() + settings.templatesPerGreen - 1) / settings.templatesPerGreen);
+      const Clustering green = kMeans(ysub.data(), ym.size(), kDim, std::max(1, gk), 10, 1000 + yid);
+      for (int g = 0; g < green.k; ++g) {
+        const auto gid = static_cast<std::uint32_t>(set.green.size());
+        set.green.emplace_back();
+        toCentroid(green.centroid(g), gid, set.green.back());
+        yellowOfGreen.push_back(yid);
+        for (std::size_t i = 0; i < ym.size(); ++i)
+          if (green.assignment[i] == g) greenOfTemplate[ym[i]] = gid;
+      }
+    }
+  }
+
+  // Links: each child under its own parent's level neighbours within the slack.
+  set.redLinks.clear();
+  set.yellowLinks.clear();
+  set.greenLinks.clear();
+  const auto allRed = allIndexes(set.red.size());
+  for (std::uint32_t y = 0; y < set.yellow.size(); ++y)
+    linkUnderNearest(set.yellow[y].feature, y, allRed, set.red, settings.linkSlack, settings.parentsConsidered,
+                     set.redLinks);
+  const auto allYellow = allIndexes(set.yellow.size());
+  for (std::uint32_t g = 0; g < set.green.size(); ++g)
+    linkUnderNearest(set.green[g].feature, g, allYellow, set.yellow, settings.linkSlack, settings.parentsConsidered,
+                     set.yellowLinks);
+  // Templates: the greens under the yellow parents of the template's own
+  // green are the candidates.
+  std::vector<std::vector<std::uint32_t>> greensOfYellow(set.yellow.size());
+  for (std::uint32_t g = 0; g < set.green.size(); ++g) greensOfYellow[yellowOfGreen[g]].push_back(g);
+  for (std::uint32_t t = 0; t < n; ++t) {
+    const std::uint32_t own = greenOfTemplate[t];
+    std::vector<std::uint32_t> candidates = greensOfYellow[yellowOfGreen[own]];
+    const std::size_t before = set.greenLinks.size();
+    linkUnderNearest(set.templates[t].feature, t, candidates, set.green, settings.linkSlack,
+                     settings.parentsConsidered, set.greenLinks);
+    const bool linkedOwn = std::any_of(set.greenLinks.begin() + static_cast<std::ptrdiff_t>(before),
+                                       set.greenLinks.end(), [&](const ClusterLink& l) { return l.parent == own; });
+    if (!linkedOwn) set.greenLinks.push_back(ClusterLink{0, 0, own, t});
+  }
+  // A yellow centroid always hangs under its own red one as well.
+  for (std::uint32_t y = 0; y < set.yellow.size(); ++y) {
+    const bool linked = std::any_of(set.redLinks.begin(), set.redLinks.end(), [&](const ClusterLink& l) {
+      return l.child == y && l.parent == redOfYellow[y];
+    });
+    if (!linked) set.redLinks.push_back(ClusterLink{0, 0, redOfYellow[y], y});
+  }
+}
+
+namespace {
+
+bool classReached(const TreeModel& tree, const CoarseResult& r, const TrainingSample& s) {
+  const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
+  for (std::uint32_t t : r.reached) {
+    const auto& tp = tree.templates[t];
+    if (tp.code == s.code && templateQualifies(tp.shapeMask, s.shapeMask, exclusion)) return true;
+  }
+  return false;
+}
+
+TreeModel modelOf(const CoarseSet& set) {
+  return makeTreeModel(set.red, set.yellow, set.green, set.templates, set.redLinks, set.yellowLinks, set.greenLinks);
+}
+
+}  // namespace
+
+RecallFigures measureRecall(const CoarseSet& set, std::span<const TrainingSample> samples) {
+  const TreeModel tree = modelOf(set);
+  RecallFigures f;
+  for (const auto& s : samples) {
+    ++f.samples;
+    if (classReached(tree, coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s)), s)) ++f.reached;
+  }
+  return f;
+}
+
+RecallFigures repairRecall(CoarseSet& set, std::span<const TrainingSample> samples, const TreeSettings& settings) {
+  std::map<std::uint16_t, std::vector<std::uint32_t>> templatesOfCode;
+  for (std::uint32_t t = 0; t < set.templates.size(); ++t) templatesOfCode[set.templates[t].code].push_back(t);
+  std::size_t added = 0;
+  RecallFigures f;
+  for (int round = 0; round < settings.repairRounds; ++round) {
+    const TreeModel tree = modelOf(set);
+    f = RecallFigures{};
+    std::vector<ClusterLink> newLinks;
+    for (const auto& s : samples) {
+      ++f.samples;
+      const CoarseResult r = coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s));
+      if (classReached(tree, r, s)) {
+        ++f.reached;
+        continue;
+      }
+      if (r.greens.empty()) continue;
+      const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
+      std::int64_t best = std::numeric_limits<std::int64_t>::max();
+      std::int64_t bestTemplate = -1;
+      for (std::uint32_t t : templatesOfCode[s.code]) {
+        if (!templateQualifies(set.templates[t].shapeMask, s.shapeMask, exclusion)) continue;
+        const std::int32_t d = featureDistance(s.directional.data(), set.templates[t].feature);
+        if (d < best) {
+          best = d;
+          bestTemplate = t;
+        }
+      }
+      if (bestTemplate >= 0) newLinks.push_back(ClusterLink{0, 0, r.greens.front(), static_cast<std::uint32_t>(bestTemplate)});
+    }
+    f.linksAdded = added;
+    if (f.recall() >= settings.recallTarget || newLinks.empty() || round + 1 == settings.repairRounds) break;
+    std::sort(newLinks.begin(), newLinks.end(), [](const ClusterLink& a, const ClusterLink& b) {
+      return std::pair(a.parent, a.child) < std::pair(b.parent, b.child);
+    });
+    newLinks.erase(std::unique(newLinks.begin(), newLinks.end(),
+                               [](const ClusterLink& a, const ClusterLink& b) {
+                                 return a.parent == b.parent && a.child == b.child;
+                               }),
+                   newLinks.end());
+    added += newLinks.size();
+    set.greenLinks.insert(set.greenLinks.end(), newLinks.begin(), newLinks.end());
+  }
+  f.linksAdded = added;
+  return f;
+}
+
+}  // namespace quvel::dictbuild::recog

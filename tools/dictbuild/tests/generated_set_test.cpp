@@ -1,0 +1,64 @@
+// Reads rendered glyphs with the generated dictionary set of the build
+// (<build>/share/quvel, or $QUVEL_DATA_DIR). Skipped when the set has not
+// been generated (scripts/build-data.sh).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/tests/fixture_set.h"
+#include "tools/dictbuild/charset.h"
+#include "tools/dictbuild/recog/recog_set.h"
+#include "tools/dictbuild/render_step.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace quvel::dictbuild::recog {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path dataFolder() {
+  const char* d = std::getenv("QUVEL_DATA_DIR");
+  return d ? fs::path(d) : fs::path();
+}
+
+TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
+  const fs::path data = dataFolder();
+  if (data.empty() || !fs::exists(data / "dict.version") || !fs::exists(data / "brevik10blue.lin"))
+    GTEST_SKIP() << "no generated dictionary set (scripts/build-data.sh)";
+  if (!testing::openTestFace("ipa-gothic")) GTEST_SKIP() << "IPA Gothic is not installed";
+
+  // The whole engine start also needs the classifier library's files, made
+  // by their own builder step.
+  if (fs::exists(data / "brevik10gold_ce.lin")) {
+    const kestrun::testing::FixturePaths paths(data.string() + "/");
+    EXPECT_EQ(kestrun::testing::openFixtureSet(paths), 1) << getRecogDicMessage();
+    (void)closeRecogDic();
+  }
+
+  // 漢 字 認 識 日 本 語 文 書 あ カ ー: clean glyphs of a training face.
+  const fs::path dir = fs::temp_directory_path() / ("dictbuild_generated_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const RenderOptions o = testing::smallRender(dir, "8ABF,8E9A,9446,8EAF,93FA,967B,8CEA,95B6,8F91,82A0,834A,815B", {"ipa-gothic"}, 1);
+  RenderSummary rendered;
+  std::string error;
+  ASSERT_TRUE(runRender(o, rendered, &error)) << error;
+  TrainingData samples;
+  ASSERT_TRUE(loadTrainingData(dir / kSampleStoreName, {}, samples, &error)) << error;
+  EvaluationReport report;
+  ASSERT_TRUE(evaluateRecogSet(data, samples, report, &error)) << error;
+  const SampleSetFigures& clean = report.sets.at(0);
+  ASSERT_GE(clean.samples, 12u);
+  // Floors that only rise. The misses today are look-alikes that the
+  // recogniser tells apart by size and its look-alike table (あ/ぁ, カ/力,
+  // ー/ニ), which the builder's search model leaves out.
+  EXPECT_GE(clean.top7Coarse, 11u) << report.text();
+  EXPECT_GE(std::max(clean.top1Coarse, clean.top1Fine), 9u) << report.text();
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quvel::dictbuild::recog
