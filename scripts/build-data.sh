@@ -7,8 +7,7 @@
 #   DICTBUILD  the dictbuild program (a Release build: the data takes minutes)
 #   DATA_DIR   the data folder, normally <build>/share/quvel
 #   --reduced  fewer samples per class (2 variants instead of 6), for CI
-# Each step is one line below; further steps (the classifier's files, the
-# region model) join the list.
+# Each step is one line below.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dictbuild="$1"
@@ -26,7 +25,7 @@ fi
 hash="$(
   cd "$root"
   {
-    find platform/brennick recog_jpn tools/dictbuild -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
+    find platform/brennick recog_jpn classify engine/layout tools/dictbuild -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
       \( -not -path '*/tests/*' -o -name 'fixture_set.*' \) | LC_ALL=C sort | xargs sha256sum
     sha256sum scripts/build-data.sh
     echo "${render_args[*]} ${recog_args[*]}"
@@ -47,6 +46,8 @@ step() { echo "build-data: $1"; shift; "$@"; }
 step "samples"            "$dictbuild" render --out "$work/samples" "${render_args[@]}"
 step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs" --out "$data" \
                             --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}"
+step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data"
+step "region model"       "$dictbuild" regions --out "$data"
 
 echo "$hash" > "$stamp"
 echo "build-data: done in $((SECONDS - start)) s; report in $work/recog-report.txt"

@@ -11,8 +11,5 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=O
 cmake --build "$build" -j "$(nproc)"
 scripts/build-data.sh "$build/bin/dictbuild" "$build/share/quvel"
 
-# Generated data: the region model (skipped when the files are current).
-"$build/bin/dictbuild" regions --out "$build/share/quvel"
-
 echo "Built:"
 find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -perm -u+x \) 2>/dev/null | sort | sed 's/^/  /'
