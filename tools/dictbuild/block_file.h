@@ -87,6 +87,8 @@ class BlockFileReader {
   // Blocks must come in ascending code order.
   bool next(RawBlock& block, std::string* error);
   std::uint64_t itemCount() const { return items_; }
+  // Share of the file read so far, 0..1.
+  double fractionRead() const { return fileSize_ ? static_cast<double>(offset_) / fileSize_ : 1.0; }
   // Report `why` at the current offset, or at the start of the block last
   // read (for records that do not decode); return false.
   bool fail(std::string* error, const std::string& why) const { return failAt(offset_, error, why); }

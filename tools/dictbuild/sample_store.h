@@ -112,6 +112,7 @@ class SampleStoreReader {
   // The next block; false at the end (error empty) or on damage (error set).
   bool next(SampleBlock& block, std::string* error);
   std::uint64_t sampleCount() const { return file_.itemCount(); }
+  double fractionRead() const { return file_.fractionRead(); }
 
  private:
   BlockFileReader file_;
