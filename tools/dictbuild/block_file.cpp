@@ -16,7 +16,7 @@ std::vector<std::uint8_t> packBlock(const BlockTags& tags, std::uint16_t code, s
   if (raw.size() > kMaxBlockBytes) return {};
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> out(kBlockHeaderSize + packedSize);
-  if (compress2(out.data() + kBlockHeaderSize, &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+  if (compress2(out.data() + kBlockHeaderSize, &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) {
     return {};
   }
   out.resize(kBlockHeaderSize + packedSize);

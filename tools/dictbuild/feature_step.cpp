@@ -21,9 +21,8 @@ constexpr int kFeatureStepRevision = 1;
 std::string settingsText(const FeatureStoreHeader& h) {
   return "features revision " + std::to_string(kFeatureStepRevision) + " store " +
          std::to_string(kFeatureStoreVersion) + " kinds " + std::to_string(h.kinds) + " classifier " +
-         std::to_string(h.classifierVersion) + " recogniser " + std::to_string(h.recogniserVersion) + " zoom " +
-         std::to_string(kZoomLevel) + "/" + std::to_string(kZoomThreshold) + " below " +
-         std::to_string(kZoomBelowSide) + " margin " + std::to_string(kSamplePageMargin) + " default ink " +
+         std::to_string(h.classifierVersion) + " recogniser " + std::to_string(h.recogniserVersion) + " zoom level " +
+         std::to_string(kRecogniserZoomLevel) + " margin " + std::to_string(kSamplePageMargin) + " default ink " +
          std::to_string(kDefaultKanjiInk) + " samples " + std::to_string(h.sampleSettingsHash);
 }
 
@@ -43,6 +42,7 @@ void count(const std::vector<FeatureRecord>& records, std::uint32_t kinds, Featu
     if (r.flags & kFeatureHeldOut) ++summary.heldOut;
     if ((kinds & kFeatureClassifier) && !(r.valid & kFeatureClassifier)) ++summary.classifierFailures;
     if ((kinds & kFeatureFine) && !(r.valid & kFeatureFine)) ++summary.fineFailures;
+    if ((kinds & kFeatureDirectional) && !(r.valid & kFeatureDirectional)) ++summary.directionalFailures;
   }
 }
 
@@ -53,6 +53,7 @@ bool runFeatures(const FeatureOptions& options, FeatureSummary& summary, std::st
   SampleStoreReader reader;
   if (!reader.open(options.sampleStore, error)) return false;
 
+  prepareRecogniserFeatures();
   FeatureStoreHeader header;
   header.sampleSettingsHash = reader.settingsHash();
   header.kinds = SampleFeatureExtractor::kinds();

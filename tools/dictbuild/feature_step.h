@@ -35,6 +35,7 @@ struct FeatureSummary {
   std::uint64_t heldOut = 0;            // samples of held-out faces
   std::uint64_t classifierFailures = 0; // samples the classifier's feature code refused
   std::uint64_t fineFailures = 0;       // samples without a fine feature
+  std::uint64_t directionalFailures = 0;  // samples without a directional feature
   std::uint32_t kinds = 0;              // FeatureKind bits computed
   std::uint64_t settingsHash = 0;
 };

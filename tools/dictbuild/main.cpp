@@ -211,10 +211,11 @@ int commandFeatures(const Args& args) {
   std::printf("%zu classes, %llu samples (%llu held out) -> %s\n", summary.classes,
               static_cast<unsigned long long>(summary.samples), static_cast<unsigned long long>(summary.heldOut),
               o.output.c_str());
-  if (summary.classifierFailures || summary.fineFailures) {
-    std::printf("refused by the feature code: %llu classifier, %llu fine\n",
+  if (summary.classifierFailures || summary.fineFailures || summary.directionalFailures) {
+    std::printf("refused by the feature code: %llu classifier, %llu fine, %llu directional\n",
                 static_cast<unsigned long long>(summary.classifierFailures),
-                static_cast<unsigned long long>(summary.fineFailures));
+                static_cast<unsigned long long>(summary.fineFailures),
+                static_cast<unsigned long long>(summary.directionalFailures));
   }
   return 0;
 }

@@ -2,37 +2,35 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <mutex>
 
 #include "classify/char_features.h"
 #include "engine/core/records.h"
 #include "platform/brennick/brennick.h"
-#include "platform/brennick/feature_version.h"
 #include "platform/imageio/imageio.h"
+#include "recog_jpn/box_normalise.h"
+#include "recog_jpn/feature_tables.h"
+#include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/picture_output.h"
 
 namespace quvel::dictbuild {
 
 namespace {
 
-// The recogniser's arguments to the fine feature: a 60 x 60 frame with
-// margins of 6 around the 48 x 48 normalised box, 21 % line-density
-// normalisation, gradient gain 127.
-constexpr std::int32_t kModelFrame = 60;
-constexpr std::int32_t kModelMargin = 6;
-constexpr std::int32_t kModelSize = 48;
-constexpr std::int32_t kModelLineDensity = 21;
-constexpr std::int32_t kGradientGain = 127;
-
-static_assert(kFineFeatureSize == static_cast<std::size_t>(kFineFeatureBytes));
 static_assert(kClassifierFeatureSize == static_cast<std::size_t>(wendrill::kFeatureCount));
+static_assert(kFineFeatureSize == static_cast<std::size_t>(kFineFeatureBytes));
+static_assert(kDirectionalFeatureSize == kestrun::kFeatureBytes);
+
+// The recogniser's feature buffers are process-wide: one box at a time.
+std::mutex recogniserLock;
 
 }  // namespace
 
 struct SampleFeatureExtractor::Buffers {
   wendrill::CharGrid grid;
   wendrill::CharFeatureWork work;
-  std::array<std::uint32_t, kFeaturePlaneEntries> plane;
+  std::array<std::uint8_t, kestrun::kRawFeatureBufferBytes> raw;
+  std::array<std::uint8_t, kestrun::kFeatureBytes> directional;
 };
 
 LineStandardSize lineStandardSize(const StoreFont& font, int emPx) {
@@ -63,42 +61,10 @@ std::vector<bool> facesWithVerticalForms(const SampleBlock& block, std::size_t f
   return out;
 }
 
+void prepareRecogniserFeatures() { (void)setRecogCharZoom(kRecogniserZoomLevel); }
+
 SampleFeatureExtractor::SampleFeatureExtractor() : b_(std::make_unique<Buffers>()) {}
 SampleFeatureExtractor::~SampleFeatureExtractor() = default;
-
-namespace {
-
-// The fine feature of the w x h box at (x, y) of a 1-bit picture.
-void fineFeatureOfBox(const CPICT_INFO& picture, int x, int y, int w, int h, std::uint32_t* plane,
-                      std::uint8_t* out) {
-  (void)mdlV2(picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + x / 8, picture.bytesPerRow,
-              x % 8, 0, w, h, plane, kModelFrame, kModelFrame, kModelMargin, kModelMargin, kModelSize, kModelSize,
-              kModelLineDensity);
-  (void)ver2Feat(plane, kModelSize, out, kGradientGain);
-  (void)peripheralFeat(plane, kModelSize, out + kFineGradientBytes);
-}
-
-// The fine feature as the recogniser takes it: a box with a side below
-// kZoomBelowSide is enlarged first and cut to its ink. False when the zoom
-// fails or leaves no ink.
-bool recogniserFineFeature(const CPICT_INFO& page, const Rect& box, std::uint32_t* plane, std::uint8_t* out) {
-  const int w = box.x2 - box.x1 + 1, h = box.y2 - box.y1 + 1;
-  if (w >= kZoomBelowSide && h >= kZoomBelowSide) {
-    fineFeatureOfBox(page, box.x1, box.y1, w, h, plane, out);
-    return true;
-  }
-  PictureRecord zoomed;
-  if (zoomRect(&page, box.x1, box.y1, box.x2, box.y2, zoomed.get(), kZoomTargetSide / w, kZoomTargetSide / h,
-               kZoomLevel, kZoomThreshold) != kBrennickOk) {
-    return false;
-  }
-  std::int32_t x = 0, y = 0, zw = 0, zh = 0;
-  if (rectangle(zoomed.get(), &x, &y, &zw, &zh) != kBrennickOk || zw < 1 || zh < 1) return false;
-  fineFeatureOfBox(*zoomed.get(), x, y, zw, zh, plane, out);
-  return true;
-}
-
-}  // namespace
 
 FeatureRecord SampleFeatureExtractor::compute(const SampleRecord& sample, const StoreFont& font,
                                               bool faceHasVerticalForm) {
@@ -122,10 +88,44 @@ FeatureRecord SampleFeatureExtractor::compute(const SampleRecord& sample, const 
     std::copy(std::begin(b_->work.features), std::end(b_->work.features), r.classifier.begin());
     r.valid |= kFeatureClassifier;
   }
-  if (recogniserFineFeature(*page.get(), box, b_->plane.data(), r.fine.data())) {
+
+  // The recogniser takes the fine feature of a small box from the box as
+  // its normalisation enlarged it and cut it to its ink (without the
+  // layout engine in the process its print repair is off, so that is all
+  // the normalisation does to a box). The zoom is the
+  // common library's and keeps no state, so it runs outside the lock.
+  kestrun::BoxWorkRecord work{};
+  work.x = box.x1;
+  work.y = box.y1;
+  work.width = sample.width;
+  work.height = sample.height;
+  work.rawFeature = b_->raw.data();
+  work.feature = b_->directional.data();
+  kestrun::BoxWorkRecord fineBox = work;
+  const CPICT_INFO* finePicture = page.get();
+  PictureRecord zoomed;
+  bool fineReady = true;
+  if (work.width < kestrun::kZoomBelowSide || work.height < kestrun::kZoomBelowSide) {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    fineReady = zoomRect(page.get(), box.x1, box.y1, box.x2, box.y2, zoomed.get(),
+                         static_cast<double>(kestrun::kSampleCount) / work.width,
+                         static_cast<double>(kestrun::kSampleCount) / work.height, kRecogniserZoomLevel,
+                         kestrun::kZoomThreshold) == kBrennickOk &&
+                rectangle(zoomed.get(), &x, &y, &w, &h) == kBrennickOk && w > 0 && h > 0;
+    fineBox.x = x;
+    fineBox.y = y;
+    fineBox.width = w;
+    fineBox.height = h;
+    finePicture = zoomed.get();
+  }
+  std::lock_guard lock(recogniserLock);
+  if (pcmkwk(page.get(), &work) == kRcgOk) {
+    std::copy(b_->directional.begin(), b_->directional.end(), r.directional.begin());
+    r.valid |= kFeatureDirectional;
+  }
+  if (fineReady && pcmkwk2(finePicture, &fineBox) == kRcgOk) {
+    std::copy_n(b_->raw.begin(), r.fine.size(), r.fine.begin());
     r.valid |= kFeatureFine;
-  } else {
-    r.fine.fill(0);
   }
   return r;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Features of stored samples, computed by the product's own code linked
-// into the builder: the classifier's 574-byte feature (wendrill) and the
-// recogniser's raw fine feature (the common library's zoom, normalisation,
-// gradient and peripheral features, called the way the recogniser calls
-// them), with the shape classes the recogniser gives the box.
+// into the builder: the classifier's 574-byte feature (wendrill), the
+// recogniser's 196-byte directional feature and its 456 raw fine bytes, the
+// input of the fine projection (kestrun's pcmkwk and pcmkwk2, called the
+// way the recogniser calls them), and the shape classes the recogniser
+// gives the box (the common library's shapeCalc).
 //
-// The recogniser's 196-byte directional feature (kFeatureDirectional) is
-// not computed yet: the store format has room for it, and
-// SampleFeatureExtractor::kinds() names what an extractor fills.
+// The recogniser keeps its feature buffers process-wide, so its part runs
+// under one lock; the classifier's part and the small-box zoom run on every
+// thread at once.
 
 #include <cstdint>
 #include <memory>
@@ -21,13 +22,9 @@ namespace quvel::dictbuild {
 
 // White pixels around a sample on the page the features are taken from.
 inline constexpr int kSamplePageMargin = 4;
-// The recogniser's small-box zoom: boxes with a side below kZoomBelowSide
-// pixels are enlarged to about kZoomTargetSide at the zoom level its
-// default field attributes set, black below grey level kZoomThreshold.
-inline constexpr int kZoomBelowSide = 30;
-inline constexpr double kZoomTargetSide = 48.0;
-inline constexpr int kZoomLevel = 2;
-inline constexpr int kZoomThreshold = 144;
+// The zoom level of small boxes: the one the layout engine's default field
+// attributes hand to the recogniser.
+inline constexpr std::uint16_t kRecogniserZoomLevel = 2;
 // The kanji ink box assumed for a face whose store entry has none (about
 // the median of the catalogue's faces), thousandths of an em.
 inline constexpr std::uint16_t kDefaultKanjiInk = 920;
@@ -50,6 +47,10 @@ std::uint8_t sampleShapeMask(const SampleRecord& sample, const StoreFont& font, 
 // forms from it.
 std::vector<bool> facesWithVerticalForms(const SampleBlock& block, std::size_t fontCount);
 
+// Readies the recogniser's feature code for the builder (its zoom level).
+// Call once before computing features.
+void prepareRecogniserFeatures();
+
 // Computes the features of samples; one per thread (it holds the work
 // buffers of the feature code, about 70 KB).
 class SampleFeatureExtractor {
@@ -60,11 +61,11 @@ class SampleFeatureExtractor {
   SampleFeatureExtractor& operator=(const SampleFeatureExtractor&) = delete;
 
   // The FeatureKind bits this extractor computes.
-  static constexpr std::uint32_t kinds() { return kFeatureClassifier | kFeatureFine; }
+  static constexpr std::uint32_t kinds() { return kFeatureClassifier | kFeatureFine | kFeatureDirectional; }
 
   // The record of one sample: its identity, box, shape mask and features;
-  // a feature the code refuses (a box without contour, too many contours,
-  // a zoom failure) is left 0 with its valid bit clear.
+  // a feature the code refuses (a box without a long contour, too many
+  // contours, a zoom failure) is left 0 with its valid bit clear.
   FeatureRecord compute(const SampleRecord& sample, const StoreFont& font, bool faceHasVerticalForm);
 
  private:

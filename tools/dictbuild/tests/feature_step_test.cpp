@@ -10,6 +10,9 @@
 #include "classify/char_features.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/tests/feature_support.h"
+#include "recog_jpn/box_normalise.h"
+#include "recog_jpn/feature_tables.h"
+#include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/feature_store.h"
 #include "tools/dictbuild/kanji_ink.h"
 #include "tools/dictbuild/render_step.h"
@@ -84,15 +87,18 @@ TEST_F(FeatureStepTest, SameBytesWhateverTheThreadCount) {
   EXPECT_EQ(one.samples, three.samples);
   EXPECT_EQ(one.settingsHash, three.settingsHash);
   EXPECT_EQ(one.classes, 6u);
-  EXPECT_EQ(one.kinds, kFeatureClassifier | kFeatureFine);
+  EXPECT_EQ(one.kinds, kFeatureClassifier | kFeatureFine | kFeatureDirectional);
 }
 
 // The product's feature code run directly on a sample: the classifier's
-// grid and feature, and the fine feature the way the recogniser's tests pin
-// it (platform/brennick/tests/feature_support.h).
+// grid and feature, the recogniser's directional feature, and the fine
+// feature the way the common library's tests pin the recogniser's use of it
+// (platform/brennick/tests/feature_support.h).
 struct DirectFeatures {
   bool classifierOk = false;
   std::array<std::uint8_t, kClassifierFeatureSize> classifier{};
+  bool directionalOk = false;
+  std::array<std::uint8_t, kestrun::kFeatureBytes> directional{};
   brennick::test::FineFeature fine{};
 };
 
@@ -111,6 +117,12 @@ DirectFeatures computeDirectly(const SampleRecord& s) {
   d.classifierOk = wendrill::makeCharGrid(page, 0, 0, s.width - 1, s.height - 1, *grid) == wendrill::kCeOk &&
                    wendrill::extractCharFeatures(*grid, *work) == wendrill::kCeOk;
   if (d.classifierOk) std::copy(std::begin(work->features), std::end(work->features), d.classifier.begin());
+  (void)setRecogCharZoom(kRecogniserZoomLevel);
+  kestrun::BoxWorkRecord box{};
+  box.width = s.width;
+  box.height = s.height;
+  box.feature = d.directional.data();
+  d.directionalOk = pcmkwk(&page, &box) == kRcgOk;
   return d;
 }
 
@@ -147,9 +159,11 @@ TEST_F(FeatureStepTest, FeaturesReadBackEqualThoseComputedDirectly) {
       const DirectFeatures d = computeDirectly(s);
       EXPECT_EQ((f.valid & kFeatureClassifier) != 0, d.classifierOk);
       EXPECT_EQ(f.classifier, d.classifier) << std::hex << s.code << " variant " << int{s.variant};
+      EXPECT_EQ((f.valid & kFeatureDirectional) != 0, d.directionalOk);
+      EXPECT_EQ(f.directional, d.directional) << std::hex << s.code << " variant " << int{s.variant};
       EXPECT_TRUE(f.valid & kFeatureFine);
       EXPECT_TRUE(std::equal(f.fine.begin(), f.fine.end(), d.fine.begin())) << std::hex << s.code;
-      zoomed += (s.width < kZoomBelowSide || s.height < kZoomBelowSide) ? 1 : 0;
+      zoomed += (s.width < kestrun::kZoomBelowSide || s.height < kestrun::kZoomBelowSide) ? 1 : 0;
       ++compared;
     }
   }
