@@ -90,9 +90,9 @@ FeatureRecord SampleFeatureExtractor::compute(const SampleRecord& sample, const 
   }
 
   // The recogniser takes the fine feature of a small box from the box as
-  // its normalisation enlarged it and cut it to its ink (without the
-  // layout engine in the process its print repair is off, so that is all
-  // the normalisation does to a box). The zoom is the
+  // its normalisation enlarged it and cut it to its ink (the builder leaves
+  // the engine's low-quality switch off, so the normalisation repairs no
+  // print and that is all it does to a box). The zoom is the
   // common library's and keeps no state, so it runs outside the lock.
   kestrun::BoxWorkRecord work{};
   work.x = box.x1;
