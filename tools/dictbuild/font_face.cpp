@@ -82,6 +82,15 @@ std::uint32_t FontFace::verticalGlyphIndex(char32_t ch) const {
   return shaped.size() == 1 ? shaped[0].glyph : glyphIndex(ch);
 }
 
+bool FontFace::inkSize(std::uint32_t glyph, double& width, double& height) const {
+  hb_glyph_extents_t e{};
+  if (!hb_font_get_glyph_extents(h_->hbFont, glyph, &e) || e.width == 0 || e.height == 0) return false;
+  // HarfBuzz measures y upwards: the height of a box is negative.
+  width = std::abs(e.width) / static_cast<double>(h_->unitsPerEm);
+  height = std::abs(e.height) / static_cast<double>(h_->unitsPerEm);
+  return true;
+}
+
 std::vector<ShapedGlyph> FontFace::shape(std::u32string_view text, bool vertical) const {
   std::vector<ShapedGlyph> out;
   if (text.empty()) return out;

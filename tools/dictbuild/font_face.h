@@ -56,6 +56,10 @@ class FontFace {
   // top to bottom. One glyph per character for the text we render.
   std::vector<ShapedGlyph> shape(std::u32string_view text, bool vertical) const;
 
+  // Width and height of a glyph's outline box, in ems; false for a glyph
+  // without outline.
+  bool inkSize(std::uint32_t glyph, double& width, double& height) const;
+
   // Ascender and descender (negative) of horizontal text, in ems.
   double ascender() const { return ascender_; }
   double descender() const { return descender_; }

@@ -4,9 +4,10 @@
 //   dictbuild fonts
 //   dictbuild render --out DIR [--codes LIST] [--fonts KEYS] [--no-held-out]
 //                    [--threads N] [--variants N] [--pairs N] [--seed N] [--no-sheet]
+//   dictbuild features --out DIR [--store FILE] [--threads N]
 //   dictbuild page --font KEY --text FILE --out PREFIX [--dpi N] [--points X]
 //                  [--vertical] [--degrade SEED]
-//   dictbuild inspect STORE
+//   dictbuild inspect STORE   (a sample store or a feature store)
 //   dictbuild regions --out DIR [--pages N] [--held-out-pages N] [--crops N]
 //                     [--seed N] [--threads N] [--force]
 //   dictbuild evaluate --model DIR [--held-out-pages N] [--crops N] [--seed N]
@@ -24,6 +25,8 @@
 
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
+#include "tools/dictbuild/feature_step.h"
+#include "tools/dictbuild/feature_store.h"
 #include "tools/dictbuild/file_output.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/page_text.h"
@@ -43,9 +46,11 @@ constexpr const char* kUsage =
     "  render --out DIR          render samples, coverage report and contact sheet\n"
     "         [--codes LIST] [--fonts KEY,...] [--no-held-out] [--threads N]\n"
     "         [--variants N] [--pairs N] [--seed N] [--no-sheet]\n"
+    "  features --out DIR        features of DIR/samples.qvs into DIR/features.qvf\n"
+    "         [--store FILE] [--threads N]\n"
     "  page --font KEY --text FILE --out PREFIX   a page picture and its ground truth\n"
     "         [--dpi N] [--points X] [--vertical] [--degrade SEED]\n"
-    "  inspect STORE             samples per font in a sample store\n"
+    "  inspect STORE             records per font in a sample or feature store\n"
     "  regions --out DIR         the region model files r_table1.bin and r_table2.bin\n"
     "         [--pages N] [--held-out-pages N] [--crops N] [--seed N] [--threads N] [--force]\n"
     "  evaluate --model DIR      held-out accuracy of the region classifier with a model\n"
@@ -185,6 +190,43 @@ int commandRender(const Args& args) {
   return 0;
 }
 
+int commandFeatures(const Args& args) {
+  FeatureOptions o;
+  auto out = args.values.find("--out");
+  if (out == args.values.end()) return fail("features needs --out DIR");
+  const std::filesystem::path dir = out->second;
+  auto store = args.values.find("--store");
+  o.sampleStore = store != args.values.end() ? std::filesystem::path(store->second) : dir / kSampleStoreName;
+  o.output = dir / kFeatureStoreName;
+  if (auto it = args.values.find("--threads"); it != args.values.end()) {
+    long long n = 0;
+    if (!parseNumber(it->second, 1, 256, n)) return fail("bad value for --threads");
+    o.threads = static_cast<int>(n);
+  }
+  o.progress = [](const FeatureProgress& p) {
+    std::fprintf(stderr, "\rfeatures: %zu classes, %llu samples, %3.0f %%", p.classes,
+                 static_cast<unsigned long long>(p.samples), p.fraction * 100);
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail(dir.string() + ": " + ec.message());
+  FeatureSummary summary;
+  std::string error;
+  const bool ok = runFeatures(o, summary, &error);
+  std::fputc('\n', stderr);
+  if (!ok) return fail(error);
+  std::printf("%zu classes, %llu samples (%llu held out) -> %s\n", summary.classes,
+              static_cast<unsigned long long>(summary.samples), static_cast<unsigned long long>(summary.heldOut),
+              o.output.c_str());
+  if (summary.classifierFailures || summary.fineFailures || summary.directionalFailures) {
+    std::printf("refused by the feature code: %llu classifier, %llu fine, %llu directional\n",
+                static_cast<unsigned long long>(summary.classifierFailures),
+                static_cast<unsigned long long>(summary.fineFailures),
+                static_cast<unsigned long long>(summary.directionalFailures));
+  }
+  return 0;
+}
+
 int commandPage(const Args& args) {
   auto font = args.values.find("--font");
   auto text = args.values.find("--text");
@@ -229,11 +271,18 @@ int commandPage(const Args& args) {
   return 0;
 }
 
-int commandInspect(const Args& args) {
-  if (args.positional.size() != 1) return fail("inspect needs one store file");
+void printPerFont(const std::vector<std::string>& keys, const std::vector<FontRole>& roles,
+                  const std::vector<std::uint64_t>& counts) {
+  for (std::size_t f = 0; f < keys.size(); ++f) {
+    std::printf("%-16s %-9s %10llu\n", keys[f].c_str(), fontRoleName(roles[f]),
+                static_cast<unsigned long long>(counts[f]));
+  }
+}
+
+int inspectSamples(const std::string& path) {
   SampleStoreReader reader;
   std::string error;
-  if (!reader.open(args.positional[0], &error)) return fail(error);
+  if (!reader.open(path, &error)) return fail(error);
   std::vector<std::uint64_t> perFont(reader.fonts().size());
   std::uint64_t blocks = 0;
   SampleBlock block;
@@ -242,13 +291,48 @@ int commandInspect(const Args& args) {
     for (const SampleRecord& s : block.samples) ++perFont[s.font];
   }
   if (!error.empty()) return fail(error);
-  std::printf("settings %016llx, %llu classes, %llu samples\n", static_cast<unsigned long long>(reader.settingsHash()),
-              static_cast<unsigned long long>(blocks), static_cast<unsigned long long>(reader.sampleCount()));
-  for (std::size_t f = 0; f < perFont.size(); ++f) {
-    std::printf("%-16s %-9s %10llu\n", reader.fonts()[f].key.c_str(), fontRoleName(reader.fonts()[f].role),
-                static_cast<unsigned long long>(perFont[f]));
-  }
+  std::printf("sample store: settings %016llx, %llu classes, %llu samples\n",
+              static_cast<unsigned long long>(reader.settingsHash()), static_cast<unsigned long long>(blocks),
+              static_cast<unsigned long long>(reader.sampleCount()));
+  std::vector<std::string> keys;
+  std::vector<FontRole> roles;
+  for (const StoreFont& f : reader.fonts()) keys.push_back(f.key), roles.push_back(f.role);
+  printPerFont(keys, roles, perFont);
   return 0;
+}
+
+int inspectFeatures(const std::string& path) {
+  FeatureStoreReader reader;
+  std::string error;
+  if (!reader.open(path, &error)) return fail(error);
+  const FeatureStoreHeader& h = reader.header();
+  std::vector<std::uint64_t> perFont(h.fonts.size());
+  std::uint64_t blocks = 0, incomplete = 0;
+  FeatureBlock block;
+  while (reader.next(block, &error)) {
+    ++blocks;
+    for (const FeatureRecord& r : block.records) {
+      ++perFont[r.font];
+      incomplete += r.valid != h.kinds ? 1 : 0;
+    }
+  }
+  if (!error.empty()) return fail(error);
+  std::printf("feature store: settings %016llx, samples %016llx, kinds %u, classifier v%u, recogniser v%u\n",
+              static_cast<unsigned long long>(h.settingsHash), static_cast<unsigned long long>(h.sampleSettingsHash),
+              h.kinds, h.classifierVersion, h.recogniserVersion);
+  std::printf("%llu classes, %llu samples, %llu without every feature\n", static_cast<unsigned long long>(blocks),
+              static_cast<unsigned long long>(reader.recordCount()), static_cast<unsigned long long>(incomplete));
+  std::vector<std::string> keys;
+  std::vector<FontRole> roles;
+  for (const FeatureFont& f : h.fonts) keys.push_back(f.key), roles.push_back(f.role);
+  printPerFont(keys, roles, perFont);
+  return 0;
+}
+
+int commandInspect(const Args& args) {
+  if (args.positional.size() != 1) return fail("inspect needs one store file");
+  const std::string& path = args.positional[0];
+  return isFeatureStoreFile(path) ? inspectFeatures(path) : inspectSamples(path);
 }
 
 // Options shared by regions and evaluate.
@@ -338,14 +422,12 @@ int main(int argc, char** argv) {
   std::string error;
   const std::vector<std::string> valued{"--out",  "--codes", "--fonts", "--threads", "--variants", "--pairs",
                                         "--seed", "--font",  "--text",  "--dpi",     "--points",   "--degrade",
-                                        "--pages", "--held-out-pages", "--crops", "--model"};
-  const std::vector<std::string> classifierValued{"--store"};
-  std::vector<std::string> allValued = valued;
-  allValued.insert(allValued.end(), classifierValued.begin(), classifierValued.end());
-  if (!parseArgs(argc, argv, allValued, args, error)) return fail(error);
+                                        "--pages", "--held-out-pages", "--crops", "--model", "--store"};
+  if (!parseArgs(argc, argv, valued, args, error)) return fail(error);
   if (command == "charset") return commandCharset(args);
   if (command == "fonts") return commandFonts();
   if (command == "render") return commandRender(args);
+  if (command == "features") return commandFeatures(args);
   if (command == "page") return commandPage(args);
   if (command == "inspect") return commandInspect(args);
   if (command == "regions") return commandRegions(args);

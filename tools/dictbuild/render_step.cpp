@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 
 #include "tools/dictbuild/contact_sheet.h"
 #include "tools/dictbuild/file_output.h"
 #include "tools/dictbuild/glyph_sample.h"
+#include "tools/dictbuild/kanji_ink.h"
+#include "tools/dictbuild/parallel_work.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/seeded_random.h"
 
@@ -122,7 +122,8 @@ std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::sp
                   std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
                   std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) + "\n";
   for (const StoreFont& f : fonts) {
-    s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + "\n";
+    s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + " " +
+         std::to_string(f.kanjiInkWidth) + "x" + std::to_string(f.kanjiInkHeight) + "\n";
   }
   for (const auto& [a, b] : o.codeRanges) s += std::to_string(a) + "-" + std::to_string(b) + ",";
   s += " classes " + std::to_string(classes.size());
@@ -156,24 +157,6 @@ bool openWorkerFaces(std::span<const FontFile> files, int threads,
     }
   }
   return true;
-}
-
-// Renders and packs the classes of one batch, thread w with faces[w]; the
-// results land at the class's index, whichever thread made them.
-void renderBatch(const std::vector<std::vector<std::unique_ptr<FontFace>>>& faces, std::span<const CharClass> batch,
-                 const SamplePlan& plan, std::span<const CharClass> allClasses, std::vector<ClassSamples>& results,
-                 std::vector<std::vector<std::uint8_t>>& blocks) {
-  std::atomic<std::size_t> next{0};
-  auto work = [&](std::size_t w) {
-    for (std::size_t i = next++; i < batch.size(); i = next++) {
-      results[i] = renderClassSamples(faces[w], batch[i], plan, allClasses);
-      if (!results[i].samples.empty()) blocks[i] = encodeSampleBlock(batch[i].code, results[i].samples);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t w = 1; w < faces.size(); ++w) pool.emplace_back(work, w);
-  work(0);
-  for (auto& t : pool) t.join();
 }
 
 }  // namespace
@@ -254,11 +237,16 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   if (discovery.found.empty()) return fail("none of the fonts is installed (see scripts/install-deps.sh)");
   summary.missingFonts = discovery.missing;
 
-  const int threads = std::max(1, options.threads > 0 ? options.threads
-                                                      : static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads = workerCount(options.threads);
   std::vector<std::vector<std::unique_ptr<FontFace>>> workerFaces;
   if (!openWorkerFaces(discovery.found, threads, workerFaces, error)) return false;
-  for (const FontFile& f : discovery.found) summary.fonts.push_back(StoreFont{f.key, f.path, f.faceIndex, f.role});
+  for (std::size_t f = 0; f < discovery.found.size(); ++f) {
+    const FontFile& file = discovery.found[f];
+    // Measured over every class, so that a subset of the codes does not
+    // change the size of a face's characters.
+    const KanjiInk ink = measureKanjiInk(*workerFaces[0][f], allClasses);
+    summary.fonts.push_back(StoreFont{file.key, file.path, file.faceIndex, file.role, ink.width, ink.height});
+  }
   summary.coverage.resize(summary.fonts.size());
   summary.classes = classes.size();
 
@@ -279,7 +267,12 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
     const std::size_t n = std::min(batch, classes.size() - start);
     std::vector<ClassSamples> results(n);
     std::vector<std::vector<std::uint8_t>> blocks(n);
-    renderBatch(workerFaces, std::span(classes).subspan(start, n), plan, allClasses, results, blocks);
+    // Threads take classes in turn, worker w with its own faces.
+    runOnWorkers(workerFaces.size(), n, [&](std::size_t w, std::size_t i) {
+      const CharClass& cls = classes[start + i];
+      results[i] = renderClassSamples(workerFaces[w], cls, plan, allClasses);
+      if (!results[i].samples.empty()) blocks[i] = encodeSampleBlock(cls.code, results[i].samples);
+    });
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t f = 0; f < summary.fonts.size(); ++f) mergeCoverage(summary.coverage[f], results[i].coverage[f]);
       if (results[i].samples.empty()) continue;

@@ -6,14 +6,12 @@
 // box. Features are computed later from these bitmaps, so the store does not
 // depend on the feature code and a feature change needs no new rendering.
 //
-// File layout, little-endian:
+// File layout, little-endian (blocks and end record as block_file.h tells):
 //   header   0 "QVSAMPLE", 8 u32 format version, 12 u64 settings hash,
 //            20 u32 font count, then per font: u8 role, u8 0, u16 face
-//            index, u16 key length + key, u16 path length + UTF-8 path
-//   blocks   one per class, ascending code: 0 "SBLK", 4 u16 code, 6 u16 0,
-//            8 u32 sample count, 12 u32 raw length, 16 u32 packed length,
-//            20 u32 CRC-32 of the raw bytes, 24 zlib-packed sample records
-//   end      0 "SEND", 4 u32 block count, 8 u64 sample count
+//            index, u16 kanji ink width and u16 height (thousandths of an
+//            em), u16 key length + key, u16 path length + UTF-8 path
+//   blocks   tags "SBLK" / "SEND"; the records of one class
 // Sample record (32 bytes, then the bitmap):
 //    0 u16 code, 2 u16 font index, 4 u8 flags, 5 u8 variant, 6 u16 em px,
 //    8 u16 dpi, 10 u8 blur (tenths of a scan pixel), 11 u8 threshold,
@@ -23,23 +21,20 @@
 //   and 26 i16 box top relative to the (first) character's em cell,
 //   28 u16 width, 30 u16 height, 32 height rows of (width + 7) / 8 bytes,
 //   bit 7 the leftmost pixel, a set bit black.
-// Blocks are packed independently, so they can be made in parallel and read
-// one at a time with bounded memory.
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "tools/dictbuild/block_file.h"
 #include "tools/dictbuild/degrade.h"
 #include "tools/dictbuild/font_catalog.h"
 
 namespace quvel::dictbuild {
 
-inline constexpr std::uint32_t kSampleStoreVersion = 1;
+inline constexpr std::uint32_t kSampleStoreVersion = 2;
 inline constexpr std::size_t kSampleRecordHeaderSize = 32;
 
 enum SampleFlags : std::uint8_t {
@@ -72,6 +67,11 @@ struct StoreFont {
   std::filesystem::path path;
   int faceIndex = 0;
   FontRole role = FontRole::Training;
+  // The median ink box of the face's level-1 kanji, in thousandths of an em:
+  // the size of a full-size character in a line of this face. 0 when the
+  // face has too few kanji to tell.
+  std::uint16_t kanjiInkWidth = 0;
+  std::uint16_t kanjiInkHeight = 0;
 };
 
 struct SampleBlock {
@@ -88,54 +88,36 @@ std::vector<std::uint8_t> encodeSampleBlock(std::uint16_t code, std::span<const 
 // writer destroyed before that removes its temporary file.
 class SampleStoreWriter {
  public:
-  SampleStoreWriter() = default;
-  ~SampleStoreWriter();
-  SampleStoreWriter(const SampleStoreWriter&) = delete;
-  SampleStoreWriter& operator=(const SampleStoreWriter&) = delete;
-
+  SampleStoreWriter();
   bool open(const std::filesystem::path& path, std::uint64_t settingsHash, std::span<const StoreFont> fonts,
             std::string* error);
   // Appends a block made by encodeSampleBlock with `sampleCount` samples.
-  bool writeBlock(std::span<const std::uint8_t> block, std::uint32_t sampleCount, std::string* error);
-  bool finish(std::string* error);
+  bool writeBlock(std::span<const std::uint8_t> block, std::uint32_t sampleCount, std::string* error) {
+    return file_.writeBlock(block, sampleCount, error);
+  }
+  bool finish(std::string* error) { return file_.finish(error); }
 
  private:
-  bool put(std::span<const std::uint8_t> bytes, std::string* error);
-  std::FILE* file_ = nullptr;
-  std::filesystem::path path_;
-  std::filesystem::path tempPath_;
-  std::uint64_t written_ = 0;
-  std::uint32_t blocks_ = 0;
-  std::uint64_t samples_ = 0;
+  BlockFileWriter file_;
 };
 
 // Reads a store block by block. Every count and length is checked against
 // the bytes present; a damaged store reports an error with its offset.
 class SampleStoreReader {
  public:
-  SampleStoreReader() = default;
-  ~SampleStoreReader();
-  SampleStoreReader(const SampleStoreReader&) = delete;
-  SampleStoreReader& operator=(const SampleStoreReader&) = delete;
-
+  SampleStoreReader();
   bool open(const std::filesystem::path& path, std::string* error);
   std::uint64_t settingsHash() const { return settingsHash_; }
   const std::vector<StoreFont>& fonts() const { return fonts_; }
   // The next block; false at the end (error empty) or on damage (error set).
   bool next(SampleBlock& block, std::string* error);
-  std::uint64_t sampleCount() const { return samples_; }
+  std::uint64_t sampleCount() const { return file_.itemCount(); }
+  double fractionRead() const { return file_.fractionRead(); }
 
  private:
-  bool fail(std::string* error, const std::string& why);
-  std::FILE* file_ = nullptr;
-  std::uint64_t offset_ = 0;
-  std::uint64_t fileSize_ = 0;
+  BlockFileReader file_;
   std::uint64_t settingsHash_ = 0;
   std::vector<StoreFont> fonts_;
-  std::uint32_t blocks_ = 0;
-  std::uint64_t samples_ = 0;
-  bool ended_ = false;
-  int lastCode_ = -1;
 };
 
 // Parses the records of one unpacked block; false when they do not fit.

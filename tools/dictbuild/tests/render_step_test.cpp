@@ -81,6 +81,11 @@ TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
   EXPECT_EQ(reader.settingsHash(), summary.settingsHash);
   ASSERT_EQ(reader.fonts().size(), 2u);
   EXPECT_EQ(reader.fonts()[0].key, "ipa-gothic");
+  // Each face's full-size kanji, measured over all classes whatever the subset.
+  for (const StoreFont& f : reader.fonts()) {
+    EXPECT_GT(f.kanjiInkWidth, 850) << f.key;
+    EXPECT_LT(f.kanjiInkHeight, 960) << f.key;
+  }
   std::vector<std::uint16_t> codes;
   int vertical = 0, pairs = 0, clean = 0, total = 0;
   SampleBlock block;

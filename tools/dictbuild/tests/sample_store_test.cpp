@@ -52,7 +52,7 @@ class SampleStoreTest : public ::testing::Test {
 
   fs::path write(const std::vector<SampleBlock>& blocks) {
     const fs::path path = dir_ / "s.qvs";
-    const StoreFont fonts[] = {{"a", "/x/a.ttf", 0, FontRole::Training}, {"b", "/x/b.ttc", 2, FontRole::HeldOut}};
+    const StoreFont fonts[] = {{"a", "/x/a.ttf", 0, FontRole::Training}, {"b", "/x/b.ttc", 2, FontRole::HeldOut, 912, 905}};
     SampleStoreWriter w;
     std::string error;
     EXPECT_TRUE(w.open(path, 0x1122334455667788ull, fonts, &error)) << error;
@@ -99,6 +99,8 @@ TEST_F(SampleStoreTest, RoundTrip) {
   EXPECT_EQ(r.fonts()[1].path, "/x/b.ttc");
   EXPECT_EQ(r.fonts()[1].faceIndex, 2);
   EXPECT_EQ(r.fonts()[1].role, FontRole::HeldOut);
+  EXPECT_EQ(r.fonts()[1].kanjiInkWidth, 912);
+  EXPECT_EQ(r.fonts()[1].kanjiInkHeight, 905);
   for (const SampleBlock& want : blocks) {
     SampleBlock got;
     ASSERT_TRUE(r.next(got, &error)) << error;
@@ -176,8 +178,8 @@ TEST_F(SampleStoreTest, DamagedStoresAreReportedNotTrusted) {
   const fs::path path = write(blocks);
   const std::vector<std::uint8_t> good = bytesOf(path);
   ASSERT_EQ(readAll(path), "");
-  // Header 24 bytes, two fonts of 6 + 1 + 2 + 8 bytes: the first block at 58.
-  constexpr std::size_t kFirstBlock = 58;
+  // Header 24 bytes, two fonts of 10 + 1 + 2 + 8 bytes: the first block at 66.
+  constexpr std::size_t kFirstBlock = 66;
   struct Case {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> damage;
@@ -187,7 +189,7 @@ TEST_F(SampleStoreTest, DamagedStoresAreReportedNotTrusted) {
       {"magic", [](auto& b) { b[0] = 'X'; }, "not a sample store"},
       {"version", [](auto& b) { b[8] = 9; }, "unknown store version"},
       {"font count", [](auto& b) { writeLe32(b.data() + 20, 0xFFFFFFFF); }, "font count"},
-      {"font key length", [](auto& b) { writeLe16(b.data() + 28, 0xFFFF); }, "font table"},
+      {"font key length", [](auto& b) { writeLe16(b.data() + 32, 0xFFFF); }, "font table"},
       {"truncated", [](auto& b) { b.resize(b.size() - 20); }, "past the end"},
       {"end missing", [](auto& b) { b.resize(b.size() - 16); }, "cut short"},
       {"packed byte", [](auto& b) { b[kFirstBlock + 30] ^= 0x55; }, "damaged"},

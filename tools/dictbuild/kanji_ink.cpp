@@ -1,0 +1,33 @@
+#include "tools/dictbuild/kanji_ink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quvel::dictbuild {
+
+namespace {
+
+std::uint16_t medianPermille(std::vector<double>& v) {
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return static_cast<std::uint16_t>(std::clamp(std::lround(*mid * 1000), 1L, 0xFFFFL));
+}
+
+}  // namespace
+
+KanjiInk measureKanjiInk(const FontFace& face, std::span<const CharClass> classes) {
+  std::vector<double> widths, heights;
+  for (const CharClass& c : classes) {
+    if (c.group != CharGroup::Kanji1) continue;
+    const std::uint32_t glyph = face.glyphIndex(c.unicode);
+    double w = 0, h = 0;
+    if (glyph == 0 || !face.inkSize(glyph, w, h)) continue;
+    widths.push_back(w);
+    heights.push_back(h);
+  }
+  if (widths.size() < static_cast<std::size_t>(kKanjiInkMinimumGlyphs)) return {};
+  return KanjiInk{medianPermille(widths), medianPermille(heights)};
+}
+
+}  // namespace quvel::dictbuild
