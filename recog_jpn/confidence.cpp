@@ -83,11 +83,11 @@ std::uint8_t confidenceLevelOfScore(std::int16_t cls, std::int64_t score) {
   return 0;
 }
 
-std::uint8_t computeConfidence(const Recg& box, const ClassifierLists& lists) {
-  if (box.candidateCount == 0) return 0;
+std::uint8_t confidenceOfLists(int candidateCount, const ClassifierLists& lists) {
+  if (candidateCount == 0) return 0;
   const std::int16_t cls = charClassOfCode(lists.thirdCodes[0]);
   const ConfidenceModel& model = kModels[static_cast<std::size_t>(cls - 1)];
-  const bool single = box.candidateCount == 1;
+  const bool single = candidateCount == 1;
   long double score;
   if (cls >= 5) {
     const long double x = lists.thirdDistances[0];
@@ -104,6 +104,10 @@ std::uint8_t computeConfidence(const Recg& box, const ClassifierLists& lists) {
   // Far beyond every threshold either way: clamp before the conversion.
   const std::int64_t whole = score < 0 ? 0 : score > 1e9L ? 1000000000 : static_cast<std::int64_t>(score);
   return confidenceLevelOfScore(cls, whole);
+}
+
+std::uint8_t computeConfidence(const Recg& box, const ClassifierLists& lists) {
+  return confidenceOfLists(box.candidateCount, lists);
 }
 
 }  // namespace quvel::kestrun

@@ -27,6 +27,12 @@ std::int16_t charClassOfCode(std::uint16_t code);
 // 1 for a hiragana or katakana code that is not a small kana, else 0.
 std::int16_t isLargeKana(std::uint16_t code);
 
+// The level of a box with `candidateCount` candidates whose classifier
+// lists are `lists`: 0 without candidates. The character class is that of
+// the third list's first code; with a single candidate the class's fixed gap
+// replaces the lists' gap, and their second distances are not read.
+std::uint8_t confidenceOfLists(int candidateCount, const ClassifierLists& lists);
+
 // The level of `box` (0 for a box without candidates).
 std::uint8_t computeConfidence(const Recg& box, const ClassifierLists& lists);
 

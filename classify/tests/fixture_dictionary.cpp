@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "classify/ce_dictionary.h"
-#include "classify/tests/dictionary_image.h"
+#include "classify/dictionary_image.h"
 
 namespace quvel::wendrill::testing {
 

@@ -54,6 +54,32 @@ TEST(Confidence, TheFourFrequentCharactersUseTheQuadraticModel) {
   EXPECT_EQ(level(1, 0x88EA, 0, 0, 300, 0), level(3, 0x88EA, 0, 0, 300, 500));
 }
 
+// The classifier dictionary builder calibrates against the lists alone,
+// without a recognised box.
+TEST(Confidence, LevelsFromTheListsAlone) {
+  struct Case {
+    std::int32_t second0, second1;
+    std::uint16_t code;
+    std::int32_t third0, third1;
+    std::uint8_t level;
+  } cases[] = {
+      {0, 0, 0x82A0, 300, 400, 1},      // hiragana: score 367.5 -> 367
+      {0, 0, 0x889F, 0, 0, 2},          // kanji: 484
+      {0, 0, 0x889F, 10000, 10000, 0},  // kanji: a negative score counts as 0
+      {0, 0, 0x889F, 0, 200, 9},        // kanji with a wide gap
+      {0, 0, 0x88EA, 0, 0, 4},          // 一 uses list 2 and its quadratic model: 441
+  };
+  for (const Case& c : cases) {
+    Lists l;
+    l.second[0] = c.second0;
+    l.second[1] = c.second1;
+    l.codes[0] = c.code;
+    l.third[0] = c.third0;
+    l.third[1] = c.third1;
+    EXPECT_EQ(confidenceOfLists(2, l.view()), c.level) << std::hex << c.code;
+  }
+}
+
 TEST(Confidence, ThresholdsAreScannedFromTheTop) {
   EXPECT_EQ(confidenceLevelOfScore(6, 450), 5);  // 445 is reached before 463
   EXPECT_EQ(confidenceLevelOfScore(6, 430), 3);
@@ -71,7 +97,7 @@ TEST(Confidence, CharacterClassesAndLargeKana) {
   };
   const Case cases[] = {{0x8141, 1}, {0x88EA, 2}, {0x82C4, 3}, {0x82A9, 4}, {0x8260, 5}, {0x829A, 5},
                         {0x824F, 6}, {0x8258, 6}, {0x82A0, 7}, {0x8396, 8}, {0x889F, 10}, {0xEAA4, 10},
-                        {0x8142, 9}, {0x839F, 9}, {0, 9}};
+                        {0x8250, 6}, {0x8142, 9}, {0x8145, 9}, {0x839F, 9}, {0, 9}};
   for (const auto& c : cases) EXPECT_EQ(charClassOfCode(c.code), c.cls) << std::hex << c.code;
   EXPECT_EQ(isLargeKana(0x82A0), 1);  // あ
   EXPECT_EQ(isLargeKana(0x829F), 0);  // ぁ

@@ -32,7 +32,7 @@ void splitHeldOut(const std::vector<HeldOutSample>& heldOut, std::vector<const H
 
 bool writeImage(const std::filesystem::path& folder, const ClassifierModel& model, std::string* error) {
   try {
-    wendrill::testing::writeDictionaryImage(folder, model.image);
+    wendrill::writeDictionaryImage(folder, model.image);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return false;

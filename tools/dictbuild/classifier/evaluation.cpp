@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "classify/wendrill.h"
-#include "tools/dictbuild/classifier/confidence_model.h"
 #include "platform/imageio/imageio.h"
+#include "recog_jpn/confidence.h"
 #include "tools/dictbuild/picture_output.h"
 
 namespace quvel::dictbuild {
@@ -23,11 +23,10 @@ struct OpenDictionaries {
   ~OpenDictionaries() { CloseKwDicCE(); }
 };
 
+// The recogniser's own confidence model, which the calibration aims at.
 int levelOf(const ClassifiedSample& s) {
   if (s.count <= 0) return 0;
-  const bool single = s.count < 2;
-  return confidenceLevel(s.dist[1][0], single ? 0 : s.dist[1][1], s.codes[2][0], s.dist[2][0],
-                         single ? 0 : s.dist[2][1], single);
+  return kestrun::confidenceOfLists(s.count, {s.dist[1].data(), s.codes[2].data(), s.dist[2].data()});
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ Discriminants discriminantAnalysis(const TrainingRows& rows, const std::vector<s
   return d;
 }
 
-void storeProjection(const Discriminants& d, wendrill::testing::ProjectionImage& p) {
+void storeProjection(const Discriminants& d, wendrill::ProjectionImage& p) {
   for (int m = 0; m < kComponentCount; ++m) {
     const double totalSigma = std::sqrt(1.0 + d.eigenvalues(m));
     const double unit = std::max(kRangeSigmas * totalSigma / 63.0, 1.0 / kStepsPerWithinSigma);
@@ -133,7 +133,7 @@ void storeProjection(const Discriminants& d, wendrill::testing::ProjectionImage&
   }
 }
 
-std::vector<std::uint8_t> projectRows(const TrainingRows& rows, const wendrill::testing::ProjectionImage& p, int threads) {
+std::vector<std::uint8_t> projectRows(const TrainingRows& rows, const wendrill::ProjectionImage& p, int threads) {
   std::vector<float> used(std::size_t(kFeatureCount) * kComponentCount);
   for (int i = 0; i < kFeatureCount; ++i)
     for (int m = 0; m < kComponentCount; ++m) used[std::size_t(i) * kComponentCount + m] = p.matrix[std::size_t(i) * kStoredColumns + m];
@@ -173,7 +173,7 @@ std::uint8_t coarseWeightByte(double weight) {
 }
 
 void storeCoarse(const ClassMoments& m, const VectorXd& pooledVar, double weightScale, double shrink,
-                 wendrill::testing::ClassImage& c) {
+                 wendrill::ClassImage& c) {
   for (int j = 0; j < kCoarseFeatures; ++j) c.coarse[j] = static_cast<std::uint8_t>(std::lround(m.mean(j)) + 128);
   for (int k = 0; k < wendrill::kCoarseWords; ++k) {
     auto weight = [&](int j) {
@@ -187,7 +187,7 @@ void storeCoarse(const ClassMoments& m, const VectorXd& pooledVar, double weight
 }
 
 double storeFine(const ClassMoments& m, const VectorXd& pooledVar, const ClassifierTrainingSettings& s,
-                 wendrill::testing::ClassImage& c) {
+                 wendrill::ClassImage& c) {
   double logDet = 0;
   for (int k = 0; k < kComponentCount; ++k) {
     const double v = std::max(kFineVarianceFloor, (double(m.n) * m.cov(k, k) + s.varianceShrink * pooledVar(k)) /
@@ -201,7 +201,7 @@ double storeFine(const ClassMoments& m, const VectorXd& pooledVar, const Classif
 
 // Fills the subspace record; returns delta and the log-determinant.
 std::pair<double, double> storeSubspace(const ClassMoments& m, const MatrixXd& pooledCov, double shrink,
-                                        wendrill::testing::SubspaceClassImage& s) {
+                                        wendrill::SubspaceClassImage& s) {
   const MatrixXd cov = (double(m.n) * m.cov + shrink * pooledCov) / (double(m.n) + shrink);
   const Eigen::SelfAdjointEigenSolver<MatrixXd> eig(cov);
   const VectorXd& lambda = eig.eigenvalues();  // ascending
@@ -271,13 +271,13 @@ ClassifierModel trainClassifier(std::span<const ClassSlot> slots, const Training
   parallelFor(threads, kClassCount, [&](std::size_t c) {
     if (!moments[c] || slots[c].flags == kSlotPadding) return;  // stays padding
     const ClassMoments& m = *moments[c];
-    wendrill::testing::ClassImage& out = model.image.classes[c];
+    wendrill::ClassImage& out = model.image.classes[c];
     model.samplesPerClass[c] = static_cast<std::uint32_t>(m.n);
     out.code = slots[c].code;
     out.flags = slots[c].flags;
     storeCoarse(m, pooledVar, coarseScale, settings.varianceShrink, out);
     fineLogDet[c] = storeFine(m, pooledVar, settings, out);
-    out.subspace = std::make_unique<wendrill::testing::SubspaceClassImage>();
+    out.subspace = std::make_unique<wendrill::SubspaceClassImage>();
     const auto [delta, logDet] = storeSubspace(m, pooledCov, settings.covarianceShrink, *out.subspace);
     model.subspaceDelta[c] = delta;
     model.subspaceLogDet[c] = logDet;

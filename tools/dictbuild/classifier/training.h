@@ -24,7 +24,7 @@
 #include <span>
 #include <vector>
 
-#include "classify/tests/dictionary_image.h"
+#include "classify/dictionary_image.h"
 #include "tools/dictbuild/classifier/class_slots.h"
 #include "tools/dictbuild/classifier/sample_features.h"
 
@@ -42,7 +42,7 @@ struct ClassifierTrainingSettings {
 };
 
 struct ClassifierModel {
-  wendrill::testing::DictionaryImage image;
+  wendrill::DictionaryImage image;
   std::vector<std::uint32_t> samplesPerClass;
   // Per class: the minor variance delta and the log-determinant term of the
   // subspace distance, kept so that its scale can be recalibrated.

@@ -9,7 +9,6 @@
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/class_slots.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
-#include "tools/dictbuild/classifier/confidence_model.h"
 #include "tools/dictbuild/classifier/evaluation.h"
 #include "tools/dictbuild/render_step.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -68,26 +67,6 @@ TEST(ClassSlotsTest, SlotsWithoutAClassArePaddingAtTheEnd) {
     EXPECT_EQ(slots[std::size_t(i)].code, 0);
     EXPECT_EQ(slots[std::size_t(i)].flags, kSlotPadding);
   }
-}
-
-TEST(ConfidenceModelTest, LevelsFromTheFixedTable) {
-  struct Case {
-    std::int32_t l2a, l2b;
-    std::uint16_t code;
-    std::int32_t l3a, l3b;
-    int level;
-  } cases[] = {
-      {0, 0, 0x82A0, 300, 400, 1},    // hiragana: score 367.5 -> 367
-      {0, 0, 0x889F, 0, 0, 2},        // kanji: 484
-      {0, 0, 0x889F, 10000, 10000, 0},  // kanji: a negative score counts as 0
-      {0, 0, 0x889F, 0, 200, 9},      // kanji with a wide gap
-      {0, 0, 0x88EA, 0, 0, 4},        // 一 uses list 2 and its quadratic model: 441
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(confidenceLevel(c.l2a, c.l2b, c.code, c.l3a, c.l3b, false), c.level) << std::hex << c.code;
-  EXPECT_EQ(confidenceClassOfCode(0x8141), 1);
-  EXPECT_EQ(confidenceClassOfCode(0x8250), 6);
-  EXPECT_EQ(confidenceClassOfCode(0x8145), 9);
 }
 
 TEST(ConfidenceModelTest, RescalingScalesListTwoAndRecombinesListThree) {

@@ -13,7 +13,7 @@
 
 #include "classify/ce_types.h"
 
-namespace quvel::wendrill::testing {
+namespace quvel::wendrill {
 
 // Flag word of a slot that holds no class: left out for either direction.
 inline constexpr std::uint16_t kPaddingFlags = 3;
@@ -64,4 +64,4 @@ void writeDictionaryImage(const std::filesystem::path& folder, const DictionaryI
 // "ceCharTbl.dat" alone, with the given count word, written in place.
 void writeCharTableImage(const std::filesystem::path& path, std::int32_t count, const DictionaryImage& image);
 
-}  // namespace quvel::wendrill::testing
+}  // namespace quvel::wendrill

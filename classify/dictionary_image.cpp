@@ -1,4 +1,4 @@
-#include "classify/tests/dictionary_image.h"
+#include "classify/dictionary_image.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/base/pending_file.h"
 
-namespace quvel::wendrill::testing {
+namespace quvel::wendrill {
 
 namespace {
 
@@ -166,4 +166,4 @@ void writeCharTableImage(const std::filesystem::path& path, std::int32_t count, 
   if (!replaceFile(path.string(), charTableBytes(count, image))) throw std::runtime_error("cannot write " + path.string());
 }
 
-}  // namespace quvel::wendrill::testing
+}  // namespace quvel::wendrill
