@@ -111,6 +111,27 @@ SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coars
   return f;
 }
 
+std::string histogramText(const std::vector<std::size_t>& right, const std::vector<std::size_t>& wrong) {
+  const auto& bounds = histogramBounds();
+  std::string out;
+  char line[128];
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    if (bounds[i] < 1e29) {
+      std::snprintf(line, sizeof line, "  <= %6.0f  %8zu  %8zu\n", bounds[i], right[i], wrong[i]);
+    } else {
+      std::snprintf(line, sizeof line, "   > %6.0f  %8zu  %8zu\n", bounds[i - 1], right[i], wrong[i]);
+    }
+    out += line;
+  }
+  return out;
+}
+
+std::string confusionText(const Confusions& confusions) {
+  std::string out = "  most confused (truth -> read, count):";
+  for (const auto& [pair, n] : confusions) out += " " + sjisText(pair.first) + "->" + sjisText(pair.second) + ":" + std::to_string(n);
+  return out + "\n";
+}
+
 std::string EvaluationReport::figures() const {
   std::string out;
   char line[256];
@@ -127,21 +148,10 @@ std::string EvaluationReport::figures() const {
 std::string EvaluationReport::text() const {
   std::string out = "Accuracy of the recognition dictionary set (builder's search model)\n\n";
   out += figures();
-  const auto& bounds = histogramBounds();
-  char line[256];
   for (const auto& s : sets) {
     out += "\n" + s.name + ": scaled distance of the first candidate (right / wrong)\n";
-    for (std::size_t i = 0; i < bounds.size(); ++i) {
-      if (bounds[i] < 1e29) {
-        std::snprintf(line, sizeof line, "  <= %6.0f  %8zu  %8zu\n", bounds[i], s.rightHistogram[i], s.wrongHistogram[i]);
-      } else {
-        std::snprintf(line, sizeof line, "   > %6.0f  %8zu  %8zu\n", bounds[i - 1], s.rightHistogram[i], s.wrongHistogram[i]);
-      }
-      out += line;
-    }
-    out += "  most confused (truth -> read, count):";
-    for (const auto& [pair, n] : s.confusions) out += " " + sjisText(pair.first) + "->" + sjisText(pair.second) + ":" + std::to_string(n);
-    out += "\n";
+    out += histogramText(s.rightHistogram, s.wrongHistogram);
+    out += confusionText(s.confusions);
   }
   return out;
 }

@@ -17,12 +17,15 @@
 
 namespace quvel::dictbuild::recog {
 
+// (truth, read) pairs and their counts, most frequent first.
+using Confusions = std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::size_t>>;
+
 struct SampleSetFigures {
   std::string name;
   std::size_t samples = 0;
   std::size_t top1Coarse = 0, top7Coarse = 0, top1Fine = 0, reached = 0;
   std::vector<std::size_t> rightHistogram, wrongHistogram;  // per threshold bin
-  std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::size_t>> confusions;  // (truth, read), count
+  Confusions confusions;
 };
 
 struct EvaluationReport {
@@ -33,6 +36,10 @@ struct EvaluationReport {
 
 // The bins of the histograms: scaled distance up to each of these.
 const std::vector<double>& histogramBounds();
+// A histogram of right and wrong first candidates, one line per bin; the
+// most confused pairs on one line.
+std::string histogramText(const std::vector<std::size_t>& right, const std::vector<std::size_t>& wrong);
+std::string confusionText(const Confusions& confusions);
 
 SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coarse,
                                  const kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples);

@@ -13,6 +13,7 @@
 #include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/file_output.h"
 #include "tools/dictbuild/recog/katakana_context.h"
+#include "tools/dictbuild/recog/recognizer_evaluation.h"
 
 namespace quvel::dictbuild::recog {
 
@@ -225,9 +226,17 @@ int runRecogCommand(int argc, char** argv) {
   } else if (!evaluateRecogSet(out, data, r, &error)) {
     return fail(error);
   }
-  std::fputs(r.figures().c_str(), stdout);
-  if (!report.empty() && !writeText(report, r.text(), &error)) return fail(error);
-  if (!figures.empty() && !writeText(figures, r.figures(), &error)) return fail(error);
+  std::string figureText = r.figures(), reportText = r.text();
+  // The recogniser itself, once the classifier library's files are there.
+  if (command == "evaluate" && recognizerCanOpen(out)) {
+    std::vector<RecognizerFigures> real;
+    if (!evaluateWithRecognizer(out, store, maxVariant, real, &error)) return fail(error);
+    figureText += recognizerFiguresText(real);
+    reportText += "\n" + recognizerReportText(real);
+  }
+  std::fputs(figureText.c_str(), stdout);
+  if (!report.empty() && !writeText(report, reportText, &error)) return fail(error);
+  if (!figures.empty() && !writeText(figures, figureText, &error)) return fail(error);
   return 0;
 }
 

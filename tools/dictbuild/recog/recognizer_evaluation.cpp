@@ -1,0 +1,143 @@
+#include "tools/dictbuild/recog/recognizer_evaluation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "engine/core/records.h"
+#include "platform/imageio/imageio.h"
+#include "recog_jpn/box_context.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/tests/fixture_set.h"
+#include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/recog/evaluation.h"
+#include "tools/dictbuild/recog/training_samples.h"
+#include "tools/dictbuild/sample_store.h"
+
+namespace quvel::dictbuild::recog {
+
+namespace {
+
+constexpr int kPageMargin = 4;
+constexpr int kModes[] = {1, 2, 3};
+
+std::string folderWithSlash(const std::filesystem::path& folder) {
+  std::string f = folder.string();
+  if (f.empty() || f.back() != '/') f += '/';
+  return f;
+}
+
+double percent(std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0; }
+
+// The samples to read: the held-out faces', or the clean training ones.
+bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vector<SampleRecord>& out,
+                    std::string* error) {
+  SampleStoreReader reader;
+  if (!reader.open(store, error)) return false;
+  const auto& fonts = reader.fonts();
+  bool anyHeldOut = false;
+  for (const auto& f : fonts) anyHeldOut |= f.role == FontRole::HeldOut;
+  SampleBlock block;
+  while (reader.next(block, error)) {
+    for (SampleRecord& s : block.samples) {
+      if (s.variant > maxVariant) continue;
+      const bool heldOut = s.font < fonts.size() && fonts[s.font].role == FontRole::HeldOut;
+      if (anyHeldOut ? heldOut : s.variant == 0) out.push_back(std::move(s));
+    }
+  }
+  return error == nullptr || error->empty();
+}
+
+void readSamples(const std::vector<SampleRecord>& samples, bool clean, RecognizerFigures& f) {
+  const auto& bounds = histogramBounds();
+  f.rightHistogram.assign(bounds.size(), 0);
+  f.wrongHistogram.assign(bounds.size(), 0);
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> confused;
+  for (const SampleRecord& s : samples) {
+    if ((s.variant == 0) != clean) continue;
+    PictureRecord page;
+    Rect box;
+    if (samplePicture(s, kPageMargin, *page.get(), box) != kImgOk) continue;
+    TextLine line{};
+    const int side = lineStandardSide(s.emPx);
+    line.stdWidth = static_cast<std::int16_t>(side);
+    line.stdHeight = static_cast<std::int16_t>(side);
+    Recg r{};
+    r.x1 = box.x1;
+    r.y1 = box.y1;
+    r.x2 = box.x2;
+    r.y2 = box.y2;
+    const std::int32_t direction =
+        (s.flags & kSampleVertical) ? kestrun::kDirectionMaskVertical : kestrun::kDirectionMaskHorizontal;
+    ++f.samples;
+    if (recognizeChar(page.get(), &r, &line, direction) != 1) continue;
+    const bool right = r.codes[0] == s.code;
+    f.top1 += right;
+    for (int i = 0; i < 7; ++i) {
+      if (r.codes[i] == s.code) {
+        ++f.top7;
+        break;
+      }
+    }
+    const std::size_t bin = static_cast<std::size_t>(
+        std::lower_bound(bounds.begin(), bounds.end(), static_cast<double>(r.distances[0])) - bounds.begin());
+    (right ? f.rightHistogram : f.wrongHistogram)[std::min(bin, bounds.size() - 1)]++;
+    if (!right) ++confused[{s.code, r.codes[0]}];
+  }
+  for (const auto& [pair, n] : confused) f.confusions.push_back({pair, n});
+  std::sort(f.confusions.begin(), f.confusions.end(),
+            [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+  if (f.confusions.size() > 20) f.confusions.resize(20);
+}
+
+}  // namespace
+
+bool recognizerCanOpen(const std::filesystem::path& folder) {
+  return std::filesystem::exists(folder / "brevik10gold_ce.lin") && std::filesystem::exists(folder / "ceNSB.dic") &&
+         std::filesystem::exists(folder / "ceCharTbl.dat");
+}
+
+bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::filesystem::path& store, int maxVariant,
+                            std::vector<RecognizerFigures>& out, std::string* error) {
+  std::vector<SampleRecord> samples;
+  if (!collectSamples(store, maxVariant, samples, error)) return false;
+  const kestrun::testing::FixturePaths paths(folderWithSlash(folder));
+  for (int mode : kModes) {
+    if (kestrun::testing::openFixtureSet(paths, static_cast<std::int16_t>(mode)) != 1) {
+      if (error) *error = std::string("the set does not open: ") + getRecogDicMessage();
+      (void)closeRecogDic();
+      return false;
+    }
+    for (bool clean : {true, false}) {
+      RecognizerFigures f;
+      f.name = clean ? "held-out clean" : "held-out degraded";
+      f.engineMode = mode;
+      readSamples(samples, clean, f);
+      if (f.samples) out.push_back(std::move(f));
+    }
+    (void)closeRecogDic();
+  }
+  return true;
+}
+
+std::string recognizerFiguresText(const std::vector<RecognizerFigures>& figures) {
+  std::string out;
+  char line[256];
+  for (const auto& f : figures) {
+    std::snprintf(line, sizeof line, "%-22s samples %7zu  recognizeChar mode %d  top1 %6.2f %%  top7 %6.2f %%\n",
+                  f.name.c_str(), f.samples, f.engineMode, percent(f.top1, f.samples), percent(f.top7, f.samples));
+    out += line;
+  }
+  return out;
+}
+
+std::string recognizerReportText(const std::vector<RecognizerFigures>& figures) {
+  std::string out = "Accuracy of the recogniser (recognizeChar) with the set\n\n" + recognizerFiguresText(figures);
+  for (const auto& f : figures) {
+    out += "\n" + f.name + ", mode " + std::to_string(f.engineMode) + ": first candidate's distance (right / wrong)\n";
+    out += histogramText(f.rightHistogram, f.wrongHistogram) + confusionText(f.confusions);
+  }
+  return out;
+}
+
+}  // namespace quvel::dictbuild::recog
