@@ -48,6 +48,8 @@ step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs"
                             --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}"
 step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data"
 step "region model"       "$dictbuild" regions --out "$data"
+step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.qvs" --set "$data" \
+                            --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt"
 
 echo "$hash" > "$stamp"
-echo "build-data: done in $((SECONDS - start)) s; report in $work/recog-report.txt"
+echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt and $work/evaluation-report.txt"

@@ -31,11 +31,11 @@ double percent(std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<do
 
 // The samples to read: the held-out faces', or the clean training ones.
 bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vector<SampleRecord>& out,
-                    std::string* error) {
+                    bool& anyHeldOut, std::string* error) {
   SampleStoreReader reader;
   if (!reader.open(store, error)) return false;
   const auto& fonts = reader.fonts();
-  bool anyHeldOut = false;
+  anyHeldOut = false;
   for (const auto& f : fonts) anyHeldOut |= f.role == FontRole::HeldOut;
   SampleBlock block;
   while (reader.next(block, error)) {
@@ -100,7 +100,9 @@ bool recognizerCanOpen(const std::filesystem::path& folder) {
 bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::filesystem::path& store, int maxVariant,
                             std::vector<RecognizerFigures>& out, std::string* error) {
   std::vector<SampleRecord> samples;
-  if (!collectSamples(store, maxVariant, samples, error)) return false;
+  bool heldOut = false;
+  if (!collectSamples(store, maxVariant, samples, heldOut, error)) return false;
+  const std::string who = heldOut ? "held-out" : "training";
   const kestrun::testing::FixturePaths paths(folderWithSlash(folder));
   for (int mode : kModes) {
     if (kestrun::testing::openFixtureSet(paths, static_cast<std::int16_t>(mode)) != 1) {
@@ -110,7 +112,7 @@ bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::file
     }
     for (bool clean : {true, false}) {
       RecognizerFigures f;
-      f.name = clean ? "held-out clean" : "held-out degraded";
+      f.name = who + (clean ? " clean" : " degraded");
       f.engineMode = mode;
       readSamples(samples, clean, f);
       if (f.samples) out.push_back(std::move(f));

@@ -12,6 +12,7 @@
 #include "recog_jpn/tests/fixture_set.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/recog/recog_set.h"
+#include "tools/dictbuild/recog/recognizer_evaluation.h"
 #include "tools/dictbuild/render_step.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
@@ -57,6 +58,18 @@ TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
   // ー/ニ), which the builder's search model leaves out.
   EXPECT_GE(clean.top7Coarse, 11u) << report.text();
   EXPECT_GE(std::max(clean.top1Coarse, clean.top1Fine), 9u) << report.text();
+
+  // The same glyphs through recognizeChar, when the set opens.
+  if (recognizerCanOpen(data)) {
+    std::vector<RecognizerFigures> real;
+    ASSERT_TRUE(evaluateWithRecognizer(data, dir / kSampleStoreName, 255, real, &error)) << error;
+    ASSERT_EQ(real.size(), 3u);  // engine modes 1, 2 and 3, clean samples only
+    for (const RecognizerFigures& f : real) {
+      EXPECT_EQ(f.samples, clean.samples);
+      EXPECT_GE(f.top7, 11u) << recognizerReportText(real);
+      EXPECT_GE(f.top1, 9u) << recognizerReportText(real);
+    }
+  }
   fs::remove_all(dir);
 }
 
