@@ -11,12 +11,6 @@ namespace quvel::dictbuild::recog {
 
 namespace {
 
-std::string sjisText(std::uint16_t code) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04X", code);
-  return buf;
-}
-
 double percent(std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0; }
 
 // The fine classification's list over the classes of the reached codes, and
@@ -128,7 +122,11 @@ std::string histogramText(const std::vector<std::size_t>& right, const std::vect
 
 std::string confusionText(const Confusions& confusions) {
   std::string out = "  most confused (truth -> read, count):";
-  for (const auto& [pair, n] : confusions) out += " " + sjisText(pair.first) + "->" + sjisText(pair.second) + ":" + std::to_string(n);
+  char entry[48];
+  for (const auto& [pair, n] : confusions) {
+    std::snprintf(entry, sizeof entry, " %04X->%04X:%zu", pair.first, pair.second, n);
+    out += entry;
+  }
   return out + "\n";
 }
 
@@ -149,7 +147,8 @@ std::string EvaluationReport::text() const {
   std::string out = "Accuracy of the recognition dictionary set (builder's search model)\n\n";
   out += figures();
   for (const auto& s : sets) {
-    out += "\n" + s.name + ": scaled distance of the first candidate (right / wrong)\n";
+    out += '\n';
+    out += s.name + ": scaled distance of the first candidate (right / wrong)\n";
     out += histogramText(s.rightHistogram, s.wrongHistogram);
     out += confusionText(s.confusions);
   }

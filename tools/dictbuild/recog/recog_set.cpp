@@ -232,7 +232,8 @@ int runRecogCommand(int argc, char** argv) {
     std::vector<RecognizerFigures> real;
     if (!evaluateWithRecognizer(out, store, maxVariant, real, &error)) return fail(error);
     figureText += recognizerFiguresText(real);
-    reportText += "\n" + recognizerReportText(real);
+    reportText += '\n';
+    reportText += recognizerReportText(real);
   }
   std::fputs(figureText.c_str(), stdout);
   if (!report.empty() && !writeText(report, reportText, &error)) return fail(error);

@@ -136,7 +136,8 @@ std::string recognizerFiguresText(const std::vector<RecognizerFigures>& figures)
 std::string recognizerReportText(const std::vector<RecognizerFigures>& figures) {
   std::string out = "Accuracy of the recogniser (recognizeChar) with the set\n\n" + recognizerFiguresText(figures);
   for (const auto& f : figures) {
-    out += "\n" + f.name + ", mode " + std::to_string(f.engineMode) + ": first candidate's distance (right / wrong)\n";
+    out += '\n';
+    out += f.name + ", mode " + std::to_string(f.engineMode) + ": first candidate's distance (right / wrong)\n";
     out += histogramText(f.rightHistogram, f.wrongHistogram) + confusionText(f.confusions);
   }
   return out;
