@@ -133,20 +133,45 @@ FineFixture buildFineDictionary(std::span<const TrainingSample> samples, const F
   // the size rates against a full-size kanji.
   kanjiW = kanji ? kanjiW / kanji : 0.92;
   kanjiH = kanji ? kanjiH / kanji : 0.92;
+  std::map<ClassKey, std::vector<const TrainingSample*>> members;
+  if (settings.meansPerClass > 1)
+    for (const auto& s : samples) members[{s.code, s.flags & 0x01}].push_back(&s);
   for (const auto& [key, c] : classes) {
     FineClassFixture fc;
     fc.code = key.code;
-    fc.classByte = c.mask ? c.mask : 0x0F;
     fc.x = static_cast<std::uint32_t>(std::lround(1000 * c.width / c.count));
     fc.y = static_cast<std::uint32_t>(std::lround(1000 * c.height / c.count));
-    fc.mean.assign(dims, 0.0f);
-    for (int i = 0; i < dims; ++i) {
-      double v = 0;
-      for (int k = 0; k < kRaw; ++k) v += c.sum[k] / c.count * f.projection[static_cast<std::size_t>(i) * kRaw + k];
-      fc.mean[i] = static_cast<float>(v);
-    }
     fc.norm = 0.0f;  // computed at load
-    f.classes.push_back(std::move(fc));
+    if (settings.meansPerClass > 1) {
+      // Several records of the code: the clusters of its projected samples,
+      // each with the shape classes of its own samples.
+      const auto& group = members[key];
+      std::vector<float> rows;
+      rows.reserve(group.size() * static_cast<std::size_t>(dims));
+      for (const TrainingSample* s : group) {
+        const std::vector<float> p = projectSample(f, *s);
+        rows.insert(rows.end(), p.begin(), p.end());
+      }
+      const Clustering k = kMeans(rows.data(), group.size(), dims, settings.meansPerClass, 12, 0x51ED270Bu + key.code);
+      const std::uint8_t direction = c.mask & 0xC0;
+      for (int g = 0; g < k.k; ++g) {
+        std::uint8_t mask = direction;
+        for (std::size_t i = 0; i < group.size(); ++i)
+          if (k.assignment[i] == g) mask |= group[i]->shapeMask;
+        fc.classByte = mask ? mask : 0x0F;
+        fc.mean.assign(k.centroid(g), k.centroid(g) + dims);
+        f.classes.push_back(fc);
+      }
+    } else {
+      fc.classByte = c.mask ? c.mask : 0x0F;
+      fc.mean.assign(dims, 0.0f);
+      for (int i = 0; i < dims; ++i) {
+        double v = 0;
+        for (int k = 0; k < kRaw; ++k) v += c.sum[k] / c.count * f.projection[static_cast<std::size_t>(i) * kRaw + k];
+        fc.mean[i] = static_cast<float>(v);
+      }
+      f.classes.push_back(std::move(fc));
+    }
     if (key.vertical == 0 && key.code >= 0x8140) {
       auto rate = [](double v) { return static_cast<std::uint16_t>(std::clamp(std::lround(100 * v), 1L, 255L)); };
       f.sizeRates.push_back(SizeRateFixture{key.code, rate(c.width / c.count / kanjiW), rate(c.height / c.count / kanjiH)});

@@ -18,6 +18,7 @@ namespace quvel::dictbuild::recog {
 struct FineSettings {
   int dimensions = 160;
   double ridge = 1e-3;  // added to the within-class covariance, relative to its mean diagonal
+  int meansPerClass = 3;  // records per code and orientation: k-means of its samples in the projected space
 };
 
 // The transformed raw feature (456 values), as the recogniser computes it.

@@ -25,7 +25,7 @@ std::string RecogSettings::describe() const {
   s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate
     << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack
     << "/" << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds
-    << " fine=" << fine.dimensions << "/" << fine.ridge << " words=" << embeddedWordCost;
+    << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << " words=" << embeddedWordCost;
   return s.str();
 }
 
@@ -200,6 +200,7 @@ int runRecogCommand(int argc, char** argv) {
     else if (a == "--variants") maxVariant = std::atoi(v.c_str()) - 1;
     else if (a == "--words") settings.wordSources = v;
     else if (a == "--fine-dims") settings.fine.dimensions = std::atoi(v.c_str());
+    else if (a == "--fine-means") settings.fine.meansPerClass = std::atoi(v.c_str());
     else if (a == "--templates") settings.templates.maxPerGroup = std::atoi(v.c_str());
     else if (a == "--spread") settings.templates.splitSpread = std::atof(v.c_str());
     else return fail("unknown option " + a);
@@ -207,7 +208,7 @@ int runRecogCommand(int argc, char** argv) {
   if ((argc % 2) != 0) return fail("an option needs a value");
   if (store.empty() || out.empty()) {
     std::fputs("usage: dictbuild recog --store SAMPLES --out DIR [--report FILE] [--figures FILE]\n"
-               "         [--variants N] [--words DIR] [--fine-dims N] [--templates N] [--spread X]\n"
+               "         [--variants N] [--words DIR] [--fine-dims N] [--fine-means N] [--templates N] [--spread X]\n"
                "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE]\n",
                stderr);
     return 2;
