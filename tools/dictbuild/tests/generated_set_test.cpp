@@ -59,7 +59,8 @@ TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
   EXPECT_GE(clean.top7Coarse, 11u) << report.text();
   EXPECT_GE(std::max(clean.top1Coarse, clean.top1Fine), 9u) << report.text();
 
-  // The same glyphs through recognizeChar, when the set opens.
+  // The same glyphs through recognizeChar, when the set opens. Floors that
+  // only rise; the misses are the same look-alikes (日 read as 曰 too).
   if (recognizerCanOpen(data)) {
     std::vector<RecognizerFigures> real;
     ASSERT_TRUE(evaluateWithRecognizer(data, dir / kSampleStoreName, 255, real, &error)) << error;
