@@ -129,19 +129,19 @@ FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
     }
   }
   const std::vector<InstalledFace> installed = listInstalledFaces();
-  for (const FontSpec& spec : kCatalog) {
-    const bool named = std::find(keys.begin(), keys.end(), spec.key) != keys.end();
+  for (const FontSpec& entry : kCatalog) {
+    const bool named = std::find(keys.begin(), keys.end(), entry.key) != keys.end();
     if (!keys.empty() && !named) continue;
     // A held-out face is rendered only on request or by name.
-    if (spec.role == FontRole::HeldOut && !withHeldOut && !named) continue;
+    if (entry.role == FontRole::HeldOut && !withHeldOut && !named) continue;
     auto match = std::find_if(installed.begin(), installed.end(), [&](const InstalledFace& f) {
-      return f.postscriptName == spec.postscriptName && f.family == spec.family;
+      return f.postscriptName == entry.postscriptName && f.family == entry.family;
     });
     if (match == installed.end() || isReservedFont(match->family, match->path)) {
-      result.missing.emplace_back(spec.key);
+      result.missing.emplace_back(entry.key);
       continue;
     }
-    result.found.push_back(FontFile{spec.key, match->family, match->path, match->index, spec.role});
+    result.found.push_back(FontFile{entry.key, match->family, match->path, match->index, entry.role});
   }
   return result;
 }

@@ -141,10 +141,10 @@ int commandCharset(const Args& args) {
 
 int commandFonts() {
   const FontDiscovery d = discoverFonts({}, true);
-  for (const FontSpec& spec : fontCatalog()) {
+  for (const FontSpec& entry : fontCatalog()) {
     const FontFile* found = nullptr;
-    for (const FontFile& f : d.found) found = f.key == spec.key ? &f : found;
-    std::printf("%-16s %-9s %-24s %s\n", spec.key, fontRoleName(spec.role), spec.package,
+    for (const FontFile& f : d.found) found = f.key == entry.key ? &f : found;
+    std::printf("%-16s %-9s %-24s %s\n", entry.key, fontRoleName(entry.role), entry.package,
                 found ? (found->path.string() + ":" + std::to_string(found->faceIndex)).c_str() : "not installed");
   }
   return 0;
@@ -246,26 +246,26 @@ int commandPage(const Args& args) {
   if (!in) return fail(text->second + ": cannot be read");
   const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  PageSpec spec;
+  PageSpec pageSetup;
   long long n = 0;
   if (auto it = args.values.find("--dpi"); it != args.values.end()) {
     if (!parseNumber(it->second, 72, 1200, n)) return fail("bad value for --dpi");
-    spec.dpi = static_cast<int>(n);
+    pageSetup.dpi = static_cast<int>(n);
   }
   if (auto it = args.values.find("--points"); it != args.values.end()) {
     char* end = nullptr;
-    spec.pointSize = std::strtod(it->second.c_str(), &end);
-    if (*end != '\0' || !(spec.pointSize >= 4 && spec.pointSize <= 72)) return fail("bad value for --points");
+    pageSetup.pointSize = std::strtod(it->second.c_str(), &end);
+    if (*end != '\0' || !(pageSetup.pointSize >= 4 && pageSetup.pointSize <= 72)) return fail("bad value for --points");
   }
-  spec.vertical = args.has("--vertical");
+  pageSetup.vertical = args.has("--vertical");
   Degradation degradation;
   if (auto it = args.values.find("--degrade"); it != args.values.end()) {
     if (!parseNumber(it->second, 0, INT64_MAX, n)) return fail("bad value for --degrade");
     SeededRandom rng(static_cast<std::uint64_t>(n));
-    degradation = drawDegradation(rng, spec.pointSize * spec.dpi / 72.0);
+    degradation = drawDegradation(rng, pageSetup.pointSize * pageSetup.dpi / 72.0);
   }
-  const RenderedText page = renderPage(*face, codesFromUtf8(utf8), spec, degradation, false);
-  if (!saveBitPng(page.bits, spec.dpi, out->second + ".png", &error)) return fail(error);
+  const RenderedText page = renderPage(*face, codesFromUtf8(utf8), pageSetup, degradation, false);
+  if (!saveBitPng(page.bits, pageSetup.dpi, out->second + ".png", &error)) return fail(error);
   if (!writeFileAtomically(out->second + ".truth.tsv", truthTable(page.chars), &error)) return fail(error);
   std::printf("%zu characters placed\n", page.placed);
   return 0;

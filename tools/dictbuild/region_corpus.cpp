@@ -113,38 +113,38 @@ RegionPage textPage(const RegionPagePlan& plan, const RegionResources& res, Font
                     bool table) {
   RegionPage page;
   FontFace* face = fonts.face(plan.font);
-  PageSpec spec;
-  spec.dpi = plan.dpi;
-  spec.widthInch = rng.uniform(2.6, 3.6);
-  spec.heightInch = rng.uniform(2.6, 3.6);
-  spec.marginInch = 0.12;
-  spec.pointSize = plan.pointSize;
-  spec.vertical = plan.vertical && !table;
-  spec.linePitchEm = table ? rng.uniform(2.0, 2.6) : rng.uniform(1.3, 2.0);
-  spec.trackingEm = rng.chance(0.3) ? rng.uniform(0, 0.15) : 0;
-  const double em = spec.pointSize * spec.dpi / 72.0;
-  const int width = static_cast<int>(std::lround(spec.widthInch * spec.dpi));
-  const int height = static_cast<int>(std::lround(spec.heightInch * spec.dpi));
+  PageSpec pageSetup;
+  pageSetup.dpi = plan.dpi;
+  pageSetup.widthInch = rng.uniform(2.6, 3.6);
+  pageSetup.heightInch = rng.uniform(2.6, 3.6);
+  pageSetup.marginInch = 0.12;
+  pageSetup.pointSize = plan.pointSize;
+  pageSetup.vertical = plan.vertical && !table;
+  pageSetup.linePitchEm = table ? rng.uniform(2.0, 2.6) : rng.uniform(1.3, 2.0);
+  pageSetup.trackingEm = rng.chance(0.3) ? rng.uniform(0, 0.15) : 0;
+  const double em = pageSetup.pointSize * pageSetup.dpi / 72.0;
+  const int width = static_cast<int>(std::lround(pageSetup.widthInch * pageSetup.dpi));
+  const int height = static_cast<int>(std::lround(pageSetup.heightInch * pageSetup.dpi));
   if (face == nullptr) {
     page.bits = BitImage(width, height);
     return page;
   }
   // Enough text to fill the page.
-  const double lines = (spec.vertical ? width : height) / (spec.linePitchEm * em) + 2;
-  const double perLine = (spec.vertical ? height : width) / (em * (plan.source == RegionSource::LatinText ? 0.45 : 0.9));
+  const double lines = (pageSetup.vertical ? width : height) / (pageSetup.linePitchEm * em) + 2;
+  const double perLine = (pageSetup.vertical ? height : width) / (em * (plan.source == RegionSource::LatinText ? 0.45 : 0.9));
   const auto count = static_cast<std::size_t>(lines * perLine) + 64;
   const std::vector<std::uint16_t> text = plan.source == RegionSource::LatinText ? latinText(res.latinText, count, rng)
                                                                                    : japaneseText(res.kanji, count, rng);
   Degradation degradation = drawDegradation(rng, em);
   if (table) degradation.rotationHundredths = 0;  // the rules are drawn upright
-  RenderedText rendered = renderPage(*face, text, spec, degradation, false);
+  RenderedText rendered = renderPage(*face, text, pageSetup, degradation, false);
   // Thin print, erosion and a low scan together can wipe small type out:
   // such a page is printed again without them.
   if (static_cast<double>(blackCount(rendered.bits)) < 0.5 * rendered.cleanInk) {
     Degradation mild;
     mild.blurTenths = degradation.blurTenths;
     mild.seed = degradation.seed;
-    rendered = renderPage(*face, text, spec, mild, false);
+    rendered = renderPage(*face, text, pageSetup, mild, false);
   }
   page.bits = std::move(rendered.bits);
   page.minCropPx = std::max(mmToPx(3, plan.dpi), 1.2 * em);
@@ -154,8 +154,8 @@ RegionPage textPage(const RegionPagePlan& plan, const RegionResources& res, Font
 
   // Rules between the lines and at column borders, with cell padding
   // cleared around the column rules and some cells left empty.
-  const double margin = spec.marginInch * spec.dpi;
-  const double pitch = spec.linePitchEm * em;
+  const double margin = pageSetup.marginInch * pageSetup.dpi;
+  const double pitch = pageSetup.linePitchEm * em;
   const int rule = std::max(1, static_cast<int>(std::lround(mmToPx(rng.uniform(0.1, 0.3), plan.dpi))));
   std::vector<int> rows;
   for (double y = margin + (pitch + em) / 2 - pitch; y < height - margin; y += pitch) rows.push_back(static_cast<int>(y));

@@ -165,15 +165,15 @@ RenderedText renderLine(FontFace& face, std::span<const std::uint16_t> codes, co
                       degradation, keepGrey);
 }
 
-RenderedText renderPage(FontFace& face, std::span<const std::uint16_t> text, const PageSpec& spec,
+RenderedText renderPage(FontFace& face, std::span<const std::uint16_t> text, const PageSpec& pageSetup,
                         const Degradation& degradation, bool keepGrey) {
-  const double em = spec.pointSize * spec.dpi / 72.0;
-  const int width = static_cast<int>(std::lround(spec.widthInch * spec.dpi));
-  const int height = static_cast<int>(std::lround(spec.heightInch * spec.dpi));
-  const double margin = spec.marginInch * spec.dpi;
-  const double pitch = spec.linePitchEm * em;
-  const double tracking = spec.trackingEm * em;
-  const double lineLength = (spec.vertical ? height : width) - 2 * margin;
+  const double em = pageSetup.pointSize * pageSetup.dpi / 72.0;
+  const int width = static_cast<int>(std::lround(pageSetup.widthInch * pageSetup.dpi));
+  const int height = static_cast<int>(std::lround(pageSetup.heightInch * pageSetup.dpi));
+  const double margin = pageSetup.marginInch * pageSetup.dpi;
+  const double pitch = pageSetup.linePitchEm * em;
+  const double tracking = pageSetup.trackingEm * em;
+  const double lineLength = (pageSetup.vertical ? height : width) - 2 * margin;
   std::vector<PlacedChar> placed;
   std::size_t consumed = 0;
   int line = 0;
@@ -182,13 +182,13 @@ RenderedText renderPage(FontFace& face, std::span<const std::uint16_t> text, con
   while (start <= text.size() && !full) {
     std::size_t end = start;
     while (end < text.size() && text[end] != kNewlineCode) ++end;
-    const std::vector<RunGlyph> run = shapeCodes(face, text.subspan(start, end - start), spec.vertical);
+    const std::vector<RunGlyph> run = shapeCodes(face, text.subspan(start, end - start), pageSetup.vertical);
     std::size_t i = 0;
     do {
       // Where this line sits; stop when it would pass the margin.
-      const double cross = spec.vertical ? width - margin - em / 2 - line * pitch
+      const double cross = pageSetup.vertical ? width - margin - em / 2 - line * pitch
                                          : margin + face.ascender() * em + line * pitch;
-      if (spec.vertical ? cross - em / 2 < margin : cross - face.descender() * em > height - margin) {
+      if (pageSetup.vertical ? cross - em / 2 < margin : cross - face.descender() * em > height - margin) {
         full = true;
         break;
       }
@@ -198,7 +198,7 @@ RenderedText renderPage(FontFace& face, std::span<const std::uint16_t> text, con
         length += run[j].advance * em + tracking;
         ++j;
       }
-      auto chars = spec.vertical ? placeRun(face, std::span(run).subspan(i, j - i), em, true, cross, margin, tracking, line)
+      auto chars = pageSetup.vertical ? placeRun(face, std::span(run).subspan(i, j - i), em, true, cross, margin, tracking, line)
                                  : placeRun(face, std::span(run).subspan(i, j - i), em, false, margin, cross, tracking, line);
       placed.insert(placed.end(), chars.begin(), chars.end());
       consumed += j - i;

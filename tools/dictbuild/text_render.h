@@ -96,7 +96,7 @@ struct PageSpec {
 
 // A page of lines, broken where the next character would pass the margin.
 // Text that does not fit is left out (see RenderedText::placed).
-RenderedText renderPage(FontFace& face, std::span<const std::uint16_t> text, const PageSpec& spec,
+RenderedText renderPage(FontFace& face, std::span<const std::uint16_t> text, const PageSpec& pageSetup,
                         const Degradation& degradation, bool keepGrey);
 
 }  // namespace quvel::dictbuild

@@ -155,7 +155,7 @@ TEST(FontCatalogTest, ReservedFacesAreNeverOpened) {
       {"Noto Sans CJK JP", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isReservedFont(c.family, c.path), c.reserved) << c.family;
-  for (const FontSpec& spec : fontCatalog()) EXPECT_FALSE(isReservedFont(spec.family, spec.package)) << spec.key;
+  for (const FontSpec& entry : fontCatalog()) EXPECT_FALSE(isReservedFont(entry.family, entry.package)) << entry.key;
   FontFile file{"x", "BIZ UDGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 0, FontRole::Training};
   std::string error;
   EXPECT_EQ(FontFace::open(file, &error), nullptr);

@@ -75,17 +75,17 @@ TEST(TextRenderTest, VerticalLineUsesVerticalForms) {
 
 TEST(TextRenderTest, PagesBreakLinesAndKeepWhatFits) {
   REQUIRE_FACE(face, "ipa-gothic");
-  PageSpec spec;
-  spec.dpi = 200;
-  spec.widthInch = 3;
-  spec.heightInch = 2;
-  spec.marginInch = 0.25;
-  spec.pointSize = 12;
+  PageSpec pageSetup;
+  pageSetup.dpi = 200;
+  pageSetup.widthInch = 3;
+  pageSetup.heightInch = 2;
+  pageSetup.marginInch = 0.25;
+  pageSetup.pointSize = 12;
   std::string text;
   for (int i = 0; i < 30; ++i) text += "漢";
   text += "\nかな";
   const std::vector<std::uint16_t> codes = codesFromUtf8(text);
-  const RenderedText page = renderPage(*face, codes, spec, Degradation{}, false);
+  const RenderedText page = renderPage(*face, codes, pageSetup, Degradation{}, false);
   EXPECT_EQ(page.bits.width, 600);
   EXPECT_EQ(page.bits.height, 400);
   EXPECT_EQ(page.placed, codes.size());
@@ -103,11 +103,11 @@ TEST(TextRenderTest, PagesBreakLinesAndKeepWhatFits) {
   std::string longText;
   for (int i = 0; i < 400; ++i) longText += "字";
   const std::vector<std::uint16_t> many = codesFromUtf8(longText);
-  const RenderedText full = renderPage(*face, many, spec, Degradation{}, false);
+  const RenderedText full = renderPage(*face, many, pageSetup, Degradation{}, false);
   EXPECT_LT(full.placed, many.size());
   EXPECT_EQ(full.chars.size(), full.placed);
-  spec.vertical = true;
-  const RenderedText vertical = renderPage(*face, codes, spec, Degradation{}, false);
+  pageSetup.vertical = true;
+  const RenderedText vertical = renderPage(*face, codes, pageSetup, Degradation{}, false);
   ASSERT_FALSE(vertical.chars.empty());
   EXPECT_GT(vertical.chars.front().cell.x1, vertical.chars.back().cell.x1);  // columns run right to left
 }
