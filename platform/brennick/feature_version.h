@@ -11,6 +11,6 @@
 
 namespace quvel::brennick {
 
-inline constexpr std::uint32_t kFeatureVersion = 1;
+inline constexpr std::uint32_t kFeatureVersion = 2;
 
 }  // namespace quvel::brennick

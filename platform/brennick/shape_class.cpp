@@ -2,8 +2,10 @@
 //
 // Two measures of a box decide its classes:
 //  - size: s = the larger of width / stdWidth and height / stdHeight of its
-//    line, in percent. s <= 60 is small; s >= 45 is full size; in between
-//    the box is both.
+//    line, in percent. s <= 80 is small; s >= 75 is full size; in between
+//    the box is both. Against a line of kanji, small kana measure about
+//    60-80 % and full-size kana about 80-100 %, so the band between them is
+//    narrow: a small kana and its full-size form rarely share a class.
 //  - aspect, for a box of full size: square when neither side exceeds twice
 //    the other; wide when the width is at least 1.4 times the height; tall
 //    when the height is at least 1.4 times the width. Boxes between 1.4 and
@@ -18,8 +20,8 @@
 
 namespace {
 
-constexpr std::int64_t kSmallMax = 60;       // percent of the standard size
-constexpr std::int64_t kFullMin = 45;
+constexpr std::int64_t kSmallMax = 80;       // percent of the standard size
+constexpr std::int64_t kFullMin = 75;
 constexpr std::int64_t kSquareMax = 200;     // percent: longer side / shorter side
 constexpr std::int64_t kElongatedMin = 140;
 

@@ -17,17 +17,19 @@ TEST(ShapeCalc, ClassesAgainstTheLine) {
   const Case cases[] = {
       {"kanji", 40, 38, kShapeSquare},
       {"large square", 90, 80, kShapeSquare},
-      {"a little wide", 30, 22, kShapeSquare},               // 1.36
-      {"between square and wide", 30, 20, kShapeSquare | kShapeWide},  // 1.5
+      {"a little wide", 36, 26, kShapeSquare},               // 1.38
+      {"between square and wide", 36, 24, kShapeSquare | kShapeWide},  // 1.5
       {"twice as wide", 40, 20, kShapeSquare | kShapeWide},
       {"long vowel mark", 36, 4, kShapeWide},
       {"tall", 10, 36, kShapeTall},
-      {"between square and tall", 20, 30, kShapeSquare | kShapeTall},
+      {"between square and tall", 24, 36, kShapeSquare | kShapeTall},
       {"comma", 12, 12, kShapeSmall},
-      {"small kana", 20, 16, kShapeSmall | kShapeSquare},   // 50 %: both
-      {"at 60 %", 24, 24, kShapeSmall | kShapeSquare},
-      {"above 60 %", 25, 25, kShapeSquare},
-      {"below 45 %", 17, 17, kShapeSmall},
+      {"small kana", 28, 26, kShapeSmall},                   // 70 %
+      {"full-size kana", 36, 34, kShapeSquare},              // 90 %
+      {"at 80 %", 32, 32, kShapeSmall | kShapeSquare},
+      {"above 80 %", 33, 33, kShapeSquare},
+      {"at 75 %", 30, 30, kShapeSmall | kShapeSquare},
+      {"below 75 %", 29, 29, kShapeSmall},
       {"hyphen", 16, 3, kShapeSmall},
       {"no width", 0, 20, 0},
   };
