@@ -188,7 +188,7 @@ bool writeText(const std::filesystem::path& path, const std::string& text, std::
 
 int runRecogCommand(int argc, char** argv) {
   const std::string command = argv[1];
-  std::filesystem::path store, out, report, figures;
+  std::filesystem::path store, out, report, figures, misreads;
   RecogSettings settings;
   int maxVariant = 255;
   for (int i = 2; i + 1 < argc; i += 2) {
@@ -197,6 +197,7 @@ int runRecogCommand(int argc, char** argv) {
     else if (a == "--out" || a == "--set") out = v;
     else if (a == "--report") report = v;
     else if (a == "--figures") figures = v;
+    else if (a == "--misreads") misreads = v;
     else if (a == "--variants") maxVariant = std::atoi(v.c_str()) - 1;
     else if (a == "--words") settings.wordSources = v;
     else if (a == "--fine-dims") settings.fine.dimensions = std::atoi(v.c_str());
@@ -209,7 +210,7 @@ int runRecogCommand(int argc, char** argv) {
   if (store.empty() || out.empty()) {
     std::fputs("usage: dictbuild recog --store SAMPLES --out DIR [--report FILE] [--figures FILE]\n"
                "         [--variants N] [--words DIR] [--fine-dims N] [--fine-means N] [--templates N] [--spread X]\n"
-               "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE]\n",
+               "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE] [--misreads FILE]\n",
                stderr);
     return 2;
   }
@@ -235,6 +236,7 @@ int runRecogCommand(int argc, char** argv) {
     figureText += recognizerFiguresText(real);
     reportText += '\n';
     reportText += recognizerReportText(real);
+    if (!misreads.empty() && !writeText(misreads, misreadsText(real), &error)) return fail(error);
   }
   std::fputs(figureText.c_str(), stdout);
   if (!report.empty() && !writeText(report, reportText, &error)) return fail(error);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/records.h"
+#include "platform/base/cp932.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/kestrun.h"
@@ -25,6 +26,11 @@ std::string folderWithSlash(const std::filesystem::path& folder) {
   std::string f = folder.string();
   if (f.empty() || f.back() != '/') f += '/';
   return f;
+}
+
+std::string cp932Utf8(std::uint16_t code) {
+  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  return quvel::cp932ToUtf8(std::string_view(bytes, 2), quvel::Unconvertible::Replace).value_or("?");
 }
 
 double percent(std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0; }
@@ -82,7 +88,10 @@ void readSamples(const std::vector<SampleRecord>& samples, bool clean, Recognize
     const std::size_t bin = static_cast<std::size_t>(
         std::lower_bound(bounds.begin(), bounds.end(), static_cast<double>(r.distances[0])) - bounds.begin());
     (right ? f.rightHistogram : f.wrongHistogram)[std::min(bin, bounds.size() - 1)]++;
-    if (!right) ++confused[{s.code, r.codes[0]}];
+    if (!right) {
+      ++confused[{s.code, r.codes[0]}];
+      f.misreads.push_back({s.code, r.codes[0], r.distances[0], s.emPx, (s.flags & kSampleVertical) != 0});
+    }
   }
   for (const auto& [pair, n] : confused) f.confusions.push_back({pair, n});
   std::sort(f.confusions.begin(), f.confusions.end(),
@@ -139,6 +148,20 @@ std::string recognizerReportText(const std::vector<RecognizerFigures>& figures) 
     out += '\n';
     out += f.name + ", mode " + std::to_string(f.engineMode) + ": first candidate's distance (right / wrong)\n";
     out += histogramText(f.rightHistogram, f.wrongHistogram) + confusionText(f.confusions);
+  }
+  return out;
+}
+
+std::string misreadsText(const std::vector<RecognizerFigures>& figures) {
+  std::string out = "# set\tmode\ttruth\tread\tdistance\tem\tvertical\n";
+  char line[160];
+  for (const auto& f : figures) {
+    for (const Misread& m : f.misreads) {
+      std::snprintf(line, sizeof line, "%s\t%d\t%04X\t%s\t%04X\t%s\t%d\t%u\t%d\n", f.name.c_str(), f.engineMode,
+                    m.truth, cp932Utf8(m.truth).c_str(), m.read, cp932Utf8(m.read).c_str(), m.distance, m.emPx,
+                    m.vertical ? 1 : 0);
+      out += line;
+    }
   }
   return out;
 }

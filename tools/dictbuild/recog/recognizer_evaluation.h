@@ -12,6 +12,14 @@
 
 namespace quvel::dictbuild::recog {
 
+// One wrong first candidate.
+struct Misread {
+  std::uint16_t truth = 0, read = 0;
+  std::int32_t distance = 0;
+  std::uint16_t emPx = 0;
+  bool vertical = false;
+};
+
 struct RecognizerFigures {
   std::string name;  // sample set, e.g. "held-out clean"
   int engineMode = 0;
@@ -19,6 +27,7 @@ struct RecognizerFigures {
   std::size_t top1 = 0, top7 = 0;
   std::vector<std::size_t> rightHistogram, wrongHistogram;  // first distance, bins of histogramBounds()
   std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::size_t>> confusions;  // (truth, read), count
+  std::vector<Misread> misreads;  // every wrong first candidate, in sample order
 };
 
 // Whether the folder holds the classifier library's files the set needs to open.
@@ -33,5 +42,7 @@ bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::file
 
 std::string recognizerFiguresText(const std::vector<RecognizerFigures>& figures);
 std::string recognizerReportText(const std::vector<RecognizerFigures>& figures);
+// Every wrong read, a line each: set, mode, truth, read (codes and characters), distance, em size.
+std::string misreadsText(const std::vector<RecognizerFigures>& figures);
 
 }  // namespace quvel::dictbuild::recog
