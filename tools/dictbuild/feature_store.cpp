@@ -14,7 +14,7 @@ constexpr std::array<std::uint8_t, 8> kMagic{'Q', 'V', 'F', 'E', 'A', 'T', 'U', 
 constexpr BlockTags kTags{{'F', 'B', 'L', 'K'}, {'F', 'E', 'N', 'D'}};
 constexpr std::size_t kHeaderFixedSize = 48;
 constexpr std::uint32_t kMaxFonts = 1024;
-constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kFeatureHeldOut;
+constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kSampleTextSize | kFeatureHeldOut;
 
 // The feature arrays of a record in the order they are stored.
 template <typename Record, typename Fn>

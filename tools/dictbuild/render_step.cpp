@@ -18,13 +18,18 @@ namespace {
 
 // Raised whenever a change to the rendering changes the samples, so stores
 // made before it are not taken for current ones.
-constexpr int kRenderRevision = 1;
+constexpr int kRenderRevision = 2;
 
 // Em sizes in final pixels. Variants of a class walk through the buckets,
 // so every class is seen small (under 30 px, where the recogniser zooms)
 // and large.
 constexpr std::array<std::pair<int, int>, 6> kSizeBuckets{{{12, 17}, {18, 25}, {26, 35}, {36, 47}, {48, 67}, {68, 96}}};
 constexpr std::array<int, 3> kResolutions{200, 300, 400};
+// The held-out faces' reading test: one more clean sample per class at a
+// body-text size printed at 300 dpi, 8 to 14 pt.
+constexpr int kTextDpi = 300;
+constexpr std::pair<int, int> kTextEm{33, 58};
+constexpr std::uint64_t kTextSampleIndex = 0xFFFE;
 // Degradations drawn before falling back to a clean sample.
 constexpr int kDegradationAttempts = 4;
 
@@ -214,6 +219,21 @@ ClassSamples renderClassSamples(std::span<const std::unique_ptr<FontFace>> faces
         ++cov.samples;
       }
       if (cov.blanks) break;
+      if (face.file().role == FontRole::HeldOut) {
+        SeededRandom rng(sampleSeed(plan.seed, face.file().key, cls.code, kind, kTextSampleIndex));
+        const int em = kTextEm.first + static_cast<int>(rng.below(kTextEm.second - kTextEm.first + 1));
+        SampleRecord s;
+        const SampleOutcome outcome = renderDegraded(rng, 0, em, cov, [&](const Degradation& d) {
+          return renderCharSample(face, cls.code, kind == kKindVertical, em, d, s);
+        });
+        if (outcome == SampleOutcome::Ok) {
+          s.font = static_cast<std::uint16_t>(f);
+          s.flags |= kSampleTextSize;
+          s.dpi = kTextDpi;
+          result.samples.push_back(std::move(s));
+          ++cov.samples;
+        }
+      }
     }
   }
   return result;

@@ -14,7 +14,7 @@ constexpr BlockTags kTags{{'S', 'B', 'L', 'K'}, {'S', 'E', 'N', 'D'}};
 constexpr std::size_t kHeaderFixedSize = 24;
 constexpr std::size_t kFontFixedSize = 10;  // role to kanji ink height, then the key length
 constexpr std::uint32_t kMaxFonts = 1024;
-constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair;
+constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kSampleTextSize;
 
 void encodeRecord(ByteWriter& w, const SampleRecord& s) {
   const Degradation& d = s.degradation;

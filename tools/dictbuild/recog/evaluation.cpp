@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/base/cp932.h"
 #include "tools/dictbuild/recog/coarse_model.h"
 #include "tools/dictbuild/recog/fine_builder.h"
+#include "tools/dictbuild/sample_store.h"
 
 namespace quvel::dictbuild::recog {
 
@@ -61,6 +63,45 @@ std::uint16_t fineDecision(const kestrun::testing::FineFixture& fine, const Coar
 
 }  // namespace
 
+SampleSet sampleSetOf(std::uint8_t flags, std::uint8_t variant) {
+  if (flags & kSampleTextSize) return SampleSet::TextSize;
+  return variant == 0 ? SampleSet::Clean : SampleSet::Degraded;
+}
+
+const char* sampleSetName(SampleSet set) {
+  switch (set) {
+    case SampleSet::Clean: return "clean";
+    case SampleSet::Degraded: return "degraded";
+    case SampleSet::TextSize: return "text sizes";
+  }
+  return "";
+}
+
+CharacterGroup characterGroupOf(std::uint16_t code) {
+  if (code >= 0x889F) return CharacterGroup::Kanji;
+  if ((code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396)) return CharacterGroup::Kana;
+  if (code >= 0x824F && code <= 0x829A) return CharacterGroup::LatinDigits;
+  if (code >= 0x839F && code <= 0x8491) return CharacterGroup::GreekCyrillic;
+  return CharacterGroup::Symbols;
+}
+
+const char* characterGroupName(CharacterGroup group) {
+  switch (group) {
+    case CharacterGroup::Kanji: return "kanji";
+    case CharacterGroup::Kana: return "kana";
+    case CharacterGroup::LatinDigits: return "Latin letters and digits";
+    case CharacterGroup::GreekCyrillic: return "Greek and Cyrillic";
+    case CharacterGroup::Symbols: return "symbols and box drawing";
+  }
+  return "";
+}
+
+bool sameCharacter(std::uint16_t truth, std::uint16_t read) {
+  if (truth == read) return true;
+  const char32_t u = sjisCodeToUnicode(truth);
+  return u != 0 && u == sjisCodeToUnicode(read);
+}
+
 const std::vector<double>& histogramBounds() {
   static const std::vector<double> bounds{240, 300, 480, 550, 670, 960, 1100, 1150, 1500, 1700, 2000, 1e30};
   return bounds;
@@ -88,15 +129,21 @@ SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coars
       }
     }
     if (r.candidates.empty()) continue;
-    const bool right = r.candidates[0].code == s.code;
+    const bool right = sameCharacter(s.code, r.candidates[0].code);
     f.top1Coarse += right;
-    for (const auto& c : r.candidates) f.top7Coarse += c.code == s.code;
+    for (const auto& c : r.candidates) {
+      if (sameCharacter(s.code, c.code)) {
+        ++f.top7Coarse;
+        break;
+      }
+    }
     const std::size_t bin = static_cast<std::size_t>(
         std::lower_bound(bounds.begin(), bounds.end(), static_cast<double>(r.candidates[0].scaled)) - bounds.begin());
     (right ? f.rightHistogram : f.wrongHistogram)[std::min(bin, bounds.size() - 1)]++;
     const std::uint16_t fineCode = fineDecision(fine, r, tree, s);
-    f.top1Fine += fineCode == s.code;
-    if (fineCode != s.code) ++confused[{s.code, fineCode}];
+    const bool fineRight = sameCharacter(s.code, fineCode);
+    f.top1Fine += fineRight;
+    if (!fineRight) ++confused[{s.code, fineCode}];
   }
   for (const auto& [pair, n] : confused) f.confusions.push_back({pair, n});
   std::sort(f.confusions.begin(), f.confusions.end(),

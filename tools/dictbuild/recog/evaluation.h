@@ -17,6 +17,24 @@
 
 namespace quvel::dictbuild::recog {
 
+// Whether a read code is the sample's character: the same code, or another
+// code of the same character (NEC row 13 repeats ten mathematical symbols
+// of row 2, with the same Unicode character).
+bool sameCharacter(std::uint16_t truth, std::uint16_t read);
+
+// The sets a report measures: clean samples of every size, degraded ones,
+// and the held-out faces' reading test (clean, body-text sizes at 300 dpi).
+enum class SampleSet { Clean, Degraded, TextSize };
+inline constexpr SampleSet kSampleSets[] = {SampleSet::Clean, SampleSet::Degraded, SampleSet::TextSize};
+SampleSet sampleSetOf(std::uint8_t flags, std::uint8_t variant);
+const char* sampleSetName(SampleSet set);  // "clean", "degraded", "text sizes"
+
+// Character groups of the per-group figures.
+enum class CharacterGroup { Kanji, Kana, LatinDigits, GreekCyrillic, Symbols };
+inline constexpr int kCharacterGroups = 5;
+CharacterGroup characterGroupOf(std::uint16_t code);
+const char* characterGroupName(CharacterGroup group);
+
 // (truth, read) pairs and their counts, most frequent first.
 using Confusions = std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::size_t>>;
 

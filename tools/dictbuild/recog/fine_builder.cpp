@@ -155,9 +155,10 @@ FineFixture buildFineDictionary(std::span<const TrainingSample> samples, const F
       const Clustering k = kMeans(rows.data(), group.size(), dims, settings.meansPerClass, 12, 0x51ED270Bu + key.code);
       const std::uint8_t direction = c.mask & 0xC0;
       for (int g = 0; g < k.k; ++g) {
-        std::uint8_t mask = direction;
+        std::vector<std::uint8_t> masks;
         for (std::size_t i = 0; i < group.size(); ++i)
-          if (k.assignment[i] == g) mask |= group[i]->shapeMask;
+          if (k.assignment[i] == g) masks.push_back(group[i]->shapeMask);
+        const std::uint8_t mask = direction | commonShapeClasses(masks, settings.maskShare);
         fc.classByte = mask ? mask : 0x0F;
         fc.mean.assign(k.centroid(g), k.centroid(g) + dims);
         f.classes.push_back(fc);

@@ -13,6 +13,7 @@
 #include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/file_output.h"
 #include "tools/dictbuild/recog/katakana_context.h"
+#include "tools/dictbuild/recog/prototype_training.h"
 #include "tools/dictbuild/recog/recognizer_evaluation.h"
 
 namespace quvel::dictbuild::recog {
@@ -22,10 +23,13 @@ using kestrun::testing::FixtureSet;
 
 std::string RecogSettings::describe() const {
   std::ostringstream s;
-  s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate
+  s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate << "/"
+    << templates.maskShare
     << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack
     << "/" << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds
-    << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << " words=" << embeddedWordCost;
+    << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << "/" << fine.maskShare << " prototypes=" << prototypes.passes
+    << "/" << prototypes.rate << "/" << prototypes.steepness << "/" << prototypes.rivals << "/" << prototypes.rivalRefresh
+    << " words=" << embeddedWordCost;
   return s.str();
 }
 
@@ -37,20 +41,20 @@ std::string folderWithSlash(const std::filesystem::path& folder) {
   return f;
 }
 
-// The samples a set is calibrated and repaired on: the held-out faces, or
-// the clean training samples when the store has no held-out face.
+// The samples a set is calibrated and its tree repaired on: every 12th
+// training sample, clean and degraded alike. The held-out faces only ever
+// measure the finished set.
 std::vector<TrainingSample> validationSamples(const TrainingData& data) {
-  if (!data.heldOut.empty()) return data.heldOut;
+  constexpr std::size_t kEvery = 12;
   std::vector<TrainingSample> out;
-  for (const auto& s : data.train)
-    if (s.variant == 0) out.push_back(s);
+  for (std::size_t i = 0; i < data.train.size(); i += kEvery) out.push_back(data.train[i]);
   return out;
 }
 
-std::vector<TrainingSample> selectVariants(std::span<const TrainingSample> samples, bool clean) {
+std::vector<TrainingSample> selectSet(std::span<const TrainingSample> samples, SampleSet set) {
   std::vector<TrainingSample> out;
   for (const auto& s : samples)
-    if ((s.variant == 0) == clean) out.push_back(s);
+    if (sampleSetOf(s.flags, s.variant) == set) out.push_back(s);
   return out;
 }
 
@@ -58,9 +62,11 @@ void fillReport(const CoarseSet& coarse, const kestrun::testing::FineFixture& fi
                 EvaluationReport& report) {
   report.sets.clear();
   const auto& held = data.heldOut.empty() ? data.train : data.heldOut;
-  const std::string who = data.heldOut.empty() ? "training" : "held-out";
-  report.sets.push_back(evaluateSamples(who + " clean", coarse, fine, selectVariants(held, true)));
-  report.sets.push_back(evaluateSamples(who + " degraded", coarse, fine, selectVariants(held, false)));
+  const std::string who = data.heldOut.empty() ? "training " : "held-out ";
+  for (SampleSet set : kSampleSets) {
+    const std::vector<TrainingSample> samples = selectSet(held, set);
+    if (!samples.empty()) report.sets.push_back(evaluateSamples(who + sampleSetName(set), coarse, fine, samples));
+  }
 }
 
 }  // namespace
@@ -88,6 +94,16 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
   FixtureSet set;
   set.fine = buildFineDictionary(data.train, settings.fine);
   say("fine dictionary");
+  if (!data.heldOut.empty())
+    std::fprintf(stderr, "recog: nearest record right on held-out text-size samples %.2f %%\n",
+                 100 * nearestRecordAccuracy(set.fine, selectSet(data.heldOut, SampleSet::TextSize), settings.prototypes.threads));
+  const PrototypeTrainingFigures trained = trainPrototypes(set.fine, data.train, settings.prototypes);
+  std::fprintf(stderr, "recog: record training, training errors %zu -> %zu of %zu\n", trained.errorsBefore,
+               trained.errorsAfter, trained.samples);
+  if (!data.heldOut.empty())
+    std::fprintf(stderr, "recog: nearest record right on held-out text-size samples %.2f %%\n",
+                 100 * nearestRecordAccuracy(set.fine, selectSet(data.heldOut, SampleSet::TextSize), settings.prototypes.threads));
+  say("record training");
   calibrateFine(set.fine, coarse, validation);
   say("calibration");
 
@@ -204,12 +220,18 @@ int runRecogCommand(int argc, char** argv) {
     else if (a == "--fine-means") settings.fine.meansPerClass = std::atoi(v.c_str());
     else if (a == "--templates") settings.templates.maxPerGroup = std::atoi(v.c_str());
     else if (a == "--spread") settings.templates.splitSpread = std::atof(v.c_str());
+    else if (a == "--mask-share") settings.templates.maskShare = settings.fine.maskShare = std::atof(v.c_str());
+    else if (a == "--passes") settings.prototypes.passes = std::atoi(v.c_str());
+    else if (a == "--rate") settings.prototypes.rate = std::atof(v.c_str());
+    else if (a == "--steepness") settings.prototypes.steepness = std::atof(v.c_str());
+    else if (a == "--rivals") settings.prototypes.rivals = std::atoi(v.c_str());
     else return fail("unknown option " + a);
   }
   if ((argc % 2) != 0) return fail("an option needs a value");
   if (store.empty() || out.empty()) {
     std::fputs("usage: dictbuild recog --store SAMPLES --out DIR [--report FILE] [--figures FILE]\n"
                "         [--variants N] [--words DIR] [--fine-dims N] [--fine-means N] [--templates N] [--spread X]\n"
+               "         [--passes N] [--rate X] [--steepness X] [--rivals N] [--mask-share X]\n"
                "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE] [--misreads FILE]\n",
                stderr);
     return 2;

@@ -8,6 +8,7 @@
 
 #include "tools/dictbuild/recog/evaluation.h"
 #include "tools/dictbuild/recog/fine_builder.h"
+#include "tools/dictbuild/recog/prototype_training.h"
 #include "tools/dictbuild/recog/template_tree.h"
 
 namespace quvel::dictbuild::recog {
@@ -16,6 +17,7 @@ struct RecogSettings {
   TemplateSettings templates;
   TreeSettings tree;
   FineSettings fine;
+  PrototypeTrainingSettings prototypes;
   int embeddedWordCost = 3000;
   std::filesystem::path wordSources = "/usr/share/mecab/dic/ipadic";
   // The settings as text, written into the version file and hashed.

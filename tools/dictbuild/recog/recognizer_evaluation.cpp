@@ -54,13 +54,13 @@ bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vec
   return error == nullptr || error->empty();
 }
 
-void readSamples(const std::vector<SampleRecord>& samples, bool clean, RecognizerFigures& f) {
+void readSamples(const std::vector<SampleRecord>& samples, SampleSet set, RecognizerFigures& f) {
   const auto& bounds = histogramBounds();
   f.rightHistogram.assign(bounds.size(), 0);
   f.wrongHistogram.assign(bounds.size(), 0);
   std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> confused;
   for (const SampleRecord& s : samples) {
-    if ((s.variant == 0) != clean) continue;
+    if (sampleSetOf(s.flags, s.variant) != set) continue;
     PictureRecord page;
     Rect box;
     if (samplePicture(s, kPageMargin, *page.get(), box) != kImgOk) continue;
@@ -77,10 +77,13 @@ void readSamples(const std::vector<SampleRecord>& samples, bool clean, Recognize
         (s.flags & kSampleVertical) ? kestrun::kDirectionMaskVertical : kestrun::kDirectionMaskHorizontal;
     ++f.samples;
     if (recognizeChar(page.get(), &r, &line, direction) != 1) continue;
-    const bool right = r.codes[0] == s.code;
+    const bool right = sameCharacter(s.code, r.codes[0]);
     f.top1 += right;
+    const auto group = static_cast<std::size_t>(characterGroupOf(s.code));
+    ++f.groupSamples[group];
+    f.groupTop1[group] += right;
     for (int i = 0; i < 7; ++i) {
-      if (r.codes[i] == s.code) {
+      if (sameCharacter(s.code, r.codes[i])) {
         ++f.top7;
         break;
       }
@@ -119,11 +122,11 @@ bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::file
       (void)closeRecogDic();
       return false;
     }
-    for (bool clean : {true, false}) {
+    for (SampleSet set : kSampleSets) {
       RecognizerFigures f;
-      f.name = who + (clean ? " clean" : " degraded");
+      f.name = who + " " + sampleSetName(set);
       f.engineMode = mode;
-      readSamples(samples, clean, f);
+      readSamples(samples, set, f);
       if (f.samples) out.push_back(std::move(f));
     }
     (void)closeRecogDic();
@@ -146,7 +149,14 @@ std::string recognizerReportText(const std::vector<RecognizerFigures>& figures) 
   std::string out = "Accuracy of the recogniser (recognizeChar) with the set\n\n" + recognizerFiguresText(figures);
   for (const auto& f : figures) {
     out += '\n';
-    out += f.name + ", mode " + std::to_string(f.engineMode) + ": first candidate's distance (right / wrong)\n";
+    out += f.name + ", mode " + std::to_string(f.engineMode) + ": top-1 by character group\n";
+    char line[160];
+    for (int g = 0; g < kCharacterGroups; ++g) {
+      std::snprintf(line, sizeof line, "  %-26s %6zu  %6.2f %%\n", characterGroupName(static_cast<CharacterGroup>(g)),
+                    f.groupSamples[g], percent(f.groupTop1[g], f.groupSamples[g]));
+      out += line;
+    }
+    out += "first candidate's distance (right / wrong)\n";
     out += histogramText(f.rightHistogram, f.wrongHistogram) + confusionText(f.confusions);
   }
   return out;

@@ -5,10 +5,13 @@
 // recognizeChar in engine modes 1, 2 and 3, in a line whose standard size
 // is the one the builder measured the samples in.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tools/dictbuild/recog/evaluation.h"
 
 namespace quvel::dictbuild::recog {
 
@@ -25,6 +28,7 @@ struct RecognizerFigures {
   int engineMode = 0;
   std::size_t samples = 0;
   std::size_t top1 = 0, top7 = 0;
+  std::array<std::size_t, kCharacterGroups> groupSamples{}, groupTop1{};
   std::vector<std::size_t> rightHistogram, wrongHistogram;  // first distance, bins of histogramBounds()
   std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::size_t>> confusions;  // (truth, read), count
   std::vector<Misread> misreads;  // every wrong first candidate, in sample order

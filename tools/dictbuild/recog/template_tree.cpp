@@ -40,10 +40,10 @@ void groupTemplates(std::span<const TrainingSample* const> group, std::uint8_t d
   for (int k = 0; k < c.k; ++k) {
     CharTemplate t{};
     t.code = group.front()->code;
-    std::uint8_t mask = directionBit;
+    std::vector<std::uint8_t> masks;
     for (std::size_t i = 0; i < group.size(); ++i)
-      if (c.assignment[i] == k) mask |= group[i]->shapeMask;
-    t.shapeMask = mask;
+      if (c.assignment[i] == k) masks.push_back(group[i]->shapeMask);
+    t.shapeMask = static_cast<std::uint8_t>(directionBit | commonShapeClasses(masks, settings.maskShare));
     for (int j = 0; j < kDim; ++j) t.feature[j] = roundByte(c.centroid(k)[j]);
     t.norm = kestrun::featureNorm(t.feature);
     t.param1 = t.param2 = 0.1f;

@@ -18,6 +18,7 @@ struct TemplateSettings {
   int maxPerGroup = 6;          // templates per class and orientation
   double splitSpread = 9000;    // a group whose mean squared distance to its centroids is above this gets another
   int minSamplesPerTemplate = 2;
+  double maskShare = 0.03;  // a template's shape classes: those of at least this share of its samples
 };
 
 struct TreeSettings {

@@ -54,6 +54,20 @@ bool measureSample(const SampleRecord& s, TrainingSample& out) {
 
 }  // namespace
 
+std::uint8_t commonShapeClasses(std::span<const std::uint8_t> masks, double share) {
+  if (masks.empty()) return 0;
+  int counts[8] = {};
+  for (std::uint8_t m : masks)
+    for (int b = 0; b < 8; ++b) counts[b] += (m >> b) & 1;
+  std::uint8_t out = 0;
+  int mostCommon = 0;
+  for (int b = 0; b < 8; ++b) {
+    if (counts[b] > 0 && counts[b] >= share * static_cast<double>(masks.size())) out |= static_cast<std::uint8_t>(1 << b);
+    if (counts[b] > counts[mostCommon]) mostCommon = b;
+  }
+  return out ? out : static_cast<std::uint8_t>(counts[mostCommon] ? 1 << mostCommon : 0);
+}
+
 int lineStandardSide(int emPx) { return std::max(1, std::min(0x7FFF, (emPx * 92 + 50) / 100)); }
 
 bool loadTrainingData(const std::filesystem::path& store, const SampleLoadOptions& options, TrainingData& out,

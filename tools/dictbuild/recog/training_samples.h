@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ struct SampleLoadOptions {
 // store cannot be read.
 bool loadTrainingData(const std::filesystem::path& store, const SampleLoadOptions& options, TrainingData& out,
                       std::string* error);
+
+// The shape classes a record made of samples with these masks is compared
+// under: every class that at least `share` of them fall in (the most common
+// one when none does), so that a few outliers (a degraded sample measuring
+// small, a fax scan measuring wide) do not open the record to boxes of
+// another size or shape.
+std::uint8_t commonShapeClasses(std::span<const std::uint8_t> masks, double share);
 
 // The standard character size of a line set at `emPx`: a full-size kanji's
 // ink box, about 92 % of the em.

@@ -125,6 +125,41 @@ TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
   EXPECT_EQ(sheet.get()->height, 2 * 104 + 4);
 }
 
+TEST_F(RenderStepTest, HeldOutFaceGetsItsReadingTestAtTextSizes) {
+  if (!testing::openTestFace("ume-mincho")) GTEST_SKIP() << "Ume Mincho is not installed";
+  RenderOptions o = tinyRun("held", 2);
+  o.fontKeys = {"ipa-gothic", "ume-mincho"};
+  o.withHeldOut = true;
+  o.pairSamples = 0;
+  RenderSummary summary;
+  std::string error;
+  ASSERT_TRUE(runRender(o, summary, &error)) << error;
+  SampleStoreReader reader;
+  ASSERT_TRUE(reader.open(dir_ / "held" / kSampleStoreName, &error)) << error;
+  ASSERT_EQ(reader.fonts().size(), 2u);
+  ASSERT_EQ(reader.fonts()[1].role, FontRole::HeldOut);
+  int text = 0, heldOutClean = 0;
+  SampleBlock block;
+  while (reader.next(block, &error)) {
+    for (const SampleRecord& s : block.samples) {
+      if (!(s.flags & kSampleTextSize)) {
+        heldOutClean += s.font == 1 && s.variant == 0;
+        continue;
+      }
+      ++text;
+      EXPECT_EQ(s.font, 1u) << "only the held-out face";
+      EXPECT_EQ(s.variant, 0);
+      EXPECT_TRUE(s.degradation.isClean());
+      EXPECT_EQ(s.dpi, 300);
+      EXPECT_GE(s.emPx, 33);  // 8 to 14 pt at 300 dpi
+      EXPECT_LE(s.emPx, 58);
+    }
+  }
+  ASSERT_EQ(error, "");
+  EXPECT_GE(text, 4);
+  EXPECT_EQ(text, heldOutClean);  // once per class and orientation, as its clean variant
+}
+
 TEST_F(RenderStepTest, BadRequestsAreRefused) {
   RenderSummary summary;
   std::string error;

@@ -1,0 +1,125 @@
+#include "tools/dictbuild/recog/prototype_training.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tools/dictbuild/recog/evaluation.h"
+#include "tools/dictbuild/recog/fine_builder.h"
+
+namespace quvel::dictbuild::recog {
+namespace {
+
+using kestrun::testing::FineClassFixture;
+using kestrun::testing::FineFixture;
+
+// A dictionary whose projection reads the transformed raw values 0 and 1 as
+// they are: records live in the plane of those two values.
+FineFixture planeDictionary() {
+  FineFixture f;
+  f.divisorA = static_cast<float>(std::pow(255.0, 0.9));
+  f.divisorB = static_cast<float>(std::pow(255.0, 0.7));
+  f.n = 2;
+  f.m = 0;
+  f.d = static_cast<std::int16_t>(kRawFineBytes);
+  f.projection.assign(2 * kRawFineBytes, 0.0f);
+  f.projection[0] = 1.0f;
+  f.projection[kRawFineBytes + 1] = 1.0f;
+  return f;
+}
+
+TrainingSample sampleAt(std::uint16_t code, std::uint8_t a, std::uint8_t b) {
+  TrainingSample s;
+  s.code = code;
+  s.shapeMask = 0x01;
+  s.fine[0] = a;
+  s.fine[1] = b;
+  return s;
+}
+
+void addRecord(FineFixture& f, std::uint16_t code, const TrainingSample& at) {
+  FineClassFixture c;
+  c.code = code;
+  c.classByte = 0x01;
+  c.mean = projectSample(f, at);
+  f.classes.push_back(c);
+}
+
+// Two codes along one axis, each spread to one side. Their records start
+// at means that the rule "nearest record" confuses for the samples between
+// them; training moves the boundary to where the classes meet.
+TEST(PrototypeTraining, CutsTheErrorsOfTheNearestRecordRule) {
+  FineFixture f = planeDictionary();
+  std::vector<TrainingSample> samples;
+  for (int i = 0; i < 40; ++i) samples.push_back(sampleAt(0x889F, static_cast<std::uint8_t>(60 + i), 100));
+  for (int i = 0; i < 40; ++i) samples.push_back(sampleAt(0x88A0, static_cast<std::uint8_t>(100 + 3 * i), 100));
+  addRecord(f, 0x889F, sampleAt(0, 60, 100));   // far left of its samples
+  addRecord(f, 0x88A0, sampleAt(0, 120, 100));  // inside the first code's right edge's reach
+  const double before = nearestRecordAccuracy(f, samples, 1);
+  PrototypeTrainingSettings settings;
+  settings.passes = 20;
+  settings.rate = 0.1;
+  settings.threads = 1;
+  FineFixture trained = f;
+  const PrototypeTrainingFigures figures = trainPrototypes(trained, samples, settings);
+  EXPECT_EQ(figures.samples, samples.size());
+  EXPECT_LT(figures.errorsAfter, figures.errorsBefore);
+  EXPECT_GT(nearestRecordAccuracy(trained, samples, 1), before);
+  EXPECT_GE(nearestRecordAccuracy(trained, samples, 1), 0.95);
+
+  // The same samples give the same records whatever the thread count.
+  FineFixture again = f;
+  settings.threads = 3;
+  (void)trainPrototypes(again, samples, settings);
+  for (std::size_t c = 0; c < f.classes.size(); ++c) EXPECT_EQ(again.classes[c].mean, trained.classes[c].mean);
+}
+
+TEST(PrototypeTraining, RecordsAnotherShapeClassOrNoPassesStayPut) {
+  FineFixture f = planeDictionary();
+  std::vector<TrainingSample> samples{sampleAt(0x889F, 100, 100), sampleAt(0x88A0, 101, 100)};
+  addRecord(f, 0x889F, sampleAt(0, 90, 100));
+  addRecord(f, 0x88A0, sampleAt(0, 110, 100));
+  f.classes[1].classByte = 0x08;  // small only: never compared with these full-size boxes
+  const FineFixture original = f;
+  PrototypeTrainingSettings settings;
+  settings.threads = 1;
+  (void)trainPrototypes(f, samples, settings);
+  EXPECT_EQ(f.classes[1].mean, original.classes[1].mean);
+  settings.passes = 0;
+  FineFixture untouched = original;
+  (void)trainPrototypes(untouched, samples, settings);
+  EXPECT_EQ(untouched.classes[0].mean, original.classes[0].mean);
+}
+
+TEST(ShapeClassesOfRecords, ClassesOfEnoughSamplesOrTheMostCommon) {
+  struct Case {
+    std::vector<std::uint8_t> masks;
+    double share;
+    std::uint8_t expected;
+  };
+  const std::vector<Case> cases{
+      {{0x08, 0x08, 0x08, 0x09}, 0.3, 0x08},  // one full-size outlier among small kana
+      {{0x08, 0x08, 0x09, 0x09}, 0.3, 0x09},  // half and half: both
+      {{0x03, 0x01, 0x01}, 0.0, 0x03},        // share 0: the union
+      {{0x02, 0x04, 0x04}, 0.9, 0x04},        // none reaches the share: the most common
+      {{}, 0.5, 0x00},
+  };
+  for (const Case& c : cases) EXPECT_EQ(commonShapeClasses(c.masks, c.share), c.expected) << c.share;
+}
+
+TEST(EvaluationCodes, ReadsOfAnotherCodeOfTheSameCharacterCount) {
+  EXPECT_TRUE(sameCharacter(0x81BE, 0x81BE));
+  EXPECT_TRUE(sameCharacter(0x81BE, 0x879C));  // ∪ in row 2 and in NEC row 13
+  EXPECT_TRUE(sameCharacter(0x8795, 0x81E3));  // √
+  EXPECT_FALSE(sameCharacter(0x8340, 0x8341));  // ァ and ア
+  EXPECT_FALSE(sameCharacter(0x8260, 0x8440));  // Ａ and Cyrillic А
+  EXPECT_EQ(characterGroupOf(0x889F), CharacterGroup::Kanji);
+  EXPECT_EQ(characterGroupOf(0x82A0), CharacterGroup::Kana);
+  EXPECT_EQ(characterGroupOf(0x8396), CharacterGroup::Kana);
+  EXPECT_EQ(characterGroupOf(0x8260), CharacterGroup::LatinDigits);
+  EXPECT_EQ(characterGroupOf(0x8440), CharacterGroup::GreekCyrillic);
+  EXPECT_EQ(characterGroupOf(0x84A0), CharacterGroup::Symbols);
+}
+
+}  // namespace
+}  // namespace quvel::dictbuild::recog
