@@ -26,7 +26,7 @@ std::string RecogSettings::describe() const {
   s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate << "/"
     << templates.maskShare
     << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack
-    << "/" << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds
+    << "/" << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds << "/" << tree.repairGreens
     << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << "/" << fine.maskShare << " prototypes=" << prototypes.passes
     << "/" << prototypes.rate << "/" << prototypes.steepness << "/" << prototypes.rivals << "/" << prototypes.rivalRefresh
     << " words=" << embeddedWordCost;
@@ -41,9 +41,8 @@ std::string folderWithSlash(const std::filesystem::path& folder) {
   return f;
 }
 
-// The samples a set is calibrated and its tree repaired on: every 12th
-// training sample, clean and degraded alike. The held-out faces only ever
-// measure the finished set.
+// The samples a set is calibrated on: every 12th training sample, clean and
+// degraded alike. The held-out faces only ever measure the finished set.
 std::vector<TrainingSample> validationSamples(const TrainingData& data) {
   constexpr std::size_t kEvery = 12;
   std::vector<TrainingSample> out;
@@ -88,7 +87,7 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
   buildTree(coarse, settings.tree);
   say("cluster tree");
   const std::vector<TrainingSample> validation = validationSamples(data);
-  const RecallFigures recall = repairRecall(coarse, validation, settings.tree);
+  const RecallFigures recall = repairRecall(coarse, data.train, settings.tree);
   std::fprintf(stderr, "recog: recall %.3f %% after %zu added links\n", 100 * recall.recall(), recall.linksAdded);
 
   FixtureSet set;
@@ -221,6 +220,7 @@ int runRecogCommand(int argc, char** argv) {
     else if (a == "--templates") settings.templates.maxPerGroup = std::atoi(v.c_str());
     else if (a == "--spread") settings.templates.splitSpread = std::atof(v.c_str());
     else if (a == "--mask-share") settings.templates.maskShare = settings.fine.maskShare = std::atof(v.c_str());
+    else if (a == "--repair-greens") settings.tree.repairGreens = std::atoi(v.c_str());
     else if (a == "--passes") settings.prototypes.passes = std::atoi(v.c_str());
     else if (a == "--rate") settings.prototypes.rate = std::atof(v.c_str());
     else if (a == "--steepness") settings.prototypes.steepness = std::atof(v.c_str());
@@ -232,6 +232,7 @@ int runRecogCommand(int argc, char** argv) {
     std::fputs("usage: dictbuild recog --store SAMPLES --out DIR [--report FILE] [--figures FILE]\n"
                "         [--variants N] [--words DIR] [--fine-dims N] [--fine-means N] [--templates N] [--spread X]\n"
                "         [--passes N] [--rate X] [--steepness X] [--rivals N] [--mask-share X]\n"
+               "         [--repair-greens N]\n"
                "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE] [--misreads FILE]\n",
                stderr);
     return 2;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/dictbuild/recog/coarse_model.h"
+#include "tools/dictbuild/parallel_work.h"
 #include "tools/dictbuild/recog/kmeans.h"
 
 namespace quvel::dictbuild::recog {
@@ -204,34 +205,52 @@ RecallFigures measureRecall(const CoarseSet& set, std::span<const TrainingSample
 RecallFigures repairRecall(CoarseSet& set, std::span<const TrainingSample> samples, const TreeSettings& settings) {
   std::map<std::uint16_t, std::vector<std::uint32_t>> templatesOfCode;
   for (std::uint32_t t = 0; t < set.templates.size(); ++t) templatesOfCode[set.templates[t].code].push_back(t);
+  constexpr std::size_t kBlock = 4096;
+  const std::size_t blocks = (samples.size() + kBlock - 1) / kBlock;
   std::size_t added = 0;
   RecallFigures f;
   for (int round = 0; round < settings.repairRounds; ++round) {
     const TreeModel tree = modelOf(set);
-    f = RecallFigures{};
-    std::vector<ClusterLink> newLinks;
-    for (const auto& s : samples) {
-      ++f.samples;
-      const CoarseResult r = coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s));
-      if (classReached(tree, r, s)) {
-        ++f.reached;
-        continue;
-      }
-      if (r.greens.empty()) continue;
-      const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
-      std::int64_t best = std::numeric_limits<std::int64_t>::max();
-      std::int64_t bestTemplate = -1;
-      for (std::uint32_t t : templatesOfCode[s.code]) {
-        if (!templateQualifies(set.templates[t].shapeMask, s.shapeMask, exclusion)) continue;
-        const std::int32_t d = featureDistance(s.directional.data(), set.templates[t].feature);
-        if (d < best) {
-          best = d;
-          bestTemplate = t;
+    // Each block of samples collects its own links and counts, so the
+    // result does not depend on the threads.
+    std::vector<std::vector<ClusterLink>> blockLinks(blocks);
+    std::vector<std::size_t> blockReached(blocks, 0);
+    runOnWorkers(static_cast<std::size_t>(workerCount(settings.threads)), blocks, [&](std::size_t, std::size_t b) {
+      const std::size_t end = std::min(samples.size(), (b + 1) * kBlock);
+      for (std::size_t i = b * kBlock; i < end; ++i) {
+        const TrainingSample& s = samples[i];
+        const CoarseResult r = coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s));
+        if (classReached(tree, r, s)) {
+          ++blockReached[b];
+          continue;
         }
+        if (r.greens.empty()) continue;
+        const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
+        std::int64_t best = std::numeric_limits<std::int64_t>::max();
+        std::int64_t bestTemplate = -1;
+        for (std::uint32_t t : templatesOfCode.at(s.code)) {
+          if (!templateQualifies(set.templates[t].shapeMask, s.shapeMask, exclusion)) continue;
+          const std::int32_t d = featureDistance(s.directional.data(), set.templates[t].feature);
+          if (d < best) {
+            best = d;
+            bestTemplate = t;
+          }
+        }
+        if (bestTemplate < 0) continue;
+        // Under the best surviving greens: a glyph of another design that
+        // lands near this one then finds its class too.
+        const std::size_t greens = std::min<std::size_t>(r.greens.size(), std::max(1, settings.repairGreens));
+        for (std::size_t g = 0; g < greens; ++g)
+          blockLinks[b].push_back(ClusterLink{0, 0, r.greens[g], static_cast<std::uint32_t>(bestTemplate)});
       }
-      if (bestTemplate >= 0) newLinks.push_back(ClusterLink{0, 0, r.greens.front(), static_cast<std::uint32_t>(bestTemplate)});
+    });
+    f = RecallFigures{};
+    f.samples = samples.size();
+    std::vector<ClusterLink> newLinks;
+    for (std::size_t b = 0; b < blocks; ++b) {
+      f.reached += blockReached[b];
+      newLinks.insert(newLinks.end(), blockLinks[b].begin(), blockLinks[b].end());
     }
-    f.linksAdded = added;
     if (f.recall() >= settings.recallTarget || newLinks.empty() || round + 1 == settings.repairRounds) break;
     std::sort(newLinks.begin(), newLinks.end(), [](const ClusterLink& a, const ClusterLink& b) {
       return std::pair(a.parent, a.child) < std::pair(b.parent, b.child);
@@ -241,8 +260,15 @@ RecallFigures repairRecall(CoarseSet& set, std::span<const TrainingSample> sampl
                                  return a.parent == b.parent && a.child == b.child;
                                }),
                    newLinks.end());
-    added += newLinks.size();
-    set.greenLinks.insert(set.greenLinks.end(), newLinks.begin(), newLinks.end());
+    // A link the tree already has is not added twice.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> existing;
+    for (const ClusterLink& l : set.greenLinks) existing.push_back({l.parent, l.child});
+    std::sort(existing.begin(), existing.end());
+    for (const ClusterLink& l : newLinks) {
+      if (std::binary_search(existing.begin(), existing.end(), std::pair(l.parent, l.child))) continue;
+      set.greenLinks.push_back(l);
+      ++added;
+    }
   }
   f.linksAdded = added;
   return f;

@@ -27,8 +27,10 @@ struct TreeSettings {
   int templatesPerGreen = 10;
   double linkSlack = 1.08;  // a child hangs under every parent within this factor of its nearest parent's distance
   int parentsConsidered = 3;
-  double recallTarget = 0.995;
+  double recallTarget = 0.999;
   int repairRounds = 6;
+  int repairGreens = 2;  // a missed sample's class is linked under this many of its best surviving greens
+  int threads = 0;       // for the repair's searches; 0: one per processor
 };
 
 struct CoarseSet {
