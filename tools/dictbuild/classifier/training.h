@@ -36,9 +36,11 @@ struct ClassifierTrainingSettings {
   // component-variance of misfit.
   double fineScale = 4000.0;
   // Pseudo-counts of the pooled statistics in each class's variance and
-  // covariance.
-  double varianceShrink = 10.0;
-  double covarianceShrink = 40.0;
+  // covariance. A class has about 90 rows; leaning this far on the pooled
+  // statistics reads faces outside training better (validation faces: list
+  // 3 right 81.8 % against 80.9 % with 10 and 40).
+  double varianceShrink = 100.0;
+  double covarianceShrink = 200.0;
   // Leave out the rows of the validation faces (the model the list scale is
   // calibrated on).
   bool withoutValidation = false;
