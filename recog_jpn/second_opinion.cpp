@@ -57,6 +57,11 @@ int rankScore(const std::array<std::uint16_t, kVoteSlots>& slots, std::uint16_t 
 
 }  // namespace
 
+bool secondOpinionIsSure(std::int32_t best, std::int32_t second) {
+  const double d0 = best, d1 = second;
+  return (d1 - d0) * kGapWeight - d0 * kBestWeight >= kSureLimit;
+}
+
 std::int16_t mergeSecondOpinion(std::span<const std::uint16_t> coarseCodes, const SecondOpinion& opinion,
                                 CandidateList& list, std::int16_t m) {
   const std::int16_t n = opinion.count;
@@ -65,8 +70,7 @@ std::int16_t mergeSecondOpinion(std::span<const std::uint16_t> coarseCodes, cons
     promoteSingleAnswer(opinion.codes[0], list, m);
     return m;
   }
-  const double d0 = opinion.distances[0], d1 = opinion.distances[1];
-  if ((d1 - d0) * kGapWeight - d0 * kBestWeight >= kSureLimit) return copyCodes(opinion.codes, n, list, m);
+  if (secondOpinionIsSure(opinion.distances[0], opinion.distances[1])) return copyCodes(opinion.codes, n, list, m);
 
   // Three groups of slots: the classifier's, the final list's and the
   // coarse list's best codes.

@@ -23,6 +23,10 @@ struct SecondOpinion {
   const std::int32_t* distances = nullptr;
 };
 
+// Whether the classifier library is sure of its answer, from the first two
+// distances of its combined list: then its codes replace the candidates.
+bool secondOpinionIsSure(std::int32_t best, std::int32_t second);
+
 // Merges `opinion` into the first `candidateCount` entries of `list`.
 // `coarseCodes` are the best codes of the coarse list before the fine
 // classification (at most four). Returns the new candidate count.

@@ -12,7 +12,7 @@
 //                     [--seed N] [--threads N] [--force]
 //   dictbuild evaluate --model DIR [--held-out-pages N] [--crops N] [--seed N]
 //                      [--threads N]
-//   dictbuild classifier --store STORE --out DIR [--threads N]
+//   dictbuild classifier --store STORE --out DIR [--threads N] [--validation-fonts KEYS]
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +55,7 @@ constexpr const char* kUsage =
     "         [--pages N] [--held-out-pages N] [--crops N] [--seed N] [--threads N] [--force]\n"
     "  evaluate --model DIR      held-out accuracy of the region classifier with a model\n"
     "         [--held-out-pages N] [--crops N] [--seed N] [--threads N]\n"
-    "  classifier --store STORE --out DIR [--threads N]\n"
+    "  classifier --store STORE --out DIR [--threads N] [--validation-fonts KEY,...]\n"
     "                            the classifier's dictionaries, calibrated, with a report\n"
     "  recog --store FILE --out DIR   the recogniser's dictionary set and its report\n"
     "  evaluate --store FILE --set DIR   the accuracy report of a recogniser set\n";
@@ -399,6 +399,7 @@ int commandClassifier(const Args& args) {
     if (!parseNumber(it->second, 1, 256, n)) return fail("bad value for --threads");
     o.threads = static_cast<int>(n);
   }
+  if (auto it = args.values.find("--validation-fonts"); it != args.values.end()) o.validationFonts = splitList(it->second);
   std::string report, error;
   if (!runClassifierBuild(o, report, &error)) return fail(error);
   std::fputs(report.c_str(), stdout);
@@ -422,7 +423,7 @@ int main(int argc, char** argv) {
   std::string error;
   const std::vector<std::string> valued{"--out",  "--codes", "--fonts", "--threads", "--variants", "--pairs",
                                         "--seed", "--font",  "--text",  "--dpi",     "--points",   "--degrade",
-                                        "--pages", "--held-out-pages", "--crops", "--model", "--store"};
+                                        "--pages", "--held-out-pages", "--crops", "--model", "--store", "--validation-fonts"};
   if (!parseArgs(argc, argv, valued, args, error)) return fail(error);
   if (command == "charset") return commandCharset(args);
   if (command == "fonts") return commandFonts();

@@ -24,10 +24,40 @@ class Stopwatch {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Half the held-out samples calibrate, the other half are reported on.
-void splitHeldOut(const std::vector<HeldOutSample>& heldOut, std::vector<const HeldOutSample*>& calibration,
-                  std::vector<const HeldOutSample*>& evaluation) {
-  for (std::size_t i = 0; i < heldOut.size(); ++i) (i % 2 ? evaluation : calibration).push_back(&heldOut[i]);
+std::vector<const HeldOutSample*> pointersTo(const std::vector<HeldOutSample>& samples) {
+  std::vector<const HeldOutSample*> out;
+  out.reserve(samples.size());
+  for (const HeldOutSample& h : samples) out.push_back(&h);
+  return out;
+}
+
+std::string calibrationText(const CalibrationPoint& p, std::size_t validationSamples,
+                            const ClassifierBuildOptions& options) {
+  char line[320];
+  if (validationSamples == 0) {
+    std::snprintf(line, sizeof line, "subspace scale 1, offset 0: no validation face in the store\n");
+    return line;
+  }
+  std::string faces;
+  for (const std::string& f : options.validationFonts) faces += (faces.empty() ? "" : ", ") + f;
+  std::snprintf(line, sizeof line,
+                "subspace scale %.4g, offset %.0f, calibrated on %zu samples of the validation faces (%s):\n"
+                "  taken outright by the merge %zu (%.2f %% right), level >= 5 %zu (%.2f %% right), lists cut %zu\n",
+                p.factor, p.offset, validationSamples, faces.c_str(), p.sure, 100.0 * p.surePrecision(), p.confident,
+                100.0 * p.precision(), p.cut);
+  return line;
+}
+
+// Every point the calibration tried, a line each.
+std::string calibrationTable(const std::vector<CalibrationPoint>& tried) {
+  std::string out = "# scale\toffset\tsamples\ttaken\ttaken right\tlevel>=5\tlevel>=5 right\tcut\n";
+  char line[160];
+  for (const CalibrationPoint& p : tried) {
+    std::snprintf(line, sizeof line, "%.4g\t%.0f\t%zu\t%zu\t%zu\t%zu\t%zu\t%zu\n", p.factor, p.offset, p.samples, p.sure,
+                  p.sureRight, p.confident, p.confidentRight, p.cut);
+    out += line;
+  }
+  return out;
 }
 
 bool writeImage(const std::filesystem::path& folder, const ClassifierModel& model, std::string* error) {
@@ -54,41 +84,54 @@ bool runClassifierBuild(const ClassifierBuildOptions& options, std::string& repo
   const SlotIndex index(slots);
 
   ClassifierSamples samples;
-  if (!loadClassifierSamples(options.store, index, options.threads, samples, error)) return false;
+  if (!loadClassifierSamples(options.store, index, options.threads, options.validationFonts, samples, error)) return false;
   const double featureSeconds = total.seconds();
   if (samples.training.rows() == 0) {
     if (error) *error = "the sample store holds no training samples for the classifier";
     return false;
   }
 
-  ClassifierTrainingSettings settings;
-  settings.threads = options.threads;
-  ClassifierModel model = trainClassifier(slots, samples.training, settings);
-  const double trainSeconds = total.seconds() - featureSeconds;
-
   std::error_code ec;
   std::filesystem::create_directories(options.outputDir, ec);
-  std::vector<const HeldOutSample*> calibrationSet, evaluationSet;
-  splitHeldOut(samples.heldOut, calibrationSet, evaluationSet);
+  ClassifierTrainingSettings settings;
+  settings.threads = options.threads;
 
-  // Calibration: classify with scale 1 in a private folder, then choose the
-  // factor on the recorded lists.
+  // Calibration: a model without the validation faces classifies their
+  // samples at scale 1 (in a private folder); the scale and offset are
+  // chosen on the recorded lists. The held-out face takes no part in it.
   CalibrationPoint chosen;
   std::vector<CalibrationPoint> tried;
-  if (!calibrationSet.empty()) {
+  AccuracySummary validationSummary;
+  if (!samples.validation.empty()) {
+    settings.withoutValidation = true;
+    const ClassifierModel first = trainClassifier(slots, samples.training, settings);
+    settings.withoutValidation = false;
     const std::filesystem::path staging = options.outputDir / ".classifier-calibration";
     std::filesystem::create_directories(staging, ec);
     std::vector<ClassifiedSample> classified;
-    const bool ok = writeImage(staging, model, error) && classifySamples(staging, calibrationSet, slots, classified, error);
+    const bool ok = writeImage(staging, first, error) &&
+                    classifySamples(staging, pointersTo(samples.validation), slots, classified, error);
     std::filesystem::remove_all(staging, ec);
     if (!ok) return false;
-    chosen = calibrateSubspaceScale(classified, options.confidentPrecision, &tried);
-    setSubspaceScale(model, chosen.factor);
+    CalibrationTargets targets;
+    targets.surePrecision = options.surePrecision;
+    targets.confidentPrecision = options.confidentPrecision;
+    chosen = calibrateSubspaceScale(classified, targets, &tried);
+    std::vector<ClassifiedSample> rescaled;
+    rescaled.reserve(classified.size());
+    for (const ClassifiedSample& c : classified) rescaled.push_back(rescaleSubspace(c, chosen.factor, chosen.offset));
+    validationSummary = summariseAccuracy(rescaled);
   }
+  const double calibrationSeconds = total.seconds() - featureSeconds;
+
+  ClassifierModel model = trainClassifier(slots, samples.training, settings);
+  setSubspaceScale(model, chosen.factor, chosen.offset);
+  const double trainSeconds = total.seconds() - featureSeconds - calibrationSeconds;
   if (!writeImage(options.outputDir, model, error)) return false;
 
   std::vector<ClassifiedSample> evaluated;
-  if (!evaluationSet.empty() && !classifySamples(options.outputDir, evaluationSet, slots, evaluated, error)) return false;
+  if (!samples.heldOut.empty() && !classifySamples(options.outputDir, pointersTo(samples.heldOut), slots, evaluated, error))
+    return false;
 
   std::size_t used = 0, padding = 0, vertical = 0;
   for (std::size_t c = 0; c < slots.size(); ++c) {
@@ -103,17 +146,18 @@ bool runClassifierBuild(const ClassifierBuildOptions& options, std::string& repo
   std::snprintf(line, sizeof line, "training rows %zu, held-out samples %zu, dropped %llu\n", samples.training.rows(),
                 samples.heldOut.size(), static_cast<unsigned long long>(samples.dropped));
   report += line;
-  std::snprintf(line, sizeof line, "subspace scale %.4g: on the calibration half %zu samples at level >= 5, %.2f %% right\n",
-                chosen.factor, chosen.confident, 100.0 * chosen.precision());
-  report += line;
-  report += accuracyReport("held-out face, evaluation half:", summariseAccuracy(evaluated));
-  std::snprintf(line, sizeof line, "time: features %.0f s, training %.0f s, total %.0f s\n", featureSeconds, trainSeconds,
-                total.seconds());
+  report += calibrationText(chosen, samples.validation.size(), options);
+  if (!samples.validation.empty()) report += accuracyReport("validation faces, model without them:", validationSummary);
+  report += accuracyReport("held-out face:", summariseAccuracy(evaluated));
+  std::snprintf(line, sizeof line, "time: features %.0f s, calibration %.0f s, training %.0f s, total %.0f s\n",
+                featureSeconds, calibrationSeconds, trainSeconds, total.seconds());
   report += line;
 
-  std::snprintf(line, sizeof line, "feature-version %d\nsample-settings %016llx\nsubspace-scale %.17g\n",
-                wendrill::kCharFeatureVersion, static_cast<unsigned long long>(samples.settingsHash), chosen.factor);
-  return writeFileAtomically(options.outputDir / "classifier-report.txt", report, error) &&
+  std::snprintf(line, sizeof line, "feature-version %d\nsample-settings %016llx\nsubspace-scale %.17g\nsubspace-offset %.17g\n",
+                wendrill::kCharFeatureVersion, static_cast<unsigned long long>(samples.settingsHash), chosen.factor,
+                chosen.offset);
+  return writeFileAtomically(options.outputDir / "classifier-calibration.tsv", calibrationTable(tried), error) &&
+         writeFileAtomically(options.outputDir / "classifier-report.txt", report, error) &&
          writeFileAtomically(options.outputDir / "classifier.version", line, error);
 }
 

@@ -1,12 +1,15 @@
 #include "tools/dictbuild/classifier/evaluation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "classify/wendrill.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/confidence.h"
+#include "recog_jpn/second_opinion.h"
 #include "tools/dictbuild/picture_output.h"
 
 namespace quvel::dictbuild {
@@ -17,6 +20,9 @@ constexpr int kSampleMargin = 2;
 constexpr int kConfidentLevel = 5;
 // Distances at or above this end a list.
 constexpr std::int32_t kListEnd = 32767;
+// Offsets tried by the calibration, in list distance units.
+constexpr std::int32_t kLargestOffset = 8000;
+constexpr std::int32_t kOffsetStep = 20;
 
 // Closes the library when the evaluation ends, whatever happens.
 struct OpenDictionaries {
@@ -74,6 +80,10 @@ AccuracySummary summariseAccuracy(std::span<const ClassifiedSample> samples) {
         ++a.top10;
         break;
       }
+    if (s.count == 1 || kestrun::secondOpinionIsSure(s.dist[2][0], s.dist[2][1])) {
+      ++a.sure;
+      a.sureRight += s.codes[2][0] == s.code;
+    }
     const int level = levelOf(s);
     ++a.levelCount[level];
     a.levelRight[level] += s.codes[2][0] == s.code;
@@ -81,24 +91,24 @@ AccuracySummary summariseAccuracy(std::span<const ClassifiedSample> samples) {
   return a;
 }
 
-ClassifiedSample rescaleSubspace(const ClassifiedSample& s, double factor) {
+ClassifiedSample rescaleSubspace(const ClassifiedSample& s, double factor, double offset) {
   ClassifiedSample r = s;
   if (s.count <= 0) return r;
   struct Entry {
     std::uint16_t code;
     std::int64_t combined;
-    std::int32_t subspace;
   };
-  std::vector<Entry> entries;
+  std::array<Entry, wendrill::kRankListSize> entries{};
   for (int k = 0; k < s.count; ++k) {
-    const std::int32_t scaled = static_cast<std::int32_t>(std::min<double>(std::trunc(s.dist[1][k] * factor), 2e9));
+    const std::int32_t scaled = static_cast<std::int32_t>(std::min<double>(std::trunc(s.dist[1][k] * factor + offset), 2e9));
     r.dist[1][k] = scaled;
     std::int64_t fine = 0;
     for (int j = 0; j < s.count; ++j)
       if (s.codes[0][j] == s.codes[1][k]) fine = s.dist[0][j] / 250;
-    entries.push_back({s.codes[1][k], fine + scaled, scaled});
+    entries[std::size_t(k)] = {s.codes[1][k], fine + scaled};
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.combined < b.combined; });
+  std::stable_sort(entries.begin(), entries.begin() + s.count,
+                   [](const Entry& a, const Entry& b) { return a.combined < b.combined; });
   int kept = 0;
   while (kept < s.count && r.dist[1][kept] < kListEnd && entries[std::size_t(kept)].combined < kListEnd) ++kept;
   for (int k = 0; k < s.count; ++k) {
@@ -109,29 +119,78 @@ ClassifiedSample rescaleSubspace(const ClassifiedSample& s, double factor) {
   return r;
 }
 
-CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> samples, double precision,
-                                        std::vector<CalibrationPoint>* tried) {
-  CalibrationPoint best;
-  bool found = false;
-  CalibrationPoint mostPrecise;
-  for (double factor = 1.0 / 64; factor <= 64.0; factor *= std::sqrt(2.0)) {
-    CalibrationPoint p;
-    p.factor = factor;
-    for (const ClassifiedSample& s : samples) {
-      const ClassifiedSample r = rescaleSubspace(s, factor);
-      if (r.count <= 0 || levelOf(r) < kConfidentLevel) continue;
-      ++p.confident;
-      p.confidentRight += r.codes[2][0] == r.code;
-    }
-    if (tried) tried->push_back(p);
-    if (p.precision() > mostPrecise.precision() || (p.precision() == mostPrecise.precision() && p.confident > mostPrecise.confident))
-      mostPrecise = p;
-    if (p.precision() >= precision && p.confident > best.confident) {
-      best = p;
-      found = true;
-    }
+namespace {
+
+// Adds what the recogniser makes of `r` (lists at offset 0) moved by
+// `offset` to `p`; `count` is the sample's count at scale 1.
+void addOutcome(const ClassifiedSample& r, int count, std::int32_t offset, CalibrationPoint& p) {
+  ++p.samples;
+  if (r.count <= 0) return;
+  std::array<std::int32_t, wendrill::kRankListSize> list2{}, list3{};
+  int kept = 0;
+  for (int k = 0; k < r.count; ++k) {
+    list2[std::size_t(k)] = r.dist[1][k] + offset;
+    list3[std::size_t(k)] = r.dist[2][k] + offset;
+    if (kept == k && list2[std::size_t(k)] < kListEnd && list3[std::size_t(k)] < kListEnd) ++kept;
   }
-  return found ? best : mostPrecise;
+  p.cut += kept < count;
+  if (kept <= 0) return;
+  const bool right = r.codes[2][0] == r.code;
+  if (kept == 1 || kestrun::secondOpinionIsSure(list3[0], list3[1])) {
+    ++p.sure;
+    p.sureRight += right;
+  }
+  if (kestrun::confidenceOfLists(kept, {list2.data(), r.codes[2].data(), list3.data()}) >= kConfidentLevel) {
+    ++p.confident;
+    p.confidentRight += right;
+  }
+}
+
+bool meets(const CalibrationPoint& p, const CalibrationTargets& t) {
+  return p.surePrecision() >= t.surePrecision && p.precision() >= t.confidentPrecision &&
+         double(p.cut) <= t.largestCutShare * double(p.samples);
+}
+
+}  // namespace
+
+CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> samples, const CalibrationTargets& targets,
+                                        std::vector<CalibrationPoint>* tried) {
+  std::vector<double> factors;
+  for (int k = -6; k <= 12; ++k) factors.push_back(std::pow(2.0, k / 2.0));
+  std::vector<std::int32_t> offsets;
+  for (std::int32_t c = 0; c <= kLargestOffset; c += kOffsetStep) offsets.push_back(c);
+
+  std::vector<CalibrationPoint> points(factors.size() * offsets.size());
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t f; (f = next.fetch_add(1)) < factors.size();) {
+      CalibrationPoint* row = &points[f * offsets.size()];
+      for (std::size_t o = 0; o < offsets.size(); ++o) {
+        row[o].factor = factors[f];
+        row[o].offset = offsets[o];
+      }
+      for (const ClassifiedSample& s : samples) {
+        const ClassifiedSample r = rescaleSubspace(s, factors[f], 0);
+        for (std::size_t o = 0; o < offsets.size(); ++o) addOutcome(r, s.count, offsets[o], row[o]);
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& t : pool) t.join();
+
+  const CalibrationPoint* best = nullptr;
+  const CalibrationPoint* mostPrecise = &points.front();
+  for (const CalibrationPoint& p : points) {
+    const double precision = std::min(p.surePrecision(), p.precision());
+    if (precision > std::min(mostPrecise->surePrecision(), mostPrecise->precision())) mostPrecise = &p;
+    if (meets(p, targets) && (!best || p.sure + p.confident > best->sure + best->confident)) best = &p;
+  }
+  const CalibrationPoint chosen = best ? *best : *mostPrecise;
+  if (tried) *tried = std::move(points);
+  return chosen;
 }
 
 std::string accuracyReport(const std::string& title, const AccuracySummary& a) {
@@ -149,6 +208,9 @@ std::string accuracyReport(const std::string& title, const AccuracySummary& a) {
     std::snprintf(line, sizeof line, "    %d  %8zu  %6.2f %%\n", l, a.levelCount[l], pct(a.levelRight[l], a.levelCount[l]));
     out += line;
   }
+  std::snprintf(line, sizeof line, "  taken outright by the merge (sure or single): %.2f %% of the samples, %.2f %% of them right\n",
+                pct(a.sure, a.samples), pct(a.sureRight, a.sure));
+  out += line;
   std::size_t confident = 0, right = 0;
   for (int l = kConfidentLevel; l < 10; ++l) {
     confident += a.levelCount[l];

@@ -38,26 +38,47 @@ struct AccuracySummary {
   std::size_t shortLists = 0;        // fewer than two candidates
   std::size_t levelCount[10] = {};
   std::size_t levelRight[10] = {};   // list 3's first code right
+  std::size_t sure = 0;              // answers the recogniser's merge takes outright
+  std::size_t sureRight = 0;
 };
 
 AccuracySummary summariseAccuracy(std::span<const ClassifiedSample> samples);
 
 // The lists as the classifier would give them with the subspace distances
-// scaled by `factor` (list 2 distances scaled, list 3 recombined).
-ClassifiedSample rescaleSubspace(const ClassifiedSample& s, double factor);
+// scaled by `factor` and moved by `offset` (list 2 distances rescaled, list
+// 3 recombined and reordered, the count cut where a distance reaches the
+// list end).
+ClassifiedSample rescaleSubspace(const ClassifiedSample& s, double factor, double offset = 0);
 
+// What the recogniser makes of a sample's lists at one subspace scale and
+// offset: how often its merge takes the classifier's answer outright (the
+// answer is sure, or single) and how often that answer is right; how often
+// the confidence level is 5 or more and right.
 struct CalibrationPoint {
   double factor = 1;
+  double offset = 0;
+  std::size_t samples = 0;
+  std::size_t sure = 0;
+  std::size_t sureRight = 0;
   std::size_t confident = 0;       // level 5 or more
   std::size_t confidentRight = 0;
+  std::size_t cut = 0;             // lists shortened by the list end
+  double surePrecision() const { return sure ? double(sureRight) / double(sure) : 1.0; }
   double precision() const { return confident ? double(confidentRight) / double(confident) : 1.0; }
 };
 
-// Tries subspace scale factors (relative to the scale the samples were
-// classified with) and returns the one that makes the most samples reach
-// level 5 while their precision stays at least `precision`; `tried` gets
-// every point.
-CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> samples, double precision,
+struct CalibrationTargets {
+  double surePrecision = 0.995;       // of the answers the merge takes outright
+  double confidentPrecision = 0.99;   // of the samples at level 5 or more
+  double largestCutShare = 0.01;      // of the samples whose lists the list end shortens
+};
+
+// Tries subspace scales and offsets on samples classified at scale 1 and
+// offset 0 and returns the point that gives the merge's outright answers
+// and the confidence levels of 5 or more to the most samples while both
+// stay at least as precise as `targets` asks (the most precise point when
+// none is). `tried` gets every point.
+CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> samples, const CalibrationTargets& targets,
                                         std::vector<CalibrationPoint>* tried);
 
 // A text report of a summary.

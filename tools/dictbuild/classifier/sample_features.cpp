@@ -21,9 +21,10 @@ constexpr int kSampleMargin = 2;
 struct PendingRow {
   const SampleRecord* sample;
   std::int32_t slot;
+  bool validation;
 };
 
-void computeRows(const std::vector<PendingRow>& pending, int threads, TrainingRows& out, std::uint64_t& dropped) {
+void computeRows(const std::vector<PendingRow>& pending, int threads, ClassifierSamples& out) {
   std::vector<std::uint8_t> ok(pending.size(), 0);
   std::vector<std::uint8_t> features(pending.size() * wendrill::kFeatureCount);
   std::atomic<std::size_t> next{0};
@@ -37,12 +38,15 @@ void computeRows(const std::vector<PendingRow>& pending, int threads, TrainingRo
   for (auto& t : pool) t.join();
   for (std::size_t i = 0; i < pending.size(); ++i) {
     if (!ok[i]) {
-      ++dropped;
+      ++out.dropped;
       continue;
     }
-    out.slot.push_back(pending[i].slot);
-    out.features.insert(out.features.end(), features.begin() + std::ptrdiff_t(i * wendrill::kFeatureCount),
-                        features.begin() + std::ptrdiff_t((i + 1) * wendrill::kFeatureCount));
+    TrainingRows& rows = out.training;
+    rows.slot.push_back(pending[i].slot);
+    rows.validation.push_back(pending[i].validation ? 1 : 0);
+    rows.features.insert(rows.features.end(), features.begin() + std::ptrdiff_t(i * wendrill::kFeatureCount),
+                         features.begin() + std::ptrdiff_t((i + 1) * wendrill::kFeatureCount));
+    if (pending[i].validation) out.validation.push_back({pending[i].slot, *pending[i].sample});
   }
 }
 
@@ -61,10 +65,20 @@ bool sampleCharFeatures(const SampleRecord& sample, std::uint8_t* features) {
 }
 
 bool loadClassifierSamples(const std::filesystem::path& store, const SlotIndex& slots, int threads,
-                           ClassifierSamples& out, std::string* error) {
+                           std::span<const std::string> validationFonts, ClassifierSamples& out, std::string* error) {
   SampleStoreReader reader;
   if (!reader.open(store, error)) return false;
   out.settingsHash = reader.settingsHash();
+  std::vector<std::uint8_t> isValidation(reader.fonts().size(), 0);
+  for (std::size_t f = 0; f < reader.fonts().size(); ++f) {
+    const StoreFont& font = reader.fonts()[f];
+    if (std::find(validationFonts.begin(), validationFonts.end(), font.key) == validationFonts.end()) continue;
+    if (font.role == FontRole::HeldOut) {
+      if (error) *error = "the held-out face " + font.key + " cannot be a validation face";
+      return false;
+    }
+    isValidation[f] = 1;
+  }
   threads = std::max(1, threads);
   std::vector<SampleBlock> batch;
   bool more = true;
@@ -83,10 +97,10 @@ bool loadClassifierSamples(const std::filesystem::path& store, const SlotIndex& 
           continue;
         }
         if (reader.fonts()[s.font].role == FontRole::HeldOut) out.heldOut.push_back({slot, std::move(s)});
-        else pending.push_back({&s, slot});
+        else pending.push_back({&s, slot, isValidation[s.font] != 0});
       }
     }
-    computeRows(pending, threads, out.training, out.dropped);
+    computeRows(pending, threads, out);
   }
   return true;
 }

@@ -47,11 +47,21 @@ void parallelFor(int threads, std::size_t count, const std::function<void(std::s
   for (auto& t : pool) t.join();
 }
 
-// Row indices grouped by class.
-std::vector<std::vector<std::size_t>> rowsByClass(const TrainingRows& rows) {
+// Row indices grouped by class, without the validation faces' rows when
+// asked.
+std::vector<std::vector<std::size_t>> rowsByClass(const TrainingRows& rows, bool withoutValidation) {
   std::vector<std::vector<std::size_t>> by(kClassCount);
-  for (std::size_t i = 0; i < rows.rows(); ++i) by[static_cast<std::size_t>(rows.slot[i])].push_back(i);
+  for (std::size_t i = 0; i < rows.rows(); ++i) {
+    if (withoutValidation && i < rows.validation.size() && rows.validation[i]) continue;
+    by[static_cast<std::size_t>(rows.slot[i])].push_back(i);
+  }
   return by;
+}
+
+std::size_t rowCount(const std::vector<std::vector<std::size_t>>& byClass) {
+  std::size_t n = 0;
+  for (const auto& c : byClass) n += c.size();
+  return n;
 }
 
 struct Discriminants {
@@ -62,7 +72,7 @@ struct Discriminants {
 
 Discriminants discriminantAnalysis(const TrainingRows& rows, const std::vector<std::vector<std::size_t>>& byClass,
                                    int threads) {
-  const std::size_t n = rows.rows();
+  const std::size_t n = std::max<std::size_t>(1, rowCount(byClass));
   MatrixXd classMeans = MatrixXd::Zero(kFeatureCount, kClassCount);
   for (int c = 0; c < kClassCount; ++c) {
     for (std::size_t r : byClass[c])
@@ -236,7 +246,7 @@ ClassifierModel trainClassifier(std::span<const ClassSlot> slots, const Training
                                 const ClassifierTrainingSettings& settings) {
   ClassifierModel model;
   const int threads = std::max(1, settings.threads);
-  const auto byClass = rowsByClass(rows);
+  const auto byClass = rowsByClass(rows, settings.withoutValidation);
   const Discriminants d = discriminantAnalysis(rows, byClass, threads);
   storeProjection(d, model.image.projection);
   const std::vector<std::uint8_t> projected = projectRows(rows, model.image.projection, threads);
@@ -249,7 +259,7 @@ ClassifierModel trainClassifier(std::span<const ClassSlot> slots, const Training
   MatrixXd pooledCov = MatrixXd::Zero(kComponentCount, kComponentCount);
   for (const auto& m : moments)
     if (m) pooledCov += double(m->n) * m->cov;
-  pooledCov /= double(std::max<std::size_t>(1, rows.rows()));
+  pooledCov /= double(std::max<std::size_t>(1, rowCount(byClass)));
   const VectorXd pooledVar = pooledCov.diagonal();
 
   // Coarse weight scale: the median class variance in coarse units gets the
@@ -295,18 +305,19 @@ ClassifierModel trainClassifier(std::span<const ClassSlot> slots, const Training
     model.image.classes[c].fineConstant =
         static_cast<std::int32_t>(std::lround(settings.fineScale * (fineLogDet[c] - smallestFine)));
   }
-  setSubspaceScale(model, 1.0);
+  setSubspaceScale(model, 1.0, 0.0);
   return model;
 }
 
-void setSubspaceScale(ClassifierModel& model, double scale) {
+void setSubspaceScale(ClassifierModel& model, double scale, double offset) {
   model.subspaceScale = scale;
+  model.subspaceOffset = offset;
   for (int c = 0; c < kClassCount; ++c) {
     auto& s = model.image.classes[c].subspace;
     if (!s) continue;
     // S = (numerator / delta + logdet) * scale: numerator / (delta / scale) + ...
     s->divisor = model.subspaceDelta[c] / scale;
-    s->addend = scale * (model.subspaceLogDet[c] - model.smallestLogDet);
+    s->addend = scale * (model.subspaceLogDet[c] - model.smallestLogDet) + offset;
   }
 }
 

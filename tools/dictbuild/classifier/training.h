@@ -36,9 +36,14 @@ struct ClassifierTrainingSettings {
   // component-variance of misfit.
   double fineScale = 4000.0;
   // Pseudo-counts of the pooled statistics in each class's variance and
-  // covariance.
-  double varianceShrink = 10.0;
-  double covarianceShrink = 40.0;
+  // covariance. A class has about 90 rows; leaning this far on the pooled
+  // statistics reads faces outside training better (validation faces: list
+  // 3 right 81.8 % against 80.9 % with 10 and 40).
+  double varianceShrink = 100.0;
+  double covarianceShrink = 200.0;
+  // Leave out the rows of the validation faces (the model the list scale is
+  // calibrated on).
+  bool withoutValidation = false;
 };
 
 struct ClassifierModel {
@@ -50,6 +55,7 @@ struct ClassifierModel {
   std::vector<double> subspaceLogDet;
   double smallestLogDet = 0;
   double subspaceScale = 1.0;
+  double subspaceOffset = 0.0;
 };
 
 // Trains every field of the three files. Slots without training rows become
@@ -57,8 +63,9 @@ struct ClassifierModel {
 ClassifierModel trainClassifier(std::span<const ClassSlot> slots, const TrainingRows& rows,
                                 const ClassifierTrainingSettings& settings);
 
-// Sets the subspace distances' scale: S = scale * (modified quadratic
-// distance + log-determinant - the smallest log-determinant).
-void setSubspaceScale(ClassifierModel& model, double scale);
+// Sets the subspace distances' scale and offset: S = scale * (modified
+// quadratic distance + log-determinant - the smallest log-determinant) +
+// offset.
+void setSubspaceScale(ClassifierModel& model, double scale, double offset);
 
 }  // namespace quvel::dictbuild

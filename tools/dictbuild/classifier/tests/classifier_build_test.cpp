@@ -86,6 +86,56 @@ TEST(ConfidenceModelTest, RescalingScalesListTwoAndRecombinesListThree) {
   EXPECT_EQ(r.dist[2][1], 500);
 }
 
+TEST(ConfidenceModelTest, AnOffsetMovesListsTwoAndThreeAndTheListEndCutsThem) {
+  ClassifiedSample s;
+  s.code = 0x82A0;
+  s.count = 2;
+  s.codes[0] = {0x82A0, 0x82A2};
+  s.dist[0] = {2500, 25000};
+  s.codes[1] = {0x82A0, 0x82A2};
+  s.dist[1] = {100, 200};
+  struct Case {
+    double offset;
+    int count;
+    std::int32_t list2First, list3First;
+  } cases[] = {{50, 2, 150, 160}, {32550, 1, 32650, 32660}, {32700, 0, 32800, 32810}};
+  for (const Case& c : cases) {
+    const ClassifiedSample r = rescaleSubspace(s, 1.0, c.offset);
+    EXPECT_EQ(r.count, c.count) << c.offset;
+    EXPECT_EQ(r.dist[1][0], c.list2First) << c.offset;
+    EXPECT_EQ(r.dist[2][0], c.list3First) << c.offset;
+    EXPECT_EQ(r.codes[2][0], 0x82A0);
+  }
+}
+
+TEST(CalibrationTest, TheMergeTakesOnlyAnswersThatAreRightOftenEnough) {
+  // Right answers stand far ahead of their second; wrong ones barely. At
+  // scale 1 the merge would take both outright.
+  std::vector<ClassifiedSample> samples;
+  auto add = [&](std::size_t n, std::uint16_t truth, std::int32_t second) {
+    ClassifiedSample s;
+    s.code = truth;
+    s.count = 2;
+    s.codes[0] = s.codes[1] = {0x889F, 0x88A0};
+    s.dist[0] = {0, 0};
+    s.dist[1] = {100, second};
+    samples.insert(samples.end(), n, s);
+  };
+  add(300, 0x889F, 400);
+  add(100, 0x88A0, 130);
+  std::vector<CalibrationPoint> tried;
+  const CalibrationPoint p = calibrateSubspaceScale(samples, CalibrationTargets{}, &tried);
+  EXPECT_FALSE(tried.empty());
+  EXPECT_EQ(p.samples, samples.size());
+  EXPECT_EQ(p.sure, 300u);
+  EXPECT_EQ(p.sureRight, 300u);
+  EXPECT_GE(p.precision(), 0.99);
+  EXPECT_EQ(p.cut, 0u);
+  const auto atOne = std::find_if(tried.begin(), tried.end(), [](const CalibrationPoint& t) { return t.factor == 1 && t.offset == 0; });
+  ASSERT_NE(atOne, tried.end());
+  EXPECT_EQ(atOne->sure, 400u);
+}
+
 // A tiny store (kana, kanji and a vertical form in two training faces and the
 // held-out face), built into dictionaries.
 class ClassifierBuildTest : public ::testing::Test {
@@ -142,6 +192,21 @@ TEST_F(ClassifierBuildTest, WritesTheThreeFilesAtTheirSizesAndTheReport) {
   EXPECT_FALSE(fs::exists(d / ".classifier-calibration"));
   for (const auto& e : fs::directory_iterator(d)) EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos);
   EXPECT_NE(report_->find("top-1"), std::string::npos);
+  // ipa-mincho is a validation face of the default options: the scale is
+  // calibrated on it, not on the held-out face.
+  EXPECT_NE(report_->find("validation faces (ipa-mincho"), std::string::npos) << *report_;
+  EXPECT_TRUE(fs::exists(d / "classifier-calibration.tsv"));
+}
+
+TEST_F(ClassifierBuildTest, TheHeldOutFaceIsNoValidationFace) {
+  ClassifierBuildOptions b;
+  b.store = *dir_ / "store" / kSampleStoreName;
+  b.outputDir = *dir_ / "refused";
+  b.validationFonts = {"ume-mincho"};
+  std::string report, error;
+  EXPECT_FALSE(runClassifierBuild(b, report, &error));
+  EXPECT_NE(error.find("ume-mincho"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(b.outputDir / wendrill::kGoldFileName));
 }
 
 TEST_F(ClassifierBuildTest, ClassifiesItsOwnTrainingGlyphsFirst) {
