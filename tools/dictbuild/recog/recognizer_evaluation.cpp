@@ -11,6 +11,7 @@
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/tests/fixture_set.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/recog/alike_glyphs.h"
 #include "tools/dictbuild/recog/evaluation.h"
 #include "tools/dictbuild/recog/training_samples.h"
 #include "tools/dictbuild/sample_store.h"
@@ -37,10 +38,11 @@ double percent(std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<do
 
 // The samples to read: the held-out faces', or the clean training ones.
 bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vector<SampleRecord>& out,
-                    bool& anyHeldOut, std::string* error) {
+                    std::vector<StoreFont>& storeFonts, bool& anyHeldOut, std::string* error) {
   SampleStoreReader reader;
   if (!reader.open(store, error)) return false;
   const auto& fonts = reader.fonts();
+  storeFonts = fonts;
   anyHeldOut = false;
   for (const auto& f : fonts) anyHeldOut |= f.role == FontRole::HeldOut;
   SampleBlock block;
@@ -54,7 +56,7 @@ bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vec
   return error == nullptr || error->empty();
 }
 
-void readSamples(const std::vector<SampleRecord>& samples, SampleSet set, RecognizerFigures& f) {
+void readSamples(const std::vector<SampleRecord>& samples, SampleSet set, AlikeGlyphs& alike, RecognizerFigures& f) {
   const auto& bounds = histogramBounds();
   f.rightHistogram.assign(bounds.size(), 0);
   f.wrongHistogram.assign(bounds.size(), 0);
@@ -91,9 +93,12 @@ void readSamples(const std::vector<SampleRecord>& samples, SampleSet set, Recogn
     const std::size_t bin = static_cast<std::size_t>(
         std::lower_bound(bounds.begin(), bounds.end(), static_cast<double>(r.distances[0])) - bounds.begin());
     (right ? f.rightHistogram : f.wrongHistogram)[std::min(bin, bounds.size() - 1)]++;
+    f.top1Alike += right;
     if (!right) {
       ++confused[{s.code, r.codes[0]}];
-      f.misreads.push_back({s.code, r.codes[0], r.distances[0], s.emPx, (s.flags & kSampleVertical) != 0});
+      const bool drawnAlike = set != SampleSet::Degraded && alike.alike(s, r.codes[0]);
+      f.top1Alike += drawnAlike;
+      f.misreads.push_back({s.code, r.codes[0], r.distances[0], s.emPx, (s.flags & kSampleVertical) != 0, drawnAlike});
     }
   }
   for (const auto& [pair, n] : confused) f.confusions.push_back({pair, n});
@@ -112,8 +117,10 @@ bool recognizerCanOpen(const std::filesystem::path& folder) {
 bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::filesystem::path& store, int maxVariant,
                             std::vector<RecognizerFigures>& out, std::string* error) {
   std::vector<SampleRecord> samples;
+  std::vector<StoreFont> fonts;
   bool heldOut = false;
-  if (!collectSamples(store, maxVariant, samples, heldOut, error)) return false;
+  if (!collectSamples(store, maxVariant, samples, fonts, heldOut, error)) return false;
+  AlikeGlyphs alike(fonts);
   const std::string who = heldOut ? "held-out" : "training";
   const kestrun::testing::FixturePaths paths(folderWithSlash(folder));
   for (int mode : kModes) {
@@ -126,7 +133,7 @@ bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::file
       RecognizerFigures f;
       f.name = who + " " + sampleSetName(set);
       f.engineMode = mode;
-      readSamples(samples, set, f);
+      readSamples(samples, set, alike, f);
       if (f.samples) out.push_back(std::move(f));
     }
     (void)closeRecogDic();
@@ -138,9 +145,14 @@ std::string recognizerFiguresText(const std::vector<RecognizerFigures>& figures)
   std::string out;
   char line[256];
   for (const auto& f : figures) {
-    std::snprintf(line, sizeof line, "%-22s samples %7zu  recognizeChar mode %d  top1 %6.2f %%  top7 %6.2f %%\n",
+    std::snprintf(line, sizeof line, "%-22s samples %7zu  recognizeChar mode %d  top1 %6.2f %%  top7 %6.2f %%",
                   f.name.c_str(), f.samples, f.engineMode, percent(f.top1, f.samples), percent(f.top7, f.samples));
     out += line;
+    if (f.top1Alike > f.top1) {
+      std::snprintf(line, sizeof line, "  top1 with codes drawn alike as one %6.2f %%", percent(f.top1Alike, f.samples));
+      out += line;
+    }
+    out += '\n';
   }
   return out;
 }
@@ -163,13 +175,13 @@ std::string recognizerReportText(const std::vector<RecognizerFigures>& figures) 
 }
 
 std::string misreadsText(const std::vector<RecognizerFigures>& figures) {
-  std::string out = "# set\tmode\ttruth\tread\tdistance\tem\tvertical\n";
+  std::string out = "# set\tmode\ttruth\tread\tdistance\tem\tvertical\tdrawn alike\n";
   char line[160];
   for (const auto& f : figures) {
     for (const Misread& m : f.misreads) {
-      std::snprintf(line, sizeof line, "%s\t%d\t%04X\t%s\t%04X\t%s\t%d\t%u\t%d\n", f.name.c_str(), f.engineMode,
+      std::snprintf(line, sizeof line, "%s\t%d\t%04X\t%s\t%04X\t%s\t%d\t%u\t%d\t%d\n", f.name.c_str(), f.engineMode,
                     m.truth, cp932Utf8(m.truth).c_str(), m.read, cp932Utf8(m.read).c_str(), m.distance, m.emPx,
-                    m.vertical ? 1 : 0);
+                    m.vertical ? 1 : 0, m.alike ? 1 : 0);
       out += line;
     }
   }

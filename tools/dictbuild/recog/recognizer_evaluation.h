@@ -21,6 +21,7 @@ struct Misread {
   std::int32_t distance = 0;
   std::uint16_t emPx = 0;
   bool vertical = false;
+  bool alike = false;  // the face draws the two codes alike (clean sets only)
 };
 
 struct RecognizerFigures {
@@ -28,6 +29,7 @@ struct RecognizerFigures {
   int engineMode = 0;
   std::size_t samples = 0;
   std::size_t top1 = 0, top7 = 0;
+  std::size_t top1Alike = 0;  // top1 and the misreads of codes the face draws alike (clean sets only)
   std::array<std::size_t, kCharacterGroups> groupSamples{}, groupTop1{};
   std::vector<std::size_t> rightHistogram, wrongHistogram;  // first distance, bins of histogramBounds()
   std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, std::size_t>> confusions;  // (truth, read), count

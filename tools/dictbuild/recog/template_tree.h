@@ -29,7 +29,7 @@ struct TreeSettings {
   int parentsConsidered = 3;
   double recallTarget = 0.999;
   int repairRounds = 6;
-  int repairGreens = 2;  // a missed sample's class is linked under this many of its best surviving greens
+  int repairGreens = 6;  // a missed sample's class is linked under this many of its best surviving greens
   int threads = 0;       // for the repair's searches; 0: one per processor
 };
 
