@@ -15,7 +15,7 @@ packages=(
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
-  fonts-noto-cjk fonts-vlgothic fonts-umeplus fonts-horai-umefont
+  fonts-noto-cjk fonts-noto-cjk-extra fonts-vlgothic fonts-umeplus fonts-horai-umefont
   fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
   # photographs for training the region classifier
   mate-backgrounds

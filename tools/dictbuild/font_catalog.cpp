@@ -12,7 +12,7 @@ namespace quvel::dictbuild {
 
 namespace {
 
-constexpr std::array<FontSpec, 16> kCatalog{{
+constexpr std::array<FontSpec, 20> kCatalog{{
     {"ipa-gothic", "IPAGothic", "IPAGothic", FontRole::Training, "fonts-ipafont-gothic"},
     {"ipa-mincho", "IPAMincho", "IPAMincho", FontRole::Training, "fonts-ipafont-mincho"},
     {"ipaex-gothic", "IPAexGothic", "IPAexGothic", FontRole::Training, "fonts-ipaexfont-gothic"},
@@ -21,6 +21,10 @@ constexpr std::array<FontSpec, 16> kCatalog{{
     {"noto-sans-bold", "NotoSansCJKjp-Bold", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk"},
     {"noto-serif", "NotoSerifCJKjp-Regular", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk"},
     {"noto-serif-bold", "NotoSerifCJKjp-Bold", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk"},
+    {"noto-sans-light", "NotoSansCJKjp-Light", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
+    {"noto-sans-medium", "NotoSansCJKjp-Medium", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
+    {"noto-serif-light", "NotoSerifCJKjp-Light", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
+    {"noto-serif-medium", "NotoSerifCJKjp-Medium", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"vl-gothic", "VL-Gothic-Regular", "VL Gothic", FontRole::Training, "fonts-vlgothic"},
     {"umeplus-gothic", "UmePlus-Gothic", "UmePlus Gothic", FontRole::Training, "fonts-umeplus"},
     {"ume-gothic", "Ume-Gothic", "Ume Gothic", FontRole::Training, "fonts-horai-umefont"},

@@ -220,6 +220,8 @@ int runRecogCommand(int argc, char** argv) {
     else if (a == "--templates") settings.templates.maxPerGroup = std::atoi(v.c_str());
     else if (a == "--spread") settings.templates.splitSpread = std::atof(v.c_str());
     else if (a == "--mask-share") settings.templates.maskShare = settings.fine.maskShare = std::atof(v.c_str());
+    else if (a == "--link-slack") settings.tree.linkSlack = std::atof(v.c_str());
+    else if (a == "--parents") settings.tree.parentsConsidered = std::atoi(v.c_str());
     else if (a == "--repair-greens") settings.tree.repairGreens = std::atoi(v.c_str());
     else if (a == "--passes") settings.prototypes.passes = std::atoi(v.c_str());
     else if (a == "--rate") settings.prototypes.rate = std::atof(v.c_str());
@@ -232,7 +234,7 @@ int runRecogCommand(int argc, char** argv) {
     std::fputs("usage: dictbuild recog --store SAMPLES --out DIR [--report FILE] [--figures FILE]\n"
                "         [--variants N] [--words DIR] [--fine-dims N] [--fine-means N] [--templates N] [--spread X]\n"
                "         [--passes N] [--rate X] [--steepness X] [--rivals N] [--mask-share X]\n"
-               "         [--repair-greens N]\n"
+               "         [--repair-greens N] [--link-slack X] [--parents N]\n"
                "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE] [--misreads FILE]\n",
                stderr);
     return 2;

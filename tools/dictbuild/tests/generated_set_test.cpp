@@ -56,8 +56,8 @@ TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
   // Floors that only rise. The misses today are look-alikes that the
   // recogniser tells apart by size and its look-alike table (あ/ぁ, カ/力,
   // ー/ニ), which the builder's search model leaves out.
-  EXPECT_GE(clean.top7Coarse, 11u) << report.text();
-  EXPECT_GE(std::max(clean.top1Coarse, clean.top1Fine), 9u) << report.text();
+  EXPECT_GE(clean.top7Coarse, 12u) << report.text();
+  EXPECT_GE(std::max(clean.top1Coarse, clean.top1Fine), 10u) << report.text();
 
   // The same glyphs through recognizeChar, when the set opens. Floors that
   // only rise; the misses are the same look-alikes (日 read as 曰 too).
@@ -67,8 +67,8 @@ TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
     ASSERT_EQ(real.size(), 3u);  // engine modes 1, 2 and 3, clean samples only
     for (const RecognizerFigures& f : real) {
       EXPECT_EQ(f.samples, clean.samples);
-      EXPECT_GE(f.top7, 11u) << recognizerReportText(real);
-      EXPECT_GE(f.top1, 9u) << recognizerReportText(real);
+      EXPECT_GE(f.top7, 12u) << recognizerReportText(real);
+      EXPECT_GE(f.top1, 10u) << recognizerReportText(real);
     }
   }
   fs::remove_all(dir);
