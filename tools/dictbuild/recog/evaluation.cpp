@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/base/cp932.h"
+#include "tools/dictbuild/parallel_work.h"
 #include "tools/dictbuild/recog/coarse_model.h"
 #include "tools/dictbuild/recog/fine_builder.h"
 #include "tools/dictbuild/sample_store.h"
@@ -107,43 +108,71 @@ const std::vector<double>& histogramBounds() {
   return bounds;
 }
 
+namespace {
+
+// What the search model made of one sample.
+struct SampleOutcome {
+  bool reached = false;
+  bool listed = false;  // the coarse list is not empty
+  bool right = false, top7 = false, fineRight = false;
+  std::size_t bin = 0;
+  std::uint16_t fineCode = 0;
+};
+
+SampleOutcome readSample(const TreeModel& tree, const kestrun::testing::FineFixture& fine, const TrainingSample& s) {
+  const auto& bounds = histogramBounds();
+  SampleOutcome o;
+  const CoarseResult r = coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s));
+  const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
+  for (std::uint32_t t : r.reached) {
+    const auto& tp = tree.templates[t];
+    if (tp.code == s.code && templateQualifies(tp.shapeMask, s.shapeMask, exclusion)) {
+      o.reached = true;
+      break;
+    }
+  }
+  if (r.candidates.empty()) return o;
+  o.listed = true;
+  o.right = sameCharacter(s.code, r.candidates[0].code);
+  o.top7 = std::any_of(r.candidates.begin(), r.candidates.end(),
+                       [&](const CoarseCandidate& c) { return sameCharacter(s.code, c.code); });
+  o.bin = std::min(static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(),
+                                                             static_cast<double>(r.candidates[0].scaled)) -
+                                            bounds.begin()),
+                   bounds.size() - 1);
+  o.fineCode = fineDecision(fine, r, tree, s);
+  o.fineRight = sameCharacter(s.code, o.fineCode);
+  return o;
+}
+
+}  // namespace
+
 SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coarse,
                                  const kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples) {
   const TreeModel tree = makeTreeModel(coarse.red, coarse.yellow, coarse.green, coarse.templates, coarse.redLinks,
                                        coarse.yellowLinks, coarse.greenLinks);
+  std::vector<SampleOutcome> outcomes(samples.size());
+  constexpr std::size_t kBlock = 512;
+  runOnWorkers(static_cast<std::size_t>(workerCount(0)), (samples.size() + kBlock - 1) / kBlock,
+               [&](std::size_t, std::size_t b) {
+                 for (std::size_t i = b * kBlock; i < std::min(samples.size(), (b + 1) * kBlock); ++i)
+                   outcomes[i] = readSample(tree, fine, samples[i]);
+               });
   SampleSetFigures f;
   f.name = name;
-  const auto& bounds = histogramBounds();
-  f.rightHistogram.assign(bounds.size(), 0);
-  f.wrongHistogram.assign(bounds.size(), 0);
+  f.rightHistogram.assign(histogramBounds().size(), 0);
+  f.wrongHistogram.assign(histogramBounds().size(), 0);
   std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> confused;
-  for (const auto& s : samples) {
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const SampleOutcome& o = outcomes[i];
     ++f.samples;
-    const CoarseResult r = coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s));
-    const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
-    for (std::uint32_t t : r.reached) {
-      const auto& tp = coarse.templates[t];
-      if (tp.code == s.code && templateQualifies(tp.shapeMask, s.shapeMask, exclusion)) {
-        ++f.reached;
-        break;
-      }
-    }
-    if (r.candidates.empty()) continue;
-    const bool right = sameCharacter(s.code, r.candidates[0].code);
-    f.top1Coarse += right;
-    for (const auto& c : r.candidates) {
-      if (sameCharacter(s.code, c.code)) {
-        ++f.top7Coarse;
-        break;
-      }
-    }
-    const std::size_t bin = static_cast<std::size_t>(
-        std::lower_bound(bounds.begin(), bounds.end(), static_cast<double>(r.candidates[0].scaled)) - bounds.begin());
-    (right ? f.rightHistogram : f.wrongHistogram)[std::min(bin, bounds.size() - 1)]++;
-    const std::uint16_t fineCode = fineDecision(fine, r, tree, s);
-    const bool fineRight = sameCharacter(s.code, fineCode);
-    f.top1Fine += fineRight;
-    if (!fineRight) ++confused[{s.code, fineCode}];
+    f.reached += o.reached;
+    if (!o.listed) continue;
+    f.top1Coarse += o.right;
+    f.top7Coarse += o.top7;
+    (o.right ? f.rightHistogram : f.wrongHistogram)[o.bin]++;
+    f.top1Fine += o.fineRight;
+    if (!o.fineRight) ++confused[{samples[i].code, o.fineCode}];
   }
   for (const auto& [pair, n] : confused) f.confusions.push_back({pair, n});
   std::sort(f.confusions.begin(), f.confusions.end(),

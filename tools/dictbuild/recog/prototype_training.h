@@ -27,7 +27,7 @@ struct PrototypeTrainingSettings {
   double rate = 0.02;      // step at the start (falls linearly to nothing)
   double steepness = 8.0;  // of the sigmoid of the relative distance difference
   int rivals = 12;         // rival codes per sample
-  int rivalRefresh = 2;    // passes between two searches for rivals
+  int rivalRefresh = 6;    // passes between two searches for rivals (the search is most of the time)
   int threads = 0;         // for the rival search; 0: one per processor
 };
 

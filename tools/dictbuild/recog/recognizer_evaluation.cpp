@@ -21,6 +21,7 @@ namespace quvel::dictbuild::recog {
 namespace {
 
 constexpr int kPageMargin = 4;
+constexpr std::size_t kDegradedStep = 5;
 constexpr int kModes[] = {1, 2, 3};
 
 std::string folderWithSlash(const std::filesystem::path& folder) {
@@ -61,8 +62,12 @@ void readSamples(const std::vector<SampleRecord>& samples, SampleSet set, AlikeG
   f.rightHistogram.assign(bounds.size(), 0);
   f.wrongHistogram.assign(bounds.size(), 0);
   std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> confused;
+  std::size_t inSet = 0;
   for (const SampleRecord& s : samples) {
     if (sampleSetOf(s.flags, s.variant) != set) continue;
+    // The recogniser reads one box at a time: of the degraded samples, every
+    // fifth is read.
+    if (set == SampleSet::Degraded && inSet++ % kDegradedStep != 0) continue;
     PictureRecord page;
     Rect box;
     if (samplePicture(s, kPageMargin, *page.get(), box) != kImgOk) continue;
