@@ -49,7 +49,8 @@ step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs"
 step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data"
 step "region model"       "$dictbuild" regions --out "$data"
 step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.qvs" --set "$data" \
-                            --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt"
+                            --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt" \
+                            --misreads "$work/misreads.tsv"
 
 echo "$hash" > "$stamp"
 echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt and $work/evaluation-report.txt"
