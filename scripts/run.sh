@@ -13,3 +13,10 @@ scripts/build-data.sh "$build/bin/dictbuild" "$build/share/quvel"
 
 echo "Built:"
 find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -perm -u+x \) 2>/dev/null | sort | sed 's/^/  /'
+
+# The held-out face's glyphs read with the data just built.
+figures="$build/share/quvel-work/evaluation-figures.txt"
+if [ -f "$figures" ]; then
+  echo "Recognition of the held-out face's glyphs ($figures):"
+  sed 's/^/  /' "$figures"
+fi
