@@ -20,7 +20,9 @@ using kestrun::testing::FineFixture;
 namespace {
 
 constexpr int kRaw = static_cast<int>(kRawFineBytes);
-constexpr std::size_t kBlock = 2048;
+// Rows per block: a block of distances to every record is kBlock x records
+// floats (about 50 MB for the full set) on each worker.
+constexpr std::size_t kBlock = 512;
 using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 std::size_t blockCount(std::size_t n) { return (n + kBlock - 1) / kBlock; }
