@@ -11,8 +11,8 @@
 
 #include "engine/core/records.h"
 #include "recog_jpn/box_context.h"
+#include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/fixture_set.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/glyph_sample.h"
@@ -66,8 +66,8 @@ void recognize(benchmark::State& state) {
     state.SkipWithError("IPA Mincho is not installed");
     return;
   }
-  const quvel::kestrun::testing::FixturePaths paths(std::string(data) + "/");
-  if (quvel::kestrun::testing::openFixtureSet(paths, static_cast<std::int16_t>(state.range(0))) != 1) {
+  const quvel::kestrun::DictionarySetPaths paths(std::string(data) + "/");
+  if (quvel::kestrun::openDictionarySet(paths, static_cast<std::int16_t>(state.range(0))) != 1) {
     state.SkipWithError("the set does not open");
     return;
   }

@@ -26,7 +26,7 @@ hash="$(
   cd "$root"
   {
     find platform/brennick recog_jpn classify engine/layout tools/dictbuild -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
-      \( -not -path '*/tests/*' -o -name 'fixture_set.*' \) | LC_ALL=C sort | xargs sha256sum
+      -not -path '*/tests/*' | LC_ALL=C sort | xargs sha256sum
     sha256sum scripts/build-data.sh
     echo "${render_args[*]} ${recog_args[*]}"
   } | sha256sum | cut -c1-32

@@ -18,7 +18,7 @@ class ClusterTreeFiles : public ::testing::Test {
  protected:
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = folder_.prefix() + name;
-    testing::writeBytes(path, bytes);
+    writeDictionaryFile(path, bytes);
     return path;
   }
   TempFolder folder_;
@@ -26,14 +26,14 @@ class ClusterTreeFiles : public ::testing::Test {
 
 TEST_F(ClusterTreeFiles, CentroidsKeepTheirIdsAndRefuseOtherIds) {
   alloc::AllocArray<CentroidRecord> red;
-  auto good = testing::centroidBytes({fixtureCentroid(0, 1), fixtureCentroid(1, 2)});
+  auto good = centroidBytes({fixtureCentroid(0, 1), fixtureCentroid(1, 2)});
   ASSERT_EQ(readCentroidFile(write("red", good), red), kRcgOk);
   ASSERT_EQ(red.size(), 2u);
   EXPECT_EQ(red[1].id, 1u);
   EXPECT_EQ(red[1].feature[195], 2);
 
   EXPECT_EQ(
-      readCentroidFile(write("swapped", testing::centroidBytes({fixtureCentroid(1, 1), fixtureCentroid(0, 2)})), red),
+      readCentroidFile(write("swapped", centroidBytes({fixtureCentroid(1, 1), fixtureCentroid(0, 2)})), red),
       kRcgBadFile);
   EXPECT_TRUE(red.empty());
   good.pop_back();  // a cut record
@@ -47,7 +47,7 @@ TEST_F(ClusterTreeFiles, CentroidsKeepTheirIdsAndRefuseOtherIds) {
 TEST_F(ClusterTreeFiles, LinksAreSortedByParentAndIndexed) {
   LinkTable table;
   const auto path =
-      write("links", testing::linkBytes({fixtureLink(2, 4), fixtureLink(0, 1), fixtureLink(2, 0), fixtureLink(0, 3)}));
+      write("links", linkBytes({fixtureLink(2, 4), fixtureLink(0, 1), fixtureLink(2, 0), fixtureLink(0, 3)}));
   ASSERT_EQ(readLinkFile(path, 4, 5, table), kRcgOk);
   ASSERT_EQ(table.count, 4u);
   // Stable: links of one parent keep their stored order.
@@ -75,12 +75,12 @@ TEST_F(ClusterTreeFiles, LinksToMissingCentroidsAreRefused) {
   };
   for (const auto& c : cases) {
     LinkTable table;
-    const auto path = write("links", testing::linkBytes({fixtureLink(0, 0), c.link}));
+    const auto path = write("links", linkBytes({fixtureLink(0, 0), c.link}));
     EXPECT_EQ(readLinkFile(path, 3, 5, table), kRcgBadFile) << c.what;
     EXPECT_TRUE(table.links.empty()) << c.what;
   }
   LinkTable table;
-  auto cut = testing::linkBytes({fixtureLink(0, 0)});
+  auto cut = linkBytes({fixtureLink(0, 0)});
   cut.resize(11);
   EXPECT_EQ(readLinkFile(write("cut", cut), 3, 5, table), kRcgBadFile);
 }
@@ -93,7 +93,7 @@ TEST_F(ClusterTreeFiles, TemplatesGetMaskAndNormAtLoad) {
   kept.shapeMask = 0x41;
   kept.norm = 99.0f;
   alloc::AllocArray<CharTemplate> templates;
-  ASSERT_EQ(readTemplateFile(write("blue", testing::templateBytes({zero, kept})), templates), kRcgOk);
+  ASSERT_EQ(readTemplateFile(write("blue", templateBytes({zero, kept})), templates), kRcgOk);
   ASSERT_EQ(templates.size(), 2u);
   EXPECT_EQ(templates[0].shapeMask, kShapeMaskAll);
   EXPECT_FLOAT_EQ(templates[0].norm, 28.0f);  // sqrt(196 x 4)
@@ -102,7 +102,7 @@ TEST_F(ClusterTreeFiles, TemplatesGetMaskAndNormAtLoad) {
   EXPECT_EQ(templates[1].shapeMask, 0x41);
   EXPECT_FLOAT_EQ(templates[1].norm, 99.0f);
 
-  auto cut = testing::templateBytes({zero});
+  auto cut = templateBytes({zero});
   cut.push_back(0);
   EXPECT_EQ(readTemplateFile(write("cut", cut), templates), kRcgBadFile);
 }

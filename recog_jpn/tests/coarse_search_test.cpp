@@ -15,13 +15,12 @@ namespace {
 using testing::fixtureCentroid;
 using testing::fixtureLink;
 using testing::fixtureTemplate;
-using testing::FixtureSet;
 using testing::openContext;
 
 // One red, yellow and green centroid at 0 with every template under the
 // green one.
-FixtureSet flatSet(const std::vector<CharTemplate>& templates) {
-  FixtureSet f = testing::smallFixtureSet();
+DictionarySetImage flatSet(const std::vector<CharTemplate>& templates) {
+  DictionarySetImage f = testing::smallFixtureSet();
   f.red = {fixtureCentroid(0, 0)};
   f.yellow = {fixtureCentroid(0, 0)};
   f.green = {fixtureCentroid(0, 0)};
@@ -43,7 +42,7 @@ std::uint32_t countingDistance(const std::uint8_t* a, const std::uint8_t* b, std
 
 class CoarseSearch : public ::testing::Test {
  protected:
-  void build(const FixtureSet& f) {
+  void build(const DictionarySetImage& f) {
     set_ = std::make_unique<DictionarySet>();
     testing::buildMemorySet(f, *set_);
   }
@@ -117,7 +116,7 @@ TEST_F(CoarseSearch, RanksTheNearestSevenCodesAndScalesTheirDistances) {
 }
 
 TEST_F(CoarseSearch, KeepsOnlyTheRedClustersWithinHalfAgainTheBestDistance) {
-  FixtureSet f = testing::smallFixtureSet();
+  DictionarySetImage f = testing::smallFixtureSet();
   f.red = {fixtureCentroid(0, 10), fixtureCentroid(1, 20)};
   f.yellow = {fixtureCentroid(0, 10), fixtureCentroid(1, 20)};
   f.green = {fixtureCentroid(0, 10), fixtureCentroid(1, 20)};
@@ -217,7 +216,7 @@ TEST_F(CoarseSearch, ASpaceTemplateOnTopGivesOneCandidateAt1500) {
 }
 
 TEST_F(CoarseSearch, ComparesATemplateOnceHoweverManyClustersReachIt) {
-  FixtureSet f = flatSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)});
+  DictionarySetImage f = flatSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)});
   f.green = {fixtureCentroid(0, 0), fixtureCentroid(1, 0)};
   f.yellowLinks = {fixtureLink(0, 0), fixtureLink(0, 1)};
   f.greenLinks = {fixtureLink(0, 0), fixtureLink(0, 1), fixtureLink(1, 0), fixtureLink(1, 1)};
@@ -236,7 +235,7 @@ TEST_F(CoarseSearch, ComparesATemplateOnceHoweverManyClustersReachIt) {
 }
 
 TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {
-  FixtureSet f = flatSet({fixtureTemplate(0x82A0, 1)});
+  DictionarySetImage f = flatSet({fixtureTemplate(0x82A0, 1)});
   f.fine.classes = {{0x82A0, 15, 0, 0, 1.0f, {0, 0}}, {0x82A2, 15, 0, 0, 1.0f, {0, 0}},
                     {0x82A0, 15, 0, 0, 1.0f, {0, 0}}};
   build(f);
@@ -249,7 +248,7 @@ TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {
 }
 
 TEST_F(CoarseSearch, LearnedTemplatesJoinWithoutTheShapeAndDirectionTests) {
-  FixtureSet f = flatSet({fixtureTemplate(0x82A0, 3)});
+  DictionarySetImage f = flatSet({fixtureTemplate(0x82A0, 3)});
   f.writeUser = true;
   f.user.templates = {fixtureTemplate(0x82A2, 1), fixtureTemplate(0x82A4, 2), fixtureTemplate(0x82A6, 0)};
   for (auto& t : f.user.templates) t.flags = kTemplateLearned;

@@ -10,14 +10,13 @@
 namespace quvel::kestrun {
 namespace {
 
-using testing::ContextFixture;
 
 class ContextDictionaryRead : public ::testing::Test {
  protected:
-  std::int16_t parse(const ContextFixture& c) {
-    return parseContextDictionary(testing::contextDictionaryBytes(c), dictionary_);
+  std::int16_t parse(const ContextDictionaryImage& c) {
+    return parseContextDictionary(contextDictionaryBytes(c), dictionary_);
   }
-  ContextFixture fixture_ = testing::smallFixtureSet().context;
+  ContextDictionaryImage fixture_ = testing::smallFixtureSet().context;
   ContextDictionary dictionary_;
 };
 
@@ -38,7 +37,7 @@ TEST_F(ContextDictionaryRead, LoadsTheTriesAsStored) {
 }
 
 TEST_F(ContextDictionaryRead, WithoutLevelsOnlyTheIndexAndWordsLoad) {
-  ContextFixture c;
+  ContextDictionaryImage c;
   c.index = {{0x8341, 0, 0, 0, 0, 0}};
   c.wordList = {0};
   c.words = {{1, {}}};
@@ -51,7 +50,7 @@ TEST_F(ContextDictionaryRead, WithoutLevelsOnlyTheIndexAndWordsLoad) {
 }
 
 TEST_F(ContextDictionaryRead, EveryCutFileIsShort) {
-  const auto bytes = testing::contextDictionaryBytes(fixture_);
+  const auto bytes = contextDictionaryBytes(fixture_);
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + size);
     ASSERT_EQ(parseContextDictionary(cut, dictionary_), kRcgBadFile) << size;
@@ -62,27 +61,27 @@ TEST_F(ContextDictionaryRead, EveryCutFileIsShort) {
 TEST_F(ContextDictionaryRead, PointersOutsideTheFileAreRefused) {
   struct Case {
     const char* what;
-    std::function<void(ContextFixture&)> change;
+    std::function<void(ContextDictionaryImage&)> change;
   };
   const Case cases[] = {
-      {"21 forward levels", [](ContextFixture& c) { c.forward.resize(21); }},
-      {"21 backward levels", [](ContextFixture& c) { c.backward.resize(21); }},
-      {"index past the first level", [](ContextFixture& c) { c.index[0].forwardStart = 1; }},
-      {"index count past the first level", [](ContextFixture& c) { c.index[0].forwardCount = 2; }},
-      {"backward entry without backward levels", [](ContextFixture& c) { c.index[0].backwardCount = 1; }},
-      {"children past the next level", [](ContextFixture& c) { c.forward[0][0].count = 3; }},
-      {"negative child start", [](ContextFixture& c) { c.forward[1][1].start = -1; }},
+      {"21 forward levels", [](ContextDictionaryImage& c) { c.forward.resize(21); }},
+      {"21 backward levels", [](ContextDictionaryImage& c) { c.backward.resize(21); }},
+      {"index past the first level", [](ContextDictionaryImage& c) { c.index[0].forwardStart = 1; }},
+      {"index count past the first level", [](ContextDictionaryImage& c) { c.index[0].forwardCount = 2; }},
+      {"backward entry without backward levels", [](ContextDictionaryImage& c) { c.index[0].backwardCount = 1; }},
+      {"children past the next level", [](ContextDictionaryImage& c) { c.forward[0][0].count = 3; }},
+      {"negative child start", [](ContextDictionaryImage& c) { c.forward[1][1].start = -1; }},
       {"children below the last level",
-       [](ContextFixture& c) {
+       [](ContextDictionaryImage& c) {
          c.forward[2][0] = {static_cast<std::int16_t>(0x8346), 1, 0};
        }},
-      {"negative child count", [](ContextFixture& c) { c.forward[0][0].count = -1; }},
-      {"word end past the word list", [](ContextFixture& c) { c.forward[2][0].start = 2; }},
-      {"word end with a positive count", [](ContextFixture& c) { c.forward[1][0].count = 1; }},
-      {"word-list entry past the word table", [](ContextFixture& c) { c.wordList[1] = 2; }},
+      {"negative child count", [](ContextDictionaryImage& c) { c.forward[0][0].count = -1; }},
+      {"word end past the word list", [](ContextDictionaryImage& c) { c.forward[2][0].start = 2; }},
+      {"word end with a positive count", [](ContextDictionaryImage& c) { c.forward[1][0].count = 1; }},
+      {"word-list entry past the word table", [](ContextDictionaryImage& c) { c.wordList[1] = 2; }},
   };
   for (const auto& c : cases) {
-    ContextFixture f = fixture_;
+    ContextDictionaryImage f = fixture_;
     c.change(f);
     EXPECT_EQ(parse(f), kRcgBadFile) << c.what;
     EXPECT_TRUE(dictionary_.index.empty()) << c.what;
@@ -90,7 +89,7 @@ TEST_F(ContextDictionaryRead, PointersOutsideTheFileAreRefused) {
 }
 
 TEST_F(ContextDictionaryRead, LevelCountsAreCheckedAsSigned) {
-  auto bytes = testing::contextDictionaryBytes(fixture_);
+  auto bytes = contextDictionaryBytes(fixture_);
   // F sits after N and the index entries: make it -1.
   const std::size_t levelField = 4 + 16 * fixture_.index.size();
   bytes[levelField] = 0xFF;

@@ -11,7 +11,6 @@
 namespace quvel::kestrun {
 namespace {
 
-using testing::FineClassFixture;
 using testing::openContext;
 
 // A coarse list of seven codes 0x889F.. with the given first two scaled
@@ -59,8 +58,8 @@ class FineClassification : public ::testing::Test {
  protected:
   // Three projected dimensions (the identity projection); fine distances
   // map onto the coarse scale unchanged: v = 0.9 d, scaled = v / 0.9.
-  void build(const std::vector<FineClassFixture>& classes, float e1 = 0) {
-    testing::FixtureSet f = testing::smallFixtureSet();
+  void build(const std::vector<FineClassImage>& classes, float e1 = 0) {
+    DictionarySetImage f = testing::smallFixtureSet();
     f.fine.n = 3;
     f.fine.d = 3;
     f.fine.projection = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -13,7 +13,6 @@
 namespace quvel::kestrun {
 namespace {
 
-using testing::FineFixture;
 
 class FineDictionaryRead : public ::testing::Test {
  protected:
@@ -28,14 +27,14 @@ class FineDictionaryRead : public ::testing::Test {
            std::all_of(heights_.begin(), heights_.end(), [](auto v) { return v == 7; });
   }
 
-  FineFixture fixture_ = testing::smallFixtureSet().fine;
+  FineDictionaryImage fixture_ = testing::smallFixtureSet().fine;
   FineDictionary fine_;
   std::array<std::uint8_t, 65536> widths_{};
   std::array<std::uint8_t, 65536> heights_{};
 };
 
 TEST_F(FineDictionaryRead, LoadsEveryPartInFileOrder) {
-  ASSERT_EQ(parse(testing::fineDictionaryBytes(fixture_)), kRcgOk);
+  ASSERT_EQ(parse(fineDictionaryBytes(fixture_)), kRcgOk);
   EXPECT_EQ(fine_.n, 2);
   EXPECT_EQ(fine_.m, 0);
   EXPECT_EQ(fine_.d, 3);
@@ -61,14 +60,14 @@ TEST_F(FineDictionaryRead, LoadsEveryPartInFileOrder) {
 TEST_F(FineDictionaryRead, PowerTables) {
   fixture_.divisorA = 2.0f;
   fixture_.divisorB = 4.0f;
-  ASSERT_EQ(parse(testing::fineDictionaryBytes(fixture_)), kRcgOk);
+  ASSERT_EQ(parse(fineDictionaryBytes(fixture_)), kRcgOk);
   EXPECT_EQ(fine_.powerTable0[0], 0.0f);
   EXPECT_FLOAT_EQ(fine_.powerTable0[255], static_cast<float>(std::pow(255.0, 0.9) / 2.0));
   EXPECT_FLOAT_EQ(fine_.powerTable1[16], static_cast<float>(std::pow(16.0, 0.7) / 4.0));
 }
 
 TEST_F(FineDictionaryRead, ClassCodeIndexReachesTheFirstRunOfEachCode) {
-  ASSERT_EQ(parse(testing::fineDictionaryBytes(fixture_)), kRcgOk);
+  ASSERT_EQ(parse(fineDictionaryBytes(fixture_)), kRcgOk);
   // あ あ い あ: the last あ is a second run and cannot be reached.
   EXPECT_EQ(fine_.classCodeIndex[0x82A0].first, 0u);
   EXPECT_EQ(fine_.classCodeIndex[0x82A0].count, 2u);
@@ -78,7 +77,7 @@ TEST_F(FineDictionaryRead, ClassCodeIndexReachesTheFirstRunOfEachCode) {
 }
 
 TEST_F(FineDictionaryRead, SizeRates) {
-  ASSERT_EQ(parse(testing::fineDictionaryBytes(fixture_)), kRcgOk);
+  ASSERT_EQ(parse(fineDictionaryBytes(fixture_)), kRcgOk);
   EXPECT_EQ(widths_[0x8281], 0x32);  // stored 0x0132: the low byte
   EXPECT_EQ(heights_[0x8281], 0x46);
   EXPECT_EQ(widths_[0x82A0], 90);
@@ -87,7 +86,7 @@ TEST_F(FineDictionaryRead, SizeRates) {
   EXPECT_EQ(heights_[0x0041], kDefaultSizeRate);
   // Small kana, and っ, whatever the file says.
   fixture_.sizeRates = {{0x829F, 100, 100}, {0x82C1, 100, 100}};
-  ASSERT_EQ(parse(testing::fineDictionaryBytes(fixture_)), kRcgOk);
+  ASSERT_EQ(parse(fineDictionaryBytes(fixture_)), kRcgOk);
   for (std::uint16_t code : {0x829F, 0x82EC, 0x8340, 0x838E, 0x8396}) {
     EXPECT_EQ(widths_[code], 50) << std::hex << code;
     EXPECT_EQ(heights_[code], 50) << std::hex << code;
@@ -99,37 +98,37 @@ TEST_F(FineDictionaryRead, SizeRates) {
 TEST_F(FineDictionaryRead, BadDictionariesFailWithTheirCodeAndChangeNoRate) {
   struct Case {
     const char* what;
-    std::function<void(FineFixture&)> change;
+    std::function<void(FineDictionaryImage&)> change;
     std::int16_t status;
   };
   const Case cases[] = {
-      {"n = 457", [](FineFixture& f) { f.n = 457; }, kRcgFineCorrupt},
-      {"n negative", [](FineFixture& f) { f.n = -1; }, kRcgFineCorrupt},
-      {"m = 457", [](FineFixture& f) { f.m = 457; }, kRcgFineCorrupt},
-      {"d = 457", [](FineFixture& f) { f.d = 457; }, kRcgFineCorrupt},
-      {"m + d past the feature", [](FineFixture& f) { f.m = 300, f.d = 200; }, kRcgFineCorrupt},
+      {"n = 457", [](FineDictionaryImage& f) { f.n = 457; }, kRcgFineCorrupt},
+      {"n negative", [](FineDictionaryImage& f) { f.n = -1; }, kRcgFineCorrupt},
+      {"m = 457", [](FineDictionaryImage& f) { f.m = 457; }, kRcgFineCorrupt},
+      {"d = 457", [](FineDictionaryImage& f) { f.d = 457; }, kRcgFineCorrupt},
+      {"m + d past the feature", [](FineDictionaryImage& f) { f.m = 300, f.d = 200; }, kRcgFineCorrupt},
       {"size-rate code 0x8100",
-       [](FineFixture& f) {
+       [](FineDictionaryImage& f) {
          f.sizeRates.push_back({0x8100, 50, 50});
        },
        kRcgBadFile},
-      {"divisor 0", [](FineFixture& f) { f.divisorA = 0.0f; }, kRcgBadFile},
-      {"divisor not a number", [](FineFixture& f) { f.divisorB = std::nanf(""); }, kRcgBadFile},
-      {"class count past the file", [](FineFixture& f) { f.storedClassCount = 0xFFFFFFFF; }, kRcgBadFile},
-      {"one class too many", [](FineFixture& f) { f.storedClassCount = 5; }, kRcgBadFile},
-      {"rate count past the file", [](FineFixture& f) { f.storedRateCount = 3; }, kRcgBadFile},
+      {"divisor 0", [](FineDictionaryImage& f) { f.divisorA = 0.0f; }, kRcgBadFile},
+      {"divisor not a number", [](FineDictionaryImage& f) { f.divisorB = std::nanf(""); }, kRcgBadFile},
+      {"class count past the file", [](FineDictionaryImage& f) { f.storedClassCount = 0xFFFFFFFF; }, kRcgBadFile},
+      {"one class too many", [](FineDictionaryImage& f) { f.storedClassCount = 5; }, kRcgBadFile},
+      {"rate count past the file", [](FineDictionaryImage& f) { f.storedRateCount = 3; }, kRcgBadFile},
   };
   for (const auto& c : cases) {
-    FineFixture f = fixture_;
+    FineDictionaryImage f = fixture_;
     c.change(f);
-    EXPECT_EQ(parse(testing::fineDictionaryBytes(f)), c.status) << c.what;
+    EXPECT_EQ(parse(fineDictionaryBytes(f)), c.status) << c.what;
     EXPECT_TRUE(fine_.classes.empty() && fine_.work0.empty()) << c.what;
     EXPECT_TRUE(ratesUntouched()) << c.what;
   }
 }
 
 TEST_F(FineDictionaryRead, EveryCutFileIsShort) {
-  const auto bytes = testing::fineDictionaryBytes(fixture_);
+  const auto bytes = fineDictionaryBytes(fixture_);
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + size);
     ASSERT_EQ(parse(cut), kRcgBadFile) << size;
@@ -143,7 +142,7 @@ TEST_F(FineDictionaryRead, EmptyDictionaryLoads) {
   fixture_.projection.clear();
   fixture_.classes.clear();
   fixture_.sizeRates.clear();
-  ASSERT_EQ(parse(testing::fineDictionaryBytes(fixture_)), kRcgOk);
+  ASSERT_EQ(parse(fineDictionaryBytes(fixture_)), kRcgOk);
   EXPECT_EQ(fine_.classCount(), 0u);
   EXPECT_EQ(widths_[0x8281], kDefaultSizeRate);
 }

@@ -34,7 +34,7 @@ void check(std::int16_t status, const char* what) {
 
 }  // namespace
 
-void buildMemorySet(const FixtureSet& f, DictionarySet& s) {
+void buildMemorySet(const DictionarySetImage& f, DictionarySet& s) {
   copyInto(f.red, s.red);
   copyInto(f.yellow, s.yellow);
   copyInto(f.green, s.green);

@@ -1,5 +1,5 @@
 #pragma once
-// Dictionary-set tables built straight from a FixtureSet, without files,
+// Dictionary-set tables built straight from a DictionarySetImage, without files,
 // for the tests of the classification steps; and plain distance kernels
 // that never stop early.
 
@@ -14,7 +14,7 @@ namespace quvel::kestrun::testing {
 // Fills `out` with the fixture's cluster tree, templates (with their load
 // fixes), fine dictionary, feature tables and, when set.writeUser, its user
 // learning dictionary. Throws std::runtime_error when a part does not load.
-void buildMemorySet(const FixtureSet& set, DictionarySet& out);
+void buildMemorySet(const DictionarySetImage& set, DictionarySet& out);
 
 std::uint32_t fullByteDistance(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length, std::uint32_t bound);
 float fullFloatDistance(const float* a, const float* b, std::int32_t length, float bound);

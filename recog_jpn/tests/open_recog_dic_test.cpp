@@ -19,8 +19,6 @@ namespace quvel::kestrun {
 namespace {
 
 using testing::fixtureLink;
-using testing::FixturePaths;
-using testing::FixtureSet;
 using wendrill::testing::TempFolder;
 
 // Everything a closed set holds is empty.
@@ -44,12 +42,12 @@ class OpenRecogDic : public ::testing::Test {
   ~OpenRecogDic() override { closeRecogDic(); }
 
   void write() { testing::writeFixtureSet(paths_, set_); }
-  std::int16_t open(std::int16_t mode = 2) { return testing::openFixtureSet(paths_, mode); }
+  std::int16_t open(std::int16_t mode = 2) { return openDictionarySet(paths_, mode); }
   static std::string message() { return cp932ToUtf8(getRecogDicMessage()).value_or("?"); }
 
   TempFolder folder_;
-  FixturePaths paths_;
-  FixtureSet set_ = testing::smallFixtureSet();
+  DictionarySetPaths paths_;
+  DictionarySetImage set_ = testing::smallFixtureSet();
   DictionarySet& s_ = dictionarySet();
 };
 
@@ -129,10 +127,10 @@ TEST_F(OpenRecogDic, UserAndSystemApplicationDictionariesJoinTheGreenLinks) {
   const std::string sysIndex = paths_.folder + "sysApp001.inx";
   auto sysTemplate = testing::fixtureTemplate(0x82A4, 30);
   sysTemplate.flags = kTemplateLearned;
-  testing::writeBytes(sysTemplates, testing::templateBytes({sysTemplate}));
-  testing::writeBytes(sysIndex, testing::linkBytes({fixtureLink(1, 0, kLinkLearned)}));
+  writeDictionaryFile(sysTemplates, templateBytes({sysTemplate}));
+  writeDictionaryFile(sysIndex, linkBytes({fixtureLink(1, 0, kLinkLearned)}));
 
-  ASSERT_EQ(testing::openFixtureSet(paths_, 2, {sysTemplates}, {sysIndex}), kRcgOk) << message();
+  ASSERT_EQ(openDictionarySet(paths_, 2, {sysTemplates}, {sysIndex}), kRcgOk) << message();
   const LearningTables& learning = s_.learning;
   EXPECT_TRUE(learning.attached);
   EXPECT_TRUE(learning.userAttached);
@@ -179,7 +177,7 @@ TEST_F(OpenRecogDic, LearningDictionaryFailures) {
   const std::string templates = paths_.folder + "sysApp002.dat";
   const std::string index = paths_.folder + "sysApp002.inx";
   auto learned = testing::fixtureTemplate(0x82A4, 30);
-  testing::writeBytes(templates, testing::templateBytes({learned}));
+  writeDictionaryFile(templates, templateBytes({learned}));
   struct Case {
     const char* what;
     std::vector<ClusterLink> links;
@@ -191,7 +189,7 @@ TEST_F(OpenRecogDic, LearningDictionaryFailures) {
       {"link without the learned mark", {fixtureLink(0, 0)}, kRcgBadFile},
   };
   for (const auto& c : cases) {
-    testing::writeBytes(index, testing::linkBytes(c.links));
+    writeDictionaryFile(index, linkBytes(c.links));
     EXPECT_EQ(attachRecogLearnDic(index.c_str(), templates.c_str(), 'U'), c.status) << c.what;
     EXPECT_EQ(s_.greenLinks.count, 7u) << c.what;
     EXPECT_EQ(s_.learning.templates.size(), 2u) << c.what;
@@ -211,8 +209,8 @@ TEST_F(OpenRecogDic, AttachRecogDicRebuildsTheGreenLinksOfAnOpenSet) {
   write();
   ASSERT_EQ(open(), kRcgOk);
   ASSERT_EQ(s_.greenLinks.count, 5u);
-  testing::writeBytes(paths_.userTemplates, testing::templateBytes(set_.user.templates));
-  testing::writeBytes(paths_.userIndex, testing::linkBytes(set_.user.links));
+  writeDictionaryFile(paths_.userTemplates, templateBytes(set_.user.templates));
+  writeDictionaryFile(paths_.userIndex, linkBytes(set_.user.links));
   ASSERT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgOk);
   EXPECT_EQ(s_.greenLinks.count, 7u);
   EXPECT_TRUE(s_.learning.userAttached);
@@ -221,7 +219,7 @@ TEST_F(OpenRecogDic, AttachRecogDicRebuildsTheGreenLinksOfAnOpenSet) {
   EXPECT_EQ(s_.greenLinks.count, 7u);
   EXPECT_EQ(s_.learning.templates.size(), 2u);
   // A set that cannot get its green links back closes.
-  testing::writeBytes(paths_.userIndex, testing::linkBytes({fixtureLink(0, 2, kLinkLearned)}));
+  writeDictionaryFile(paths_.userIndex, linkBytes({fixtureLink(0, 2, kLinkLearned)}));
   EXPECT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgBadFile);
   expectClosed(s_);
 }
@@ -241,10 +239,10 @@ TEST_F(OpenRecogDic, RecogDataInitializeOnItsOwn) {
 }
 
 TEST_F(OpenRecogDic, FailuresReturnTheirCodeAndLeaveTheSetClosed) {
-  using SetChange = std::function<void(FixtureSet&)>;
-  using FileChange = std::function<void(const FixturePaths&, const FixtureSet&)>;
-  auto remove = [](std::string FixturePaths::*file) {
-    return [file](const FixturePaths& p, const FixtureSet&) { std::filesystem::remove(p.*file); };
+  using SetChange = std::function<void(DictionarySetImage&)>;
+  using FileChange = std::function<void(const DictionarySetPaths&, const DictionarySetImage&)>;
+  auto remove = [](std::string DictionarySetPaths::*file) {
+    return [file](const DictionarySetPaths& p, const DictionarySetImage&) { std::filesystem::remove(p.*file); };
   };
   struct Case {
     const char* what;
@@ -253,35 +251,37 @@ TEST_F(OpenRecogDic, FailuresReturnTheirCodeAndLeaveTheSetClosed) {
     std::int16_t status;
   };
   const Case cases[] = {
-      {"missing red centroids", {}, remove(&FixturePaths::red), kRcgCannotOpen},
-      {"missing context dictionary", {}, remove(&FixturePaths::context), kRcgCannotOpen},
-      {"missing green links", {}, remove(&FixturePaths::greenLinks), kRcgCannotOpen},
-      {"missing pseudo-code table", {}, remove(&FixturePaths::transTbl), kRcgCannotOpen},
-      {"missing KwCharTbl.dat", {}, remove(&FixturePaths::kwCharTable), kRcgCannotOpen},
+      {"missing red centroids", {}, remove(&DictionarySetPaths::red), kRcgCannotOpen},
+      {"missing context dictionary", {}, remove(&DictionarySetPaths::context), kRcgCannotOpen},
+      {"missing green links", {}, remove(&DictionarySetPaths::greenLinks), kRcgCannotOpen},
+      {"missing pseudo-code table", {}, remove(&DictionarySetPaths::transTbl), kRcgCannotOpen},
+      {"missing KwCharTbl.dat", {}, remove(&DictionarySetPaths::kwCharTable), kRcgCannotOpen},
       {"KwCharTbl.dat of 65534 bytes",
        {},
-       [](auto& p, auto&) { testing::writeBytes(p.kwCharTable, std::vector<std::uint8_t>(65534)); },
+       [](auto& p, auto&) { writeDictionaryFile(p.kwCharTable, std::vector<std::uint8_t>(65534)); },
        kRcgBadFile},
       {"missing classifier dictionary",
        {},
        [](auto& p, auto&) { std::filesystem::remove(wendrill::testing::fixtureFiles(p.folder).charTable); },
        kRcgCannotOpen},
-      {"missing version file", {}, remove(&FixturePaths::version), kRcgCannotOpen},
+      {"missing version file", {}, remove(&DictionarySetPaths::version), kRcgCannotOpen},
       {"version file without a feature version",
        {},
        [](auto& p, auto&) {
-         testing::writeBytes(p.version, {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'});
+         writeDictionaryFile(p.version, {'f', 'o', 'r', 'm', 'a', 't', '=', '1', '\n'});
        },
        kRcgBadFile},
       {"cut template file",
        {},
        [](auto& p, auto& s) {
-         auto bytes = testing::templateBytes(s.templates);
+         auto bytes = templateBytes(s.templates);
          bytes.pop_back();
-         testing::writeBytes(p.templates, bytes);
+         writeDictionaryFile(p.templates, bytes);
        },
        kRcgBadFile},
-      {"user templates without their index", [](auto& s) { s.writeUser = true; }, remove(&FixturePaths::userIndex),
+      {"user templates without their index",
+       [](auto& s) { s.writeUser = true; },
+       remove(&DictionarySetPaths::userIndex),
        kRcgCannotOpen},
       {"fine dictionary with n = 457", [](auto& s) { s.fine.n = 457; }, {}, kRcgFineCorrupt},
       {"size-rate code 0x8100",
@@ -311,13 +311,13 @@ TEST_F(OpenRecogDic, FailuresReturnTheirCodeAndLeaveTheSetClosed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    const FixturePaths paths(folder.prefix());
-    FixtureSet set = testing::smallFixtureSet();
+    const DictionarySetPaths paths(folder.prefix());
+    DictionarySetImage set = testing::smallFixtureSet();
     if (c.changeSet) c.changeSet(set);
     testing::writeFixtureSet(paths, set);
     if (c.changeFiles) c.changeFiles(paths, set);
     const std::size_t live = alloc::allocLiveBlocks();
-    EXPECT_EQ(testing::openFixtureSet(paths), c.status);
+    EXPECT_EQ(openDictionarySet(paths), c.status);
     expectClosed(s_);
     EXPECT_EQ(alloc::allocLiveBlocks(), live);
     EXPECT_STRNE(getRecogDicMessage(), "");

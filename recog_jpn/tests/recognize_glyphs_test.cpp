@@ -132,7 +132,7 @@ class RecognizeGlyphs : public ::testing::Test {
     set_.greenLinks.clear();
     for (std::uint32_t i = 0; i < set_.templates.size(); ++i) set_.greenLinks.push_back(testing::fixtureLink(0, i));
 
-    testing::FineFixture& fine = set_.fine;
+    FineDictionaryImage& fine = set_.fine;
     fine.n = 8;
     fine.m = 0;
     fine.d = 456;
@@ -148,7 +148,7 @@ class RecognizeGlyphs : public ::testing::Test {
     // Every coarse result counts as ambiguous: the fine path always runs.
     fine.sizeModel = {0, -1, 1e30f, 0, -1, 1e30f, 0, -1};
     testing::writeFixtureSet(paths_, set_);
-    ASSERT_EQ(testing::openFixtureSet(paths_, 2), kRcgOk) << getRecogDicMessage();
+    ASSERT_EQ(openDictionarySet(paths_, 2), kRcgOk) << getRecogDicMessage();
 
     // The class means need the open fine dictionary's projection.
     for (std::size_t c = 0; c < std::size(kGlyphs); ++c) {
@@ -159,10 +159,10 @@ class RecognizeGlyphs : public ::testing::Test {
       fine.classes[c].mean.assign(f.projection.begin(), f.projection.begin() + fine.n);
     }
     closeRecogDic();
-    testing::writeBytes(paths_.fine, testing::fineDictionaryBytes(fine));
+    writeDictionaryFile(paths_.fine, fineDictionaryBytes(fine));
   }
 
-  std::int16_t open(std::int16_t mode) { return testing::openFixtureSet(paths_, mode); }
+  std::int16_t open(std::int16_t mode) { return openDictionarySet(paths_, mode); }
 
   // The best code of each test glyph at each test size, by glyph.
   std::vector<std::uint16_t> bestCodes(std::int32_t directionMask = 1) {
@@ -184,8 +184,8 @@ class RecognizeGlyphs : public ::testing::Test {
 
   GlyphRenderer renderer_;
   wendrill::testing::TempFolder folder_;
-  testing::FixturePaths paths_{folder_.prefix()};
-  testing::FixtureSet set_;
+  DictionarySetPaths paths_{folder_.prefix()};
+  DictionarySetImage set_;
 };
 
 TEST_F(RecognizeGlyphs, RanksEachGlyphsOwnCodeFirst) {

@@ -35,7 +35,7 @@ CentroidRecord centroid(std::uint32_t id, const Feature& f) {
 SyntheticTree makeSyntheticTree(const SyntheticTreeShape& shape, int boxCount) {
   std::mt19937 rng(shape.seed);
   SyntheticTree tree;
-  FixtureSet& s = tree.set;
+  DictionarySetImage& s = tree.set;
   s = smallFixtureSet();
   s.red.clear();
   s.yellow.clear();

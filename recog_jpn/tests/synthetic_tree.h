@@ -23,7 +23,7 @@ struct SyntheticTreeShape {
 };
 
 struct SyntheticTree {
-  FixtureSet set;
+  DictionarySetImage set;
   // Features of boxes near randomly chosen templates, and those templates.
   std::vector<std::array<std::uint8_t, kFeatureBytes>> boxes;
   std::vector<std::uint32_t> boxTemplates;

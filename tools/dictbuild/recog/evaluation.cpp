@@ -18,7 +18,7 @@ double percent(std::size_t a, std::size_t b) { return b ? 100.0 * static_cast<do
 
 // The fine classification's list over the classes of the reached codes, and
 // the rule that keeps the coarse list or takes the fine one.
-std::uint16_t fineDecision(const kestrun::testing::FineFixture& fine, const CoarseResult& r, const TreeModel& tree,
+std::uint16_t fineDecision(const kestrun::FineDictionaryImage& fine, const CoarseResult& r, const TreeModel& tree,
                            const TrainingSample& s) {
   if (r.candidates.empty()) return 0x8140;
   std::vector<std::uint16_t> codes;
@@ -119,7 +119,7 @@ struct SampleOutcome {
   std::uint16_t fineCode = 0;
 };
 
-SampleOutcome readSample(const TreeModel& tree, const kestrun::testing::FineFixture& fine, const TrainingSample& s) {
+SampleOutcome readSample(const TreeModel& tree, const kestrun::FineDictionaryImage& fine, const TrainingSample& s) {
   const auto& bounds = histogramBounds();
   SampleOutcome o;
   const CoarseResult r = coarseSearch(tree, s.directional.data(), s.shapeMask, sampleDirection(s));
@@ -148,7 +148,7 @@ SampleOutcome readSample(const TreeModel& tree, const kestrun::testing::FineFixt
 }  // namespace
 
 SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coarse,
-                                 const kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples) {
+                                 const kestrun::FineDictionaryImage& fine, std::span<const TrainingSample> samples) {
   const TreeModel tree = makeTreeModel(coarse.red, coarse.yellow, coarse.green, coarse.templates, coarse.redLinks,
                                        coarse.yellowLinks, coarse.greenLinks);
   std::vector<SampleOutcome> outcomes(samples.size());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/dictionary_set_writer.h"
 #include "tools/dictbuild/recog/template_tree.h"
 #include "tools/dictbuild/recog/training_samples.h"
 
@@ -60,6 +60,6 @@ std::string histogramText(const std::vector<std::size_t>& right, const std::vect
 std::string confusionText(const Confusions& confusions);
 
 SampleSetFigures evaluateSamples(const std::string& name, const CoarseSet& coarse,
-                                 const kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples);
+                                 const kestrun::FineDictionaryImage& fine, std::span<const TrainingSample> samples);
 
 }  // namespace quvel::dictbuild::recog

@@ -10,9 +10,9 @@
 
 namespace quvel::dictbuild::recog {
 
-using kestrun::testing::FineClassFixture;
-using kestrun::testing::FineFixture;
-using kestrun::testing::SizeRateFixture;
+using kestrun::FineClassImage;
+using kestrun::FineDictionaryImage;
+using kestrun::SizeRateImage;
 
 namespace {
 
@@ -44,7 +44,7 @@ void powerTransform(const std::uint8_t* raw, float divisorA, float divisorB, flo
 
 float projectedDistance(const float* a, const float* b, int n) { return squaredDistance(a, b, n); }
 
-std::vector<float> projectSample(const FineFixture& fine, const TrainingSample& s) {
+std::vector<float> projectSample(const FineDictionaryImage& fine, const TrainingSample& s) {
   float x[kRaw];
   powerTransform(s.fine.data(), fine.divisorA, fine.divisorB, x);
   std::vector<float> out(fine.n, 0.0f);
@@ -56,8 +56,8 @@ std::vector<float> projectSample(const FineFixture& fine, const TrainingSample& 
   return out;
 }
 
-FineFixture buildFineDictionary(std::span<const TrainingSample> samples, const FineSettings& settings) {
-  FineFixture f;
+FineDictionaryImage buildFineDictionary(std::span<const TrainingSample> samples, const FineSettings& settings) {
+  FineDictionaryImage f;
   f.divisorA = static_cast<float>(std::pow(255.0, 0.9));
   f.divisorB = static_cast<float>(std::pow(255.0, 0.7));
   f.m = 0;
@@ -137,7 +137,7 @@ FineFixture buildFineDictionary(std::span<const TrainingSample> samples, const F
   if (settings.meansPerClass > 1)
     for (const auto& s : samples) members[{s.code, s.flags & 0x01}].push_back(&s);
   for (const auto& [key, c] : classes) {
-    FineClassFixture fc;
+    FineClassImage fc;
     fc.code = key.code;
     fc.x = static_cast<std::uint32_t>(std::lround(1000 * c.width / c.count));
     fc.y = static_cast<std::uint32_t>(std::lround(1000 * c.height / c.count));
@@ -175,7 +175,8 @@ FineFixture buildFineDictionary(std::span<const TrainingSample> samples, const F
     }
     if (key.vertical == 0 && key.code >= 0x8140) {
       auto rate = [](double v) { return static_cast<std::uint16_t>(std::clamp(std::lround(100 * v), 1L, 255L)); };
-      f.sizeRates.push_back(SizeRateFixture{key.code, rate(c.width / c.count / kanjiW), rate(c.height / c.count / kanjiH)});
+      f.sizeRates.push_back(
+          SizeRateImage{key.code, rate(c.width / c.count / kanjiW), rate(c.height / c.count / kanjiH)});
     }
   }
   return f;
@@ -198,7 +199,7 @@ double deviation(const std::vector<double>& v) {
 
 }  // namespace
 
-void calibrateFine(FineFixture& fine, const CoarseSet& coarse, std::span<const TrainingSample> samples) {
+void calibrateFine(FineDictionaryImage& fine, const CoarseSet& coarse, std::span<const TrainingSample> samples) {
   const TreeModel tree = makeTreeModel(coarse.red, coarse.yellow, coarse.green, coarse.templates, coarse.redLinks,
                                        coarse.yellowLinks, coarse.greenLinks);
   std::map<std::uint16_t, std::vector<std::size_t>> classesOfCode;

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/dictionary_set_writer.h"
 #include "tools/dictbuild/recog/template_tree.h"
 #include "tools/dictbuild/recog/training_samples.h"
 
@@ -27,10 +27,10 @@ void powerTransform(const std::uint8_t* raw, float divisorA, float divisorB, flo
 
 // Builds A, B, n, m, d, the projection, the classes and the size rates; the
 // calibration constants stay at their defaults (calibrateFine sets them).
-kestrun::testing::FineFixture buildFineDictionary(std::span<const TrainingSample> samples, const FineSettings& settings);
+kestrun::FineDictionaryImage buildFineDictionary(std::span<const TrainingSample> samples, const FineSettings& settings);
 
 // The projected feature of a sample.
-std::vector<float> projectSample(const kestrun::testing::FineFixture& fine, const TrainingSample& s);
+std::vector<float> projectSample(const kestrun::FineDictionaryImage& fine, const TrainingSample& s);
 
 // Squared distance in the projected space.
 float projectedDistance(const float* a, const float* b, int n);
@@ -38,6 +38,7 @@ float projectedDistance(const float* a, const float* b, int n);
 // Fits E1, E2 (fine distances of the right class), D1, D2 (coarse scaled
 // distances of right first candidates) and the decision line of the
 // coarse ambiguity test on validation samples.
-void calibrateFine(kestrun::testing::FineFixture& fine, const CoarseSet& coarse, std::span<const TrainingSample> samples);
+void calibrateFine(kestrun::FineDictionaryImage& fine, const CoarseSet& coarse,
+                   std::span<const TrainingSample> samples);
 
 }  // namespace quvel::dictbuild::recog

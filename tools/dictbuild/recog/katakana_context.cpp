@@ -15,7 +15,7 @@ namespace quvel::dictbuild::recog {
 using kestrun::ContextIndexEntry;
 using kestrun::TrieNode;
 using kestrun::WordEntry;
-using kestrun::testing::ContextFixture;
+using kestrun::ContextDictionaryImage;
 
 bool isKatakanaWordCode(std::uint16_t code) {
   return (code >= 0x8340 && code <= 0x8396 && code != 0x837F) || code == 0x815B || code == 0x817C;
@@ -182,9 +182,9 @@ bool readKatakanaWords(const std::filesystem::path& folder, int embeddedCost, st
   return true;
 }
 
-ContextFixture buildContextDictionary(const std::vector<KatakanaWord>& words) {
+ContextDictionaryImage buildContextDictionary(const std::vector<KatakanaWord>& words) {
   std::map<std::uint16_t, std::unique_ptr<Node>> forward, backward;
-  ContextFixture c;
+  ContextDictionaryImage c;
   for (std::uint32_t w = 0; w < words.size(); ++w) {
     const auto& codes = words[w].codes;
     for (std::size_t i = 0; i < codes.size(); ++i) {

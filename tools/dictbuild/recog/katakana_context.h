@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/dictionary_set_writer.h"
 
 namespace quvel::dictbuild::recog {
 
@@ -35,6 +35,6 @@ bool readKatakanaWords(const std::filesystem::path& folder, int embeddedCost, st
 // each of its characters c, the rest of the word after c (forward) and the
 // part before c reversed (backward), each closed by an end node that lists
 // the word; children of a node sorted by unsigned code, the end node first.
-kestrun::testing::ContextFixture buildContextDictionary(const std::vector<KatakanaWord>& words);
+kestrun::ContextDictionaryImage buildContextDictionary(const std::vector<KatakanaWord>& words);
 
 }  // namespace quvel::dictbuild::recog

@@ -15,7 +15,7 @@
 
 namespace quvel::dictbuild::recog {
 
-using kestrun::testing::FineFixture;
+using kestrun::FineDictionaryImage;
 
 namespace {
 
@@ -28,7 +28,7 @@ using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::Ro
 std::size_t blockCount(std::size_t n) { return (n + kBlock - 1) / kBlock; }
 
 // The projected features of all samples, n floats a sample.
-std::vector<float> projectAll(const FineFixture& fine, std::span<const TrainingSample> samples, int threads) {
+std::vector<float> projectAll(const FineDictionaryImage& fine, std::span<const TrainingSample> samples, int threads) {
   const int n = fine.n;
   std::vector<float> out(samples.size() * static_cast<std::size_t>(n));
   const Eigen::Map<const RowMatrix> projection(fine.projection.data(), n, fine.d);
@@ -51,7 +51,7 @@ struct Records {
   std::vector<std::vector<std::uint32_t>> ofCode = std::vector<std::vector<std::uint32_t>>(65536);
 };
 
-Records recordsOf(const FineFixture& fine) {
+Records recordsOf(const FineDictionaryImage& fine) {
   Records r;
   r.n = fine.n;
   r.means.resize(static_cast<Eigen::Index>(fine.classes.size()), fine.n);
@@ -118,7 +118,7 @@ void nearestOfCode(const Records& rec, const float* x, std::uint16_t code, std::
 
 }  // namespace
 
-PrototypeTrainingFigures trainPrototypes(FineFixture& fine, std::span<const TrainingSample> samples,
+PrototypeTrainingFigures trainPrototypes(FineDictionaryImage& fine, std::span<const TrainingSample> samples,
                                          const PrototypeTrainingSettings& settings) {
   PrototypeTrainingFigures figures;
   figures.samples = samples.size();
@@ -178,7 +178,7 @@ PrototypeTrainingFigures trainPrototypes(FineFixture& fine, std::span<const Trai
   return figures;
 }
 
-double nearestRecordAccuracy(const FineFixture& fine, std::span<const TrainingSample> samples, int threads) {
+double nearestRecordAccuracy(const FineDictionaryImage& fine, std::span<const TrainingSample> samples, int threads) {
   if (samples.empty()) return 0;
   const std::vector<float> projected = projectAll(fine, samples, threads);
   const Records rec = recordsOf(fine);

@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/dictionary_set_writer.h"
 #include "tools/dictbuild/recog/training_samples.h"
 
 namespace quvel::dictbuild::recog {
@@ -38,12 +38,12 @@ struct PrototypeTrainingFigures {
 };
 
 // Moves the records of `fine` (its projection stays) for `samples`.
-PrototypeTrainingFigures trainPrototypes(kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples,
+PrototypeTrainingFigures trainPrototypes(kestrun::FineDictionaryImage& fine, std::span<const TrainingSample> samples,
                                          const PrototypeTrainingSettings& settings);
 
 // Share of `samples` whose nearest qualifying record (over every record of
 // the dictionary) belongs to their own code.
-double nearestRecordAccuracy(const kestrun::testing::FineFixture& fine, std::span<const TrainingSample> samples,
+double nearestRecordAccuracy(const kestrun::FineDictionaryImage& fine, std::span<const TrainingSample> samples,
                              int threads);
 
 }  // namespace quvel::dictbuild::recog

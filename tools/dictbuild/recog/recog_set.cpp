@@ -18,8 +18,8 @@
 
 namespace quvel::dictbuild::recog {
 
-using kestrun::testing::FixturePaths;
-using kestrun::testing::FixtureSet;
+using kestrun::DictionarySetPaths;
+using kestrun::DictionarySetImage;
 
 std::string RecogSettings::describe() const {
   std::ostringstream s;
@@ -57,7 +57,7 @@ std::vector<TrainingSample> selectSet(std::span<const TrainingSample> samples, S
   return out;
 }
 
-void fillReport(const CoarseSet& coarse, const kestrun::testing::FineFixture& fine, const TrainingData& data,
+void fillReport(const CoarseSet& coarse, const kestrun::FineDictionaryImage& fine, const TrainingData& data,
                 EvaluationReport& report) {
   report.sets.clear();
   const auto& held = data.heldOut.empty() ? data.train : data.heldOut;
@@ -90,7 +90,7 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
   const RecallFigures recall = repairRecall(coarse, data.train, settings.tree);
   std::fprintf(stderr, "recog: recall %.3f %% after %zu added links\n", 100 * recall.recall(), recall.linksAdded);
 
-  FixtureSet set;
+  DictionarySetImage set;
   set.fine = buildFineDictionary(data.train, settings.fine);
   say("fine dictionary");
   if (!data.heldOut.empty())
@@ -125,7 +125,7 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   try {
-    kestrun::testing::writeRecogFiles(FixturePaths(folderWithSlash(folder)), set);
+    kestrun::writeDictionarySet(DictionarySetPaths(folderWithSlash(folder)), set);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return false;
@@ -138,7 +138,7 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
 
 bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& data, EvaluationReport& report,
                       std::string* error) {
-  const FixturePaths p(folderWithSlash(folder));
+  const DictionarySetPaths p(folderWithSlash(folder));
   alloc::AllocArray<kestrun::CentroidRecord> red, yellow, green;
   alloc::AllocArray<kestrun::CharTemplate> templates;
   kestrun::LinkTable redLinks, yellowLinks, greenLinks;
@@ -165,7 +165,7 @@ bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& d
   coarse.redLinks.assign(redLinks.links.data(), redLinks.links.data() + redLinks.count);
   coarse.yellowLinks.assign(yellowLinks.links.data(), yellowLinks.links.data() + yellowLinks.count);
   coarse.greenLinks.assign(greenLinks.links.data(), greenLinks.links.data() + greenLinks.count);
-  kestrun::testing::FineFixture f;
+  kestrun::FineDictionaryImage f;
   f.divisorA = fine.divisorA;
   f.divisorB = fine.divisorB;
   f.n = fine.n;
@@ -178,7 +178,7 @@ bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& d
   f.d2 = fine.d2 / 0.9f;
   f.sizeModel = fine.sizeModel;
   for (std::size_t c = 0; c < fine.classCount(); ++c) {
-    kestrun::testing::FineClassFixture fc;
+    kestrun::FineClassImage fc;
     fc.code = fine.classes[c].code;
     fc.classByte = fine.classes[c].classByte;
     fc.mean.assign(fine.mean(c), fine.mean(c) + fine.n);

@@ -8,8 +8,8 @@
 #include "platform/base/cp932.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/box_context.h"
+#include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/fixture_set.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/recog/alike_glyphs.h"
 #include "tools/dictbuild/recog/evaluation.h"
@@ -127,9 +127,9 @@ bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::file
   if (!collectSamples(store, maxVariant, samples, fonts, heldOut, error)) return false;
   AlikeGlyphs alike(fonts);
   const std::string who = heldOut ? "held-out" : "training";
-  const kestrun::testing::FixturePaths paths(folderWithSlash(folder));
+  const kestrun::DictionarySetPaths paths(folderWithSlash(folder));
   for (int mode : kModes) {
-    if (kestrun::testing::openFixtureSet(paths, static_cast<std::int16_t>(mode)) != 1) {
+    if (kestrun::openDictionarySet(paths, static_cast<std::int16_t>(mode)) != 1) {
       if (error) *error = std::string("the set does not open: ") + getRecogDicMessage();
       (void)closeRecogDic();
       return false;

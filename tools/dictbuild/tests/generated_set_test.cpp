@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/fixture_set.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/recog/recog_set.h"
 #include "tools/dictbuild/recog/recognizer_evaluation.h"
@@ -35,8 +35,8 @@ TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
   // The whole engine start also needs the classifier library's files, made
   // by their own builder step.
   if (fs::exists(data / "brevik10gold_ce.lin")) {
-    const kestrun::testing::FixturePaths paths(data.string() + "/");
-    EXPECT_EQ(kestrun::testing::openFixtureSet(paths), 1) << getRecogDicMessage();
+    const kestrun::DictionarySetPaths paths(data.string() + "/");
+    EXPECT_EQ(kestrun::openDictionarySet(paths), 1) << getRecogDicMessage();
     (void)closeRecogDic();
   }
 

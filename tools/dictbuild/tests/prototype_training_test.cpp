@@ -10,13 +10,13 @@
 namespace quvel::dictbuild::recog {
 namespace {
 
-using kestrun::testing::FineClassFixture;
-using kestrun::testing::FineFixture;
+using kestrun::FineClassImage;
+using kestrun::FineDictionaryImage;
 
 // A dictionary whose projection reads the transformed raw values 0 and 1 as
 // they are: records live in the plane of those two values.
-FineFixture planeDictionary() {
-  FineFixture f;
+FineDictionaryImage planeDictionary() {
+  FineDictionaryImage f;
   f.divisorA = static_cast<float>(std::pow(255.0, 0.9));
   f.divisorB = static_cast<float>(std::pow(255.0, 0.7));
   f.n = 2;
@@ -37,8 +37,8 @@ TrainingSample sampleAt(std::uint16_t code, std::uint8_t a, std::uint8_t b) {
   return s;
 }
 
-void addRecord(FineFixture& f, std::uint16_t code, const TrainingSample& at) {
-  FineClassFixture c;
+void addRecord(FineDictionaryImage& f, std::uint16_t code, const TrainingSample& at) {
+  FineClassImage c;
   c.code = code;
   c.classByte = 0x01;
   c.mean = projectSample(f, at);
@@ -49,7 +49,7 @@ void addRecord(FineFixture& f, std::uint16_t code, const TrainingSample& at) {
 // at means that the rule "nearest record" confuses for the samples between
 // them; training moves the boundary to where the classes meet.
 TEST(PrototypeTraining, CutsTheErrorsOfTheNearestRecordRule) {
-  FineFixture f = planeDictionary();
+  FineDictionaryImage f = planeDictionary();
   std::vector<TrainingSample> samples;
   for (int i = 0; i < 40; ++i) samples.push_back(sampleAt(0x889F, static_cast<std::uint8_t>(60 + i), 100));
   for (int i = 0; i < 40; ++i) samples.push_back(sampleAt(0x88A0, static_cast<std::uint8_t>(100 + 3 * i), 100));
@@ -60,7 +60,7 @@ TEST(PrototypeTraining, CutsTheErrorsOfTheNearestRecordRule) {
   settings.passes = 20;
   settings.rate = 0.1;
   settings.threads = 1;
-  FineFixture trained = f;
+  FineDictionaryImage trained = f;
   const PrototypeTrainingFigures figures = trainPrototypes(trained, samples, settings);
   EXPECT_EQ(figures.samples, samples.size());
   EXPECT_LT(figures.errorsAfter, figures.errorsBefore);
@@ -68,25 +68,25 @@ TEST(PrototypeTraining, CutsTheErrorsOfTheNearestRecordRule) {
   EXPECT_GE(nearestRecordAccuracy(trained, samples, 1), 0.95);
 
   // The same samples give the same records whatever the thread count.
-  FineFixture again = f;
+  FineDictionaryImage again = f;
   settings.threads = 3;
   (void)trainPrototypes(again, samples, settings);
   for (std::size_t c = 0; c < f.classes.size(); ++c) EXPECT_EQ(again.classes[c].mean, trained.classes[c].mean);
 }
 
 TEST(PrototypeTraining, RecordsAnotherShapeClassOrNoPassesStayPut) {
-  FineFixture f = planeDictionary();
+  FineDictionaryImage f = planeDictionary();
   std::vector<TrainingSample> samples{sampleAt(0x889F, 100, 100), sampleAt(0x88A0, 101, 100)};
   addRecord(f, 0x889F, sampleAt(0, 90, 100));
   addRecord(f, 0x88A0, sampleAt(0, 110, 100));
   f.classes[1].classByte = 0x08;  // small only: never compared with these full-size boxes
-  const FineFixture original = f;
+  const FineDictionaryImage original = f;
   PrototypeTrainingSettings settings;
   settings.threads = 1;
   (void)trainPrototypes(f, samples, settings);
   EXPECT_EQ(f.classes[1].mean, original.classes[1].mean);
   settings.passes = 0;
-  FineFixture untouched = original;
+  FineDictionaryImage untouched = original;
   (void)trainPrototypes(untouched, samples, settings);
   EXPECT_EQ(untouched.classes[0].mean, original.classes[0].mean);
 }

@@ -19,7 +19,7 @@ namespace quvel::dictbuild::recog {
 namespace {
 
 namespace fs = std::filesystem;
-using kestrun::testing::ContextFixture;
+using kestrun::ContextDictionaryImage;
 
 fs::path tempFolder(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("dictbuild_recog_" + std::to_string(::getpid()) + "_" + name);
@@ -59,8 +59,9 @@ TEST(KatakanaContext, WordsOfTheSourcesKatakanaOnlyWithoutDuplicates) {
 TEST(KatakanaContext, TriesAsTheContextCheckWalksThem) {
   // アイ and アイウ: the forward trie under ア is the one the reader's
   // fixture lays out by hand.
-  const ContextFixture built = buildContextDictionary({{{0x8341, 0x8343}, false}, {{0x8341, 0x8343, 0x8345}, true}});
-  const ContextFixture expected = kestrun::testing::smallFixtureSet().context;
+  const ContextDictionaryImage built =
+      buildContextDictionary({{{0x8341, 0x8343}, false}, {{0x8341, 0x8343, 0x8345}, true}});
+  const ContextDictionaryImage expected = kestrun::testing::smallFixtureSet().context;
   const auto& root = built.index.front();
   ASSERT_EQ(root.code, 0x8341);
   EXPECT_EQ(root.forwardCount, 1);
@@ -85,7 +86,7 @@ TEST(KatakanaContext, TriesAsTheContextCheckWalksThem) {
   EXPECT_EQ(built.backward[1][bi.start].code, static_cast<std::int16_t>(0x8341));
   // And the reader takes the bytes.
   kestrun::ContextDictionary read;
-  EXPECT_EQ(kestrun::parseContextDictionary(kestrun::testing::contextDictionaryBytes(built), read), kRcgOk);
+  EXPECT_EQ(kestrun::parseContextDictionary(kestrun::contextDictionaryBytes(built), read), kRcgOk);
   EXPECT_EQ(read.forwardLevelCount, 3);
 }
 
@@ -129,8 +130,8 @@ TEST(RecogSet, BuiltSetOpensAndReadsItsSamples) {
   ASSERT_TRUE(buildRecogSet(data, settings, set, built, &error)) << error;
   wendrill::testing::writeFixtureDictionary(set, wendrill::testing::selectionProjection(), {});
 
-  const kestrun::testing::FixturePaths paths(set.string() + "/");
-  EXPECT_EQ(kestrun::testing::openFixtureSet(paths), 1) << getRecogDicMessage();
+  const kestrun::DictionarySetPaths paths(set.string() + "/");
+  EXPECT_EQ(kestrun::openDictionarySet(paths), 1) << getRecogDicMessage();
   (void)closeRecogDic();
 
   EvaluationReport read;
