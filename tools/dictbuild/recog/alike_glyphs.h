@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/sample_store.h"

@@ -23,13 +23,14 @@ using kestrun::DictionarySetImage;
 
 std::string RecogSettings::describe() const {
   std::ostringstream s;
-  s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate << "/"
-    << templates.maskShare
-    << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack
-    << "/" << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds << "/" << tree.repairGreens
-    << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << "/" << fine.maskShare << " prototypes=" << prototypes.passes
-    << "/" << prototypes.rate << "/" << prototypes.steepness << "/" << prototypes.rivals << "/" << prototypes.rivalRefresh
-    << " words=" << embeddedWordCost;
+  s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate
+    << "/" << templates.maskShare;
+  s << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack << "/"
+    << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds << "/" << tree.repairGreens;
+  s << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << "/" << fine.maskShare;
+  s << " prototypes=" << prototypes.passes << "/" << prototypes.rate << "/" << prototypes.steepness << "/"
+    << prototypes.rivals << "/" << prototypes.rivalRefresh;
+  s << " words=" << embeddedWordCost;
   return s.str();
 }
 
@@ -93,15 +94,19 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
   DictionarySetImage set;
   set.fine = buildFineDictionary(data.train, settings.fine);
   say("fine dictionary");
-  if (!data.heldOut.empty())
-    std::fprintf(stderr, "recog: nearest record right on held-out text-size samples %.2f %%\n",
-                 100 * nearestRecordAccuracy(set.fine, selectSet(data.heldOut, SampleSet::TextSize), settings.prototypes.threads));
+  // How often the nearest record is right on the held-out text sizes,
+  // before and after the training (measured only, never fitted to).
+  const std::vector<TrainingSample> textSizes = selectSet(data.heldOut, SampleSet::TextSize);
+  auto sayNearest = [&] {
+    if (!textSizes.empty())
+      std::fprintf(stderr, "recog: nearest record right on held-out text-size samples %.2f %%\n",
+                   100 * nearestRecordAccuracy(set.fine, textSizes, settings.prototypes.threads));
+  };
+  sayNearest();
   const PrototypeTrainingFigures trained = trainPrototypes(set.fine, data.train, settings.prototypes);
   std::fprintf(stderr, "recog: record training, training errors %zu -> %zu of %zu\n", trained.errorsBefore,
                trained.errorsAfter, trained.samples);
-  if (!data.heldOut.empty())
-    std::fprintf(stderr, "recog: nearest record right on held-out text-size samples %.2f %%\n",
-                 100 * nearestRecordAccuracy(set.fine, selectSet(data.heldOut, SampleSet::TextSize), settings.prototypes.threads));
+  sayNearest();
   say("record training");
   calibrateFine(set.fine, coarse, validation);
   say("calibration");

@@ -228,7 +228,9 @@ RecallFigures repairRecall(CoarseSet& set, std::span<const TrainingSample> sampl
         const std::uint8_t exclusion = directionExclusion(sampleDirection(s));
         std::int64_t best = std::numeric_limits<std::int64_t>::max();
         std::int64_t bestTemplate = -1;
-        for (std::uint32_t t : templatesOfCode.at(s.code)) {
+        const auto own = templatesOfCode.find(s.code);
+        if (own == templatesOfCode.end()) continue;
+        for (std::uint32_t t : own->second) {
           if (!templateQualifies(set.templates[t].shapeMask, s.shapeMask, exclusion)) continue;
           const std::int32_t d = featureDistance(s.directional.data(), set.templates[t].feature);
           if (d < best) {
