@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/tests/feature_support.h"
 

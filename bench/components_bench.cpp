@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/components.h"
-#include "engine/core/tests/synthetic_page.h"
+#include "engine/core/fixtures/synthetic_page.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/morphology.h"
 

@@ -15,6 +15,7 @@
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/char_features.h"
 #include "recog_jpn/distance_kernels.h"
+#include "recog_jpn/engine_link.h"
 #include "recog_jpn/feature_tables.h"
 #include "recog_jpn/kestrun.h"
 
@@ -30,12 +31,15 @@ constexpr char32_t kText[] =
 
 int lowQuality = 0;
 
-}  // namespace
-
 // The engine's switch, as the recogniser reads it.
-extern "C" int GetLowQualityRecog() { return lowQuality; }
+int lowQualitySwitch() { return lowQuality; }
 
-namespace {
+// Sets the engine's low-quality switch the recogniser reads.
+void setLowQuality(int on) {
+  lowQuality = on;
+  const KestrunEngineLink link{lowQualitySwitch, nullptr, nullptr};
+  RegisterKestrunEngineLink(&link);
+}
 
 struct Box {
   std::int32_t x, y, w, h;
@@ -113,7 +117,7 @@ void directionalFeature(benchmark::State& state) {
     state.SkipWithError("IPA Gothic (fonts-ipafont-gothic) is not installed");
     return;
   }
-  lowQuality = static_cast<int>(state.range(1));
+  setLowQuality(static_cast<int>(state.range(1)));
   WorkBuffers work;
   for (auto _ : state) {
     for (const Box& b : page.boxes) {
@@ -121,7 +125,7 @@ void directionalFeature(benchmark::State& state) {
       benchmark::DoNotOptimize(pcmkwk(&page.picture, &work.record));
     }
   }
-  lowQuality = 0;
+  setLowQuality(0);
   state.counters["boxes/s"] =
       benchmark::Counter(double(state.iterations()) * double(page.boxes.size()), benchmark::Counter::kIsRate);
 }

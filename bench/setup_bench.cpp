@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/dorvane.h"
+#include "engine/frame/dorvane.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
 

@@ -7,7 +7,7 @@
 #include "platform/brennick/brennick.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/bit_picture.h"
-#include "recog_jpn/engine_imports.h"
+#include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/print_repair.h"
 #include "recog_jpn/settings.h"

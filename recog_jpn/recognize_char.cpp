@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classify/wendrill.h"
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/imageio/imageio.h"
 #include "platform/pellory/pellory.h"
@@ -17,7 +17,7 @@
 #include "recog_jpn/box_normalise.h"
 #include "recog_jpn/coarse_search.h"
 #include "recog_jpn/dictionary_set.h"
-#include "recog_jpn/engine_imports.h"
+#include "recog_jpn/engine_link.h"
 #include "recog_jpn/fine_classification.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/print_repair.h"

@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/core/circular_list.h"
+#include "engine/records/circular_list.h"
 #include "engine/core/components.h"
-#include "engine/imageprep/bit_image.h"
+#include "engine/core/bit_rows.h"
 #include "platform/alloc/alloc.h"
 
 namespace dorvane::scan {

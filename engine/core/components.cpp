@@ -2,25 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/core/record_lists.h"
+#include "engine/records/record_lists.h"
 #include "platform/alloc/alloc.h"
 
 using namespace dorvane;
-
-namespace {
-
-void initOutline(Outline* node) { node->kind = kOutlineUnclassified; }
-
-}  // namespace
-
-Outline* allocOutline() { return allocRecord<Outline>(); }
-
-void freeOutline(Outline* node) {
-  if (node == nullptr) return;
-  if (node->attachment != nullptr) FREE(node->attachment, kOutlineAttachmentBytes);
-  freeOutlineList(&node->children);
-  freeRecord(node);
-}
 
 Contour* allocContour() { return allocRecord<Contour>(); }
 
@@ -33,17 +18,6 @@ void freeContour(Contour* contour) {
 ContourPoint* allocContourPoint() { return allocRecord<ContourPoint>(); }
 
 void freeContourPoint(ContourPoint* point) { freeRecord(point); }
-
-Outline* createOutline(Outline** list) {
-  if (list == nullptr) return nullptr;
-  return listAppendNew(list, initOutline, initOutline);
-}
-
-Outline* freeOutlineBp(Outline* node) { return listFreeNode(node, freeOutline); }
-
-void freeOutlineList(Outline** list) { listFreeAll(list, freeOutline); }
-
-int numberOfOutline(const Outline* list) { return listCount(list); }
 
 // Run groups and their runs live on the process heap.
 

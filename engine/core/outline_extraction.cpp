@@ -4,7 +4,7 @@
 
 #include "engine/core/component_scan.h"
 #include "engine/core/components.h"
-#include "engine/imageprep/bit_image.h"
+#include "engine/core/bit_rows.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/core/circular_list.h"
+#include "engine/records/circular_list.h"
 #include "engine/core/component_scan.h"
 #include "engine/core/components.h"
-#include "engine/imageprep/bit_image.h"
+#include "engine/core/bit_rows.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// Fields for the caller's areas: setOneField and setPageFld.
+#include "engine/core/set_one_field.h"
 
 #include <cstdlib>
 #include <utility>
 
-#include "engine/core/fld_list.h"
-#include "engine/core/neighbour_services.h"
+#include "engine/core/engine_services.h"
+#include "engine/records/fld_list.h"
 
 namespace {
 
@@ -54,9 +54,10 @@ int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
   field->y2 = y2;
 
   field->attr = *attr;
-  if (attr->fixedChars == 1 && layoutUserfldChars != nullptr) {
-    KeisenLists* ruledLines = pageKeisenLists != nullptr ? pageKeisenLists() : nullptr;
-    if (layoutUserfldChars(field, image, ruledLines) == kRecordNoMemory) return kRecordNoMemory;
+  if (attr->fixedChars == 1) {
+    const EngineServices& services = engineServices();
+    if (services.layoutUserfldChars(field, image, services.pageKeisenLists()) == kRecordNoMemory)
+      return kRecordNoMemory;
   }
   // The box builder may have written into the block: the caller's record holds.
   field->attr = *attr;
@@ -68,6 +69,6 @@ int setPageFld(Fld** list, const AreaAttributes* attr, CPICT_INFO* image) {
   if (image == nullptr) return kRecordBadArgument;
   const int result = setOneField(list, 0, 0, image->bytesPerRow * 8 - 1, image->height - 1, attr, image);
   if (result != kRecordOk) return result;
-  if (setFieldNum != nullptr) setFieldNum(*list);
+  engineServices().setFieldNum(*list);
   return kRecordOk;
 }

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "engine/core/records.h"
-#include "engine/layout/keisen.h"
+#include "engine/records/records.h"
+#include "engine/records/keisen.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/neighbour_services.h"
 
 LayoutThresholds rawLayoutThresholds{};
 LayoutThresholds scaledLayoutThresholds{};

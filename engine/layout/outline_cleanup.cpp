@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/component_lists.h"
+#include "engine/records/outline_lists.h"
 
 namespace {
 

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/imageprep/page_setup.h"
+#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"
 #include "engine/layout/region_networks.h"
 
-// The page set-up's state lives in a part that calls the layout, not one
-// the layout calls: it is bound weakly, and without the set-up in the
-// program no distortion correction can be running.
-__attribute__((weak)) ImageSetupState& imageSetupState();
-
 namespace {
 
 bool distortionCorrectionRunning() {
-  return imageSetupState != nullptr && imageSetupState().distortionCorrecting != 0;
+  return engineServices().distortionCorrecting() != 0;
 }
 
 // Components of fewer than this many pixels of width plus height are left

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/image_view.h"
 #include "platform/brennick/size_rates.h"

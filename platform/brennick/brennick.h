@@ -18,7 +18,7 @@
 #include "platform/brennick/feature_version.h"
 #include "platform/imageio/cpict_info.h"
 
-// The engine's character box, text line and field (engine/core/records.h).
+// The engine's character box, text line and field (engine/records/records.h).
 struct Recg;
 struct TextLine;
 struct Fld;

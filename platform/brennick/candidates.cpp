@@ -4,7 +4,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 
 namespace {

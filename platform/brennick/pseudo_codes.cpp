@@ -4,8 +4,8 @@
 #include <iterator>
 #include <new>
 
-#include "engine/core/record_lists.h"
-#include "engine/core/records.h"
+#include "engine/records/record_lists.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/common_state.h"
 #include "platform/brennick/pseudo_table.h"

@@ -15,7 +15,7 @@
 // whose masks are the union of the classes of their samples.
 // Integer arithmetic only.
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 
 namespace {

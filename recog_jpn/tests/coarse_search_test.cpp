@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/tests/memory_set.h"
 

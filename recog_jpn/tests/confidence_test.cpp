@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 
 namespace quvel::kestrun {
 namespace {

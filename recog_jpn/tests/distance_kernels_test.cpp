@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "recog_jpn/engine_imports.h"
+#include "recog_jpn/engine_link.h"
 
 namespace quvel::kestrun {
 namespace {

@@ -1,8 +1,7 @@
 #pragma once
 // The engine's switches and grey page image as the recogniser's tests set
-// them: the tests define GetLowQualityRecog, GetRejectoutRecog and GetGimg0
-// themselves instead of loading the engine. The switches start at 0, the
-// grey image at none.
+// them: the tests register their own engine link instead of loading the
+// engine. The switches start at 0, the grey image at none.
 
 #include "platform/imageio/cpict_info.h"
 

@@ -12,7 +12,7 @@
 #include FT_FREETYPE_H
 
 #include "classify/tests/fixture_dictionary.h"
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/tests/engine_switches.h"

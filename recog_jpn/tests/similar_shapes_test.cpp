@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/components.h"
-#include "engine/core/tests/synthetic_page.h"
+#include "engine/core/fixtures/synthetic_page.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/circular_list.h"
+#include "engine/records/circular_list.h"
 #include "engine/core/components.h"
-#include "engine/core/tests/record_test_util.h"
+#include "engine/records/tests/record_test_util.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

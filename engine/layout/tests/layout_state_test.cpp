@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/fld_list.h"
-#include "engine/core/recg_list.h"
-#include "engine/core/tests/record_test_util.h"
+#include "engine/records/fld_list.h"
+#include "engine/records/recg_list.h"
+#include "engine/records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 
 using dorvane::test::NoLeaks;

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "engine/core/page_state.h"
 
 namespace {
 
@@ -100,17 +99,6 @@ TEST(VLayoutThresholds, PercentEntriesAreCopies) {
     EXPECT_EQ(activeVLayoutThresholds.vPitchPercent, 60);
     EXPECT_EQ(activeVLayoutThresholds.vFldGapXPercent, 200);
   }
-}
-
-TEST(LayoutThresholds, PageStateResetFillsBothRawTables) {
-  rawLayoutThresholds = {};
-  rawVLayoutThresholds = {};
-  EXPECT_EQ(resetPageState(), 1);
-  EXPECT_EQ(rawLayoutThresholds.minOutlineSize, 35);
-  EXPECT_EQ(rawLayoutThresholds.captionSpanPercent, 130);
-  EXPECT_EQ(rawVLayoutThresholds.vDotSize, 40);
-  EXPECT_EQ(rawVLayoutThresholds.vFldGapXPercent, 200);
-  releasePageState();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/core/tests/record_test_util.h"
-#include "engine/imageprep/page_setup.h"
+#include "engine/records/tests/record_test_util.h"
+#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"
 #include "engine/layout/region_networks.h"
@@ -233,7 +233,7 @@ class Classifier : public SecondStage {
  protected:
   void TearDown() override {
     closeRegionModel();
-    imageSetupState().distortionCorrecting = 0;
+    engineServices().distortionCorrecting = pendingEngineServices().distortionCorrecting;
   }
 };
 
@@ -270,7 +270,7 @@ TEST_F(Classifier, SecondStageFollowsTheModelAndTheSwitchStopsIt) {
   EXPECT_EQ(kind, 101);
   EXPECT_DOUBLE_EQ(p1, 1 - 1 / (1 + std::exp(50.0 / 200)));
 
-  imageSetupState().distortionCorrecting = 1;
+  engineServices().distortionCorrecting = [] { return 1; };
   ASSERT_EQ(classifyAreaKind(kind, p.get(), rect, p1, p2), kClassifyOk);
   EXPECT_EQ(kind, quickKind);
   EXPECT_EQ(p1, q1);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 
 namespace {

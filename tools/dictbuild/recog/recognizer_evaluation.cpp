@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/base/cp932.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/box_context.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/feature_tables.h"

@@ -1,0 +1,26 @@
+#pragma once
+// Fields for the caller's areas: setOneField and setPageFld. A
+// fixed-character area gets its character boxes from the segmentation,
+// reached through the engine's service table (engine_services.h).
+
+#include <cstdint>
+
+#include "engine/records/records.h"
+#include "platform/base/export.h"
+#include "platform/imageio/cpict_info.h"
+
+// Appends a field for an area (x1, y1)-(x2, y2) with the attributes `attr`:
+//   - a separator (area code 252) keeps its end points and only runs left to
+//     right (when wider than tall) or top to bottom; any other area gets the
+//     normalised rectangle, smaller corner first;
+//   - the attribute record is copied in; a fixed-character area (attribute
+//     byte 37 = 1) gets its character boxes from the segmentation;
+//   - area code 254 gives kind 101, 255 kind 103, 252 kind 105.
+// 1, -111 when out of memory (a field whose boxes failed stays in the list),
+// -150 for a null list address or attribute record.
+QUVEL_C_EXPORT int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               const AreaAttributes* attr, CPICT_INFO* image);
+
+// setOneField over the whole image (0, 0, bytes per row x 8 - 1, height - 1),
+// then the fields of the list are numbered. 1, -111, or -150 without an image.
+QUVEL_C_EXPORT int setPageFld(Fld** list, const AreaAttributes* attr, CPICT_INFO* image);

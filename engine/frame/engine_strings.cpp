@@ -1,0 +1,32 @@
+// The string table of the layout engine.
+
+#include "engine/frame/engine_strings.h"
+
+#include "platform/base/cp932.h"
+
+namespace {
+
+struct StringEntry {
+  int id;
+  std::string_view text;  // UTF-8
+};
+
+constexpr StringEntry kStrings[] = {
+    {kStringNoMemory, "メモリーが足りません"},
+    {kStringTemplateOpen, "テンプレートをオープンできません"},
+    {kStringTemplateRead, "テンプレートが読めません"},
+    {kStringTemplateMatch, "テンプレートの照合に失敗しました"},
+};
+
+}  // namespace
+
+std::string engineText(std::string_view utf8) {
+  return quvel::utf8ToCp932(utf8, quvel::Unconvertible::Replace).value_or(std::string());
+}
+
+std::string engineString(int id) {
+  for (const StringEntry& entry : kStrings) {
+    if (entry.id == id) return engineText(entry.text);
+  }
+  return {};
+}

@@ -1,0 +1,89 @@
+// The page state, its reset and its release.
+
+#include "engine/frame/page_state.h"
+
+#include "engine/records/fld_list.h"
+#include "engine/core/engine_services.h"
+#include "engine/imageprep/bit_image.h"
+#include "engine/layout/layout_thresholds.h"
+
+namespace {
+
+// Constant-initialised and trivially destructible, so that the library's
+// load and unload steps, which run from static initialisers, may use it in
+// any order.
+constinit PageState state{};
+
+// The built-in character-kind data: three empty texts until tables are set.
+constexpr char kEmptyText[] = "";
+constexpr CharKindData kBuiltinCharKindData{{kEmptyText, kEmptyText, kEmptyText}};
+
+// Sets the parameter defaults of every part, in this order.
+void initParameterDefaults() {
+  const EngineServices& services = engineServices();
+  services.keisenParamInit();
+  services.initTemplateThresholds();
+  services.initTemplateCellThresholds();
+  services.scaleTemplateThresholds(400);
+  services.slopeThresholdInit();
+  LayoutThresholdInit();
+  VLayoutThresholdInit();
+  services.hRecgThresholdInit();
+  services.vRecgThresholdInit();
+}
+
+AreaAttributes defaultAreaAttributes() {
+  AreaAttributes attr{};
+  attr.direction = kDirectionUndecided;
+  attr.zoomLevel = 2;
+  attr.splitAtIndent = 1;
+  attr.splitAtRole = 1;
+  return attr;
+}
+
+// Releases the page images, the ruled lines and the current layout, leaving
+// every record and list head empty.
+void releaseImagesAndLists() {
+  clearPageImage(state.layoutImage);
+  clearPageImage(state.gimg0);
+  clearPageImage(state.colorImage);
+  clearPageImage(state.rcgImage);
+  clearPageImage(state.closedImage);
+  freeKeisenList(&state.keisenLists.horizontal);
+  freeKeisenList(&state.keisenLists.vertical);
+  freeKeisenList(&state.templ.keisenLists.horizontal);
+  freeKeisenList(&state.templ.keisenLists.vertical);
+  freeLayoutFlds(&state.curLayout);
+}
+
+}  // namespace
+
+PageState& pageState() { return state; }
+
+const CharKindData* builtinCharKindData() { return &kBuiltinCharKindData; }
+
+void loadPageState() {
+  state = PageState{};
+  state.messagesOn = 1;
+}
+
+int resetPageState() {
+  initParameterDefaults();
+  state.charKindData = builtinCharKindData();
+  state.defaultAttributes = defaultAreaAttributes();
+  state.selectedRect = SelectedRect{};
+  // A reset forgets the page: what it held is released first, since start-up
+  // may run again on a loaded page.
+  releaseImagesAndLists();
+  state.templ.mode = kDefaultTemplateMode;
+  state.templ.folder[0] = '\0';
+  state.templ.tablePath[0] = '\0';
+  state.templ.nameBuffer[0] = '\0';
+  state.recgBrushColor = kDefaultRecgBrushColor;
+  return 1;
+}
+
+void releasePageState() {
+  releaseImagesAndLists();
+  freeFldList(&state.unconnectedFlds);
+}

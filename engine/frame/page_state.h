@@ -1,0 +1,98 @@
+#pragma once
+// The engine's page state: the one page that libdorvane holds at a time,
+// process-wide, and that every export works on. Everything runs on the
+// caller's thread, one call at a time.
+//
+// The engine owns every image and list held here: images are released with
+// clearPageImage, fields with the field-list operations, ruled lines with
+// freeKeisenList. Whatever replaces one of them releases the old one first.
+
+#include <cstdint>
+
+#include "engine/records/records.h"
+#include "engine/records/keisen.h"
+#include "platform/imageio/cpict_info.h"
+
+// Path buffers: kPathBufferSize bytes with the final zero, as stored.
+inline constexpr int kPathBufferSize = 260;
+inline constexpr int kTemplateFolderSize = 272;
+inline constexpr int kTemplateTextSize = 1024;
+
+// A page image slot: a group of five picture records released together
+// (clearPageImage). The first record is the image the slot is named for; the
+// binary image's slot keeps the reduced image in its fourth record.
+inline constexpr int kPageImageRecords = 5;
+using PageImageSlot = CPICT_INFO[kPageImageRecords];
+inline constexpr int kShrinkImageRecord = 3;
+
+// The template mode value after a reset.
+inline constexpr int kDefaultTemplateMode = 8;
+// The colour (0xBBGGRR) of the brush that recognition draws with after a reset.
+inline constexpr std::uint32_t kDefaultRecgBrushColor = 0x7F7FFF;
+
+// What the page state keeps for the form-template code.
+struct TemplateState {
+  KeisenLists keisenLists;             // the template's ruled lines
+  int mode;                            // template mode value handed in by the caller
+  char folder[kTemplateTextSize];      // template folder, no final separator
+  char tablePath[kTemplateTextSize];   // the folder followed by "/template.tbl"
+  char nameBuffer[kTemplateTextSize];  // name of the template being read or registered
+};
+
+struct SelectedRect {
+  std::int16_t x1, y1, x2, y2;
+};
+
+struct PageState {
+  // Page images (the picture records of the image layer).
+  PageImageSlot layoutImage;  // [0] binary page, 1 bit; [kShrinkImageRecord] reduced to 1/8 during GetLayout
+  PageImageSlot gimg0;        // grey page, 8 bits
+  PageImageSlot colorImage;   // colour page
+  PageImageSlot rcgImage;     // 1-bit recognition work image with layoutImage's geometry
+  PageImageSlot closedImage;  // closed copy of the binary page, when the set-up makes one
+
+  LayoutFlds curLayout;       // the current layout; [0] holds the areas only while a layout runs
+  KeisenLists keisenLists;    // the page's ruled lines (horizontal and vertical)
+  Fld* unconnectedFlds;       // copy of the result fields made for the caller
+
+  char userDataFolder[kPathBufferSize];     // the user's recognition data
+  char templateFolder[kTemplateFolderSize]; // first folder of the template-folder chooser
+  char charKindTitleFile[kPathBufferSize];  // the user character-kind title file
+
+  void* callerWnd;            // window of the running call; owns the engine's message boxes
+  void* callerDC;             // its drawing target
+
+  int messagesOn;             // 0: the engine shows no message box
+  std::int16_t progressOn;    // 1 while a timed call runs its progress dialog
+
+  const CharKindData* charKindData;  // what laid-out fields point to
+  AreaAttributes defaultAttributes;  // where no caller attributes exist
+  SelectedRect selectedRect;         // found by GetSelectedRect
+  TemplateState templ;
+  std::uint32_t recgBrushColor;      // 0xBBGGRR
+};
+
+// The process-wide page state.
+PageState& pageState();
+
+// The engine's three built-in character-kind tables, where a reset points
+// charKindData.
+const CharKindData* builtinCharKindData();
+
+// Sets the page state as the library's load does: everything empty, no
+// folders, messages on.
+void loadPageState();
+
+// The page-state reset of start-up, in this order: the other parts'
+// parameter defaults; charKindData to the built-in tables; the default
+// attributes (direction undecided, zoom word 2, paragraph splits at indents
+// and at line roles on); no selected rectangle; every page image, the page's
+// and the template's ruled lines and the five lists of the current layout
+// released and emptied; template mode 8 with empty template texts; the
+// default brush colour. The undo history, the folders and the message switch
+// are kept. Returns 1.
+int resetPageState();
+
+// Releases everything the page state holds (at unload): the reset's images
+// and lists and the unconnected fields.
+void releasePageState();

@@ -1,0 +1,117 @@
+// The engine's message boxes, their switch and the progress dialog.
+
+#include "engine/frame/engine_messages.h"
+
+#include "engine/frame/engine_strings.h"
+
+#include "engine/frame/tests/frame_test_util.h"
+#include "engine/frame/dorvane.h"
+
+using dorvane::test::FrameTest;
+using dorvane::test::kCaptionCp932;
+using quvel::ui::MessageIcon;
+using quvel::ui::MessageResult;
+
+namespace {
+
+const std::string kNoMemoryCp932 = "\x83\x81\x83\x82\x83\x8A\x81\x5B\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+const std::string kFallbackCp932 =
+    "\x8F\x88\x97\x9D\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+
+// A box as the engine shows every one: its caption and the warning icon.
+void expectEngineBox(const quvel::ui::HeadlessEngineUi::Message& box, const void* owner, const std::string& text) {
+  EXPECT_EQ(box.owner, owner);
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.caption, kCaptionCp932);
+  EXPECT_EQ(box.icon, MessageIcon::Warning);
+}
+
+using EngineMessages = FrameTest;
+
+TEST_F(EngineMessages, SwitchedOffTheyShowNothingAndAnswerOne) {
+  int window = 0;
+  ui_.setAnswer(MessageResult::Cancel);
+  EXPECT_EQ(ShowMessage(0), 0);
+  EXPECT_EQ(showMessageText("text"), 1);
+  EXPECT_EQ(showMessageId(&window, kStringNoMemory), 1);
+  EXPECT_TRUE(ui_.messages().empty());
+
+  // Any value but 0 switches them on again, and is handed back.
+  EXPECT_EQ(ShowMessage(7), 7);
+  EXPECT_EQ(showMessageText("text"), 2);
+  EXPECT_EQ(ui_.messages().size(), 1u);
+}
+
+TEST_F(EngineMessages, TextBoxesAreOwnedByTheCallersWindow) {
+  int callerWindow = 0;
+  pageState().callerWnd = &callerWindow;
+  EXPECT_EQ(showMessageText("\x82\xA0"), 1);
+  ui_.setAnswer(MessageResult::Cancel);
+  EXPECT_EQ(showMessageText("second"), 2);
+
+  ASSERT_EQ(ui_.messages().size(), 2u);
+  expectEngineBox(ui_.messages()[0], &callerWindow, "\x82\xA0");
+}
+
+TEST_F(EngineMessages, StringIdsShowTheirTextOrTheFallback) {
+  int window = 0;
+  struct Case {
+    int id;
+    const std::string& text;
+  };
+  const Case cases[] = {{kStringNoMemory, kNoMemoryCp932}, {9999, kFallbackCp932}, {0, kFallbackCp932}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ui_.clear();
+    EXPECT_EQ(showMessageId(&window, c.id), 1);
+    ASSERT_EQ(ui_.messages().size(), 1u);
+    expectEngineBox(ui_.messages()[0], &window, c.text);
+  }
+}
+
+TEST_F(EngineMessages, ProgressShowsFirstAfterThreeSecondsThenEveryTwo) {
+  int window = 0;
+  PageState& state = pageState();
+  state.callerWnd = &window;
+  startLayoutProgress();
+  EXPECT_EQ(state.progressOn, 1);
+  EXPECT_EQ(ui_.progressOwner(), &window);
+  EXPECT_EQ(ui_.progressTexts().caption, "\x83\x8C\x83\x43\x83\x41\x83\x45\x83\x67\x8F\x88\x97\x9D\x92\x86");
+  EXPECT_EQ(ui_.progressTexts().elapsedSuffix, "\x95\x62\x8C\x6F\x89\xDF");
+
+  const std::uint32_t start = now_;
+  for (std::uint32_t at : {2999u, 3000u, 4999u, 5000u, 7000u, 9500u}) {
+    now_ = start + at;
+    pumpEngineMessages();
+  }
+  ASSERT_EQ(ui_.progressTicks().size(), 4u);
+  const int seconds[] = {3, 5, 7, 9};
+  const int pictures[] = {1, 2, 3, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ui_.progressTicks()[i].elapsedSeconds, seconds[i]);
+    EXPECT_EQ(ui_.progressTicks()[i].shownPicture, pictures[i]);
+    EXPECT_EQ(ui_.progressTicks()[i].dialogCreated, i == 0);
+  }
+
+  endLayoutProgress();
+  EXPECT_EQ(state.progressOn, 0);
+  EXPECT_EQ(ui_.progressEnds(), 1);
+  // Once ended, the pump leaves the port alone and a second end does nothing.
+  const int pumps = ui_.pumps();
+  pumpEngineMessages();
+  endLayoutProgress();
+  EXPECT_EQ(ui_.pumps(), pumps);
+  EXPECT_EQ(ui_.progressEnds(), 1);
+}
+
+TEST_F(EngineMessages, ACallEndingWithinThreeSecondsShowsNoDialog) {
+  startLayoutProgress();
+  now_ += 2500;
+  pumpEngineMessages();
+  endLayoutProgress();
+  EXPECT_TRUE(ui_.progressTicks().empty());
+  EXPECT_EQ(ui_.progressStarts(), 1);
+  EXPECT_EQ(ui_.progressEnds(), 1);
+}
+
+}  // namespace

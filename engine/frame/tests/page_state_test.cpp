@@ -1,0 +1,191 @@
+// The page state: its reset, its release at unload and the start-up that
+// cannot open the recognition dictionaries.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/records/fld_list.h"
+#include "engine/frame/lifecycle.h"
+#include "engine/core/engine_services.h"
+#include "engine/layout/layout_thresholds.h"
+#include "engine/records/text_line_list.h"
+#include "engine/frame/tests/frame_test_util.h"
+#include "engine/frame/dorvane.h"
+#include "platform/alloc/alloc.h"
+#include "platform/imageio/imageio.h"
+
+using dorvane::test::FrameTest;
+
+namespace {
+
+void makeImage(CPICT_INFO& record, int width, int height, int bits) {
+  record.width = width;
+  record.height = height;
+  record.bitsPerPixel = static_cast<std::int16_t>(bits);
+  ASSERT_EQ(CreateNewImageToCPictInfo(&record), kImgOk);
+}
+
+void addKeisen(Keisen** list, int count) {
+  for (int i = 0; i < count; ++i) ASSERT_NE(createKeisen(list), nullptr);
+}
+
+// Fills every image slot, ruled-line list and field list that the page state
+// holds, and the values a reset sets.
+void fillPageState() {
+  PageState& state = pageState();
+  makeImage(state.layoutImage[0], 64, 40, 1);
+  makeImage(state.layoutImage[kShrinkImageRecord], 8, 5, 1);
+  makeImage(state.gimg0[0], 64, 40, 8);
+  makeImage(state.colorImage[0], 64, 40, 24);
+  makeImage(state.rcgImage[0], 64, 40, 1);
+  makeImage(state.closedImage[0], 64, 40, 1);
+  addKeisen(&state.keisenLists.horizontal, 2);
+  addKeisen(&state.keisenLists.vertical, 1);
+  addKeisen(&state.templ.keisenLists.horizontal, 1);
+  addKeisen(&state.templ.keisenLists.vertical, 3);
+  for (Fld*& list : state.curLayout.list) {
+    Fld* field = createFld(&list);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(createTextLine(&field->lines), nullptr);
+    ASSERT_NE(createRecg(&field->recg), nullptr);
+  }
+  state.selectedRect = {1, 2, 3, 4};
+  state.templ.mode = 2;
+  std::strcpy(state.templ.folder, "/t");
+  std::strcpy(state.templ.tablePath, "/t/template.tbl");
+  std::strcpy(state.templ.nameBuffer, "form");
+  state.recgBrushColor = 0;
+  state.charKindData = nullptr;
+  state.defaultAttributes.direction = 0;
+}
+
+bool slotEmpty(const PageImageSlot& slot) {
+  for (const CPICT_INFO& record : slot) {
+    if (record.pixels != nullptr || record.height != 0 || record.bytesPerRow != 0) return false;
+  }
+  return true;
+}
+
+void expectResetState() {
+  const PageState& state = pageState();
+  for (const PageImageSlot* slot :
+       {&state.layoutImage, &state.gimg0, &state.colorImage, &state.rcgImage, &state.closedImage}) {
+    EXPECT_TRUE(slotEmpty(*slot));
+  }
+  EXPECT_EQ(state.keisenLists.horizontal, nullptr);
+  EXPECT_EQ(state.keisenLists.vertical, nullptr);
+  EXPECT_EQ(state.templ.keisenLists.horizontal, nullptr);
+  EXPECT_EQ(state.templ.keisenLists.vertical, nullptr);
+  for (Fld* list : state.curLayout.list) EXPECT_EQ(list, nullptr);
+
+  EXPECT_EQ(state.charKindData, builtinCharKindData());
+  AreaAttributes defaults{};
+  defaults.direction = 4;
+  defaults.zoomLevel = 2;
+  defaults.splitAtIndent = 1;
+  defaults.splitAtRole = 1;
+  EXPECT_EQ(state.defaultAttributes, defaults);
+  EXPECT_EQ(state.selectedRect.x1, 0);
+  EXPECT_EQ(state.selectedRect.y2, 0);
+  EXPECT_EQ(state.templ.mode, 8);
+  EXPECT_STREQ(state.templ.folder, "");
+  EXPECT_STREQ(state.templ.tablePath, "");
+  EXPECT_STREQ(state.templ.nameBuffer, "");
+  EXPECT_EQ(state.recgBrushColor, 0x7F7FFFu);
+}
+
+// Sets QUVEL_DATA_DIR for one test and restores it after.
+class DataDir {
+ public:
+  explicit DataDir(const std::string& value) {
+    if (const char* old = std::getenv("QUVEL_DATA_DIR")) saved_ = old;
+    setenv("QUVEL_DATA_DIR", value.c_str(), 1);
+  }
+  ~DataDir() { setenv("QUVEL_DATA_DIR", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+using PageStateTest = FrameTest;
+
+TEST_F(PageStateTest, ResetReleasesWhatTheStateHeldEveryTime) {
+  const std::size_t liveBefore = quvel::alloc::allocLiveBlocks();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    fillPageState();
+    EXPECT_EQ(InitLayout(nullptr, "/home/u/data", 0, 0), 1);
+    expectResetState();
+    EXPECT_EQ(quvel::alloc::allocLiveBlocks(), liveBefore);
+  }
+}
+
+TEST_F(PageStateTest, ResetKeepsFoldersMessagesAndUnconnectedFields) {
+  PageState& state = pageState();
+  ASSERT_EQ(SetFolderPath(4, "/home/u/templates"), 0);
+  ShowMessage(0);
+  ASSERT_NE(createFld(&state.unconnectedFlds), nullptr);
+  Fld* unconnected = state.unconnectedFlds;
+  std::strcpy(state.charKindTitleFile, "/home/u/titles");
+
+  EXPECT_EQ(resetPageState(), 1);
+  EXPECT_STREQ(state.templateFolder, "/home/u/templates");
+  EXPECT_STREQ(state.charKindTitleFile, "/home/u/titles");
+  EXPECT_EQ(state.messagesOn, 0);
+  EXPECT_EQ(state.unconnectedFlds, unconnected);
+}
+
+TEST_F(PageStateTest, UnloadReleasesEverythingAndLoadStartsEmpty) {
+  PageState& state = pageState();
+  const std::size_t liveBefore = quvel::alloc::allocLiveBlocks();
+  fillPageState();
+  ASSERT_NE(createFld(&state.unconnectedFlds), nullptr);
+  ASSERT_EQ(SetFolderPath(2, "/home/u/data"), 0);
+  ShowMessage(0);
+
+  engineUnload();
+  EXPECT_EQ(quvel::alloc::allocLiveBlocks(), liveBefore);
+  EXPECT_EQ(state.unconnectedFlds, nullptr);
+  EXPECT_TRUE(slotEmpty(state.layoutImage));
+  engineUnload();  // once only
+
+  engineLoad();
+  EXPECT_STREQ(state.userDataFolder, "");
+  EXPECT_EQ(state.messagesOn, 1);
+}
+
+TEST_F(PageStateTest, ThePagesRuledLinesServeTheFieldCode) {
+  EXPECT_EQ(engineServices().pageKeisenLists(), &pageState().keisenLists);
+}
+
+TEST_F(PageStateTest, StartUpFailsCleanlyWhenTheDictionariesCannotBeOpened) {
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("quvel-empty-data-" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  DataDir dataDir(empty.string());
+  PageState& state = pageState();
+  state.templ.mode = 2;
+
+  EXPECT_EQ(initLayoutParam("/home/u/titles", nullptr, 0, nullptr, 0, 1, 0), 0);
+  EXPECT_EQ(InitLayout(empty.c_str(), "/home/u/data", 1, 0), 0);
+  EXPECT_EQ(state.templ.mode, 2);  // the state was not reset
+  EXPECT_STREQ(state.charKindTitleFile, "");
+  std::filesystem::remove_all(empty);
+}
+
+TEST(PageStateReset, PageStateResetFillsBothRawTables) {
+  rawLayoutThresholds = {};
+  rawVLayoutThresholds = {};
+  EXPECT_EQ(resetPageState(), 1);
+  EXPECT_EQ(rawLayoutThresholds.minOutlineSize, 35);
+  EXPECT_EQ(rawLayoutThresholds.captionSpanPercent, 130);
+  EXPECT_EQ(rawVLayoutThresholds.vDotSize, 40);
+  EXPECT_EQ(rawVLayoutThresholds.vFldGapXPercent, 200);
+  releasePageState();
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "engine/records/record_layouts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+using namespace dorvane;
+
+namespace {
+
+// One field of a stored layout: where it lies, how wide it is, and how to put
+// a value into the in-memory record.
+template <class R>
+struct FieldCase {
+  std::string name;
+  std::size_t offset;
+  int width;  // bytes; pointers are 4 and always stored as 0
+  std::function<void(R&, std::uint32_t)> set;
+  bool pointer = false;
+  std::function<bool(const R&)> isNull = nullptr;  // pointers only
+};
+
+#define FIELD(R, member, offset, width) \
+  FieldCase<R> { #member, offset, width, [](R& r, std::uint32_t v) { r.member = static_cast<std::remove_reference_t<decltype(r.member)>>(v); } }
+#define POINTER(R, member, offset)                                                              \
+  FieldCase<R> {                                                                                \
+    #member, offset, 4, [](R& r, std::uint32_t) { r.member = reinterpret_cast<std::remove_reference_t<decltype(r.member)>>(&r); }, \
+        true, [](const R& r) { return r.member == nullptr; }                                    \
+  }
+
+std::uint32_t sampleValue(int width) { return width == 1 ? 0xA5u : width == 2 ? 0xB3C4u : 0x81828384u; }
+
+template <class R, class Write>
+std::vector<std::uint8_t> stored(const R& record, Write write) {
+  std::vector<std::uint8_t> out;
+  quvel::ByteWriter w(out);
+  write(w, record);
+  return out;
+}
+
+// Each field alone lands exactly at its offset, little-endian, and every other
+// byte stays 0; pointers are written as 0. Then a record with every field set
+// reads back equal with null pointers, and a short buffer is refused.
+template <class R, class Write, class Read>
+void checkLayout(std::size_t size, const std::vector<FieldCase<R>>& fields, Write write, Read read) {
+  std::vector<bool> covered(size, false);
+  R all{};
+  std::uint32_t distinct = 1;
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    R one{};
+    const std::uint32_t value = sampleValue(f.width);
+    f.set(one, value);
+    const auto bytes = stored(one, write);
+    ASSERT_EQ(bytes.size(), size);
+    for (std::size_t i = 0; i < size; ++i) {
+      const bool inside = i >= f.offset && i < f.offset + f.width;
+      const std::uint8_t expected = inside && !f.pointer ? std::uint8_t(value >> (8 * (i - f.offset))) : 0;
+      ASSERT_EQ(bytes[i], expected) << "byte " << i;
+      if (inside) {
+        EXPECT_FALSE(covered[i]) << "byte " << i << " twice";
+        covered[i] = true;
+      }
+    }
+    f.set(all, f.pointer ? 0 : (distinct++ * 0x01010101u) & (f.width == 4 ? 0xFFFFFFFFu : (1u << (8 * f.width)) - 1));
+  }
+  for (std::size_t i = 0; i < size; ++i) EXPECT_TRUE(covered[i]) << "byte " << i << " belongs to no field";
+
+  const auto bytes = stored(all, write);
+  R back{};
+  quvel::ByteReader reader(bytes);
+  ASSERT_TRUE(read(reader, back));
+  EXPECT_EQ(reader.remaining(), 0u);
+  EXPECT_EQ(stored(back, write), bytes);
+  for (const auto& f : fields) {
+    if (f.pointer) {
+      EXPECT_TRUE(f.isNull(back)) << f.name << " reads back as null";
+    }
+  }
+
+  R untouched{};
+  std::vector<std::uint8_t> shortBytes(bytes.begin(), bytes.end() - 1);
+  quvel::ByteReader shortReader(shortBytes);
+  EXPECT_FALSE(read(shortReader, untouched));
+  EXPECT_FALSE(shortReader.ok());
+  EXPECT_EQ(stored(untouched, write), std::vector<std::uint8_t>(size, 0));
+}
+
+std::vector<FieldCase<AreaAttributes>> areaAttributeFields() {
+  using A = AreaAttributes;
+  return {
+      FIELD(A, carried0, 0, 1),          FIELD(A, pictureSearch, 1, 1),     FIELD(A, code, 2, 1),
+      FIELD(A, european, 3, 1),          FIELD(A, fieldOption4, 4, 1),      FIELD(A, fieldOption5, 5, 1),
+      FIELD(A, recogOption6, 6, 1),      FIELD(A, recogOption7, 7, 1),      FIELD(A, carried8, 8, 1),
+      FIELD(A, carried9, 9, 1),          FIELD(A, languageByRecog, 10, 1),  FIELD(A, language, 11, 2),
+      FIELD(A, qualityMode, 13, 2),      FIELD(A, zoomLevel, 15, 2),        FIELD(A, direction, 17, 1),
+      FIELD(A, kind, 18, 1),             FIELD(A, table, 19, 1),            FIELD(A, findRows, 20, 1),
+      FIELD(A, findColumns, 21, 1),      FIELD(A, carried22, 22, 1),        FIELD(A, byte23, 23, 1),
+      FIELD(A, oneField, 24, 1),         FIELD(A, carried25, 25, 1),        FIELD(A, carried26, 26, 1),
+      FIELD(A, hDottedLines, 27, 1),     FIELD(A, vDottedLines, 28, 1),     FIELD(A, splitAtIndent, 29, 1),
+      FIELD(A, splitAtRole, 30, 1),      FIELD(A, europeanSwitch31, 31, 1), FIELD(A, removeSmallLines, 32, 1),
+      FIELD(A, europeanSwitch33, 33, 1), FIELD(A, removeTouchingRules, 34, 1), FIELD(A, pipelineSwitch35, 35, 1),
+      FIELD(A, pipelineSwitch36, 36, 1), FIELD(A, fixedChars, 37, 1),      FIELD(A, columnParam38, 38, 2),
+      FIELD(A, columnParam40, 40, 2),    FIELD(A, carried42, 42, 1),        FIELD(A, carried43, 43, 1),
+      POINTER(A, charKindData, 44),      FIELD(A, recogLevel, 48, 1),       FIELD(A, byte49, 49, 1),
+      FIELD(A, charKindMask, 50, 2),     FIELD(A, charKindMask2, 52, 2),    FIELD(A, callerTable, 54, 1),
+      FIELD(A, callerFindRows, 55, 1),   FIELD(A, callerFindColumns, 56, 2),
+  };
+}
+
+TEST(RecordLayouts, AreaAttributes58Bytes) {
+  checkLayout<AreaAttributes>(kAreaAttributesStoredSize, areaAttributeFields(), writeAreaAttributes,
+                              readAreaAttributes);
+}
+
+TEST(RecordLayouts, Fld158Bytes) {
+  std::vector<FieldCase<Fld>> fields = {
+      POINTER(Fld, prev, 0),           FIELD(Fld, x1, 4, 4),           FIELD(Fld, y1, 8, 4),
+      FIELD(Fld, x2, 12, 4),           FIELD(Fld, y2, 16, 4),          FIELD(Fld, fieldNo, 20, 4),
+      FIELD(Fld, column, 24, 4),       FIELD(Fld, cellX, 28, 4),       FIELD(Fld, cellY, 32, 4),
+      FIELD(Fld, cellWidth, 36, 4),    FIELD(Fld, cellHeight, 40, 4),  FIELD(Fld, hAlign, 44, 2),
+      FIELD(Fld, vAlign, 46, 2),       FIELD(Fld, mergeGroup, 48, 2),  FIELD(Fld, border[0], 50, 2),
+      FIELD(Fld, border[1], 52, 2),    FIELD(Fld, border[2], 54, 2),   FIELD(Fld, border[3], 56, 2),
+      FIELD(Fld, lineThickness, 58, 2), FIELD(Fld, borderThickness[0], 60, 2),
+      FIELD(Fld, borderThickness[1], 62, 2), FIELD(Fld, borderThickness[2], 64, 2),
+      FIELD(Fld, borderThickness[3], 66, 2), FIELD(Fld, charWidth, 68, 2), FIELD(Fld, charHeight, 70, 2),
+      FIELD(Fld, charGap, 72, 2),      FIELD(Fld, refHeight, 74, 2),   FIELD(Fld, noiseScore, 76, 2),
+      FIELD(Fld, laidOut, 78, 2),      POINTER(Fld, recg, 138),        POINTER(Fld, lines, 142),
+      POINTER(Fld, cells, 146),        POINTER(Fld, children, 150),    POINTER(Fld, next, 154),
+  };
+  // The attribute block and its short sit at 80-137.
+  for (const auto& a : areaAttributeFields()) {
+    fields.push_back({"attr." + a.name, kFldAttributesOffset + a.offset, a.width,
+                      [set = a.set](Fld& f, std::uint32_t v) { set(f.attr, v); }, a.pointer,
+                      a.pointer ? std::function<bool(const Fld&)>([isNull = a.isNull](const Fld& f) {
+                        return isNull(f.attr);
+                      })
+                                : nullptr});
+  }
+  checkLayout<Fld>(kFldStoredSize, fields, writeFld, readFld);
+}
+
+TEST(RecordLayouts, Recg118Bytes) {
+  std::vector<FieldCase<Recg>> fields = {
+      POINTER(Recg, prev, 0),          FIELD(Recg, x1, 4, 4),           FIELD(Recg, y1, 8, 4),
+      FIELD(Recg, x2, 12, 4),          FIELD(Recg, y2, 16, 4),          FIELD(Recg, candidateCount, 70, 2),
+      FIELD(Recg, segKind, 72, 2),     FIELD(Recg, attribute, 74, 2),   FIELD(Recg, learned, 76, 2),
+      FIELD(Recg, workMark, 78, 2),    FIELD(Recg, fontClass, 107, 1),  FIELD(Recg, fontValueB, 108, 1),
+      FIELD(Recg, fontValueA, 109, 1), POINTER(Recg, alternatives, 110), POINTER(Recg, next, 114),
+  };
+  for (int i = 0; i < kRecgCandidates; ++i) {
+    fields.push_back({"codes", 20u + 2 * i, 2, [i](Recg& r, std::uint32_t v) { r.codes[i] = std::uint16_t(v); }});
+    fields.push_back(
+        {"distances", 40u + 2 * i, 2, [i](Recg& r, std::uint32_t v) { r.distances[i] = std::uint16_t(v); }});
+    fields.push_back({"flags", 60u + i, 1, [i](Recg& r, std::uint32_t v) { r.flags[i] = std::uint8_t(v); }});
+    fields.push_back(
+        {"confidence", 80u + i, 1, [i](Recg& r, std::uint32_t v) { r.confidence[i] = std::uint8_t(v); }});
+  }
+  for (int i = 0; i < 17; ++i) {
+    fields.push_back({"work", 90u + i, 1, [i](Recg& r, std::uint32_t v) { r.work[i] = std::uint8_t(v); }});
+  }
+  checkLayout<Recg>(kRecgStoredSize, fields, writeRecg, readRecg);
+}
+
+TEST(RecordLayouts, TextLine50Bytes) {
+  using T = TextLine;
+  checkLayout<TextLine>(kTextLineStoredSize,
+                        {
+                            POINTER(T, prev, 0),           FIELD(T, x1, 4, 4),          FIELD(T, y1, 8, 4),
+                            FIELD(T, x2, 12, 4),           FIELD(T, y2, 16, 4),         POINTER(T, recg, 20),
+                            POINTER(T, chosen, 24),        FIELD(T, lineFeed, 28, 1),   FIELD(T, lineRole, 29, 1),
+                            FIELD(T, language, 30, 2),     FIELD(T, stdWidth, 32, 2),   FIELD(T, stdHeight, 34, 2),
+                            FIELD(T, kanjiSized, 36, 2),   FIELD(T, stdGap, 38, 2),     FIELD(T, stdPitch, 40, 2),
+                            FIELD(T, goodDistance, 42, 2), FIELD(T, lineMeanDistance, 44, 2),
+                            POINTER(T, next, 46),
+                        },
+                        writeTextLine, readTextLine);
+}
+
+TEST(RecordLayouts, GetRecgParam114Bytes) {
+  using P = GetRecgParam;
+  std::vector<FieldCase<P>> fields = {
+      FIELD(P, passThrough0, 0, 4),      FIELD(P, multiLangOption, 4, 2),   POINTER(P, cells, 6),
+      FIELD(P, cellCount, 10, 2),        FIELD(P, cellCapacity, 12, 2),     POINTER(P, rects, 14),
+      FIELD(P, rectCount, 18, 2),        FIELD(P, rectCapacity, 20, 2),     POINTER(P, confidences, 22),
+      FIELD(P, confidenceCount, 26, 2),  FIELD(P, passThrough28, 28, 2),    FIELD(P, englishEngine, 30, 2),
+      FIELD(P, passThrough36, 36, 4),    FIELD(P, halfWidth, 40, 2),        FIELD(P, halfWidthCount, 42, 2),
+      POINTER(P, halfWidthCodes, 44),    FIELD(P, cellSeparator, 48, 2),    FIELD(P, fieldSeparator, 50, 2),
+      FIELD(P, hyphenJoin, 52, 2),       FIELD(P, noRepaint, 54, 2),        POINTER(P, charKinds.entries[0], 56),
+      POINTER(P, charKinds.entries[1], 60), POINTER(P, charKinds.entries[2], 64),
+      FIELD(P, qualityMode, 68, 2),      FIELD(P, pictureFilter, 86, 4),    FIELD(P, recogOption, 98, 4),
+  };
+  auto reserved = [&](std::uint8_t* (*at)(P&), std::size_t offset, int count) {
+    for (int i = 0; i < count; ++i) {
+      fields.push_back({"reserved", offset + i, 1, [at, i](P& p, std::uint32_t v) { at(p)[i] = std::uint8_t(v); }});
+    }
+  };
+  reserved([](P& p) { return p.reserved32; }, 32, 4);
+  reserved([](P& p) { return p.reserved70; }, 70, 16);
+  reserved([](P& p) { return p.reserved90; }, 90, 8);
+  reserved([](P& p) { return p.reserved102; }, 102, 12);
+  checkLayout<P>(kGetRecgParamStoredSize, fields, writeGetRecgParam, readGetRecgParam);
+}
+
+TEST(RecordLayouts, RuledLineExchangeRecords) {
+  using N = NativeKeisenData;
+  checkLayout<N>(kNativeKeisenDataSize,
+                 {FIELD(N, x1, 0, 2), FIELD(N, y1, 2, 2), FIELD(N, x2, 4, 2), FIELD(N, y2, 6, 2), FIELD(N, flag, 8, 2),
+                  FIELD(N, attribute, 10, 2), FIELD(N, orientation, 12, 2)},
+                 writeNativeKeisenData, readNativeKeisenData);
+  using K = KeisenData;
+  checkLayout<K>(kKeisenDataSize, {FIELD(K, x1, 0, 4), FIELD(K, y1, 4, 4), FIELD(K, x2, 8, 4), FIELD(K, y2, 12, 4)},
+                 writeKeisenData, readKeisenData);
+}
+
+TEST(RecordLayouts, NegativeValuesAreTwosComplementLittleEndian) {
+  KeisenData line{-2, 0x01020304, 0, -1};
+  std::vector<std::uint8_t> out;
+  quvel::ByteWriter w(out);
+  writeKeisenData(w, line);
+  const std::vector<std::uint8_t> expected = {0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01,
+                                              0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(out, expected);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "engine/records/text_line_list.h"
+
+#include <algorithm>
+
+#include "engine/records/recg_list.h"
+#include "engine/records/record_lists.h"
+
+using namespace dorvane;
+
+TextLine* allocTextLine() { return allocRecord<TextLine>(); }
+
+void freeTextLine(TextLine* line) {
+  if (line == nullptr) return;
+  freeRecgList(&line->recg);
+  freeRecgList(&line->chosen);
+  freeRecord(line);
+}
+
+TextLine* createTextLine(TextLine** list) {
+  if (list == nullptr) return nullptr;
+  return listAppendNew(list, NoInit{}, NoInit{});
+}
+
+int numberOfTextLines(const TextLine* list) { return listCount(list); }
+
+TextLine* freeTextLineBp(TextLine* line) { return listFreeNode(line, freeTextLine); }
+
+void freeTextLineList(TextLine** list) { listFreeAll(list, freeTextLine); }
+
+int addTextLineList(TextLine** source, TextLine** target) {
+  if (target == nullptr) return kRecordBadArgument;
+  return listMoveInto(source, target, NoInit{}, freeTextLine);
+}
+
+int appendTextLineCopy(const TextLine* line, TextLine** list) {
+  if (line == nullptr) return kRecordOk;
+  if (list == nullptr) return kRecordBadArgument;
+  TextLine* copy = createTextLine(list);
+  if (copy == nullptr) return kRecordNoMemory;
+  copyRecordData(copy, *line);
+  copy->recg = nullptr;
+  copy->chosen = nullptr;
+  if (copyRecgList(line->recg, &copy->recg) != kRecordOk ||
+      copyRecgList(line->chosen, &copy->chosen) != kRecordOk) {
+    freeTextLineBp(copy);  // no half-copied line stays behind
+    return kRecordNoMemory;
+  }
+  return kRecordOk;
+}
+
+int copyTextLineList(const TextLine* source, TextLine** target) {
+  if (target == nullptr) return kRecordBadArgument;
+  freeTextLineList(target);
+  if (source == nullptr) return kRecordOk;
+  for (const TextLine* line = source->next; line != source; line = line->next) {
+    if (appendTextLineCopy(line, target) != kRecordOk) return kRecordNoMemory;
+  }
+  return kRecordOk;
+}
+
+int fitTextLineRect(TextLine* line) {
+  if (line == nullptr || line->recg == nullptr) return kRecordOk;
+  if (numberOfRecgs(line->recg) == 0) {
+    freeRecgList(&line->recg);
+    line->x1 = line->y1 = line->x2 = line->y2 = 0;
+    return kRecordOk;
+  }
+  const Recg* first = line->recg->next;
+  line->x1 = first->x1;
+  line->y1 = first->y1;
+  line->x2 = first->x2;
+  line->y2 = first->y2;
+  for (const Recg* box : listNodes(line->recg)) {
+    line->x1 = std::min(line->x1, box->x1);
+    line->y1 = std::min(line->y1, box->y1);
+    line->x2 = std::max(line->x2, box->x2);
+    line->y2 = std::max(line->y2, box->y2);
+  }
+  return kRecordOk;
+}
+
+TextLine* sortTextLineByY(TextLine* list) {
+  return listStableSort(list, [](const TextLine* a, const TextLine* b) { return a->y1 < b->y1; });
+}
+
+TextLine* sortTextLineByRightDesc(TextLine* list) {
+  return listStableSort(list, [](const TextLine* a, const TextLine* b) { return a->x2 > b->x2; });
+}
