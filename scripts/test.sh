@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test.
 # Usage: scripts/test.sh [extra cmake arguments]
-# Environment: BUILD_DIR (default build/test), QUVEL_SANITIZE=ON for ASan+UBSan.
+# Environment: BUILD_DIR (default build/test), QUVEL_SANITIZE=ON for ASan+UBSan,
+# QUVEL_LAYERING_CHECK=0 to skip the check of the includes against
+# scripts/layering.txt (on by default).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+
+# Includes that cross the allowed dependencies fail before anything is built.
+if [ "${QUVEL_LAYERING_CHECK:-1}" != "0" ]; then
+  scripts/check-layering.sh
+fi
 
 scripts/install-deps.sh
 
