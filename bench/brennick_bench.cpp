@@ -7,7 +7,7 @@
 
 #include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
-#include "platform/brennick/tests/feature_support.h"
+#include "platform/brennick/fixtures/feature_support.h"
 
 using namespace quvel::brennick::test;
 

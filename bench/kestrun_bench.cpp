@@ -8,8 +8,8 @@
 
 #include "recog_jpn/coarse_search.h"
 #include "recog_jpn/distance_kernels.h"
-#include "recog_jpn/tests/memory_set.h"
-#include "recog_jpn/tests/synthetic_tree.h"
+#include "recog_jpn/fixtures/memory_set.h"
+#include "recog_jpn/fixtures/synthetic_tree.h"
 
 using namespace quvel::kestrun;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "classify/char_features.h"
-#include "classify/tests/fixture_dictionary.h"
-#include "classify/tests/glyphs.h"
+#include "classify/fixtures/fixture_dictionary.h"
+#include "classify/fixtures/glyphs.h"
 #include "classify/vector_kernels.h"
 #include "classify/wendrill.h"
 

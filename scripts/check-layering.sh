@@ -303,15 +303,15 @@ check_tree() {
 make_clean_tree() {
   local t="$1"
   put() { mkdir -p "$t/$(dirname "$1")"; printf '%s\n' "${@:2}" >"$t/$1"; }
-  put platform/alloc/alloc.h '#pragma once' '#include <cstddef>'
-  put platform/base/blocks.h '#pragma once' '#include "platform/alloc/alloc.h"'
+  put platform/base/blocks.h '#pragma once' '#include <cstddef>'
+  put platform/alloc/alloc.h '#pragma once' '#include "platform/base/blocks.h"'
   put platform/imageio/cpict_info.h '#pragma once' '#include "platform/base/blocks.h"'
   put platform/imageio/tests/test_pictures.h '#pragma once' '#include "platform/imageio/cpict_info.h"'
   put platform/ui/ui_port.h '#pragma once' '#include "platform/base/blocks.h"'
   put platform/ui/qt/qt_ui.h '#pragma once' '#include <QDialog>' '#include "platform/ui/ui_port.h"'
   put platform/ui/qt/tests/qt_ui_test.cpp '#include <QtTest/QTest>' '#include "platform/ui/qt/qt_ui.h"'
   put platform/brennick/features.h '#pragma once' '#include "engine/records/records.h"'
-  put engine/records/records.h '#pragma once' '#include "platform/imageio/cpict_info.h"'
+  put engine/records/records.h '#pragma once' '#include "platform/alloc/alloc.h"'
   put engine/core/components.h '#pragma once' '#include "engine/records/records.h"' '#include "platform/ui/ui_port.h"'
   put engine/core/components.cpp '#include "components.h"' '#include "glyph_table.inc"'
   put engine/core/glyph_table.inc '// table rows'
@@ -364,7 +364,8 @@ self_test() {
   # Planted faults, one a line: file | line added at its end | expected text.
   local plants='
 platform/base/blocks.h|#include "engine/core/components.h"|(folder platform/base may not depend on engine/core)
-platform/alloc/alloc.h|#include "platform/base/blocks.h"|(folder platform/alloc may not depend on platform/base)
+platform/base/blocks.h|#include "platform/alloc/alloc.h"|(folder platform/base may not depend on platform/alloc)
+engine/records/records.h|#include "platform/imageio/cpict_info.h"|(folder engine/records may not depend on platform/imageio)
 engine/records/records.h|#include "../core/components.h"|includes engine/core/components.h (folder engine/records may not depend on engine/core)
 engine/core/components.h|#include "engine/layout/regions.h"|(folder engine/core may not depend on engine/layout)
 engine/core/components.cpp|#include "platform/ui/qt/qt_ui.h"|(folder engine/core may not depend on platform/ui/qt)

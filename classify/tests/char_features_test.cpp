@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "classify/ce_tables.h"
-#include "classify/tests/glyphs.h"
+#include "classify/fixtures/glyphs.h"
 
 using namespace quvel::wendrill;
 using namespace quvel::wendrill::testing;

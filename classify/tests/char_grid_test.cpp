@@ -3,7 +3,7 @@
 #include <random>
 
 #include "classify/char_features.h"
-#include "classify/tests/glyphs.h"
+#include "classify/fixtures/glyphs.h"
 
 using namespace quvel::wendrill;
 using namespace quvel::wendrill::testing;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "classify/ce_dictionary.h"
-#include "classify/tests/fixture_dictionary.h"
+#include "classify/fixtures/fixture_dictionary.h"
 #include "classify/wendrill.h"
 #include "platform/base/byte_order.h"
 

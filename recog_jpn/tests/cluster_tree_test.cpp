@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "classify/tests/fixture_dictionary.h"
+#include "classify/fixtures/fixture_dictionary.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::kestrun {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/records/records.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/memory_set.h"
+#include "recog_jpn/fixtures/memory_set.h"
 
 namespace quvel::kestrun {
 namespace {

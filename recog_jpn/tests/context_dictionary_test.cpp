@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::kestrun {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "recog_jpn/tests/memory_set.h"
+#include "recog_jpn/fixtures/memory_set.h"
 
 namespace quvel::kestrun {
 namespace {

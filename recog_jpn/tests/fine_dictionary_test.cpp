@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::kestrun {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "classify/tests/fixture_dictionary.h"
+#include "classify/fixtures/fixture_dictionary.h"
 #include "platform/alloc/alloc.h"
 #include "platform/base/cp932.h"
 #include "platform/brennick/brennick.h"
@@ -13,7 +13,7 @@
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/look_alike_table.h"
 #include "recog_jpn/settings.h"
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::kestrun {
 namespace {

@@ -11,12 +11,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "classify/tests/fixture_dictionary.h"
+#include "classify/fixtures/fixture_dictionary.h"
 #include "engine/records/records.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/tests/engine_switches.h"
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 #include "recog_jpn/tests/test_picture.h"
 
 namespace quvel::kestrun {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/brennick/brennick.h"
-#include "platform/brennick/tests/feature_support.h"
+#include "platform/brennick/fixtures/feature_support.h"
 
 using namespace quvel::brennick::test;
 

@@ -12,7 +12,7 @@
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/pseudo_table.h"
-#include "platform/brennick/tests/feature_support.h"
+#include "platform/brennick/fixtures/feature_support.h"
 #include "platform/brennick/tests/test_support.h"
 
 using namespace quvel::brennick;

@@ -7,7 +7,7 @@
 
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
-#include "platform/brennick/tests/feature_support.h"
+#include "platform/brennick/fixtures/feature_support.h"
 
 using quvel::brennick::test::BitPicture;
 

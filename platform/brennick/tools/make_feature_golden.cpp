@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "platform/brennick/tests/feature_support.h"
+#include "platform/brennick/fixtures/feature_support.h"
 
 namespace {
 

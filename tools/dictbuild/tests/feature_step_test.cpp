@@ -9,7 +9,7 @@
 
 #include "classify/char_features.h"
 #include "platform/brennick/brennick.h"
-#include "platform/brennick/tests/feature_support.h"
+#include "platform/brennick/fixtures/feature_support.h"
 #include "recog_jpn/box_normalise.h"
 #include "recog_jpn/feature_tables.h"
 #include "recog_jpn/kestrun.h"
@@ -93,7 +93,7 @@ TEST_F(FeatureStepTest, SameBytesWhateverTheThreadCount) {
 // The product's feature code run directly on a sample: the classifier's
 // grid and feature, the recogniser's directional feature, and the fine
 // feature the way the common library's tests pin the recogniser's use of it
-// (platform/brennick/tests/feature_support.h).
+// (platform/brennick/fixtures/feature_support.h).
 struct DirectFeatures {
   bool classifierOk = false;
   std::array<std::uint8_t, kClassifierFeatureSize> classifier{};

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "classify/tests/fixture_dictionary.h"
+#include "classify/fixtures/fixture_dictionary.h"
 #include "recog_jpn/context_dictionary.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/recog/katakana_context.h"
 #include "tools/dictbuild/recog/kmeans.h"
