@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/imageio/imageio.h"
 
 namespace quvel::kestrun {
@@ -33,12 +34,8 @@ struct BitPicture {
 
   bool empty() const { return pixels == nullptr || width == 0 || height == 0; }
   std::uint8_t* row(std::int32_t y) const { return pixels + static_cast<std::ptrdiff_t>(y) * bytesPerRow; }
-  bool black(std::int32_t x, std::int32_t y) const { return (row(y)[x >> 3] & (0x80u >> (x & 7))) != 0; }
-  void set(std::int32_t x, std::int32_t y, bool on) const {
-    std::uint8_t& b = row(y)[x >> 3];
-    const auto bit = static_cast<std::uint8_t>(0x80u >> (x & 7));
-    b = on ? static_cast<std::uint8_t>(b | bit) : static_cast<std::uint8_t>(b & ~bit);
-  }
+  bool black(std::int32_t x, std::int32_t y) const { return quvel::bitPixel(row(y), x); }
+  void set(std::int32_t x, std::int32_t y, bool on) const { quvel::putBitPixel(row(y), x, on); }
   // Whether the box x, y, w, h (w, h >= 1) lies inside the picture.
   bool holds(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const {
     return x >= 0 && y >= 0 && w >= 1 && h >= 1 && x <= width - w && y <= height - h;

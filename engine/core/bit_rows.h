@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -24,11 +25,9 @@ inline std::uint8_t* bitRow(const CPICT_INFO& image, std::int32_t y) {
 // Pixels in a row as the engine counts them: bytesPerRow * 8.
 inline std::int32_t bitRowPixels(const CPICT_INFO& image) { return image.bytesPerRow * 8; }
 
-inline bool bitIsSet(const std::uint8_t* row, std::int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-inline void bitSet(std::uint8_t* row, std::int32_t x) { row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7)); }
-inline void bitClear(std::uint8_t* row, std::int32_t x) {
-  row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
-}
+inline bool bitIsSet(const std::uint8_t* row, std::int32_t x) { return quvel::bitPixel(row, x); }
+inline void bitSet(std::uint8_t* row, std::int32_t x) { quvel::setBitPixel(row, x); }
+inline void bitClear(std::uint8_t* row, std::int32_t x) { quvel::clearBitPixel(row, x); }
 
 // Mask of the pixels from column x to the end of its byte, and from the start
 // of its byte up to column x.

@@ -5,56 +5,9 @@
 
 #include "engine/imageprep/bit_image.h"
 #include "platform/alloc/alloc.h"
+#include "platform/base/bit_pixels.h"
 
 namespace {
-
-using NibbleTables = std::array<std::array<std::uint32_t, 16>, 8>;
-
-// Left turn: output row j takes bit j of input row k into its bit 7 - k.
-// table[k][n] spreads nibble n of input row k over four output bytes: bit i
-// of n sets bit 7 - k of byte i. The low nibble feeds output rows 0..3, the
-// high nibble rows 4..7.
-constexpr NibbleTables makeLeftTables() {
-  NibbleTables t{};
-  for (int k = 0; k < 8; ++k) {
-    for (int n = 0; n < 16; ++n) {
-      std::uint32_t v = 0;
-      for (int i = 0; i < 4; ++i) {
-        if (n & (1 << i)) v |= std::uint32_t(0x80u >> k) << (8 * i);
-      }
-      t[k][n] = v;
-    }
-  }
-  return t;
-}
-
-// Right turn: output row j takes bit 7 - j of input row k into its bit k.
-// The high nibble of an input row feeds output rows 0..3: its bit i is bit
-// 4 + i of the row and lands in output row 3 - i; the low nibble feeds rows
-// 4..7 the same way. table[k][n] sets bit k of byte 3 - i for bit i of n.
-constexpr NibbleTables makeRightTables() {
-  NibbleTables t{};
-  for (int k = 0; k < 8; ++k) {
-    for (int n = 0; n < 16; ++n) {
-      std::uint32_t v = 0;
-      for (int i = 0; i < 4; ++i) {
-        if (n & (1 << i)) v |= std::uint32_t(1u << k) << (8 * (3 - i));
-      }
-      t[k][n] = v;
-    }
-  }
-  return t;
-}
-
-constexpr NibbleTables kLeftTables = makeLeftTables();
-constexpr NibbleTables kRightTables = makeRightTables();
-
-void storeRows(std::uint32_t low, std::uint32_t high, std::uint8_t* destination, std::int32_t stride) {
-  for (int j = 0; j < 4; ++j) {
-    destination[std::ptrdiff_t(j) * stride] = static_cast<std::uint8_t>(low >> (8 * j));
-    destination[std::ptrdiff_t(j + 4) * stride] = static_cast<std::uint8_t>(high >> (8 * j));
-  }
-}
 
 // The clipped rectangle of the counting operations; false when empty.
 bool clipCountRect(const CPICT_INFO* image, const quvel::Rect* rect, quvel::Rect& clipped) {
@@ -82,26 +35,14 @@ void forEachBlackByte(const std::uint8_t* row, std::int32_t x1, std::int32_t x2,
 
 void turnBlockLeft(const std::uint8_t* source, std::uint8_t* destination, std::int32_t sourceStride,
                    std::int32_t destinationStride) {
-  std::uint32_t low = 0;
-  std::uint32_t high = 0;
-  for (int k = 0; k < 8; ++k) {
-    const std::uint8_t v = source[std::ptrdiff_t(k) * sourceStride];
-    low |= kLeftTables[k][v & 15];
-    high |= kLeftTables[k][v >> 4];
-  }
-  storeRows(low, high, destination, destinationStride);
+  quvel::storeBitBlock(quvel::turnBitBlockLeft(quvel::loadBitBlock(source, sourceStride)), destination,
+                       destinationStride);
 }
 
 void turnBlockRight(const std::uint8_t* source, std::int32_t sourceStride, std::uint8_t* destination,
                     std::int32_t destinationStride) {
-  std::uint32_t top = 0;     // output rows 0..3, from the high nibbles
-  std::uint32_t bottom = 0;  // output rows 4..7, from the low nibbles
-  for (int k = 0; k < 8; ++k) {
-    const std::uint8_t v = source[std::ptrdiff_t(k) * sourceStride];
-    top |= kRightTables[k][v >> 4];
-    bottom |= kRightTables[k][v & 15];
-  }
-  storeRows(top, bottom, destination, destinationStride);
+  quvel::storeBitBlock(quvel::turnBitBlockRight(quvel::loadBitBlock(source, sourceStride)), destination,
+                       destinationStride);
 }
 
 int countBlackByColumn(std::int32_t* counts, const CPICT_INFO* image, const quvel::Rect* rect) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -23,7 +24,7 @@ struct BitImageView {
 
   std::int32_t width() const { return bytesPerRow * 8; }
   const std::uint8_t* row(std::int32_t y) const { return pixels + static_cast<std::ptrdiff_t>(y) * bytesPerRow; }
-  bool black(std::int32_t x, std::int32_t y) const { return (row(y)[x >> 3] & (0x80u >> (x & 7))) != 0; }
+  bool black(std::int32_t x, std::int32_t y) const { return quvel::bitPixel(row(y), x); }
   // The part of r inside the picture; false when nothing is left.
   bool clip(const Rect& r, Rect& out) const;
   // Black pixels of row y from x1 to x2 (inside the picture, x1 <= x2).

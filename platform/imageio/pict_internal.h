@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/imageio/imageio.h"
 
 namespace quvel::imageio {
@@ -26,11 +27,9 @@ inline std::uint8_t* rowOf(const CPICT_INFO& p, std::int32_t y) {
   return p.pixels + static_cast<std::ptrdiff_t>(y) * p.bytesPerRow;
 }
 
-inline bool bitAt(const std::uint8_t* row, std::int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-inline void setBit(std::uint8_t* row, std::int32_t x) { row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7)); }
-inline void clearBit(std::uint8_t* row, std::int32_t x) {
-  row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
-}
+inline bool bitAt(const std::uint8_t* row, std::int32_t x) { return quvel::bitPixel(row, x); }
+inline void setBit(std::uint8_t* row, std::int32_t x) { quvel::setBitPixel(row, x); }
+inline void clearBit(std::uint8_t* row, std::int32_t x) { quvel::clearBitPixel(row, x); }
 inline std::uint8_t nibbleAt(const std::uint8_t* row, std::int32_t x) {
   return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
 }

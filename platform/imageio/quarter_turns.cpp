@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/imageio/bit_rows.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
@@ -11,17 +12,6 @@
 using namespace quvel::imageio;
 
 namespace {
-
-// Transposes an 8 x 8 bit block held as eight bytes, row 0 in the highest
-// byte and the leftmost pixel in bit 7 of each byte.
-inline std::uint64_t transpose8x8(std::uint64_t x) {
-  std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-  x = x ^ t ^ (t << 7);
-  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-  x = x ^ t ^ (t << 14);
-  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-  return x ^ t ^ (t << 28);
-}
 
 // Transposes a binary picture: output row i holds source column i, with
 // source rows taken in the order of `sourceRows` (H entries) and output
@@ -36,7 +26,7 @@ void transposeBits(const std::vector<const std::uint8_t*>& sourceRows, std::int3
       std::uint64_t block = 0;
       for (std::int32_t r = 0; r < rows; ++r) block |= std::uint64_t(sourceRows[y0 + r][bx]) << (8 * (7 - r));
       if (block == 0) continue;  // the output is zeroed already
-      block = transpose8x8(block);
+      block = quvel::transposeBitBlock(block);
       const std::int32_t columns = std::min(8, width - bx * 8);
       for (std::int32_t c = 0; c < columns; ++c) {
         outRows[bx * 8 + c][y0 / 8] = static_cast<std::uint8_t>(block >> (8 * (7 - c)));

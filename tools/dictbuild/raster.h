@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/base/rect.h"
 
 namespace quvel::dictbuild {
@@ -39,12 +40,8 @@ struct BitImage {
 
   BitImage() = default;
   BitImage(int w, int h);
-  bool black(int x, int y) const { return (bits[static_cast<std::size_t>(y) * bytesPerRow + x / 8] >> (7 - x % 8)) & 1; }
-  void set(int x, int y, bool on) {
-    std::uint8_t& b = bits[static_cast<std::size_t>(y) * bytesPerRow + x / 8];
-    const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
-    b = on ? static_cast<std::uint8_t>(b | mask) : static_cast<std::uint8_t>(b & ~mask);
-  }
+  bool black(int x, int y) const { return quvel::bitPixel(&bits[static_cast<std::size_t>(y) * bytesPerRow], x); }
+  void set(int x, int y, bool on) { quvel::putBitPixel(&bits[static_cast<std::size_t>(y) * bytesPerRow], x, on); }
   std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
 };
 

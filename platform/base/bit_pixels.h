@@ -1,0 +1,64 @@
+#pragma once
+// Pixels of 1-bit rows and 8 x 8 pixel blocks, the one definition every
+// library uses: bit 7 of a byte is the leftmost pixel, a set bit is black.
+//
+// A block is held as one 64-bit word: row 0 in the highest byte, the
+// leftmost pixel of a row in bit 7 of its byte.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quvel {
+
+// The bit of pixel x within its byte.
+constexpr std::uint8_t bitPixelMask(std::int32_t x) { return static_cast<std::uint8_t>(0x80u >> (x & 7)); }
+
+constexpr bool bitPixel(const std::uint8_t* row, std::int32_t x) { return (row[x >> 3] & bitPixelMask(x)) != 0; }
+constexpr void setBitPixel(std::uint8_t* row, std::int32_t x) { row[x >> 3] |= bitPixelMask(x); }
+constexpr void clearBitPixel(std::uint8_t* row, std::int32_t x) {
+  row[x >> 3] &= static_cast<std::uint8_t>(~bitPixelMask(x));
+}
+constexpr void putBitPixel(std::uint8_t* row, std::int32_t x, bool black) {
+  if (black) {
+    setBitPixel(row, x);
+  } else {
+    clearBitPixel(row, x);
+  }
+}
+
+// Reverses the order of a block's rows.
+constexpr std::uint64_t flipBitBlockRows(std::uint64_t block) { return __builtin_bswap64(block); }
+
+// Transposes a block: pixel (x, y) goes to (y, x).
+constexpr std::uint64_t transposeBitBlock(std::uint64_t x) {
+  std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x = x ^ t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x = x ^ t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
+// Turns a block a quarter turn counter-clockwise: pixel (x, y) goes to
+// (y, 7 - x), the rightmost column becomes the top row.
+constexpr std::uint64_t turnBitBlockLeft(std::uint64_t block) { return flipBitBlockRows(transposeBitBlock(block)); }
+
+// Turns a block a quarter turn clockwise: pixel (x, y) goes to (7 - y, x),
+// the leftmost column becomes the top row.
+constexpr std::uint64_t turnBitBlockRight(std::uint64_t block) { return transposeBitBlock(flipBitBlockRows(block)); }
+
+// Loads the eight rows of a block, `stride` bytes apart.
+inline std::uint64_t loadBitBlock(const std::uint8_t* first, std::int32_t stride) {
+  std::uint64_t block = 0;
+  for (int r = 0; r < 8; ++r) block = (block << 8) | first[static_cast<std::ptrdiff_t>(r) * stride];
+  return block;
+}
+
+// Stores the eight rows of a block, `stride` bytes apart.
+inline void storeBitBlock(std::uint64_t block, std::uint8_t* first, std::int32_t stride) {
+  for (int r = 0; r < 8; ++r) {
+    first[static_cast<std::ptrdiff_t>(r) * stride] = static_cast<std::uint8_t>(block >> (8 * (7 - r)));
+  }
+}
+
+}  // namespace quvel
