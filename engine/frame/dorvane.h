@@ -16,15 +16,14 @@
 // blocks the engine hands back are the caller's to free, with the list
 // operations below or the block's own free.
 //
-// The number after each name is its place in the engine's table of exports,
-// kept for reference. Each export is declared here once its code exists.
+// Each export is declared here once its code exists.
 
 #include <cstdint>
 
 #include "engine/records/engine_results.h"
 #include "engine/records/records.h"
-// Recognition switches: SetLowQualityRecog (110), GetLowQualityRecog (85),
-// SetRejectoutRecog (112), GetRejectoutRecog (88).
+// Recognition switches: SetLowQualityRecog, GetLowQualityRecog,
+// SetRejectoutRecog, GetRejectoutRecog.
 #include "engine/layout/recognition_switches.h"
 #include "platform/base/export.h"
 #include "platform/base/global_memory.h"
@@ -40,7 +39,7 @@ enum EngineFolderType : int {
 
 // ---- Start-up and end --------------------------------------------------------
 
-// initLayoutParam (2): starts the engine. Opens every recognition dictionary
+// initLayoutParam: starts the engine. Opens every recognition dictionary
 // from the engine's data folder ($QUVEL_DATA_DIR, else share/quvel beside the
 // binaries), keeps the user character-kind title file, binds the
 // multi-language engine, starts the OmniPage engine when it is not yet
@@ -56,44 +55,44 @@ QUVEL_C_EXPORT short initLayoutParam(const char* charKindTitleFile, const int* s
                                      const int* englishLearnNumbers, int englishLearnCount, int omniPageFolderFlag,
                                      int engineOption);
 
-// InitLayout (96): sets the user data folder (as SetFolderPath type 3); when
+// InitLayout: sets the user data folder (as SetFolderPath type 3); when
 // openFlag (taken as 16 bits) is nonzero opens the recognition dictionaries
 // from dictionaryFolder; then resets the page state. 1, or 0 when the
 // folder is refused or the dictionaries cannot be opened.
 QUVEL_C_EXPORT int InitLayout(const char* dictionaryFolder, const char* userFolder, int openFlag, int engineOption);
 
-// SetFolderPath (3): type (taken as 16 bits) kFolder*; path at most 259
+// SetFolderPath: type (taken as 16 bits) kFolder*; path at most 259
 // bytes (271 for type 4), zero-terminated.
 // 0 set; -1001 unknown type (nothing set); -150 missing or over-long path
 // (nothing set). Type 1 is accepted without a path.
 QUVEL_C_EXPORT int SetFolderPath(int type, const char* path);
 
-// PreLayout (103): starts the multi-language engine for the caller's window
+// PreLayout: starts the multi-language engine for the caller's window
 // with the mode "Layout" and the two arguments; its result, or 0 when the
 // multi-language engine is not part of this build.
 QUVEL_C_EXPORT int PreLayout(void* argument1, void* argument2);
 
-// PostLayout (102): quits the OmniPage engine and closes the recognition
+// PostLayout: quits the OmniPage engine and closes the recognition
 // dictionaries, freeing the current layout. The close result; 0 when no
 // dictionary code is part of this build.
 QUVEL_C_EXPORT int PostLayout();
 
-// CloseAlloc (29): closes the recognition dictionaries (as PostLayout,
+// CloseAlloc: closes the recognition dictionaries (as PostLayout,
 // without quitting the OmniPage engine). 1.
 QUVEL_C_EXPORT int CloseAlloc();
 
-// GetghDCImage (95): the drawing target of the running call, or null.
+// GetghDCImage: the drawing target of the running call, or null.
 QUVEL_C_EXPORT void* GetghDCImage();
-// SetghDCImage (113): sets that drawing target; returns it.
+// SetghDCImage: sets that drawing target; returns it.
 QUVEL_C_EXPORT void* SetghDCImage(void* drawTarget);
 
-// ShowMessage (104): the switch of the engine's own message boxes; 0 hides
+// ShowMessage: the switch of the engine's own message boxes; 0 hides
 // them (they then answer 1), anything else shows them. Returns `on`.
 QUVEL_C_EXPORT int ShowMessage(int on);
 
 // ---- Page image set-up -------------------------------------------------------
 
-// SetLayoutImageEx (26): makes the page images from the caller's packed
+// SetLayoutImageEx: makes the page images from the caller's packed
 // bitmap of 1, 4, 8 or 24 bits in *dib, which the caller keeps owning:
 // the binary page, the grey page (pictures that are not 1-bit), the colour
 // page (4-bit, 8-bit palette and 24-bit pictures), the closed page
@@ -129,22 +128,22 @@ QUVEL_C_EXPORT int SetLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* width
                                     int binarizeMode, int colorLineBinarize, int enlarge, int cameraImage,
                                     int reverseVideo, int makeClosed, int deblurLevel);
 
-// SetLayoutImage (24): SetLayoutImageEx without outputs and enlargement.
+// SetLayoutImage: SetLayoutImageEx without outputs and enlargement.
 // The caller's bitmap is never replaced: the page images carry any
 // correction, the caller's picture stays as it was.
 QUVEL_C_EXPORT int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLineBinarize,
                                   int cameraImage, int reverseVideo, int makeClosed, int deblurLevel);
 
-// GetLayoutImage (25), GetGimg0 (83): the engine's own binary and grey page
+// GetLayoutImage, GetGimg0: the engine's own binary and grey page
 // records (not to be freed; they may be empty).
 QUVEL_C_EXPORT CPICT_INFO* GetLayoutImage();
 QUVEL_C_EXPORT CPICT_INFO* GetGimg0();
 
-// BinThd (94, data): the threshold (0..255 grey) of the small-print
+// BinThd (data): the threshold (0..255 grey) of the small-print
 // enlargement of binary pages; 144.
 extern "C" QUVEL_EXPORT int BinThd;
 
-// devideFixedGrayImage2 (119): binarises an 8-bit grey picture into a 1-bit
+// devideFixedGrayImage2: binarises an 8-bit grey picture into a 1-bit
 // one by tile thresholds. 1, -132 not grey, -111 out of memory.
 QUVEL_C_EXPORT int devideFixedGrayImage2(CPICT_INFO* gray, CPICT_INFO* out);
 
@@ -152,17 +151,17 @@ QUVEL_C_EXPORT int devideFixedGrayImage2(CPICT_INFO* gray, CPICT_INFO* out);
 // Lists are circular and doubly linked through a sentinel; a null list
 // pointer means no list. Frees that take a list address set it to null.
 
-QUVEL_C_EXPORT Recg* allocRecg();                          // 60: a zeroed box, or null
-QUVEL_C_EXPORT void freeRecg(Recg* box);                   // 61: one box, not unlinked
-QUVEL_C_EXPORT Recg* createRecg(Recg** list);              // 63: appends a zeroed box
-QUVEL_C_EXPORT void freeRecgList(Recg** list);             // 64: every box and the sentinel
-QUVEL_C_EXPORT int numberOfRecgs(const Recg* list);        // 66
-QUVEL_C_EXPORT void freeRecgDp(Recg* stop, Recg* first);   // 67: an alternatives chain
-QUVEL_C_EXPORT int freeFldList(Fld** list);                // 120: 0 for a null list, else 1
-QUVEL_C_EXPORT Recg* freeRecgBp(Recg* box);                // 122: unlinks; returns the predecessor
-QUVEL_C_EXPORT void freeRecgF(Recg* first, Recg* owner);   // 123: an alternatives ring
-QUVEL_C_EXPORT int numberOfFlds(const Fld* list);          // 133
-// 138: appends a field for an area with the attributes; 1, -111, -150.
+QUVEL_C_EXPORT Recg* allocRecg();                          // a zeroed box, or null
+QUVEL_C_EXPORT void freeRecg(Recg* box);                   // one box, not unlinked
+QUVEL_C_EXPORT Recg* createRecg(Recg** list);              // appends a zeroed box
+QUVEL_C_EXPORT void freeRecgList(Recg** list);             // every box and the sentinel
+QUVEL_C_EXPORT int numberOfRecgs(const Recg* list);
+QUVEL_C_EXPORT void freeRecgDp(Recg* stop, Recg* first);   // an alternatives chain
+QUVEL_C_EXPORT int freeFldList(Fld** list);                // 0 for a null list, else 1
+QUVEL_C_EXPORT Recg* freeRecgBp(Recg* box);                // unlinks; returns the predecessor
+QUVEL_C_EXPORT void freeRecgF(Recg* first, Recg* owner);   // an alternatives ring
+QUVEL_C_EXPORT int numberOfFlds(const Fld* list);
+// Appends a field for an area with the attributes; 1, -111, -150.
 QUVEL_C_EXPORT int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                const AreaAttributes* attr, CPICT_INFO* image);
-QUVEL_C_EXPORT Recg* sortRecgByX(Recg* list);              // 139: stable, by x1
+QUVEL_C_EXPORT Recg* sortRecgByX(Recg* list);              // stable, by x1

@@ -354,7 +354,7 @@ int PageSetup::settleResolution(bool first) {
 int PageSetup::regenerateBinary(bool& regenerated, bool& finished) {
   if (kind_ == kPageBinary) return kEngineNothing;
   if (a_.cameraImage == 0 && a_.binarizeMode == kSetupByLines) {
-    // The line-driven binarisation is a part of its own; without it the
+    // The line-driven binarisation is a registered service; without it the
     // mode cannot run.
     const int r =
         engineServices().deskewAndBinarizeByLines(&colour(), &gray(), &layout(), a_.colorLineBinarize, &src_.p);

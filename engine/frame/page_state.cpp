@@ -18,7 +18,7 @@ constinit PageState state{};
 constexpr char kEmptyText[] = "";
 constexpr CharKindData kBuiltinCharKindData{{kEmptyText, kEmptyText, kEmptyText}};
 
-// Sets the parameter defaults of every part, in this order.
+// Sets the parameter defaults of every step that has them, in this order.
 void initParameterDefaults() {
   const EngineServices& services = engineServices();
   services.keisenParamInit();

@@ -83,14 +83,14 @@ const CharKindData* builtinCharKindData();
 // folders, messages on.
 void loadPageState();
 
-// The page-state reset of start-up, in this order: the other parts'
-// parameter defaults; charKindData to the built-in tables; the default
-// attributes (direction undecided, zoom word 2, paragraph splits at indents
-// and at line roles on); no selected rectangle; every page image, the page's
-// and the template's ruled lines and the five lists of the current layout
-// released and emptied; template mode 8 with empty template texts; the
-// default brush colour. The undo history, the folders and the message switch
-// are kept. Returns 1.
+// The page-state reset of start-up, in this order: the parameter defaults of
+// the ruled-line, template, slope, layout and line-recognition steps;
+// charKindData to the built-in tables; the default attributes (direction
+// undecided, zoom word 2, paragraph splits at indents and at line roles on);
+// no selected rectangle; every page image, the page's and the template's
+// ruled lines and the five lists of the current layout released and emptied;
+// template mode 8 with empty template texts; the default brush colour. The
+// undo history, the folders and the message switch are kept. Returns 1.
 int resetPageState();
 
 // Releases everything the page state holds (at unload): the reset's images

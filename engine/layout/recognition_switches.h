@@ -7,16 +7,16 @@
 
 #include "platform/base/export.h"
 
-// SetLowQualityRecog (110): 1 when `on` is nonzero, else 0; stores and
+// SetLowQualityRecog: 1 when `on` is nonzero, else 0; stores and
 // returns it.
 QUVEL_C_EXPORT int SetLowQualityRecog(int on);
-// GetLowQualityRecog (85): 1 while degraded print is to be repaired before
+// GetLowQualityRecog: 1 while degraded print is to be repaired before
 // recognition, else 0.
 QUVEL_C_EXPORT int GetLowQualityRecog();
 
-// SetRejectoutRecog (112): stores `mode` when it is 0, 1 or 2 and 0 for
+// SetRejectoutRecog: stores `mode` when it is 0, 1 or 2 and 0 for
 // any other value; returns what it stored.
 QUVEL_C_EXPORT int SetRejectoutRecog(unsigned int mode);
-// GetRejectoutRecog (88): 0 no reject marks, 1 marks of doubtful
+// GetRejectoutRecog: 0 no reject marks, 1 marks of doubtful
 // characters, 2 marks and the language reject pass of line recognition.
 QUVEL_C_EXPORT int GetRejectoutRecog();

@@ -52,7 +52,11 @@ struct GetRecgParam {
   std::int16_t qualityMode;
   std::uint8_t reserved70[16];  // 70-85
   std::int32_t pictureFilter;   // 86: 1 = no recognition inside picture fields
-  std::uint8_t reserved90[8];   // 90-97
+  std::int32_t minCharSize;     // 90: the caller's smallest character size, passed through
+  std::int32_t maxCharSize;     // 94: the caller's largest character size, passed through
   std::int32_t recogOption;     // 98: recognition-pass value
-  std::uint8_t reserved102[12]; // 102-113
+  // 102: the caller's low-quality switch, passed through (the engine takes
+  // that switch from SetLowQualityRecog).
+  std::int32_t lowQualityRecog;
+  std::uint8_t reserved106[8];  // 106-113
 };

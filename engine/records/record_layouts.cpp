@@ -70,53 +70,53 @@ struct Get {
 
 template <class Io, class A>
 void areaAttributesFields(Io& io, A& a) {
-  io.u8(a.carried0);
-  io.u8(a.pictureSearch);
-  io.u8(a.code);
-  io.u8(a.european);
-  io.u8(a.fieldOption4);
-  io.u8(a.fieldOption5);
-  io.u8(a.recogOption6);
-  io.u8(a.recogOption7);
-  io.u8(a.carried8);
-  io.u8(a.carried9);
-  io.u8(a.languageByRecog);
-  io.i16(a.language);      // 11
-  io.i16(a.qualityMode);   // 13
-  io.i16(a.zoomLevel);     // 15
-  io.u8(a.direction);      // 17
-  io.u8(a.kind);
-  io.u8(a.table);
-  io.u8(a.findRows);
-  io.u8(a.findColumns);
-  io.u8(a.carried22);
-  io.u8(a.byte23);
-  io.u8(a.oneField);       // 24
-  io.u8(a.carried25);
-  io.u8(a.carried26);
-  io.u8(a.hDottedLines);
-  io.u8(a.vDottedLines);
-  io.u8(a.splitAtIndent);  // 29
-  io.u8(a.splitAtRole);
-  io.u8(a.europeanSwitch31);
-  io.u8(a.removeSmallLines);
-  io.u8(a.europeanSwitch33);
-  io.u8(a.removeTouchingRules);
-  io.u8(a.pipelineSwitch35);
-  io.u8(a.pipelineSwitch36);
-  io.u8(a.fixedChars);     // 37
-  io.i16(a.columnParam38);
-  io.i16(a.columnParam40);
-  io.u8(a.carried42);
-  io.u8(a.carried43);
-  io.pointer(a.charKindData);  // 44
-  io.u8(a.recogLevel);     // 48
-  io.u8(a.byte49);
-  io.u16(a.charKindMask);  // 50
-  io.u16(a.charKindMask2);
-  io.u8(a.callerTable);    // 54
-  io.u8(a.callerFindRows);
-  io.i16(a.callerFindColumns);  // 56
+  io.u8(a.reserved0);              // 0
+  io.u8(a.pictureSearch);          // 1
+  io.u8(a.code);                   // 2
+  io.u8(a.european);               // 3
+  io.u8(a.mixedEuropean);          // 4
+  io.u8(a.mixedRatio);             // 5
+  io.u8(a.reserved6);              // 6
+  io.u8(a.checkSmallText);         // 7
+  io.u8(a.preferLearned);          // 8
+  io.u8(a.keepPseudoCodes);        // 9
+  io.u8(a.languageByRecog);        // 10
+  io.i16(a.language);              // 11
+  io.i16(a.qualityMode);           // 13
+  io.i16(a.zoomLevel);             // 15
+  io.u8(a.direction);              // 17
+  io.u8(a.kind);                   // 18
+  io.u8(a.table);                  // 19
+  io.u8(a.findRows);               // 20
+  io.u8(a.findColumns);            // 21
+  io.u8(a.useAreaRect);            // 22
+  io.u8(a.cellConnection);         // 23
+  io.u8(a.oneField);               // 24
+  io.u8(a.hDottedSeparators);      // 25
+  io.u8(a.vDottedSeparators);      // 26
+  io.u8(a.hDottedLines);           // 27
+  io.u8(a.vDottedLines);           // 28
+  io.u8(a.splitAtIndent);          // 29
+  io.u8(a.splitAtRole);            // 30
+  io.u8(a.outputSpaces);           // 31
+  io.u8(a.removeSmallLines);       // 32
+  io.u8(a.insertRuby);             // 33
+  io.u8(a.removeTouchingRules);    // 34
+  io.u8(a.removeUnderlines);       // 35
+  io.u8(a.reserved36);             // 36
+  io.u8(a.fixedChars);             // 37
+  io.i16(a.textColumns);           // 38
+  io.i16(a.tableColumns);          // 40
+  io.u8(a.reserved42);             // 42
+  io.u8(a.reserved43);             // 43
+  io.pointer(a.charKindData);      // 44
+  io.u8(a.recogLevel);             // 48
+  io.u8(a.reserved49);             // 49
+  io.u16(a.charKindMask);          // 50
+  io.u16(a.charKindMask2);         // 52
+  io.u8(a.callerTable);            // 54
+  io.u8(a.callerFindRows);         // 55
+  io.i16(a.callerFindColumns);     // 56
 }
 
 template <class Io, class R>
@@ -225,9 +225,11 @@ void getRecgParamFields(Io& io, P& p) {
   io.i16(p.qualityMode);   // 68
   io.u8s(p.reserved70);
   io.i32(p.pictureFilter); // 86
-  io.u8s(p.reserved90);
+  io.i32(p.minCharSize);   // 90
+  io.i32(p.maxCharSize);   // 94
   io.i32(p.recogOption);   // 98
-  io.u8s(p.reserved102);
+  io.i32(p.lowQualityRecog);  // 102
+  io.u8s(p.reserved106);   // 106
 }
 
 template <class Io, class K>

@@ -76,16 +76,24 @@ enum : std::uint8_t {
 // that every Fld carries at stored offsets 80-135; bytes 56-57 are the short
 // behind it (Fld offset 136). Comments give the byte offset in the record.
 struct AreaAttributes {
-  std::uint8_t carried0;            // 0: not interpreted
+  std::uint8_t reserved0;           // 0: carried unread
   std::uint8_t pictureSearch;       // 1: 2 = pictures and tables are not looked for (line recognition: keep-all kind)
   std::uint8_t code;                // 2: area code, kAreaCode*
   std::uint8_t european;            // 3: European text, set from the language
-  std::uint8_t fieldOption4;        // 4: field option (ChangeFldForm type 6); line recognition: mixed-Western flag
-  std::uint8_t fieldOption5;        // 5: field option (ChangeFldForm type 7); line recognition: recogniser grade 1-3
-  std::uint8_t recogOption6;        // 6: read and set by line recognition
-  std::uint8_t recogOption7;        // 7: read and set by line recognition; also steers the picture steps
-  std::uint8_t carried8;            // 8: carried; line recognition: prefer learned templates
-  std::uint8_t carried9;            // 9: carried; line recognition: pseudo-code byte
+  std::uint8_t mixedEuropean;       // 4: 1 = Japanese with European words (ChangeFldForm type 6)
+  std::uint8_t mixedRatio;          // 5: mixing degree of such text: 1 mainly Japanese, 2 equal,
+                                    //    3 mainly European (ChangeFldForm type 7); line recognition
+                                    //    takes it as the grade of its mixed reading
+  std::uint8_t reserved6;           // 6: carried unread by the layout; line recognition keeps an
+                                    //    option of its own here
+  std::uint8_t checkSmallText;      // 7: 1 = with bytes 1 and 3 both 0, small text fields are read
+                                    //    once after the layout and dropped when they do not read
+                                    //    as text
+  std::uint8_t preferLearned;       // 8: 1 = boxes read from a learned template with a first
+                                    //    distance below 670 keep that reading; the main program
+                                    //    sets 1
+  std::uint8_t keepPseudoCodes;     // 9: 0 = pseudo codes are turned back into their strings after
+                                    //    the context passes
   std::uint8_t languageByRecog;     // 10: 1 = decide the language by recognition; cleared by re-layout
   std::int16_t language;            // 11-12: 0 Japanese, 1 English, 1002-2000 European languages
   std::int16_t qualityMode;         // 13-14: written by line recognition from GetRecgParam::qualityMode;
@@ -97,30 +105,40 @@ struct AreaAttributes {
   std::uint8_t table;               // 19: 1 = the area is a table
   std::uint8_t findRows;            // 20: 1 = find horizontal separators (rows) from white gaps
   std::uint8_t findColumns;         // 21: 1 = find vertical separators (columns)
-  std::uint8_t carried22;           // 22: carried; line recognition: area-rectangle switch
-  std::uint8_t byte23;              // 23: cleared by the table rule of the layout entry
+  std::uint8_t useAreaRect;         // 22: 1 = the text box of the area is its own rectangle rather
+                                    //     than the union of its blocks
+  std::uint8_t cellConnection;      // 23: cell-connection switch of tables (the main program's
+                                    //     setting holds it inverted); cleared by the table rule of
+                                    //     the layout entry
   std::uint8_t oneField;            // 24: 1 = one field for the whole area (single-column switch)
-  std::uint8_t carried25;           // 25
-  std::uint8_t carried26;           // 26
+  std::uint8_t hDottedSeparators;   // 25: 1 = horizontal dotted lines found under hDottedLines also
+                                    //     become line components that separate blocks; on a table,
+                                    //     0 keeps dotted separators from bordering its cells
+  std::uint8_t vDottedSeparators;   // 26: the same for vertical dotted lines
   std::uint8_t hDottedLines;        // 27: 1 = look for horizontal dotted separator lines
   std::uint8_t vDottedLines;        // 28: 1 = look for vertical dotted separator lines
   std::uint8_t splitAtIndent;       // 29: split fields at paragraph indents
   std::uint8_t splitAtRole;         // 30: split fields at changes of line role
-  std::uint8_t europeanSwitch31;    // 31: European-text switch; 1 for English and European text
+  std::uint8_t outputSpaces;        // 31: 1 = spaces are output; set for English and European text
+                                    //     (ChangeFldForm type 2)
   std::uint8_t removeSmallLines;    // 32: 1 = remove small lines standing before a much taller line (ruby removal)
-  std::uint8_t europeanSwitch33;    // 33: European-text switch; line recognition: ruby insertion
+  std::uint8_t insertRuby;          // 33: 1 = line recognition inserts the ruby into the text, set
+                                    //     off by the ruby marks of charKindData
   std::uint8_t removeTouchingRules; // 34: 1 = remove ruled lines touching characters before extraction
-  std::uint8_t pipelineSwitch35;    // 35
-  std::uint8_t pipelineSwitch36;    // 36
+  std::uint8_t removeUnderlines;    // 35: 1 = underlines are removed from the characters they touch
+                                    //     (caller areas; automatic areas ignore it)
+  std::uint8_t reserved36;          // 36: carried unread
   std::uint8_t fixedChars;          // 37: 1 = fixed-character area, the caller's boxes are used
-  std::int16_t columnParam38;       // 38-39: column parameter of the separation step (1 = one band)
-  std::int16_t columnParam40;       // 40-41: column parameter; 1 also makes an automatic area a table
-  std::uint8_t carried42;           // 42
-  std::uint8_t carried43;           // 43
+  std::int16_t textColumns;         // 38-39: column count of the text: 0 automatic, 1 one band
+                                    //        (single column), else the number of columns
+  std::int16_t tableColumns;        // 40-41: column count of tables, as textColumns; 1 also makes an
+                                    //        automatic area a table
+  std::uint8_t reserved42;          // 42: carried unread
+  std::uint8_t reserved43;          // 43: carried unread
   const CharKindData* charKindData; // 44-47: set by the engine
   std::uint8_t recogLevel;          // 48: recognition level (ChangeFldForm type 4), at most 1 for English;
                                     //     line recognition reads it as the line-feed mode (0, 1, 2)
-  std::uint8_t byte49;              // 49
+  std::uint8_t reserved49;          // 49: carried unread
   std::uint16_t charKindMask;       // 50-51
   std::uint16_t charKindMask2;      // 52-53: the alternate character kind
   std::uint8_t callerTable;         // 54: copied to `table` by the layout entry

@@ -1,12 +1,14 @@
 // Size tests of character boxes against their line, and the fit of a box to
 // its ink.
 
+#include "platform/brennick/box_measures.h"
+
 #include <cstdlib>
 
 #include "engine/records/records.h"
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/image_view.h"
 #include "platform/brennick/size_rates.h"
+#include "platform/brennick/statuses.h"
 
 namespace {
 

@@ -1,11 +1,14 @@
 // Candidate edits of character boxes and their neighbours in a line.
 
+#include "platform/brennick/candidates.h"
+
 #include <algorithm>
 #include <iterator>
 #include <type_traits>
 
 #include "engine/records/records.h"
-#include "platform/brennick/brennick.h"
+#include "platform/brennick/common_state.h"
+#include "platform/brennick/statuses.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The character-kind filter: which codes the recogniser may answer with.
 
+#include "platform/brennick/char_kind.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -7,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/code_tables.h"
-#include "platform/brennick/common_state.h"
+#include "platform/brennick/common_state_detail.h"
+#include "platform/brennick/statuses.h"
 
 namespace {
 

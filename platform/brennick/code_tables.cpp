@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/brennick/brennick.h"
+#include "platform/brennick/char_kind.h"
+#include "platform/brennick/common_state.h"
 
 namespace quvel::brennick {
 

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/code_tables.h"
+#include "platform/brennick/common_state_detail.h"
+#include "platform/brennick/statuses.h"
 
 RcgCommon rcg__;
 

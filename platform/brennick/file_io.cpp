@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/brennick/brennick.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick::detail {
 

@@ -24,10 +24,12 @@
 // Byte index = 49 x direction + 7 x zone row + zone column (rows from the
 // top, columns from the left). Integer arithmetic throughout.
 
+#include "platform/brennick/gradient_feature.h"
+
 #include <algorithm>
 
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/fine_feature.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick::detail {
 

@@ -1,12 +1,14 @@
 // Ink measures of rectangles of 1-bit pictures.
 
+#include "platform/brennick/image_measures.h"
+
 #include <algorithm>
 #include <bit>
 #include <new>
 #include <vector>
 
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/image_view.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick {
 

@@ -7,8 +7,10 @@
 #include <new>
 
 #include "platform/base/byte_order.h"
-#include "platform/brennick/brennick.h"
+#include "platform/brennick/feature_version.h"
 #include "platform/brennick/file_io.h"
+#include "platform/brennick/pseudo_codes.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick {
 

@@ -1,7 +1,8 @@
 #pragma once
-// The learning exchange file: a user's learned character patterns packed
-// into one file, to be kept or carried to another installation
-// (exportUserLearnDic, importUserLearnDic).
+// The learning exchange file (learn_exchange.cpp): a user's learned
+// character patterns packed into one file, to be kept or carried to another
+// installation: the exports exportUserLearnDic and importUserLearnDic, and
+// the file's stored form (serialiseLearnExchange, parseLearnExchange).
 //
 // It holds the user learning dictionary's two files record for record and
 // the strings of the pseudo codes its templates use, because pseudo codes
@@ -64,3 +65,22 @@ QUVEL_EXPORT std::vector<std::uint8_t> serialiseLearnExchange(const LearnExchang
 QUVEL_EXPORT std::int16_t parseLearnExchange(std::span<const std::uint8_t> bytes, LearnExchange& out);
 
 }  // namespace quvel::brennick
+
+// Packs the user learning dictionary's template file and index file with the
+// strings of its pseudo codes into `exchangePath` (replaced whole). A
+// template whose pseudo code the loaded table does not know is packed as
+// deleted. `maxLength` is not used. Returns 1; -121 a user file cannot be
+// read or the exchange file cannot be written; -123 a user file is damaged
+// (not a whole number of records, too large, a link to no template); -110
+// out of memory; 0 a null path.
+QUVEL_C_EXPORT std::int16_t exportUserLearnDic(const char* templatePath, const char* indexPath,
+                                              const char* exchangePath, std::int16_t maxLength);
+// Writes the two user files from `exchangePath`, both replaced whole and
+// only when everything succeeded. Pseudo codes take the numbers of the
+// loaded table (getPseudoCode with `maxLength`), which gains the strings it
+// lacks. Returns 1; -121 the exchange file cannot be read or a user file
+// cannot be written; -123 the exchange file is malformed or made by another
+// feature version; -600 a string gets no pseudo code (also when no common
+// data is loaded); -110 out of memory; 0 a null path.
+QUVEL_C_EXPORT std::int16_t importUserLearnDic(const char* templatePath, const char* indexPath,
+                                              const char* exchangePath, std::int16_t maxLength);

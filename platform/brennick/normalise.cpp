@@ -35,12 +35,14 @@
 // Everything is integer arithmetic, so the plane is the same on every
 // machine and build.
 
+#include "platform/brennick/normalise.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/fine_feature.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick::detail {
 

@@ -17,10 +17,12 @@
 // round(sum x 255 / 288).
 // Byte index = 16 x side + 8 x layer + strip.
 
+#include "platform/brennick/peripheral_feature.h"
+
 #include <algorithm>
 
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/fine_feature.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick::detail {
 

@@ -1,14 +1,18 @@
 // Pseudo codes: strings of codes learned as one box.
 
+#include "platform/brennick/pseudo_codes.h"
+
 #include <algorithm>
 #include <iterator>
 #include <new>
 
 #include "engine/records/record_lists.h"
 #include "engine/records/records.h"
-#include "platform/brennick/brennick.h"
+#include "platform/brennick/box_measures.h"
 #include "platform/brennick/common_state.h"
+#include "platform/brennick/common_state_detail.h"
 #include "platform/brennick/pseudo_table.h"
+#include "platform/brennick/statuses.h"
 
 namespace {
 
@@ -34,7 +38,7 @@ bool isVerticalField(const Fld* field) {
   return field->attr.direction == kDirectionVertical || field->attr.direction == kDirectionDecidedVertical;
 }
 
-// Part k of n of the span [a, b], each part at least one pixel.
+// Piece k of n of the span [a, b], each piece at least one pixel.
 void partOfSpan(std::int32_t a, std::int32_t b, std::size_t k, std::size_t n, std::int32_t& from, std::int32_t& to) {
   const std::int64_t length = std::int64_t{b} - a + 1;
   from = static_cast<std::int32_t>(a + length * static_cast<std::int64_t>(k) / static_cast<std::int64_t>(n));

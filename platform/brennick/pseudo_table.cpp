@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/base/byte_order.h"
-#include "platform/brennick/brennick.h"
-#include "platform/brennick/common_state.h"
+#include "platform/brennick/common_state_detail.h"
 #include "platform/brennick/file_io.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick {
 

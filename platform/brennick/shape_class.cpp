@@ -15,8 +15,9 @@
 // whose masks are the union of the classes of their samples.
 // Integer arithmetic only.
 
+#include "platform/brennick/shape_class.h"
+
 #include "engine/records/records.h"
-#include "platform/brennick/brennick.h"
 
 namespace {
 

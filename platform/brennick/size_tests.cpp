@@ -1,9 +1,12 @@
 // Standard sizes of codes and the radical roles of codes.
 
-#include "platform/brennick/brennick.h"
+#include "platform/brennick/size_tests.h"
+
 #include "platform/brennick/code_tables.h"
 #include "platform/brennick/common_state.h"
+#include "platform/brennick/common_state_detail.h"
 #include "platform/brennick/size_rates.h"
+#include "platform/brennick/statuses.h"
 
 namespace quvel::brennick::detail {
 

@@ -1,12 +1,13 @@
 // File sizing, sorting and byte inner products.
 
-#include <sys/stat.h>
+#include "platform/brennick/utilities.h"
 
+#include <sys/stat.h>
 #include <climits>
 #include <cstring>
 
 #include "platform/alloc/alloc.h"
-#include "platform/brennick/brennick.h"
+#include "platform/brennick/statuses.h"
 
 std::int16_t GetFileSizeAndRecordNum(const char* path, std::int32_t recordSize, std::int32_t* bytes,
                                      std::int32_t* count) {

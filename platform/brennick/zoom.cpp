@@ -3,11 +3,13 @@
 // The enlargement itself is the image layer's: the box is cut out and
 // scaled with grey interpolation and a threshold (MakeXYExpandImageFromPict).
 
+#include "platform/brennick/zoom.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/brennick/brennick.h"
 #include "platform/brennick/image_view.h"
+#include "platform/brennick/statuses.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -14,7 +14,7 @@ TEST(RecogSettings, StartValues) {
   EXPECT_EQ(recogSettings().halfCharMode, 0u);
 }
 
-TEST(RecogSettings, SettersStoreAndAnswerAsSpecified) {
+TEST(RecogSettings, SettersStoreValuesCapTheZoomAndRefuseUnknownHalfCharModes) {
   EXPECT_EQ(SetRcgEngin(3), 0);
   EXPECT_EQ(GetRcgEngin(), 3u);
 

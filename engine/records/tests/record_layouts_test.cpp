@@ -93,22 +93,22 @@ void checkLayout(std::size_t size, const std::vector<FieldCase<R>>& fields, Writ
 std::vector<FieldCase<AreaAttributes>> areaAttributeFields() {
   using A = AreaAttributes;
   return {
-      FIELD(A, carried0, 0, 1),          FIELD(A, pictureSearch, 1, 1),     FIELD(A, code, 2, 1),
-      FIELD(A, european, 3, 1),          FIELD(A, fieldOption4, 4, 1),      FIELD(A, fieldOption5, 5, 1),
-      FIELD(A, recogOption6, 6, 1),      FIELD(A, recogOption7, 7, 1),      FIELD(A, carried8, 8, 1),
-      FIELD(A, carried9, 9, 1),          FIELD(A, languageByRecog, 10, 1),  FIELD(A, language, 11, 2),
-      FIELD(A, qualityMode, 13, 2),      FIELD(A, zoomLevel, 15, 2),        FIELD(A, direction, 17, 1),
-      FIELD(A, kind, 18, 1),             FIELD(A, table, 19, 1),            FIELD(A, findRows, 20, 1),
-      FIELD(A, findColumns, 21, 1),      FIELD(A, carried22, 22, 1),        FIELD(A, byte23, 23, 1),
-      FIELD(A, oneField, 24, 1),         FIELD(A, carried25, 25, 1),        FIELD(A, carried26, 26, 1),
-      FIELD(A, hDottedLines, 27, 1),     FIELD(A, vDottedLines, 28, 1),     FIELD(A, splitAtIndent, 29, 1),
-      FIELD(A, splitAtRole, 30, 1),      FIELD(A, europeanSwitch31, 31, 1), FIELD(A, removeSmallLines, 32, 1),
-      FIELD(A, europeanSwitch33, 33, 1), FIELD(A, removeTouchingRules, 34, 1), FIELD(A, pipelineSwitch35, 35, 1),
-      FIELD(A, pipelineSwitch36, 36, 1), FIELD(A, fixedChars, 37, 1),      FIELD(A, columnParam38, 38, 2),
-      FIELD(A, columnParam40, 40, 2),    FIELD(A, carried42, 42, 1),        FIELD(A, carried43, 43, 1),
-      POINTER(A, charKindData, 44),      FIELD(A, recogLevel, 48, 1),       FIELD(A, byte49, 49, 1),
-      FIELD(A, charKindMask, 50, 2),     FIELD(A, charKindMask2, 52, 2),    FIELD(A, callerTable, 54, 1),
-      FIELD(A, callerFindRows, 55, 1),   FIELD(A, callerFindColumns, 56, 2),
+      FIELD(A, reserved0, 0, 1),            FIELD(A, pictureSearch, 1, 1),        FIELD(A, code, 2, 1),
+      FIELD(A, european, 3, 1),             FIELD(A, mixedEuropean, 4, 1),        FIELD(A, mixedRatio, 5, 1),
+      FIELD(A, reserved6, 6, 1),            FIELD(A, checkSmallText, 7, 1),       FIELD(A, preferLearned, 8, 1),
+      FIELD(A, keepPseudoCodes, 9, 1),      FIELD(A, languageByRecog, 10, 1),     FIELD(A, language, 11, 2),
+      FIELD(A, qualityMode, 13, 2),         FIELD(A, zoomLevel, 15, 2),           FIELD(A, direction, 17, 1),
+      FIELD(A, kind, 18, 1),                FIELD(A, table, 19, 1),               FIELD(A, findRows, 20, 1),
+      FIELD(A, findColumns, 21, 1),         FIELD(A, useAreaRect, 22, 1),         FIELD(A, cellConnection, 23, 1),
+      FIELD(A, oneField, 24, 1),            FIELD(A, hDottedSeparators, 25, 1),   FIELD(A, vDottedSeparators, 26, 1),
+      FIELD(A, hDottedLines, 27, 1),        FIELD(A, vDottedLines, 28, 1),        FIELD(A, splitAtIndent, 29, 1),
+      FIELD(A, splitAtRole, 30, 1),         FIELD(A, outputSpaces, 31, 1),        FIELD(A, removeSmallLines, 32, 1),
+      FIELD(A, insertRuby, 33, 1),          FIELD(A, removeTouchingRules, 34, 1), FIELD(A, removeUnderlines, 35, 1),
+      FIELD(A, reserved36, 36, 1),          FIELD(A, fixedChars, 37, 1),          FIELD(A, textColumns, 38, 2),
+      FIELD(A, tableColumns, 40, 2),        FIELD(A, reserved42, 42, 1),          FIELD(A, reserved43, 43, 1),
+      POINTER(A, charKindData, 44),         FIELD(A, recogLevel, 48, 1),          FIELD(A, reserved49, 49, 1),
+      FIELD(A, charKindMask, 50, 2),        FIELD(A, charKindMask2, 52, 2),       FIELD(A, callerTable, 54, 1),
+      FIELD(A, callerFindRows, 55, 1),      FIELD(A, callerFindColumns, 56, 2),
   };
 }
 
@@ -192,7 +192,8 @@ TEST(RecordLayouts, GetRecgParam114Bytes) {
       POINTER(P, halfWidthCodes, 44),    FIELD(P, cellSeparator, 48, 2),    FIELD(P, fieldSeparator, 50, 2),
       FIELD(P, hyphenJoin, 52, 2),       FIELD(P, noRepaint, 54, 2),        POINTER(P, charKinds.entries[0], 56),
       POINTER(P, charKinds.entries[1], 60), POINTER(P, charKinds.entries[2], 64),
-      FIELD(P, qualityMode, 68, 2),      FIELD(P, pictureFilter, 86, 4),    FIELD(P, recogOption, 98, 4),
+      FIELD(P, qualityMode, 68, 2),      FIELD(P, pictureFilter, 86, 4),    FIELD(P, minCharSize, 90, 4),
+      FIELD(P, maxCharSize, 94, 4),      FIELD(P, recogOption, 98, 4),      FIELD(P, lowQualityRecog, 102, 4),
   };
   auto reserved = [&](std::uint8_t* (*at)(P&), std::size_t offset, int count) {
     for (int i = 0; i < count; ++i) {
@@ -201,8 +202,7 @@ TEST(RecordLayouts, GetRecgParam114Bytes) {
   };
   reserved([](P& p) { return p.reserved32; }, 32, 4);
   reserved([](P& p) { return p.reserved70; }, 70, 16);
-  reserved([](P& p) { return p.reserved90; }, 90, 8);
-  reserved([](P& p) { return p.reserved102; }, 102, 12);
+  reserved([](P& p) { return p.reserved106; }, 106, 8);
   checkLayout<P>(kGetRecgParamStoredSize, fields, writeGetRecgParam, readGetRecgParam);
 }
 

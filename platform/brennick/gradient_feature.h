@@ -1,0 +1,17 @@
+#pragma once
+// The gradient direction feature of the normalised character (ver2Feat,
+// gradient_feature.cpp) and its size. Feature code: see feature_version.h.
+
+#include <cstdint>
+
+#include "platform/base/export.h"
+
+// Bytes of the gradient feature: the first part of the fine feature.
+inline constexpr std::int32_t kFineGradientBytes = 392;
+
+// The 392-byte gradient direction feature of a plane made by mdlV2
+// (gradient_feature.cpp tells the method). `size` must be 48; `gain` (the
+// recogniser passes 127) scales the bytes. Returns 1; 0 for bad arguments,
+// the bytes then 0.
+QUVEL_C_EXPORT std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature,
+                                     std::int32_t gain);
