@@ -24,6 +24,10 @@ short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
 int noDeblur(quvel::GHandle, int) { return kEngineNotRun; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
+std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return 0; }
+short noChineseMode() { return 0; }
+short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
+int noCharHeight(std::int16_t*, Fld*) { return 0; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -48,6 +52,14 @@ constexpr EngineServices kPending{
     .getVirtualDpi = noVirtualDpi,
     .deblurDib = noDeblur,
     .deskewAndBinarizeByLines = noLineBinarization,
+    // Line recognition
+    .recognizeChar = noRecognizer,
+    .GetGBKLang = noChineseMode,
+    .recognizeChineseBox = noChineseRecognizer,
+    .applyHRecgThreshold = noParameters,
+    .applyVRecgThreshold = noParameters,
+    .charHeightStatistics = noCharHeight,
+    .vCharHeightStatistics = noCharHeight,
 };
 constinit EngineServices services = kPending;
 

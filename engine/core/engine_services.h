@@ -88,6 +88,30 @@ struct EngineServices {
   // method is not available. Stand-in: -1.
   int (*deskewAndBinarizeByLines)(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
                                   CPICT_INFO* picture);
+
+  // ---- Line recognition: box recognition, thresholds, the field's character model
+  // Recognises one box with the Japanese recogniser (its recognizeChar):
+  // the candidates of box's rectangle on the 1-bit page; line is the box's
+  // text line or null; directionMask 1 horizontal, 2 vertical, 3 either.
+  // 1 recognised, -10 blank box, other results of 0 or less failures.
+  // Stand-in: 0 (not recognised).
+  std::int16_t (*recognizeChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                std::int32_t directionMask);
+  // The Chinese mode of recognition: 0 off (Japanese), 100, 200 or 300.
+  // Stand-in: 0.
+  short (*GetGBKLang)();
+  // The Chinese recogniser's one-box entry, used instead of recognizeChar
+  // while the Chinese mode is on; results as recognizeChar. Stand-in: 0.
+  short (*recognizeChineseBox)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
+  // Make the default line-recognition thresholds the active ones, before a
+  // region or a group of fields is worked on. Stand-ins do nothing.
+  void (*applyHRecgThreshold)();
+  void (*applyVRecgThreshold)();
+  // The field's typical box height (horizontal) or box width (vertical
+  // twin) from the boxes of its lines. 1 with *height set, 0 when there are
+  // too few boxes of about the model's size. Stand-ins: 0.
+  int (*charHeightStatistics)(std::int16_t* height, Fld* field);
+  int (*vCharHeightStatistics)(std::int16_t* height, Fld* field);
 };
 
 // The table in force.

@@ -5,7 +5,10 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/layout/recognition_switches.h"
+#include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/recg_thresholds.h"
 #include "recog_jpn/engine_link.h"
+#include "recog_jpn/kestrun.h"
 
 namespace {
 
@@ -13,12 +16,25 @@ KeisenLists* pageRuledLines() { return &pageState().keisenLists; }
 
 int setupCorrectingDistortion() { return imageSetupState().distortionCorrecting != 0 ? 1 : 0; }
 
+// Line recognition's thresholds and field statistics, and the Japanese
+// recogniser behind box recognition.
+void registerLineRecognitionServices(EngineServices& services) {
+  services.hRecgThresholdInit = initHRecgThreshold;
+  services.vRecgThresholdInit = initVRecgThreshold;
+  services.applyHRecgThreshold = applyHRecgThreshold;
+  services.applyVRecgThreshold = applyVRecgThreshold;
+  services.charHeightStatistics = charHeightStatistics;
+  services.vCharHeightStatistics = vCharHeightStatistics;
+  services.recognizeChar = recognizeChar;
+}
+
 }  // namespace
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
+  registerLineRecognitionServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

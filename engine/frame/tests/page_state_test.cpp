@@ -12,6 +12,7 @@
 #include "engine/frame/lifecycle.h"
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
+#include "engine/linerecog/recg_thresholds.h"
 #include "engine/records/text_line_list.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
@@ -186,6 +187,14 @@ TEST(PageStateReset, PageStateResetFillsBothRawTables) {
   EXPECT_EQ(rawVLayoutThresholds.vDotSize, 40);
   EXPECT_EQ(rawVLayoutThresholds.vFldGapXPercent, 200);
   releasePageState();
+}
+
+TEST_F(PageStateTest, ResetWritesTheLineRecognitionDefaultsThatApplyActivates) {
+  EXPECT_EQ(resetPageState(), 1);
+  engineServices().applyHRecgThreshold();
+  engineServices().applyVRecgThreshold();
+  EXPECT_EQ(hRecgThreshold()[kHUnionWidth], 120);
+  EXPECT_EQ(vRecgThreshold()[kVPitchLimit], 135);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// The field pre-pass and the line statistics on a rendered line, read with
+// the generated dictionary set of the build (<build>/share/quvel, or
+// $QUVEL_DATA_DIR). Skipped when the set has not been generated
+// (scripts/build-data.sh) or the face is not installed.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/components.h"
+#include "engine/core/engine_services.h"
+#include "engine/linerecog/box_recognition.h"
+#include "engine/linerecog/char_model.h"
+#include "engine/linerecog/fixtures/test_lines.h"
+#include "engine/linerecog/line_size_statistics.h"
+#include "engine/linerecog/overlap_merge.h"
+#include "engine/linerecog/recg_thresholds.h"
+#include "engine/records/outline.h"
+#include "engine/records/recg_list.h"
+#include "recog_jpn/dictionary_set_writer.h"
+#include "recog_jpn/kestrun.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+#include "tools/dictbuild/text_render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dorvane::testing::TestField;
+
+fs::path dataFolder() {
+  const char* d = std::getenv("QUVEL_DATA_DIR");
+  return d ? fs::path(d) : fs::path();
+}
+
+bool setPresent(const fs::path& data) {
+  for (const char* name : {"dict.version", "brevik10blue.lin", "brevik10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat"})
+    if (!fs::exists(data / name)) return false;
+  return true;
+}
+
+// Opens the set for the test's lifetime and routes box recognition to the
+// recogniser. The user dictionary is looked for in a private folder.
+class OpenRecognizer {
+ public:
+  explicit OpenRecognizer(const fs::path& data) : saved_(engineServices()) {
+    quvel::kestrun::DictionarySetPaths paths(data.string() + "/");
+    const fs::path user = fs::temp_directory_path() / ("linerecog-user-" + std::to_string(::getpid()));
+    paths.userTemplates = (user / "brevik10lrn.lin").string();
+    paths.userIndex = (user / "brevik10lrnspl.lin").string();
+    result_ = quvel::kestrun::openDictionarySet(paths);
+    engineServices().recognizeChar = recognizeChar;
+  }
+  ~OpenRecognizer() {
+    engineServices() = saved_;
+    freeBoxResultCache();
+    (void)closeRecogDic();
+  }
+  int result() const { return result_; }
+
+ private:
+  EngineServices saved_;
+  int result_ = 0;
+};
+
+// The components of the picture as boxes, left to right.
+std::vector<quvel::Rect> componentBoxes(CPICT_INFO& image) {
+  Outline* outlines = nullptr;
+  std::vector<quvel::Rect> boxes;
+  if (extractOutlineList(&outlines, &image, {0, 0, image.width - 1, image.height - 1}, 1, 2, 100000, 1) !=
+      kComponentOk)
+    return boxes;
+  for (const Outline* o = outlines->next; o != outlines; o = o->next) boxes.push_back({o->x1, o->y1, o->x2, o->y2});
+  freeOutlineList(&outlines);
+  std::stable_sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.x1 < b.x1; });
+  return boxes;
+}
+
+TEST(LineStatisticsData, RenderedLineGetsItsKanjiSize) {
+  const fs::path data = dataFolder();
+  if (data.empty() || !setPresent(data)) GTEST_SKIP() << "no generated dictionary set (scripts/build-data.sh)";
+  REQUIRE_FACE(face, "ipa-gothic");
+
+  // 東京書文字本事重要学会見電車国年: kanji whose parts stack or overlap
+  // across the line, so that the pre-pass can join them.
+  const std::vector<std::uint16_t> codes = {0x938C, 0x8B9E, 0x8F91, 0x95B6, 0x8E9A, 0x967B, 0x8E96, 0x8F64,
+                                            0x9776, 0x8A77, 0x89EF, 0x8CA9, 0x9364, 0x8ED4, 0x8D91, 0x944E};
+  quvel::dictbuild::LineStyle style;
+  style.emPx = 48;
+  style.trackingEm = 0.1;
+  quvel::dictbuild::RenderedText text =
+      quvel::dictbuild::renderLine(*face, codes, style, 16, quvel::dictbuild::Degradation{}, false);
+  ASSERT_EQ(text.placed, codes.size());
+
+  CPICT_INFO image{};
+  image.pixels = text.bits.bits.data();
+  image.width = text.bits.width;
+  image.height = text.bits.height;
+  image.bytesPerRow = text.bits.bytesPerRow;
+  image.bitsPerPixel = 1;
+  image.xResolution = image.yResolution = image.workResolution = 400;
+
+  OpenRecognizer recognizer(data);
+  ASSERT_EQ(recognizer.result(), 1) << getRecogDicMessage();
+
+  const std::vector<quvel::Rect> boxes = componentBoxes(image);
+  ASSERT_GE(boxes.size(), codes.size());
+  quvel::Rect lineRect = boxes.front();
+  for (const quvel::Rect& b : boxes) {
+    lineRect = {std::min(lineRect.x1, b.x1), std::min(lineRect.y1, b.y1), std::max(lineRect.x2, b.x2),
+                std::max(lineRect.y2, b.y2)};
+  }
+  // The layout's model: characters an em square, on lines an em high.
+  TestField field;
+  field->charWidth = field->charHeight = field->refHeight = static_cast<std::int16_t>(style.emPx);
+  field->charGap = static_cast<std::int16_t>(style.emPx * style.trackingEm);
+  TextLine* line = field.addLine(lineRect, boxes);
+
+  initHRecgThreshold();
+  applyHRecgThreshold();
+  mergeOverlapsTight(field.get());
+  mergeOverlapsLoose(field.get());
+  estimateCharModel(field.get());
+  scaleModelToLines(field.get());
+  freeBoxResultCache();
+  ASSERT_EQ(recognizeLineBoxes(line, &image), 1);
+  measureLineH(line, &field->attr, &image);
+
+  double inkWidth = 0, inkHeight = 0;
+  int kanji = 0;
+  for (const quvel::dictbuild::CharTruth& c : text.chars) {
+    if (!c.ink) continue;
+    inkWidth += c.ink->x2 - c.ink->x1 + 1;
+    inkHeight += c.ink->y2 - c.ink->y1 + 1;
+    ++kanji;
+  }
+  ASSERT_EQ(kanji, static_cast<int>(codes.size()));
+  inkWidth /= kanji;
+  inkHeight /= kanji;
+  const std::string figures = "boxes " + std::to_string(numberOfRecgs(line->recg)) + ", stdWidth " +
+                              std::to_string(line->stdWidth) + ", stdHeight " + std::to_string(line->stdHeight) +
+                              ", mean ink " + std::to_string(inkWidth) + " x " + std::to_string(inkHeight) +
+                              ", goodDistance " + std::to_string(line->goodDistance);
+  EXPECT_NEAR(line->stdWidth, inkWidth, inkWidth * 0.10) << figures;
+  EXPECT_NEAR(line->stdHeight, inkHeight, inkHeight * 0.10) << figures;
+  std::cout << figures << "\n";
+}
+
+}  // namespace
