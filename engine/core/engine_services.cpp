@@ -24,6 +24,19 @@ short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
 int noDeblur(quvel::GHandle, int) { return kEngineNotRun; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
+// Layout entry.
+int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
+int noOneAreaLayout(LayoutFlds*, quvel::Rect, AreaAttributes*, std::int16_t, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
+                    CPICT_INFO*) {
+  return kEngineNotRun;
+}
+int noReadingDirection(std::int16_t*, Fld*) { return kEngineNotRun; }
+int noReorder(LayoutFlds*) { return kEngineNotRun; }
+int noKeisenRedetection(KeisenLists*, CPICT_INFO*, quvel::Rect*, std::int16_t, std::int8_t) { return kEngineNotRun; }
+int noRectBinarization(CPICT_INFO*, const quvel::Rect*, CPICT_INFO*, int) { return kEngineNotRun; }
+int borderNoiseRemovalOff() { return 0; }
+int noBorderNoiseRemoval(CPICT_INFO*, std::int16_t, int*, int*, int*, int*) { return kEngineNotRun; }
+int noTableCellCharKinds(const char*, int) { return 0; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -48,6 +61,17 @@ constexpr EngineServices kPending{
     .getVirtualDpi = noVirtualDpi,
     .deblurDib = noDeblur,
     .deskewAndBinarizeByLines = noLineBinarization,
+    // Layout entry.
+    .layoutFldList = noLayout,
+    .layoutOneArea = noOneAreaLayout,
+    .decideReadingDirection = noReadingDirection,
+    .reorderHorizontal = noReorder,
+    .reorderVertical = noReorder,
+    .redetectKeisenInRect = noKeisenRedetection,
+    .binarizeRect = noRectBinarization,
+    .getBorderNoiseRemove = borderNoiseRemovalOff,
+    .removeBorderNoise = noBorderNoiseRemoval,
+    .applyTableCellCharKinds = noTableCellCharKinds,
 };
 constinit EngineServices services = kPending;
 
