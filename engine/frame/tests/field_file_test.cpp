@@ -18,6 +18,7 @@
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
+#include "platform/alloc/alloc.h"
 #include "platform/base/byte_order.h"
 
 namespace fs = std::filesystem;
@@ -257,6 +258,26 @@ TEST_F(FieldFileTest, MissingFieldFileFailsTheLoadYetLoadsTheImages) {
   EXPECT_EQ(pageState().historyCount, 0);
   EXPECT_EQ(results(), nullptr);
   EXPECT_NE(pageState().layoutImage[0].pixels, nullptr);
+}
+
+TEST_F(FieldFileTest, LoadOutOfMemoryLeavesNoHalfLayout) {
+  makeFullPage();
+  ASSERT_EQ(SaveFldToFile(path_.c_str(), areas_.list, "page", 3), 1);
+  int failures = 0;
+  for (unsigned long nth = 1; nth <= 60; ++nth) {
+    AreaList loaded;
+    int result;
+    {
+      quvel::alloc::FailNthAllocation fail(nth);
+      result = LoadFldFromFile(path_.c_str(), &loaded.list, 1, nullptr, nullptr, nullptr);
+    }
+    if (result == 1) continue;
+    ++failures;
+    EXPECT_EQ(loaded.list, nullptr) << nth;
+    EXPECT_EQ(results(), nullptr) << nth;
+    EXPECT_EQ(pageState().historyCount, 0) << nth;
+  }
+  EXPECT_GT(failures, 20);
 }
 
 TEST_F(FieldFileTest, ImagesOfTheWrongDepthAreRefused) {

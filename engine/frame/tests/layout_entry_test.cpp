@@ -10,6 +10,7 @@
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/tests/layout_test_util.h"
+#include "platform/alloc/alloc.h"
 
 using namespace dorvane;
 using dorvane::test::addArea;
@@ -247,6 +248,34 @@ TEST_F(LayoutEntryTest, BorderNoiseOnTheClosedPageWhenThereIsOne) {
   EXPECT_EQ(fakeLayout().calls, before);
   EXPECT_TRUE(memoryMessageShown());
   EXPECT_EQ(pageState().curLayout.list[kLayoutAreas], nullptr);
+}
+
+TEST_F(LayoutEntryTest, EveryFailedAllocationIsReportedAndReleased) {
+  int failures = 0;
+  short result = 0;
+  for (unsigned long nth = 1; nth <= 40; ++nth) {
+    freeLayoutFlds(&pageState().curLayout);
+    ClearAllHistory();
+    ClearCPictInfo(&pageState().rcgImage[0]);
+    freeFldList(&areas_.list);
+    addArea(&areas_.list, 5, 5, 50, 50);
+    addArea(&areas_.list, 60, 5, 90, 50, kAreaCodePicture);
+    ui_.clear();
+    {
+      quvel::alloc::FailNthAllocation fail(nth);
+      result = GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0);
+    }
+    ASSERT_TRUE(result == 1 || result == 0) << nth;
+    if (result == 0) {
+      ++failures;
+      EXPECT_TRUE(memoryMessageShown()) << nth;
+    }
+    EXPECT_EQ(pageState().curLayout.list[kLayoutAreas], nullptr);
+    EXPECT_EQ(page().pixels[0], 0);
+    EXPECT_EQ(pageState().layoutImage[kShrinkImageRecord].pixels, nullptr);
+  }
+  EXPECT_GT(failures, 5);
+  EXPECT_EQ(result, 1);  // the last run had every allocation it asked for
 }
 
 // ---- ImmediateLayout -------------------------------------------------------------

@@ -43,6 +43,10 @@ inline int fakeLayoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO*, K
       fake.seenAttributes.push_back(area->attr);
       for (int i = 0; i < fake.fieldsPerArea; ++i) {
         Fld* field = createFld(&flds->list[kLayoutFields]);
+        if (field == nullptr) {
+          freeLayoutFlds(flds);
+          return -111;
+        }
         field->x1 = area->x1;
         field->y1 = area->y1;
         field->x2 = area->x2;
@@ -52,6 +56,10 @@ inline int fakeLayoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO*, K
         field->attr.language = fake.language;
       }
       Fld* separator = createFld(&flds->list[kLayoutHSeparators]);
+      if (separator == nullptr) {
+        freeLayoutFlds(flds);
+        return -111;
+      }
       separator->x1 = area->x1;
       separator->x2 = area->x2;
     }
