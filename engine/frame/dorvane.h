@@ -165,3 +165,116 @@ QUVEL_C_EXPORT int numberOfFlds(const Fld* list);
 QUVEL_C_EXPORT int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                const AreaAttributes* attr, CPICT_INFO* image);
 QUVEL_C_EXPORT Recg* sortRecgByX(Recg* list);              // stable, by x1
+
+// ---- Layout ------------------------------------------------------------------
+// The layout calls lay out areas of the page into the current layout and
+// hand the caller a new area list that describes the result: one area per
+// result field, laid out (offset 78 = 1), without boxes or lines. The
+// engine frees the caller's old list (its line lists stay the caller's) and
+// stores the new one in *areaList; the caller frees it with its list
+// operations. Each call leaves the page images as it found them.
+
+// GetLayout: lays out the whole page (*areaList null) or every area of
+// *areaList that is not laid out yet, in list order, each area's results at
+// its place among the result fields. A picture area (code 254) becomes a
+// picture field as it is.
+//   window          owner of the engine's message boxes during the call, or null
+//   defaults        the page's area record for a whole-page layout; the
+//                   engine sets its European switch (byte 31) for English
+//                   and European text unless the language is decided by
+//                   recognition, and its character-kind pointer
+//   templateFolder, templateNumber  a form template (number, taken as 16
+//                   bits, >= 0) whose stored table-cell character kinds are
+//                   given to the new tables; a negative number: none
+//   languageNumber  English fields found on a page whose language is
+//                   decided by recognition get language 1001 + this number
+//                   (0: they keep 1)
+// A page where the layout finds nothing becomes one picture field.
+// Takes an undo snapshot when something was laid out.
+// 1 done (also when every area was laid out already); 0 failure (no
+// layout, out of memory after the memory message); -111 when the
+// whole-page area itself cannot be made.
+QUVEL_C_EXPORT short GetLayout(void* window, AreaAttributes* defaults, Fld** areaList, const char* templateFolder,
+                               int templateNumber, int languageNumber);
+
+// ImmediateLayout: lays out one area the user has just drawn, with the
+// progress dialog on `window`.
+//   attr        the area's record (prepared for the layout in place)
+//   rect        four int32 x1, y1, x2, y2 of which the low 16 bits count
+//   option      reading order of the results: 0 chosen, 1 horizontal, 2
+//               vertical, other values order of addition
+//   historyFlag nonzero: the history is cut at the state shown first and a
+//               snapshot taken after
+//   rebinarize  1: the rectangle of the binary page is binarised again from
+//               the grey or colour page and its ruled lines detected again
+//   reclose     1: the closed page is closed again in the rectangle
+// An excluded area (code 253) cuts every result field it overlaps.
+// 0 done; -1 failure (no layout); -111 out of memory; with historyFlag the
+// snapshot's result (0 or -111).
+QUVEL_C_EXPORT short ImmediateLayout(void* window, AreaAttributes* attr, Fld** areaList, const std::int32_t* rect,
+                                     int option, int historyFlag, int rebinarize, int reclose);
+
+// ReorderLayout: puts the result fields in reading order: mode 0 the
+// engine's choice, 1 horizontal writing, 2 vertical writing.
+// 0 done; -1 failure or another mode; -111 out of memory (the current
+// layout is then dropped).
+QUVEL_C_EXPORT short ReorderLayout(int mode, Fld** areaList);
+
+// ReLayout: does nothing. 1.
+QUVEL_C_EXPORT short ReLayout(void* argument1, void* argument2, void* argument3, void* argument4, void* argument5,
+                              void* argument6, void* argument7);
+
+// ---- Undo history -------------------------------------------------------------
+// The last ten layouts of the page; it survives the page-state reset and is
+// cleared by a rotation of the page and by a field file that cannot be read.
+
+// SaveHistory: takes a snapshot of the current layout. The number of
+// snapshots held (1..10), or -111 (the history unchanged).
+QUVEL_C_EXPORT short SaveHistory();
+
+// UndoLayout, RedoLayout: shows the layout one step older or
+// newer and hands the caller its area list as GetLayout does. 1; 0 when
+// the area list cannot be built; -111 out of memory. On failure the
+// current layout, the history position and *areaList stay as they were.
+QUVEL_C_EXPORT short UndoLayout(Fld** areaList);
+QUVEL_C_EXPORT short RedoLayout(Fld** areaList);
+
+// IsEnableHistory: which (taken as 16 bits) 0: 1 when an undo is
+// possible; 1: 1 when a redo is possible; any other value 0.
+QUVEL_C_EXPORT int IsEnableHistory(int which);
+
+// GetHistoryNo: how many steps the layout shown lies back (0 newest).
+QUVEL_C_EXPORT short GetHistoryNo();
+
+// ClearAllHistory: empties the history. 0.
+QUVEL_C_EXPORT int ClearAllHistory();
+
+// ---- Field file -----------------------------------------------------------------
+// A page's layout state for later work: the caller's areas with a name and
+// a number, the current layout and the undo history in the field file at
+// `path` (UTF-8, "/" separators), and the page images beside it: for
+// "W/page1.fld" the recognition work image "W/page1.fld.rcg" (carrying the
+// working resolution) and "W/Image/page1.bpc", ".gpc", ".cpc", ".mpc" for
+// the binary, grey, colour and closed pages. Only images with pixels are
+// written; the files of the others are removed.
+
+// SaveFldToFile: writes the images, then replaces the field file
+// atomically. name: CP932, at most 255 bytes (null: empty); number is kept
+// as 16 bits. 1 written; 0 when an image or the field file cannot be
+// written or the name is too long.
+QUVEL_C_EXPORT int SaveFldToFile(const char* path, Fld* areaList, const char* name, int number);
+
+// LoadFldFromFile: reads a field file and the page images beside it.
+//   areaList     layoutFlag 0: the stored areas are appended to *areaList
+//                and the current layout and history are left alone;
+//                layoutFlag nonzero: *areaList and the current layout are
+//                freed first and the stored layout and history replace them
+//   nameBuffer   receives the name and a zero: 256 bytes; or null
+//   number       receives the stored number (-1 on failure); or null
+//   missingImages receives the images that could not be read: 1 the work
+//                image, 2 binary, 4 grey, 8 colour or closed; or null
+// The images are read whether or not the field file could be.
+// 1 read; 0 when the field file cannot be opened or is truncated or
+// corrupt: nothing of it is used and the undo history is cleared.
+QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutFlag, char* nameBuffer,
+                                   std::int16_t* number, std::int16_t* missingImages);

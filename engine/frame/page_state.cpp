@@ -86,4 +86,7 @@ int resetPageState() {
 void releasePageState() {
   releaseImagesAndLists();
   freeFldList(&state.unconnectedFlds);
+  for (LayoutFlds& slot : state.layoutHistory) freeLayoutFlds(&slot);
+  state.historyCount = 0;
+  state.historyNo = 0;
 }

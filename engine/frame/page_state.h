@@ -39,6 +39,9 @@ struct TemplateState {
   char nameBuffer[kTemplateTextSize];  // name of the template being read or registered
 };
 
+// The undo history keeps this many layouts (engine/frame/layout_history.h).
+inline constexpr int kHistorySlots = 10;
+
 struct SelectedRect {
   std::int16_t x1, y1, x2, y2;
 };
@@ -54,6 +57,13 @@ struct PageState {
   LayoutFlds curLayout;       // the current layout; [0] holds the areas only while a layout runs
   KeisenLists keisenLists;    // the page's ruled lines (horizontal and vertical)
   Fld* unconnectedFlds;       // copy of the result fields made for the caller
+
+  // The undo history: slot 0 the newest snapshot (lists [1]-[4] only), a
+  // slot at or past historyCount empty; historyNo the slot curLayout shows.
+  // The reset keeps it; the release at unload frees it.
+  LayoutFlds layoutHistory[kHistorySlots];
+  int historyCount;           // 0..kHistorySlots
+  int historyNo;              // 0..kHistorySlots - 1
 
   char userDataFolder[kPathBufferSize];     // the user's recognition data
   char templateFolder[kTemplateFolderSize]; // first folder of the template-folder chooser
@@ -94,5 +104,5 @@ void loadPageState();
 int resetPageState();
 
 // Releases everything the page state holds (at unload): the reset's images
-// and lists and the unconnected fields.
+// and lists, the unconnected fields and the undo history.
 void releasePageState();

@@ -1,0 +1,33 @@
+#pragma once
+// The layout calls of the main program: GetLayout, ImmediateLayout,
+// ReorderLayout and ReLayout (exports, engine/frame/dorvane.h). They put the
+// caller's areas into curLayout, have the layout main (a service of the
+// engine's table) lay them out, take an undo snapshot and hand the caller a
+// new area list describing the result.
+//
+// Both layout calls give the page images back as they found them: the
+// binary and closed images are kept before the layout runs and put back
+// after it, whatever it did to them.
+
+#include "platform/imageio/cpict_info.h"
+
+// Copies of the page's binary and closed images, put back by restore() (and
+// otherwise released with the keeper).
+class KeptPageImages {
+ public:
+  KeptPageImages() = default;
+  KeptPageImages(const KeptPageImages&) = delete;
+  KeptPageImages& operator=(const KeptPageImages&) = delete;
+  ~KeptPageImages();
+
+  // Copies layoutImage and, when it has pixels, closedImage. False when out
+  // of memory (nothing kept).
+  bool keep();
+  // Puts the kept images back in place of what the page holds now.
+  void restore();
+
+ private:
+  CPICT_INFO layout_{};
+  CPICT_INFO closed_{};
+  bool kept_ = false;
+};
