@@ -1,10 +1,5 @@
 #include "classify/dictionary_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -15,52 +10,6 @@
 namespace quvel::wendrill {
 
 namespace {
-
-// "ceNSB.dic" is written sparse, class by class at its offsets, which
-// PendingFile (whole contents from memory) cannot do: the same staging,
-// with positioned writes into a sized temporary file.
-class SparseStagedFile {
- public:
-  explicit SparseStagedFile(const std::filesystem::path& path) : path_(path) {
-    std::string pattern = path.string() + ".tmp-XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) throw std::runtime_error("cannot create a file beside " + path.string());
-    temp_ = pattern;
-    ::fchmod(fd_, 0644);
-  }
-  ~SparseStagedFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
-  SparseStagedFile(const SparseStagedFile&) = delete;
-  SparseStagedFile& operator=(const SparseStagedFile&) = delete;
-
-  void resize(std::uint64_t size) {
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw std::runtime_error("cannot size " + path_.string());
-  }
-  void putAt(std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-      if (n <= 0) throw std::runtime_error("cannot write " + path_.string());
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  void publish(std::uint64_t expectedSize) {
-    struct stat st {};
-    if (::fsync(fd_) != 0 || ::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != expectedSize)
-      throw std::runtime_error("short write of " + path_.string());
-    ::close(fd_);
-    fd_ = -1;
-    if (std::rename(temp_.c_str(), path_.c_str()) != 0) throw std::runtime_error("cannot rename to " + path_.string());
-    temp_.clear();
-  }
-
- private:
-  std::filesystem::path path_;
-  std::string temp_;
-  int fd_ = -1;
-};
 
 void checkImage(const DictionaryImage& image) {
   const auto& p = image.projection;
@@ -104,8 +53,11 @@ std::vector<std::uint8_t> goldBytes(const DictionaryImage& image) {
 
 // Only the classes with a subspace record are written; the rest stay holes
 // of zeros, which keeps the fixtures' 120 MB files cheap.
-void writeSubspaceFile(SparseStagedFile& file, const DictionaryImage& image) {
-  file.resize(kSubspaceFileSize);
+void writeSubspaceFile(PendingFile& file, const DictionaryImage& image) {
+  auto putAt = [&](std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
+    if (!file.writeAt(offset, bytes)) throw std::runtime_error("cannot write " + file.target());
+  };
+  if (!file.resize(kSubspaceFileSize)) throw std::runtime_error("cannot size " + file.target());
   std::vector<std::uint8_t> b;
   ByteWriter w(b);
   for (std::size_t i = 0; i < image.classes.size(); ++i) {
@@ -113,22 +65,22 @@ void writeSubspaceFile(SparseStagedFile& file, const DictionaryImage& image) {
     if (!s) continue;
     b.clear();
     for (double v : s->mean) w.f64(v);
-    file.putAt(i * kComponentCount * 8, b);
+    putAt(i * kComponentCount * 8, b);
     b.clear();
     for (std::int8_t v : s->eigenvectors) w.i8(v);
-    file.putAt(kSubspaceEigenOffset + i * kEigenCount * kComponentCount, b);
+    putAt(kSubspaceEigenOffset + i * kEigenCount * kComponentCount, b);
     b.clear();
     for (double v : s->termWeight) w.f64(v);
-    file.putAt(kSubspaceWeightOffset + i * kEigenCount * 8, b);
+    putAt(kSubspaceWeightOffset + i * kEigenCount * 8, b);
     b.clear();
     for (double v : s->expectedProjection) w.f64(v);
-    file.putAt(kSubspaceExpectedOffset + i * kEigenCount * 8, b);
+    putAt(kSubspaceExpectedOffset + i * kEigenCount * 8, b);
     b.clear();
     w.f64(s->divisor);
-    file.putAt(kSubspaceDivisorOffset + i * 8, b);
+    putAt(kSubspaceDivisorOffset + i * 8, b);
     b.clear();
     w.f64(s->addend);
-    file.putAt(kSubspaceAddendOffset + i * 8, b);
+    putAt(kSubspaceAddendOffset + i * 8, b);
   }
 }
 
@@ -153,13 +105,16 @@ void writeDictionaryImage(const std::filesystem::path& folder, const DictionaryI
   if (goldData.size() != goldFileSize()) throw std::runtime_error("gold dictionary layout mismatch");
   PendingFile gold, table;
   if (!gold.write((folder / kGoldFileName).string(), goldData)) throw std::runtime_error("cannot write " + (folder / kGoldFileName).string());
-  SparseStagedFile subspace(folder / kSubspaceFileName);
+  // "ceNSB.dic" is written sparse, class by class at its offsets.
+  PendingFile subspace;
+  if (!subspace.open((folder / kSubspaceFileName).string()))
+    throw std::runtime_error("cannot create a file beside " + (folder / kSubspaceFileName).string());
   writeSubspaceFile(subspace, image);
   if (!table.write((folder / kCharTableFileName).string(), charTableBytes(kClassCount, image)))
     throw std::runtime_error("cannot write " + (folder / kCharTableFileName).string());
   // Everything is written before anything is published.
-  subspace.publish(kSubspaceFileSize);
-  if (!gold.commit() || !table.commit()) throw std::runtime_error("cannot replace the dictionaries in " + folder.string());
+  if (!subspace.commit(kSubspaceFileSize) || !gold.commit() || !table.commit())
+    throw std::runtime_error("cannot replace the dictionaries in " + folder.string());
 }
 
 void writeCharTableImage(const std::filesystem::path& path, std::int32_t count, const DictionaryImage& image) {

@@ -59,10 +59,7 @@ std::string dictionaryVersionText(std::uint32_t featureVersion) {
 std::int16_t writeDictionaryVersionFile(const std::string& folder, std::uint32_t featureVersion) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   const std::string target = base + kDictionaryVersionFileName;
-  // Readable by every user, like the dictionaries beside it.
-  PendingFile file;
-  if (!file.write(target, dictionaryVersionText(featureVersion), 0644) || !file.commit()) return kRcgCannotOpen;
-  return kRcgOk;
+  return replaceFile(target, dictionaryVersionText(featureVersion)) ? kRcgOk : kRcgCannotOpen;
 }
 
 }  // namespace quvel::kestrun

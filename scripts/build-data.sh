@@ -20,13 +20,53 @@ if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
 fi
 
-# The hash: the feature code (common library and recogniser), the builder,
-# this script and its settings.
+# The hash covers the code the builder runs and its settings:
+# - every project folder whose code dictbuild links, as the build lists them
+#   beside the program (dictbuild-sources.txt; without that list, every code
+#   folder of the project);
+# - the shared records and the engine's frame, below everything the builder
+#   links; the builder itself;
+# - the project headers those files include from other folders, followed
+#   until no new one turns up;
+# - this script and the settings it passes.
+# A folder that does not exist adds nothing.
+listed="$(dirname "$dictbuild")/dictbuild-sources.txt"
+if [ -f "$listed" ]; then
+  mapfile -t folders < "$listed"
+else
+  echo "build-data: $listed is missing; hashing every code folder" >&2
+  folders=(platform engine classify recog_jpn xmlwriter app)
+fi
+folders+=(engine/records engine/frame tools/dictbuild)
+
+# The code files of the folders that exist among "$@".
+code_files() {
+  local present=() f
+  for f in "$@"; do
+    if [ -d "$root/$f" ]; then present+=("$f"); fi
+  done
+  if [ "${#present[@]}" -gt 0 ]; then
+    (cd "$root" && find "${present[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -name '*.inc' \) \
+      -not -path '*/tests/*')
+  fi
+}
+# The project files that the files named on stdin include ("dir/name.h",
+# relative to the project root).
+included_files() {
+  (cd "$root" && { xargs -r grep -ho '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"' || true; } |
+    sed 's/.*"\(.*\)"/\1/' | LC_ALL=C sort -u |
+    while read -r header; do if [ -f "$header" ]; then echo "$header"; fi; done)
+}
+files="$(code_files "${folders[@]}" | LC_ALL=C sort -u)"
+while :; do
+  next="$(printf '%s\n' "$files" "$(printf '%s\n' "$files" | included_files)" | sed '/^$/d' | LC_ALL=C sort -u)"
+  [ "$next" = "$files" ] && break
+  files="$next"
+done
 hash="$(
   cd "$root"
   {
-    find platform/brennick recog_jpn classify engine/layout tools/dictbuild -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
-      -not -path '*/tests/*' | LC_ALL=C sort | xargs sha256sum
+    printf '%s\n' "$files" | xargs -r sha256sum
     sha256sum scripts/build-data.sh
     echo "${render_args[*]} ${recog_args[*]}"
   } | sha256sum | cut -c1-32

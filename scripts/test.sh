@@ -20,10 +20,12 @@ jobs="$(nproc)"
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DQUVEL_SANITIZE="${QUVEL_SANITIZE:-OFF}" \
-  -DQUVEL_BUILD_TESTS=ON "$@"
+  -DQUVEL_BUILD_TESTS=ON \
+  -DQUVEL_DATA_TESTS=ON "$@"
 cmake --build "$build" -j "$jobs"
 # The recognition data, built by a Release dictbuild (cached; reduced
-# unless QUVEL_FULL_DATA=1), so that the end-to-end tests run.
+# unless QUVEL_FULL_DATA=1), for the end-to-end tests (label "data"), which
+# fail without it.
 tools="$build-tools"
 cmake -S . -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$tools" -j "$jobs" --target dictbuild

@@ -353,7 +353,7 @@ short writeDirectory(TIFF* tif, const CPICT_INFO& p, const Progress& progress, b
 struct MultiPageWriter {
   std::mutex lock;
   TIFF* tif = nullptr;
-  AtomicFile* file = nullptr;
+  std::unique_ptr<PendingFile> file;
   short status = kImgOk;  // the first failure of an append
 };
 
@@ -386,16 +386,17 @@ short MTIFFOpen(const char* path) {
   std::lock_guard guard(w.lock);
   if (w.tif != nullptr) return kImgInvalid;
   return noThrow([&] {
-    auto file = std::make_unique<AtomicFile>();
-    const short r = file->create(path);
+    auto file = std::make_unique<quvel::PendingFile>();
+    const short r = createSaveFile(*file, path);
     if (r != kImgOk) return r;
-    const int fd = file->release();
+    const int fd = file->duplicateDescriptor();
+    if (fd < 0) return kImgCannotOpen;
     w.tif = TIFFFdOpenExt(fd, "image", "w", quietOptions().get());
     if (w.tif == nullptr) {
       ::close(fd);
       return kImgCannotOpen;
     }
-    w.file = file.release();
+    w.file = std::move(file);
     w.status = kImgOk;
     return kImgOk;
   });
@@ -416,11 +417,10 @@ short MTIFFClose() {
   MultiPageWriter& w = multiPage();
   std::lock_guard guard(w.lock);
   if (w.tif == nullptr) return kImgInvalid;
-  std::unique_ptr<AtomicFile> file(w.file);
+  std::unique_ptr<quvel::PendingFile> file = std::move(w.file);
   const bool flushed = TIFFFlush(w.tif) != 0;
-  TIFFClose(w.tif);  // closes the descriptor
+  TIFFClose(w.tif);  // closes its duplicate of the descriptor
   w.tif = nullptr;
-  w.file = nullptr;
   if (!flushed || w.status != kImgOk) return kImgCloseError;
-  return file->commit();
+  return commitSaveFile(*file);
 }

@@ -37,39 +37,11 @@ std::int16_t dpiField(double dpi) {
   return static_cast<std::int16_t>(std::min(32767.0, std::floor(dpi + 0.5)));
 }
 
-AtomicFile::~AtomicFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (pending_) ::unlink(temp_.c_str());
+short createSaveFile(PendingFile& file, const char* path) {
+  return file.open(path) ? kImgOk : kImgCannotOpen;
 }
 
-short AtomicFile::create(const char* path) {
-  path_ = path;
-  temp_ = path_ + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) return kImgCannotOpen;
-  pending_ = true;
-  // mkstemp makes the file private; give it the permissions of a new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
-  return kImgOk;
-}
-
-int AtomicFile::release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-short AtomicFile::commit() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) return kImgCloseError;
-  pending_ = false;
-  return kImgOk;
-}
+short commitSaveFile(PendingFile& file) { return file.commit() ? kImgOk : kImgCloseError; }
 
 }  // namespace quvel::imageio
 
@@ -206,11 +178,14 @@ short SaveImageFileProcEx(const CPICT_INFO* picture, ImageIoProgressProc progres
   if (!hasPixels(picture)) return kImgInvalid;
   if (picture->filePath == nullptr || picture->filePath[0] == '\0') return kImgCannotOpen;
   return noThrow([&] {
-    AtomicFile file;
-    short r = file.create(picture->filePath);
+    quvel::PendingFile file;
+    short r = createSaveFile(file, picture->filePath);
     if (r != kImgOk) return r;
-    r = writeFormat(file.release(), *picture, Progress{progress, picture, userData});
+    const int fd = file.duplicateDescriptor();
+    if (fd < 0) return kImgCannotOpen;
+    // An unfinished file is removed with `file`.
+    r = writeFormat(fd, *picture, Progress{progress, picture, userData});
     if (r != kImgOk) return r;
-    return file.commit();
+    return commitSaveFile(file);
   });
 }

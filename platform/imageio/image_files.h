@@ -1,11 +1,12 @@
 #pragma once
 // What the file formats share: the request a reader answers, progress
-// reports, size checks, and files written in place atomically.
+// reports, size checks, and the temporary file a save writes.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "platform/base/pending_file.h"
 #include "platform/imageio/imageio.h"
 
 namespace quvel::imageio {
@@ -40,7 +41,8 @@ short readPng(const ReadRequest& request, CPICT_INFO& out);
 short readJpeg(const ReadRequest& request, CPICT_INFO& out);
 short readBmp(const ReadRequest& request, CPICT_INFO& out);
 
-// Writers get a file descriptor of a fresh temporary file; they close it.
+// Writers get a file descriptor of a fresh temporary file (a duplicate of
+// the PendingFile's); they close it.
 short writeTiff(int fd, const CPICT_INFO& picture, const Progress& progress);
 short writePng(int fd, const CPICT_INFO& picture, const Progress& progress);
 short writeJpeg(int fd, const CPICT_INFO& picture, const Progress& progress);
@@ -60,27 +62,10 @@ short finishWrittenFile(std::FILE* file);
 // A dots-per-inch value for a record field (1..32767), or 0 for none.
 std::int16_t dpiField(double dpi);
 
-// A file written beside its final name and renamed over it when complete.
-class AtomicFile {
- public:
-  AtomicFile() = default;
-  ~AtomicFile();
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
-
-  // Creates the temporary file; kImgCannotOpen when the folder does not
-  // take it.
-  short create(const char* path);
-  // The descriptor for the writer, which takes it over and closes it.
-  int release();
-  // Puts the written file in place; kImgCloseError when that fails.
-  short commit();
-
- private:
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
-  bool pending_ = false;
-};
+// Creates the temporary file that a save writes, beside `path` (see
+// PendingFile): kImgCannotOpen when the folder does not take it.
+short createSaveFile(PendingFile& file, const char* path);
+// Puts a written file in place: kImgCloseError when that fails.
+short commitSaveFile(PendingFile& file);
 
 }  // namespace quvel::imageio

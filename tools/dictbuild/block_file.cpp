@@ -1,6 +1,5 @@
 #include "tools/dictbuild/block_file.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -30,46 +29,28 @@ std::vector<std::uint8_t> packBlock(const BlockTags& tags, std::uint16_t code, s
   return out;
 }
 
-BlockFileWriter::~BlockFileWriter() {
-  if (file_) {
-    std::fclose(file_);
-    std::error_code ec;
-    std::filesystem::remove(tempPath_, ec);
-  }
+bool BlockFileWriter::fail(std::string* error, const char* what) const {
+  if (error) *error = file_.target() + ": " + what + std::strerror(file_.errorNumber());
+  return false;
 }
 
 bool BlockFileWriter::put(std::span<const std::uint8_t> bytes, std::string* error) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    if (error) *error = tempPath_.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!file_.append(bytes)) return fail(error, "");
   written_ += bytes.size();
   return true;
 }
 
 bool BlockFileWriter::open(const std::filesystem::path& path, std::span<const std::uint8_t> header,
                            std::string* error) {
-  path_ = path;
-  std::string pattern = (path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path()) /
-                        (path.filename().string() + ".XXXXXX");
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) {
-    if (error) *error = pattern + ": " + std::strerror(errno);
-    return false;
-  }
-  tempPath_ = pattern;
-  file_ = fdopen(fd, "wb");
-  if (!file_) {
-    ::close(fd);
-    std::filesystem::remove(tempPath_);
-    if (error) *error = tempPath_.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  written_ = 0;
+  blocks_ = 0;
+  items_ = 0;
+  if (!file_.open(path.string())) return fail(error, "");
   return put(header, error);
 }
 
 bool BlockFileWriter::writeBlock(std::span<const std::uint8_t> block, std::uint32_t count, std::string* error) {
-  if (!file_) return false;
+  if (!file_.isOpen()) return false;
   if (block.size() < kBlockHeaderSize) {
     if (error) *error = "a block could not be packed";
     return false;
@@ -80,33 +61,15 @@ bool BlockFileWriter::writeBlock(std::span<const std::uint8_t> block, std::uint3
 }
 
 bool BlockFileWriter::finish(std::string* error) {
-  if (!file_) return false;
+  if (!file_.isOpen()) return false;
   std::array<std::uint8_t, kBlockEndSize> end{};
   std::memcpy(end.data(), tags_.end.data(), 4);
   writeLe32(end.data() + 4, blocks_);
   writeLe64(end.data() + 8, items_);
   if (!put(end, error)) return false;
-  const bool flushed = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  std::error_code ec;
-  // Check what reached the disk against what was written before the file
-  // replaces an older one.
-  const auto size = std::filesystem::file_size(tempPath_, ec);
-  if (!flushed || !closed || ec || size != written_) {
-    std::filesystem::remove(tempPath_, ec);
-    if (error) *error = tempPath_.string() + ": the store was not written completely";
-    return false;
-  }
-  // mkstemp makes the file private; a store is an ordinary data file.
-  std::filesystem::permissions(tempPath_, std::filesystem::perms(0644), ec);
-  std::filesystem::rename(tempPath_, path_, ec);
-  if (ec) {
-    std::filesystem::remove(tempPath_, ec);
-    if (error) *error = path_.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  // What reached the disk is checked against what was written before the
+  // file replaces an older one.
+  return file_.commit(written_) || fail(error, "the store was not written completely: ");
 }
 
 BlockFileReader::~BlockFileReader() {

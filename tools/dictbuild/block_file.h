@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/pending_file.h"
+
 namespace quvel::dictbuild {
 
 inline constexpr std::size_t kBlockHeaderSize = 24;
@@ -44,9 +46,6 @@ std::vector<std::uint8_t> packBlock(const BlockTags& tags, std::uint16_t code, s
 class BlockFileWriter {
  public:
   explicit BlockFileWriter(const BlockTags& tags) : tags_(tags) {}
-  ~BlockFileWriter();
-  BlockFileWriter(const BlockFileWriter&) = delete;
-  BlockFileWriter& operator=(const BlockFileWriter&) = delete;
 
   bool open(const std::filesystem::path& path, std::span<const std::uint8_t> header, std::string* error);
   // Appends a block made by packBlock with `count` items.
@@ -55,10 +54,9 @@ class BlockFileWriter {
 
  private:
   bool put(std::span<const std::uint8_t> bytes, std::string* error);
+  bool fail(std::string* error, const char* what) const;
   BlockTags tags_;
-  std::FILE* file_ = nullptr;
-  std::filesystem::path path_;
-  std::filesystem::path tempPath_;
+  PendingFile file_;
   std::uint64_t written_ = 0;
   std::uint32_t blocks_ = 0;
   std::uint64_t items_ = 0;

@@ -9,7 +9,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/region_model.h"
-#include "tools/dictbuild/file_output.h"
+#include "platform/base/pending_file.h"
 #include "tools/dictbuild/region_training.h"
 
 namespace quvel::dictbuild {
@@ -241,8 +241,8 @@ bool runRegions(const RegionStepOptions& options, bool& skipped, std::string& re
   report += regionEvaluationReport(evaluateRegionSamples(heldOut));
   report += "training rectangles:\n" + regionEvaluationReport(evaluateRegionSamples(training));
   closeRegionModel();
-  if (!writeFileAtomically(options.outputDir / kRegionReportName, report, error)) return false;
-  return writeFileAtomically(stampPath, std::string(stamp) + "\n", error);
+  if (!replaceFile((options.outputDir / kRegionReportName).string(), report, error)) return false;
+  return replaceFile(stampPath.string(), std::string(stamp) + "\n", error);
 }
 
 bool runRegionEvaluation(const RegionStepOptions& options, std::string& report, std::string* error) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/base/byte_order.h"
-#include "tools/dictbuild/file_output.h"
+#include "platform/base/pending_file.h"
 
 namespace quvel::dictbuild {
 
@@ -161,8 +161,8 @@ bool writeRegionModel(const std::filesystem::path& folder, const RegionModelData
   auto asText = [](const std::vector<std::uint8_t>& b) {
     return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
   };
-  if (!writeFileAtomically(folder / kRegionProjectionFile, asText(projection), error) ||
-      !writeFileAtomically(folder / kRegionClassModelFile, asText(classes), error)) {
+  if (!replaceFile((folder / kRegionProjectionFile).string(), asText(projection), error) ||
+      !replaceFile((folder / kRegionClassModelFile).string(), asText(classes), error)) {
     return false;
   }
   // Read back through the engine's own loader.

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "tools/dictbuild/contact_sheet.h"
-#include "tools/dictbuild/file_output.h"
+#include "platform/base/pending_file.h"
 #include "tools/dictbuild/glyph_sample.h"
 #include "tools/dictbuild/kanji_ink.h"
 #include "tools/dictbuild/parallel_work.h"
@@ -307,7 +307,7 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   if (!writer.finish(error)) return false;
 
   const std::string report = coverageReport(summary.fonts, summary.coverage, classes);
-  if (!writeFileAtomically(options.outputDir / kCoverageReportName, report, error)) return false;
+  if (!replaceFile((options.outputDir / kCoverageReportName).string(), report, error)) return false;
   if (options.contactSheet) {
     const GreyRaster picture = sheet.compose(summary.fonts, workerFaces[0][0].get());
     if (!saveGreyPng(picture, 96, options.outputDir / kContactSheetName, error)) return false;

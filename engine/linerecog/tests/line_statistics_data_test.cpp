@@ -83,7 +83,8 @@ std::vector<quvel::Rect> componentBoxes(CPICT_INFO& image) {
 
 TEST(LineStatisticsData, RenderedLineGetsItsKanjiSize) {
   const fs::path data = dataFolder();
-  if (data.empty() || !setPresent(data)) GTEST_SKIP() << "no generated dictionary set (scripts/build-data.sh)";
+  ASSERT_FALSE(data.empty()) << "QUVEL_DATA_DIR is not set";
+  ASSERT_TRUE(setPresent(data)) << "no generated dictionary set in " << data << " (scripts/build-data.sh)";
   REQUIRE_FACE(face, "ipa-gothic");
 
   // 東京書文字本事重要学会見電車国年: kanji whose parts stack or overlap

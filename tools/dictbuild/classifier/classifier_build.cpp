@@ -10,7 +10,7 @@
 #include "tools/dictbuild/classifier/evaluation.h"
 #include "tools/dictbuild/classifier/sample_features.h"
 #include "tools/dictbuild/classifier/training.h"
-#include "tools/dictbuild/file_output.h"
+#include "platform/base/pending_file.h"
 
 namespace quvel::dictbuild {
 
@@ -156,9 +156,9 @@ bool runClassifierBuild(const ClassifierBuildOptions& options, std::string& repo
   std::snprintf(line, sizeof line, "feature-version %d\nsample-settings %016llx\nsubspace-scale %.17g\nsubspace-offset %.17g\n",
                 wendrill::kCharFeatureVersion, static_cast<unsigned long long>(samples.settingsHash), chosen.factor,
                 chosen.offset);
-  return writeFileAtomically(options.outputDir / "classifier-calibration.tsv", calibrationTable(tried), error) &&
-         writeFileAtomically(options.outputDir / "classifier-report.txt", report, error) &&
-         writeFileAtomically(options.outputDir / "classifier.version", line, error);
+  return replaceFile((options.outputDir / "classifier-calibration.tsv").string(), calibrationTable(tried), error) &&
+         replaceFile((options.outputDir / "classifier-report.txt").string(), report, error) &&
+         replaceFile((options.outputDir / "classifier.version").string(), line, error);
 }
 
 }  // namespace quvel::dictbuild

@@ -3,15 +3,14 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "platform/base/pending_file.h"
 #include "platform/brennick/feature_version.h"
 #include "recog_jpn/cluster_tree.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/kestrun.h"
-#include "tools/dictbuild/file_output.h"
+#include "tools/dictbuild/options.h"
 #include "tools/dictbuild/recog/katakana_context.h"
 #include "tools/dictbuild/recog/prototype_training.h"
 #include "tools/dictbuild/recog/recognizer_evaluation.h"
@@ -200,77 +199,89 @@ int fail(const std::string& why) {
   return 1;
 }
 
-bool writeText(const std::filesystem::path& path, const std::string& text, std::string* error) {
-  return writeFileAtomically(path, text, error);
+// What the command line of recog and evaluate sets.
+struct RecogCommandLine {
+  std::filesystem::path store, out, report, figures, misreads;
+  RecogSettings settings;
+  int maxVariant = 255;
+};
+
+// The options of "recog" (build a set) or "evaluate" (report on one).
+CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) {
+  const bool build = command == "recog";
+  CommandOptions o(command, build ? "--store FILE --out DIR [options]" : "--store FILE --set DIR [options]",
+                   build ? "The recogniser's whole dictionary set from a sample store, and its report."
+                         : "The accuracy report of a recogniser set on the samples of a store.");
+  RecogSettings& s = line.settings;
+  o.path("--store", "FILE", "the sample store", line.store).required();
+  if (build) {
+    o.path("--out", "DIR", "folder of the set", line.out).required();
+  } else {
+    o.path("--set", "DIR", "folder of the set", line.out).required();
+  }
+  o.path("--report", "FILE", "write the report into FILE", line.report);
+  o.path("--figures", "FILE", "write the figures into FILE", line.figures);
+  if (!build) o.path("--misreads", "FILE", "write every wrong read of the recogniser into FILE", line.misreads);
+  o.integer("--variants", "N", 1, 255, "samples per face, class and orientation to use",
+            [&line](long long v) { line.maxVariant = static_cast<int>(v) - 1; });
+  if (!build) return o;
+  o.path("--words", "DIR", "the word lists of the katakana context dictionary", s.wordSources);
+  o.integer("--fine-dims", "N", 1, static_cast<long long>(kRawFineBytes), "dimensions of the fine projection",
+            s.fine.dimensions);
+  o.integer("--fine-means", "N", 1, 64, "fine records per code and orientation", s.fine.meansPerClass);
+  o.integer("--templates", "N", 1, 64, "templates per class and orientation", s.templates.maxPerGroup);
+  o.real("--spread", "X", 0, 1e9, "mean squared distance above which a group gets another template",
+         s.templates.splitSpread);
+  o.real("--mask-share", "X", 0, 1, "share of samples that puts a shape class in a record's mask",
+         [&s](double v) { s.templates.maskShare = s.fine.maskShare = v; });
+  o.real("--link-slack", "X", 1, 10, "a child hangs under every parent within this factor of the nearest",
+         s.tree.linkSlack);
+  o.integer("--parents", "N", 1, 64, "parents considered for each child", s.tree.parentsConsidered);
+  o.integer("--repair-greens", "N", 1, 64, "greens a missed sample's class is linked under", s.tree.repairGreens);
+  o.integer("--passes", "N", 0, 100, "passes of the record training, 0 for none", s.prototypes.passes);
+  o.real("--rate", "X", 0, 1, "step of the record training at its start", s.prototypes.rate);
+  o.real("--steepness", "X", 0, 1000, "steepness of the record training's sigmoid", s.prototypes.steepness);
+  o.integer("--rivals", "N", 1, 256, "rival codes per sample in the record training", s.prototypes.rivals);
+  return o;
 }
 
 }  // namespace
 
-int runRecogCommand(int argc, char** argv) {
-  const std::string command = argv[1];
-  std::filesystem::path store, out, report, figures, misreads;
-  RecogSettings settings;
-  int maxVariant = 255;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string a = argv[i], v = argv[i + 1];
-    if (a == "--store") store = v;
-    else if (a == "--out" || a == "--set") out = v;
-    else if (a == "--report") report = v;
-    else if (a == "--figures") figures = v;
-    else if (a == "--misreads") misreads = v;
-    else if (a == "--variants") maxVariant = std::atoi(v.c_str()) - 1;
-    else if (a == "--words") settings.wordSources = v;
-    else if (a == "--fine-dims") settings.fine.dimensions = std::atoi(v.c_str());
-    else if (a == "--fine-means") settings.fine.meansPerClass = std::atoi(v.c_str());
-    else if (a == "--templates") settings.templates.maxPerGroup = std::atoi(v.c_str());
-    else if (a == "--spread") settings.templates.splitSpread = std::atof(v.c_str());
-    else if (a == "--mask-share") settings.templates.maskShare = settings.fine.maskShare = std::atof(v.c_str());
-    else if (a == "--link-slack") settings.tree.linkSlack = std::atof(v.c_str());
-    else if (a == "--parents") settings.tree.parentsConsidered = std::atoi(v.c_str());
-    else if (a == "--repair-greens") settings.tree.repairGreens = std::atoi(v.c_str());
-    else if (a == "--passes") settings.prototypes.passes = std::atoi(v.c_str());
-    else if (a == "--rate") settings.prototypes.rate = std::atof(v.c_str());
-    else if (a == "--steepness") settings.prototypes.steepness = std::atof(v.c_str());
-    else if (a == "--rivals") settings.prototypes.rivals = std::atoi(v.c_str());
-    else return fail("unknown option " + a);
-  }
-  if ((argc % 2) != 0) return fail("an option needs a value");
-  if (store.empty() || out.empty()) {
-    std::fputs("usage: dictbuild recog --store SAMPLES --out DIR [--report FILE] [--figures FILE]\n"
-               "         [--variants N] [--words DIR] [--fine-dims N] [--fine-means N] [--templates N] [--spread X]\n"
-               "         [--passes N] [--rate X] [--steepness X] [--rivals N] [--mask-share X]\n"
-               "         [--repair-greens N] [--link-slack X] [--parents N]\n"
-               "       dictbuild evaluate --store SAMPLES --set DIR [--report FILE] [--figures FILE] [--misreads FILE]\n",
-               stderr);
-    return 2;
-  }
+std::string recogCommandUsage(const std::string& command) {
+  RecogCommandLine line;
+  return recogOptions(command, line).usage();
+}
+
+int runRecogCommand(const std::string& command, std::span<const std::string> args) {
+  RecogCommandLine line;
+  if (auto status = recogOptions(command, line).parseCommandLine(args)) return *status;
   std::string error;
   TrainingData data;
   SampleLoadOptions load;
-  load.maxVariant = maxVariant;
+  load.maxVariant = line.maxVariant;
   load.progress = [](std::size_t classes, std::size_t samples) {
     if (classes % 500 == 0) std::fprintf(stderr, "features: %zu classes, %zu samples\n", classes, samples);
   };
-  if (!loadTrainingData(store, load, data, &error)) return fail(error);
+  if (!loadTrainingData(line.store, load, data, &error)) return fail(error);
   EvaluationReport r;
   if (command == "recog") {
-    if (!buildRecogSet(data, settings, out, r, &error)) return fail(error);
-  } else if (!evaluateRecogSet(out, data, r, &error)) {
+    if (!buildRecogSet(data, line.settings, line.out, r, &error)) return fail(error);
+  } else if (!evaluateRecogSet(line.out, data, r, &error)) {
     return fail(error);
   }
   std::string figureText = r.figures(), reportText = r.text();
   // The recogniser itself, once the classifier library's files are there.
-  if (command == "evaluate" && recognizerCanOpen(out)) {
+  if (command == "evaluate" && recognizerCanOpen(line.out)) {
     std::vector<RecognizerFigures> real;
-    if (!evaluateWithRecognizer(out, store, maxVariant, real, &error)) return fail(error);
+    if (!evaluateWithRecognizer(line.out, line.store, line.maxVariant, real, &error)) return fail(error);
     figureText += recognizerFiguresText(real);
     reportText += '\n';
     reportText += recognizerReportText(real);
-    if (!misreads.empty() && !writeText(misreads, misreadsText(real), &error)) return fail(error);
+    if (!line.misreads.empty() && !replaceFile(line.misreads.string(), misreadsText(real), &error)) return fail(error);
   }
   std::fputs(figureText.c_str(), stdout);
-  if (!report.empty() && !writeText(report, reportText, &error)) return fail(error);
-  if (!figures.empty() && !writeText(figures, figureText, &error)) return fail(error);
+  if (!line.report.empty() && !replaceFile(line.report.string(), reportText, &error)) return fail(error);
+  if (!line.figures.empty() && !replaceFile(line.figures.string(), figureText, &error)) return fail(error);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "tools/dictbuild/recog/evaluation.h"
@@ -34,7 +35,10 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
 bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& data, EvaluationReport& report,
                       std::string* error);
 
-// Command lines: argv[1] is "recog" or "evaluate". Returns the exit status.
-int runRecogCommand(int argc, char** argv);
+// The command lines "recog" and "evaluate --set": `args` follow the
+// command's name. Returns the exit status.
+int runRecogCommand(const std::string& command, std::span<const std::string> args);
+// The usage text of "recog" or "evaluate --set".
+std::string recogCommandUsage(const std::string& command);
 
 }  // namespace quvel::dictbuild::recog

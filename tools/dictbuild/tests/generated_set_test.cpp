@@ -1,6 +1,7 @@
 // Reads rendered glyphs with the generated dictionary set of the build
-// (<build>/share/quvel, or $QUVEL_DATA_DIR). Skipped when the set has not
-// been generated (scripts/build-data.sh).
+// ($QUVEL_DATA_DIR, set to <build>/share/quvel by CTest). Built only where
+// the data step runs (QUVEL_DATA_TESTS=ON, scripts/test.sh): a set that is
+// missing or does not open fails the test.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,15 +29,16 @@ fs::path dataFolder() {
 
 TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
   const fs::path data = dataFolder();
-  if (data.empty() || !fs::exists(data / "dict.version") || !fs::exists(data / "brevik10blue.lin"))
-    GTEST_SKIP() << "no generated dictionary set (scripts/build-data.sh)";
-  if (!testing::openTestFace("ipa-gothic")) GTEST_SKIP() << "IPA Gothic is not installed";
+  ASSERT_FALSE(data.empty()) << "QUVEL_DATA_DIR is not set";
+  for (const char* name : {"dict.version", "brevik10blue.lin", "brevik10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat"})
+    ASSERT_TRUE(fs::exists(data / name)) << (data / name) << " is missing (scripts/build-data.sh)";
+  ASSERT_TRUE(testing::openTestFace("ipa-gothic")) << "IPA Gothic is not installed (scripts/install-deps.sh)";
 
-  // The whole engine start also needs the classifier library's files, made
-  // by their own builder step.
-  if (fs::exists(data / "brevik10gold_ce.lin")) {
+  // The whole engine start: the recogniser's files and the classifier
+  // library's, made by their own builder steps.
+  {
     const kestrun::DictionarySetPaths paths(data.string() + "/");
-    EXPECT_EQ(kestrun::openDictionarySet(paths), 1) << getRecogDicMessage();
+    ASSERT_EQ(kestrun::openDictionarySet(paths), 1) << getRecogDicMessage();
     (void)closeRecogDic();
   }
 
@@ -59,17 +61,15 @@ TEST(GeneratedSet, OpensAndReadsRenderedGlyphs) {
   EXPECT_GE(clean.top7Coarse, 11u) << report.text();
   EXPECT_GE(std::max(clean.top1Coarse, clean.top1Fine), 10u) << report.text();
 
-  // The same glyphs through recognizeChar, when the set opens. Floors that
-  // only rise; the misses are the same look-alikes (日 read as 曰 too).
-  if (recognizerCanOpen(data)) {
-    std::vector<RecognizerFigures> real;
-    ASSERT_TRUE(evaluateWithRecognizer(data, dir / kSampleStoreName, 255, real, &error)) << error;
-    ASSERT_EQ(real.size(), 3u);  // engine modes 1, 2 and 3, clean samples only
-    for (const RecognizerFigures& f : real) {
-      EXPECT_EQ(f.samples, clean.samples);
-      EXPECT_GE(f.top7, 12u) << recognizerReportText(real);
-      EXPECT_GE(f.top1, 10u) << recognizerReportText(real);
-    }
+  // The same glyphs through recognizeChar. Floors that only rise; the
+  // misses are the same look-alikes (日 read as 曰 too).
+  std::vector<RecognizerFigures> real;
+  ASSERT_TRUE(evaluateWithRecognizer(data, dir / kSampleStoreName, 255, real, &error)) << error;
+  ASSERT_EQ(real.size(), 3u);  // engine modes 1, 2 and 3, clean samples only
+  for (const RecognizerFigures& f : real) {
+    EXPECT_EQ(f.samples, clean.samples);
+    EXPECT_GE(f.top7, 12u) << recognizerReportText(real);
+    EXPECT_GE(f.top1, 10u) << recognizerReportText(real);
   }
   fs::remove_all(dir);
 }
