@@ -24,6 +24,9 @@ short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
 int noDeblur(quvel::GHandle, int) { return kEngineNotRun; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
+short noChineseMode() { return 0; }
+int multiLangEngineNotLoaded() { return 0; }
+const CharKindData* noCharKindData() { return nullptr; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -48,6 +51,9 @@ constexpr EngineServices kPending{
     .getVirtualDpi = noVirtualDpi,
     .deblurDib = noDeblur,
     .deskewAndBinarizeByLines = noLineBinarization,
+    .getGBKLang = noChineseMode,
+    .multiLangEngineLoaded = multiLangEngineNotLoaded,
+    .currentCharKindData = noCharKindData,
 };
 constinit EngineServices services = kPending;
 

@@ -88,6 +88,16 @@ struct EngineServices {
   // method is not available. Stand-in: -1.
   int (*deskewAndBinarizeByLines)(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
                                   CPICT_INFO* picture);
+
+  // ---- Result stream and stop window (line recognition)
+  // The Chinese recognition mode: 0 off, else 100 simplified, 200
+  // traditional, 300 Hangul. Stand-in: 0.
+  short (*getGBKLang)();
+  // Nonzero while the multi-language engine is loaded. Stand-in: 0.
+  int (*multiLangEngineLoaded)();
+  // The engine's current character-kind data, whose entries 1 and 2 are the
+  // ruby start and end mark texts. Stand-in: null (no marks).
+  const CharKindData* (*currentCharKindData)();
 };
 
 // The table in force.

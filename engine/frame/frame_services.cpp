@@ -13,12 +13,15 @@ KeisenLists* pageRuledLines() { return &pageState().keisenLists; }
 
 int setupCorrectingDistortion() { return imageSetupState().distortionCorrecting != 0 ? 1 : 0; }
 
+const CharKindData* pageCharKindData() { return pageState().charKindData; }
+
 }  // namespace
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
+  services.currentCharKindData = pageCharKindData;
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }
