@@ -41,6 +41,8 @@ int noRectBinarization(CPICT_INFO*, const quvel::Rect*, CPICT_INFO*, int) { retu
 int borderNoiseRemovalOff() { return 0; }
 int noBorderNoiseRemoval(CPICT_INFO*, std::int16_t, int*, int*, int*, int*) { return kEngineNotRun; }
 int noTableCellCharKinds(const char*, int) { return 0; }
+int multiLangEngineNotLoaded() { return 0; }
+const CharKindData* noCharKindData() { return nullptr; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -84,6 +86,8 @@ constexpr EngineServices kPending{
     .getBorderNoiseRemove = borderNoiseRemovalOff,
     .removeBorderNoise = noBorderNoiseRemoval,
     .applyTableCellCharKinds = noTableCellCharKinds,
+    .multiLangEngineLoaded = multiLangEngineNotLoaded,
+    .currentCharKindData = noCharKindData,
 };
 constinit EngineServices services = kPending;
 

@@ -159,6 +159,13 @@ struct EngineServices {
   // folder. 1 all applied, 0 a table's record could not be read.
   // Stand-in: 0 (nothing applied).
   int (*applyTableCellCharKinds)(const char* templateFolder, int templateNumber);
+  // ---- Result stream and stop window (line recognition; the Chinese mode
+  // is GetGBKLang above)
+  // Nonzero while the multi-language engine is loaded. Stand-in: 0.
+  int (*multiLangEngineLoaded)();
+  // The engine's current character-kind data, whose entries 1 and 2 are the
+  // ruby start and end mark texts. Stand-in: null (no marks).
+  const CharKindData* (*currentCharKindData)();
 };
 
 // The table in force.

@@ -278,3 +278,27 @@ QUVEL_C_EXPORT int SaveFldToFile(const char* path, Fld* areaList, const char* na
 // corrupt: nothing of it is used and the undo history is cleared.
 QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutFlag, char* nameBuffer,
                                    std::int16_t* number, std::int16_t* missingImages);
+
+// ---- Recognition helpers --------------------------------------------------------
+
+// Copies the result part of `src` (candidates, count, kind, attribute and
+// learned word) into `dst`, which keeps its rectangle and links. Null
+// arguments do nothing.
+QUVEL_C_EXPORT void copyRecgRezult(const Recg* src, Recg* dst);
+// Clears a work box: rectangle, candidates, count, kind, attribute and
+// learned word 0; links stay. 1; 0 for a null box.
+QUVEL_C_EXPORT int initRecg(Recg* box);
+// The first box of `list` with box's rectangle, or null.
+QUVEL_C_EXPORT Recg* chkSDone(const Recg* box, Recg* list);
+
+// CheckStopPress: while the stop window is shown, handles the waiting
+// events (user input reaches only the stop window) and notes a press of its
+// stop button or cancel key. The stop flag: 1 after a stop, else 0.
+QUVEL_C_EXPORT short CheckStopPress();
+// FillRectReverse: inverts a page rectangle (inclusive, page pixels) on the
+// caller's page view held by the running recognition; marking twice
+// restores the view. 1 drawn; 0 without a view.
+QUVEL_C_EXPORT int FillRectReverse(int x1, int y1, int x2, int y2);
+// GetRecgOutputTruncated: 1 when the last recognition stopped writing its
+// text because the cell or rectangle buffer was full, else 0.
+QUVEL_C_EXPORT int GetRecgOutputTruncated();

@@ -27,6 +27,7 @@ void registerLineRecognitionServices(EngineServices& services) {
   services.vCharHeightStatistics = vCharHeightStatistics;
   services.recognizeChar = recognizeChar;
 }
+const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
 }  // namespace
 
@@ -35,6 +36,7 @@ void registerFrameServices() {
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
+  services.currentCharKindData = pageCharKindData;
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

@@ -1,15 +1,19 @@
 #pragma once
 // The colour and line image library: corrections of colour and grey
-// pictures that the layout engine calls on.
+// pictures that the layout engine calls on, and the colours of letters.
 //
 // Every function here is a by-name C export working on picture records of
 // the image layer, in place unless it says otherwise.
 
+#include <cstdint>
+
 #include "platform/base/export.h"
+#include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
 // Results.
 enum : int {
+  kLumwickOk = 1,         // done (functions that only measure)
   kLumwickCorrected = 1,  // the picture was changed
   kLumwickUnchanged = 0,  // nothing to correct, or the correction is not available
   kLumwickNoMemory = -111,
@@ -23,3 +27,24 @@ enum : int {
 // and the result says so (kLumwickUnchanged). kLumwickWrongPicture for an
 // empty or 1-bit picture.
 QUVEL_C_EXPORT int AutoDistortionCorrection(CPICT_INFO* picture);
+
+// The colour of one letter: three components, red, green and blue, each
+// 0..255 in the low byte.
+struct LetterColor {
+  std::uint16_t c0 = 0;  // red
+  std::uint16_t c1 = 0;  // green
+  std::uint16_t c2 = 0;  // blue
+};
+
+// The colour of the letter inside `rect` (inclusive, picture pixels): the
+// median, component by component, of the colour picture's pixels where the
+// letter mask is black. The mask is a 1-bit picture over the same page (its
+// pixels, bytes per row and height are read; its width is taken as the
+// colour picture's). Takes 24-bit, 8-bit grey and 4- and 8-bit palette
+// pictures; grey gives three equal components.
+// Returns kLumwickOk with *color set; all components 0 when no mask pixel
+// lies inside the rectangle (also a rectangle outside the picture).
+// kLumwickWrongPicture for a missing or empty picture or mask, a 1-bit
+// colour picture or a mask that is not 1-bit; *color is then all 0.
+QUVEL_C_EXPORT int MIGetLetterColorFromCPICT(const CPICT_INFO* colorImage, const CPICT_INFO* letterMask,
+                                            const quvel::Rect* rect, LetterColor* color);

@@ -1,6 +1,8 @@
 #pragma once
 // The engine UI port: how the engine libraries show message boxes, run their
-// progress dialog and pump the caller's events, without knowing the toolkit.
+// progress dialog and the stop window of recognition, mark lines on the
+// caller's page view and pump the caller's events, without knowing the
+// toolkit.
 //
 // The engine calls the current port (engineUi()). The program installs its Qt
 // implementation (platform/ui/qt) at start-up; until then, and in tests and
@@ -11,10 +13,8 @@
 // caller's thread, one call at a time.
 //
 // Room left for later members, added when their callers are built:
-// - the stop window: open it owned by a window, set its mode (icon and text),
-//   poll the stop button while pumping, close it;
-// - drawing on the caller's window: lines, inverted and outlined rectangles
-//   and filled brushes on a draw target, and invalidation of that window;
+// - drawing on the caller's window: lines, outlined rectangles and filled
+//   brushes on a draw target, and invalidation of that window;
 // - a second progress dialog kind that shows a percentage set by the caller
 //   (long image work) instead of timed seconds.
 
@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/base/export.h"
+#include "platform/base/rect.h"
 
 namespace quvel::ui {
 
@@ -41,6 +42,24 @@ enum class MessageResult : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // The default (first) button's answer.
 QUVEL_EXPORT MessageResult defaultAnswer(MessageButtons buttons);
+
+// Icons of the stop window: one picture per kind of recognition at work.
+enum : int {
+  kStopIconJapanese = 105,
+  kStopIconMixedMultiLang = 128,  // Japanese with Western words, multi-language engine
+  kStopIconEnglish = 133,
+  kStopIconHangul = 135,
+  kStopIconChineseSimplified = 137,
+  kStopIconChineseTraditional = 139,
+  kStopIconMixedEnglish = 140,  // Japanese with English words
+};
+
+// A scroll position: how far the view's content is moved.
+struct ViewOffset {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ViewOffset&, const ViewOffset&) = default;
+};
 
 // Texts of the progress dialog, CP932. The elapsed whole seconds are shown
 // with "%d", followed by elapsedSuffix.
@@ -72,6 +91,33 @@ class QUVEL_EXPORT EngineUi {
   // returns. Long engine work calls it between steps so the program stays
   // responsive.
   virtual void pumpMessages() = 0;
+
+  // ---- The stop window of a recognition run
+  // A small modeless window owned by `owner` with an icon, a text and a stop
+  // button. Opening while one is open replaces it. Returns false when the
+  // window cannot be made (nothing is shown then).
+  virtual bool stopWindowOpen(WindowRef owner) = 0;
+  // Shows the icon `iconId` (one of kStopIcon*) and `text` (CP932). Nothing
+  // when no stop window is open.
+  virtual void stopWindowSetMode(int iconId, std::string_view text) = 0;
+  // Handles the pending events of the thread with the stop window as the
+  // only target of user input: input meant for any other window is dropped,
+  // so nothing the user does can start engine work while the engine polls.
+  // Returns true when the stop button was pressed or the cancel key (Escape)
+  // typed during this poll. False, without handling events, when no stop
+  // window is open.
+  virtual bool stopWindowPoll() = 0;
+  // Destroys the stop window; true when one was open.
+  virtual bool stopWindowClose() = 0;
+
+  // ---- Marks on the caller's page view
+  // The view's scroll position in view pixels (0, 0 for a view that does not
+  // scroll or is null).
+  virtual ViewOffset viewScrollOffset(WindowRef view) = 0;
+  // Inverts `rect` (view pixels, right and bottom edges exclusive) on the
+  // view. Inverting the same rectangle again restores the view. Returns
+  // false when nothing could be drawn (null view, empty rectangle).
+  virtual bool invertViewRect(WindowRef view, const quvel::Rect& rect) = 0;
 };
 
 // The process-wide port the engine calls. Never null: without a port set,

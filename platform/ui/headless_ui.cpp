@@ -36,12 +36,58 @@ void HeadlessEngineUi::pumpMessages() {
   }
 }
 
+bool HeadlessEngineUi::stopWindowOpen(WindowRef owner) {
+  if (failOpen_) return false;
+  stopShown_ = true;
+  stopOwners_.push_back(owner);
+  return true;
+}
+
+void HeadlessEngineUi::stopWindowSetMode(int iconId, std::string_view text) {
+  if (stopShown_) stopModes_.push_back(StopMode{iconId, std::string(text)});
+}
+
+bool HeadlessEngineUi::stopWindowPoll() {
+  if (!stopShown_) return false;
+  ++stopPolls_;
+  bool pressed = false;
+  for (const PlannedPress& press : plannedPresses_) {
+    if (press.poll != stopPolls_) continue;
+    stopPressed_.push_back(press.key);
+    pressed = true;
+  }
+  return pressed;
+}
+
+bool HeadlessEngineUi::stopWindowClose() {
+  if (!stopShown_) return false;
+  stopShown_ = false;
+  ++stopCloses_;
+  return true;
+}
+
+void HeadlessEngineUi::pressStopAt(int poll, StopKey key) { plannedPresses_.push_back(PlannedPress{poll, key}); }
+
+ViewOffset HeadlessEngineUi::viewScrollOffset(WindowRef view) { return view ? scroll_ : ViewOffset{}; }
+
+bool HeadlessEngineUi::invertViewRect(WindowRef view, const quvel::Rect& rect) {
+  if (view == nullptr || quvel::rectIsEmpty(rect)) return false;
+  viewMarks_.push_back(ViewMark{view, rect});
+  return true;
+}
+
 void HeadlessEngineUi::clear() {
   messages_.clear();
   ticks_.clear();
   progressTexts_ = {};
   progressOwner_ = nullptr;
   starts_ = ends_ = pumps_ = 0;
+  plannedPresses_.clear();
+  stopOwners_.clear();
+  stopModes_.clear();
+  stopPolls_ = stopCloses_ = 0;
+  stopPressed_.clear();
+  viewMarks_.clear();
 }
 
 }  // namespace quvel::ui

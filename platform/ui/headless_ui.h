@@ -2,7 +2,8 @@
 // The engine UI port without a screen: for tests, tools and the time before
 // the program installs its own. It records every call so tests can assert
 // what the engine "showed", answers message boxes with their default button
-// (or a set answer), and runs the progress schedule on an injectable clock.
+// (or a set answer), runs the progress schedule on an injectable clock, and
+// lets a test press the stop window's button or cancel key at a chosen poll.
 
 #include <optional>
 #include <string>
@@ -42,9 +43,48 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   // Delivers a due progress tick; there are no other events.
   void pumpMessages() override;
 
+  bool stopWindowOpen(WindowRef owner) override;
+  void stopWindowSetMode(int iconId, std::string_view text) override;
+  // Counts the poll; a press set with pressStopAt for this poll is delivered.
+  bool stopWindowPoll() override;
+  bool stopWindowClose() override;
+  ViewOffset viewScrollOffset(WindowRef view) override;
+  bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+
   // Answer every later box with `answer` instead of its default button;
   // nullopt returns to the default.
   void setAnswer(std::optional<MessageResult> answer) { answer_ = answer; }
+
+  // ---- The stop window
+  enum class StopKey { Button, Cancel };
+  struct StopMode {
+    int iconId;
+    std::string text;  // CP932
+  };
+  struct ViewMark {
+    WindowRef view;
+    quvel::Rect rect;
+  };
+
+  // Test hook: the user presses `key` during poll number `poll` (counted
+  // from 1 over the port's life, or since clear()). Several presses may be
+  // set; a press meant for a poll that finds no window is lost.
+  void pressStopAt(int poll, StopKey key = StopKey::Button);
+  // Test hook: the next openings fail (the window cannot be made).
+  void failStopWindowOpen(bool fail) { failOpen_ = fail; }
+  // Test hook: the scroll position every view reports.
+  void setViewScrollOffset(ViewOffset offset) { scroll_ = offset; }
+
+  bool stopWindowShown() const { return stopShown_; }
+  // Owners of the stop windows opened, in order (failed openings left out).
+  const std::vector<WindowRef>& stopWindowOwners() const { return stopOwners_; }
+  const std::vector<StopMode>& stopWindowModes() const { return stopModes_; }
+  int stopWindowPolls() const { return stopPolls_; }
+  int stopWindowCloses() const { return stopCloses_; }
+  // The presses delivered, in order.
+  const std::vector<StopKey>& stopPresses() const { return stopPressed_; }
+  // Every inverted rectangle, in order.
+  const std::vector<ViewMark>& viewMarks() const { return viewMarks_; }
 
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<ProgressTick>& progressTicks() const { return ticks_; }
@@ -69,6 +109,21 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   int starts_ = 0;
   int ends_ = 0;
   int pumps_ = 0;
+
+  struct PlannedPress {
+    int poll;
+    StopKey key;
+  };
+  std::vector<PlannedPress> plannedPresses_;
+  bool failOpen_ = false;
+  bool stopShown_ = false;
+  ViewOffset scroll_;
+  std::vector<WindowRef> stopOwners_;
+  std::vector<StopMode> stopModes_;
+  int stopPolls_ = 0;
+  int stopCloses_ = 0;
+  std::vector<StopKey> stopPressed_;
+  std::vector<ViewMark> viewMarks_;
 };
 
 }  // namespace quvel::ui

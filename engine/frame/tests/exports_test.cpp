@@ -9,6 +9,10 @@
 // Declaring an export twice with different types does not compile.
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
+#include "engine/linerecog/line_marks.h"
+#include "engine/linerecog/recg_results.h"
+#include "engine/linerecog/result_stream.h"
+#include "engine/linerecog/stop_window.h"
 
 namespace {
 
@@ -25,7 +29,10 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&freeRecgDp),      reinterpret_cast<const void*>(&freeFldList),
       reinterpret_cast<const void*>(&freeRecgBp),      reinterpret_cast<const void*>(&freeRecgF),
       reinterpret_cast<const void*>(&numberOfFlds),    reinterpret_cast<const void*>(&setOneField),
-      reinterpret_cast<const void*>(&sortRecgByX),
+      reinterpret_cast<const void*>(&sortRecgByX),     reinterpret_cast<const void*>(&copyRecgRezult),
+      reinterpret_cast<const void*>(&initRecg),        reinterpret_cast<const void*>(&chkSDone),
+      reinterpret_cast<const void*>(&CheckStopPress),  reinterpret_cast<const void*>(&FillRectReverse),
+      reinterpret_cast<const void*>(&GetRecgOutputTruncated),
   };
   for (const void* address : exports) EXPECT_NE(address, nullptr);
 }

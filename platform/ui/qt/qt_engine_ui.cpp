@@ -1,7 +1,9 @@
 #include "platform/ui/qt/qt_engine_ui.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -9,7 +11,10 @@
 #include <utility>
 
 #include "platform/base/cp932.h"
+#include "platform/ui/qt/input_gate.h"
 #include "platform/ui/qt/progress_dialog.h"
+#include "platform/ui/qt/stop_window.h"
+#include "platform/ui/qt/view_marks.h"
 
 namespace quvel::ui {
 
@@ -97,6 +102,7 @@ struct QtEngineUi::State {
   QTimer timer;
   // Guarded: the dialog is a child of the owner and dies with it.
   QPointer<ProgressDialog> dialog;
+  QPointer<StopWindow> stopWindow;  // likewise
 };
 
 QtEngineUi::QtEngineUi(TickClock clock) : state_(std::make_unique<State>()) {
@@ -106,7 +112,10 @@ QtEngineUi::QtEngineUi(TickClock clock) : state_(std::make_unique<State>()) {
   QObject::connect(&state_->timer, &QTimer::timeout, [this] { checkProgress(); });
 }
 
-QtEngineUi::~QtEngineUi() { progressEnd(); }
+QtEngineUi::~QtEngineUi() {
+  progressEnd();
+  stopWindowClose();
+}
 
 MessageResult QtEngineUi::messageBox(WindowRef owner, std::string_view text, std::string_view caption,
                                      MessageIcon icon, MessageButtons buttons) {
@@ -145,6 +154,53 @@ void QtEngineUi::pumpMessages() {
 }
 
 QDialog* QtEngineUi::progressDialog() const { return state_->dialog.data(); }
+
+QDialog* QtEngineUi::stopWindow() const { return state_->stopWindow.data(); }
+
+bool QtEngineUi::stopWindowOpen(WindowRef owner) {
+  stopWindowClose();
+  auto* window = new StopWindow(static_cast<QWidget*>(owner));
+  window->show();
+  state_->stopWindow = window;
+  return true;
+}
+
+void QtEngineUi::stopWindowSetMode(int iconId, std::string_view text) {
+  if (StopWindow* window = state_->stopWindow.data()) window->setMode(iconId, fromCp932(text));
+}
+
+bool QtEngineUi::stopWindowPoll() {
+  if (!state_->stopWindow) return false;
+  {
+    const InputGate gate(state_->stopWindow.data());
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  // The window may have gone with its owner while events were handled.
+  StopWindow* window = state_->stopWindow.data();
+  return window != nullptr && window->takeStopRequest();
+}
+
+bool QtEngineUi::stopWindowClose() {
+  StopWindow* window = state_->stopWindow.data();
+  state_->stopWindow = nullptr;
+  delete window;
+  return window != nullptr;
+}
+
+ViewOffset QtEngineUi::viewScrollOffset(WindowRef view) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(static_cast<QWidget*>(view));
+  if (area == nullptr) return {};
+  return ViewOffset{area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+}
+
+bool QtEngineUi::invertViewRect(WindowRef view, const quvel::Rect& rect) {
+  auto* widget = static_cast<QWidget*>(view);
+  if (widget == nullptr || quvel::rectIsEmpty(rect)) return false;
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+  QWidget* host = area ? area->viewport() : widget;
+  ViewMarkOverlay::of(host)->toggle(QRect(QPoint(rect.x1, rect.y1), QPoint(rect.x2 - 1, rect.y2 - 1)));
+  return true;
+}
 
 void QtEngineUi::checkProgress() {
   State& s = *state_;

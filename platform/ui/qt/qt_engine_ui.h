@@ -32,8 +32,19 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   bool progressRunning() const override;
   void pumpMessages() override;
 
+  bool stopWindowOpen(WindowRef owner) override;
+  void stopWindowSetMode(int iconId, std::string_view text) override;
+  bool stopWindowPoll() override;
+  bool stopWindowClose() override;
+  // A view that is a QAbstractScrollArea reports its scroll bars' values and
+  // is marked on its viewport; any other widget is marked on itself.
+  ViewOffset viewScrollOffset(WindowRef view) override;
+  bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+
   // The progress dialog while it exists (from the first tick to the end).
   QDialog* progressDialog() const;
+  // The stop window while it is open.
+  QDialog* stopWindow() const;
 
  private:
   struct State;

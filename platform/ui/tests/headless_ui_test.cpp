@@ -120,3 +120,49 @@ TEST(EngineUiPort, DefaultsToHeadlessAndRestoresWhatWasInstalled) {
   EXPECT_EQ(setEngineUi(nullptr), &mine);
   EXPECT_EQ(&engineUi(), &fallback);
 }
+
+TEST(HeadlessEngineUi, StopWindowDeliversThePlannedPressesAtTheirPolls) {
+  HeadlessEngineUi ui;
+  int owner = 0;
+  EXPECT_FALSE(ui.stopWindowPoll());  // no window: nothing polled
+  EXPECT_EQ(ui.stopWindowPolls(), 0);
+
+  ui.pressStopAt(2);
+  ui.pressStopAt(3, HeadlessEngineUi::StopKey::Cancel);
+  ASSERT_TRUE(ui.stopWindowOpen(&owner));
+  ui.stopWindowSetMode(kStopIconEnglish, "text");
+  EXPECT_FALSE(ui.stopWindowPoll());
+  EXPECT_TRUE(ui.stopWindowPoll());
+  EXPECT_TRUE(ui.stopWindowPoll());
+  EXPECT_FALSE(ui.stopWindowPoll());
+  EXPECT_TRUE(ui.stopWindowClose());
+  EXPECT_FALSE(ui.stopWindowClose());
+  ui.stopWindowSetMode(kStopIconJapanese, "late");  // no window: not shown
+
+  EXPECT_EQ(ui.stopWindowOwners(), std::vector<WindowRef>{&owner});
+  ASSERT_EQ(ui.stopWindowModes().size(), 1u);
+  EXPECT_EQ(ui.stopWindowModes()[0].iconId, kStopIconEnglish);
+  EXPECT_EQ(ui.stopWindowModes()[0].text, "text");
+  EXPECT_EQ(ui.stopWindowPolls(), 4);
+  EXPECT_EQ(ui.stopWindowCloses(), 1);
+  EXPECT_EQ(ui.stopPresses(),
+            (std::vector{HeadlessEngineUi::StopKey::Button, HeadlessEngineUi::StopKey::Cancel}));
+
+  ui.failStopWindowOpen(true);
+  EXPECT_FALSE(ui.stopWindowOpen(&owner));
+  EXPECT_FALSE(ui.stopWindowShown());
+}
+
+TEST(HeadlessEngineUi, RecordsViewMarksAndReportsTheSetScrollOffset) {
+  HeadlessEngineUi ui;
+  int view = 0;
+  ui.setViewScrollOffset({5, 7});
+  EXPECT_EQ(ui.viewScrollOffset(&view), (ViewOffset{5, 7}));
+  EXPECT_EQ(ui.viewScrollOffset(nullptr), ViewOffset{});
+  EXPECT_TRUE(ui.invertViewRect(&view, {1, 2, 3, 4}));
+  EXPECT_FALSE(ui.invertViewRect(nullptr, {1, 2, 3, 4}));
+  EXPECT_FALSE(ui.invertViewRect(&view, {3, 2, 3, 4}));  // no width
+  ASSERT_EQ(ui.viewMarks().size(), 1u);
+  EXPECT_EQ(ui.viewMarks()[0].view, &view);
+  EXPECT_EQ(ui.viewMarks()[0].rect, (quvel::Rect{1, 2, 3, 4}));
+}

@@ -14,12 +14,6 @@
 
 using namespace quvel::ui;
 
-// Fontconfig keeps its configuration until exit and Qt never finalises it;
-// LeakSanitizer would report that in every widget test.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // "ﾚｲｱｳﾄ処理", "秒経過", "レイアウト処理中", "メモリーが足りません" in CP932.
@@ -208,15 +202,4 @@ TEST_F(QtEngineUiTest, OwnerClosedDuringProgressTakesTheDialogAlongSafely) {
   now_ += 3000;
   ui_.pumpMessages();
   EXPECT_NE(ui_.progressDialog(), nullptr);
-}
-
-// The widgets need one application for the whole run, made before any test
-// and destroyed before the libraries' own exit handlers run. No test needs a
-// display: the offscreen platform is the default even outside CTest (test
-// discovery runs the binary without the tests' environment).
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
 }
