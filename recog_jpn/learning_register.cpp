@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/brennick/brennick.h"
+#include "platform/brennick/pseudo_table.h"
 #include "recog_jpn/bit_picture.h"
 #include "recog_jpn/coarse_search.h"
 #include "recog_jpn/kestrun.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr float kLearnedParameter = 0.1f;
 constexpr std::size_t kNoRecord = std::numeric_limits<std::size_t>::max();
-
-bool isPseudoCode(std::uint16_t code) { return code != 0 && code < 0x8000; }
 
 // The template of a learned feature; kRcgNoPseudoCode when a string of
 // codes gets no pseudo code.
@@ -320,7 +319,7 @@ std::int16_t modifyLearnedTemplate(DictionarySet& s, std::uint16_t code, std::in
   if (op == kModifyRecode) {
     t.code = code;
     // The flag tells whether the code stands for a string of codes.
-    t.codeFlags = isPseudoCode(code) ? (t.codeFlags | kCodeIsPseudo) : (t.codeFlags & ~kCodeIsPseudo);
+    t.codeFlags = brennick::isPseudoCode(code) ? (t.codeFlags | kCodeIsPseudo) : (t.codeFlags & ~kCodeIsPseudo);
   }
 
   std::vector<std::size_t> links;

@@ -33,6 +33,11 @@ static_assert(std::size(kHalfWidthKatakana) == 0xDF - 0xA1 + 1);
 constexpr char kUserTemplateName[] = "brevik10lrn.lin";
 constexpr char kUserIndexName[] = "brevik10lrnspl.lin";
 constexpr char kSystemLearningFolder[] = "AppData";
+// The largest exchange file the common library takes.
+constexpr std::size_t kMaxExchangeBytes = brennick::kExchangeHeaderSize +
+                                          brennick::kMaxLearnTemplates * brennick::kTemplateRecordSize +
+                                          brennick::kMaxLearnLinks * brennick::kLinkRecordSize +
+                                          brennick::kPseudoCodeLast * brennick::kPseudoEntrySize;
 
 bool isSingleByteCharacter(std::uint8_t b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
 
@@ -226,7 +231,7 @@ std::int16_t Rcg_ChangeUPT(std::int32_t count, const std::int32_t* numbers, cons
     // An exchange file that cannot become this set's user dictionary
     // changes nothing: neither the user's files nor the open set.
     FileBytes exchange;
-    if (!s.open || exchange.read(exchangePath) != kRcgOk ||
+    if (!s.open || exchange.read(exchangePath, kMaxExchangeBytes + 1) != kRcgOk ||
         !exchangeFitsSet({exchange.bytes().begin(), exchange.bytes().end()}, s.green.size()))
       return 0;
     UserFile oldTemplates, oldIndex;

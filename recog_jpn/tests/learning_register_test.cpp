@@ -13,6 +13,7 @@
 
 #include "classify/fixtures/fixture_dictionary.h"
 #include "engine/records/records.h"
+#include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/fixtures/fixture_set.h"
 #include "recog_jpn/fixtures/learning_set.h"
@@ -332,6 +333,31 @@ TEST_F(Learning, AFailedLearningChangesNothing) {
     EXPECT_EQ(fileContents(paths_.userTemplates), templateBytesBefore);
     EXPECT_EQ(fileContents(paths_.userIndex), indexBytesBefore);
   }
+}
+
+TEST_F(Learning, OutOfMemoryAnywhereChangesNothing) {
+  open(true);
+  const auto templatesBefore = fileContents(paths_.userTemplates);
+  const auto indexBefore = fileContents(paths_.userIndex);
+  const std::size_t countBefore = s_.greenLinks.count;
+  const std::size_t live = alloc::allocLiveBlocks();
+  for (unsigned long nth = 1;; ++nth) {
+    std::int16_t status;
+    std::int32_t index = -1;
+    {
+      alloc::FailNthAllocation fail(nth);
+      status = learn(60, 0x8EA0, index);
+    }
+    if (status == kRcgOk) break;
+    ASSERT_EQ(status, kRcgNoMemoryLoading) << nth;
+    ASSERT_TRUE(s_.open) << nth;
+    ASSERT_EQ(s_.greenLinks.count, countBefore) << nth;
+    ASSERT_EQ(s_.learning.templates.size(), 2u) << nth;
+    ASSERT_EQ(fileContents(paths_.userTemplates), templatesBefore) << nth;
+    ASSERT_EQ(fileContents(paths_.userIndex), indexBefore) << nth;
+    ASSERT_EQ(alloc::allocLiveBlocks(), live) << nth;
+  }
+  EXPECT_EQ(s_.greenLinks.count, countBefore + 3);
 }
 
 TEST_F(Learning, LearnsAStringOfCodesAsOnePseudoCode) {
