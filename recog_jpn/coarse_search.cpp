@@ -8,90 +8,28 @@
 #include "engine/records/records.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/level_list.h"
 
 namespace quvel::kestrun {
 
 namespace {
 
-constexpr std::int32_t kFarDistance = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kSentinelDistance = std::numeric_limits<std::int32_t>::min();
-// A level keeps the clusters within this factor of its best distance.
-constexpr double kLevelCutFactor = 1.5;
-
-// One level list of FeatureTables: entry 0 is the sentinel, entries
-// 1..keep the kept clusters by distance, entry keep + 1 the end mark. An
-// entry without centroid ends the list.
-class LevelList {
- public:
-  LevelList(alloc::AllocArray<LevelEntry>& entries, std::size_t keep) : e_(entries.data()), keep_(keep) {}
-
-  void reset() {
-    e_[0] = {nullptr, kSentinelDistance};
-    for (std::size_t i = 1; i <= keep_ + 1; ++i) e_[i] = {nullptr, kFarDistance};
-  }
-  // Enters a cluster at distance d, which is at most worst(): it follows
-  // the entries of equal distance, and the last kept entry falls off.
-  void insert(const CentroidRecord* c, std::int32_t d) {
-    std::size_t p = keep_;
-    for (; e_[p - 1].distance > d; --p) e_[p] = e_[p - 1];  // the sentinel stops this
-    e_[p] = {c, d};
-  }
-  std::int32_t worst() const { return e_[keep_].distance; }
-  std::int32_t best() const { return e_[1].distance; }
-  // Drops every entry farther than 1.5 times the best distance.
-  void cut() {
-    const double limit = std::trunc(static_cast<double>(best()) * kLevelCutFactor);
-    for (std::size_t i = 1; i <= keep_; ++i) {
-      if (e_[i].centroid != nullptr && e_[i].distance <= limit) continue;
-      for (std::size_t j = i; j <= keep_; ++j) e_[j] = {nullptr, kFarDistance};
-      return;
-    }
-  }
-  const LevelEntry* begin() const { return e_ + 1; }
-  const LevelEntry* end() const {
-    std::size_t n = 1;
-    while (n <= keep_ && e_[n].centroid != nullptr) ++n;
-    return e_ + n;
-  }
-
- private:
-  LevelEntry* e_;
-  std::size_t keep_;
-};
+std::int32_t distanceTo(ByteDistanceKernel kernel, const std::uint8_t* feature, const std::uint8_t* other,
+                        std::int32_t bound) {
+  const std::uint32_t d =
+      kernel(feature, other, static_cast<std::int32_t>(kFeatureBytes), static_cast<std::uint32_t>(bound));
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(d, static_cast<std::uint32_t>(kFarDistance)));
+}
 
 std::int32_t distanceTo(const BoxContext& ctx, const std::uint8_t* feature, const std::uint8_t* other,
                         std::int32_t bound) {
-  const std::uint32_t d =
-      ctx.byteDistance(feature, other, static_cast<std::int32_t>(kFeatureBytes), static_cast<std::uint32_t>(bound));
-  return static_cast<std::int32_t>(std::min<std::uint32_t>(d, static_cast<std::uint32_t>(kFarDistance)));
+  return distanceTo(ctx.byteDistance, feature, other, bound);
 }
 
 // The truncated 1.5 x best distance, within the i32 range.
 std::int32_t bestCap(const LevelList& level) {
   const double cap = std::trunc(static_cast<double>(level.best()) * kLevelCutFactor);
   return cap >= kFarDistance ? kFarDistance : static_cast<std::int32_t>(cap);
-}
-
-// One level below `parents`: the children that the parents' links name,
-// nearest first. At the green level the bound is also capped at 1.5 x the
-// best distance found so far.
-void searchLevel(const LevelList& parents, const LinkTable& links, const alloc::AllocArray<CentroidRecord>& children,
-                 const std::uint8_t* feature, const BoxContext& ctx, bool capAtBest, LevelList& out) {
-  out.reset();
-  std::int32_t bound = kFarDistance;
-  for (const LevelEntry& parent : parents) {
-    const std::uint32_t id = parent.centroid->id;
-    if (id + 1 >= links.parentIndex.size()) continue;
-    for (std::uint32_t j = links.parentIndex[id]; j != kNoLink && j < links.count && links.links[j].parent == id; ++j) {
-      const CentroidRecord& child = children[links.links[j].child];
-      const std::int32_t d = distanceTo(ctx, feature, child.feature, bound);
-      if (d > bound) continue;
-      out.insert(&child, d);
-      bound = out.worst();
-      if (capAtBest) bound = std::min(bound, bestCap(out));
-    }
-  }
-  out.cut();
 }
 
 void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
@@ -138,6 +76,36 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
 
 }  // namespace
 
+void searchAllCentroids(const alloc::AllocArray<CentroidRecord>& centroids, const std::uint8_t* feature,
+                        ByteDistanceKernel kernel, LevelList& out) {
+  out.reset();
+  std::int32_t bound = kFarDistance;
+  for (const CentroidRecord& c : centroids) {
+    const std::int32_t d = distanceTo(kernel, feature, c.feature, bound);
+    if (d > bound) continue;
+    out.insert(&c, d);
+    bound = out.worst();
+  }
+}
+
+void searchLevel(const LevelList& parents, const LinkTable& links, const alloc::AllocArray<CentroidRecord>& children,
+                 const std::uint8_t* feature, ByteDistanceKernel kernel, bool capAtBest, LevelList& out) {
+  out.reset();
+  std::int32_t bound = kFarDistance;
+  for (const LevelEntry& parent : parents) {
+    const std::uint32_t id = parent.centroid->id;
+    if (id + 1 >= links.parentIndex.size()) continue;
+    for (std::uint32_t j = links.parentIndex[id]; j != kNoLink && j < links.count && links.links[j].parent == id; ++j) {
+      const CentroidRecord& child = children[links.links[j].child];
+      const std::int32_t d = distanceTo(kernel, feature, child.feature, bound);
+      if (d > bound) continue;
+      out.insert(&child, d);
+      bound = out.worst();
+      if (capAtBest) bound = std::min(bound, bestCap(out));
+    }
+  }
+}
+
 std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, std::int32_t d) {
   return insertRankedCandidate(list, CandidateEntry{t.code, t.flags, t.codeFlags, &t, d, 0.0f});
 }
@@ -145,22 +113,16 @@ std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, s
 std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx) {
   FeatureTables& tables = set.features;
   const std::uint8_t* feature = box.feature;
-  LevelList red(tables.levelLists[0], kLevelListEntries[0] - 1);
-  LevelList yellow(tables.levelLists[1], kLevelListEntries[1] - 1);
-  LevelList green(tables.levelLists[2], kLevelListEntries[2] - 1);
+  LevelList red(tables.levelLists[0].data(), kLevelListEntries[0] - 1);
+  LevelList yellow(tables.levelLists[1].data(), kLevelListEntries[1] - 1);
+  LevelList green(tables.levelLists[2].data(), kLevelListEntries[2] - 1);
 
-  // Red: every centroid.
-  red.reset();
-  std::int32_t bound = kFarDistance;
-  for (const CentroidRecord& c : set.red) {
-    const std::int32_t d = distanceTo(ctx, feature, c.feature, bound);
-    if (d > bound) continue;
-    red.insert(&c, d);
-    bound = red.worst();
-  }
+  searchAllCentroids(set.red, feature, ctx.byteDistance, red);
   red.cut();
-  searchLevel(red, set.redLinks, set.yellow, feature, ctx, false, yellow);
-  searchLevel(yellow, set.yellowLinks, set.green, feature, ctx, true, green);
+  searchLevel(red, set.redLinks, set.yellow, feature, ctx.byteDistance, false, yellow);
+  yellow.cut();
+  searchLevel(yellow, set.yellowLinks, set.green, feature, ctx.byteDistance, true, green);
+  green.cut();
 
   if (!set.fine.classFlags.empty()) std::memset(set.fine.classFlags.data(), 0, set.fine.classFlags.size());
   if (set.learning.attached && !set.learning.selection.empty())
@@ -170,7 +132,7 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   const CharTemplate** reachedEnd = reachTemplates(set, green, ctx, learnedReached);
 
   // System templates that fit the box's shape, direction and size.
-  bound = kFarDistance;
+  std::int32_t bound = kFarDistance;
   for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t) {
     if (!ctx.shapeFits((*t)->shapeMask, (*t)->code)) continue;
     const std::int32_t d = distanceTo(ctx, feature, (*t)->feature, bound);

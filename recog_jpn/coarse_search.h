@@ -11,6 +11,7 @@
 #include "recog_jpn/candidate_list.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/feature_tables.h"
+#include "recog_jpn/level_list.h"
 
 namespace quvel::kestrun {
 
@@ -25,6 +26,18 @@ inline constexpr std::int16_t kCoarseAmbiguous = 100;  // the fine classificatio
 // the codes reached (engine modes 2 and above). Taken flags are clear again
 // on return. Result kCoarseClear, kCoarseNoCandidate or kCoarseAmbiguous.
 std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx);
+
+// The levels of the search. searchAllCentroids fills `out` with the
+// nearest of `centroids`; searchLevel with the nearest of the children that
+// the links of the clusters in `parents` name (children of several parents
+// may enter more than once). A cluster enters when its distance is not
+// above the list's last kept entry. With capAtBest the distances are also
+// bounded by 1.5 x the best one found so far (the coarse search's green
+// level). Neither cuts the list (LevelList::cut).
+void searchAllCentroids(const alloc::AllocArray<CentroidRecord>& centroids, const std::uint8_t* feature,
+                        ByteDistanceKernel kernel, LevelList& out);
+void searchLevel(const LevelList& parents, const LinkTable& links, const alloc::AllocArray<CentroidRecord>& children,
+                 const std::uint8_t* feature, ByteDistanceKernel kernel, bool capAtBest, LevelList& out);
 
 // Enters template `t` at squared distance `d`; returns the new bound.
 std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, std::int32_t d);

@@ -36,6 +36,12 @@ float readF32(const std::uint8_t* p) {
   return v;
 }
 
+void writeF32(std::uint8_t* p, float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  writeLe32(p, bits);
+}
+
 }  // namespace
 
 CentroidRecord parseCentroidRecord(const std::uint8_t* p) {
@@ -66,6 +72,25 @@ CharTemplate parseCharTemplate(const std::uint8_t* p) {
   t.param2 = readF32(p + kTemplateParam2);
   std::memcpy(t.feature, p + kTemplateFeature, kFeatureBytes);
   return t;
+}
+
+void writeClusterLink(const ClusterLink& l, std::uint8_t* out) {
+  writeLe16(out + kLinkFlags, l.flags);
+  writeLe16(out + kLinkReserved, l.reserved);
+  writeLe32(out + kLinkParent, l.parent);
+  writeLe32(out + kLinkChild, l.child);
+}
+
+void writeCharTemplate(const CharTemplate& t, std::uint8_t* out) {
+  writeLe32(out + kTemplateFlags, t.flags);
+  writeLe16(out + kTemplateCode, t.code);
+  out[kTemplateShapeMask] = t.shapeMask;
+  out[kTemplateCodeFlags] = t.codeFlags;
+  std::memcpy(out + kTemplateReserved, t.reserved, sizeof t.reserved);
+  writeF32(out + kTemplateNorm, t.norm);
+  writeF32(out + kTemplateParam1, t.param1);
+  writeF32(out + kTemplateParam2, t.param2);
+  std::memcpy(out + kTemplateFeature, t.feature, kFeatureBytes);
 }
 
 float featureNorm(const std::uint8_t* feature) {

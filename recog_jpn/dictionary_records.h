@@ -77,6 +77,10 @@ ClusterLink parseClusterLink(const std::uint8_t* p);
 // The record as stored; the load fixes (applyTemplateLoadFixes) are not made.
 CharTemplate parseCharTemplate(const std::uint8_t* p);
 
+// The stored forms: kClusterLinkSize and kCharTemplateSize bytes at `out`.
+void writeClusterLink(const ClusterLink& link, std::uint8_t* out);
+void writeCharTemplate(const CharTemplate& t, std::uint8_t* out);
+
 // Euclidean norm of a directional feature: the square root of its inner
 // product with itself.
 float featureNorm(const std::uint8_t* feature);

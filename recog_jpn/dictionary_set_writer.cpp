@@ -21,31 +21,15 @@ std::vector<std::uint8_t> centroidBytes(const std::vector<CentroidRecord>& recor
 }
 
 std::vector<std::uint8_t> linkBytes(const std::vector<ClusterLink>& links) {
-  std::vector<std::uint8_t> out;
-  ByteWriter w(out);
-  for (const auto& l : links) {
-    w.u16(l.flags);
-    w.u16(l.reserved);
-    w.u32(l.parent);
-    w.u32(l.child);
-  }
+  std::vector<std::uint8_t> out(links.size() * kClusterLinkSize);
+  for (std::size_t i = 0; i < links.size(); ++i) writeClusterLink(links[i], out.data() + i * kClusterLinkSize);
   return out;
 }
 
 std::vector<std::uint8_t> templateBytes(const std::vector<CharTemplate>& templates) {
-  std::vector<std::uint8_t> out;
-  ByteWriter w(out);
-  for (const auto& t : templates) {
-    w.u32(t.flags);
-    w.u16(t.code);
-    w.u8(t.shapeMask);
-    w.u8(t.codeFlags);
-    w.bytes(t.reserved);
-    w.f32(t.norm);
-    w.f32(t.param1);
-    w.f32(t.param2);
-    w.bytes(t.feature);
-  }
+  std::vector<std::uint8_t> out(templates.size() * kCharTemplateSize);
+  for (std::size_t i = 0; i < templates.size(); ++i)
+    writeCharTemplate(templates[i], out.data() + i * kCharTemplateSize);
   return out;
 }
 

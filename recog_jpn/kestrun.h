@@ -131,6 +131,89 @@ QUVEL_C_EXPORT std::int16_t attachRecogLearnDic(const char* indexPath, const cha
 // Frees every learning table and the combined green link table; returns 1.
 QUVEL_C_EXPORT std::int16_t detachRecogLearnDic(void);
 
+// Learns the character in the rectangle rect = {x1, y1, x2, y2} (inclusive)
+// of the 1-bit `picture` (only its pixels, bytes per row and height are
+// read) as `codes`: codeCount codes (at most 10 are used; a negative count
+// counts as 0), one code or a string that gets a pseudo code. The template
+// joins the user learning dictionary, in a deleted template's slot when
+// there is one, and is hung under its nearest green clusters, so the next
+// recognition meets it; its code becomes allowed in the current kind map.
+// `learnedIndex` receives its index in the user dictionary. The user files
+// are replaced whole, never left half written; a failure changes nothing
+// (the set stays open). Returns 1; -2 no ink in the box; -3 no open set or
+// a null argument; -110 out of memory or the feature failed; -121 a user
+// file cannot be read or written, or is read-only; -123 a user file does
+// not hold the records the set remembers (or a new user dictionary would
+// write over a template file that holds patterns); -600 no pseudo code.
+QUVEL_C_EXPORT std::int16_t registCharToRecogLearnDic(const CPICT_INFO* picture, const std::uint16_t* codes,
+                                                      std::int16_t codeCount, const std::int32_t* rect,
+                                                      std::int32_t* learnedIndex);
+// Changes user template `index` (0-based in the user dictionary): op 0
+// enables, 1 disables, 2 deletes it (a free slot), 3 gives it `code`. The
+// change is made in memory, then written over the template's record in the
+// user template file and over its link records in the user index file.
+// Another op does nothing and returns 1. Returns 1; -2 no user dictionary,
+// no such template, a deleted one, or one without links (the change then
+// stays in memory); -121 a user file cannot be read or written or is
+// read-only, -123 it does not hold the record (the change stays in memory,
+// and in the template file when only the index file failed).
+QUVEL_C_EXPORT std::int16_t registCharToRecogLearnDicModify(std::uint16_t code, std::int32_t index, std::int16_t op);
+// Stores the only-learned switch and rebuilds the learned-code map: with
+// value 1, the codes of the system-application templates and of the user
+// templates that are neither disabled (their first link) nor deleted.
+// Returns 0.
+QUVEL_C_EXPORT std::int16_t SetOnlyLearnDic(std::uint32_t value);
+// 1 while the switch is 0; otherwise 1 for a code of the map, else 0.
+QUVEL_C_EXPORT std::int16_t GetLearnAttr(std::uint16_t code);
+
+// ---------------------------------------------------------------------------
+// User character patterns and one-box readings for the program
+//
+// Bitmaps are 1-bit, rows top down and padded to 32 bits: bytes per row =
+// (width + 31) / 32 x 4. Rectangles are four values x1, y1, x2, y2
+// (inclusive) of which the low 16 bits count, signed; a rectangle that is
+// not a box inside the bitmap, a missing bitmap or a width or height below
+// 1 gives 0. The exchange file's folder holds the user learning files
+// "brevik10lrn.lin" and "brevik10lrnspl.lin".
+
+// Learns the box as the CP932 string `codeString` (single-byte characters
+// become their full-width forms; a character without one, such as a
+// control character, gives 0). 1 learned (learnedIndex set), 0 not.
+QUVEL_C_EXPORT std::int16_t Rcg_RgstUPT(std::int32_t* learnedIndex, const char* codeString,
+                                        const std::uint8_t* pixels, std::int16_t width, std::int16_t height,
+                                        const std::int32_t* rect);
+// Deletes user pattern `index`. 1 done, 0 not.
+QUVEL_C_EXPORT std::int16_t Rcg_RemoveUPT(std::int32_t index);
+// Enables (enable non-zero) or disables user pattern `index`. 1 done, 0 not.
+QUVEL_C_EXPORT std::int16_t Rcg_ModifyUPT(std::int32_t index, std::uint16_t enable);
+// Replaces the user learning dictionary by the exchange file's patterns
+// and attaches the learning dictionaries again: the system-application
+// ones numbered `numbers` ("AppData/sysApp%03d.dat" and ".inx" in the data
+// folder) and the new user one. Returns 1 attached; 0 not: an exchange file
+// that cannot be read, is damaged, or does not fit the open set (or no set
+// is open) changes neither the user files nor the set; an attach that fails
+// for another reason closes the set (as attachRecogDic) and puts the old
+// user files back. -111 out of memory, nothing changed: a failure too,
+// never to be read as success.
+QUVEL_C_EXPORT std::int16_t Rcg_ChangeUPT(std::int32_t count, const std::int32_t* numbers, const char* exchangePath);
+// Packs the user learning files beside `exchangePath` into it. 0 done, -1
+// failed.
+QUVEL_C_EXPORT std::int16_t Rcg_ExportUPT(const char* exchangePath);
+// Reads one box with every code allowed (recognizeChar, either writing
+// direction) and writes up to `capacity` of its candidates: codes, and
+// distances or confidence bytes. Returns how many were written. The kind
+// map current before the call is current again after it; Rcg_Onechar also
+// sets the common library's character kind to every kind, which stays.
+// Every one clears the kind restriction flag of rcg__.
+QUVEL_C_EXPORT std::int16_t Rcg_Onechar(const std::uint8_t* pixels, std::int16_t width, std::int16_t height,
+                                        const std::int32_t* rect, std::uint16_t* codes, std::int16_t capacity);
+QUVEL_C_EXPORT std::int16_t Rcg_Char_Dist(const std::uint8_t* pixels, std::int16_t width, std::int16_t height,
+                                          const std::int32_t* rect, std::uint16_t* codes, std::uint16_t* distances,
+                                          std::int16_t capacity);
+QUVEL_C_EXPORT std::int16_t Rcg_Onechar_Conf(const std::uint8_t* pixels, std::int16_t width, std::int16_t height,
+                                             const std::int32_t* rect, std::uint16_t* codes,
+                                             std::uint8_t* confidence, std::int16_t capacity);
+
 // Why the last openRecogDic failed, CP932 text for the user; "" after a
 // success. Valid until the next open.
 QUVEL_C_EXPORT const char* getRecogDicMessage(void);

@@ -11,7 +11,9 @@ TEST(KestrunExports, ResolveByName) {
        {"openRecogDic", "RecogDataInitialize", "attachRecogDic", "closeRecogDic", "attachRecogLearnDic",
         "detachRecogLearnDic", "SetRcgEngin", "GetRcgEngin", "isRcgEnginAvailable", "setMixedGrade", "setRecogCharZoom",
         "SetHalfCharMode", "getRecogDicMessage", "pcmkwk", "pcmkwk2", "featCompress", "recognizeChar",
-        "recognizeAlternatives"})
+        "recognizeAlternatives", "registCharToRecogLearnDic", "registCharToRecogLearnDicModify", "SetOnlyLearnDic",
+        "GetLearnAttr", "Rcg_RgstUPT", "Rcg_RemoveUPT", "Rcg_ModifyUPT", "Rcg_ChangeUPT", "Rcg_ExportUPT",
+        "Rcg_Onechar", "Rcg_Char_Dist", "Rcg_Onechar_Conf"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // setRecogCharKind of the recogniser's interface is the common library's.
   EXPECT_EQ(dlsym(lib, "setRecogCharKind"), reinterpret_cast<void*>(&setRecogCharKind));
