@@ -7,6 +7,8 @@
 #   DICTBUILD  the dictbuild program (a Release build: the data takes minutes)
 #   DATA_DIR   the data folder, normally <build>/share/quvel
 #   --reduced  fewer samples per class (2 variants instead of 6), for CI
+# QUVEL_DATA_THREADS=N runs every step on N worker threads (default: one per
+# processor); the data are the same whatever the count.
 # Each step is one line below.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,6 +18,9 @@ reduced="${3:-}"
 
 render_args=(--no-sheet)
 recog_args=()
+# Not hashed: the thread count does not change the data.
+threads=()
+if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
 if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
 fi
@@ -81,13 +86,20 @@ work="$data/../quvel-work"
 mkdir -p "$data" "$work"
 rm -f "$stamp"
 start=$SECONDS
-step() { echo "build-data: $1"; shift; "$@"; }
+step() {
+  local name="$1" began=$SECONDS
+  shift
+  echo "build-data: $name"
+  "$@"
+  echo "build-data: $name took $((SECONDS - began)) s"
+}
 
-step "samples"            "$dictbuild" render --out "$work/samples" "${render_args[@]}"
+step "samples"            "$dictbuild" render --out "$work/samples" "${render_args[@]}" "${threads[@]}"
 step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs" --out "$data" \
-                            --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}"
-step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data"
-step "region model"       "$dictbuild" regions --out "$data"
+                            --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}" \
+                            "${threads[@]}"
+step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data" "${threads[@]}"
+step "region model"       "$dictbuild" regions --out "$data" "${threads[@]}"
 step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.qvs" --set "$data" \
                             --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt" \
                             --misreads "$work/misreads.tsv"

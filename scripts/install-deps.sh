@@ -11,12 +11,13 @@ packages=(
   zlib1g-dev libtiff-dev libpng-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
-  # Japanese fonts for glyph rendering and dictionary training. Faces kept
+  # Japanese fonts for glyph rendering, dictionary training, validation and
+  # the held-out evaluation (tools/dictbuild/README.md). Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   fonts-noto-cjk fonts-noto-cjk-extra fonts-vlgothic fonts-umeplus fonts-horai-umefont
-  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
+  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho fonts-ipamj-mincho fonts-migmix fonts-kiloji
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary

@@ -12,11 +12,12 @@ namespace quvel::dictbuild {
 
 namespace {
 
-constexpr std::array<FontSpec, 20> kCatalog{{
+constexpr std::array<FontSpec, 27> kCatalog{{
     {"ipa-gothic", "IPAGothic", "IPAGothic", FontRole::Training, "fonts-ipafont-gothic"},
     {"ipa-mincho", "IPAMincho", "IPAMincho", FontRole::Training, "fonts-ipafont-mincho"},
     {"ipaex-gothic", "IPAexGothic", "IPAexGothic", FontRole::Training, "fonts-ipaexfont-gothic"},
     {"ipaex-mincho", "IPAexMincho", "IPAexMincho", FontRole::Training, "fonts-ipaexfont-mincho"},
+    {"ipamj-mincho", "IPAmjMincho", "IPAmjMincho", FontRole::Training, "fonts-ipamj-mincho"},
     {"noto-sans", "NotoSansCJKjp-Regular", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk"},
     {"noto-sans-bold", "NotoSansCJKjp-Bold", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk"},
     {"noto-serif", "NotoSerifCJKjp-Regular", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk"},
@@ -25,15 +26,26 @@ constexpr std::array<FontSpec, 20> kCatalog{{
     {"noto-sans-medium", "NotoSansCJKjp-Medium", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"noto-serif-light", "NotoSerifCJKjp-Light", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"noto-serif-medium", "NotoSerifCJKjp-Medium", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
-    {"vl-gothic", "VL-Gothic-Regular", "VL Gothic", FontRole::Training, "fonts-vlgothic"},
+    {"noto-serif-semibold", "NotoSerifCJKjp-SemiBold", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"umeplus-gothic", "UmePlus-Gothic", "UmePlus Gothic", FontRole::Training, "fonts-umeplus"},
     {"ume-gothic", "Ume-Gothic", "Ume Gothic", FontRole::Training, "fonts-horai-umefont"},
+    {"migmix-1p", "migmix-1p-regular", "MigMix 1P", FontRole::Training, "fonts-migmix"},
+    {"migmix-1p-bold", "migmix-1p-bold", "MigMix 1P", FontRole::Training, "fonts-migmix"},
     {"mplus1", "MPLUS1-Regular", "M PLUS 1", FontRole::Partial, "fonts-mplus"},
     {"mplus2-bold", "MPLUS2-Bold", "M PLUS 2", FontRole::Partial, "fonts-mplus"},
     {"sawarabi-gothic", "SawarabiGothic-Medium", "Sawarabi Gothic", FontRole::Partial, "fonts-sawarabi-gothic"},
-    {"sawarabi-mincho", "SawarabiMincho-Medium", "Sawarabi Mincho", FontRole::Partial, "fonts-sawarabi-mincho"},
-    // A mincho design of its own (Wadalab outlines), kept out of training.
+    // Validation faces: never trained on; the engine mode and other
+    // choices are made on them. A Mincho of its own design and the
+    // heaviest Gothic weight.
+    {"sawarabi-mincho", "SawarabiMincho-Medium", "Sawarabi Mincho", FontRole::Validation, "fonts-sawarabi-mincho"},
+    {"noto-sans-black", "NotoSansCJKjp-Black", "Noto Sans CJK JP", FontRole::Validation, "fonts-noto-cjk-extra"},
+    // Held-out faces, only ever measured: a Mincho of its own design
+    // (Wadalab outlines), a Gothic, a weight heavier than any trained one,
+    // and a hand-drawn face.
     {"ume-mincho", "Ume-Mincho", "Ume Mincho", FontRole::HeldOut, "fonts-horai-umefont"},
+    {"vl-gothic", "VL-Gothic-Regular", "VL Gothic", FontRole::HeldOut, "fonts-vlgothic"},
+    {"noto-serif-black", "NotoSerifCJKjp-Black", "Noto Serif CJK JP", FontRole::HeldOut, "fonts-noto-cjk-extra"},
+    {"kiloji", "kiloji", "kiloji", FontRole::HeldOut, "fonts-kiloji"},
 }};
 
 std::string lowered(std::string_view s) {
@@ -104,9 +116,14 @@ const char* fontRoleName(FontRole role) {
     case FontRole::Training: return "training";
     case FontRole::Partial: return "partial";
     case FontRole::HeldOut: return "held-out";
+    case FontRole::Validation: return "validation";
   }
   return "?";
 }
+
+bool isTrainingRole(FontRole role) { return role == FontRole::Training || role == FontRole::Partial; }
+
+bool isReadingTestRole(FontRole role) { return role == FontRole::HeldOut || role == FontRole::Validation; }
 
 std::span<const FontSpec> fontCatalog() { return kCatalog; }
 
@@ -136,8 +153,8 @@ FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
   for (const FontSpec& entry : kCatalog) {
     const bool named = std::find(keys.begin(), keys.end(), entry.key) != keys.end();
     if (!keys.empty() && !named) continue;
-    // A held-out face is rendered only on request or by name.
-    if (entry.role == FontRole::HeldOut && !withHeldOut && !named) continue;
+    // Held-out and validation faces are rendered only on request or by name.
+    if (isReadingTestRole(entry.role) && !withHeldOut && !named) continue;
     auto match = std::find_if(installed.begin(), installed.end(), [&](const InstalledFace& f) {
       return f.postscriptName == entry.postscriptName && f.family == entry.family;
     });

@@ -225,6 +225,8 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
   o.integer("--variants", "N", 1, 255, "samples per face, class and orientation to use",
             [&line](long long v) { line.maxVariant = static_cast<int>(v) - 1; });
   if (!build) return o;
+  o.integer("--threads", "N", 1, 256, "worker threads, one per processor by default",
+            [&s](long long v) { s.prototypes.threads = s.tree.threads = static_cast<int>(v); });
   o.path("--words", "DIR", "the word lists of the katakana context dictionary", s.wordSources);
   o.integer("--fine-dims", "N", 1, static_cast<long long>(kRawFineBytes), "dimensions of the fine projection",
             s.fine.dimensions);
@@ -262,7 +264,15 @@ int runRecogCommand(const std::string& command, std::span<const std::string> arg
   load.progress = [](std::size_t classes, std::size_t samples) {
     if (classes % 500 == 0) std::fprintf(stderr, "features: %zu classes, %zu samples\n", classes, samples);
   };
+  // A report needs the training samples only when the store has no
+  // held-out face.
+  load.readingTestsOnly = command == "evaluate";
   if (!loadTrainingData(line.store, load, data, &error)) return fail(error);
+  if (load.readingTestsOnly && data.heldOut.empty()) {
+    load.readingTestsOnly = false;
+    data = TrainingData{};
+    if (!loadTrainingData(line.store, load, data, &error)) return fail(error);
+  }
   EvaluationReport r;
   if (command == "recog") {
     if (!buildRecogSet(data, line.settings, line.out, r, &error)) return fail(error);

@@ -80,14 +80,15 @@ bool loadTrainingData(const std::filesystem::path& store, const SampleLoadOption
   std::size_t classes = 0;
   while (reader.next(block, error)) {
     for (const SampleRecord& s : block.samples) {
-      if (s.variant > options.maxVariant) continue;
+      if (s.variant > options.maxVariant || s.font >= fonts.size()) continue;
+      const FontRole role = fonts[s.font].role;
+      if (options.readingTestsOnly && !isReadingTestRole(role)) continue;
       TrainingSample t;
       if (!measureSample(s, t)) continue;
-      const bool heldOut = s.font < fonts.size() && fonts[s.font].role == FontRole::HeldOut;
-      (heldOut ? out.heldOut : out.train).push_back(t);
+      (role == FontRole::HeldOut ? out.heldOut : role == FontRole::Validation ? out.validation : out.train).push_back(t);
     }
     ++classes;
-    if (options.progress) options.progress(classes, out.train.size() + out.heldOut.size());
+    if (options.progress) options.progress(classes, out.train.size() + out.heldOut.size() + out.validation.size());
   }
   return error == nullptr || error->empty();
 }

@@ -37,12 +37,14 @@ struct TrainingSample {
 
 struct TrainingData {
   std::vector<TrainingSample> train;    // training and partial faces
-  std::vector<TrainingSample> heldOut;  // faces kept out of training
+  std::vector<TrainingSample> heldOut;     // held-out faces: only ever measured
+  std::vector<TrainingSample> validation;  // validation faces: not trained on, choices are made on them
   std::uint64_t storeSettingsHash = 0;
 };
 
 struct SampleLoadOptions {
-  int maxVariant = 255;  // samples with a higher variant number are skipped
+  int maxVariant = 255;           // samples with a higher variant number are skipped
+  bool readingTestsOnly = false;  // only the held-out and validation faces' samples
   std::function<void(std::size_t classes, std::size_t samples)> progress;
 };
 

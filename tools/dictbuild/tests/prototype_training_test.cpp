@@ -6,6 +6,7 @@
 
 #include "tools/dictbuild/recog/evaluation.h"
 #include "tools/dictbuild/recog/fine_builder.h"
+#include "tools/dictbuild/recog/recognizer_evaluation.h"
 
 namespace quvel::dictbuild::recog {
 namespace {
@@ -113,12 +114,39 @@ TEST(EvaluationCodes, ReadsOfAnotherCodeOfTheSameCharacterCount) {
   EXPECT_TRUE(sameCharacter(0x8795, 0x81E3));  // √
   EXPECT_FALSE(sameCharacter(0x8340, 0x8341));  // ァ and ア
   EXPECT_FALSE(sameCharacter(0x8260, 0x8440));  // Ａ and Cyrillic А
-  EXPECT_EQ(characterGroupOf(0x889F), CharacterGroup::Kanji);
+  EXPECT_EQ(characterGroupOf(0x889F), CharacterGroup::KanjiLevel1);
+  EXPECT_EQ(characterGroupOf(0x9872), CharacterGroup::KanjiLevel1);
+  EXPECT_EQ(characterGroupOf(0x989F), CharacterGroup::KanjiLevel2);
   EXPECT_EQ(characterGroupOf(0x82A0), CharacterGroup::Kana);
   EXPECT_EQ(characterGroupOf(0x8396), CharacterGroup::Kana);
   EXPECT_EQ(characterGroupOf(0x8260), CharacterGroup::LatinDigits);
   EXPECT_EQ(characterGroupOf(0x8440), CharacterGroup::GreekCyrillic);
   EXPECT_EQ(characterGroupOf(0x84A0), CharacterGroup::Symbols);
+}
+
+TEST(EvaluationCodes, TheEngineModeIsChosenOnTheValidationFacesTextSizes) {
+  auto figures = [](std::string faces, SampleSet set, int mode, std::size_t right) {
+    RecognizerFigures f;
+    f.faces = std::move(faces);
+    f.set = set;
+    f.engineMode = mode;
+    f.samples = 100;
+    f.top1 = right;
+    return f;
+  };
+  std::vector<RecognizerFigures> all{
+      figures("validation", SampleSet::TextSize, 1, 90),    figures("validation", SampleSet::TextDegraded, 1, 80),
+      figures("validation", SampleSet::TextSize, 2, 95),    figures("validation", SampleSet::TextDegraded, 2, 85),
+      figures("validation", SampleSet::TextSize, 3, 96),    figures("validation", SampleSet::TextDegraded, 3, 84),
+      figures("validation", SampleSet::SmallPrint, 3, 100),  // not a text size
+      figures("held-out", SampleSet::TextSize, 1, 100),      // never looked at
+      figures("held-out", SampleSet::TextDegraded, 1, 100),
+  };
+  EXPECT_EQ(chooseEngineMode(all), 2);  // 180 right; mode 3 ties at 180 and the lower mode wins
+  all[5].top1 = 85;
+  EXPECT_EQ(chooseEngineMode(all), 3);
+  all.erase(all.begin(), all.begin() + 7);
+  EXPECT_EQ(chooseEngineMode(all), 0);  // no validation face
 }
 
 }  // namespace

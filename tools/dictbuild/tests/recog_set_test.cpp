@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 
 #include "classify/fixtures/fixture_dictionary.h"
 #include "recog_jpn/context_dictionary.h"
@@ -101,6 +102,39 @@ TEST(KMeans, FindsSeparatedGroupsAndDropsEmptyClusters) {
   EXPECT_NE(c.assignment[0], c.assignment[5]);
   const std::vector<float> same(8, 1.0f);
   EXPECT_EQ(kMeans(same.data(), 4, 2, 3, 5, 1).k, 1);
+}
+
+// The samples of validation and held-out faces are kept apart from the
+// training samples, and a reading-tests-only load skips the training faces.
+TEST(RecogSet, ValidationAndHeldOutFacesAreNeverTrainingSamples) {
+  if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("noto-sans-black") ||
+      !testing::openTestFace("ume-mincho"))
+    GTEST_SKIP() << "fonts are not installed (scripts/install-deps.sh)";
+  const fs::path dir = tempFolder("roles");
+  RenderOptions o = testing::smallRender(dir, "82A0,82A2,82A4", {"ipa-gothic", "noto-sans-black", "ume-mincho"}, 2);
+  o.withHeldOut = true;
+  RenderSummary rendered;
+  std::string error;
+  ASSERT_TRUE(runRender(o, rendered, &error)) << error;
+  TrainingData data;
+  ASSERT_TRUE(loadTrainingData(dir / kSampleStoreName, {}, data, &error)) << error;
+  auto fontsOf = [](const std::vector<TrainingSample>& samples) {
+    std::set<int> fonts;
+    for (const TrainingSample& s : samples) fonts.insert(s.font);
+    return fonts;
+  };
+  EXPECT_EQ(fontsOf(data.train), std::set<int>{0});
+  EXPECT_EQ(fontsOf(data.validation), std::set<int>{1});
+  EXPECT_EQ(fontsOf(data.heldOut), std::set<int>{2});
+  EXPECT_EQ(data.validation.size(), 3u * 3u);  // three reading tests per class (no vertical forms)
+  SampleLoadOptions readingTests;
+  readingTests.readingTestsOnly = true;
+  TrainingData tests;
+  ASSERT_TRUE(loadTrainingData(dir / kSampleStoreName, readingTests, tests, &error)) << error;
+  EXPECT_TRUE(tests.train.empty());
+  EXPECT_EQ(tests.validation.size(), data.validation.size());
+  EXPECT_EQ(tests.heldOut.size(), data.heldOut.size());
+  fs::remove_all(dir);
 }
 
 // A set built from glyphs rendered in two faces opens in the recogniser and
