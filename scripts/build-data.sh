@@ -18,11 +18,14 @@ reduced="${3:-}"
 
 render_args=(--no-sheet)
 recog_args=()
+evaluate_args=()
 # Not hashed: the thread count does not change the data.
 threads=()
 if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
 if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
+  # The recogniser reads every third reading-test sample.
+  evaluate_args+=(--every 3)
 fi
 
 # The hash covers the code the builder runs and its settings:
@@ -73,7 +76,7 @@ hash="$(
   {
     printf '%s\n' "$files" | xargs -r sha256sum
     sha256sum scripts/build-data.sh
-    echo "${render_args[*]} ${recog_args[*]}"
+    echo "${render_args[*]} ${recog_args[*]} ${evaluate_args[*]}"
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.build-stamp"
@@ -102,7 +105,7 @@ step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples
 step "region model"       "$dictbuild" regions --out "$data" "${threads[@]}"
 step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.qvs" --set "$data" \
                             --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt" \
-                            --misreads "$work/misreads.tsv"
+                            --misreads "$work/misreads.tsv" "${evaluate_args[@]}"
 
 echo "$hash" > "$stamp"
 echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt and $work/evaluation-report.txt"

@@ -58,11 +58,11 @@ std::vector<TrainingSample> selectSet(std::span<const TrainingSample> samples, S
 }
 
 void fillReport(const CoarseSet& coarse, const kestrun::FineDictionaryImage& fine, const TrainingData& data,
-                EvaluationReport& report) {
+                std::span<const SampleSet> sets, EvaluationReport& report) {
   report.sets.clear();
   const auto& held = data.heldOut.empty() ? data.train : data.heldOut;
   const std::string who = data.heldOut.empty() ? "training " : "held-out ";
-  for (SampleSet set : kSampleSets) {
+  for (SampleSet set : sets) {
     const std::vector<TrainingSample> samples = selectSet(held, set);
     if (!samples.empty()) report.sets.push_back(evaluateSamples(who + sampleSetName(set), coarse, fine, samples));
   }
@@ -135,7 +135,11 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
     return false;
   }
   say("written");
-  fillReport(coarse, set.fine, data, report);
+  // The evaluate step measures every set; here the held-out text sizes
+  // are enough to see what the build gave.
+  constexpr SampleSet kTextSizes[] = {SampleSet::TextSize};
+  fillReport(coarse, set.fine, data, data.heldOut.empty() ? std::span<const SampleSet>(kSampleSets) : kTextSizes,
+             report);
   say("evaluated");
   return true;
 }
@@ -188,7 +192,7 @@ bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& d
     fc.mean.assign(fine.mean(c), fine.mean(c) + fine.n);
     f.classes.push_back(std::move(fc));
   }
-  fillReport(coarse, f, data, report);
+  fillReport(coarse, f, data, kSampleSets, report);
   return true;
 }
 
@@ -204,6 +208,7 @@ struct RecogCommandLine {
   std::filesystem::path store, out, report, figures, misreads;
   RecogSettings settings;
   int maxVariant = 255;
+  int readEvery = 1;  // evaluate: every Nth sample of the reading tests through the recogniser
 };
 
 // The options of "recog" (build a set) or "evaluate" (report on one).
@@ -221,7 +226,11 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
   }
   o.path("--report", "FILE", "write the report into FILE", line.report);
   o.path("--figures", "FILE", "write the figures into FILE", line.figures);
-  if (!build) o.path("--misreads", "FILE", "write every wrong read of the recogniser into FILE", line.misreads);
+  if (!build) {
+    o.path("--misreads", "FILE", "write every wrong read of the recogniser into FILE", line.misreads);
+    o.integer("--every", "N", 1, 1000, "read every Nth sample of the reading tests with the recogniser",
+              line.readEvery);
+  }
   o.integer("--variants", "N", 1, 255, "samples per face, class and orientation to use",
             [&line](long long v) { line.maxVariant = static_cast<int>(v) - 1; });
   if (!build) return o;
@@ -283,7 +292,10 @@ int runRecogCommand(const std::string& command, std::span<const std::string> arg
   // The recogniser itself, once the classifier library's files are there.
   if (command == "evaluate" && recognizerCanOpen(line.out)) {
     std::vector<RecognizerFigures> real;
-    if (!evaluateWithRecognizer(line.out, line.store, line.maxVariant, real, &error)) return fail(error);
+    if (!evaluateWithRecognizer(line.out, line.store, line.maxVariant, real, &error,
+                                static_cast<std::size_t>(line.readEvery))) {
+      return fail(error);
+    }
     figureText += recognizerFiguresText(real);
     reportText += '\n';
     reportText += recognizerReportText(real);

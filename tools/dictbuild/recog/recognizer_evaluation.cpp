@@ -46,8 +46,9 @@ void sortConfusions(Confusions& confusions) {
 
 // The samples to read: the held-out and validation faces', or the clean
 // training ones when the store has none.
-bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vector<SampleRecord>& out,
-                    std::vector<StoreFont>& storeFonts, bool& anyReadingTests, std::string* error) {
+bool collectSamples(const std::filesystem::path& store, int maxVariant, std::size_t every,
+                    std::vector<SampleRecord>& out, std::vector<StoreFont>& storeFonts, bool& anyReadingTests,
+                    std::string* error) {
   SampleStoreReader reader;
   if (!reader.open(store, error)) return false;
   const auto& fonts = reader.fonts();
@@ -55,10 +56,12 @@ bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vec
   anyReadingTests = false;
   for (const auto& f : fonts) anyReadingTests |= isReadingTestRole(f.role);
   SampleBlock block;
+  std::size_t kept = 0;
   while (reader.next(block, error)) {
     for (SampleRecord& s : block.samples) {
       if (s.variant > maxVariant || s.font >= fonts.size()) continue;
-      if (anyReadingTests ? isReadingTestRole(fonts[s.font].role) : s.variant == 0) out.push_back(std::move(s));
+      if (!(anyReadingTests ? isReadingTestRole(fonts[s.font].role) : s.variant == 0)) continue;
+      if (kept++ % every == 0) out.push_back(std::move(s));
     }
   }
   return error == nullptr || error->empty();
@@ -67,8 +70,8 @@ bool collectSamples(const std::filesystem::path& store, int maxVariant, std::vec
 bool isDegradedSet(SampleSet set) { return set == SampleSet::Degraded || set == SampleSet::TextDegraded; }
 
 // Reads the samples of one set and face (any face when `font` is negative).
-void readSamples(const std::vector<SampleRecord>& samples, SampleSet set, int font, AlikeGlyphs& alike,
-                 RecognizerFigures& f) {
+void readSamples(const std::vector<SampleRecord>& samples, const std::vector<StoreFont>& fonts, SampleSet set, int font,
+                 AlikeGlyphs& alike, RecognizerFigures& f) {
   const auto& bounds = histogramBounds();
   f.rightHistogram.assign(bounds.size(), 0);
   f.wrongHistogram.assign(bounds.size(), 0);
@@ -83,9 +86,7 @@ void readSamples(const std::vector<SampleRecord>& samples, SampleSet set, int fo
     Rect box;
     if (samplePicture(s, kPageMargin, *page.get(), box) != kImgOk) continue;
     TextLine line{};
-    const int side = lineStandardSide(s.emPx);
-    line.stdWidth = static_cast<std::int16_t>(side);
-    line.stdHeight = static_cast<std::int16_t>(side);
+    setLineStandardSize(fonts[s.font], s.emPx, line);
     Recg r{};
     r.x1 = box.x1;
     r.y1 = box.y1;
@@ -164,11 +165,13 @@ bool recognizerCanOpen(const std::filesystem::path& folder) {
 }
 
 bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::filesystem::path& store, int maxVariant,
-                            std::vector<RecognizerFigures>& out, std::string* error) {
+                            std::vector<RecognizerFigures>& out, std::string* error, std::size_t every) {
   std::vector<SampleRecord> samples;
   std::vector<StoreFont> fonts;
   bool readingTests = false;
-  if (!collectSamples(store, maxVariant, samples, fonts, readingTests, error)) return false;
+  if (!collectSamples(store, maxVariant, std::max<std::size_t>(every, 1), samples, fonts, readingTests, error)) {
+    return false;
+  }
   AlikeGlyphs alike(fonts);
   const kestrun::DictionarySetPaths paths(folderWithSlash(folder));
   for (int mode : kModes) {
@@ -184,7 +187,7 @@ bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::file
         f.set = set;
         f.name = f.faces + " " + sampleSetName(set);
         f.engineMode = mode;
-        readSamples(samples, set, -1, alike, f);
+        readSamples(samples, fonts, set, -1, alike, f);
         if (f.samples) out.push_back(std::move(f));
         continue;
       }
@@ -197,7 +200,7 @@ bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::file
         f.set = set;
         f.name = f.faces + " " + sampleSetName(set);
         f.engineMode = mode;
-        readSamples(samples, set, static_cast<int>(font), alike, f);
+        readSamples(samples, fonts, set, static_cast<int>(font), alike, f);
         if (f.samples) out.push_back(std::move(f));
       }
       for (std::size_t i = first; i < out.size(); ++i) {

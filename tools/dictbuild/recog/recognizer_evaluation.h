@@ -47,10 +47,10 @@ bool recognizerCanOpen(const std::filesystem::path& folder);
 
 // Reads the reading tests of the held-out and validation faces of `store`
 // (the clean training samples when it has none; variants above maxVariant
-// skipped) with the real recogniser. False with a message when the store
-// cannot be read or the set does not open.
+// skipped; of the rest every `every`th) with the real recogniser. False with
+// a message when the store cannot be read or the set does not open.
 bool evaluateWithRecognizer(const std::filesystem::path& folder, const std::filesystem::path& store, int maxVariant,
-                            std::vector<RecognizerFigures>& out, std::string* error);
+                            std::vector<RecognizerFigures>& out, std::string* error, std::size_t every = 1);
 
 // The engine mode with the most right first candidates on the validation
 // faces' text sizes, clean and degraded together (0 without validation

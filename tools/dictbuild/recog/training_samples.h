@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/records/records.h"
+#include "tools/dictbuild/sample_store.h"
+
 namespace quvel::dictbuild::recog {
 
 inline constexpr std::size_t kDirectionalBytes = 196;
@@ -64,5 +67,11 @@ std::uint8_t commonShapeClasses(std::span<const std::uint8_t> masks, double shar
 // The standard character size of a line set at `emPx`: a full-size kanji's
 // ink box, about 92 % of the em.
 int lineStandardSide(int emPx);
+
+// The standard size of a line of `font` set at `emPx`, as the line stage
+// measures it on the line's kanji: the face's median kanji ink box (its
+// width and height), or lineStandardSide when the face has too few kanji
+// to tell.
+void setLineStandardSize(const StoreFont& font, int emPx, TextLine& line);
 
 }  // namespace quvel::dictbuild::recog

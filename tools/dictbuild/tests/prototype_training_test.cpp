@@ -124,6 +124,18 @@ TEST(EvaluationCodes, ReadsOfAnotherCodeOfTheSameCharacterCount) {
   EXPECT_EQ(characterGroupOf(0x84A0), CharacterGroup::Symbols);
 }
 
+TEST(EvaluationCodes, TheLineStandardSizeIsTheFacesKanjiInkBox) {
+  const StoreFont measured{"x", "", 0, FontRole::HeldOut, 950, 900};
+  const StoreFont unmeasured{"y", "", 0, FontRole::HeldOut, 0, 0};
+  TextLine line{};
+  setLineStandardSize(measured, 40, line);
+  EXPECT_EQ(line.stdWidth, 38);
+  EXPECT_EQ(line.stdHeight, 36);
+  setLineStandardSize(unmeasured, 40, line);
+  EXPECT_EQ(line.stdWidth, lineStandardSide(40));
+  EXPECT_EQ(line.stdHeight, lineStandardSide(40));
+}
+
 TEST(EvaluationCodes, TheEngineModeIsChosenOnTheValidationFacesTextSizes) {
   auto figures = [](std::string faces, SampleSet set, int mode, std::size_t right) {
     RecognizerFigures f;
