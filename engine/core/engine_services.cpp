@@ -24,6 +24,15 @@ short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
 int noDeblur(quvel::GHandle, int) { return kEngineNotRun; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
+std::int16_t noRecogniser(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
+std::uint16_t gradeKept(std::uint16_t grade) { return grade; }
+std::int16_t nothingToSet(std::uint16_t) { return 1; }
+std::int16_t noCharKindsToSet(std::uint16_t, std::uint16_t) { return 1; }
+std::int32_t japaneseRecogniser() { return 0; }
+// No English recogniser yet: the Japanese one reads the box.
+std::int16_t englishByJapaneseRecogniser(const CPICT_INFO* image, Recg* box, const TextLine* line) {
+  return engineServices().recognizeChar(image, box, line, 3);
+}
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -48,6 +57,13 @@ constexpr EngineServices kPending{
     .getVirtualDpi = noVirtualDpi,
     .deblurDib = noDeblur,
     .deskewAndBinarizeByLines = noLineBinarization,
+    // Recognition during layout
+    .recognizeChar = noRecogniser,
+    .setMixedGrade = gradeKept,
+    .setRecogCharZoom = nothingToSet,
+    .setRecogCharKind = noCharKindsToSet,
+    .GetGBKLang = japaneseRecogniser,
+    .recognizeEnglishChar = englishByJapaneseRecogniser,
 };
 constinit EngineServices services = kPending;
 

@@ -88,6 +88,31 @@ struct EngineServices {
   // method is not available. Stand-in: -1.
   int (*deskewAndBinarizeByLines)(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
                                   CPICT_INFO* picture);
+
+  // ---- Recognition during layout: the text and picture judgements and the
+  // language decision of the layout steps (engine/layout). The frame gives
+  // the Japanese recogniser's entries; tests put in fakes.
+  // One-box recognition of the Japanese recogniser: reads the rectangle of
+  // `box` on the 1-bit page and writes its candidates and distances. 1, or
+  // 0 or a negative status. Stand-in: -3 (no dictionary set).
+  std::int16_t (*recognizeChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                std::int32_t directionMask);
+  // The recogniser's mixed Japanese and English grade; returns it.
+  // Stand-in: the grade.
+  std::uint16_t (*setMixedGrade)(std::uint16_t grade);
+  // The recogniser's zoom level of small boxes. 1 or more when set.
+  // Stand-in: 1.
+  std::int16_t (*setRecogCharZoom)(std::uint16_t level);
+  // The common recogniser library's character kinds for the following
+  // recognitions (two masks). 1 or more when set. Stand-in: 1.
+  std::int16_t (*setRecogCharKind)(std::uint16_t mask, std::uint16_t mask2);
+  // The Chinese recognition mode (0 = the Japanese recogniser; 100, 200,
+  // 300 Chinese modes). Stand-in: 0.
+  std::int32_t (*GetGBKLang)();
+  // One-box recognition by the English recogniser, on the Japanese
+  // recogniser's distance scale. 1, or 0 or a negative status. Stand-in:
+  // the Japanese recogniser (recognizeChar above, either direction).
+  std::int16_t (*recognizeEnglishChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
 };
 
 // The table in force.

@@ -5,7 +5,9 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/layout/recognition_switches.h"
+#include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
+#include "recog_jpn/kestrun.h"
 
 namespace {
 
@@ -19,6 +21,13 @@ void registerFrameServices() {
   EngineServices& services = engineServices();
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
+  // The Japanese recogniser and the common recogniser library for the
+  // layout's judgements. The Chinese mode and the English recogniser keep
+  // their stand-ins until their parts exist.
+  services.recognizeChar = ::recognizeChar;
+  services.setMixedGrade = ::setMixedGrade;
+  services.setRecogCharZoom = ::setRecogCharZoom;
+  services.setRecogCharKind = ::setRecogCharKind;
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }
