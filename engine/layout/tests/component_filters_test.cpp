@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/layout/black_in_rect.h"
@@ -185,6 +188,88 @@ TEST_F(DotNoise, OutOfMemory) {
   }
   freeLayoutState(state);
   ASSERT_EQ(initLayoutState(state), 1);
+}
+
+// The Part's walks written plainly over an array in list order: each seed
+// walks from the first component, each cluster box too. The removal must
+// leave exactly what this leaves.
+std::vector<Box> plainDotClusterNoise(const std::vector<Box>& list, const quvel::Rect& r, const DotNoiseSizes& s) {
+  struct Node {
+    Box b;
+    int kind = 0;
+    bool unvisited = true;
+    bool deleted = false;
+  };
+  std::vector<Node> n;
+  for (const Box& b : list) n.push_back({b});
+  const auto w = [](const Box& b) { return b[2] - b[0] + 1; };
+  const auto h = [](const Box& b) { return b[3] - b[1] + 1; };
+  const auto mark = [&](int size) {
+    for (Node& x : n)
+      x.kind = x.b[0] >= r.x1 && x.b[2] <= r.x2 && x.b[1] >= r.y1 && x.b[3] <= r.y2 && w(x.b) <= size && h(x.b) <= size;
+  };
+  mark(s.tiny);
+  std::vector<Box> clusters;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    if (n[i].kind != 1 || !n[i].unvisited) continue;
+    n[i].unvisited = false;
+    Box b = n[i].b;
+    int k = 0;
+    double sum = 0;
+    for (std::size_t j = 0; j < n.size(); ++j) {
+      Node& x = n[j];
+      if (j == i || x.kind != 1 || !x.unvisited) continue;
+      if (x.b[3] < b[1] - s.gap) continue;
+      if (x.b[1] > b[3] + s.gap) break;
+      if (b[0] - s.gap > x.b[2] || x.b[0] > b[2] + s.gap) continue;
+      const Box u{std::min(b[0], x.b[0]), std::min(b[1], x.b[1]), std::max(b[2], x.b[2]), std::max(b[3], x.b[3])};
+      if (w(u) > s.spread && h(u) > s.spread) continue;
+      const double a = double(w(x.b)) * h(x.b);
+      sum += 1 / (a * a);
+      b = u;
+      ++k;
+      x.unvisited = false;
+    }
+    if (sum * 10000 / std::sqrt(double(w(b)) * h(b)) > 25 && k >= 2) clusters.push_back(b);
+  }
+  if (!clusters.empty()) mark(s.small);
+  for (const Box& k : clusters) {
+    for (Node& x : n) {
+      if (x.deleted || x.kind == 0 || x.b[3] < k[1]) continue;
+      if (x.b[1] > k[3]) break;
+      if (k[0] > x.b[2] || x.b[0] > k[2]) continue;
+      x.deleted = true;
+    }
+  }
+  std::vector<Box> left;
+  for (const Node& x : n)
+    if (!x.deleted) left.push_back(x.b);
+  return left;
+}
+
+TEST_F(DotNoise, SameResultAsThePlainWalks) {
+  std::mt19937 random(25);
+  std::size_t removed = 0;
+  for (int round = 0; round < 300; ++round) {
+    clearLayoutState(state);
+    std::vector<Box> list;
+    const int count = 50 + static_cast<int>(random() % 2000);
+    for (int i = 0; i < count; ++i) {
+      const int x = static_cast<int>(random() % 380), y = static_cast<int>(random() % 380);
+      const int roll = static_cast<int>(random() % 10);
+      const int side = roll < 7 ? 1 + static_cast<int>(random() % 3) : roll < 9 ? 4 + static_cast<int>(random() % 20) : 30;
+      list.push_back({x, y, x + side - 1 + static_cast<int>(random() % 2), y + side - 1});
+    }
+    // Most rounds in extraction order (ascending bottom row), some not.
+    if (round % 3 != 0)
+      std::stable_sort(list.begin(), list.end(), [](const Box& a, const Box& b) { return a[3] < b[3]; });
+    const quvel::Rect rect = round % 4 == 0 ? quvel::Rect{50, 50, 300, 300} : everywhere;
+    for (const Box& b : list) addBox(&state.outlines, b);
+    ASSERT_EQ(deleteDotClusterNoise(state, rect, 1), 1);
+    ASSERT_EQ(boxes(state.outlines), plainDotClusterNoise(list, rect, dotNoiseSizes(400))) << "round " << round;
+    removed += list.size() - static_cast<std::size_t>(numberOfOutline(state.outlines));
+  }
+  EXPECT_GT(removed, 10000u);  // the rounds do find clusters
 }
 
 // --- Picture candidates from the one-eighth image
