@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/imageprep/bit_blocks.h"
-#include "engine/layout/zeroed_array.h"
+#include "platform/alloc/alloc_array.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ int countIn(const CPICT_INFO* image, const quvel::Rect& rect, std::int32_t margi
             std::int32_t& count, std::int64_t& area) {
   quvel::Rect r;
   if (image->pixels == nullptr || !imageRect(*image, rect, margin, scale, r)) return 0;
-  ZeroedArray<std::int32_t> rows(static_cast<std::size_t>(r.y2 - r.y1 + 1));
-  if (!rows.ok()) return kNoMemory;
+  quvel::alloc::AllocArray<std::int32_t> rows;
+  if (!rows.allocate(static_cast<std::size_t>(r.y2 - r.y1 + 1))) return kNoMemory;
   countBlackByRow(rows.data(), image, &r);
   count = 0;
   for (std::size_t y = 0; y < rows.size(); ++y) count += rows[y];

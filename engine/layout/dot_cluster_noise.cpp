@@ -5,6 +5,7 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/layout/millimetres.h"
+#include "engine/layout/outline_box.h"
 #include "engine/layout/ordered_box_walk.h"
 #include "engine/records/outline_lists.h"
 
@@ -15,8 +16,6 @@ constexpr std::int16_t kNotVisited = 1;
 constexpr std::int16_t kVisited = 0;
 constexpr double kClusterDensity = 25;
 
-std::int32_t widthOf(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int32_t heightOf(const Outline& o) { return o.y2 - o.y1 + 1; }
 
 bool insideRect(const Outline& o, const quvel::Rect& r) {
   return o.x1 >= r.x1 && o.x2 <= r.x2 && o.y1 >= r.y1 && o.y2 <= r.y2;
@@ -27,7 +26,7 @@ bool insideRect(const Outline& o, const quvel::Rect& r) {
 std::int32_t markSmallInside(Outline* list, const quvel::Rect& rect, std::int32_t size) {
   std::int32_t count = 0;
   for (Outline* o = list->next; o != list; o = o->next) {
-    const bool small = insideRect(*o, rect) && widthOf(*o) <= size && heightOf(*o) <= size;
+    const bool small = insideRect(*o, rect) && outlineWidth(*o) <= size && outlineHeight(*o) <= size;
     o->kind = small ? 1 : 0;
     count += small ? 1 : 0;
   }
@@ -44,7 +43,7 @@ void deleteComponent(Outline* node, CPICT_INFO* image, std::int16_t keepImage) {
 
 void deleteCrowdedSmall(Outline* list, CPICT_INFO* image, std::int16_t keepImage) {
   for (Outline* o = list->next; o != list; o = o->next) {
-    if (widthOf(*o) + heightOf(*o) <= kCrowdedSmallSize) {
+    if (outlineWidth(*o) + outlineHeight(*o) <= kCrowdedSmallSize) {
       Outline* prev = o->prev;
       deleteComponent(o, image, keepImage);
       o = prev;

@@ -7,8 +7,10 @@ namespace {
 constexpr std::int32_t kNoBottom = std::numeric_limits<std::int32_t>::min();
 }
 
-OrderedBoxWalk::OrderedBoxWalk(std::size_t capacity)
-    : entries_(std::max<std::size_t>(capacity, 1)), blockBottom_(std::max<std::size_t>(capacity, 1) / kBlock + 1) {}
+OrderedBoxWalk::OrderedBoxWalk(std::size_t capacity) {
+  const std::size_t entries = std::max<std::size_t>(capacity, 1);
+  ok_ = entries_.allocate(entries) && blockBottom_.allocate(entries / kBlock + 1);
+}
 
 void OrderedBoxWalk::add(Outline* node) {
   entries_[count_++] = Entry{node, node->x1, node->y1, node->x2, node->y2, true};

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/layout/zeroed_array.h"
+#include "platform/alloc/alloc_array.h"
 #include "engine/records/outline.h"
 
 class OrderedBoxWalk {
@@ -23,7 +23,7 @@ class OrderedBoxWalk {
 
   // Room for `capacity` components; ok() is false when memory ran out.
   explicit OrderedBoxWalk(std::size_t capacity);
-  bool ok() const { return entries_.ok() && blockBottom_.ok(); }
+  bool ok() const { return ok_; }
 
   // Appends a component (its box as it is now). At most `capacity`.
   void add(Outline* node);
@@ -43,7 +43,8 @@ class OrderedBoxWalk {
   static constexpr std::size_t kBlock = 64;
   void refreshBlock(std::size_t block);
 
-  ZeroedArray<Entry> entries_;
-  ZeroedArray<std::int32_t> blockBottom_;  // largest bottom edge of the block's live entries
+  quvel::alloc::AllocArray<Entry> entries_;
+  quvel::alloc::AllocArray<std::int32_t> blockBottom_;  // largest bottom edge of the block's live entries
+  bool ok_ = false;
   std::size_t count_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/outline_box.h"
 #include "engine/records/outline_lists.h"
 
 namespace {
@@ -57,9 +58,6 @@ int mergeOverlappedOutline(Outline* list, std::int32_t yReach, std::int32_t minS
 
 namespace {
 
-bool inside(const Outline& inner, const Outline& outer) {
-  return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
-}
 
 void absorbSmallOutlinePass(LayoutState& state) {
   Outline* tiny = state.tinyOutlines;
@@ -67,7 +65,7 @@ void absorbSmallOutlinePass(LayoutState& state) {
   if (tiny == nullptr || outlines == nullptr) return;
   for (Outline* t = tiny->next; t != tiny; t = t->next) {
     for (const Outline* o = outlines->next; o != outlines; o = o->next) {
-      if (inside(*t, *o)) {
+      if (outlineInside(*t, *o)) {
         t = freeOutlineBp(t);
         break;
       }
@@ -88,9 +86,6 @@ void absorbSmallOutline(LayoutState& state) {
 }
 
 namespace {
-
-std::int32_t widthOf(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int32_t heightOf(const Outline& o) { return o.y2 - o.y1 + 1; }
 
 bool overlaps(const Outline& o, const quvel::Rect& r) {
   return o.x2 >= r.x1 && o.x1 <= r.x2 && o.y2 >= r.y1 && o.y1 <= r.y2;
@@ -113,9 +108,9 @@ void deleteOutside(Outline* list, const quvel::Rect& r) {
 std::int32_t countInsideFrame(const Outline* list, const Outline& f, std::int32_t cw, std::int32_t ch) {
   std::int32_t count = 0;
   for (const Outline* b = f.next; b != list; b = b->next) {
-    if (widthOf(*b) < cw * 20 / 100 && heightOf(*b) < ch * 20 / 100) continue;
+    if (outlineWidth(*b) < cw * 20 / 100 && outlineHeight(*b) < ch * 20 / 100) continue;
     if (b->y1 > f.y2) break;
-    if (inside(*b, f)) ++count;
+    if (outlineInside(*b, f)) ++count;
   }
   return count;
 }
@@ -128,11 +123,11 @@ int deleteInnerSmallOutline(LayoutState& state) {
   sortOutlineByY(list);
   const std::int32_t cw = state.charWidth, ch = state.charHeight;
   for (Outline* a = list->next; a != list; a = a->next) {
-    if (widthOf(*a) > 3 * cw || heightOf(*a) > 3 * ch) continue;
+    if (outlineWidth(*a) > 3 * cw || outlineHeight(*a) > 3 * ch) continue;
     for (Outline* b = a->next; b != list; b = b->next) {
-      if (widthOf(*b) > cw * 70 / 100 || heightOf(*b) > ch * 70 / 100) continue;
+      if (outlineWidth(*b) > cw * 70 / 100 || outlineHeight(*b) > ch * 70 / 100) continue;
       if (b->y1 > a->y2) break;
-      if (inside(*b, *a)) b = freeOutlineBp(b);
+      if (outlineInside(*b, *a)) b = freeOutlineBp(b);
     }
   }
   return numberOfOutline(list);
@@ -144,7 +139,7 @@ int deleteFrameOutline(LayoutState& state) {
   if (numberOfOutline(list) == 0 || cw == 0 || ch == 0) return 0;
   sortOutlineByY(list);
   for (Outline* f = list->next; f != list; f = f->next) {
-    const std::int32_t w = widthOf(*f), h = heightOf(*f);
+    const std::int32_t w = outlineWidth(*f), h = outlineHeight(*f);
     if (w < 3 * cw && h < 3 * ch) continue;
     std::int32_t limit = std::max(w / cw, h / ch) * 30 / 100;
     if (limit <= 4) limit = 5;

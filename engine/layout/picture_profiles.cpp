@@ -1,7 +1,8 @@
 #include "engine/layout/picture_profiles.h"
 
 #include "engine/imageprep/bit_blocks.h"
-#include "engine/layout/zeroed_array.h"
+#include "engine/layout/outline_box.h"
+#include "platform/alloc/alloc_array.h"
 
 namespace {
 
@@ -12,16 +13,13 @@ struct QuarterCounts {
   std::int32_t last = 0;
 };
 
-QuarterCounts countQuarters(const ZeroedArray<std::int32_t>& black, const ZeroedArray<std::int32_t>& cover,
-                            std::int32_t n) {
+using Profile = quvel::alloc::AllocArray<std::int32_t>;
+
+QuarterCounts countQuarters(const Profile& black, const Profile& cover, std::int32_t n) {
   QuarterCounts q;
   for (std::int32_t i = 0; i <= (n - 1) / 4; ++i) q.first += black[i] < 2 * cover[i] ? 1 : 0;
   for (std::int32_t i = 3 * (n - 1) / 4; i < n; ++i) q.last += black[i] < 2 * cover[i] ? 1 : 0;
   return q;
-}
-
-bool inside(const Outline& inner, const Outline& outer) {
-  return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
 }
 
 struct Profiles {
@@ -34,14 +32,14 @@ bool measureProfiles(const LayoutState& state, const CPICT_INFO* image, const Ou
   out.w = box.x2 - box.x1 + 1;
   out.h = box.y2 - box.y1 + 1;
   if (out.w < 1 || out.h < 1) return false;
-  ZeroedArray<std::int32_t> cb(out.w), rb(out.h), cc(out.w), rc(out.h);
-  if (!cb.ok() || !rb.ok() || !cc.ok() || !rc.ok()) return false;
+  Profile cb, rb, cc, rc;
+  if (!cb.allocate(out.w) || !rb.allocate(out.h) || !cc.allocate(out.w) || !rc.allocate(out.h)) return false;
   const quvel::Rect r{box.x1, box.y1, box.x2, box.y2};
   countBlackByColumn(cb.data(), image, &r);
   countBlackByRow(rb.data(), image, &r);
   if (const Outline* list = state.outlines) {
     for (const Outline* o = list->next; o != list; o = o->next) {
-      if (o == &box || !inside(*o, box)) continue;
+      if (o == &box || !outlineInside(*o, box)) continue;
       for (std::int32_t x = o->x1; x <= o->x2; ++x) cc[x - box.x1] += o->y2 - o->y1 + 1;
       for (std::int32_t y = o->y1; y <= o->y2; ++y) rc[y - box.y1] += o->x2 - o->x1 + 1;
     }

@@ -4,38 +4,20 @@
 #include <cstdlib>
 
 #include "engine/layout/millimetres.h"
+#include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_profiles.h"
 #include "engine/layout/region_classifier.h"
-#include "engine/layout/zeroed_array.h"
 #include "engine/records/outline_lists.h"
+#include "platform/alloc/alloc_array.h"
 
 namespace {
 
 constexpr int kNoMemory = -111;
 
-std::int32_t widthOf(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int32_t heightOf(const Outline& o) { return o.y2 - o.y1 + 1; }
-quvel::Rect boxOf(const Outline& o) { return {o.x1, o.y1, o.x2, o.y2}; }
-
-bool inside(const Outline& inner, const Outline& outer) {
-  return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
-}
-
-bool overlaps(const Outline& a, const Outline& b) {
-  return a.x2 >= b.x1 && a.x1 <= b.x2 && a.y2 >= b.y1 && a.y1 <= b.y2;
-}
-
 // b within `reach` of a on every side.
 bool near(const Outline& a, const Outline& b, std::int32_t reach) {
   return b.x2 >= a.x1 - reach && b.x1 <= a.x2 + reach && b.y2 >= a.y1 - reach && b.y1 <= a.y2 + reach;
-}
-
-void unite(Outline& a, const Outline& b) {
-  a.x1 = std::min(a.x1, b.x1);
-  a.y1 = std::min(a.y1, b.y1);
-  a.x2 = std::max(a.x2, b.x2);
-  a.y2 = std::max(a.y2, b.y2);
 }
 
 bool isEmpty(const Outline* list) { return list == nullptr || list->next == list; }
@@ -50,14 +32,14 @@ void deleteInside(Outline* list, const Outline& p, bool untilBelow) {
   if (list == nullptr) return;
   for (Outline* o = list->next; o != list; o = o->next) {
     if (untilBelow && o->y1 > p.y2) break;
-    if (inside(*o, p)) o = freeOutlineBp(o);
+    if (outlineInside(*o, p)) o = freeOutlineBp(o);
   }
 }
 
 void deleteOverlapping(Outline* list, const Outline& p) {
   if (list == nullptr) return;
   for (Outline* o = list->next; o != list; o = o->next)
-    if (overlaps(*o, p)) o = freeOutlineBp(o);
+    if (outlinesOverlap(*o, p)) o = freeOutlineBp(o);
 }
 
 // --- refinePictures
@@ -67,8 +49,8 @@ std::int64_t characterCover(const LayoutState& state, const Outline& p) {
   const std::int32_t cw = state.charWidth, ch = state.charHeight;
   std::int64_t sum = 0;
   for (const Outline* o = state.outlines->next; o != state.outlines && o->y1 <= p.y2; o = o->next) {
-    const std::int32_t w = widthOf(*o), h = heightOf(*o);
-    if (inside(*o, p) && w >= cw * 40 / 100 && w <= cw * 130 / 100 && h >= ch * 40 / 100 && h <= ch * 130 / 100)
+    const std::int32_t w = outlineWidth(*o), h = outlineHeight(*o);
+    if (outlineInside(*o, p) && w >= cw * 40 / 100 && w <= cw * 130 / 100 && h >= ch * 40 / 100 && h <= ch * 130 / 100)
       sum += static_cast<std::int64_t>(w) * h;
   }
   return sum;
@@ -77,13 +59,13 @@ std::int64_t characterCover(const LayoutState& state, const Outline& p) {
 int confirmEmptyCandidates(LayoutState& state, double u) {
   const std::int32_t largest = truncatedUnits(50, u);
   for (Outline* p = state.pictures->next; p != state.pictures; p = p->next) {
-    if (p->mark == kPictureConfirmed || widthOf(*p) > largest || heightOf(*p) > largest) continue;
+    if (p->mark == kPictureConfirmed || outlineWidth(*p) > largest || outlineHeight(*p) > largest) continue;
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
-    const int result = classifyAreaKind(kind, state.image, boxOf(*p), p1, p2);
+    const int result = classifyAreaKind(kind, state.image, outlineRect(*p), p1, p2);
     if (result != kClassifyOk) return result;
     if (kind == 100 || kind == 103 || kind == 104) continue;
-    const std::int64_t area = static_cast<std::int64_t>(widthOf(*p)) * heightOf(*p);
+    const std::int64_t area = static_cast<std::int64_t>(outlineWidth(*p)) * outlineHeight(*p);
     if (area * 5 / 100 < characterCover(state, *p)) continue;
     p->mark = kPictureConfirmed;
     deleteInside(state.outlines, *p, false);
@@ -94,15 +76,15 @@ int confirmEmptyCandidates(LayoutState& state, double u) {
 
 void mergeNearSmallCandidates(Outline* list, double u) {
   const std::int32_t g = truncatedUnits(2.5, u), limit = truncatedUnits(60, u);
-  const auto small = [&](const Outline& o) { return widthOf(o) <= limit && heightOf(o) <= limit; };
+  const auto small = [&](const Outline& o) { return outlineWidth(o) <= limit && outlineHeight(o) <= limit; };
   for (Outline* a = list->next; a != list; a = a->next) {
     if (!small(*a)) continue;
     for (Outline* b = list->next; b != list && b->y1 <= a->y2; b = b->next) {
       if (b == a || !small(*b) || !near(*a, *b, g)) continue;
       Outline u2 = *a;
-      unite(u2, *b);
+      uniteOutlineBox(u2, *b);
       if (u2.x2 - u2.x1 >= limit || u2.y2 - u2.y1 >= limit) continue;
-      unite(*a, *b);
+      uniteOutlineBox(*a, *b);
       a->mark = a->mark == kPictureConfirmed && b->mark == kPictureConfirmed ? kPictureConfirmed : kPictureDetected;
       a->pixelCount += b->pixelCount;
       freeOutlineBp(b);
@@ -117,7 +99,7 @@ void mergeNearSmallCandidates(Outline* list, double u) {
 int confirmMerged(LayoutState& state, Outline& p) {
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  const int result = classifyAreaKind(kind, state.image, boxOf(p), p1, p2);
+  const int result = classifyAreaKind(kind, state.image, outlineRect(p), p1, p2);
   if (result != kClassifyOk) return result;
   int picture = 0;
   if (kind == 101) picture = checkPictureProfile(state, state.image, p, p1);
@@ -135,7 +117,7 @@ int mergePairs(Outline* list, LayoutState& state, Joins joins) {
   for (Outline* p = list->next; p != list; p = p->next) {
     for (Outline* q = list->next; q != list; q = q->next) {
       if (q == p || !joins(*p, *q)) continue;
-      unite(*p, *q);
+      uniteOutlineBox(*p, *q);
       if (q->mark == kPictureConfirmed) p->mark = kPictureConfirmed;
       const int result = confirmMerged(state, *p);
       if (result != 1) return result;
@@ -160,9 +142,9 @@ int refinePictures(LayoutState& state) {
 int growPictureBoxes(LayoutState& state) {
   if (state.attrs.pictureSearch == 2 || isEmpty(state.outlines) || isEmpty(state.pictures)) return 1;
   const std::size_t n = static_cast<std::size_t>(numberOfOutline(state.outlines));
-  ZeroedArray<const Outline*> components(n);
-  ZeroedArray<bool> taken(n);
-  if (!components.ok() || !taken.ok()) return kNoMemory;
+  quvel::alloc::AllocArray<const Outline*> components;
+  quvel::alloc::AllocArray<bool> taken;
+  if (!components.allocate(n) || !taken.allocate(n)) return kNoMemory;
   std::size_t k = 0;
   for (const Outline* o = state.outlines->next; o != state.outlines; o = o->next) components[k++] = o;
   for (Outline* p = state.pictures->next; p != state.pictures; p = p->next) {
@@ -171,7 +153,7 @@ int growPictureBoxes(LayoutState& state) {
     for (std::size_t i = 0; i < n && components[i]->y1 <= p->y2; ++i) {
       const Outline& c = *components[i];
       if (taken[i] || c.y2 < p->y1 || c.x2 < p->x1 || c.x1 > p->x2) continue;
-      unite(*p, c);
+      uniteOutlineBox(*p, c);
       taken[i] = true;
       i = static_cast<std::size_t>(-1);  // the walk starts again
     }
@@ -192,7 +174,7 @@ int mergePictureCandidates(Outline* candidates, LayoutState& state) {
   // The size flag of each candidate, kept in its kind until the kinds are
   // set at the end.
   for (Outline* o = candidates->next; o != candidates; o = o->next)
-    o->kind = widthOf(*o) <= limit || heightOf(*o) <= limit ? 1 : 0;
+    o->kind = outlineWidth(*o) <= limit || outlineHeight(*o) <= limit ? 1 : 0;
   result = mergePairs(candidates, state, [t, limit](const Outline& p, const Outline& q) {
     if (p.kind != 1 || q.kind != 1 || !near(p, q, t)) return false;
     return std::max(p.x2, q.x2) - std::min(p.x1, q.x1) + 1 <= limit &&

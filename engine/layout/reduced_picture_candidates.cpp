@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/layout/millimetres.h"
+#include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/region_classifier.h"
 
@@ -11,12 +12,9 @@ namespace {
 
 constexpr int kNoMemory = -111;
 
-std::int64_t widthOf(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int64_t heightOf(const Outline& o) { return o.y2 - o.y1 + 1; }
-quvel::Rect boxOf(const Outline& o) { return {o.x1, o.y1, o.x2, o.y2}; }
 
 bool failsScreening(const Outline& o, const PictureCandidateSizes& s) {
-  const std::int64_t w = widthOf(o), h = heightOf(o);
+  const std::int64_t w = outlineWidth(o), h = outlineHeight(o);
   if (w > s.big && h > s.big) return true;
   if (w * 100 > h * 2000 || h * 100 > w * 2000) return true;
   if (o.pixelCount * 100.0 / static_cast<double>(w * h) < 1.5) return true;
@@ -30,7 +28,7 @@ int screenCandidates(Outline* list, CPICT_INFO* image, const PictureCandidateSiz
     double p1 = 0, p2 = 0;
     bool keep = !failsScreening(*o, sizes);
     if (keep) {
-      const int result = classifyAreaKind(kind, image, boxOf(*o), p1, p2);
+      const int result = classifyAreaKind(kind, image, outlineRect(*o), p1, p2);
       if (result != kClassifyOk) return result;
       keep = kind == 101 || kind == 104;
     }
@@ -43,13 +41,9 @@ int screenCandidates(Outline* list, CPICT_INFO* image, const PictureCandidateSiz
   return 1;
 }
 
-bool touches(const Outline& p, const Outline& m) {
-  return !(p.x1 > m.x2 || m.x1 > p.x2 || p.y1 > m.y2 || m.y1 > p.y2);
-}
-
 bool mayJoin(const Outline& p, const Outline& m, const PictureCandidateSizes& s) {
-  if (heightOf(m) < s.caption || widthOf(m) > s.big || heightOf(m) > s.big) return false;
-  return touches(p, m);
+  if (outlineHeight(m) < s.caption || outlineWidth(m) > s.big || outlineHeight(m) > s.big) return false;
+  return outlinesOverlap(p, m);
 }
 
 // Step 2 for one candidate P. 1 or the classifier's failure.
@@ -86,7 +80,7 @@ int detectPictureOutline(Outline* list, CPICT_INFO* image) {
   int result = screenCandidates(list, image, sizes);
   if (result != 1) return result;
   for (Outline* p = list->next; p != list; p = p->next) {
-    if (widthOf(*p) > sizes.big || heightOf(*p) > sizes.big) continue;
+    if (outlineWidth(*p) > sizes.big || outlineHeight(*p) > sizes.big) continue;
     result = growCandidate(list, p, image, sizes);
     if (result != 1) return result;
   }
@@ -102,8 +96,8 @@ namespace {
 bool isLong(const Outline& n, const LayoutState& state) {
   const bool horizontal = state.attrs.direction == 0 || state.attrs.direction == 2;
   const std::int64_t cw = state.charWidth, ch = state.charHeight;
-  return horizontal ? widthOf(n) >= 15 * cw && heightOf(n) >= 2 * ch
-                    : widthOf(n) >= 2 * cw && heightOf(n) >= 15 * ch;
+  return horizontal ? outlineWidth(n) >= 15 * cw && outlineHeight(n) >= 2 * ch
+                    : outlineWidth(n) >= 2 * cw && outlineHeight(n) >= 15 * ch;
 }
 
 Outline* findDuplicate(Outline* list, const Outline& n, std::int32_t f) {

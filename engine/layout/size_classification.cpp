@@ -5,6 +5,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
+#include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_profiles.h"
 #include "engine/layout/region_classifier.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr int kNoMemory = -111;
 constexpr int kBadArgument = -150;
 
-std::int32_t widthOf(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int32_t heightOf(const Outline& o) { return o.y2 - o.y1 + 1; }
 bool isPictureKind(const Outline& o) { return o.kind == 101 || o.kind == 104; }
 
 bool inChineseMode() {
@@ -26,7 +25,7 @@ bool inChineseMode() {
 
 // Line-like, with the Chinese modes' exception.
 bool dropsAsLineLike(const Outline& o, const LayoutState& state, bool chinese) {
-  const std::int32_t w = widthOf(o), h = heightOf(o);
+  const std::int32_t w = outlineWidth(o), h = outlineHeight(o);
   if (!isLineLike(w, h, state.charWidth, state.charHeight)) return false;
   return !chinese || !keepsLineLikeInChineseMode(w, h, state.charWidth, state.charHeight);
 }
@@ -35,12 +34,12 @@ double unitOf(const LayoutState& state) { return pixelsPerMillimetre(state.image
 
 bool isSolidBlob(const Outline& o, double side) {
   const LayoutThresholds& t = scaledLayoutThresholds;
-  const double area = static_cast<double>(widthOf(o)) * heightOf(o);
-  return (widthOf(o) > t.tinySize || heightOf(o) > t.tinySize) && area > side * side && o.pixelCount / area > 0.9;
+  const double area = static_cast<double>(outlineWidth(o)) * outlineHeight(o);
+  return (outlineWidth(o) > t.tinySize || outlineHeight(o) > t.tinySize) && area > side * side && o.pixelCount / area > 0.9;
 }
 
 bool isTiny(const Outline& o) {
-  return widthOf(o) <= scaledLayoutThresholds.tinySize && heightOf(o) <= scaledLayoutThresholds.tinySize;
+  return outlineWidth(o) <= scaledLayoutThresholds.tinySize && outlineHeight(o) <= scaledLayoutThresholds.tinySize;
 }
 
 // Appends a component with o's box and pixel count to *list.
@@ -85,7 +84,7 @@ PageLimits pageLimits(const LayoutState& state, double u) {
           std::max(image.height * percent / 100, truncatedUnits(20, u))};
 }
 
-bool fillsPage(const Outline& o, const PageLimits& page) { return widthOf(o) > page.width && heightOf(o) > page.height; }
+bool fillsPage(const Outline& o, const PageLimits& page) { return outlineWidth(o) > page.width && outlineHeight(o) > page.height; }
 
 // Step 2.6: the region classifier and the picture tests. 1 picture, 0 not,
 // or the classifier's failure.
@@ -102,9 +101,9 @@ int confirmedByClassifier(const LayoutState& state, const Outline& o) {
 // Step 2.3 to 2.6: 1 picture, 0 not, or a failure.
 int isConfirmedPicture(const LayoutState& state, const Outline& o) {
   const LayoutThresholds& t = scaledLayoutThresholds;
-  if (!(heightOf(o) > t.pictureMinHeight || widthOf(o) > t.pictureMinWidth || isPictureKind(o))) return 0;
+  if (!(outlineHeight(o) > t.pictureMinHeight || outlineWidth(o) > t.pictureMinWidth || isPictureKind(o))) return 0;
   const std::int64_t density = static_cast<std::int64_t>(o.pixelCount) * 100 /
-                               (static_cast<std::int64_t>(widthOf(o)) * heightOf(o));
+                               (static_cast<std::int64_t>(outlineWidth(o)) * outlineHeight(o));
   if (density > 80) return 1;
   if (density <= 10) return 0;
   return confirmedByClassifier(state, o);
@@ -133,7 +132,7 @@ int confirmPictures(LayoutState& state, const PageLimits& page, bool chinese) {
 
 bool isPictureSize(const Outline& o, bool noPictureSearch) {
   const LayoutThresholds& t = scaledLayoutThresholds;
-  const std::int32_t w = widthOf(o), h = heightOf(o);
+  const std::int32_t w = outlineWidth(o), h = outlineHeight(o);
   if (isPictureKind(o)) return true;
   if (noPictureSearch) return h > t.pictureMinHeight && w > t.pictureMinWidth / 2;
   return h > t.pictureMinHeight || (w > t.pictureMinWidth && h > t.pictureMinHeight / 2);
@@ -199,9 +198,9 @@ int classifyAutomaticOutline(LayoutState& state) {
   const std::int32_t n = std::min(2 * truncatedUnits(10, u), state.areaRect.x2 - state.areaRect.x1 + 1);
   Outline* list = state.outlines;
   for (Outline* o = list->next; o != list; o = o->next) {
-    if (isLineLike(widthOf(*o), heightOf(*o), state.charWidth, state.charHeight)) {
+    if (isLineLike(outlineWidth(*o), outlineHeight(*o), state.charWidth, state.charHeight)) {
       o = freeOutlineBp(o);
-    } else if (heightOf(*o) > m || widthOf(*o) > n || isPictureKind(*o)) {
+    } else if (outlineHeight(*o) > m || outlineWidth(*o) > n || isPictureKind(*o)) {
       o = moveToPictures(state, o);
     } else if (!isTiny(*o)) {
       if (isSolidBlob(*o, 6.5 * u)) o = freeOutlineBp(o);
