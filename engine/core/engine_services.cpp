@@ -24,7 +24,7 @@ short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
 int noDeblur(quvel::GHandle, int) { return kEngineNotRun; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
-std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return 0; }
+std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
 short noChineseMode() { return 0; }
 short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
 int noCharHeight(std::int16_t*, Fld*) { return 0; }
@@ -43,6 +43,13 @@ int noBorderNoiseRemoval(CPICT_INFO*, std::int16_t, int*, int*, int*, int*) { re
 int noTableCellCharKinds(const char*, int) { return 0; }
 int multiLangEngineNotLoaded() { return 0; }
 const CharKindData* noCharKindData() { return nullptr; }
+std::uint16_t gradeKept(std::uint16_t grade) { return grade; }
+std::int16_t nothingToSet(std::uint16_t) { return 1; }
+std::int16_t noCharKindsToSet(std::uint16_t, std::uint16_t) { return 1; }
+// No English recogniser yet: the Japanese one reads the box.
+std::int16_t englishByJapaneseRecogniser(const CPICT_INFO* image, Recg* box, const TextLine* line) {
+  return engineServices().recognizeChar(image, box, line, 3);
+}
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -88,6 +95,11 @@ constexpr EngineServices kPending{
     .applyTableCellCharKinds = noTableCellCharKinds,
     .multiLangEngineLoaded = multiLangEngineNotLoaded,
     .currentCharKindData = noCharKindData,
+    // Recognition during layout
+    .setMixedGrade = gradeKept,
+    .setRecogCharZoom = nothingToSet,
+    .setRecogCharKind = noCharKindsToSet,
+    .recognizeEnglishChar = englishByJapaneseRecogniser,
 };
 constinit EngineServices services = kPending;
 

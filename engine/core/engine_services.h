@@ -95,7 +95,7 @@ struct EngineServices {
   // the candidates of box's rectangle on the 1-bit page; line is the box's
   // text line or null; directionMask 1 horizontal, 2 vertical, 3 either.
   // 1 recognised, -10 blank box, other results of 0 or less failures.
-  // Stand-in: 0 (not recognised).
+  // Stand-in: -3 (no dictionary set).
   std::int16_t (*recognizeChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
                                 std::int32_t directionMask);
   // The Chinese mode of recognition: 0 off (Japanese), 100, 200 or 300.
@@ -166,6 +166,23 @@ struct EngineServices {
   // The engine's current character-kind data, whose entries 1 and 2 are the
   // ruby start and end mark texts. Stand-in: null (no marks).
   const CharKindData* (*currentCharKindData)();
+  // ---- Recognition during layout: the text and picture judgements and the
+  // language decision of the layout steps (engine/layout). The frame gives
+  // the Japanese recogniser's entries; tests put in fakes.
+  // (One-box recognition is recognizeChar above.)
+  // The recogniser's mixed Japanese and English grade; returns it.
+  // Stand-in: the grade.
+  std::uint16_t (*setMixedGrade)(std::uint16_t grade);
+  // The recogniser's zoom level of small boxes. 1 or more when set.
+  // Stand-in: 1.
+  std::int16_t (*setRecogCharZoom)(std::uint16_t level);
+  // The common recogniser library's character kinds for the following
+  // recognitions (two masks). 1 or more when set. Stand-in: 1.
+  std::int16_t (*setRecogCharKind)(std::uint16_t mask, std::uint16_t mask2);
+  // One-box recognition by the English recogniser, on the Japanese
+  // recogniser's distance scale. 1, or 0 or a negative status. Stand-in:
+  // the Japanese recogniser (recognizeChar above, either direction).
+  std::int16_t (*recognizeEnglishChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
 };
 
 // The table in force.

@@ -7,6 +7,7 @@
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
 
@@ -27,6 +28,7 @@ void registerLineRecognitionServices(EngineServices& services) {
   services.vCharHeightStatistics = vCharHeightStatistics;
   services.recognizeChar = recognizeChar;
 }
+
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
 }  // namespace
@@ -37,6 +39,12 @@ void registerFrameServices() {
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
   services.currentCharKindData = pageCharKindData;
+  // The Japanese recogniser and the common recogniser library for the
+  // layout's judgements. The Chinese mode and the English recogniser keep
+  // their stand-ins until their parts exist.
+  services.setMixedGrade = ::setMixedGrade;
+  services.setRecogCharZoom = ::setRecogCharZoom;
+  services.setRecogCharKind = ::setRecogCharKind;
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

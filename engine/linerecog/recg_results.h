@@ -13,10 +13,8 @@
 // copies at most the 10 slots there are. Null arguments do nothing.
 QUVEL_C_EXPORT void copyRecgRezult(const Recg* src, Recg* dst);
 
-// Clears a work box: rectangle (0, 0, 0, 0), every candidate slot, count,
-// kind, attribute and learned word 0 (a cleared box has kind 0, not -1).
-// Links and the alternatives pointer stay. 1; 0 for a null box.
-QUVEL_C_EXPORT int initRecg(Recg* box);
+// initRecg, which clears a work box, is the layout's
+// (engine/layout/box_recognition.h).
 
 // The first box of `list`, walking from the box after the sentinel, whose
 // rectangle equals box's in all four coordinates; null when the list or the
