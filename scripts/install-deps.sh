@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, generating the recognition data
 # and testing need. Idempotent: checks with dpkg first, installs only what is missing.
+# Usage: scripts/install-deps.sh [fuzz]
+#   fuzz: also what the long fuzz runs need (scripts/fuzz.sh): clang and
+#   the runtime of libFuzzer and the sanitizers.
 set -euo pipefail
 
 packages=(
@@ -25,6 +28,9 @@ packages=(
   # sources, EUC-JP CSV)
   mecab-ipadic
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
