@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/records.h"
+#include "engine/records/records.h"
 #include "fuzz/dictionary_set_input.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/test_picture.h"
+#include "recog_jpn/fixtures/test_picture.h"
 
 namespace {
 

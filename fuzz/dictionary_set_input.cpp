@@ -1,6 +1,6 @@
 #include "fuzz/dictionary_set_input.h"
 
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::fuzz {
 

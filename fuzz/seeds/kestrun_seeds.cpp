@@ -8,7 +8,7 @@
 #include "fuzz/dictionary_set_input.h"
 #include "fuzz/scratch_folder.h"
 #include "recog_jpn/fine_dictionary.h"
-#include "recog_jpn/tests/fixture_set.h"
+#include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::fuzz {
 

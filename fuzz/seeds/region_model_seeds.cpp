@@ -4,7 +4,7 @@
 
 // The model files as the region model's tests write them (the header's
 // folder helper needs GoogleTest, linked for it).
-#include "engine/layout/tests/region_model_fixture.h"
+#include "engine/layout/fixtures/region_model_fixture.h"
 
 namespace quvel::fuzz {
 

@@ -17,7 +17,7 @@
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/tests/engine_switches.h"
 #include "recog_jpn/fixtures/fixture_set.h"
-#include "recog_jpn/tests/test_picture.h"
+#include "recog_jpn/fixtures/test_picture.h"
 
 namespace quvel::kestrun {
 namespace {

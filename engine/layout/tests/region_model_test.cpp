@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "engine/layout/tests/region_model_fixture.h"
+#include "engine/layout/fixtures/region_model_fixture.h"
 
 namespace {
 
