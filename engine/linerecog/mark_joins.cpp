@@ -148,7 +148,9 @@ int joinOneMark(const MarkStage& s, Recg* m, Recg** next) {
   Recg* p = prevBox(m, s.head);
   Recg* n = nextBox(m, s.head);
   const long gapRight = n != nullptr ? boxGap(*m, *n) : LONG_MAX;
-  if (p != nullptr && (gapRight < boxGap(*p, *m) || gapRight < 2L * s.gap)) {
+  // Only marks no nearer their right neighbour than their left one, and at
+  // least two standard gaps from the right one, are tried.
+  if ((p != nullptr && gapRight < boxGap(*p, *m)) || gapRight < 2L * s.gap) {
     m->segKind = kSegPlain;
     return 1;
   }

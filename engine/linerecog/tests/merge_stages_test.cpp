@@ -15,6 +15,14 @@ using namespace stagetest;
 using dorvane::testing::boxAt;
 using dorvane::testing::rectOf;
 
+// 明 drawn as 日 and 月 between two kanji.
+std::vector<BoxSpec> meiLine(std::uint16_t left, std::uint16_t right) {
+  return {{{0, 0, 39, 39}, kKan, 500},
+          {{60, 2, 74, 37}, left, 900},
+          {{78, 2, 95, 37}, right, 1000},
+          {{110, 0, 149, 39}, kKan, 500}};
+}
+
 TEST(JoinSmallMarks, DecidesEachMarkByItsJoins) {
   const StageCase cases[] = {
       {"no pair reads well: the mark stays 5",
@@ -93,6 +101,18 @@ TEST(JoinSmallMarks, GroupHoldsItsPartsAsARing) {
   EXPECT_EQ(parts, (std::vector<quvel::Rect>{{0, 0, 14, 39}, {17, 0, 30, 39}, {33, 30, 38, 37}}));
 }
 
+TEST(JoinSmallMarks, EarlierGroupsLetTheirRingsGo) {
+  // A second run over a line: the joined box becomes plain without its ring
+  // (which would otherwise be taken for a chain of alternatives).
+  const StageCase c{"", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kMei, 500}}, {}, {}};
+  StageRun run(c);
+  ASSERT_EQ(joinNarrowPairs(run.line, nullptr), 1);
+  ASSERT_EQ(boxAt(run.line, 1)->segKind, kSegRing);
+  ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+  EXPECT_EQ(boxAt(run.line, 1)->segKind, kSegPlain);
+  EXPECT_EQ(boxAt(run.line, 1)->alternatives, nullptr);
+}
+
 TEST(JoinSmallMarks, ChineseModeReadsMarksAtTheLineMean) {
   // A full stop of the GB table (0xA3AE), small and low in the line.
   for (short mode : {0, 100, 200}) {
@@ -165,14 +185,6 @@ TEST(AcceptByPitch, AcceptsBoxesThatShareNoPitch) {
     EXPECT_EQ(acceptByPitch(run.line), 1) << c.name;
     run.expectResult(c);
   }
-}
-
-// 明 drawn as 日 and 月 between two kanji.
-std::vector<BoxSpec> meiLine(std::uint16_t left, std::uint16_t right) {
-  return {{{0, 0, 39, 39}, kKan, 500},
-          {{60, 2, 74, 37}, left, 900},
-          {{78, 2, 95, 37}, right, 1000},
-          {{110, 0, 149, 39}, kKan, 500}};
 }
 
 TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
