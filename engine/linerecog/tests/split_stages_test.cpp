@@ -58,9 +58,19 @@ std::vector<BoxSpec> touchingLine(std::uint16_t distance) {
   return {{{40, 0, 79, 39}, kKan, 500}, {{100, 2, 179, 37}, kKan, distance}, {{200, 0, 239, 39}, kKan, 500}};
 }
 
+// A box whose valley lies at 160, its right part narrow, beside a narrow
+// right neighbour at 186..195.
+void drawRightRadicalPair(BitCanvas& canvas, int) {
+  canvas.fill({100, 2, 157, 37});
+  canvas.fill({158, 19, 161, 20});
+  canvas.fill({162, 2, 179, 37});
+  canvas.fill({186, 0, 195, 39});
+}
+
 struct SplitCase {
   StageCase stage;
   int direction;
+  void (*draw)(BitCanvas&, int) = drawTouchingPair;
 };
 
 TEST(SplitByScore, SplitsTouchingKanjiWhenThePiecesReadBetter) {
@@ -96,10 +106,17 @@ TEST(SplitByScore, SplitsTouchingKanjiWhenThePiecesReadBetter) {
         whole,
         {-1, -1, -1}},
        kSplitLeftToRight},
+      {{"from the right the first piece may be chosen for its join with the next box",
+        {{{40, 0, 79, 39}, kKan, 500}, {{100, 2, 179, 37}, kKan, 1500}, {{186, 0, 195, 39}, kTsuki, 1500}},
+        {{{160, 0, 195, 39}, kKan, 500}, {{100, 2, 159, 37}, kKan, 600}},
+        {{40, 0, 79, 39}, {100, 2, 159, 37}, {160, 2, 179, 37}, {186, 0, 195, 39}},
+        {-1, -1, -1, -1}},
+       kSplitRightToLeft,
+       drawRightRadicalPair},
   };
   for (const SplitCase& c : cases) {
     BitCanvas canvas(400, 40);
-    drawTouchingPair(canvas, 100);
+    c.draw(canvas, 100);
     StageRun run(c.stage);
     EXPECT_EQ(splitByScore(run.line, c.direction, 1100, canvas.image()), 1) << c.stage.name;
     run.expectResult(c.stage);
