@@ -291,6 +291,27 @@ QUVEL_C_EXPORT int initRecg(Recg* box);
 // The first box of `list` with box's rectangle, or null.
 QUVEL_C_EXPORT Recg* chkSDone(const Recg* box, Recg* list);
 
+// replaceRecgByCandidate2: puts the boxes of *pieces in place of `box` in
+// the list `head`; the neighbours lose their alternatives and become plain
+// (unjoined marks, kind 5, keep their kind); box is freed with what hangs
+// from it, the pieces' sentinel too, and *pieces is cleared. Pieces out of
+// x order with the neighbours get one pass of adjacent swaps each way.
+// Returns the box after which a walk goes on (the last piece, or after
+// swaps the box before the old next neighbour); box when there are no pieces.
+QUVEL_C_EXPORT Recg* replaceRecgByCandidate2(Recg* box, Recg** pieces, Recg* head);
+// replaceRecgByCandidate4: the same splice without re-ordering; the
+// neighbours' alternatives pointers are cleared and nothing but box and the
+// pieces' sentinel is freed. Returns the last piece, or box when there are none.
+QUVEL_C_EXPORT Recg* replaceRecgByCandidate4(Recg* box, Recg** pieces, Recg* head);
+// remakeBaseList: joins base boxes of the window after `anchor` (up to
+// `end`) by `pattern`, bit j joining box j with box j + 1 for j below
+// `junctions`: the box absorbs its successor, which is freed. 1.
+QUVEL_C_EXPORT int remakeBaseList(Recg* anchor, Recg* end, std::uint32_t pattern, int junctions);
+// deleteSameDpList: frees, in the alternative chain of every base box after
+// `anchor` up to `end` (exclusive), each alternative whose rectangle repeats
+// an earlier one of the same chain. 1.
+QUVEL_C_EXPORT int deleteSameDpList(Recg* anchor, Recg* end);
+
 // CheckStopPress: while the stop window is shown, handles the waiting
 // events (user input reaches only the stop window) and notes a press of its
 // stop button or cancel key. The stop flag: 1 after a stop, else 0.

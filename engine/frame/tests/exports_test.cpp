@@ -9,7 +9,9 @@
 // Declaring an export twice with different types does not compile.
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
+#include "engine/linerecog/alternatives.h"
 #include "engine/linerecog/line_marks.h"
+#include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/recg_results.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
@@ -33,6 +35,9 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&initRecg),        reinterpret_cast<const void*>(&chkSDone),
       reinterpret_cast<const void*>(&CheckStopPress),  reinterpret_cast<const void*>(&FillRectReverse),
       reinterpret_cast<const void*>(&GetRecgOutputTruncated),
+      reinterpret_cast<const void*>(&replaceRecgByCandidate2),
+      reinterpret_cast<const void*>(&replaceRecgByCandidate4),
+      reinterpret_cast<const void*>(&remakeBaseList),  reinterpret_cast<const void*>(&deleteSameDpList),
   };
   for (const void* address : exports) EXPECT_NE(address, nullptr);
 }

@@ -1,0 +1,225 @@
+// Small marks of a horizontal line and their joins.
+
+#include "engine/linerecog/mark_joins.h"
+
+#include <array>
+#include <climits>
+
+#include "engine/core/engine_services.h"
+#include "engine/linerecog/box_joins.h"
+#include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/recg_thresholds.h"
+#include "platform/brennick/box_measures.h"
+
+namespace {
+
+constexpr int kJoinSizePercent = 20;   // size test of a joined box
+constexpr int kTripleGoodFactor = 130; // percent of good a better triple may reach
+
+// The values of the line the trials read.
+struct MarkStage {
+  TextLine* line;
+  const CPICT_INFO* image;
+  Recg* head;
+  int smallSize;  // H4 of the line's height
+  int width;      // stdWidth
+  int gap;        // stdGap
+  int good;       // goodDistance
+};
+
+bool isSmallMark(const Recg& b, const TextLine& line) {
+  const int h = lineHeight(line);
+  const int size = hRecgPercentOf(kHSmallMarkSize, h);
+  const int w = boxWidth(b), bh = boxHeight(b);
+  return w <= 2 * bh && bh <= 4 * w && (b.y1 + b.y2) / 2 > line.y2 - hRecgPercentOf(kHSmallMarkZone, h) &&
+         w < size && bh < size;
+}
+
+// ---- The Chinese modes' table
+
+enum class MarkShape {
+  kSmallTopBelow,       // small, top below the line's centre
+  kSmallBottomAbove,    // small, bottom above the centre
+  kTopBelowWideUnion,   // top below the centre; the union with the box before is wide
+  kSmall,               // small
+  kStraddleWideUnion,   // top above, bottom below the centre; the union with the box before is wide
+};
+
+struct ChineseMarkRow {
+  short mode;
+  MarkShape shape;
+  std::array<std::uint16_t, 5> codes;  // unused slots 0
+};
+
+constexpr ChineseMarkRow kChineseMarks[] = {
+    {100, MarkShape::kSmallTopBelow, {0xA1A3, 0xA1A4, 0xA1F1, 0xA3AC, 0xA3AE}},
+    {100, MarkShape::kSmallBottomAbove, {0xA1AE, 0xA1AF}},
+    {100, MarkShape::kTopBelowWideUnion, {0xA1A2, 0xD8BC}},
+    {200, MarkShape::kSmall, {0xA141, 0xA143, 0xA145, 0xA14F, 0xA1B4}},
+    {200, MarkShape::kSmallBottomAbove, {0xA1A5, 0xA1A6}},
+    {200, MarkShape::kStraddleWideUnion, {0xA142}},
+    {300, MarkShape::kSmallTopBelow, {0xA1A3, 0xA1A4, 0xA1DC, 0xA3AC, 0xA3AE}},
+    {300, MarkShape::kSmallBottomAbove, {0xA1AE, 0xA1AF}},
+};
+
+// The union of the mark with the box before it is more than 1.2 times as
+// wide as high (real arithmetic).
+bool wideUnionWithPrevious(const Recg& m, const Recg* head) {
+  const Recg* p = prevBox(&m, head);
+  if (p == nullptr) return false;
+  Recg u{};
+  unionRect(&u, p, &m);
+  return boxWidth(u) > 1.2 * boxHeight(u);
+}
+
+bool fitsShape(const Recg& m, MarkShape shape, const TextLine& line, const Recg* head) {
+  const double third = 0.3 * lineHeight(line);
+  const bool small = boxWidth(m) < third && boxHeight(m) < third;
+  const int centre = (line.y1 + line.y2) / 2;
+  switch (shape) {
+    case MarkShape::kSmallTopBelow: return small && m.y1 > centre;
+    case MarkShape::kSmallBottomAbove: return small && m.y2 < centre;
+    case MarkShape::kTopBelowWideUnion: return m.y1 > centre && wideUnionWithPrevious(m, head);
+    case MarkShape::kSmall: return small;
+    case MarkShape::kStraddleWideUnion: return m.y1 < centre && m.y2 > centre && wideUnionWithPrevious(m, head);
+  }
+  return false;
+}
+
+bool chineseMarkRowFits(const ChineseMarkRow& row, short mode, const Recg& m, const TextLine& line,
+                        const Recg* head) {
+  if (row.mode != mode) return false;
+  for (std::uint16_t c : row.codes) {
+    if (c != 0 && c == firstCode(m)) return fitsShape(m, row.shape, line, head);
+  }
+  return false;
+}
+
+// ---- Trials
+
+struct JoinTrial {
+  bool good = false;
+  bool better = false;
+  Recg box{};
+  int d() const { return firstDistance(box); }
+};
+
+// The left (or right) pair of the mark m with its neighbour o.
+int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Recg& o, JoinTrial& t) {
+  const int r = recognizeJoin(&t.box, first, last, s.image, s.line);
+  if (r < 1) return r;
+  const int md = firstDistance(m), od = firstDistance(o);
+  t.better = t.d() < md && t.d() < od;
+  t.good = t.d() < s.good && chkCharHSize(&t.box, s.line, kJoinSizePercent) != 0 && t.d() < (od + md) / 2;
+  return 1;
+}
+
+// The triple of m and its two neighbours a (next to m) and b (beyond a);
+// first..last runs over the three in list order, pairFirst..pairLast over a and b.
+int tryTriple(const MarkStage& s, Recg* first, Recg* last, Recg* pairFirst, Recg* pairLast, const Recg& m,
+              const Recg& a, const Recg& b, JoinTrial& t) {
+  int r = recognizeJoin(&t.box, first, last, s.image, s.line);
+  if (r < 1) return r;
+  Recg pair{};
+  r = recognizeJoin(&pair, pairFirst, pairLast, s.image, s.line);
+  if (r < 1) return r;
+  const int md = firstDistance(m), ad = firstDistance(a), bd = firstDistance(b);
+  t.better = t.d() < md && t.d() < ad && t.d() < bd && t.d() < firstDistance(pair);
+  t.good = (t.d() < s.good || (t.d() < s.good * kTripleGoodFactor / 100 && t.better)) &&
+           chkCharHSize(&t.box, s.line, kJoinSizePercent) != 0 && t.d() < (ad + bd + md) / 3;
+  return 1;
+}
+
+// Groups first..last with the joined trial when it is better, else drops
+// the mark to kind -1. *next is where the walk goes on.
+int groupOrDrop(const MarkStage& s, const JoinTrial& t, Recg* first, Recg* last, Recg* m, Recg** next) {
+  if (!t.better) {
+    m->segKind = kSegPlain;
+    return 1;
+  }
+  Recg* group = groupBoxes(t.box, first, last, s.head);
+  if (group == nullptr) return kGroupNoMemory;
+  *next = group->next;
+  return 1;
+}
+
+int joinOneMark(const MarkStage& s, Recg* m, Recg** next) {
+  *next = m->next;
+  Recg* p = prevBox(m, s.head);
+  Recg* n = nextBox(m, s.head);
+  const long gapRight = n != nullptr ? boxGap(*m, *n) : LONG_MAX;
+  // Only marks no nearer their right neighbour than their left one, and at
+  // least two standard gaps from the right one, are tried.
+  if ((p != nullptr && gapRight < boxGap(*p, *m)) || gapRight < 2L * s.gap) {
+    m->segKind = kSegPlain;
+    return 1;
+  }
+  const int md = firstDistance(*m);
+  JoinTrial lp, lt, rp, rt;
+  Recg* pp = nullptr;
+  Recg* nn = nullptr;
+  int r = 1;
+  if (p != nullptr && boxGap(*p, *m) < s.smallSize) {
+    if ((r = tryPair(s, p, m, *m, *p, lp)) < 1) return r;
+    pp = prevBox(p, s.head);
+    if (pp != nullptr && md >= s.good && m->x1 - pp->x2 + 1 < s.width) {
+      if ((r = tryTriple(s, pp, m, pp, p, *m, *p, *pp, lt)) < 1) return r;
+    }
+  }
+  if (n != nullptr && gapRight < s.smallSize) {
+    if ((r = tryPair(s, m, n, *m, *n, rp)) < 1) return r;
+    nn = nextBox(n, s.head);
+    if (nn != nullptr && md >= s.good && nn->x1 - m->x2 + 1 < s.width) {
+      if ((r = tryTriple(s, m, nn, n, nn, *m, *n, *nn, rt)) < 1) return r;
+    }
+  }
+  if (lp.good && rp.good) {
+    return lp.d() < rp.d() ? groupOrDrop(s, lp, p, m, m, next) : groupOrDrop(s, rp, m, n, m, next);
+  }
+  if (lp.good) return groupOrDrop(s, lp, p, m, m, next);
+  if (rp.good) return groupOrDrop(s, rp, m, n, m, next);
+  if (!lt.good) return rt.good ? groupOrDrop(s, rt, m, nn, m, next) : 1;  // no join helps: stays kind 5
+  if (rt.good && lt.d() >= rt.d()) return groupOrDrop(s, rt, m, nn, m, next);
+  return groupOrDrop(s, lt, pp, m, m, next);
+}
+
+}  // namespace
+
+void chineseMarkDistances(TextLine* line, short mode) {
+  if (line == nullptr || line->recg == nullptr || mode == 0) return;
+  Recg* head = line->recg;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (b->segKind != kSegUnjoinedMark) continue;
+    for (const ChineseMarkRow& row : kChineseMarks) {
+      if (!chineseMarkRowFits(row, mode, *b, *line, head)) continue;
+      if (line->lineMeanDistance >= 0 && line->lineMeanDistance < b->distances[0])
+        b->distances[0] = static_cast<std::uint16_t>(line->lineMeanDistance);
+      break;
+    }
+  }
+}
+
+int joinSmallMarks(TextLine* line, const CPICT_INFO* image) {
+  if (line == nullptr || line->recg == nullptr) return 1;
+  Recg* head = line->recg;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    // A joined box of an earlier run lets its ring go before it turns plain.
+    if (b->segKind == kSegRing) dropAlternatives(b, head);
+    b->segKind = isSmallMark(*b, *line) ? std::int16_t{kSegUnjoinedMark} : std::int16_t{kSegPlain};
+  }
+  chineseMarkDistances(line, engineServices().GetGBKLang());
+
+  const MarkStage s{line, image, head, hRecgPercentOf(kHSmallMarkSize, lineHeight(*line)), line->stdWidth,
+                    line->stdGap, line->goodDistance};
+  for (Recg* b = head->next; b != head;) {
+    if (b->segKind != kSegUnjoinedMark) {
+      b = b->next;
+      continue;
+    }
+    Recg* next = nullptr;
+    const int r = joinOneMark(s, b, &next);
+    if (r < 1) return r;
+    b = next;
+  }
+  return 1;
+}
