@@ -17,6 +17,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   fonts-noto-cjk fonts-noto-cjk-extra fonts-vlgothic fonts-umeplus fonts-horai-umefont
   fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
+  # the Latin face of the engine's dialogs (their "Arial")
+  fonts-liberation2
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary

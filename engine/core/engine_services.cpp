@@ -43,6 +43,11 @@ int noBorderNoiseRemoval(CPICT_INFO*, std::int16_t, int*, int*, int*, int*) { re
 int noTableCellCharKinds(const char*, int) { return 0; }
 int multiLangEngineNotLoaded() { return 0; }
 const CharKindData* noCharKindData() { return nullptr; }
+// Character kinds.
+int messagesOff(void*, int) { return 1; }
+const char* noCharKindTitleFile() { return ""; }
+int noTemplateDialog() { return 0; }
+int noTemplateNamePath(char*, std::size_t, const char*, int) { return 0; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -88,6 +93,11 @@ constexpr EngineServices kPending{
     .applyTableCellCharKinds = noTableCellCharKinds,
     .multiLangEngineLoaded = multiLangEngineNotLoaded,
     .currentCharKindData = noCharKindData,
+    // Character kinds.
+    .showMessageId = messagesOff,
+    .charKindTitleFile = noCharKindTitleFile,
+    .templateDialogMode = noTemplateDialog,
+    .makeTemplateNamePath = noTemplateNamePath,
 };
 constinit EngineServices services = kPending;
 
