@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/background_color.h"
+#include "platform/alloc/alloc.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/tests/test_pictures.h"
 
@@ -103,6 +104,35 @@ TEST(GetBackGroundColors, MeansUnderWhiteMaskPixelsAndReplacesTheBitmapWhenFilli
   EXPECT_EQ(imgtest::pixel(painted.p, 20, 6), 0x141414u);
   quvel::ghFree(colors);
   quvel::ghFree(dib);
+}
+
+TEST(GetBackGroundColors, TheCallersBitmapIsFreedOnlyOnceItsReplacementExists) {
+  Page page;
+  imgtest::Pict picture;
+  imgtest::make(picture.p, 24, 16, 24, [](int, int) { return 0x202020u; });
+  const quvel::Rect rects[] = {{9, 5, 13, 8}};
+  // Every allocation of the call fails once in turn: whatever fails, *dib
+  // is a whole bitmap afterwards, the old one or its painted replacement.
+  const unsigned long before = quvel::alloc::allocCount();
+  quvel::GHandle probe = dibOf(picture.p);
+  quvel::ghFree(getBackGroundColors(&probe, rects, true, page.mask.p));
+  const unsigned long allocations = quvel::alloc::allocCount() - before;
+  quvel::ghFree(probe);
+  ASSERT_GE(allocations, 2u);  // the working picture and the new bitmap's header
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    quvel::GHandle dib = dibOf(picture.p);
+    ASSERT_NE(dib, nullptr);
+    quvel::GHandle colors = nullptr;
+    {
+      quvel::alloc::FailNthAllocation fail(nth);
+      colors = getBackGroundColors(&dib, rects, true, page.mask.p);
+    }
+    ASSERT_NE(dib, nullptr) << nth;
+    imgtest::Pict back;
+    EXPECT_TRUE(pictureFromDibBlock(dib, back.p)) << nth;
+    quvel::ghFree(colors);
+    quvel::ghFree(dib);
+  }
 }
 
 TEST(GetBackGroundColors, RefusesBitmapsWithAColourTable) {

@@ -245,9 +245,11 @@ void AttrGrid::paintEvent(QPaintEvent*) {
     p.drawText(QRect(0, g.topMargin + G::kCellHeight * r, g.leftMargin - 2, G::kCellHeight),
                Qt::AlignRight | Qt::AlignTop, label);
   }
+  // Column numbers end 2 pixels left of their column's right edge, on a
+  // baseline 2 pixels above the table.
   for (int c = 0; c < g.columns; ++c) {
     const QString label = QString::number(c + 1);
-    const int x = 2 * g.leftMargin - 2 + G::kCellWidth * c;
+    const int x = g.leftMargin + G::kCellWidth * (c + 1) - 2;
     p.drawText(x - metrics.horizontalAdvance(label), g.topMargin - 2 - metrics.descent(), label);
   }
 }

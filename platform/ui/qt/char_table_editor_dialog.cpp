@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "platform/base/cp932.h"
+
 
 namespace quvel::ui {
 
@@ -25,10 +27,10 @@ std::uint16_t firstCodeOfRow(int row) {
   return static_cast<std::uint16_t>(kEditorFirstCode + kEditorGridColumns * row);
 }
 
-// The glyph of a double-byte code.
+// The glyph of a double-byte code; nothing for a code without a character.
 QString glyphOf(std::uint16_t code) {
-  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-  return textFromCp932(std::string(bytes, 2));
+  const char32_t ch = sjisCodeToUnicode(code);
+  return ch == 0 ? QString() : QString::fromUcs4(&ch, 1);
 }
 
 }  // namespace
