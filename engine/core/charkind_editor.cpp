@@ -279,7 +279,10 @@ void CharTableEditor::finish(int result) {
 }
 
 int charSpecset(void* parent, const char* userPath, char* title, int mode) {
-  const std::string path = userPath ? std::string(userPath).substr(0, kCharKindPathMax) : std::string();
+  // A path longer than a path buffer holds is refused, never cut into the
+  // name of another file: the editor then has no user file.
+  std::string path;
+  if (userPath != nullptr && strnlen(userPath, kCharKindPathMax + 1) <= kCharKindPathMax) path = userPath;
   setEditorUserTitleFile(path);
   std::string callerTitle = title ? std::string(title, strnlen(title, kCharKindPathMax - 1)) : std::string();
   if (mode != kEditorRegister && mode != kEditorModify && mode != kEditorDelete && mode != kEditorReference) {

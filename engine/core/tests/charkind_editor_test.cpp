@@ -129,6 +129,15 @@ TEST_F(TableEditor, ModifyingAndDeletingUserTablesIsAllowedWithoutASystemFile) {
   EXPECT_FALSE(std::filesystem::exists(kindTableFilePath(user, 2, false)));
 }
 
+TEST_F(TableEditor, AnOverlongUserPathIsRefusedNotCut) {
+  const std::string user = userFile();
+  const std::string longPath = user + std::string(300, '/');  // names the same file, too long
+  char title[260] = "ABC";
+  EXPECT_EQ(charSpecset(nullptr, longPath.c_str(), title, kEditorModify), kEditorCancel);
+  EXPECT_EQ(ui_.dialogsRun(), 0);  // no user titles: nothing to show
+  EXPECT_EQ(editorUserTitleFile(), "");
+}
+
 TEST_F(TableEditor, NothingToShow) {
   const std::string user = writeTitles(dir_, "user.csp", {}, 0);
   char title[260] = "";
