@@ -72,7 +72,8 @@ hash="$(
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.build-stamp"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
+   && [ -f "$data/SysCharSpec.csp" ]; then
   echo "build-data: $data is up to date"
   exit 0
 fi
@@ -83,6 +84,7 @@ rm -f "$stamp"
 start=$SECONDS
 step() { echo "build-data: $1"; shift; "$@"; }
 
+step "character kinds"    "$dictbuild" charkinds --out "$data"
 step "samples"            "$dictbuild" render --out "$work/samples" "${render_args[@]}"
 step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs" --out "$data" \
                             --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}"

@@ -22,6 +22,8 @@ packages=(
   fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
   # a Latin face for the tests that render English text
   fonts-dejavu-core
+  # the Latin face of the engine's dialogs (their "Arial")
+  fonts-liberation2
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary

@@ -50,6 +50,11 @@ std::int16_t noCharKindsToSet(std::uint16_t, std::uint16_t) { return 1; }
 std::int16_t englishByJapaneseRecogniser(const CPICT_INFO* image, Recg* box, const TextLine* line) {
   return engineServices().recognizeChar(image, box, line, 3);
 }
+// Character kinds.
+int messagesOff(void*, int) { return 1; }
+const char* noCharKindTitleFile() { return ""; }
+int noTemplateDialog() { return 0; }
+int noTemplateNamePath(char*, std::size_t, const char*, int) { return 0; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -100,6 +105,11 @@ constexpr EngineServices kPending{
     .setRecogCharZoom = nothingToSet,
     .setRecogCharKind = noCharKindsToSet,
     .recognizeEnglishChar = englishByJapaneseRecogniser,
+    // Character kinds.
+    .showMessageId = messagesOff,
+    .charKindTitleFile = noCharKindTitleFile,
+    .templateDialogMode = noTemplateDialog,
+    .makeTemplateNamePath = noTemplateNamePath,
 };
 constinit EngineServices services = kPending;
 

@@ -10,6 +10,7 @@
 // all), and the frame replaces the entries it can give when the library
 // loads. Tests may replace entries and put the saved table back.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/records/records.h"
@@ -183,6 +184,23 @@ struct EngineServices {
   // recogniser's distance scale. 1, or 0 or a negative status. Stand-in:
   // the Japanese recogniser (recognizeChar above, either direction).
   std::int16_t (*recognizeEnglishChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
+  // ---- Character kinds of fields and table cells, and their table editor
+  // Shows the engine's message `id` (its string table) in a box owned by
+  // `window` while the engine's messages are on: the box's result, 1
+  // without a box. Stand-in: 1 (as with the messages off).
+  int (*showMessageId)(void* window, int id);
+  // The user character-kind title file given at start-up (CP932 path).
+  // Stand-in: "" (none).
+  const char* (*charKindTitleFile)();
+  // The mode the form-template dialog runs in: 2 while it registers a new
+  // template. Stand-in: 0 (no template dialog).
+  int (*templateDialogMode)();
+  // The path of the data file of form template `templateNumber` in
+  // `folder`, written into `out` (at most `size` bytes with the final
+  // zero): the folder, a separator and the template's name from the
+  // template name table. Nonzero when a path was made. Stand-in: 0 (no
+  // name table, so no template has stored data).
+  int (*makeTemplateNamePath)(char* out, std::size_t size, const char* folder, int templateNumber);
 };
 
 // The table in force.

@@ -1,6 +1,8 @@
 #include "engine/frame/frame_services.h"
 
+#include "engine/core/cell_charkind_grid.h"
 #include "engine/core/engine_services.h"
+#include "engine/frame/engine_messages.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
@@ -31,6 +33,19 @@ void registerLineRecognitionServices(EngineServices& services) {
 
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
+// Character kinds: the template's cell settings go to the current result
+// fields; the dialogs' messages and user title file come from the page state.
+int applyCellCharKindsToPage(const char* templateFolder, int templateNumber) {
+  return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], templateFolder, templateNumber);
+}
+const char* pageCharKindTitleFile() { return pageState().charKindTitleFile; }
+
+void registerCharKindServices(EngineServices& services) {
+  services.applyTableCellCharKinds = applyCellCharKindsToPage;
+  services.showMessageId = showMessageId;
+  services.charKindTitleFile = pageCharKindTitleFile;
+}
+
 }  // namespace
 
 void registerFrameServices() {
@@ -45,6 +60,7 @@ void registerFrameServices() {
   services.setMixedGrade = ::setMixedGrade;
   services.setRecogCharZoom = ::setRecogCharZoom;
   services.setRecogCharKind = ::setRecogCharKind;
+  registerCharKindServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

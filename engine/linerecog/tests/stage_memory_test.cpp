@@ -49,7 +49,9 @@ void failEachAllocation(const StageCase& c, const Stage& stage, const std::vecto
     }
     EXPECT_EQ(result, -111) << c.name << ", allocation " << n;
     EXPECT_TRUE(dorvane::testing::listLinksAgree(run.line->recg)) << c.name << ", allocation " << n;
-    if (!whole.empty()) EXPECT_EQ(dorvane::testing::boxRects(run.line), whole) << c.name << ", allocation " << n;
+    if (!whole.empty()) {
+      EXPECT_EQ(dorvane::testing::boxRects(run.line), whole) << c.name << ", allocation " << n;
+    }
   }
 }
 
