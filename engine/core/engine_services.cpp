@@ -50,6 +50,14 @@ std::int16_t noCharKindsToSet(std::uint16_t, std::uint16_t) { return 1; }
 std::int16_t englishByJapaneseRecogniser(const CPICT_INFO* image, Recg* box, const TextLine* line) {
   return engineServices().recognizeChar(image, box, line, 3);
 }
+// Writing direction and virtual resolution.
+int noAreaLayout(const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes*, Fld*, Recg*,
+                 std::int16_t, LayoutState&, CPICT_INFO*) {
+  return kEngineNotRun;
+}
+int noLineSpreadDecision(std::int16_t*, const quvel::Rect&, int, LayoutState&) { return kEngineNotRun; }
+int noSizeBandGrouping(LayoutState&, std::int32_t) { return kEngineNotRun; }
+int noPictureDecision(LayoutState&) { return kEngineNotRun; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -100,6 +108,11 @@ constexpr EngineServices kPending{
     .setRecogCharZoom = nothingToSet,
     .setRecogCharKind = noCharKindsToSet,
     .recognizeEnglishChar = englishByJapaneseRecogniser,
+    // Writing direction and virtual resolution
+    .layoutArea = noAreaLayout,
+    .decideDirectionByLineSpread = noLineSpreadDecision,
+    .groupOutlineBySizeBand = noSizeBandGrouping,
+    .decidePictureCandidates = noPictureDecision,
 };
 constinit EngineServices services = kPending;
 

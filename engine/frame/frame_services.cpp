@@ -5,6 +5,7 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/layout/recognition_switches.h"
+#include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "platform/brennick/brennick.h"
@@ -39,6 +40,8 @@ void registerFrameServices() {
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
   services.currentCharKindData = pageCharKindData;
+  // The page set-up's working resolution from the page's characters.
+  services.getVirtualDpi = ::getVirtualDpi;
   // The Japanese recogniser and the common recogniser library for the
   // layout's judgements. The Chinese mode and the English recogniser keep
   // their stand-ins until their parts exist.
