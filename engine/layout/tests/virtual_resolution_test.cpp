@@ -14,6 +14,7 @@
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/component_grid.h"
+#include "platform/alloc/alloc.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {
@@ -123,6 +124,31 @@ TEST_F(VirtualResolution, OnlyACrowdedPageLosesItsSpecks) {
   EXPECT_EQ(imgtest::pixel(crowded.p, smallDots.x, smallDots.y), 1u);
   EXPECT_EQ(imgtest::pixel(crowded.p, largeDots.x, largeDots.y), 1u);
   EXPECT_EQ(imgtest::pixel(crowded.p, characters.x, characters.y), 1u);
+}
+
+// Every allocation of the estimate failing in turn: the failure is
+// reported, nothing is left allocated and the page is not touched.
+TEST_F(VirtualResolution, OutOfMemoryIsReported) {
+  Pict page;
+  drawPage(page, 600, 300, {{10, 10, 10, 3, 20, 40, true}, {10, 200, 10, 1, 2, 20, false}});
+  const std::vector<std::uint8_t> before = pixelsOf(page.p);
+  const unsigned long start = quvel::alloc::allocCount();
+  std::int16_t dpi = 0;
+  ASSERT_EQ(getVirtualDpi(&dpi, page.get()), 1);
+  const unsigned long allocations = quvel::alloc::allocCount() - start;
+  ASSERT_GT(allocations, 0u);
+  for (unsigned long n = 1; n <= allocations; ++n) {
+    const std::size_t live = quvel::alloc::allocLiveBlocks();
+    int r = 0;
+    {
+      quvel::alloc::FailNthAllocation failing(n);
+      r = getVirtualDpi(&dpi, page.get());
+    }
+    EXPECT_EQ(r, -111) << "allocation " << n;
+    EXPECT_EQ(dpi, -1);
+    EXPECT_EQ(quvel::alloc::allocLiveBlocks(), live) << "allocation " << n;
+  }
+  EXPECT_EQ(pixelsOf(page.p), before);
 }
 
 // ---- Density trial

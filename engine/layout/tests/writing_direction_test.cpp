@@ -13,6 +13,7 @@
 #include "engine/records/fld_list.h"
 #include "engine/records/outline_lists.h"
 #include "engine/records/text_line_list.h"
+#include "platform/alloc/alloc.h"
 
 namespace {
 
@@ -132,6 +133,17 @@ TEST_F(WritingDirection, NoComponentsClearTheState) {
   addBox(&state.tinyOutlines, {0, 0, 1, 1});
   EXPECT_EQ(decideWritingDirection(state, kPage), 0);
   EXPECT_EQ(state.tinyOutlines, nullptr);
+  EXPECT_EQ(state.attrs.direction, kDirectionUndecided);
+}
+
+TEST_F(WritingDirection, OutOfMemoryClearsTheState) {
+  // The first allocation is the gap measure's array.
+  addGrid(&state.outlines, kAcross);
+  {
+    quvel::alloc::FailNthAllocation failing(1);
+    EXPECT_EQ(decideWritingDirection(state, kPage), -111);
+  }
+  EXPECT_EQ(state.outlines, nullptr);
   EXPECT_EQ(state.attrs.direction, kDirectionUndecided);
 }
 
