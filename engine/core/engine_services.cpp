@@ -55,6 +55,14 @@ int messagesOff(void*, int) { return 1; }
 const char* noCharKindTitleFile() { return ""; }
 int noTemplateDialog() { return 0; }
 int noTemplateNamePath(char*, std::size_t, const char*, int) { return 0; }
+// Writing direction and virtual resolution.
+int noAreaLayout(const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes*, Fld*, Recg*,
+                 std::int16_t, LayoutState&, CPICT_INFO*) {
+  return kEngineNotRun;
+}
+int noLineSpreadDecision(std::int16_t*, const quvel::Rect&, int, LayoutState&) { return kEngineNotRun; }
+int noSizeBandGrouping(LayoutState&, std::int32_t) { return kEngineNotRun; }
+int noPictureDecision(LayoutState&) { return kEngineNotRun; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -110,6 +118,11 @@ constexpr EngineServices kPending{
     .charKindTitleFile = noCharKindTitleFile,
     .templateDialogMode = noTemplateDialog,
     .makeTemplateNamePath = noTemplateNamePath,
+    // Writing direction and virtual resolution
+    .layoutArea = noAreaLayout,
+    .decideDirectionByLineSpread = noLineSpreadDecision,
+    .groupOutlineBySizeBand = noSizeBandGrouping,
+    .decidePictureCandidates = noPictureDecision,
 };
 constinit EngineServices services = kPending;
 

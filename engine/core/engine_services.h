@@ -19,6 +19,7 @@
 #include "platform/imageio/cpict_info.h"
 
 struct KeisenLists;
+struct LayoutState;
 
 struct EngineServices {
   // ---- Segmentation
@@ -201,6 +202,33 @@ struct EngineServices {
   // template name table. Nonzero when a path was made. Stand-in: 0 (no
   // name table, so no template has stored data).
   int (*makeTemplateNamePath)(char* out, std::size_t size, const char* folder, int templateNumber);
+  // ---- Writing direction and virtual resolution (engine/layout): the
+  // region pipeline and the segmentation steps that the direction decision
+  // and the density trial run.
+  //
+  // The region pipeline's entry: lays out one area into out->list[1]..[4].
+  // rects holds the work rectangle and the area rectangle, both clipped to
+  // the image; excludedFlds and ownRecgs may be null; keep 0 is a normal
+  // run; state is made by initLayoutState. 1 or -111.
+  // Stand-in: -1 (no layout: the trial has no fields).
+  int (*layoutArea)(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                    KeisenLists* keisen, AreaAttributes* attrs, Fld* excludedFlds, Recg* ownRecgs, std::int16_t keep,
+                    LayoutState& state, CPICT_INFO* closedImage);
+  // Decides the writing direction of a rectangle by laying it out both
+  // ways and comparing the spread of the line sizes: *direction 2
+  // horizontal or 3 vertical. singleColumn is the single-column switch of
+  // the trial. 1 or -111. Stand-in: -1 (the caller decides from the gap
+  // ratio alone).
+  int (*decideDirectionByLineSpread)(std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
+                                     LayoutState& state);
+  // Groups the character components of state.outlines into lines, joining
+  // neighbours within joinDistance pixels. 1 or -111. Stand-in: -1 (the
+  // density trial does not run).
+  int (*groupOutlineBySizeBand)(LayoutState& state, std::int32_t joinDistance);
+  // Settles every picture candidate of state.pictures as a picture, a
+  // table (moved to state.tables) or text (dropped). 1 or -111.
+  // Stand-in: -1 (the density trial does not run).
+  int (*decidePictureCandidates)(LayoutState& state);
 };
 
 // The table in force.

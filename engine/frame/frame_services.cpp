@@ -7,8 +7,10 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/layout/recognition_switches.h"
+#include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "engine/segment/line_grouping.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -54,6 +56,12 @@ void registerFrameServices() {
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
   services.currentCharKindData = pageCharKindData;
+  // The page set-up's working resolution from the page's characters.
+  services.getVirtualDpi = ::getVirtualDpi;
+  // The segmentation's line grouping, for the density trial of the layout.
+  services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
+    return ::groupOutlineBySizeBand(state, reach);
+  };
   // The Japanese recogniser and the common recogniser library for the
   // layout's judgements. The Chinese mode and the English recogniser keep
   // their stand-ins until their parts exist.
