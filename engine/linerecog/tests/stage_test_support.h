@@ -66,6 +66,8 @@ class StageRun {
   explicit StageRun(const StageCase& c, const dorvane::testing::LineSizes& sizes = {}) {
     initHRecgThreshold();
     applyHRecgThreshold();
+    initVRecgThreshold();
+    applyVRecgThreshold();
     freeBoxResultCache();
     recognizer.setFallback([](const Recg&) {
       ScriptedAnswer a;
