@@ -122,14 +122,20 @@ TEST(LinePipelines, FailureInTheFirstRecognitionReturnsBeforeTheLineIsMeasured) 
   }
 }
 
+// 明 drawn as 日 and 月 between two kanji; joined it reads well.
+StageCase meiLine() {
+  StageCase c = scriptedLine("", {{{0, 0, 39, 39}, kKan, 500},
+                                  {{60, 2, 74, 37}, kNichi, 900},
+                                  {{78, 2, 95, 37}, kTsuki, 1000},
+                                  {{110, 0, 149, 39}, kKan, 500}});
+  c.readings.push_back({{60, 2, 95, 37}, kMei, 500});
+  return c;
+}
+
 TEST(LinePipelines, CacheServesOneLineAndGoesAfterIt) {
   // The two halves of 明 are read once each although several stages try
   // them; the cache is empty when the line is done.
-  StageRun run(scriptedLine("", {{{0, 0, 39, 39}, kKan, 500},
-                                 {{60, 2, 74, 37}, kNichi, 900},
-                                 {{78, 2, 95, 37}, kTsuki, 1000},
-                                 {{110, 0, 149, 39}, kKan, 500}}));
-  run.recognizer.answer({60, 2, 95, 37}, {{kMei, 500}});
+  StageRun run(meiLine());
   const AreaAttributes attr = attributes(0, 0);
   ASSERT_EQ(recognizeLineH(run.line, &attr, nullptr), 1);
   EXPECT_EQ(run.recognizer.callsFor({60, 2, 74, 37}), 1);
@@ -142,11 +148,7 @@ TEST(LinePipelines, RunningALineAgainLetsTheEarlierRingsGo) {
   // The joined box of the first run is read as the box it is; its parts
   // are freed, not taken for a chain of alternatives (sanitizer builds
   // check that nothing leaks).
-  StageRun run(scriptedLine("", {{{0, 0, 39, 39}, kKan, 500},
-                                 {{60, 2, 74, 37}, kNichi, 900},
-                                 {{78, 2, 95, 37}, kTsuki, 1000},
-                                 {{110, 0, 149, 39}, kKan, 500}}));
-  run.recognizer.answer({60, 2, 95, 37}, {{kMei, 500}});
+  StageRun run(meiLine());
   const AreaAttributes attr = attributes(0, 0);
   ASSERT_EQ(recognizeLineH(run.line, &attr, nullptr), 1);
   ASSERT_EQ(boxAt(run.line, 1)->segKind, kSegRing);
@@ -254,28 +256,8 @@ TEST(LinePipelines, OutOfMemoryAnywhereLeavesAWellLinkedLine) {
   c.readings.push_back({{100, 2, 140, 37}, kKan, 600});
   c.readings.push_back({{141, 2, 179, 37}, kJi, 700});
   const AreaAttributes attr = attributes(0, 0);
-  unsigned long used = 0;
-  {
-    BitCanvas canvas(400, 40);
-    draw(canvas);
-    StageRun run(c);
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(recognizeLineH(run.line, &attr, canvas.image()), 1);
-    used = quvel::alloc::allocCount() - before;
-  }
-  ASSERT_GT(used, 0u);
-  for (unsigned long n = 1; n <= used; ++n) {
-    BitCanvas canvas(400, 40);
-    draw(canvas);
-    StageRun run(c);
-    int result = 0;
-    {
-      quvel::alloc::FailNthAllocation fail(n);
-      result = recognizeLineH(run.line, &attr, canvas.image());
-    }
-    EXPECT_EQ(result, -111) << "allocation " << n;
-    EXPECT_TRUE(listLinksAgree(run.line->recg)) << "allocation " << n;
-  }
+  failEachAllocation(
+      c, [&attr](TextLine* line, const CPICT_INFO* image) { return recognizeLineH(line, &attr, image); }, {}, draw);
 }
 
 }  // namespace
