@@ -258,6 +258,17 @@ TEST(LinePipelines, OutOfMemoryAnywhereLeavesAWellLinkedLine) {
   const AreaAttributes attr = attributes(0, 0);
   failEachAllocation(
       c, [&attr](TextLine* line, const CPICT_INFO* image) { return recognizeLineH(line, &attr, image); }, {}, draw);
+
+  // The English path: the wide box being split stays whole.
+  StageCase english = scriptedLine("", {{{0, 0, 39, 39}, kKan, 500}, {{100, 2, 179, 37}, kLatinA, 3000}});
+  english.readings.push_back({{100, 2, 120, 37}, kLatinB, 400});
+  english.readings.push_back({{121, 2, 140, 37}, kLatinB, 400});
+  english.wantRects = {{0, 0, 39, 39}, {100, 2, 120, 37}, {121, 2, 140, 37}, {141, 2, 179, 37}};
+  english.wantKinds = {-1, -1, -1, -1};
+  const AreaAttributes european = attributes(1, 0);
+  failEachAllocation(
+      english, [&european](TextLine* line, const CPICT_INFO* image) { return recognizeLineH(line, &european, image); },
+      {{0, 0, 39, 39}, {100, 2, 179, 37}}, draw);
 }
 
 }  // namespace
