@@ -2,13 +2,11 @@
 
 #include "engine/linerecog/english_line.h"
 
-#include <vector>
 
 #include "engine/linerecog/cut_candidates.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/piece_makers.h"
 #include "engine/linerecog/piece_splice.h"
-#include "engine/records/recg_list.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "engine/linerecog/side_by_side.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/imageprep/bit_blocks.h"
@@ -9,7 +10,6 @@
 #include "engine/linerecog/piece_makers.h"
 #include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/shift_jis_classes.h"
-#include "engine/records/recg_list.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/brennick/box_measures.h"
 #include "platform/brennick/candidates.h"
