@@ -19,33 +19,36 @@ constexpr int kAnchorStepsBack = 5;      // how far the next window may reach ba
 constexpr int kPoorAlternative = 1700;   // alternatives reading above this may be dropped
 constexpr int kAlternativeNoMemory = -111;
 
+int addAlternativesAlong(Recg* anchor, const Recg* end, std::uint32_t pattern, int junctions, const LineAxis& axis);
+
 bool patternJoins(std::uint32_t pattern, int junction) { return ((pattern >> junction) & 1U) != 0; }
 
 // Whether every group the pattern joins spans at most `span`; boxes[0..k]
 // are the window's boxes and the bounding box (the junction to it is
 // `blocked`, -1 for none).
-bool patternValid(std::uint32_t pattern, Recg* const* boxes, int k, int blocked, int span) {
+bool patternValid(std::uint32_t pattern, Recg* const* boxes, int k, int blocked, const LineAxis& axis, int span) {
   if (blocked >= 0 && patternJoins(pattern, blocked)) return false;
   for (int a = 0; a <= k;) {
     int e = a;
     while (e < k && patternJoins(pattern, e)) ++e;
-    if (e > a && spanWidth(*boxes[a], *boxes[e]) > span) return false;
+    if (e > a && axis.span(*boxes[a], *boxes[e]) > span) return false;
     a = e + 1;
   }
   return true;
 }
 
-bool chainHoldsSpan(const Recg* chain, int x1, int x2) {
+// Whether the chain holds an alternative with the same extent along the line.
+bool chainHoldsSpan(const Recg* chain, const Recg& probe, const LineAxis& axis) {
   for (const Recg* a = chain; a != nullptr; a = a->alternatives) {
-    if (a->x1 == x1 && a->x2 == x2) return true;
+    if (axis.start(*a) == axis.start(probe) && axis.end(*a) == axis.end(probe)) return true;
   }
   return false;
 }
 
-int addAlternative(Recg* first, Recg* last) {
+int addAlternative(Recg* first, Recg* last, const LineAxis& axis) {
   Recg probe{};
   unionRect(&probe, first, last);
-  if (chainHoldsSpan(first->alternatives, probe.x1, probe.x2)) return 1;
+  if (chainHoldsSpan(first->alternatives, probe, axis)) return 1;
   Recg* alt = allocRecg();
   if (alt == nullptr) return kAlternativeNoMemory;
   alt->x1 = probe.x1, alt->y1 = probe.y1, alt->x2 = probe.x2, alt->y2 = probe.y2;
@@ -86,37 +89,37 @@ bool nextWindow(Recg* anchor, const Recg* runEnd, Window& w) {
 
 // Enumerates the window's patterns; *done is set when only the pattern
 // without joins is valid (the run gets nothing more).
-int enumerateWindow(Recg* anchor, const Window& w, int span, bool* done) {
+int enumerateWindow(Recg* anchor, const Window& w, const LineAxis& axis, int span, bool* done) {
   const std::uint32_t count = 1U << w.junctions;
   quvel::alloc::AllocArray<std::uint8_t> valid;
   if (!valid.allocate(count)) return kAlternativeNoMemory;
   std::uint32_t validCount = 0;
   for (std::uint32_t p = 0; p < count; ++p) {
-    valid[p] = patternValid(p, w.boxes, w.junctions, w.blocked, span) ? 1 : 0;
+    valid[p] = patternValid(p, w.boxes, w.junctions, w.blocked, axis, span) ? 1 : 0;
     validCount += valid[p];
   }
   *done = validCount <= 1;
   if (*done) return 1;
   for (std::uint32_t p = 0; p < count; ++p) {
     if (valid[p] == 0) continue;
-    if (const int r = addAlternatives(anchor, w.end, p, w.junctions); r < 1) return r;
+    if (const int r = addAlternativesAlong(anchor, w.end, p, w.junctions, axis); r < 1) return r;
   }
   deleteSameDpList(anchor, w.end);
   return 1;
 }
 
 // The windows of one run of two or more plain boxes after `anchor`.
-int runWindows(Recg* anchor, const Recg* runEnd, int span) {
+int runWindows(Recg* anchor, const Recg* runEnd, const LineAxis& axis, int span) {
   for (Recg* r = anchor;;) {
     Window w;
     if (!nextWindow(r, runEnd, w)) return 1;
     bool done = false;
-    if (const int res = enumerateWindow(r, w, span, &done); res < 1) return res;
+    if (const int res = enumerateWindow(r, w, axis, span, &done); res < 1) return res;
     if (done || w.last) return 1;
     // The next window reaches back while groups across the bound may fit.
     Recg* first = w.boxes[0];
     r = w.boxes[kWindowBoxes - 1];
-    for (int steps = 0; steps < kAnchorStepsBack && r != first && spanWidth(*r, *w.end) < span; ++steps) r = r->prev;
+    for (int steps = 0; steps < kAnchorStepsBack && r != first && axis.span(*r, *w.end) < span; ++steps) r = r->prev;
   }
 }
 
@@ -139,7 +142,7 @@ void capLongRuns(Recg* head) {
 }
 
 // Recognises the alternatives of one chain of two or more.
-int recognizeChain(Recg* base, const Recg* head, const CPICT_INFO* image, TextLine* line) {
+int recognizeChain(Recg* base, const Recg* head, const CPICT_INFO* image, TextLine* line, int direction) {
   long long sum = firstDistance(*base);
   int count = 1;
   const Recg* walk = base;
@@ -149,7 +152,7 @@ int recognizeChain(Recg* base, const Recg* head, const CPICT_INFO* image, TextLi
     if (walk != head) walk = walk->next;
     if (walk != head) sum += firstDistance(*walk);
     ++count;
-    const int r = recognizeBoxCached(image, alt, boxResultCache(), line, kRecgDirectionHorizontal);
+    const int r = recognizeBoxCached(image, alt, boxResultCache(), line, direction);
     if (r < 1) return r;
     alt->segKind = kSegMergeAlternative;
     const int d = firstDistance(*alt);
@@ -174,9 +177,7 @@ void fillLastAlternative(Recg* base) {
   }
 }
 
-}  // namespace
-
-int addAlternatives(Recg* anchor, const Recg* end, std::uint32_t pattern, int junctions) {
+int addAlternativesAlong(Recg* anchor, const Recg* end, std::uint32_t pattern, int junctions, const LineAxis& axis) {
   if (anchor == nullptr) return 1;
   Recg* box = anchor->next;
   for (int pos = 0; pos <= junctions && box != end;) {
@@ -187,7 +188,7 @@ int addAlternatives(Recg* anchor, const Recg* end, std::uint32_t pattern, int ju
       ++e;
     }
     if (last != box) {
-      if (const int r = addAlternative(box, last); r < 1) return r;
+      if (const int r = addAlternative(box, last, axis); r < 1) return r;
     }
     box = last->next;
     pos = e + 1;
@@ -195,12 +196,12 @@ int addAlternatives(Recg* anchor, const Recg* end, std::uint32_t pattern, int ju
   return 1;
 }
 
-int recognizeAlternativeChains(Recg* first, Recg* last, const CPICT_INFO* image, TextLine* line) {
+int recognizeChainsAlong(Recg* first, Recg* last, const CPICT_INFO* image, TextLine* line, int direction) {
   if (first == nullptr || last == nullptr || line == nullptr || line->recg == nullptr) return 1;
   const Recg* head = line->recg;
   for (Recg* b = first; b != head; b = b->next) {
     if (isPlainBox(*b) && b->alternatives != nullptr) {
-      if (const int r = recognizeChain(b, head, image, line); r < 1) return r;
+      if (const int r = recognizeChain(b, head, image, line, direction); r < 1) return r;
       fillLastAlternative(b);
     }
     if (b == last) break;
@@ -208,13 +209,12 @@ int recognizeAlternativeChains(Recg* first, Recg* last, const CPICT_INFO* image,
   return 1;
 }
 
-int buildAlternatives(TextLine* line, const CPICT_INFO* image) {
+int buildAlternativesAlong(TextLine* line, const CPICT_INFO* image, const LineAxis& axis, int span) {
   if (line == nullptr || line->recg == nullptr) return 1;
   Recg* head = line->recg;
   resetHighKinds(head);
   freePlainChains(head);
   capLongRuns(head);
-  const int span = hRecgPercentOf(kHAlternativeSpan, line->stdWidth);
   Recg* anchor = head;
   for (Recg* x = head->next; x != head; x = x->next) {
     const bool marked = !isPlainBox(*x);
@@ -225,12 +225,32 @@ int buildAlternatives(TextLine* line, const CPICT_INFO* image) {
     if (n == 1) {
       anchor->next->segKind = kSegLoneBox;
     } else if (n >= 2) {
-      if (const int r = runWindows(anchor, runEnd, span); r < 1) return r;
+      if (const int r = runWindows(anchor, runEnd, axis, span); r < 1) return r;
     }
     anchor = x;
   }
   if (numberOfRecgs(head) < 2) return 1;
-  return recognizeAlternativeChains(head->next, head->prev, image, line);
+  return recognizeChainsAlong(head->next, head->prev, image, line, axis.recognitionDirection());
+}
+
+}  // namespace
+
+int addAlternatives(Recg* anchor, const Recg* end, std::uint32_t pattern, int junctions) {
+  return addAlternativesAlong(anchor, end, pattern, junctions, kHorizontalLine);
+}
+
+int recognizeAlternativeChains(Recg* first, Recg* last, const CPICT_INFO* image, TextLine* line) {
+  return recognizeChainsAlong(first, last, image, line, kRecgDirectionHorizontal);
+}
+
+int buildAlternatives(TextLine* line, const CPICT_INFO* image) {
+  if (line == nullptr) return 1;
+  return buildAlternativesAlong(line, image, kHorizontalLine, hRecgPercentOf(kHAlternativeSpan, line->stdWidth));
+}
+
+int vBuildAlternatives(TextLine* line, const CPICT_INFO* image) {
+  if (line == nullptr) return 1;
+  return buildAlternativesAlong(line, image, kVerticalLine, vRecgPercentOf(kVAlternativeSpan, line->stdHeight));
 }
 
 int remakeBaseList(Recg* anchor, Recg* end, std::uint32_t pattern, int junctions) {

@@ -25,6 +25,11 @@
 // (the chains built so far stay) or a recogniser failure.
 int buildAlternatives(TextLine* line, const CPICT_INFO* image);
 
+// The vertical twin: along y, grouping boxes that span at most V14 of
+// stdHeight, alternatives recognised with direction 2; no two alternatives
+// of a chain have the same y1 and y2.
+int vBuildAlternatives(TextLine* line, const CPICT_INFO* image);
+
 // Adds to the chains of the window after `anchor` (up to `end`, exclusive)
 // one alternative per group of two or more boxes that `pattern` joins (bit
 // j joins box j with box j + 1, for j below `junctions`), unless the chain

@@ -6,6 +6,7 @@
 // carries the joined result; the run's boxes hang from it as a ring, so
 // that the recogniser's path choice can still take the parts.
 
+#include "engine/linerecog/box_recognition.h"
 #include "engine/records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -15,9 +16,11 @@ enum : int {
 
 // Clears `work`, sets its rectangle to the union of the boxes from `first`
 // to `last` (list order, both included) and recognises it through the
-// process-wide cache with the line and direction 1. Results as
-// recognizeBoxCached: 1, a recogniser failure, or -111.
-int recognizeJoin(Recg* work, const Recg* first, const Recg* last, const CPICT_INFO* image, const TextLine* line);
+// process-wide cache with the line and `direction` (1 in a horizontal line,
+// 2 in a vertical one). Results as recognizeBoxCached: 1, a recogniser
+// failure, or -111.
+int recognizeJoin(Recg* work, const Recg* first, const Recg* last, const CPICT_INFO* image, const TextLine* line,
+                  int direction = kRecgDirectionHorizontal);
 
 // Replaces the boxes from `first` to `last` (list order, both included) by
 // a new box of kind 60 with the rectangle and result of `joined`. The run's

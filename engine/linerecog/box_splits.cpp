@@ -27,16 +27,6 @@ constexpr int kLatinPercent = 60;          // Latin neighbours' standard width
 
 bool isLatinOrDigit(const Recg& b) { return isFullWidthLatinCode(firstCode(b)) || isFullWidthDigitCode(firstCode(b)); }
 
-// A piece list owned by the splitter until it replaces the box.
-struct OwnedPieces {
-  Recg* list = nullptr;
-  OwnedPieces() = default;
-  OwnedPieces(const OwnedPieces&) = delete;
-  OwnedPieces& operator=(const OwnedPieces&) = delete;
-  ~OwnedPieces() { freeRecgList(&list); }
-  bool empty() const { return numberOfRecgs(list) == 0; }
-};
-
 struct SplitStage {
   TextLine* line;
   const CPICT_INFO* image;

@@ -99,19 +99,30 @@ std::size_t gridCount(int n, int step) {
 
 }  // namespace
 
-int findCutCandidates(CutCandidates* cuts, const CPICT_INFO* image, const quvel::Rect& rect, int step) {
+namespace {
+
+// The cuts of both axes: along x the counts are per column and the
+// positions columns; along y (vertical) per row and rows. `across` is the
+// rectangle's size across the axis, against which the fill is tested.
+int findCuts(CutCandidates* cuts, const CPICT_INFO* image, const quvel::Rect& rect, int step, bool alongY) {
   cuts->reset();
   if (image == nullptr || image->pixels == nullptr) return kCutsOk;
   const quvel::Rect r{std::max(rect.x1, 0), std::max(rect.y1, 0), std::min(rect.x2, image->width - 1),
                       std::min(rect.y2, image->height - 1)};
-  const int n = r.x2 - r.x1 + 1, height = r.y2 - r.y1 + 1;
-  if (n <= 0 || height <= 0) return kCutsOk;
+  const int origin = alongY ? r.y1 : r.x1;
+  const int n = alongY ? r.y2 - r.y1 + 1 : r.x2 - r.x1 + 1;
+  const int across = alongY ? r.x2 - r.x1 + 1 : r.y2 - r.y1 + 1;
+  if (n <= 0 || across <= 0) return kCutsOk;
   Counts c, score;
   if (!c.allocate(n) || !score.allocate(n)) return kCutsNoMemory;
-  countBlackByColumn(c.data(), image, &r);
+  if (alongY) {
+    countBlackByRow(c.data(), image, &r);
+  } else {
+    countBlackByColumn(c.data(), image, &r);
+  }
   const ColumnStats s = blackColumnStats(c);
   if (s.blackColumns == 0) return kCutsOk;
-  if (!(s.mean <= kCompactFill * height || n >= kWideShape * height)) return kCutsOk;
+  if (!(s.mean <= kCompactFill * across || n >= kWideShape * across)) return kCutsOk;
 
   valleyScores(c, s, score);
   dropShallowValleys(c, s, score);
@@ -121,14 +132,24 @@ int findCutCandidates(CutCandidates* cuts, const CPICT_INFO* image, const quvel:
   if (!cuts->allocate(valleys + gridCount(n, step) + 2)) return kCutsNoMemory;
   std::size_t at = 0;
   for (int j = 0; j < n; ++j) {
-    if (score[j] > 0) (*cuts)[at++] = r.x1 + j;
+    if (score[j] > 0) (*cuts)[at++] = origin + j;
   }
   if (step > 0) {
-    for (int k = 1; k * step <= n - 5; ++k) (*cuts)[at++] = r.x1 + k * step;
-    for (int k = 1; n - k * step > 4; ++k) (*cuts)[at++] = r.x1 + n - k * step;
+    for (int k = 1; k * step <= n - 5; ++k) (*cuts)[at++] = origin + k * step;
+    for (int k = 1; n - k * step > 4; ++k) (*cuts)[at++] = origin + n - k * step;
   }
-  (*cuts)[at++] = r.x1;
-  (*cuts)[at++] = r.x2;
+  (*cuts)[at++] = origin;
+  (*cuts)[at++] = origin + n - 1;
   std::sort(cuts->begin(), cuts->end());
   return kCutsOk;
+}
+
+}  // namespace
+
+int findCutCandidates(CutCandidates* cuts, const CPICT_INFO* image, const quvel::Rect& rect, int step) {
+  return findCuts(cuts, image, rect, step, false);
+}
+
+int findCutCandidatesV(CutCandidates* cuts, const CPICT_INFO* image, const quvel::Rect& rect, int step) {
+  return findCuts(cuts, image, rect, step, true);
 }

@@ -23,3 +23,8 @@ enum : int {
 // narrower than 1.2 times its height), gets none. Returns 1 with the
 // positions in *cuts (empty when none), or -111 (*cuts empty).
 int findCutCandidates(CutCandidates* cuts, const CPICT_INFO* image, const quvel::Rect& rect, int step);
+
+// The vertical twin: black pixels per row, the fill tested against the
+// rectangle's width and its height against 1.2 times the width, positions
+// rect.y1 + j (page y) and the grid from the top and the bottom edge.
+int findCutCandidatesV(CutCandidates* cuts, const CPICT_INFO* image, const quvel::Rect& rect, int step);

@@ -21,19 +21,36 @@ struct MarkStage {
   TextLine* line;
   const CPICT_INFO* image;
   Recg* head;
-  int smallSize;  // H4 of the line's height
-  int width;      // stdWidth
+  LineAxis axis;
+  int smallSize;  // H4 of the line's height (vertical: V4 of its width)
+  int length;     // stdWidth (vertical: stdHeight), the reach of a triple
   int gap;        // stdGap
   int good;       // goodDistance
 };
 
-bool isSmallMark(const Recg& b, const TextLine& line) {
-  const int h = lineHeight(line);
-  const int size = hRecgPercentOf(kHSmallMarkSize, h);
-  const int w = boxWidth(b), bh = boxHeight(b);
-  return w <= 2 * bh && bh <= 4 * w && (b.y1 + b.y2) / 2 > line.y2 - hRecgPercentOf(kHSmallMarkZone, h) &&
-         w < size && bh < size;
+int lineWidth(const TextLine& l) { return l.x2 - l.x1 + 1; }
+
+// The small size of the line's marks: H4 of its height, V4 of its width.
+int smallMarkSize(const TextLine& line, const LineAxis& axis) {
+  return axis.vertical ? vRecgPercentOf(kVSmallMarkSize, lineWidth(line))
+                       : hRecgPercentOf(kHSmallMarkSize, lineHeight(line));
 }
+
+// A small mark: both sizes below the small size, no longer along the line
+// than twice its thickness, no thicker than four times its length, and
+// lying in the line's mark zone: low in a horizontal line (its vertical
+// centre below y2 less H5 of the height), at the right of a vertical one
+// (its horizontal centre right of x2 less V5 of the width).
+bool isSmallMark(const Recg& b, const TextLine& line, const LineAxis& axis) {
+  const int size = smallMarkSize(line, axis);
+  const int along = axis.length(b), across = axis.thickness(b);
+  const bool inZone = axis.vertical
+                          ? (b.x1 + b.x2) / 2 > line.x2 - vRecgPercentOf(kVSmallMarkZone, lineWidth(line))
+                          : (b.y1 + b.y2) / 2 > line.y2 - hRecgPercentOf(kHSmallMarkZone, lineHeight(line));
+  return along <= 2 * across && across <= 4 * along && inZone && boxWidth(b) < size && boxHeight(b) < size;
+}
+
+bool isKanaCode(std::uint16_t c) { return (c >= 0x829F && c <= 0x82F1) || (c >= 0x8340 && c <= 0x8394); }
 
 // ---- The Chinese modes' table
 
@@ -105,12 +122,18 @@ struct JoinTrial {
 };
 
 // The left (or right) pair of the mark m with its neighbour o.
+// The size test of a joined box: chkCharHSize, or chkCharVSize in a vertical line.
+bool joinSizeFits(const MarkStage& s, const Recg& joined) {
+  return (s.axis.vertical ? chkCharVSize(&joined, s.line, kJoinSizePercent)
+                          : chkCharHSize(&joined, s.line, kJoinSizePercent)) != 0;
+}
+
 int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Recg& o, JoinTrial& t) {
-  const int r = recognizeJoin(&t.box, first, last, s.image, s.line);
+  const int r = recognizeJoin(&t.box, first, last, s.image, s.line, s.axis.recognitionDirection());
   if (r < 1) return r;
   const int md = firstDistance(m), od = firstDistance(o);
   t.better = t.d() < md && t.d() < od;
-  t.good = t.d() < s.good && chkCharHSize(&t.box, s.line, kJoinSizePercent) != 0 && t.d() < (od + md) / 2;
+  t.good = t.d() < s.good && joinSizeFits(s, t.box) && t.d() < (od + md) / 2;
   return 1;
 }
 
@@ -118,15 +141,16 @@ int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Re
 // first..last runs over the three in list order, pairFirst..pairLast over a and b.
 int tryTriple(const MarkStage& s, Recg* first, Recg* last, Recg* pairFirst, Recg* pairLast, const Recg& m,
               const Recg& a, const Recg& b, JoinTrial& t) {
-  int r = recognizeJoin(&t.box, first, last, s.image, s.line);
+  const int direction = s.axis.recognitionDirection();
+  int r = recognizeJoin(&t.box, first, last, s.image, s.line, direction);
   if (r < 1) return r;
   Recg pair{};
-  r = recognizeJoin(&pair, pairFirst, pairLast, s.image, s.line);
+  r = recognizeJoin(&pair, pairFirst, pairLast, s.image, s.line, direction);
   if (r < 1) return r;
   const int md = firstDistance(m), ad = firstDistance(a), bd = firstDistance(b);
   t.better = t.d() < md && t.d() < ad && t.d() < bd && t.d() < firstDistance(pair);
   t.good = (t.d() < s.good || (t.d() < s.good * kTripleGoodFactor / 100 && t.better)) &&
-           chkCharHSize(&t.box, s.line, kJoinSizePercent) != 0 && t.d() < (ad + bd + md) / 3;
+           joinSizeFits(s, t.box) && t.d() < (ad + bd + md) / 3;
   return 1;
 }
 
@@ -143,33 +167,50 @@ int groupOrDrop(const MarkStage& s, const JoinTrial& t, Recg* first, Recg* last,
   return 1;
 }
 
+// A triple is tried when its far box starts within the standard length of
+// the mark; a horizontal line also needs the mark to read poorly.
+bool tripleReachable(const MarkStage& s, const Recg& m, int farGap) {
+  if (!s.axis.vertical && firstDistance(m) < s.good) return false;
+  return farGap < s.length;
+}
+
+// A vertical line's mark that no join helps: dropped to -1 when it sits
+// nearer the box below it than the one above and that box is kana (a
+// voicing or small-kana piece read apart); otherwise it stays kind 5.
+void settleUnjoinedMark(const MarkStage& s, Recg* m, long gapBefore, long gapAfter) {
+  if (!s.axis.vertical) return;
+  const Recg* n = nextBox(m, s.head);
+  if (n != nullptr && gapAfter < gapBefore && isKanaCode(firstCode(*n))) m->segKind = kSegPlain;
+}
+
 int joinOneMark(const MarkStage& s, Recg* m, Recg** next) {
   *next = m->next;
   Recg* p = prevBox(m, s.head);
   Recg* n = nextBox(m, s.head);
-  const long gapRight = n != nullptr ? boxGap(*m, *n) : LONG_MAX;
-  // Only marks no nearer their right neighbour than their left one, and at
-  // least two standard gaps from the right one, are tried.
-  if ((p != nullptr && gapRight < boxGap(*p, *m)) || gapRight < 2L * s.gap) {
+  const long gapBefore = p != nullptr ? s.axis.gap(*p, *m) : LONG_MAX;
+  const long gapAfter = n != nullptr ? s.axis.gap(*m, *n) : LONG_MAX;
+  // A horizontal line tries only marks no nearer their right neighbour than
+  // their left one, and at least two standard gaps from the right one; a
+  // vertical line tries every mark.
+  if (!s.axis.vertical && ((p != nullptr && gapAfter < gapBefore) || gapAfter < 2L * s.gap)) {
     m->segKind = kSegPlain;
     return 1;
   }
-  const int md = firstDistance(*m);
   JoinTrial lp, lt, rp, rt;
   Recg* pp = nullptr;
   Recg* nn = nullptr;
   int r = 1;
-  if (p != nullptr && boxGap(*p, *m) < s.smallSize) {
+  if (p != nullptr && gapBefore < s.smallSize) {
     if ((r = tryPair(s, p, m, *m, *p, lp)) < 1) return r;
     pp = prevBox(p, s.head);
-    if (pp != nullptr && md >= s.good && m->x1 - pp->x2 + 1 < s.width) {
+    if (pp != nullptr && tripleReachable(s, *m, s.axis.gap(*pp, *m))) {
       if ((r = tryTriple(s, pp, m, pp, p, *m, *p, *pp, lt)) < 1) return r;
     }
   }
-  if (n != nullptr && gapRight < s.smallSize) {
+  if (n != nullptr && gapAfter < s.smallSize) {
     if ((r = tryPair(s, m, n, *m, *n, rp)) < 1) return r;
     nn = nextBox(n, s.head);
-    if (nn != nullptr && md >= s.good && nn->x1 - m->x2 + 1 < s.width) {
+    if (nn != nullptr && tripleReachable(s, *m, s.axis.gap(*m, *nn))) {
       if ((r = tryTriple(s, m, nn, n, nn, *m, *n, *nn, rt)) < 1) return r;
     }
   }
@@ -178,9 +219,39 @@ int joinOneMark(const MarkStage& s, Recg* m, Recg** next) {
   }
   if (lp.good) return groupOrDrop(s, lp, p, m, m, next);
   if (rp.good) return groupOrDrop(s, rp, m, n, m, next);
-  if (!lt.good) return rt.good ? groupOrDrop(s, rt, m, nn, m, next) : 1;  // no join helps: stays kind 5
+  if (!lt.good) {
+    if (rt.good) return groupOrDrop(s, rt, m, nn, m, next);
+    settleUnjoinedMark(s, m, gapBefore, gapAfter);  // no join helps
+    return 1;
+  }
   if (rt.good && lt.d() >= rt.d()) return groupOrDrop(s, rt, m, nn, m, next);
   return groupOrDrop(s, lt, pp, m, m, next);
+}
+
+int joinMarksAlong(TextLine* line, const CPICT_INFO* image, const LineAxis& axis) {
+  if (line == nullptr || line->recg == nullptr) return 1;
+  Recg* head = line->recg;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    // A joined box of an earlier run lets its ring go before it turns plain.
+    if (b->segKind == kSegRing) dropAlternatives(b, head);
+    b->segKind = isSmallMark(*b, *line, axis) ? std::int16_t{kSegUnjoinedMark} : std::int16_t{kSegPlain};
+  }
+  // Vertical lines keep their marks' distances in every mode.
+  if (!axis.vertical) chineseMarkDistances(line, engineServices().GetGBKLang());
+
+  const MarkStage s{line, image, head, axis, smallMarkSize(*line, axis), axis.standardLength(*line),
+                    line->stdGap, line->goodDistance};
+  for (Recg* b = head->next; b != head;) {
+    if (b->segKind != kSegUnjoinedMark) {
+      b = b->next;
+      continue;
+    }
+    Recg* next = nullptr;
+    const int r = joinOneMark(s, b, &next);
+    if (r < 1) return r;
+    b = next;
+  }
+  return 1;
 }
 
 }  // namespace
@@ -199,27 +270,6 @@ void chineseMarkDistances(TextLine* line, short mode) {
   }
 }
 
-int joinSmallMarks(TextLine* line, const CPICT_INFO* image) {
-  if (line == nullptr || line->recg == nullptr) return 1;
-  Recg* head = line->recg;
-  for (Recg* b = head->next; b != head; b = b->next) {
-    // A joined box of an earlier run lets its ring go before it turns plain.
-    if (b->segKind == kSegRing) dropAlternatives(b, head);
-    b->segKind = isSmallMark(*b, *line) ? std::int16_t{kSegUnjoinedMark} : std::int16_t{kSegPlain};
-  }
-  chineseMarkDistances(line, engineServices().GetGBKLang());
+int joinSmallMarks(TextLine* line, const CPICT_INFO* image) { return joinMarksAlong(line, image, kHorizontalLine); }
 
-  const MarkStage s{line, image, head, hRecgPercentOf(kHSmallMarkSize, lineHeight(*line)), line->stdWidth,
-                    line->stdGap, line->goodDistance};
-  for (Recg* b = head->next; b != head;) {
-    if (b->segKind != kSegUnjoinedMark) {
-      b = b->next;
-      continue;
-    }
-    Recg* next = nullptr;
-    const int r = joinOneMark(s, b, &next);
-    if (r < 1) return r;
-    b = next;
-  }
-  return 1;
-}
+int vJoinSmallMarks(TextLine* line, const CPICT_INFO* image) { return joinMarksAlong(line, image, kVerticalLine); }

@@ -15,6 +15,14 @@
 // failure or -111; joins made before stay.
 int joinSmallMarks(TextLine* line, const CPICT_INFO* image);
 
+// The vertical twin: marks are small against the line's width (V4) and lie
+// at its right (V5); every mark is tried, above and below, with direction 2
+// and chkCharVSize; a triple needs only its far box within stdHeight of the
+// mark. No Chinese-mode distances. A mark no join helps is dropped to -1
+// when it sits nearer the box below it than the one above and that box is
+// hiragana or katakana; otherwise it stays kind 5.
+int vJoinSmallMarks(TextLine* line, const CPICT_INFO* image);
+
 // The Chinese modes' distance table: every kind-5 mark whose first code and
 // shape fit a row of the table of the line's mode (100, 200 or 300) gets
 // its first distance lowered to the line's lineMeanDistance when that is

@@ -24,3 +24,19 @@ int joinNarrowPairs(TextLine* line, const CPICT_INFO* image);
 // Accepts well-recognised boxes narrower than 175 % of stdWidth that fit no
 // plain neighbour within that width: kind 70. Returns 1.
 int acceptByPitch(TextLine* line);
+
+// The vertical twins, along y with direction 2:
+// - vAcceptNarrowBoxes: boxes shorter than V8 of stdHeight by their own
+//   height, gaps and centre distances against V6 of stdGap and V7 of
+//   stdPitch, a neighbour too long when its height less 2 reaches the
+//   limit; no size test.
+// - vJoinNarrowPairs: pairs within V9 of stdHeight; a lone box gets kind
+//   80 only when also shorter than 150 % of stdHeight; a pair joins reading
+//   below 1.2 x good, below the join below it and below the mean of its
+//   parts; the upper box is kept apart (120) when the join reads above
+//   1.2 x good, the box below 70 % and its neighbour below 80 % of it, and
+//   the box is taller than 40 % of stdHeight.
+// - vAcceptByPitch: boxes shorter than V10 of stdHeight, spans along y.
+int vAcceptNarrowBoxes(TextLine* line);
+int vJoinNarrowPairs(TextLine* line, const CPICT_INFO* image);
+int vAcceptByPitch(TextLine* line);

@@ -29,14 +29,7 @@ class PieceList {
   ~PieceList() { freeRecgList(&head_); }
 
   // Appends a copy of the piece's rectangle and result with kind -1.
-  int append(const Recg& piece) {
-    Recg* box = createRecg(&head_);
-    if (box == nullptr) return kBoxCacheNoMemory;
-    box->x1 = piece.x1, box->y1 = piece.y1, box->x2 = piece.x2, box->y2 = piece.y2;
-    copyRecgRezult(&piece, box);
-    box->segKind = kSegPlain;
-    return 1;
-  }
+  int append(const Recg& piece) { return appendPieceCopy(piece, &head_, kSegPlain); }
   bool empty() const { return numberOfRecgs(head_) == 0; }
   void clear() { freeRecgList(&head_); }
   Recg* release() {
@@ -76,53 +69,69 @@ bool prefers(const Trial& offer, const Trial& current, Choice rule) {
   return false;
 }
 
-// The walk over a box from its left edge (dir 1) or its right edge (dir -1).
+// The walk over a box along its line's axis, from its near edge (dir 1:
+// left, or top in a vertical line) or its far edge (dir -1).
 struct Walk {
   const Recg& box;
+  LineAxis axis;
   int dir;
+  int lo;     // the box's first and last position along the axis
+  int hi;
   int start;  // where the next piece starts
 
-  Walk(const Recg& b, int d) : box(b), dir(d), start(d > 0 ? b.x1 : b.x2) {}
+  Walk(const Recg& b, LineAxis a, int d)
+      : box(b), axis(a), dir(d), lo(a.start(b)), hi(a.end(b)), start(d > 0 ? lo : hi) {}
 
   // Whether a window `offset` away from `base` would start at or beyond the
   // far edge less the tolerance.
   bool windowBeyond(int base, int offset, int tolerance) const {
-    return dir > 0 ? base + offset >= box.x2 - tolerance : base - offset <= box.x1 + tolerance;
+    return dir > 0 ? base + offset >= hi - tolerance : base - offset <= lo + tolerance;
   }
   // The cut positions from offset a to offset b (a <= b) away from base,
-  // kept inside the box: lo..hi in page x.
-  void window(int base, int a, int b, int* lo, int* hi) const {
+  // kept inside the box: from..to along the axis.
+  void window(int base, int a, int b, int* from, int* to) const {
     if (dir > 0) {
-      *lo = base + a;
-      *hi = std::min(base + b, box.x2);
+      *from = base + a;
+      *to = std::min(base + b, hi);
     } else {
-      *lo = std::max(base - b, box.x1);
-      *hi = base - a;
+      *from = std::max(base - b, lo);
+      *to = base - a;
     }
   }
   // Whether a cut lies on the piece's side of the start.
   bool reaches(int x) const { return dir > 0 ? x >= start : x <= start; }
-  int pieceX1(int cut) const { return dir > 0 ? start : cut; }
-  int pieceX2(int cut) const { return dir > 0 ? cut : start; }
+  int pieceStart(int cut) const { return dir > 0 ? start : cut; }
+  int pieceEnd(int cut) const { return dir > 0 ? cut : start; }
   void advance(int cut) { start = cut + dir; }
-  bool hasRemainder() const { return dir > 0 ? start <= box.x2 : start >= box.x1; }
-  int remainderX1() const { return dir > 0 ? start : box.x1; }
-  int remainderX2() const { return dir > 0 ? box.x2 : start; }
+  bool hasRemainder() const { return dir > 0 ? start <= hi : start >= lo; }
+  int remainderStart() const { return dir > 0 ? start : lo; }
+  int remainderEnd() const { return dir > 0 ? hi : start; }
+  // The rectangle from a to b along the axis over the box's extent across it.
+  quvel::Rect piece(int a, int b) const {
+    return axis.vertical ? quvel::Rect{box.x1, a, box.x2, b} : quvel::Rect{a, box.y1, b, box.y2};
+  }
 };
 
-// Recognises the piece x1..x2 over the rows y1..y2, trimmed to its black
-// rows, through the cache or (cached false) with the recogniser directly.
-int recognizePiece(const PieceSpec& spec, int x1, int x2, int y1, int y2, bool cached, Recg* out) {
-  initRecg(out);
-  quvel::Rect r{x1, y1, x2, y2};
-  if (vgetOuterRect(&r, spec.image) == kBitCountNoMemory) return kBoxCacheNoMemory;
-  out->x1 = r.x1, out->y1 = r.y1, out->x2 = r.x2, out->y2 = r.y2;
-  return recognizeBoxCached(spec.image, out, cached ? boxResultCache() : nullptr, spec.line,
-                            kRecgDirectionHorizontal);
+// Recognises a piece of the walk, trimmed across the line to its ink.
+int recognizePiece(const PieceSpec& spec, const quvel::Rect& r, bool cached, Recg* out) {
+  const PieceTrim trim = spec.axis.vertical ? PieceTrim::kColumns : PieceTrim::kRows;
+  return recognizeTrimmedBox(spec.image, spec.line, r, trim, spec.axis.recognitionDirection(), cached, out);
 }
 
 int recognizeRemainder(const PieceSpec& spec, const Walk& w, Recg* out) {
-  return recognizePiece(spec, w.remainderX1(), w.remainderX2(), w.box.y1, w.box.y2, true, out);
+  return recognizePiece(spec, w.piece(w.remainderStart(), w.remainderEnd()), true, out);
+}
+
+// The size test of a piece: chkCharHSize in a horizontal line, chkCharVSize in a vertical one.
+bool pieceSizeFits(const PieceSpec& spec, const Recg& piece) {
+  return (spec.axis.vertical ? chkCharVSize(&piece, spec.line, kPieceSizePercent)
+                             : chkCharHSize(&piece, spec.line, kPieceSizePercent)) != 0;
+}
+
+int findCuts(const PieceSpec& spec, const Recg& box, CutCandidates* cuts) {
+  const quvel::Rect r{box.x1, box.y1, box.x2, box.y2};
+  return spec.axis.vertical ? findCutCandidatesV(cuts, spec.image, r, spec.step)
+                            : findCutCandidates(cuts, spec.image, r, spec.step);
 }
 
 // Calls f(x) for each cut inside lo..hi on the piece's side of the start,
@@ -157,10 +166,10 @@ int plainWalk(const PieceSpec& spec, const PlainRules& rules, const CutCandidate
     Trial chosen;
     const int r = forEachCut(cuts, w, lo, hi, [&](int x) {
       Trial offer;
-      const int rr = recognizePiece(spec, w.pieceX1(x), w.pieceX2(x), w.box.y1, w.box.y2, rules.cached, &offer.box);
+      const int rr = recognizePiece(spec, w.piece(w.pieceStart(x), w.pieceEnd(x)), rules.cached, &offer.box);
       if (rr < 1) return rr;
       if (offer.d() >= spec.threshold || isSplitPunctuation(firstCode(offer.box))) return 1;
-      if (rules.sizeTest && chkCharHSize(&offer.box, spec.line, kPieceSizePercent) == 0) return 1;
+      if (rules.sizeTest && !pieceSizeFits(spec, offer.box)) return 1;
       offer.found = true;
       offer.cut = x;
       if (prefers(offer, chosen, rules.choice)) chosen = offer;
@@ -180,14 +189,22 @@ int plainWalk(const PieceSpec& spec, const PlainRules& rules, const CutCandidate
   return 1;
 }
 
+// The choice among a window's pieces of the plain makers. A horizontal
+// line takes the smallest distance; a vertical line keeps the thin-shape
+// rule of the joint makers: from the top a trial no better still replaces a
+// thin shape with a thin shape, from the bottom a thin shape stays.
+Choice plainChoice(const PieceSpec& spec, int dir) {
+  if (!spec.axis.vertical) return Choice::kFirstSmallest;
+  return dir > 0 ? Choice::kThinReplaces : Choice::kThinKeeps;
+}
+
 int makePiecesPlain(const Recg& box, const PieceSpec& spec, bool strict, int dir, Recg** pieces) {
   *pieces = nullptr;
   CutCandidates cuts;
-  if (const int r = findCutCandidates(&cuts, spec.image, {box.x1, box.y1, box.x2, box.y2}, spec.step); r < 1)
-    return r;
+  if (const int r = findCuts(spec, box, &cuts); r < 1) return r;
   PieceList list;
-  Walk w(box, dir);
-  if (const int r = plainWalk(spec, {strict, true, true, Choice::kFirstSmallest}, cuts, w, list); r < 1) return r;
+  Walk w(box, spec.axis, dir);
+  if (const int r = plainWalk(spec, {strict, true, true, plainChoice(spec, dir)}, cuts, w, list); r < 1) return r;
   if (!list.empty() && w.hasRemainder()) {
     Recg rest{};
     if (const int r = recognizeRemainder(spec, w, &rest); r < 1) return r;
@@ -243,7 +260,7 @@ int jointWalk(const PieceSpec& spec, const Recg& neighbour, const CutCandidates&
     Trial best, chosen;
     const int r = forEachCut(cuts, w, lo, hi, [&](int x) {
       Recg piece{};
-      int rr = recognizePiece(spec, w.pieceX1(x), w.pieceX2(x), w.box.y1, w.box.y2, true, &piece);
+      int rr = recognizePiece(spec, w.piece(w.pieceStart(x), w.pieceEnd(x)), true, &piece);
       if (rr < 1) return rr;
       Trial offer{true, piece, piece, x};
       if (first) {
@@ -271,10 +288,9 @@ int makePiecesJoint(const Recg& box, const Recg& neighbour, const PieceSpec& spe
   *pieces = nullptr;
   *score = kNoScore;
   CutCandidates cuts;
-  if (const int r = findCutCandidates(&cuts, spec.image, {box.x1, box.y1, box.x2, box.y2}, spec.step); r < 1)
-    return r;
+  if (const int r = findCuts(spec, box, &cuts); r < 1) return r;
   PieceList list;
-  Walk w(box, dir);
+  Walk w(box, spec.axis, dir);
   Score s;
   if (const int r = jointWalk(spec, neighbour, cuts, w, list, s); r < 1) return r;
   if (!list.empty() && w.hasRemainder()) {
@@ -297,13 +313,35 @@ int remainderJoinsNext(const PieceSpec& spec, const Recg& rest, const Recg* next
   const int reach = hRecgPercentOf(kHHalfSplitSize, spec.line->stdWidth);
   if (next == nullptr || next->x2 - rest.x1 >= reach || rest.x1 >= next->x2) return 1;
   Recg joint{};
-  const int r = recognizePiece(spec, rest.x1, next->x2, next->y1, next->y2, true, &joint);
+  const int r = recognizePiece(spec, {rest.x1, next->y1, next->x2, next->y2}, true, &joint);
   if (r < 1) return r;
   *joins = firstDistance(joint) <= limit;
   return 1;
 }
 
 }  // namespace
+
+int appendPieceCopy(const Recg& piece, Recg** list, std::int16_t kind) {
+  Recg* box = createRecg(list);
+  if (box == nullptr) return kBoxCacheNoMemory;
+  box->x1 = piece.x1, box->y1 = piece.y1, box->x2 = piece.x2, box->y2 = piece.y2;
+  copyRecgRezult(&piece, box);
+  box->segKind = kind;
+  return 1;
+}
+
+OwnedPieces::~OwnedPieces() { freeRecgList(&list); }
+bool OwnedPieces::empty() const { return numberOfRecgs(list) == 0; }
+
+int recognizeTrimmedBox(const CPICT_INFO* image, const TextLine* line, const quvel::Rect& rect, PieceTrim trim,
+                        int direction, bool cached, Recg* out) {
+  initRecg(out);
+  quvel::Rect r = rect;
+  const int t = trim == PieceTrim::kRows ? vgetOuterRect(&r, image) : hgetOuterRect(&r, image);
+  if (t == kBitCountNoMemory) return kBoxCacheNoMemory;
+  out->x1 = r.x1, out->y1 = r.y1, out->x2 = r.x2, out->y2 = r.y2;
+  return recognizeBoxCached(image, out, cached ? boxResultCache() : nullptr, line, direction);
+}
 
 int makePiecesLeftPlain(const Recg& box, const PieceSpec& spec, bool strict, Recg** pieces) {
   return makePiecesPlain(box, spec, strict, 1, pieces);
@@ -316,10 +354,9 @@ int makePiecesRightPlain(const Recg& box, const PieceSpec& spec, bool strict, Re
 int makePiecesNeighbourTested(const Recg& box, const Recg* next, const PieceSpec& spec, Recg** pieces) {
   *pieces = nullptr;
   CutCandidates cuts;
-  if (const int r = findCutCandidates(&cuts, spec.image, {box.x1, box.y1, box.x2, box.y2}, spec.step); r < 1)
-    return r;
+  if (const int r = findCuts(spec, box, &cuts); r < 1) return r;
   PieceList list;
-  Walk w(box, 1);
+  Walk w(box, spec.axis, 1);
   if (const int r = plainWalk(spec, {false, false, false, Choice::kThinReplaces}, cuts, w, list); r < 1) return r;
   if (!list.empty() && w.hasRemainder()) {
     Recg rest{};

@@ -105,6 +105,21 @@ Recg* replaceRecgByCandidate4(Recg* box, Recg** pieces, Recg* head) {
   return last;
 }
 
+Recg* replaceRecgByCandidateV(Recg* box, Recg** pieces, Recg* head) {
+  if (box == nullptr || head == nullptr || !hasPieces(pieces)) return box;
+  for (Recg* n : {box->prev, box->next}) {
+    if (n == head) continue;
+    // A joined neighbour's ring is its own: it goes with the group.
+    if (n->segKind == kSegRing) freeRecgF(n->alternatives, n);
+    n->alternatives = nullptr;
+    if (n->segKind != kSegUnjoinedMark) n->segKind = kSegPlain;
+  }
+  if (box->segKind == kSegRing) freeRecgF(box->alternatives, box);
+  Recg* last = linkPiecesInPlace(box, pieces);
+  freeRecg(box);
+  return last;
+}
+
 void reverseRecgList(Recg* list) {
   if (list == nullptr) return;
   Recg* p = list;

@@ -27,5 +27,12 @@ QUVEL_C_EXPORT Recg* replaceRecgByCandidate2(Recg* box, Recg** pieces, Recg* hea
 // Returns the last piece, or box when the piece list is empty or missing.
 QUVEL_C_EXPORT Recg* replaceRecgByCandidate4(Recg* box, Recg** pieces, Recg* head);
 
+// The splice of the vertical splitters: as replaceRecgByCandidate4, except
+// that a neighbour of kind 60 has its ring freed before its pointer is
+// cleared, and box's own ring is freed when it is kind 60 (a chain of box
+// stays the caller's). Returns the last piece, or box when the piece list
+// is empty or missing.
+Recg* replaceRecgByCandidateV(Recg* box, Recg** pieces, Recg* head);
+
 // Reverses the order of the boxes of a list in place. Null does nothing.
 void reverseRecgList(Recg* list);

@@ -18,42 +18,7 @@ namespace {
 
 using namespace stagetest;
 using dorvane::testing::BitCanvas;
-
-using Stage = std::function<int(TextLine*, const CPICT_INFO*)>;
-
-// Runs the stage on a fresh line once without failures, then once per
-// allocation it made with that allocation failing. `whole` is the line's
-// rectangles when the failing stage must leave them as they were; empty
-// when earlier work may stay.
-void failEachAllocation(const StageCase& c, const Stage& stage, const std::vector<quvel::Rect>& whole,
-                        const std::function<void(BitCanvas&)>& draw) {
-  unsigned long used = 0;
-  {
-    BitCanvas canvas(400, 40);
-    draw(canvas);
-    StageRun run(c);
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(stage(run.line, canvas.image()), 1) << c.name;
-    used = quvel::alloc::allocCount() - before;
-    run.expectResult(c);
-  }
-  ASSERT_GT(used, 0u) << c.name;
-  for (unsigned long n = 1; n <= used; ++n) {
-    BitCanvas canvas(400, 40);
-    draw(canvas);
-    StageRun run(c);
-    int result = 0;
-    {
-      quvel::alloc::FailNthAllocation fail(n);
-      result = stage(run.line, canvas.image());
-    }
-    EXPECT_EQ(result, -111) << c.name << ", allocation " << n;
-    EXPECT_TRUE(dorvane::testing::listLinksAgree(run.line->recg)) << c.name << ", allocation " << n;
-    if (!whole.empty()) {
-      EXPECT_EQ(dorvane::testing::boxRects(run.line), whole) << c.name << ", allocation " << n;
-    }
-  }
-}
+using stagetest::failEachAllocation;
 
 void noDrawing(BitCanvas&) {}
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/linerecog/fixtures/recognised_lines.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "platform/alloc/alloc.h"
 
 namespace quvel {
 inline void PrintTo(const Rect& r, std::ostream* os) {
@@ -66,6 +68,8 @@ class StageRun {
   explicit StageRun(const StageCase& c, const dorvane::testing::LineSizes& sizes = {}) {
     initHRecgThreshold();
     applyHRecgThreshold();
+    initVRecgThreshold();
+    applyVRecgThreshold();
     freeBoxResultCache();
     recognizer.setFallback([](const Recg&) {
       ScriptedAnswer a;
@@ -90,5 +94,45 @@ class StageRun {
   dorvane::testing::TestField field;
   TextLine* line = nullptr;
 };
+
+using dorvane::testing::BitCanvas;
+
+using Stage = std::function<int(TextLine*, const CPICT_INFO*)>;
+
+// Runs the stage on a fresh line (drawn on a 400 x 40 canvas) once without
+// failures, checking the case's result when it gives one, then once per
+// allocation it made with that allocation failing: the stage returns -111
+// and the line stays well linked. `whole` is the line's
+// rectangles when the failing stage must leave them as they were; empty
+// when earlier work may stay.
+inline void failEachAllocation(const StageCase& c, const Stage& stage, const std::vector<quvel::Rect>& whole,
+                        const std::function<void(BitCanvas&)>& draw) {
+  unsigned long used = 0;
+  {
+    BitCanvas canvas(400, 40);
+    draw(canvas);
+    StageRun run(c);
+    const unsigned long before = quvel::alloc::allocCount();
+    ASSERT_EQ(stage(run.line, canvas.image()), 1) << c.name;
+    used = quvel::alloc::allocCount() - before;
+    if (!c.wantRects.empty()) run.expectResult(c);
+  }
+  ASSERT_GT(used, 0u) << c.name;
+  for (unsigned long n = 1; n <= used; ++n) {
+    BitCanvas canvas(400, 40);
+    draw(canvas);
+    StageRun run(c);
+    int result = 0;
+    {
+      quvel::alloc::FailNthAllocation fail(n);
+      result = stage(run.line, canvas.image());
+    }
+    EXPECT_EQ(result, -111) << c.name << ", allocation " << n;
+    EXPECT_TRUE(dorvane::testing::listLinksAgree(run.line->recg)) << c.name << ", allocation " << n;
+    if (!whole.empty()) {
+      EXPECT_EQ(dorvane::testing::boxRects(run.line), whole) << c.name << ", allocation " << n;
+    }
+  }
+}
 
 }  // namespace stagetest
