@@ -13,6 +13,7 @@
 #include "engine/layout/keisen_outlines.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/records/keisen.h"
+#include "engine/records/tests/record_test_util.h"
 #include "platform/imageio/imageio.h"
 
 namespace keisentest {
@@ -53,34 +54,21 @@ class TestPage {
   CPICT_INFO record_[kKeisenImageRecords];
 };
 
-// A list with one line per tuple, flag 1, in the given order.
+// A list with one line per tuple, flag 1, in the given order; null without
+// lines.
 inline Keisen* makeKeisen(const std::vector<Line>& lines, std::uint16_t attribute = 0) {
-  Keisen* list = nullptr;
-  freeKeisenBp(createKeisen(&list));  // an empty list even without lines
-  for (const Line& l : lines) {
-    Keisen* k = createKeisen(&list);
-    k->x1 = l[0];
-    k->y1 = l[1];
-    k->x2 = l[2];
-    k->y2 = l[3];
+  return dorvane::test::makeRectList(createKeisen, lines, [&](Keisen* k, int) {
     k->attribute = attribute;
     k->flag = 1;
-  }
-  return list;
+  });
 }
 
 inline std::vector<Line> linesOf(const Keisen* list) {
-  std::vector<Line> out;
-  if (list == nullptr) return out;
-  for (const Keisen* k = list->next; k != list; k = k->next) out.push_back({k->x1, k->y1, k->x2, k->y2});
-  return out;
+  return dorvane::test::listValues(list, [](const Keisen* k) { return Line{k->x1, k->y1, k->x2, k->y2}; });
 }
 
 inline std::vector<int> flagsOf(const Keisen* list) {
-  std::vector<int> out;
-  if (list == nullptr) return out;
-  for (const Keisen* k = list->next; k != list; k = k->next) out.push_back(k->flag);
-  return out;
+  return dorvane::test::listValues(list, [](const Keisen* k) { return int{k->flag}; });
 }
 
 // Frees both lists when it goes.
