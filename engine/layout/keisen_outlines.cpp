@@ -152,8 +152,8 @@ int filterOutlineForKeisen(LayoutState& state, KeisenLists& lists, std::int16_t 
   absorbSmallOutline(state);
   deleteFrameOutline(state);
   if (classifyFor(state, mode) != kOk) return kNoMemory;
-  // The picture step of the region clean-up: the one that takes the list of
-  // picture candidates.
+  // The picture step of the region's component clean-up: of those steps,
+  // mergePictureCandidates is the one that works on the picture list.
   if (mergePictureCandidates(state.pictures, state) == kNoMemory) return kNoMemory;
   for (Keisen* list : {lists.horizontal, lists.vertical}) {
     for (Keisen* k : dorvane::listNodes(list)) k->flag = 1;

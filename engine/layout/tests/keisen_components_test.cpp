@@ -170,6 +170,18 @@ TEST_F(KeisenRegion, PicturesTwoAndAHalfMillimetresApartAreMerged) {
   }
 }
 
+TEST_F(KeisenRegion, TheComponentFilterLeavesTheLinesInTheirStandingOrder) {
+  work_->attrs.code = 1;
+  work_->attrs.pictureSearch = 2;  // mode 2: no first classification pass
+  work_->outlines = makeBoxes({{400, 400, 429, 429}}, 500);
+  // Left to right, but the right line lies higher: the validation sorts the
+  // vertical lines by height, the later steps scan them left to right.
+  OwnedLists keisen(makeKeisen({{100, 950, 900, 950}}), makeKeisen({{100, 500, 100, 900}, {800, 0, 800, 300}}));
+  ASSERT_EQ(filterOutlineForKeisen(*work_, keisen.lists, kKeisenBinarization), 1);
+  EXPECT_EQ(linesOf(keisen.lists.vertical), (std::vector<Line>{{100, 500, 100, 900}, {800, 0, 800, 300}}));
+  EXPECT_EQ(numberOfKeisen(keisen.lists.horizontal), 1);
+}
+
 TEST_F(KeisenRegion, ALineFromSeparatorsSurvivesEveryTest) {
   work_->outlines = makeBoxes({{500, 185, 525, 215}});
   work_->pictures = makeBoxes({{50, 550, 400, 650}}, 0, kPictureConfirmed);
