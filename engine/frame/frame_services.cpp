@@ -6,6 +6,8 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/layout/keisen_detection.h"
+#include "engine/layout/keisen_params.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
@@ -48,6 +50,10 @@ void registerCharKindServices(EngineServices& services) {
   services.charKindTitleFile = pageCharKindTitleFile;
 }
 
+// Ruled-line detection works on page image slots: the reduced image lies
+// where the page state keeps it.
+static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
+
 }  // namespace
 
 void registerFrameServices() {
@@ -55,6 +61,9 @@ void registerFrameServices() {
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
+  // Ruled-line detection: its parameters and the re-detection of a rectangle.
+  services.keisenParamInit = keisenParamInit;
+  services.redetectKeisenInRect = redetectKeisenInRect;
   services.currentCharKindData = pageCharKindData;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
