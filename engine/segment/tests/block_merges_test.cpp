@@ -17,19 +17,14 @@ namespace {
 using segtest::BlockTree;
 using segtest::Box;
 using segtest::RegionFixture;
-
-void setSizes(RegionFixture& region) {
-  region.chars(40, 40, 48, 64);
-  region.state().lineHeight = 40;
-  region.state().lineGap = 24;
-}
+using segtest::setBlockSizes;
 
 TEST(BlockMerges, ShortBlocksJoinAcrossTwoPitchesNotAcrossTwoPointFour) {
   // Two one-line blocks of three characters, of equal height, with a white
   // gap of 2 p (96) or 2.4 p (115) between them.
   for (const auto& [gap, joined] : {std::pair{96, true}, std::pair{115, false}}) {
     RegionFixture region(1000, 400);
-    setSizes(region);
+    setBlockSizes(region);
     BlockTree tree(region.state());
     tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // ends at 235
     tree.row(tree.block(), 236 + gap, 100, 3, 40, 40, 48);
@@ -45,7 +40,7 @@ TEST(BlockMerges, ShortBlocksJoinAcrossTwoPitchesNotAcrossTwoPointFour) {
 
 TEST(BlockMerges, ShortBlocksStayApartAcrossARuleOrWithUnlikeText) {
   RegionFixture region(1000, 400);
-  setSizes(region);
+  setBlockSizes(region);
   region.vRule(290, 60, 200);
   BlockTree tree(region.state());
   tree.row(tree.block(), 100, 100, 3, 40, 40, 48);
@@ -56,7 +51,7 @@ TEST(BlockMerges, ShortBlocksStayApartAcrossARuleOrWithUnlikeText) {
 
   // Text twice as tall in the second block (the block heights still match).
   RegionFixture unlike(1000, 400);
-  setSizes(unlike);
+  setBlockSizes(unlike);
   BlockTree t2(unlike.state());
   Outline* a = t2.block();
   t2.row(a, 100, 100, 3, 20, 20, 24);
@@ -69,7 +64,7 @@ TEST(BlockMerges, ShortBlocksStayApartAcrossARuleOrWithUnlikeText) {
 
 TEST(BlockMerges, BlocksInColumnsNeverJoinAcrossAnXSeparator) {
   RegionFixture region(1400, 400);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   BlockTree tree(s);
   tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // 100..235
@@ -85,7 +80,7 @@ TEST(BlockMerges, SidewaysJoinNeedsAGapBelowTheBandReach) {
   // Reach r = 48 x 80 / 100 = 38 pixels.
   for (const auto& [gap, joined] : {std::pair{37, true}, std::pair{38, false}}) {
     RegionFixture region(1000, 400);
-    setSizes(region);
+    setBlockSizes(region);
     BlockTree tree(region.state());
     tree.row(tree.block(), 100, 100, 3, 40, 40, 48);
     tree.row(tree.block(), 236 + gap, 100, 3, 40, 40, 48);
@@ -98,7 +93,7 @@ TEST(BlockMerges, SidewaysJoinNeedsAGapBelowTheBandReach) {
 TEST(BlockMerges, SmallBlockJoinsItsNeighbourUnlessAPictureIsBetween) {
   for (const bool picture : {false, true}) {
     RegionFixture region(1000, 400);
-    setSizes(region);
+    setBlockSizes(region);
     if (picture) region.picture(260, 90, 280, 150, 50);
     BlockTree tree(region.state());
     tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // ends at 235
@@ -111,7 +106,7 @@ TEST(BlockMerges, SmallBlockJoinsItsNeighbourUnlessAPictureIsBetween) {
 
 TEST(BlockMerges, SidePieceJoinsTheBlockItStandsBeside) {
   RegionFixture region(1400, 600);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   s.textRect = {100, 100, 1300, 500};
   BlockTree tree(s);
@@ -128,7 +123,7 @@ TEST(BlockMerges, SidePieceJoinsTheBlockItStandsBeside) {
 TEST(BlockMerges, VerticalNeighboursJoinUnlessARuleRunsBetween) {
   for (const bool rule : {false, true}) {
     RegionFixture region(1000, 400);
-    setSizes(region);
+    setBlockSizes(region);
     if (rule) region.hRule(80, 400, 160);
     BlockTree tree(region.state());
     tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
@@ -144,7 +139,7 @@ TEST(BlockMerges, OverlappedBlocksJoinWhenTheUnionAddsLittle) {
   // right: a union 1.05 or 1.2 times as large.
   for (const auto& [shift, joined] : {std::pair{5, true}, std::pair{20, false}}) {
     RegionFixture region(1000, 400);
-    setSizes(region);
+    setBlockSizes(region);
     BlockTree tree(region.state());
     tree.single({100, 100, 199, 199});
     tree.single({100 + shift, 100, 199 + shift, 199});
@@ -156,7 +151,7 @@ TEST(BlockMerges, OverlappedBlocksJoinWhenTheUnionAddsLittle) {
 TEST(AreaMerges, AllNearBlocksJoinWithinAThousandPixels) {
   for (const auto& [gap, joined] : {std::pair{1000, true}, std::pair{1001, false}}) {
     RegionFixture region(2400, 400);
-    setSizes(region);
+    setBlockSizes(region);
     region.automatic();
     BlockTree tree(region.state());
     tree.single({100, 100, 139, 139});
@@ -168,7 +163,7 @@ TEST(AreaMerges, AllNearBlocksJoinWithinAThousandPixels) {
 
 TEST(AreaMerges, BlocksOfOneCellBecomeOne) {
   RegionFixture region(1000, 400);
-  setSizes(region);
+  setBlockSizes(region);
   region.automatic();
   LayoutState& s = region.state();
   ASSERT_EQ(allocCellGrid(s, 1, 2), 1);
@@ -184,7 +179,7 @@ TEST(AreaMerges, BlocksOfOneCellBecomeOne) {
 
 TEST(AreaMerges, KeptBlocksJoinAndSwallowSmallBlocksInside) {
   RegionFixture region(2000, 1000);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   s.charWidth = s.charHeight = 100;
   BlockTree tree(s);
@@ -212,7 +207,7 @@ TEST(AreaMerges, KeptBlocksJoinAndSwallowSmallBlocksInside) {
 TEST(LineMerges, SideLinesAtSlightlyDifferentHeightsJoin) {
   for (const bool rule : {false, true}) {
     RegionFixture region(1000, 400);
-    setSizes(region);
+    setBlockSizes(region);
     if (rule) region.hRule(230, 270, 125, 2);
     BlockTree tree(region.state());
     Outline* blk = tree.block();
@@ -228,7 +223,7 @@ TEST(LineMerges, ThinPiecesOfALineJoin) {
   // A line broken into an upper and a lower piece (e.g. a cut through a
   // row of characters): their union is below 1.3 H.
   RegionFixture region(1000, 400);
-  setSizes(region);
+  setBlockSizes(region);
   BlockTree tree(region.state());
   Outline* blk = tree.block();
   tree.row(blk, 100, 100, 2, 40, 20, 48);
@@ -241,7 +236,7 @@ TEST(LineMerges, ThinPiecesOfALineJoin) {
 
 TEST(LineMerges, StackedPiecesJoinInAutomaticAreas) {
   RegionFixture region(1000, 400);
-  setSizes(region);
+  setBlockSizes(region);
   region.automatic();
   BlockTree tree(region.state());
   Outline* blk = tree.block();

@@ -12,9 +12,18 @@
 #include "engine/layout/layout_state.h"
 #include "engine/records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
+#include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"
 
 namespace segtest {
+
+// The sizes the block tests use: characters 40 x 40 at pitch 48, line
+// pitch 64, line height 40 and line spacing 24.
+inline void setBlockSizes(RegionFixture& region) {
+  region.chars(40, 40, 48, 64);
+  region.state().lineHeight = 40;
+  region.state().lineGap = 24;
+}
 
 class BlockTree {
  public:

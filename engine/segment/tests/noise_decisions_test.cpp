@@ -23,12 +23,7 @@ using segtest::BlockTree;
 using segtest::Box;
 using segtest::boxOf;
 using segtest::RegionFixture;
-
-void setSizes(RegionFixture& region) {
-  region.chars(40, 40, 48, 64);
-  region.state().lineHeight = 40;
-  region.state().lineGap = 24;
-}
+using segtest::setBlockSizes;
 
 // ---- Small components
 
@@ -38,7 +33,7 @@ TEST(SmallComponents, ComponentOverlappingOneBlockJoinsOnlyThatBlock) {
   // 13 pixels right of it and would take it if B were looked at.
   for (const std::int32_t shortLineEnd : {299, 399}) {
     RegionFixture region(1000, 600);
-    setSizes(region);
+    setBlockSizes(region);
     BlockTree tree(region.state());
     Outline* a = tree.block();
     tree.row(a, 100, 100, 9, 40, 40, 48);                                // x 100..523
@@ -58,7 +53,7 @@ TEST(SmallComponents, ComponentOverlappingOneBlockJoinsOnlyThatBlock) {
 
 TEST(SmallComponents, PeriodJoinsItsLineAndFarComponentsArePruned) {
   RegionFixture region(1000, 600);
-  setSizes(region);
+  setBlockSizes(region);
   BlockTree tree(region.state());
   Outline* b = tree.block();
   Outline* top = tree.row(b, 100, 100, 5, 40, 40, 48);
@@ -81,7 +76,7 @@ TEST(SmallComponents, EuropeanDotGoesToTheTallCharacterUnderIt) {
   // dot's centre, so the scores prefer it.
   for (const bool european : {true, false}) {
     RegionFixture region(600, 300);
-    setSizes(region);
+    setBlockSizes(region);
     if (european) region.european();
     BlockTree tree(region.state());
     Outline* blk = tree.block();
@@ -98,7 +93,7 @@ TEST(SmallComponents, EuropeanDotGoesToTheTallCharacterUnderIt) {
 
 TEST(SmallComponents, RowCutReattachesTinyCharsAndJoinsAccentLines) {
   RegionFixture region(800, 400);
-  setSizes(region);
+  setBlockSizes(region);
   region.european();
   LayoutState& s = region.state();
   // Two lines of the row cut's trial state (elements of the list whose
@@ -116,7 +111,7 @@ TEST(SmallComponents, RowCutReattachesTinyCharsAndJoinsAccentLines) {
 
   // An accent line 1 mm wide and 10 pixels high over a line 40 high.
   RegionFixture accents(800, 400);
-  setSizes(accents);
+  setBlockSizes(accents);
   BlockTree t2(accents.state());
   Outline* blk = t2.block();
   t2.row(blk, 100, 100, 1, 20, 10, 48);
@@ -131,7 +126,7 @@ TEST(SmallComponents, RowCutReattachesTinyCharsAndJoinsAccentLines) {
 
 TEST(NoiseBlocks, TextBoxIsTheAreaRectangleWhenAskedFor) {
   RegionFixture region(1200, 800);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   s.areaRect = {50, 60, 1100, 700};
   BlockTree tree(s);
@@ -149,7 +144,7 @@ TEST(NoiseBlocks, TextBoxIsTheAreaRectangleWhenAskedFor) {
 
 TEST(NoiseBlocks, SpeckBlocksGoWithTheirSmallComponents) {
   RegionFixture region(800, 400);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   BlockTree tree(s);
   tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
@@ -161,22 +156,28 @@ TEST(NoiseBlocks, SpeckBlocksGoWithTheirSmallComponents) {
   EXPECT_EQ(segtest::boxes(s.tinyOutlines), (std::vector<Box>{{150, 150, 152, 152}}));
 }
 
-TEST(NoiseBlocks, SmallBlocksInPicturesGo) {
+TEST(NoiseBlocks, SmallBlocksInAndAtPicturesGo) {
   RegionFixture region(1200, 800);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   region.picture(500, 100, 900, 500, 80);
   BlockTree tree(s);
   tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
-  tree.row(tree.block(), 600, 300, 3, 40, 30, 48);  // lower than H, inside the picture
+  tree.row(tree.block(), 600, 300, 3, 40, 30, 48);  // inside the picture, lower than H
+  // H / 2 = 20: a block of one 15 x 15 character 2 pixels right of the
+  // picture lies within it widened by 20 and is no larger than 20.
+  tree.single({903, 300, 917, 314});
+  tree.single({960, 300, 974, 314});  // 60 pixels right: not at the picture
   tree.fit();
   ASSERT_EQ(deleteBlocksInPictures(s), 1);
-  EXPECT_EQ(segtest::boxes(s.outlines), (std::vector<Box>{{100, 100, 331, 139}}));
+  EXPECT_EQ(numberOfOutline(s.outlines), 3);
+  ASSERT_EQ(deletePictureNearBlocks(s), 1);
+  EXPECT_EQ(segtest::boxes(s.outlines), (std::vector<Box>{{100, 100, 331, 139}, {960, 300, 974, 314}}));
 }
 
 TEST(NoiseBlocks, KeepAllAreasKeepPicturesAsBlocks) {
   RegionFixture region(1200, 800);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   region.picture(500, 100, 900, 500, 50).picture(100, 90, 200, 120, 50);
   s.attrs.pictureSearch = 2;
@@ -195,7 +196,7 @@ TEST(NoiseBlocks, KeepAllAreasKeepPicturesAsBlocks) {
 
 TEST(NoiseBlocks, BlockInADarkAreaGoes) {
   RegionFixture region(1200, 800);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   const quvel::Rect dark{400, 200, 900, 600}, hole{600, 380, 699, 419};
   fillImageRect(&region.image(), &dark);
@@ -213,7 +214,7 @@ TEST(NoiseBlocks, BlockInADarkAreaGoes) {
 
 TEST(NoiseLines, DotAndSpeckLinesGo) {
   RegionFixture region(800, 400);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   BlockTree tree(s);
   Outline* blk = tree.block();
@@ -228,7 +229,7 @@ TEST(NoiseLines, DotAndSpeckLinesGo) {
 
 TEST(NoiseLines, LinesOfLowMarksGo) {
   RegionFixture region(800, 400);
-  setSizes(region);
+  setBlockSizes(region);
   LayoutState& s = region.state();
   BlockTree tree(s);
   Outline* blk = tree.block();
@@ -253,7 +254,7 @@ TEST(NoiseLines, RubyMarks) {
   const Case cases[] = {{false, 0, 3, kRubyAboveBase}, {false, 1, 2, 0}, {true, 1, 3, kRubyAboveBase}};
   for (const Case& c : cases) {
     RegionFixture region(800, 400);
-    setSizes(region);
+    setBlockSizes(region);
     if (c.automatic) region.automatic();
     LayoutState& s = region.state();
     s.attrs.removeSmallLines = c.removeSmallLines;
@@ -278,7 +279,7 @@ TEST(NoiseLines, RubyMarks) {
 class NoiseByRecognition : public ::testing::Test {
  protected:
   void SetUp() override {
-    setSizes(region);
+    setBlockSizes(region);
     LayoutState& s = region.state();
     s.attrs.mixedRatio = 3;
     s.attrs.charKindMask = 0x0F;
