@@ -120,6 +120,27 @@ TEST(BlockMerges, SidePieceJoinsTheBlockItStandsBeside) {
   EXPECT_EQ(segtest::childCounts(s.outlines->next->children), (std::vector<int>{11, 10, 10}));
 }
 
+TEST(BlockMerges, SideBlocksStayApartAcrossAVirtualSeparator) {
+  // Two blocks of one line, 64 pixels apart; the virtual separators are in
+  // left-to-right order: one far left that starts below the blocks, one in
+  // the gap. A walk that stopped at the first separator lying below the
+  // blocks would miss the second.
+  for (const bool separator : {false, true}) {
+    RegionFixture region(1400, 600);
+    setBlockSizes(region);
+    LayoutState& s = region.state();
+    s.textRect = {40, 100, 1300, 500};
+    BlockTree tree(s);
+    tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // ends at 235
+    tree.row(tree.block(), 300, 100, 3, 40, 40, 48);
+    tree.fit();
+    segtest::addNode(&s.vVirtualSeps, {50, 300, 51, 500}, 2);
+    if (separator) segtest::addNode(&s.vVirtualSeps, {266, 60, 267, 200}, 2);
+    ASSERT_EQ(joinSideBlocks(s), 1);
+    EXPECT_EQ(numberOfOutline(s.outlines), separator ? 2 : 1) << separator;
+  }
+}
+
 TEST(BlockMerges, VerticalNeighboursJoinUnlessARuleRunsBetween) {
   for (const bool rule : {false, true}) {
     RegionFixture region(1000, 400);
@@ -205,9 +226,13 @@ TEST(AreaMerges, KeptBlocksJoinAndSwallowSmallBlocksInside) {
 }
 
 TEST(LineMerges, SideLinesAtSlightlyDifferentHeightsJoin) {
+  // The ruled lines are in top-to-bottom order: one higher up and far to
+  // the right, then (with `rule`) a short one through the gap. A walk that
+  // stopped at the first line lying right of the gap would miss the second.
   for (const bool rule : {false, true}) {
     RegionFixture region(1000, 400);
     setBlockSizes(region);
+    region.hRule(600, 800, 50, 2);
     if (rule) region.hRule(230, 270, 125, 2);
     BlockTree tree(region.state());
     Outline* blk = tree.block();
