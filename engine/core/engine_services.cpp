@@ -63,6 +63,8 @@ int noAreaLayout(const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, Keis
 int noLineSpreadDecision(std::int16_t*, const quvel::Rect&, int, LayoutState&) { return kEngineNotRun; }
 int noSizeBandGrouping(LayoutState&, std::int32_t) { return kEngineNotRun; }
 int noPictureDecision(LayoutState&) { return kEngineNotRun; }
+// Noise decisions of the segmentation.
+int noEnglishRecogniser() { return 0; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -123,6 +125,8 @@ constexpr EngineServices kPending{
     .decideDirectionByLineSpread = noLineSpreadDecision,
     .groupOutlineBySizeBand = noSizeBandGrouping,
     .decidePictureCandidates = noPictureDecision,
+    // Noise decisions of the segmentation
+    .englishRecogniserPresent = noEnglishRecogniser,
 };
 constinit EngineServices services = kPending;
 

@@ -229,6 +229,12 @@ struct EngineServices {
   // table (moved to state.tables) or text (dropped). 1 or -111.
   // Stand-in: -1 (the density trial does not run).
   int (*decidePictureCandidates)(LayoutState& state);
+  // ---- Noise decisions of the segmentation (engine/segment)
+  // Nonzero when an English one-box recogniser of its own reads
+  // recognizeEnglishChar; the noise pass of European lines runs only then
+  // (while recognizeEnglishChar stands in with the Japanese recogniser, it
+  // counts as absent). Stand-in: 0.
+  int (*englishRecogniserPresent)();
 };
 
 // The table in force.

@@ -36,8 +36,18 @@ bool vLineCrossesRect(const Outline* lines, const quvel::Rect& rect, Counts coun
   return false;
 }
 
+inline bool hLineCrossesRect(const Outline* lines, const quvel::Rect& rect) {
+  return hLineCrossesRect(lines, rect, [](const Outline&) { return true; });
+}
+
 inline bool vLineCrossesRect(const Outline* lines, const quvel::Rect& rect) {
   return vLineCrossesRect(lines, rect, [](const Outline&) { return true; });
+}
+
+// Whether a horizontal (hFrameLines) or vertical (vFrameLines) frame edge
+// of a picture crosses `rect`.
+inline bool frameEdgeCrossesRect(const Outline* hFrameLines, const Outline* vFrameLines, const quvel::Rect& rect) {
+  return hLineCrossesRect(hFrameLines, rect) || vLineCrossesRect(vFrameLines, rect);
 }
 
 // Whether a node of `list` shares a pixel with `rect` (any order).

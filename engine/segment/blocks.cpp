@@ -10,6 +10,7 @@
 #include "engine/segment/barriers.h"
 #include "engine/segment/line_statistics.h"
 #include "engine/segment/outline_tree.h"
+#include "engine/segment/pair_joins.h"
 #include "engine/segment/segment_area.h"
 
 using dorvane::listNodes;
@@ -78,28 +79,15 @@ struct FixedReach {
   }
 };
 
-// Joins into each block every partner without a barrier between them; the
-// visit starts again from the first block after each join.
+// Joins into each block every partner without a barrier between them;
+// the visit starts again from the first block after each join.
 template <class Partner, class Barrier>
 int gatherBlocks(LayoutState& state, Partner partner, Barrier barrier) {
-  Outline* list = state.outlines;
-  for (Outline* a = list->next; a != list; a = a->next) {
-    for (Outline* b = list->next; b != list;) {
-      if (b == a) {
-        b = b->next;
-        continue;
-      }
-      const Reach r = partner(*a, *b);
-      if (r == Reach::kTooLow) break;
-      if (r != Reach::kPartner || barrier(*a, *b)) {
-        b = b->next;
-        continue;
-      }
-      if (joinOutlineInto(*a, b) != kSegmentOk) return kSegmentNoMemory;
-      b = list->next;
-    }
-  }
-  return kSegmentOk;
+  return joinBlockPairs(state.outlines, [&](const Outline& a, const Outline& b) {
+    const Reach r = partner(a, b);
+    if (r == Reach::kTooLow) return PairRule::kEndScan;
+    return joinIf(r == Reach::kPartner && !barrier(a, b));
+  });
 }
 
 int finishBlocks(LayoutState& state) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ class OpenRecognizer {
   EngineServices saved_;
   int result_ = 0;
 };
+
+// Opens the set of the build into *recognizer; fails the test when the
+// set is missing or does not open.
+inline void openDataSet(std::unique_ptr<OpenRecognizer>* recognizer) {
+  const fs::path data = dataFolder();
+  ASSERT_FALSE(data.empty()) << "QUVEL_DATA_DIR is not set";
+  ASSERT_TRUE(setPresent(data)) << "no generated dictionary set in " << data << " (scripts/build-data.sh)";
+  *recognizer = std::make_unique<OpenRecognizer>(data);
+  ASSERT_EQ((*recognizer)->result(), 1) << getRecogDicMessage();
+}
 
 // The rendered picture as a 1-bit picture record at 400 dpi (borrowing its bits).
 inline CPICT_INFO pictureOf(quvel::dictbuild::RenderedText& text) {

@@ -127,11 +127,8 @@ bool readsAcross(const TextLine* line, const quvel::Rect& ink, std::uint16_t cod
 class SegmentationData : public ::testing::Test {
  protected:
   void SetUp() override {
-    const datatest::fs::path data = datatest::dataFolder();
-    ASSERT_FALSE(data.empty()) << "QUVEL_DATA_DIR is not set";
-    ASSERT_TRUE(datatest::setPresent(data)) << "no generated dictionary set in " << data << " (scripts/build-data.sh)";
-    recognizer_ = std::make_unique<datatest::OpenRecognizer>(data);
-    ASSERT_EQ(recognizer_->result(), 1) << getRecogDicMessage();
+    datatest::openDataSet(&recognizer_);
+    if (HasFatalFailure()) return;
     initHRecgThreshold();
     applyHRecgThreshold();
   }
