@@ -190,7 +190,7 @@ TEST_F(DotNoise, OutOfMemory) {
   ASSERT_EQ(initLayoutState(state), 1);
 }
 
-// The Part's walks written plainly over an array in list order: each seed
+// The removal's walks written plainly over an array in list order: each seed
 // walks from the first component, each cluster box too. The removal must
 // leave exactly what this leaves.
 std::vector<Box> plainDotClusterNoise(const std::vector<Box>& list, const quvel::Rect& r, const DotNoiseSizes& s) {
