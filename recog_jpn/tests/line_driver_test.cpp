@@ -198,6 +198,21 @@ TEST_F(LineDriver, ChoosesEachLinesPathAndRunsThePassesInOrder) {
   freeBothLists();
 }
 
+// With the stand-ins of the table every later pass is skipped, whatever
+// the field asks for.
+TEST_F(LineDriver, TheStandInsSkipEveryLaterPass) {
+  linePasses() = pendingLinePasses();
+  (void)setMixedGrade(3);
+  field()->attr.mixedEuropean = 1;
+  TextLine* line = addTextLine(0);
+  test::setRejectOutput(2);
+  ASSERT_EQ(run(), kRcgOk);
+  EXPECT_EQ(firstCodes(line->chosen), (std::vector<std::uint16_t>{kSun, kMerged, kBook, kComma}));
+  EXPECT_EQ(lastChosen(line)->confidence[0], kDoubtfulMark);
+  EXPECT_TRUE(log_.calls.empty());
+  freeBothLists();
+}
+
 TEST_F(LineDriver, AFieldThatCannotBeReadIsRefusedBeforeAnyLineIsTouched) {
   TextLine* line = addTextLine(0);
   rcg__.direction = 7;

@@ -29,10 +29,10 @@ struct Case {
   bool marked;
 };
 
-// A chosen list of the boxes given, each with one candidate.
+// A chosen list of the boxes given, each with one candidate (code 0: none).
 TextLine* chosenLine(TestField& field, const Case& c) {
   TextLine* line = field.addLine(c.line, {});
-  for (const Box& b : c.boxes) test::addReadBox(line, b.rect, b.code, 500, 20);
+  for (const Box& b : c.boxes) test::addReadBox(line, b.rect, b.code, 500, 20)->candidateCount = b.code != 0 ? 1 : 0;
   line->chosen = line->recg;
   line->recg = nullptr;
   return line;
@@ -71,6 +71,9 @@ TEST(RejectMarks, ByPositionInTheLineAndByTheNeighboursOfDashes) {
       {"ー after て before hiragana", false, kLine,
        {{0x82C4, at(0)}, {kDash, at(1, 18, 21)}, {0x82A0, at(2)}}, 1, false},
       {"ー alone", false, kLine, {{kDash, at(0, 18, 21)}}, 0, false},
+      {"ー between boxes without candidates", false, kLine, {{0, at(0)}, {kDash, at(1, 18, 21)}, {0, at(2)}}, 1, false},
+      {"ー after a kanji, before a box without candidates", false, kLine,
+       {{kKanji, at(0)}, {kDash, at(1, 18, 21)}, {0, at(2)}}, 1, true},
       {"－ between a digit and a kanji", false, kLine,
        {{0x8251, at(0)}, {0x817C, at(1, 18, 21)}, {kKanji, at(2)}}, 1, true},
       {"－ between digits", false, kLine, {{0x8251, at(0)}, {0x817C, at(1, 18, 21)}, {0x8252, at(2)}}, 1, false},
