@@ -246,7 +246,10 @@ int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcg
 int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
                   CPICT_INFO* closedImage) {
   ScopedLayoutState state;
-  if (state.init() != kOk) return kNoMemory;
+  if (state.init() != kOk) {
+    freeLayoutFlds(flds);
+    return kNoMemory;
+  }
   if (layoutAreas(*flds, image, rcgImage, keisen, keep, *state, closedImage) != kOk) {
     freeLayoutFlds(flds);
     return kNoMemory;
