@@ -98,4 +98,22 @@ TEST_F(UnderlinedText, PictureCandidatesWithinTheHeightLimitAreRestored) {
   }
 }
 
+// The horizontal driver's step: a picture candidate holding the underline
+// below a text line is restored into the line's characters.
+TEST_F(UnderlinedText, PicturesHangingBelowALineAreRestoredIntoIt) {
+  // The word as a line group whose children are its characters (without
+  // the line), the underlined part as a picture candidate below it.
+  freeOutlineList(&state_.outlines);
+  Outline* line = regiontest::addBox(&state_.outlines, {kLeft, 60, kRight, 99});
+  for (std::int32_t x : {200, 246, 292}) regiontest::addBox(&line->children, {x, 60, x + 35, 99});
+  Outline* p = regiontest::addBox(&state_.pictures, {kLeft, 62, kRight, 102});
+  p->kind = 101;
+  ASSERT_EQ(restoreUnderlinedPictures(state_, out_.flds), 1);
+  EXPECT_EQ(numberOfOutline(state_.pictures), 0);
+  EXPECT_EQ(fieldBoxes(out_[kLayoutExtra]), (std::vector<Box>{{kLeft, 60, kRight, 102}}));
+  EXPECT_EQ(numberOfOutline(line->children), 6);
+  EXPECT_EQ(boxes(state_.outlines), (std::vector<Box>{{kLeft, 60, kRight, 99}}));
+  EXPECT_FALSE(rcgBlack(240, 101));
+}
+
 }  // namespace
