@@ -36,11 +36,7 @@ bool setUpPage() {
   PageState& state = pageState();
   state.charKindData = builtinCharKindData();
   CPICT_INFO& page = state.layoutImage[0];
-  page.width = mp::kWidth;
-  page.height = mp::kHeight;
-  page.bitsPerPixel = 1;
-  page.xResolution = page.yResolution = page.workResolution = mp::kDpi;
-  if (CreateNewImageToCPictInfo(&page) != kImgOk) return false;
+  if (!mp::makeBlankPage(page)) return false;
   mp::drawShapeText(page);
   mp::drawGraphics(page);
   return extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage) == 1;

@@ -63,11 +63,7 @@ TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   PageState& state = pageState();
   state.charKindData = builtinCharKindData();
   CPICT_INFO& page = state.layoutImage[0];
-  page.width = mp::kWidth;
-  page.height = mp::kHeight;
-  page.bitsPerPixel = 1;
-  page.xResolution = page.yResolution = page.workResolution = mp::kDpi;
-  ASSERT_EQ(CreateNewImageToCPictInfo(&page), kImgOk);
+  ASSERT_TRUE(mp::makeBlankPage(page));
   const mp::RenderedMixedPage drawn = mp::renderMixedPage(*face, page);
   const std::int32_t pageInk = blackIn(page, {0, 0, mp::kWidth - 1, mp::kHeight - 1});
   ASSERT_EQ(extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage), 1);
