@@ -6,9 +6,12 @@
 
 #include "engine/core/components.h"
 #include "engine/core/engine_services.h"
+#include "engine/layout/dotted_separators.h"
 #include "engine/layout/layout_main.h"
 #include "engine/layout/region_pipeline.h"
+#include "engine/layout/fixtures/mixed_page.h"
 #include "engine/layout/tests/region_test_page.h"
+#include "engine/records/circular_list.h"
 #include "engine/records/text_line_list.h"
 
 namespace {
@@ -166,6 +169,7 @@ int fakeDriver(LayoutFlds* out, LayoutState& state, std::int16_t keep) {
   state.ySeps[2] = SeparatorItem{0, 180, 300, 180, kSeparatorRuledLine, 0};
   state.ySepCount = 3;
   Fld* ruled = createFld(&out->list[kLayoutHSeparators]);
+  if (ruled == nullptr) return -111;
   ruled->x1 = 10, ruled->x2 = 200, ruled->y1 = ruled->y2 = 120;
   ruled->attr.kind = 0x12;
   return 1;
@@ -211,6 +215,47 @@ TEST_F(RegionPipeline, TheImageGetsItsOwnPixelsBack) {
   EXPECT_EQ(page_.image().pixels, own);
   EXPECT_FALSE(bitIsSet(bitRow(page_.image(), 700), 900));
   EXPECT_EQ(driverRecord().outlines, 5);
+}
+
+// Every allocation of a layout of a caller's text area (dotted rule, an
+// underlined word, ruled lines) failing in turn: -111 or success, and
+// nothing is left behind.
+TEST_F(RegionPipeline, EveryMemoryFailureIsReportedAndCleanedUp) {
+  engineServices().segmentHorizontal = pendingEngineServices().segmentHorizontal;
+  for (int i = 0; i < 8; ++i) mixedpage::drawDot(page_.image(), 100 + i * 24, 300);
+  fill(100, 400, 135, 440);
+  fill(150, 400, 185, 440);
+  fill(100, 440, 185, 442);
+  fill(100, 600, 900, 602);
+  OwnedLists lines(keisentest::makeKeisen({{100, 441, 185, 441}, {100, 601, 900, 601}}), nullptr);
+  const auto addTextArea = [&] {
+    Fld* area = addArea(&flds_[kLayoutAreas], {50, 50, 1000, 700}, kAreaCodeText);
+    area->attr.hDottedLines = 1;
+    area->attr.removeUnderlines = 1;
+  };
+  const auto layoutOnce = [&] {
+    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), &lines.lists, 0, nullptr);
+  };
+  addTextArea();
+  const unsigned long before = quvel::alloc::allocCount();
+  ASSERT_EQ(layoutOnce(), 1);
+  const unsigned long count = quvel::alloc::allocCount() - before;
+  // The dotted rule, the underline and the long line.
+  EXPECT_EQ(dorvane::test::listValues(flds_[kLayoutHSeparators], [](const Fld* f) { return int{f->attr.kind}; }),
+            (std::vector<int>{kDottedSeparatorFlags, kSeparatorClass2, kSeparatorClass2}));
+  ASSERT_EQ(numberOfFlds(flds_[kLayoutExtra]), 1);        // the underlined word
+  freeLayoutFlds(&flds_.flds);
+  for (unsigned long nth = 1; nth <= count; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    addTextArea();
+    int r = 0;
+    {
+      quvel::alloc::FailNthAllocation fail(nth);
+      r = layoutOnce();
+    }
+    freeLayoutFlds(&flds_.flds);
+    ASSERT_TRUE(r == 1 || r == -111) << nth;
+  }
 }
 
 // Void ruled lines: with rows only, the white gap and the ruled-line row
