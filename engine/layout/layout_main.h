@@ -54,14 +54,15 @@ int copySeparatorFlds(const LayoutFlds* source, LayoutFlds* target);
 // or the image layer's failing code (the copy then ends early).
 int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage);
 
-// The void ruled lines of the table area `rect`: the region pipeline runs
+// The void ruled lines of the table area `rect`, into `out` (whose lists are
+// freed first): the region pipeline runs
 // over it as a table area (direction `direction`, rows with `rows` 1,
 // columns with `columns` 1) and stops at its separator arrays; with rows 1
 // every row separator of kind 10, 20 or 40, and every kind-30 one matched
 // by a ruled-line separator field (bit 0x10) of the same y span that
 // overlaps it, becomes a horizontal line of `out` (attribute 1, flag = the
 // kind); with columns 1 the same for column separators into the vertical
-// list. An image without pixels changes nothing. Returns 1 or -111 (lines
+// list. An image without pixels changes nothing, `out` included. Returns 1 or -111 (lines
 // made before a failure stay in `out`).
 int makeVoidKeisen(KeisenLists* out, const quvel::Rect& rect, KeisenLists* keisen, std::uint8_t rows,
                    std::uint8_t columns, std::uint8_t direction, CPICT_INFO* image, CPICT_INFO* closedImage);
