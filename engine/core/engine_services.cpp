@@ -65,6 +65,19 @@ int noSizeBandGrouping(LayoutState&, std::int32_t) { return kEngineNotRun; }
 int noPictureDecision(LayoutState&) { return kEngineNotRun; }
 // Noise decisions of the segmentation.
 int noEnglishRecogniser() { return 0; }
+// Layout main and the region pipeline.
+int noDriver(LayoutFlds*, LayoutState&, std::int16_t) { return kEngineNotRun; }
+int fieldsKept(Fld**) { return kEngineOk; }
+int fieldsKeptInState(LayoutState&, Fld**) { return kEngineOk; }
+int captionMergeOff() { return 0; }
+int smallTextKept(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
+void noPendingAreas() {}
+Fld* keepKindNumbers(Fld* list, std::uint8_t) { return list; }
+int separatorsKept(Fld*, Fld*) { return kEngineOk; }
+int separatorLinesNotMeasured(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
+int noCellBorders(Fld*, Fld*, Fld*, CPICT_INFO*) { return kEngineOk; }
+int tableStepSkipped(Fld*, CPICT_INFO*) { return kEngineOk; }
+int tablesKept(Fld*) { return kEngineOk; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -127,6 +140,24 @@ constexpr EngineServices kPending{
     .decidePictureCandidates = noPictureDecision,
     // Noise decisions of the segmentation
     .englishRecogniserPresent = noEnglishRecogniser,
+    // Layout main and the region pipeline
+    .segmentHorizontal = noDriver,
+    .segmentVertical = noDriver,
+    .removeOverlappingTextLines = fieldsKept,
+    .deleteFldsInsidePicture = fieldsKeptInState,
+    .getCaptionMergeFlag = captionMergeOff,
+    .mergeCaptionFlds = fieldsKeptInState,
+    .verifySmallTextAreas = smallTextKept,
+    .freePendingAreaLists = noPendingAreas,
+    .setFieldNumOfKind = keepKindNumbers,
+    .mergeSameSeparatorFlds = fieldsKept,
+    .markSeparatorsNearTables = separatorsKept,
+    .measureSeparatorLines = separatorLinesNotMeasured,
+    .setTableCellBorders = noCellBorders,
+    .groupMergedCells = tableStepSkipped,
+    .alignCellText = tableStepSkipped,
+    .foldSeparatorClass = separatorsKept,
+    .fitTablesToCells = tablesKept,
 };
 constinit EngineServices services = kPending;
 

@@ -235,6 +235,47 @@ struct EngineServices {
   // (while recognizeEnglishChar stands in with the Japanese recogniser, it
   // counts as absent). Stand-in: 0.
   int (*englishRecogniserPresent)();
+  // ---- Layout main and the region pipeline (engine/layout): the steps of
+  // the segmentation, of the result post-steps and of the table steps that
+  // the layout of an area and of a page run.
+  //
+  // The segmentation drivers of an area, by its writing direction: lay the
+  // state's components out into out->list[1]..[4]; keep as for layoutArea.
+  // 1 or -111. Stand-ins: -1 (no driver: the area gives no fields).
+  int (*segmentHorizontal)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
+  int (*segmentVertical)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
+  // The post-steps of an area's result fields: text lines repeated by an
+  // overlapping field, fields inside a sure picture, captions merged into
+  // pictures while the caption switch (getCaptionMergeFlag) is 1. 1 or
+  // -111. Stand-ins: 1 with nothing changed, and switch 0.
+  int (*removeOverlappingTextLines)(Fld** fields);
+  int (*deleteFldsInsidePicture)(LayoutState& state, Fld** fields);
+  int (*getCaptionMergeFlag)();
+  int (*mergeCaptionFlds)(LayoutState& state, Fld** fields);
+  // Reads the small text fields of out->list[1] and drops those that do not
+  // read as text. 1 when every field was handled, else the recognition's
+  // result. Stand-in: 1 (every field kept).
+  int (*verifySmallTextAreas)(LayoutFlds* out, CPICT_INFO* image);
+  // Frees the segmentation's pending-area lists. Stand-in: nothing.
+  void (*freePendingAreaLists)();
+  // Numbering and separator steps of the layout main: the fields of a kind
+  // numbered 1, 2, 3 ... (column -1), returning the list; separators with
+  // the same rectangle merged (the list freed when emptied); separators
+  // near a table marked 0x01; the drawn lines of separators measured (1 or
+  // -111). Stand-ins: the list unchanged, 1, 1, 1.
+  Fld* (*setFieldNumOfKind)(Fld* list, std::uint8_t kind);
+  int (*mergeSameSeparatorFlds)(Fld** separators);
+  int (*markSeparatorsNearTables)(Fld* separators, Fld* fields);
+  int (*measureSeparatorLines)(LayoutFlds* flds, CPICT_INFO* image);
+  // Table steps of the layout main: cell borders from the separators,
+  // merged cells (1 or -111), cell text alignment, the separator classes
+  // folded at the end of a layout, tables grown over their cells' text.
+  // Stand-ins: 1 with nothing changed.
+  int (*setTableCellBorders)(Fld* fields, Fld* hSeparators, Fld* vSeparators, CPICT_INFO* image);
+  int (*groupMergedCells)(Fld* fields, CPICT_INFO* image);
+  int (*alignCellText)(Fld* fields, CPICT_INFO* image);
+  int (*foldSeparatorClass)(Fld* hSeparators, Fld* vSeparators);
+  int (*fitTablesToCells)(Fld* fields);
 };
 
 // The table in force.

@@ -8,7 +8,9 @@
 #include "engine/frame/page_state.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_main.h"
 #include "engine/layout/recognition_switches.h"
+#include "engine/layout/region_pipeline.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
@@ -65,6 +67,10 @@ void registerFrameServices() {
   services.keisenParamInit = keisenParamInit;
   services.redetectKeisenInRect = redetectKeisenInRect;
   services.currentCharKindData = pageCharKindData;
+  // The layout main and the region pipeline, for the layout entry and the
+  // direction trial.
+  services.layoutFldList = ::layoutFldList;
+  services.layoutArea = ::layoutArea;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
