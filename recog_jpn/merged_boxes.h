@@ -20,7 +20,8 @@ inline constexpr int kMergeSplitDistance = 240;
 // 1 done; -110 when a new box cannot be had (the list stays whole, a ring
 // that could not be copied stays on its box); else the first failing
 // status of fitOutline or recognizeChar, the halves made so far kept.
-// A box one pixel wide cannot be halved and stays as it is.
+// A box one pixel wide cannot be halved and stays as it is; so does a
+// kind-60 box whose ring holds no part.
 std::int16_t splitMergedBoxes(CPICT_INFO* image, TextLine* line, Recg* head, Recg* first);
 
 // Next-link steps from `from` until `stop`; 0 when `from` is null or `stop`.

@@ -15,6 +15,7 @@
 #include "classify/fixtures/fixture_dictionary.h"
 #include "engine/records/recg_list.h"
 #include "platform/alloc/alloc.h"
+#include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/dictionary_set_writer.h"
@@ -247,6 +248,27 @@ TEST_F(ContextRules, BarRuleHorizontal) {
   checkRule(barRule, cases);
 }
 
+TEST_F(ContextRules, BarRuleVertical) {
+  vertical();
+  const RuleCase cases[] = {
+      {{18, 10, 20, 40}, 0x88A0, 1, kCodeLongVowel},  // long thin stroke
+      {{18, 60, 20, 70}, 0x88A0, 0, kCodeMinus},      // short thin stroke, middle band
+      {{18, 80, 20, 110}, kColon, 1, kColon},         // a thin mark stays
+  };
+  checkRule(barRule, cases);
+  // Ｌ lying flat reads as 」 when that is among its candidates.
+  Recg* el = box(5, 150, 35, 160, capital('L'));
+  ASSERT_EQ(setcode2cand(el, kCloseCorner), 0);
+  ASSERT_EQ(setcode2cand(el, capital('L')), 0);
+  EXPECT_EQ(barRule(measured(el)), 1);
+  EXPECT_EQ(el->codes[0], kCloseCorner);
+  // A box read by the English recogniser is left alone.
+  Recg* english = box(18, 200, 20, 240, 0x88A0);
+  english->workMark = 1;
+  EXPECT_EQ(barRule(measured(english)), 0);
+  EXPECT_EQ(english->codes[0], 0x88A0);
+}
+
 TEST_F(ContextRules, TallStrokeBetweenDigitsIsOneAndIOnlyWhenNothingElseIsAdmitted) {
   box(100, 0, 120, 39, kDigit9);
   Recg* stroke = box(130, 0, 131, 39, kCodeMinus);
@@ -331,6 +353,19 @@ TEST_F(ContextRules, SmallKanaRule) {
   Recg* big = box(400, 0, 439, 39, kKataA);
   EXPECT_EQ(smallKanaRule(measured(big)), 0);
   EXPECT_EQ(big->codes[0], kKataA);
+}
+
+TEST_F(ContextRules, SmallKanaInAVerticalLineLiesRightOfItsNeighbours) {
+  vertical();
+  rcg__.kanaHeight = rcg__.kanaWidth = 40;
+  box(0, 0, 39, 39, 0x88A0);
+  Recg* right = box(14, 50, 39, 79, kKataA);
+  Recg* centred = box(5, 90, 34, 119, kKataA);
+  box(0, 130, 39, 169, 0x88A0);
+  EXPECT_EQ(smallKanaRule(measured(right)), 1);
+  EXPECT_EQ(right->codes[0], 0x8340);
+  EXPECT_EQ(smallKanaRule(measured(centred)), 0);
+  EXPECT_EQ(centred->codes[0], kKataA);
 }
 
 TEST_F(ContextRules, LocalCentreWithNeighboursOverOneAnother) {
