@@ -3,6 +3,9 @@
 
 #include "recog_jpn/line_passes.h"
 
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/merged_boxes.h"
+
 namespace quvel::kestrun {
 namespace {
 
@@ -33,7 +36,14 @@ constexpr LinePasses kPending{
     .bracketPairPass = noBracketPairs,
     .katakanaWordCheck = noContextPass,
 };
-constinit LinePasses passes = kPending;
+// The passes the library holds already take their places.
+constexpr LinePasses withBuiltPasses() {
+  LinePasses p = kPending;
+  p.splitMergedBoxes = splitMergedBoxes;
+  p.applyBoxRules = applyBoxRules;
+  return p;
+}
+constinit LinePasses passes = withBuiltPasses();
 
 }  // namespace
 

@@ -24,6 +24,9 @@ packages=(
   fonts-dejavu-core
   # the Latin face of the engine's dialogs (their "Arial")
   fonts-liberation2
+  # Japanese prose for the line tests of the context rules (its Japanese
+  # manual pages)
+  man-db
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary
