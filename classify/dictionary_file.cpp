@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/base/regular_file.h"
+
 namespace quvel::wendrill {
 
 DictionaryFile::~DictionaryFile() {
@@ -14,15 +16,23 @@ DictionaryFile::~DictionaryFile() {
 }
 
 std::int16_t DictionaryFile::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return kCeCannotOpen;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return kCeCannotOpen;
-  size_ = static_cast<std::uint64_t>(st.st_size);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  crc_ = 0;
+  crcEnd_ = 0;
+  RegularFile file;
+  if (file.open(path) != RegularFileError::kNone) return kCeCannotOpen;
+  size_ = file.size();
+  fd_ = file.release();
   return kCeOk;
 }
 
-std::int16_t DictionaryFile::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+bool DictionaryFile::matches(const FileSeal* seal) const {
+  if (seal == nullptr) return true;
+  return crcEnd_ == size_ && checkSeal(seal, size_, crc_) == SealCheck::kMatches;
+}
+
+std::int16_t DictionaryFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (offset > size_ || out.size() > size_ - offset) return kCeBadFile;
   std::size_t done = 0;
   while (done < out.size()) {
@@ -31,6 +41,10 @@ std::int16_t DictionaryFile::read(std::uint64_t offset, std::span<std::uint8_t> 
     // A file that shrank since it was opened reads short.
     if (n <= 0) return kCeBadFile;
     done += static_cast<std::size_t>(n);
+  }
+  if (offset == crcEnd_) {
+    crc_ = crc32Of(out, crc_);
+    crcEnd_ += out.size();
   }
   return kCeOk;
 }

@@ -5,6 +5,7 @@
 // calls -> CloseKwDicCE(). The dictionaries, tables and work buffers are
 // process-wide: one caller thread at a time.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/export.h"
@@ -42,3 +43,16 @@ QUVEL_C_EXPORT std::int16_t CharClassificationCE(const CPICT_INFO* page, int x1,
                                                  std::uint16_t* codes1, std::int32_t* dist1,
                                                  std::uint16_t* codes2, std::int32_t* dist2,
                                                  std::uint16_t* codes3, std::int32_t* dist3);
+
+namespace quvel::wendrill {
+
+// The longest folder text SetKwDicPathCE keeps (515 bytes). A longer folder
+// is cut, and OpenKwDicCE then returns -121 without opening anything: the
+// cut text names another folder.
+inline constexpr std::size_t kCeFolderMaxBytes = 515;
+
+// The path of the file that made the last OpenKwDicCE fail ("" when none
+// was at fault or the open succeeded), for the caller's message.
+QUVEL_EXPORT const char* failedDictionaryFile();
+
+}  // namespace quvel::wendrill

@@ -1,6 +1,9 @@
 #include "recog_jpn/cluster_tree.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <vector>
 
 #include "recog_jpn/file_bytes.h"
 #include "recog_jpn/kestrun.h"
@@ -37,17 +40,22 @@ std::int16_t parseRecords(std::span<const std::uint8_t> bytes, std::size_t recor
 }
 
 template <typename Parse>
-std::int16_t readAndParse(const std::string& path, Parse parse) {
+std::int16_t readAndParse(const std::string& path, const SetManifest* seals, Parse parse) {
   FileBytes file;
-  if (const auto status = file.read(path); status != kRcgOk) return status;
+  if (const auto status = file.read(path, SIZE_MAX, seals); status != kRcgOk) return status;
+  // A file without one record is no dictionary of the set.
+  if (file.size() == 0) return kRcgBadFile;
   return parse(file.bytes());
 }
 
+bool isFinite(float v) { return std::isfinite(v); }
+
 }  // namespace
 
-std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out) {
+std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out,
+                              const SetManifest* seals) {
   out.reset();
-  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) {
+  return readAndParse(path, seals, [&](std::span<const std::uint8_t> bytes) {
     return parseRecords(bytes, kCentroidRecordSize, 0, out,
                         [](const std::uint8_t* p, std::size_t i, CentroidRecord& r) {
                           r = parseCentroidRecord(p);
@@ -70,11 +78,21 @@ std::int16_t parseLinks(std::span<const std::uint8_t> bytes, alloc::AllocArray<C
   return kRcgOk;
 }
 
-std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount, LinkTable& out) {
+bool linksReachEveryChild(std::span<const ClusterLink> links, std::size_t childCount) {
+  std::vector<bool> seen(childCount);
+  for (const ClusterLink& l : links) {
+    if (l.child >= childCount) return false;
+    seen[l.child] = true;
+  }
+  return std::find(seen.begin(), seen.end(), false) == seen.end();
+}
+
+std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount, LinkTable& out,
+                          const SetManifest* seals) {
   out.reset();
   std::size_t count = 0;
   if (const auto status =
-          readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
+          readAndParse(path, seals, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
       status != kRcgOk)
     return status;
   for (std::size_t i = 0; i < count; ++i) {
@@ -83,6 +101,10 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
       out.reset();
       return kRcgBadFile;
     }
+  }
+  if (childCount != SIZE_MAX && !linksReachEveryChild(out.links.span().first(count), childCount)) {
+    out.reset();
+    return kRcgBadFile;
   }
   out.count = count;
   sortLinksByParent(out.links.span().first(count));
@@ -96,14 +118,16 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
 std::int16_t parseTemplates(std::span<const std::uint8_t> bytes, alloc::AllocArray<CharTemplate>& out) {
   return parseRecords(bytes, kCharTemplateSize, 0, out, [](const std::uint8_t* p, std::size_t, CharTemplate& t) {
     t = parseCharTemplate(p);
+    if (!isFinite(t.norm) || t.norm < 0.0f || !isFinite(t.param1) || !isFinite(t.param2)) return false;
     applyTemplateLoadFixes(t);
     return true;
   });
 }
 
-std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out) {
+std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out,
+                              const SetManifest* seals) {
   out.reset();
-  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
+  return readAndParse(path, seals, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
 }
 
 void sortLinksByParent(std::span<ClusterLink> links) {

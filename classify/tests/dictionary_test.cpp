@@ -194,9 +194,11 @@ TEST_F(DictionaryTest, CharTableMustHoldExactly6777Classes) {
     EXPECT_EQ(OpenKwDicCE(), kCeBadFile) << count;
     expectClosed();
   }
-  // Bytes after the 6777 records are not read.
+  // Bytes after the 6777 records make the table another file.
   writeCharTable(files().charTable, kClassCount, twoClasses());
   std::ofstream(files().charTable, std::ios::app | std::ios::binary) << "trailing";
+  EXPECT_EQ(OpenKwDicCE(), kCeBadFile);
+  writeCharTable(files().charTable, kClassCount, twoClasses());
   EXPECT_EQ(OpenKwDicCE(), kCeOk);
 }
 

@@ -21,6 +21,14 @@ namespace {
 // libtiff reports through these; the layer reports by its result codes.
 int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+// Counts libtiff's errors (not its warnings) while a page is read: a
+// decoder that meets the end of its data early reports an error and may
+// still hand back a filled strip.
+int countingHandler(TIFF*, void* count, const char*, const char*, va_list) {
+  if (count != nullptr) ++*static_cast<int*>(count);
+  return 1;
+}
+
 struct TiffCloser {
   void operator()(TIFF* t) const { TIFFClose(t); }
 };
@@ -30,9 +38,9 @@ struct OptionsFree {
   void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
 
-std::unique_ptr<TIFFOpenOptions, OptionsFree> quietOptions() {
+std::unique_ptr<TIFFOpenOptions, OptionsFree> quietOptions(int* errorCount = nullptr) {
   std::unique_ptr<TIFFOpenOptions, OptionsFree> o(TIFFOpenOptionsAlloc());
-  TIFFOpenOptionsSetErrorHandlerExtR(o.get(), quietHandler, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(o.get(), countingHandler, errorCount);
   TIFFOpenOptionsSetWarningHandlerExtR(o.get(), quietHandler, nullptr);
   TIFFOpenOptionsSetMaxSingleMemAlloc(o.get(), kImgMaxPixelBytes);
   return o;
@@ -216,8 +224,16 @@ bool dataCanHold(TIFF* tif, const Layout& l, std::uint64_t fileSize) {
 }  // namespace
 
 short readTiff(const ReadRequest& request, CPICT_INFO& out) {
-  TiffPtr tif(TIFFOpenExt(request.path, "r", quietOptions().get()));
-  if (!tif) return kImgReadError;
+  // Read through the descriptor the caller opened and checked; libtiff
+  // closes its duplicate.
+  const int fd = ::dup(::fileno(request.file));
+  if (fd < 0) return kImgCannotOpen;
+  int errors = 0;
+  TiffPtr tif(TIFFFdOpenExt(fd, request.path, "r", quietOptions(&errors).get()));
+  if (!tif) {
+    ::close(fd);
+    return kImgReadError;
+  }
   const tdir_t pages = TIFFNumberOfDirectories(tif.get());
   if (pages == 0) return kImgReadError;
   if (request.page > int(pages) || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(request.page - 1))) {
@@ -235,7 +251,11 @@ short readTiff(const ReadRequest& request, CPICT_INFO& out) {
   if (!TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &l.photometric)) {
     l.photometric = l.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
   }
-  TIFFGetField(tif.get(), TIFFTAG_COLORMAP, &l.red, &l.green, &l.blue);
+  // A palette page without its colour map (cut, or never written) is broken,
+  // not grey.
+  if (!TIFFGetField(tif.get(), TIFFTAG_COLORMAP, &l.red, &l.green, &l.blue) && l.photometric == PHOTOMETRIC_PALETTE) {
+    return kImgReadError;
+  }
   l.tiled = TIFFIsTiled(tif.get()) != 0;
   const Plan plan = planFor(l);
   const short sized = checkClaimedSize(l.width, l.height, plan.native ? plan.depth : 32, request.fileSize, 0);
@@ -261,7 +281,9 @@ short readTiff(const ReadRequest& request, CPICT_INFO& out) {
   CPICT_INFO built{};
   short r = newPicture(built, out, out.width, out.height, plan.depth, table.empty() ? nullptr : &palette);
   if (r != kImgOk) return r;
+  errors = 0;
   r = plan.native ? readStrips(tif.get(), l, plan, built, request.progress) : readRgba(tif.get(), l, built);
+  if (r == kImgOk && errors > 0) r = kImgReadError;  // the page's data ended early or is damaged
   if (r != kImgOk) {
     ClearCPictInfo(&built);
     return r;

@@ -11,6 +11,7 @@
 #include "engine/layout/region_model.h"
 #include "platform/base/pending_file.h"
 #include "tools/dictbuild/region_training.h"
+#include "tools/dictbuild/set_seals.h"
 
 namespace quvel::dictbuild {
 
@@ -224,6 +225,7 @@ bool runRegions(const RegionStepOptions& options, bool& skipped, std::string& re
   std::error_code ec;
   std::filesystem::remove(stampPath, ec);
   if (!writeRegionModel(options.outputDir, model, error)) return false;
+  if (!sealWrittenFiles(options.outputDir, {kRegionProjectionFile, kRegionClassModelFile}, error)) return false;
   log(options, "wrote " + (options.outputDir / kRegionProjectionFile).string() + " and " + kRegionClassModelFile);
 
   const std::vector<RegionSample> heldOut = buildCorpus(options, resources, true);

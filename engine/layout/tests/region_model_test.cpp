@@ -47,6 +47,18 @@ TEST_F(ModelFiles, DamagedOrMissingFilesAreRefusedAndLeaveNoModel) {
     b.push_back(0);
     return b;
   };
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  auto withClass = [](auto change) {
+    auto classes = regiontest::classesScoring({0, 1, 2, 3});
+    change(classes);
+    return regiontest::classModelFile(classes);
+  };
+  auto withProjection = [](std::size_t at, double v) {
+    auto p = regiontest::zeroProjection();
+    p[at] = v;
+    return regiontest::projectionFile(p);
+  };
   struct Case {
     const char* name;
     const char* file;  // the file replaced; the other one is good
@@ -65,6 +77,19 @@ TEST_F(ModelFiles, DamagedOrMissingFilesAreRefusedAndLeaveNoModel) {
       {"projection empty", kRegionProjectionFile, Bytes{}, kRegionModelBadFile},
       {"class models cut in the last class", kRegionClassModelFile, cut(classes, 15000), kRegionModelBadFile},
       {"class models one byte long", kRegionClassModelFile, grow(classes), kRegionModelBadFile},
+      {"projection value infinite", kRegionProjectionFile, withProjection(100, inf), kRegionModelBadFile},
+      {"projection value NaN", kRegionProjectionFile, withProjection(0, nan), kRegionModelBadFile},
+      {"every variance NaN", kRegionClassModelFile,
+       withClass([&](auto& c) {
+         for (auto& q : c) std::fill(q.variances.begin(), q.variances.end(), nan);
+       }),
+       kRegionModelBadFile},
+      {"a variance 0", kRegionClassModelFile, withClass([](auto& c) { c[2].variances[4] = 0; }), kRegionModelBadFile},
+      {"a variance negative", kRegionClassModelFile, withClass([](auto& c) { c[0].variances[0] = -1; }),
+       kRegionModelBadFile},
+      {"an axis infinite", kRegionClassModelFile, withClass([&](auto& c) { c[1].axes[7] = -inf; }),
+       kRegionModelBadFile},
+      {"a mean NaN", kRegionClassModelFile, withClass([&](auto& c) { c[3].mean[20] = nan; }), kRegionModelBadFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +152,6 @@ TEST_F(ModelFiles, ScoresAreMahalanobisDistancesPlusLogVariances) {
       c.axes[k * kRegionModelDim + k2] = std::sin(a);
     }
   }
-  classes[2].variances[4] = 0;  // read as 0.000001
   regiontest::LoadedModel model(projection, classes);
   ASSERT_NE(regionModel, nullptr);
 
