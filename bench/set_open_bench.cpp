@@ -6,9 +6,11 @@
 // disk. Skipped without the set.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/layout/region_model.h"
 #include "recog_jpn/dictionary_set_writer.h"
@@ -42,6 +44,12 @@ void openWholeSet(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(openWholeSet)->Name("BM_OpenWholeSet")->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
+// On a shared machine the fastest repetition is the steadiest figure.
+BENCHMARK(openWholeSet)
+    ->Name("BM_OpenWholeSet")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "classify/ce_tables.h"
 #include "classify/wendrill.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/set_manifest.h"
 
 namespace quvel::wendrill {
 
@@ -23,10 +25,13 @@ int coarseWeight(std::uint8_t w) { return std::clamp((std::min<int>(w, 63) + 2) 
 
 std::span<std::uint8_t> bytesOf(void* p, std::size_t n) { return {static_cast<std::uint8_t*>(p), n}; }
 
-// Converts `count` little-endian values of T in place.
+// Converts `count` little-endian values of T in place; false when T is a
+// floating-point type and a value is not finite.
 template <typename T>
-void convertInPlace(std::span<std::uint8_t> bytes, std::size_t count, AllocArray<T>& out) {
+bool convertInPlace(std::span<std::uint8_t> bytes, std::size_t count, AllocArray<T>& out) {
   static_assert(sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+  // x * 0 is 0 for every finite x and NaN otherwise: one sum tells.
+  T zero{};
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = bytes.data() + i * sizeof(T);
     if constexpr (sizeof(T) == 2) {
@@ -39,33 +44,20 @@ void convertInPlace(std::span<std::uint8_t> bytes, std::size_t count, AllocArray
       const std::uint64_t v = readLe64(p);
       std::memcpy(&out[i], &v, 8);
     }
+    if constexpr (std::is_floating_point_v<T>) zero += out[i] * T{0};
   }
+  return zero == T{0};
 }
 
 // Reads `count` little-endian values of T at `offset` straight into `out`
-// and converts them in place: no second copy of the section is made.
+// and converts them in place: no second copy of the section is made. A
+// floating-point value that is not finite makes the file bad.
 template <typename T>
 std::int16_t readArray(DictionaryFile& file, std::uint64_t offset, std::size_t count, AllocArray<T>& out) {
   if (!out.allocate(count)) return kCeOutOfMemory;
   auto bytes = bytesOf(out.data(), count * sizeof(T));
   if (const std::int16_t rc = file.read(offset, bytes); rc != kCeOk) return rc;
-  convertInPlace(bytes, count, out);
-  return kCeOk;
-}
-
-// The same from mapped bytes.
-template <typename T>
-std::int16_t copyArray(const std::uint8_t* mapped, std::size_t count, AllocArray<T>& out) {
-  if (!out.allocate(count)) return kCeOutOfMemory;
-  auto bytes = bytesOf(out.data(), count * sizeof(T));
-  std::memcpy(bytes.data(), mapped, bytes.size());
-  convertInPlace(bytes, count, out);
-  return kCeOk;
-}
-
-template <typename T>
-bool allFinite(const AllocArray<T>& values) {
-  return std::all_of(values.begin(), values.end(), [](T v) { return std::isfinite(v); });
+  return convertInPlace(bytes, count, out) ? kCeOk : kCeBadFile;
 }
 
 // Temporary section buffers live on the ordinary heap; running out of it is
@@ -135,12 +127,12 @@ std::int16_t loadProjection(DictionaryFile& gold, std::uint64_t r, CeDictionary&
   return readArray(gold, r + kFlagsOffset, kClassCount, dic.flags);
 }
 
-// The gold file, read whole from its start in file order so that its seal
-// can be checked.
+// The gold file, read whole from its start in file order: its CRC-32 is
+// taken piece by piece as it is read (DictionaryFile::read).
 std::int16_t loadGold(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
-  DictionaryFile gold;
-  if (const std::int16_t rc = gold.open(path); rc != kCeOk) return rc;
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  DictionaryFile gold;
+  if (const std::int16_t rc = gold.open(path, seal != nullptr); rc != kCeOk) return rc;
   if (gold.size() != kGoldFileSize || (seal && seal->size != gold.size())) return kCeBadFile;
   std::uint8_t header[kGoldHeaderSize];
   if (const std::int16_t rc = gold.read(0, header); rc != kCeOk) return rc;
@@ -174,7 +166,11 @@ std::int16_t checkSubspaceBytes(CeDictionary& dic, std::uint64_t offset, std::ui
 
 // "ceNSB.dic" is mapped whole: the eigenvectors (about 100 MB of bytes) stay
 // in the file, since a classification reads those of ten classes and bytes
-// need no conversion; the other sections are checked and copied at once.
+// need no conversion; the other sections are copied at once. Reading the
+// whole file to check its seal would cost start-up more than all the rest:
+// its size is checked here, every number must be finite, and the blocks of
+// a class are checked against their seals when a classification first
+// reads the class (checkSubspaceClass).
 std::int16_t loadSubspace(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
   DictionaryFile file;
   if (const std::int16_t rc = file.open(path); rc != kCeOk) return rc;
@@ -186,33 +182,29 @@ std::int16_t loadSubspace(const std::string& path, const SetManifest* seals, CeD
     dic.subspaceBlockCrc = seal->blocks;
     dic.subspaceBlockState.assign(seal->blocks.size(), kBlockUnchecked);
   }
-  if (checkSubspaceBytes(dic, 0, kSubspaceEigenOffset) != kCeOk ||
-      checkSubspaceBytes(dic, kSubspaceWeightOffset, kSubspaceFileSize - kSubspaceWeightOffset) != kCeOk)
-    return kCeBadFile;
-  const std::uint8_t* base = dic.subspaceMapping.data();
+  // The sections copied are read with pread: faulting them in through the
+  // mapping would cost more.
   const std::size_t terms = std::size_t(kClassCount) * kEigenCount;
-  if (const std::int16_t rc = copyArray(base, std::size_t(kClassCount) * kComponentCount, dic.subspaceMean); rc != kCeOk)
+  if (const std::int16_t rc = readArray(file, 0, std::size_t(kClassCount) * kComponentCount, dic.subspaceMean); rc != kCeOk)
     return rc;
-  if (const std::int16_t rc = copyArray(base + kSubspaceWeightOffset, terms, dic.termWeight); rc != kCeOk) return rc;
-  if (const std::int16_t rc = copyArray(base + kSubspaceExpectedOffset, terms, dic.expectedProjection); rc != kCeOk)
+  if (const std::int16_t rc = readArray(file, kSubspaceWeightOffset, terms, dic.termWeight); rc != kCeOk) return rc;
+  if (const std::int16_t rc = readArray(file, kSubspaceExpectedOffset, terms, dic.expectedProjection); rc != kCeOk)
     return rc;
-  if (const std::int16_t rc = copyArray(base + kSubspaceDivisorOffset, kClassCount, dic.divisor); rc != kCeOk) return rc;
-  if (const std::int16_t rc = copyArray(base + kSubspaceAddendOffset, kClassCount, dic.addend); rc != kCeOk) return rc;
-  if (!allFinite(dic.subspaceMean) || !allFinite(dic.termWeight) || !allFinite(dic.expectedProjection) ||
-      !allFinite(dic.divisor) || !allFinite(dic.addend))
-    return kCeBadFile;
-  dic.eigenvectors = reinterpret_cast<const std::int8_t*>(base + kSubspaceEigenOffset);
+  if (const std::int16_t rc = readArray(file, kSubspaceDivisorOffset, kClassCount, dic.divisor); rc != kCeOk) return rc;
+  if (const std::int16_t rc = readArray(file, kSubspaceAddendOffset, kClassCount, dic.addend); rc != kCeOk) return rc;
+  dic.eigenvectors = reinterpret_cast<const std::int8_t*>(dic.subspaceMapping.data() + kSubspaceEigenOffset);
   return kCeOk;
 }
 
 std::int16_t loadCharTable(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
+  const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
   DictionaryFile file;
-  if (const std::int16_t rc = file.open(path); rc != kCeOk) return rc;
+  if (const std::int16_t rc = file.open(path, seal != nullptr); rc != kCeOk) return rc;
   if (file.size() != kCharTableSize) return kCeBadFile;
   std::vector<std::uint8_t> table;
   if (!allocateTemporary(table, kCharTableSize)) return kCeOutOfMemory;
   if (const std::int16_t rc = file.read(0, table); rc != kCeOk) return rc;
-  if (!file.matches(seals ? seals->sealOfPath(path) : nullptr)) return kCeBadFile;
+  if (!file.matches(seal)) return kCeBadFile;
   if (static_cast<std::int32_t>(readLe32(table.data())) != kClassCount) return kCeBadFile;
   if (!dic.recordCode.allocate(kClassCount) || !dic.listCode.allocate(kClassCount)) return kCeOutOfMemory;
   for (int c = 0; c < kClassCount; ++c) {
@@ -272,8 +264,22 @@ std::int16_t loadCeDictionary(const std::string& folder, CeDictionary& dic, std:
 }
 
 std::int16_t checkSubspaceClass(CeDictionary& dic, int cls) {
-  const std::uint64_t length = std::uint64_t(kEigenCount) * kComponentCount;
-  return checkSubspaceBytes(dic, kSubspaceEigenOffset + std::uint64_t(cls) * length, length);
+  const std::uint64_t c = static_cast<std::uint64_t>(cls);
+  const std::uint64_t eigen = std::uint64_t(kEigenCount) * kComponentCount;
+  const std::uint64_t mean = 8ull * kComponentCount;
+  const std::uint64_t terms = 8ull * kEigenCount;
+  // Where the class's values lie in the file, section by section.
+  const std::pair<std::uint64_t, std::uint64_t> parts[] = {
+      {c * mean, mean},
+      {kSubspaceEigenOffset + c * eigen, eigen},
+      {kSubspaceWeightOffset + c * terms, terms},
+      {kSubspaceExpectedOffset + c * terms, terms},
+      {kSubspaceDivisorOffset + c * 8, 8},
+      {kSubspaceAddendOffset + c * 8, 8},
+  };
+  for (const auto& [offset, length] : parts)
+    if (checkSubspaceBytes(dic, offset, length) != kCeOk) return kCeBadFile;
+  return kCeOk;
 }
 
 const char* failedDictionaryFile() { return failedFileText().c_str(); }

@@ -144,15 +144,16 @@ std::uint32_t packCoarsePair(std::uint8_t h, std::uint8_t l, std::uint8_t w0, st
 // floating-point number must be finite. When the folder holds the set's
 // version file (platform/base/set_manifest.h), a file it seals must match
 // its seal: the gold file and the character table by their whole bytes,
-// "ceNSB.dic" by its size and the blocks of what is read at once (the
-// eigenvectors are checked when first used: checkSubspaceClass).
+// "ceNSB.dic" (mapped, 120 MB) by its size at open and by the block seals
+// of a class's values when a classification first reads them
+// (checkSubspaceClass).
 // Returns kCeOk, kCeCannotOpen, kCeBadFile or kCeOutOfMemory; on failure
 // `dic` may hold part of the tables (the caller releases them) and
 // `failedFile` (when given) is the path of the file at fault.
 std::int16_t loadCeDictionary(const std::string& folder, CeDictionary& dic, std::string* failedFile = nullptr);
 
-// Checks the eigenvectors of class `cls` against their block seals (once
-// per block). kCeOk, or kCeBadFile when a block differs.
+// Checks the blocks of "ceNSB.dic" that hold class `cls`'s values against
+// their seals (each block once). kCeOk, or kCeBadFile when a block differs.
 std::int16_t checkSubspaceClass(CeDictionary& dic, int cls);
 
 inline constexpr std::uint8_t kBlockUnchecked = 0;

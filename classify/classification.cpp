@@ -204,7 +204,7 @@ std::int16_t CharClassificationCE(const CPICT_INFO* page, int x1, int y1, int x2
   const int candidates = coarseSearch(dic, w, kindMap, directionMask);
   const int r = rankFine(dic, w, candidates);
   const int n = std::min(r, kRankListSize);
-  // The mapped eigenvectors of these classes are checked on their first use.
+  // The mapped subspace values of these classes are checked on first use.
   for (int j = 0; j < n; ++j)
     if (checkSubspaceClass(dic, w.fineList[j].cls) != kCeOk) return kCeBadFile;
   rankSubspace(dic, w, n);

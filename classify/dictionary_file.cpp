@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/base/regular_file.h"
@@ -15,9 +16,10 @@ DictionaryFile::~DictionaryFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::int16_t DictionaryFile::open(const std::string& path) {
+std::int16_t DictionaryFile::open(const std::string& path, bool takeCrc) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  takeCrc_ = takeCrc;
   crc_ = 0;
   crcEnd_ = 0;
   RegularFile file;
@@ -34,18 +36,20 @@ bool DictionaryFile::matches(const FileSeal* seal) const {
 
 std::int16_t DictionaryFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (offset > size_ || out.size() > size_ - offset) return kCeBadFile;
+  // Pieces small enough to stay in the cache for the CRC.
+  constexpr std::size_t kPiece = 1u << 19;
+  const bool inOrder = takeCrc_ && offset == crcEnd_;
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    const std::size_t want = std::min(kPiece, out.size() - done);
+    const ssize_t n = ::pread(fd_, out.data() + done, want, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     // A file that shrank since it was opened reads short.
     if (n <= 0) return kCeBadFile;
+    if (inOrder) crc_ = crc32Of(out.subspan(done, static_cast<std::size_t>(n)), crc_);
     done += static_cast<std::size_t>(n);
   }
-  if (offset == crcEnd_) {
-    crc_ = crc32Of(out, crc_);
-    crcEnd_ += out.size();
-  }
+  if (inOrder) crcEnd_ += out.size();
   return kCeOk;
 }
 

@@ -39,13 +39,16 @@ std::int16_t parseRecords(std::span<const std::uint8_t> bytes, std::size_t recor
   return kRcgOk;
 }
 
-template <typename Parse>
-std::int16_t readAndParse(const std::string& path, const SetManifest* seals, Parse parse) {
+// Reads the file and parses it; `out` is empty on any failure.
+template <typename Parse, typename Out>
+std::int16_t readAndParse(const std::string& path, const SetManifest* seals, Out& out, Parse parse) {
+  out.reset();
   FileBytes file;
   if (const auto status = file.read(path, SIZE_MAX, seals); status != kRcgOk) return status;
   // A file without one record is no dictionary of the set.
-  if (file.size() == 0) return kRcgBadFile;
-  return parse(file.bytes());
+  const auto status = file.size() == 0 ? std::int16_t{kRcgBadFile} : parse(file.bytes());
+  if (status != kRcgOk) out.reset();
+  return status;
 }
 
 bool isFinite(float v) { return std::isfinite(v); }
@@ -54,8 +57,7 @@ bool isFinite(float v) { return std::isfinite(v); }
 
 std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out,
                               const SetManifest* seals) {
-  out.reset();
-  return readAndParse(path, seals, [&](std::span<const std::uint8_t> bytes) {
+  return readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) {
     return parseRecords(bytes, kCentroidRecordSize, 0, out,
                         [](const std::uint8_t* p, std::size_t i, CentroidRecord& r) {
                           r = parseCentroidRecord(p);
@@ -79,12 +81,12 @@ std::int16_t parseLinks(std::span<const std::uint8_t> bytes, alloc::AllocArray<C
 }
 
 bool linksReachEveryChild(std::span<const ClusterLink> links, std::size_t childCount) {
-  std::vector<bool> seen(childCount);
+  std::vector<std::uint8_t> seen(childCount);
   for (const ClusterLink& l : links) {
     if (l.child >= childCount) return false;
-    seen[l.child] = true;
+    seen[l.child] = 1;
   }
-  return std::find(seen.begin(), seen.end(), false) == seen.end();
+  return std::find(seen.begin(), seen.end(), std::uint8_t{0}) == seen.end();
 }
 
 std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount, LinkTable& out,
@@ -92,7 +94,7 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
   out.reset();
   std::size_t count = 0;
   if (const auto status =
-          readAndParse(path, seals, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
+          readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
       status != kRcgOk)
     return status;
   for (std::size_t i = 0; i < count; ++i) {
@@ -126,8 +128,7 @@ std::int16_t parseTemplates(std::span<const std::uint8_t> bytes, alloc::AllocArr
 
 std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out,
                               const SetManifest* seals) {
-  out.reset();
-  return readAndParse(path, seals, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
+  return readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
 }
 
 void sortLinksByParent(std::span<ClusterLink> links) {

@@ -1,9 +1,6 @@
 #include "recog_jpn/file_bytes.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/base/regular_file.h"
 #include "recog_jpn/kestrun.h"
@@ -21,14 +18,12 @@ std::int16_t FileBytes::read(const std::string& path, std::size_t limit, const S
   const std::size_t wanted = seal ? static_cast<std::size_t>(file.size())
                                   : std::min(static_cast<std::size_t>(file.size()), limit);
   if (!buffer_.allocate(wanted)) return kRcgNoMemoryLoading;
-  while (size_ < wanted) {
-    const ssize_t n = ::read(file.descriptor(), buffer_.data() + size_, wanted - size_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kRcgCannotOpen;
-    if (n == 0) break;  // the file shrank: what was read is all there is
-    size_ += static_cast<std::size_t>(n);
-  }
-  if (seal && checkSeal(seal, size_, crc32Of(bytes())) != SealCheck::kMatches) return kRcgBadFile;
+  std::uint32_t crc = 0;
+  // A file that shrank reads short: what was read is all there is.
+  const std::int64_t got = file.readInto({buffer_.data(), wanted}, seal ? &crc : nullptr);
+  if (got < 0) return kRcgCannotOpen;
+  size_ = static_cast<std::size_t>(got);
+  if (seal && checkSeal(seal, size_, crc) != SealCheck::kMatches) return kRcgBadFile;
   return kRcgOk;
 }
 

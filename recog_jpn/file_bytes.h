@@ -19,8 +19,8 @@ class FileBytes {
   // pipe, device or folder is refused at once) or cannot be read;
   // kRcgNoMemoryLoading when its buffer cannot be had. At most `limit` bytes
   // are read. When `seals` seals the file, the file is read whole whatever
-  // the limit, and kRcgBadFile is returned when its size or CRC-32 differs
-  // from the seal.
+  // the limit, and kRcgBadFile is returned when its size or CRC-32 (computed
+  // as it is read) differs from the seal.
   [[nodiscard]] std::int16_t read(const std::string& path, std::size_t limit = SIZE_MAX,
                                   const SetManifest* seals = nullptr);
   std::span<const std::uint8_t> bytes() const { return {buffer_.data(), size_}; }

@@ -34,7 +34,10 @@ struct SizeRateEntry {
 bool isDimension(std::int16_t v) { return v >= 0 && v <= kRawFineFeatureLength; }
 bool isPositiveNumber(float v) { return std::isfinite(v) && v > 0.0f; }
 bool allFinite(std::span<const float> values) {
-  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  // x * 0 is 0 for every finite x and NaN otherwise: one sum tells.
+  float zero = 0.0f;
+  for (float v : values) zero += v * 0.0f;
+  return zero == 0.0f;
 }
 
 std::int16_t fail(FineDictionary& out, std::int16_t status) {
@@ -111,7 +114,8 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
       mean[k] = r.f32();
       squares += static_cast<double>(mean[k]) * mean[k];
     }
-    if (!allFinite({mean, n}) || !std::isfinite(cls.norm) || cls.norm < 0.0f) return fail(f, kRcgBadFile);
+    // The sum of squares is finite exactly when every mean value is.
+    if (!std::isfinite(squares) || !std::isfinite(cls.norm) || cls.norm < 0.0f) return fail(f, kRcgBadFile);
     if (cls.norm == 0.0f) cls.norm = static_cast<float>(std::sqrt(squares));
   }
 

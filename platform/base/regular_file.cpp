@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/base/set_manifest.h"
+
 namespace quvel {
 
 RegularFile& RegularFile::operator=(RegularFile&& o) noexcept {
@@ -73,6 +75,23 @@ bool RegularFile::readAtMost(std::size_t maxBytes, std::vector<std::uint8_t>& ou
   }
   out.resize(got);
   return true;
+}
+
+std::int64_t RegularFile::readInto(std::span<std::uint8_t> out, std::uint32_t* crc) {
+  if (fd_ < 0) return -1;
+  // Pieces small enough to stay in the cache for the CRC.
+  constexpr std::size_t kPiece = 1u << 19;
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const std::size_t want = std::min(kPiece, out.size() - got);
+    const ssize_t n = ::read(fd_, out.data() + got, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    if (crc) *crc = crc32Of(out.subspan(got, static_cast<std::size_t>(n)), *crc);
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(got);
 }
 
 RegularFileError readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {

@@ -5,6 +5,7 @@
 // this, which refuses them at once.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class RegularFile {
   // Reads from the current position until the end of the file or until
   // `maxBytes` bytes are read, into `out` (replaced). False on a read error.
   [[nodiscard]] bool readAtMost(std::size_t maxBytes, std::vector<std::uint8_t>& out);
+
+  // Reads into `out` from the current position until it is full or the file
+  // ends; the number of bytes read, or -1 on a read error. With `crc`, the
+  // CRC-32 of the bytes read is continued piece by piece while each piece
+  // is still in the cache.
+  [[nodiscard]] std::int64_t readInto(std::span<std::uint8_t> out, std::uint32_t* crc = nullptr);
 
  private:
   int fd_ = -1;

@@ -1,7 +1,7 @@
 #include "platform/base/set_manifest.h"
 
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -93,13 +93,7 @@ bool parseBlocksLine(std::string_view value, SetManifest& out) {
 }  // namespace
 
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-  uLong value = crc;
-  while (!bytes.empty()) {
-    const std::size_t n = std::min<std::size_t>(bytes.size(), 1u << 30);
-    value = ::crc32(value, bytes.data(), static_cast<uInt>(n));
-    bytes = bytes.subspan(n);
-  }
-  return static_cast<std::uint32_t>(value);
+  return libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
 
 const std::string* SetManifest::value(std::string_view key) const {

@@ -10,7 +10,7 @@
 //   # ...                          a comment; empty lines are ignored
 //   <key>=<value>                  a setting (the readers name theirs)
 //   file=<name> <size> <crc>       a file of the folder: decimal size, CRC-32
-//                                  (zlib's) of its bytes as 8 hex digits
+//                                  of its bytes (zlib's crc32) as 8 hex digits
 //   blocks=<name> <n> <crc>,...    CRC-32 of each n-byte block of a large
 //                                  file (the last block may be shorter), for
 //                                  a reader that maps the file and checks
@@ -35,7 +35,9 @@ inline constexpr std::size_t kSetManifestMaxBytes = 16384;
 inline constexpr std::uint64_t kSealBlockThreshold = 32ull << 20;
 inline constexpr std::uint32_t kSealBlockSize = 1u << 20;
 
-// CRC-32 (zlib's) of `bytes` continuing `crc` (0 to start).
+// CRC-32 (the values of zlib's crc32) of `bytes` continuing `crc` (0 to
+// start). Fast enough (well above memory speed for data in the cache) to be
+// computed on each piece of a file as it is read.
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 
 struct FileSeal {

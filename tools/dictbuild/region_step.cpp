@@ -207,7 +207,9 @@ bool runRegions(const RegionStepOptions& options, bool& skipped, std::string& re
   if (!options.force && readStamp(stampPath) == stamp && std::filesystem::exists(options.outputDir / kRegionProjectionFile) &&
       std::filesystem::exists(options.outputDir / kRegionClassModelFile)) {
     skipped = true;
-    return true;
+    // The model stays; the set's version file, written anew by the
+    // recogniser's step, seals it again.
+    return sealWrittenFiles(options.outputDir, {kRegionProjectionFile, kRegionClassModelFile}, error);
   }
 
   const std::vector<RegionSample> training = buildCorpus(options, resources, false);
