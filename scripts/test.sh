@@ -35,3 +35,6 @@ else
   scripts/build-data.sh "$tools/bin/dictbuild" "$build/share/quvel" --reduced
 fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The readers against damaged copies of the generated set and of images: a
+# small sample of the mutation run (the full run: scripts/mutate-data.sh DIR).
+scripts/mutate-data.sh --sample --jobs "$jobs" --program "$build/bin/mutate_data" "$build/share/quvel"
