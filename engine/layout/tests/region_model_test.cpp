@@ -1,8 +1,10 @@
 #include "engine/layout/region_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 
 #include "engine/layout/fixtures/region_model_fixture.h"
@@ -229,6 +231,49 @@ TEST(RegionModel, SortMovesTheClassOrderWithTheScores) {
     EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
     EXPECT_EQ(order, c.order) << c.scores[0] << c.scores[1] << c.scores[2] << c.scores[3];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the data set's version file beside them, the model files must be the
+// ones it seals: a changed value that is still a sound number is refused,
+// with the file named.
+TEST_F(ModelFiles, SealedFilesThatDifferAreRefusedByName) {
+  writeGood();
+  quvel::SetManifest manifest;
+  manifest.setValue("format", "2");
+  for (const char* name : {kRegionProjectionFile, kRegionClassModelFile}) {
+    auto seal = quvel::sealOfFile(folder.file(name));
+    ASSERT_TRUE(seal.has_value());
+    manifest.setSeal(*seal);
+  }
+  ASSERT_TRUE(quvel::writeSetManifest(folder.path().string(), manifest));
+  std::string failed;
+  ASSERT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelOk);
+
+  auto classes = regiontest::classesScoring({0, 1, 2, 3});
+  classes[1].mean[3] += 0.5;
+  folder.write(kRegionClassModelFile, regiontest::classModelFile(classes));
+  EXPECT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelBadFile);
+  EXPECT_EQ(std::filesystem::path(failed).filename(), kRegionClassModelFile);
+  EXPECT_EQ(regionModel, nullptr);
+
+  writeGood();
+  folder.write(quvel::kSetManifestFileName, Bytes{'x', '\n'});
+  EXPECT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelBadFile);
+  EXPECT_EQ(std::filesystem::path(failed).filename(), quvel::kSetManifestFileName);
+}
+
+// A pipe would block a plain open: it is refused at once.
+TEST_F(ModelFiles, APipeInPlaceOfAModelFileIsRefusedAtOnce) {
+  writeGood();
+  std::filesystem::remove(folder.file(kRegionClassModelFile));
+  ASSERT_EQ(::mkfifo(folder.file(kRegionClassModelFile).c_str(), 0600), 0);
+  std::string failed;
+  EXPECT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelCannotOpen);
+  EXPECT_EQ(std::filesystem::path(failed).filename(), kRegionClassModelFile);
 }
 
 }  // namespace
