@@ -237,20 +237,20 @@ void patchBytes(const fs::path& p, std::uint64_t offset, const void* bytes, std:
   f.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(n));
 }
 
-void patchF32(const fs::path& p, std::uint64_t offset, float v) {
-  std::uint8_t b[4];
-  std::uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  quvel::writeLe32(b, bits);
-  patchBytes(p, offset, b, 4);
-}
-
-void patchF64(const fs::path& p, std::uint64_t offset, double v) {
-  std::uint8_t b[8];
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  quvel::writeLe64(b, bits);
-  patchBytes(p, offset, b, 8);
+// Stores a float or double little-endian at `offset`.
+template <typename F>
+void patchFloat(const fs::path& p, std::uint64_t offset, F v) {
+  std::uint8_t b[sizeof(F)];
+  if constexpr (sizeof(F) == 4) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    quvel::writeLe32(b, bits);
+  } else {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    quvel::writeLe64(b, bits);
+  }
+  patchBytes(p, offset, b, sizeof b);
 }
 
 constexpr std::uint64_t kR = kGoldHeaderSize + kCoarseSectionSize + kFineSectionSize;
@@ -270,13 +270,13 @@ TEST_F(DictionaryTest, FilesThatAreNotExactlyTheirLayoutAreRefused) {
       {"gold one byte long", [](auto& f) { std::ofstream(f.gold, std::ios::app | std::ios::binary) << 'x'; }},
       {"ceNSB.dic one byte long", [](auto& f) { fs::resize_file(f.subspace, kSubspaceFileSize + 1); }},
       {"ceNSB.dic under the gold file's name", [](auto& f) { fs::copy_file(f.subspace, f.gold, fs::copy_options::overwrite_existing); }},
-      {"projection NaN", [](auto& f) { patchF32(f.gold, kR + 4 * 7, std::nanf("")); }},
-      {"unused projection column infinite", [](auto& f) { patchF32(f.gold, kR + 4 * 299, HUGE_VALF); }},
-      {"projection offset infinite", [](auto& f) { patchF32(f.gold, kR + kProjectionOffsetOffset, -HUGE_VALF); }},
-      {"projection scale NaN", [](auto& f) { patchF32(f.gold, kR + kProjectionScaleOffset + 8, std::nanf("")); }},
-      {"subspace mean NaN", [](auto& f) { patchF64(f.subspace, 8 * 3, std::nan("")); }},
-      {"subspace divisor infinite", [](auto& f) { patchF64(f.subspace, kSubspaceDivisorOffset + 8, HUGE_VAL); }},
-      {"subspace addend NaN", [](auto& f) { patchF64(f.subspace, kSubspaceAddendOffset, std::nan("")); }},
+      {"projection NaN", [](auto& f) { patchFloat(f.gold, kR + 4 * 7, std::nanf("")); }},
+      {"unused projection column infinite", [](auto& f) { patchFloat(f.gold, kR + 4 * 299, HUGE_VALF); }},
+      {"projection offset infinite", [](auto& f) { patchFloat(f.gold, kR + kProjectionOffsetOffset, -HUGE_VALF); }},
+      {"projection scale NaN", [](auto& f) { patchFloat(f.gold, kR + kProjectionScaleOffset + 8, std::nanf("")); }},
+      {"subspace mean NaN", [](auto& f) { patchFloat(f.subspace, 8 * 3, std::nan("")); }},
+      {"subspace divisor infinite", [](auto& f) { patchFloat(f.subspace, kSubspaceDivisorOffset + 8, HUGE_VAL); }},
+      {"subspace addend NaN", [](auto& f) { patchFloat(f.subspace, kSubspaceAddendOffset, std::nan("")); }},
   };
   for (const Case& c : cases) expectRefused([&] { c.damage(files()); }, c.what);
 }
