@@ -192,7 +192,10 @@ std::string setManifestText(const SetManifest& m) {
     text += std::string(kFileKey) + "=" + f.name + " " + std::to_string(f.size) + " " + hex8(f.crc) + "\n";
     if (f.blockSize == 0) continue;
     text += std::string(kBlocksKey) + "=" + f.name + " " + std::to_string(f.blockSize) + " ";
-    for (std::size_t i = 0; i < f.blocks.size(); ++i) text += (i ? "," : "") + hex8(f.blocks[i]);
+    for (std::size_t i = 0; i < f.blocks.size(); ++i) {
+      if (i > 0) text += ',';
+      text += hex8(f.blocks[i]);
+    }
     text += "\n";
   }
   const std::uint32_t crc = crc32Of({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
