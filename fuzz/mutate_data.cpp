@@ -273,7 +273,14 @@ bool mutateBytes(const std::string& m, Bytes& b, const fs::path& data, const fs:
   } else if (kind == "as") {
     b = readFile((isImage(args[0]) ? images : data) / args[0]);
   } else if (kind == "random") {
+    const Bytes before = b;
     randomDamage(b, static_cast<std::uint32_t>(std::stoul(args[0])));
+    // Damage that changed nothing (zeros copied over zeros) is no case:
+    // one byte more is changed.
+    if (b == before) {
+      if (b.empty()) b.push_back(0x5A);
+      else b[static_cast<std::size_t>(std::stoul(args[0])) % b.size()] ^= 0x5A;
+    }
   } else if (kind == "cutcolormap") {
     const std::size_t at = secondColorMapOffset(b);
     if (at != 0) b.resize(std::min(b.size(), at + 300));

@@ -102,7 +102,9 @@ awk -F'\t' -v sample="$sample" '
       row = (t == "set") ? "(whole set)" : t
       if (!(row in tried)) order[++rows] = row
       tried[row]++; all["tried"]++
-      named_case = (c !~ /:random=/)
+      # Named damage must be refused; another picture format under an image's
+      # name is a sound picture (formats are told by their bytes).
+      named_case = (c !~ /:random=/) && !(isImage(t) && c ~ /:as=/)
       if (o == "refused") {
         split(d, f, " "); code = f[1]; file = f[2]
         if (code == -121) { r121[row]++; all["r121"]++ }
