@@ -16,6 +16,7 @@
 #   --jobs J          cases run side by side (default 3)
 #   --timeout T       seconds a case may take (default 120)
 #   --program P       the mutate_data program (default build/dev/bin/mutate_data)
+#   --results FILE    keep every case's outcome (case, outcome, detail) in FILE
 # The full run is one command: scripts/mutate-data.sh build/data
 # Exit status 1 when a case crashed, hung, printed a sanitizer report, or
 # failed the rules: every named damage refused; a damaged set that opens
@@ -29,16 +30,18 @@ seed=1
 jobs=3
 timeout=120
 program="$root/build/dev/bin/mutate_data"
+results=""
 data=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --help|-h) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help|-h) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --sample) sample=1 ;;
     --random) random="$2"; shift ;;
     --seed) seed="$2"; shift ;;
     --jobs) jobs="$2"; shift ;;
     --timeout) timeout="$2"; shift ;;
     --program) program="$2"; shift ;;
+    --results) results="$2"; shift ;;
     -*) echo "mutate-data: unknown option $1" >&2; exit 2 ;;
     *) data="$1" ;;
   esac
@@ -88,6 +91,7 @@ export -f run_case
 export work data program timeout
 
 nl -ba -w1 -s$'\t' "$work/cases" | tr '\t' '\n' | xargs -d '\n' -n 2 -P "$jobs" bash -c 'run_case "$1" "$2"' _ > "$work/results"
+if [ -n "$results" ]; then cp "$work/results" "$results"; fi
 
 awk -F'\t' -v sample="$sample" '
   function target(c) { split(c, p, ":"); return p[1] }
@@ -102,8 +106,8 @@ awk -F'\t' -v sample="$sample" '
       row = (t == "set") ? "(whole set)" : t
       if (!(row in tried)) order[++rows] = row
       tried[row]++; all["tried"]++
-      # Named damage must be refused; another picture format under an image's
-      # name is a sound picture (formats are told by their bytes).
+      # Named damage must be refused; another picture format under the name of an
+      # image is a sound picture (formats are told by their bytes).
       named_case = (c !~ /:random=/) && !(isImage(t) && c ~ /:as=/)
       if (o == "refused") {
         split(d, f, " "); code = f[1]; file = f[2]
