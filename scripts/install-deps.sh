@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg-dev
+  # CRC-32 of the data set's files at start-up (the seals of the version file)
+  libdeflate-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
   # Japanese fonts for glyph rendering and dictionary training. Faces kept

@@ -36,6 +36,9 @@ else
   scripts/build-data.sh "$tools/bin/dictbuild" "$build/share/quvel" --reduced
 fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The readers against damaged copies of the generated set and of images: a
+# small sample of the mutation run (the full run: scripts/mutate-data.sh DIR).
+scripts/mutate-data.sh --sample --jobs "$jobs" --program "$build/bin/mutate_data" "$build/share/quvel"
 
 # The fuzz drivers replay their seed corpora under AddressSanitizer and UBSan
 # too, in a build of their own, unless the main build is a sanitizer build
