@@ -191,7 +191,7 @@ int textRightOfRule(LayoutState& state, const Keisen& v, const Outline& u, bool&
 }
 
 int recordRestoredRect(LayoutFlds& flds, const quvel::Rect& r) {
-  Fld* f = createFld(&flds.list[4]);
+  Fld* f = createFld(&flds.list[kLayoutExtra]);
   if (f == nullptr) return kSegmentNoMemory;
   f->x1 = r.x1, f->y1 = r.y1, f->x2 = r.x2, f->y2 = r.y2;
   return kSegmentOk;

@@ -301,3 +301,113 @@ int joinVLinesInBlocks(LayoutState& state, const Outline* l1, const Outline* l2,
   }
   return kSegmentOk;
 }
+
+namespace {
+
+// The rectangle between two lines side by side, over their common height.
+quvel::Rect sideGap(const Outline& p, const Outline& k) {
+  const std::int32_t y1 = std::max(p.y1, k.y1), y2 = std::min(p.y2, k.y2);
+  if (k.x1 > p.x2) return {p.x2 + 1, y1, k.x1 - 1, y2};
+  return {k.x2 + 1, y1, p.x1 - 1, y2};
+}
+
+bool ruleCrosses(const Outline* rules, const quvel::Rect& r) { return existHKeisenInRect(rules, r) != 0; }
+
+// Runs `perBlock(lines)` on the lines of every block, blocks and lines
+// sorted right to left.
+template <class PerBlock>
+int forEachBlockLines(LayoutState& state, PerBlock perBlock) {
+  Outline* blocks = state.outlines;
+  if (blocks == nullptr) return kSegmentOk;
+  sortVTree(blocks, 1);
+  for (Outline* b : listNodes(blocks)) {
+    if (numberOfOutline(b->children) == 0) continue;
+    if (perBlock(b->children) != kSegmentOk) return kSegmentNoMemory;
+    fitBlockToLines(*b);
+  }
+  return kSegmentOk;
+}
+
+}  // namespace
+
+int joinAdjacentVLinesAuto(LayoutState& state, const Outline* rules) {
+  const std::int64_t limit = std::int64_t(state.columnWidth) * 125 / 100;
+  return forEachBlockLines(state, [&](Outline* lines) {
+    for (Outline* p = lines->next; p != lines; p = p->next) {
+      for (Outline* k = p->next; k != lines; k = k->next) {
+        const std::int64_t span = k->x1 > p->x1 ? std::int64_t(k->x2) - p->x1 + 1 : std::int64_t(p->x2) - k->x1 + 1;
+        if (span > limit) break;
+        if (!overlapVertically(*p, *k) || ruleCrosses(rules, sideGap(*p, *k))) continue;
+        Outline* before = k->prev;
+        if (joinOutlineInto(*p, k) != kSegmentOk) return kSegmentNoMemory;
+        k = before;
+      }
+    }
+    return kSegmentOk;
+  });
+}
+
+namespace {
+
+bool thirdLineMeets(const Outline* lines, const Outline& u, const Outline* p, const Outline* k) {
+  const std::int32_t inset = outlineWidth(u) * 10 / 100;
+  Outline narrowed = u;
+  narrowed.x1 += inset, narrowed.x2 -= inset;
+  for (const Outline* t : listNodes(lines)) {
+    if (t != p && t != k && outlinesOverlap(*t, narrowed)) return true;
+  }
+  return false;
+}
+
+bool stackedJoin(const LayoutState& state, const Outline* lines, const Outline& p, const Outline& k,
+                 const Outline* rules) {
+  if (overlapVertically(p, k)) return false;
+  const std::int64_t gap = k.y1 > p.y2 ? std::int64_t(k.y1) - p.y2 - 1 : std::int64_t(p.y1) - k.y2 - 1;
+  if (gap > state.charHeight) return false;
+  Outline u = p;
+  uniteOutlineBox(u, k);
+  const std::int64_t uw = outlineWidth(u);
+  if (uw * 100 > 170 * std::int64_t(outlineWidth(p)) || uw * 100 > 170 * std::int64_t(outlineWidth(k))) return false;
+  if (horizontalOverlap(p, k) > 0 && ruleCrosses(rules, gapBetween(p, k))) return false;
+  return !thirdLineMeets(lines, u, &p, &k);
+}
+
+}  // namespace
+
+int joinStackedVLines(LayoutState& state, const Outline* rules) {
+  return forEachBlockLines(state, [&](Outline* lines) {
+    for (Outline* p = lines->next; p != lines; p = p->next) {
+      for (Outline* k = p->next; k != lines; k = k->next) {
+        if (std::int64_t(p->x1) - k->x2 > state.columnGap) break;
+        if (!stackedJoin(state, lines, *p, *k, rules)) continue;
+        Outline* before = k->prev;
+        if (joinOutlineInto(*p, k) != kSegmentOk) return kSegmentNoMemory;
+        k = before;
+      }
+    }
+    return kSegmentOk;
+  });
+}
+
+int joinNarrowVLinePieces(LayoutState& state) {
+  const std::int64_t lineWidth = state.columnWidth;
+  return forEachBlockLines(state, [&](Outline* lines) {
+    for (Outline* b = lines->next; b != lines && b->next != lines;) {
+      Outline* d = b->next;
+      std::int64_t a = 0;
+      if (b->prev != lines) a = outlineWidth(*b->prev);
+      if (d->next != lines) a = std::max<std::int64_t>(a, outlineWidth(*d->next));
+      if (b->prev == lines && d->next == lines) a = lineWidth;
+      Outline u = *b;
+      uniteOutlineBox(u, *d);
+      const bool join = (std::int64_t(b->x2) - d->x1 + 1) * 100 < 130 * a && outlineHeight(u) < 3 * lineWidth;
+      if (!join) {
+        b = b->next;
+        continue;
+      }
+      if (joinOutlineInto(*b, d) != kSegmentOk) return kSegmentNoMemory;
+      b = lines->next;
+    }
+    return kSegmentOk;
+  });
+}

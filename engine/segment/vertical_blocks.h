@@ -38,3 +38,19 @@ int deleteTinyVBlocks(LayoutState& state);
 // leave the candidate list.
 [[nodiscard]] int takePicturesIntoVLines(const LayoutState& state, Outline& block, Outline* candidates,
                                          const Outline* l1, const Outline* l2, const Outline* l3);
+
+// Automatic areas: in each block, a line and a later line overlapping it
+// vertically join when they span at most 125 % of columnWidth and no line
+// of `rules` (horizontal, top to bottom) crosses the rectangle between them.
+[[nodiscard]] int joinAdjacentVLinesAuto(LayoutState& state, const Outline* rules);
+
+// In each block, a line and a later line stacked above or below it (gap at
+// most charHeight, union at most 170 % of either width) join when no line
+// of `rules` crosses the rectangle between them and no third line meets
+// their union (narrowed by 10 % of its width on each side).
+[[nodiscard]] int joinStackedVLines(LayoutState& state, const Outline* rules);
+
+// In each block, a line and the line after it join when they span less
+// than 130 % of the wider of their outer neighbours (columnWidth without
+// one) and their union is lower than 3 x columnWidth.
+[[nodiscard]] int joinNarrowVLinePieces(LayoutState& state);

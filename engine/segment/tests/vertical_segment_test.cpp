@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/layout/layout_thresholds.h"
+#include "engine/records/fld_list.h"
+#include "engine/records/keisen.h"
 #include "engine/records/outline_lists.h"
+#include "platform/imageio/imageio.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"
@@ -264,6 +267,98 @@ TEST(VerticalSegment, SmallComponentsFarFromBlocksAreFreedAndTinyOnesNeverAttach
   EXPECT_EQ(boxes(s.tinyOutlines), (std::vector<Box>{{141, 250, 143, 252}}));
   EXPECT_EQ(numberOfOutline(line->children), 2);
   EXPECT_EQ(line->x2, 146);
+}
+
+// One block holding lines given by their boxes (one character each).
+Outline* blockOfLines(LayoutState& s, const std::vector<Box>& lines) {
+  Outline* block = addNode(&s.outlines, lines.front());
+  for (const Box& b : lines) {
+    Outline* l = addNode(&block->children, b);
+    addNode(&l->children, b);
+  }
+  fitBlockToLines(*block);
+  return block;
+}
+
+TEST(VerticalSegment, LinePiecesJoinInsideBlocks) {
+  struct Case {
+    const char* what;
+    std::vector<Box> lines;
+    int (*step)(LayoutState&);
+    int left;
+  };
+  static const Outline* rules = nullptr;
+  const std::vector<Case> cases = {
+      {"side by side within 125 % of the width", {{120, 100, 139, 300}, {100, 100, 117, 300}},
+       [](LayoutState& s) { return joinAdjacentVLinesAuto(s, rules); }, 1},
+      {"side by side too far apart", {{130, 100, 169, 300}, {100, 100, 117, 300}},
+       [](LayoutState& s) { return joinAdjacentVLinesAuto(s, rules); }, 2},
+      {"stacked, gap under a character", {{100, 100, 139, 300}, {100, 320, 139, 500}},
+       [](LayoutState& s) { return joinStackedVLines(s, rules); }, 1},
+      {"stacked, gap over a character", {{100, 100, 139, 300}, {100, 360, 139, 500}},
+       [](LayoutState& s) { return joinStackedVLines(s, rules); }, 2},
+      {"narrow pieces", {{120, 100, 135, 150}, {100, 100, 115, 150}}, joinNarrowVLinePieces, 1},
+      {"pieces too tall together", {{120, 100, 135, 250}, {100, 100, 115, 250}}, joinNarrowVLinePieces, 2},
+  };
+  for (const Case& c : cases) {
+    VRegion r(600, 900);
+    LayoutState& s = r.state();
+    s.columnWidth = 40, s.columnGap = 24;
+    Outline* block = blockOfLines(s, c.lines);
+    ASSERT_EQ(c.step(s), 1);
+    EXPECT_EQ(numberOfOutline(block->children), c.left) << c.what;
+  }
+}
+
+TEST(VerticalSegment, HorizontalRuleKeepsSideBySidePiecesApart) {
+  VRegion r(600, 900);
+  r.hRule(0, 599, 200, 2);
+  LayoutState& s = r.state();
+  s.columnWidth = 40;
+  Outline* block = blockOfLines(s, {{120, 100, 139, 300}, {100, 100, 117, 300}});
+  ASSERT_EQ(joinAdjacentVLinesAuto(s, s.hLines), 1);
+  EXPECT_EQ(numberOfOutline(block->children), 2);
+}
+
+int testPixel(const CPICT_INFO& image, std::int32_t x, std::int32_t y) {
+  return (image.pixels[y * image.bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+}
+
+// A column of eight characters whose lower three touch a vertical ruled
+// line at their left: the three and the line are one picture component.
+TEST(VerticalSegment, CharactersTouchingAVerticalRuleAreRestored) {
+  VRegion r(300, 500);
+  r.vline(99, 20, 8).vRule(96, 20, 420, 3);
+  LayoutState& s = r.state();
+  CPICT_INFO rcg{};
+  InitCPictInfo(&rcg);
+  rcg.width = r.image().width, rcg.height = r.image().height, rcg.bitsPerPixel = 1;
+  rcg.xResolution = rcg.yResolution = rcg.workResolution = 400;
+  ASSERT_EQ(CreateNewImageToCPictInfo(&rcg), kImgOk);
+  s.rcgImage = &rcg;
+  KeisenLists keisen{};
+  Keisen* rule = createKeisen(&keisen.vertical);
+  rule->x1 = rule->x2 = 97, rule->y1 = 20, rule->y2 = 420, rule->flag = 1;
+  s.keisen = &keisen;
+  // The line from the five free characters, the picture from the rest.
+  freeOutlineList(&s.outlines);
+  Outline* line = addNode(&s.outlines, {99, 20, 138, 251});
+  for (int i = 0; i < 5; ++i) addNode(&line->children, {99, 20 + 48 * i, 138, 59 + 48 * i});
+  freeOutlineList(&s.vLines);
+  addNode(&s.pictures, {96, 20, 138, 420}, 101);
+  LayoutFlds flds{};
+  ASSERT_EQ(restoreCharsTouchingVRules(s, flds), 1);
+  EXPECT_EQ(numberOfOutline(s.pictures), 0);
+  ASSERT_EQ(numberOfFlds(flds.list[kLayoutExtra]), 1);
+  EXPECT_EQ(flds.list[kLayoutExtra]->next->x1, 96);
+  EXPECT_EQ(numberOfOutline(line->children), 8);
+  EXPECT_EQ(line->y2, 20 + 48 * 7 + 39);
+  std::int32_t black = 0;
+  for (std::int32_t y = 20; y <= 420; ++y) black += testPixel(rcg, 97, y);
+  EXPECT_EQ(black, 0);
+  freeLayoutFlds(&flds);
+  freeKeisenList(&keisen.vertical);
+  ClearCPictInfo(&rcg);
 }
 
 TEST(VerticalSegment, SortVTreeOrdersEveryLevel) {
