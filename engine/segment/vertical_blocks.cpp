@@ -51,6 +51,10 @@ bool barrierBetween(const LayoutState& state, const quvel::Rect& u, const VBlock
          existVKeisenInRect(state.vFrameLines, u) != 0;
 }
 
+std::int64_t unionHeight(const Outline& a, const Outline& b) {
+  return std::int64_t(std::max(a.y2, b.y2)) - std::min(a.y1, b.y1) + 1;
+}
+
 bool touchVertically(const Outline& a, const Outline& b) {
   return std::int64_t(a.y2) + 1 >= b.y1 && std::int64_t(b.y2) + 1 >= a.y1;
 }
@@ -61,7 +65,7 @@ PairRule autoRule(const LayoutState& state, const Outline& b, const Outline& g) 
   const std::int64_t extent = g.x2 == b.x1 ? 0 : std::int64_t(b.x2) - g.x1;
   if (extent + 1 < outlineWidth(b) / 3) return PairRule::kPass;
   const quvel::Rect u = insetUnion(b, g, state.columnWidth);
-  const VBlockBarriers rules{(u.y2 - u.y1 + 1) / 2, 0, 2 * std::int64_t(outlineWidth(b)),
+  const VBlockBarriers rules{unionHeight(b, g) / 2, 0, 2 * std::int64_t(outlineWidth(b)),
                              4 * std::int64_t(outlineWidth(b))};
   return joinIf(!barrierBetween(state, u, rules));
 }
@@ -80,7 +84,7 @@ PairRule fixedRule(const LayoutState& state, const Outline& b, const Outline& g,
   if (g.x1 > b.x2 && std::int64_t(g.x2) - b.x1 + 1 > d0) return PairRule::kPass;
   if (classesMix(b, g)) return PairRule::kPass;
   const quvel::Rect u = insetUnion(b, g, state.columnWidth);
-  const VBlockBarriers rules{(u.y2 - u.y1 + 1) / 2, 2 * d0, 2 * d0, 2 * d0};
+  const VBlockBarriers rules{unionHeight(b, g) / 2, 2 * d0, 2 * d0, 2 * d0};
   return joinIf(!barrierBetween(state, u, rules));
 }
 

@@ -170,11 +170,12 @@ bool gapJoinsBand(const LayoutState& state, const Outline& b, const Outline& g, 
   return !pictureEdgeInside(state.pictures, x1, x2, y1, y2);
 }
 
-void growBand(LayoutState& state, Outline& b, const Outline* gaps, quvel::alloc::AllocArray<int>& uses, const BandSizes& z) {
+void growBand(LayoutState& state, Outline& b, const Outline* gaps, int first, quvel::alloc::AllocArray<int>& uses,
+              const BandSizes& z) {
   int i = 0;
   for (const Outline* g = gaps->next; g != gaps; g = g->next, ++i) {
     if (std::int64_t(b.x1) - g->x2 > 3 * z.reach) break;
-    if (uses[i] >= 2 || !gapJoinsBand(state, b, *g, z)) continue;
+    if (i == first || uses[i] >= 2 || !gapJoinsBand(state, b, *g, z)) continue;
     b.x1 = std::min(b.x1, g->x1), b.x2 = std::max(b.x2, g->x2);
     b.y1 = std::max(b.y1, g->y1), b.y2 = std::min(b.y2, g->y2);
     uses[i] = outlineHeight(*g) > z.tallGap ? uses[i] + 1 : 2;
@@ -230,7 +231,7 @@ int buildVGapBands(LayoutState& state) {
     if (uses[i] >= 2) continue;
     ++uses[i];
     Outline band = *g;
-    growBand(state, band, gaps, uses, z);
+    growBand(state, band, gaps, i, uses, z);
     if (outlineWidth(band) <= minWidth) continue;
     if (addRect(&bands, band.x1, band.y1, band.x2, band.y2) != kSegmentOk) {
       freeOutlineList(&bands);

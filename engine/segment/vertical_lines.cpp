@@ -10,14 +10,11 @@
 #include "engine/records/circular_list.h"
 #include "engine/records/outline_lists.h"
 #include "engine/segment/barriers.h"
+#include "engine/segment/group_pass.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/vertical_tree.h"
 
-using dorvane::listLinkBefore;
-using dorvane::listMakeEmpty;
-using dorvane::listStableSort;
-using dorvane::listUnlink;
 
 namespace {
 
@@ -99,45 +96,13 @@ int growLine(LayoutState& state, Outline& l, std::int32_t a, const PassRules& ru
 int groupPass(LayoutState& state, std::int32_t a, const PassRules& rules) {
   Outline* list = state.outlines;
   if (list == nullptr || list->next == list) return kSegmentOk;
-  Outline holding{};
-  listMakeEmpty(&holding);
-  if (rules.banded) {
-    for (Outline* o = list->next; o != list;) {
-      Outline* next = o->next;
-      if (!inBand(*o, rules)) {
-        listUnlink(o);
-        listLinkBefore(&holding, o);
-      }
-      o = next;
-    }
-  }
-  sortByRightThenTop(list);
-  ensureCharWidth(state);
-  int result = kSegmentOk;
-  for (Outline* l = list->next; l != list;) {
-    result = growLine(state, *l, a, rules);
-    if (result != kSegmentOk) break;
-    Outline* next = l->next;
-    if (rules.banded && !inBand(*l, rules)) {
-      listUnlink(l);
-      listLinkBefore(&holding, l);
-    }
-    l = next;
-  }
-  dorvane::listMoveAllToEnd(&holding, list);
-  if (result == kSegmentOk) sortByRightThenTop(list);
-  return result;
-}
-
-int giveEveryLineAChar(Outline* list) {
-  for (Outline* e : dorvane::listNodes(list)) {
-    if (outlineHasChildren(*e)) continue;
-    Outline* c = createOutline(&e->children);
-    if (c == nullptr) return kSegmentNoMemory;
-    c->x1 = e->x1, c->y1 = e->y1, c->x2 = e->x2, c->y2 = e->y2;
-    c->mark = e->mark;
-  }
-  return kSegmentOk;
+  return runGroupPass(
+      list, [&](const Outline& o) { return !rules.banded || inBand(o, rules); },
+      [&] {
+        sortByRightThenTop(list);
+        ensureCharWidth(state);
+      },
+      [&](Outline& l) { return growLine(state, l, a, rules); }, [&] { sortByRightThenTop(list); });
 }
 
 }  // namespace
@@ -151,7 +116,7 @@ int groupVLineAny(LayoutState& state, std::int32_t reach) { return groupPass(sta
 int buildVerticalLines(LayoutState& state, std::int32_t reach) {
   Outline* list = state.outlines;
   if (list == nullptr || list->next == list) return kSegmentOk;
-  if (giveEveryLineAChar(list) != kSegmentOk) return kSegmentNoMemory;
+  if (giveEveryElementAChar(list) != kSegmentOk) return kSegmentNoMemory;
   ensureCharWidth(state);
   const double w = state.charWidth;
   static constexpr double kBands[5][2] = {{0, 1.5}, {1, 2.5}, {2, 3.5}, {3, 5}, {4.4, 10}};

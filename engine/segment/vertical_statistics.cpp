@@ -11,6 +11,7 @@
 #include "engine/records/circular_list.h"
 #include "engine/records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
+#include "engine/segment/picture_frames.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/vertical_tree.h"
 #include "platform/alloc/alloc_array.h"
@@ -22,7 +23,6 @@ namespace {
 inline constexpr int kSpacingCapacity = 10000;
 inline constexpr int kSpacingMaxGaps = 9996;
 inline constexpr std::int16_t kCounted = 0;
-inline constexpr std::int16_t kFrameMark = 552;
 
 // Gives kCounted to the lines `counts` accepts, -1 to the others.
 template <class Counts>
@@ -135,7 +135,7 @@ namespace {
 bool standsBesideLongerLine(const Outline* list, const Outline& narrow, std::int64_t spacing, std::int64_t width) {
   for (const Outline* l = list->next; l != list; l = l->next) {
     if (l == &narrow || l->kind == kVLineClassNarrow) continue;
-    if (std::int64_t(narrow.x1) - l->x2 + 1 > spacing) continue;
+    if (std::int64_t(narrow.x1) - l->x2 + 1 > spacing) return false;
     if (l->y1 < narrow.y1 && l->y2 > narrow.y2 && std::int64_t(l->x2) > narrow.x1 - width) return true;
   }
   return false;
@@ -245,21 +245,6 @@ bool frameCrossedByText(const LayoutState& state, const Outline& q, std::int32_t
   return false;
 }
 
-int addEdge(Outline** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int16_t kind) {
-  Outline* e = createOutline(list);
-  if (e == nullptr) return kSegmentNoMemory;
-  e->x1 = x1, e->y1 = y1, e->x2 = x2, e->y2 = y2;
-  e->kind = kind;
-  return kSegmentOk;
-}
-
-int addFrameEdges(LayoutState& state, const Outline& q) {
-  const bool ok = addEdge(&state.hFrameLines, q.x1, q.y1, q.x2, q.y1, 1) == kSegmentOk &&
-                  addEdge(&state.hFrameLines, q.x1, q.y2, q.x2, q.y2, 1) == kSegmentOk &&
-                  addEdge(&state.vFrameLines, q.x1, q.y1, q.x1, q.y2, 2) == kSegmentOk &&
-                  addEdge(&state.vFrameLines, q.x2, q.y1, q.x2, q.y2, 2) == kSegmentOk;
-  return ok ? kSegmentOk : kSegmentNoMemory;
-}
 
 }  // namespace
 
@@ -270,8 +255,8 @@ int frameToVirtualLines(LayoutState& state) {
     const std::int64_t area = std::int64_t(outlineWidth(*q)) * outlineHeight(*q);
     if (q->kind == 100 || std::int64_t(q->pixelCount) * 100 / area < 15) continue;
     if (outlineWidth(*q) < 3 * std::int64_t(state.charWidth)) continue;
-    if (q->mark != kFrameMark && frameCrossedByText(state, *q, h)) continue;
-    if (addFrameEdges(state, *q) != kSegmentOk) return kSegmentNoMemory;
+    if (q->mark != kPictureBySizeMark && frameCrossedByText(state, *q, h)) continue;
+    if (addFrameSides(state, *q) != kSegmentOk) return kSegmentNoMemory;
   }
   sortOutlineByCenterY(state.hFrameLines);
   sortOutlineByCenterX(state.vFrameLines);

@@ -259,14 +259,18 @@ TEST(VerticalSegment, SmallComponentsFarFromBlocksAreFreedAndTinyOnesNeverAttach
   s.columnWidth = 40, s.columnGap = 24;
   Outline* block = addNode(&s.outlines, {100, 100, 139, 339});
   Outline* line = addNode(&block->children, {100, 100, 139, 339});
-  addNode(&line->children, {100, 100, 139, 339});
+  addNode(&line->children, {100, 100, 139, 139});
+  addNode(&line->children, {100, 300, 139, 339});
   addNode(&s.tinyOutlines, {141, 200, 146, 205});  // a dot beside the line: attached
   addNode(&s.tinyOutlines, {141, 250, 143, 252});  // 3 + 3 below vAttachMinSize (8): kept aside
   addNode(&s.tinyOutlines, {300, 200, 305, 205});  // far from every block: freed
   ASSERT_EQ(attachSmallComponentsToLines(s, 4, 112), 1);
   EXPECT_EQ(boxes(s.tinyOutlines), (std::vector<Box>{{141, 250, 143, 252}}));
-  EXPECT_EQ(numberOfOutline(line->children), 2);
   EXPECT_EQ(line->x2, 146);
+  // The characters stay in reading order, top to bottom.
+  std::vector<std::int32_t> tops;
+  for (const Outline* c : dorvane::listNodes(line->children)) tops.push_back(c->y1);
+  EXPECT_EQ(tops, (std::vector<std::int32_t>{100, 200, 300}));
 }
 
 // One block holding lines given by their boxes (one character each).
