@@ -9,6 +9,8 @@
 #include "engine/records/fld_list.h"
 #include "engine/records/keisen.h"
 #include "engine/records/outline_lists.h"
+#include "engine/records/tests/record_test_util.h"
+#include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/tests/region_fixture.h"
@@ -87,6 +89,62 @@ TEST(VerticalSegment, TwoTiersOfSixColumnsBecomeTwelveLinesAndTwoBlocks) {
     EXPECT_EQ(v->x2, 379);
   }
   EXPECT_EQ(childCounts(s.outlines), (std::vector<int>{6, 6}));
+}
+
+// The driver's steps of a fixed area through the line joins and the small
+// components; the first result other than 1 (a measurement's 0 takes the
+// driver's fallback).
+int verticalSteps(LayoutState& s, std::int32_t reach) {
+  int r = buildVerticalLines(s, reach);
+  if (r != 1) return r;
+  r = measureVLineWidth(s);
+  if (r == 0) s.columnWidth = s.charWidth;
+  if (r < 0) return r;
+  r = measureVLineSpacing(s);
+  if (r == 0) s.columnGap = s.hGap;
+  if (r < 0) return r;
+  for (int (*step)(LayoutState&) : {frameToVirtualLines, findVGapRects, buildVGapBands, bandsToVirtualLines,
+                                    deleteVLinesBesidePictures, buildVBlocksFixed}) {
+    r = step(s);
+    if (r != 1) return r;
+  }
+  r = joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps);
+  if (r != 1) return r;
+  return attachSmallComponentsToLines(s, activeVLayoutThresholds.vPieceMinOverlap, activeVLayoutThresholds.vPieceMaxSize);
+}
+
+TEST(VerticalSegment, EveryFailedAllocationEndsTheStepsWithOutOfMemory) {
+  const auto build = [](VRegion& r) {
+    for (int i = 0; i < 6; ++i) r.vline(20 + 64 * i, 20, 8).vline(20 + 64 * i, 540, 8);
+    r.picture(20, 920, 300, 1000, 60, 552).dot(62, 100, 5).picture(212, 412, 251, 440, 100);
+  };
+  unsigned long allocations = 0;
+  {
+    VRegion r(400, 1040);
+    build(r);
+    const unsigned long before = quvel::alloc::allocCount();
+    ASSERT_EQ(verticalSteps(r.state(), r.reach()), 1);
+    allocations = quvel::alloc::allocCount() - before;
+    EXPECT_EQ(numberOfOutline(r.state().outlines), 2);
+  }
+  ASSERT_GT(allocations, 10u);
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    VRegion r(400, 1040);
+    build(r);
+    quvel::alloc::FailNthAllocation fail(nth);
+    EXPECT_EQ(verticalSteps(r.state(), r.reach()), -111) << "allocation " << nth;
+  }
+}
+
+TEST(VerticalSegment, PictureCandidatesOfALinesWidthJoinItInFixedAreas) {
+  VRegion r(300, 700);
+  r.vline(100, 20, 4).picture(101, 212, 138, 260, 100);  // 20 px below the last character
+  LayoutState& s = r.state();
+  ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
+  EXPECT_EQ(numberOfOutline(s.pictures), 0);
+  EXPECT_EQ(childCounts(s.outlines), std::vector<int>{5});
+  EXPECT_EQ(s.outlines->next->y2, 260);
 }
 
 TEST(VerticalSegment, OneComponentIsAOneCharacterLine) {
