@@ -254,6 +254,23 @@ void addLine(LayoutState& s, const Box& b, std::int16_t kind = -1) {
   addNode(&l->children, b);
 }
 
+TEST(VerticalSegment, LineClasses) {
+  for (bool automatic : {false, true}) {
+    VRegion r(600, 900);
+    if (automatic) r.automatic();
+    LayoutState& s = r.state();
+    s.columnWidth = 40, s.columnGap = 24;
+    addLine(s, {400, 20, 479, 150});  // wider than 155 % of the width
+    addLine(s, {300, 100, 314, 200});  // narrow, nothing longer beside it
+    addLine(s, {80, 20, 119, 400});    // normal
+    addLine(s, {60, 100, 74, 200});    // narrow beside the normal line
+    classifyVLines(s);
+    std::vector<int> kinds;
+    for (const Outline* l : dorvane::listNodes(s.outlines)) kinds.push_back(l->kind);
+    EXPECT_EQ(kinds, automatic ? (std::vector<int>{1, 1, 1, 1}) : (std::vector<int>{0, 1, 1, 2}));
+  }
+}
+
 TEST(VerticalSegment, FixedBlocksNeverJoinAWideLineToNormalLines) {
   VRegion r(600, 900);
   LayoutState& s = r.state();
