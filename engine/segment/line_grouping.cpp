@@ -8,13 +8,11 @@
 #include "engine/records/circular_list.h"
 #include "engine/records/outline_lists.h"
 #include "engine/segment/barriers.h"
+#include "engine/segment/group_pass.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
 
-using dorvane::listLinkBefore;
-using dorvane::listMakeEmpty;
 using dorvane::listStableSort;
-using dorvane::listUnlink;
 
 namespace {
 
@@ -107,51 +105,14 @@ int growElement(LayoutState& state, Outline& g, std::int32_t a, const PassRules&
 int groupPass(LayoutState& state, std::int32_t a, const PassRules& rules) {
   Outline* list = state.outlines;
   if (list == nullptr || list->next == list) return kSegmentOk;
-  // The holding list needs no allocation: its sentinel lives here, and its
-  // nodes go back to the component list on every way out.
-  Outline holding{};
-  listMakeEmpty(&holding);
-  if (rules.banded) {
-    for (Outline* o = list->next; o != list;) {
-      Outline* next = o->next;
-      if (!inBand(*o, rules)) {
-        listUnlink(o);
-        listLinkBefore(&holding, o);
-      }
-      o = next;
-    }
-    sortByTopThenLeft(list);
-  } else {
-    sortOutlineByY(list);
-  }
-  ensureCharHeight(state);
-  int result = kSegmentOk;
-  for (Outline* g = list->next; g != list;) {
-    result = growElement(state, *g, a, rules);
-    if (result != kSegmentOk) break;
-    Outline* next = g->next;
-    if (rules.banded && !inBand(*g, rules)) {
-      listUnlink(g);
-      listLinkBefore(&holding, g);
-    }
-    g = next;
-  }
-  dorvane::listMoveAllToEnd(&holding, list);
-  if (result == kSegmentOk) sortByTopThenLeft(list);
-  return result;
-}
-
-// Gives every element without children one character: a copy of its own
-// box and mark.
-int giveEveryElementAChar(Outline* list) {
-  for (Outline* e : dorvane::listNodes(list)) {
-    if (outlineHasChildren(*e)) continue;
-    Outline* c = createOutline(&e->children);
-    if (c == nullptr) return kSegmentNoMemory;
-    c->x1 = e->x1, c->y1 = e->y1, c->x2 = e->x2, c->y2 = e->y2;
-    c->mark = e->mark;
-  }
-  return kSegmentOk;
+  return runGroupPass(
+      list, [&](const Outline& o) { return !rules.banded || inBand(o, rules); },
+      [&] {
+        if (rules.banded) sortByTopThenLeft(list);
+        else sortOutlineByY(list);
+        ensureCharHeight(state);
+      },
+      [&](Outline& g) { return growElement(state, g, a, rules); }, [&] { sortByTopThenLeft(list); });
 }
 
 }  // namespace

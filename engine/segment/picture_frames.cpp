@@ -10,6 +10,26 @@ using dorvane::listNodes;
 
 namespace {
 
+int addEdge(Outline** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int16_t kind) {
+  Outline* e = createOutline(list);
+  if (e == nullptr) return kSegmentNoMemory;
+  e->x1 = x1, e->y1 = y1, e->x2 = x2, e->y2 = y2;
+  e->kind = kind;
+  return kSegmentOk;
+}
+
+}  // namespace
+
+int addFrameSides(LayoutState& state, const Outline& p) {
+  const bool made = addEdge(&state.hFrameLines, p.x1, p.y1, p.x2, p.y1, kFrameEdgeHorizontal) == kSegmentOk &&
+                    addEdge(&state.hFrameLines, p.x1, p.y2, p.x2, p.y2, kFrameEdgeHorizontal) == kSegmentOk &&
+                    addEdge(&state.vFrameLines, p.x1, p.y1, p.x1, p.y2, kFrameEdgeVertical) == kSegmentOk &&
+                    addEdge(&state.vFrameLines, p.x2, p.y1, p.x2, p.y2, kFrameEdgeVertical) == kSegmentOk;
+  return made ? kSegmentOk : kSegmentNoMemory;
+}
+
+namespace {
+
 inline constexpr std::int16_t kTextKind = 100;
 
 bool isDenseTallPicture(const Outline& p, std::int32_t charHeight) {
@@ -27,21 +47,6 @@ bool lineSticksOut(const Outline* lines, const Outline& widened, std::int32_t mi
   return false;
 }
 
-int addEdge(Outline** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int16_t kind) {
-  Outline* e = createOutline(list);
-  if (e == nullptr) return kSegmentNoMemory;
-  e->x1 = x1, e->y1 = y1, e->x2 = x2, e->y2 = y2;
-  e->kind = kind;
-  return kSegmentOk;
-}
-
-int addFourSides(LayoutState& state, const Outline& p) {
-  const bool made = addEdge(&state.hFrameLines, p.x1, p.y1, p.x2, p.y1, kFrameEdgeHorizontal) == kSegmentOk &&
-                    addEdge(&state.hFrameLines, p.x1, p.y2, p.x2, p.y2, kFrameEdgeHorizontal) == kSegmentOk &&
-                    addEdge(&state.vFrameLines, p.x1, p.y1, p.x1, p.y2, kFrameEdgeVertical) == kSegmentOk &&
-                    addEdge(&state.vFrameLines, p.x2, p.y1, p.x2, p.y2, kFrameEdgeVertical) == kSegmentOk;
-  return made ? kSegmentOk : kSegmentNoMemory;
-}
 
 }  // namespace
 
@@ -54,7 +59,7 @@ int addPictureFrameEdges(LayoutState& state) {
     Outline widened = *p;
     widened.x1 -= margin, widened.y1 -= margin, widened.x2 += margin, widened.y2 += margin;
     if (p->mark != kPictureBySizeMark && lineSticksOut(state.outlines, widened, minWidth)) continue;
-    if (addFourSides(state, *p) != kSegmentOk) return kSegmentNoMemory;
+    if (addFrameSides(state, *p) != kSegmentOk) return kSegmentNoMemory;
   }
   sortOutlineByCenterY(state.hFrameLines);
   sortOutlineByCenterX(state.vFrameLines);

@@ -22,3 +22,8 @@ inline constexpr std::int16_t kPictureBySizeMark = 552;
 // 1) and its left and right sides to state.vFrameLines (kind 2). The lists
 // are then sorted by vertical and horizontal centre. 1 or -111.
 [[nodiscard]] int addPictureFrameEdges(LayoutState& state);
+
+// Adds the four sides of `frame` as frame edges: top and bottom to
+// state.hFrameLines (kind 1), left and right to state.vFrameLines (kind 2),
+// unsorted. 1 or -111.
+[[nodiscard]] int addFrameSides(LayoutState& state, const Outline& frame);
