@@ -15,6 +15,7 @@
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/field_finishing.h"
+#include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/separator_measurement.h"
 #include "platform/brennick/brennick.h"
@@ -58,9 +59,10 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
-// The segmentation's field finishing: numbering, separator merges, marks
+// The segmentation's fixed-character boxes and field finishing: numbering, separator merges, marks
 // and measurement, and the table steps of the layout main.
 void registerFieldFinishingServices(EngineServices& services) {
+  services.layoutUserfldChars = ::layoutUserfldChars;
   services.setFieldNum = ::setFieldNum;
   services.setFieldNumOfKind = ::setFieldNumOfKind;
   services.mergeSameSeparatorFlds = ::mergeSameSeparatorFlds;
