@@ -162,3 +162,26 @@ TEST(BlockSplits, RowCutsOfATallLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlockSplits, ABraceBeforeTwoRowsBecomesALineOfItsOwn) {
+  RegionFixture region(1000, 600);
+  setBlockSizes(region);
+  BlockTree tree(region.state());
+  Outline* b = tree.block();
+  // A brace 90 high, then four characters over three 40 high.
+  Outline* line = tree.row(b, 160, 100, 4, 40, 40, 48);
+  for (int i = 0; i < 3; ++i) segtest::addNode(&line->children, {160 + i * 48, 150, 199 + i * 48, 189});
+  segtest::addNode(&line->children, {100, 100, 139, 189});
+  Outline* plain = tree.row(tree.block(), 100, 300, 8, 40, 40, 48);  // one row: left alone
+  tree.fit();
+  ASSERT_EQ(splitBraceLines(region.state()), 1);
+  EXPECT_EQ(segtest::childCounts(b->children), (std::vector<int>{1, 4, 3}));
+  EXPECT_EQ(segtest::boxOf(b->children->next), (Box{100, 100, 139, 189}));
+  EXPECT_EQ(segtest::boxes(region.state().vVirtualSeps), (std::vector<Box>{{140, 100, 141, 189}}));
+  EXPECT_EQ(region.state().vVirtualSeps->next->kind, 2);
+  EXPECT_EQ(numberOfOutline(plain->children), 8);
+}
+
+}  // namespace
