@@ -12,6 +12,8 @@
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
+#include "engine/segment/block_splits.h"
+#include "engine/segment/cell_grid.h"
 #include "engine/segment/field_cleanup.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/fields_from_blocks.h"
@@ -339,6 +341,67 @@ TEST(FieldCleanup, SeparatorsInPicturesFieldsTextLinesAndAtTheEdge) {
   v.add(150, 150, 152, 250, kSeparatorClass2);
   ASSERT_EQ(deleteSeparatorInFld(&v.list, fields.list), 1);
   EXPECT_EQ(v.list, nullptr);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A 2 x 3 ruled grid: rows at y = 100, 200, 300 and columns at x = 100,
+// 300, 500, 700, as the separators of an automatic table area.
+void ruledGrid(RegionFixture& region) {
+  LayoutState& s = region.state();
+  for (const std::int32_t y : {100, 200, 300}) s.ySeps[s.ySepCount++] = {100, y, 700, y, kSeparatorRuledLine, 1};
+  for (const std::int32_t x : {100, 300, 500, 700}) s.xSeps[s.xSepCount++] = {x, 100, x, 300, kSeparatorRuledLine, 1};
+  ASSERT_EQ(makeCellGrid(s), 1);
+}
+
+TEST(TableCells, AnAutomaticTableAreaOfFiveWordsInASixCellGrid) {
+  RegionFixture region(1000, 600);
+  setBlockSizes(region);
+  region.automatic();
+  region.attrs().table = 1;
+  region.state().areaRect = {100, 100, 700, 300};
+  ruledGrid(region);
+  BlockTree tree(region.state());
+  // Words of two characters (88 wide) centred in five cells; row 2,
+  // column 2 stays empty.
+  const int places[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}};
+  for (const auto& p : places) tree.row(tree.block(), 156 + p[1] * 200, 130 + p[0] * 100, 2, 40, 40, 48);
+  tree.fit();
+  FldList out;
+  ASSERT_EQ(makeFldsFromBlocks(region.state(), &out.list), 1);
+  ASSERT_EQ(makeTableCellFlds(out.list, region.state()), 1);
+  ASSERT_EQ(out.fields().size(), 1u);
+  Fld* table = out.fields()[0];
+  EXPECT_EQ(table->fieldNo, 1);
+  std::vector<std::pair<int, int>> order;
+  for (const Fld* c : dorvane::listNodes(table->cells)) order.push_back({c->fieldNo, c->column});
+  EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}));
+  const Fld* empty = table->cells->prev->prev;
+  EXPECT_EQ(numberOfTextLines(empty->lines), 0);
+  EXPECT_EQ(segtest::Box({empty->x1, empty->y1, empty->x2, empty->y2}), segtest::Box({360, 230, 440, 270}));
+  ASSERT_EQ(alignCellText(out.list, nullptr), 1);
+  EXPECT_EQ(table->cells->next->hAlign, 1);
+}
+
+TEST(BlockSplits, ABlockOverACellBorderIsCutAtTheWhiteColumnThere) {
+  RegionFixture region(1000, 600);
+  setBlockSizes(region);
+  region.automatic();
+  ruledGrid(region);
+  BlockTree tree(region.state());
+  // One line running from the first cell into the second across x = 300,
+  // with a white column of 60 at the border.
+  Outline* b = tree.block();
+  Outline* line = tree.row(b, 150, 130, 3, 40, 40, 48);  // to 285
+  for (int i = 0; i < 3; ++i) segtest::addNode(&line->children, {346 + i * 48, 130, 385 + i * 48, 169});
+  tree.fit();
+  ASSERT_EQ(splitBlocksAtCells(region.state()), 1);
+  ASSERT_EQ(numberOfOutline(region.state().outlines), 2);
+  EXPECT_EQ(segtest::boxOf(region.state().outlines->next), (segtest::Box{150, 130, 285, 169}));
+  EXPECT_EQ(segtest::boxOf(region.state().outlines->prev), (segtest::Box{346, 130, 481, 169}));
 }
 
 }  // namespace
