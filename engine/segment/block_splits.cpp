@@ -195,16 +195,16 @@ void finishSplits(LayoutState& state) {
 std::int32_t widthOf(const Outline& o) { return o.x2 - o.x1 + 1; }
 
 // The first white column of the block that is wide enough and lies near the
-// left edge of a cell; its centre, or -1.
+// left edge of a cell: its centre, -1 for none, or -111.
 std::int32_t cellCut(const LayoutState& state, const Outline& columns) {
-  std::int32_t widths[1024];
-  int count = 0;
-  for (const Outline* c : dorvane::listNodes(&columns)) {
-    if (count < 1024) widths[count++] = widthOf(*c);
-  }
+  const int count = numberOfOutline(&columns);
   if (count == 0) return -1;
+  AllocArray<std::int32_t> widths;
+  if (!widths.allocate(static_cast<std::size_t>(count))) return kNoMemory;
+  int i = 0;
+  for (const Outline* c : dorvane::listNodes(&columns)) widths[i++] = widthOf(*c);
   double fraction = 0;
-  const std::int32_t d = robustAverage(widths, count, fraction);
+  const std::int32_t d = robustAverage(widths.data(), count, fraction);
   const std::int32_t w = state.charWidth;
   const std::int32_t f = std::max(d * 250 / 100, w * 50 / 100);
   const std::int32_t least = std::min(w * 110 / 100, f);
@@ -284,7 +284,7 @@ int splitBlocksAtCells(LayoutState& state) {
       GapList columns;
       if (findWhiteColumnsInBlock(&columns.list, *b, minWidth) != kOk) return kNoMemory;
       const std::int32_t x = columns.any() ? cellCut(state, *columns.list) : -1;
-      if (x >= 0 && splitBlockAtX(state, *b, x) != kOk) return kNoMemory;
+      if (x == kNoMemory || (x >= 0 && splitBlockAtX(state, *b, x) != kOk)) return kNoMemory;
     }
     if (b == last) break;
   }

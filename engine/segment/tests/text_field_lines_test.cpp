@@ -114,6 +114,30 @@ TEST(TextFieldLines, ParagraphBreakAtAChangeOfLineClassAndTheSplitThere) {
   EXPECT_EQ(found, 0);
 }
 
+TEST(TextFieldLines, VerticalTwins) {
+  segtest::RegionFixture thresholds(100, 100);
+  // Columns overlapping by half the narrower width merge; lines go right to
+  // left and boxes top to bottom.
+  OneField field;
+  field.line(100, 300, 139, 400, 1);
+  field.line(120, 100, 199, 200, 1);  // overlap 20 of 40
+  field.line(300, 100, 339, 200, 1);
+  ASSERT_EQ(mergeOverlappingVLines(field.f), 1);
+  ASSERT_EQ(numberOfTextLines(field.f->lines), 2);
+  const TextLine* merged = field.f->lines->prev;
+  EXPECT_EQ(field.f->lines->next->x1, 300);
+  EXPECT_EQ(merged->recg->next->y1, 100);
+  EXPECT_EQ(isWideLine(field.f, merged), 0);  // 100 wide, line height 100
+
+  // A 20-wide column just right of a 40-wide one is its ruby.
+  OneField r;
+  TextLine* ruby = r.line(350, 100, 369, 300);
+  r.line(300, 100, 339, 300);
+  EXPECT_EQ(isRubyLineBeside(ruby, r.f), 1);
+  r.f->lines->prev->x1 = 308;  // 32 wide: not 1.6 times
+  EXPECT_EQ(isRubyLineBeside(ruby, r.f), 0);
+}
+
 TEST(TextFieldLines, LineLengthVariation) {
   OneField field;
   EXPECT_EQ(lineLengthVariation(field.f), 0);
