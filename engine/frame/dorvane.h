@@ -398,3 +398,7 @@ QUVEL_C_EXPORT quvel::GHandle GetBackGroundColor(quvel::GHandle* dib, quvel::GHa
 QUVEL_C_EXPORT std::uint32_t GetFirstCellBkColor(const std::int32_t* rect, quvel::GHandle dib);
 QUVEL_C_EXPORT std::uint32_t GetNextCellBkColor(const std::int32_t* rect);
 QUVEL_C_EXPORT void CloseCellBkColor();
+
+// setFieldNum: numbers the fields of a list 1, 2, 3 ... in list order
+// (column -1) and returns the list; null for a null list.
+QUVEL_C_EXPORT Fld* setFieldNum(Fld* list);

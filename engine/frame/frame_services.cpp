@@ -14,7 +14,10 @@
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "engine/segment/field_finishing.h"
+#include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
+#include "engine/segment/separator_measurement.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -56,6 +59,19 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
+// The segmentation's fixed-character boxes and field finishing: numbering, separator merges, marks
+// and measurement, and the table steps of the layout main.
+void registerFieldFinishingServices(EngineServices& services) {
+  services.layoutUserfldChars = ::layoutUserfldChars;
+  services.setFieldNum = ::setFieldNum;
+  services.setFieldNumOfKind = ::setFieldNumOfKind;
+  services.mergeSameSeparatorFlds = ::mergeSameSeparatorFlds;
+  services.markSeparatorsNearTables = ::markSeparatorsNearTables;
+  services.measureSeparatorLines = ::measureSeparatorLines;
+  services.alignCellText = ::alignCellText;
+  services.fitTablesToCells = ::fitTablesToCells;
+}
+
 }  // namespace
 
 void registerFrameServices() {
@@ -84,6 +100,7 @@ void registerFrameServices() {
   services.setRecogCharZoom = ::setRecogCharZoom;
   services.setRecogCharKind = ::setRecogCharKind;
   registerCharKindServices(services);
+  registerFieldFinishingServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

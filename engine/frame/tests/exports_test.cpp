@@ -36,7 +36,7 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&sortRecgByX),     reinterpret_cast<const void*>(&copyRecgRezult),
       reinterpret_cast<const void*>(&initRecg),        reinterpret_cast<const void*>(&chkSDone),
       reinterpret_cast<const void*>(&CheckStopPress),  reinterpret_cast<const void*>(&FillRectReverse),
-      reinterpret_cast<const void*>(&GetRecgOutputTruncated),
+      reinterpret_cast<const void*>(&GetRecgOutputTruncated), reinterpret_cast<const void*>(&setFieldNum),
       reinterpret_cast<const void*>(&replaceRecgByCandidate2),
       reinterpret_cast<const void*>(&replaceRecgByCandidate4),
       reinterpret_cast<const void*>(&remakeBaseList),  reinterpret_cast<const void*>(&deleteSameDpList),
