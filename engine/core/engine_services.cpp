@@ -79,6 +79,15 @@ int noCellBorders(Fld*, Fld*, Fld*, CPICT_INFO*) { return kEngineOk; }
 int tableStepSkipped(Fld*, CPICT_INFO*) { return kEngineOk; }
 int tablesKept(Fld*) { return kEngineOk; }
 
+// Horizontal segmentation driver: steps skipped.
+int stateStepSkipped(LayoutState&) { return 1; }
+int judgementSkipped(LayoutState&, int) { return 1; }
+int noPendingAreasHeld() { return 0; }
+int fieldStateStepSkipped(Fld*, LayoutState&) { return 1; }
+int fieldOrderKept(Fld**, LayoutState&) { return 1; }
+int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
+int fieldStepSkipped(Fld*) { return 1; }
+
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .setFieldNum = keepFieldNumbers,
@@ -158,6 +167,22 @@ constexpr EngineServices kPending{
     .alignCellText = tableStepSkipped,
     .foldSeparatorClass = separatorsKept,
     .fitTablesToCells = tablesKept,
+    // Horizontal segmentation driver
+    .buildCandidateAreasH = stateStepSkipped,
+    .splitBlocksAtCutGapsH = stateStepSkipped,
+    .judgePendingAreasByRecog = judgementSkipped,
+    .pendingAreasHeld = noPendingAreasHeld,
+    .markBlockDirections = stateStepSkipped,
+    .splitMergedLines = stateStepSkipped,
+    .addVirtualSeparators = fieldStateStepSkipped,
+    .orderResultFlds = fieldOrderKept,
+    .relayoutNarrowLeftCells = fieldStateStepSkipped,
+    .relayoutVerticalFldsInMixedArea = areaStepSkipped,
+    .setLineRoles = fieldStepSkipped,
+    .removeSmallLines = fieldStepSkipped,
+    .splitFldsAtIndents = fieldsKept,
+    .splitFldsAtRoleChanges = fieldsKept,
+    .relayoutTableFlds = areaStepSkipped,
 };
 constinit EngineServices services = kPending;
 

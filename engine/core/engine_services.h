@@ -276,6 +276,27 @@ struct EngineServices {
   int (*alignCellText)(Fld* fields, CPICT_INFO* image);
   int (*foldSeparatorClass)(Fld* hSeparators, Fld* vSeparators);
   int (*fitTablesToCells)(Fld* fields);
+  // ---- Horizontal segmentation driver (engine/segment): the steps of
+  // other layout parts that the driver runs where they exist. Each answers
+  // 1 or -111; the stand-ins answer 1 with nothing changed, so the driver
+  // skips the step. The block steps work on state.outlines, the field steps
+  // on the area's result fields.
+  int (*buildCandidateAreasH)(LayoutState& state);
+  int (*splitBlocksAtCutGapsH)(LayoutState& state);
+  int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
+  // Nonzero while a pending-area list holds an area. Stand-in: 0.
+  int (*pendingAreasHeld)();
+  int (*markBlockDirections)(LayoutState& state);
+  int (*splitMergedLines)(LayoutState& state);
+  int (*addVirtualSeparators)(Fld* fields, LayoutState& state);
+  int (*orderResultFlds)(Fld** fields, LayoutState& state);
+  int (*relayoutNarrowLeftCells)(Fld* fields, LayoutState& state);
+  int (*relayoutVerticalFldsInMixedArea)(LayoutFlds* out, LayoutState& state);
+  int (*setLineRoles)(Fld* fields);
+  int (*removeSmallLines)(Fld* fields);
+  int (*splitFldsAtIndents)(Fld** fields);
+  int (*splitFldsAtRoleChanges)(Fld** fields);
+  int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
 };
 
 // The table in force.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/records/circular_list.h"
+
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
@@ -76,11 +78,18 @@ TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   AreaAttributes defaults{};
   ASSERT_EQ(GetLayout(nullptr, &defaults, &areas.list, "", -1, 0), 1);
 
-  const Fld* fields = state.curLayout.list[kLayoutFields];
-  ASSERT_EQ(numberOfFlds(fields), 1);
-  EXPECT_EQ(fields->next->attr.kind, kFldKindPicture);
-  EXPECT_EQ(fields->next->x1, mp::kPhoto.x1);
-  EXPECT_EQ(fields->next->y2, mp::kPhoto.y2);
+  // The text area's lines become text fields through the horizontal
+  // driver; the picture area is one picture field.
+  const Fld* picture = nullptr;
+  int textFields = 0;
+  for (const Fld* f : dorvane::listNodes(state.curLayout.list[kLayoutFields])) {
+    if (f->attr.kind == kFldKindPicture) picture = f;
+    textFields += f->attr.kind == kFldKindText ? 1 : 0;
+  }
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->x1, mp::kPhoto.x1);
+  EXPECT_EQ(picture->y2, mp::kPhoto.y2);
+  EXPECT_GT(textFields, 0);
 
   const CPICT_INFO& rcg = state.rcgImage[0];
   ASSERT_NE(rcg.pixels, nullptr);
