@@ -82,7 +82,6 @@ int tablesKept(Fld*) { return kEngineOk; }
 // Horizontal segmentation driver: steps skipped.
 int stateStepSkipped(LayoutState&) { return 1; }
 int judgementSkipped(LayoutState&, int) { return 1; }
-int noPendingAreasHeld() { return 0; }
 int fieldStateStepSkipped(Fld*, LayoutState&) { return 1; }
 int fieldOrderKept(Fld**, LayoutState&) { return 1; }
 int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
@@ -171,7 +170,6 @@ constexpr EngineServices kPending{
     .buildCandidateAreasH = stateStepSkipped,
     .splitBlocksAtCutGapsH = stateStepSkipped,
     .judgePendingAreasByRecog = judgementSkipped,
-    .pendingAreasHeld = noPendingAreasHeld,
     .markBlockDirections = stateStepSkipped,
     .splitMergedLines = stateStepSkipped,
     .addVirtualSeparators = fieldStateStepSkipped,

@@ -284,8 +284,6 @@ struct EngineServices {
   int (*buildCandidateAreasH)(LayoutState& state);
   int (*splitBlocksAtCutGapsH)(LayoutState& state);
   int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
-  // Nonzero while a pending-area list holds an area. Stand-in: 0.
-  int (*pendingAreasHeld)();
   int (*markBlockDirections)(LayoutState& state);
   int (*splitMergedLines)(LayoutState& state);
   int (*addVirtualSeparators)(Fld* fields, LayoutState& state);

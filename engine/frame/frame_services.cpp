@@ -17,6 +17,7 @@
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
+#include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
 #include "engine/segment/separator_measurement.h"
 #include "platform/brennick/brennick.h"
@@ -96,6 +97,7 @@ void registerFrameServices() {
   };
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
+  services.freePendingAreaLists = ::freePendingAreaLists;
   // The Japanese recogniser and the common recogniser library for the
   // layout's judgements. The Chinese mode and the English recogniser keep
   // their stand-ins until their parts exist.

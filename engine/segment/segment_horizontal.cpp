@@ -21,6 +21,7 @@
 #include "engine/segment/noise_blocks.h"
 #include "engine/segment/noise_lines.h"
 #include "engine/segment/outline_tree.h"
+#include "engine/segment/pending_areas.h"
 #include "engine/segment/picture_frames.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/separator_steps.h"
@@ -43,7 +44,7 @@ bool fixedCode(const SegmentArea& a) { return a.code <= 2; }
 
 // Nothing waits in the pending-area lists of a fixed area with more than one field.
 bool pendingIdle(const SegmentArea& a) {
-  return !a.automatic && !a.singleColumn && engineServices().pendingAreasHeld() == 0;
+  return !a.automatic && !a.singleColumn && pendingAreasHeld() == 0;
 }
 
 int lineJoin(LayoutState& s) { return joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps); }
@@ -160,11 +161,11 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
   if (!a.automatic && !a.singleColumn) {
     SEG_TRY(applyPendingAreas(s));
-    sv.freePendingAreaLists();
+    freePendingAreaLists();
     if (pendingIdle(a)) {
       SEG_TRY(sv.buildCandidateAreasH(s));
       SEG_TRY(applyPendingAreas(s));
-      sv.freePendingAreaLists();
+      freePendingAreaLists();
     }
   }
   return kOk;
@@ -177,7 +178,7 @@ int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   freeOutlineList(&s.outlines);
   freeOutlineList(&s.pictures);
   if (!a.automatic) {
-    if (!a.singleColumn) sv.freePendingAreaLists();
+    if (!a.singleColumn) freePendingAreaLists();
     SEG_TRY(sv.addVirtualSeparators(out->list[kLayoutFields], s));
     SEG_TRY(sv.orderResultFlds(&out->list[kLayoutFields], s));
   } else if (s.attrs.table == 1) {
