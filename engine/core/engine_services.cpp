@@ -168,7 +168,6 @@ constexpr EngineServices kPending{
     .fitTablesToCells = tablesKept,
     // Horizontal segmentation driver
     .buildCandidateAreasH = stateStepSkipped,
-    .splitBlocksAtCutGapsH = stateStepSkipped,
     .judgePendingAreasByRecog = judgementSkipped,
     .markBlockDirections = stateStepSkipped,
     .splitMergedLines = stateStepSkipped,

@@ -282,7 +282,6 @@ struct EngineServices {
   // skips the step. The block steps work on state.outlines, the field steps
   // on the area's result fields.
   int (*buildCandidateAreasH)(LayoutState& state);
-  int (*splitBlocksAtCutGapsH)(LayoutState& state);
   int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
   int (*markBlockDirections)(LayoutState& state);
   int (*splitMergedLines)(LayoutState& state);

@@ -7,6 +7,7 @@
 #include "engine/segment/area_merges.h"
 #include "engine/segment/block_merges.h"
 #include "engine/segment/block_splits.h"
+#include "engine/segment/cut_gap_splits.h"
 #include "engine/segment/blocks.h"
 #include "engine/segment/field_cleanup.h"
 #include "engine/records/outline_lists.h"
@@ -109,7 +110,7 @@ int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
 // The candidate areas cut the blocks and are judged by recognition.
 int applyPendingAreas(LayoutState& s) {
   EngineServices& sv = engineServices();
-  SEG_TRY(sv.splitBlocksAtCutGapsH(s));
+  SEG_TRY(splitBlocksAtCutGapsH(s));
   return sv.judgePendingAreasByRecog(s, 0);
 }
 

@@ -1,6 +1,15 @@
 // The candidate-area lists of the area cut and its bounds rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/records/circular_list.h"
+#include "engine/segment/blocks.h"
+#include "engine/segment/cut_gap_splits.h"
+#include "engine/segment/line_grouping.h"
+#include "engine/segment/outline_tree.h"
+
 #include "engine/records/tests/record_test_util.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/tests/region_fixture.h"
@@ -65,6 +74,50 @@ TEST(CutBounds, ObjectBoxLeavesOutSpecks) {
   EXPECT_EQ(b.objectBox, box);
   EXPECT_EQ(b.centralBox, shrinkBounds(box, 10, 10, s.areaRect));
   EXPECT_EQ(b.columnRuleBox, shrinkBounds(box, 0, 10, s.areaRect));
+}
+
+}  // namespace
+
+namespace {
+
+// Two stacked lines of one block with a row gap between them.
+class CutGapSplit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    region.chars(40, 40, 48, 64).line(100, 100, 5).line(100, 400, 5);
+    ASSERT_EQ(groupOutlineBySizeBand(region.state(), region.bandReach()), 1);
+    ASSERT_EQ(makeBlocksFixed(region.state()), 1);
+    // One block of both lines.
+    LayoutState& s = region.state();
+    while (numberOfOutline(s.outlines) > 1) ASSERT_EQ(joinOutlineInto(*s.outlines->next, s.outlines->next->next), 1);
+    ASSERT_EQ(numberOfOutline(s.outlines->next->children), 2);
+  }
+  void TearDown() override { freePendingAreaLists(); }
+  RegionFixture region{800, 600};
+};
+
+TEST_F(CutGapSplit, ARowGapAcrossTheBlockSplitsIt) {
+  ASSERT_NE(appendCandidateArea(&pendingAreaLists().rowGaps, {50, 200, 700, 350}), nullptr);
+  ASSERT_EQ(splitBlocksAtCutGapsH(region.state()), 1);
+  const Outline* blocks = region.state().outlines;
+  ASSERT_EQ(numberOfOutline(blocks), 2);
+  std::vector<std::int32_t> tops;
+  for (const Outline* b : dorvane::listNodes(blocks)) {
+    EXPECT_EQ(numberOfOutline(b->children), 1);
+    tops.push_back(b->y1);
+  }
+  std::sort(tops.begin(), tops.end());
+  EXPECT_EQ(tops, (std::vector<std::int32_t>{100, 400}));
+}
+
+TEST_F(CutGapSplit, NarrowGapsAndGapsShorterThanTheBlockLeaveIt) {
+  CandidateArea* narrow = appendCandidateArea(&pendingAreaLists().rowGaps, {50, 200, 700, 350});
+  ASSERT_NE(narrow, nullptr);
+  narrow->narrow = 1;
+  ASSERT_NE(appendCandidateArea(&pendingAreaLists().rowGaps, {150, 200, 700, 350}), nullptr);  // not the whole width
+  ASSERT_NE(appendCandidateArea(&pendingAreaLists().columnGaps, {300, 50, 320, 500}), nullptr);  // top to bottom
+  ASSERT_EQ(splitBlocksAtCutGapsH(region.state()), 1);
+  EXPECT_EQ(numberOfOutline(region.state().outlines), 1);
 }
 
 }  // namespace
