@@ -167,7 +167,6 @@ constexpr EngineServices kPending{
     .foldSeparatorClass = separatorsKept,
     .fitTablesToCells = tablesKept,
     // Horizontal segmentation driver
-    .buildCandidateAreasH = stateStepSkipped,
     .judgePendingAreasByRecog = judgementSkipped,
     .markBlockDirections = stateStepSkipped,
     .splitMergedLines = stateStepSkipped,

@@ -281,7 +281,6 @@ struct EngineServices {
   // 1 or -111; the stand-ins answer 1 with nothing changed, so the driver
   // skips the step. The block steps work on state.outlines, the field steps
   // on the area's result fields.
-  int (*buildCandidateAreasH)(LayoutState& state);
   int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
   int (*markBlockDirections)(LayoutState& state);
   int (*splitMergedLines)(LayoutState& state);

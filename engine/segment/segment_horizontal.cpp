@@ -4,6 +4,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/underlined_text.h"
+#include "engine/segment/area_cut.h"
 #include "engine/segment/area_merges.h"
 #include "engine/segment/block_merges.h"
 #include "engine/segment/block_splits.h"
@@ -60,7 +61,7 @@ int pictureSteps(LayoutState& s, const SegmentArea& a) {
     }
     if (!a.automatic) SEG_TRY(addPictureFrameEdges(s));
   }
-  if (pendingIdle(a)) SEG_TRY(engineServices().buildCandidateAreasH(s));
+  if (pendingIdle(a)) SEG_TRY(buildCandidateAreasH(s));
   return kOk;
 }
 
@@ -164,7 +165,7 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
     SEG_TRY(applyPendingAreas(s));
     freePendingAreaLists();
     if (pendingIdle(a)) {
-      SEG_TRY(sv.buildCandidateAreasH(s));
+      SEG_TRY(buildCandidateAreasH(s));
       SEG_TRY(applyPendingAreas(s));
       freePendingAreaLists();
     }

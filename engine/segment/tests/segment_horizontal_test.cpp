@@ -11,6 +11,10 @@
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
+#include "engine/segment/area_cut.h"
+#include "engine/segment/blocks.h"
+#include "engine/segment/line_grouping.h"
+#include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
 #include "engine/segment/tests/region_fixture.h"
 
@@ -147,6 +151,33 @@ TEST(HorizontalJoinDistance, FollowsTheAreaSwitches) {
   EXPECT_EQ(horizontalJoinDistance(s), pitch * 20);
   s.attrs.textColumns = 1;
   EXPECT_EQ(horizontalJoinDistance(s), 21474836);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaLiesOutsideTheCentre) {
+  RegionFixture page(1800, 2400);
+  drawPage(page);
+  LayoutState& s = page.state();
+  ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+  ASSERT_EQ(makeBlocksFixed(s), 1);
+  const CutBounds bounds = cutBoundsOf(s);
+  ASSERT_EQ(buildCandidateAreasH(s), 1);
+  const PendingAreaLists& l = pendingAreaLists();
+  bool headerGap = false;
+  if (l.rowGaps != nullptr)
+    for (const CandidateArea* g = l.rowGaps->next; g != l.rowGaps; g = g->next)
+      headerGap = headerGap || (g->y1 > kHeaderY + 39 && g->y2 < kBodyY);
+  EXPECT_TRUE(headerGap);
+  bool headerArea = false;
+  for (const CandidateArea* list : {l.rowAreas, l.columnAreas})
+    if (list != nullptr)
+      for (const CandidateArea* a = list->next; a != list; a = a->next)
+        if (a->y1 <= kHeaderY && a->y2 < kBodyY) headerArea = headerArea || a->y2 < bounds.centralBox.y1;
+  EXPECT_TRUE(headerArea);
+  freePendingAreaLists();
 }
 
 }  // namespace
