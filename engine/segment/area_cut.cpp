@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/layout/layout_thresholds.h"
 #include "engine/records/circular_list.h"
@@ -10,8 +9,12 @@
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/pending_areas.h"
 #include "platform/alloc/alloc.h"
+#include "platform/alloc/alloc_array.h"
 
 namespace {
+
+using quvel::alloc::AllocArray;
+using Profile = AllocArray<std::int64_t>;
 
 constexpr int kCut = 1, kNoCut = 100;
 constexpr double kThinPicture = 1.6;
@@ -55,15 +58,15 @@ int blocksInside(const LayoutState& s, const Outline& pic) {
   return n;
 }
 
-void addObject(std::vector<std::int64_t>& p, const Cut& c, Axis ax, const quvel::Rect& r, const Outline& o, int w) {
+void addObject(Profile& p, const Cut& c, Axis ax, const quvel::Rect& r, const Outline& o, int w) {
   if (!meets(r, o) || ax.across(o) <= c.m0 || w <= 0) return;
   for (std::int32_t i = std::max(ax.lo(o), ax.lo(r)); i <= std::min(ax.hi(o), ax.hi(r)); ++i)
     p[i - ax.lo(r)] += static_cast<std::int64_t>(w) * ax.across(o) / 100;
 }
 
-// One sum per row (column) of r.
-std::vector<std::int64_t> profile(const Cut& c, Axis ax, const quvel::Rect& r) {
-  std::vector<std::int64_t> p(static_cast<std::size_t>(ax.hi(r) - ax.lo(r) + 1), 0);
+// One sum per row (column) of r; false when memory runs out.
+bool profile(const Cut& c, Axis ax, const quvel::Rect& r, Profile& p) {
+  if (!p.allocate(static_cast<std::size_t>(ax.hi(r) - ax.lo(r) + 1))) return false;
   for (const Outline* o : dorvane::listNodes(c.s.outlines)) addObject(p, c, ax, r, *o, 100);
   for (const Outline* o : dorvane::listNodes(c.s.tables)) addObject(p, c, ax, r, *o, 100);
   for (const Outline* o : dorvane::listNodes(c.s.pictures)) {
@@ -75,7 +78,7 @@ std::vector<std::int64_t> profile(const Cut& c, Axis ax, const quvel::Rect& r) {
   const quvel::Rect& ruleBox = ax.rows ? c.bounds.rowRuleBox : c.bounds.columnRuleBox;
   for (const Outline* o : dorvane::listNodes(ax.rows ? c.s.hLines : c.s.vLines))
     if (inside(ruleBox, *o)) addObject(p, c, ax, r, *o, 100);
-  return p;
+  return true;
 }
 
 std::int32_t innerRun(const Cut& c, Axis ax) {
@@ -90,7 +93,8 @@ bool outer(const Cut& c, Axis ax, std::int32_t from, std::int32_t to) {
 // 1 and the verified gap, 0, or -111.
 int verifyGap(const Cut& c, Axis ax, quvel::Rect& gap) {
   if (!inside(c.area, gap.x1, gap.y1, gap.x2, gap.y2)) return 0;
-  const std::vector<std::int64_t> p = profile(c, ax, gap);
+  Profile p;
+  if (!profile(c, ax, gap, p)) return -111;
   std::int32_t best = -1, bestLen = 0;
   for (std::int32_t i = 0, n = static_cast<std::int32_t>(p.size()); i < n;) {
     if (p[i] > c.m0) {
@@ -154,7 +158,8 @@ int cutAtRun(Cut& c, Axis ax, quvel::Rect gap, std::int32_t runLength) {
 
 int cutAt(Cut& c, Axis ax) {
   if (c.s.outlines == nullptr || c.s.outlines->next == c.s.outlines) return kCut;
-  const std::vector<std::int64_t> p = profile(c, ax, c.area);
+  Profile p;
+  if (!profile(c, ax, c.area, p)) return -111;
   const std::int64_t t0 = static_cast<std::int64_t>(ax.acrossOf(c.area)) * 10 / 100;
   const std::int32_t l0 = innerRun(c, ax), base = ax.lo(c.area);
   const auto white = [&](std::int32_t i) { return p[i] <= (outer(c, ax, base + i, base + i) ? 2 * t0 : t0); };

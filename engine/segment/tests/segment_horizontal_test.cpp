@@ -9,6 +9,7 @@
 #include "engine/layout/tests/fake_recogniser.h"
 #include "engine/records/circular_list.h"
 #include "engine/records/fld_list.h"
+#include "engine/records/tests/record_test_util.h"
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
 #include "engine/segment/area_cut.h"
@@ -17,6 +18,7 @@
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
 #include "engine/segment/tests/region_fixture.h"
+#include "platform/alloc/alloc.h"
 
 namespace {
 
@@ -178,6 +180,39 @@ TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaLiesOutsideTheCentre) {
         if (a->y1 <= kHeaderY && a->y2 < kBodyY) headerArea = headerArea || a->y2 < bounds.centralBox.y1;
   EXPECT_TRUE(headerArea);
   freePendingAreaLists();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
+  unsigned long allocations = 0;
+  {
+    RegionFixture page(1800, 2400);
+    drawPage(page);
+    LayoutState& s = page.state();
+    ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+    ASSERT_EQ(makeBlocksFixed(s), 1);
+    const unsigned long before = quvel::alloc::allocCount();
+    ASSERT_EQ(buildCandidateAreasH(s), 1);
+    allocations = quvel::alloc::allocCount() - before;
+    freePendingAreaLists();
+  }
+  ASSERT_GT(allocations, 4u);
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    RegionFixture page(1800, 2400);
+    drawPage(page);
+    LayoutState& s = page.state();
+    ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+    ASSERT_EQ(makeBlocksFixed(s), 1);
+    quvel::alloc::allocFailNth(nth);
+    EXPECT_EQ(buildCandidateAreasH(s), -111) << nth;
+    quvel::alloc::allocFailNth(0);
+    EXPECT_EQ(pendingAreasHeld(), 0) << nth;
+    EXPECT_EQ(pendingAreaLists().rowGaps, nullptr) << nth;
+  }
 }
 
 }  // namespace
