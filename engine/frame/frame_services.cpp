@@ -18,6 +18,7 @@
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/separator_measurement.h"
+#include "engine/segment/vertical_direction.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -92,6 +93,12 @@ void registerFrameServices() {
   // The segmentation's line grouping, for the density trial of the layout.
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
+  };
+  // The segmentation's trial layout of one block, for the direction of a
+  // caller's area that the gap ratio leaves open.
+  services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
+                                            LayoutState& state) {
+    return ::decideDirectionByTrial(direction, rect, singleColumn, state);
   };
   // The Japanese recogniser and the common recogniser library for the
   // layout's judgements. The Chinese mode and the English recogniser keep
