@@ -1,0 +1,253 @@
+// Merges, splits, ruby marks and block directions of vertical writing, on
+// blocks written straight into a region's state.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/layout/layout_thresholds.h"
+#include "engine/records/keisen.h"
+#include "engine/records/outline_lists.h"
+#include "engine/segment/outline_tree.h"
+#include "engine/segment/tests/region_fixture.h"
+#include "engine/segment/tests/segment_test_util.h"
+#include "engine/segment/vertical_direction.h"
+#include "engine/segment/vertical_merges.h"
+#include "engine/segment/vertical_splits.h"
+
+using segtest::Box;
+using segtest::RegionFixture;
+using segtest::addNode;
+
+namespace {
+
+// A fixed vertical region at 400 dpi (16 px / mm): characters 40 x 40,
+// columns at a pitch of 64, characters at a pitch of 48 down a column.
+struct VRegion : RegionFixture {
+  VRegion(std::int32_t w, std::int32_t h) : RegionFixture(w, h) {
+    VLayoutThresholdInit();
+    normalizeVLayoutThreshold(1, 400);
+    chars(40, 40, 64, 48);
+    attrs().direction = kDirectionDecidedVertical;
+    state().columnWidth = 40;
+    state().columnGap = 24;
+  }
+  LayoutState& s() { return state(); }
+  // A new vertical block (direction byte 1) at the end of the list.
+  Outline* block() {
+    Outline* b = addNode(&s().outlines, {0, 0, 0, 0});
+    b->aux = 1;
+    return b;
+  }
+  // A line of `count` characters w x h down from (x, y) at `pitch`.
+  Outline* vline(Outline* b, std::int32_t x, std::int32_t y, int count, std::int32_t w = 40, std::int32_t h = 40,
+                 std::int32_t pitch = 48) {
+    Outline* l = addNode(&b->children, {x, y, x, y});
+    for (int i = 0; i < count; ++i) addNode(&l->children, {x, y + i * pitch, x + w - 1, y + i * pitch + h - 1});
+    return l;
+  }
+  void fit() { fitBlocks(s().outlines); }
+  int blocks() { return numberOfOutline(s().outlines); }
+};
+
+std::vector<int> lineCounts(const Outline* blocks) {
+  std::vector<int> n;
+  for (const Outline* b = blocks->next; b != blocks; b = b->next) n.push_back(numberOfOutline(b->children));
+  return n;
+}
+
+TEST(VerticalMerges, StackedBlocksJoinAcrossHalfAPitchUnlessARuledLineLiesBetween) {
+  for (const bool rule : {false, true}) {
+    VRegion r(3000, 2000);
+    r.vline(r.block(), 1000, 100, 5);  // ends at y 331
+    r.vline(r.block(), 1000, 356, 5);  // a gap of 24 px, half a pitch
+    if (rule) addNode(&r.s().hLines, {900, 343, 1200, 343}, 1);
+    r.fit();
+    ASSERT_EQ(joinStackedVBlocks(r.s()), 1);
+    EXPECT_EQ(r.blocks(), rule ? 2 : 1) << "ruled line " << rule;
+  }
+}
+
+TEST(VerticalMerges, BlocksCentredInOneCellJoinHoweverFarApart) {
+  VRegion r(3000, 3000);
+  r.vline(r.block(), 2000, 100, 3);
+  r.vline(r.block(), 200, 2000, 3);
+  r.vline(r.block(), 2600, 2600, 3);  // in the other cell
+  r.fit();
+  ASSERT_EQ(allocCellGrid(r.s(), 2, 1), 1);
+  r.s().cellGrid[0] = {0, 0, 2900, 2400, 0};
+  r.s().cellGrid[1] = {0, 2401, 2900, 2999, 0};
+  ASSERT_EQ(joinVBlocksInCells(r.s()), 1);
+  EXPECT_EQ(lineCounts(r.s().outlines), (std::vector<int>{2, 1}));
+}
+
+TEST(VerticalMerges, ALineOfDotsOfATallBlockIsDeleted) {
+  VRegion r(3000, 2000);
+  Outline* b = r.block();
+  r.vline(b, 1100, 100, 9);
+  r.vline(b, 1000, 100, 60, 4, 4, 7);  // 60 dots down 417 px: more than 6 x 8
+  r.fit();
+  ASSERT_EQ(deleteDotVLines(r.s()), 1);
+  ASSERT_EQ(numberOfOutline(b->children), 1);
+  EXPECT_EQ(b->children->next->x1, 1100);
+}
+
+TEST(VerticalMerges, TheAreaRectangleSwitchGivesTheAreaRectangle) {
+  VRegion r(3000, 2000);
+  r.vline(r.block(), 1000, 100, 5);
+  r.fit();
+  r.s().areaRect = {10, 20, 2900, 1900};
+  r.attrs().useAreaRect = 1;
+  ASSERT_EQ(findVTextBox(r.s()), 1);
+  EXPECT_EQ(r.s().textRect.x1, 10);
+  EXPECT_EQ(r.s().textRect.y2, 1900);
+  r.attrs().useAreaRect = 0;
+  ASSERT_EQ(findVTextBox(r.s()), 1);
+  EXPECT_EQ(r.s().textRect.x1, 1000);
+}
+
+TEST(VerticalSplits, ATallBlockWithAHeadingOverBothTiersIsCutBelowTheHeading) {
+  VRegion r(3000, 2000);
+  Outline* b = r.block();
+  r.vline(b, 1400, 100, 21);  // the heading: 100 .. 1099
+  for (int i = 0; i < 5; ++i) {
+    Outline* l = r.vline(b, 1300 - 64 * i, 100, 8);  // upper tier: 100 .. 475
+    for (int k = 0; k < 8; ++k) addNode(&l->children, {l->x1, 724 + 48 * k, l->x1 + 39, 763 + 48 * k});
+  }
+  r.fit();
+  ASSERT_EQ(splitVBlocksIntoRows(r.s()), 1);
+  std::vector<int> counts = lineCounts(r.s().outlines);
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<int>{1, 5, 5}));
+}
+
+TEST(VerticalSplits, AWideCentralGapCutsABlockIntoTwoBlocksOfThreeLines) {
+  VRegion r(3000, 2000);
+  Outline* b = r.block();
+  for (const std::int32_t x : {1928, 1864, 1800, 1128, 1064, 1000}) r.vline(b, x, 100, 12);
+  r.fit();
+  ASSERT_EQ(splitVBlocksIntoColumns(r.s()), 1);
+  ASSERT_EQ(lineCounts(r.s().outlines), (std::vector<int>{3, 3}));
+  EXPECT_EQ(r.s().outlines->next->x1, 1800);  // right to left
+  EXPECT_EQ(r.s().outlines->next->kind, 0);
+}
+
+TEST(VerticalSplits, ANarrowLineBesideAWiderBaseIsRubyAndAloneAtTheEndIsNarrow) {
+  VRegion r(3000, 2000);
+  Outline* b = r.block();
+  Outline* ruby = r.vline(b, 1050, 110, 4, 16, 16, 24);
+  r.vline(b, 1000, 100, 5);  // the base, just left of the ruby
+  Outline* last = r.vline(b, 900, 100, 3, 16, 16, 24);
+  r.fit();
+  ASSERT_EQ(markRubyVLines(r.s()), 1);
+  EXPECT_EQ(ruby->aux2, 2);
+  EXPECT_EQ(last->aux2, 1);
+  EXPECT_EQ(b->children->next->next->aux2, 0);
+}
+
+TEST(VerticalSplits, RubyRemovalDeletesTheRubyLineOfAFixedArea) {
+  VRegion r(3000, 2000);
+  r.attrs().removeSmallLines = 1;
+  Outline* b = r.block();
+  r.vline(b, 1050, 110, 4, 16, 16, 24);
+  r.vline(b, 1000, 100, 5);
+  r.fit();
+  ASSERT_EQ(markRubyVLines(r.s()), 1);
+  EXPECT_EQ(numberOfOutline(b->children), 1);
+}
+
+TEST(VerticalSplits, RulesOutsideTheRectangleAreSwitchedOff) {
+  KeisenLists rules{allocKeisen(), allocKeisen()};
+  ASSERT_NE(rules.horizontal, nullptr);
+  ASSERT_NE(rules.vertical, nullptr);
+  rules.horizontal->next = rules.horizontal->prev = rules.horizontal;
+  rules.vertical->next = rules.vertical->prev = rules.vertical;
+  Keisen* inside = allocKeisen();
+  Keisen* outside = allocKeisen();
+  ASSERT_TRUE(inside && outside);
+  *inside = Keisen{rules.horizontal, 10, 200, 50, 50, 0, 1, rules.horizontal};
+  rules.horizontal->next = rules.horizontal->prev = inside;
+  *outside = Keisen{rules.vertical, 500, 500, 10, 300, 0, 1, rules.vertical};
+  rules.vertical->next = rules.vertical->prev = outside;
+  EXPECT_EQ(deactivateRulesOutsideRect(&rules, 0, 400, 0, 400), 1);
+  EXPECT_EQ(inside->flag, 1);
+  EXPECT_EQ(outside->flag, 0);
+  freeKeisen(inside);
+  freeKeisen(outside);
+  freeKeisen(rules.horizontal);
+  freeKeisen(rules.vertical);
+}
+
+TEST(VerticalDirection, ShapeAloneDecidesOneCharacterAndShortWideLines) {
+  struct Case {
+    std::uint8_t state;
+    int count;
+    std::int32_t w, h;
+    std::uint8_t expected;
+  };
+  // A one-character block follows the region; a one-line block wider than
+  // tall in a horizontal region is horizontal without statistics.
+  for (const Case& c : {Case{kDirectionDecidedVertical, 1, 40, 40, 1}, Case{kDirectionDecidedHorizontal, 1, 40, 40, 0},
+                        Case{kDirectionDecidedHorizontal, 5, 40, 40, 0}}) {
+    VRegion r(3000, 2000);
+    r.attrs().direction = c.state;
+    Outline* b = r.block();
+    Outline* l = addNode(&b->children, {0, 0, 0, 0});
+    for (int i = 0; i < c.count; ++i) addNode(&l->children, {100 + 48 * i, 100, 100 + 48 * i + c.w - 1, 100 + c.h - 1});
+    r.fit();
+    b->aux = 7;
+    ASSERT_EQ(decideVBlockDirection(*b, r.s()), 1);
+    EXPECT_EQ(b->aux, c.expected) << "state " << int(c.state) << " count " << c.count;
+  }
+}
+
+// Moves the region's drawn characters into one block of one line.
+Outline* wrapDrawnChars(LayoutState& s) {
+  Outline* chars = s.outlines;
+  s.outlines = nullptr;
+  Outline* b = addNode(&s.outlines, {0, 0, 0, 0});
+  Outline* l = addNode(&b->children, {0, 0, 0, 0});
+  while (chars->next != chars) EXPECT_EQ(appendOutlineNode(chars->next, &l->children), 1);
+  freeOutlineList(&chars);
+  fitBlocks(s.outlines);
+  return b;
+}
+
+TEST(VerticalDirection, RowsOnACleanBaselineFartherApartDownThanAcrossAreHorizontal) {
+  VRegion r(3000, 2000);
+  r.chars(40, 40, 46, 120);
+  r.column(400, 100, 4, 12);  // four rows of twelve, rows 120 px apart
+  Outline* b = wrapDrawnChars(r.s());
+  b->aux = 7;
+  ASSERT_EQ(decideVBlockDirection(*b, r.s()), 1);
+  EXPECT_EQ(b->aux, 0);
+}
+
+TEST(VerticalDirection, AutomaticAreasFollowTheRegionAndOtherFixedAreasAreVertical) {
+  VRegion r(3000, 2000);
+  r.automatic();
+  r.vline(r.block(), 1000, 100, 5);
+  r.fit();
+  r.attrs().direction = kDirectionHorizontal;
+  ASSERT_EQ(setVBlockDirections(r.s()), 1);
+  EXPECT_EQ(r.s().outlines->next->aux, 0);
+  r.attrs().direction = kDirectionDecidedVertical;
+  ASSERT_EQ(setVBlockDirections(r.s()), 1);
+  EXPECT_EQ(r.s().outlines->next->aux, 1);
+}
+
+TEST(VerticalDirection, HorizontalPiecesNearEachOtherJoin) {
+  VRegion r(3000, 2000);
+  Outline* a = r.block();
+  r.vline(a, 100, 100, 1);
+  Outline* c = r.block();
+  r.vline(c, 180, 100, 1);  // 39 px apart, within 1.4 w
+  Outline* far = r.block();
+  r.vline(far, 900, 100, 1);
+  r.fit();
+  a->aux = c->aux = far->aux = 0;
+  ASSERT_EQ(joinHorizontalPieces(r.s()), 1);
+  EXPECT_EQ(r.blocks(), 2);
+}
+
+}  // namespace
