@@ -49,3 +49,14 @@
 // gets flag (its active word) 0. Returns 1.
 int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
                                std::int32_t y2);
+
+// In every line of a vertical block holding at least 10 characters and at
+// least 2 x charWidth wide: when its second (else its first) character
+// from the top is at least half the line's width, the other characters
+// are regrouped into vertical lines (buildVerticalLines with reach 2 x
+// pitch Y x vPitchPercent / 100 in a scratch state with twice vGap); with
+// two or more such lines, none wider than half the line, the line keeps
+// only its heading, the new lines follow it and a virtual horizontal line
+// (kind 1) two rows high goes right under it (hVirtualSeps, sorted by
+// vertical centre).
+[[nodiscard]] int splitHeadingVLines(LayoutState& state);

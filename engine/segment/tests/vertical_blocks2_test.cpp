@@ -156,6 +156,28 @@ TEST(VerticalSplits, RubyRemovalDeletesTheRubyLineOfAFixedArea) {
   EXPECT_EQ(numberOfOutline(b->children), 1);
 }
 
+TEST(VerticalSplits, AWideFirstCharacterOverTwoSubColumnsBecomesAHeadingLine) {
+  VRegion r(3000, 2000);
+  Outline* b = r.block();
+  Outline* line = addNode(&b->children, {0, 0, 0, 0});
+  addNode(&line->children, {1000, 100, 1079, 139});  // twice as wide
+  for (int i = 0; i < 6; ++i) addNode(&line->children, {1050, 160 + 48 * i, 1079, 199 + 48 * i});
+  for (int i = 0; i < 5; ++i) addNode(&line->children, {1000, 160 + 48 * i, 1029, 199 + 48 * i});
+  Outline* other = r.vline(b, 900, 100, 12);
+  r.fit();
+  ASSERT_EQ(splitHeadingVLines(r.s()), 1);
+  EXPECT_EQ(lineCounts(r.s().outlines), (std::vector<int>{4}));
+  EXPECT_EQ(numberOfOutline(line->children), 1);
+  EXPECT_EQ(line->y2, 139);
+  EXPECT_EQ(numberOfOutline(line->next->children), 6);  // the right sub-column first
+  EXPECT_EQ(numberOfOutline(line->next->next->children), 5);
+  EXPECT_EQ(line->next->next->next, other);
+  ASSERT_EQ(numberOfOutline(r.s().hVirtualSeps), 1);
+  const Outline* rule = r.s().hVirtualSeps->next;
+  EXPECT_EQ((Box{rule->x1, rule->y1, rule->x2, rule->y2}), (Box{1000, 140, 1079, 141}));
+  EXPECT_EQ(rule->kind, 1);
+}
+
 TEST(VerticalSplits, RulesOutsideTheRectangleAreSwitchedOff) {
   KeisenLists rules{allocKeisen(), allocKeisen()};
   ASSERT_NE(rules.horizontal, nullptr);
