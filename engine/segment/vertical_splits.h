@@ -60,3 +60,20 @@ int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t
 // (kind 1) two rows high goes right under it (hVirtualSeps, sorted by
 // vertical centre).
 [[nodiscard]] int splitHeadingVLines(LayoutState& state);
+
+// White rows of the block's characters (every character of a line
+// overlapping the block strictly adds its width to the rows it covers):
+// boxes of the block's width at least minHeight high, appended to *out.
+[[nodiscard]] int findWhiteRowsInBlock(Outline** out, const Outline& block, std::int32_t minHeight);
+
+// Cuts every line of the block (characters sorted by top) at the first
+// character whose vertical centre lies below y; the rest goes into a new
+// line of a new block (kind, mark, direction and pixel count copied)
+// appended to state.outlines. Nothing happens when y lies outside the
+// block.
+[[nodiscard]] int splitBlockAtY(LayoutState& state, Outline& block, std::int32_t y);
+
+// Automatic areas with a cell grid and at least two separators each way:
+// a block is cut at the middle of its first wide white row that lies
+// within 1.5 x charHeight of the top edge of a cell.
+[[nodiscard]] int splitVBlocksAtCellRows(LayoutState& state);

@@ -178,6 +178,28 @@ TEST(VerticalSplits, AWideFirstCharacterOverTwoSubColumnsBecomesAHeadingLine) {
   EXPECT_EQ(rule->kind, 1);
 }
 
+TEST(VerticalSplits, ABlockIsCutAtAWhiteRowNearACellTop) {
+  for (const std::int32_t cellTop : {560, 1200}) {
+    VRegion r(3000, 2000);
+    r.automatic();
+    Outline* b = r.block();
+    for (const std::int32_t x : {1000, 936}) {
+      Outline* l = r.vline(b, x, 100, 8);  // 100 .. 475
+      for (int k = 0; k < 4; ++k) addNode(&l->children, {x, 600 + 48 * k, x + 39, 639 + 48 * k});
+    }
+    r.fit();
+    ASSERT_EQ(allocCellGrid(r.s(), 2, 1), 1);
+    r.s().cellGrid[0] = {0, 0, 2900, cellTop - 1, 0};
+    r.s().cellGrid[1] = {0, cellTop, 2900, 1999, 0};
+    r.s().ySepCount = r.s().xSepCount = 2;
+    ASSERT_EQ(splitVBlocksAtCellRows(r.s()), 1);
+    EXPECT_EQ(r.blocks(), cellTop == 560 ? 2 : 1) << "cell top " << cellTop;
+    if (cellTop == 560) {
+      EXPECT_EQ(r.s().outlines->next->y2, 475);
+    }
+  }
+}
+
 TEST(VerticalSplits, RulesOutsideTheRectangleAreSwitchedOff) {
   KeisenLists rules{allocKeisen(), allocKeisen()};
   ASSERT_NE(rules.horizontal, nullptr);
