@@ -5,7 +5,11 @@
 
 #include <vector>
 
+#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
+#include "engine/layout/tests/pending_services.h"
+#include "engine/records/fld_list.h"
+#include "engine/records/text_line_list.h"
 #include "engine/records/keisen.h"
 #include "engine/records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
@@ -292,6 +296,71 @@ TEST(VerticalDirection, HorizontalPiecesNearEachOtherJoin) {
   a->aux = c->aux = far->aux = 0;
   ASSERT_EQ(joinHorizontalPieces(r.s()), 1);
   EXPECT_EQ(r.blocks(), 2);
+}
+
+// What the faked region pipeline lays out: one text field whose lines are
+// 40 px across and as long as given, per trial (none: no field).
+std::vector<int> rowLengths, columnLengths;
+std::vector<AreaAttributes> trialAttrs;
+
+int fakeLayoutArea(const quvel::Rect*, LayoutFlds* out, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes* attrs,
+                   Fld*, Recg*, std::int16_t, LayoutState&, CPICT_INFO*) {
+  trialAttrs.push_back(*attrs);
+  const bool vertical = attrs->direction == kDirectionVertical;
+  const std::vector<int>& sizes = vertical ? columnLengths : rowLengths;
+  if (sizes.empty()) return 1;
+  Fld* f = createFld(&out->list[kLayoutFields]);
+  if (f == nullptr) return -111;
+  f->attr.kind = kFldKindText;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    TextLine* l = createTextLine(&f->lines);
+    if (l == nullptr) return -111;
+    l->x1 = l->y1 = 100 * static_cast<std::int32_t>(i);
+    l->x2 = l->x1 + (vertical ? sizes[i] - 1 : 999);
+    l->y2 = l->y1 + (vertical ? 999 : sizes[i] - 1);
+  }
+  return 1;
+}
+
+TEST(VerticalDirection, TheTrialScoresTheSpreadOfLineSizesAndTiesGoVertical) {
+  layouttest::PendingServices services;
+  engineServices().layoutArea = fakeLayoutArea;
+  VRegion r(3000, 2000);
+  struct Case {
+    std::vector<int> rows, columns;
+    std::int16_t expected;
+  };
+  // Score sd x n: rows 40, 40, 40 give 0; columns 40, 60, 80 give 60.
+  const Case cases[] = {
+      {{40, 40, 40}, {40, 60, 80}, kDirectionDecidedHorizontal},
+      {{40, 60, 80}, {40, 40, 40}, kDirectionDecidedVertical},
+      {{40, 60, 80}, {40, 60, 80}, kDirectionDecidedVertical},
+      {{40, 60, 80}, {}, kDirectionDecidedHorizontal},
+      {{}, {40, 40, 40}, kDirectionDecidedHorizontal},
+  };
+  for (const Case& c : cases) {
+    rowLengths = c.rows;
+    columnLengths = c.columns;
+    trialAttrs.clear();
+    std::int16_t direction = -1;
+    ASSERT_EQ(decideDirectionByTrial(&direction, {0, 0, 999, 999}, 1, r.s()), 1);
+    EXPECT_EQ(direction, c.expected);
+  }
+  ASSERT_EQ(trialAttrs.size(), 1u);  // the last case stops after the first run
+  const AreaAttributes& a = trialAttrs[0];
+  EXPECT_EQ(a.code, kAreaCodeTextOnly);
+  EXPECT_EQ(a.oneField, 1);
+  EXPECT_EQ(a.removeSmallLines, 1);
+  EXPECT_EQ(a.direction, kDirectionHorizontal);
+  EXPECT_EQ(a.reserved6 + a.checkSmallText + a.splitAtIndent + a.splitAtRole + a.removeTouchingRules, 0);
+  EXPECT_EQ(a.hDottedSeparators + a.vDottedSeparators + a.hDottedLines + a.vDottedLines + a.removeUnderlines, 5);
+
+  engineServices().layoutArea = [](const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
+                                   AreaAttributes*, Fld*, Recg*, std::int16_t, LayoutState&, CPICT_INFO*) {
+    return -111;
+  };
+  std::int16_t direction = 0;
+  EXPECT_EQ(decideDirectionByTrial(&direction, {0, 0, 999, 999}, 1, r.s()), -111);
 }
 
 }  // namespace
