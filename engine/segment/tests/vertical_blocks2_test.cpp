@@ -12,6 +12,8 @@
 #include "engine/records/text_line_list.h"
 #include "engine/records/keisen.h"
 #include "engine/records/outline_lists.h"
+#include "engine/records/tests/record_test_util.h"
+#include "platform/alloc/alloc.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"
@@ -361,6 +363,60 @@ TEST(VerticalDirection, TheTrialScoresTheSpreadOfLineSizesAndTiesGoVertical) {
   };
   std::int16_t direction = 0;
   EXPECT_EQ(decideDirectionByTrial(&direction, {0, 0, 999, 999}, 1, r.s()), -111);
+}
+
+// Runs `steps` on a fresh region built by `build`, then again failing each
+// of its allocations in turn: every run ends with -111 and leaks nothing.
+template <class Build, class Steps>
+void expectOutOfMemoryEverywhere(Build build, Steps steps) {
+  unsigned long allocations = 0;
+  {
+    VRegion r(3000, 2000);
+    build(r);
+    const unsigned long before = quvel::alloc::allocCount();
+    ASSERT_EQ(steps(r), 1);
+    allocations = quvel::alloc::allocCount() - before;
+  }
+  ASSERT_GT(allocations, 3u);
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    VRegion r(3000, 2000);
+    build(r);
+    quvel::alloc::FailNthAllocation fail(nth);
+    EXPECT_EQ(steps(r), -111) << "allocation " << nth;
+  }
+}
+
+TEST(VerticalSplits, EveryFailedAllocationEndsTheSplitsWithOutOfMemory) {
+  const auto build = [](VRegion& r) {
+    Outline* b = r.block();
+    r.vline(b, 2400, 100, 21);
+    for (int i = 0; i < 5; ++i) {
+      Outline* l = r.vline(b, 2300 - 64 * i, 100, 8);
+      for (int k = 0; k < 8; ++k) addNode(&l->children, {l->x1, 724 + 48 * k, l->x1 + 39, 763 + 48 * k});
+    }
+    Outline* c = r.block();
+    for (const std::int32_t x : {1928, 1864, 1800, 1128, 1064, 1000}) r.vline(c, x, 100, 12);
+    Outline* h = r.block();
+    Outline* line = addNode(&h->children, {0, 0, 0, 0});
+    addNode(&line->children, {500, 100, 579, 139});
+    for (int i = 0; i < 6; ++i) addNode(&line->children, {550, 160 + 48 * i, 579, 199 + 48 * i});
+    for (int i = 0; i < 5; ++i) addNode(&line->children, {500, 160 + 48 * i, 529, 199 + 48 * i});
+    r.fit();
+  };
+  expectOutOfMemoryEverywhere(build, [](VRegion& r) {
+    if (splitVBlocksIntoRows(r.s()) != 1 || splitVBlocksIntoColumns(r.s()) != 1) return -111;
+    return splitHeadingVLines(r.s());
+  });
+}
+
+TEST(VerticalDirection, EveryFailedAllocationEndsTheDecisionWithOutOfMemory) {
+  const auto build = [](VRegion& r) {
+    r.chars(40, 40, 46, 120);
+    r.column(400, 100, 4, 12);
+    wrapDrawnChars(r.s());
+  };
+  expectOutOfMemoryEverywhere(build, [](VRegion& r) { return decideVBlockDirection(*r.s().outlines->next, r.s()); });
 }
 
 }  // namespace
