@@ -419,4 +419,33 @@ TEST(VerticalDirection, EveryFailedAllocationEndsTheDecisionWithOutOfMemory) {
   expectOutOfMemoryEverywhere(build, [](VRegion& r) { return decideVBlockDirection(*r.s().outlines->next, r.s()); });
 }
 
+// Moves the drawn characters (flat components, in drawing order) into
+// blocks: counts[i] characters per line, lines per block as grouped.
+void treeOfDrawnChars(LayoutState& s, const std::vector<std::vector<int>>& blocks) {
+  Outline* chars = s.outlines;
+  s.outlines = nullptr;
+  for (const std::vector<int>& lines : blocks) {
+    Outline* b = addNode(&s.outlines, {0, 0, 0, 0});
+    for (const int count : lines) {
+      Outline* l = addNode(&b->children, {0, 0, 0, 0});
+      for (int i = 0; i < count; ++i) EXPECT_EQ(appendOutlineNode(chars->next, &l->children), 1);
+    }
+  }
+  freeOutlineList(&chars);
+  fitBlocks(s.outlines);
+}
+
+TEST(VerticalDirection, ACaptionOfDigitsUnderColumnsIsHorizontalAndTheColumnsVertical) {
+  VRegion r(3000, 2000);
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 10; ++k) r.character(1400 - 64 * i, 100 + 48 * k);
+  r.chars(24, 40, 28, 48);
+  for (int k = 0; k < 8; ++k) r.character(1100 + 28 * k, 700);
+  treeOfDrawnChars(r.s(), {{10, 10, 10, 10}, {8}});
+  ASSERT_EQ(setVBlockDirections(r.s()), 1);
+  std::vector<int> directions;
+  for (const Outline* b = r.s().outlines->next; b != r.s().outlines; b = b->next) directions.push_back(b->aux);
+  EXPECT_EQ(directions, (std::vector<int>{1, 0}));
+}
+
 }  // namespace
