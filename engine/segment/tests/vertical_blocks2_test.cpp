@@ -74,6 +74,32 @@ TEST(VerticalMerges, StackedBlocksJoinAcrossHalfAPitchUnlessARuledLineLiesBetwee
   }
 }
 
+TEST(VerticalMerges, NearBlocksOfAnAutomaticAreaJoinUnlessARuledLineLiesInTheUnion) {
+  for (const bool rule : {false, true}) {
+    VRegion r(3000, 2000);
+    r.automatic();
+    r.vline(r.block(), 2000, 100, 5);
+    r.vline(r.block(), 1060, 100, 5);  // 900 px apart
+    if (rule) addNode(&r.s().vLines, {1500, 50, 1500, 600}, 2);
+    r.fit();
+    ASSERT_EQ(joinAllNearVBlocks(r.s()), 1);
+    EXPECT_EQ(r.blocks(), rule ? 2 : 1) << "ruled line " << rule;
+  }
+}
+
+TEST(VerticalMerges, LinesOfTallBlocksWithoutAWideCharacterAreDeleted) {
+  VRegion r(3000, 2000);
+  Outline* b = r.block();
+  r.vline(b, 1100, 100, 5);
+  r.vline(b, 1000, 100, 5, 10, 40);  // 10 px: narrower than 0.7 mm
+  Outline* low = r.block();
+  r.vline(low, 500, 100, 1, 10, 40);  // a block lower than 1.3 h keeps it
+  r.fit();
+  ASSERT_EQ(deleteNarrowVLines(r.s()), 1);
+  EXPECT_EQ(lineCounts(r.s().outlines), (std::vector<int>{1, 1}));
+  EXPECT_EQ(b->children->next->x1, 1100);
+}
+
 TEST(VerticalMerges, BlocksCentredInOneCellJoinHoweverFarApart) {
   VRegion r(3000, 3000);
   r.vline(r.block(), 2000, 100, 3);
@@ -284,6 +310,31 @@ TEST(VerticalDirection, AutomaticAreasFollowTheRegionAndOtherFixedAreasAreVertic
   r.attrs().direction = kDirectionDecidedVertical;
   ASSERT_EQ(setVBlockDirections(r.s()), 1);
   EXPECT_EQ(r.s().outlines->next->aux, 1);
+}
+
+TEST(VerticalDirection, SmallOrHorizontalBlocksInsideAHorizontalBlockAreDeleted) {
+  VRegion r(3000, 2000);
+  Outline* outer = r.block();
+  r.vline(outer, 100, 100, 12);
+  r.vline(outer, 900, 100, 12);
+  Outline* inner = r.block();
+  r.vline(inner, 500, 300, 1);
+  r.fit();
+  outer->aux = 0;
+  inner->aux = 1;  // vertical, but small
+  ASSERT_EQ(deleteInnerHorizontalPieces(r.s()), 1);
+  EXPECT_EQ(r.blocks(), 1);
+}
+
+TEST(VerticalSplits, AContainedCharacterGoesAndLeavesItsMark) {
+  VRegion r(3000, 2000);
+  Outline* b = r.block();
+  Outline* l = r.vline(b, 100, 100, 2);
+  addNode(&l->children, {110, 110, 120, 120})->mark = 1;
+  r.fit();
+  ASSERT_EQ(deleteContainedVChars(r.s()), 1);
+  ASSERT_EQ(numberOfOutline(l->children), 2);
+  EXPECT_EQ(l->children->next->mark, 1);
 }
 
 TEST(VerticalDirection, HorizontalPiecesNearEachOtherJoin) {
