@@ -100,6 +100,32 @@ TEST(VerticalMerges, LinesOfTallBlocksWithoutAWideCharacterAreDeleted) {
   EXPECT_EQ(b->children->next->x1, 1100);
 }
 
+TEST(VerticalMerges, AShortBlockJoinsTheBlockAboveItUnlessAPictureLiesInTheUnion) {
+  for (const bool picture : {false, true}) {
+    VRegion r(3000, 2000);
+    r.vline(r.block(), 1000, 100, 5);  // ends at y 331
+    r.vline(r.block(), 1000, 360, 1);  // 28 px below: within 70 % of the pitch
+    if (picture) addNode(&r.s().pictures, {1020, 300, 1300, 400}, 101);
+    r.fit();
+    ASSERT_EQ(joinShortVBlocks(r.s()), 1);
+    EXPECT_EQ(r.blocks(), picture ? 2 : 1) << "picture " << picture;
+  }
+}
+
+TEST(VerticalMerges, AHeadingPieceOfTwoLinesJoinsTheBlockUnderItWhateverTheTier) {
+  for (const int pieceLines : {2, 1}) {
+    VRegion r(3000, 2000);
+    Outline* p = r.block();
+    for (const std::int32_t x : {1128, 1064, 1000}) r.vline(p, x, 300, 12);
+    Outline* k = r.block();
+    for (int i = 0; i < pieceLines; ++i) r.vline(k, 1120 - 64 * i, 160, 2);  // 52 px above
+    r.fit();
+    r.s().textRect = {0, 0, 2999, 59};  // a sixth of it is far too low for an ordinary join
+    ASSERT_EQ(joinVBlocksInTier(r.s()), 1);
+    EXPECT_EQ(r.blocks(), pieceLines == 2 ? 1 : 2) << pieceLines << " lines";
+  }
+}
+
 TEST(VerticalMerges, BlocksCentredInOneCellJoinHoweverFarApart) {
   VRegion r(3000, 3000);
   r.vline(r.block(), 2000, 100, 3);
