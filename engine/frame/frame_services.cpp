@@ -20,6 +20,7 @@
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
 #include "engine/segment/separator_measurement.h"
+#include "engine/segment/vertical_direction.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -98,6 +99,12 @@ void registerFrameServices() {
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
   services.freePendingAreaLists = ::freePendingAreaLists;
+  // The segmentation's trial layout of one block, for the direction of a
+  // caller's area that the gap ratio leaves open.
+  services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
+                                            LayoutState& state) {
+    return ::decideDirectionByTrial(direction, rect, singleColumn, state);
+  };
   // The Japanese recogniser and the common recogniser library for the
   // layout's judgements. The Chinese mode and the English recogniser keep
   // their stand-ins until their parts exist.

@@ -149,3 +149,11 @@ int mergeInnerCharOutline(LayoutState& state) {
   }
   return kSegmentOk;
 }
+
+int deleteContainedVChars(LayoutState& state) {
+  for (Outline* block : dorvane::listNodes(state.outlines)) {
+    if (block->aux != 1) continue;
+    for (Outline* line : dorvane::listNodes(block->children)) deleteCharsInsideOthers(*line, false, true);
+  }
+  return kSegmentOk;
+}

@@ -81,3 +81,8 @@ int deleteInnerChars(LayoutState& state);
 // inside another character of its line is absorbed by it: removed, with its
 // mark 1 carried over to the other. Returns 1.
 int mergeInnerCharOutline(LayoutState& state);
+
+// In every line of every block whose first flag byte (aux) is 1 (vertical
+// writing), a character lying wholly inside another character of its line
+// is removed, its mark 1 carried over to the other. Returns 1.
+int deleteContainedVChars(LayoutState& state);
