@@ -5,6 +5,8 @@
 // leaves for the holding list once it outgrows the band, and at the end the
 // held elements come back.
 
+#include <cstdint>
+
 #include "engine/records/circular_list.h"
 #include "engine/records/outline.h"
 #include "engine/segment/outline_tree.h"
@@ -52,6 +54,21 @@ inline int giveEveryElementAChar(Outline* list) {
     if (c == nullptr) return kSegmentNoMemory;
     c->x1 = e->x1, c->y1 = e->y1, c->x2 = e->x2, c->y2 = e->y2;
     c->mark = e->mark;
+  }
+  return kSegmentOk;
+}
+
+// Runs groupBand(low, high) for the five size bands of line grouping, in
+// order: 0-1.5, 1-2.5, 2-3.5, 3-5 and 4.4-10 times `size` (the character
+// height of horizontal text, the width of vertical text), each bound
+// truncated to whole pixels. kSegmentNoMemory at the first band that fails.
+template <class GroupBand>
+int forEachSizeBand(double size, GroupBand groupBand) {
+  static constexpr double kBands[5][2] = {{0, 1.5}, {1, 2.5}, {2, 3.5}, {3, 5}, {4.4, 10}};
+  for (const auto& band : kBands) {
+    const auto low = static_cast<std::int32_t>(band[0] * size);
+    const auto high = static_cast<std::int32_t>(band[1] * size);
+    if (groupBand(low, high) != kSegmentOk) return kSegmentNoMemory;
   }
   return kSegmentOk;
 }

@@ -128,13 +128,10 @@ int groupOutlineBySizeBand(LayoutState& state, std::int32_t reach) {
   if (list == nullptr || list->next == list) return kSegmentOk;
   if (giveEveryElementAChar(list) != kSegmentOk) return kSegmentNoMemory;
   ensureCharHeight(state);
-  const double h = state.charHeight;
-  static constexpr double kBands[5][2] = {{0, 1.5}, {1, 2.5}, {2, 3.5}, {3, 5}, {4.4, 10}};
-  for (const auto& band : kBands) {
-    const auto low = static_cast<std::int32_t>(band[0] * h);
-    const auto high = static_cast<std::int32_t>(band[1] * h);
-    if (groupBandOutline(state, reach, low, high) != kSegmentOk) return kSegmentNoMemory;
-  }
+  const int banded = forEachSizeBand(state.charHeight, [&](std::int32_t low, std::int32_t high) {
+    return groupBandOutline(state, reach, low, high);
+  });
+  if (banded != kSegmentOk) return kSegmentNoMemory;
   if (groupAnyOutline(state, reach) != kSegmentOk) return kSegmentNoMemory;
   sortOutlineByY(state.outlines);
   if (absorbInnerOutline(state.outlines) != kSegmentOk) return kSegmentNoMemory;

@@ -118,13 +118,10 @@ int buildVerticalLines(LayoutState& state, std::int32_t reach) {
   if (list == nullptr || list->next == list) return kSegmentOk;
   if (giveEveryElementAChar(list) != kSegmentOk) return kSegmentNoMemory;
   ensureCharWidth(state);
-  const double w = state.charWidth;
-  static constexpr double kBands[5][2] = {{0, 1.5}, {1, 2.5}, {2, 3.5}, {3, 5}, {4.4, 10}};
-  for (const auto& band : kBands) {
-    const auto low = static_cast<std::int32_t>(band[0] * w);
-    const auto high = static_cast<std::int32_t>(band[1] * w);
-    if (groupVLineBand(state, reach, low, high) != kSegmentOk) return kSegmentNoMemory;
-  }
+  const int banded = forEachSizeBand(state.charWidth, [&](std::int32_t low, std::int32_t high) {
+    return groupVLineBand(state, reach, low, high);
+  });
+  if (banded != kSegmentOk) return kSegmentNoMemory;
   if (groupVLineAny(state, reach) != kSegmentOk) return kSegmentNoMemory;
   sortByRightDesc(state.outlines);
   if (absorbInnerVLines(state) != kSegmentOk) return kSegmentNoMemory;
