@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "classify/alloc_array.h"
 #include "classify/ce_types.h"
@@ -57,6 +58,8 @@ inline constexpr std::uint64_t kProjectionOffsetOffset = kMatrixSize;
 inline constexpr std::uint64_t kProjectionScaleOffset = kMatrixSize + 4 * kMatrixColumns;    // 690000
 inline constexpr std::uint64_t kFlagsOffset = kMatrixSize + 8 * kMatrixColumns;              // 691200
 inline constexpr std::uint64_t kFlagsSize = 2ull * kClassCount;
+inline constexpr std::uint64_t kGoldFileSize =
+    kGoldHeaderSize + kCoarseSectionSize + kFineSectionSize + kFlagsOffset + kFlagsSize;
 
 // Sections of "ceNSB.dic".
 inline constexpr std::uint64_t kSubspaceEigenOffset = 8ull * kComponentCount * kClassCount;  // 8132400
@@ -105,8 +108,15 @@ struct CeDictionary {
   AllocArray<std::int16_t> fineWeight;         // C x 150
   AllocArray<std::int32_t> fineConstant;       // C
   AllocArray<double> subspaceMean;             // C x 150
-  FileMapping eigenMapping;                    // C x 100 x 150 i8
-  const std::int8_t* eigenvectors = nullptr;
+  FileMapping subspaceMapping;                 // the whole of "ceNSB.dic"
+  const std::int8_t* eigenvectors = nullptr;   // C x 100 x 150 i8, in the mapping
+  // Block seals of "ceNSB.dic" from the set's version file (none when the
+  // file is unsealed) and what is known of each block: kBlockUnchecked,
+  // kBlockSound or kBlockDiffers. The eigenvectors are checked block by
+  // block when a classification first reads them.
+  std::uint32_t subspaceBlockSize = 0;
+  std::vector<std::uint32_t> subspaceBlockCrc;
+  std::vector<std::uint8_t> subspaceBlockState;
   AllocArray<double> termWeight;               // C x 100
   AllocArray<double> expectedProjection;       // C x 100
   AllocArray<double> divisor;                  // C
@@ -129,8 +139,25 @@ char* ceFolder();
 std::uint32_t packCoarsePair(std::uint8_t h, std::uint8_t l, std::uint8_t w0, std::uint8_t w1);
 
 // Loads the three files from `folder` (a plain prefix) into `dic`, which
-// must be empty. Returns kCeOk, kCeCannotOpen, kCeBadFile or kCeOutOfMemory;
-// on failure `dic` may hold part of the tables (the caller releases them).
-std::int16_t loadCeDictionary(const std::string& folder, CeDictionary& dic);
+// must be empty. Each file must have exactly its layout's size, the gold
+// file's section offsets must be those of the layout, and every stored
+// floating-point number must be finite. When the folder holds the set's
+// version file (platform/base/set_manifest.h), a file it seals must match
+// its seal: the gold file and the character table by their whole bytes,
+// "ceNSB.dic" (mapped, 120 MB) by its size at open and by the block seals
+// of a class's values when a classification first reads them
+// (checkSubspaceClass).
+// Returns kCeOk, kCeCannotOpen, kCeBadFile or kCeOutOfMemory; on failure
+// `dic` may hold part of the tables (the caller releases them) and
+// `failedFile` (when given) is the path of the file at fault.
+std::int16_t loadCeDictionary(const std::string& folder, CeDictionary& dic, std::string* failedFile = nullptr);
+
+// Checks the blocks of "ceNSB.dic" that hold class `cls`'s values against
+// their seals (each block once). kCeOk, or kCeBadFile when a block differs.
+std::int16_t checkSubspaceClass(CeDictionary& dic, int cls);
+
+inline constexpr std::uint8_t kBlockUnchecked = 0;
+inline constexpr std::uint8_t kBlockSound = 1;
+inline constexpr std::uint8_t kBlockDiffers = 2;
 
 }  // namespace quvel::wendrill

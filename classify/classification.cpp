@@ -204,6 +204,9 @@ std::int16_t CharClassificationCE(const CPICT_INFO* page, int x1, int y1, int x2
   const int candidates = coarseSearch(dic, w, kindMap, directionMask);
   const int r = rankFine(dic, w, candidates);
   const int n = std::min(r, kRankListSize);
+  // The mapped subspace values of these classes are checked on first use.
+  for (int j = 0; j < n; ++j)
+    if (checkSubspaceClass(dic, w.fineList[j].cls) != kCeOk) return kCeBadFile;
   rankSubspace(dic, w, n);
   for (int i = 0; i < r; ++i) w.fineList[i].distance /= kFineScale;
   rankCombined(w, n);

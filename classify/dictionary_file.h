@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "classify/ce_types.h"
+#include "platform/base/set_manifest.h"
 
 namespace quvel::wendrill {
 
@@ -19,18 +20,30 @@ class DictionaryFile {
   DictionaryFile& operator=(const DictionaryFile&) = delete;
   ~DictionaryFile();
 
-  // kCeOk, or kCeCannotOpen when the file cannot be opened or is no regular file.
-  [[nodiscard]] std::int16_t open(const std::string& path);
+  // kCeOk, or kCeCannotOpen when the file cannot be opened or is no regular
+  // file (a pipe, device or folder is refused without waiting). With
+  // `takeCrc`, reads in file order take the file's CRC-32.
+  [[nodiscard]] std::int16_t open(const std::string& path, bool takeCrc = false);
   std::uint64_t size() const { return size_; }
 
   // Reads out.size() bytes at `offset`. kCeBadFile when the file ends before
-  // the section does or the read fails.
-  [[nodiscard]] std::int16_t read(std::uint64_t offset, std::span<std::uint8_t> out) const;
+  // the section does or the read fails. When the CRC-32 is taken, reads that
+  // follow each other from offset 0 on add their bytes to it, piece by piece
+  // while each piece is in the cache.
+  [[nodiscard]] std::int16_t read(std::uint64_t offset, std::span<std::uint8_t> out);
+
+  // Whether the file matches `seal` (true when there is none): it must have
+  // been read whole, from its start and in order, and its size and CRC-32
+  // must be the seal's.
+  bool matches(const FileSeal* seal) const;
 
  private:
   friend class FileMapping;
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  bool takeCrc_ = false;
+  std::uint32_t crc_ = 0;
+  std::uint64_t crcEnd_ = 0;  // bytes covered by crc_
 };
 
 // A read-only private mapping of a section of a dictionary file. The pages

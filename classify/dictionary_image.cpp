@@ -21,7 +21,7 @@ void checkImage(const DictionaryImage& image) {
       throw std::runtime_error("subspace class image of the wrong size");
 }
 
-std::uint64_t goldFileSize() { return kGoldHeaderSize + kCoarseSectionSize + kFineSectionSize + kFlagsOffset + kFlagsSize; }
+std::uint64_t goldFileSize() { return kGoldFileSize; }
 
 std::vector<std::uint8_t> goldBytes(const DictionaryImage& image) {
   const std::uint32_t p = kGoldHeaderSize;

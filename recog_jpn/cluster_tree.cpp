@@ -1,6 +1,9 @@
 #include "recog_jpn/cluster_tree.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <vector>
 
 #include "recog_jpn/file_bytes.h"
 #include "recog_jpn/kestrun.h"
@@ -36,18 +39,25 @@ std::int16_t parseRecords(std::span<const std::uint8_t> bytes, std::size_t recor
   return kRcgOk;
 }
 
-template <typename Parse>
-std::int16_t readAndParse(const std::string& path, Parse parse) {
+// Reads the file and parses it; `out` is empty on any failure.
+template <typename Parse, typename Out>
+std::int16_t readAndParse(const std::string& path, const SetManifest* seals, Out& out, Parse parse) {
+  out.reset();
   FileBytes file;
-  if (const auto status = file.read(path); status != kRcgOk) return status;
-  return parse(file.bytes());
+  if (const auto status = file.read(path, SIZE_MAX, seals); status != kRcgOk) return status;
+  // A file without one record is no dictionary of the set.
+  const auto status = file.size() == 0 ? std::int16_t{kRcgBadFile} : parse(file.bytes());
+  if (status != kRcgOk) out.reset();
+  return status;
 }
+
+bool isFinite(float v) { return std::isfinite(v); }
 
 }  // namespace
 
-std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out) {
-  out.reset();
-  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) {
+std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out,
+                              const SetManifest* seals) {
+  return readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) {
     return parseRecords(bytes, kCentroidRecordSize, 0, out,
                         [](const std::uint8_t* p, std::size_t i, CentroidRecord& r) {
                           r = parseCentroidRecord(p);
@@ -70,11 +80,21 @@ std::int16_t parseLinks(std::span<const std::uint8_t> bytes, alloc::AllocArray<C
   return kRcgOk;
 }
 
-std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount, LinkTable& out) {
+bool linksReachEveryChild(std::span<const ClusterLink> links, std::size_t childCount) {
+  std::vector<std::uint8_t> seen(childCount);
+  for (const ClusterLink& l : links) {
+    if (l.child >= childCount) return false;
+    seen[l.child] = 1;
+  }
+  return std::find(seen.begin(), seen.end(), std::uint8_t{0}) == seen.end();
+}
+
+std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount, LinkTable& out,
+                          const SetManifest* seals) {
   out.reset();
   std::size_t count = 0;
   if (const auto status =
-          readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
+          readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) { return parseLinks(bytes, out.links, count); });
       status != kRcgOk)
     return status;
   for (std::size_t i = 0; i < count; ++i) {
@@ -83,6 +103,10 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
       out.reset();
       return kRcgBadFile;
     }
+  }
+  if (childCount != SIZE_MAX && !linksReachEveryChild(out.links.span().first(count), childCount)) {
+    out.reset();
+    return kRcgBadFile;
   }
   out.count = count;
   sortLinksByParent(out.links.span().first(count));
@@ -96,14 +120,15 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
 std::int16_t parseTemplates(std::span<const std::uint8_t> bytes, alloc::AllocArray<CharTemplate>& out) {
   return parseRecords(bytes, kCharTemplateSize, 0, out, [](const std::uint8_t* p, std::size_t, CharTemplate& t) {
     t = parseCharTemplate(p);
+    if (!isFinite(t.norm) || t.norm < 0.0f || !isFinite(t.param1) || !isFinite(t.param2)) return false;
     applyTemplateLoadFixes(t);
     return true;
   });
 }
 
-std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out) {
-  out.reset();
-  return readAndParse(path, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
+std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out,
+                              const SetManifest* seals) {
+  return readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
 }
 
 void sortLinksByParent(std::span<ClusterLink> links) {

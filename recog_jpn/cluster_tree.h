@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/set_manifest.h"
 #include "recog_jpn/dictionary_records.h"
 
 namespace quvel::kestrun {
@@ -34,19 +35,28 @@ struct LinkTable {
 // record is cut short (or the count does not fit 32 bits).
 std::int64_t recordCount(std::size_t bytes, std::size_t recordSize);
 
+// The readers below compare a file that `seals` seals with its seal
+// (file_bytes.h): a file of another size or CRC-32 is bad.
+
 // Reads a centroid file. Every record's id must be its own index. Returns
-// kRcgOk; kRcgCannotOpen; kRcgBadFile (a partial record, a wrong id);
-// kRcgNoMemoryLoading. `out` is empty on failure.
-[[nodiscard]] std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out);
+// kRcgOk; kRcgCannotOpen; kRcgBadFile (no record, a partial record, a wrong
+// id); kRcgNoMemoryLoading. `out` is empty on failure.
+[[nodiscard]] std::int16_t readCentroidFile(const std::string& path, alloc::AllocArray<CentroidRecord>& out,
+                                            const SetManifest* seals = nullptr);
 
 // Reads the links from the centroids of one level (parentCount of them) to
 // the level below (childCount centroids or templates), sorts them and
 // builds the parent index. Links naming a parent or child that does not
-// exist, or flagged as learned, make the file bad. Returns kRcgOk,
-// kRcgCannotOpen, kRcgBadFile or kRcgNoMemoryLoading; `out` is empty on
-// failure.
+// exist, or flagged as learned, make the file bad; so does a child no link
+// reaches (of a level below with `childCount` entries; SIZE_MAX when that
+// level is not read yet): the search would never reach it. Returns kRcgOk, kRcgCannotOpen, kRcgBadFile or
+// kRcgNoMemoryLoading; `out` is empty on failure.
 [[nodiscard]] std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std::size_t childCount,
-                                        LinkTable& out);
+                                        LinkTable& out, const SetManifest* seals = nullptr);
+
+// Every link names a child below `childCount`, and every such child is
+// reached by one.
+[[nodiscard]] bool linksReachEveryChild(std::span<const ClusterLink> links, std::size_t childCount);
 
 // Parses links from whole 12-byte records into count + 1 records of `out`,
 // the last one the end mark. Returns kRcgOk, kRcgBadFile when `bytes` is not
@@ -55,14 +65,16 @@ std::int64_t recordCount(std::size_t bytes, std::size_t recordSize);
                                       std::size_t& count);
 
 // Parses templates from whole 220-byte records and applies the load fixes
-// to each. Returns kRcgOk, kRcgBadFile (a partial record) or
+// to each. Returns kRcgOk, kRcgBadFile (a partial record, a norm or
+// parameter that is no finite number, a negative norm) or
 // kRcgNoMemoryLoading; `out` is empty on failure.
 [[nodiscard]] std::int16_t parseTemplates(std::span<const std::uint8_t> bytes, alloc::AllocArray<CharTemplate>& out);
 
 // Reads a template file and applies the load fixes to every template.
-// Returns kRcgOk, kRcgCannotOpen, kRcgBadFile (a partial record) or
-// kRcgNoMemoryLoading; `out` is empty on failure.
-[[nodiscard]] std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out);
+// Returns kRcgOk, kRcgCannotOpen, kRcgBadFile (as parseTemplates, or no
+// template at all) or kRcgNoMemoryLoading; `out` is empty on failure.
+[[nodiscard]] std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out,
+                                            const SetManifest* seals = nullptr);
 
 // Sorts links by parent, ascending, keeping the order of equal parents.
 void sortLinksByParent(std::span<ClusterLink> links);

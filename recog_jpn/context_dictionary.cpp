@@ -77,6 +77,8 @@ std::int16_t parseContextDictionary(std::span<const std::uint8_t> bytes, Context
 
   if (const auto status = readCountAndAllocate(r, kContextIndexEntrySize, c.index); status != kRcgOk)
     return fail(c, status);
+  // Leading zero counts are no dictionary: other files of the set start so.
+  if (c.index.size() == 0) return fail(c, kRcgBadFile);
   for (auto& e : c.index) {
     e.code = r.u16();
     e.forwardCount = r.u16();
@@ -102,7 +104,7 @@ std::int16_t parseContextDictionary(std::span<const std::uint8_t> bytes, Context
     w.length = r.u16();
     for (auto& b : w.rest) b = r.u8();
   }
-  if (!r.ok()) return fail(c, kRcgBadFile);
+  if (!r.ok() || r.remaining() != 0) return fail(c, kRcgBadFile);
 
   if (!indexIsSound(c) || !levelsAreSound(c.forward, c.forwardLevelCount, c.wordList.size()) ||
       !levelsAreSound(c.backward, c.backwardLevelCount, c.wordList.size()))
@@ -112,10 +114,10 @@ std::int16_t parseContextDictionary(std::span<const std::uint8_t> bytes, Context
   return kRcgOk;
 }
 
-std::int16_t readContextDictionary(const std::string& path, ContextDictionary& out) {
+std::int16_t readContextDictionary(const std::string& path, ContextDictionary& out, const SetManifest* seals) {
   out.reset();
   FileBytes file;
-  const auto status = file.read(path);
+  const auto status = file.read(path, SIZE_MAX, seals);
   if (status == kRcgNoMemoryLoading) return kRcgNoMemoryReading;
   if (status != kRcgOk) return status;
   return parseContextDictionary(file.bytes(), out);

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/set_manifest.h"
 
 namespace quvel::kestrun {
 
@@ -69,11 +70,13 @@ struct ContextDictionary {
 };
 
 // Builds the dictionary from the file's bytes. Returns kRcgOk; kRcgBadFile
-// (the stream ends early, a level count outside 0..20, a count, start or
-// index that points outside what the file holds); kRcgNoMemoryReading. On
-// failure `out` is empty.
+// (the stream ends early or goes on after the word table, no index entry,
+// a level count outside 0..20, a count, start or index that points outside
+// what the file holds); kRcgNoMemoryReading. On failure `out` is empty.
 [[nodiscard]] std::int16_t parseContextDictionary(std::span<const std::uint8_t> bytes, ContextDictionary& out);
-// Reads the file and parses it; kRcgCannotOpen when it cannot be read.
-[[nodiscard]] std::int16_t readContextDictionary(const std::string& path, ContextDictionary& out);
+// Reads the file and parses it; kRcgCannotOpen when it cannot be read,
+// kRcgBadFile when `seals` seals it and it differs.
+[[nodiscard]] std::int16_t readContextDictionary(const std::string& path, ContextDictionary& out,
+                                                 const SetManifest* seals = nullptr);
 
 }  // namespace quvel::kestrun

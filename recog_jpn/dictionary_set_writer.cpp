@@ -4,6 +4,7 @@
 
 #include "platform/base/byte_order.h"
 #include "platform/base/pending_file.h"
+#include "platform/base/set_manifest.h"
 #include "platform/brennick/pseudo_table.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/kestrun.h"
@@ -122,26 +123,55 @@ DictionarySetPaths::DictionarySetPaths(const std::string& f)
       kwCharTable(f + "KwCharTbl.dat"),
       version(f + "dict.version") {}
 
+namespace {
+
+// The settings of "key=value\n" lines.
+void addNotes(SetManifest& manifest, const std::string& notes) {
+  std::size_t pos = 0;
+  while (pos < notes.size()) {
+    std::size_t end = notes.find('\n', pos);
+    if (end == std::string::npos) end = notes.size();
+    const std::string line = notes.substr(pos, end - pos);
+    pos = end + 1;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos || equals == 0) continue;
+    manifest.setValue(line.substr(0, equals), line.substr(equals + 1));
+  }
+}
+
+}  // namespace
+
 void writeDictionarySet(const DictionarySetPaths& p, const DictionarySetImage& s) {
-  writeDictionaryFile(p.red, centroidBytes(s.red));
-  writeDictionaryFile(p.yellow, centroidBytes(s.yellow));
-  writeDictionaryFile(p.green, centroidBytes(s.green));
-  writeDictionaryFile(p.redLinks, linkBytes(s.redLinks));
-  writeDictionaryFile(p.yellowLinks, linkBytes(s.yellowLinks));
-  writeDictionaryFile(p.greenLinks, linkBytes(s.greenLinks));
-  writeDictionaryFile(p.templates, templateBytes(s.templates));
-  writeDictionaryFile(p.fine, fineDictionaryBytes(s.fine));
-  writeDictionaryFile(p.context, contextDictionaryBytes(s.context));
+  SetManifest manifest = dictionaryVersion(s.featureVersion);
+  addNotes(manifest, s.versionNotes);
+  // Each file is sealed from the bytes written.
+  auto write = [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    writeDictionaryFile(path, bytes);
+    manifest.setSeal({namePart(path), bytes.size(), crc32Of(bytes), 0, {}});
+  };
+  write(p.red, centroidBytes(s.red));
+  write(p.yellow, centroidBytes(s.yellow));
+  write(p.green, centroidBytes(s.green));
+  write(p.redLinks, linkBytes(s.redLinks));
+  write(p.yellowLinks, linkBytes(s.yellowLinks));
+  write(p.greenLinks, linkBytes(s.greenLinks));
+  write(p.templates, templateBytes(s.templates));
+  write(p.fine, fineDictionaryBytes(s.fine));
+  write(p.context, contextDictionaryBytes(s.context));
   // Longer than the 65535 bytes that are held.
-  writeDictionaryFile(p.kwCharTable, std::vector<std::uint8_t>(65536, 0));
+  write(p.kwCharTable, std::vector<std::uint8_t>(65536, 0));
+  // The user's learning dictionary belongs to the user and changes as the
+  // user teaches: it is not sealed.
   if (s.writeUser) {
     writeDictionaryFile(p.userTemplates, templateBytes(s.user.templates));
     writeDictionaryFile(p.userIndex, linkBytes(s.user.links));
   }
   if (brennick::writePseudoTableFile(p.transTbl, {}) != 1) throw std::runtime_error("cannot write transTbl.lin");
+  auto transTbl = sealOfFile(p.transTbl);
+  if (!transTbl) throw std::runtime_error("cannot read back transTbl.lin");
+  manifest.setSeal(std::move(*transTbl));
   // Last: a set whose version file is present is complete.
-  const std::string version = dictionaryVersionText(s.featureVersion) + s.versionNotes;
-  writeDictionaryFile(p.version, std::vector<std::uint8_t>(version.begin(), version.end()));
+  if (!writeSetManifest(p.folder, manifest)) throw std::runtime_error("cannot write " + p.version);
 }
 
 std::int16_t openDictionarySet(const DictionarySetPaths& p, std::int16_t engineMode,

@@ -1,45 +1,36 @@
 #include "recog_jpn/file_bytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
+#include "platform/base/regular_file.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
 
-namespace {
-
-// Closes a descriptor when the read is done.
-struct FileDescriptor {
-  int fd;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
-
-std::int16_t FileBytes::read(const std::string& path, std::size_t limit) {
+std::int16_t FileBytes::read(const std::string& path, std::size_t limit, const SetManifest* seals) {
   buffer_.reset();
   size_ = 0;
-  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return kRcgCannotOpen;
-  struct stat st {};
-  if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return kRcgCannotOpen;
-  const std::size_t wanted = std::min(static_cast<std::size_t>(st.st_size), limit);
+  RegularFile file;
+  if (file.open(path) != RegularFileError::kNone) return kRcgCannotOpen;
+  const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  // A sealed file of another size is not the one the builder wrote.
+  if (seal && seal->size != file.size()) return kRcgBadFile;
+  const std::size_t wanted = seal ? static_cast<std::size_t>(file.size())
+                                  : std::min(static_cast<std::size_t>(file.size()), limit);
   if (!buffer_.allocate(wanted)) return kRcgNoMemoryLoading;
-  while (size_ < wanted) {
-    const ssize_t n = ::read(file.fd, buffer_.data() + size_, wanted - size_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kRcgCannotOpen;
-    if (n == 0) break;  // the file shrank: what was read is all there is
-    size_ += static_cast<std::size_t>(n);
-  }
+  std::uint32_t crc = 0;
+  // A file that shrank reads short: what was read is all there is.
+  const std::int64_t got = file.readInto({buffer_.data(), wanted}, seal ? &crc : nullptr);
+  if (got < 0) return kRcgCannotOpen;
+  size_ = static_cast<std::size_t>(got);
+  if (seal && checkSeal(seal, size_, crc) != SealCheck::kMatches) return kRcgBadFile;
   return kRcgOk;
+}
+
+std::int16_t checkSealedFile(const std::string& path, const SetManifest* seals) {
+  if (seals == nullptr || seals->sealOfPath(path) == nullptr) return kRcgOk;
+  FileBytes file;
+  return file.read(path, SIZE_MAX, seals);
 }
 
 }  // namespace quvel::kestrun

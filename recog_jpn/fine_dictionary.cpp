@@ -33,6 +33,12 @@ struct SizeRateEntry {
 
 bool isDimension(std::int16_t v) { return v >= 0 && v <= kRawFineFeatureLength; }
 bool isPositiveNumber(float v) { return std::isfinite(v) && v > 0.0f; }
+bool allFinite(std::span<const float> values) {
+  // x * 0 is 0 for every finite x and NaN otherwise: one sum tells.
+  float zero = 0.0f;
+  for (float v : values) zero += v * 0.0f;
+  return zero == 0.0f;
+}
 
 std::int16_t fail(FineDictionary& out, std::int16_t status) {
   out.reset();
@@ -84,12 +90,15 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
   if (r.remaining() < projectionLength * 4) return fail(f, kRcgBadFile);
   if (!f.projection.allocate(projectionLength)) return fail(f, kRcgNoMemoryReading);
   for (auto& v : f.projection) v = r.f32();
+  if (!allFinite(f.projection.span())) return fail(f, kRcgBadFile);
 
   const std::uint32_t classCount = r.u32();
   f.e1 = r.f32();
   f.e2 = r.f32();
   const std::size_t classSize = kFineClassFixedSize + 4 * n;
   if (!r.ok() || r.remaining() / classSize < classCount) return fail(f, kRcgBadFile);
+  // E2 divides the distance of the confidence mapping.
+  if (!std::isfinite(f.e1) || !std::isfinite(f.e2) || f.e2 == 0.0f) return fail(f, kRcgBadFile);
   if (!f.classes.allocate(classCount) || !f.means.allocate(std::size_t(classCount) * n))
     return fail(f, kRcgNoMemoryReading);
   for (std::size_t c = 0; c < classCount; ++c) {
@@ -105,12 +114,15 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
       mean[k] = r.f32();
       squares += static_cast<double>(mean[k]) * mean[k];
     }
+    // The sum of squares is finite exactly when every mean value is.
+    if (!std::isfinite(squares) || !std::isfinite(cls.norm) || cls.norm < 0.0f) return fail(f, kRcgBadFile);
     if (cls.norm == 0.0f) cls.norm = static_cast<float>(std::sqrt(squares));
   }
 
   f.d1 = r.f32() * kConfidenceDamping;
   f.d2 = r.f32() * kConfidenceDamping;
   for (auto& v : f.sizeModel) v = r.f32();
+  if (!std::isfinite(f.d1) || !std::isfinite(f.d2) || !allFinite(f.sizeModel)) return fail(f, kRcgBadFile);
 
   const std::uint32_t rateCount = r.u32();
   if (!r.ok() || r.remaining() / kSizeRateEntrySize < rateCount) return fail(f, kRcgBadFile);
@@ -122,6 +134,8 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
     e.height = static_cast<std::uint8_t>(r.u16());
     if (e.code < kFirstSizeRateCode) return fail(f, kRcgBadFile);
   }
+  // Nothing follows the size rates.
+  if (!r.ok() || r.remaining() != 0) return fail(f, kRcgBadFile);
 
   if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.classCodeIndex.allocate(65536) ||
       !f.classFlags.allocate(classCount))
@@ -143,10 +157,11 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
   return kRcgOk;
 }
 
-std::int16_t readFineDictionary(const std::string& path, FineDictionary& out, const SizeRateTables& rates) {
+std::int16_t readFineDictionary(const std::string& path, FineDictionary& out, const SizeRateTables& rates,
+                                const SetManifest* seals) {
   out.reset();
   FileBytes file;
-  const auto status = file.read(path);
+  const auto status = file.read(path, SIZE_MAX, seals);
   if (status == kRcgNoMemoryLoading) return kRcgNoMemoryReading;
   if (status != kRcgOk) return status;
   return parseFineDictionary(file.bytes(), out, rates);

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/set_manifest.h"
 
 namespace quvel::kestrun {
 
@@ -95,13 +96,16 @@ struct SizeRateTables {
 // Builds the fine dictionary from the file's bytes and fills the rate
 // tables: 100 for every code, the file's entries, then the fixed rates of
 // the small kana. Returns kRcgOk; kRcgFineCorrupt (n, m or d out of range);
-// kRcgBadFile (the stream ends early, a size-rate code below 0x8140, a
-// divisor that is not a positive number); kRcgNoMemoryReading. On failure
-// `out` is empty and the rate tables are untouched.
+// kRcgBadFile (the stream ends early or goes on after the size rates, a
+// size-rate code below 0x8140, a divisor that is not a positive
+// number, E2 of 0, any stored number that is not finite, a negative norm);
+// kRcgNoMemoryReading. On failure `out` is empty and the rate tables are
+// untouched.
 [[nodiscard]] std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictionary& out,
                                                const SizeRateTables& rates);
-// Reads the file and parses it; kRcgCannotOpen when it cannot be read.
+// Reads the file and parses it; kRcgCannotOpen when it cannot be read,
+// kRcgBadFile when `seals` seals it and it differs.
 [[nodiscard]] std::int16_t readFineDictionary(const std::string& path, FineDictionary& out,
-                                              const SizeRateTables& rates);
+                                              const SizeRateTables& rates, const SetManifest* seals = nullptr);
 
 }  // namespace quvel::kestrun

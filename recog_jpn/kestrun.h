@@ -270,3 +270,29 @@ QUVEL_C_EXPORT std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box
 // the first failure ends the walk.
 QUVEL_C_EXPORT std::int16_t recognizeAlternatives(CPICT_INFO* pageImage, Recg* stop, Recg* box, const TextLine* line,
                                                   std::int32_t directionMask);
+
+// ---------------------------------------------------------------------------
+// Line recognition
+
+struct Fld;
+
+// Recognises one text field whose lines the layout engine has cut into
+// boxes (each line's box list, with segmentation alternatives) and
+// pre-read: reads every box with its alternatives, measures each line,
+// chooses each line's segmentation into a new chosen list (a list left in
+// a line from an earlier reading is freed first), runs the English,
+// re-reading and context passes and, while the engine asks for reject
+// output, marks doubtful characters (0xC0 in the first confidence byte).
+//   image              the 1-bit page (only its pixels, bytes per row and
+//                      height are read)
+//   fld                the field; its direction byte must be 0 or 1
+//   recognitionOption  handed to the second English engine's filter
+//   direction          1 horizontal, 2 vertical (the box recogniser's mask)
+// Returns 1; -3 for a missing image or an image or field that cannot be
+// read (nothing is changed); -110 when memory runs out in a path choice
+// (that line is left without a chosen list); otherwise the first failing
+// status of a pass (character kinds, box recognition, a correction).
+// Whatever the result, no chosen box shares a ring of split parts with the
+// box list afterwards: the engine frees both lists of a line on their own.
+QUVEL_C_EXPORT std::int16_t selectRecogPass(const CPICT_INFO* image, Fld* fld, std::uint32_t recognitionOption,
+                                            std::int32_t direction);

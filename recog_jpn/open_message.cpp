@@ -58,6 +58,11 @@ void setVersionMismatchMessage(std::uint32_t setVersion, std::uint32_t codeVersi
                     std::to_string(codeVersion) + " です。辞書を作り直してください。");
 }
 
+void setFolderTooLongMessage(const std::string& folder, std::size_t limit) {
+  message() = cp932("認識辞書のフォルダーのパスが長すぎます（" + std::to_string(folder.size()) + " バイト、" +
+                    std::to_string(limit) + " バイトまで）。短いパスのフォルダーに置いてください。");
+}
+
 const std::string& openMessage() { return message(); }
 
 }  // namespace quvel::kestrun

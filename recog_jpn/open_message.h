@@ -13,6 +13,9 @@ void clearOpenMessage();
 void setOpenMessage(std::int16_t status, const std::string& path);
 // Sets the text of a set made for another feature version.
 void setVersionMismatchMessage(std::uint32_t setVersion, std::uint32_t codeVersion);
+// Sets the text of a dictionary folder whose path is longer than the
+// `limit` bytes the classifier library keeps.
+void setFolderTooLongMessage(const std::string& folder, std::size_t limit);
 // The text, CP932.
 const std::string& openMessage();
 

@@ -44,11 +44,10 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Links of the level above may only name centroids the level below has.
+// Links of the level above may only name centroids the level below has,
+// and reach every one of them.
 bool childrenExist(const LinkTable& table, std::size_t childCount) {
-  for (std::size_t i = 0; i < table.count; ++i)
-    if (table.links[i].child >= childCount) return false;
-  return true;
+  return linksReachEveryChild(table.links.span().first(table.count), childCount);
 }
 
 // A step's failure: its status and the file it concerns.
@@ -57,14 +56,16 @@ struct Failure {
   std::string path;
 };
 
-// The set must have been trained with this build's feature code.
-std::int16_t checkDictionaryVersion(const std::string& folder, Failure& failure) {
+// The set must have been trained with this build's feature code; the
+// version file's seals are kept in `seals` for the readers.
+std::int16_t checkDictionaryVersion(const std::string& folder, SetManifest& seals, Failure& failure) {
   const std::string path = folder + kDictionaryVersionFileName;
   FileBytes file;
   failure.path = path;
-  if (const auto status = file.read(path, kDictionaryVersionMaxBytes + 1); status != kRcgOk) return status;
+  if (const auto status = file.read(path, kSetManifestMaxBytes + 1); status != kRcgOk) return status;
   std::uint32_t version = 0;
-  if (const auto status = parseDictionaryVersion(file.bytes(), version); status != kRcgOk) return status;
+  if (const auto status = parseDictionaryVersion(file.bytes(), version, &seals); status != kRcgOk) return status;
+  seals.folder = folder;
   if (version != brennick::kFeatureVersion) {
     setVersionMismatchMessage(version, brennick::kFeatureVersion);
     failure.path.clear();  // the message is set
@@ -74,7 +75,7 @@ std::int16_t checkDictionaryVersion(const std::string& folder, Failure& failure)
 }
 
 std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePath, const std::string& finePath,
-                                 Failure& failure) {
+                                 const SetManifest* seals, Failure& failure) {
   // The common data borrows the template and class arrays that are replaced.
   if (getCommonDataReady() != 0) freeCommonData();
   s.templateTaken.reset();
@@ -87,18 +88,19 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
     return status;
   };
   if (const auto status = buildFeatureTables(s.features); status != kRcgOk) return fail(status, templatePath);
-  if (const auto status = readTemplateFile(templatePath, s.templates); status != kRcgOk)
+  if (const auto status = readTemplateFile(templatePath, s.templates, seals); status != kRcgOk)
     return fail(status, templatePath);
   const SizeRateTables rates{std::span<std::uint8_t, 65536>(getCharWRateTable(), 65536),
                              std::span<std::uint8_t, 65536>(getCharHRateTable(), 65536)};
-  if (const auto status = readFineDictionary(finePath, s.fine, rates); status != kRcgOk) return fail(status, finePath);
+  if (const auto status = readFineDictionary(finePath, s.fine, rates, seals); status != kRcgOk)
+    return fail(status, finePath);
   s.keywordRanks = kKeywordRanks;
   return kRcgOk;
 }
 
 std::int16_t attachAll(DictionarySet& s, const char* const* sysTemplatePaths, const char* const* sysIndexPaths,
                        std::int16_t sysCount, const std::string& userTemplatePath, const std::string& userIndexPath,
-                       Failure& failure) {
+                       const SetManifest* seals, Failure& failure) {
   detachLearningDictionaries(s);
   auto fail = [&](std::int16_t status, const std::string& path) {
     detachLearningDictionaries(s);
@@ -110,7 +112,9 @@ std::int16_t attachAll(DictionarySet& s, const char* const* sysTemplatePaths, co
   GreenLinkTable& green = s.greenLinks;
   {
     FileBytes file;
-    if (const auto status = file.read(s.greenLinkPath); status != kRcgOk) return fail(status, s.greenLinkPath);
+    if (const auto status = file.read(s.greenLinkPath, SIZE_MAX, seals); status != kRcgOk)
+      return fail(status, s.greenLinkPath);
+    if (file.size() == 0) return fail(kRcgBadFile, s.greenLinkPath);
     if (const auto status = parseLinks(file.bytes(), green.links, green.count); status != kRcgOk)
       return fail(status, s.greenLinkPath);
   }
@@ -119,6 +123,8 @@ std::int16_t attachAll(DictionarySet& s, const char* const* sysTemplatePaths, co
     if (l.parent >= s.green.size() || l.child >= s.templates.size() || (l.flags & kLinkLearned) != 0)
       return fail(kRcgBadFile, s.greenLinkPath);
   }
+  if (!linksReachEveryChild(green.links.span().first(green.count), s.templates.size()))
+    return fail(kRcgBadFile, s.greenLinkPath);
   if (!green.offsets.allocate(green.count)) return fail(kRcgNoMemoryLoading, s.greenLinkPath);
   for (auto& offset : green.offsets) offset = kSystemLinkOffset;
 
@@ -165,9 +171,9 @@ std::int16_t initialiseCommonData(DictionarySet& s, const std::string& transTblP
   return kRcgOk;
 }
 
-std::int16_t readKwCharTable(DictionarySet& s, const std::string& path) {
+std::int16_t readKwCharTable(DictionarySet& s, const std::string& path, const SetManifest* seals) {
   FileBytes file;
-  if (const auto status = file.read(path, kKwCharTableBytes); status != kRcgOk) return status;
+  if (const auto status = file.read(path, kKwCharTableBytes, seals); status != kRcgOk) return status;
   if (file.size() < kKwCharTableBytes) return kRcgBadFile;
   if (!s.kwCharTable.allocate(kKwCharTableBytes)) return kRcgNoMemoryLoading;
   std::copy_n(file.bytes().data(), kKwCharTableBytes, s.kwCharTable.data());
@@ -186,25 +192,39 @@ std::int16_t openSteps(DictionarySet& s, const OpenArguments& a, Failure& failur
   s.userIndexPath = a.userIndex;
   publishPaths(s);
   s.folder = folderOf(a.red);
-  if (const auto status = checkDictionaryVersion(s.folder, failure); status != kRcgOk) return failure.status = status;
+  // The classifier library keeps at most kCeFolderMaxBytes of the folder:
+  // a longer one would send it to another folder.
+  if (s.folder.size() > quvel::wendrill::kCeFolderMaxBytes) {
+    setFolderTooLongMessage(s.folder, quvel::wendrill::kCeFolderMaxBytes);
+    failure.path.clear();
+    return failure.status = kRcgCannotOpen;
+  }
+  SetManifest sealsRead;
+  if (const auto status = checkDictionaryVersion(s.folder, sealsRead, failure); status != kRcgOk)
+    return failure.status = status;
+  const SetManifest* seals = &sealsRead;
 
-  if (step(readCentroidFile(a.red, s.red), a.red) != kRcgOk) return failure.status;
-  if (step(readLinkFile(a.redLinks, s.red.size(), SIZE_MAX, s.redLinks), a.redLinks) != kRcgOk) return failure.status;
-  if (step(readCentroidFile(a.yellow, s.yellow), a.yellow) != kRcgOk) return failure.status;
-  if (!childrenExist(s.redLinks, s.yellow.size())) return step(kRcgBadFile, a.redLinks);
-  if (step(readLinkFile(a.yellowLinks, s.yellow.size(), SIZE_MAX, s.yellowLinks), a.yellowLinks) != kRcgOk)
+  if (step(readCentroidFile(a.red, s.red, seals), a.red) != kRcgOk) return failure.status;
+  if (step(readLinkFile(a.redLinks, s.red.size(), SIZE_MAX, s.redLinks, seals), a.redLinks) != kRcgOk)
     return failure.status;
-  if (step(readCentroidFile(a.green, s.green), a.green) != kRcgOk) return failure.status;
+  if (step(readCentroidFile(a.yellow, s.yellow, seals), a.yellow) != kRcgOk) return failure.status;
+  if (!childrenExist(s.redLinks, s.yellow.size())) return step(kRcgBadFile, a.redLinks);
+  if (step(readLinkFile(a.yellowLinks, s.yellow.size(), SIZE_MAX, s.yellowLinks, seals), a.yellowLinks) != kRcgOk)
+    return failure.status;
+  if (step(readCentroidFile(a.green, s.green, seals), a.green) != kRcgOk) return failure.status;
   if (!childrenExist(s.yellowLinks, s.green.size())) return step(kRcgBadFile, a.yellowLinks);
-  if (step(readContextDictionary(a.context, s.context), a.context) != kRcgOk) return failure.status;
-  if (const auto status = initialiseRecogData(s, a.templates, a.fine, failure); status != kRcgOk) return status;
-  if (const auto status =
-          attachAll(s, a.sysTemplatePaths, a.sysIndexPaths, a.sysCount, a.userTemplates, a.userIndex, failure);
+  if (step(readContextDictionary(a.context, s.context, seals), a.context) != kRcgOk) return failure.status;
+  if (const auto status = initialiseRecogData(s, a.templates, a.fine, seals, failure); status != kRcgOk)
+    return status;
+  if (const auto status = attachAll(s, a.sysTemplatePaths, a.sysIndexPaths, a.sysCount, a.userTemplates,
+                                    a.userIndex, seals, failure);
       status != kRcgOk)
     return status;
 
   if (!s.templateTaken.allocate(s.templates.size()) || !s.reachedTemplates.allocate(s.templates.size() + 1))
     return step(kRcgNoMemoryLoading, a.templates);
+  // The common library reads the pseudo-code table itself.
+  if (step(checkSealedFile(a.transTbl, seals), a.transTbl) != kRcgOk) return failure.status;
   if (step(initialiseCommonData(s, a.transTbl), a.transTbl) != kRcgOk) return failure.status;
   if (step(sortLookAlikeGroups(), std::string()) != kRcgOk) return failure.status;
 
@@ -212,10 +232,13 @@ std::int16_t openSteps(DictionarySet& s, const OpenArguments& a, Failure& failur
   // multi-valued classifier all read from the dictionary folder.
   (void)SetKwDicPath(s.folder.c_str());
   if (const auto status = OpenKwDic(); status < 0) return step(status, s.folder);
-  if (step(readKwCharTable(s, s.folder + kKwCharTableName), s.folder + kKwCharTableName) != kRcgOk)
+  if (step(readKwCharTable(s, s.folder + kKwCharTableName, seals), s.folder + kKwCharTableName) != kRcgOk)
     return failure.status;
   (void)SetKwDicPathCE(s.folder.c_str());
-  if (const auto status = OpenKwDicCE(); status != 1) return step(status, s.folder);
+  if (const auto status = OpenKwDicCE(); status != 1) {
+    const char* file = quvel::wendrill::failedDictionaryFile();
+    return step(status, file && file[0] ? std::string(file) : s.folder);
+  }
   (void)SetMVDicPath((s.folder + kMultiValuedFolderName).c_str());
   if (const auto status = OpenMVDic(); status < 0) return step(status, s.folder + kMultiValuedFolderName);
 
@@ -264,7 +287,7 @@ std::int16_t RecogDataInitialize(const char* templatePath, const char* finePath)
   if (s.open) closeDictionarySet(s);
   try {
     Failure failure;
-    return initialiseRecogData(s, text(templatePath), text(finePath), failure);
+    return initialiseRecogData(s, text(templatePath), text(finePath), nullptr, failure);
   } catch (const std::bad_alloc&) {
     return kRcgNoMemoryLoading;
   }
@@ -276,8 +299,8 @@ std::int16_t attachRecogDic(const char* const* sysTemplatePaths, const char* con
   std::int16_t status = kRcgNoMemoryLoading;
   try {
     Failure failure;
-    status =
-        attachAll(s, sysTemplatePaths, sysIndexPaths, sysCount, text(userTemplatePath), text(userIndexPath), failure);
+    status = attachAll(s, sysTemplatePaths, sysIndexPaths, sysCount, text(userTemplatePath), text(userIndexPath),
+                       nullptr, failure);
   } catch (const std::bad_alloc&) {
   }
   // A set without its green links cannot recognise: it closes.

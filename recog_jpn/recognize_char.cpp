@@ -116,6 +116,9 @@ void clearFeatures(DictionarySet& set, BoxWorkRecord& box) {
   box.projection = t.projection.data();
 }
 
+// CharClassificationCE's result for a dictionary found damaged.
+constexpr std::int16_t kClassifierDamaged = -123;
+
 // The classifier library's opinion of the box. While the engine repairs
 // degraded print, a box that needs repair is classified from its repaired
 // picture (the page record is then marked as a full-width 1-bit picture).
@@ -167,8 +170,9 @@ void multiValuedOpinion(const BoxWorkRecord& box, const std::uint8_t* kindMap, s
 bool needsGreyImage(std::uint32_t mode) { return mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond; }
 
 // The chain of recognition steps on one box of `image` (the recogniser's
-// own record or the caller's). Returns kRcgOk, or kRcgNoMemoryLoading when a
-// feature step failed.
+// own record or the caller's). Returns kRcgOk, kRcgNoMemoryLoading when a
+// feature step failed, or kRcgBadFile when the classifier library found its
+// dictionary damaged in what the box made it read.
 std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std::int32_t directionMask) {
   DictionarySet& set = dictionarySet();
   RecognitionState& state = recognitionState();
@@ -213,6 +217,9 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
       if (mode == kEngineSecondOpinion) {
         classifierOpinion(image, box, kindMap, directionMask, opinion);
         classifierAsked = true;
+        // A classifier dictionary found damaged where this box read it: the
+        // box is not read from damaged values.
+        if (opinion.count == kClassifierDamaged) return kRcgBadFile;
         box.candidateCount = mergeSecondOpinion(std::span(coarseCodes.data(), coarseCount), opinion.merged(), list,
                                                 box.candidateCount);
       } else {
@@ -228,6 +235,7 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
     std::fill(std::begin(r.confidence), std::end(r.confidence), std::uint8_t{0});
     if (r.candidateCount != 0 && engineRejectoutRecog() > 0) {
       if (!classifierAsked) classifierOpinion(image, box, fetchKindMap(state), directionMask, opinion);
+      if (opinion.count == kClassifierDamaged) return kRcgBadFile;
       r.confidence[0] = computeConfidence(r, opinion.forConfidence());
     }
   }

@@ -80,7 +80,8 @@ hash="$(
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.build-stamp"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
+   && [ -f "$data/SysCharSpec.csp" ]; then
   echo "build-data: $data is up to date"
   exit 0
 fi
@@ -97,6 +98,7 @@ step() {
   echo "build-data: $name took $((SECONDS - began)) s"
 }
 
+step "character kinds"    "$dictbuild" charkinds --out "$data"
 step "samples"            "$dictbuild" render --out "$work/samples" "${render_args[@]}" "${threads[@]}"
 step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs" --out "$data" \
                             --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}" \

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, generating the recognition data
 # and testing need. Idempotent: checks with dpkg first, installs only what is missing.
+# Usage: scripts/install-deps.sh [fuzz]
+#   fuzz: also what the long fuzz runs need (scripts/fuzz.sh): clang and
+#   the runtime of libFuzzer and the sanitizers.
 set -euo pipefail
 
 packages=(
@@ -9,6 +12,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg-dev
+  # CRC-32 of the data set's files at start-up (the seals of the version file)
+  libdeflate-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
   # Japanese fonts for glyph rendering, dictionary training, validation and
@@ -18,12 +23,22 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   fonts-noto-cjk fonts-noto-cjk-extra fonts-vlgothic fonts-umeplus fonts-horai-umefont
   fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho fonts-ipamj-mincho fonts-migmix fonts-kiloji
+  # a Latin face for the tests that render English text
+  fonts-dejavu-core
+  # the Latin face of the engine's dialogs (their "Arial")
+  fonts-liberation2
+  # Japanese prose for the line tests of the context rules (its Japanese
+  # manual pages)
+  man-db
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary
   # sources, EUC-JP CSV)
   mecab-ipadic
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

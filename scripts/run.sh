@@ -9,6 +9,8 @@ scripts/install-deps.sh
 build="${BUILD_DIR:-$root/build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
+# The recognition data and the system character-kind set (SysCharSpec.csp
+# and its tables), which the program registers with CharspecSysEntry.
 scripts/build-data.sh "$build/bin/dictbuild" "$build/share/quvel"
 
 echo "Built:"

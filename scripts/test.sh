@@ -3,7 +3,8 @@
 # Usage: scripts/test.sh [extra cmake arguments]
 # Environment: BUILD_DIR (default build/test), QUVEL_SANITIZE=ON for ASan+UBSan,
 # QUVEL_LAYERING_CHECK=0 to skip the check of the includes against
-# scripts/layering.txt (on by default).
+# scripts/layering.txt (on by default), QUVEL_FUZZ_ASAN=0 to skip the
+# sanitizer replay of the fuzz seeds.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -35,3 +36,16 @@ else
   scripts/build-data.sh "$tools/bin/dictbuild" "$build/share/quvel" --reduced
 fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The readers against damaged copies of the generated set and of images: a
+# small sample of the mutation run (the full run: scripts/mutate-data.sh DIR).
+scripts/mutate-data.sh --sample --jobs "$jobs" --program "$build/bin/mutate_data" "$build/share/quvel"
+
+# The fuzz drivers replay their seed corpora under AddressSanitizer and UBSan
+# too, in a build of their own, unless the main build is a sanitizer build
+# already (QUVEL_FUZZ_ASAN=0 skips it).
+if [ "${QUVEL_SANITIZE:-OFF}" != "ON" ] && [ "${QUVEL_FUZZ_ASAN:-1}" != "0" ]; then
+  asan="$build-fuzz-asan"
+  cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUVEL_SANITIZE=ON -DQUVEL_BUILD_TESTS=ON >/dev/null
+  cmake --build "$asan" -j "$jobs" --target fuzz_drivers
+  ctest --test-dir "$asan" -L fuzz --output-on-failure -j "$jobs"
+fi

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "classify/ce_dictionary.h"
@@ -10,6 +13,7 @@
 #include "classify/fixtures/glyphs.h"
 #include "classify/vector_kernels.h"
 #include "classify/wendrill.h"
+#include "platform/base/set_manifest.h"
 
 using namespace quvel::wendrill;
 using namespace quvel::wendrill::testing;
@@ -204,4 +208,61 @@ TEST_F(ClassificationTest, FailuresWriteNothing) {
     EXPECT_EQ(l.codes[list][0], 0xFFFF);
     EXPECT_EQ(l.dists[list][0], -1);
   }
+}
+
+namespace {
+
+// The three files sealed in the folder's version file, as the builder does.
+void sealFolder(const std::filesystem::path& folder) {
+  quvel::SetManifest manifest;
+  manifest.setValue("format", "2");
+  for (const char* name : {kGoldFileName, kSubspaceFileName, kCharTableFileName}) {
+    auto seal = quvel::sealOfFile((folder / name).string());
+    ASSERT_TRUE(seal.has_value()) << name;
+    manifest.setSeal(std::move(*seal));
+  }
+  ASSERT_TRUE(quvel::writeSetManifest(folder.string(), manifest));
+}
+
+void flipByte(const std::filesystem::path& p, std::uint64_t offset) {
+  std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(offset));
+  char c = 0;
+  f.get(c);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.put(static_cast<char>(c ^ 0x20));
+}
+
+}  // namespace
+
+// A sealed file read whole at the open is refused when it differs, and named.
+TEST_F(ClassificationTest, SealedFilesThatDifferAreRefusedByName) {
+  sealFolder(dir_.path());
+  ASSERT_EQ(OpenKwDicCE(), kCeOk);
+  const auto files = fixtureFiles(dir_.path());
+  for (const auto& [path, offset] : {std::pair{files.gold, std::uint64_t{5000}}, std::pair{files.charTable, std::uint64_t{40}}}) {
+    flipByte(path, offset);
+    EXPECT_EQ(OpenKwDicCE(), kCeBadFile) << path;
+    EXPECT_EQ(std::string(failedDictionaryFile()), path.string());
+    flipByte(path, offset);
+    EXPECT_EQ(OpenKwDicCE(), kCeOk) << path;
+  }
+}
+
+// "ceNSB.dic" is mapped: a changed byte among a class's values is found when
+// a classification first reads the class (as a candidate), not at the open.
+TEST_F(ClassificationTest, DamagedSubspaceValuesAreFoundWhenFirstRead) {
+  sealFolder(dir_.path());
+  const auto files = fixtureFiles(dir_.path());
+  const std::uint64_t eigen = std::uint64_t(kEigenCount) * kComponentCount;
+  flipByte(files.subspace, kSubspaceEigenOffset + std::uint64_t(kSlots[0]) * eigen + 99);
+  ASSERT_EQ(OpenKwDicCE(), kCeOk);
+  Lists l;
+  EXPECT_EQ(classify(glyph(glyphNames()[0], kGlyphSize), l), kCeBadFile);
+  EXPECT_EQ(l.codes[0][0], 0xFFFF);  // nothing written
+  const std::uint64_t at = kSubspaceEigenOffset + std::uint64_t(kSlots[0]) * eigen + 99;
+  flipByte(files.subspace, at);
+  ASSERT_EQ(OpenKwDicCE(), kCeOk);
+  EXPECT_GE(classify(glyph(glyphNames()[0], kGlyphSize), l), 1);
+  EXPECT_EQ(l.codes[0][0], codeOf(0));
 }

@@ -1,9 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "classify/ce_dictionary.h"
@@ -194,9 +198,11 @@ TEST_F(DictionaryTest, CharTableMustHoldExactly6777Classes) {
     EXPECT_EQ(OpenKwDicCE(), kCeBadFile) << count;
     expectClosed();
   }
-  // Bytes after the 6777 records are not read.
+  // Bytes after the 6777 records make the table another file.
   writeCharTable(files().charTable, kClassCount, twoClasses());
   std::ofstream(files().charTable, std::ios::app | std::ios::binary) << "trailing";
+  EXPECT_EQ(OpenKwDicCE(), kCeBadFile);
+  writeCharTable(files().charTable, kClassCount, twoClasses());
   EXPECT_EQ(OpenKwDicCE(), kCeOk);
 }
 
@@ -221,4 +227,73 @@ TEST_F(DictionaryTest, EveryFailedAllocationIsReportedAndReleased) {
     expectClosed();
     EXPECT_EQ(allocLiveBlocks(), liveBefore) << n;
   }
+}
+
+namespace {
+
+void patchBytes(const fs::path& p, std::uint64_t offset, const void* bytes, std::size_t n) {
+  std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+}
+
+// Stores a float or double little-endian at `offset`.
+template <typename F>
+void patchFloat(const fs::path& p, std::uint64_t offset, F v) {
+  std::uint8_t b[sizeof(F)];
+  if constexpr (sizeof(F) == 4) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    quvel::writeLe32(b, bits);
+  } else {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    quvel::writeLe64(b, bits);
+  }
+  patchBytes(p, offset, b, sizeof b);
+}
+
+constexpr std::uint64_t kR = kGoldHeaderSize + kCoarseSectionSize + kFineSectionSize;
+
+}  // namespace
+
+// Every file has exactly its layout's size and sections, and every stored
+// number is finite: anything else is another file or a damaged one.
+TEST_F(DictionaryTest, FilesThatAreNotExactlyTheirLayoutAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const FixtureFiles&)> damage;
+  };
+  const Case cases[] = {
+      {"gold sections not where the layout puts them", [](auto& f) { patchLe32(f.gold, 0, 0); }},
+      {"gold R at 0", [](auto& f) { patchLe32(f.gold, 12, 0); }},
+      {"gold one byte long", [](auto& f) { std::ofstream(f.gold, std::ios::app | std::ios::binary) << 'x'; }},
+      {"ceNSB.dic one byte long", [](auto& f) { fs::resize_file(f.subspace, kSubspaceFileSize + 1); }},
+      {"ceNSB.dic under the gold file's name", [](auto& f) { fs::copy_file(f.subspace, f.gold, fs::copy_options::overwrite_existing); }},
+      {"projection NaN", [](auto& f) { patchFloat(f.gold, kR + 4 * 7, std::nanf("")); }},
+      {"unused projection column infinite", [](auto& f) { patchFloat(f.gold, kR + 4 * 299, HUGE_VALF); }},
+      {"projection offset infinite", [](auto& f) { patchFloat(f.gold, kR + kProjectionOffsetOffset, -HUGE_VALF); }},
+      {"projection scale NaN", [](auto& f) { patchFloat(f.gold, kR + kProjectionScaleOffset + 8, std::nanf("")); }},
+      {"subspace mean NaN", [](auto& f) { patchFloat(f.subspace, 8 * 3, std::nan("")); }},
+      {"subspace divisor infinite", [](auto& f) { patchFloat(f.subspace, kSubspaceDivisorOffset + 8, HUGE_VAL); }},
+      {"subspace addend NaN", [](auto& f) { patchFloat(f.subspace, kSubspaceAddendOffset, std::nan("")); }},
+  };
+  for (const Case& c : cases) expectRefused([&] { c.damage(files()); }, c.what);
+}
+
+// A folder text that was cut names another folder: nothing is opened.
+TEST_F(DictionaryTest, ACutFolderIsNotOpened) {
+  SetKwDicPathCE((dir_.prefix() + std::string(600, 'x')).c_str());
+  EXPECT_EQ(OpenKwDicCE(), kCeCannotOpen);
+  SetKwDicPathCE(dir_.prefix().c_str());
+  EXPECT_EQ(OpenKwDicCE(), kCeOk);
+}
+
+// A pipe would block a plain open: it is refused at once and named.
+TEST_F(DictionaryTest, APipeInPlaceOfAFileIsRefusedAtOnce) {
+  fs::remove(files().gold);
+  ASSERT_EQ(::mkfifo(files().gold.c_str(), 0600), 0);
+  EXPECT_EQ(OpenKwDicCE(), kCeCannotOpen);
+  EXPECT_EQ(fs::path(failedDictionaryFile()).filename(), kGoldFileName);
+  expectClosed();
 }

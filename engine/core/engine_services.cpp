@@ -24,7 +24,7 @@ short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
 int noDeblur(quvel::GHandle, int) { return kEngineNotRun; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
-std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return 0; }
+std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
 short noChineseMode() { return 0; }
 short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
 int noCharHeight(std::int16_t*, Fld*) { return 0; }
@@ -43,6 +43,49 @@ int noBorderNoiseRemoval(CPICT_INFO*, std::int16_t, int*, int*, int*, int*) { re
 int noTableCellCharKinds(const char*, int) { return 0; }
 int multiLangEngineNotLoaded() { return 0; }
 const CharKindData* noCharKindData() { return nullptr; }
+std::uint16_t gradeKept(std::uint16_t grade) { return grade; }
+std::int16_t nothingToSet(std::uint16_t) { return 1; }
+std::int16_t noCharKindsToSet(std::uint16_t, std::uint16_t) { return 1; }
+// No English recogniser yet: the Japanese one reads the box.
+std::int16_t englishByJapaneseRecogniser(const CPICT_INFO* image, Recg* box, const TextLine* line) {
+  return engineServices().recognizeChar(image, box, line, 3);
+}
+// Character kinds.
+int messagesOff(void*, int) { return 1; }
+const char* noCharKindTitleFile() { return ""; }
+int noTemplateDialog() { return 0; }
+int noTemplateNamePath(char*, std::size_t, const char*, int) { return 0; }
+// Writing direction and virtual resolution.
+int noAreaLayout(const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes*, Fld*, Recg*,
+                 std::int16_t, LayoutState&, CPICT_INFO*) {
+  return kEngineNotRun;
+}
+int noLineSpreadDecision(std::int16_t*, const quvel::Rect&, int, LayoutState&) { return kEngineNotRun; }
+int noSizeBandGrouping(LayoutState&, std::int32_t) { return kEngineNotRun; }
+int noPictureDecision(LayoutState&) { return kEngineNotRun; }
+// Noise decisions of the segmentation.
+int noEnglishRecogniser() { return 0; }
+// Layout main and the region pipeline.
+int noDriver(LayoutFlds*, LayoutState&, std::int16_t) { return kEngineNotRun; }
+int fieldsKept(Fld**) { return kEngineOk; }
+int fieldsKeptInState(LayoutState&, Fld**) { return kEngineOk; }
+int captionMergeOff() { return 0; }
+int smallTextKept(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
+void noPendingAreas() {}
+Fld* keepKindNumbers(Fld* list, std::uint8_t) { return list; }
+int separatorsKept(Fld*, Fld*) { return kEngineOk; }
+int separatorLinesNotMeasured(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
+int noCellBorders(Fld*, Fld*, Fld*, CPICT_INFO*) { return kEngineOk; }
+int tableStepSkipped(Fld*, CPICT_INFO*) { return kEngineOk; }
+int tablesKept(Fld*) { return kEngineOk; }
+
+// Horizontal segmentation driver: steps skipped.
+int stateStepSkipped(LayoutState&) { return 1; }
+int judgementSkipped(LayoutState&, int) { return 1; }
+int fieldStateStepSkipped(Fld*, LayoutState&) { return 1; }
+int fieldOrderKept(Fld**, LayoutState&) { return 1; }
+int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
+int fieldStepSkipped(Fld*) { return 1; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -88,6 +131,54 @@ constexpr EngineServices kPending{
     .applyTableCellCharKinds = noTableCellCharKinds,
     .multiLangEngineLoaded = multiLangEngineNotLoaded,
     .currentCharKindData = noCharKindData,
+    // Recognition during layout
+    .setMixedGrade = gradeKept,
+    .setRecogCharZoom = nothingToSet,
+    .setRecogCharKind = noCharKindsToSet,
+    .recognizeEnglishChar = englishByJapaneseRecogniser,
+    // Character kinds.
+    .showMessageId = messagesOff,
+    .charKindTitleFile = noCharKindTitleFile,
+    .templateDialogMode = noTemplateDialog,
+    .makeTemplateNamePath = noTemplateNamePath,
+    // Writing direction and virtual resolution
+    .layoutArea = noAreaLayout,
+    .decideDirectionByLineSpread = noLineSpreadDecision,
+    .groupOutlineBySizeBand = noSizeBandGrouping,
+    .decidePictureCandidates = noPictureDecision,
+    // Noise decisions of the segmentation
+    .englishRecogniserPresent = noEnglishRecogniser,
+    // Layout main and the region pipeline
+    .segmentHorizontal = noDriver,
+    .segmentVertical = noDriver,
+    .removeOverlappingTextLines = fieldsKept,
+    .deleteFldsInsidePicture = fieldsKeptInState,
+    .getCaptionMergeFlag = captionMergeOff,
+    .mergeCaptionFlds = fieldsKeptInState,
+    .verifySmallTextAreas = smallTextKept,
+    .freePendingAreaLists = noPendingAreas,
+    .setFieldNumOfKind = keepKindNumbers,
+    .mergeSameSeparatorFlds = fieldsKept,
+    .markSeparatorsNearTables = separatorsKept,
+    .measureSeparatorLines = separatorLinesNotMeasured,
+    .setTableCellBorders = noCellBorders,
+    .groupMergedCells = tableStepSkipped,
+    .alignCellText = tableStepSkipped,
+    .foldSeparatorClass = separatorsKept,
+    .fitTablesToCells = tablesKept,
+    // Horizontal segmentation driver
+    .judgePendingAreasByRecog = judgementSkipped,
+    .markBlockDirections = stateStepSkipped,
+    .splitMergedLines = stateStepSkipped,
+    .addVirtualSeparators = fieldStateStepSkipped,
+    .orderResultFlds = fieldOrderKept,
+    .relayoutNarrowLeftCells = fieldStateStepSkipped,
+    .relayoutVerticalFldsInMixedArea = areaStepSkipped,
+    .setLineRoles = fieldStepSkipped,
+    .removeSmallLines = fieldStepSkipped,
+    .splitFldsAtIndents = fieldsKept,
+    .splitFldsAtRoleChanges = fieldsKept,
+    .relayoutTableFlds = areaStepSkipped,
 };
 constinit EngineServices services = kPending;
 

@@ -10,6 +10,7 @@
 // all), and the frame replaces the entries it can give when the library
 // loads. Tests may replace entries and put the saved table back.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/records/records.h"
@@ -18,6 +19,7 @@
 #include "platform/imageio/cpict_info.h"
 
 struct KeisenLists;
+struct LayoutState;
 
 struct EngineServices {
   // ---- Segmentation
@@ -95,7 +97,7 @@ struct EngineServices {
   // the candidates of box's rectangle on the 1-bit page; line is the box's
   // text line or null; directionMask 1 horizontal, 2 vertical, 3 either.
   // 1 recognised, -10 blank box, other results of 0 or less failures.
-  // Stand-in: 0 (not recognised).
+  // Stand-in: -3 (no dictionary set).
   std::int16_t (*recognizeChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
                                 std::int32_t directionMask);
   // The Chinese mode of recognition: 0 off (Japanese), 100, 200 or 300.
@@ -166,6 +168,131 @@ struct EngineServices {
   // The engine's current character-kind data, whose entries 1 and 2 are the
   // ruby start and end mark texts. Stand-in: null (no marks).
   const CharKindData* (*currentCharKindData)();
+  // ---- Recognition during layout: the text and picture judgements and the
+  // language decision of the layout steps (engine/layout). The frame gives
+  // the Japanese recogniser's entries; tests put in fakes.
+  // (One-box recognition is recognizeChar above.)
+  // The recogniser's mixed Japanese and English grade; returns it.
+  // Stand-in: the grade.
+  std::uint16_t (*setMixedGrade)(std::uint16_t grade);
+  // The recogniser's zoom level of small boxes. 1 or more when set.
+  // Stand-in: 1.
+  std::int16_t (*setRecogCharZoom)(std::uint16_t level);
+  // The common recogniser library's character kinds for the following
+  // recognitions (two masks). 1 or more when set. Stand-in: 1.
+  std::int16_t (*setRecogCharKind)(std::uint16_t mask, std::uint16_t mask2);
+  // One-box recognition by the English recogniser, on the Japanese
+  // recogniser's distance scale. 1, or 0 or a negative status. Stand-in:
+  // the Japanese recogniser (recognizeChar above, either direction).
+  std::int16_t (*recognizeEnglishChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
+  // ---- Character kinds of fields and table cells, and their table editor
+  // Shows the engine's message `id` (its string table) in a box owned by
+  // `window` while the engine's messages are on: the box's result, 1
+  // without a box. Stand-in: 1 (as with the messages off).
+  int (*showMessageId)(void* window, int id);
+  // The user character-kind title file given at start-up (CP932 path).
+  // Stand-in: "" (none).
+  const char* (*charKindTitleFile)();
+  // The mode the form-template dialog runs in: 2 while it registers a new
+  // template. Stand-in: 0 (no template dialog).
+  int (*templateDialogMode)();
+  // The path of the data file of form template `templateNumber` in
+  // `folder`, written into `out` (at most `size` bytes with the final
+  // zero): the folder, a separator and the template's name from the
+  // template name table. Nonzero when a path was made. Stand-in: 0 (no
+  // name table, so no template has stored data).
+  int (*makeTemplateNamePath)(char* out, std::size_t size, const char* folder, int templateNumber);
+  // ---- Writing direction and virtual resolution (engine/layout): the
+  // region pipeline and the segmentation steps that the direction decision
+  // and the density trial run.
+  //
+  // The region pipeline's entry: lays out one area into out->list[1]..[4].
+  // rects holds the work rectangle and the area rectangle, both clipped to
+  // the image; excludedFlds and ownRecgs may be null; keep 0 is a normal
+  // run; state is made by initLayoutState. 1 or -111.
+  // Stand-in: -1 (no layout: the trial has no fields).
+  int (*layoutArea)(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                    KeisenLists* keisen, AreaAttributes* attrs, Fld* excludedFlds, Recg* ownRecgs, std::int16_t keep,
+                    LayoutState& state, CPICT_INFO* closedImage);
+  // Decides the writing direction of a rectangle by laying it out both
+  // ways and comparing the spread of the line sizes: *direction 2
+  // horizontal or 3 vertical. singleColumn is the single-column switch of
+  // the trial. 1 or -111. Stand-in: -1 (the caller decides from the gap
+  // ratio alone).
+  int (*decideDirectionByLineSpread)(std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
+                                     LayoutState& state);
+  // Groups the character components of state.outlines into lines, joining
+  // neighbours within joinDistance pixels. 1 or -111. Stand-in: -1 (the
+  // density trial does not run).
+  int (*groupOutlineBySizeBand)(LayoutState& state, std::int32_t joinDistance);
+  // Settles every picture candidate of state.pictures as a picture, a
+  // table (moved to state.tables) or text (dropped). 1 or -111.
+  // Stand-in: -1 (the density trial does not run).
+  int (*decidePictureCandidates)(LayoutState& state);
+  // ---- Noise decisions of the segmentation (engine/segment)
+  // Nonzero when an English one-box recogniser of its own reads
+  // recognizeEnglishChar; the noise pass of European lines runs only then
+  // (while recognizeEnglishChar stands in with the Japanese recogniser, it
+  // counts as absent). Stand-in: 0.
+  int (*englishRecogniserPresent)();
+  // ---- Layout main and the region pipeline (engine/layout): the steps of
+  // the segmentation, of the result post-steps and of the table steps that
+  // the layout of an area and of a page run.
+  //
+  // The segmentation drivers of an area, by its writing direction: lay the
+  // state's components out into out->list[1]..[4]; keep as for layoutArea.
+  // 1 or -111. Stand-ins: -1 (no driver: the area gives no fields).
+  int (*segmentHorizontal)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
+  int (*segmentVertical)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
+  // The post-steps of an area's result fields: text lines repeated by an
+  // overlapping field, fields inside a sure picture, captions merged into
+  // pictures while the caption switch (getCaptionMergeFlag) is 1. 1 or
+  // -111. Stand-ins: 1 with nothing changed, and switch 0.
+  int (*removeOverlappingTextLines)(Fld** fields);
+  int (*deleteFldsInsidePicture)(LayoutState& state, Fld** fields);
+  int (*getCaptionMergeFlag)();
+  int (*mergeCaptionFlds)(LayoutState& state, Fld** fields);
+  // Reads the small text fields of out->list[1] and drops those that do not
+  // read as text. 1 when every field was handled, else the recognition's
+  // result. Stand-in: 1 (every field kept).
+  int (*verifySmallTextAreas)(LayoutFlds* out, CPICT_INFO* image);
+  // Frees the segmentation's pending-area lists. Stand-in: nothing.
+  void (*freePendingAreaLists)();
+  // Numbering and separator steps of the layout main: the fields of a kind
+  // numbered 1, 2, 3 ... (column -1), returning the list; separators with
+  // the same rectangle merged (the list freed when emptied); separators
+  // near a table marked 0x01; the drawn lines of separators measured (1 or
+  // -111). Stand-ins: the list unchanged, 1, 1, 1.
+  Fld* (*setFieldNumOfKind)(Fld* list, std::uint8_t kind);
+  int (*mergeSameSeparatorFlds)(Fld** separators);
+  int (*markSeparatorsNearTables)(Fld* separators, Fld* fields);
+  int (*measureSeparatorLines)(LayoutFlds* flds, CPICT_INFO* image);
+  // Table steps of the layout main: cell borders from the separators,
+  // merged cells (1 or -111), cell text alignment, the separator classes
+  // folded at the end of a layout, tables grown over their cells' text.
+  // Stand-ins: 1 with nothing changed.
+  int (*setTableCellBorders)(Fld* fields, Fld* hSeparators, Fld* vSeparators, CPICT_INFO* image);
+  int (*groupMergedCells)(Fld* fields, CPICT_INFO* image);
+  int (*alignCellText)(Fld* fields, CPICT_INFO* image);
+  int (*foldSeparatorClass)(Fld* hSeparators, Fld* vSeparators);
+  int (*fitTablesToCells)(Fld* fields);
+  // ---- Horizontal segmentation driver (engine/segment): the steps of
+  // other layout parts that the driver runs where they exist. Each answers
+  // 1 or -111; the stand-ins answer 1 with nothing changed, so the driver
+  // skips the step. The block steps work on state.outlines, the field steps
+  // on the area's result fields.
+  int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
+  int (*markBlockDirections)(LayoutState& state);
+  int (*splitMergedLines)(LayoutState& state);
+  int (*addVirtualSeparators)(Fld* fields, LayoutState& state);
+  int (*orderResultFlds)(Fld** fields, LayoutState& state);
+  int (*relayoutNarrowLeftCells)(Fld* fields, LayoutState& state);
+  int (*relayoutVerticalFldsInMixedArea)(LayoutFlds* out, LayoutState& state);
+  int (*setLineRoles)(Fld* fields);
+  int (*removeSmallLines)(Fld* fields);
+  int (*splitFldsAtIndents)(Fld** fields);
+  int (*splitFldsAtRoleChanges)(Fld** fields);
+  int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
 };
 
 // The table in force.

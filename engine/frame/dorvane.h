@@ -291,6 +291,27 @@ QUVEL_C_EXPORT int initRecg(Recg* box);
 // The first box of `list` with box's rectangle, or null.
 QUVEL_C_EXPORT Recg* chkSDone(const Recg* box, Recg* list);
 
+// replaceRecgByCandidate2: puts the boxes of *pieces in place of `box` in
+// the list `head`; the neighbours lose their alternatives and become plain
+// (unjoined marks, kind 5, keep their kind); box is freed with what hangs
+// from it, the pieces' sentinel too, and *pieces is cleared. Pieces out of
+// x order with the neighbours get one pass of adjacent swaps each way.
+// Returns the box after which a walk goes on (the last piece, or after
+// swaps the box before the old next neighbour); box when there are no pieces.
+QUVEL_C_EXPORT Recg* replaceRecgByCandidate2(Recg* box, Recg** pieces, Recg* head);
+// replaceRecgByCandidate4: the same splice without re-ordering; the
+// neighbours' alternatives pointers are cleared and nothing but box and the
+// pieces' sentinel is freed. Returns the last piece, or box when there are none.
+QUVEL_C_EXPORT Recg* replaceRecgByCandidate4(Recg* box, Recg** pieces, Recg* head);
+// remakeBaseList: joins base boxes of the window after `anchor` (up to
+// `end`) by `pattern`, bit j joining box j with box j + 1 for j below
+// `junctions`: the box absorbs its successor, which is freed. 1.
+QUVEL_C_EXPORT int remakeBaseList(Recg* anchor, Recg* end, std::uint32_t pattern, int junctions);
+// deleteSameDpList: frees, in the alternative chain of every base box after
+// `anchor` up to `end` (exclusive), each alternative whose rectangle repeats
+// an earlier one of the same chain. 1.
+QUVEL_C_EXPORT int deleteSameDpList(Recg* anchor, Recg* end);
+
 // CheckStopPress: while the stop window is shown, handles the waiting
 // events (user input reaches only the stop window) and notes a press of its
 // stop button or cancel key. The stop flag: 1 after a stop, else 0.
@@ -302,3 +323,82 @@ QUVEL_C_EXPORT int FillRectReverse(int x1, int y1, int x2, int y2);
 // GetRecgOutputTruncated: 1 when the last recognition stopped writing its
 // text because the cell or rectangle buffer was full, else 0.
 QUVEL_C_EXPORT int GetRecgOutputTruncated();
+
+// ---- Character-kind tables ------------------------------------------------------
+// A character-kind table flags, for every double-byte code 0x8140..0xEAA5,
+// whether the recognisers may answer with it. User tables are listed in the
+// user title file and stored beside it as "Charkind" and the index in five
+// digits; system tables beside the system title file as "Charkind@" and
+// the index. Title files: i16 count, i16 last index, then 257-byte records
+// (i16 index, 255 bytes of CP932 title with its zero). Results of the file
+// operations: 0 done, -1000 no memory, -1001 a file cannot be opened,
+// -1002 a read failed, -1003 a write failed, -1101 no such record.
+
+// CharspecSysEntry: registers the system title file. 0, or -1 when the
+// path is longer than 260 bytes (no system file is registered then).
+QUVEL_C_EXPORT int CharspecSysEntry(const char* path);
+
+// MakeSpecdataFilename: into `out` (260 bytes), the title file's path cut
+// after its last "/" (a path written on Windows: its last "\"), then
+// "Charkind" for a negative number, else "Charkind" and the number in five
+// digits. 1; 0 when the path has no separator after its first byte (out
+// holds the path) or the name would not fit (out empty).
+QUVEL_C_EXPORT int MakeSpecdataFilename(const char* titlePath, std::int16_t number, char* out);
+
+// GetTitleList: every system title (index negated) then every user title
+// of `userPath`, as 257-byte records in a new block in *list, which the
+// caller frees with quvel::ghFree. The number of records; no block when it
+// is 0; -1000 no memory; -1 the system file's header cannot be read; the
+// system count without a block when the user file's header cannot be read.
+QUVEL_C_EXPORT int GetTitleList(const char* userPath, quvel::GHandle* list);
+
+// GetCharSpecIndex: the index of `title` (exact bytes) in the user title
+// file (selector > 0) or the system title file (selector <= 0; negated when
+// selector < 0). -1 not there; -1001 the file cannot be opened.
+QUVEL_C_EXPORT int GetCharSpecIndex(const char* userPath, const char* title, std::int16_t selector);
+
+// GetFirstIndex: the first record of the user title file last given to
+// CharSpecset, else of the system title file (index negated); its title
+// into `title` (256 bytes). A file without records gives 0 and an empty
+// title. -1001 no file opens; -1 a header cannot be read. `path` is not
+// read.
+QUVEL_C_EXPORT int GetFirstIndex(const char* path, char* title);
+
+// CharSpecset: the table editor on the user title file, shown through the
+// engine UI port. mode 1 registers a new table (title: the new title), 2
+// modifies, 3 deletes and 5 picks a table (title in and out, 260 bytes).
+// 1 after OK, -1 after Cancel or when there is nothing to show.
+QUVEL_C_EXPORT short CharSpecset(void* parent, const char* userPath, char* title, int mode);
+
+// ---- Background and cell colours ------------------------------------------------
+// Rectangle lists: blocks of `count` rectangles of four int32 (left, top,
+// right, bottom: columns left .. right - 1, rows top .. bottom); a count past
+// the block is cut to it. Colour blocks: count x 4 + 2 bytes, one uint32 per
+// rectangle: for 24-bit pictures the stored bytes p2, p1, p0 in bits
+// 16-23, 8-15, 0-7, for 8-bit pictures the byte value; 0xFFFFFF white. The
+// letter mask is the binary page unless a switch says the picture's own.
+
+// SetBackgroundColor: measures each rectangle of `picture` (1, 8 or 24
+// bits; changed in place) and, with `fill`, paints its letters over with the
+// background. With `colors` a new colour block is stored there (the
+// caller frees it). 1.
+QUVEL_C_EXPORT int SetBackgroundColor(CPICT_INFO* picture, quvel::GHandle rects, int count, int fill, int ownMask,
+                                      quvel::GHandle* colors);
+
+// GetBackGroundColor: the background colours of a 24-bit packed bitmap's
+// rectangles, as a new colour block; with `fill` *dib is replaced by the
+// painted bitmap (the old block freed) when that can be made. Null for a
+// bitmap with a colour table.
+QUVEL_C_EXPORT quvel::GHandle GetBackGroundColor(quvel::GHandle* dib, quvel::GHandle rects, int count, int fill);
+
+// GetFirstCellBkColor: keeps a picture of the page's bitmap `dib` and
+// returns the colour of the cell `rect` (four int32); white without a
+// bitmap. GetNextCellBkColor: the next cell against the kept picture
+// (white when none is kept). CloseCellBkColor: releases the picture.
+QUVEL_C_EXPORT std::uint32_t GetFirstCellBkColor(const std::int32_t* rect, quvel::GHandle dib);
+QUVEL_C_EXPORT std::uint32_t GetNextCellBkColor(const std::int32_t* rect);
+QUVEL_C_EXPORT void CloseCellBkColor();
+
+// setFieldNum: numbers the fields of a list 1, 2, 3 ... in list order
+// (column -1) and returns the list; null for a null list.
+QUVEL_C_EXPORT Fld* setFieldNum(Fld* list);

@@ -16,6 +16,12 @@ constexpr StringEntry kStrings[] = {
     {kStringTemplateOpen, "テンプレートをオープンできません"},
     {kStringTemplateRead, "テンプレートが読めません"},
     {kStringTemplateMatch, "テンプレートの照合に失敗しました"},
+    {kStringTitleExists, "この名称は既に存在しています"},
+    {kStringCannotWriteTable, "文字種テーブルをファイルに書き込めません"},
+    {kStringTableNotFound, "文字種テーブルが見つかりません"},
+    {kStringCannotDeleteTable, "文字種テーブルが削除できません"},
+    {kStringSystemNoDelete, "この文字種はシステムで定義されたものです。削除できません"},
+    {kStringSystemNoModify, "この文字種テーブルはシステムで定義されたものです。変更できません"},
 };
 
 }  // namespace

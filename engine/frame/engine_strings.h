@@ -11,6 +11,13 @@ enum EngineStringId : int {
   kStringTemplateOpen = 2109,      // a template cannot be opened
   kStringTemplateRead = 2110,      // a template cannot be read
   kStringTemplateMatch = 2111,     // template matching failed
+  // The character-kind table editor.
+  kStringTitleExists = 3575,       // the title exists already
+  kStringCannotWriteTable = 3576,  // the table cannot be written
+  kStringTableNotFound = 3577,     // the table is not there
+  kStringCannotDeleteTable = 3578, // the table cannot be deleted
+  kStringSystemNoDelete = 3579,    // a system table cannot be deleted
+  kStringSystemNoModify = 3580,    // a system table cannot be changed
 };
 
 // The text of a string id, CP932; empty when the table has none.

@@ -1,12 +1,27 @@
 #include "engine/frame/frame_services.h"
 
+#include "engine/core/cell_charkind_grid.h"
 #include "engine/core/engine_services.h"
+#include "engine/frame/engine_messages.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/layout/keisen_detection.h"
+#include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_main.h"
 #include "engine/layout/recognition_switches.h"
+#include "engine/layout/region_pipeline.h"
+#include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "engine/segment/field_finishing.h"
+#include "engine/segment/fixed_char_areas.h"
+#include "engine/segment/line_grouping.h"
+#include "engine/segment/pending_areas.h"
+#include "engine/segment/segment_horizontal.h"
+#include "engine/segment/separator_measurement.h"
+#include "engine/segment/vertical_direction.h"
+#include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
 
@@ -27,7 +42,38 @@ void registerLineRecognitionServices(EngineServices& services) {
   services.vCharHeightStatistics = vCharHeightStatistics;
   services.recognizeChar = recognizeChar;
 }
+
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
+
+// Character kinds: the template's cell settings go to the current result
+// fields; the dialogs' messages and user title file come from the page state.
+int applyCellCharKindsToPage(const char* templateFolder, int templateNumber) {
+  return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], templateFolder, templateNumber);
+}
+const char* pageCharKindTitleFile() { return pageState().charKindTitleFile; }
+
+void registerCharKindServices(EngineServices& services) {
+  services.applyTableCellCharKinds = applyCellCharKindsToPage;
+  services.showMessageId = showMessageId;
+  services.charKindTitleFile = pageCharKindTitleFile;
+}
+
+// Ruled-line detection works on page image slots: the reduced image lies
+// where the page state keeps it.
+static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
+
+// The segmentation's fixed-character boxes and field finishing: numbering, separator merges, marks
+// and measurement, and the table steps of the layout main.
+void registerFieldFinishingServices(EngineServices& services) {
+  services.layoutUserfldChars = ::layoutUserfldChars;
+  services.setFieldNum = ::setFieldNum;
+  services.setFieldNumOfKind = ::setFieldNumOfKind;
+  services.mergeSameSeparatorFlds = ::mergeSameSeparatorFlds;
+  services.markSeparatorsNearTables = ::markSeparatorsNearTables;
+  services.measureSeparatorLines = ::measureSeparatorLines;
+  services.alignCellText = ::alignCellText;
+  services.fitTablesToCells = ::fitTablesToCells;
+}
 
 }  // namespace
 
@@ -36,7 +82,37 @@ void registerFrameServices() {
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
+  // Ruled-line detection: its parameters and the re-detection of a rectangle.
+  services.keisenParamInit = keisenParamInit;
+  services.redetectKeisenInRect = redetectKeisenInRect;
   services.currentCharKindData = pageCharKindData;
+  // The layout main and the region pipeline, for the layout entry and the
+  // direction trial.
+  services.layoutFldList = ::layoutFldList;
+  services.layoutArea = ::layoutArea;
+  // The page set-up's working resolution from the page's characters.
+  services.getVirtualDpi = ::getVirtualDpi;
+  // The segmentation's line grouping, for the density trial of the layout.
+  services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
+    return ::groupOutlineBySizeBand(state, reach);
+  };
+  // The horizontal segmentation driver of the region pipeline.
+  services.segmentHorizontal = ::segmentHorizontal;
+  services.freePendingAreaLists = ::freePendingAreaLists;
+  // The segmentation's trial layout of one block, for the direction of a
+  // caller's area that the gap ratio leaves open.
+  services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
+                                            LayoutState& state) {
+    return ::decideDirectionByTrial(direction, rect, singleColumn, state);
+  };
+  // The Japanese recogniser and the common recogniser library for the
+  // layout's judgements. The Chinese mode and the English recogniser keep
+  // their stand-ins until their parts exist.
+  services.setMixedGrade = ::setMixedGrade;
+  services.setRecogCharZoom = ::setRecogCharZoom;
+  services.setRecogCharKind = ::setRecogCharKind;
+  registerCharKindServices(services);
+  registerFieldFinishingServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

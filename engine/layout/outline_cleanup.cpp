@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/outline_box.h"
 #include "engine/records/outline_lists.h"
 
 namespace {
@@ -57,9 +58,6 @@ int mergeOverlappedOutline(Outline* list, std::int32_t yReach, std::int32_t minS
 
 namespace {
 
-bool inside(const Outline& inner, const Outline& outer) {
-  return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
-}
 
 void absorbSmallOutlinePass(LayoutState& state) {
   Outline* tiny = state.tinyOutlines;
@@ -67,7 +65,7 @@ void absorbSmallOutlinePass(LayoutState& state) {
   if (tiny == nullptr || outlines == nullptr) return;
   for (Outline* t = tiny->next; t != tiny; t = t->next) {
     for (const Outline* o = outlines->next; o != outlines; o = o->next) {
-      if (inside(*t, *o)) {
+      if (outlineInside(*t, *o)) {
         t = freeOutlineBp(t);
         break;
       }
@@ -85,4 +83,82 @@ void absorbSmallOutline(LayoutState& state) {
     absorbSmallOutlinePass(state);
     if (numberOfOutline(state.outlines) == before) return;
   }
+}
+
+namespace {
+
+bool overlaps(const Outline& o, const quvel::Rect& r) {
+  return o.x2 >= r.x1 && o.x1 <= r.x2 && o.y2 >= r.y1 && o.y1 <= r.y2;
+}
+
+void deleteOverlapping(Outline* list, const quvel::Rect& r) {
+  if (list == nullptr) return;
+  for (Outline* o = list->next; o != list; o = o->next)
+    if (overlaps(*o, r)) o = freeOutlineBp(o);
+}
+
+void deleteOutside(Outline* list, const quvel::Rect& r) {
+  if (list == nullptr) return;
+  for (Outline* o = list->next; o != list; o = o->next)
+    if (o->x2 < r.x1 || o->x1 > r.x2 || o->y2 < r.y1 || o->y1 > r.y2) o = freeOutlineBp(o);
+}
+
+// The number of later components of the frame's counting size inside F,
+// counted until the first of them starting below F.
+std::int32_t countInsideFrame(const Outline* list, const Outline& f, std::int32_t cw, std::int32_t ch) {
+  std::int32_t count = 0;
+  for (const Outline* b = f.next; b != list; b = b->next) {
+    if (outlineWidth(*b) < cw * 20 / 100 && outlineHeight(*b) < ch * 20 / 100) continue;
+    if (b->y1 > f.y2) break;
+    if (outlineInside(*b, f)) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+int deleteInnerSmallOutline(LayoutState& state) {
+  Outline* list = state.outlines;
+  if (numberOfOutline(list) <= 1) return 0;
+  sortOutlineByY(list);
+  const std::int32_t cw = state.charWidth, ch = state.charHeight;
+  for (Outline* a = list->next; a != list; a = a->next) {
+    if (outlineWidth(*a) > 3 * cw || outlineHeight(*a) > 3 * ch) continue;
+    for (Outline* b = a->next; b != list; b = b->next) {
+      if (outlineWidth(*b) > cw * 70 / 100 || outlineHeight(*b) > ch * 70 / 100) continue;
+      if (b->y1 > a->y2) break;
+      if (outlineInside(*b, *a)) b = freeOutlineBp(b);
+    }
+  }
+  return numberOfOutline(list);
+}
+
+int deleteFrameOutline(LayoutState& state) {
+  Outline* list = state.outlines;
+  const std::int32_t cw = state.charWidth, ch = state.charHeight;
+  if (numberOfOutline(list) == 0 || cw == 0 || ch == 0) return 0;
+  sortOutlineByY(list);
+  for (Outline* f = list->next; f != list; f = f->next) {
+    const std::int32_t w = outlineWidth(*f), h = outlineHeight(*f);
+    if (w < 3 * cw && h < 3 * ch) continue;
+    std::int32_t limit = std::max(w / cw, h / ch) * 30 / 100;
+    if (limit <= 4) limit = 5;
+    if (countInsideFrame(list, *f, cw, ch) > limit) f = freeOutlineBp(f);
+  }
+  return numberOfOutline(list);
+}
+
+int deleteOutlineOnOwnRecgs(LayoutState& state) {
+  const Recg* boxes = state.ownRecgs;
+  if (boxes == nullptr) return 1;
+  const std::int32_t dx = state.areaRect.x1, dy = state.areaRect.y1;
+  for (const Recg* r = boxes->next; r != boxes; r = r->next)
+    deleteOverlapping(state.outlines, quvel::Rect{r->x1 + dx, r->y1 + dy, r->x2 + dx, r->y2 + dy});
+  return 1;
+}
+
+int deleteOutlineOutsideArea(LayoutState& state) {
+  deleteOutside(state.outlines, state.areaRect);
+  deleteOutside(state.tinyOutlines, state.areaRect);
+  return 1;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/regular_file.h"
 
 RegionModel* regionModel = nullptr;
 
@@ -70,29 +71,21 @@ constexpr ModelArray kModelArrays[] = {
     {&RegionModel::constants, kRegionClassCount},
 };
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Reads the whole file when it holds exactly `size` bytes.
 enum class ReadResult { kOk, kCannotOpen, kWrongSize };
 ReadResult readExactly(const char* path, std::size_t size, std::vector<std::uint8_t>& bytes) {
   if (path == nullptr) return ReadResult::kCannotOpen;
-  File file(std::fopen(path, "rb"));
-  if (!file) return ReadResult::kCannotOpen;
   // One byte more than expected tells a long file from a right one.
-  bytes.assign(size + 1, 0);
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (got != size) return ReadResult::kWrongSize;
-  bytes.resize(size);
-  return ReadResult::kOk;
+  if (quvel::readRegularFile(path, size + 1, bytes) != quvel::RegularFileError::kNone) return ReadResult::kCannotOpen;
+  return bytes.size() == size ? ReadResult::kOk : ReadResult::kWrongSize;
 }
 
 // Reads a model file whose first word is `dimension` and whose size is
 // `size`. kRegionModelOk; `cannotOpen` when the file cannot be opened;
-// kRegionModelBadFile for another word or size.
-int readModelFile(const char* path, std::size_t size, int dimension, int cannotOpen, std::vector<std::uint8_t>& bytes) {
+// kRegionModelBadFile for another word or size, or bytes that differ from
+// the file's seal.
+int readModelFile(const char* path, std::size_t size, int dimension, int cannotOpen, const quvel::SetManifest* seals,
+                  std::vector<std::uint8_t>& bytes) {
   const ReadResult read = readExactly(path, size, bytes);
   if (read == ReadResult::kCannotOpen) return cannotOpen;
   // The dimension word decides first; a right word with a wrong size is a
@@ -100,7 +93,17 @@ int readModelFile(const char* path, std::size_t size, int dimension, int cannotO
   if (bytes.size() < 4 || static_cast<std::int32_t>(quvel::readLe32(bytes.data())) != dimension) {
     return kRegionModelBadFile;
   }
-  return read == ReadResult::kOk ? kRegionModelOk : kRegionModelBadFile;
+  if (read != ReadResult::kOk) return kRegionModelBadFile;
+  const quvel::FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  if (quvel::checkSeal(seal, bytes.size(), quvel::crc32Of(bytes)) == quvel::SealCheck::kDiffers) {
+    return kRegionModelBadFile;
+  }
+  return kRegionModelOk;
+}
+
+// Every value is a finite number.
+bool allFinite(const double* values, std::size_t count) {
+  return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
 }
 
 }  // namespace
@@ -127,23 +130,30 @@ void freeRegionModel(RegionModel** model) {
   *model = nullptr;
 }
 
-int loadRegionProjection(int inputDim, int projectedDim, RegionModel* model, const char* path) {
+int loadRegionProjection(int inputDim, int projectedDim, RegionModel* model, const char* path,
+                         const quvel::SetManifest* seals) {
   if (model == nullptr || inputDim != kRegionInputDim || projectedDim != kRegionModelDim) {
     return kRegionModelBadFile;
   }
   std::vector<std::uint8_t> bytes;
-  const int read = readModelFile(path, kRegionProjectionFileSize, inputDim, kRegionModelBadFile, bytes);
+  const int read = readModelFile(path, kRegionProjectionFileSize, inputDim, kRegionModelBadFile, seals, bytes);
   if (read != kRegionModelOk) return read;
   quvel::ByteReader in(bytes);
-  in.seek(kRegionProjectionMatrixOffset);
+  // The feature means are not used, but they are part of the file.
+  double means[kRegionInputDim];
+  in.seek(kRegionProjectionMeansOffset);
+  for (double& m : means) m = in.f64();
   for (std::size_t i = 0; i < kProjectionValues; ++i) model->projection[i] = in.f64();
-  return in.ok() ? kRegionModelOk : kRegionModelBadFile;
+  if (!in.ok() || !allFinite(means, kRegionInputDim) || !allFinite(model->projection, kProjectionValues)) {
+    return kRegionModelBadFile;
+  }
+  return kRegionModelOk;
 }
 
-int loadRegionClassModels(int dim, RegionModel* model, const char* path) {
+int loadRegionClassModels(int dim, RegionModel* model, const char* path, const quvel::SetManifest* seals) {
   if (model == nullptr || dim != kRegionModelDim) return kRegionModelBadFile;
   std::vector<std::uint8_t> bytes;
-  const int read = readModelFile(path, kRegionClassModelFileSize, dim, kRegionModelCannotOpen, bytes);
+  const int read = readModelFile(path, kRegionClassModelFileSize, dim, kRegionModelCannotOpen, seals, bytes);
   if (read != kRegionModelOk) return read;
 
   quvel::ByteReader in(bytes);
@@ -155,11 +165,14 @@ int loadRegionClassModels(int dim, RegionModel* model, const char* path) {
     for (double& v : variances) v = in.f64();
     for (std::size_t i = 0; i < kAxesPerClass; ++i) axes[i] = in.f64();
     for (double& m : mean) m = in.f64();
+    if (!allFinite(variances, kRegionModelDim) || !allFinite(axes, kAxesPerClass) || !allFinite(mean, kRegionModelDim)) {
+      return kRegionModelBadFile;
+    }
 
     double logSum = 0;
     for (int k = 0; k < dim; ++k) {
-      double variance = variances[k];
-      if (variance <= 0) variance = 0.000001;
+      const double variance = variances[k];
+      if (!(variance > 0)) return kRegionModelBadFile;
       logSum += std::log(variance);
       const double scale = std::sqrt(variance);
       double offset = 0;
@@ -176,18 +189,37 @@ int loadRegionClassModels(int dim, RegionModel* model, const char* path) {
   return in.ok() ? kRegionModelOk : kRegionModelBadFile;
 }
 
-int openRegionModel(const char* folder) {
+int openRegionModel(const char* folder, std::string* failedFile) {
   closeRegionModel();
-  const std::string base = folder == nullptr ? std::string() : std::string(folder) + "/";
+  std::string base = folder == nullptr ? std::string() : std::string(folder);
+  if (!base.empty() && base.back() != '/') base += '/';
   const std::string projectionPath = base + kRegionProjectionFile;
   const std::string classPath = base + kRegionClassModelFile;
-  int result = allocRegionModel(&regionModel);
-  if (result == kRegionModelOk) {
-    result = loadRegionProjection(kRegionInputDim, kRegionModelDim, regionModel, projectionPath.c_str());
+  auto fail = [&](int result, const std::string& path) {
+    freeRegionModel(&regionModel);
+    if (failedFile) *failedFile = path;
+    return result;
+  };
+  quvel::SetManifest manifest;
+  const quvel::SetManifest* seals = nullptr;
+  switch (quvel::readSetManifest(base, manifest)) {
+    case quvel::ManifestStatus::kOk:
+      seals = &manifest;
+      break;
+    case quvel::ManifestStatus::kMissing:
+      break;
+    case quvel::ManifestStatus::kCannotRead:
+      return fail(kRegionModelCannotOpen, base + quvel::kSetManifestFileName);
+    case quvel::ManifestStatus::kBad:
+      return fail(kRegionModelBadFile, base + quvel::kSetManifestFileName);
   }
-  if (result == kRegionModelOk) result = loadRegionClassModels(kRegionModelDim, regionModel, classPath.c_str());
-  if (result != kRegionModelOk) freeRegionModel(&regionModel);
-  return result;
+  int result = allocRegionModel(&regionModel);
+  if (result != kRegionModelOk) return fail(result, std::string());
+  result = loadRegionProjection(kRegionInputDim, kRegionModelDim, regionModel, projectionPath.c_str(), seals);
+  if (result != kRegionModelOk) return fail(result, projectionPath);
+  result = loadRegionClassModels(kRegionModelDim, regionModel, classPath.c_str(), seals);
+  if (result != kRegionModelOk) return fail(result, classPath);
+  return kRegionModelOk;
 }
 
 void closeRegionModel() { freeRegionModel(&regionModel); }

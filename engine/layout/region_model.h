@@ -16,7 +16,11 @@
 //     variance k) and the 21-value mean, each block after the first preceded
 //     by a 4-byte field that is not read.
 // A file of any other size is refused: a short file would otherwise leave
-// zeros in the model and make every small region a picture.
+// zeros in the model and make every small region a picture. So is a value
+// that is not a finite number, or a variance that is not positive: every
+// score would be NaN and the chosen kind arbitrary. When the folder holds
+// the data set's version file (platform/base/set_manifest.h), a file it
+// seals must also match its seal.
 //
 // One process-wide model, loaded with the recognition dictionaries and read
 // by one caller at a time (scoring writes its work space).
@@ -25,7 +29,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
 #include "engine/layout/region_features.h"
+#include "platform/base/set_manifest.h"
 
 inline constexpr int kRegionInputDim = 35;
 inline constexpr int kRegionModelDim = 21;
@@ -90,24 +97,33 @@ int allocRegionModel(RegionModel** model);
 // *model) does nothing.
 void freeRegionModel(RegionModel** model);
 
+// Only regular files are read: a pipe, device or folder counts as a file
+// that cannot be opened, at once. `seals`, when given, may seal the file.
+
 // Reads the projection from `path` ("r_table1.bin"). The dimensions must be
 // kRegionInputDim and kRegionModelDim. kRegionModelOk, or kRegionModelBadFile
 // when the file cannot be opened, is not exactly kRegionProjectionFileSize
-// bytes or does not start with the input dimension.
-int loadRegionProjection(int inputDim, int projectedDim, RegionModel* model, const char* path);
+// bytes, does not start with the input dimension, holds a value that is not
+// finite or differs from its seal.
+int loadRegionProjection(int inputDim, int projectedDim, RegionModel* model, const char* path,
+                         const quvel::SetManifest* seals = nullptr);
 
 // Reads the class models from `path` ("r_table2.bin") and prepares the
-// scaled axes, offsets and constants; a variance <= 0 counts as 0.000001.
-// kRegionModelOk; kRegionModelNoMemory; kRegionModelCannotOpen when the file
-// cannot be opened; kRegionModelBadFile when it is not exactly
-// kRegionClassModelFileSize bytes or does not start with the dimension.
-int loadRegionClassModels(int dim, RegionModel* model, const char* path);
+// scaled axes, offsets and constants. kRegionModelOk; kRegionModelNoMemory;
+// kRegionModelCannotOpen when the file cannot be opened;
+// kRegionModelBadFile when it is not exactly kRegionClassModelFileSize
+// bytes, does not start with the dimension, holds a value that is not
+// finite or a variance that is not positive, or differs from its seal.
+int loadRegionClassModels(int dim, RegionModel* model, const char* path, const quvel::SetManifest* seals = nullptr);
 
 // Loads both files from `folder` into the process-wide model, replacing the
 // one loaded before: allocRegionModel, loadRegionProjection,
-// loadRegionClassModels. The first failure frees the model and is the
-// result; kRegionModelOk otherwise.
-int openRegionModel(const char* folder);
+// loadRegionClassModels, with the seals of the folder's version file when
+// it has one (a version file that cannot be read or is not sound gives
+// kRegionModelCannotOpen or kRegionModelBadFile). The first failure frees
+// the model and is the result, and `failedFile` (when given) names the
+// file at fault; kRegionModelOk otherwise.
+int openRegionModel(const char* folder, std::string* failedFile = nullptr);
 
 // Frees the process-wide model.
 void closeRegionModel();

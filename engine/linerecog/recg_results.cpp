@@ -19,22 +19,6 @@ void copyRecgRezult(const Recg* src, Recg* dst) {
   dst->learned = src->learned;
 }
 
-int initRecg(Recg* box) {
-  if (box == nullptr) return 0;
-  box->x1 = box->y1 = box->x2 = box->y2 = 0;
-  for (int i = 0; i < kRecgCandidates; ++i) {
-    box->codes[i] = 0;
-    box->distances[i] = 0;
-    box->flags[i] = 0;
-    box->confidence[i] = 0;
-  }
-  box->candidateCount = 0;
-  box->segKind = 0;
-  box->attribute = 0;
-  box->learned = 0;
-  return 1;
-}
-
 Recg* chkSDone(const Recg* box, Recg* list) {
   if (box == nullptr || list == nullptr) return nullptr;
   for (Recg* p = list->next; p != list; p = p->next) {

@@ -5,6 +5,8 @@
 // and confidence bytes, with candidateCount, segKind, attribute and learned.
 // The rectangle, the links and the alternatives pointer are not part of it.
 
+// initRecg, which clears a work box, is the layout's.
+#include "engine/layout/box_recognition.h"
 #include "engine/records/records.h"
 #include "platform/base/export.h"
 
@@ -13,10 +15,6 @@
 // copies at most the 10 slots there are. Null arguments do nothing.
 QUVEL_C_EXPORT void copyRecgRezult(const Recg* src, Recg* dst);
 
-// Clears a work box: rectangle (0, 0, 0, 0), every candidate slot, count,
-// kind, attribute and learned word 0 (a cleared box has kind 0, not -1).
-// Links and the alternatives pointer stay. 1; 0 for a null box.
-QUVEL_C_EXPORT int initRecg(Recg* box);
 
 // The first box of `list`, walking from the box after the sentinel, whose
 // rectangle equals box's in all four coordinates; null when the list or the

@@ -34,6 +34,7 @@ struct Outline {
   std::int32_t pixelCount;      // black pixels in the image the component was extracted from
   void* attachment;             // optional 4-byte block, freed with the node
   std::uint8_t aux;             // 0 when created; an attribute byte of the layout and segmentation steps
+  std::uint8_t aux2;            // 0 when created; second attribute byte: a text line's ruby mark
   Outline* children;            // sub-components (block -> line -> character); freed with the node
   Outline* next;
 };

@@ -150,6 +150,7 @@ int copyOutlineList(const Outline* list, Outline** output) {
     copy->mark = node->mark;
     copy->pixelCount = node->pixelCount;
     copy->aux = node->aux;
+    copy->aux2 = node->aux2;
   }
   return kComponentOk;
 }

@@ -46,7 +46,7 @@ int ensureOutlineList(Outline** holder);
 
 // Sets *output to null (it must hold no list the caller still owns: it is
 // overwritten, not freed), then appends to it a copy of every node of `list`
-// (box, kind, mark, pixel count, aux byte; no attachment, no children).
+// (box, kind, mark, pixel count, both aux bytes; no attachment, no children).
 // kComponentOk; kComponentNoMemory with the copies made so far in *output.
 int copyOutlineList(const Outline* list, Outline** output);
 

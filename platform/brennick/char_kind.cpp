@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/regular_file.h"
 #include "platform/brennick/code_tables.h"
 #include "platform/brennick/common_state_detail.h"
 #include "platform/brennick/statuses.h"
@@ -53,12 +54,9 @@ std::string tableFilePath(std::int16_t index) {
 std::int16_t readKindTable(std::int16_t index, std::vector<std::uint8_t>& flags) {
   const std::string path = tableFilePath(index);
   if (path.empty()) return kBrennickCannotOpen;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kBrennickCannotOpen;
-  std::vector<std::uint8_t> bytes(kTableFileSize + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return kBrennickCannotOpen;
-  if (static_cast<std::size_t>(in.gcount()) != kTableFileSize) return kBrennickKindFileBroken;
+  std::vector<std::uint8_t> bytes;
+  if (quvel::readRegularFile(path, kTableFileSize + 1, bytes) != quvel::RegularFileError::kNone) return kBrennickCannotOpen;
+  if (bytes.size() != kTableFileSize) return kBrennickKindFileBroken;
   bytes.pop_back();
   if (std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t f) { return f > 1; })) return kBrennickKindFileSyntax;
   flags.assign(1, 0);  // the ideographic space is never a target

@@ -33,10 +33,26 @@ struct JpegErrors {
   std::longjmp(e->jump, 1);
 }
 
-// Warnings stay silent, except that data ending early is a broken file:
-// libjpeg would fill the rest of the picture with grey.
+// Warnings of damaged entropy data: the data of a scan ends early (a
+// premature end of the file or of a data segment), a bad code, a lost
+// restart marker. libjpeg would go on and fill the rest with grey. Other
+// warnings (extraneous bytes before a marker, for one) are benign.
+bool isCorruption(int code) {
+  switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void onMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) onError(cinfo);
+  if (level < 0 && isCorruption(cinfo->err->msg_code)) onError(cinfo);
 }
 
 JpegErrors* installErrors(JpegErrors& e) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,29 @@ namespace quvel::imageio {
 namespace {
 
 // libtiff reports through these; the layer reports by its result codes.
-int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// What libtiff reported while a page was read.
+struct TiffReport {
+  // Errors: a decoder that meets the end of its data early reports one and
+  // may still hand back a filled strip.
+  int errors = 0;
+  // A colour map that could not be read: libtiff warns, drops the tag and
+  // takes an 8-bit palette page for a grey one.
+  bool colourMapLost = false;
+};
+
+int errorHandler(TIFF*, void* report, const char*, const char*, va_list) {
+  if (report != nullptr) ++static_cast<TiffReport*>(report)->errors;
+  return 1;
+}
+
+int warningHandler(TIFF*, void* report, const char*, const char* format, va_list args) {
+  if (report == nullptr) return 1;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (std::strstr(text, "ColorMap") != nullptr) static_cast<TiffReport*>(report)->colourMapLost = true;
+  return 1;
+}
 
 struct TiffCloser {
   void operator()(TIFF* t) const { TIFFClose(t); }
@@ -30,10 +53,10 @@ struct OptionsFree {
   void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
 
-std::unique_ptr<TIFFOpenOptions, OptionsFree> quietOptions() {
+std::unique_ptr<TIFFOpenOptions, OptionsFree> quietOptions(TiffReport* report = nullptr) {
   std::unique_ptr<TIFFOpenOptions, OptionsFree> o(TIFFOpenOptionsAlloc());
-  TIFFOpenOptionsSetErrorHandlerExtR(o.get(), quietHandler, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(o.get(), quietHandler, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(o.get(), errorHandler, report);
+  TIFFOpenOptionsSetWarningHandlerExtR(o.get(), warningHandler, report);
   TIFFOpenOptionsSetMaxSingleMemAlloc(o.get(), kImgMaxPixelBytes);
   return o;
 }
@@ -216,13 +239,23 @@ bool dataCanHold(TIFF* tif, const Layout& l, std::uint64_t fileSize) {
 }  // namespace
 
 short readTiff(const ReadRequest& request, CPICT_INFO& out) {
-  TiffPtr tif(TIFFOpenExt(request.path, "r", quietOptions().get()));
-  if (!tif) return kImgReadError;
+  // Read through the descriptor the caller opened and checked; libtiff
+  // closes its duplicate.
+  const int fd = ::dup(::fileno(request.file));
+  if (fd < 0) return kImgCannotOpen;
+  TiffReport report;
+  TiffPtr tif(TIFFFdOpenExt(fd, request.path, "r", quietOptions(&report).get()));
+  if (!tif) {
+    ::close(fd);
+    return kImgReadError;
+  }
   const tdir_t pages = TIFFNumberOfDirectories(tif.get());
   if (pages == 0) return kImgReadError;
+  report.colourMapLost = false;
   if (request.page > int(pages) || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(request.page - 1))) {
     return kImgReadError;
   }
+  if (report.colourMapLost) return kImgReadError;
   Layout l;
   if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &l.height)) {
     return kImgReadError;
@@ -235,7 +268,11 @@ short readTiff(const ReadRequest& request, CPICT_INFO& out) {
   if (!TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &l.photometric)) {
     l.photometric = l.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
   }
-  TIFFGetField(tif.get(), TIFFTAG_COLORMAP, &l.red, &l.green, &l.blue);
+  // A palette page without its colour map (cut, or never written) is broken,
+  // not grey.
+  if (!TIFFGetField(tif.get(), TIFFTAG_COLORMAP, &l.red, &l.green, &l.blue) && l.photometric == PHOTOMETRIC_PALETTE) {
+    return kImgReadError;
+  }
   l.tiled = TIFFIsTiled(tif.get()) != 0;
   const Plan plan = planFor(l);
   const short sized = checkClaimedSize(l.width, l.height, plan.native ? plan.depth : 32, request.fileSize, 0);
@@ -261,7 +298,9 @@ short readTiff(const ReadRequest& request, CPICT_INFO& out) {
   CPICT_INFO built{};
   short r = newPicture(built, out, out.width, out.height, plan.depth, table.empty() ? nullptr : &palette);
   if (r != kImgOk) return r;
+  report.errors = 0;
   r = plan.native ? readStrips(tif.get(), l, plan, built, request.progress) : readRgba(tif.get(), l, built);
+  if (r == kImgOk && report.errors > 0) r = kImgReadError;  // the page's data ended early or is damaged
   if (r != kImgOk) {
     ClearCPictInfo(&built);
     return r;

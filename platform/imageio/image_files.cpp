@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/regular_file.h"
 #include "platform/imageio/image_files.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
@@ -72,18 +73,22 @@ struct FileCloser {
 // Describes or loads the file of `picture` into `out`.
 short readFile(const CPICT_INFO& picture, bool pixels, const Progress& progress, CPICT_INFO& out) {
   if (picture.filePath == nullptr || picture.filePath[0] == '\0') return kImgCannotOpen;
-  std::FILE* f = std::fopen(picture.filePath, "rb");
+  // Only a regular file is read: a pipe would block, a device or folder is
+  // no picture.
+  quvel::RegularFile regular;
+  if (regular.open(picture.filePath) != quvel::RegularFileError::kNone) return kImgCannotOpen;
+  const std::uint64_t fileSize = regular.size();
+  std::FILE* f = ::fdopen(regular.descriptor(), "rb");
   if (f == nullptr) return kImgCannotOpen;
+  (void)regular.release();  // the stream owns the descriptor now
   FileCloser closer{f};
-  struct stat st {};
-  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return kImgCannotOpen;
   unsigned char head[8] = {};
   const std::size_t n = std::fread(head, 1, sizeof head, f);
   std::rewind(f);
   ReadRequest request;
   request.path = picture.filePath;
   request.file = f;
-  request.fileSize = static_cast<std::uint64_t>(st.st_size);
+  request.fileSize = fileSize;
   request.page = picture.pageToLoad < 1 ? 1 : picture.pageToLoad;
   request.pixels = pixels;
   request.progress = progress;

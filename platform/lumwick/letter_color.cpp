@@ -6,6 +6,7 @@
 
 #include "platform/base/bit_pixels.h"
 #include "platform/lumwick/lumwick.h"
+#include "platform/lumwick/picture_checks.h"
 
 namespace {
 
@@ -23,17 +24,8 @@ struct ChannelHistograms {
   }
 };
 
-bool takesColorPicture(const CPICT_INFO* p) {
-  if (p == nullptr || p->pixels == nullptr || p->width <= 0 || p->height <= 0) return false;
-  if (p->bitsPerPixel == 24) return p->bytesPerRow >= p->width * 3;
-  if (p->bitsPerPixel == 8) return p->bytesPerRow >= p->width;
-  if (p->bitsPerPixel == 4) return p->bytesPerRow * 2 >= p->width;
-  return false;
-}
-
-bool takesMask(const CPICT_INFO* m) {
-  return m != nullptr && m->pixels != nullptr && m->bitsPerPixel == 1 && m->bytesPerRow > 0 && m->height > 0;
-}
+using quvel::lumwick::takesColorPicture;
+using quvel::lumwick::takesMask;
 
 // Adds pixel x of a colour row. Palette pictures read their table; a grey
 // picture (8 bits without a table) and an index past the table give grey.

@@ -48,3 +48,32 @@ struct LetterColor {
 // colour picture or a mask that is not 1-bit; *color is then all 0.
 QUVEL_C_EXPORT int MIGetLetterColorFromCPICT(const CPICT_INFO* colorImage, const CPICT_INFO* letterMask,
                                             const quvel::Rect* rect, LetterColor* color);
+
+// A background colour: three components in the picture's storage order (c0
+// the first byte of a 24-bit pixel, c1 the second, c2 the third); grey
+// pictures give three equal components.
+struct BackgroundColor {
+  std::int16_t c0 = 0;
+  std::int16_t c1 = 0;
+  std::int16_t c2 = 0;
+};
+
+// The background colour around letters: the mean, component by component
+// (truncated), of the picture's pixels inside `rect` where the letter mask
+// is white. The rectangle takes columns x1 .. x2 - 1 and rows y1 .. y2 and is
+// cut to the picture and the mask. The mask is a 1-bit picture over the same
+// page (its pixels, bytes per row and height are read). Takes 24-bit, 8-bit
+// grey and 4- and 8-bit palette pictures (palette pictures give the mean of
+// their table's colours).
+//   pixelCount  the number of pixels measured
+//   color       the mean
+//   spread      the standard deviation of each component (truncated)
+//   palette     c0: the index of the table entry nearest to the mean
+//               (palette pictures; 0 otherwise)
+// Any output may be null. Returns kLumwickOk, every output 0 when no pixel
+// was measured; kLumwickWrongPicture (outputs 0) for a missing or empty
+// picture or mask, a 1-bit picture or a mask that is not 1-bit.
+QUVEL_C_EXPORT int MIGetLetterBackgroundColorFromCPICT(const CPICT_INFO* picture, const CPICT_INFO* letterMask,
+                                                      const quvel::Rect* rect, std::int32_t* pixelCount,
+                                                      BackgroundColor* color, BackgroundColor* spread,
+                                                      BackgroundColor* palette);

@@ -24,6 +24,7 @@
 
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
+#include "platform/ui/charkind_dialogs.h"
 
 namespace quvel::ui {
 
@@ -118,6 +119,14 @@ class QUVEL_EXPORT EngineUi {
   // view. Inverting the same rectangle again restores the view. Returns
   // false when nothing could be drawn (null view, empty rectangle).
   virtual bool invertViewRect(WindowRef view, const quvel::Rect& rect) = 0;
+
+  // ---- The character-kind dialogs (charkind_dialogs.h)
+  // Each shows its dialog modally, owned by `owner`, turns the user's input
+  // into the model's events and returns once the model is finished; the
+  // result is the model's.
+  virtual void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) = 0;
+  virtual void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) = 0;
+  virtual void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) = 0;
 };
 
 // The process-wide port the engine calls. Never null: without a port set,

@@ -88,6 +88,22 @@ void HeadlessEngineUi::clear() {
   stopPolls_ = stopCloses_ = 0;
   stopPressed_.clear();
   viewMarks_.clear();
+  dialogsRun_ = 0;
+}
+
+void HeadlessEngineUi::runCharTableEditor(WindowRef, CharTableEditorModel& model) {
+  ++dialogsRun_;
+  model.pressCancel();
+}
+
+void HeadlessEngineUi::runAreaCharKindDialog(WindowRef, AreaCharKindModel& model) {
+  ++dialogsRun_;
+  model.pressCancel();
+}
+
+void HeadlessEngineUi::runCellCharKindDialog(WindowRef, CellCharKindModel& model) {
+  ++dialogsRun_;
+  model.pressCancel();
 }
 
 }  // namespace quvel::ui

@@ -50,6 +50,11 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   bool stopWindowClose() override;
   ViewOffset viewScrollOffset(WindowRef view) override;
   bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+  // No screen, no user: each dialog is cancelled at once (and counted).
+  void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
+  void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
+  void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) override;
+  int dialogsRun() const { return dialogsRun_; }
 
   // Answer every later box with `answer` instead of its default button;
   // nullopt returns to the default.
@@ -124,6 +129,7 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   int stopCloses_ = 0;
   std::vector<StopKey> stopPressed_;
   std::vector<ViewMark> viewMarks_;
+  int dialogsRun_ = 0;
 };
 
 }  // namespace quvel::ui

@@ -11,7 +11,7 @@
 #include "recog_jpn/print_repair.h"
 #include "recog_jpn/settings.h"
 #include "recog_jpn/tests/engine_switches.h"
-#include "recog_jpn/tests/test_picture.h"
+#include "recog_jpn/fixtures/test_picture.h"
 
 namespace quvel::kestrun {
 namespace {

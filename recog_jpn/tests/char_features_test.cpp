@@ -15,7 +15,7 @@
 #include "recog_jpn/dictionary_records.h"
 #include "recog_jpn/feature_tables.h"
 #include "recog_jpn/kestrun.h"
-#include "recog_jpn/tests/test_picture.h"
+#include "recog_jpn/fixtures/test_picture.h"
 
 namespace quvel::kestrun {
 namespace {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "classify/fixtures/fixture_dictionary.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/fixtures/fixture_set.h"
@@ -40,49 +43,62 @@ TEST_F(ClusterTreeFiles, CentroidsKeepTheirIdsAndRefuseOtherIds) {
   EXPECT_EQ(readCentroidFile(write("cut", good), red), kRcgBadFile);
   EXPECT_EQ(readCentroidFile(folder_.prefix() + "missing", red), kRcgCannotOpen);
   EXPECT_EQ(readCentroidFile(folder_.prefix(), red), kRcgCannotOpen);  // a folder
-  ASSERT_EQ(readCentroidFile(write("empty", {}), red), kRcgOk);
-  EXPECT_EQ(red.size(), 0u);
+  // A file without a record is no level of a tree.
+  EXPECT_EQ(readCentroidFile(write("empty", {}), red), kRcgBadFile);
+  EXPECT_TRUE(red.empty());
 }
 
 TEST_F(ClusterTreeFiles, LinksAreSortedByParentAndIndexed) {
   LinkTable table;
   const auto path =
-      write("links", linkBytes({fixtureLink(2, 4), fixtureLink(0, 1), fixtureLink(2, 0), fixtureLink(0, 3)}));
+      write("links", linkBytes({fixtureLink(2, 4), fixtureLink(0, 1), fixtureLink(3, 2), fixtureLink(2, 0),
+                                fixtureLink(0, 3)}));
   ASSERT_EQ(readLinkFile(path, 4, 5, table), kRcgOk);
-  ASSERT_EQ(table.count, 4u);
+  ASSERT_EQ(table.count, 5u);
   // Stable: links of one parent keep their stored order.
-  const std::uint32_t parents[] = {0, 0, 2, 2};
-  const std::uint32_t children[] = {1, 3, 4, 0};
-  for (std::size_t i = 0; i < 4; ++i) {
+  const std::uint32_t parents[] = {0, 0, 2, 2, 3};
+  const std::uint32_t children[] = {1, 3, 4, 0, 2};
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(table.links[i].parent, parents[i]);
     EXPECT_EQ(table.links[i].child, children[i]);
   }
-  EXPECT_EQ(table.links[4].parent, kLinkEndMark.parent);  // the end mark
+  EXPECT_EQ(table.links[5].parent, kLinkEndMark.parent);  // the end mark
   ASSERT_EQ(table.parentIndex.size(), 5u);
-  const std::uint32_t index[] = {0, kNoLink, 2, kNoLink, kNoLink};
+  const std::uint32_t index[] = {0, kNoLink, 2, 4, kNoLink};
   for (std::size_t p = 0; p < 5; ++p) EXPECT_EQ(table.parentIndex[p], index[p]) << p;
 }
 
 TEST_F(ClusterTreeFiles, LinksToMissingCentroidsAreRefused) {
+  // Every child of the level below reached, each once.
+  const std::vector<ClusterLink> sound = {fixtureLink(0, 0), fixtureLink(0, 1), fixtureLink(1, 2),
+                                          fixtureLink(1, 3), fixtureLink(2, 4)};
+  LinkTable table;
+  ASSERT_EQ(readLinkFile(write("links", linkBytes(sound)), 3, 5, table), kRcgOk);
   struct Case {
     const char* what;
+    std::size_t index;  // the link replaced
     ClusterLink link;
   };
   const Case cases[] = {
-      {"parent past the level", fixtureLink(3, 0)},
-      {"child past the level below", fixtureLink(0, 5)},
-      {"learned mark in a system file", fixtureLink(0, 0, kLinkLearned)},
+      {"parent past the level", 4, fixtureLink(3, 4)},
+      {"child past the level below", 4, fixtureLink(2, 5)},
+      {"learned mark in a system file", 4, fixtureLink(2, 4, kLinkLearned)},
+      {"a child no link reaches", 4, fixtureLink(2, 3)},
   };
   for (const auto& c : cases) {
-    LinkTable table;
-    const auto path = write("links", linkBytes({fixtureLink(0, 0), c.link}));
-    EXPECT_EQ(readLinkFile(path, 3, 5, table), kRcgBadFile) << c.what;
+    auto links = sound;
+    links[c.index] = c.link;
+    EXPECT_EQ(readLinkFile(write("links", linkBytes(links)), 3, 5, table), kRcgBadFile) << c.what;
     EXPECT_TRUE(table.links.empty()) << c.what;
   }
-  LinkTable table;
-  auto cut = linkBytes({fixtureLink(0, 0)});
-  cut.resize(11);
+  auto cut = linkBytes(sound);
+  cut.resize(cut.size() - 1);
   EXPECT_EQ(readLinkFile(write("cut", cut), 3, 5, table), kRcgBadFile);
+  // Cut at a whole record, even to nothing: the children of the lost links
+  // are never reached.
+  cut.resize(cut.size() - 11);
+  EXPECT_EQ(readLinkFile(write("cut", cut), 3, 5, table), kRcgBadFile);
+  EXPECT_EQ(readLinkFile(write("empty", {}), 3, 5, table), kRcgBadFile);
 }
 
 TEST_F(ClusterTreeFiles, TemplatesGetMaskAndNormAtLoad) {
@@ -105,6 +121,26 @@ TEST_F(ClusterTreeFiles, TemplatesGetMaskAndNormAtLoad) {
   auto cut = templateBytes({zero});
   cut.push_back(0);
   EXPECT_EQ(readTemplateFile(write("cut", cut), templates), kRcgBadFile);
+  EXPECT_EQ(readTemplateFile(write("empty", {}), templates), kRcgBadFile);
+}
+
+TEST_F(ClusterTreeFiles, TemplatesWithNumbersThatAreNotFiniteAreRefused) {
+  const std::function<void(CharTemplate&)> changes[] = {
+      [](CharTemplate& t) { t.norm = std::nanf(""); },
+      [](CharTemplate& t) { t.norm = HUGE_VALF; },
+      [](CharTemplate& t) { t.norm = -1.0f; },
+      [](CharTemplate& t) { t.param1 = std::nanf(""); },
+      [](CharTemplate& t) { t.param2 = -HUGE_VALF; },
+  };
+  alloc::AllocArray<CharTemplate> templates;
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    auto bad = fixtureTemplate(0x82A2, 3);
+    changes[i](bad);
+    EXPECT_EQ(readTemplateFile(write("blue", templateBytes({fixtureTemplate(0x82A0, 2), bad})), templates),
+              kRcgBadFile)
+        << i;
+    EXPECT_TRUE(templates.empty()) << i;
+  }
 }
 
 }  // namespace

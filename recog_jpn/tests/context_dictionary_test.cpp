@@ -98,4 +98,16 @@ TEST_F(ContextDictionaryRead, LevelCountsAreCheckedAsSigned) {
 }
 
 }  // namespace
+// Another file of the set read as the context dictionary: zero counts at
+// the start parse as an empty dictionary, and bytes follow. Neither is
+// taken.
+TEST_F(ContextDictionaryRead, EmptyOrFollowedDictionariesAreRefused) {
+  EXPECT_EQ(parse(ContextDictionaryImage{}), kRcgBadFile);
+  EXPECT_EQ(parseContextDictionary(std::vector<std::uint8_t>(65536, 0), dictionary_), kRcgBadFile);
+  auto bytes = contextDictionaryBytes(fixture_);
+  bytes.push_back(0);
+  EXPECT_EQ(parseContextDictionary(bytes, dictionary_), kRcgBadFile);
+  EXPECT_TRUE(dictionary_.index.empty());
+}
+
 }  // namespace quvel::kestrun

@@ -117,6 +117,16 @@ TEST_F(FineDictionaryRead, BadDictionariesFailWithTheirCodeAndChangeNoRate) {
       {"class count past the file", [](FineDictionaryImage& f) { f.storedClassCount = 0xFFFFFFFF; }, kRcgBadFile},
       {"one class too many", [](FineDictionaryImage& f) { f.storedClassCount = 5; }, kRcgBadFile},
       {"rate count past the file", [](FineDictionaryImage& f) { f.storedRateCount = 3; }, kRcgBadFile},
+      {"a byte after the size rates", [](FineDictionaryImage& f) { f.storedRateCount = 1; }, kRcgBadFile},
+      {"projection NaN", [](FineDictionaryImage& f) { f.projection[4] = std::nanf(""); }, kRcgBadFile},
+      {"E1 infinite", [](FineDictionaryImage& f) { f.e1 = HUGE_VALF; }, kRcgBadFile},
+      {"E2 0", [](FineDictionaryImage& f) { f.e2 = 0.0f; }, kRcgBadFile},
+      {"D1 NaN", [](FineDictionaryImage& f) { f.d1 = std::nanf(""); }, kRcgBadFile},
+      {"D2 infinite", [](FineDictionaryImage& f) { f.d2 = -HUGE_VALF; }, kRcgBadFile},
+      {"size model NaN", [](FineDictionaryImage& f) { f.sizeModel[5] = std::nanf(""); }, kRcgBadFile},
+      {"class mean infinite", [](FineDictionaryImage& f) { f.classes[2].mean[1] = HUGE_VALF; }, kRcgBadFile},
+      {"class norm NaN", [](FineDictionaryImage& f) { f.classes[1].norm = std::nanf(""); }, kRcgBadFile},
+      {"class norm negative", [](FineDictionaryImage& f) { f.classes[1].norm = -1.0f; }, kRcgBadFile},
   };
   for (const auto& c : cases) {
     FineDictionaryImage f = fixture_;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/alloc/alloc.h"
-#include "recog_jpn/tests/test_picture.h"
+#include "recog_jpn/fixtures/test_picture.h"
 
 namespace quvel::kestrun {
 namespace {

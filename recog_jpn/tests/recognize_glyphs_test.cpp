@@ -14,10 +14,11 @@
 #include "classify/fixtures/fixture_dictionary.h"
 #include "engine/records/records.h"
 #include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/tests/engine_switches.h"
 #include "recog_jpn/fixtures/fixture_set.h"
-#include "recog_jpn/tests/test_picture.h"
+#include "recog_jpn/fixtures/test_picture.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -160,6 +161,8 @@ class RecognizeGlyphs : public ::testing::Test {
     }
     closeRecogDic();
     writeDictionaryFile(paths_.fine, fineDictionaryBytes(fine));
+    // The rewritten file is sealed anew, as a builder step does.
+    ASSERT_EQ(sealDictionaryFiles(paths_.folder, {"brevik10purple.lin"}), kRcgOk);
   }
 
   std::int16_t open(std::int16_t mode) { return openDictionarySet(paths_, mode); }

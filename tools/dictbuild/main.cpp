@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/pending_file.h"
+#include "tools/dictbuild/charkind_step.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
 #include "tools/dictbuild/feature_step.h"
@@ -31,6 +33,7 @@ using Args = std::span<const std::string>;
 constexpr const char* kUsage =
     "usage: dictbuild <command> [options]\n"
     "  charset      the character classes as a table\n"
+    "  charkinds    the system character-kind tables and their title file\n"
     "  fonts        the font catalogue and what is installed\n"
     "  render       render samples, coverage report and contact sheet\n"
     "  features     features of a sample store into a feature store\n"
@@ -64,6 +67,18 @@ int commandCharset(Args args) {
   }
   std::string error;
   return quvel::replaceFile(out, table, &error) ? 0 : fail(error);
+}
+
+int commandCharkinds(Args args) {
+  std::filesystem::path out;
+  CommandOptions o("charkinds", "--out DIR",
+                   "The system character-kind set: SysCharSpec.csp and its tables Charkind@NNNNN.");
+  o.path("--out", "DIR", "data folder to write into", out).required();
+  if (auto status = o.parseCommandLine(args)) return *status;
+  std::string error;
+  if (!writeSystemCharKinds(out, error)) return fail(error);
+  std::fprintf(stderr, "charkinds: %zu tables in %s\n", systemCharKinds().size(), out.c_str());
+  return 0;
 }
 
 int commandFonts(Args args) {
@@ -344,7 +359,7 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     int (*run)(Args);
-  } commands[] = {{"charset", commandCharset},   {"fonts", commandFonts},       {"render", commandRender},
+  } commands[] = {{"charset", commandCharset},   {"charkinds", commandCharkinds}, {"fonts", commandFonts},       {"render", commandRender},
                   {"features", commandFeatures}, {"page", commandPage},         {"inspect", commandInspect},
                   {"regions", commandRegions},   {"evaluate", commandEvaluate}, {"classifier", commandClassifier},
                   {"recog", commandRecog}};

@@ -11,6 +11,7 @@
 #include "engine/layout/region_model.h"
 #include "platform/base/pending_file.h"
 #include "tools/dictbuild/region_training.h"
+#include "tools/dictbuild/set_seals.h"
 
 namespace quvel::dictbuild {
 
@@ -206,7 +207,9 @@ bool runRegions(const RegionStepOptions& options, bool& skipped, std::string& re
   if (!options.force && readStamp(stampPath) == stamp && std::filesystem::exists(options.outputDir / kRegionProjectionFile) &&
       std::filesystem::exists(options.outputDir / kRegionClassModelFile)) {
     skipped = true;
-    return true;
+    // The model stays; the set's version file, written anew by the
+    // recogniser's step, seals it again.
+    return sealWrittenFiles(options.outputDir, {kRegionProjectionFile, kRegionClassModelFile}, error);
   }
 
   const std::vector<RegionSample> training = buildCorpus(options, resources, false);
@@ -224,6 +227,7 @@ bool runRegions(const RegionStepOptions& options, bool& skipped, std::string& re
   std::error_code ec;
   std::filesystem::remove(stampPath, ec);
   if (!writeRegionModel(options.outputDir, model, error)) return false;
+  if (!sealWrittenFiles(options.outputDir, {kRegionProjectionFile, kRegionClassModelFile}, error)) return false;
   log(options, "wrote " + (options.outputDir / kRegionProjectionFile).string() + " and " + kRegionClassModelFile);
 
   const std::vector<RegionSample> heldOut = buildCorpus(options, resources, true);

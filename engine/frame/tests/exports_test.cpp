@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Declaring an export twice with different types does not compile.
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
+#include "engine/linerecog/alternatives.h"
 #include "engine/linerecog/line_marks.h"
+#include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/recg_results.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
@@ -32,7 +36,16 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&sortRecgByX),     reinterpret_cast<const void*>(&copyRecgRezult),
       reinterpret_cast<const void*>(&initRecg),        reinterpret_cast<const void*>(&chkSDone),
       reinterpret_cast<const void*>(&CheckStopPress),  reinterpret_cast<const void*>(&FillRectReverse),
-      reinterpret_cast<const void*>(&GetRecgOutputTruncated),
+      reinterpret_cast<const void*>(&GetRecgOutputTruncated), reinterpret_cast<const void*>(&setFieldNum),
+      reinterpret_cast<const void*>(&replaceRecgByCandidate2),
+      reinterpret_cast<const void*>(&replaceRecgByCandidate4),
+      reinterpret_cast<const void*>(&remakeBaseList),  reinterpret_cast<const void*>(&deleteSameDpList),
+      reinterpret_cast<const void*>(&CharspecSysEntry), reinterpret_cast<const void*>(&MakeSpecdataFilename),
+      reinterpret_cast<const void*>(&GetTitleList),    reinterpret_cast<const void*>(&GetCharSpecIndex),
+      reinterpret_cast<const void*>(&GetFirstIndex),   reinterpret_cast<const void*>(&CharSpecset),
+      reinterpret_cast<const void*>(&SetBackgroundColor), reinterpret_cast<const void*>(&GetBackGroundColor),
+      reinterpret_cast<const void*>(&GetFirstCellBkColor), reinterpret_cast<const void*>(&GetNextCellBkColor),
+      reinterpret_cast<const void*>(&CloseCellBkColor),
   };
   for (const void* address : exports) EXPECT_NE(address, nullptr);
 }
@@ -47,6 +60,36 @@ TEST(DorvaneExports, FrameCallsThroughTheSharedLibrary) {
   EXPECT_EQ(ShowMessage(1), 1);
   EXPECT_EQ(InitLayout(nullptr, "/home/u/data", 0, 0), 1);
   EXPECT_EQ(CloseAlloc(), 1);
+}
+
+TEST(DorvaneExports, CharacterKindNamesThroughTheSharedLibrary) {
+  char out[260];
+  EXPECT_EQ(MakeSpecdataFilename("C:\\data\\user.csp", 12, out), 1);
+  EXPECT_STREQ(out, "C:\\data\\Charkind00012");
+  EXPECT_EQ(MakeSpecdataFilename("user.csp", 12, out), 0);
+  EXPECT_STREQ(out, "user.csp");
+  // A name that would not fit the buffer is refused, not cut.
+  const std::string longPath = "/" + std::string(250, 'd') + "/user.csp";
+  EXPECT_EQ(MakeSpecdataFilename(longPath.c_str(), 12, out), 0);
+  EXPECT_STREQ(out, "");
+  const std::string tooLong(261, 'x');
+  EXPECT_EQ(CharspecSysEntry(tooLong.c_str()), -1);
+  EXPECT_EQ(GetCharSpecIndex("/nonexistent/user.csp", "title", 1), -1001);
+  // The headless port cancels the editor.
+  char title[260] = "";
+  EXPECT_EQ(CharSpecset(nullptr, "/nonexistent/user.csp", title, 1), -1);
+}
+
+TEST(DorvaneExports, CellColoursWithoutABitmapAreWhite) {
+  const std::int32_t rect[4] = {0, 0, 10, 10};
+  EXPECT_EQ(GetFirstCellBkColor(rect, nullptr), 0xFFFFFFu);
+  EXPECT_EQ(GetNextCellBkColor(rect), 0xFFFFFFu);
+  CloseCellBkColor();
+  CPICT_INFO empty{};
+  quvel::GHandle colors = nullptr;
+  EXPECT_EQ(SetBackgroundColor(&empty, nullptr, 0, 1, 0, &colors), 1);
+  EXPECT_NE(colors, nullptr);
+  quvel::ghFree(colors);
 }
 
 }  // namespace

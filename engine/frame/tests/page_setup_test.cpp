@@ -16,6 +16,8 @@
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/morphology.h"
 #include "engine/core/engine_services.h"
+#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/virtual_resolution.h"
 #include "engine/imageprep/tests/gray_pages.h"
 #include "platform/alloc/alloc.h"
 #include "platform/base/dib.h"
@@ -233,6 +235,38 @@ TEST_F(PageSetupTest, SmallPrintIsEnlargedToLookLike320Dpi) {
                              0, 0, 0, 0),
             kEngineNothing);
   EXPECT_EQ(layout().width, 100);
+}
+
+// The layout's estimate from the page's characters: rings of `size`
+// pixels, 3 thick, twice their size apart.
+TEST_F(PageSetupTest, TheMeasuredResolutionBecomesTheWorkingOne) {
+  LayoutThresholdInit();
+  VLayoutThresholdInit();
+  engineServices().getVirtualDpi = getVirtualDpi;
+  struct Case {
+    int size;
+    int enlarge;
+    int width;    // of the page images afterwards
+    int working;  // their working resolution
+  };
+  // 40-pixel characters are 400 dpi. 20-pixel ones are 200 dpi: with the
+  // enlargement asked for, small print grows by 320 / 200 to 32 pixels,
+  // measured again as 320 dpi.
+  for (const Case c : {Case{40, 1, 800, 400}, Case{20, 0, 800, 200}, Case{20, 1, 1280, 320}}) {
+    SCOPED_TRACE(c.size);
+    const int size = c.size;
+    const auto rings = [size](int x, int y) {
+      const int cx = x % (2 * size), cy = y % (2 * size);
+      return x >= 2 * size && y >= 2 * size && cx < size && cy < size &&
+             (cx < 3 || cy < 3 || cx >= size - 3 || cy >= size - 3);
+    };
+    ASSERT_EQ(SetLayoutImageEx(keep(makeDib(Depth::Bits1, 800, 400, 300, rings)), nullptr, nullptr, nullptr,
+                               kSetupFull, 2, 0, c.enlarge, 0, 0, 0, 0),
+              kEngineNothing);
+    EXPECT_EQ(layout().width, c.width);
+    EXPECT_EQ(layout().workResolution, c.working);
+    EXPECT_EQ(rcg().workResolution, c.working);
+  }
 }
 
 TEST_F(PageSetupTest, CameraPicturesGoBackOnlyThroughTheLongForm) {

@@ -11,6 +11,10 @@
 #include "engine/records/fld_list.h"
 #include "engine/frame/lifecycle.h"
 #include "engine/core/engine_services.h"
+#include "platform/brennick/brennick.h"
+#include "recog_jpn/kestrun.h"
+#include "engine/layout/keisen_detection.h"
+#include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/records/text_line_list.h"
@@ -161,6 +165,26 @@ TEST_F(PageStateTest, UnloadReleasesEverythingAndLoadStartsEmpty) {
 
 TEST_F(PageStateTest, ThePagesRuledLinesServeTheFieldCode) {
   EXPECT_EQ(engineServices().pageKeisenLists(), &pageState().keisenLists);
+}
+
+TEST_F(PageStateTest, ResetSetsTheRuledLineDefaultsAndTheLayoutEntryRedetects) {
+  rawKeisenParams = {};
+  EXPECT_EQ(resetPageState(), 1);
+  EXPECT_EQ(rawKeisenParams.minRunFill, 4);
+  EXPECT_EQ(rawKeisenParams.minHLength, 60);
+  EXPECT_EQ(rawKeisenParams.vMatchTolerance, 10);
+  EXPECT_EQ(engineServices().redetectKeisenInRect, &::redetectKeisenInRect);
+}
+
+TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
+  const EngineServices& services = engineServices();
+  EXPECT_EQ(services.recognizeChar, &::recognizeChar);
+  EXPECT_EQ(services.setMixedGrade, &::setMixedGrade);
+  EXPECT_EQ(services.setRecogCharZoom, &::setRecogCharZoom);
+  EXPECT_EQ(services.setRecogCharKind, &::setRecogCharKind);
+  // No Chinese recogniser and no English one yet: their stand-ins stay.
+  EXPECT_EQ(services.GetGBKLang, pendingEngineServices().GetGBKLang);
+  EXPECT_EQ(services.recognizeEnglishChar, pendingEngineServices().recognizeEnglishChar);
 }
 
 TEST_F(PageStateTest, StartUpFailsCleanlyWhenTheDictionariesCannotBeOpened) {

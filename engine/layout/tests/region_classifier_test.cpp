@@ -9,7 +9,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"
 #include "engine/layout/region_networks.h"
-#include "engine/layout/tests/region_model_fixture.h"
+#include "engine/layout/fixtures/region_model_fixture.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

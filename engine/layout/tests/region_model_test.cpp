@@ -1,11 +1,13 @@
 #include "engine/layout/region_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 
-#include "engine/layout/tests/region_model_fixture.h"
+#include "engine/layout/fixtures/region_model_fixture.h"
 
 namespace {
 
@@ -47,6 +49,18 @@ TEST_F(ModelFiles, DamagedOrMissingFilesAreRefusedAndLeaveNoModel) {
     b.push_back(0);
     return b;
   };
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  auto withClass = [](auto change) {
+    auto classes = regiontest::classesScoring({0, 1, 2, 3});
+    change(classes);
+    return regiontest::classModelFile(classes);
+  };
+  auto withProjection = [](std::size_t at, double v) {
+    auto p = regiontest::zeroProjection();
+    p[at] = v;
+    return regiontest::projectionFile(p);
+  };
   struct Case {
     const char* name;
     const char* file;  // the file replaced; the other one is good
@@ -65,6 +79,19 @@ TEST_F(ModelFiles, DamagedOrMissingFilesAreRefusedAndLeaveNoModel) {
       {"projection empty", kRegionProjectionFile, Bytes{}, kRegionModelBadFile},
       {"class models cut in the last class", kRegionClassModelFile, cut(classes, 15000), kRegionModelBadFile},
       {"class models one byte long", kRegionClassModelFile, grow(classes), kRegionModelBadFile},
+      {"projection value infinite", kRegionProjectionFile, withProjection(100, inf), kRegionModelBadFile},
+      {"projection value NaN", kRegionProjectionFile, withProjection(0, nan), kRegionModelBadFile},
+      {"every variance NaN", kRegionClassModelFile,
+       withClass([&](auto& c) {
+         for (auto& q : c) std::fill(q.variances.begin(), q.variances.end(), nan);
+       }),
+       kRegionModelBadFile},
+      {"a variance 0", kRegionClassModelFile, withClass([](auto& c) { c[2].variances[4] = 0; }), kRegionModelBadFile},
+      {"a variance negative", kRegionClassModelFile, withClass([](auto& c) { c[0].variances[0] = -1; }),
+       kRegionModelBadFile},
+      {"an axis infinite", kRegionClassModelFile, withClass([&](auto& c) { c[1].axes[7] = -inf; }),
+       kRegionModelBadFile},
+      {"a mean NaN", kRegionClassModelFile, withClass([&](auto& c) { c[3].mean[20] = nan; }), kRegionModelBadFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +154,6 @@ TEST_F(ModelFiles, ScoresAreMahalanobisDistancesPlusLogVariances) {
       c.axes[k * kRegionModelDim + k2] = std::sin(a);
     }
   }
-  classes[2].variances[4] = 0;  // read as 0.000001
   regiontest::LoadedModel model(projection, classes);
   ASSERT_NE(regionModel, nullptr);
 
@@ -205,6 +231,49 @@ TEST(RegionModel, SortMovesTheClassOrderWithTheScores) {
     EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
     EXPECT_EQ(order, c.order) << c.scores[0] << c.scores[1] << c.scores[2] << c.scores[3];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the data set's version file beside them, the model files must be the
+// ones it seals: a changed value that is still a sound number is refused,
+// with the file named.
+TEST_F(ModelFiles, SealedFilesThatDifferAreRefusedByName) {
+  writeGood();
+  quvel::SetManifest manifest;
+  manifest.setValue("format", "2");
+  for (const char* name : {kRegionProjectionFile, kRegionClassModelFile}) {
+    auto seal = quvel::sealOfFile(folder.file(name));
+    ASSERT_TRUE(seal.has_value());
+    manifest.setSeal(*seal);
+  }
+  ASSERT_TRUE(quvel::writeSetManifest(folder.path().string(), manifest));
+  std::string failed;
+  ASSERT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelOk);
+
+  auto classes = regiontest::classesScoring({0, 1, 2, 3});
+  classes[1].mean[3] += 0.5;
+  folder.write(kRegionClassModelFile, regiontest::classModelFile(classes));
+  EXPECT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelBadFile);
+  EXPECT_EQ(std::filesystem::path(failed).filename(), kRegionClassModelFile);
+  EXPECT_EQ(regionModel, nullptr);
+
+  writeGood();
+  folder.write(quvel::kSetManifestFileName, Bytes{'x', '\n'});
+  EXPECT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelBadFile);
+  EXPECT_EQ(std::filesystem::path(failed).filename(), quvel::kSetManifestFileName);
+}
+
+// A pipe would block a plain open: it is refused at once.
+TEST_F(ModelFiles, APipeInPlaceOfAModelFileIsRefusedAtOnce) {
+  writeGood();
+  std::filesystem::remove(folder.file(kRegionClassModelFile));
+  ASSERT_EQ(::mkfifo(folder.file(kRegionClassModelFile).c_str(), 0600), 0);
+  std::string failed;
+  EXPECT_EQ(openRegionModel(folder.path().c_str(), &failed), kRegionModelCannotOpen);
+  EXPECT_EQ(std::filesystem::path(failed).filename(), kRegionClassModelFile);
 }
 
 }  // namespace

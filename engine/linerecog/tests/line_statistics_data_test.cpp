@@ -1,85 +1,31 @@
 // The field pre-pass and the line statistics on a rendered line, read with
 // the generated dictionary set of the build (<build>/share/quvel, or
-// $QUVEL_DATA_DIR). Skipped when the set has not been generated
-// (scripts/build-data.sh) or the face is not installed.
+// $QUVEL_DATA_DIR). Fails when the set has not been generated
+// (scripts/build-data.sh); skipped when the face is not installed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "engine/core/components.h"
-#include "engine/core/engine_services.h"
-#include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/char_model.h"
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "engine/linerecog/line_size_statistics.h"
 #include "engine/linerecog/overlap_merge.h"
 #include "engine/linerecog/recg_thresholds.h"
-#include "engine/records/outline.h"
+#include "engine/linerecog/tests/data_test_support.h"
 #include "engine/records/recg_list.h"
-#include "recog_jpn/dictionary_set_writer.h"
-#include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/tests/test_fonts.h"
-#include "tools/dictbuild/text_render.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using datatest::componentBoxes;
+using datatest::dataFolder;
+using datatest::OpenRecognizer;
+using datatest::setPresent;
 using dorvane::testing::TestField;
-
-fs::path dataFolder() {
-  const char* d = std::getenv("QUVEL_DATA_DIR");
-  return d ? fs::path(d) : fs::path();
-}
-
-bool setPresent(const fs::path& data) {
-  for (const char* name : {"dict.version", "brevik10blue.lin", "brevik10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat"})
-    if (!fs::exists(data / name)) return false;
-  return true;
-}
-
-// Opens the set for the test's lifetime and routes box recognition to the
-// recogniser. The user dictionary is looked for in a private folder.
-class OpenRecognizer {
- public:
-  explicit OpenRecognizer(const fs::path& data) : saved_(engineServices()) {
-    quvel::kestrun::DictionarySetPaths paths(data.string() + "/");
-    const fs::path user = fs::temp_directory_path() / ("linerecog-user-" + std::to_string(::getpid()));
-    paths.userTemplates = (user / "brevik10lrn.lin").string();
-    paths.userIndex = (user / "brevik10lrnspl.lin").string();
-    result_ = quvel::kestrun::openDictionarySet(paths);
-    engineServices().recognizeChar = recognizeChar;
-  }
-  ~OpenRecognizer() {
-    engineServices() = saved_;
-    freeBoxResultCache();
-    (void)closeRecogDic();
-  }
-  int result() const { return result_; }
-
- private:
-  EngineServices saved_;
-  int result_ = 0;
-};
-
-// The components of the picture as boxes, left to right.
-std::vector<quvel::Rect> componentBoxes(CPICT_INFO& image) {
-  Outline* outlines = nullptr;
-  std::vector<quvel::Rect> boxes;
-  if (extractOutlineList(&outlines, &image, {0, 0, image.width - 1, image.height - 1}, 1, 2, 100000, 1) !=
-      kComponentOk)
-    return boxes;
-  for (const Outline* o = outlines->next; o != outlines; o = o->next) boxes.push_back({o->x1, o->y1, o->x2, o->y2});
-  freeOutlineList(&outlines);
-  std::stable_sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.x1 < b.x1; });
-  return boxes;
-}
+namespace fs = std::filesystem;
 
 TEST(LineStatisticsData, RenderedLineGetsItsKanjiSize) {
   const fs::path data = dataFolder();
@@ -98,24 +44,14 @@ TEST(LineStatisticsData, RenderedLineGetsItsKanjiSize) {
       quvel::dictbuild::renderLine(*face, codes, style, 16, quvel::dictbuild::Degradation{}, false);
   ASSERT_EQ(text.placed, codes.size());
 
-  CPICT_INFO image{};
-  image.pixels = text.bits.bits.data();
-  image.width = text.bits.width;
-  image.height = text.bits.height;
-  image.bytesPerRow = text.bits.bytesPerRow;
-  image.bitsPerPixel = 1;
-  image.xResolution = image.yResolution = image.workResolution = 400;
+  CPICT_INFO image = datatest::pictureOf(text);
 
   OpenRecognizer recognizer(data);
   ASSERT_EQ(recognizer.result(), 1) << getRecogDicMessage();
 
   const std::vector<quvel::Rect> boxes = componentBoxes(image);
   ASSERT_GE(boxes.size(), codes.size());
-  quvel::Rect lineRect = boxes.front();
-  for (const quvel::Rect& b : boxes) {
-    lineRect = {std::min(lineRect.x1, b.x1), std::min(lineRect.y1, b.y1), std::max(lineRect.x2, b.x2),
-                std::max(lineRect.y2, b.y2)};
-  }
+  const quvel::Rect lineRect = datatest::unionOf(boxes);
   // The layout's model: characters an em square, on lines an em high.
   TestField field;
   field->charWidth = field->charHeight = field->refHeight = static_cast<std::int16_t>(style.emPx);

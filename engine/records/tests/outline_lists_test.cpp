@@ -92,6 +92,7 @@ TEST(OutlineLists, ResetEnsureCopy) {
   first->kind = 101;
   first->pixelCount = 77;
   first->aux = 5;
+  first->aux2 = 2;
   first->attachment = CALLOC(1, kOutlineAttachmentBytes);
   createOutline(&first->children);
 
@@ -102,6 +103,7 @@ TEST(OutlineLists, ResetEnsureCopy) {
   EXPECT_EQ(c->kind, 101);
   EXPECT_EQ(c->pixelCount, 77);
   EXPECT_EQ(c->aux, 5);
+  EXPECT_EQ(c->aux2, 2);
   EXPECT_EQ(c->attachment, nullptr);
   EXPECT_EQ(c->children, nullptr);
   freeOutlineList(&copy);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -301,6 +302,82 @@ TEST_F(ImageFiles, TruncatedFilesOfEveryFormatFailCleanly) {
       EXPECT_LT(r, 0) << "type " << c.type << " kept " << keep;
       EXPECT_EQ(back->pixels, nullptr);
     }
+  }
+}
+
+// Offset of the second directory's colour map in a little-endian TIFF.
+std::size_t secondColourMap(const std::vector<std::uint8_t>& b) {
+  std::size_t ifd = quvel::readLe32(b.data() + 4);
+  ifd = quvel::readLe32(b.data() + ifd + 2 + 12 * quvel::readLe16(b.data() + ifd));
+  for (std::size_t i = 0; i < quvel::readLe16(b.data() + ifd); ++i) {
+    const std::uint8_t* e = b.data() + ifd + 2 + 12 * i;
+    if (quvel::readLe16(e) == 320) return quvel::readLe32(e + 8);
+  }
+  return 0;
+}
+
+// A page whose colour map is cut is broken, not grey: libtiff would drop
+// the map and hand the palette indexes over as grey levels.
+TEST_F(ImageFiles, APageWhoseColourMapIsCutIsAReadError) {
+  const std::string file = path("two.tif");
+  ASSERT_EQ(MTIFFOpen(file.c_str()), kImgOk);
+  Pict first, second;
+  make(first.p, 16, 8, 8, [](int x, int y) { return valueFor(8, x, y); });
+  first->tiffCompression = kTiffCompressionNone;
+  makePalette8(second.p, 20, 10);
+  second->tiffCompression = kTiffCompressionNone;
+  ASSERT_EQ(AppendToMultiPageTiffFileFromCPict(first.get()), kImgOk);
+  ASSERT_EQ(AppendToMultiPageTiffFileFromCPict(second.get()), kImgOk);
+  ASSERT_EQ(MTIFFClose(), kImgOk);
+  auto bytes = readBytes(file);
+  const std::size_t map = secondColourMap(bytes);
+  ASSERT_GT(map, 0u);
+  ASSERT_GT(bytes.size(), map + 600);
+  bytes.resize(map + 600);  // inside the map of 3 x 256 entries
+  writeBytes(file, bytes);
+  Pict back;
+  EXPECT_EQ(load(back, file, 2), kImgReadError);
+  EXPECT_EQ(back->pixels, nullptr);
+}
+
+// libjpeg fills what a scan does not hold with grey and only warns; data
+// that ends early is a broken file. Extraneous bytes before a marker are
+// harmless and still load.
+TEST_F(ImageFiles, AJpegScanThatEndsEarlyIsAReadError) {
+  Pict p;
+  make(p.p, 64, 48, 24, [](int x, int y) { return valueFor(24, x, y); });
+  ASSERT_EQ(save(p.p, path("whole.jpg"), kPictFileJpeg), kImgOk);
+  const auto bytes = readBytes(path("whole.jpg"));
+  std::size_t scan = 0;
+  for (std::size_t i = 2; i + 1 < bytes.size() && scan == 0; ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) scan = i;
+  ASSERT_GT(scan, 0u);
+  std::vector<std::uint8_t> early(bytes.begin(), bytes.begin() + std::ptrdiff_t(scan + (bytes.size() - scan) / 2));
+  early.push_back(0xFF);
+  early.push_back(0xD9);
+  writeBytes(path("early.jpg"), early);
+  Pict back;
+  EXPECT_EQ(load(back, path("early.jpg")), kImgReadError);
+  std::vector<std::uint8_t> extra(bytes.begin(), bytes.end() - 2);
+  for (std::uint8_t b : {0x12, 0x34, 0x56}) extra.push_back(b);
+  extra.push_back(0xFF);
+  extra.push_back(0xD9);
+  writeBytes(path("extra.jpg"), extra);
+  Pict fine;
+  EXPECT_EQ(load(fine, path("extra.jpg")), kImgOk);
+}
+
+// Only regular files are read: a pipe would block, a folder or device is no
+// picture. Each is refused at once.
+TEST_F(ImageFiles, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  fs::create_directory(path("folder"));
+  for (const std::string& file : {path("pipe"), path("folder"), std::string("/dev/zero")}) {
+    Pict back;
+    EXPECT_EQ(load(back, file), kImgCannotOpen) << file;
+    CPICT_INFO info{};
+    info.filePath = file.c_str();
+    EXPECT_EQ(LookImageInfo(&info), kImgCannotOpen) << file;
   }
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "platform/base/cp932.h"
+#include "platform/ui/qt/char_kind_dialogs.h"
+#include "platform/ui/qt/char_table_editor_dialog.h"
 #include "platform/ui/qt/input_gate.h"
 #include "platform/ui/qt/progress_dialog.h"
 #include "platform/ui/qt/stop_window.h"
@@ -217,6 +219,26 @@ void QtEngineUi::checkProgress() {
   }
   const auto wait = std::min<std::uint32_t>(s.schedule.msUntilDue(now), kClockPollMs);
   s.timer.start(static_cast<int>(wait));
+}
+
+// Runs a dialog until its model is finished.
+template <typename Dialog, typename Model>
+void runModelDialog(WindowRef owner, Model& model) {
+  Dialog dialog(static_cast<QWidget*>(owner), model);
+  if (!model.finished()) dialog.exec();
+  if (!model.finished()) model.pressCancel();
+}
+
+void QtEngineUi::runCharTableEditor(WindowRef owner, CharTableEditorModel& model) {
+  runModelDialog<CharTableEditorDialog>(owner, model);
+}
+
+void QtEngineUi::runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) {
+  runModelDialog<AreaCharKindDialog>(owner, model);
+}
+
+void QtEngineUi::runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) {
+  runModelDialog<CellCharKindDialog>(owner, model);
 }
 
 }  // namespace quvel::ui

@@ -40,6 +40,10 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   // is marked on its viewport; any other widget is marked on itself.
   ViewOffset viewScrollOffset(WindowRef view) override;
   bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+  // The character-kind dialogs, modal, owned by the widget `owner`.
+  void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
+  void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
+  void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) override;
 
   // The progress dialog while it exists (from the first tick to the end).
   QDialog* progressDialog() const;

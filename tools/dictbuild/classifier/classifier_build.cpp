@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "classify/ce_dictionary.h"
 #include "classify/char_features.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/class_slots.h"
@@ -11,6 +12,7 @@
 #include "tools/dictbuild/classifier/sample_features.h"
 #include "tools/dictbuild/classifier/training.h"
 #include "platform/base/pending_file.h"
+#include "tools/dictbuild/set_seals.h"
 
 namespace quvel::dictbuild {
 
@@ -128,6 +130,10 @@ bool runClassifierBuild(const ClassifierBuildOptions& options, std::string& repo
   setSubspaceScale(model, chosen.factor, chosen.offset);
   const double trainSeconds = total.seconds() - featureSeconds - calibrationSeconds;
   if (!writeImage(options.outputDir, model, error)) return false;
+  if (!sealWrittenFiles(options.outputDir, {wendrill::kGoldFileName, wendrill::kSubspaceFileName,
+                                            wendrill::kCharTableFileName},
+                        error))
+    return false;
 
   std::vector<ClassifiedSample> evaluated;
   if (!samples.heldOut.empty() && !classifySamples(options.outputDir, pointersTo(samples.heldOut), slots, evaluated, error))

@@ -1,0 +1,69 @@
+// The first segmentation steps of the horizontal driver on the synthetic
+// A4 page at 300 dpi of the component benchmark (53 lines of 54 glyphs, pitch
+// 40, line pitch 60): line grouping, the line steps (gutters, height and
+// spacing, classes), fixed blocks and the line joins, from the page's
+// components (copied into the region each time) to blocks of lines.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/components.h"
+#include "engine/core/fixtures/synthetic_page.h"
+#include "engine/layout/layout_state.h"
+#include "engine/layout/layout_thresholds.h"
+#include "engine/records/outline_lists.h"
+#include "engine/segment/blocks.h"
+#include "engine/segment/line_grouping.h"
+#include "engine/segment/line_joins.h"
+#include "engine/segment/line_preparation.h"
+#include "engine/segment/picture_frames.h"
+
+namespace {
+
+// The page's components inside its frame, extracted once.
+struct PageComponents {
+  CPICT_INFO picture;
+  Outline* components = nullptr;
+  PageComponents() {
+    pagetest::drawTextPage(picture);
+    const quvel::Rect insideFrame{110, 110, pagetest::kA4Width - 111, pagetest::kA4Height - 111};
+    extractOutlineList(&components, &picture, insideFrame, 1, 0, 1000000, 1);
+  }
+  ~PageComponents() {
+    freeOutlineList(&components);
+    ClearCPictInfo(&picture);
+  }
+};
+
+void segmentLinesAndBlocks(benchmark::State& bench) {
+  LayoutThresholdInit();
+  normalizeLayoutThreshold(300);
+  PageComponents page;
+  ScopedLayoutState region;
+  if (region.init() != 1) {
+    bench.SkipWithError("no memory for the layout state");
+    return;
+  }
+  int blocks = 0;
+  int lines = 0;
+  for (auto _ : bench) {
+    resetLayoutState(*region);
+    LayoutState& s = *region;
+    s.image = &page.picture;
+    s.workRect = s.areaRect = {0, 0, pagetest::kA4Width - 1, pagetest::kA4Height - 1};
+    s.charWidth = 30, s.charHeight = 36, s.hGap = 10, s.vGap = 24;
+    copyOutlineList(page.components, &s.outlines);
+    int r = groupOutlineBySizeBand(s, 40 * scaledLayoutThresholds.bandPitchPercent / 100);
+    if (r == 1) r = addPictureFrameEdges(s);
+    if (r == 1) r = prepareLinesH(s);
+    if (r == 1) r = makeBlocksFixed(s);
+    if (r == 1) r = joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps);
+    if (r != 1) bench.SkipWithError("segmentation failed");
+    blocks = numberOfOutline(s.outlines);
+    lines = blocks > 0 ? numberOfOutline(s.outlines->next->children) : 0;
+  }
+  bench.counters["components"] = numberOfOutline(page.components);
+  bench.counters["blocks"] = blocks;
+  bench.counters["lines"] = lines;
+}
+BENCHMARK(segmentLinesAndBlocks)->Unit(benchmark::kMillisecond);
+
+}  // namespace

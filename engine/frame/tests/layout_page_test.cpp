@@ -1,0 +1,105 @@
+// GetLayout through the engine's own layout main on a rendered page: an
+// underlined Japanese heading, a paragraph, a ruled table, a dotted rule and
+// a photograph, with the page's ruled lines found as GetLines finds them.
+
+#include <gtest/gtest.h>
+
+#include "engine/records/circular_list.h"
+
+#include "engine/core/engine_services.h"
+#include "engine/frame/dorvane.h"
+#include "engine/frame/frame_services.h"
+#include "engine/frame/tests/layout_test_util.h"
+#include "engine/layout/keisen_detection.h"
+#include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_main.h"
+#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/region_pipeline.h"
+#include "engine/layout/tests/rendered_mixed_page.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace {
+
+namespace mp = mixedpage;
+using dorvane::test::addArea;
+using dorvane::test::AreaList;
+
+std::int32_t blackIn(const CPICT_INFO& image, const quvel::Rect& r) {
+  std::int32_t n = 0;
+  for (std::int32_t y = r.y1; y <= r.y2; ++y) {
+    for (std::int32_t x = r.x1; x <= r.x2; ++x) n += bitIsSet(bitRow(image, y), x) ? 1 : 0;
+  }
+  return n;
+}
+
+// The frame's own services in the table for one test.
+class RegisteredServices {
+ public:
+  RegisteredServices() : saved_(engineServices()) { registerFrameServices(); }
+  ~RegisteredServices() {
+    unregisterFrameServices();
+    engineServices() = saved_;
+  }
+
+ private:
+  EngineServices saved_;
+};
+
+class PageLayout : public dorvane::test::FrameTest {};
+
+TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
+  RegisteredServices services;
+  EXPECT_EQ(engineServices().layoutFldList, &layoutFldList);
+  EXPECT_EQ(engineServices().layoutArea, &layoutArea);
+}
+
+// A caller's text area (dotted rules, underline restoration) and a picture
+// area: the picture becomes a field, and the recognition image holds the
+// heading's characters without its underline.
+TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  RegisteredServices services;
+  LayoutThresholdInit();
+  VLayoutThresholdInit();
+  keisenParamInit();
+  PageState& state = pageState();
+  state.charKindData = builtinCharKindData();
+  CPICT_INFO& page = state.layoutImage[0];
+  ASSERT_TRUE(mp::makeBlankPage(page));
+  const mp::RenderedMixedPage drawn = mp::renderMixedPage(*face, page);
+  const std::int32_t pageInk = blackIn(page, {0, 0, mp::kWidth - 1, mp::kHeight - 1});
+  ASSERT_EQ(extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage), 1);
+
+  AreaList areas;
+  Fld* text = addArea(&areas.list, mp::kTextArea.x1, mp::kTextArea.y1, mp::kTextArea.x2, mp::kTextArea.y2);
+  text->attr.hDottedLines = 1;
+  text->attr.removeUnderlines = 1;
+  addArea(&areas.list, mp::kPhoto.x1, mp::kPhoto.y1, mp::kPhoto.x2, mp::kPhoto.y2, kAreaCodePicture);
+  AreaAttributes defaults{};
+  ASSERT_EQ(GetLayout(nullptr, &defaults, &areas.list, "", -1, 0), 1);
+
+  // The text area's lines become text fields through the horizontal
+  // driver; the picture area is one picture field.
+  const Fld* picture = nullptr;
+  int textFields = 0;
+  for (const Fld* f : dorvane::listNodes(state.curLayout.list[kLayoutFields])) {
+    if (f->attr.kind == kFldKindPicture) picture = f;
+    textFields += f->attr.kind == kFldKindText ? 1 : 0;
+  }
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->x1, mp::kPhoto.x1);
+  EXPECT_EQ(picture->y2, mp::kPhoto.y2);
+  EXPECT_GT(textFields, 0);
+
+  const CPICT_INFO& rcg = state.rcgImage[0];
+  ASSERT_NE(rcg.pixels, nullptr);
+  const quvel::Rect line{drawn.heading.x1, drawn.underlineTop + 1, drawn.heading.x2, drawn.underlineTop + 2};
+  const quvel::Rect ink{drawn.heading.x1, drawn.heading.y1, drawn.heading.x2, drawn.underlineTop - 1};
+  EXPECT_EQ(blackIn(rcg, line), 0);
+  EXPECT_GT(blackIn(rcg, ink), 500);
+  EXPECT_EQ(blackIn(rcg, ink), blackIn(page, ink));
+  // The page image is given back as it was.
+  EXPECT_EQ(blackIn(page, {0, 0, mp::kWidth - 1, mp::kHeight - 1}), pageInk);
+}
+
+}  // namespace

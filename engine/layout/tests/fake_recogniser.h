@@ -1,0 +1,100 @@
+#pragma once
+// A fake recogniser in the engine's service table for one test: it answers
+// chosen readings per rectangle (or a default one), logs the set-up and
+// recognition calls, and puts the table back when it goes.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/engine_services.h"
+#include "engine/records/records.h"
+#include "platform/base/rect.h"
+
+namespace layouttest {
+
+struct Reading {
+  std::uint16_t code = 0x82A0;  // あ
+  std::uint16_t distance = 100;
+  std::uint16_t code2 = 0;      // a second candidate when nonzero
+  std::uint16_t distance2 = 0;
+  std::uint8_t flag = 0;
+  std::int16_t result = 1;      // the recogniser's answer
+};
+
+class FakeRecogniser {
+ public:
+  FakeRecogniser() : saved_(engineServices()) {
+    current_ = this;
+    EngineServices& s = engineServices();
+    s.recognizeChar = [](const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t direction) {
+      return current_->read(*box, "japanese " + std::to_string(direction));
+    };
+    s.recognizeEnglishChar = [](const CPICT_INFO*, Recg* box, const TextLine*) {
+      return current_->read(*box, "english");
+    };
+    s.setMixedGrade = [](std::uint16_t grade) {
+      current_->calls.push_back("grade " + std::to_string(grade));
+      return grade;
+    };
+    s.setRecogCharKind = [](std::uint16_t mask, std::uint16_t mask2) {
+      current_->calls.push_back("kind " + std::to_string(mask) + " " + std::to_string(mask2));
+      return current_->kindResult;
+    };
+    s.setRecogCharZoom = [](std::uint16_t level) {
+      current_->calls.push_back("zoom " + std::to_string(level));
+      return current_->zoomResult;
+    };
+    s.GetGBKLang = [] { return static_cast<short>(current_->chineseMode); };
+  }
+  ~FakeRecogniser() {
+    engineServices() = saved_;
+    current_ = nullptr;
+  }
+  FakeRecogniser(const FakeRecogniser&) = delete;
+  FakeRecogniser& operator=(const FakeRecogniser&) = delete;
+
+  void set(const quvel::Rect& r, const Reading& reading) { readings[std::tie(r.x1, r.y1, r.x2, r.y2)] = reading; }
+
+  // The recognitions only ("japanese 3", "english"), in order.
+  std::vector<std::string> recognitions() const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c.rfind("japanese", 0) == 0 || c == "english") out.push_back(c);
+    return out;
+  }
+
+  Reading fallback;
+  std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>, Reading> readings;
+  std::vector<std::string> calls;
+  std::vector<quvel::Rect> boxes;  // rectangles recognised, in order
+  std::int16_t kindResult = 1;
+  std::int16_t zoomResult = 1;
+  std::int32_t chineseMode = 0;
+
+ private:
+  std::int16_t read(Recg& box, const std::string& call) {
+    calls.push_back(call);
+    boxes.push_back(quvel::Rect{box.x1, box.y1, box.x2, box.y2});
+    auto it = readings.find(std::tie(box.x1, box.y1, box.x2, box.y2));
+    const Reading& r = it != readings.end() ? it->second : fallback;
+    if (r.result < 1) return r.result;
+    box.codes[0] = r.code;
+    box.distances[0] = r.distance;
+    box.flags[0] = r.flag;
+    box.candidateCount = 1;
+    if (r.code2 != 0) {
+      box.codes[1] = r.code2;
+      box.distances[1] = r.distance2;
+      box.candidateCount = 2;
+    }
+    return 1;
+  }
+
+  EngineServices saved_;
+  static inline FakeRecogniser* current_ = nullptr;
+};
+
+}  // namespace layouttest

@@ -1,0 +1,42 @@
+// Join trials and groups of boxes.
+
+#include "engine/linerecog/box_joins.h"
+
+#include "engine/linerecog/box_recognition.h"
+#include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/recg_results.h"
+#include "engine/records/recg_list.h"
+
+int recognizeJoin(Recg* work, const Recg* first, const Recg* last, const CPICT_INFO* image, const TextLine* line,
+                  int direction) {
+  initRecg(work);
+  unionRect(work, first, last);
+  return recognizeBoxCached(image, work, boxResultCache(), line, direction);
+}
+
+Recg* groupBoxes(const Recg& joined, Recg* first, Recg* last, const Recg* head) {
+  Recg* group = allocRecg();
+  if (group == nullptr) return nullptr;
+  group->x1 = joined.x1;
+  group->y1 = joined.y1;
+  group->x2 = joined.x2;
+  group->y2 = joined.y2;
+  copyRecgRezult(&joined, group);
+  group->segKind = kSegRing;
+
+  Recg* before = first->prev;
+  Recg* after = last->next;
+  for (Recg* p = first;; p = p->next) {
+    dropAlternatives(p, head);
+    p->segKind = kSegPlain;
+    if (p == last) break;
+  }
+  group->prev = before;
+  group->next = after;
+  before->next = group;
+  after->prev = group;
+  first->prev = group;
+  last->next = group;
+  group->alternatives = first;
+  return group;
+}

@@ -1,0 +1,175 @@
+// The split stages of a horizontal line.
+
+#include "engine/linerecog/box_splits.h"
+
+#include <utility>
+
+#include "engine/linerecog/box_recognition.h"
+#include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/piece_makers.h"
+#include "engine/linerecog/piece_splice.h"
+#include "engine/linerecog/recg_thresholds.h"
+#include "engine/linerecog/shift_jis_classes.h"
+#include "engine/records/recg_list.h"
+#include "platform/brennick/box_measures.h"
+#include "platform/brennick/size_tests.h"
+
+namespace {
+
+constexpr int kSmallestSplitWidth = 10;    // lines narrower in stdWidth are never split
+constexpr int kKanjiTolerance = 35;        // percent of stdWidth
+constexpr int kOtherTolerance = 50;
+constexpr int kWideFactorTenths = 16;      // 1.6 x stdWidth: always tried
+constexpr int kNarrowPercent = 70;         // below: only beside a radical
+constexpr int kNeighbourSizePercent = 20;  // neighbours that read as characters
+constexpr int kPieceSizePercent = 30;
+constexpr int kLatinPercent = 60;          // Latin neighbours' standard width
+
+bool isLatinOrDigit(const Recg& b) { return isFullWidthLatinCode(firstCode(b)) || isFullWidthDigitCode(firstCode(b)); }
+
+struct SplitStage {
+  TextLine* line;
+  const CPICT_INFO* image;
+  Recg* head;
+  int direction;
+  int threshold;
+  int width;  // stdWidth
+  int good;
+};
+
+// Steps 1 to 4 of the first splitter: whether u is left alone.
+bool skipsBox(const SplitStage& s, const Recg& u, const Recg* p, const Recg* n) {
+  const int ud = firstDistance(u), w = boxWidth(u);
+  const int wide = s.width * kWideFactorTenths / 10;
+  if (ud < s.good && w < wide) return true;
+  if (ud >= s.good && w < s.width * kNarrowPercent / 100) {
+    // A narrow box is only split off a radical on the walking side.
+    if (s.direction == kSplitLeftToRight) return p == nullptr || isHorizontalRadical(firstCode(*p), kRadicalLeft) == 0;
+    return n == nullptr || isHorizontalRadical(firstCode(*n), kRadicalRight) == 0;
+  }
+  if (w >= s.width * kNarrowPercent / 100 && w < wide && p != nullptr && n != nullptr) {
+    const auto readsWell = [&](const Recg& b) {
+      return firstDistance(b) < s.good && chkCharHSize(&b, s.line, kNeighbourSizePercent) != 0 && !isLatinOrDigit(b);
+    };
+    if (readsWell(*p) && readsWell(*n)) return true;
+  }
+  if (p != nullptr && n != nullptr && isFullWidthLatinCode(firstCode(*p)) && isFullWidthLatinCode(firstCode(*n))) {
+    const int limit = s.width * kLatinPercent / 100;
+    return !(getStdWidth(firstCode(*p), boxWidth(*p)) > limit && getStdWidth(firstCode(*n), boxWidth(*n)) > limit);
+  }
+  return false;
+}
+
+// The mean distance of Q's pieces; the piece at Q's open end counts with
+// its join to the neighbour there when that neighbour fails the size test
+// and the join reads better.
+int plainListScore(const SplitStage& s, Recg* q, const Recg* p, const Recg* n, int* score) {
+  *score = kNoScore;
+  if (numberOfRecgs(q) == 0) return 1;
+  long long sum = 0;
+  int count = 0;
+  for (const Recg* b = q->next; b != q; b = b->next, ++count) sum += firstDistance(*b);
+  const bool fromLeft = s.direction == kSplitLeftToRight;
+  const Recg* open = fromLeft ? n : p;
+  if (open != nullptr && chkCharHSize(open, s.line, kPieceSizePercent) == 0) {
+    const Recg* piece = fromLeft ? q->prev : q->next;
+    Recg join{};
+    const int r = recognizeUnionBox(*piece, *open, &join, s.image, s.line, kRecgDirectionHorizontal);
+    if (r < 1) return r;
+    if (firstDistance(join) < firstDistance(*piece)) sum += firstDistance(join) - firstDistance(*piece);
+  }
+  *score = static_cast<int>(sum / count);
+  return 1;
+}
+
+PieceSpec splitSpec(const SplitStage& s, int expected, int tolerance) {
+  return PieceSpec{s.line, s.image, expected, tolerance, s.width, s.threshold};
+}
+
+// Makes the two piece lists of the first splitter and their scores.
+int makeCompetingLists(const SplitStage& s, const Recg& u, const Recg* p, const Recg* n, OwnedPieces& q,
+                       OwnedPieces& r, int* qScore, int* rScore) {
+  const int tolerance = s.width * (s.line->kanjiSized == 1 ? kKanjiTolerance : kOtherTolerance) / 100;
+  const PieceSpec spec = splitSpec(s, s.width, tolerance);
+  *rScore = kNoScore;
+  int res;
+  if (s.direction == kSplitLeftToRight) {
+    if ((res = makePiecesNeighbourTested(u, n, spec, &q.list)) < 1) return res;
+    if (p != nullptr && !(chkCharHSize(p, s.line, kPieceSizePercent) != 0 && !q.empty())) {
+      if ((res = makePiecesLeftJoint(u, *p, spec, &r.list, rScore)) < 1) return res;
+    }
+  } else {
+    if ((res = makePiecesRightPlain(u, spec, false, &q.list)) < 1) return res;
+    reverseRecgList(q.list);
+    if (n != nullptr && !(chkCharHSize(n, s.line, kPieceSizePercent) != 0 && !q.empty())) {
+      if ((res = makePiecesRightJoint(u, *n, spec, &r.list, rScore)) < 1) return res;
+      reverseRecgList(r.list);
+    }
+  }
+  return plainListScore(s, q.list, p, n, qScore);
+}
+
+// Splits u when its pieces read better; *resume is the box after which the walk goes on.
+int splitOneBox(const SplitStage& s, Recg* u, Recg** resume) {
+  *resume = u;
+  Recg* p = prevBox(u, s.head);
+  Recg* n = nextBox(u, s.head);
+  if (skipsBox(s, *u, p, n)) return 1;
+  OwnedPieces q, r;
+  int qScore = kNoScore, rScore = kNoScore;
+  if (const int res = makeCompetingLists(s, *u, p, n, q, r, &qScore, &rScore); res < 1) return res;
+  const int ud = firstDistance(*u);
+  if (qScore >= ud && rScore >= ud) return 1;
+  OwnedPieces& chosen = qScore < rScore ? q : r;
+  *resume = replaceRecgByCandidate2(u, &chosen.list, s.head);
+  return 1;
+}
+
+int splitHalfOneBox(const SplitStage& s, Recg* u, Recg** resume) {
+  *resume = u;
+  const PieceSpec spec =
+      splitSpec(s, s.width / 2, hRecgPercentOf(kHHalfSplitTolerance, s.width) / 2);
+  OwnedPieces q;
+  if (s.direction == kSplitLeftToRight) {
+    if (const int res = makePiecesLeftPlain(*u, spec, true, &q.list); res < 1) return res;
+  } else {
+    if (const int res = makePiecesRightPlain(*u, spec, true, &q.list); res < 1) return res;
+    reverseRecgList(q.list);
+  }
+  if (!q.empty()) *resume = replaceRecgByCandidate2(u, &q.list, s.head);
+  return 1;
+}
+
+// Runs `splitOne` over every kind -1 box of the line.
+template <class F>
+int splitLine(TextLine* line, int direction, int threshold, const CPICT_INFO* image, F splitOne) {
+  if (line == nullptr || line->recg == nullptr || line->stdWidth < kSmallestSplitWidth) return 1;
+  Recg* head = line->recg;
+  resetHighKinds(head);
+  const SplitStage s{line, image, head, direction, threshold, line->stdWidth, line->goodDistance};
+  for (Recg* b = head->next; b != head;) {
+    if (b->segKind != kSegPlain) {
+      b = b->next;
+      continue;
+    }
+    Recg* resume = b;
+    if (const int r = splitOne(s, b, &resume); r < 1) return r;
+    b = resume->next;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int splitByScore(TextLine* line, int direction, int threshold, const CPICT_INFO* image) {
+  return splitLine(line, direction, threshold, image, splitOneBox);
+}
+
+int splitHalfWidth(TextLine* line, int direction, int threshold, const CPICT_INFO* image) {
+  return splitLine(line, direction, threshold, image, [](const SplitStage& s, Recg* u, Recg** resume) {
+    *resume = u;
+    const int halfSize = hRecgPercentOf(kHHalfSplitSize, s.width) / 2;
+    if (firstDistance(*u) < s.threshold || boxWidth(*u) <= halfSize) return 1;
+    return splitHalfOneBox(s, u, resume);
+  });
+}

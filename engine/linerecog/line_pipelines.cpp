@@ -1,0 +1,116 @@
+// The horizontal and vertical line pipelines.
+
+#include "engine/linerecog/line_pipelines.h"
+
+#include "engine/core/engine_services.h"
+#include "engine/linerecog/alternatives.h"
+#include "engine/linerecog/box_recognition.h"
+#include "engine/linerecog/box_splits.h"
+#include "engine/linerecog/english_line.h"
+#include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/line_size_statistics.h"
+#include "engine/linerecog/mark_joins.h"
+#include "engine/linerecog/narrow_boxes.h"
+#include "engine/linerecog/side_by_side.h"
+#include "engine/linerecog/vertical_splits.h"
+
+namespace {
+
+// The second round of the score splits reads up to 1.5 x goodDistance.
+int looseThreshold(int good) { return good * 3 / 2; }
+
+// Runs the stages in order; the first result below 1 ends the run.
+template <class... Stage>
+int runStages(Stage... stages) {
+  int r = 1;
+  ((r = r < 1 ? r : stages()), ...);
+  return r;
+}
+
+// A joined box of an earlier run of the pipeline lets its ring go: the
+// recognition of step 2 makes every box plain, and a plain box's pointer
+// would be taken for a chain of alternatives.
+void releaseEarlierRings(TextLine* line) {
+  if (line == nullptr || line->recg == nullptr) return;
+  for (Recg* b = line->recg->next; b != line->recg; b = b->next) {
+    if (b->segKind == kSegRing) dropAlternatives(b, line->recg);
+  }
+}
+
+// Steps 1 to 3 of both pipelines: the cache freed, every box recognised
+// (a failure returns before the line is measured), the line measured.
+template <class Recognize, class Measure>
+int recognizeAndMeasure(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image,
+                        Recognize recognize, Measure measure) {
+  freeBoxResultCache();
+  releaseEarlierRings(line);
+  if (const int r = recognize(line, image); r < 1) return r;
+  return measure(line, attributes, image);
+}
+
+int englishPath(TextLine* line, const CPICT_INFO* image) {
+  const int r = splitEnglishLine(line, image);
+  freeBoxResultCache();  // whatever the result
+  return r > 0 ? 1 : r;
+}
+
+int horizontalStages(TextLine* line, const CPICT_INFO* image) {
+  const int good = line->goodDistance;
+  const int loose = looseThreshold(good);
+  return runStages([&] { return joinSmallMarks(line, image); },
+                   [&] { return acceptNarrowBoxes(line); },
+                   [&] { return joinNarrowPairs(line, image); },
+                   [&] { return acceptByPitch(line); },
+                   [&] { return splitByScore(line, kSplitLeftToRight, good, image); },
+                   [&] { return splitByScore(line, kSplitRightToLeft, good, image); },
+                   [&] { return splitByScore(line, kSplitLeftToRight, loose, image); },
+                   [&] { return splitByScore(line, kSplitRightToLeft, loose, image); },
+                   [&] { return splitHalfWidth(line, kSplitLeftToRight, good, image); },
+                   [&] { return splitHalfWidth(line, kSplitRightToLeft, good, image); },
+                   [&] { return buildAlternatives(line, image); });
+}
+
+// The half-height split of step 9 needs the Japanese proportions: the
+// Chinese modes 100 and 200 skip it.
+int halfHeightSplits(TextLine* line, const CPICT_INFO* image, int good) {
+  const short mode = engineServices().GetGBKLang();
+  if (mode == 100 || mode == 200) return 1;
+  return runStages([&] { return splitVertical(line, kVerticalSplitHalf, kSplitTopDown, good, image); },
+                   [&] { return splitVertical(line, kVerticalSplitHalf, kSplitBottomUp, good, image); });
+}
+
+int verticalStages(TextLine* line, const CPICT_INFO* image) {
+  const int good = line->goodDistance;
+  const int loose = looseThreshold(good);
+  return runStages([&] { return vJoinSmallMarks(line, image); },
+                   [&] { return splitSideBySide(line, image); },
+                   [&] { return vAcceptNarrowBoxes(line); },
+                   [&] { return vJoinNarrowPairs(line, image); },
+                   [&] { return vAcceptByPitch(line); },
+                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitTopDown, good, image); },
+                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitBottomUp, good, image); },
+                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitTopDown, loose, image); },
+                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitBottomUp, loose, image); },
+                   [&] { return vJoinNarrowPairs(line, image); },
+                   [&] { return halfHeightSplits(line, image, good); },
+                   [&] { return vBuildAlternatives(line, image); });
+}
+
+}  // namespace
+
+int recognizeLineH(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image) {
+  if (const int r = recognizeAndMeasure(line, attributes, image, recognizeLineBoxes, measureLineH); r < 1) return r;
+  if (line == nullptr) return 1;
+  if (isEnglishLine(attributes)) return englishPath(line, image);
+  if (const int r = horizontalStages(line, image); r < 1) return r;
+  freeBoxResultCache();
+  return 1;
+}
+
+int recognizeLineV(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image) {
+  if (const int r = recognizeAndMeasure(line, attributes, image, vRecognizeLineBoxes, measureLineV); r < 1) return r;
+  if (line == nullptr) return 1;
+  if (const int r = verticalStages(line, image); r < 1) return r;
+  freeBoxResultCache();
+  return 1;
+}

@@ -1,0 +1,313 @@
+// Narrow boxes of a horizontal line: acceptance by gap and by pitch, and
+// narrow pairs.
+
+#include "engine/linerecog/narrow_boxes.h"
+
+#include "engine/linerecog/box_joins.h"
+#include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/recg_results.h"
+#include "engine/linerecog/recg_thresholds.h"
+#include "engine/linerecog/shift_jis_classes.h"
+#include "platform/brennick/box_measures.h"
+#include "platform/brennick/size_tests.h"
+
+namespace {
+
+constexpr int kNarrowSizePercent = 30;    // size test of an accepted narrow box
+constexpr int kPairSizePercent = 20;      // size test of a joined pair
+constexpr int kPairJoinGoodPercent = 80;  // a joined pair reads below 80 % of good
+constexpr int kKeptApartPercent = 140;    // ... or above 140 % of good to keep the left box apart
+constexpr int kKeptLeftPercent = 60;      // the left box below 60 % of the join
+constexpr int kKeptRightPercent = 80;     // the right box below 80 % of the join
+constexpr int kKeptWidthPercent = 20;     // the left box wider than 20 % of stdWidth
+// Vertical lines.
+constexpr int kVerticalPairTenths = 12;          // joins below, and kept apart above, 1.2 x good
+constexpr int kVerticalKeptLeftPercent = 70;     // the upper box below 70 % of the join
+constexpr int kVerticalKeptHeightPercent = 40;   // the upper box taller than 40 % of stdHeight
+constexpr int kVerticalLoneHeightPercent = 150;  // a lone box shorter than this of stdHeight
+
+int standardWidth(const Recg& b) { return getStdWidth(firstCode(b), boxWidth(b)); }
+
+// Row 13's circled digits and unit symbols never result from a pair join.
+bool isRow13Symbol(std::uint16_t c) { return c >= 0x8740 && c <= 0x878C; }
+
+// Punctuation that is never kept apart: 、。，．： and the like, the
+// brackets 0x814A..0x814F and the quotes 0x8165..0x8168.
+bool isKeptApartExcluded(std::uint16_t c) {
+  return (c >= 0x8141 && c <= 0x8145) || (c >= 0x814A && c <= 0x814F) || (c >= 0x8165 && c <= 0x8168);
+}
+
+// ---- acceptNarrowBoxes
+
+struct NarrowLimits {
+  LineAxis axis;
+  int limit;       // L: 125 % of stdWidth (vertical: V8 of stdHeight)
+  int smallGap;    // 30 % of stdGap
+  int shortPitch;  // 70 % of stdPitch
+};
+
+// The two boxes stand close: a small gap or a short centre distance.
+bool standClose(const Recg& a, const Recg& b, const NarrowLimits& k) {
+  return k.axis.gap(a, b) <= k.smallGap || k.axis.centreDistance(a, b) <= k.shortPitch;
+}
+
+// A neighbour too wide to stand beside a narrow box: by its standard width
+// in a horizontal line, by its own height less 2 in a vertical one.
+bool isWideNeighbour(const Recg* n, const NarrowLimits& k) {
+  if (n == nullptr) return false;
+  return k.axis.vertical ? boxHeight(*n) - 2 >= k.limit : standardWidth(*n) >= k.limit;
+}
+
+// The size test of an inside box; vertical lines have none.
+bool failsNarrowSize(const Recg& b, const TextLine* line, const NarrowLimits& k) {
+  return !k.axis.vertical && chkCharSize(&b, line, kNarrowSizePercent) == 0;
+}
+
+bool narrowBoxRejected(const Recg& b, const Recg* p, const Recg* n, const TextLine* line, const NarrowLimits& k) {
+  if (p == nullptr && n == nullptr) return false;
+  if (p == nullptr) return isPlainBox(*n) && (standClose(b, *n, k) || isWideNeighbour(n, k));
+  if (n == nullptr) return isPlainBox(*p) && (standClose(*p, b, k) || isWideNeighbour(p, k));
+  if (isWideNeighbour(p, k) || isWideNeighbour(n, k)) return true;
+  if (failsNarrowSize(b, line, k)) return true;
+  return (isPlainBox(*p) && standClose(*p, b, k)) || (isPlainBox(*n) && standClose(b, *n, k));
+}
+
+// The box is narrow enough to be accepted: its standard width in a
+// horizontal line, its own height in a vertical one, below the limit.
+bool narrowEnough(const Recg& b, const LineAxis& axis, int limit) {
+  return (axis.vertical ? boxHeight(b) : standardWidth(b)) < limit;
+}
+
+// ---- acceptByPitch
+
+// The box is too long to share a pitch: its length minus 2 reaches the limit.
+bool overPitch(const Recg& b, const LineAxis& axis, int limit) { return axis.length(b) - 2 >= limit; }
+
+bool pitchBoxRejected(const Recg& b, const Recg* p, const Recg* n, const LineAxis& a, int limit) {
+  if (p == nullptr && n == nullptr) return false;
+  if (p == nullptr) return isPlainBox(*n) && (a.span(b, *n) <= limit || overPitch(*n, a, limit));
+  if (n == nullptr) return isPlainBox(*p) && (a.span(*p, b) <= limit || overPitch(*p, a, limit));
+  return overPitch(*p, a, limit) || overPitch(*n, a, limit) || (isPlainBox(*p) && a.span(*p, b) <= limit) ||
+         (isPlainBox(*n) && a.span(b, *n) <= limit);
+}
+
+// ---- joinNarrowPairs
+
+struct PairStage {
+  TextLine* line;
+  const CPICT_INFO* image;
+  Recg* head;
+  LineAxis axis;
+  int limit;  // L: 125 % of stdWidth (vertical: V9 of stdHeight)
+  int good;
+  int length; // stdWidth (vertical: stdHeight)
+};
+
+// The state of the walk over one run.
+struct PairWalk {
+  bool pairingAllowed = true;
+  bool previousFitted = true;
+  Recg rightJoin{};                    // the last step's join of F and its right neighbour
+  const Recg* rightJoinLeft = nullptr; // its left box, or null
+};
+
+// A work copy of a box's rectangle and result.
+void copyWork(Recg* work, const Recg& from) {
+  initRecg(work);
+  work->x1 = from.x1, work->y1 = from.y1, work->x2 = from.x2, work->y2 = from.y2;
+  copyRecgRezult(&from, work);
+}
+
+// The join of a and b: a's first alternative when it has one, else
+// recognised through the cache.
+int pairJoin(const PairStage& s, Recg* a, Recg* b, Recg* out) {
+  if (a->alternatives != nullptr) {
+    copyWork(out, *a->alternatives);
+    return 1;
+  }
+  return recognizeJoin(out, a, b, s.image, s.line, s.axis.recognitionDirection());
+}
+
+// A vertical pair joins reading below 1.2 times good, below the right
+// join and below the mean of its parts, with no size test and no code
+// exclusions.
+bool joinsPairVertical(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD) {
+  const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
+  return od * 10 < s.good * kVerticalPairTenths && od < rightD && od < (dd + fd) / 2;
+}
+
+bool joinsPair(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD, int neighbourD) {
+  if (s.axis.vertical) return joinsPairVertical(s, d, f, out, rightD);
+  const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
+  return od < s.good * kPairJoinGoodPercent / 100 && od + neighbourD < dd + rightD && od < (dd + fd) / 2 &&
+         chkCharSize(&out, s.line, kPairSizePercent) != 0 && !isRow13Symbol(firstCode(out)) &&
+         !(isFullWidthLatinCode(firstCode(d)) && isFullWidthLatinCode(firstCode(f)));
+}
+
+// A vertical box kept apart: the join reads above 1.2 times good, the box
+// below 70 % and its neighbour below 80 % of the join, and the box is
+// longer than 40 % of stdHeight (no distance bound of its own, no code
+// test, no requirement on the previous pair).
+bool keepsApartVertical(const PairStage& s, const PairWalk& w, const Recg& d, const Recg& f, const Recg& out) {
+  const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
+  return w.pairingAllowed && isPlainBox(d) && isPlainBox(f) && od * 10 > s.good * kVerticalPairTenths &&
+         dd < od * kVerticalKeptLeftPercent / 100 && fd < od * kKeptRightPercent / 100 &&
+         boxHeight(d) > s.length * kVerticalKeptHeightPercent / 100;
+}
+
+bool keepsApart(const PairStage& s, const PairWalk& w, bool previousFitted, const Recg& d, const Recg& f,
+                const Recg& out) {
+  if (s.axis.vertical) return keepsApartVertical(s, w, d, f, out);
+  const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
+  return w.pairingAllowed && isPlainBox(d) && isPlainBox(f) && dd < s.good &&
+         od > s.good * kKeptApartPercent / 100 && dd < od * kKeptLeftPercent / 100 &&
+         fd < od * kKeptRightPercent / 100 && boxWidth(d) > s.length * kKeptWidthPercent / 100 &&
+         !isKeptApartExcluded(firstCode(d)) && previousFitted;
+}
+
+// Tests the pair d, f (which fits in L) of the run ending at `last`. On a
+// join *group is the new box.
+int testPair(const PairStage& s, PairWalk& w, Recg* d, Recg* f, const Recg* last, Recg** group) {
+  const bool previousFitted = w.previousFitted;
+  w.previousFitted = true;
+  Recg out{};
+  if (w.rightJoinLeft == d) {
+    copyWork(&out, w.rightJoin);
+  } else if (const int r = pairJoin(s, d, f, &out); r < 1) {
+    return r;
+  }
+  int rightD = kNoScore, neighbourD = 0;
+  Recg* fn = f != last ? f->next : nullptr;
+  w.rightJoinLeft = nullptr;
+  if (fn != nullptr && s.axis.span(*f, *fn) < s.limit) {
+    if (const int r = pairJoin(s, f, fn, &w.rightJoin); r < 1) return r;
+    w.rightJoinLeft = f;
+    rightD = firstDistance(w.rightJoin);
+    neighbourD = firstDistance(*fn);
+  }
+  if (joinsPair(s, *d, *f, out, rightD, neighbourD)) {
+    *group = groupBoxes(out, d, f, s.head);
+    return *group != nullptr ? 1 : kGroupNoMemory;
+  }
+  if (keepsApart(s, w, previousFitted, *d, *f, out)) {
+    d->segKind = kSegKeptApart;
+  } else {
+    w.pairingAllowed = false;
+  }
+  return 1;
+}
+
+// The first box after d, up to `last`, that does not fit in L from d.x1; null when all fit.
+Recg* firstBeyondLimit(const Recg* d, Recg* last, const LineAxis& axis, int limit) {
+  for (Recg* x = d->next;; x = x->next) {
+    if (axis.span(*d, *x) >= limit) return x;
+    if (x == last) return nullptr;
+  }
+}
+
+int walkPairRun(const PairStage& s, Recg* first, Recg* last) {
+  PairWalk w;
+  const Recg* afterRun = last->next;
+  for (Recg* d = first; d != last;) {
+    Recg* f = d->next;
+    if (f != last && s.axis.span(*d, *f->next) < s.limit) {
+      // Three boxes within L: strokes of one small group, skipped over.
+      w.pairingAllowed = w.previousFitted = false;
+      w.rightJoinLeft = nullptr;
+      d = firstBeyondLimit(d, last, s.axis, s.limit);
+      if (d == nullptr) return 1;
+      continue;
+    }
+    if (s.axis.span(*d, *f) < s.limit) {
+      Recg* group = nullptr;
+      if (const int r = testPair(s, w, d, f, last, &group); r < 1) return r;
+      if (group != nullptr) {
+        w.pairingAllowed = true;
+        w.rightJoinLeft = nullptr;
+        d = group->next;
+        if (d == afterRun) return 1;
+        continue;
+      }
+    } else {
+      w.previousFitted = false;
+      w.rightJoinLeft = nullptr;
+    }
+    d = d->next;
+  }
+  return 1;
+}
+
+// A run of one box: kind 80 when it reads well (and, in a vertical line,
+// is shorter than 150 % of stdHeight).
+void settleLoneBox(const PairStage& s, Recg* b) {
+  if (firstDistance(*b) >= s.good) return;
+  if (s.axis.vertical && boxHeight(*b) * 100 >= s.length * kVerticalLoneHeightPercent) return;
+  b->segKind = kSegLoneGood;
+}
+
+int acceptNarrowAlong(TextLine* line, const LineAxis& axis) {
+  if (line == nullptr || line->recg == nullptr) return 1;
+  Recg* head = line->recg;
+  resetHighKinds(head);
+  const NarrowLimits k = axis.vertical
+                             ? NarrowLimits{axis, vRecgPercentOf(kVShortLimit, line->stdHeight),
+                                            vRecgPercentOf(kVSmallGap, line->stdGap),
+                                            vRecgPercentOf(kVShortCentreDistance, line->stdPitch)}
+                             : NarrowLimits{axis, hRecgPercentOf(kHNarrowLimit, line->stdWidth),
+                                            hRecgPercentOf(kHSmallGap, line->stdGap),
+                                            hRecgPercentOf(kHShortCentreDistance, line->stdPitch)};
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (!isPlainBox(*b) || !narrowEnough(*b, axis, k.limit) || firstDistance(*b) >= line->goodDistance) continue;
+    if (!narrowBoxRejected(*b, prevBox(b, head), nextBox(b, head), line, k)) b->segKind = kSegNarrowAccepted;
+  }
+  return 1;
+}
+
+int joinPairsAlong(TextLine* line, const CPICT_INFO* image, const LineAxis& axis) {
+  if (line == nullptr || line->recg == nullptr) return 1;
+  Recg* head = line->recg;
+  resetHighKinds(head);
+  const int limit = axis.vertical ? vRecgPercentOf(kVPairLimit, line->stdHeight)
+                                  : hRecgPercentOf(kHNarrowLimit, line->stdWidth);
+  const PairStage s{line, image, head, axis, limit, line->goodDistance, axis.standardLength(*line)};
+  for (Recg* b = head->next; b != head;) {
+    if (!isPlainBox(*b)) {
+      b = b->next;
+      continue;
+    }
+    Recg* last = b;
+    while (last->next != head && isPlainBox(*last->next)) last = last->next;
+    Recg* afterRun = last->next;
+    if (b == last) {
+      settleLoneBox(s, b);
+    } else if (const int r = walkPairRun(s, b, last); r < 1) {
+      return r;
+    }
+    b = afterRun;
+  }
+  return 1;
+}
+
+int acceptByPitchAlong(TextLine* line, const LineAxis& axis) {
+  if (line == nullptr || line->recg == nullptr) return 1;
+  Recg* head = line->recg;
+  resetHighKinds(head);
+  const int limit = axis.vertical ? vRecgPercentOf(kVPitchLimit, line->stdHeight)
+                                  : hRecgPercentOf(kHPitchLimit, line->stdWidth);
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (!isPlainBox(*b) || !narrowEnough(*b, axis, limit) || firstDistance(*b) >= line->goodDistance) continue;
+    if (!pitchBoxRejected(*b, prevBox(b, head), nextBox(b, head), axis, limit)) b->segKind = kSegPitchAccepted;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int acceptNarrowBoxes(TextLine* line) { return acceptNarrowAlong(line, kHorizontalLine); }
+int vAcceptNarrowBoxes(TextLine* line) { return acceptNarrowAlong(line, kVerticalLine); }
+
+int joinNarrowPairs(TextLine* line, const CPICT_INFO* image) { return joinPairsAlong(line, image, kHorizontalLine); }
+int vJoinNarrowPairs(TextLine* line, const CPICT_INFO* image) { return joinPairsAlong(line, image, kVerticalLine); }
+
+int acceptByPitch(TextLine* line) { return acceptByPitchAlong(line, kHorizontalLine); }
+int vAcceptByPitch(TextLine* line) { return acceptByPitchAlong(line, kVerticalLine); }

@@ -1,0 +1,246 @@
+// The merge stages of a horizontal line: small marks, narrow boxes, narrow
+// pairs and acceptance by pitch, on recognised lines of 40-pixel kanji
+// (stdWidth 40, stdGap 4, stdPitch 44, goodDistance 1100).
+
+#include <gtest/gtest.h>
+
+#include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/mark_joins.h"
+#include "engine/linerecog/narrow_boxes.h"
+#include "engine/linerecog/tests/stage_test_support.h"
+
+namespace {
+
+using namespace stagetest;
+using dorvane::testing::boxAt;
+using dorvane::testing::rectOf;
+
+// 明 drawn as 日 and 月 between two kanji.
+std::vector<BoxSpec> meiLine(std::uint16_t left, std::uint16_t right) {
+  return {{{0, 0, 39, 39}, kKan, 500},
+          {{60, 2, 74, 37}, left, 900},
+          {{78, 2, 95, 37}, right, 1000},
+          {{110, 0, 149, 39}, kKan, 500}};
+}
+
+TEST(JoinSmallMarks, DecidesEachMarkByItsJoins) {
+  const StageCase cases[] = {
+      {"no pair reads well: the mark stays 5",
+       {{{0, 0, 39, 39}, kKan, 500}, {{42, 30, 47, 37}, kIdeographicComma, 1500}, {{90, 0, 129, 39}, kKan, 500}},
+       {},
+       {{0, 0, 39, 39}, {42, 30, 47, 37}, {90, 0, 129, 39}},
+       {-1, 5, -1}},
+      {"left pair reading well joins",
+       {{{0, 0, 33, 39}, kKan, 1200}, {{35, 30, 39, 37}, kIdeographicComma, 1500}, {{90, 0, 129, 39}, kKan, 500}},
+       {{{0, 0, 39, 39}, kKan, 400}},
+       {{0, 0, 39, 39}, {90, 0, 129, 39}},
+       {60, -1}},
+      {"the right pair wins when it reads better than the left",
+       {{{0, 0, 29, 39}, kKan, 1200},
+        {{32, 30, 37, 37}, kIdeographicComma, 1500},
+        {{46, 0, 75, 39}, kKan, 1200},
+        {{120, 0, 159, 39}, kKan, 500}},
+       {{{0, 0, 37, 39}, kKan, 600}, {{32, 0, 75, 39}, kKan, 500}},
+       {{0, 0, 29, 39}, {32, 0, 75, 39}, {120, 0, 159, 39}},
+       {-1, 60, -1}},
+      {"a good pair that is not better than its parts drops the mark",
+       {{{0, 0, 33, 39}, kKan, 300}, {{35, 30, 39, 37}, kIdeographicComma, 1500}, {{90, 0, 129, 39}, kKan, 500}},
+       {{{0, 0, 39, 39}, kKan, 400}},
+       {{0, 0, 33, 39}, {35, 30, 39, 37}, {90, 0, 129, 39}},
+       {-1, -1, -1}},
+      {"a poorly read mark joins both boxes before it",
+       {{{0, 0, 14, 39}, kKan, 1300},
+        {{17, 0, 30, 39}, kKan, 1300},
+        {{33, 30, 38, 37}, kIdeographicComma, 1200},
+        {{100, 0, 139, 39}, kKan, 500}},
+       {{{17, 0, 38, 39}, kKan, 1500}, {{0, 0, 38, 39}, kKan, 700}, {{0, 0, 30, 39}, kKan, 1400}},
+       {{0, 0, 38, 39}, {100, 0, 139, 39}},
+       {60, -1}},
+  };
+  for (const StageCase& c : cases) {
+    StageRun run(c);
+    EXPECT_EQ(joinSmallMarks(run.line, nullptr), 1) << c.name;
+    run.expectResult(c);
+  }
+}
+
+TEST(JoinSmallMarks, MarkNearerItsRightNeighbourIsDroppedUntried) {
+  const StageCase c{"",
+                    {{{0, 0, 39, 39}, kKan, 500}, {{60, 30, 65, 37}, kComma, 1500}, {{70, 0, 109, 39}, kKan, 500}},
+                    {},
+                    {{0, 0, 39, 39}, {60, 30, 65, 37}, {70, 0, 109, 39}},
+                    {-1, -1, -1}};
+  StageRun run(c);
+  EXPECT_EQ(joinSmallMarks(run.line, nullptr), 1);
+  run.expectResult(c);
+  EXPECT_EQ(run.recognizer.calls(), 0);
+}
+
+TEST(JoinSmallMarks, GroupHoldsItsPartsAsARing) {
+  const StageCase c{"",
+                    {{{0, 0, 14, 39}, kKan, 1300},
+                     {{17, 0, 30, 39}, kKan, 1300},
+                     {{33, 30, 38, 37}, kIdeographicComma, 1200},
+                     {{100, 0, 139, 39}, kKan, 500}},
+                    {{{0, 0, 38, 39}, kKan, 700}, {{0, 0, 30, 39}, kKan, 1400}},
+                    {},
+                    {}};
+  StageRun run(c);
+  ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+  Recg* group = boxAt(run.line, 0);
+  ASSERT_EQ(group->segKind, kSegRing);
+  EXPECT_EQ(group->codes[0], kKan);
+  EXPECT_EQ(group->distances[0], 700);
+  Recg* part = group->alternatives;
+  std::vector<quvel::Rect> parts;
+  ASSERT_EQ(part->prev, group);
+  for (; part != group; part = part->next) {
+    parts.push_back(rectOf(*part));
+    EXPECT_EQ(part->segKind, kSegPlain);
+  }
+  EXPECT_EQ(parts, (std::vector<quvel::Rect>{{0, 0, 14, 39}, {17, 0, 30, 39}, {33, 30, 38, 37}}));
+}
+
+TEST(JoinSmallMarks, EarlierGroupsLetTheirRingsGo) {
+  // A second run over a line: the joined box becomes plain without its ring
+  // (which would otherwise be taken for a chain of alternatives).
+  const StageCase c{"", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kMei, 500}}, {}, {}};
+  StageRun run(c);
+  ASSERT_EQ(joinNarrowPairs(run.line, nullptr), 1);
+  ASSERT_EQ(boxAt(run.line, 1)->segKind, kSegRing);
+  ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+  EXPECT_EQ(boxAt(run.line, 1)->segKind, kSegPlain);
+  EXPECT_EQ(boxAt(run.line, 1)->alternatives, nullptr);
+}
+
+TEST(JoinSmallMarks, ChineseModeReadsMarksAtTheLineMean) {
+  // A full stop of the GB table (0xA3AE), small and low in the line.
+  for (short mode : {0, 100, 200}) {
+    const StageCase c{"", {{{0, 30, 5, 37}, 0xA3AE, 1500}, {{90, 0, 129, 39}, kKan, 500}}, {}, {}, {}};
+    StageRun run(c);
+    run.recognizer.setChineseMode(mode);
+    run.line->lineMeanDistance = 800;
+    ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+    EXPECT_EQ(boxAt(run.line, 0)->segKind, kSegUnjoinedMark) << mode;
+    EXPECT_EQ(boxAt(run.line, 0)->distances[0], mode == 100 ? 800 : 1500) << mode;
+  }
+}
+
+TEST(AcceptNarrowBoxes, AcceptsBoxesStandingApart) {
+  const StageCase cases[] = {
+      {"apart from both plain neighbours",
+       {{{0, 0, 39, 39}, kKan, 2000}, {{60, 0, 95, 39}, kKan, 500}, {{120, 0, 159, 39}, kKan, 2000}},
+       {},
+       {{0, 0, 39, 39}, {60, 0, 95, 39}, {120, 0, 159, 39}},
+       {-1, 30, -1}},
+      {"a short centre distance to a plain neighbour",
+       {{{0, 0, 19, 39}, kKan, 2000}, {{22, 0, 57, 39}, kKan, 500}, {{120, 0, 159, 39}, kKan, 2000}},
+       {},
+       {{0, 0, 19, 39}, {22, 0, 57, 39}, {120, 0, 159, 39}},
+       {-1, -1, -1}},
+      {"a neighbour of 125 % standard width",
+       {{{0, 0, 59, 39}, kKan, 2000}, {{80, 0, 115, 39}, kKan, 500}},
+       {},
+       {{0, 0, 59, 39}, {80, 0, 115, 39}},
+       {-1, -1}},
+      {"between marked boxes a box of the wrong size is left",
+       {{{0, 0, 39, 39}, kKan, 500, 70}, {{60, 0, 79, 39}, kKan, 500}, {{100, 0, 139, 39}, kKan, 500, 70}},
+       {},
+       {{0, 0, 39, 39}, {60, 0, 79, 39}, {100, 0, 139, 39}},
+       {70, -1, 70}},
+      {"a first box beside a marked one counts by its distance alone",
+       {{{0, 0, 19, 39}, kKan, 500}, {{40, 0, 79, 39}, kKan, 500, 70}},
+       {},
+       {{0, 0, 19, 39}, {40, 0, 79, 39}},
+       {30, 70}},
+      {"a poorly read box is not accepted",
+       {{{0, 0, 19, 39}, kKan, 1100}, {{40, 0, 79, 39}, kKan, 500, 70}},
+       {},
+       {{0, 0, 19, 39}, {40, 0, 79, 39}},
+       {-1, 70}},
+  };
+  for (const StageCase& c : cases) {
+    StageRun run(c);
+    EXPECT_EQ(acceptNarrowBoxes(run.line), 1) << c.name;
+    run.expectResult(c);
+  }
+}
+
+TEST(AcceptByPitch, AcceptsBoxesThatShareNoPitch) {
+  const StageCase cases[] = {
+      {"spread boxes", {{{0, 0, 39, 39}, kKan, 500}, {{80, 0, 119, 39}, kKan, 500}}, {},
+       {{0, 0, 39, 39}, {80, 0, 119, 39}}, {70, 70}},
+      {"two boxes within 175 % of the standard width", {{{0, 0, 29, 39}, kKan, 500}, {{35, 0, 64, 39}, kKan, 500}},
+       {}, {{0, 0, 29, 39}, {35, 0, 64, 39}}, {-1, -1}},
+      {"a too wide neighbour, whatever its kind",
+       {{{0, 0, 79, 39}, kKan, 500, 30}, {{100, 0, 139, 39}, kKan, 500}, {{200, 0, 239, 39}, kKan, 500, 30}},
+       {},
+       {{0, 0, 79, 39}, {100, 0, 139, 39}, {200, 0, 239, 39}},
+       {30, -1, 30}},
+      {"kinds above 1004 count as plain", {{{0, 0, 39, 39}, kKan, 500, 1100}, {{80, 0, 119, 39}, kKan, 1500}},
+       {}, {{0, 0, 39, 39}, {80, 0, 119, 39}}, {70, -1}},
+  };
+  for (const StageCase& c : cases) {
+    StageRun run(c);
+    EXPECT_EQ(acceptByPitch(run.line), 1) << c.name;
+    run.expectResult(c);
+  }
+}
+
+TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
+  const std::vector<quvel::Rect> meiRects{{0, 0, 39, 39}, {60, 2, 74, 37}, {78, 2, 95, 37}, {110, 0, 149, 39}};
+  const StageCase cases[] = {
+      {"two halves reading as one kanji join",
+       meiLine(kNichi, kTsuki),
+       {{{60, 2, 95, 37}, kMei, 500}},
+       {{0, 0, 39, 39}, {60, 2, 95, 37}, {110, 0, 149, 39}},
+       {-1, 60, -1}},
+      {"two full-width Latin letters never join", meiLine(kLatinA, kLatinB), {{{60, 2, 95, 37}, kMei, 500}},
+       meiRects, {-1, -1, -1, -1}},
+      {"a join reading as a circled digit is refused", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kCircled1, 500}},
+       meiRects, {-1, -1, -1, -1}},
+      {"a well read box whose join reads far worse is kept apart",
+       {{{0, 0, 29, 39}, kKan, 500}, {{33, 0, 45, 39}, kKan, 600}, {{100, 0, 139, 39}, kKan, 500}},
+       {{{0, 0, 45, 39}, kKan, 2000}},
+       {{0, 0, 29, 39}, {33, 0, 45, 39}, {100, 0, 139, 39}},
+       {120, -1, -1}},
+      {"three thin boxes within 125 % are skipped over",
+       {{{0, 0, 9, 39}, kKan, 900}, {{14, 0, 23, 39}, kKan, 900}, {{28, 0, 37, 39}, kKan, 900},
+        {{100, 0, 139, 39}, kKan, 500}},
+       {{{0, 0, 23, 39}, kKan, 300}},
+       {{0, 0, 9, 39}, {14, 0, 23, 39}, {28, 0, 37, 39}, {100, 0, 139, 39}},
+       {-1, -1, -1, -1}},
+      {"a lone well read box between marks",
+       {{{0, 0, 39, 39}, kKan, 500, 30}, {{60, 0, 99, 39}, kKan, 500}, {{120, 0, 159, 39}, kKan, 500, 30}},
+       {},
+       {{0, 0, 39, 39}, {60, 0, 99, 39}, {120, 0, 159, 39}},
+       {30, 80, 30}},
+  };
+  for (const StageCase& c : cases) {
+    StageRun run(c);
+    EXPECT_EQ(joinNarrowPairs(run.line, nullptr), 1) << c.name;
+    run.expectResult(c);
+  }
+}
+
+TEST(JoinNarrowPairs, JoinedKanjiCarriesItsHalves) {
+  const StageCase c{"", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kMei, 500}}, {}, {}};
+  StageRun run(c);
+  ASSERT_EQ(joinNarrowPairs(run.line, nullptr), 1);
+  Recg* group = boxAt(run.line, 1);
+  ASSERT_EQ(group->segKind, kSegRing);
+  EXPECT_EQ(group->codes[0], kMei);
+  Recg* first = group->alternatives;
+  ASSERT_NE(first, nullptr);
+  Recg* second = first->next;
+  EXPECT_EQ(rectOf(*first), (quvel::Rect{60, 2, 74, 37}));
+  EXPECT_EQ(rectOf(*second), (quvel::Rect{78, 2, 95, 37}));
+  EXPECT_EQ(first->prev, group);
+  EXPECT_EQ(second->next, group);
+  EXPECT_EQ(first->codes[0], kNichi);
+  EXPECT_EQ(second->codes[0], kTsuki);
+  // The join was read once, through the cache.
+  EXPECT_EQ(run.recognizer.callsFor({60, 2, 95, 37}), 1);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The recursive area cut of fixed areas: the region is cut at wide white
+// bands, rows and columns by turns, into the candidate-area lists.
+
+#include "engine/layout/layout_state.h"
+
+// Cuts the region (its area rectangle) at columns, then at rows when no
+// column gap was made, recursively, into the lists of pendingAreaLists();
+// then settles them: gaps outside the region go, leaf areas inside it
+// shrink to the objects they overlap and every other area goes, areas
+// inside other areas or inside a gap go, and, when areas remain, blocks
+// outside every area and picture candidates and table regions meeting
+// none go. 1, or -111 with the four lists freed.
+[[nodiscard]] int buildCandidateAreasH(LayoutState& state);

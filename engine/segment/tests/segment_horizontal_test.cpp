@@ -1,0 +1,218 @@
+// The horizontal driver on one drawn page of a fixed area at 400 dpi, the
+// recogniser faked: a header line, a two-column body and a footer page
+// number, set apart by wide white bands.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/engine_services.h"
+#include "engine/layout/tests/fake_recogniser.h"
+#include "engine/records/circular_list.h"
+#include "engine/records/fld_list.h"
+#include "engine/records/tests/record_test_util.h"
+#include "engine/records/recg_list.h"
+#include "engine/records/text_line_list.h"
+#include "engine/segment/area_cut.h"
+#include "engine/segment/blocks.h"
+#include "engine/segment/line_grouping.h"
+#include "engine/segment/pending_areas.h"
+#include "engine/segment/segment_horizontal.h"
+#include "engine/segment/tests/region_fixture.h"
+#include "platform/alloc/alloc.h"
+
+namespace {
+
+using dorvane::listNodes;
+using segtest::RegionFixture;
+
+struct PageLists {
+  LayoutFlds layout{};
+  ~PageLists() { freeLayoutFlds(&layout); }
+};
+
+// Characters 40 x 40 at pitch 48, lines 64 apart.
+constexpr std::int32_t kHeaderY = 100, kBodyY = 500, kFooterY = 2200;
+constexpr std::int32_t kLeft = 100, kRight = 900, kFooterX = 840;
+constexpr int kBodyLines = 6, kBodyChars = 12;
+
+void drawPage(RegionFixture& page) {
+  page.chars(40, 40, 48, 64)
+      .line(kLeft, kHeaderY, 20)
+      .column(kLeft, kBodyY, kBodyLines, kBodyChars)
+      .column(kRight, kBodyY, kBodyLines, kBodyChars)
+      .line(kFooterX, kFooterY, 2);
+  page.attrs().charKindMask = 0x3F;
+}
+
+std::vector<const Fld*> textFields(const LayoutFlds& out) {
+  std::vector<const Fld*> fields;
+  for (const Fld* f : listNodes(out.list[kLayoutFields]))
+    if (f->attr.kind == kFldKindText) fields.push_back(f);
+  return fields;
+}
+
+bool holds(const Fld& f, std::int32_t x, std::int32_t y) { return f.x1 <= x && x <= f.x2 && f.y1 <= y && y <= f.y2; }
+
+class HorizontalDriver : public ::testing::Test {
+ protected:
+  void SetUp() override { drawPage(page); }
+  RegionFixture page{1800, 2400};
+  layouttest::FakeRecogniser fake;
+  PageLists out;
+};
+
+TEST_F(HorizontalDriver, FullRunGivesHeaderColumnsAndFooterAsTextFields) {
+  ASSERT_EQ(segmentHorizontal(&out.layout, page.state(), 0), 1);
+  const std::vector<const Fld*> fields = textFields(out.layout);
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_TRUE(holds(*fields.front(), kLeft + 10, kHeaderY + 10));
+  EXPECT_TRUE(holds(*fields.back(), kFooterX + 10, kFooterY + 10));
+  for (const std::int32_t x : {kLeft, kRight}) {
+    const Fld* column = nullptr;
+    for (const Fld* f : fields)
+      if (holds(*f, x + 10, kBodyY + 10)) column = f;
+    ASSERT_NE(column, nullptr) << x;
+    EXPECT_FALSE(holds(*column, kLeft + 10, kHeaderY + 10));
+    ASSERT_EQ(numberOfTextLines(column->lines), kBodyLines) << x;
+    for (const TextLine* line : listNodes(column->lines)) EXPECT_EQ(numberOfRecgs(line->recg), kBodyChars) << x;
+  }
+  // The component tree is gone; the separator arrays are left for the pipeline.
+  EXPECT_EQ(page.state().outlines, nullptr);
+}
+
+TEST_F(HorizontalDriver, KeepHundredStopsAtTheSeparators) {
+  ASSERT_EQ(segmentHorizontal(&out.layout, page.state(), 100), 1);
+  EXPECT_EQ(out.layout.list[kLayoutFields], nullptr);
+  // The blocks are kept with the separator of the gutter.
+  EXPECT_NE(page.state().outlines, nullptr);
+  bool gutter = false;
+  for (std::int32_t i = 0; i < page.state().xSepCount; ++i)
+    gutter = gutter || (page.state().xSeps[i].x1 > kLeft + 11 * 48 + 39 && page.state().xSeps[i].x1 < kRight);
+  EXPECT_TRUE(gutter);
+}
+
+TEST_F(HorizontalDriver, KeepOneMakesTheFieldsAndClearsTheState) {
+  int rolesSet = 0;
+  static int* counter = nullptr;
+  counter = &rolesSet;
+  const EngineServices saved = engineServices();
+  engineServices().setLineRoles = [](Fld*) {
+    ++*counter;
+    return 1;
+  };
+  const int r = segmentHorizontal(&out.layout, page.state(), 1);
+  engineServices() = saved;
+  ASSERT_EQ(r, 1);
+  EXPECT_EQ(textFields(out.layout).size(), 4u);
+  EXPECT_EQ(rolesSet, 0);  // the post-steps do not run
+  // The gutter's virtual separator went with the cleared state.
+  EXPECT_EQ(page.state().vVirtualSeps, nullptr);
+}
+
+TEST_F(HorizontalDriver, AllNotBuiltStepsAreSkippedAndTheFieldStepsRunInOrder) {
+  static std::vector<int>* order = nullptr;
+  std::vector<int> seen;
+  order = &seen;
+  const EngineServices saved = engineServices();
+  engineServices().markBlockDirections = [](LayoutState&) {
+    order->push_back(1);
+    return 1;
+  };
+  engineServices().addVirtualSeparators = [](Fld*, LayoutState&) {
+    order->push_back(2);
+    return 1;
+  };
+  engineServices().orderResultFlds = [](Fld**, LayoutState&) {
+    order->push_back(3);
+    return 1;
+  };
+  engineServices().setLineRoles = [](Fld*) {
+    order->push_back(4);
+    return 1;
+  };
+  engineServices().splitFldsAtIndents = [](Fld**) {
+    order->push_back(5);
+    return -111;
+  };
+  const int r = segmentHorizontal(&out.layout, page.state(), 0);
+  engineServices() = saved;
+  EXPECT_EQ(r, -111);  // a failed step ends the driver
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(HorizontalJoinDistance, FollowsTheAreaSwitches) {
+  RegionFixture page(400, 400);
+  page.chars(40, 40, 48, 64);
+  LayoutState& s = page.state();
+  const std::int32_t pitch = s.charWidth + s.hGap;
+  const std::int32_t band = page.bandReach();
+  EXPECT_EQ(horizontalJoinDistance(s), band);
+  s.attrs.european = 1;
+  EXPECT_EQ(horizontalJoinDistance(s), band * 75 / 100);
+  s.attrs.oneField = 1;
+  EXPECT_EQ(horizontalJoinDistance(s), pitch * 20);
+  s.attrs.textColumns = 1;
+  EXPECT_EQ(horizontalJoinDistance(s), 21474836);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaLiesOutsideTheCentre) {
+  RegionFixture page(1800, 2400);
+  drawPage(page);
+  LayoutState& s = page.state();
+  ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+  ASSERT_EQ(makeBlocksFixed(s), 1);
+  const CutBounds bounds = cutBoundsOf(s);
+  ASSERT_EQ(buildCandidateAreasH(s), 1);
+  const PendingAreaLists& l = pendingAreaLists();
+  bool headerGap = false;
+  if (l.rowGaps != nullptr)
+    for (const CandidateArea* g = l.rowGaps->next; g != l.rowGaps; g = g->next)
+      headerGap = headerGap || (g->y1 > kHeaderY + 39 && g->y2 < kBodyY);
+  EXPECT_TRUE(headerGap);
+  bool headerArea = false;
+  for (const CandidateArea* list : {l.rowAreas, l.columnAreas})
+    if (list != nullptr)
+      for (const CandidateArea* a = list->next; a != list; a = a->next)
+        if (a->y1 <= kHeaderY && a->y2 < kBodyY) headerArea = headerArea || a->y2 < bounds.centralBox.y1;
+  EXPECT_TRUE(headerArea);
+  freePendingAreaLists();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
+  unsigned long allocations = 0;
+  {
+    RegionFixture page(1800, 2400);
+    drawPage(page);
+    LayoutState& s = page.state();
+    ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+    ASSERT_EQ(makeBlocksFixed(s), 1);
+    const unsigned long before = quvel::alloc::allocCount();
+    ASSERT_EQ(buildCandidateAreasH(s), 1);
+    allocations = quvel::alloc::allocCount() - before;
+    freePendingAreaLists();
+  }
+  ASSERT_GT(allocations, 4u);
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    RegionFixture page(1800, 2400);
+    drawPage(page);
+    LayoutState& s = page.state();
+    ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+    ASSERT_EQ(makeBlocksFixed(s), 1);
+    quvel::alloc::allocFailNth(nth);
+    EXPECT_EQ(buildCandidateAreasH(s), -111) << nth;
+    quvel::alloc::allocFailNth(0);
+    EXPECT_EQ(pendingAreasHeld(), 0) << nth;
+    EXPECT_EQ(pendingAreaLists().rowGaps, nullptr) << nth;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Fuzz driver of the cluster tree's record files. The input is one file,
+// read as each kind the tree has: a template file (parseTemplates), a link
+// file (parseLinks, and readLinkFile from a level of kLinkParents centroids
+// to kLinkChildren below) and a centroid file (readCentroidFile). What each
+// reader accepts must keep the promises the coarse search walks on.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
+#include "recog_jpn/cluster_tree.h"
+#include "recog_jpn/kestrun.h"
+
+namespace {
+
+using namespace quvel::kestrun;
+using quvel::fuzz::fuzzCheck;
+
+// The level sizes of the link file reader: those of the green level and the
+// templates of the small test dictionary set, so that its link files read.
+constexpr std::size_t kLinkParents = 4;
+constexpr std::size_t kLinkChildren = 5;
+
+void checkTemplates(std::span<const std::uint8_t> bytes) {
+  quvel::alloc::AllocArray<CharTemplate> templates;
+  if (parseTemplates(bytes, templates) != kRcgOk) {
+    fuzzCheck(templates.empty(), "refused templates kept");
+    return;
+  }
+  fuzzCheck(templates.size() * kCharTemplateSize == bytes.size(), "template count");
+  for (const CharTemplate& t : templates) fuzzCheck(t.shapeMask != 0, "template without a shape mask");
+}
+
+void checkLinks(std::span<const std::uint8_t> bytes) {
+  quvel::alloc::AllocArray<ClusterLink> links;
+  std::size_t count = 0;
+  if (parseLinks(bytes, links, count) != kRcgOk) return;
+  fuzzCheck(count * kClusterLinkSize == bytes.size() && links.size() == count + 1, "link count");
+  fuzzCheck(links[count].parent == kLinkEndMark.parent, "links without their end mark");
+}
+
+// The links are sorted by parent, each within the levels, and the parent
+// index names every parent's first link.
+void checkLinkTable(const LinkTable& table) {
+  fuzzCheck(table.links.size() == table.count + 1 && table.parentIndex.size() == kLinkParents + 1,
+            "link table sizes");
+  fuzzCheck(table.links[table.count].parent == kLinkEndMark.parent, "link table without its end mark");
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const ClusterLink& l = table.links[i];
+    fuzzCheck(l.parent < kLinkParents && l.child < kLinkChildren, "link outside the levels");
+    fuzzCheck(i == 0 || table.links[i - 1].parent <= l.parent, "links out of parent order");
+    if (i == 0 || table.links[i - 1].parent != l.parent)
+      fuzzCheck(table.parentIndex[l.parent] == i, "parent index misses a parent's first link");
+  }
+}
+
+void checkFiles(std::span<const std::uint8_t> bytes) {
+  const std::string path = quvel::fuzz::scratchFolder().write("records.lin", bytes);
+  LinkTable table;
+  if (readLinkFile(path, kLinkParents, kLinkChildren, table) == kRcgOk) {
+    checkLinkTable(table);
+  } else {
+    fuzzCheck(table.links.empty() && table.parentIndex.empty(), "refused link table kept");
+  }
+  quvel::alloc::AllocArray<CentroidRecord> centroids;
+  if (readCentroidFile(path, centroids) == kRcgOk) {
+    for (std::size_t i = 0; i < centroids.size(); ++i) fuzzCheck(centroids[i].id == i, "centroid id is not its index");
+  } else {
+    fuzzCheck(centroids.empty(), "refused centroids kept");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  checkTemplates(bytes);
+  checkLinks(bytes);
+  checkFiles(bytes);
+  return 0;
+}

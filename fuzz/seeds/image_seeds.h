@@ -1,0 +1,12 @@
+#pragma once
+// Seeds of the image file driver: small pictures of each depth written by
+// the image layer in every format and compression it writes, a two-page
+// TIFF, and damaged copies of each.
+
+#include "fuzz/seeds/seed_writer.h"
+
+namespace quvel::fuzz {
+
+void writeImageSeeds(const SeedWriter& seeds);
+
+}  // namespace quvel::fuzz

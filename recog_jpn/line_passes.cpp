@@ -1,0 +1,54 @@
+// The line driver's table of later passes and the stand-ins of the passes
+// that are not in the library yet.
+
+#include "recog_jpn/line_passes.h"
+
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/merged_boxes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+std::int16_t noMergedBoxesToSplit(CPICT_INFO*, TextLine*, Recg*, Recg*) { return 1; }
+void noBoxRules(CPICT_INFO*, TextLine*, Recg*, Recg*) {}
+std::int16_t noEnglishRuns(Fld*, TextLine*, const CPICT_INFO*, std::int16_t) { return 1; }
+std::int16_t noLineToReread(TextLine*) { return 0; }
+std::int16_t lineKept(Fld*, TextLine*, const CPICT_INFO*, std::int16_t) { return 1; }
+std::uint16_t secondEngineNotStarted() { return 0; }
+void noCharFilter(std::uint16_t, std::uint32_t) {}
+std::int16_t noContextPass(CPICT_INFO*, Fld*, TextLine*, Recg*, Recg*) { return 1; }
+std::int16_t noBracketPairs(CPICT_INFO*, Fld*, TextLine*, Recg*, Recg*, std::int32_t) { return 1; }
+
+constexpr LinePasses kPending{
+    .splitMergedBoxes = noMergedBoxesToSplit,
+    .applyBoxRules = noBoxRules,
+    .recogEnglishRunsH = noEnglishRuns,
+    .recogEnglishRunsV = noEnglishRuns,
+    .isMostlyLatinLineH = noLineToReread,
+    .isMostlyLatinLineV = noLineToReread,
+    .rereadLineH = lineKept,
+    .rereadLineV = lineKept,
+    .getOmniPageValid = secondEngineNotStarted,
+    .omniPageSetCharFilter = noCharFilter,
+    .mergeSplitPass = noContextPass,
+    .lookAlikePass = noContextPass,
+    .markAndBarPass = noContextPass,
+    .bracketPairPass = noBracketPairs,
+    .katakanaWordCheck = noContextPass,
+};
+// The passes the library holds already take their places.
+constexpr LinePasses withBuiltPasses() {
+  LinePasses p = kPending;
+  p.splitMergedBoxes = splitMergedBoxes;
+  p.applyBoxRules = applyBoxRules;
+  return p;
+}
+constinit LinePasses passes = withBuiltPasses();
+
+}  // namespace
+
+LinePasses& linePasses() { return passes; }
+
+LinePasses pendingLinePasses() { return kPending; }
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,153 @@
+// The segmentation path choice of one line.
+
+#include "recog_jpn/segment_path.h"
+
+#include "engine/records/record_lists.h"
+#include "engine/records/records.h"
+#include "platform/alloc/alloc.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/shape_weight.h"
+
+namespace quvel::kestrun {
+namespace {
+
+float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
+
+// The alternatives of a box: a chain that ends at null or at the list head.
+template <class Visit>
+void forEachAlternative(Recg* box, const Recg* boxList, Visit visit) {
+  for (Recg* a = box->alternatives; a != nullptr && a != boxList; a = a->alternatives) visit(a);
+}
+
+// Frees the boxes of a partly built chosen list and its sentinel. Its
+// kind-60 copies share their rings with the box list, which keeps them.
+void freeChosenCopies(Recg** list) { dorvane::listFreeAll(list, dorvane::freeRecord<Recg>); }
+
+// Work array of one line: one entry per box plus two, cleared per run.
+class WorkArray {
+ public:
+  explicit WorkArray(int boxes)
+      : count_(static_cast<std::size_t>(boxes) + 2),
+        entries_(static_cast<SegmentPosition*>(CALLOC(count_, sizeof(SegmentPosition)))) {}
+  ~WorkArray() { FREE(entries_, count_ * sizeof(SegmentPosition)); }
+  WorkArray(const WorkArray&) = delete;
+  WorkArray& operator=(const WorkArray&) = delete;
+
+  SegmentPosition* get() const { return entries_; }
+  void clear() {
+    for (std::size_t i = 0; i < count_; ++i) entries_[i] = SegmentPosition{};
+  }
+
+ private:
+  std::size_t count_;
+  SegmentPosition* entries_;
+};
+
+// The run of undecided boxes that starts at `start`: its end and length.
+const Recg* runEndOf(const Recg* start, const Recg* boxList, int& length) {
+  length = 0;
+  const Recg* r = start;
+  while (r != boxList && r->segKind == kSegPlain) {
+    r = r->next;
+    ++length;
+  }
+  return r;
+}
+
+std::int16_t copyPlainPath(Recg* boxList, const AreaAttributes* attributes, const TextLine* line, Recg* chosen,
+                           WorkArray& work) {
+  for (Recg* b = boxList->next; b != boxList;) {
+    if (b->segKind != kSegPlain) {
+      if (appendRecgCopy(chosen, b) != kRcgOk) return kRcgNoMemoryLoading;
+      b = b->next;
+      continue;
+    }
+    int length = 0;
+    const Recg* runEnd = runEndOf(b, boxList, length);
+    work.clear();
+    scoreSegmentRun(attributes, line, boxList, b, runEnd, work.get());
+    if (traceSegmentPath(boxList, runEnd, work.get(), length, chosen) != kRcgOk) return kRcgNoMemoryLoading;
+    b = const_cast<Recg*>(runEnd);
+  }
+  return kRcgOk;
+}
+
+}  // namespace
+
+std::int16_t appendRecgCopy(Recg* list, const Recg* box) {
+  Recg* copy = dorvane::allocRecord<Recg>();
+  if (copy == nullptr) return kRcgNoMemoryLoading;
+  *copy = *box;
+  if (copy->segKind != kSegRing) copy->alternatives = nullptr;
+  dorvane::listLinkBefore(list, copy);
+  return kRcgOk;
+}
+
+void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line, Recg* boxList, Recg* box,
+                          const Recg* runEnd, SegmentPosition* work, int position) {
+  // Positions at or past the run's end cost nothing: work[] is cleared there.
+  const auto rest = [&](const Recg* next, int at) { return next != runEnd ? work[at].best : 0.0f; };
+  SegmentPosition& here = work[position];
+  here.choice = box;
+  here.best = getBoxShapeWeight(attributes, line, box, box) * firstDistance(*box) + rest(box->next, position + 1);
+  forEachAlternative(box, boxList, [&](Recg* a) {
+    // k: the run boxes from here up to the alternative's next box, or to
+    // the run's end when that box is not met in the run.
+    int k = 0;
+    for (int j = position; work[j].box != nullptr && work[j].box != a->next; ++j) ++k;
+    if (k == 0) return;  // covers nothing: no path goes through it
+    const float score =
+        getBoxShapeWeight(attributes, line, a, box) * firstDistance(*a) * static_cast<float>(k) + rest(a->next, position + k);
+    if (score < here.best) {
+      here.best = score;
+      here.choice = a;
+    }
+  });
+}
+
+void scoreSegmentRun(const AreaAttributes* attributes, const TextLine* line, Recg* boxList, Recg* runStart,
+                     const Recg* runEnd, SegmentPosition* work) {
+  int m = 0;
+  for (Recg* b = runStart; b != runEnd; b = b->next) work[m++].box = b;
+  for (int i = m - 1; i >= 0; --i) scoreSegmentPosition(attributes, line, boxList, work[i].box, runEnd, work, i);
+}
+
+std::int16_t traceSegmentPath(const Recg* /*boxList*/, const Recg* runEnd, const SegmentPosition* work, int runLength,
+                              Recg* chosenList) {
+  if (runLength <= 0) return kRcgOk;
+  int position = 0;
+  const Recg* choice = work[0].choice;
+  for (;;) {
+    if (appendRecgCopy(chosenList, choice) != kRcgOk) return kRcgNoMemoryLoading;
+    if (choice->next == runEnd) return kRcgOk;
+    // The path goes on at the position whose box follows the choice; the
+    // search looks past the current position only, so the walk always ends.
+    int next = position + 1;
+    while (next < runLength && work[next].box != choice->next) ++next;
+    if (next >= runLength) return kRcgOk;
+    position = next;
+    choice = work[position].choice;
+  }
+}
+
+std::int16_t selectSegmentPath(const AreaAttributes* attributes, const TextLine* line, Recg* boxList,
+                               Recg** chosenList) {
+  *chosenList = nullptr;
+  const int n = dorvane::listCount(boxList);
+  WorkArray work(n);
+  Recg* chosen = dorvane::allocRecord<Recg>();
+  if (work.get() == nullptr || chosen == nullptr) {
+    dorvane::freeRecord(chosen);
+    return kRcgNoMemoryLoading;
+  }
+  dorvane::listMakeEmpty(chosen);
+  *chosenList = chosen;
+  if (boxList == nullptr) return kRcgOk;
+  if (copyPlainPath(boxList, attributes, line, chosen, work) != kRcgOk) {
+    freeChosenCopies(chosenList);
+    return kRcgNoMemoryLoading;
+  }
+  return kRcgOk;
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,62 @@
+#pragma once
+// The segmentation path choice of one line: which boxes and alternatives
+// of the line's box list become its chosen list, the list that every later
+// pass works on and that the layout engine streams out.
+//
+// Boxes whose segmentation is settled (any kind but -1) are copied as they
+// are. Each run of undecided boxes (kind -1, their alternatives chained
+// through the alternatives pointers; an alternative's next link is the box
+// after the boxes it covers) is resolved by the shortest path over the
+// run, where a box or alternative spanning k boxes costs its first
+// distance x its shape weight x k. On equal costs the plain boxes win.
+//
+// Ownership: the chosen list is the line's from the moment it is stored.
+// Its copies of kind-60 boxes share the box-list box's ring of split parts
+// (the box list keeps owning it); the common library's rrpDpclr ends that
+// sharing when the recogniser is done with the line.
+
+#include <cstdint>
+
+struct AreaAttributes;
+struct Recg;
+struct TextLine;
+
+namespace quvel::kestrun {
+
+// One position of a run in the work array.
+struct SegmentPosition {
+  Recg* box;      // the box-list box at this position
+  Recg* choice;   // the box or alternative that starts the best path here
+  float best;     // cost of the best path from here to the run's end
+};
+
+// Builds the chosen list of `line` from `boxList` (null counts as empty)
+// into *chosenList, which must hold no list the caller still needs.
+// `attributes` is the field's attribute block, handed to the weight.
+// Returns 1, or -110 when memory runs out: then *chosenList is null and
+// nothing of the partial list is left.
+std::int16_t selectSegmentPath(const AreaAttributes* attributes, const TextLine* line, Recg* boxList,
+                               Recg** chosenList);
+
+// Scores the run of undecided boxes from runStart up to runEnd (exclusive,
+// the box after the run or the list head) into work[0 .. m-1], the last
+// position first. work[m] and later must be cleared.
+void scoreSegmentRun(const AreaAttributes* attributes, const TextLine* line, Recg* boxList, Recg* runStart,
+                     const Recg* runEnd, SegmentPosition* work);
+
+// Scores position `position` of the run, whose box is `box`; the positions
+// after it are scored already.
+void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line, Recg* boxList, Recg* box,
+                          const Recg* runEnd, SegmentPosition* work, int position);
+
+// Appends the best path of the scored run of runLength positions to the
+// chosen list. 1, or -110 when a copy cannot be allocated.
+std::int16_t traceSegmentPath(const Recg* boxList, const Recg* runEnd, const SegmentPosition* work, int runLength,
+                              Recg* chosenList);
+
+// Appends a copy of all of `box` to the list: links of its own, no
+// alternatives, except that a kind-60 copy keeps (shares) the ring of
+// split parts. 1, or -110 when out of memory.
+std::int16_t appendRecgCopy(Recg* list, const Recg* box);
+
+}  // namespace quvel::kestrun

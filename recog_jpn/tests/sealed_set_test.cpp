@@ -1,0 +1,156 @@
+// A set whose files are not the ones the builder wrote is refused, with
+// the read error code and the file named; so are files that are no regular
+// files and folders the classifier library cannot take.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "classify/fixtures/fixture_dictionary.h"
+#include "platform/base/cp932.h"
+#include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/dictionary_version.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/fixtures/fixture_set.h"
+
+namespace quvel::kestrun {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using wendrill::testing::TempFolder;
+
+Bytes readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class SealedSet : public ::testing::Test {
+ protected:
+  SealedSet() : paths_(folder_.prefix()) { testing::writeFixtureSet(paths_, set_); }
+  ~SealedSet() override { closeRecogDic(); }
+
+  std::int16_t open() { return openDictionarySet(paths_, 2); }
+  static std::string message() { return cp932ToUtf8(getRecogDicMessage()).value_or("?"); }
+
+  // Opens with `path` changed to `bytes`, expects `status` with the file
+  // named, and puts the file back.
+  void expectRefused(const std::string& path, const Bytes& bytes, const std::string& what,
+                     std::int16_t status = kRcgBadFile) {
+    const Bytes kept = readBytes(path);
+    writeBytes(path, bytes);
+    EXPECT_EQ(open(), status) << what;
+    EXPECT_FALSE(dictionarySet().open) << what;
+    EXPECT_NE(message().find(fs::path(path).filename().string()), std::string::npos) << what << ": " << message();
+    writeBytes(path, kept);
+  }
+
+  TempFolder folder_;
+  DictionarySetPaths paths_;
+  DictionarySetImage set_ = testing::smallFixtureSet();
+};
+
+TEST_F(SealedSet, TheBuildersSetOpens) { EXPECT_EQ(open(), kRcgOk) << message(); }
+
+// Each file the builder wrote, changed in the ways damage and mix-ups
+// change files: a byte flipped, one added, one or a whole record cut, the
+// content of another file of the set.
+TEST_F(SealedSet, EveryChangedBuilderFileIsRefusedByName) {
+  const std::string files[] = {paths_.red,       paths_.yellow,  paths_.green,   paths_.redLinks,
+                               paths_.yellowLinks, paths_.greenLinks, paths_.templates, paths_.fine,
+                               paths_.context,   paths_.kwCharTable, paths_.transTbl};
+  const Bytes other = readBytes(paths_.kwCharTable);
+  for (const std::string& path : files) {
+    const Bytes good = readBytes(path);
+    ASSERT_FALSE(good.empty()) << path;
+    Bytes flipped = good;
+    flipped[flipped.size() / 2] ^= 0x10;
+    expectRefused(path, flipped, path + " flipped");
+    Bytes longer = good;
+    longer.push_back(0);
+    expectRefused(path, longer, path + " longer");
+    expectRefused(path, Bytes(good.begin(), good.end() - 1), path + " one byte short");
+    if (good.size() > 12) expectRefused(path, Bytes(good.begin(), good.end() - 12), path + " a record short");
+    expectRefused(path, Bytes{}, path + " empty");
+    expectRefused(path, path == paths_.kwCharTable ? readBytes(paths_.context) : other, path + " another file");
+  }
+  EXPECT_EQ(open(), kRcgOk) << message();
+}
+
+TEST_F(SealedSet, AnyChangeOfTheVersionFileIsRefused) {
+  const Bytes good = readBytes(paths_.version);
+  for (std::size_t i = 0; i < good.size(); i += 7) {
+    Bytes changed = good;
+    changed[i] ^= 0x01;
+    expectRefused(paths_.version, changed, "byte " + std::to_string(i));
+  }
+  Bytes longer = good;
+  longer.push_back('\n');
+  expectRefused(paths_.version, longer, "an empty line after the checksum");
+}
+
+// A builder step that rewrites a file seals it anew.
+TEST_F(SealedSet, AResealedFileOpens) {
+  auto fine = set_.fine;
+  fine.e1 += 1;
+  writeDictionaryFile(paths_.fine, fineDictionaryBytes(fine));
+  EXPECT_EQ(open(), kRcgBadFile);
+  ASSERT_EQ(sealDictionaryFiles(paths_.folder, {"brevik10purple.lin"}), kRcgOk);
+  EXPECT_EQ(open(), kRcgOk) << message();
+}
+
+// A pipe would block a plain open for ever: it is refused at once.
+TEST_F(SealedSet, APipeOrFolderInPlaceOfAFileIsRefusedAtOnce) {
+  for (const std::string* path : {&paths_.red, &paths_.version, &paths_.transTbl, &paths_.kwCharTable}) {
+    fs::remove(*path);
+    ASSERT_EQ(::mkfifo(path->c_str(), 0600), 0);
+    EXPECT_EQ(open(), kRcgCannotOpen) << *path;
+    fs::remove(*path);
+    fs::create_directory(*path);
+    EXPECT_EQ(open(), kRcgCannotOpen) << *path;
+    fs::remove(*path);
+    testing::writeFixtureSet(paths_, set_);
+  }
+  const std::string gold = wendrill::testing::fixtureFiles(paths_.folder).gold;
+  fs::remove(gold);
+  ASSERT_EQ(::mkfifo(gold.c_str(), 0600), 0);
+  EXPECT_EQ(open(), kRcgCannotOpen);
+  EXPECT_NE(message().find("brevik10gold_ce.lin"), std::string::npos) << message();
+}
+
+// The classifier library keeps 515 bytes of the folder; a set in a longer
+// folder is refused for that reason, not as a missing dictionary.
+TEST_F(SealedSet, AFolderLongerThanTheClassifierTakesIsRefusedForThat) {
+  std::string deep = folder_.prefix();
+  while (deep.size() <= 520) deep += std::string(60, 'd') + "/";
+  fs::create_directories(deep);
+  DictionarySetPaths deepPaths(deep);
+  testing::writeFixtureSet(deepPaths, set_);
+  EXPECT_EQ(openDictionarySet(deepPaths, 2), kRcgCannotOpen);
+  EXPECT_NE(message().find("長すぎます"), std::string::npos) << message();
+  EXPECT_EQ(message().find("ddd"), std::string::npos) << message();
+}
+
+// A damaged user learning dictionary is refused; the open set and the
+// user's file stay as they were.
+TEST_F(SealedSet, ADamagedUserDictionaryIsRefusedAndLeftAlone) {
+  ASSERT_EQ(open(), kRcgOk) << message();
+  auto templates = templateBytes(set_.user.templates);
+  templates[12] = 0xFF, templates[13] = 0xFF, templates[14] = 0xC0, templates[15] = 0x7F;  // a NaN norm
+  writeDictionaryFile(paths_.userTemplates, templates);
+  writeDictionaryFile(paths_.userIndex, linkBytes(set_.user.links));
+  EXPECT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgBadFile);
+  EXPECT_EQ(readBytes(paths_.userTemplates), templates);
+  EXPECT_EQ(attachRecogLearnDic(paths_.userIndex.c_str(), paths_.userTemplates.c_str(), 'U'), kRcgBadFile);
+  EXPECT_EQ(readBytes(paths_.userTemplates), templates);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun

@@ -1,0 +1,157 @@
+// The path choice of a line: copies of settled boxes, shortest paths over
+// runs of undecided boxes, ties, the rings of joined boxes and running out
+// of memory.
+
+#include "recog_jpn/segment_path.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/linerecog/fixtures/test_lines.h"
+#include "engine/records/recg_list.h"
+#include "platform/alloc/alloc.h"
+#include "platform/brennick/candidates.h"
+#include "platform/brennick/common_state.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/shape_weight.h"
+#include "recog_jpn/tests/line_boxes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using dorvane::testing::TestField;
+using test::addMergeAlternative;
+using test::addPartRing;
+using test::addReadBox;
+using test::firstCodes;
+
+// Kanji that no weight rule names.
+constexpr std::uint16_t kA = 0x88A0, kB = 0x88A1, kC = 0x88A2, kMerged = 0x88A3;
+
+// A horizontal line without Japanese statistics: every plain box weighs
+// 1.2, every merge alternative without a rule 1.0.
+class SegmentPath : public ::testing::Test {
+ protected:
+  SegmentPath() {
+    rcg__ = RcgCommon{};
+    rcg__.stdWidth = rcg__.stdHeight = 40;
+    line_ = field_.addLine({0, 0, 399, 39}, {});
+  }
+  Recg* box(int i, std::uint16_t code, std::int16_t d, std::int16_t kind = kSegPlain) {
+    return addReadBox(line_, {i * 45, 0, i * 45 + 39, 39}, code, d, kind);
+  }
+  std::int16_t choose() { return selectSegmentPath(&field_->attr, line_, line_->recg, &line_->chosen); }
+
+  TestField field_;
+  TextLine* line_;
+};
+
+TEST_F(SegmentPath, SettledBoxesAreCopiedBoxForBoxAndOnlyJoinedBoxesKeepTheirRing) {
+  box(0, kA, 300, 20);
+  Recg* joined = box(1, kB, 400, kSegRing);
+  addPartRing(joined, {{45, 0, 60, 39}, {62, 0, 84, 39}});
+  box(2, kC, 500, 5);
+  Recg* accepted = box(3, kA, 600, 120);
+  addMergeAlternative(accepted, accepted->next, kMerged, 10);  // not read: the box is settled
+  ASSERT_EQ(choose(), kRcgOk);
+
+  ASSERT_EQ(numberOfRecgs(line_->chosen), 4);
+  const Recg* b = line_->recg->next;
+  for (const Recg* c = line_->chosen->next; c != line_->chosen; c = c->next, b = b->next) {
+    EXPECT_NE(c, b);
+    EXPECT_EQ(c->codes[0], b->codes[0]);
+    EXPECT_EQ(c->segKind, b->segKind);
+    EXPECT_EQ(c->x1, b->x1);
+    EXPECT_EQ(c->distances[0], b->distances[0]);
+    EXPECT_EQ(c->alternatives, c->segKind == kSegRing ? b->alternatives : nullptr) << c->segKind;
+  }
+  // The box list keeps owning the ring.
+  EXPECT_EQ(rrpDpclr(line_), 1);
+  EXPECT_EQ(line_->chosen->next->next->alternatives, nullptr);
+}
+
+TEST_F(SegmentPath, AnEmptyOrMissingBoxListGivesAnEmptyChosenList) {
+  ASSERT_EQ(choose(), kRcgOk);  // no box list at all
+  ASSERT_NE(line_->chosen, nullptr);
+  EXPECT_EQ(line_->chosen->next, line_->chosen);
+  freeRecgList(&line_->chosen);
+
+  box(0, kA, 300);
+  freeRecgBp(line_->recg->next);  // a bare sentinel
+  ASSERT_EQ(choose(), kRcgOk);
+  EXPECT_EQ(numberOfRecgs(line_->chosen), 0);
+}
+
+// An alternative over two boxes against the two plain boxes (500 each, so
+// the plain path costs 1.2 x 500 x 2 = 1200): a tie keeps the plain boxes.
+TEST_F(SegmentPath, AnAlternativeWinsOnlyWhenStrictlyCheaper) {
+  struct Case {
+    std::int16_t mergedDistance;
+    std::vector<std::uint16_t> chosen;
+  };
+  for (const Case& c : {Case{600, {kA, kB, kC}}, Case{599, {kMerged, kC}}, Case{700, {kA, kB, kC}}}) {
+    SCOPED_TRACE(c.mergedDistance);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    Recg* a = box(0, kA, 500);
+    Recg* b = box(1, kB, 500);
+    box(2, kC, 500, 20);
+    Recg* merged = addMergeAlternative(a, b->next, kMerged, c.mergedDistance);
+    ASSERT_FLOAT_EQ(getBoxShapeWeight(&field->attr, line_, a, a), 1.2f);
+    ASSERT_FLOAT_EQ(getBoxShapeWeight(&field->attr, line_, merged, a), 1.0f);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen), c.chosen);
+    for (const Recg* x = line_->chosen->next; x != line_->chosen; x = x->next) EXPECT_EQ(x->alternatives, nullptr);
+  }
+}
+
+// Runs between settled boxes and a run that ends the line, where the
+// alternative reaches the list head.
+TEST_F(SegmentPath, RunsBetweenSettledBoxesAndAtTheEndOfTheLine) {
+  box(0, kC, 300, 20);
+  Recg* a1 = box(1, kA, 500);
+  Recg* b1 = box(2, kB, 500);
+  addMergeAlternative(a1, b1->next, kMerged, 900);  // dearer: 1800 against 1200
+  box(3, kC, 300, 30);
+  Recg* a2 = box(4, kA, 500);
+  box(5, kB, 500);
+  Recg* c2 = box(6, kC, 500);
+  addMergeAlternative(a2, a2->next->next, 0x88A4, 100);  // covers a2, b2: 200 against 1200
+  addMergeAlternative(a2->next, line_->recg, 0x88A5, 400);  // covers b2, c2: 800 against 1200
+  ASSERT_EQ(choose(), kRcgOk);
+  // a2 + b2 merged (200) then c2 (600) = 800 beats a2 then b2 + c2 (600 + 800).
+  EXPECT_EQ(firstCodes(line_->chosen), (std::vector<std::uint16_t>{kC, kA, kB, kC, 0x88A4, kC}));
+  EXPECT_EQ(line_->chosen->prev->x1, c2->x1);
+}
+
+// Every allocation of the path choice fails once in turn: the partial list
+// is freed and the pointer cleared.
+TEST_F(SegmentPath, RunningOutOfMemoryLeavesNoChosenList) {
+  Recg* joined = box(0, kC, 300, kSegRing);
+  addPartRing(joined, {{0, 0, 15, 39}, {20, 0, 39, 39}});
+  Recg* a = box(1, kA, 500);
+  box(2, kB, 500);
+  addMergeAlternative(a, line_->recg, kMerged, 100);
+  const std::size_t live = alloc::allocLiveBlocks();
+  bool succeeded = false;
+  for (unsigned long nth = 1; !succeeded && nth < 20; ++nth) {
+    SCOPED_TRACE(nth);
+    std::int16_t status;
+    {
+      alloc::FailNthAllocation fail(nth);
+      status = choose();
+    }
+    if (status == kRcgOk) {
+      succeeded = true;
+      EXPECT_EQ(firstCodes(line_->chosen), (std::vector<std::uint16_t>{kC, kMerged}));
+    } else {
+      EXPECT_EQ(status, kRcgNoMemoryLoading);
+      EXPECT_EQ(line_->chosen, nullptr);
+      EXPECT_EQ(alloc::allocLiveBlocks(), live);
+    }
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(rrpDpclr(line_), 1);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
