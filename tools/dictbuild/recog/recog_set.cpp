@@ -23,7 +23,7 @@ using kestrun::DictionarySetImage;
 std::string RecogSettings::describe() const {
   std::ostringstream s;
   s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate
-    << "/" << templates.maskShare;
+    << "/" << templates.maskShare << "/" << templates.sharedShare;
   s << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack << "/"
     << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds << "/" << tree.repairGreens;
   s << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << "/" << fine.maskShare;
@@ -245,6 +245,9 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
          s.templates.splitSpread);
   o.real("--mask-share", "X", 0, 1, "share of samples that puts a shape class in a record's mask",
          [&s](double v) { s.templates.maskShare = s.fine.maskShare = v; });
+  o.real("--shared-share", "X", 0, 1,
+         "share of a class's samples on a feature other classes share exactly that makes it a template",
+         s.templates.sharedShare);
   o.real("--link-slack", "X", 1, 10, "a child hangs under every parent within this factor of the nearest",
          s.tree.linkSlack);
   o.integer("--parents", "N", 1, 64, "parents considered for each child", s.tree.parentsConsidered);

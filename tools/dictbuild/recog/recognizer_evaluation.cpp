@@ -1,6 +1,7 @@
 #include "tools/dictbuild/recog/recognizer_evaluation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 
@@ -56,12 +57,15 @@ bool collectSamples(const std::filesystem::path& store, int maxVariant, std::siz
   anyReadingTests = false;
   for (const auto& f : fonts) anyReadingTests |= isReadingTestRole(f.role);
   SampleBlock block;
-  std::size_t kept = 0;
+  // Every `every`-th sample of each reading test: a face has one sample of
+  // each per class and orientation, so one count over all of them would
+  // keep one test's samples of a class and leave the others out.
+  std::array<std::size_t, std::size(kSampleSets)> kept{};
   while (reader.next(block, error)) {
     for (SampleRecord& s : block.samples) {
       if (s.variant > maxVariant || s.font >= fonts.size()) continue;
       if (!(anyReadingTests ? isReadingTestRole(fonts[s.font].role) : s.variant == 0)) continue;
-      if (kept++ % every == 0) out.push_back(std::move(s));
+      if (kept[static_cast<std::size_t>(sampleSetOf(s.flags, s.variant))]++ % every == 0) out.push_back(std::move(s));
     }
   }
   return error == nullptr || error->empty();
