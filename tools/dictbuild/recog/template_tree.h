@@ -18,7 +18,7 @@ struct TemplateSettings {
   int maxPerGroup = 6;          // templates per class and orientation
   double splitSpread = 9000;    // a group whose mean squared distance to its centroids is above this gets another
   int minSamplesPerTemplate = 2;
-  double maskShare = 0.03;  // a template's shape classes: those of at least this share of its samples
+  double maskShare = 0.1;  // a template's shape classes: those of at least this share of its samples
   double sharedShare = 0.1;  // a feature other classes share exactly is a template of a class with this share there
 };
 
