@@ -268,15 +268,15 @@ int settle(LayoutState& s) {
   return judgeMarginAreas(s);
 }
 
-}  // namespace
-
-int buildCandidateAreasH(LayoutState& s) {
+// Cuts along `first`, then the other way when `first` made no gap.
+int buildCandidateAreas(LayoutState& s, Axis first) {
   Cut c{s, cutBoundsOf(s), s.areaRect, scaledLayoutThresholds.tinySize};
   pendingCutBounds() = c.bounds;
-  const int before = numberOfCandidateAreas(pendingAreaLists().columnGaps);
-  int r = cutAt(c, Axis{false});
-  if (r != -111 && numberOfCandidateAreas(pendingAreaLists().columnGaps) == before) r = cutAt(c, Axis{true});
   const PendingAreaLists& l = pendingAreaLists();
+  const auto gaps = [&] { return numberOfCandidateAreas(first.rows ? l.rowGaps : l.columnGaps); };
+  const int before = gaps();
+  int r = cutAt(c, first);
+  if (r != -111 && gaps() == before) r = cutAt(c, Axis{!first.rows});
   if (r != -111 && numberOfCandidateAreas(l.rowAreas) + numberOfCandidateAreas(l.columnAreas) == 0) return 1;
   if (r == -111 || settle(s) != 1) {
     freePendingAreaLists();
@@ -284,3 +284,9 @@ int buildCandidateAreasH(LayoutState& s) {
   }
   return 1;
 }
+
+}  // namespace
+
+int buildCandidateAreasH(LayoutState& s) { return buildCandidateAreas(s, Axis{false}); }
+
+int buildCandidateAreasV(LayoutState& s) { return buildCandidateAreas(s, Axis{true}); }

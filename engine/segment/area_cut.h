@@ -14,3 +14,7 @@
 // (judgeMarginAreas). The bounds rectangles are kept in pendingCutBounds().
 // 1, or -111 with the four lists freed.
 [[nodiscard]] int buildCandidateAreasH(LayoutState& state);
+
+// The same for vertical writing: the region is cut at rows first, then at
+// columns when no row gap was made.
+[[nodiscard]] int buildCandidateAreasV(LayoutState& state);
