@@ -215,6 +215,33 @@ TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaOutsideTheCentreIsJudged) {
 
 namespace {
 
+// A hairline too thin to count in the profiles runs from the header's band
+// into the body: once the areas are made it lies in none of them and goes.
+TEST(AreaCut, ABlockStraddlingTwoAreasIsDeleted) {
+  layouttest::FakeRecogniser fake;
+  RegionFixture page(1800, 2400);
+  drawPage(page);
+  page.blob(1600, kHeaderY, 1603, kBodyY + 200);
+  LayoutState& s = page.state();
+  ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+  ASSERT_EQ(makeBlocksFixed(s), 1);
+  const auto hairlines = [&] {
+    int n = 0;
+    for (const Outline* b : listNodes(s.outlines)) n += b->x1 == 1600 ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(hairlines(), 1);
+  const int blocks = numberOfOutline(s.outlines);
+  ASSERT_EQ(buildCandidateAreasH(s), 1);
+  EXPECT_EQ(hairlines(), 0);
+  EXPECT_EQ(numberOfOutline(s.outlines), blocks - 1);
+  freePendingAreaLists();
+}
+
+}  // namespace
+
+namespace {
+
 TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
   layouttest::FakeRecogniser fake;
   unsigned long allocations = 0;
