@@ -41,7 +41,7 @@ int gapBands(LayoutState& s, const SegmentArea& a) {
       s.attrs.direction == kDirectionVertical || s.attrs.direction == kDirectionDecidedVertical;
   if (!vertical || a.singleColumn || (a.automatic && !a.findRows)) return kOk;
   SEG_TRY(findVGapRects(s));
-  (void)buildVGapBands(s);
+  SEG_TRY(buildVGapBands(s));  // its only failure is running out of memory: passed up like the others
   return bandsToVirtualLines(s);
 }
 
