@@ -267,11 +267,16 @@ void settle(LayoutState& s) {
 
 }  // namespace
 
-int buildCandidateAreasH(LayoutState& s) {
+namespace {
+
+// The cut of either driver: the first axis, then the other one when the
+// first made no gap.
+int buildCandidateAreas(LayoutState& s, bool rowsFirst) {
   Cut c{s, cutBoundsOf(s), s.areaRect, scaledLayoutThresholds.tinySize};
-  const int before = numberOfCandidateAreas(pendingAreaLists().columnGaps);
-  int r = cutAt(c, Axis{false});
-  if (r != -111 && numberOfCandidateAreas(pendingAreaLists().columnGaps) == before) r = cutAt(c, Axis{true});
+  CandidateArea* const& firstGaps = rowsFirst ? pendingAreaLists().rowGaps : pendingAreaLists().columnGaps;
+  const int before = numberOfCandidateAreas(firstGaps);
+  int r = cutAt(c, Axis{rowsFirst});
+  if (r != -111 && numberOfCandidateAreas(firstGaps) == before) r = cutAt(c, Axis{!rowsFirst});
   if (r == -111) {
     freePendingAreaLists();
     return -111;
@@ -281,3 +286,9 @@ int buildCandidateAreasH(LayoutState& s) {
   settle(s);
   return 1;
 }
+
+}  // namespace
+
+int buildCandidateAreasH(LayoutState& s) { return buildCandidateAreas(s, false); }
+
+int buildCandidateAreasV(LayoutState& s) { return buildCandidateAreas(s, true); }

@@ -12,3 +12,7 @@
 // outside every area and picture candidates and table regions meeting
 // none go. 1, or -111 with the four lists freed.
 [[nodiscard]] int buildCandidateAreasH(LayoutState& state);
+
+// The same for a region of vertical writing: rows first, then columns when
+// no row gap was made.
+[[nodiscard]] int buildCandidateAreasV(LayoutState& state);

@@ -24,6 +24,23 @@ int pictureSteps(LayoutState& s, const SegmentArea& a, int (*frameEdges)(LayoutS
   return 1;
 }
 
+int applyPendingAreas(LayoutState& s, int (*split)(LayoutState&)) {
+  SEG_TRY(split(s));
+  return engineServices().judgePendingAreasByRecog(s, 0);
+}
+
+int lastPendingAreaSteps(LayoutState& s, const SegmentArea& a, int (*build)(LayoutState&),
+                         int (*split)(LayoutState&)) {
+  SEG_TRY(applyPendingAreas(s, split));
+  freePendingAreaLists();
+  if (pendingIdle(a)) {
+    SEG_TRY(build(s));
+    SEG_TRY(applyPendingAreas(s, split));
+    freePendingAreaLists();
+  }
+  return 1;
+}
+
 void keepGivenRulesOnly(LayoutState& s) {
   keepOutlineWithMark(&s.hLines, 1);
   keepOutlineWithMark(&s.vLines, 1);

@@ -33,6 +33,15 @@ bool pendingIdle(const SegmentArea& a);
 int pictureSteps(LayoutState& s, const SegmentArea& a, int (*frameEdges)(LayoutState&),
                  int (*collectAreas)(LayoutState&));
 
+// The candidate areas cut the blocks (`split`) and are judged by recognition.
+int applyPendingAreas(LayoutState& s, int (*split)(LayoutState&));
+
+// Before the fields are written: the candidate areas applied and freed,
+// then, when nothing is pending, built anew on the final blocks (`build`),
+// applied and freed again.
+int lastPendingAreaSteps(LayoutState& s, const SegmentArea& a, int (*build)(LayoutState&),
+                         int (*split)(LayoutState&));
+
 // One field for the whole area: only ruled lines of mark 1 stay, the
 // virtual and frame lines go.
 void keepGivenRulesOnly(LayoutState& s);

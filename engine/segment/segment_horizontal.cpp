@@ -77,13 +77,6 @@ int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
   return joinLinesInBlocks(s, nullptr, nullptr, nullptr);
 }
 
-// The candidate areas cut the blocks and are judged by recognition.
-int applyPendingAreas(LayoutState& s) {
-  EngineServices& sv = engineServices();
-  SEG_TRY(splitBlocksAtCutGapsH(s));
-  return sv.judgePendingAreasByRecog(s, 0);
-}
-
 // Steps 16 to 20: the merges after the separators and the noise by recognition.
 int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
   (void)deleteKeisenInBlock(s);
@@ -109,7 +102,7 @@ int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
 int splitSteps(LayoutState& s, const SegmentArea& a) {
   EngineServices& sv = engineServices();
   SEG_TRY(joinLinesInBlocks(s, s.vLines, s.vFrameLines, nullptr));
-  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s));
+  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsH));
   SEG_TRY(sv.markBlockDirections(s));
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
     SEG_TRY(splitBlocksIntoColumns(s));
@@ -125,15 +118,7 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   sortOutlineByY(s.outlines);
   (void)markRubyLines(s);
   if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
-  if (!a.automatic && !a.singleColumn) {
-    SEG_TRY(applyPendingAreas(s));
-    freePendingAreaLists();
-    if (pendingIdle(a)) {
-      SEG_TRY(buildCandidateAreasH(s));
-      SEG_TRY(applyPendingAreas(s));
-      freePendingAreaLists();
-    }
-  }
+  if (!a.automatic && !a.singleColumn) SEG_TRY(lastPendingAreaSteps(s, a, buildCandidateAreasH, splitBlocksAtCutGapsH));
   return kOk;
 }
 

@@ -4,6 +4,8 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/records/outline_lists.h"
 #include "engine/segment/field_relayout.h"
+#include "engine/segment/area_cut.h"
+#include "engine/segment/cut_gap_splits.h"
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/keisen_in_blocks.h"
 #include "engine/segment/noise_blocks.h"
@@ -124,9 +126,8 @@ int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
 
 // Block directions and splits, line refinement, the candidate areas judged.
 int splitSteps(LayoutState& s, const SegmentArea& a) {
-  EngineServices& sv = engineServices();
   SEG_TRY(joinVLinesInBlocks(s, s.hLines, s.hFrameLines, nullptr));
-  if (!a.automatic && !a.singleColumn) SEG_TRY(sv.judgePendingAreasByRecog(s, 0));
+  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsV));
   SEG_TRY(setVBlockDirections(s));
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
     SEG_TRY(splitVBlocksIntoRows(s));
@@ -134,14 +135,11 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   }
   (void)deleteContainedVChars(s);
   SEG_TRY(splitHeadingVLines(s));
-  SEG_TRY(lineJoin(s));
+  if (s.attrs.european == 0) SEG_TRY(lineJoin(s));
   SEG_TRY(qsortOutlineByRightDesc(s.outlines));
   SEG_TRY(markRubyVLines(s));
   if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
-  if (!a.automatic && !a.singleColumn) {
-    SEG_TRY(sv.judgePendingAreasByRecog(s, 0));
-    freePendingAreaLists();
-  }
+  if (!a.automatic && !a.singleColumn) SEG_TRY(lastPendingAreaSteps(s, a, buildCandidateAreasV, splitBlocksAtCutGapsV));
   return kOk;
 }
 
@@ -174,7 +172,7 @@ int segmentVertical(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
   SEG_TRY(sortRightToLeft(s));
   SEG_TRY(buildVerticalLines(s, verticalJoinDistance(s)));
   (void)restoreCharsTouchingVRules(s, *out);
-  SEG_TRY(pictureSteps(s, a, frameToVirtualLines, nullptr));
+  SEG_TRY(pictureSteps(s, a, frameToVirtualLines, buildCandidateAreasV));
   SEG_TRY(prepareLinesV(s, a));
   SEG_TRY(blockSteps(s, a));
   SEG_TRY(makeSeparatorsV(s, *out));
