@@ -1,6 +1,7 @@
 // The vertical segmentation driver on a vertical A4 page at 300 dpi: two
 // tiers of twenty columns of thirty glyphs set apart by a horizontal rule,
-// each tier with a horizontal caption of digits under it. The layout main
+// each tier with a horizontal caption of digits under it, and a square
+// grid of glyphs beside the upper tier. The layout main
 // and the region pipeline are in the service table, so the block trial
 // layouts and the captions' horizontal re-layout run as on a page.
 // Target: under 1 s in Release.
@@ -47,17 +48,33 @@ bool drawVerticalPage(CPICT_INFO& page) {
       for (int k = 0; k < 30; ++k) ring(page, 2100 - kColumnPitch * c, top + kGlyphPitch * k, kGlyph, kGlyph);
     for (int k = 0; k < 10; ++k) ring(page, 1400 + 30 * k, top + 1320, 20 + (k % 3) * 2, 36);
   }
+  // A square grid of glyphs, as far apart across as down: its direction
+  // takes the trial layouts.
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 8; ++k) ring(page, 200 + 46 * i, 300 + 46 * k, kGlyph, kGlyph);
   const quvel::Rect rule{150, 1680, 2330, 1682};
   fillImageRect(&page, &rule);
   return true;
 }
 
+// Nested layouts of one run: the captions' re-layouts and the trials.
+int nestedLayouts = 0;
+
 struct Services {
   EngineServices saved = engineServices();
   Services() {
     EngineServices& s = engineServices();
-    s.layoutFldList = ::layoutFldList;
-    s.layoutArea = ::layoutArea;
+    s.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
+                         std::int16_t keep, CPICT_INFO* closedImage) {
+      ++nestedLayouts;
+      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage);
+    };
+    s.layoutArea = [](const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                      KeisenLists* keisen, AreaAttributes* attrs, Fld* excluded, Recg* own, std::int16_t keep,
+                      LayoutState& state, CPICT_INFO* closedImage) {
+      ++nestedLayouts;
+      return ::layoutArea(rects, out, image, rcgImage, keisen, attrs, excluded, own, keep, state, closedImage);
+    };
     s.segmentHorizontal = ::segmentHorizontal;
     s.segmentVertical = ::segmentVertical;
     s.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
@@ -98,6 +115,7 @@ void segmentVerticalPage(benchmark::State& bench) {
     s.vGap = kGlyphPitch - kGlyph;
     copyOutlineList(components, &s.outlines);
     LayoutFlds out{};
+    nestedLayouts = 0;
     if (segmentVertical(&out, s, 0) != 1) bench.SkipWithError("out of memory");
     fields = out.list[kLayoutFields] == nullptr ? 0 : dorvane::listCount(out.list[kLayoutFields]);
     freeLayoutFlds(&out);
@@ -105,6 +123,7 @@ void segmentVerticalPage(benchmark::State& bench) {
   }
   bench.counters["components"] = numberOfOutline(components);
   bench.counters["fields"] = fields;
+  bench.counters["nested layouts"] = nestedLayouts;
   freeOutlineList(&components);
   ClearCPictInfo(&page);
 }
