@@ -20,6 +20,7 @@
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
+#include "engine/segment/segment_vertical.h"
 #include "engine/segment/separator_measurement.h"
 #include "engine/segment/vertical_direction.h"
 #include "platform/brennick/brennick.h"
@@ -99,6 +100,7 @@ void registerFrameServices() {
   };
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
+  services.segmentVertical = ::segmentVertical;
   services.freePendingAreaLists = ::freePendingAreaLists;
   services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
   // The segmentation's trial layout of one block, for the direction of a
