@@ -68,6 +68,7 @@ struct LayoutState {
   Outline* gapRecords;       // gaps between neighbouring components of horizontal text
 
   quvel::Rect textRect;  // bounding box of the region's text
+  quvel::Rect innerAreaRect;  // bounds of the area cut shrunk by 10 % on each side; set by the drivers before the fields are made
 
   // Character statistics in pixels; 0 until measured.
   std::int32_t charWidth;
