@@ -16,6 +16,7 @@
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
@@ -99,6 +100,7 @@ void registerResultPostSteps(EngineServices& services) {
   services.setLineRoles = ::setLineRoles;
   services.splitFldsAtIndents = ::splitFldsAtIndents;
   services.splitFldsAtRoleChanges = ::splitFldsAtRoleChanges;
+  services.splitMergedLines = ::splitMergedLines;
 }
 
 }  // namespace
