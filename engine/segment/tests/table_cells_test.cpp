@@ -1,6 +1,7 @@
 // Cell borders and merged cells of finished tables.
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_services.h"
 #include "engine/layout/tests/result_fields.h"
 #include "engine/segment/table_cells.h"
 #include "platform/imageio/tests/test_pictures.h"
@@ -165,6 +166,74 @@ TEST_F(CellBorders, DottedSeparatorsBorderOnlyWhereTheTableAcceptsThem) {
     addSeparator(&h.list, {90, 100, 210, 100}, 0x01 | 0x02 | 0x10);
     EXPECT_EQ(setTableCellBorders(fields.list, h.list, nullptr, image.get()), 1);
     EXPECT_EQ(table->cells->next->border[0], accept == 1 ? 0x09 : 0) << int(accept);
+  }
+}
+
+// The layout main faked: it records the left edge of every area it is
+// given and answers `result`, with no fields.
+struct FakeRelayout {
+  int result = 1;
+  std::vector<std::int32_t> areas;
+};
+FakeRelayout relayouts;
+
+int recordLayout(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
+  relayouts.areas.push_back(flds->list[kLayoutAreas]->next->x1);
+  freeFldList(&flds->list[kLayoutAreas]);
+  return relayouts.result;
+}
+
+class TableRelayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    relayouts = FakeRelayout{};
+    saved = engineServices();
+    engineServices().layoutFldList = recordLayout;
+  }
+  void TearDown() override { engineServices() = saved; }
+
+  // A cell of character size 20 x 20 with one line `lineWidth` wide.
+  static void addCell(Fld* table, const Box& b, std::int32_t lineWidth) {
+    Fld* c = addField(&table->cells, b, kFldKindCellText);
+    c->charWidth = c->charHeight = 20;
+    addLine(c, {{b[0], b[1], b[0] + lineWidth - 1, b[1] + 19}});
+  }
+
+  EngineServices saved{};
+  LayoutState state{};
+};
+
+// Tall (at least two character heights), near the table's left edge (right
+// side within four character widths) and with lines at most 1.5 characters
+// wide: only such cells are laid out again.
+TEST_F(TableRelayout, OnlyTallNarrowCellsAtTheLeftEdgeAreLaidOutAgain) {
+  FieldList f;
+  Fld* table = addField(&f.list, {100, 100, 600, 400}, kFldKindTable);
+  addCell(table, {100, 100, 179, 139}, 20);  // 40 tall: laid out again
+  addCell(table, {101, 150, 180, 188}, 20);  // 39 tall
+  addCell(table, {102, 200, 180, 300}, 31);  // a line too wide
+  addCell(table, {103, 310, 190, 400}, 30);  // reaches past 100 + 80
+  addCell(table, {104, 310, 180, 400}, 30);
+  addField(&table->cells, {105, 310, 180, 400}, kFldKindCellText)->charWidth = 20;  // no lines
+  EXPECT_EQ(relayoutNarrowLeftCells(f.list, state), 1);
+  EXPECT_EQ(relayouts.areas, (std::vector<std::int32_t>{100, 104}));
+
+  relayouts = FakeRelayout{-111, {}};
+  EXPECT_EQ(relayoutNarrowLeftCells(f.list, state), -111);
+  EXPECT_EQ(relayouts.areas, std::vector<std::int32_t>{100});
+}
+
+TEST_F(TableRelayout, EveryTableIsLaidOutAgainAndOutOfMemoryStops) {
+  for (const int result : {1, -111}) {
+    relayouts = FakeRelayout{result, {}};
+    LayoutFlds page{};
+    addField(&page.list[kLayoutFields], {10, 0, 99, 99}, kFldKindTable);
+    addField(&page.list[kLayoutFields], {200, 0, 299, 99}, kFldKindText);
+    addField(&page.list[kLayoutFields], {300, 0, 399, 99}, kFldKindTable);
+    EXPECT_EQ(relayoutTableFlds(&page, state), result);
+    const std::vector<std::int32_t> expected = result == 1 ? std::vector<std::int32_t>{10, 300} : std::vector<std::int32_t>{10};
+    EXPECT_EQ(relayouts.areas, expected);
+    freeLayoutFlds(&page);
   }
 }
 
