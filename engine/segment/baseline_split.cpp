@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/layout/layout_thresholds.h"
 #include "engine/records/circular_list.h"
@@ -91,7 +90,7 @@ double lowestOf(double slope, double intercept, const Outline& line) {
 
 // Shares the characters of `work` (sorted by top) out into one line per
 // band, appended to *lines.
-int shareOutByBaselines(Outline* work, const std::vector<double>& slopes, const std::vector<double>& intercepts,
+int shareOutByBaselines(Outline* work, const AllocArray<double>& slopes, const AllocArray<double>& intercepts,
                         const Outline& line, Outline** lines) {
   for (std::size_t i = 0; i < slopes.size(); ++i) {
     OwnedOutlines chars;
@@ -154,7 +153,8 @@ int splitOneLine(Outline& line, LayoutState& s, LayoutState& trial, std::int32_t
   OwnedOutlines work;
   if (copyOutlineList(line.children, &work.list) != kComponentOk) return kNoMemory;
   if (cutTallChars(s, cuts, work.list) == kNoMemory || sortOutlineByBottom(work.list) == kNoMemory) return kNoMemory;
-  std::vector<double> slopes(cuts.size() + 1), intercepts(cuts.size() + 1);
+  AllocArray<double> slopes, intercepts;
+  if (!slopes.allocate(cuts.size() + 1) || !intercepts.allocate(cuts.size() + 1)) return kNoMemory;
   (void)fitBandBaselines(work.list, cuts, line, s, slopes.data(), intercepts.data());
   sortOutlineByY(work.list);
   if (shareOutByBaselines(work.list, slopes, intercepts, line, lines) == kNoMemory) return kNoMemory;
@@ -214,12 +214,16 @@ void deleteSpecks(LayoutState& s) {
   }
 }
 
-// The fitted line of the samples, or the fallback when too few.
-void fitOne(const std::vector<const Outline*>& band, double half, double fallback, double* slope, double* intercept) {
+// The fitted line of the samples among the characters from *c (sorted by
+// bottom) whose bottom lies above `limit`, or the fallback when too few;
+// *c moves past them.
+void fitOne(const Outline** c, const Outline* end, std::int32_t limit, double half, double fallback, double* slope,
+            double* intercept) {
   double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (const Outline* c : band) {
-    if (c->y2 - c->y1 <= half) continue;
-    const double x = (c->x1 + c->x2) * 0.5, y = c->y2;
+  for (; *c != end && (*c)->y2 < limit; *c = (*c)->next) {
+    const Outline* ch = *c;
+    if (ch->y2 - ch->y1 <= half) continue;
+    const double x = (ch->x1 + ch->x2) * 0.5, y = ch->y2;
     n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
   }
   *slope = 0;
@@ -252,7 +256,7 @@ int fitBandBaselines(const Outline* chars, const AllocArray<std::int32_t>& cuts,
                      const LayoutState& state, double* slopes, double* intercepts) {
   const std::size_t m = cuts.size();
   const double half = state.charHeight / 2;
-  const Outline* c = hasNodes(chars) ? chars->next : chars;
+  const Outline* c = chars != nullptr ? chars->next : nullptr;
   for (std::size_t i = 0; i <= m; ++i) {
     std::int32_t limit = line.y2;
     if (i + 1 < m) {
@@ -260,9 +264,7 @@ int fitBandBaselines(const Outline* chars, const AllocArray<std::int32_t>& cuts,
     } else if (i + 1 == m) {
       limit = (cuts[i] + line.y2) / 2;
     }
-    std::vector<const Outline*> band;
-    for (; c != nullptr && c != chars && c->y2 < limit; c = c->next) band.push_back(c);
-    fitOne(band, half, i < m ? cuts[i] : line.y2, &slopes[i], &intercepts[i]);
+    fitOne(&c, chars, limit, half, i < m ? cuts[i] : line.y2, &slopes[i], &intercepts[i]);
   }
   return kOk;
 }

@@ -1,6 +1,6 @@
 #include "engine/segment/line_roles.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "engine/layout/layout_thresholds.h"
 #include "engine/records/text_line_list.h"
@@ -36,13 +36,6 @@ class RaisedSplitPercent {
 bool splittable(const Fld* f) { return f->attr.code != kAreaCodeAuto && f->attr.kind == kFldKindText; }
 bool isVertical(const Fld* f) { return f->attr.direction != 0; }
 
-std::vector<TextLine*> linesOf(const Fld* field) {
-  std::vector<TextLine*> out;
-  if (field->lines == nullptr) return out;
-  for (TextLine* l = field->lines->next; l != field->lines; l = l->next) out.push_back(l);
-  return out;
-}
-
 // The extent of a line across its rows (vertical: columns) and along them.
 struct Axis {
   bool vertical;
@@ -51,8 +44,19 @@ struct Axis {
   std::int32_t size(const TextLine* l) const { return hi(l) - lo(l) + 1; }
 };
 
+using quvel::alloc::AllocArray;
+
+// The field's lines in list order. False when out of memory.
+bool collectLines(AllocArray<TextLine*>& out, const Fld* field) {
+  if (!out.allocate(static_cast<std::size_t>(numberOfTextLines(field->lines)))) return false;
+  std::size_t k = 0;
+  if (field->lines != nullptr)
+    for (TextLine* l = field->lines->next; l != field->lines; l = l->next) out[k++] = l;
+  return true;
+}
+
 // Step 1: lines sharing their rows (columns) with another line.
-bool sharesRowWithAnother(const std::vector<TextLine*>& lines, std::size_t i, const Axis& a) {
+bool sharesRowWithAnother(const AllocArray<TextLine*>& lines, std::size_t i, const Axis& a) {
   const TextLine* l = lines[i];
   for (std::size_t j = 0; j < lines.size(); ++j) {
     if (j == i) continue;
@@ -68,29 +72,16 @@ bool sharesRowWithAnother(const std::vector<TextLine*>& lines, std::size_t i, co
 }
 
 // The nearest value before / after i that is not a small line; 0 when none.
-int neighbourValue(const std::vector<int>& v, std::size_t i, int step) {
+int neighbourValue(const AllocArray<int>& v, std::size_t i, int step) {
   for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(i) + step; j >= 0 && j < static_cast<std::ptrdiff_t>(v.size());
        j += step)
     if (v[j] != kSmallLine) return v[j];
   return 0;
 }
 
-int findIndentSplitLines(quvel::alloc::AllocArray<TextLine*>& out, const Fld* field, bool vertical) {
-  out.reset();
-  const std::vector<TextLine*> lines = linesOf(field);
-  const std::size_t n = lines.size();
-  if (n <= 2) return kOk;
-  const Axis axis{vertical};
-  std::vector<int> value(n), status(n, -10);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && sharesRowWithAnother(lines, i, axis)) {
-      value[i] = kSharedRow;
-    } else if (lines[i]->lineRole == kLineRoleSmall) {
-      value[i] = kSmallLine;
-    } else {
-      value[i] = vertical ? indentInVPitches(field, lines[i]) : indentInPitches(field, lines[i]);
-    }
-  }
+// Steps 3 to 5: starts from the values, joined, the first line continuing.
+void statusesOf(const AllocArray<int>& value, AllocArray<int>& status) {
+  const std::size_t n = value.size();
   for (std::size_t i = 0; i < n; ++i) {
     const int v = value[i];
     if (v == kSmallLine) continue;
@@ -112,8 +103,29 @@ int findIndentSplitLines(quvel::alloc::AllocArray<TextLine*>& out, const Fld* fi
       status[j + 1] = kContinues;
   }
   status[0] = kContinues;
+}
+
+int findIndentSplitLines(AllocArray<TextLine*>& out, const Fld* field, bool vertical) {
+  out.reset();
+  const std::size_t n = static_cast<std::size_t>(numberOfTextLines(field->lines));
+  if (n <= 2) return kOk;
+  AllocArray<TextLine*> lines;
+  AllocArray<int> value, status;
+  if (!collectLines(lines, field) || !value.allocate(n) || !status.allocate(n)) return kNoMemory;
+  const Axis axis{vertical};
+  for (std::size_t i = 0; i < n; ++i) {
+    status[i] = -10;
+    if (i > 0 && sharesRowWithAnother(lines, i, axis)) {
+      value[i] = kSharedRow;
+    } else if (lines[i]->lineRole == kLineRoleSmall) {
+      value[i] = kSmallLine;
+    } else {
+      value[i] = vertical ? indentInVPitches(field, lines[i]) : indentInPitches(field, lines[i]);
+    }
+  }
+  statusesOf(value, status);
   std::size_t count = 0;
-  for (const int s : status) count += s == kStarts ? 1 : 0;
+  for (const int st : status) count += st == kStarts ? 1 : 0;
   if (count == 0) return kOk;
   if (!out.allocate(count)) return kNoMemory;
   for (std::size_t i = 0, k = 0; i < n; ++i)
@@ -151,9 +163,11 @@ int setLineRoles(Fld* fields) {
     if (!splittable(f) || f->lines == nullptr) continue;
     if (isVertical(f)) {
       const RaisedSplitPercent raised(f);
-      for (TextLine* l : linesOf(f)) l->lineRole = static_cast<std::uint8_t>(lineRoleV(l, f));
+      for (TextLine* l = f->lines->next; l != f->lines; l = l->next)
+        l->lineRole = static_cast<std::uint8_t>(lineRoleV(l, f));
     } else {
-      for (TextLine* l : linesOf(f)) l->lineRole = static_cast<std::uint8_t>(lineRoleH(l, f));
+      for (TextLine* l = f->lines->next; l != f->lines; l = l->next)
+        l->lineRole = static_cast<std::uint8_t>(lineRoleH(l, f));
     }
   }
   return kOk;
@@ -186,17 +200,25 @@ int splitFldsAtIndents(Fld** fields) {
   return kOk;
 }
 
+namespace {
+
+// Another line of the field shares columns with the line.
+bool columnShared(const Fld* field, const TextLine* l) {
+  for (const TextLine* m = field->lines->next; m != field->lines; m = m->next)
+    if (m != l && m->x2 >= l->x1 && l->x2 >= m->x1) return true;
+  return false;
+}
+
+}  // namespace
+
 int findRoleChangeV(const Fld* field, int* found, TextLine** line) {
   *found = 0;
-  const std::vector<TextLine*> lines = linesOf(field);
-  if (lines.size() <= 1) return kOk;
+  if (numberOfTextLines(field->lines) <= 1) return kOk;
   const RaisedSplitPercent raised(field);
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    const TextLine* l = lines[i];
-    bool overlapped = false;
-    for (const TextLine* m : lines) overlapped = overlapped || (m != l && m->x2 >= l->x1 && l->x2 >= m->x1);
-    if (overlapped) continue;
-    TextLine* next = lines[i + 1];
+  TextLine* const first = field->lines->next;
+  for (TextLine* l = first; l->next != field->lines; l = l->next) {
+    if (columnShared(field, l)) continue;
+    TextLine* next = l->next;
     const int r = lineRoleV(l, field), s = lineRoleV(next, field);
     const std::int32_t nextWidth = next->x2 - next->x1 + 1;
     const double q = nextWidth != 0 ? static_cast<double>(l->x2 - l->x1 + 1) / nextWidth : 0.0;
@@ -206,9 +228,9 @@ int findRoleChangeV(const Fld* field, int* found, TextLine** line) {
       *line = next;
       return kOk;
     }
-    if (i > 0 && r == kLineRoleSmall && s == kLineRoleTall) {
+    if (l != first && r == kLineRoleSmall && s == kLineRoleTall) {
       *found = 1;
-      *line = lines[i];
+      *line = l;
       return kOk;
     }
   }

@@ -1,6 +1,7 @@
 // The baseline split of tall European lines.
 #include <gtest/gtest.h>
 
+#include "engine/records/tests/record_test_util.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"
@@ -65,6 +66,27 @@ TEST(SplitMergedLines, ALineOf1Point5CharHeightsSplitsWithSevenCharacters) {
     EXPECT_EQ(segtest::boxes(block->children), expected) << top;
     const std::vector<int> counts = top == 4 ? std::vector<int>{4, 3} : std::vector<int>{6};
     EXPECT_EQ(segtest::childCounts(block->children), counts) << top;
+  }
+}
+
+TEST(SplitMergedLines, OutOfMemoryAnywhereGivesMinus111) {
+  for (unsigned long n = 1;; ++n) {
+    const dorvane::test::NoLeaks noLeaks;  // checked after the region is gone
+    RegionFixture region(600, 300);
+    LayoutState& s = region.state();
+    s.charWidth = 20, s.charHeight = 40, s.hGap = 10, s.lineHeight = 30, s.lineGap = 0;
+    Outline* block = addNode(&s.outlines, {0, 100, 209, 159});
+    Outline* line = addNode(&block->children, {0, 100, 209, 159});
+    for (int i = 0; i < 4; ++i) addNode(&line->children, {30 * i, 100, 30 * i + 19, 129});
+    for (int i = 0; i < 3; ++i) addNode(&line->children, {30 * i, 131, 30 * i + 19, 159});
+    dorvane::test::FailingRun run(n);
+    const int result = splitMergedLines(s);
+    const bool failed = run.finish();
+    EXPECT_EQ(result, failed ? -111 : 1) << n;
+    int chars = 0;
+    for (const int c : segtest::childCounts(block->children)) chars += c;
+    EXPECT_EQ(chars, 7) << n;
+    if (!failed) break;
   }
 }
 

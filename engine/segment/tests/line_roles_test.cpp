@@ -66,6 +66,24 @@ TEST(SplitFldsAtIndents, OnlyTextFieldsOfCallerAreasThatAskForIt) {
   }
 }
 
+// Every allocation failing in turn: -111 and nothing leaked; the splits
+// made before stay, so the lines are all still there.
+TEST(SplitFldsAtIndents, OutOfMemoryAnywhereGivesMinus111) {
+  for (unsigned long n = 1;; ++n) {
+    dorvane::test::NoLeaks noLeaks;
+    FieldList f;
+    indentedField(&f.list, {0, 1, 1, 0, 1, 0});
+    dorvane::test::FailingRun run(n);
+    const int result = splitFldsAtIndents(&f.list);
+    const bool failed = run.finish();
+    EXPECT_EQ(result, failed ? -111 : 1) << n;
+    int lines = 0;
+    for (const int c : lineCounts(f.list)) lines += c;
+    EXPECT_EQ(lines, 6) << n;
+    if (!failed) break;
+  }
+}
+
 // Columns of a vertical field right to left: widths w1 then w2, the
 // typical column width 17 (tall above 22).
 Fld* twoColumns(Fld** list, std::int32_t w1, std::int32_t w2) {

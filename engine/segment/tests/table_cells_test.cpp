@@ -72,6 +72,22 @@ TEST(GroupMergedCells, TextOfAGroupGoesToItsFirstCell) {
   EXPECT_EQ(numberOfRecgs(first->lines->next->recg), 2);
 }
 
+TEST(GroupMergedCells, OutOfMemoryWhileGatheringTextGivesMinus111) {
+  for (unsigned long n = 1;; ++n) {
+    const dorvane::test::NoLeaks noLeaks;
+    FieldList f;
+    Fld* table = addTable(&f.list, {{1, 1, kOpen}, {1, 2, kOpen}, {1, 3, kOpen}});
+    addLine(table->cells->next->next, {{210, 140, 229, 159}});
+    addLine(table->cells->next->next->next, {{310, 142, 329, 161}});
+    dorvane::test::FailingRun run(n);
+    const int result = groupMergedCells(f.list, nullptr);
+    const bool failed = run.finish();
+    EXPECT_EQ(result, failed ? -111 : 1) << n;
+    EXPECT_EQ(groups(table), (std::vector<std::int16_t>{1, 1, 1})) << n;
+    if (!failed) break;
+  }
+}
+
 TEST(GroupMergedCells, NoGroupsWhereTheTableForbidsThemOrRulesSeparate) {
   struct Case {
     const char* what;
