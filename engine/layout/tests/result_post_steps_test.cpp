@@ -205,4 +205,32 @@ TEST_F(PictureSteps, TextInsideALargePictureJoinsWithoutClassification) {
   EXPECT_EQ(fieldBoxes(f.list), (std::vector<Box>{{0, 0, 899, 899}}));
 }
 
+// A very large picture (over 40 character widths and half the inner
+// rectangle) reaching beyond the inner rectangle sends a caption outside it
+// to the classifier; the black page makes both pictures, so the caption
+// joins. A classification that runs out of memory ends the step with -111.
+TEST_F(PictureSteps, CaptionOfAVeryLargePictureIsClassified) {
+  imgtest::make(image.p, 1000, 1000, 1, [](int, int) { return 1u; }, 400);
+  state.image = image.get();
+  state.charWidth = state.charHeight = 20;
+  state.innerAreaRect = {100, 100, 800, 700};
+  for (unsigned long n = 1;; ++n) {
+    FieldList f;
+    addField(&f.list, {0, 0, 899, 809}, kFldKindPicture);
+    Fld* t = addField(&f.list, {100, 825, 300, 845});
+    t->charWidth = t->charHeight = 10;
+    dorvane::test::FailingRun run(n);
+    const int result = mergeCaptionFlds(state, &f.list);
+    const bool failed = run.finish();
+    if (failed) {
+      EXPECT_EQ(result, -111) << n;
+      continue;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(fieldBoxes(f.list), (std::vector<Box>{{0, 0, 899, 845}}));
+    EXPECT_GT(n, 1u) << "the classifier did not run";
+    break;
+  }
+}
+
 }  // namespace

@@ -128,4 +128,26 @@ TEST(MarkBlockDirections, AutomaticAndFixedAreasWithoutJudgement) {
   }
 }
 
+// A mixed area (direction 2): each block is judged (one-line blocks wider
+// than tall are horizontal by their shape), then blocks within 1.4
+// character sizes of each other are joined.
+TEST(MarkBlockDirections, MixedAreaJudgesEachBlockThenJoinsNearOnes) {
+  for (const std::int32_t gap : {40, 100}) {
+    RegionFixture region(1000, 600);
+    LayoutState& s = region.state();
+    s.charWidth = s.charHeight = 40;
+    region.attrs().direction = kDirectionDecidedHorizontal;
+    for (int b = 0; b < 2; ++b) {
+      const std::int32_t y = 100 + b * (40 + gap);
+      Outline* block = segtest::addNode(&s.outlines, {100, y, 339, y + 39});
+      Outline* line = segtest::addNode(&block->children, {100, y, 339, y + 39});
+      for (int i = 0; i < 5; ++i) segtest::addNode(&line->children, {100 + 48 * i, y, 139 + 48 * i, y + 39});
+      block->aux = 7;
+    }
+    ASSERT_EQ(markBlockDirections(s), 1);
+    EXPECT_EQ(numberOfOutline(s.outlines), gap == 40 ? 1 : 2) << gap;
+    for (const Outline* b : dorvane::listNodes(s.outlines)) EXPECT_EQ(b->aux, 0) << gap;
+  }
+}
+
 }  // namespace
