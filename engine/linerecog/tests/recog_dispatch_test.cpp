@@ -11,6 +11,7 @@
 
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
+#include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/stop_window.h"
 #include "engine/linerecog/tests/stream_test_util.h"
 #include "platform/ui/headless_ui.h"
@@ -24,8 +25,10 @@ namespace {
 struct FakeDriver {
   static inline std::vector<const Fld*> calls;
   static inline std::int16_t result = 1;
-  static std::int16_t drive(const CPICT_INFO*, Fld* field, std::uint32_t, std::int32_t) {
+  static inline std::vector<std::pair<std::int32_t, std::uint8_t>> directions;  // argument, field's byte
+  static std::int16_t drive(const CPICT_INFO*, Fld* field, std::uint32_t, std::int32_t direction) {
     calls.push_back(field);
+    directions.emplace_back(direction, field->attr.direction);
     if (result < 1) return result;
     for (TextLine* line = field->lines->next; line != field->lines; line = line->next) {
       freeRecgList(&line->chosen);
@@ -54,6 +57,7 @@ class Dispatch : public StreamTest {
  protected:
   Dispatch() : pixels_(kBytesPerRow * kHeight, 0) {
     FakeDriver::calls.clear();
+    FakeDriver::directions.clear();
     FakeDriver::result = 1;
     Messages::shown.clear();
     EngineServices& s = engineServices();
@@ -250,6 +254,40 @@ TEST_F(Dispatch, EuropeanGroupsWithoutAnEnglishRecogniser) {
   EXPECT_EQ(dispatch(), 0);
   EXPECT_EQ(Messages::shown, std::vector<std::string>{"認識を失敗しました "});
   EXPECT_TRUE(FakeDriver::calls.empty());
+}
+
+// Directions other than 0 take the vertical path; the line driver, which
+// knows directions 0 and 1, sees 1 and the field keeps its own value.
+TEST_F(Dispatch, EveryOtherDirectionIsReadVertically) {
+  for (std::uint8_t d : {0, 1, 2, 3, 4}) addTextField(20 + 40 * d, kAreaCodeText)->attr.direction = d;
+  EXPECT_EQ(dispatch(), 0);
+  using D = std::pair<std::int32_t, std::uint8_t>;
+  EXPECT_EQ(FakeDriver::directions, (std::vector<D>{{1, 0}, {2, 1}, {2, 1}, {2, 1}, {2, 1}}));
+  std::vector<std::uint8_t> kept;
+  for (Fld* f = flds_.list[kLayoutFields]->next; f != flds_.list[kLayoutFields]; f = f->next) kept.push_back(f->attr.direction);
+  EXPECT_EQ(kept, (std::vector<std::uint8_t>{0, 1, 2, 3, 0}));  // 4: the wide field is written as horizontal
+}
+
+// The counts the multi-language engine reports are taken only up to the
+// room it was offered, so later writes stay inside the caller's buffers.
+TEST_F(Dispatch, MultiLanguageCountsAreCutToTheRoomOffered) {
+  recgOutputState().cellCount = 10;
+  recgOutputState().rectCount = 3;
+  MultiLangPageBlock block;
+  fillMultiLangBlock(block, image_, nullptr);
+  EXPECT_EQ(block.freeCells, 390);
+  EXPECT_EQ(block.freeRects, 97);
+  EXPECT_EQ(block.nextCell, buffers_.cells.data() + 10);
+  const std::uint16_t offeredCells = block.freeCells;
+  const std::uint16_t offeredRects = block.freeRects;
+  block.freeCells = 5000;  // over-reported
+  block.freeRects = 7;
+  takeMultiLangCounts(block, offeredCells, offeredRects);
+  EXPECT_EQ(recgOutputState().cellCount, 400);
+  EXPECT_EQ(recgOutputState().rectCount, 10);
+  // No engine ships: the binding finds no library.
+  EXPECT_EQ(bindMultiLangEngine(), 0);
+  EXPECT_EQ(multiLangEngineLoaded(), 0);
 }
 
 TEST(FieldRecognition, MeanDistancesLeaveOutMarksAndStrokeLikeCharacters) {
