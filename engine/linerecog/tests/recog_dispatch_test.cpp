@@ -256,6 +256,25 @@ TEST_F(Dispatch, EuropeanGroupsWithoutAnEnglishRecogniser) {
   EXPECT_TRUE(FakeDriver::calls.empty());
 }
 
+// With the picture filter, fields lying wholly inside a picture are
+// dropped and the picture advances the field numbers without text.
+TEST_F(Dispatch, ThePictureFilterDropsFieldsInsidePictures) {
+  recgOutputState().pictureFilter = 1;
+  Fld* picture = addField(&flds_.list[kLayoutFields], kAreaCodeText, kFldKindPicture);
+  picture->x1 = 0;
+  picture->y1 = 0;
+  picture->x2 = 500;
+  picture->y2 = 90;
+  addTextField(20);   // inside
+  addTextField(200);  // below
+  EXPECT_EQ(dispatch(), 0);
+  EXPECT_EQ(numberOfFlds(flds_.list[kLayoutFields]), 2);
+  EXPECT_EQ(FakeDriver::calls.size(), 1u);
+  const std::vector<TextCellFields> cells = buffers_.written();
+  EXPECT_EQ(streamText(cells), "あ\n<L><F>");
+  EXPECT_EQ(cells.back().fieldNo, 2);
+}
+
 // Directions other than 0 take the vertical path; the line driver, which
 // knows directions 0 and 1, sees 1 and the field keeps its own value.
 TEST_F(Dispatch, EveryOtherDirectionIsReadVertically) {
