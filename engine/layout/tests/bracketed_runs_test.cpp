@@ -11,6 +11,7 @@
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
+#include "platform/alloc/alloc.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr std::uint16_t kNew = 0x8ABF;    // the re-read characters
 
 Recg* addBox(TextLine* line, std::int32_t x, std::uint16_t code, std::uint16_t distance) {
   Recg* r = createRecg(&line->chosen);
+  if (r == nullptr) return nullptr;
   r->x1 = x;
   r->y1 = 10;
   r->x2 = x + 19;
@@ -44,16 +46,18 @@ struct Fakes {
     EXPECT_EQ(area->attr.code, kAreaCodeTextOnly);
     EXPECT_EQ(area->attr.oneField, 1);
     Fld* f = createFld(&flds->list[kLayoutFields]);
+    if (f == nullptr || createTextLine(&f->lines) == nullptr) {
+      freeLayoutFlds(flds);
+      return -111;
+    }
     f->attr.kind = kFldKindText;
-    createTextLine(&f->lines);
     freeFldList(&flds->list[kLayoutAreas]);
     return 1;
   }
   static int recognize(Fld* list, CPICT_INFO*, LayoutFlds*, int mode, CPICT_INFO*) {
     EXPECT_EQ(mode, 100);
     TextLine* line = list->next->lines->next;
-    addBox(line, 100, kNew, newDistance);
-    addBox(line, 120, kNew, newDistance);
+    if (addBox(line, 100, kNew, newDistance) == nullptr || addBox(line, 120, kNew, newDistance) == nullptr) return -111;
     return 1;
   }
   static int mean(Fld* list) {
@@ -148,6 +152,40 @@ TEST_F(BracketedRuns, EuropeanFieldsAreNotExamined) {
   field_->attr.european = 1;
   EXPECT_EQ(relayoutBracketedRunsInList(list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 0);
+}
+
+// Whichever allocation fails, the re-layout ends with -111 or does its
+// work, and leaks nothing.
+TEST_F(BracketedRuns, EveryFailedAllocationEndsWithMinus111AndLeaksNothing) {
+  if (!quvel::alloc::allocChecksEnabled()) GTEST_SKIP() << "allocation checks are not compiled in";
+  Fakes::newDistance = 1000;
+  unsigned long failures = 0;
+  bool replaced = false;
+  for (unsigned long nth = 1; nth < 40 && !replaced; ++nth) {
+    freeFldList(&list_);
+    field_ = createFld(&list_);
+    field_->attr.kind = kFldKindText;
+    line_ = createTextLine(&field_->lines);
+    makeLine(1500, 1400, 1100);
+    const std::size_t live = quvel::alloc::allocLiveBlocks();
+    int result = 0;
+    {
+      quvel::alloc::FailNthAllocation fail(nth);
+      result = relayoutBracketedRunsInList(list_, nullptr, nullptr);
+    }
+    SCOPED_TRACE(nth);
+    EXPECT_TRUE(result == 1 || result == -111) << result;
+    if (result == 1 && codes().size() == 5) {
+      EXPECT_EQ(quvel::alloc::allocLiveBlocks(), live - 1);  // three boxes out, two in
+      replaced = true;
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(codes().size(), 6u);
+    EXPECT_EQ(quvel::alloc::allocLiveBlocks(), live);
+  }
+  EXPECT_TRUE(replaced);
+  EXPECT_GT(failures, 3u);
 }
 
 TEST(MeanDistanceRule, MarksAndStrokeLikeCharactersDoNotCount) {
