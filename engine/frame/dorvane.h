@@ -340,7 +340,10 @@ QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutF
 // failing result of a group (its message shown while messages are on):
 // -3 no grey page for the engine mode, -110/-111 memory, -121 no
 // dictionaries (the recogniser's message is shown), the recogniser's own
-// codes. A full buffer is no error: GetRecgOutputTruncated tells of it.
+// codes. A group that could not be read (also a European group while no
+// English recogniser is present) shows "認識を失敗しました" and leaves only
+// its fields' markers; the page goes on. A full buffer is no error:
+// GetRecgOutputTruncated tells of it.
 QUVEL_C_EXPORT short GetRecg(void* window, void* unused2, quvel::GHandle picture, void* unused4, int templateMode,
                              GetRecgParam* param, void* unused7, void* unused8, int fontSwitch);
 

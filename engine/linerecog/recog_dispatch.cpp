@@ -20,6 +20,7 @@ namespace {
 
 constexpr short kDispatchDone = 0;
 constexpr int kGroupRead = 1;
+constexpr int kGroupNotRead = 0;
 constexpr std::int16_t kFirstEuropean = 1;
 constexpr std::int16_t kLastEuropean = 2000;
 // Largest page of the multi-language engine: below A1, in millimetres.
@@ -99,8 +100,7 @@ class PageDispatch {
   bool stopWindowOpened_ = false;
   bool pageSetUp_ = false;
   bool multiLang_ = false;
-  // A reader did not read its group: the dispatch ends with its result,
-  // even a 0.
+  // A reader failed: the dispatch ends with its result.
   bool ended_ = false;
 };
 
@@ -223,13 +223,24 @@ int PageDispatch::settleGroup(int result, Fld* first, int count) {
     writeGroupCells(first, count, context_);
     return kDispatchDone;
   }
-  ended_ = true;
   if (result == kRecgStopped) {
+    ended_ = true;
     for (int i = kLayoutFields; i <= kLayoutExtra; ++i) freeFldList(&flds_->list[i]);
     return kRecgStopped;
   }
   const std::string_view message = groupResultMessage(result);
   if (!message.empty()) showUtf8Message(message);
+  if (result == kGroupNotRead) {
+    // A group its reader could not read (0; also every European group
+    // while no English recogniser is present) must not end the page
+    // silently: the page's result would still be 0, its later groups
+    // would never be read and their text would be lost. The group keeps
+    // its place in the stream (its fields' markers and whatever was read),
+    // and the page goes on.
+    writeGroupCells(first, count, context_);
+    return kDispatchDone;
+  }
+  ended_ = true;
   return result;
 }
 

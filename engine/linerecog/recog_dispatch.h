@@ -11,8 +11,9 @@
 // Results: 0 when every group was read and written (also for a null list);
 // 99 when the user stopped (lists 1 to 4 of the layout are then freed);
 // -2001 a page too large for the multi-language engine; a negative result of
-// the engine's page set-up; otherwise the result of the group that failed
-// (0 for a group that could not be read: its message is shown).
+// the engine's page set-up; otherwise the result of the group that failed.
+// A group that its reader could not read (0) shows its message, keeps its
+// fields' markers in the stream and the page goes on with the next group.
 
 #include <cstdint>
 

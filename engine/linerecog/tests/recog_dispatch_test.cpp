@@ -166,8 +166,7 @@ TEST_F(Dispatch, FailedGroupsShowTheirMessage) {
     const char* message;
   };
   for (const Case& c : {Case{-110, -110, "メモリーが足りません"}, Case{-111, -111, "メモリーが足りません"},
-                        Case{0, 0, "認識を失敗しました "}, Case{-121, -121, "字種ファイルが開けません"},
-                        Case{-77, -77, nullptr}}) {
+                        Case{-121, -121, "字種ファイルが開けません"}, Case{-77, -77, nullptr}}) {
     SCOPED_TRACE(c.driverResult);
     for (Fld*& list : flds_.list) freeFldList(&list);
     Messages::shown.clear();
@@ -248,12 +247,24 @@ TEST_F(Dispatch, AClosedDictionarySetShowsItsOwnMessage) {
   EXPECT_TRUE(FakeDriver::calls.empty());
 }
 
-// Without the English recogniser a European group is not read.
-TEST_F(Dispatch, EuropeanGroupsWithoutAnEnglishRecogniser) {
+// A group that cannot be read (result 0) says so and keeps its place; the
+// page goes on. Without the English recogniser every European group is one.
+TEST_F(Dispatch, AnUnreadGroupDoesNotEndThePage) {
   addTextField(20)->attr.language = 1002;
+  addTextField(100);
   EXPECT_EQ(dispatch(), 0);
   EXPECT_EQ(Messages::shown, std::vector<std::string>{"認識を失敗しました "});
-  EXPECT_TRUE(FakeDriver::calls.empty());
+  EXPECT_EQ(FakeDriver::calls.size(), 1u);
+  EXPECT_EQ(streamText(buffers_.written()), "<F>あ\n<L><F>");
+
+  for (Fld*& list : flds_.list) freeFldList(&list);
+  Messages::shown.clear();
+  addTextField(20);
+  addTextField(100, kAreaCodeTextOnly);
+  FakeDriver::result = 0;
+  EXPECT_EQ(dispatch(), 0);
+  EXPECT_EQ(Messages::shown, (std::vector<std::string>{"認識を失敗しました ", "認識を失敗しました "}));
+  EXPECT_EQ(FakeDriver::calls.size(), 3u);
 }
 
 // With the picture filter, fields lying wholly inside a picture are
