@@ -241,7 +241,10 @@ void tallyLine(const LineCodes& truth, const LineCodes& read, LineTally& t) {
   for (std::uint16_t c : truth) ++t.chars[lineGroupOf(c)];
   for (std::size_t i = n, j = m; i > 0 || j > 0;) {
     if (i > 0 && j > 0 && at(i, j) == at(i - 1, j - 1) + (truth[i - 1] == read[j - 1] ? 0 : 1)) {
-      if (truth[i - 1] != read[j - 1]) ++t.errors[lineGroupOf(truth[i - 1])];
+      if (truth[i - 1] != read[j - 1]) {
+        ++t.errors[lineGroupOf(truth[i - 1])];
+        ++t.confusions[{truth[i - 1], read[j - 1]}];
+      }
       --i, --j;
     } else if (i > 0 && at(i, j) == at(i - 1, j) + 1) {
       ++t.errors[lineGroupOf(truth[i - 1])];
@@ -370,6 +373,25 @@ std::string lineTestText(const std::vector<LineTestFigures>& figures) {
       out += '\n';
     }
   }
+  return out;
+}
+
+std::string lineConfusionsText(const std::vector<LineTestFigures>& figures, int most) {
+  auto utf8 = [](std::uint16_t code) {
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    return quvel::cp932ToUtf8(std::string_view(bytes, 2), quvel::Unconvertible::Replace).value_or("?");
+  };
+  std::string out;
+  for (const LineTestFigures& f : figures)
+    for (int r = 0; r < kLineReadings; ++r) {
+      std::vector<std::pair<int, std::pair<std::uint16_t, std::uint16_t>>> top;
+      for (const auto& [pair, n] : f.readings[r].confusions) top.push_back({-n, pair});
+      std::sort(top.begin(), top.end());
+      out += f.face + " " + kReadingNames[r] + " confusions:";
+      for (int k = 0; k < most && k < static_cast<int>(top.size()); ++k)
+        out += " " + utf8(top[k].second.first) + ">" + utf8(top[k].second.second) + " " + std::to_string(-top[k].first);
+      out += '\n';
+    }
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ LineGroup lineGroupOf(std::uint16_t code);
 struct LineTally {
   std::array<int, kLineGroups> chars{}, errors{};
   int insertions = 0;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, int> confusions;  // (text, read) substitutions
   int errorCount() const;
   int charCount() const;
   double rate() const;  // percent
@@ -75,5 +77,7 @@ struct LineTestOptions {
 bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& out, std::string* error);
 
 std::string lineTestText(const std::vector<LineTestFigures>& figures);
+// The commonest substitutions of each reading, `most` a line.
+std::string lineConfusionsText(const std::vector<LineTestFigures>& figures, int most);
 
 }  // namespace quvel::dictbuild::recog

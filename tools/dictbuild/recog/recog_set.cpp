@@ -271,6 +271,7 @@ int runLineTestCommand(RecogCommandLine& line) {
   if (!runLineTest(line.lines, figures, &error)) return fail(error);
   const std::string text = lineTestText(figures);
   std::fputs(text.c_str(), stdout);
+  std::fputs(lineConfusionsText(figures, 12).c_str(), stdout);
   if (!replaceFile(line.lineFigures.string(), text, &error)) return fail(error);
   return 0;
 }
