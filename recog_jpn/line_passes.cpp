@@ -4,6 +4,7 @@
 #include "recog_jpn/line_passes.h"
 
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/merge_split_pass.h"
 #include "recog_jpn/merged_boxes.h"
 
 namespace quvel::kestrun {
@@ -41,6 +42,7 @@ constexpr LinePasses withBuiltPasses() {
   LinePasses p = kPending;
   p.splitMergedBoxes = splitMergedBoxes;
   p.applyBoxRules = applyBoxRules;
+  p.mergeSplitPass = mergeSplitPass;
   return p;
 }
 constinit LinePasses passes = withBuiltPasses();
