@@ -4,6 +4,7 @@
 #include "recog_jpn/line_passes.h"
 
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/look_alike_pass.h"
 #include "recog_jpn/merge_split_pass.h"
 #include "recog_jpn/merged_boxes.h"
 
@@ -43,6 +44,7 @@ constexpr LinePasses withBuiltPasses() {
   p.splitMergedBoxes = splitMergedBoxes;
   p.applyBoxRules = applyBoxRules;
   p.mergeSplitPass = mergeSplitPass;
+  p.lookAlikePass = lookAlikePass;
   return p;
 }
 constinit LinePasses passes = withBuiltPasses();
