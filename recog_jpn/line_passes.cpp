@@ -5,6 +5,7 @@
 
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/look_alike_pass.h"
+#include "recog_jpn/mark_bar_pass.h"
 #include "recog_jpn/merge_split_pass.h"
 #include "recog_jpn/merged_boxes.h"
 
@@ -45,6 +46,7 @@ constexpr LinePasses withBuiltPasses() {
   p.applyBoxRules = applyBoxRules;
   p.mergeSplitPass = mergeSplitPass;
   p.lookAlikePass = lookAlikePass;
+  p.markAndBarPass = markAndBarPass;
   return p;
 }
 constinit LinePasses passes = withBuiltPasses();
