@@ -3,6 +3,7 @@
 
 #include "recog_jpn/line_passes.h"
 
+#include "recog_jpn/bracket_pairs.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/look_alike_pass.h"
 #include "recog_jpn/mark_bar_pass.h"
@@ -47,6 +48,7 @@ constexpr LinePasses withBuiltPasses() {
   p.mergeSplitPass = mergeSplitPass;
   p.lookAlikePass = lookAlikePass;
   p.markAndBarPass = markAndBarPass;
+  p.bracketPairPass = bracketPairPass;
   return p;
 }
 constinit LinePasses passes = withBuiltPasses();
