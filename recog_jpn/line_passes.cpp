@@ -5,6 +5,7 @@
 
 #include "recog_jpn/bracket_pairs.h"
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/katakana_words.h"
 #include "recog_jpn/look_alike_pass.h"
 #include "recog_jpn/mark_bar_pass.h"
 #include "recog_jpn/merge_split_pass.h"
@@ -49,6 +50,7 @@ constexpr LinePasses withBuiltPasses() {
   p.lookAlikePass = lookAlikePass;
   p.markAndBarPass = markAndBarPass;
   p.bracketPairPass = bracketPairPass;
+  p.katakanaWordCheck = katakanaWordCheck;
   return p;
 }
 constinit LinePasses passes = withBuiltPasses();

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Codes = std::vector<std::uint16_t>;
+using dictbuild::recog::kKanjiGroup;
 using dictbuild::recog::kLatinDigitGroup;
 using dictbuild::recog::kLineGroups;
 using dictbuild::recog::kSmallKanaGroup;
@@ -121,14 +122,16 @@ TEST_F(ContextRulesData, HeldOutFaceReadsNoWorseWithTheRules) {
     print(key, "off", off);
     print(key, "on", on);
     if (k == "ume-mincho") {
-      // The first measurement (tools/dictbuild/recog/line_accuracy.txt):
-      // 178 errors with the passes on. Small kana, Latin letters and
-      // symbols must not read worse; kanji do until the later passes pick
-      // 一 and ー back from the － that the bar rule makes of flat strokes.
+      // Measured with the passes on the chosen lists in both runs
+      // (tools/dictbuild/recog/line_accuracy.txt): 79 errors with the
+      // split and the per-box rules on. Small kana, Latin letters and
+      // symbols must not read worse, and kanji no worse either now that
+      // the look-alike pass picks 一 and ー back from the － that the bar
+      // rule makes of flat strokes.
       EXPECT_GT(off.charCount(), 1000);
-      EXPECT_LE(on.errorCount(), 178);
+      EXPECT_LE(on.errorCount(), 79);
       EXPECT_LE(on.errorCount(), off.errorCount());
-      for (const int g : {kSmallKanaGroup, kLatinDigitGroup, kSymbolGroup})
+      for (const int g : {kSmallKanaGroup, kLatinDigitGroup, kSymbolGroup, kKanjiGroup})
         EXPECT_LE(on.errors[g], off.errors[g]) << lineGroupName(g);
     }
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "engine/linerecog/line_size_statistics.h"
 #include "engine/records/fld_list.h"
@@ -153,31 +154,15 @@ LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& me
   return codes;
 }
 
-// The three readings of one drawn line; false when the boxes cannot be read.
-bool readLine(DrawnLine& d, std::array<LineCodes, kLineReadings>& readings) {
-  FieldHolder f;
-  TextLine* line = makeField(d, f, nullptr);
-  if (line == nullptr) return false;
-  for (Recg* b = line->recg->next; b != line->recg; b = b->next) {
-    if (recognizeChar(&d.image, b, nullptr, 1) < 1) return false;
-    b->segKind = kSegPlain;
-  }
-  measureLineH(line, &f.field->attr, &d.image);
-  readings[kBoxReader] = firstCodes(line->recg);
-  readings[kWithoutContext] = chosenReading(d, line->recg, *line, false);
-  readings[kAllPasses] = chosenReading(d, line->recg, *line, true);
-  return true;
-}
-
-void readFace(FontFace& face, const std::vector<LineCodes>& lines, LineTestFigures& fig) {
+void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig) {
+  const DrawnLines lines(face, texts);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    DrawnLine d;
-    if (!drawLine(face, lines[i], i, d)) continue;
-    std::array<LineCodes, kLineReadings> readings;
-    if (!readLine(d, readings)) continue;
     ++fig.lines;
-    fig.unitedBoxes += d.united;
-    for (int r = 0; r < kLineReadings; ++r) tallyLine(d.truth, readings[r], fig.readings[r]);
+    fig.unitedBoxes += lines.unitedBoxes(i);
+    const LineCodes& truth = lines.truth(i);
+    tallyLine(truth, lines.boxReading(i), fig.readings[kBoxReader]);
+    tallyLine(truth, lines.driverReading(i, false), fig.readings[kWithoutContext]);
+    tallyLine(truth, lines.driverReading(i, true), fig.readings[kAllPasses]);
   }
 }
 
@@ -188,6 +173,41 @@ std::string folderWithSlash(const fs::path& folder) {
 }
 
 }  // namespace
+
+// One line drawn, its boxes read and the line measured.
+struct DrawnLines::Line {
+  DrawnLine drawn;
+  FieldHolder field;
+  TextLine* line = nullptr;
+};
+
+DrawnLines::DrawnLines(FontFace& face, const std::vector<LineCodes>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    auto l = std::make_unique<Line>();
+    if (!drawLine(face, texts[i], i, l->drawn)) continue;
+    l->line = makeField(l->drawn, l->field, nullptr);
+    if (l->line == nullptr) continue;
+    bool read = true;
+    for (Recg* b = l->line->recg->next; read && b != l->line->recg; b = b->next) {
+      read = recognizeChar(&l->drawn.image, b, nullptr, 1) >= 1;
+      b->segKind = kSegPlain;
+    }
+    if (!read) continue;
+    measureLineH(l->line, &l->field.field->attr, &l->drawn.image);
+    lines_.push_back(std::move(l));
+  }
+}
+
+DrawnLines::~DrawnLines() = default;
+
+std::size_t DrawnLines::size() const { return lines_.size(); }
+const LineCodes& DrawnLines::truth(std::size_t i) const { return lines_[i]->drawn.truth; }
+int DrawnLines::unitedBoxes(std::size_t i) const { return lines_[i]->drawn.united; }
+LineCodes DrawnLines::boxReading(std::size_t i) const { return firstCodes(lines_[i]->line->recg); }
+LineCodes DrawnLines::driverReading(std::size_t i, bool context) const {
+  Line& l = *lines_[i];
+  return chosenReading(l.drawn, l.line->recg, *l.line, context);
+}
 
 std::string gunzipText(const fs::path& path) {
   std::string out;
@@ -387,10 +407,14 @@ std::string lineConfusionsText(const std::vector<LineTestFigures>& figures, int 
       std::vector<std::pair<int, std::pair<std::uint16_t, std::uint16_t>>> top;
       for (const auto& [pair, n] : f.readings[r].confusions) top.push_back({-n, pair});
       std::sort(top.begin(), top.end());
-      out += f.face + " " + kReadingNames[r] + " confusions:";
-      for (int k = 0; k < most && k < static_cast<int>(top.size()); ++k)
-        out += " " + utf8(top[k].second.first) + ">" + utf8(top[k].second.second) + " " + std::to_string(-top[k].first);
-      out += '\n';
+      out.append(f.face).append(" ").append(kReadingNames[r]).append(" confusions:");
+      for (int k = 0; k < most && k < static_cast<int>(top.size()); ++k) {
+        out.push_back(' ');
+        out.append(utf8(top[k].second.first)).push_back('>');
+        out.append(utf8(top[k].second.second)).push_back(' ');
+        out.append(std::to_string(-top[k].first));
+      }
+      out.push_back('\n');
     }
   return out;
 }

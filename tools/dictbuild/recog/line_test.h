@@ -14,8 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace quvel::dictbuild {
+class FontFace;
+}
 
 namespace quvel::dictbuild::recog {
 
@@ -52,6 +57,29 @@ LineCodes proseCodes(const std::string& text);
 // pages under `manuals`/man1 (in name order): text lines with at least 8
 // Japanese characters.
 std::vector<LineCodes> manualProseLines(const std::filesystem::path& manuals, std::size_t count, std::size_t length);
+
+// The test's lines in one face: drawn (line i at 8 + i % 7 pt, every third
+// tight), each box read by the box reader and the line measured; the
+// recogniser's set must stay open while they are read. Lines that cannot be
+// drawn or read are left out.
+class DrawnLines {
+ public:
+  DrawnLines(FontFace& face, const std::vector<LineCodes>& texts);
+  ~DrawnLines();
+  DrawnLines(const DrawnLines&) = delete;
+  DrawnLines& operator=(const DrawnLines&) = delete;
+  std::size_t size() const;
+  const LineCodes& truth(std::size_t i) const;  // the characters with ink
+  int unitedBoxes(std::size_t i) const;
+  LineCodes boxReading(std::size_t i) const;    // the box reader's first codes
+  // The line driver on a fresh field of line i's read boxes, with the
+  // passes on the chosen lists or without them.
+  LineCodes driverReading(std::size_t i, bool context) const;
+
+ private:
+  struct Line;
+  std::vector<std::unique_ptr<Line>> lines_;
+};
 
 enum LineReading { kBoxReader, kWithoutContext, kAllPasses, kLineReadings };
 const char* lineReadingName(int reading);

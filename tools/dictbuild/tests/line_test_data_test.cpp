@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Errors of the held-out face's 200 lines after all passes.
-constexpr int kHeldOutFloor = 455;
+constexpr int kHeldOutFloor = 275;
 
 TEST(LineTestData, HeldOutFaceStaysAtItsFloor) {
   const char* d = std::getenv("QUVEL_DATA_DIR");
@@ -44,6 +44,8 @@ TEST(LineTestData, HeldOutFaceStaysAtItsFloor) {
   EXPECT_LT(chosen.errorCount(), boxes.errorCount());
   for (const int g : {kSmallKanaGroup, kLatinDigitGroup, kSymbolGroup})
     EXPECT_LE(all.errors[g], boxes.errors[g]) << lineGroupName(g);
+  // The look-alike groups the passes on the chosen lists are for.
+  for (const int g : {kKatakanaGroup, kSymbolGroup}) EXPECT_LT(all.errors[g], chosen.errors[g]) << lineGroupName(g);
 }
 
 }  // namespace
