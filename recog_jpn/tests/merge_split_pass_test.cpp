@@ -97,13 +97,38 @@ TEST_F(MergeSplitPass, RunTogetherParenthesisSplitsOnlyAfterAnOpenOne) {
   }
 }
 
-TEST_F(MergeSplitPass, FailedMergeReturnsOutOfMemoryWithTheListWhole) {
-  chosen(U"・・・あ");
-  {
-    alloc::FailNthAllocation fail(1);
-    EXPECT_EQ(mergeSplit(), -110);
+TEST_F(MergeSplitPass, EveryFailedAllocationLeavesAWholeList) {
+  // Dots, quotes and a merge-coded ring: each allocation of the pass in
+  // turn fails; the pass reports it and the list stays linked both ways,
+  // with the merges made before the failure.
+  for (unsigned long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    dropLines();
+    line_ = addTextLine();
+    Recg* owner = test::addReadBox(line_, {0, 0, 79, 39}, 0x8187, 500, kSegRing);
+    test::addPartRing(owner, {{0, 0, 39, 39}, {44, 0, 79, 39}});
+    test::addReadBox(line_, {84, 0, 123, 39}, 0x82A0, 300);
+    chosen(U"・・・’’");
+    ASSERT_EQ(appendRecgCopy(owner, &line_->chosen), 1);
+    line_->chosen->prev->alternatives = owner->alternatives;
+    std::int16_t status;
+    {
+      alloc::FailNthAllocation fail(n);
+      status = mergeSplit();
+    }
+    int forward = 0, backward = 0;
+    for (const Recg* b = head()->next; b != head(); b = b->next) ++forward;
+    for (const Recg* b = head()->prev; b != head(); b = b->prev) ++backward;
+    EXPECT_EQ(forward, backward);
+    if (status == 1) {
+      const Codes r = reading();
+      ASSERT_EQ(r.size(), 4u) << "the ellipsis, the double quote and the ring's two parts";
+      EXPECT_EQ((Codes{r[0], r[1]}), sjis(U"…”"));
+      break;
+    }
+    EXPECT_EQ(status, -110);
+    ASSERT_LT(n, 10u);
   }
-  EXPECT_EQ(reading(), sjis(U"・・・あ"));
 }
 
 }  // namespace
