@@ -248,7 +248,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kDigit1:
         case small('l'):
         case kExclamation:
-          if (box->y2 >= box->y1 && !inkProfileRule(image, box, vertical)) return kRcgNoMemoryLoading;
+          if (box->y2 >= box->y1 && box->x2 >= box->x1 && !inkProfileRule(image, box, vertical))
+            return kRcgNoMemoryLoading;
           continue;
         default: break;
       }

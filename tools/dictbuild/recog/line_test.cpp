@@ -386,7 +386,6 @@ std::string lineTestText(const std::vector<LineTestFigures>& figures) {
                     f.unitedBoxes);
       out += buf;
       for (int g = 0; g < kLineGroups; ++g) {
-        if (t.chars[g] == 0) continue;
         std::snprintf(buf, sizeof buf, "; %s %d/%d", kGroupNames[g], t.errors[g], t.chars[g]);
         out += buf;
       }
