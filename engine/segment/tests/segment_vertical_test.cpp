@@ -288,7 +288,7 @@ TEST(VerticalOrder, RightBeforeLeftUnlessAHorizontalSeparatorRulesTheGap) {
   }
 }
 
-TEST(VerticalOrder, ALoneFieldKeepsItsPlaceAndCaptionsReadLeftToRight) {
+TEST(VerticalOrder, ALoneFieldKeepsItsPlaceAndCaptionsReadLeftToRightUnlessARuleStandsBetween) {
   {
     OrderRegion r;
     FieldList fields;
@@ -298,16 +298,23 @@ TEST(VerticalOrder, ALoneFieldKeepsItsPlaceAndCaptionsReadLeftToRight) {
     EXPECT_EQ(fields.order(), (std::vector<Fld*>{lone, upLeft}));
     EXPECT_EQ(lone->laidOut, 1);
   }
-  OrderRegion r;
-  FieldList fields;
-  Fld* right = fields.add({1000, 100, 1400, 140}, 0);
-  Fld* left = fields.add({500, 100, 900, 140}, 0);
-  Fld* body = fields.add({400, 200, 1500, 900});
-  Fld* picture = fields.add({1600, 200, 1900, 900}, 1, kFldKindPicture);
-  ASSERT_EQ(vsortFldsInReadingOrder(fields.list, r.state()), 1);
-  EXPECT_EQ(fields.order(), (std::vector<Fld*>{left, right, body, picture}));
-  EXPECT_EQ((std::vector<std::int32_t>{left->fieldNo, right->fieldNo, body->fieldNo, picture->fieldNo}),
-            (std::vector<std::int32_t>{1, 2, 3, 1}));
+  for (const bool rule : {false, true}) {
+    OrderRegion r;
+    if (rule) addNode(&r.state().vLines, {950, 80, 952, 160}, 2);  // between the captions
+    FieldList fields;
+    Fld* right = fields.add({1000, 100, 1400, 140}, 0);
+    Fld* left = fields.add({500, 100, 900, 140}, 0);
+    Fld* body = fields.add({400, 200, 1500, 900});
+    Fld* picture = fields.add({1600, 200, 1900, 900}, 1, kFldKindPicture);
+    ASSERT_EQ(vsortFldsInReadingOrder(fields.list, r.state()), 1);
+    if (rule) {
+      EXPECT_EQ(fields.order(), (std::vector<Fld*>{right, left, body, picture}));
+      continue;
+    }
+    EXPECT_EQ(fields.order(), (std::vector<Fld*>{left, right, body, picture}));
+    EXPECT_EQ((std::vector<std::int32_t>{left->fieldNo, right->fieldNo, body->fieldNo, picture->fieldNo}),
+              (std::vector<std::int32_t>{1, 2, 3, 1}));
+  }
 }
 
 TEST(VerticalFields, FieldsRightToLeftWithBoxesTopToBottom) {
