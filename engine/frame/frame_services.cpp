@@ -15,6 +15,7 @@
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/field_finishing.h"
+#include "engine/segment/area_judgements.h"
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/pending_areas.h"
@@ -101,6 +102,7 @@ void registerFrameServices() {
   services.segmentHorizontal = ::segmentHorizontal;
   services.segmentVertical = ::segmentVertical;
   services.freePendingAreaLists = ::freePendingAreaLists;
+  services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
   // The segmentation's trial layout of one block, for the direction of a
   // caller's area that the gap ratio leaves open.
   services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,

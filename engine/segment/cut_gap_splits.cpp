@@ -68,6 +68,10 @@ int splitAtGaps(LayoutState& s, const CandidateArea* gaps, std::int32_t tallChar
   return kSegmentOk;
 }
 
+}  // namespace
+
+namespace {
+
 int splitBlocksAtCutGaps(LayoutState& s, bool skipNarrow) {
   const auto tallChar = static_cast<std::int32_t>(kCrossingCharMm * segmentUnitOf(s));
   const PendingAreaLists& lists = pendingAreaLists();

@@ -13,5 +13,5 @@
 // from top to bottom leaves it whole. 1 or -111.
 [[nodiscard]] int splitBlocksAtCutGapsH(LayoutState& state);
 
-// The same for a region of vertical writing, narrow gaps included.
+// The same for vertical writing, narrow gaps included.
 [[nodiscard]] int splitBlocksAtCutGapsV(LayoutState& state);

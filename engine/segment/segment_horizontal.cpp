@@ -125,6 +125,7 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
 // Steps 25 and 26: the fields, their reading order and the table cells.
 int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   EngineServices& sv = engineServices();
+  s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
   SEG_TRY(makeFldsFromBlocks(s, &out->list[kLayoutFields]));
   freeOutlineList(&s.outlines);
   freeOutlineList(&s.pictures);

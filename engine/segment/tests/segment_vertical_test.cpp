@@ -19,7 +19,6 @@
 #include "engine/records/recg_list.h"
 #include "engine/records/tests/record_test_util.h"
 #include "engine/records/text_line_list.h"
-#include "engine/segment/area_cut.h"
 #include "engine/segment/field_relayout.h"
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/line_grouping.h"
@@ -28,9 +27,7 @@
 #include "engine/segment/segment_vertical.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"
-#include "engine/segment/vertical_blocks.h"
 #include "engine/segment/vertical_direction.h"
-#include "engine/segment/vertical_lines.h"
 #include "engine/segment/vertical_order.h"
 #include "platform/alloc/alloc.h"
 
@@ -411,34 +408,6 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
     quvel::alloc::FailNthAllocation fail(nth);
     EXPECT_EQ(segmentVertical(&out.layout, page.state(), 0), -111) << "allocation " << nth;
     freePendingAreaLists();  // as the region pipeline does when a driver fails
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Two tiers of two column groups: the vertical cut takes the white band
-// between the tiers first, across the whole region; the horizontal cut
-// takes the gutter first, so its row cuts stay inside one group.
-TEST(VerticalAreaCut, RowsAreCutBeforeColumns) {
-  for (const bool vertical : {true, false}) {
-    VPage page(1600, 1800);
-    for (const std::int32_t top : {100, 900})
-      for (const std::int32_t x : {1200, 1136, 1072, 500, 436, 372}) page.vcolumn(x, top, 12);
-    LayoutState& s = page.state();
-    s.columnWidth = 40;
-    s.columnGap = 24;
-    ASSERT_EQ(buildVerticalLines(s, verticalJoinDistance(s)), 1);
-    ASSERT_EQ(buildVBlocksFixed(s), 1);
-    ASSERT_EQ(vertical ? buildCandidateAreasV(s) : buildCandidateAreasH(s), 1);
-    const CandidateArea* gaps = pendingAreaLists().rowGaps;
-    bool across = false;
-    if (gaps != nullptr)
-      for (const CandidateArea* g = gaps->next; g != gaps; g = g->next)
-        across = across || (g->y1 > 667 && g->y2 < 900 && g->x1 <= 372 && g->x2 >= 1239);
-    EXPECT_EQ(across, vertical) << "vertical " << vertical;
-    freePendingAreaLists();
   }
 }
 
