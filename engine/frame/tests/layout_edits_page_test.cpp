@@ -7,25 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
-#include "engine/core/bit_rows.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/frame/dorvane.h"
-#include "engine/frame/frame_services.h"
 #include "engine/frame/tests/layout_test_util.h"
+#include "engine/frame/tests/rendered_page_test.h"
 #include "engine/layout/keisen_detection.h"
-#include "engine/layout/keisen_params.h"
-#include "engine/layout/layout_thresholds.h"
-#include "engine/linerecog/tests/data_test_support.h"
 #include "engine/records/circular_list.h"
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
 #include "platform/base/byte_order.h"
-#include "tools/dictbuild/page_text.h"
-#include "tools/dictbuild/text_render.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {
@@ -33,32 +26,9 @@ namespace {
 using dorvane::test::addArea;
 using dorvane::test::AreaList;
 
-constexpr std::int16_t kDpi = 300;
-constexpr std::int32_t kWidth = 2000, kHeight = 1600;
-constexpr double kBodyEm = 10.5 / 72 * kDpi;
-
-// One run of text: horizontal from the left end of its baseline, vertical
-// from the top of its centre line.
-struct TextRun {
-  const char* text;
-  double x;
-  double y;
-  bool vertical = false;
-};
-
-void drawRuns(quvel::dictbuild::FontFace& face, CPICT_INFO& page, const std::vector<TextRun>& runs) {
-  for (const TextRun& r : runs) {
-    const auto shaped = quvel::dictbuild::shapeCodes(face, quvel::dictbuild::codesFromUtf8(r.text), r.vertical);
-    const auto placed = quvel::dictbuild::placeRun(face, shaped, kBodyEm, r.vertical, r.x, r.y, 0, 0);
-    const auto rendered = quvel::dictbuild::renderPlaced(face, placed, kBodyEm, kWidth, kHeight, {}, false);
-    const int bytes = std::min(rendered.bits.bytesPerRow, page.bytesPerRow);
-    for (int y = 0; y < kHeight; ++y) {
-      std::uint8_t* row = bitRow(page, y);
-      const std::uint8_t* from = &rendered.bits.bits[static_cast<std::size_t>(y) * rendered.bits.bytesPerRow];
-      for (int b = 0; b < bytes; ++b) row[b] |= from[b];
-    }
-  }
-}
+using renderedpage::drawRuns;
+using renderedpage::kBodyEm;
+using renderedpage::TextRun;
 
 struct FieldView {
   quvel::Rect rect;
@@ -78,32 +48,8 @@ std::vector<FieldView> fieldViews(const Fld* list) {
   return out;
 }
 
-class LayoutEditsPage : public dorvane::test::FrameTest {
+class LayoutEditsPage : public renderedpage::RenderedPageTest {
  protected:
-  void SetUp() override {
-    datatest::openDataSet(&recognizer_);
-    if (HasFatalFailure()) return;
-    saved_ = engineServices();
-    registerFrameServices();
-    LayoutThresholdInit();
-    VLayoutThresholdInit();
-    keisenParamInit();
-    pageState().charKindData = builtinCharKindData();
-    CPICT_INFO& page = pageState().layoutImage[0];
-    page.width = kWidth;
-    page.height = kHeight;
-    page.bitsPerPixel = 1;
-    page.xResolution = page.yResolution = page.workResolution = kDpi;
-    ASSERT_EQ(CreateNewImageToCPictInfo(&page), kImgOk);
-  }
-  void TearDown() override {
-    if (recognizer_) {
-      unregisterFrameServices();
-      engineServices() = saved_;
-    }
-  }
-
-  CPICT_INFO& page() { return pageState().layoutImage[0]; }
   Fld* results() { return pageState().curLayout.list[kLayoutFields]; }
 
   // Lays out one caller's area over the rectangle with the direction.
@@ -115,8 +61,6 @@ class LayoutEditsPage : public dorvane::test::FrameTest {
   }
 
   AreaList areas_;
-  std::unique_ptr<datatest::OpenRecognizer> recognizer_;
-  EngineServices saved_{};
 };
 
 const char* const kLine = "下記のとおり御見積申し上げます。";
@@ -165,8 +109,8 @@ TEST_F(LayoutEditsPage, VerticalOrderReadsTheFieldsRightToLeft) {
   // Two groups of four columns far apart.
   std::vector<TextRun> runs;
   for (int c = 0; c < 4; ++c) {
-    runs.push_back({kLine, 400.0 - 60 * c, 200, true});
-    runs.push_back({kLine, 1600.0 - 60 * c, 200, true});
+    runs.push_back({kLine, 400.0 - 60 * c, 200, kBodyEm, true});
+    runs.push_back({kLine, 1600.0 - 60 * c, 200, kBodyEm, true});
   }
   drawRuns(*face, page(), runs);
   layOut({100, 100, 1900, 1000}, kDirectionVertical);
