@@ -359,10 +359,13 @@ int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std
   LayoutFlds fresh{};
   Fld** areas = &fresh.list[kLayoutAreas];
   auto makeArea = [&] { return setOneField(areas, rect.x1, rect.y1, rect.x2, rect.y2, attrs, image); };
-  if (makeArea() == kNoMemory) {
+  // Out of memory anywhere, the page's layout goes as well.
+  auto outOfMemory = [&] {
     freeLayoutFlds(&fresh);
+    freeLayoutFlds(page);
     return kNoMemory;
-  }
+  };
+  if (makeArea() == kNoMemory) return outOfMemory();
   if (!hasNodes(*areas)) {
     freeLayoutFlds(&fresh);
     return kOk;
@@ -373,6 +376,7 @@ int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std
   freeFldList(&fresh.list[kLayoutExtra]);
   // The layout consumed the area; the merge needs it again.
   if (r == kOk) r = makeArea();
+  if (r == kNoMemory) return outOfMemory();
   if (r != kOk) {
     freeLayoutFlds(&fresh);
     return r;

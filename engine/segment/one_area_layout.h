@@ -29,8 +29,8 @@ enum : std::int16_t {
 // the page's layout and reorders the page by `option`. Nothing changes
 // when image or rcgImage has no pixels or attrs->pictureSearch is 1.
 // Returns 1, -111 (the page's lists are freed), or the failing result of a
-// nested layout (the page's lists are freed when the failure came from the
-// merge).
+// nested layout (the page's lists are freed when the failure came from a
+// layout run by the merge).
 int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std::int16_t option, CPICT_INFO* image,
                   CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage);
 

@@ -1,6 +1,7 @@
 // Reordering a finished layout and laying out one drawn area into it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/layout/layout_thresholds.h"
@@ -9,6 +10,8 @@
 #include "engine/records/fld_list.h"
 #include "engine/segment/field_reorder.h"
 #include "engine/segment/one_area_layout.h"
+#include "engine/records/tests/record_test_util.h"
+#include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 
 namespace {
@@ -270,6 +273,39 @@ TEST(OneArea, ASeparatorAreaAcrossATallTableLaysItOutAgain) {
   EXPECT_EQ(numberOfFlds(list.list), 1);
   EXPECT_EQ(list.list->next, missed);
   freeLayoutFlds(&out);
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of a one-area layout failing in turn: the call ends with
+// 1 (a step that goes on without what it could not make) or -111 with the
+// page's lists freed, and nothing is leaked.
+TEST(OneArea, EveryFailedAllocationEndsCleanly) {
+  auto run = [](unsigned long failAt, int* result, bool* pageFreed) {
+    BlankPage blank(600, 600);
+    fillPage(blank.page);
+    {
+      std::optional<quvel::alloc::FailNthAllocation> fail;
+      if (failAt != 0) fail.emplace(failAt);
+      *result = blank.layOut({400, 50, 800, 700}, kAreaCodePicture, kOneAreaOrderHorizontal);
+    }
+    *pageFreed = true;
+    for (Fld* list : blank.page.list) *pageFreed = *pageFreed && list == nullptr;
+  };
+  int result = 0;
+  bool freed = false;
+  const unsigned long before = quvel::alloc::allocCount();
+  run(0, &result, &freed);
+  const unsigned long allocations = quvel::alloc::allocCount() - before;
+  ASSERT_EQ(result, 1);
+  ASSERT_GT(allocations, 5u);
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    run(nth, &result, &freed);
+    EXPECT_TRUE(result == 1 || (result == -111 && freed)) << "allocation " << nth << ": " << result;
+  }
 }
 
 }  // namespace

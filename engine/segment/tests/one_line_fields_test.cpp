@@ -1,15 +1,18 @@
 // Caller's areas laid out as one horizontal text line each.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/records/circular_list.h"
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
+#include "engine/records/tests/record_test_util.h"
 #include "engine/segment/one_line_fields.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"
+#include "platform/alloc/alloc.h"
 
 namespace {
 
@@ -98,6 +101,40 @@ TEST(OneLineFields, AnAutomaticAreaIsSearchedOneMillimetreBeyondItsRectangle) {
     }
     ASSERT_FALSE(boxes.empty()) << int(code);
     EXPECT_EQ(boxes.back()[2], code == kAreaCodeAuto ? 235 : 225) << int(code);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation failing in turn: 1 with the fields made, or -111 with
+// every list freed; nothing leaked.
+TEST(OneLineFields, EveryFailedAllocationEndsCleanly) {
+  RegionFixture region(1200, 1200);
+  region.chars(40, 40, 48, 64);
+  region.line(100, 100, 3);
+  region.line(100, 400, 3);
+  auto run = [&](unsigned long failAt, bool* allFreed) {
+    Layout layout;
+    addArea(&layout.areas(), {80, 80, 400, 160});
+    addArea(&layout.areas(), {80, 380, 400, 460}, kAreaCodeAuto);
+    std::optional<quvel::alloc::FailNthAllocation> fail;
+    if (failAt != 0) fail.emplace(failAt);
+    const int r = getLayoutOneLineFldFromUserfld(&layout.flds, &region.image(), &region.image(), 0);
+    fail.reset();
+    *allFreed = true;
+    for (Fld* list : layout.flds.list) *allFreed = *allFreed && list == nullptr;
+    return r;
+  };
+  bool freed = false;
+  const unsigned long before = quvel::alloc::allocCount();
+  ASSERT_EQ(run(0, &freed), 1);
+  const unsigned long allocations = quvel::alloc::allocCount() - before;
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    const int r = run(nth, &freed);
+    EXPECT_TRUE(r == 1 || (r == -111 && freed)) << "allocation " << nth << ": " << r;
   }
 }
 
