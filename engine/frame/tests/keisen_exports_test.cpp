@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/fixtures/synthetic_page.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/layout_test_util.h"
+#include "engine/layout/keisen_params.h"
 #include "engine/records/keisen.h"
 #include "engine/records/record_layouts.h"
 #include "platform/base/byte_order.h"
@@ -61,6 +63,23 @@ quvel::GHandle nativeBlock(const std::vector<NativeKeisenData>& records, std::si
 }
 
 using KeisenExports = LayoutTest;
+
+TEST_F(KeisenExports, GetLinesDetectsOnTheClosedPageWhenThereIsOne) {
+  keisenParamInit();
+  CPICT_INFO& binary = pageState().layoutImage[0];
+  ClearCPictInfo(&binary);
+  makePage(binary, 1200, 300, 1);
+  pagetest::fill(binary, 100, 150, 1100, 152);
+  int window = 0;
+  for (const bool closed : {false, true}) {
+    if (closed) makePage(pageState().closedImage[0], 1200, 300, 1);  // blank
+    std::int16_t h = -1, v = -1;
+    EXPECT_EQ(GetLines(&window, &h, &v), 1);
+    EXPECT_EQ(h, closed ? 0 : 1) << closed;
+    EXPECT_EQ(v, 0) << closed;
+    EXPECT_EQ(pageState().callerWnd, nullptr);
+  }
+}
 
 TEST_F(KeisenExports, NoLinesGiveNoBlock) {
   std::int16_t count = 7;
