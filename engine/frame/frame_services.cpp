@@ -9,6 +9,7 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
+#include "engine/layout/picture_decision.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/virtual_resolution.h"
@@ -20,6 +21,7 @@
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
 #include "engine/segment/separator_measurement.h"
+#include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
@@ -96,6 +98,10 @@ void registerFrameServices() {
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
   };
+  // The picture and table decision, for the density trial of the layout.
+  services.decidePictureCandidates = ::decidePictureCandidates;
+  // Ruby lines leave the result fields of an area that asks for it.
+  services.removeSmallLines = ::removeSmallLines;
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
   services.freePendingAreaLists = ::freePendingAreaLists;
