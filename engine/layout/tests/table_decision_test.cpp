@@ -283,6 +283,33 @@ TEST_F(TableDecision, RuledGridIsATableWithTheAreaStyle) {
   EXPECT_EQ(cls, kRegionNotTable);
 }
 
+// Two long rules and nothing else score below 0 (D = -0.387): no table in
+// a caller's area, a table in an automatic one; without rules an automatic
+// area has no table either.
+TEST_F(TableDecision, AutomaticAreasNeedOnlyTheLongRules) {
+  struct Case {
+    std::uint8_t code;
+    bool rules;
+    std::int16_t cls;
+  };
+  const Case cases[] = {{kAreaCodeText, true, kRegionNotTable},
+                        {kAreaCodeAuto, true, kRegionTable},
+                        {kAreaCodeAuto, false, kRegionNotTable}};
+  state_.attrs.table = 1;
+  for (const Case& c : cases) {
+    for (Outline** list : {&state_.hLines, &state_.vLines, &state_.outlines}) freeOutlineList(list);
+    if (c.rules) {
+      addBox(&state_.hLines, {100, 300, 700, 302});
+      addBox(&state_.vLines, {400, 100, 402, 500});
+    }
+    state_.attrs.code = c.code;
+    std::int16_t cls = 0, style = 0;
+    std::uint8_t direction = 0;
+    ASSERT_EQ(isTableRegion(&cls, &style, kGrid, state_, &direction), 1);
+    EXPECT_EQ(cls, c.cls) << static_cast<int>(c.code) << " " << c.rules;
+  }
+}
+
 // A candidate over the grid whose characters read well becomes a table
 // region in a text area, taking the grid's characters and rules with it;
 // in an area of another code it is only dropped.
