@@ -225,6 +225,25 @@ TEST_F(SeparatorGrid, TrialLayoutIsAnAutomaticTableArea) {
   EXPECT_EQ(numberOfOutline(state_.outlines), 1);
 }
 
+#ifndef NDEBUG
+// A driver that asks for a trial inside a trial would recurse without end:
+// debug builds stop it at the depth bound.
+int recursingTrialDriver(LayoutFlds*, LayoutState& s, std::int16_t) {
+  std::uint8_t rowFlag = 0, columnFlag = 0, direction = 0;
+  return measureSeparatorGrid(s.areaRect, &rowFlag, &columnFlag, s, &direction);
+}
+
+TEST_F(SeparatorGrid, NestedTrialsStopAtTheDepthBound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  engineServices().segmentHorizontal = recursingTrialDriver;
+  engineServices().segmentVertical = recursingTrialDriver;
+  for (int i = 0; i < 5; ++i) fill(200 + i * 50, 200, 235 + i * 50, 235);
+  std::uint8_t rowFlag = 0, columnFlag = 0, direction = 0;
+  EXPECT_DEATH((void)measureSeparatorGrid({150, 150, 500, 300}, &rowFlag, &columnFlag, state_, &direction),
+               "nest without end");
+}
+#endif
+
 // A trial state that cannot be made ends the measure with -111 and leaves
 // nothing allocated.
 TEST_F(SeparatorGrid, FailedTrialStateIsReported) {
