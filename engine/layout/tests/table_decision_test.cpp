@@ -388,6 +388,49 @@ TEST_F(PictureDecision, PageWideCandidatesAreDropped) {
   EXPECT_EQ(boxes(state_.hLines), (std::vector<Box>{{500, 148, 800, 150}}));
 }
 
+// A frame of four rules around six lines of characters: with a thin frame
+// (its own pixels no more than the frame's eight-pixel ring) and a
+// text-like inside it goes, so that its text is segmented; with more ink
+// of its own it stays a picture that may hold text.
+TEST_F(PictureDecision, ThinFrameAroundTextIsDropped) {
+  layouttest::FakeRecogniser recogniser;
+  state_.attrs.code = kAreaCodeText;
+  state_.charWidth = state_.charHeight = 35;
+  fill(100, 100, 700, 103);
+  fill(100, 497, 700, 500);
+  fill(100, 100, 103, 500);
+  fill(697, 100, 700, 500);
+  for (int r = 0; r < 6; ++r) {
+    const int y = 130 + r * 60;
+    Outline* line = addBox(&state_.outlines, {130, y, 655, y + 34}, 12 * 388);
+    for (int c = 0; c < 12; ++c) {
+      const int x = 130 + c * 45;
+      fill(x, y, x + 30, y + 3);
+      fill(x + 13, y, x + 16, y + 34);
+      fill(x, y + 31, x + 30, y + 34);
+      addBox(&line->children, {x, y, x + 30, y + 34}, 388);
+    }
+  }
+  addBox(&state_.hLines, {100, 100, 700, 103});
+  addBox(&state_.hLines, {100, 497, 700, 500});
+  addBox(&state_.vLines, {100, 100, 103, 500});
+  addBox(&state_.vLines, {697, 100, 700, 500});
+  struct Case {
+    std::int32_t ownPixels;
+    int pictures;
+  };
+  for (const Case c : {Case{8000, 0}, Case{60000, 1}}) {
+    freeOutlineList(&state_.pictures);
+    addBox(&state_.pictures, {100, 100, 700, 500}, c.ownPixels, kPictureDetected)->kind = kPictureKind;
+    ASSERT_EQ(decidePictureCandidates(state_), 1);
+    ASSERT_EQ(numberOfOutline(state_.pictures), c.pictures) << c.ownPixels;
+    if (c.pictures == 1) {
+      EXPECT_EQ(state_.pictures->next->kind, kPictureWithTextKind);
+    }
+    EXPECT_EQ(numberOfOutline(state_.outlines), 6);
+  }
+}
+
 // Tables 4 mm apart merge into one; 6 mm apart they stay two.
 TEST_F(PictureDecision, NearTablesMerge) {
   struct Case {
