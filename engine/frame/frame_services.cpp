@@ -16,10 +16,12 @@
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/field_finishing.h"
+#include "engine/segment/area_judgements.h"
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
+#include "engine/segment/segment_vertical.h"
 #include "engine/segment/separator_measurement.h"
 #include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
@@ -104,7 +106,9 @@ void registerFrameServices() {
   services.removeSmallLines = ::removeSmallLines;
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
+  services.segmentVertical = ::segmentVertical;
   services.freePendingAreaLists = ::freePendingAreaLists;
+  services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
   // The segmentation's trial layout of one block, for the direction of a
   // caller's area that the gap ratio leaves open.
   services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
