@@ -1,8 +1,9 @@
 // GetLayout of whole A4 pages at 300 dpi rendered by the dictionary
 // builder's renderer, with the generated dictionary set and region model
 // open ($QUVEL_DATA_DIR): one column, two columns, vertical text, a ruled
-// table and a halftone picture beside text. Skipped without the set or the
-// fonts.
+// table and a halftone picture beside text, each laid out as one automatic
+// area and as one caller's text area of undecided direction. Skipped
+// without the set or the fonts.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"
 #include "engine/records/circular_list.h"
+#include "engine/records/fld_list.h"
 #include "engine/records/outline_lists.h"
 #include "engine/records/text_line_list.h"
 #include "recog_jpn/dictionary_set_writer.h"
@@ -46,6 +48,12 @@ constexpr double kEm = 10.5 / 72 * mixedpage::kDpi;  // 10.5 point
 #define SKIP_WHILE_PENDING(service)                                          \
   if (engineServices().service == pendingEngineServices().service)          \
   GTEST_SKIP() << #service " is not in the engine yet"
+
+// How the page is given to GetLayout.
+enum class PageArea {
+  kAutomatic,   // no area: the whole page as one automatic area
+  kCallerText,  // one caller's text area over the page, direction undecided
+};
 
 fs::path dataFolder() {
   const char* d = std::getenv("QUVEL_DATA_DIR");
@@ -120,11 +128,20 @@ class RenderedPageLayout : public dorvane::test::FrameTest {
     return db::renderPlaced(*face_, chars, kEm, mixedpage::kWidth, mixedpage::kHeight, {}, false);
   }
 
-  // GetLayout of the whole page as one automatic area; its result fields.
+  // GetLayout of the whole page as area_ says; its result fields.
   const Fld* layOut(AreaAttributes defaults) {
     defaults.code = kAreaCodeAuto;
     if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage) != 1) return nullptr;
     Fld* areas = nullptr;
+    if (area_ == PageArea::kCallerText) {
+      Fld* a = createFld(&areas);
+      if (a == nullptr) return nullptr;
+      a->x2 = mixedpage::kWidth - 1;
+      a->y2 = mixedpage::kHeight - 1;
+      a->attr = defaults;
+      a->attr.code = kAreaCodeText;
+      a->attr.direction = kDirectionUndecided;
+    }
     const short r = GetLayout(nullptr, &defaults, &areas, "", -1, 0);
     freeFldList(&areas);
     EXPECT_EQ(r, 1);
@@ -132,12 +149,26 @@ class RenderedPageLayout : public dorvane::test::FrameTest {
   }
 
   std::unique_ptr<db::FontFace> face_;
+  PageArea area_ = PageArea::kAutomatic;
 
  private:
   EngineServices saved_{};
   bool dictionaryOpen_ = false;
   bool modelOpen_ = false;
 };
+
+class RenderedPageAreas : public RenderedPageLayout, public ::testing::WithParamInterface<PageArea> {
+ protected:
+  void SetUp() override {
+    area_ = GetParam();
+    RenderedPageLayout::SetUp();
+  }
+  bool automatic() const { return area_ == PageArea::kAutomatic; }
+};
+
+// An automatic area's text comes out of a table field laid out again.
+#define SKIP_AUTOMATIC_WHILE_PENDING(service) \
+  if (automatic()) SKIP_WHILE_PENDING(service)
 
 std::vector<std::string> sampleLines(int n) {
   static const char* const kLines[] = {
@@ -151,12 +182,12 @@ std::vector<std::string> sampleLines(int n) {
 
 // One column of 20 lines: one text field with 20 lines, and every glyph
 // that is one connected component gets a box of its own.
-TEST_F(RenderedPageLayout, OneColumnOfTwentyLines) {
+TEST_P(RenderedPageAreas, OneColumnOfTwentyLines) {
   std::vector<db::PlacedChar> chars;
   placeLines(chars, sampleLines(20), 250, 400, 75, 0);
   const db::RenderedText drawn = render(chars);
   put(drawn);
-  SKIP_WHILE_PENDING(relayoutTableFlds);
+  SKIP_AUTOMATIC_WHILE_PENDING(relayoutTableFlds);
   const Fld* fields = layOut(AreaAttributes{});
   const auto text = fieldsOfKind(fields, kFldKindText);
   ASSERT_EQ(text.size(), 1u);
@@ -192,7 +223,7 @@ TEST_F(RenderedPageLayout, OneColumnOfTwentyLines) {
 
 // Two columns with the column search on: a text field per column, each
 // with its own lines, and a vertical separator field between them.
-TEST_F(RenderedPageLayout, TwoColumnsSideBySide) {
+TEST_P(RenderedPageAreas, TwoColumnsSideBySide) {
   std::vector<db::PlacedChar> chars;
   std::vector<std::string> left, right;
   for (const std::string& l : sampleLines(15)) {
@@ -202,7 +233,7 @@ TEST_F(RenderedPageLayout, TwoColumnsSideBySide) {
   placeLines(chars, left, 200, 400, 75, 0);
   placeLines(chars, right, 1350, 400, 75, 15);
   put(render(chars));
-  SKIP_WHILE_PENDING(relayoutTableFlds);
+  SKIP_AUTOMATIC_WHILE_PENDING(relayoutTableFlds);
   AreaAttributes defaults{};
   defaults.callerFindColumns = 1;
   const Fld* fields = layOut(defaults);
@@ -215,14 +246,15 @@ TEST_F(RenderedPageLayout, TwoColumnsSideBySide) {
   EXPECT_GT(b->x1, a->x2);
   EXPECT_EQ(numberOfTextLines(a->lines), 15);
   EXPECT_EQ(numberOfTextLines(b->lines), 15);
+  // Separator fields are stored for automatic areas only.
   bool between = false;
   for (const Fld* s : listNodes(vSeps)) between |= s->x1 >= a->x2 && s->x2 <= b->x1;
-  EXPECT_TRUE(between);
+  EXPECT_EQ(between, automatic());
 }
 
 // Vertical text: text fields of direction 1 whose lines are the columns,
 // ordered right to left.
-TEST_F(RenderedPageLayout, VerticalTextIsReadInColumnsRightToLeft) {
+TEST_P(RenderedPageAreas, VerticalTextIsReadInColumnsRightToLeft) {
   db::PageSpec spec;
   spec.vertical = true;
   std::vector<std::uint16_t> text;
@@ -232,8 +264,7 @@ TEST_F(RenderedPageLayout, VerticalTextIsReadInColumnsRightToLeft) {
     text.push_back(db::kNewlineCode);
   }
   put(db::renderPage(*face_, text, spec, {}, false));
-  SKIP_WHILE_PENDING(segmentVertical);
-  SKIP_WHILE_PENDING(relayoutTableFlds);
+  SKIP_AUTOMATIC_WHILE_PENDING(relayoutTableFlds);
   const Fld* fields = layOut(AreaAttributes{});
   const auto found = fieldsOfKind(fields, kFldKindText);
   ASSERT_FALSE(found.empty());
@@ -289,7 +320,7 @@ TEST_F(RenderedPageLayout, RuledTableGivesTwelveCells) {
 
 // A halftone picture beside a block of text: one picture field within 2 mm
 // of the picture, no text field inside it, and the text field.
-TEST_F(RenderedPageLayout, HalftonePictureBesideText) {
+TEST_P(RenderedPageAreas, HalftonePictureBesideText) {
   const quvel::Rect photo{1300, 500, 2100, 1300};
   std::vector<db::PlacedChar> chars;
   std::vector<std::string> lines;
@@ -303,7 +334,7 @@ TEST_F(RenderedPageLayout, HalftonePictureBesideText) {
       const auto level = static_cast<std::int32_t>((seed >> 16) & 0xFF);
       if (level < 96 + (x - photo.x1) * 64 / (photo.x2 - photo.x1 + 1)) bitSet(bitRow(page(), y), x);
     }
-  SKIP_WHILE_PENDING(relayoutTableFlds);
+  SKIP_AUTOMATIC_WHILE_PENDING(relayoutTableFlds);
   const Fld* fields = layOut(AreaAttributes{});
   const auto pictures = fieldsOfKind(fields, kFldKindPicture);
   const auto text = fieldsOfKind(fields, kFldKindText);
@@ -317,5 +348,10 @@ TEST_F(RenderedPageLayout, HalftonePictureBesideText) {
   for (const Fld* t : text) EXPECT_FALSE(inside(*t, {photo.x1 - mm2, photo.y1 - mm2, photo.x2 + mm2, photo.y2 + mm2}));
   EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const Fld* t) { return t->x2 < 1300; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, RenderedPageAreas, ::testing::Values(PageArea::kAutomatic, PageArea::kCallerText),
+                         [](const ::testing::TestParamInfo<PageArea>& info) {
+                           return info.param == PageArea::kAutomatic ? "AutomaticArea" : "CallerTextArea";
+                         });
 
 }  // namespace
