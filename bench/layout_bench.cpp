@@ -10,8 +10,9 @@
 //
 // getLayoutOfTextPage: an A4 text page at 300 dpi, forty lines of Japanese
 // text at 10.5 point drawn by the dictionary builder's renderer (IPA
-// Gothic), laid out as one automatic area with every registered driver
-// step, without a dictionary. Target: under 0.3 s per page on one core.
+// Gothic), without a dictionary. Arguments: 0 the whole page as one
+// automatic area, 1 one caller's text area of undecided direction over the
+// page. Target: under 0.3 s per page on one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,12 +40,22 @@ namespace {
 namespace mp = mixedpage;
 namespace db = quvel::dictbuild;
 
+// No dictionary is open: the layout's judgements by recognition read every
+// box as a well-matched character.
+std::int16_t readWell(const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t) {
+  box->codes[0] = 0x82A0;
+  box->distances[0] = 100;
+  box->candidateCount = 1;
+  return 1;
+}
+
 // A blank page in the engine's page state, the frame's services in the
 // table: `draw` puts the page's content on it, then its ruled lines are found.
 template <class Draw>
 bool setUpPage(Draw draw) {
   loadPageState();
   registerFrameServices();
+  engineServices().recognizeChar = readWell;
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();
@@ -111,9 +122,14 @@ void timeGetLayout(benchmark::State& run, Areas areas) {
     defaults.code = kAreaCodeAuto;
     defaults.direction = kDirectionUndecided;
     Fld* list = areas();
-    if (GetLayout(nullptr, &defaults, &list, "", -1, 0) != 1) run.SkipWithError("layout failed");
+    if (GetLayout(nullptr, &defaults, &list, "", -1, 0) != 1) {
+      run.SkipWithError("layout failed");
+      freeFldList(&list);
+      break;
+    }
     // A layout call adds to the current layout: each page starts afresh.
     run.PauseTiming();
+    run.counters["fields"] = numberOfFlds(pageState().curLayout.list[kLayoutFields]);
     freeFldList(&list);
     freeLayoutFlds(&pageState().curLayout);
     run.ResumeTiming();
@@ -138,8 +154,17 @@ void getLayoutOfTextPage(benchmark::State& run) {
     run.SkipWithError("IPA Gothic is not installed or the page could not be set up");
     return;
   }
-  timeGetLayout(run, []() -> Fld* { return nullptr; });
+  const bool caller = run.range(0) == 1;
+  timeGetLayout(run, [caller]() -> Fld* {
+    if (!caller) return nullptr;
+    Fld* list = nullptr;
+    Fld* area = createFld(&list);
+    area->x2 = mp::kWidth - 1, area->y2 = mp::kHeight - 1;
+    area->attr.code = kAreaCodeText;
+    area->attr.direction = kDirectionUndecided;
+    return list;
+  });
 }
-BENCHMARK(getLayoutOfTextPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(getLayoutOfTextPage)->Arg(0)->Arg(1)->ArgName("callerArea")->Unit(benchmark::kMillisecond);
 
 }  // namespace
