@@ -6,22 +6,32 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/layout/caption_merge.h"
+#include "engine/frame/recog_dictionaries.h"
+#include "engine/records/fld_list.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
 #include "engine/layout/picture_decision.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/region_pipeline.h"
+#include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/area_judgements.h"
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
+#include "engine/segment/line_roles.h"
 #include "engine/segment/pending_areas.h"
+#include "engine/segment/reading_order.h"
 #include "engine/segment/segment_horizontal.h"
 #include "engine/segment/segment_vertical.h"
+#include "engine/segment/table_cells.h"
 #include "engine/segment/separator_measurement.h"
 #include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
@@ -79,6 +89,56 @@ void registerFieldFinishingServices(EngineServices& services) {
   services.fitTablesToCells = ::fitTablesToCells;
 }
 
+// The post-steps of an area's result fields and of a page's tables, reading
+// order, line roles and merged European lines.
+void registerResultPostSteps(EngineServices& services) {
+  services.removeOverlappingTextLines = ::removeOverlappingTextLines;
+  services.deleteFldsInsidePicture = ::deleteFldsInsidePicture;
+  services.getCaptionMergeFlag = ::GetCaptionMergeFlag;
+  services.mergeCaptionFlds = ::mergeCaptionFlds;
+  services.setTableCellBorders = ::setTableCellBorders;
+  services.groupMergedCells = ::groupMergedCells;
+  services.relayoutNarrowLeftCells = ::relayoutNarrowLeftCells;
+  services.relayoutTableFlds = ::relayoutTableFlds;
+  services.foldSeparatorClass = ::foldSeparatorClass;
+  services.markBlockDirections = ::markBlockDirections;
+  services.addVirtualSeparators = ::addVirtualSeparators;
+  services.orderResultFlds = ::orderResultFlds;
+  services.relayoutVerticalFldsInMixedArea = ::relayoutVerticalFldsInMixedArea;
+  services.setLineRoles = ::setLineRoles;
+  services.splitFldsAtIndents = ::splitFldsAtIndents;
+  services.splitFldsAtRoleChanges = ::splitFldsAtRoleChanges;
+  services.splitMergedLines = ::splitMergedLines;
+}
+
+// Recognition: the dictionary set, the recogniser's line driver and mode,
+// the multi-language engine, and field recognition for the layout.
+void registerRecognitionServices(EngineServices& services) {
+  services.openAllRecogDic = [](const char* folder, const int* appNumbers, int appCount, const int* englishNumbers,
+                                int englishCount, const char* omniPageFolder, int engineOption) {
+    return ::openAllRecogDic(folder, pageState().userDataFolder, appNumbers, appCount, englishNumbers, englishCount,
+                             omniPageFolder, engineOption);
+  };
+  services.closeAllRecogDic = [] {
+    freeLayoutFlds(&pageState().curLayout);
+    return ::closeAllRecogDic();
+  };
+  services.japaneseSetOpenResult = ::japaneseSetOpenResult;
+  services.selectRecogPass = ::selectRecogPass;
+  services.getRcgEngin = ::GetRcgEngin;
+  services.greyPageImage = []() -> const CPICT_INFO* { return GetGimg0(); };
+  services.GetGBKLang = [] { return static_cast<short>(::GetGBKLang()); };
+  services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
+  services.recognizeRegionFlds = ::recognizeRegionFlds;
+  services.listMeanDistances = ::listMeanDistances;
+  services.bindMultiLangEngine = ::bindMultiLangEngine;
+  services.releaseMultiLangEngine = ::unbindMultiLangEngine;
+  services.startMultiLangEngine = [](void* window, const char* mode, void* name, void* folder) {
+    return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
+  };
+  services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+}
+
 }  // namespace
 
 void registerFrameServices() {
@@ -123,6 +183,8 @@ void registerFrameServices() {
   services.setRecogCharKind = ::setRecogCharKind;
   registerCharKindServices(services);
   registerFieldFinishingServices(services);
+  registerResultPostSteps(services);
+  registerRecognitionServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

@@ -44,9 +44,10 @@ int isTableRegion(std::int16_t* cls, std::int16_t* style, const quvel::Rect& rec
   std::array<std::int32_t, 4> rows{}, columns{};
   if (int res = measureRowBands(r, rows, state); res != kOk) return res;
   if (int res = measureColumnBands(r, columns, state); res != kOk) return res;
-  // Long rules are needed everywhere; in an automatic area they suffice.
-  const bool table = rows[0] + columns[0] >= 2 && (state.attrs.code == kAreaCodeAuto || columns[3] >= 3 ||
-                                                   tableDiscriminant(rows, columns) >= 0);
+  // An automatic area lays its candidates out as tables whatever they measure:
+  // the trial layout below gives them their separators and direction.
+  const bool table = state.attrs.code == kAreaCodeAuto ||
+                     (rows[0] + columns[0] >= 2 && (columns[3] >= 3 || tableDiscriminant(rows, columns) >= 0));
   if (!table) return kOk;
   std::uint8_t rowFlag = 0, columnFlag = 0;
   if (state.attrs.table == 1) {

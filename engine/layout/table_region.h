@@ -47,7 +47,7 @@ double tableDiscriminant(const std::array<std::int32_t, 4>& rows, const std::arr
 // character widths) is not one. Otherwise the rectangle shrunk by 10 % on
 // each side is measured: it is a table with at least two long ruled rows
 // and columns together and (three or more narrow empty column bands, or
-// D >= 0); in an automatic area the long rules alone make it a table.
+// D >= 0); in an automatic area every measured rectangle is a table.
 // For a table, *style tells the separators its cells need: from the area's
 // own row and column switches in a table area, else from a trial layout of
 // the shrunk rectangle (measureSeparatorGrid), which also writes

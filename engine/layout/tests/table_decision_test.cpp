@@ -303,9 +303,9 @@ TEST_F(TableDecision, RuledGridIsATableWithTheAreaStyle) {
 }
 
 // Two long rules and nothing else score below 0 (D = -0.387): no table in
-// a caller's area, a table in an automatic one; without rules an automatic
-// area has no table either.
-TEST_F(TableDecision, AutomaticAreasNeedOnlyTheLongRules) {
+// a caller's area; an automatic area takes every rectangle large enough as
+// a table, with rules or without.
+TEST_F(TableDecision, AutomaticAreasTakeEveryRectangleAsATable) {
   struct Case {
     std::uint8_t code;
     bool rules;
@@ -313,7 +313,7 @@ TEST_F(TableDecision, AutomaticAreasNeedOnlyTheLongRules) {
   };
   const Case cases[] = {{kAreaCodeText, true, kRegionNotTable},
                         {kAreaCodeAuto, true, kRegionTable},
-                        {kAreaCodeAuto, false, kRegionNotTable}};
+                        {kAreaCodeAuto, false, kRegionTable}};
   state_.attrs.table = 1;
   for (const Case& c : cases) {
     for (Outline** list : {&state_.hLines, &state_.vLines, &state_.outlines}) freeOutlineList(list);
@@ -327,6 +327,11 @@ TEST_F(TableDecision, AutomaticAreasNeedOnlyTheLongRules) {
     ASSERT_EQ(isTableRegion(&cls, &style, kGrid, state_, &direction), 1);
     EXPECT_EQ(cls, c.cls) << static_cast<int>(c.code) << " " << c.rules;
   }
+  // Too small for a table even there.
+  std::int16_t cls = 0, style = 0;
+  std::uint8_t direction = 0;
+  ASSERT_EQ(isTableRegion(&cls, &style, {100, 100, 200, 500}, state_, &direction), 1);
+  EXPECT_EQ(cls, kRegionNotTable);
 }
 
 // A candidate over the grid whose characters read well becomes a table
