@@ -226,6 +226,25 @@ QUVEL_C_EXPORT short ReorderLayout(int mode, Fld** areaList);
 QUVEL_C_EXPORT short ReLayout(void* argument1, void* argument2, void* argument3, void* argument4, void* argument5,
                               void* argument6, void* argument7);
 
+// ---- Noise -----------------------------------------------------------------------
+// RemoveNoise: cleans the binary page of specks. The caller's 1-bit bitmap
+// `dib` replaces the binary page; level < 0 removes dot clusters, otherwise
+// every component whose width + height is at most (level + extra) x 0.01 mm
+// goes (the sum taken as 16 bits). `rect` is null (the whole page) or four
+// int32 x1, y1, x2, y2 of which the low 16 bits count. The cleaned page is
+// written back into the bitmap and the closed page, when there is one, is
+// made again from it.
+// 1 done; -1 no binary page (nothing done); -132 the bitmap is not a valid
+// 1-bit bitmap (nothing changed); -111 out of memory (after the memory
+// message; the partly cleaned page is still written back).
+QUVEL_C_EXPORT short RemoveNoise(quvel::GHandle dib, int level, int extra, const std::int32_t* rect);
+
+// SetBorderNoiseRemove: the switch of GetLayout's border noise removal: 1
+// for any nonzero argument, else 0; returns the stored value. It is 1 when
+// the library loads. GetBorderNoiseRemove returns it.
+QUVEL_C_EXPORT int SetBorderNoiseRemove(int on);
+QUVEL_C_EXPORT int GetBorderNoiseRemove();
+
 // ---- Undo history -------------------------------------------------------------
 // The last ten layouts of the page; it survives the page-state reset and is
 // cleared by a rotation of the page and by a field file that cannot be read.

@@ -6,6 +6,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/imageprep/border_noise.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "engine/records/fld_list.h"
@@ -35,6 +36,7 @@
 #include "engine/segment/separator_measurement.h"
 #include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
+#include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -185,6 +187,14 @@ void registerFrameServices() {
   registerFieldFinishingServices(services);
   registerResultPostSteps(services);
   registerRecognitionServices(services);
+  // Border noise removal before a layout, and the ruled lines it leaves
+  // outside the page's text block.
+  services.getBorderNoiseRemove = ::GetBorderNoiseRemove;
+  services.removeBorderNoise = ::removeBorderNoise;
+  services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
+                                            std::int32_t top, std::int32_t bottom) {
+    return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
+  };
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

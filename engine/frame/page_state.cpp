@@ -65,6 +65,7 @@ const CharKindData* builtinCharKindData() { return &kBuiltinCharKindData; }
 void loadPageState() {
   state = PageState{};
   state.messagesOn = 1;
+  state.borderNoiseRemove = 1;
 }
 
 int resetPageState() {

@@ -80,6 +80,7 @@ struct PageState {
   SelectedRect selectedRect;         // found by GetSelectedRect
   TemplateState templ;
   std::uint32_t recgBrushColor;      // 0xBBGGRR
+  int borderNoiseRemove;             // 1: GetLayout whitens the page outside its text block
 };
 
 // The process-wide page state.
