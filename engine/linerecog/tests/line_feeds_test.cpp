@@ -25,17 +25,6 @@ constexpr std::uint16_t kClose = 0x816A;  // ）
 constexpr std::uint16_t kNo = 0x82CC;     // の
 constexpr std::uint16_t kMaru = 0x8142;   // 。
 
-// A field 0..999 wide with 40-pixel characters 4 apart.
-void setModel(TestField& field) {
-  field->x1 = 0;
-  field->x2 = 999;
-  field->y1 = 0;
-  field->y2 = 999;
-  field->charWidth = 40;
-  field->charHeight = 40;
-  field->charGap = 4;
-}
-
 TEST(InsertLineFeed, FeedsWhereAParagraphEnds) {
   struct Case {
     const char* name;
@@ -57,7 +46,7 @@ TEST(InsertLineFeed, FeedsWhereAParagraphEnds) {
   };
   for (const Case& c : cases) {
     TestField field;
-    setModel(field);
+    setCharModel(field);
     TextLine* line = addResultLine(field, {0, 0, c.lastX2, 39}, {{{0, 0, 39, 39}, kKan}, {{c.lastX2 - 39, 0, c.lastX2, 39}, c.lastCode}});
     line->lineRole = c.role;
     line->stdWidth = 40;
@@ -71,7 +60,7 @@ TEST(InsertLineFeed, FeedsWhereAParagraphEnds) {
 
 TEST(InsertLineFeed, FreesWorkListsAndKeepsTheFlagOfEmptyLines) {
   TestField field;
-  setModel(field);
+  setCharModel(field);
   TextLine* empty = field.addLine({0, 0, 999, 39}, {{0, 0, 39, 39}});
   empty->lineFeed = 1;
   TextLine* ruby = addResultLine(field, {0, 50, 99, 69}, {{{0, 50, 19, 69}, kKa}});
@@ -85,7 +74,7 @@ TEST(InsertLineFeed, FreesWorkListsAndKeepsTheFlagOfEmptyLines) {
 class RubyFold : public ::testing::Test {
  protected:
   void SetUp() override {
-    setModel(field_);
+    setCharModel(field_);
     field_->attr.insertRuby = 1;
     field_->attr.charKindData = &markup_;
   }
@@ -144,7 +133,7 @@ TEST_F(RubyFold, OfTwoRubyLinesOnlyTheSecondIsFolded) {
 TEST_F(RubyFold, NothingMovesWithoutTheSwitchOrInAnEnglishField) {
   for (int variant = 0; variant < 2; ++variant) {
     TestField field;
-    setModel(field);
+    setCharModel(field);
     field->attr.charKindData = &markup_;
     field->attr.insertRuby = variant == 0 ? 0 : 1;
     field->attr.language = variant == 1 ? 1 : 0;

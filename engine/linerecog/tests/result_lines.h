@@ -38,6 +38,17 @@ inline TextLine* addResultLine(TestField& field, const quvel::Rect& rect, const 
   return line;
 }
 
+// A field 0..999 across and down with 40-pixel characters 4 apart.
+inline void setCharModel(TestField& field) {
+  field->x1 = 0;
+  field->y1 = 0;
+  field->x2 = 999;
+  field->y2 = 999;
+  field->charWidth = 40;
+  field->charHeight = 40;
+  field->charGap = 4;
+}
+
 // A row of boxes `width` wide from x = `x`, one per code, `gap` apart, on
 // rows y1..y2.
 inline std::vector<CodeBox> boxRow(int x, int y1, int y2, int width, int gap, const std::vector<std::uint16_t>& codes) {
