@@ -71,6 +71,18 @@ TEST(InsertLineFeed, FreesWorkListsAndKeepsTheFlagOfEmptyLines) {
   EXPECT_EQ(ruby->lineFeed, 1);  // a ruby line that ends the field
 }
 
+TEST(InsertLineFeed, AFieldWithoutACharacterModelFeedsOnlyAtSentenceEnds) {
+  TestField field;
+  setCharModel(field);
+  field->charWidth = 0;
+  field->charGap = 0;
+  TextLine* shortLine = addResultLine(field, {0, 0, 400, 39}, {{{361, 0, 400, 39}, kJi}});
+  shortLine->stdWidth = 40;
+  addResultLine(field, {0, 50, 999, 89}, {{{960, 50, 999, 89}, kJi}});
+  EXPECT_EQ(insertLineFeed(field.get()), 1);
+  EXPECT_EQ(shortLine->lineFeed, 0);
+}
+
 class RubyFold : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linerecog/english_spaces.h"
+#include "engine/linerecog/fixtures/recognised_lines.h"
 #include "engine/linerecog/latin_runs.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/linerecog/tests/result_lines.h"
@@ -241,6 +242,39 @@ TEST_F(LineSpaces, VerticalGapsAndIndentsRunAlongY) {
   const Recg& gap = *resultBoxes(line)[3];
   EXPECT_EQ(gap.y1, 131);
   EXPECT_EQ(gap.x2, 39);
+}
+
+TEST_F(LineSpaces, TurnedLatinRunsInVerticalLinesAreSpacedAlongY) {
+  TestField field;
+  setUpField(field);
+  field->y2 = 399;
+  field->attr.direction = kDirectionVertical;
+  field->attr.outputSpaces = 0;
+  BitCanvas page(200, 400);
+  // ＡＢＣ ＤＥＦ ＧＨ turned on their sides down the column x 100..139.
+  std::vector<CodeBox> boxes;
+  for (const CodeBox& b : latinWords(0, {"ABC", "DEF", "GH"}, {20, 26})) {
+    boxes.push_back({{100, b.rect.x1, 139, b.rect.x2}, b.code});
+  }
+  TextLine* line = withSizes(addResultLine(field, {100, 0, 139, boxes.back().rect.y2}, boxes));
+  for (Recg* r = line->chosen->next; r != line->chosen; r = r->next) r->workMark = kRecgTurned;
+  ASSERT_EQ(insertBlancCode(field.get(), const_cast<CPICT_INFO*>(page.image()), nullptr), 1);
+  std::vector<std::uint16_t> expected;
+  for (char c : std::string("ABC DEF GH")) expected.push_back(c == ' ' ? kSpace : latin(c));
+  EXPECT_EQ(resultCodes(line), expected);
+  const auto result = resultBoxes(line);
+  // Back in page coordinates: between the words along y, over the middle
+  // half of the column.
+  const Recg& space = *result[3];
+  EXPECT_EQ(space.y1, result[2]->y2 + 1);
+  EXPECT_EQ(space.y2, result[4]->y1 - 1);
+  EXPECT_EQ(space.x1, 110);
+  EXPECT_EQ(space.x2, 129);
+  EXPECT_EQ(space.workMark, kRecgTurned);
+  EXPECT_EQ(result[0]->x1, 100);
+  EXPECT_EQ(result[0]->y1, 0);
+  EXPECT_EQ(line->x1, 100);
+  EXPECT_EQ(line->x2, 139);
 }
 
 TEST_F(LineSpaces, AFailedSpaceKeepsTheSpacesMadeBefore) {
