@@ -288,6 +288,33 @@ TEST_F(LineSpaces, AFailedSpaceKeepsTheSpacesMadeBefore) {
   EXPECT_EQ(resultCodes(line), (std::vector<std::uint16_t>{kKan, kJi, kSpace, kJi, kKan}));
 }
 
+// Whatever allocation fails, a Latin run goes back into its line whole: the
+// spacing reports nothing, and the spaces made before the failure stay.
+TEST_F(LineSpaces, ALatinRunSurvivesEveryFailedAllocation) {
+  std::vector<CodeBox> boxes = {{{0, 0, 39, 39}, kKan}};
+  for (const CodeBox& b : latinWords(50, {"ABC", "DEF", "GH"}, {20, 26})) boxes.push_back(b);
+  boxes.push_back({{boxes.back().rect.x2 + 11, 0, boxes.back().rect.x2 + 50, 39}, kJi});
+  std::vector<std::uint16_t> letters;
+  for (const CodeBox& b : boxes) letters.push_back(b.code);
+  for (unsigned long nth = 1; nth <= 30; ++nth) {
+    TestField field;
+    setUpField(field);
+    field->attr.outputSpaces = 0;
+    TextLine* line = withSizes(addResultLine(field, {0, 0, boxes.back().rect.x2, 39}, boxes));
+    {
+      quvel::alloc::FailNthAllocation fail(nth);
+      EXPECT_EQ(insertBlancCode(field.get(), nullptr, nullptr), 1) << nth;
+    }
+    EXPECT_TRUE(listLinksAgree(line->chosen)) << nth;
+    std::vector<std::uint16_t> kept = resultCodes(line);
+    std::erase(kept, kSpace);
+    EXPECT_EQ(kept, letters) << nth;
+    if (nth == 1) {
+      EXPECT_EQ(resultCodes(line), letters) << "no sentinel: the run stays unspaced";
+    }
+  }
+}
+
 // The recogniser's chosen boxes may copy a joined box of the work list with
 // its ring of parts; once the line driver has ended that sharing, freeing the
 // work lists here and the lines later frees every ring once (the sanitizer
