@@ -12,6 +12,7 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
+#include "engine/layout/picture_decision.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/result_cleanup.h"
@@ -36,6 +37,7 @@
 #include "engine/segment/segment_vertical.h"
 #include "engine/segment/table_cells.h"
 #include "engine/segment/separator_measurement.h"
+#include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
@@ -167,6 +169,10 @@ void registerFrameServices() {
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
   };
+  // The picture and table decision, for the density trial of the layout.
+  services.decidePictureCandidates = ::decidePictureCandidates;
+  // Ruby lines leave the result fields of an area that asks for it.
+  services.removeSmallLines = ::removeSmallLines;
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
   services.segmentVertical = ::segmentVertical;
