@@ -414,6 +414,24 @@ QUVEL_C_EXPORT int remakeBaseList(Recg* anchor, Recg* end, std::uint32_t pattern
 // an earlier one of the same chain. 1.
 QUVEL_C_EXPORT int deleteSameDpList(Recg* anchor, Recg* end);
 
+// insertBlancCode: the spaces of a recognised field (engine/linerecog/
+// line_spaces.h): frees every line's work list and links space boxes (code
+// 0x8140, distance 0) into the lines' chosen lists. `image` is the page
+// image, `flds` the page's field lists; either may be null. 1, -111 when a
+// space cannot be allocated (what was inserted stays), or the failure of a
+// step.
+QUVEL_C_EXPORT int insertBlancCode(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
+// SetJpEnglishSpace: the Japanese-English spacing of full-width Latin runs
+// on (nonzero) or off; the stored value, 1 or 0 (initially 1).
+// GetJpEnglishSpace: the stored value.
+QUVEL_C_EXPORT int SetJpEnglishSpace(int on);
+QUVEL_C_EXPORT int GetJpEnglishSpace();
+// insertLineFeed: frees every line's work list and sets the line-feed flag
+// of each line with chosen characters (a sentence end, or room for more
+// than one character before the field's edge; never a ruby line); the
+// field's last line always gets one. 1.
+QUVEL_C_EXPORT int insertLineFeed(Fld* field);
+
 // CheckStopPress: while the stop window is shown, handles the waiting
 // events (user input reaches only the stop window) and notes a press of its
 // stop button or cancel key. The stop flag: 1 after a stop, else 0.

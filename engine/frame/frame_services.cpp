@@ -19,7 +19,11 @@
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/line_feeds.h"
+#include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/ruby_lines.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
@@ -139,6 +143,11 @@ void registerRecognitionServices(EngineServices& services) {
     return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
   };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+  // Spaces, line feeds, ruby and digit punctuation of recognised fields.
+  services.insertBlancCode = ::insertBlancCode;
+  services.insertLineFeed = ::insertLineFeed;
+  services.moveRubyIntoLines = ::moveRubyIntoLines;
+  services.fixDigitPunctuation = ::fixDigitPunctuation;
 }
 
 }  // namespace
