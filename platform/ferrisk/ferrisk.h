@@ -76,7 +76,7 @@ inline constexpr std::uint16_t kEnglishNothingDistance = 2000;
 namespace quvel::ferrisk {
 // The folder Tesseract's language data is looked for in; empty goes back
 // to $TESSDATA_PREFIX or Debian's folder. Takes effect at the next open.
-void setTessdataFolder(const char* folder);
+QUVEL_EXPORT void setTessdataFolder(const char* folder);
 // The folder in use.
-const char* tessdataFolder();
+QUVEL_EXPORT const char* tessdataFolder();
 }  // namespace quvel::ferrisk
