@@ -13,6 +13,7 @@
 #include "engine/records/records.h"
 #include "engine/records/text_line_list.h"
 #include "platform/base/cp932.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/line_passes.h"
@@ -29,11 +30,18 @@ namespace {
 constexpr const char* kGroupNames[kLineGroups] = {"kanji",      "hiragana",           "katakana",
                                                   "small kana", "Latin and digits",   "Greek and Cyrillic",
                                                   "symbols and box drawing"};
-constexpr const char* kReadingNames[kLineReadings] = {"boxes", "chosen", "context"};
+constexpr const char* kReadingNames[kLineReadings] = {"boxes", "chosen", "context", "english"};
 
 constexpr int kDpi = 300;
 constexpr int kMarginPx = 16;
 constexpr double kTightTrackingEm = -0.12;  // neighbours touch
+
+// The full-width code of an ASCII character, what the recognisers answer.
+std::uint16_t fullWidthOf(std::uint16_t c) {
+  if (c <= 0x20 || c >= 0x7F) return c;
+  const std::uint16_t wide = quvel::unicodeToSjisCode(static_cast<char32_t>(c - 0x21 + 0xFF01));
+  return wide != 0 ? wide : c;
+}
 
 bool isJapanese(std::uint16_t c) { return (c >= 0x829F && c <= 0x82F1) || (c >= 0x8340 && c <= 0x8396) || c >= 0x889F; }
 
@@ -69,7 +77,7 @@ bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLi
   for (const CharTruth& c : d.text.chars) {
     if (c.missing) return false;
     if (!c.ink) continue;
-    d.truth.push_back(c.code);
+    d.truth.push_back(fullWidthOf(c.code));
     const quvel::Rect& r = *c.ink;
     if (!d.boxes.empty() && r.x1 <= d.boxes.back().x2 + 1) {
       quvel::Rect& u = d.boxes.back();
@@ -127,7 +135,7 @@ LineCodes firstCodes(const Recg* head) {
 
 // The line driver on a field of the recognised boxes; the context passes
 // run or stand aside.
-LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& measured, bool context) {
+LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& measured, bool context, bool english) {
   using kestrun::LinePasses;
   LinePasses& table = kestrun::linePasses();
   const LinePasses saved = table;
@@ -142,6 +150,7 @@ LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& me
   FieldHolder f;
   LineCodes codes;
   if (TextLine* line = makeField(d, f, recognised); line != nullptr) {
+    f.field->attr.mixedEuropean = english ? 1 : 0;
     line->stdWidth = measured.stdWidth;
     line->stdHeight = measured.stdHeight;
     line->kanjiSized = measured.kanjiSized;
@@ -154,7 +163,7 @@ LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& me
   return codes;
 }
 
-void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig) {
+void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig, bool english) {
   const DrawnLines lines(face, texts);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ++fig.lines;
@@ -163,6 +172,7 @@ void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigur
     tallyLine(truth, lines.boxReading(i), fig.readings[kBoxReader]);
     tallyLine(truth, lines.driverReading(i, false), fig.readings[kWithoutContext]);
     tallyLine(truth, lines.driverReading(i, true), fig.readings[kAllPasses]);
+    if (english) tallyLine(truth, lines.driverReading(i, true, true), fig.readings[kWithEnglish]);
   }
 }
 
@@ -204,9 +214,9 @@ std::size_t DrawnLines::size() const { return lines_.size(); }
 const LineCodes& DrawnLines::truth(std::size_t i) const { return lines_[i]->drawn.truth; }
 int DrawnLines::unitedBoxes(std::size_t i) const { return lines_[i]->drawn.united; }
 LineCodes DrawnLines::boxReading(std::size_t i) const { return firstCodes(lines_[i]->line->recg); }
-LineCodes DrawnLines::driverReading(std::size_t i, bool context) const {
+LineCodes DrawnLines::driverReading(std::size_t i, bool context, bool english) const {
   Line& l = *lines_[i];
-  return chosenReading(l.drawn, l.line->recg, *l.line, context);
+  return chosenReading(l.drawn, l.line->recg, *l.line, context, english);
 }
 
 std::string gunzipText(const fs::path& path) {
@@ -300,7 +310,7 @@ std::string stripRoff(const std::string& line) {
   return out;
 }
 
-LineCodes proseCodes(const std::string& text) {
+LineCodes proseCodes(const std::string& text, bool halfWidthLatin) {
   LineCodes codes;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -309,6 +319,10 @@ LineCodes proseCodes(const std::string& text) {
     for (int k = 1; k < len && i + k < text.size(); ++k)
       ch = (ch << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += static_cast<std::size_t>(len);
+    if (halfWidthLatin && ch >= 0x20 && ch < 0x7F) {
+      if (ch != 0x20 || (!codes.empty() && codes.back() != 0x20)) codes.push_back(static_cast<std::uint16_t>(ch));
+      continue;
+    }
     if (ch > 0x20 && ch < 0x7F) ch = ch - 0x21 + 0xFF01;
     const std::uint16_t code = quvel::unicodeToSjisCode(ch);
     if (code >= 0x8141) codes.push_back(code);
@@ -316,7 +330,8 @@ LineCodes proseCodes(const std::string& text) {
   return codes;
 }
 
-std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t count, std::size_t length) {
+std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t count, std::size_t length,
+                                        bool halfWidthLatin) {
   std::vector<fs::path> pages;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(manuals / "man1", ec))
@@ -328,7 +343,7 @@ std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t cou
     for (std::size_t start = 0; start < text.size() && lines.size() < count;) {
       std::size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
-      const LineCodes codes = proseCodes(stripRoff(text.substr(start, end - start)));
+      const LineCodes codes = proseCodes(stripRoff(text.substr(start, end - start)), halfWidthLatin);
       start = end + 1;
       if (std::count_if(codes.begin(), codes.end(), isJapanese) < 8) continue;
       for (std::size_t k = 0; k + 4 < codes.size() && lines.size() < count; k += length)
@@ -341,7 +356,8 @@ std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t cou
 }
 
 bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& out, std::string* error) {
-  const std::vector<LineCodes> lines = manualProseLines(options.manuals, options.lines, options.length);
+  const std::vector<LineCodes> lines =
+      manualProseLines(options.manuals, options.lines, options.length, options.halfWidthLatin);
   if (lines.empty()) {
     if (error) *error = "no Japanese prose in " + (options.manuals / "man1").string() + " (manpages-ja)";
     return false;
@@ -356,6 +372,10 @@ bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& o
     (void)closeRecogDic();
     return false;
   }
+  // The English runs are read again only when the English recogniser opens.
+  const fs::path englishMap = options.englishMap.empty() ? options.set / "brevik10english.lin" : options.englishMap;
+  const bool english = openEnglishRecogDic(englishMap.c_str(), nullptr, 0, "", "") == 1;
+  if (!english && options.progress) options.progress("no English recogniser (" + englishMap.string() + ")");
   for (const std::string& key : options.faces) {
     const std::string keys[] = {key};
     const FontDiscovery found = discoverFonts(keys, true);
@@ -366,10 +386,11 @@ bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& o
     if (options.progress) options.progress("reading " + std::to_string(lines.size()) + " lines in " + key);
     LineTestFigures fig;
     fig.face = key;
-    readFace(*face, lines, fig);
+    readFace(*face, lines, fig, english);
     out.push_back(std::move(fig));
   }
   (void)closeRecogDic();
+  closeEnglishRecogDic();
   std::error_code ec;
   fs::remove_all(user, ec);
   return true;
@@ -381,6 +402,7 @@ std::string lineTestText(const std::vector<LineTestFigures>& figures) {
   for (const LineTestFigures& f : figures) {
     for (int r = 0; r < kLineReadings; ++r) {
       const LineTally& t = f.readings[r];
+      if (r == kWithEnglish && t.charCount() == 0) continue;
       std::snprintf(buf, sizeof buf, "%-11s %-7s CER %5.2f %% (%d of %d, %d inserted; %d lines, %d united boxes)",
                     f.face.c_str(), kReadingNames[r], t.rate(), t.errorCount(), t.charCount(), t.insertions, f.lines,
                     f.unitedBoxes);
@@ -403,6 +425,7 @@ std::string lineConfusionsText(const std::vector<LineTestFigures>& figures, int 
   std::string out;
   for (const LineTestFigures& f : figures)
     for (int r = 0; r < kLineReadings; ++r) {
+      if (r == kWithEnglish && f.readings[r].charCount() == 0) continue;
       std::vector<std::pair<int, std::pair<std::uint16_t, std::uint16_t>>> top;
       for (const auto& [pair, n] : f.readings[r].confusions) top.push_back({-n, pair});
       std::sort(top.begin(), top.end());
