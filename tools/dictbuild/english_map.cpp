@@ -19,6 +19,7 @@
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/seeded_random.h"
 #include "tools/dictbuild/text_render.h"
+#include "platform/base/cp932.h"
 
 namespace quvel::dictbuild {
 namespace {
@@ -73,13 +74,19 @@ std::vector<std::string> licenceWords(const std::filesystem::path& folder) {
   return words;
 }
 
+// Japanese text the reader meets where a run reaches over Japanese
+// characters: every letter it reads there is wrong. A training face.
+constexpr const char* kJapaneseFace = "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf";
+
 struct Samples {
   std::vector<float> right;  // confidences of alternatives that are the drawn letter
-  std::vector<float> wrong;  // of those that are not
+  std::vector<float> wrong;  // of those that are not, and of letters read from Japanese text
+  std::vector<float> wrongFirst;  // the wrong ones that a letter was read as (first alternatives)
   int words = 0;
   int wordsRead = 0;   // as many letters as drawn
   int lettersRight = 0;
   int letters = 0;
+  int japanese = 0;  // Japanese runs read
 };
 
 // Draws a word, reads it and sorts the alternatives of its letters.
@@ -118,8 +125,46 @@ void sampleWord(FontFace& face, ferrisk::TessReader& reader, const std::string& 
     const std::uint32_t truth = static_cast<unsigned char>(word[i]);
     const auto& choices = letters[i].choices;
     if (!choices.empty() && choices.front().code == truth) ++s.lettersRight;
+    if (!choices.empty() && choices.front().code != truth) s.wrongFirst.push_back(choices.front().confidence);
     for (const ferrisk::LetterChoice& c : choices) (c.code == truth ? s.right : s.wrong).push_back(c.confidence);
   }
+}
+
+// A run of 3 to 6 random kana and level-1 kanji.
+std::vector<std::uint16_t> japaneseRun(SeededRandom& random) {
+  std::vector<std::uint16_t> codes;
+  const int n = 3 + static_cast<int>(random.below(4));
+  while (static_cast<int>(codes.size()) < n) {
+    const bool kana = random.chance(0.5);
+    const char32_t u = kana ? 0x3042 + random.below(0x50) : 0x4E00 + random.below(0x5000);
+    const std::uint16_t code = unicodeToSjisCode(u);
+    if ((code >= 0x829F && code <= 0x82F1) || (code >= 0x889F && code <= 0x9872)) codes.push_back(code);
+  }
+  return codes;
+}
+
+// Draws Japanese text upright or (as a vertical line's run is read) on its
+// side, reads it and counts every letter's alternatives as wrong.
+void sampleJapanese(FontFace& face, ferrisk::TessReader& reader, SeededRandom& random, Samples& s) {
+  const std::vector<std::uint16_t> codes = japaneseRun(random);
+  LineStyle style;
+  style.emPx = 18 + random.below(30);
+  style.vertical = random.chance(0.5);
+  RenderedText drawn = renderLine(face, codes, style, 12, Degradation{}, false);
+  CPICT_INFO page{};
+  page.pixels = drawn.bits.bits.data();
+  page.width = drawn.bits.width;
+  page.bytesPerRow = drawn.bits.bytesPerRow;
+  page.height = drawn.bits.height;
+  page.bitsPerPixel = 1;
+  const Rect all{0, 0, drawn.bits.width - 1, drawn.bits.height - 1};
+  const ferrisk::BoxPicture picture = ferrisk::cutBoxPicture(page, all, style.vertical);
+  for (const ferrisk::ReadWord& w : reader.read(picture, ferrisk::PictureLayout::Line))
+    for (const ferrisk::ReadLetter& l : w.letters) {
+      for (const ferrisk::LetterChoice& c : l.choices) s.wrong.push_back(c.confidence);
+      if (!l.choices.empty()) s.wrongFirst.push_back(l.choices.front().confidence);
+    }
+  ++s.japanese;
 }
 
 float quantile(std::vector<float> v, double q) {
@@ -131,9 +176,11 @@ float quantile(std::vector<float> v, double q) {
 
 DistanceMap fitMap(const Samples& fit) {
   // Confidence (tenths of a percent) above which most right letters lie,
-  // and below which most wrong ones do.
+  // and below which most wrong readings do: the letters read wrong (the
+  // first alternatives), since the later alternatives of a letter lie near
+  // 0 and would say nothing about the readings that compete.
   int right = static_cast<int>(quantile(fit.right, 1.0 - kRightShare) * 10);
-  int wrong = static_cast<int>(quantile(fit.wrong, kWrongShare) * 10);
+  int wrong = static_cast<int>(quantile(fit.wrongFirst.empty() ? fit.wrong : fit.wrongFirst, kWrongShare) * 10);
   right = std::clamp(right, 2, 999);
   wrong = std::clamp(wrong, 1, 998);
   if (wrong >= right) {
@@ -156,13 +203,16 @@ std::string share(std::size_t part, std::size_t whole) {
 }
 
 void describe(std::ostringstream& out, const char* title, const Samples& s, const DistanceMap& map) {
-  std::size_t rightBelow = 0, wrongAbove = 0;
+  std::size_t rightBelow = 0, wrongAbove = 0, wrongFirstAbove = 0;
   for (float c : s.right) rightBelow += ferrisk::distanceOfConfidence(map, c) < 800;
   for (float c : s.wrong) wrongAbove += ferrisk::distanceOfConfidence(map, c) > 1100;
-  out << title << ": " << s.words << " words, " << s.wordsRead << " read with as many letters; first letters right "
+  for (float c : s.wrongFirst) wrongFirstAbove += ferrisk::distanceOfConfidence(map, c) > 1100;
+  out << title << ": " << s.words << " words, " << s.japanese << " Japanese runs, " << s.wordsRead << " read with as many letters; first letters right "
       << s.lettersRight << " of " << s.letters << " (" << share(s.lettersRight, s.letters) << ")\n"
       << "  right alternatives " << s.right.size() << ", below 800: " << share(rightBelow, s.right.size()) << "\n"
-      << "  wrong alternatives " << s.wrong.size() << ", above 1100: " << share(wrongAbove, s.wrong.size()) << "\n";
+      << "  wrong alternatives " << s.wrong.size() << ", above 1100: " << share(wrongAbove, s.wrong.size()) << "\n"
+      << "  letters read wrong " << s.wrongFirst.size() << ", above 1100: " << share(wrongFirstAbove, s.wrongFirst.size())
+      << "\n";
   // Distance histogram in steps of 200.
   int rightBins[11] = {}, wrongBins[11] = {};
   for (float c : s.right) ++rightBins[std::min(10, ferrisk::distanceOfConfidence(map, c) / 200)];
@@ -216,6 +266,12 @@ bool buildEnglishMap(const EnglishMapOptions& o, std::string& report, std::strin
       const double em = 18 + random.below(30);
       sampleWord(*face, reader, word, em, d, f.fitted ? fit : measured);
     }
+  }
+  // Japanese runs: half fitted, half measured.
+  std::string japaneseError;
+  if (auto face = FontFace::open(FontFile{"ipaex-gothic", "ipaex-gothic", kJapaneseFace, 0}, &japaneseError); face != nullptr) {
+    std::fprintf(stderr, "dictbuild english: Japanese runs\n");
+    for (int i = 0; i < o.words; ++i) sampleJapanese(*face, reader, random, i % 2 == 0 ? fit : measured);
   }
   if (faces == 0 || fit.right.empty()) {
     *error = "no Latin training face could be drawn (fonts-dejavu-core, fonts-liberation2)";

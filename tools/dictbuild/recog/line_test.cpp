@@ -64,7 +64,31 @@ struct DrawnLine {
   std::vector<quvel::Rect> boxes;  // touching characters united
   int united = 0;
   double emPx = 0;
+  bool vertical = false;
 };
+
+void setImage(DrawnLine& d) {
+  d.image.pixels = d.text.bits.bits.data();
+  d.image.width = d.text.bits.width;
+  d.image.height = d.text.bits.height;
+  d.image.bytesPerRow = d.text.bits.bytesPerRow;
+  d.image.bitsPerPixel = 1;
+  d.image.xResolution = d.image.yResolution = d.image.workResolution = kDpi;
+}
+
+// Adds a character's ink box, united with the last box when they touch
+// along the line.
+void addInkBox(DrawnLine& d, const quvel::Rect& r, std::vector<int>& members) {
+  const bool touches = !d.boxes.empty() && (d.vertical ? r.y1 <= d.boxes.back().y2 + 1 : r.x1 <= d.boxes.back().x2 + 1);
+  if (touches) {
+    quvel::Rect& u = d.boxes.back();
+    u = {std::min(u.x1, r.x1), std::min(u.y1, r.y1), std::max(u.x2, r.x2), std::max(u.y2, r.y2)};
+    if (++members.back() == 2) ++d.united;
+  } else {
+    d.boxes.push_back(r);
+    members.push_back(1);
+  }
+}
 
 bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLine& d) {
   const int points = 8 + static_cast<int>(index % 7);
@@ -78,23 +102,80 @@ bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLi
     if (c.missing) return false;
     if (!c.ink) continue;
     d.truth.push_back(fullWidthOf(c.code));
-    const quvel::Rect& r = *c.ink;
-    if (!d.boxes.empty() && r.x1 <= d.boxes.back().x2 + 1) {
-      quvel::Rect& u = d.boxes.back();
-      u = {std::min(u.x1, r.x1), std::min(u.y1, r.y1), std::max(u.x2, r.x2), std::max(u.y2, r.y2)};
-      if (++members.back() == 2) ++d.united;
-    } else {
-      d.boxes.push_back(r);
-      members.push_back(1);
-    }
+    addInkBox(d, *c.ink, members);
   }
   if (d.boxes.empty()) return false;
-  d.image.pixels = d.text.bits.bits.data();
-  d.image.width = d.text.bits.width;
-  d.image.height = d.text.bits.height;
-  d.image.bytesPerRow = d.text.bits.bytesPerRow;
-  d.image.bitsPerPixel = 1;
-  d.image.xResolution = d.image.yResolution = d.image.workResolution = kDpi;
+  setImage(d);
+  return true;
+}
+
+// One run of a vertical line: Japanese text set in the column, or a Latin
+// word (single-byte codes) set on its side, turned a quarter turn right.
+struct ColumnPiece {
+  BitImage bits;
+  std::vector<std::pair<std::uint16_t, quvel::Rect>> inks;
+};
+
+bool drawColumnPiece(FontFace& face, const LineCodes& codes, bool latin, const LineStyle& base, ColumnPiece& piece) {
+  LineStyle style = base;
+  style.vertical = !latin;
+  const RenderedText r = renderLine(face, codes, style, 2, Degradation{}, false);
+  if (r.placed != codes.size()) return false;
+  for (const CharTruth& c : r.chars) {
+    if (c.missing) return false;
+    if (c.ink) piece.inks.push_back({c.code, *c.ink});
+  }
+  if (!latin) {
+    piece.bits = r.bits;
+    return true;
+  }
+  // Turned right: (x, y) goes to (h - 1 - y, x).
+  const int h = r.bits.height;
+  piece.bits = BitImage(h, r.bits.width);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < r.bits.width; ++x)
+      if (r.bits.black(x, y)) piece.bits.set(h - 1 - y, x, true);
+  for (auto& [code, ink] : piece.inks) ink = {h - 1 - ink.y2, ink.x1, h - 1 - ink.y1, ink.x2};
+  return true;
+}
+
+// A vertical line: its Japanese runs set in the column and its Latin words
+// on their side, stacked top to bottom and centred on the column.
+bool drawVerticalLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLine& d) {
+  const int points = 8 + static_cast<int>(index % 7);
+  LineStyle style;
+  style.emPx = d.emPx = points * kDpi / 72.0;
+  style.trackingEm = index % 3 == 2 ? kTightTrackingEm : 0;
+  d.vertical = true;
+  std::vector<ColumnPiece> pieces;
+  for (std::size_t i = 0; i < codes.size();) {
+    const bool latin = codes[i] < 0x80;
+    std::size_t j = i;
+    while (j < codes.size() && (codes[j] < 0x80) == latin) ++j;
+    ColumnPiece piece;
+    if (!drawColumnPiece(face, LineCodes(codes.begin() + i, codes.begin() + j), latin, style, piece)) return false;
+    pieces.push_back(std::move(piece));
+    i = j;
+  }
+  int width = 0, height = 2 * kMarginPx;
+  for (const ColumnPiece& p : pieces) width = std::max(width, p.bits.width), height += p.bits.height;
+  width += 2 * kMarginPx;
+  d.text.bits = BitImage(width, height);
+  std::vector<int> members;
+  int top = kMarginPx;
+  for (const ColumnPiece& p : pieces) {
+    const int left = (width - p.bits.width) / 2;
+    for (int y = 0; y < p.bits.height; ++y)
+      for (int x = 0; x < p.bits.width; ++x)
+        if (p.bits.black(x, y)) d.text.bits.set(left + x, top + y, true);
+    for (const auto& [code, ink] : p.inks) {
+      d.truth.push_back(fullWidthOf(code));
+      addInkBox(d, {ink.x1 + left, ink.y1 + top, ink.x2 + left, ink.y2 + top}, members);
+    }
+    top += p.bits.height;
+  }
+  if (d.boxes.empty()) return false;
+  setImage(d);
   return true;
 }
 
@@ -106,14 +187,15 @@ TextLine* makeField(const DrawnLine& d, FieldHolder& f, const Recg* boxes) {
   const auto em = static_cast<std::int16_t>(d.emPx);
   fld->charWidth = fld->charHeight = fld->refHeight = em;
   fld->charGap = 1;
-  fld->attr.direction = kDirectionHorizontal;
+  fld->attr.direction = d.vertical ? kDirectionVertical : kDirectionHorizontal;
   TextLine* line = createTextLine(&fld->lines);
   if (line == nullptr) return nullptr;
-  line->x1 = d.boxes.front().x1;
-  line->x2 = d.boxes.back().x2;
-  line->y1 = line->y2 = d.boxes.front().y1;
+  const quvel::Rect& first = d.boxes.front();
+  line->x1 = first.x1, line->y1 = first.y1, line->x2 = first.x2, line->y2 = first.y2;
   for (const quvel::Rect& r : d.boxes) {
+    line->x1 = std::min(line->x1, r.x1);
     line->y1 = std::min(line->y1, r.y1);
+    line->x2 = std::max(line->x2, r.x2);
     line->y2 = std::max(line->y2, r.y2);
   }
   line->stdWidth = line->stdHeight = em;
@@ -157,14 +239,15 @@ LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& me
     line->stdGap = measured.stdGap;
     line->stdPitch = measured.stdPitch;
     line->goodDistance = measured.goodDistance;
-    if (selectRecogPass(&d.image, f.field, 0, 1) == 1) codes = firstCodes(line->chosen);
+    if (selectRecogPass(&d.image, f.field, 0, d.vertical ? 2 : 1) == 1) codes = firstCodes(line->chosen);
   }
   table = saved;
   return codes;
 }
 
-void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig, bool english) {
-  const DrawnLines lines(face, texts);
+void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig, bool english,
+              bool vertical) {
+  const DrawnLines lines(face, texts, vertical);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ++fig.lines;
     fig.unitedBoxes += lines.unitedBoxes(i);
@@ -191,19 +274,22 @@ struct DrawnLines::Line {
   TextLine* line = nullptr;
 };
 
-DrawnLines::DrawnLines(FontFace& face, const std::vector<LineCodes>& texts) {
+DrawnLines::DrawnLines(FontFace& face, const std::vector<LineCodes>& texts, bool vertical) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     auto l = std::make_unique<Line>();
-    if (!drawLine(face, texts[i], i, l->drawn)) continue;
+    if (!(vertical ? drawVerticalLine(face, texts[i], i, l->drawn) : drawLine(face, texts[i], i, l->drawn))) continue;
     l->line = makeField(l->drawn, l->field, nullptr);
     if (l->line == nullptr) continue;
     bool read = true;
     for (Recg* b = l->line->recg->next; read && b != l->line->recg; b = b->next) {
-      read = recognizeChar(&l->drawn.image, b, nullptr, 1) >= 1;
+      read = recognizeChar(&l->drawn.image, b, nullptr, vertical ? 2 : 1) >= 1;
       b->segKind = kSegPlain;
     }
     if (!read) continue;
-    measureLineH(l->line, &l->field.field->attr, &l->drawn.image);
+    if (vertical)
+      measureLineV(l->line, &l->field.field->attr, &l->drawn.image);
+    else
+      measureLineH(l->line, &l->field.field->attr, &l->drawn.image);
     lines_.push_back(std::move(l));
   }
 }
@@ -386,8 +472,14 @@ bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& o
     if (options.progress) options.progress("reading " + std::to_string(lines.size()) + " lines in " + key);
     LineTestFigures fig;
     fig.face = key;
-    readFace(*face, lines, fig, english);
+    readFace(*face, lines, fig, english, false);
     out.push_back(std::move(fig));
+    if (!options.verticalLines) continue;
+    if (options.progress) options.progress("reading " + std::to_string(lines.size()) + " vertical lines in " + key);
+    LineTestFigures column;
+    column.face = key + " V";
+    readFace(*face, lines, column, english, true);
+    out.push_back(std::move(column));
   }
   (void)closeRecogDic();
   closeEnglishRecogDic();
@@ -403,7 +495,7 @@ std::string lineTestText(const std::vector<LineTestFigures>& figures) {
     for (int r = 0; r < kLineReadings; ++r) {
       const LineTally& t = f.readings[r];
       if (r == kWithEnglish && t.charCount() == 0) continue;
-      std::snprintf(buf, sizeof buf, "%-11s %-7s CER %5.2f %% (%d of %d, %d inserted; %d lines, %d united boxes)",
+      std::snprintf(buf, sizeof buf, "%-13s %-7s CER %5.2f %% (%d of %d, %d inserted; %d lines, %d united boxes)",
                     f.face.c_str(), kReadingNames[r], t.rate(), t.errorCount(), t.charCount(), t.insertions, f.lines,
                     f.unitedBoxes);
       out += buf;

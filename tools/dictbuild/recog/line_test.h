@@ -70,7 +70,9 @@ std::vector<LineCodes> manualProseLines(const std::filesystem::path& manuals, st
 // drawn or read are left out.
 class DrawnLines {
  public:
-  DrawnLines(FontFace& face, const std::vector<LineCodes>& texts);
+  // vertical: lines set in columns, Latin words (single-byte codes) on their
+  // side, turned a quarter turn right.
+  DrawnLines(FontFace& face, const std::vector<LineCodes>& texts, bool vertical = false);
   ~DrawnLines();
   DrawnLines(const DrawnLines&) = delete;
   DrawnLines& operator=(const DrawnLines&) = delete;
@@ -105,6 +107,7 @@ struct LineTestOptions {
   std::size_t lines = 200;                         // per face
   std::size_t length = 24;                         // characters per line at most
   bool halfWidthLatin = false;                     // the prose's ASCII drawn single-byte
+  bool verticalLines = false;                      // each face once more in columns ("<face> V")
   std::filesystem::path englishMap;                // the English recogniser's map; empty: the set's
   std::function<void(const std::string&)> progress;
 };
