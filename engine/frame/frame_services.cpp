@@ -18,6 +18,7 @@
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
@@ -135,6 +136,9 @@ void registerRecognitionServices(EngineServices& services) {
     return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
   };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+  services.loadLangRejectDic = ::loadLangRejectDic;
+  services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
+  services.markUnlikelyChars = ::markUnlikelyChars;
 }
 
 }  // namespace
