@@ -16,8 +16,10 @@ reduced="${3:-}"
 
 render_args=(--no-sheet)
 recog_args=()
+reject_args=()
 if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
+  reject_args+=(--pages 300)
 fi
 
 # The hash covers the code the builder runs and its settings:
@@ -68,12 +70,12 @@ hash="$(
   {
     printf '%s\n' "$files" | xargs -r sha256sum
     sha256sum scripts/build-data.sh
-    echo "${render_args[*]} ${recog_args[*]}"
+    echo "${render_args[*]} ${recog_args[*]} ${reject_args[*]}"
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.build-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
-   && [ -f "$data/SysCharSpec.csp" ]; then
+   && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ]; then
   echo "build-data: $data is up to date"
   exit 0
 fi
@@ -93,6 +95,8 @@ step "region model"       "$dictbuild" regions --out "$data"
 step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.qvs" --set "$data" \
                             --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt" \
                             --misreads "$work/misreads.tsv"
+step "reject dictionary"  "$dictbuild" langreject --out "$data" --report "$work/langreject-report.txt" \
+                            --figures "$work/langreject-figures.txt" "${reject_args[@]}"
 
 echo "$hash" > "$stamp"
 echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt and $work/evaluation-report.txt"
