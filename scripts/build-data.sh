@@ -16,7 +16,9 @@ reduced="${3:-}"
 
 render_args=(--no-sheet)
 recog_args=()
-reject_args=()
+# The reject dictionary's training text: the manual pages and the word
+# surfaces of mecab-ipadic.
+reject_args=(--words /usr/share/mecab/dic/ipadic)
 if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
   reject_args+=(--pages 300)

@@ -160,11 +160,13 @@ std::int32_t scaled(double count, double scale) {
 }
 
 // How counts become the stored numbers: the count plus `smoothing` times
-// the count expected from shorter n-grams, times a scale.
+// an expected count, times a scale.
 struct RejectScales {
   double bigram = 1, trigram = 1, smoothing = 0;
 };
 
+// The expected count of a pair: its characters' frequencies as if they
+// followed each other at random.
 void fillBigrams(const RejectCounts& c, const RejectScales& s, LangRejectContent& out) {
   const std::size_t n = c.codes.size();
   out.bigram.resize(n * n);
@@ -347,9 +349,16 @@ bool buildRejectDictionary(const RejectBuildOptions& o, RejectBuildFigures& fig,
   if (!packageManualPages(o.dpkgInfo, o.packages, o.manuals, pages, error)) return false;
   if (o.maxPages != 0 && pages.size() > o.maxPages) pages.resize(o.maxPages);
   report(o, "reading " + std::to_string(pages.size()) + " manual pages");
-  const RejectCorpus corpus = readRejectCorpus(pages);
+  RejectCorpus corpus = readRejectCorpus(pages);
+  if (!o.words.empty()) {
+    // Words train only: they are not prose to measure on.
+    std::vector<CorpusLine> words;
+    if (!readWordSurfaces(o.words, words, error)) return false;
+    fig.words = words.size();
+    corpus.training.insert(corpus.training.end(), words.begin(), words.end());
+  }
   fig.pages = corpus.pages;
-  fig.trainingLines = corpus.training.size();
+  fig.trainingLines = corpus.training.size() - fig.words;
   fig.tuningLines = corpus.tuning.size();
   fig.testLines = corpus.test.size();
   for (const CorpusLine& line : corpus.training) fig.trainingChars += corpusCharCount(line);
@@ -408,6 +417,7 @@ std::string rejectReportText(const RejectBuildFigures& f) {
   std::snprintf(line, sizeof line, "corpus: %zu pages; lines %zu training, %zu tuning, %zu test; %zu training characters\n",
                 f.pages, f.trainingLines, f.tuningLines, f.testLines, f.trainingChars);
   s << line;
+  if (f.words) s << "word surfaces: " << f.words << " (training only)\n";
   s << "characters: " << f.characters << " (";
   for (std::size_t c = 0; c < f.classRanges.size(); ++c)
     s << (c ? ", " : "") << kClassNames[c] << ' ' << f.classRanges[c].second - f.classRanges[c].first + 1;

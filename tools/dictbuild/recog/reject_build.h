@@ -32,6 +32,7 @@ struct RejectBuildOptions {
   std::filesystem::path manuals = "/usr/share/man/ja";
   std::filesystem::path dpkgInfo = "/var/lib/dpkg/info";
   std::vector<std::string> packages = {"manpages-ja", "manpages-ja-dev"};
+  std::filesystem::path words;     // word lists (mecab-ipadic's CSV) joining the training lines; none when empty
   std::filesystem::path misreads;  // evaluation misreads (truth, read); the look-alike table when empty
   std::size_t size = 3000;         // characters in the dictionary at most
   std::size_t maxPages = 0;        // 0: every page
@@ -52,6 +53,7 @@ struct RejectScaleTrial {
 };
 
 struct RejectBuildFigures {
+  std::size_t words = 0;
   std::size_t pages = 0, trainingLines = 0, tuningLines = 0, testLines = 0, trainingChars = 0;
   std::size_t characters = 0;                      // N
   std::vector<std::pair<int, int>> classRanges;   // first, last index per class

@@ -1,5 +1,7 @@
 #include "tools/dictbuild/recog/reject_corpus.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -74,6 +76,32 @@ std::u32string fullWidth(const std::u32string& text) {
   return out;
 }
 
+// EUC-JP to UTF-8 through iconv.
+class EucToUtf8 {
+ public:
+  EucToUtf8() : cd_(iconv_open("UTF-8", "EUC-JP")) {}
+  ~EucToUtf8() {
+    if (ok()) iconv_close(cd_);
+  }
+  EucToUtf8(const EucToUtf8&) = delete;
+  EucToUtf8& operator=(const EucToUtf8&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // Empty for text that does not convert.
+  std::string operator()(const std::string& euc) {
+    std::string out(euc.size() * 2 + 4, '\0');
+    char* src = const_cast<char*>(euc.data());
+    std::size_t srcLeft = euc.size(), dstLeft = out.size();
+    char* dst = out.data();
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return {};
+    out.resize(out.size() - dstLeft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
 }  // namespace
 
 CorpusLine rejectCorpusCodes(const std::string& utf8) {
@@ -134,15 +162,39 @@ std::vector<CorpusLine> manualPageProse(const std::string& roffText) {
 
 RejectCorpus readRejectCorpus(const std::vector<fs::path>& pages) {
   RejectCorpus corpus;
-  std::size_t n = 0;
   for (const fs::path& page : pages) {
-    for (CorpusLine& line : manualPageProse(gunzipText(page))) {
-      const std::size_t slot = n++ % 20;
-      (slot == 7 ? corpus.tuning : slot == 17 ? corpus.test : corpus.training).push_back(std::move(line));
-    }
-    ++corpus.pages;
+    // Whole pages are held out: lines of one page share their words, and
+    // held-out lines should be as new to the counts as a reader's text.
+    const std::size_t slot = corpus.pages++ % 20;
+    auto& to = slot == 7 ? corpus.tuning : slot == 17 ? corpus.test : corpus.training;
+    for (CorpusLine& line : manualPageProse(gunzipText(page))) to.push_back(std::move(line));
   }
   return corpus;
+}
+
+bool readWordSurfaces(const fs::path& folder, std::vector<CorpusLine>& words, std::string* error) {
+  EucToUtf8 convert;
+  if (!convert.ok()) {
+    if (error) *error = "no EUC-JP to UTF-8 conversion";
+    return false;
+  }
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".csv") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) {
+    if (error) *error = folder.string() + ": no word list (.csv)";
+    return false;
+  }
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    for (std::string row; std::getline(in, row);) {
+      CorpusLine word = rejectCorpusCodes(convert(row.substr(0, row.find(','))));
+      if (word.size() >= 2) words.push_back(std::move(word));
+    }
+  }
+  return true;
 }
 
 std::size_t corpusCharCount(const CorpusLine& line) {

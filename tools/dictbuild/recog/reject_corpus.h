@@ -4,8 +4,8 @@
 // recogniser's code space. ASCII and half-width katakana become full
 // width; spaces, tabs and what has no double-byte code become a break
 // (0x8140, the full-width space, which the reject pass never examines).
-// Lines are split by their place in the corpus into training, tuning and
-// test lines.
+// Pages are split by their place in the corpus into training, tuning and
+// test pages.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,9 +45,15 @@ struct RejectCorpus {
   std::size_t pages = 0;
 };
 
-// Reads the pages and deals their lines out: of every 20 lines in corpus
+// Reads the pages and deals them out whole: of every 20 pages in path
 // order, one goes to tuning, one to test and the rest to training.
 RejectCorpus readRejectCorpus(const std::vector<std::filesystem::path>& pages);
+
+// The surface forms of the word lists (EUC-JP CSV files, the surface the
+// first field) in `folder`, one line per word, in file and row order.
+// False with a message when the folder has no CSV file or the conversion
+// is not available.
+bool readWordSurfaces(const std::filesystem::path& folder, std::vector<CorpusLine>& words, std::string* error);
 
 // Characters of a line that are not breaks.
 std::size_t corpusCharCount(const CorpusLine& line);
