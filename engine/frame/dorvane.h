@@ -226,6 +226,25 @@ QUVEL_C_EXPORT short ReorderLayout(int mode, Fld** areaList);
 QUVEL_C_EXPORT short ReLayout(void* argument1, void* argument2, void* argument3, void* argument4, void* argument5,
                               void* argument6, void* argument7);
 
+// ---- Noise -----------------------------------------------------------------------
+// RemoveNoise: cleans the binary page of specks. The caller's 1-bit bitmap
+// `dib` replaces the binary page; level < 0 removes dot clusters, otherwise
+// every component whose width + height is at most (level + extra) x 0.01 mm
+// goes (the sum taken as 16 bits). `rect` is null (the whole page) or four
+// int32 x1, y1, x2, y2 of which the low 16 bits count. The cleaned page is
+// written back into the bitmap and the closed page, when there is one, is
+// made again from it.
+// 1 done; -1 no binary page (nothing done); -132 the bitmap is not a valid
+// 1-bit bitmap (nothing changed); -111 out of memory (after the memory
+// message; the partly cleaned page is still written back).
+QUVEL_C_EXPORT short RemoveNoise(quvel::GHandle dib, int level, int extra, const std::int32_t* rect);
+
+// SetBorderNoiseRemove: the switch of GetLayout's border noise removal: 1
+// for any nonzero argument, else 0; returns the stored value. It is 1 when
+// the library loads. GetBorderNoiseRemove returns it.
+QUVEL_C_EXPORT int SetBorderNoiseRemove(int on);
+QUVEL_C_EXPORT int GetBorderNoiseRemove();
+
 // ---- Undo history -------------------------------------------------------------
 // The last ten layouts of the page; it survives the page-state reset and is
 // cleared by a rotation of the page and by a field file that cannot be read.
@@ -394,6 +413,24 @@ QUVEL_C_EXPORT int remakeBaseList(Recg* anchor, Recg* end, std::uint32_t pattern
 // `anchor` up to `end` (exclusive), each alternative whose rectangle repeats
 // an earlier one of the same chain. 1.
 QUVEL_C_EXPORT int deleteSameDpList(Recg* anchor, Recg* end);
+
+// insertBlancCode: the spaces of a recognised field (engine/linerecog/
+// line_spaces.h): frees every line's work list and links space boxes (code
+// 0x8140, distance 0) into the lines' chosen lists. `image` is the page
+// image, `flds` the page's field lists; either may be null. 1, -111 when a
+// space cannot be allocated (what was inserted stays), or the failure of a
+// step.
+QUVEL_C_EXPORT int insertBlancCode(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
+// SetJpEnglishSpace: the Japanese-English spacing of full-width Latin runs
+// on (nonzero) or off; the stored value, 1 or 0 (initially 1).
+// GetJpEnglishSpace: the stored value.
+QUVEL_C_EXPORT int SetJpEnglishSpace(int on);
+QUVEL_C_EXPORT int GetJpEnglishSpace();
+// insertLineFeed: frees every line's work list and sets the line-feed flag
+// of each line with chosen characters (a sentence end, or room for more
+// than one character before the field's edge; never a ruby line); the
+// field's last line always gets one. 1.
+QUVEL_C_EXPORT int insertLineFeed(Fld* field);
 
 // CheckStopPress: while the stop window is shown, handles the waiting
 // events (user input reaches only the stop window) and notes a press of its

@@ -6,18 +6,24 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/imageprep/border_noise.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "engine/records/fld_list.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
+#include "engine/layout/picture_decision.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/line_feeds.h"
+#include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/ruby_lines.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
@@ -33,7 +39,9 @@
 #include "engine/segment/segment_vertical.h"
 #include "engine/segment/table_cells.h"
 #include "engine/segment/separator_measurement.h"
+#include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
+#include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -136,6 +144,12 @@ void registerRecognitionServices(EngineServices& services) {
     return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
   };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+  // Spaces, line feeds, ruby and digit punctuation of recognised fields.
+  services.insertBlancCode = ::insertBlancCode;
+  services.insertLineFeed = ::insertLineFeed;
+  services.moveRubyIntoLines = ::moveRubyIntoLines;
+  services.fixDigitPunctuation = ::fixDigitPunctuation;
+  // The language reject dictionary.
   services.loadLangRejectDic = ::loadLangRejectDic;
   services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
   services.markUnlikelyChars = ::markUnlikelyChars;
@@ -162,6 +176,10 @@ void registerFrameServices() {
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
   };
+  // The picture and table decision, for the density trial of the layout.
+  services.decidePictureCandidates = ::decidePictureCandidates;
+  // Ruby lines leave the result fields of an area that asks for it.
+  services.removeSmallLines = ::removeSmallLines;
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
   services.segmentVertical = ::segmentVertical;
@@ -183,6 +201,14 @@ void registerFrameServices() {
   registerFieldFinishingServices(services);
   registerResultPostSteps(services);
   registerRecognitionServices(services);
+  // Border noise removal before a layout, and the ruled lines it leaves
+  // outside the page's text block.
+  services.getBorderNoiseRemove = ::GetBorderNoiseRemove;
+  services.removeBorderNoise = ::removeBorderNoise;
+  services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
+                                            std::int32_t top, std::int32_t bottom) {
+    return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
+  };
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

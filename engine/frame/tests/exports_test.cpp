@@ -46,6 +46,8 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&SetBackgroundColor), reinterpret_cast<const void*>(&GetBackGroundColor),
       reinterpret_cast<const void*>(&GetFirstCellBkColor), reinterpret_cast<const void*>(&GetNextCellBkColor),
       reinterpret_cast<const void*>(&CloseCellBkColor),
+      reinterpret_cast<const void*>(&insertBlancCode), reinterpret_cast<const void*>(&insertLineFeed),
+      reinterpret_cast<const void*>(&SetJpEnglishSpace), reinterpret_cast<const void*>(&GetJpEnglishSpace),
   };
   for (const void* address : exports) EXPECT_NE(address, nullptr);
 }
@@ -60,6 +62,10 @@ TEST(DorvaneExports, FrameCallsThroughTheSharedLibrary) {
   EXPECT_EQ(ShowMessage(1), 1);
   EXPECT_EQ(InitLayout(nullptr, "/home/u/data", 0, 0), 1);
   EXPECT_EQ(CloseAlloc(), 1);
+  EXPECT_EQ(SetJpEnglishSpace(5), 1);
+  EXPECT_EQ(SetJpEnglishSpace(0), 0);
+  EXPECT_EQ(GetJpEnglishSpace(), 0);
+  EXPECT_EQ(SetJpEnglishSpace(1), 1);
 }
 
 TEST(DorvaneExports, CharacterKindNamesThroughTheSharedLibrary) {
