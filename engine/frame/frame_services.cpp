@@ -30,7 +30,9 @@
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/area_judgements.h"
+#include "engine/segment/field_reorder.h"
 #include "engine/segment/fixed_char_areas.h"
+#include "engine/segment/one_area_layout.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/line_roles.h"
 #include "engine/segment/pending_areas.h"
@@ -170,6 +172,11 @@ void registerFrameServices() {
   // direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
+  // The one-area layout and the reorders of a finished layout.
+  services.layoutOneArea = ::layoutOneArea;
+  services.decideReadingDirection = ::decideReadingDirection;
+  services.reorderHorizontal = ::reorderHorizontal;
+  services.reorderVertical = ::reorderVertical;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
