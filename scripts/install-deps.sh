@@ -32,8 +32,10 @@ packages=(
   # manual pages)
   man-db
   # Japanese prose of the line test of `dictbuild evaluate --lines` (the
-  # manual pages' text, roff stripped; used only for measuring)
+  # manual pages' text, roff stripped; used only for measuring) and the
+  # corpus of the language reject dictionary (`dictbuild langreject`)
   manpages-ja
+  manpages-ja-dev
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary
