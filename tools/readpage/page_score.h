@@ -1,0 +1,40 @@
+#pragma once
+// Scores of page text against its ground truth.
+//
+// Character error rate: the edit distance between the read text and the
+// truth, over code points with every white space removed, divided by the
+// truth's length. Reading order: each truth line is matched to the read
+// line that holds most of its characters in order (at least half of
+// them); the lines in order are the longest run of truth lines whose
+// matched read lines rise, and the share is that run's length over the
+// truth's lines.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quvel::readpage {
+
+// Code points of UTF-8 text (invalid bytes become U+FFFD).
+std::u32string decodeUtf8(std::string_view text);
+
+// Without white space (ASCII and ideographic spaces, tabs, line ends).
+std::u32string withoutSpaces(std::u32string_view text);
+
+// Levenshtein distance over code points.
+std::size_t editDistance(std::u32string_view a, std::u32string_view b);
+
+struct PageScore {
+  std::size_t truthChars = 0;   // truth length without white space
+  std::size_t errors = 0;       // edit distance
+  std::size_t truthLines = 0;   // non-blank truth lines
+  std::size_t linesInOrder = 0;
+};
+
+PageScore scorePage(std::string_view truth, std::string_view read);
+
+// Longest common subsequence length, over code points.
+std::size_t commonSubsequence(std::u32string_view a, std::u32string_view b);
+
+}  // namespace quvel::readpage
