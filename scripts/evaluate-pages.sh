@@ -31,8 +31,8 @@ for n in "${names[@]}"; do images+=("$pages/$n.png"); done
 
 # CPU seconds (user + system, child processes included) and peak resident
 # kilobytes of a run, from GNU time's "%U %S %M".
-cpu_of() { awk '{ printf "%.3f", $1 + $2 }' "$1"; }
-peak_of() { awk '{ print $3 }' "$1"; }
+cpu_of() { tail -n 1 "$1" | awk '{ printf "%.3f", $1 + $2 }'; }
+peak_of() { tail -n 1 "$1" | awk '{ print $3 }'; }
 
 # This system: every page in `jobs` worker processes.
 rm -rf "$work/ours" && mkdir -p "$work/ours"

@@ -28,6 +28,10 @@ constexpr double kLinePitchEm = 1.7;
 constexpr double kGapEm = 2.5;           // between columns, tiers and blocks
 constexpr int kMaxSkewHundredths = 100;  // one degree
 constexpr std::uint64_t kSetSeed = 0x45A7E0;
+// Degraded text keeps between these shares of the clean print's ink.
+constexpr double kMinInkRatio = 0.6;
+constexpr double kMaxInkRatio = 1.6;
+constexpr int kDegradationAttempts = 8;
 
 // Japanese share of a paragraph: code points outside ASCII.
 bool mostlyJapanese(const std::u32string& text) {
@@ -248,8 +252,18 @@ void pastePhoto(BitImage& page, const Box& box, std::uint64_t seed, int dpi, con
   }
 }
 
+// The degradation in a few words for the page list.
+std::string describe(const Degradation& d) {
+  if (d.isClean() && d.threshold == 128) return "-";
+  char text[160];
+  std::snprintf(text, sizeof text, "blur %.1f, threshold %d, noise %d, morph %+d/%d%%, speckle %d, skew %.2f, scan %d%%%s",
+                d.blurTenths / 10.0, d.threshold, d.edgeNoise, d.morph, d.morphPercent, d.speckle,
+                d.rotationHundredths / 100.0, d.scanPercent, d.fax ? ", fax" : "");
+  return text;
+}
+
 std::string composePage(const EvaluationPage& spec, FontFace& face, TextStream& text,
-                        const std::vector<Photo>& photos, BitImage& image) {
+                        const std::vector<Photo>& photos, BitImage& image, std::string& description) {
   const double em = spec.points * spec.dpi / 72.0;
   const int width = int(std::lround(8.27 * spec.dpi));
   const int height = int(std::lround(11.69 * spec.dpi));
@@ -264,17 +278,28 @@ std::string composePage(const EvaluationPage& spec, FontFace& face, TextStream& 
     case PageKind::Table: composeTable(b, text, area, spec.dpi); break;
     case PageKind::Photo: composePhoto(b, text, area, spec.seed); break;
   }
-  Degradation degradation;
-  if (spec.degraded) {
-    SeededRandom rng(spec.seed);
-    degradation = drawDegradation(rng, em);
-    // Rules and photographs are drawn on the final picture: a page that has
-    // them is not turned, so text stays inside its cells.
-    const bool turnable = b.rules.empty() && b.pictures.empty();
-    degradation.rotationHundredths =
-        turnable ? std::clamp(degradation.rotationHundredths, -kMaxSkewHundredths, kMaxSkewHundredths) : 0;
+  RenderedText page;
+  SeededRandom rng(spec.seed);
+  for (int attempt = 0; attempt < kDegradationAttempts; ++attempt) {
+    Degradation degradation;
+    if (spec.degraded) {
+      degradation = drawDegradation(rng, em);
+      // Rules and photographs are drawn on the final picture: a page that
+      // has them is not turned, so text stays inside its cells.
+      const bool turnable = b.rules.empty() && b.pictures.empty();
+      degradation.rotationHundredths =
+          turnable ? std::clamp(degradation.rotationHundredths, -kMaxSkewHundredths, kMaxSkewHundredths) : 0;
+    }
+    page = renderPlaced(face, b.placed, em, width, height, degradation, false);
+    description = describe(degradation);
+    // A print that lost or gained this much ink is no longer a page a
+    // person could read, and a degraded page whose degradation came out as
+    // no change (a page that may not be turned) is not degraded: the next
+    // degradation of the page's seed is drawn.
+    const double ink = page.cleanInk > 0 ? double(blackCount(page.bits)) / page.cleanInk : 1;
+    const bool changed = !spec.degraded || !degradation.isClean();
+    if (changed && ink >= kMinInkRatio && ink <= kMaxInkRatio) break;
   }
-  RenderedText page = renderPlaced(face, b.placed, em, width, height, degradation, false);
   for (const Box& rule : b.rules) fillBox(page.bits, rule);
   for (const auto& picture : b.pictures) pastePhoto(page.bits, picture.box, picture.seed, spec.dpi, photos);
   image = std::move(page.bits);
@@ -417,7 +442,7 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
     return false;
   }
   const std::vector<EvaluationPage> pages = evaluationPageSet(installed);
-  std::vector<std::string> failures(pages.size());
+  std::vector<std::string> failures(pages.size()), descriptions(pages.size());
   runOnWorkers(std::size_t(workerCount(options.threads)), pages.size(), [&](std::size_t, std::size_t i) {
     const EvaluationPage& spec = pages[i];
     const FontFile* file = nullptr;
@@ -432,14 +457,14 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
     // Each page starts at its own place in the document.
     TextStream text = streamFor(paragraphs, vertical, (i * 37) % paragraphs.size());
     BitImage image;
-    const std::string truth = composePage(spec, *face, text, photos, image);
+    const std::string truth = composePage(spec, *face, text, photos, image, descriptions[i]);
     const std::filesystem::path base = options.outputDir / spec.name;
     if (!saveBitPng(image, spec.dpi, base.string() + ".png", &why) ||
         !quvel::replaceFile(base.string() + ".truth.txt", truth, &why)) {
       failures[i] = why;
     }
   });
-  std::string table = "name\tkind\tcondition\tdpi\tpoints\tface\tdirection\n";
+  std::string table = "name\tkind\tcondition\tdpi\tpoints\tface\tdirection\tdegradation\n";
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (!failures[i].empty()) {
       if (error) *error = pages[i].name + ": " + failures[i];
@@ -447,10 +472,10 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
     }
     const EvaluationPage& p = pages[i];
     const bool vertical = p.kind == PageKind::Vertical1 || p.kind == PageKind::Vertical2;
-    char row[256];
-    std::snprintf(row, sizeof row, "%s\t%s\t%s\t%d\t%.1f\t%s\t%s\n", p.name.c_str(), pageKindName(p.kind),
+    char row[512];
+    std::snprintf(row, sizeof row, "%s\t%s\t%s\t%d\t%.1f\t%s\t%s\t%s\n", p.name.c_str(), pageKindName(p.kind),
                   p.degraded ? "degraded" : "clean", p.dpi, p.points, p.fontKey.c_str(),
-                  vertical ? "vertical" : "horizontal");
+                  vertical ? "vertical" : "horizontal", descriptions[i].c_str());
     table += row;
   }
   if (!quvel::replaceFile((options.outputDir / "pages.tsv").string(), table, error)) return false;

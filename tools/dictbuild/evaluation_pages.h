@@ -48,7 +48,8 @@ struct EvaluationOptions {
 
 // Renders the set into outputDir: NAME.png, NAME.truth.txt (UTF-8, one
 // line per printed line, a blank line between blocks, in reading order)
-// and pages.tsv (name, kind, condition, dpi, points, face, direction).
+// and pages.tsv (name, kind, condition, dpi, points, face, direction,
+// degradation).
 bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written, std::string* error);
 
 }  // namespace quvel::dictbuild
