@@ -38,8 +38,10 @@ peak_of() { tail -n 1 "$1" | awk '{ print $3 }'; }
 rm -rf "$work/ours" && mkdir -p "$work/ours"
 status=0
 /usr/bin/time -f "%U %S %M" -o "$work/ours.time" \
-  "$build/bin/readpage" --data "$data" --jobs "$jobs" --out "$work/ours" "${images[@]}" || status=$?
-if [ "$status" -ne 0 ]; then echo "evaluate-pages: readpage ended with status $status" >&2; fi
+  "$build/bin/readpage" --data "$data" --jobs "$jobs" --out "$work/ours" "${images[@]}" \
+  2> "$work/ours.log" || status=$?
+# What readpage said besides its progress goes into the report.
+grep -v '^readpage: page [0-9]* of ' "$work/ours.log" | sed "s|$pages/||g; s|$data|DATA|g" > "$work/ours.messages" || true
 
 # Tesseract: one single-threaded process per page, `jobs` at a time, with
 # the vertical model for vertical pages and the default page segmentation.
@@ -64,6 +66,11 @@ faces="$(tail -n +2 "$pages/pages.tsv" | cut -f6 | sort -u | paste -sd, -)"
   "$build/bin/pagescore" --pages "$pages" --read "ours=$work/ours" --read "tesseract=$work/tesseract" \
     --speed "ours=$count,$(cpu_of "$work/ours.time"),$(peak_of "$work/ours.time")" \
     --speed "tesseract=$count,$(cpu_of "$work/tesseract.time"),$(peak_of "$work/tesseract.time")"
+  if [ "$status" -ne 0 ] || [ -s "$work/ours.messages" ]; then
+    echo
+    echo "readpage ended with status $status and said:"
+    sed 's/^/  /' "$work/ours.messages"
+  fi
 } > "$report.tmp"
 mv "$report.tmp" "$report"
 cat "$report"
