@@ -5,19 +5,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/records/recg_param.h"
+
 namespace quvel::readpage {
 
-// Sizes of the engine's text cells and character rectangles.
+// Size of the engine's text cells.
 inline constexpr std::size_t kTextCellBytes = 18;
-inline constexpr std::size_t kCellRectBytes = 16;
-// Cells and rectangles a page may produce, as the main program allows.
-inline constexpr int kPageCellCapacity = 20002;
+// Cells and rectangles a page may produce, as the main program's
+// recognition driver allows.
+inline constexpr int kPageCellCapacity = 20000;
 
 struct RecognizedText {
-  std::vector<std::uint8_t> cells;  // count * kTextCellBytes
+  std::vector<std::uint8_t> cells;  // kPageCellCapacity * kTextCellBytes; count of them written
+  std::vector<CellRect> rects;      // kPageCellCapacity
   int count = 0;
   bool truncated = false;           // the buffers were full
 };
+
+// The parameter block the main program's recognition driver fills for a
+// page with default settings: the output buffers of `text` (sized here)
+// with their capacities, tab between table cells, line feed between
+// fields, no half-width conversion, no repaint, recogniser mode 3.
+GetRecgParam pageRecgParam(RecognizedText& text);
 
 enum class RecognitionStatus {
   Done,
