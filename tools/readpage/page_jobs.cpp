@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,13 +39,13 @@ struct Worker {
   pid_t pid = -1;
   int fd = -1;
   std::vector<std::uint8_t> pending;
-  std::vector<std::size_t> unreported;  // job indexes not yet reported
+  std::vector<std::size_t> unreported;  // job indexes in reading order
 };
 
-[[noreturn]] void workerMain(int fd, std::size_t first, std::size_t step, const std::vector<PageJob>& jobs,
+[[noreturn]] void workerMain(int fd, const std::vector<std::size_t>& mine, const std::vector<PageJob>& jobs,
                              const std::function<void()>& startWorker, const PageFunction& read) {
   startWorker();
-  for (std::size_t i = first; i < jobs.size(); i += step) {
+  for (std::size_t i : mine) {
     if (!writeAll(fd, encodeOutcome(std::uint32_t(i), read(jobs[i])))) _exit(3);
   }
   close(fd);
@@ -67,8 +68,9 @@ void collect(std::vector<Worker>& workers, const PageDone& done) {
     }
     if (fds.empty()) return;
     if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
-    for (Worker& w : workers) {
-      if (w.fd < 0) continue;
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      Worker& w = *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
       std::uint8_t buffer[65536];
       const ssize_t n = read(w.fd, buffer, sizeof buffer);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -85,6 +87,52 @@ void collect(std::vector<Worker>& workers, const PageDone& done) {
         done(index, outcome);
       }
     }
+  }
+}
+
+// One round: the pending jobs dealt out to worker processes in turn. A
+// worker that ends before reporting all its pages failed on the first of
+// them, which is reported with the reason; the rest go into `retry`.
+void runRound(const std::vector<PageJob>& jobs, const std::vector<std::size_t>& pending, std::size_t workers,
+              const std::function<void()>& startWorker, const PageFunction& read, const PageDone& done,
+              std::vector<std::size_t>& retry) {
+  const std::size_t count = std::min(workers, pending.size());
+  std::vector<Worker> pool(count);
+  for (std::size_t k = 0; k < pending.size(); ++k) pool[k % count].unreported.push_back(pending[k]);
+  std::fflush(nullptr);  // nothing buffered is written twice by the children
+  for (std::size_t k = 0; k < count; ++k) {
+    int ends[2];
+    if (pipe(ends) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ends[0]);
+      for (std::size_t j = 0; j < k; ++j) close(pool[j].fd);
+      workerMain(ends[1], pool[k].unreported, jobs, startWorker, read);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+      close(ends[0]);
+      break;
+    }
+    pool[k].pid = pid;
+    pool[k].fd = ends[0];
+  }
+  collect(pool, done);
+  for (Worker& w : pool) {
+    std::string reason = "no reader process could be started";
+    if (w.pid > 0) {
+      int status = 0;
+      while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      reason = endReason(status);
+    }
+    if (w.unreported.empty()) continue;
+    if (w.pid <= 0) {
+      for (std::size_t i : w.unreported) done(i, PageOutcome{false, RecognitionStatus::Failed, {}, reason});
+      continue;
+    }
+    done(w.unreported.front(), PageOutcome{false, RecognitionStatus::Failed, {}, reason});
+    retry.insert(retry.end(), w.unreported.begin() + 1, w.unreported.end());
   }
 }
 
@@ -125,46 +173,14 @@ bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageO
 
 void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
                  const PageFunction& read, const PageDone& done) {
-  if (jobs.empty()) return;
-  const std::size_t count = std::min<std::size_t>(std::size_t(std::max(1, workers)), jobs.size());
-  if (count == 1) {
-    startWorker();
-    for (std::size_t i = 0; i < jobs.size(); ++i) done(i, read(jobs[i]));
-    return;
-  }
-  std::fflush(nullptr);  // nothing buffered is written twice by the children
-  std::vector<Worker> pool(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    int ends[2];
-    if (pipe(ends) != 0) break;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(ends[0]);
-      for (std::size_t j = 0; j < k; ++j) close(pool[j].fd);
-      workerMain(ends[1], k, count, jobs, startWorker, read);
-    }
-    close(ends[1]);
-    if (pid < 0) {
-      close(ends[0]);
-      break;
-    }
-    pool[k].pid = pid;
-    pool[k].fd = ends[0];
-    for (std::size_t i = k; i < jobs.size(); i += count) pool[k].unreported.push_back(i);
-  }
-  collect(pool, done);
-  for (std::size_t k = 0; k < count; ++k) {
-    Worker& w = pool[k];
-    std::string reason = "no reader process could be started";
-    if (w.pid > 0) {
-      int status = 0;
-      while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      reason = endReason(status);
-    } else {
-      for (std::size_t i = k; i < jobs.size(); i += count) w.unreported.push_back(i);
-    }
-    for (std::size_t i : w.unreported) done(i, PageOutcome{false, RecognitionStatus::Failed, {}, reason});
+  std::vector<std::size_t> pending(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) pending[i] = i;
+  // Every round reports at least one page, so the rounds end.
+  while (!pending.empty()) {
+    std::vector<std::size_t> retry;
+    runRound(jobs, pending, std::size_t(std::max(1, workers)), startWorker, read, done, retry);
+    std::sort(retry.begin(), retry.end());
+    pending = std::move(retry);
   }
 }
 

@@ -39,9 +39,10 @@ using PageFunction = std::function<PageOutcome(const PageJob&)>;
 // Called in the parent for each finished page, in the order they finish.
 using PageDone = std::function<void(std::size_t index, const PageOutcome&)>;
 
-// Reads the jobs in `workers` processes (1: in this process), each
-// process running `startWorker` once before its first page. Pages a worker
-// could not report (it ended abnormally) get an outcome naming that.
+// Reads the jobs in `workers` child processes, each running `startWorker`
+// once before its first page, and reports every page once. A worker that
+// ends abnormally fails the page it was reading, with the reason; its
+// other pages are read again by new workers.
 void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
                  const PageFunction& read, const PageDone& done);
 

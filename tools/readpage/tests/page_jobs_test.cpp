@@ -34,27 +34,28 @@ TEST(PageJobs, OutcomesSurviveThePipeFramingInPieces) {
   EXPECT_EQ(got[1].second.error, b.error);
 }
 
-TEST(PageJobs, WorkersReportEveryPageAndAWorkerThatDiesLosesOnlyItsOwn) {
+TEST(PageJobs, AWorkerThatDiesFailsItsPageAndTheOthersAreStillRead) {
   std::vector<PageJob> jobs;
   for (int i = 1; i <= 9; ++i) jobs.push_back({"page" + std::to_string(i) + ".png", 1, 1});
-  // Three workers; job 4 (worker 1's second page) kills its process.
-  std::map<std::size_t, PageOutcome> done;
-  runPageJobs(
-      jobs, 3, [] {},
-      [](const PageJob& job) {
-        if (job.path == "page5.png") std::raise(SIGKILL);
-        return PageOutcome{true, RecognitionStatus::Done, job.path, ""};
-      },
-      [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; });
-  ASSERT_EQ(done.size(), jobs.size());
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    // Worker 1 reads jobs 1, 4, 7: job 1 came back before the crash.
-    const bool lost = i == 4 || i == 7;
-    EXPECT_EQ(done[i].ok, !lost) << i;
-    if (lost) {
-      EXPECT_NE(done[i].error.find("signal"), std::string::npos) << done[i].error;
-    } else {
-      EXPECT_EQ(done[i].text, jobs[i].path);
+  for (int workers : {1, 3}) {
+    // page5.png kills the process reading it; the pages dealt to that
+    // process after it are read by a new one.
+    std::map<std::size_t, PageOutcome> done;
+    runPageJobs(
+        jobs, workers, [] {},
+        [](const PageJob& job) {
+          if (job.path == "page5.png") std::raise(SIGKILL);
+          return PageOutcome{true, RecognitionStatus::Done, job.path, ""};
+        },
+        [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; });
+    ASSERT_EQ(done.size(), jobs.size()) << workers;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      EXPECT_EQ(done[i].ok, i != 4) << workers << " workers, page " << i;
+      if (i == 4) {
+        EXPECT_NE(done[i].error.find("signal 9"), std::string::npos) << done[i].error;
+      } else {
+        EXPECT_EQ(done[i].text, jobs[i].path);
+      }
     }
   }
 }
