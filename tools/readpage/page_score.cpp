@@ -121,7 +121,15 @@ PageScore scorePage(std::string_view truth, std::string_view read) {
         best = common, bestIndex = r, bestAfter = isAfter;
       }
     }
-    if (best * 2 >= line.size() && best > 0) matched.push_back(bestIndex);
+    if (best * 2 < line.size() || best == 0) continue;
+    matched.push_back(bestIndex);
+    const std::u32string& read = readLines[bestIndex];
+    const std::size_t longer = std::max(line.size(), read.size()), shorter = std::min(line.size(), read.size());
+    if ((longer - shorter) * 5 <= line.size()) {
+      ++score.linesFound;
+      score.foundChars += line.size();
+      score.foundErrors += editDistance(line, read);
+    }
   }
   score.linesInOrder = longestRise(matched);
   return score;

@@ -8,6 +8,8 @@
 // them); the lines in order are the longest run of truth lines whose
 // matched read lines rise, and the share is that run's length over the
 // truth's lines.
+// Lines found whole are those matched to a read line of about their own
+// length: their misreads are counted apart from the page's other errors.
 
 #include <cstddef>
 #include <string>
@@ -30,6 +32,12 @@ struct PageScore {
   std::size_t errors = 0;       // edit distance
   std::size_t truthLines = 0;   // non-blank truth lines
   std::size_t linesInOrder = 0;
+  // Lines found whole: truth lines matched to a read line of about their
+  // length (within a fifth), so the layout cut them right. Misreads on
+  // them are the recogniser's; the rest of the errors come from the layout.
+  std::size_t linesFound = 0;
+  std::size_t foundChars = 0;   // characters of those truth lines
+  std::size_t foundErrors = 0;  // edit distance between them and their read lines
 };
 
 PageScore scorePage(std::string_view truth, std::string_view read);

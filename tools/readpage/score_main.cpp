@@ -41,12 +41,24 @@ struct Reader {
 
 struct Tally {
   std::size_t chars = 0, errors = 0, lines = 0, inOrder = 0, pages = 0;
+  std::size_t found = 0, foundChars = 0, foundErrors = 0;
   void add(const PageScore& s) {
     chars += s.truthChars;
     errors += s.errors;
     lines += s.truthLines;
     inOrder += s.linesInOrder;
+    found += s.linesFound;
+    foundChars += s.foundChars;
+    foundErrors += s.foundErrors;
     ++pages;
+  }
+  // Lines found whole (%) and the error rate on them (%).
+  std::string split() const {
+    char b[32];
+    if (found == 0) return "0.0 / -";
+    std::snprintf(b, sizeof b, "%.1f / %.1f", 100.0 * double(found) / double(lines),
+                  100.0 * double(foundErrors) / double(foundChars));
+    return b;
   }
   std::string cer() const {
     char b[32];
@@ -87,10 +99,15 @@ int fail(const std::string& message) {
   return 1;
 }
 
+enum class Column { Cer, Order, Split };
+
 void printRow(const std::string& kind, const std::string& condition, std::size_t pages,
-              const std::vector<const Tally*>& tallies, bool order) {
+              const std::vector<const Tally*>& tallies, Column column) {
   std::printf("%-14s %-9s %5zu", kind.c_str(), condition.c_str(), pages);
-  for (const Tally* t : tallies) std::printf(" %10s", (order ? t->order() : t->cer()).c_str());
+  for (const Tally* t : tallies) {
+    const std::string cell = column == Column::Cer ? t->cer() : column == Column::Order ? t->order() : t->split();
+    std::printf(" %13s", cell.c_str());
+  }
   std::printf("\n");
 }
 
@@ -156,46 +173,55 @@ int main(int argc, char** argv) {
     }
   }
 
-  for (int table = 0; table < 2; ++table) {
-    const bool order = table == 1;
-    std::printf("%s\n", order ? "Lines in reading order (%)" : "Character error rate (%, white space removed)");
+  const struct {
+    Column column;
+    const char* title;
+  } tables[] = {
+      {Column::Cer, "Character error rate (%, white space removed)"},
+      {Column::Order, "Lines in reading order (%)"},
+      {Column::Split,
+       "Lines found whole by the layout (%) / character error rate on them (%): misreads of the\n"
+       "recogniser; the rest of the errors above come from the layout"},
+  };
+  for (const auto& table : tables) {
+    std::printf("%s\n", table.title);
     std::printf("%-14s %-9s %5s", "page kind", "condition", "pages");
-    for (const Reader& r : readers) std::printf(" %10s", r.name.c_str());
+    for (const Reader& r : readers) std::printf(" %13s", r.name.c_str());
     std::printf("\n");
     for (const std::string& kind : kinds) {
       for (const char* condition : {"clean", "degraded"}) {
         std::vector<const Tally*> row;
         for (std::size_t r = 0; r < readers.size(); ++r) row.push_back(&byKind[r][{kind, condition}]);
-        if (row[0]->pages) printRow(kind, condition, row[0]->pages, row, order);
+        if (row[0]->pages) printRow(kind, condition, row[0]->pages, row, table.column);
       }
     }
     for (const char* condition : {"clean", "degraded"}) {
       std::vector<const Tally*> row;
       for (std::size_t r = 0; r < readers.size(); ++r) row.push_back(&byCondition[r][condition]);
-      if (row[0]->pages) printRow("all", condition, row[0]->pages, row, order);
+      if (row[0]->pages) printRow("all", condition, row[0]->pages, row, table.column);
     }
     std::vector<const Tally*> row;
     for (const Tally& t : overall) row.push_back(&t);
-    printRow("all", "all", overall[0].pages, row, order);
+    printRow("all", "all", overall[0].pages, row, table.column);
     std::printf("\n");
   }
 
-  std::printf("%-30s", "Speed and memory");
-  for (const Reader& r : readers) std::printf(" %10s", r.name.c_str());
-  std::printf("\n%-30s", "pages/s per core");
+  std::printf("%-27s", "Speed and memory");
+  for (const Reader& r : readers) std::printf(" %13s", r.name.c_str());
+  std::printf("\n%-27s", "pages/s per core");
   for (const Reader& r : readers) {
     if (r.timed && r.cpuSeconds > 0) {
-      std::printf(" %10.3f", r.pages / r.cpuSeconds);
+      std::printf(" %13.3f", r.pages / r.cpuSeconds);
     } else {
-      std::printf(" %10s", "-");
+      std::printf(" %13s", "-");
     }
   }
-  std::printf("\n%-30s", "peak resident memory (MB)");
+  std::printf("\n%-27s", "peak resident memory (MB)");
   for (const Reader& r : readers) {
     if (r.timed) {
-      std::printf(" %10.0f", r.peakKb / 1024.0);
+      std::printf(" %13.0f", r.peakKb / 1024.0);
     } else {
-      std::printf(" %10s", "-");
+      std::printf(" %13s", "-");
     }
   }
   std::printf("\n");

@@ -38,6 +38,16 @@ TEST(PageScore, LinesInReadingOrderFollowTheLongestRisingRun) {
   EXPECT_EQ(s.linesInOrder, 2u);
 }
 
+TEST(PageScore, MisreadsOnLinesFoundWholeAreCountedApart) {
+  const char* truth = "一行目の文です\n二行目の文です\n三行目の文です\n";
+  // Line 1 misread once; lines 2 and 3 run together (a layout error).
+  const PageScore s = scorePage(truth, "一行目の丈です\n二行目の文です三行目の文です\n");
+  EXPECT_EQ(s.linesFound, 1u);
+  EXPECT_EQ(s.foundChars, 7u);
+  EXPECT_EQ(s.foundErrors, 1u);
+  EXPECT_EQ(s.errors, 1u);  // the page's text is the same but for the misread
+}
+
 TEST(PageScore, Utf8DecodingReplacesBrokenBytes) {
   EXPECT_EQ(decodeUtf8("a\xE3\x81\x82"), U"aあ");
   EXPECT_EQ(decodeUtf8("\xE3\x81"), U"\uFFFD\uFFFD");   // cut sequence
