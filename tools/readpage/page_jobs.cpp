@@ -145,14 +145,16 @@ std::string pageTextName(const PageJob& job) {
 }
 
 std::vector<std::uint8_t> encodeOutcome(std::uint32_t index, const PageOutcome& outcome) {
-  std::vector<std::uint8_t> bytes(kHeaderBytes);
+  // Sized once: the text and the error are copied into place.
+  std::vector<std::uint8_t> bytes(kHeaderBytes + outcome.text.size() + outcome.error.size());
   writeLe32(bytes.data() + kOffIndex, index);
   bytes[kOffOk] = outcome.ok ? 1 : 0;
   bytes[kOffRecognition] = std::uint8_t(outcome.recognition);
   writeLe32(bytes.data() + kOffTextBytes, std::uint32_t(outcome.text.size()));
   writeLe32(bytes.data() + kOffErrorBytes, std::uint32_t(outcome.error.size()));
-  bytes.insert(bytes.end(), outcome.text.begin(), outcome.text.end());
-  bytes.insert(bytes.end(), outcome.error.begin(), outcome.error.end());
+  std::uint8_t* text = bytes.data() + kHeaderBytes;
+  if (!outcome.text.empty()) std::memcpy(text, outcome.text.data(), outcome.text.size());
+  if (!outcome.error.empty()) std::memcpy(text + outcome.text.size(), outcome.error.data(), outcome.error.size());
   return bytes;
 }
 
