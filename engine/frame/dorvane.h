@@ -23,7 +23,8 @@
 #include "engine/records/engine_results.h"
 #include "engine/records/records.h"
 // Recognition switches: SetLowQualityRecog, GetLowQualityRecog,
-// SetRejectoutRecog, GetRejectoutRecog.
+// SetRejectoutRecog, GetRejectoutRecog; the caption-merge switch:
+// SetCaptionMergeFlag, GetCaptionMergeFlag.
 #include "engine/layout/recognition_switches.h"
 #include "platform/base/export.h"
 #include "platform/base/global_memory.h"

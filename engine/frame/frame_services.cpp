@@ -6,19 +6,27 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/layout/caption_merge.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/region_pipeline.h"
+#include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
+#include "engine/segment/area_judgements.h"
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/line_grouping.h"
+#include "engine/segment/line_roles.h"
 #include "engine/segment/pending_areas.h"
+#include "engine/segment/reading_order.h"
 #include "engine/segment/segment_horizontal.h"
+#include "engine/segment/segment_vertical.h"
+#include "engine/segment/table_cells.h"
 #include "engine/segment/separator_measurement.h"
 #include "engine/segment/vertical_direction.h"
 #include "platform/brennick/brennick.h"
@@ -75,6 +83,28 @@ void registerFieldFinishingServices(EngineServices& services) {
   services.fitTablesToCells = ::fitTablesToCells;
 }
 
+// The post-steps of an area's result fields and of a page's tables, reading
+// order, line roles and merged European lines.
+void registerResultPostSteps(EngineServices& services) {
+  services.removeOverlappingTextLines = ::removeOverlappingTextLines;
+  services.deleteFldsInsidePicture = ::deleteFldsInsidePicture;
+  services.getCaptionMergeFlag = ::GetCaptionMergeFlag;
+  services.mergeCaptionFlds = ::mergeCaptionFlds;
+  services.setTableCellBorders = ::setTableCellBorders;
+  services.groupMergedCells = ::groupMergedCells;
+  services.relayoutNarrowLeftCells = ::relayoutNarrowLeftCells;
+  services.relayoutTableFlds = ::relayoutTableFlds;
+  services.foldSeparatorClass = ::foldSeparatorClass;
+  services.markBlockDirections = ::markBlockDirections;
+  services.addVirtualSeparators = ::addVirtualSeparators;
+  services.orderResultFlds = ::orderResultFlds;
+  services.relayoutVerticalFldsInMixedArea = ::relayoutVerticalFldsInMixedArea;
+  services.setLineRoles = ::setLineRoles;
+  services.splitFldsAtIndents = ::splitFldsAtIndents;
+  services.splitFldsAtRoleChanges = ::splitFldsAtRoleChanges;
+  services.splitMergedLines = ::splitMergedLines;
+}
+
 }  // namespace
 
 void registerFrameServices() {
@@ -98,7 +128,9 @@ void registerFrameServices() {
   };
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
+  services.segmentVertical = ::segmentVertical;
   services.freePendingAreaLists = ::freePendingAreaLists;
+  services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
   // The segmentation's trial layout of one block, for the direction of a
   // caller's area that the gap ratio leaves open.
   services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
@@ -113,6 +145,7 @@ void registerFrameServices() {
   services.setRecogCharKind = ::setRecogCharKind;
   registerCharKindServices(services);
   registerFieldFinishingServices(services);
+  registerResultPostSteps(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }
