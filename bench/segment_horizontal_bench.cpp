@@ -7,40 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/page_components.h"
+#include "bench/read_everything_well.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/records/fld_list.h"
 #include "engine/records/outline_lists.h"
-#include "engine/segment/area_judgements.h"
 #include "engine/segment/segment_horizontal.h"
 
 namespace {
 
 using benchpage::PageComponents;
 
-// The recogniser of the run: あ at distance 100 for every box.
-struct ReadEverythingWell {
-  EngineServices saved = engineServices();
-  ReadEverythingWell() {
-    EngineServices& s = engineServices();
-    s.recognizeChar = [](const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t) -> std::int16_t {
-      box->codes[0] = 0x82A0;
-      box->distances[0] = 100;
-      box->candidateCount = 1;
-      return 1;
-    };
-    s.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) {
-      return engineServices().recognizeChar(image, box, line, 3);
-    };
-    s.setMixedGrade = [](std::uint16_t grade) { return grade; };
-    s.setRecogCharKind = [](std::uint16_t, std::uint16_t) -> std::int16_t { return 1; };
-    s.setRecogCharZoom = [](std::uint16_t) -> std::int16_t { return 1; };
-    s.judgePendingAreasByRecog = judgePendingAreasByRecog;
-  }
-  ~ReadEverythingWell() { engineServices() = saved; }
-};
+using benchpage::ReadEverythingWell;
 
 void segmentHorizontalPage(benchmark::State& bench) {
   LayoutThresholdInit();

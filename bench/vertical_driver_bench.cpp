@@ -3,10 +3,12 @@
 // each tier with a horizontal caption of digits under it, and a square
 // grid of glyphs beside the upper tier. The layout main
 // and the region pipeline are in the service table, so the block trial
-// layouts and the captions' horizontal re-layout run as on a page.
+// layouts and the captions' horizontal re-layout run as on a page; the
+// recogniser reads every box well.
 // Target: under 1 s in Release.
 #include <benchmark/benchmark.h>
 
+#include "bench/read_everything_well.h"
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
 #include "engine/core/engine_services.h"
@@ -89,6 +91,7 @@ void segmentVerticalPage(benchmark::State& bench) {
   normalizeLayoutThreshold(300);
   VLayoutThresholdInit();
   normalizeVLayoutThreshold(1, 300);
+  benchpage::ReadEverythingWell recogniser;
   Services services;
   CPICT_INFO page;
   if (!drawVerticalPage(page)) {

@@ -3,7 +3,12 @@
 
 #include "recog_jpn/line_passes.h"
 
+#include "recog_jpn/bracket_pairs.h"
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/katakana_words.h"
+#include "recog_jpn/look_alike_pass.h"
+#include "recog_jpn/mark_bar_pass.h"
+#include "recog_jpn/merge_split_pass.h"
 #include "recog_jpn/merged_boxes.h"
 
 namespace quvel::kestrun {
@@ -41,6 +46,11 @@ constexpr LinePasses withBuiltPasses() {
   LinePasses p = kPending;
   p.splitMergedBoxes = splitMergedBoxes;
   p.applyBoxRules = applyBoxRules;
+  p.mergeSplitPass = mergeSplitPass;
+  p.lookAlikePass = lookAlikePass;
+  p.markAndBarPass = markAndBarPass;
+  p.bracketPairPass = bracketPairPass;
+  p.katakanaWordCheck = katakanaWordCheck;
   return p;
 }
 constinit LinePasses passes = withBuiltPasses();

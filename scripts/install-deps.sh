@@ -29,6 +29,9 @@ packages=(
   # Japanese prose for the line tests of the context rules (its Japanese
   # manual pages)
   man-db
+  # Japanese prose of the line test of `dictbuild evaluate --lines` (the
+  # manual pages' text, roff stripped; used only for measuring)
+  manpages-ja
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary

@@ -293,6 +293,57 @@ struct EngineServices {
   int (*splitFldsAtIndents)(Fld** fields);
   int (*splitFldsAtRoleChanges)(Fld** fields);
   int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
+  // ---- Recognition dispatch and field recognition (engine/linerecog): the
+  // recogniser's line driver and mode, the grey page, the engine's message
+  // box, and the line steps of later parts of line recognition.
+  //
+  // The Japanese recogniser's line driver (selectRecogPass): chooses the
+  // characters of every line of the field into its chosen lists; direction
+  // 1 horizontal, 2 vertical. 1, or a failing result below 1.
+  // Stand-in: -3 (no recogniser).
+  std::int16_t (*selectRecogPass)(const CPICT_INFO* image, Fld* field, std::uint32_t option, std::int32_t direction);
+  // The recogniser's engine mode (GetRcgEngin). Stand-in: 0.
+  std::uint32_t (*getRcgEngin)();
+  // The page's grey image, or null. Stand-in: null.
+  const CPICT_INFO* (*greyPageImage)();
+  // The result of the last opening of the Japanese dictionary set: 1 open,
+  // otherwise why it is closed, with *message (when given) set to the
+  // recogniser's CP932 text for the user ("" when it has none).
+  // Stand-in: 1 (whatever recogniser is in the table is taken as ready).
+  int (*japaneseSetOpenResult)(const char** message);
+  // Shows CP932 text in the engine's message box while the messages are
+  // on; the box's result. Stand-in: 1 (as with the messages off).
+  int (*showMessageText)(const char* text);
+  // Spaces, line feeds and ruby of a recognised field, and the punctuation
+  // of digit groups in a table cell. 1 or more done, below 1 a failure.
+  // Stand-ins: 1 with nothing changed.
+  int (*insertBlancCode)(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
+  int (*insertLineFeed)(Fld* field);
+  int (*moveRubyIntoLines)(Fld* field);
+  int (*fixDigitPunctuation)(Fld* field);
+  // The oblique pass of a recognised horizontal field and the tangent table
+  // it uses. 1 or a failing result. Stand-ins: 1 with nothing changed, nothing.
+  int (*recognizeObliqueLines)(CPICT_INFO* image, Fld* field, std::uint32_t option);
+  void (*initTanTable)();
+  // The language reject dictionary: load from a path (1 loaded), free, and
+  // mark the unlikely characters of a recognised field (1).
+  // Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
+  int (*loadLangRejectDic)(const char* path);
+  void (*freeLangRejectDic)();
+  int (*markUnlikelyChars)(Fld* field);
+  // The English recogniser: reads `count` fields from `first` into their
+  // lines' chosen lists (1 done, 0 failed, or a negative status); opens its
+  // dictionaries. Stand-ins: 0 (no English recogniser), 0.
+  int (*recognizeEnglishAllForWin)(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds);
+  int (*openEnglishRecogDic)(const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                             const char* learnPath, const char* transTblPath);
+  // Recognition of the fields of a list laid out on their own (mode 100
+  // runs no bracketed-run re-layout) and the list's mean first distance,
+  // for the layout's re-layout of bracketed runs. 1, 99 or a failing
+  // result; the mean (0 when nothing counts). Stand-ins: -1 (no
+  // recognition), 0.
+  int (*recognizeRegionFlds)(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode, CPICT_INFO* altImage);
+  int (*listMeanDistances)(Fld* list);
 };
 
 // The table in force.

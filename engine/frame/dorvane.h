@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "engine/records/engine_results.h"
+#include "engine/records/recg_param.h"
 #include "engine/records/records.h"
 // Recognition switches: SetLowQualityRecog, GetLowQualityRecog,
 // SetRejectoutRecog, GetRejectoutRecog; the caption-merge switch:
@@ -279,6 +280,87 @@ QUVEL_C_EXPORT int SaveFldToFile(const char* path, Fld* areaList, const char* na
 // corrupt: nothing of it is used and the undo history is cleared.
 QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutFlag, char* nameBuffer,
                                    std::int16_t* number, std::int16_t* missingImages);
+
+// ---- Recognition ---------------------------------------------------------------
+
+// GetRecg: reads the text of the current result fields (the layout left by
+// GetLayout) into the caller's buffers, group by group (consecutive fields
+// of one area code, direction and language; each table on its own), with
+// the Japanese recogniser (European groups: the multi-language engine when
+// present, else the English recogniser).
+//   window      owner of the stop window and the page view on which every
+//               finished line is marked, or null
+//   unused2, unused4, unused7, unused8  not read
+//   picture     the page's packed colour bitmap (the characters' colours),
+//               or null; the caller keeps it
+//   templateMode  kept as the template mode value (16 bits)
+//   param       the parameter block (engine/records/recg_param.h), read at
+//               the start and updated at the end
+//   fontSwitch  > 0 (16 bits): the font values of the cells are set after a
+//               successful reading
+// What the caller sets in *param (stored offset, field):
+//    6 cells, 12 cellCapacity    the TextCell array (18-byte cells,
+//                                engine/linerecog/text_cells.h) and its size;
+//   10 cellCount                 in: cells already there (usually 0);
+//                                out: cells after the reading
+//   14 rects, 20 rectCapacity    the rectangle array (CellRect); entry 0 is
+//                                never written: a cell's rectangle index
+//                                1, 2, ... (negative for European text)
+//                                selects an entry
+//   18 rectCount                 in/out as cellCount (usually 0)
+//   22 confidences, 26 confidenceCount  one confidence byte (1..8) per
+//                                rectangle index, or null; the count is
+//                                passed through
+//   30 englishEngine             in: 1 = European text to the English
+//                                recogniser even with the multi-language
+//                                engine; out: always 2 (a caller reusing
+//                                its block sets it again before each call)
+//   40 halfWidth, 42 halfWidthCount, 44 halfWidthCodes  full-width letters
+//                                and digits written half-width, and the
+//                                listed codes too
+//   48 cellSeparator             between table cells: 0 tab, 1 comma, other
+//                                values keep the previous call's
+//   50 fieldSeparator            after a field's last line: 0 line feed,
+//                                1 tab, 2 comma, other values line feed
+//   52 hyphenJoin                1: a hyphen ending an English line is dropped
+//   54 noRepaint                 nonzero: the stop window is shown
+//   56-64 charKinds              entries 1 and 2: ruby start and end mark
+//                                texts (CP932), or null
+//   68 qualityMode               the alternate character kind of ruby
+//                                lines: 10 kind 1, 11 kind 2, 12 kind 35,
+//                                other values kind 3
+//   86 pictureFilter             1: no characters inside picture fields
+//   98 recogOption               handed to the recogniser's line driver
+// The other fields are not read. A page reader sets cells, cellCapacity,
+// rects, rectCapacity, both counts 0 and fieldSeparator 0, then reads the
+// cells 0 .. cellCount - 1 (engine/linerecog/text_cells.h readTextCells):
+// characters, line feeds after fields, and line-end and field-end markers.
+// Returns 0 done (also without result fields: nothing happens then); 99
+// stopped by the user (the current layout is then freed); -2001 a page too
+// large for the multi-language engine; -1 a null block; otherwise the
+// failing result of a group (its message shown while messages are on):
+// -3 no grey page for the engine mode, -110/-111 memory, -121 no
+// dictionaries (the recogniser's message is shown), the recogniser's own
+// codes. A group that could not be read (also a European group while no
+// English recogniser is present) shows "認識を失敗しました" and leaves only
+// its fields' markers; the page goes on. A full buffer is no error:
+// GetRecgOutputTruncated tells of it.
+QUVEL_C_EXPORT short GetRecg(void* window, void* unused2, quvel::GHandle picture, void* unused4, int templateMode,
+                             GetRecgParam* param, void* unused7, void* unused8, int fontSwitch);
+
+// SetGBKLang: the Chinese reading mode, 0 (the Japanese recogniser), 100,
+// 200 or 300. 1 when taken; 0 otherwise (no Chinese reader is part of this
+// system: only 0 is taken). GetGBKLang: the mode.
+QUVEL_C_EXPORT int SetGBKLang(int mode);
+QUVEL_C_EXPORT int GetGBKLang();
+// SetObliqueRecog: the oblique-text pass on (nonzero) or off; the stored
+// value, 1 or 0. GetObliqueRecog: the stored value.
+QUVEL_C_EXPORT int SetObliqueRecog(int value);
+QUVEL_C_EXPORT int GetObliqueRecog();
+// isFldAlreadyRecognized: 1 when every line of the field has its chosen
+// characters (or it has no lines); otherwise the partial results are freed
+// and 0.
+QUVEL_C_EXPORT int isFldAlreadyRecognized(Fld* field);
 
 // ---- Recognition helpers --------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/layout/caption_merge.h"
+#include "engine/frame/recog_dictionaries.h"
+#include "engine/records/fld_list.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
@@ -15,6 +17,8 @@
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
@@ -105,6 +109,34 @@ void registerResultPostSteps(EngineServices& services) {
   services.splitMergedLines = ::splitMergedLines;
 }
 
+// Recognition: the dictionary set, the recogniser's line driver and mode,
+// the multi-language engine, and field recognition for the layout.
+void registerRecognitionServices(EngineServices& services) {
+  services.openAllRecogDic = [](const char* folder, const int* appNumbers, int appCount, const int* englishNumbers,
+                                int englishCount, const char* omniPageFolder, int engineOption) {
+    return ::openAllRecogDic(folder, pageState().userDataFolder, appNumbers, appCount, englishNumbers, englishCount,
+                             omniPageFolder, engineOption);
+  };
+  services.closeAllRecogDic = [] {
+    freeLayoutFlds(&pageState().curLayout);
+    return ::closeAllRecogDic();
+  };
+  services.japaneseSetOpenResult = ::japaneseSetOpenResult;
+  services.selectRecogPass = ::selectRecogPass;
+  services.getRcgEngin = ::GetRcgEngin;
+  services.greyPageImage = []() -> const CPICT_INFO* { return GetGimg0(); };
+  services.GetGBKLang = [] { return static_cast<short>(::GetGBKLang()); };
+  services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
+  services.recognizeRegionFlds = ::recognizeRegionFlds;
+  services.listMeanDistances = ::listMeanDistances;
+  services.bindMultiLangEngine = ::bindMultiLangEngine;
+  services.releaseMultiLangEngine = ::unbindMultiLangEngine;
+  services.startMultiLangEngine = [](void* window, const char* mode, void* name, void* folder) {
+    return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
+  };
+  services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+}
+
 }  // namespace
 
 void registerFrameServices() {
@@ -146,6 +178,7 @@ void registerFrameServices() {
   registerCharKindServices(services);
   registerFieldFinishingServices(services);
   registerResultPostSteps(services);
+  registerRecognitionServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

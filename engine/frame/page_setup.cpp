@@ -526,3 +526,12 @@ int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLine
 CPICT_INFO* GetLayoutImage() { return &pageState().layoutImage[0]; }
 
 CPICT_INFO* GetGimg0() { return &pageState().gimg0[0]; }
+
+int pictureFromDib(quvel::GHandle dib, CPICT_INFO* picture) {
+  if (dib == nullptr || picture == nullptr) return 0;
+  quvel::GLockGuard lock(dib);
+  DibView view;
+  if (!view.open(lock.data(), quvel::ghSize(dib))) return 0;
+  const short result = view.convert(picture);
+  return result == kImgOk ? 1 : result;
+}

@@ -66,3 +66,8 @@ inline constexpr int kDefaultBinThd = 144;
 // (*scale untouched); -111 out of memory, or the failing code of a step.
 int enlargeSmallPrint(CPICT_INFO* layoutImage, CPICT_INFO* gimg0, CPICT_INFO* colorImage, int kind, int smooth,
                       double* scale);
+
+// Converts the caller's packed bitmap into a new picture record (the
+// caller releases it with ClearCPictInfo). 1; 0 for a null or invalid
+// bitmap; the image layer's failing code.
+int pictureFromDib(quvel::GHandle dib, CPICT_INFO* picture);

@@ -146,6 +146,7 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
 // The fields, their reading order and the table cells.
 int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   Fld** fields = &out->list[kLayoutFields];
+  s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
   SEG_TRY(makeVFldsFromBlocks(s, fields));
   freeOutlineList(&s.outlines);
   freeOutlineList(&s.pictures);

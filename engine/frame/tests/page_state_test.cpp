@@ -182,8 +182,10 @@ TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
   EXPECT_EQ(services.setMixedGrade, &::setMixedGrade);
   EXPECT_EQ(services.setRecogCharZoom, &::setRecogCharZoom);
   EXPECT_EQ(services.setRecogCharKind, &::setRecogCharKind);
-  // No Chinese recogniser and no English one yet: their stand-ins stay.
-  EXPECT_EQ(services.GetGBKLang, pendingEngineServices().GetGBKLang);
+  // The Chinese mode is line recognition's (0: the Japanese recogniser);
+  // no English recogniser yet: its stand-in stays.
+  EXPECT_NE(services.GetGBKLang, pendingEngineServices().GetGBKLang);
+  EXPECT_EQ(services.GetGBKLang(), 0);
   EXPECT_EQ(services.recognizeEnglishChar, pendingEngineServices().recognizeEnglishChar);
 }
 

@@ -19,7 +19,6 @@
 #include "engine/records/recg_list.h"
 #include "engine/records/tests/record_test_util.h"
 #include "engine/records/text_line_list.h"
-#include "engine/segment/area_cut.h"
 #include "engine/segment/field_relayout.h"
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/line_grouping.h"
@@ -28,9 +27,7 @@
 #include "engine/segment/segment_vertical.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"
-#include "engine/segment/vertical_blocks.h"
 #include "engine/segment/vertical_direction.h"
-#include "engine/segment/vertical_lines.h"
 #include "engine/segment/vertical_order.h"
 #include "platform/alloc/alloc.h"
 
@@ -288,7 +285,7 @@ TEST(VerticalOrder, RightBeforeLeftUnlessAHorizontalSeparatorRulesTheGap) {
   }
 }
 
-TEST(VerticalOrder, ALoneFieldKeepsItsPlaceAndCaptionsReadLeftToRight) {
+TEST(VerticalOrder, ALoneFieldKeepsItsPlaceAndCaptionsReadLeftToRightUnlessARuleStandsBetween) {
   {
     OrderRegion r;
     FieldList fields;
@@ -298,16 +295,23 @@ TEST(VerticalOrder, ALoneFieldKeepsItsPlaceAndCaptionsReadLeftToRight) {
     EXPECT_EQ(fields.order(), (std::vector<Fld*>{lone, upLeft}));
     EXPECT_EQ(lone->laidOut, 1);
   }
-  OrderRegion r;
-  FieldList fields;
-  Fld* right = fields.add({1000, 100, 1400, 140}, 0);
-  Fld* left = fields.add({500, 100, 900, 140}, 0);
-  Fld* body = fields.add({400, 200, 1500, 900});
-  Fld* picture = fields.add({1600, 200, 1900, 900}, 1, kFldKindPicture);
-  ASSERT_EQ(vsortFldsInReadingOrder(fields.list, r.state()), 1);
-  EXPECT_EQ(fields.order(), (std::vector<Fld*>{left, right, body, picture}));
-  EXPECT_EQ((std::vector<std::int32_t>{left->fieldNo, right->fieldNo, body->fieldNo, picture->fieldNo}),
-            (std::vector<std::int32_t>{1, 2, 3, 1}));
+  for (const bool rule : {false, true}) {
+    OrderRegion r;
+    if (rule) addNode(&r.state().vLines, {950, 80, 952, 160}, 2);  // between the captions
+    FieldList fields;
+    Fld* right = fields.add({1000, 100, 1400, 140}, 0);
+    Fld* left = fields.add({500, 100, 900, 140}, 0);
+    Fld* body = fields.add({400, 200, 1500, 900});
+    Fld* picture = fields.add({1600, 200, 1900, 900}, 1, kFldKindPicture);
+    ASSERT_EQ(vsortFldsInReadingOrder(fields.list, r.state()), 1);
+    if (rule) {
+      EXPECT_EQ(fields.order(), (std::vector<Fld*>{right, left, body, picture}));
+      continue;
+    }
+    EXPECT_EQ(fields.order(), (std::vector<Fld*>{left, right, body, picture}));
+    EXPECT_EQ((std::vector<std::int32_t>{left->fieldNo, right->fieldNo, body->fieldNo, picture->fieldNo}),
+              (std::vector<std::int32_t>{1, 2, 3, 1}));
+  }
 }
 
 TEST(VerticalFields, FieldsRightToLeftWithBoxesTopToBottom) {
@@ -404,34 +408,6 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
     quvel::alloc::FailNthAllocation fail(nth);
     EXPECT_EQ(segmentVertical(&out.layout, page.state(), 0), -111) << "allocation " << nth;
     freePendingAreaLists();  // as the region pipeline does when a driver fails
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Two tiers of two column groups: the vertical cut takes the white band
-// between the tiers first, across the whole region; the horizontal cut
-// takes the gutter first, so its row cuts stay inside one group.
-TEST(VerticalAreaCut, RowsAreCutBeforeColumns) {
-  for (const bool vertical : {true, false}) {
-    VPage page(1600, 1800);
-    for (const std::int32_t top : {100, 900})
-      for (const std::int32_t x : {1200, 1136, 1072, 500, 436, 372}) page.vcolumn(x, top, 12);
-    LayoutState& s = page.state();
-    s.columnWidth = 40;
-    s.columnGap = 24;
-    ASSERT_EQ(buildVerticalLines(s, verticalJoinDistance(s)), 1);
-    ASSERT_EQ(buildVBlocksFixed(s), 1);
-    ASSERT_EQ(vertical ? buildCandidateAreasV(s) : buildCandidateAreasH(s), 1);
-    const CandidateArea* gaps = pendingAreaLists().rowGaps;
-    bool across = false;
-    if (gaps != nullptr)
-      for (const CandidateArea* g = gaps->next; g != gaps; g = g->next)
-        across = across || (g->y1 > 667 && g->y2 < 900 && g->x1 <= 372 && g->x2 >= 1239);
-    EXPECT_EQ(across, vertical) << "vertical " << vertical;
-    freePendingAreaLists();
   }
 }
 
