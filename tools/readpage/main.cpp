@@ -191,7 +191,6 @@ int main(int argc, char** argv) {
 
   Progress progress(jobs.size());
   std::vector<std::optional<std::string>> texts(jobs.size());
-  bool warnedNoRecognition = false;
   bool warnedNoEngine = false;
   std::optional<EngineSession> session;
   runPageJobs(
@@ -210,10 +209,6 @@ int main(int argc, char** argv) {
           progress.message(pageLabel(jobs[i]) + ": " + r.error);
           failed = true;
           return;
-        }
-        if (r.recognition == RecognitionStatus::NotAvailable && !warnedNoRecognition) {
-          progress.message("this engine has no recognition yet: pages are laid out but give no text");
-          warnedNoRecognition = true;
         }
         if (o.out.empty()) {
           texts[i] = r.text;

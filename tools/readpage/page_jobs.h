@@ -24,7 +24,7 @@ struct PageJob {
 
 struct PageOutcome {
   bool ok = false;
-  RecognitionStatus recognition = RecognitionStatus::NotAvailable;
+  RecognitionStatus recognition = RecognitionStatus::Failed;
   std::string text;
   std::string error;
 };

@@ -103,7 +103,7 @@ PageResult EngineSession::readPage(GHandle& dib) {
   const Clock::time_point recogStart = Clock::now();
   RecognizedText text;
   int engineResult = 0;
-  result.recognition = recognizeLaidOutPage(text, engineResult);
+  result.recognition = recognizeLaidOutPage(dib, text, engineResult);
   result.times.recognition = secondsSince(recogStart);
   if (result.recognition == RecognitionStatus::Failed) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";

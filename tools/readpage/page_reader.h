@@ -22,7 +22,7 @@ struct PageResult {
   std::string text;            // UTF-8, in the engine's reading order
   std::string error;           // why the page failed
   int fields = 0;              // fields the layout found
-  RecognitionStatus recognition = RecognitionStatus::NotAvailable;
+  RecognitionStatus recognition = RecognitionStatus::Failed;
   bool truncated = false;
   PageTimes times;
 };

@@ -1,5 +1,9 @@
 #include "tools/readpage/page_recognition.h"
 
+#include <algorithm>
+
+#include "engine/frame/dorvane.h"
+
 namespace quvel::readpage {
 
 namespace {
@@ -22,21 +26,18 @@ GetRecgParam pageRecgParam(RecognizedText& text) {
   p.rectCapacity = kPageCellCapacity;
   p.cellSeparator = kSeparatorTab;
   p.fieldSeparator = kSeparatorLineFeed;
-  p.noRepaint = 1;
+  // No stop window: nothing is shown while a page is read.
+  p.noRepaint = 0;
   p.qualityMode = kDefaultQualityMode;
   return p;
 }
 
-// The engine's recognition entry is not part of this build yet: the page is
-// laid out but gives no text. With it, the page is read as
-//   GetRecgParam p = pageRecgParam(text);
-//   engineResult = GetRecg(nullptr, nullptr, nullptr, nullptr, 0, &p, nullptr, nullptr, 0);
-//   text.count = p.cellCount; text.truncated = GetRecgOutputTruncated() == 1;
-// with Failed for a nonzero result.
-RecognitionStatus recognizeLaidOutPage(RecognizedText& text, int& engineResult) {
-  text = RecognizedText{};
-  engineResult = 0;
-  return RecognitionStatus::NotAvailable;
+RecognitionStatus recognizeLaidOutPage(GHandle picture, RecognizedText& text, int& engineResult) {
+  GetRecgParam param = pageRecgParam(text);
+  engineResult = GetRecg(nullptr, nullptr, picture, nullptr, 0, &param, nullptr, nullptr, 0);
+  text.count = std::clamp<int>(param.cellCount, 0, kPageCellCapacity);
+  text.truncated = GetRecgOutputTruncated() == 1;
+  return engineResult == 0 ? RecognitionStatus::Done : RecognitionStatus::Failed;
 }
 
 }  // namespace quvel::readpage

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/records/recg_param.h"
+#include "platform/base/global_memory.h"
 
 namespace quvel::readpage {
 
@@ -25,17 +26,17 @@ struct RecognizedText {
 // The parameter block the main program's recognition driver fills for a
 // page with default settings: the output buffers of `text` (sized here)
 // with their capacities, tab between table cells, line feed between
-// fields, no half-width conversion, no repaint, recogniser mode 3.
+// fields, no half-width conversion, no stop window, recogniser mode 3.
 GetRecgParam pageRecgParam(RecognizedText& text);
 
 enum class RecognitionStatus {
   Done,
-  NotAvailable,   // this engine build has no recognition entry
   Failed,
 };
 
-// Reads the current layout's text fields into cells. `engineResult`
-// receives the engine's own result when it failed.
-RecognitionStatus recognizeLaidOutPage(RecognizedText& text, int& engineResult);
+// Reads the current layout's text fields into cells; `picture` is the
+// page's packed bitmap (the characters' colours) or null. `engineResult`
+// receives the engine's result.
+RecognitionStatus recognizeLaidOutPage(GHandle picture, RecognizedText& text, int& engineResult);
 
 }  // namespace quvel::readpage

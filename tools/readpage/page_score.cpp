@@ -63,7 +63,10 @@ std::u32string decodeUtf8(std::string_view text) {
 std::u32string withoutSpaces(std::u32string_view text) {
   std::u32string out;
   for (char32_t c : text) {
-    if (!isSpace(c)) out += c;
+    if (isSpace(c)) continue;
+    // Full-width Latin letters, digits and signs count as their ASCII
+    // forms: which width a reader writes is a setting, not a misread.
+    out += c >= U'\uFF01' && c <= U'\uFF5E' ? c - 0xFF01 + 0x21 : c;
   }
   return out;
 }

@@ -2,8 +2,8 @@
 // Scores of page text against its ground truth.
 //
 // Character error rate: the edit distance between the read text and the
-// truth, over code points with every white space removed, divided by the
-// truth's length. Reading order: each truth line is matched to the read
+// truth, over code points with every white space removed and full-width
+// ASCII forms taken as ASCII, divided by the truth's length. Reading order: each truth line is matched to the read
 // line that holds most of its characters in order (at least half of
 // them); the lines in order are the longest run of truth lines whose
 // matched read lines rise, and the share is that run's length over the
@@ -21,7 +21,8 @@ namespace quvel::readpage {
 // Code points of UTF-8 text (invalid bytes become U+FFFD).
 std::u32string decodeUtf8(std::string_view text);
 
-// Without white space (ASCII and ideographic spaces, tabs, line ends).
+// Without white space (ASCII and ideographic spaces, tabs, line ends),
+// and with full-width ASCII forms (U+FF01..U+FF5E) as ASCII.
 std::u32string withoutSpaces(std::u32string_view text);
 
 // Levenshtein distance over code points.

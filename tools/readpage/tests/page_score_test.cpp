@@ -18,6 +18,7 @@ TEST(PageScore, ErrorsAreCountedOverCharactersWithoutWhiteSpace) {
       {"日本語", "", 3, 3},                                          // nothing read
       {"日本語", "日本語だよ", 3, 2},                                // insertions count too
       {"　全角\tspace", "全角space", 7, 0},                          // ideographic space and tab
+      {"Debian 12", "Ｄｅｂｉａｎ１２", 8, 0},                      // full-width forms are their ASCII
   };
   for (const Case& c : cases) {
     const PageScore s = scorePage(c.truth, c.read);

@@ -14,7 +14,6 @@
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/text_render.h"
-#include "tools/readpage/page_reader.h"
 #include "tools/readpage/page_score.h"
 #include "tools/readpage/tests/program_run.h"
 
@@ -24,9 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quvel::dictbuild;
 
-// Highest character error rate the pages may have once recognition reads
-// them, in percent.
-constexpr double kCerFloorPercent = 100.0;
+// Highest character error rate a page may have, in percent. With the
+// reduced data set the three pages read at 5.6, 14.1 (the vertical page)
+// and 6.6 %.
+constexpr double kCerFloorPercent = 20.0;
 
 struct RenderedPage {
   fs::path png;
@@ -104,22 +104,15 @@ TEST(ReadpageData, PagesOfATiffAndAPngAreReadBesideACorruptFile) {
 
   const ProgramRun run = runProgram({"--data", data, "--jobs", "2", "--out", (dir / "out").string(),
                                      (dir / "letter.tif").string(), (dir / "cut.png").string(), c.png.string()});
-  if (run.err.find(kEngineNotStarted) != std::string::npos) {
-    // initLayoutParam refuses the data set while the engine of this build
-    // has no dictionary loader: nothing to read yet.
-    GTEST_SKIP() << run.err;
-  }
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find((dir / "cut.png").string() + ": is truncated or corrupt"), std::string::npos) << run.err;
   // The cut file passes the header check and fails at its pixels: four pages.
   EXPECT_NE(run.err.find("page 4 of 4"), std::string::npos) << run.err;
 
-  const bool recognises = run.err.find("no recognition yet") == std::string::npos;
   const std::pair<fs::path, const RenderedPage*> outputs[] = {
       {dir / "out" / "letter-p1.txt", &a}, {dir / "out" / "letter-p2.txt", &b}, {dir / "out" / "scan.txt", &c}};
   for (const auto& [file, page] : outputs) {
     ASSERT_TRUE(fs::exists(file)) << file;
-    if (!recognises) continue;  // laid out only: no text to score yet
     const PageScore s = scorePage(page->truth, fileText(file));
     ASSERT_GT(s.truthChars, 100u);
     EXPECT_LE(100.0 * double(s.errors) / double(s.truthChars), kCerFloorPercent) << file;
