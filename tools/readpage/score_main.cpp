@@ -111,6 +111,35 @@ void printRow(const std::string& kind, const std::string& condition, std::size_t
   std::printf("\n");
 }
 
+double percent(std::size_t part, std::size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0; }
+
+// Where the first reader's error rate is above the second's: whether its
+// layout found fewer lines whole (by more than five points) and whether it
+// misread more characters on the lines it found.
+void printShortfalls(const std::vector<Reader>& readers, const std::vector<std::string>& kinds,
+                     std::vector<std::map<std::pair<std::string, std::string>, Tally>>& byKind) {
+  const std::string& a = readers[0].name;
+  const std::string& b = readers[1].name;
+  std::printf("Where %s reads worse than %s, and why:\n", a.c_str(), b.c_str());
+  bool any = false;
+  for (const std::string& kind : kinds) {
+    for (const char* condition : {"clean", "degraded"}) {
+      const Tally& x = byKind[0][{kind, condition}];
+      const Tally& y = byKind[1][{kind, condition}];
+      if (x.pages == 0 || percent(x.errors, x.chars) <= percent(y.errors, y.chars)) continue;
+      std::string why;
+      if (percent(x.found, x.lines) + 5 < percent(y.found, y.lines)) why = "layout (fewer lines found whole)";
+      if (percent(x.foundErrors, x.foundChars) > percent(y.foundErrors, y.foundChars)) {
+        why += why.empty() ? "recognition (more misreads on lines found whole)" : " and recognition";
+      }
+      std::printf("  %-14s %-9s %s\n", kind.c_str(), condition, why.empty() ? "-" : why.c_str());
+      any = true;
+    }
+  }
+  if (!any) std::printf("  nowhere\n");
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +234,8 @@ int main(int argc, char** argv) {
     printRow("all", "all", overall[0].pages, row, table.column);
     std::printf("\n");
   }
+
+  if (readers.size() >= 2) printShortfalls(readers, kinds, byKind);
 
   std::printf("%-27s", "Speed and memory");
   for (const Reader& r : readers) std::printf(" %13s", r.name.c_str());
