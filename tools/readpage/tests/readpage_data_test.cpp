@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace quvel::dictbuild;
 
 // Highest character error rate a page may have, in percent. With the
-// reduced data set the three pages read at 5.6, 14.1 (the vertical page)
+// reduced data set the PNG pages read at 5.6, 14.1 (the vertical page)
 // and 6.6 %.
 constexpr double kCerFloorPercent = 20.0;
 
@@ -57,6 +57,20 @@ RenderedPage renderTestPage(FontFace& face, const std::string& prose, bool verti
   return {png, truth};
 }
 
+// Saves a PNG page in another format (JPEG pages become grey).
+void convertPage(const fs::path& png, const fs::path& out, std::int16_t fileType) {
+  CPICT_INFO picture;
+  InitCPictInfo(&picture);
+  picture.filePath = png.c_str();
+  ASSERT_EQ(LoadImageFileProc(&picture, 0, 0), kImgOk);
+  picture.filePath = out.c_str();
+  picture.saveFileType = fileType;
+  picture.jpegQuality = 90;
+  EXPECT_EQ(SaveImageFileProc(&picture), kImgOk);
+  picture.filePath = nullptr;
+  ClearCPictInfo(&picture);
+}
+
 // Copies PNG pages into one multi-page TIFF.
 void writeTiff(const std::vector<fs::path>& pages, const fs::path& tiff) {
   ASSERT_EQ(MTIFFOpen(tiff.c_str()), kImgOk);
@@ -73,7 +87,7 @@ void writeTiff(const std::vector<fs::path>& pages, const fs::path& tiff) {
   ASSERT_EQ(MTIFFClose(), kImgOk);
 }
 
-TEST(ReadpageData, PagesOfATiffAndAPngAreReadBesideACorruptFile) {
+TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
   const char* data = std::getenv("QUVEL_DATA_DIR");
   ASSERT_NE(data, nullptr);
   std::vector<std::string> heldOut;
@@ -95,6 +109,8 @@ TEST(ReadpageData, PagesOfATiffAndAPngAreReadBesideACorruptFile) {
   const RenderedPage b = renderTestPage(*face, prose[2] + "\n" + prose[3], true, dir / "b.png");
   const RenderedPage c = renderTestPage(*face, prose[4] + "\n" + prose[5], false, dir / "scan.png");
   writeTiff({a.png, b.png}, dir / "letter.tif");
+  convertPage(c.png, dir / "photo.jpg", kPictFileJpeg);
+  convertPage(a.png, dir / "fax.bmp", kPictFileBmp);
   // A PNG cut in the middle of its pixels.
   const std::string whole = fileText(c.png);
   {
@@ -103,14 +119,16 @@ TEST(ReadpageData, PagesOfATiffAndAPngAreReadBesideACorruptFile) {
   }
 
   const ProgramRun run = runProgram({"--data", data, "--jobs", "2", "--out", (dir / "out").string(),
-                                     (dir / "letter.tif").string(), (dir / "cut.png").string(), c.png.string()});
+                                     (dir / "letter.tif").string(), (dir / "cut.png").string(), c.png.string(),
+                                     (dir / "photo.jpg").string(), (dir / "fax.bmp").string()});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find((dir / "cut.png").string() + ": is truncated or corrupt"), std::string::npos) << run.err;
-  // The cut file passes the header check and fails at its pixels: four pages.
-  EXPECT_NE(run.err.find("page 4 of 4"), std::string::npos) << run.err;
+  // The cut file passes the header check and fails at its pixels: six pages.
+  EXPECT_NE(run.err.find("page 6 of 6"), std::string::npos) << run.err;
 
   const std::pair<fs::path, const RenderedPage*> outputs[] = {
-      {dir / "out" / "letter-p1.txt", &a}, {dir / "out" / "letter-p2.txt", &b}, {dir / "out" / "scan.txt", &c}};
+      {dir / "out" / "letter-p1.txt", &a}, {dir / "out" / "letter-p2.txt", &b}, {dir / "out" / "scan.txt", &c},
+      {dir / "out" / "photo.txt", &c},     {dir / "out" / "fax.txt", &a}};
   for (const auto& [file, page] : outputs) {
     ASSERT_TRUE(fs::exists(file)) << file;
     const PageScore s = scorePage(page->truth, fileText(file));
