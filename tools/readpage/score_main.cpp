@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     Column column;
     const char* title;
   } tables[] = {
-      {Column::Cer, "Character error rate (%, white space removed)"},
+      {Column::Cer, "Character error rate (%, white space removed, full-width ASCII forms as ASCII)"},
       {Column::Order, "Lines in reading order (%)"},
       {Column::Split,
        "Lines found whole by the layout (%) / character error rate on them (%): misreads of the\n"
