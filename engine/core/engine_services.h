@@ -344,6 +344,12 @@ struct EngineServices {
   // recognition), 0.
   int (*recognizeRegionFlds)(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode, CPICT_INFO* altImage);
   int (*listMeanDistances)(Fld* list);
+  // ---- Noise and border-noise removal (engine/imageprep)
+  // Sets the active flag of every ruled line of both lists whose box does
+  // not meet the rectangle (left, top)-(right, bottom) to 0 (touching
+  // counts as meeting). 1. Stand-in: 1 with nothing changed.
+  int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
+                                     std::int32_t bottom);
 };
 
 // The table in force.

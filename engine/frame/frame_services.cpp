@@ -6,24 +6,32 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/imageprep/border_noise.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "engine/records/fld_list.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
+#include "engine/layout/picture_decision.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/line_feeds.h"
+#include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/ruby_lines.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/area_judgements.h"
+#include "engine/segment/field_reorder.h"
 #include "engine/segment/fixed_char_areas.h"
+#include "engine/segment/one_area_layout.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/line_roles.h"
 #include "engine/segment/pending_areas.h"
@@ -32,7 +40,9 @@
 #include "engine/segment/segment_vertical.h"
 #include "engine/segment/table_cells.h"
 #include "engine/segment/separator_measurement.h"
+#include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
+#include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -135,6 +145,11 @@ void registerRecognitionServices(EngineServices& services) {
     return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
   };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+  // Spaces, line feeds, ruby and digit punctuation of recognised fields.
+  services.insertBlancCode = ::insertBlancCode;
+  services.insertLineFeed = ::insertLineFeed;
+  services.moveRubyIntoLines = ::moveRubyIntoLines;
+  services.fixDigitPunctuation = ::fixDigitPunctuation;
 }
 
 }  // namespace
@@ -152,12 +167,21 @@ void registerFrameServices() {
   // direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
+  // The one-area layout and the reorders of a finished layout.
+  services.layoutOneArea = ::layoutOneArea;
+  services.decideReadingDirection = ::decideReadingDirection;
+  services.reorderHorizontal = ::reorderHorizontal;
+  services.reorderVertical = ::reorderVertical;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
   };
+  // The picture and table decision, for the density trial of the layout.
+  services.decidePictureCandidates = ::decidePictureCandidates;
+  // Ruby lines leave the result fields of an area that asks for it.
+  services.removeSmallLines = ::removeSmallLines;
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
   services.segmentVertical = ::segmentVertical;
@@ -179,6 +203,14 @@ void registerFrameServices() {
   registerFieldFinishingServices(services);
   registerResultPostSteps(services);
   registerRecognitionServices(services);
+  // Border noise removal before a layout, and the ruled lines it leaves
+  // outside the page's text block.
+  services.getBorderNoiseRemove = ::GetBorderNoiseRemove;
+  services.removeBorderNoise = ::removeBorderNoise;
+  services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
+                                            std::int32_t top, std::int32_t bottom) {
+    return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
+  };
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

@@ -59,6 +59,14 @@ TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
 TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   REQUIRE_FACE(face, "ipa-gothic");
   RegisteredServices services;
+  // No dictionary is open here: every box the picture decision reads
+  // reads as a well-matched character.
+  engineServices().recognizeChar = [](const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t) {
+    box->codes[0] = 0x82A0;
+    box->distances[0] = 100;
+    box->candidateCount = 1;
+    return std::int16_t{1};
+  };
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();
