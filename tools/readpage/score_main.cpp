@@ -114,8 +114,9 @@ void printRow(const std::string& kind, const std::string& condition, std::size_t
 double percent(std::size_t part, std::size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0; }
 
 // Where the first reader's error rate is above the second's: whether its
-// layout found fewer lines whole (by more than five points) and whether it
-// misread more characters on the lines it found.
+// layout found fewer lines whole or put fewer in order (by more than five
+// points each) and whether it misread more characters on the lines it
+// found.
 void printShortfalls(const std::vector<Reader>& readers, const std::vector<std::string>& kinds,
                      std::vector<std::map<std::pair<std::string, std::string>, Tally>>& byKind) {
   const std::string& a = readers[0].name;
@@ -127,11 +128,14 @@ void printShortfalls(const std::vector<Reader>& readers, const std::vector<std::
       const Tally& x = byKind[0][{kind, condition}];
       const Tally& y = byKind[1][{kind, condition}];
       if (x.pages == 0 || percent(x.errors, x.chars) <= percent(y.errors, y.chars)) continue;
-      std::string why;
-      if (percent(x.found, x.lines) + 5 < percent(y.found, y.lines)) why = "layout (fewer lines found whole)";
+      std::vector<std::string> causes;
+      if (percent(x.found, x.lines) + 5 < percent(y.found, y.lines)) causes.push_back("layout: fewer lines found whole");
+      if (percent(x.inOrder, x.lines) + 5 < percent(y.inOrder, y.lines)) causes.push_back("reading order: fewer lines in order");
       if (percent(x.foundErrors, x.foundChars) > percent(y.foundErrors, y.foundChars)) {
-        why += why.empty() ? "recognition (more misreads on lines found whole)" : " and recognition";
+        causes.push_back("recognition: more misreads on lines found whole");
       }
+      std::string why;
+      for (const std::string& c : causes) why += (why.empty() ? "" : "; ") + c;
       std::printf("  %-14s %-9s %s\n", kind.c_str(), condition, why.empty() ? "-" : why.c_str());
       any = true;
     }
