@@ -16,6 +16,7 @@
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
 #include "tools/dictbuild/english_map.h"
+#include "tools/dictbuild/evaluation_pages.h"
 #include "tools/dictbuild/feature_step.h"
 #include "tools/dictbuild/feature_store.h"
 #include "tools/dictbuild/font_catalog.h"
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
     "  render       render samples, coverage report and contact sheet\n"
     "  features     features of a sample store into a feature store\n"
     "  page         a page picture and its ground truth\n"
+    "  pages        the evaluation page set with its ground truth\n"
     "  inspect      records per font in a sample or feature store\n"
     "  regions      the region model files r_table1.bin and r_table2.bin\n"
     "  evaluate     held-out accuracy of the region classifier (--model DIR)\n"
@@ -204,6 +206,21 @@ int commandPage(Args args) {
   if (!saveBitPng(page.bits, pageSetup.dpi, out + ".png", &error)) return fail(error);
   if (!quvel::replaceFile(out + ".truth.tsv", truthTable(page.chars), &error)) return fail(error);
   std::printf("%zu characters placed\n", page.placed);
+  return 0;
+}
+
+int commandPages(Args args) {
+  EvaluationOptions e;
+  CommandOptions o("pages", "--out DIR [options]",
+                   "The evaluation page set in the held-out faces: NAME.png, NAME.truth.txt and pages.tsv.");
+  o.path("--out", "DIR", "output folder", e.outputDir).required();
+  o.path("--text", "FILE", "the Japanese prose the pages print (plain or gzip)", e.textSource);
+  o.integer("--threads", "N", 1, 256, "worker threads, one per processor by default", e.threads);
+  if (auto status = o.parseCommandLine(args)) return *status;
+  std::size_t written = 0;
+  std::string error;
+  if (!writeEvaluationPages(e, written, &error)) return fail(error);
+  std::printf("%zu evaluation pages -> %s\n", written, e.outputDir.c_str());
   return 0;
 }
 
@@ -416,7 +433,8 @@ int main(int argc, char** argv) {
     const char* name;
     int (*run)(Args);
   } commands[] = {{"charset", commandCharset},   {"charkinds", commandCharkinds}, {"fonts", commandFonts},       {"render", commandRender},
-                  {"features", commandFeatures}, {"page", commandPage},         {"inspect", commandInspect},
+                  {"features", commandFeatures}, {"page", commandPage},         {"pages", commandPages},
+                  {"inspect", commandInspect},
                   {"regions", commandRegions},   {"evaluate", commandEvaluate}, {"classifier", commandClassifier},
                   {"recog", commandRecog},       {"english", commandEnglish},   {"langreject", commandLangreject}};
   for (const auto& c : commands) {
