@@ -2,6 +2,7 @@
 // Runs the readpage program of this build and collects its output.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,8 +32,11 @@ inline std::string fileText(const std::filesystem::path& path) {
 }
 
 inline ProgramRun runProgram(const std::vector<std::string>& args) {
+  // Names of this process's own: tests of other processes run beside it
+  // in the same temporary folder.
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir());
-  const std::filesystem::path out = dir / "readpage.stdout", err = dir / "readpage.stderr";
+  const std::string stem = "readpage-" + std::to_string(::getpid());
+  const std::filesystem::path out = dir / (stem + ".stdout"), err = dir / (stem + ".stderr");
   std::string command = shellQuoted(READPAGE_PROGRAM);
   for (const std::string& a : args) command += " " + shellQuoted(a);
   command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
