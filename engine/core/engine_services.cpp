@@ -105,6 +105,20 @@ int noEnglishDictionaries(const char*, const char* const*, int, const char*, con
 int noRegionRecognition(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) { return kEngineNotRun; }
 int noMeanDistance(Fld*) { return 0; }
 
+// Skew measurement.
+int everyAreaText(std::int16_t* kind, CPICT_INFO*, const quvel::Rect&) {
+  *kind = 100;
+  return 1;
+}
+int lettersFirst(std::int16_t* decision, CPICT_INFO*) {
+  *decision = 2;
+  return 1;
+}
+int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
+  *direction = 0;
+  return 1;
+}
+
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .setFieldNum = keepFieldNumbers,
@@ -216,6 +230,10 @@ constexpr EngineServices kPending{
     .openEnglishRecogDic = noEnglishDictionaries,
     .recognizeRegionFlds = noRegionRecognition,
     .listMeanDistances = noMeanDistance,
+    // Skew measurement
+    .classifyAreaKind = everyAreaText,
+    .estimatePageDensity = lettersFirst,
+    .imageDirection = horizontalText,
 };
 constinit EngineServices services = kPending;
 

@@ -6,6 +6,9 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/imageprep/slope_thresholds.h"
+#include "engine/layout/image_direction.h"
+#include "engine/layout/region_classifier.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "engine/records/fld_list.h"
@@ -143,6 +146,14 @@ void registerRecognitionServices(EngineServices& services) {
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
+  // Skew measurement: its thresholds and the layout's answers it asks for.
+  services.slopeThresholdInit = ::SlopeThresholdInit;
+  services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
+    double picture = 0, second = 0;
+    return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
+  };
+  services.estimatePageDensity = ::estimatePageDensity;
+  services.imageDirection = ::imageDirection;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
