@@ -505,3 +505,8 @@ QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, st
 // 1 letters found, 0 none or the rectangle is a picture, -111.
 QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
                                       std::int16_t step);
+
+// ---- Rotation and deskew -----------------------------------------------------------
+// RotateImageEx, RotateImage, AutoRotateEx, AutoRotateEx2, AutoRotate,
+// ManualRotate.
+#include "engine/frame/rotation_entry.h"
