@@ -236,11 +236,11 @@ TEST_F(SkewTest, EarlyStopOfTheLetterScan) {
   Pict page;
   skewtest::blankPage(page.p, 2400, 2400);
   skewtest::drawLetterRows(page.p, Lean{1.0}, 30);
+  normalizeSlopeThreshold(1, 300);
   double angle = 0;
   ASSERT_EQ(letterSkew(page.get(), 1, &angle, 0, 1), 1);
   EXPECT_EQ(calls.classify, 50);
   // The cell after which the letters pass 400, cell by cell in row order.
-  normalizeSlopeThreshold(1, 300);
   const std::int32_t cellW = 2400 / 5, cellH = 2400 / 10, inset = skewTenths(6, 300);
   int total = 0, expectedCells = 0;
   while (total <= 400 && expectedCells < 50) {
