@@ -18,7 +18,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
-#include "engine/frame/tests/frame_test_util.h"
+#include "engine/frame/tests/rendered_data_page.h"
 #include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/slope_thresholds.h"
@@ -38,22 +38,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace db = quvel::dictbuild;
 using dorvane::listNodes;
 
 constexpr double kEm = 10.5 / 72 * mixedpage::kDpi;  // 10.5 point
 constexpr double kLean = 1.26;
-
-fs::path dataFolder() {
-  const char* d = std::getenv("QUVEL_DATA_DIR");
-  return d ? fs::path(d) : fs::path();
-}
-
-bool dataSetPresent(const fs::path& data) {
-  return !data.empty() && fs::exists(data / "dict.version") && fs::exists(data / "brevik10gold_ce.lin") &&
-         fs::exists(data / "r_table1.bin");
-}
 
 std::vector<std::string> sampleLines(int n, std::size_t characters) {
   static const char* const kLines[] = {
@@ -80,34 +69,15 @@ std::vector<int> linesOfTextFields(const Fld* fields) {
   return counts;
 }
 
-class SkewedPage : public dorvane::test::FrameTest {
+class SkewedPage : public dorvane::test::RenderedDataPageTest {
  protected:
   void SetUp() override {
-    const fs::path data = dataFolder();
-    if (!dataSetPresent(data)) GTEST_SKIP() << "no generated dictionary set and region model (scripts/build-data.sh)";
-    face_ = db::testing::openTestFace("ipa-gothic");
-    if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
-    saved_ = engineServices();
-    registerFrameServices();
-    const quvel::kestrun::DictionarySetPaths paths(data.string() + "/");
-    ASSERT_EQ(quvel::kestrun::openDictionarySet(paths), 1) << getRecogDicMessage();
-    dictionaryOpen_ = true;
-    ASSERT_EQ(openRegionModel(data.c_str()), kRegionModelOk);
-    modelOpen_ = true;
-    LayoutThresholdInit();
-    VLayoutThresholdInit();
-    keisenParamInit();
+    RenderedDataPageTest::SetUp();
     SlopeThresholdInit();
-    pageState().charKindData = builtinCharKindData();
   }
   void TearDown() override {
     ClearCPictInfo(&caller_);
-    if (modelOpen_) closeRegionModel();
-    if (dictionaryOpen_) (void)closeRecogDic();
-    if (face_) {
-      unregisterFrameServices();
-      engineServices() = saved_;
-    }
+    RenderedDataPageTest::TearDown();
   }
 
   CPICT_INFO& page() { return pageState().layoutImage[0]; }
@@ -153,13 +123,7 @@ class SkewedPage : public dorvane::test::FrameTest {
     ASSERT_EQ(MICopyCPictToCPict(&page(), &caller_), kImgOk);
   }
 
-  std::unique_ptr<db::FontFace> face_;
   CPICT_INFO caller_{};
-
- private:
-  EngineServices saved_{};
-  bool dictionaryOpen_ = false;
-  bool modelOpen_ = false;
 };
 
 // Lines descending 1.26 degrees to the right measure 1.26 by letters and by
