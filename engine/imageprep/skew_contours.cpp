@@ -29,13 +29,28 @@ std::int32_t bandCount(std::int32_t length, std::int32_t minimum) {
   return count;
 }
 
+// Whether a contour reaches the border lines that cut across the band (top
+// and bottom of a horizontal band, left and right of a vertical one): an
+// outline cut there starts on the border, like every other outline cut
+// there, and its samples, taken at the same offsets from the border, would
+// line up across the band whatever the page's skew (a ruled form measured
+// level).
+bool cutAcrossBand(const quvel::Rect& band, const Contour& c, bool vertical) {
+  for (const ContourPoint* p = c.points->next; p != c.points; p = p->next) {
+    if (vertical ? (p->x == band.x1 || p->x == band.x2) : (p->y == band.y1 || p->y == band.y2)) return true;
+  }
+  return false;
+}
+
 // Every s-th point of each contour that does not lie on the band's border
-// lines; (y, -x) for a vertical band. False when memory runs out.
+// lines; (y, -x) for a vertical band. Contours cut across the band are
+// left out. False when memory runs out.
 bool sampleContourPoints(const quvel::Rect& band, const Contour* contours, bool vertical, std::int32_t s,
                          SkewPointBuffer& points) {
   if (contours == nullptr) return true;
   if (s < 1) s = 1;
   for (const Contour* c = contours->next; c != contours; c = c->next) {
+    if (cutAcrossBand(band, *c, vertical)) continue;
     std::int32_t i = 0;
     for (const ContourPoint* p = c->points->next; p != c->points && i <= c->pointCount - 2; p = p->next, ++i) {
       if (i % s != 0) continue;

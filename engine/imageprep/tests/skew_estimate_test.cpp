@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine_services.h"
+#include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "engine/imageprep/tests/skew_pages.h"
@@ -175,6 +176,19 @@ TEST_F(SkewTest, BothMethodsMeasureTheLean) {
     EXPECT_EQ(estimateWholeSkew(&angle, page.get(), c.code, 0, 0, 1), kSkewMeasured);
     EXPECT_NEAR(angle, c.degrees, 0.1);
   }
+}
+
+// A ruled form, rules 5 mm apart, turned by 1.26 degrees: every band cuts
+// many rules across, and the samples of those cut pieces, taken at the
+// same offsets from the band's border, must not make the page look level.
+TEST_F(SkewTest, RuledFormMeasuresItsLeanByContours) {
+  Pict page;
+  skewtest::blankPage(page.p, 1600, 1400);
+  for (std::int32_t y = 80; y < 1300; y += 60) skewtest::block(page.p, 80, y, 1519, y + 2);
+  ASSERT_EQ(rotateBinaryImage(page.get(), -1.26, 0), kRotationOk);
+  double angle = 0;
+  EXPECT_EQ(estimateWholeSkew(&angle, page.get(), -1, 0, 0, 1), kSkewMeasured);
+  EXPECT_NEAR(angle, 1.26, 0.1);
 }
 
 // An automatic area measures contours first: a page of bars is measured
