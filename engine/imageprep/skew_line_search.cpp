@@ -62,7 +62,9 @@ int searchLineAngle(const SkewPoint* points, std::size_t count, double* angle) {
   Block<std::int64_t> bins(count);
   Block<std::int32_t> peaks(kMaxAngles);
   Block<double> angles(kMaxAngles);
-  if (histogram.get() == nullptr || bins.get() == nullptr || peaks.get() == nullptr || angles.get() == nullptr) return -111;
+  if (histogram.get() == nullptr || bins.get() == nullptr || peaks.get() == nullptr || angles.get() == nullptr) {
+    return -111;
+  }
   std::size_t n = 0;
   std::int32_t best = 0;
   for (double t = kFirstAngle; t <= kLastAngle && n < kMaxAngles; t += kAngleStep, ++n) {

@@ -13,6 +13,7 @@
 #include "engine/imageprep/tests/skew_pages.h"
 #include "engine/records/fld_list.h"
 #include "engine/records/outline_lists.h"
+#include "platform/alloc/alloc.h"
 
 namespace {
 
@@ -287,6 +288,27 @@ TEST_F(SkewTest, PictureCellsGiveNoLetters) {
   EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewStraight);
   engineServices().classifyAreaKind = [](std::int16_t*, CPICT_INFO*, const quvel::Rect&) { return -111; };
   EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewFailed);
+}
+
+// Every allocation of a measurement failing in turn: -1, and nothing stays
+// allocated.
+TEST_F(SkewTest, RunningOutOfMemoryFailsTheMeasurement) {
+  Pict page;
+  skewtest::blankPage(page.p, 400, 300);
+  skewtest::drawLetterRows(page.p, Lean{2.0}, 30);
+  double angle = 0;
+  const unsigned long before = quvel::alloc::allocCount();
+  ASSERT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewMeasured);
+  const unsigned long needed = quvel::alloc::allocCount() - before;
+  const std::size_t live = quvel::alloc::allocLiveBlocks();
+  for (unsigned long nth = 1; nth <= needed; ++nth) {
+    quvel::alloc::FailNthAllocation fail(nth);
+    EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewFailed) << nth;
+    EXPECT_EQ(quvel::alloc::allocLiveBlocks(), live) << nth;
+  }
+  const SkewPoint points[2] = {{1, 1}, {2, 2}};
+  quvel::alloc::FailNthAllocation fail(1);
+  EXPECT_EQ(searchLineAngle(points, 2, &angle), -111);
 }
 
 // ---- Rectangles and halves ---------------------------------------------------------
