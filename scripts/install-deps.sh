@@ -16,6 +16,8 @@ packages=(
   libdeflate-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
+  # the English recogniser: Tesseract and its English language data
+  libtesseract-dev tesseract-ocr-eng
   # Japanese fonts for glyph rendering and dictionary training. Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.
@@ -30,8 +32,10 @@ packages=(
   # manual pages)
   man-db
   # Japanese prose of the line test of `dictbuild evaluate --lines` (the
-  # manual pages' text, roff stripped; used only for measuring)
+  # manual pages' text, roff stripped; used only for measuring) and the
+  # corpus of the language reject dictionary (`dictbuild langreject`)
   manpages-ja
+  manpages-ja-dev
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary

@@ -105,6 +105,8 @@ int noEnglishDictionaries(const char*, const char* const*, int, const char*, con
 int noRegionRecognition(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) { return kEngineNotRun; }
 int noMeanDistance(Fld*) { return 0; }
 
+int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
+
 // Skew measurement.
 int everyAreaText(std::int16_t* kind, CPICT_INFO*, const quvel::Rect&) {
   *kind = 100;
@@ -230,6 +232,8 @@ constexpr EngineServices kPending{
     .openEnglishRecogDic = noEnglishDictionaries,
     .recognizeRegionFlds = noRegionRecognition,
     .listMeanDistances = noMeanDistance,
+    // Noise and border-noise removal
+    .deactivateKeisenOutsideRect = keisenKept,
     // Skew measurement
     .classifyAreaKind = everyAreaText,
     .estimatePageDensity = lettersFirst,

@@ -326,8 +326,8 @@ struct EngineServices {
   int (*recognizeObliqueLines)(CPICT_INFO* image, Fld* field, std::uint32_t option);
   void (*initTanTable)();
   // The language reject dictionary: load from a path (1 loaded), free, and
-  // mark the unlikely characters of a recognised field (1).
-  // Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
+  // mark the unlikely characters of a recognised field (its result is not
+  // read). Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
   int (*loadLangRejectDic)(const char* path);
   void (*freeLangRejectDic)();
   int (*markUnlikelyChars)(Fld* field);
@@ -344,6 +344,12 @@ struct EngineServices {
   // recognition), 0.
   int (*recognizeRegionFlds)(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode, CPICT_INFO* altImage);
   int (*listMeanDistances)(Fld* list);
+  // ---- Noise and border-noise removal (engine/imageprep)
+  // Sets the active flag of every ruled line of both lists whose box does
+  // not meet the rectangle (left, top)-(right, bottom) to 0 (touching
+  // counts as meeting). 1. Stand-in: 1 with nothing changed.
+  int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
+                                     std::int32_t bottom);
   // ---- Skew measurement (engine/imageprep): the layout's answers that the
   // letter and contour methods and the page test need.
   //

@@ -6,6 +6,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/imageprep/border_noise.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "engine/layout/image_direction.h"
 #include "engine/layout/region_classifier.h"
@@ -21,13 +22,20 @@
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/line_feeds.h"
+#include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/ruby_lines.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/area_judgements.h"
+#include "engine/segment/field_reorder.h"
 #include "engine/segment/fixed_char_areas.h"
+#include "engine/segment/one_area_layout.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/line_roles.h"
 #include "engine/segment/pending_areas.h"
@@ -38,9 +46,12 @@
 #include "engine/segment/separator_measurement.h"
 #include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
+#include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/second_engine.h"
 
 namespace {
 
@@ -114,6 +125,28 @@ void registerResultPostSteps(EngineServices& services) {
   services.splitMergedLines = ::splitMergedLines;
 }
 
+// The English recogniser and the second English engine (which is never
+// started). While the English recogniser is not available (its language
+// data is missing) the layout's one-box English readings fall back to the
+// Japanese recogniser, and its open names the missing file once.
+void registerEnglishServices(EngineServices& services) {
+  services.omniPageRecogInit = ::OmniPageRecogInit;
+  services.omniPageRecogQuit = ::OmniPageRecogQuit;
+  services.getOmniPageValid = [] { return static_cast<short>(::GetOmniPageValid()); };
+  services.englishRecogniserPresent = ::isEnglishRecogAvailable;
+  services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
+    if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
+    return ::recognizeEnglishChar(image, box, line);
+  };
+  services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
+  services.openEnglishRecogDic = [](const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                                    const char* learnPath, const char* transTblPath) {
+    const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
+    if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
+    return result;
+  };
+}
+
 // Recognition: the dictionary set, the recogniser's line driver and mode,
 // the multi-language engine, and field recognition for the layout.
 void registerRecognitionServices(EngineServices& services) {
@@ -140,6 +173,16 @@ void registerRecognitionServices(EngineServices& services) {
     return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
   };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+  // Spaces, line feeds, ruby and digit punctuation of recognised fields.
+  services.insertBlancCode = ::insertBlancCode;
+  services.insertLineFeed = ::insertLineFeed;
+  services.moveRubyIntoLines = ::moveRubyIntoLines;
+  services.fixDigitPunctuation = ::fixDigitPunctuation;
+  registerEnglishServices(services);
+  // The language reject dictionary.
+  services.loadLangRejectDic = ::loadLangRejectDic;
+  services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
+  services.markUnlikelyChars = ::markUnlikelyChars;
 }
 
 }  // namespace
@@ -165,6 +208,11 @@ void registerFrameServices() {
   // direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
+  // The one-area layout and the reorders of a finished layout.
+  services.layoutOneArea = ::layoutOneArea;
+  services.decideReadingDirection = ::decideReadingDirection;
+  services.reorderHorizontal = ::reorderHorizontal;
+  services.reorderVertical = ::reorderVertical;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
@@ -196,6 +244,14 @@ void registerFrameServices() {
   registerFieldFinishingServices(services);
   registerResultPostSteps(services);
   registerRecognitionServices(services);
+  // Border noise removal before a layout, and the ruled lines it leaves
+  // outside the page's text block.
+  services.getBorderNoiseRemove = ::GetBorderNoiseRemove;
+  services.removeBorderNoise = ::removeBorderNoise;
+  services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
+                                            std::int32_t top, std::int32_t bottom) {
+    return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
+  };
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

@@ -114,6 +114,8 @@ void copyRecgParamIn(const GetRecgParam& param) {
   s.fieldSeparator = param.fieldSeparator == 1 ? kCellTab : param.fieldSeparator == 2 ? kCellComma : kCellLineFeed;
   s.hyphenJoin = param.hyphenJoin;
   s.showStopWindow = param.noRepaint;
+  // The fields read their ruby markup from the page's record.
+  setCharKindTexts(param.charKinds);
   s.charKindData = param.charKinds.entries[0];
   s.rubyStartMark = static_cast<const char*>(param.charKinds.entries[1]);
   s.rubyEndMark = static_cast<const char*>(param.charKinds.entries[2]);
