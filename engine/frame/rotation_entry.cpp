@@ -125,14 +125,16 @@ int finish() {
 int quarterTurn(std::int16_t type, CPICT_INFO* image, double* angle) {
   short r = 0;
   int pageTurn = 0;
+  double turned = 0;
   if (type == kRotateQuarterLeft) {
-    r = Make270DegreeRotatedImage(image), pageTurn = 90, *angle = 270;
+    r = Make270DegreeRotatedImage(image), pageTurn = 90, turned = 270;
   } else if (type == kRotateQuarterRight) {
-    r = Make90DegreeRotatedImage(image), pageTurn = 270, *angle = 90;
+    r = Make90DegreeRotatedImage(image), pageTurn = 270, turned = 90;
   } else {
-    r = Make180DegreeRotatedImage(image), pageTurn = 180, *angle = 180;
+    r = Make180DegreeRotatedImage(image), pageTurn = 180, turned = 180;
   }
   if (r == 0) return kNoMemory;
+  *angle = turned;
   if (turnPageImages(pageTurn) != kDone) return kNoMemory;
   return finish();
 }
