@@ -1,9 +1,11 @@
 // Skew measurement and deskew on an A4 page at 300 dpi whose lines descend
 // 1.26 degrees to the right: a Japanese text page drawn with IPA Gothic at
 // 10.5 point by the dictionary builder's renderer (skipped without the
-// face) and the synthetic glyph page of the component benchmarks. The whole
-// page is measured with thoroughness 0 (target under 0.3 s) and 1 (under
-// 1 s), letters first, with the layout's region classifier answering the
+// face) and the synthetic glyph page of the component benchmarks (whose
+// glyph kinds centre at different heights, so that the letters give no
+// angle and the contours of its frame measure it). The whole page is
+// measured with thoroughness 0 (target under 0.3 s) and 1 (under 1 s),
+// letters first, with the layout's region classifier answering the
 // text-or-picture question; the rotation of the page by 1.26 degrees onto
 // an enlarged canvas should take under 0.1 s.
 #include <benchmark/benchmark.h>

@@ -29,28 +29,31 @@ std::int32_t bandCount(std::int32_t length, std::int32_t minimum) {
   return count;
 }
 
-// Whether a contour reaches the border lines that cut across the band (top
-// and bottom of a horizontal band, left and right of a vertical one): an
-// outline cut there starts on the border, like every other outline cut
-// there, and its samples, taken at the same offsets from the border, would
-// line up across the band whatever the page's skew (a ruled form measured
-// level).
-bool cutAcrossBand(const quvel::Rect& band, const Contour& c, bool vertical) {
+// Whether a contour runs right through the band, from one of the border
+// lines that cut across it to the other (top to bottom of a horizontal
+// band, left to right of a vertical one). Such outlines are cut on both
+// borders alike, every one of them starts on the border, and their
+// samples, taken at the same offsets from it, would line up across the band
+// whatever the page's skew (a ruled form measured level). They run across
+// the band's measuring direction and hold no line of it.
+bool runsThroughBand(const quvel::Rect& band, const Contour& c, bool vertical) {
+  bool first = false, second = false;
   for (const ContourPoint* p = c.points->next; p != c.points; p = p->next) {
-    if (vertical ? (p->x == band.x1 || p->x == band.x2) : (p->y == band.y1 || p->y == band.y2)) return true;
+    first = first || (vertical ? p->x == band.x1 : p->y == band.y1);
+    second = second || (vertical ? p->x == band.x2 : p->y == band.y2);
   }
-  return false;
+  return first && second;
 }
 
 // Every s-th point of each contour that does not lie on the band's border
-// lines; (y, -x) for a vertical band. Contours cut across the band are
-// left out. False when memory runs out.
+// lines; (y, -x) for a vertical band. Contours that run through the band
+// crosswise are left out. False when memory runs out.
 bool sampleContourPoints(const quvel::Rect& band, const Contour* contours, bool vertical, std::int32_t s,
                          SkewPointBuffer& points) {
   if (contours == nullptr) return true;
   if (s < 1) s = 1;
   for (const Contour* c = contours->next; c != contours; c = c->next) {
-    if (cutAcrossBand(band, *c, vertical)) continue;
+    if (runsThroughBand(band, *c, vertical)) continue;
     std::int32_t i = 0;
     for (const ContourPoint* p = c->points->next; p != c->points && i <= c->pointCount - 2; p = p->next, ++i) {
       if (i % s != 0) continue;
