@@ -622,3 +622,27 @@ QUVEL_C_EXPORT void CloseCellBkColor();
 // setFieldNum: numbers the fields of a list 1, 2, 3 ... in list order
 // (column -1) and returns the list; null for a null list.
 QUVEL_C_EXPORT Fld* setFieldNum(Fld* list);
+
+// ---- Skew measurement ---------------------------------------------------------
+
+// SlopeThresholdInit: sets the skew measurement's default thresholds (done
+// by every page-state reset). normalizeSlopeThreshold: scales them for a
+// reduction and a working resolution in dpi.
+QUVEL_C_EXPORT void SlopeThresholdInit();
+QUVEL_C_EXPORT void normalizeSlopeThreshold(std::int16_t reduction, std::int16_t dpi);
+
+// imageDirection: the writing direction of the rectangle (four int32) of a
+// 1-bit picture, *direction 0 horizontal or 1 vertical; the picture is not
+// changed. 1, -111, -150 for a null argument.
+QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
+
+// getSlopeLetterRect: the letter-sized components of a rectangle that the
+// skew measurement samples, appended to *list (free with freeOutlineList).
+// 1 letters found, 0 none or the rectangle is a picture, -111.
+QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
+                                      std::int16_t step);
+
+// ---- Rotation and deskew -----------------------------------------------------------
+// RotateImageEx, RotateImage, AutoRotateEx, AutoRotateEx2, AutoRotate,
+// ManualRotate.
+#include "engine/frame/rotation_entry.h"

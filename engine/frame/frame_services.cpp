@@ -7,6 +7,9 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/border_noise.h"
+#include "engine/imageprep/slope_thresholds.h"
+#include "engine/layout/image_direction.h"
+#include "engine/layout/region_classifier.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "engine/records/fld_list.h"
@@ -186,6 +189,14 @@ void registerRecognitionServices(EngineServices& services) {
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
+  // Skew measurement: its thresholds and the layout's answers it asks for.
+  services.slopeThresholdInit = ::SlopeThresholdInit;
+  services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
+    double picture = 0, second = 0;
+    return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
+  };
+  services.estimatePageDensity = ::estimatePageDensity;
+  services.imageDirection = ::imageDirection;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
