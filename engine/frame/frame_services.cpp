@@ -25,6 +25,7 @@
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
 #include "engine/linerecog/multi_lang_engine.h"
+#include "engine/linerecog/oblique_lines.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
@@ -148,6 +149,9 @@ void registerRecognitionServices(EngineServices& services) {
   services.insertLineFeed = ::insertLineFeed;
   services.moveRubyIntoLines = ::moveRubyIntoLines;
   services.fixDigitPunctuation = ::fixDigitPunctuation;
+  // The oblique pass and its tangent table.
+  services.recognizeObliqueLines = ::recognizeObliqueLines;
+  services.initTanTable = [] { static_cast<void>(::initTanTable()); };
 }
 
 }  // namespace
