@@ -21,6 +21,7 @@
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/layout_recognition.h"
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
@@ -149,9 +150,11 @@ void registerRecognitionServices(EngineServices& services) {
   services.insertLineFeed = ::insertLineFeed;
   services.moveRubyIntoLines = ::moveRubyIntoLines;
   services.fixDigitPunctuation = ::fixDigitPunctuation;
-  // The oblique pass and its tangent table.
+  // The oblique pass and its tangent table, and the small-text check of
+  // the layout.
   services.recognizeObliqueLines = ::recognizeObliqueLines;
   services.initTanTable = [] { static_cast<void>(::initTanTable()); };
+  services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/tests/rendered_mixed_page.h"
+#include "engine/linerecog/layout_recognition.h"
 #include "engine/linerecog/oblique_lines.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
@@ -54,9 +55,10 @@ TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
   EXPECT_EQ(engineServices().layoutArea, &layoutArea);
 }
 
-TEST_F(PageLayout, TheFrameGivesTheObliquePass) {
+TEST_F(PageLayout, TheFrameGivesTheObliquePassAndTheSmallTextCheck) {
   RegisteredServices services;
   EXPECT_EQ(engineServices().recognizeObliqueLines, &recognizeObliqueLines);
+  EXPECT_EQ(engineServices().verifySmallTextAreas, &verifySmallTextAreas);
   engineServices().initTanTable();
   EXPECT_NEAR(tanTable()[kMaxSlantDegrees], 0.8391, 1e-4);
 }
