@@ -16,6 +16,8 @@ packages=(
   libdeflate-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
+  # the English recogniser: Tesseract and its English language data
+  libtesseract-dev tesseract-ocr-eng
   # Japanese fonts for glyph rendering and dictionary training. Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.

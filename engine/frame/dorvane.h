@@ -29,6 +29,7 @@
 #include "engine/layout/recognition_switches.h"
 #include "platform/base/export.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
 // Folder types of SetFolderPath.
@@ -222,9 +223,108 @@ QUVEL_C_EXPORT short ImmediateLayout(void* window, AreaAttributes* attr, Fld** a
 // layout is then dropped).
 QUVEL_C_EXPORT short ReorderLayout(int mode, Fld** areaList);
 
+// getLayoutOneLineFldFromUserfld: lays every area of flds->list[0] (consumed)
+// out as one horizontal text line, appending one text field per area with
+// components to flds->list[1] (numbered). Excluded areas are skipped. 1,
+// or -111 (all five lists freed).
+QUVEL_C_EXPORT int getLayoutOneLineFldFromUserfld(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                                                  std::int16_t keep);
+
 // ReLayout: does nothing. 1.
 QUVEL_C_EXPORT short ReLayout(void* argument1, void* argument2, void* argument3, void* argument4, void* argument5,
                               void* argument6, void* argument7);
+
+// ---- Field edits and queries ----------------------------------------------------
+// Field numbers count the result fields of the current layout from 1 in
+// list order. Memory blocks handed out are zero-filled and the caller's to
+// free (quvel::ghFree); their records are little-endian.
+
+// DeleteFld: removes the result field with the number (taken as 16 bits); a
+// number without a field removes nothing. When it is the only field the
+// whole layout goes (separators too) and the caller's window of the running
+// call is repainted. 1, or 0 without a result list. The second argument is
+// not read.
+QUVEL_C_EXPORT int DeleteFld(int number, int unused);
+// ExchangeFld: moves the field `source` so that it takes the number
+// `target`. 1, or 0 (nothing moved) when either is missing or both are the same.
+QUVEL_C_EXPORT int ExchangeFld(int target, int source);
+// ChangeFldForm: copies one attribute from `attr` into the field: type 1
+// the language, 2 the space switch (byte 31), 4 the recognition level (byte
+// 48), 5 the character-kind mask, 6 byte 4, 7 byte 5; other types change
+// nothing. A table field is never changed: 1 when it has a cell list, else
+// 0. 0 for a missing field; otherwise 1.
+QUVEL_C_EXPORT int ChangeFldForm(const AreaAttributes* attr, int number, int type);
+// The caller's area records: create_userfld appends a zeroed area (not laid
+// out) to *list; free_userfld frees one unlinked area (its lines are the
+// caller's) and returns null; free_userfld_all frees a list of areas.
+QUVEL_C_EXPORT Fld* create_userfld(Fld** list);
+QUVEL_C_EXPORT Fld* free_userfld(Fld* area);
+QUVEL_C_EXPORT void free_userfld_all(Fld** list);
+// free_Sfld_all: drops the current layout and frees the caller's area
+// list. With historyFlag the history is first cut at the state shown and a
+// snapshot of the empty layout taken after: its result (0 or -111);
+// otherwise 0.
+QUVEL_C_EXPORT short free_Sfld_all(Fld** list, int historyFlag);
+// RegstFixedCharsArea: makes a copy of the caller's 1-bit image (rows of
+// (width + 15) / 16 x 2 bytes) the binary page, then, for a fixed-character
+// area (byte 37 = 1), builds the area's character boxes on it. 0, -111, or
+// -150 for a missing block or one smaller than width and height say.
+QUVEL_C_EXPORT short RegstFixedCharsArea(Fld* area, quvel::GHandle image, int width, int height, int resolution);
+// The result list and the separator lists themselves (not copies). 1.
+QUVEL_C_EXPORT int getRcgS_fld(Fld** out);
+QUVEL_C_EXPORT int getLayoutedSeparetor(Fld** horizontal, Fld** vertical);
+// DisplaySeparator: draws every horizontal, then every vertical separator
+// on the caller's draw target (quvel::ui::DrawTarget) in `color`
+// (0x00BBGGRR), each end at (x / divisor - xOffset, y / divisor - yOffset)
+// cut to 16 bits. 1; 0 (nothing drawn) for a divisor of 0.
+QUVEL_C_EXPORT int DisplaySeparator(void* target, int xOffset, int yOffset, int divisor, std::uint32_t color);
+// GetLayoutedSeparetorInfo: a block of 24-byte records x1, y1, x2, y2,
+// colour, type (int32) for the separators, horizontal ones first, leaving
+// out those of the caller's separator areas; type 1, + 1 dotted, + 100 made
+// from the separator arrays. With a colour page picture (a packed bitmap)
+// the colour is the line's colour on it. The number of records, or 0 with
+// *out null.
+QUVEL_C_EXPORT short GetLayoutedSeparetorInfo(quvel::GHandle* out, quvel::GHandle picture);
+// GetSelectedRect: the ruled-line cell around the point (two int32, low 16
+// bits used) into rect (left, top, right, bottom as int32). 1, or 0 when no
+// horizontal line lies below the point.
+QUVEL_C_EXPORT short GetSelectedRect(const std::int32_t* point, std::int32_t* rect);
+// GetCellRowColInfo: lays the page out as one table area and describes the
+// grid of its tables: *edges holds the column edges (count K + 2) then the
+// row edges (count R + 2) as int32; *borders four int16 border codes (left,
+// top, right, bottom) per grid slot, slot column + (K + 1) x row. 0; -111;
+// the layout's failing result; -150 for a missing address.
+QUVEL_C_EXPORT short GetCellRowColInfo(quvel::GHandle* edges, int* columnEdgeCount, int* rowEdgeCount,
+                                       quvel::GHandle* borders, int threshold, int direction);
+// ConvertUnConnectedFld: a copy of the result fields whose merged table
+// cells are split into plain cells, kept by the engine and stored in *out. 1.
+QUVEL_C_EXPORT int ConvertUnConnectedFld(Fld** out);
+
+// ---- Ruled lines -------------------------------------------------------------------
+// GetLines: detects the page's ruled lines anew (on the closed page when
+// there is one) and stores their numbers. 1.
+QUVEL_C_EXPORT int GetLines(void* window, std::int16_t* horizontalCount, std::int16_t* verticalCount);
+// A block of 14-byte NativeKeisenData (or 16-byte KeisenData) records,
+// horizontal lines first; *count their number. Null (count 0) without
+// lines or memory.
+QUVEL_C_EXPORT quvel::GHandle GetNativeKeisenData(std::int16_t* count);
+QUVEL_C_EXPORT quvel::GHandle GetKeisenData(std::int16_t* count);
+// SaveNativeKeisenData: the page's lines become those of the block's
+// records (no more than the block holds); records with x1 < 0 or another
+// orientation are skipped. Count 0 clears the lines. 0; -1 for a null
+// block; -111.
+QUVEL_C_EXPORT int SaveNativeKeisenData(quvel::GHandle block, int count);
+// DeleteHVKeisenInRegion: drops every line that touches the region (right
+// and bottom edges exclusive; a line covers its own pixels) and every line
+// that is not a valid detected one; null drops all. 1, or -111 (the lines
+// stay as they were).
+QUVEL_C_EXPORT int DeleteHVKeisenInRegion(const quvel::Rect* region);
+// AddVoidruledLines: appends to the caller's block, after its *count
+// records, the void ruled lines of the table area rect (four int32, low 16
+// bits used): kind 2 columns only, 3 both, else rows only. The number
+// added; -1 none or the block could not grow; -111.
+QUVEL_C_EXPORT short AddVoidruledLines(quvel::GHandle* block, std::int16_t* count, const AreaAttributes* attr,
+                                       const std::int32_t* rect, int kind);
 
 // ---- Noise -----------------------------------------------------------------------
 // RemoveNoise: cleans the binary page of specks. The caller's 1-bit bitmap

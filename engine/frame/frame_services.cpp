@@ -31,7 +31,9 @@
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/area_judgements.h"
+#include "engine/segment/field_reorder.h"
 #include "engine/segment/fixed_char_areas.h"
+#include "engine/segment/one_area_layout.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/line_roles.h"
 #include "engine/segment/pending_areas.h"
@@ -44,8 +46,10 @@
 #include "engine/segment/vertical_direction.h"
 #include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/second_engine.h"
 
 namespace {
 
@@ -119,6 +123,28 @@ void registerResultPostSteps(EngineServices& services) {
   services.splitMergedLines = ::splitMergedLines;
 }
 
+// The English recogniser and the second English engine (which is never
+// started). While the English recogniser is not available (its language
+// data is missing) the layout's one-box English readings fall back to the
+// Japanese recogniser, and its open names the missing file once.
+void registerEnglishServices(EngineServices& services) {
+  services.omniPageRecogInit = ::OmniPageRecogInit;
+  services.omniPageRecogQuit = ::OmniPageRecogQuit;
+  services.getOmniPageValid = [] { return static_cast<short>(::GetOmniPageValid()); };
+  services.englishRecogniserPresent = ::isEnglishRecogAvailable;
+  services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
+    if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
+    return ::recognizeEnglishChar(image, box, line);
+  };
+  services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
+  services.openEnglishRecogDic = [](const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                                    const char* learnPath, const char* transTblPath) {
+    const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
+    if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
+    return result;
+  };
+}
+
 // Recognition: the dictionary set, the recogniser's line driver and mode,
 // the multi-language engine, and field recognition for the layout.
 void registerRecognitionServices(EngineServices& services) {
@@ -150,6 +176,7 @@ void registerRecognitionServices(EngineServices& services) {
   services.insertLineFeed = ::insertLineFeed;
   services.moveRubyIntoLines = ::moveRubyIntoLines;
   services.fixDigitPunctuation = ::fixDigitPunctuation;
+  registerEnglishServices(services);
   // The oblique pass and its tangent table, and the small-text check of
   // the layout.
   services.recognizeObliqueLines = ::recognizeObliqueLines;
@@ -172,6 +199,11 @@ void registerFrameServices() {
   // direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
+  // The one-area layout and the reorders of a finished layout.
+  services.layoutOneArea = ::layoutOneArea;
+  services.decideReadingDirection = ::decideReadingDirection;
+  services.reorderHorizontal = ::reorderHorizontal;
+  services.reorderVertical = ::reorderVertical;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.

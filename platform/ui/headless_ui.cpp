@@ -76,6 +76,18 @@ bool HeadlessEngineUi::invertViewRect(WindowRef view, const quvel::Rect& rect) {
   return true;
 }
 
+bool HeadlessEngineUi::drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) {
+  if (target == nullptr) return false;
+  drawnLines_.push_back(DrawnLines{target, lines, color});
+  return true;
+}
+
+bool HeadlessEngineUi::invalidateWindow(WindowRef window, bool erase) {
+  if (window == nullptr) return false;
+  invalidations_.push_back(Invalidation{window, erase});
+  return true;
+}
+
 void HeadlessEngineUi::clear() {
   messages_.clear();
   ticks_.clear();
@@ -88,6 +100,8 @@ void HeadlessEngineUi::clear() {
   stopPolls_ = stopCloses_ = 0;
   stopPressed_.clear();
   viewMarks_.clear();
+  drawnLines_.clear();
+  invalidations_.clear();
   dialogsRun_ = 0;
 }
 

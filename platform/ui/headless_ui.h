@@ -50,6 +50,8 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   bool stopWindowClose() override;
   ViewOffset viewScrollOffset(WindowRef view) override;
   bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+  bool drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
+  bool invalidateWindow(WindowRef window, bool erase) override;
   // No screen, no user: each dialog is cancelled at once (and counted).
   void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
@@ -69,6 +71,16 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   struct ViewMark {
     WindowRef view;
     quvel::Rect rect;
+  };
+  // One drawLines call.
+  struct DrawnLines {
+    DrawTarget target;
+    std::vector<LineSegment> lines;
+    std::uint32_t color;
+  };
+  struct Invalidation {
+    WindowRef window;
+    bool erase;
   };
 
   // Test hook: the user presses `key` during poll number `poll` (counted
@@ -90,6 +102,9 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   const std::vector<StopKey>& stopPresses() const { return stopPressed_; }
   // Every inverted rectangle, in order.
   const std::vector<ViewMark>& viewMarks() const { return viewMarks_; }
+  // Every drawLines call and every window invalidated, in order.
+  const std::vector<DrawnLines>& drawnLines() const { return drawnLines_; }
+  const std::vector<Invalidation>& invalidations() const { return invalidations_; }
 
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<ProgressTick>& progressTicks() const { return ticks_; }
@@ -129,6 +144,8 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   int stopCloses_ = 0;
   std::vector<StopKey> stopPressed_;
   std::vector<ViewMark> viewMarks_;
+  std::vector<DrawnLines> drawnLines_;
+  std::vector<Invalidation> invalidations_;
   int dialogsRun_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "tools/dictbuild/charkind_step.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
+#include "tools/dictbuild/english_map.h"
 #include "tools/dictbuild/feature_step.h"
 #include "tools/dictbuild/feature_store.h"
 #include "tools/dictbuild/font_catalog.h"
@@ -44,6 +45,7 @@ constexpr const char* kUsage =
     "               or of a recogniser set (--store FILE --set DIR)\n"
     "  classifier   the classifier's dictionaries, calibrated, with a report\n"
     "  recog        the recogniser's dictionary set and its report\n"
+    "  english      the English recogniser's distance map and its report\n"
     "dictbuild <command> --help shows the options of a command.\n";
 
 constexpr long long kMaxSeed = INT64_MAX;
@@ -343,6 +345,26 @@ int commandClassifier(Args args) {
 
 int commandRecog(Args args) { return recog::runRecogCommand("recog", args); }
 
+int commandEnglish(Args args) {
+  EnglishMapOptions e;
+  CommandOptions o("english", "--out DIR [options]",
+                   "The English recogniser's distance map (brevik10english.lin), with a report. English learning "
+                   "dictionaries are not made: the recogniser accepts their paths and ignores them.");
+  o.path("--out", "DIR", "output folder", e.outputDir).required();
+  o.path("--licences", "DIR", "folder of Debian's licence texts (the words)", e.licenceDir);
+  o.path("--tessdata", "DIR", "folder of eng.traineddata (default: $TESSDATA_PREFIX or Debian's)", e.tessdataDir);
+  o.integer("--words", "N", 10, 100000, "words drawn per face", e.words);
+  std::filesystem::path reportPath;
+  o.path("--report", "FILE", "write the report here too", reportPath);
+  if (auto status = o.parseCommandLine(args)) return *status;
+  std::string report, error;
+  if (!buildEnglishMap(e, report, &error)) return fail(error);
+  std::fputs(report.c_str(), stdout);
+  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error))
+    return fail(reportPath.string() + ": " + error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -362,7 +384,7 @@ int main(int argc, char** argv) {
   } commands[] = {{"charset", commandCharset},   {"charkinds", commandCharkinds}, {"fonts", commandFonts},       {"render", commandRender},
                   {"features", commandFeatures}, {"page", commandPage},         {"inspect", commandInspect},
                   {"regions", commandRegions},   {"evaluate", commandEvaluate}, {"classifier", commandClassifier},
-                  {"recog", commandRecog}};
+                  {"recog", commandRecog},       {"english", commandEnglish}};
   for (const auto& c : commands) {
     if (command == c.name) return c.run(args);
   }

@@ -17,6 +17,7 @@
 #include "engine/linerecog/recg_results.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
+#include "engine/segment/one_line_fields.h"
 
 namespace {
 
@@ -46,6 +47,19 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&SetBackgroundColor), reinterpret_cast<const void*>(&GetBackGroundColor),
       reinterpret_cast<const void*>(&GetFirstCellBkColor), reinterpret_cast<const void*>(&GetNextCellBkColor),
       reinterpret_cast<const void*>(&CloseCellBkColor),
+      // Field edits and queries, ruled lines, one-line fields.
+      reinterpret_cast<const void*>(&DeleteFld),       reinterpret_cast<const void*>(&ExchangeFld),
+      reinterpret_cast<const void*>(&ChangeFldForm),   reinterpret_cast<const void*>(&create_userfld),
+      reinterpret_cast<const void*>(&free_userfld),    reinterpret_cast<const void*>(&free_userfld_all),
+      reinterpret_cast<const void*>(&free_Sfld_all),   reinterpret_cast<const void*>(&RegstFixedCharsArea),
+      reinterpret_cast<const void*>(&getRcgS_fld),     reinterpret_cast<const void*>(&getLayoutedSeparetor),
+      reinterpret_cast<const void*>(&DisplaySeparator), reinterpret_cast<const void*>(&GetLayoutedSeparetorInfo),
+      reinterpret_cast<const void*>(&GetSelectedRect), reinterpret_cast<const void*>(&GetCellRowColInfo),
+      reinterpret_cast<const void*>(&ConvertUnConnectedFld), reinterpret_cast<const void*>(&GetLines),
+      reinterpret_cast<const void*>(&GetNativeKeisenData), reinterpret_cast<const void*>(&SaveNativeKeisenData),
+      reinterpret_cast<const void*>(&GetKeisenData),   reinterpret_cast<const void*>(&DeleteHVKeisenInRegion),
+      reinterpret_cast<const void*>(&AddVoidruledLines),
+      reinterpret_cast<const void*>(&getLayoutOneLineFldFromUserfld),
       reinterpret_cast<const void*>(&insertBlancCode), reinterpret_cast<const void*>(&insertLineFeed),
       reinterpret_cast<const void*>(&SetJpEnglishSpace), reinterpret_cast<const void*>(&GetJpEnglishSpace),
   };

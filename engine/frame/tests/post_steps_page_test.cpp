@@ -16,6 +16,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/layout_test_util.h"
+#include "engine/frame/tests/rendered_page_test.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
@@ -31,33 +32,12 @@ namespace {
 using dorvane::test::addArea;
 using dorvane::test::AreaList;
 
-constexpr std::int16_t kDpi = 300;
-constexpr std::int32_t kWidth = 2000, kHeight = 1600;
-constexpr double kBodyEm = 10.5 / 72 * kDpi;
+using renderedpage::drawRuns;
+using renderedpage::kBodyEm;
+using renderedpage::kDpi;
+using renderedpage::kHeight;
+using renderedpage::TextRun;
 constexpr double kCaptionEm = 7.0 / 72 * kDpi;
-
-// One run of text for the page.
-struct TextRun {
-  const char* text;
-  double x;
-  double baseline;
-  double em;
-};
-
-// Draws the runs with the face into the page, ORing their ink in.
-void drawRuns(quvel::dictbuild::FontFace& face, CPICT_INFO& page, const std::vector<TextRun>& runs) {
-  for (const TextRun& r : runs) {
-    const auto shaped = quvel::dictbuild::shapeCodes(face, quvel::dictbuild::codesFromUtf8(r.text), false);
-    const auto placed = quvel::dictbuild::placeRun(face, shaped, r.em, false, r.x, r.baseline, 0, 0);
-    const auto rendered = quvel::dictbuild::renderPlaced(face, placed, r.em, kWidth, kHeight, {}, false);
-    const int bytes = std::min(rendered.bits.bytesPerRow, page.bytesPerRow);
-    for (int y = 0; y < kHeight; ++y) {
-      std::uint8_t* row = bitRow(page, y);
-      const std::uint8_t* from = &rendered.bits.bits[static_cast<std::size_t>(y) * rendered.bits.bytesPerRow];
-      for (int b = 0; b < bytes; ++b) row[b] |= from[b];
-    }
-  }
-}
 
 // A picture of fine random grain, about half ink.
 void drawPicture(CPICT_INFO& page, const quvel::Rect& r) {
@@ -71,33 +51,12 @@ void drawPicture(CPICT_INFO& page, const quvel::Rect& r) {
   }
 }
 
-class PostStepsPage : public dorvane::test::FrameTest {
+class PostStepsPage : public renderedpage::RenderedPageTest {
  protected:
-  void SetUp() override {
-    datatest::openDataSet(&recognizer_);
-    if (HasFatalFailure()) return;
-    saved_ = engineServices();
-    registerFrameServices();
-    LayoutThresholdInit();
-    VLayoutThresholdInit();
-    keisenParamInit();
-    pageState().charKindData = builtinCharKindData();
-    CPICT_INFO& page = pageState().layoutImage[0];
-    page.width = kWidth;
-    page.height = kHeight;
-    page.bitsPerPixel = 1;
-    page.xResolution = page.yResolution = page.workResolution = kDpi;
-    ASSERT_EQ(CreateNewImageToCPictInfo(&page), kImgOk);
-  }
   void TearDown() override {
     SetCaptionMergeFlag(0);
-    if (recognizer_) {
-      unregisterFrameServices();
-      engineServices() = saved_;
-    }
+    RenderedPageTest::TearDown();
   }
-
-  CPICT_INFO& page() { return pageState().layoutImage[0]; }
 
   // Lays out one caller's text area over the rectangle; the result fields.
   const Fld* layOut(const quvel::Rect& area) {
@@ -110,8 +69,6 @@ class PostStepsPage : public dorvane::test::FrameTest {
     return out;
   }
 
-  std::unique_ptr<datatest::OpenRecognizer> recognizer_;
-  EngineServices saved_{};
 };
 
 std::vector<quvel::Rect> fieldsOfKind(const Fld* list, std::uint8_t kind) {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -201,6 +203,25 @@ bool QtEngineUi::invertViewRect(WindowRef view, const quvel::Rect& rect) {
   auto* area = qobject_cast<QAbstractScrollArea*>(widget);
   QWidget* host = area ? area->viewport() : widget;
   ViewMarkOverlay::of(host)->toggle(QRect(QPoint(rect.x1, rect.y1), QPoint(rect.x2 - 1, rect.y2 - 1)));
+  return true;
+}
+
+bool QtEngineUi::drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) {
+  auto* painter = static_cast<QPainter*>(target);
+  if (painter == nullptr) return false;
+  const QPen previous = painter->pen();
+  painter->setPen(QPen(QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)), 1,
+                       Qt::SolidLine));
+  for (const LineSegment& line : lines) painter->drawLine(line.x1, line.y1, line.x2, line.y2);
+  painter->setPen(previous);
+  return true;
+}
+
+bool QtEngineUi::invalidateWindow(WindowRef window, bool) {
+  // Qt paints the background of every repainted widget that asks for it.
+  auto* widget = static_cast<QWidget*>(window);
+  if (widget == nullptr) return false;
+  widget->update();
   return true;
 }
 

@@ -40,6 +40,11 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   // is marked on its viewport; any other widget is marked on itself.
   ViewOffset viewScrollOffset(WindowRef view) override;
   bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+  // The target is an active QPainter*; lines are drawn with its pen
+  // replaced for the call.
+  bool drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
+  // update() on the widget.
+  bool invalidateWindow(WindowRef window, bool erase) override;
   // The character-kind dialogs, modal, owned by the widget `owner`.
   void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
