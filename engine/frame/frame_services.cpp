@@ -25,6 +25,7 @@
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/oblique_lines.h"
 #include "engine/linerecog/recg_thresholds.h"
@@ -177,6 +178,10 @@ void registerRecognitionServices(EngineServices& services) {
   services.moveRubyIntoLines = ::moveRubyIntoLines;
   services.fixDigitPunctuation = ::fixDigitPunctuation;
   registerEnglishServices(services);
+  // The language reject dictionary.
+  services.loadLangRejectDic = ::loadLangRejectDic;
+  services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
+  services.markUnlikelyChars = ::markUnlikelyChars;
   // The oblique pass and its tangent table, and the small-text check of
   // the layout.
   services.recognizeObliqueLines = ::recognizeObliqueLines;
