@@ -481,6 +481,19 @@ QUVEL_C_EXPORT int GetObliqueRecog();
 // and 0.
 QUVEL_C_EXPORT int isFldAlreadyRecognized(Fld* field);
 
+// FirstSentence: lays out the page held by the engine as one area with
+// `attributes` (null: a default block for mixed Japanese text), reads its
+// lines in reading order and hands back the first line of at least
+// `minCount` characters that was read reliably, as a document name to
+// propose. *text receives two bytes per character (high byte first) and a
+// final 0 in a block of the engine's allocator; *length its size in bytes:
+// the caller releases it with FREE(*text, *length). *text is null and
+// *length 0 whenever no text is handed back. The page's own layout is not
+// touched.
+// 1 a text was handed back; 0 no line qualified, the layout failed or no
+// page is set up; -111 out of memory; a failing result of recognition.
+QUVEL_C_EXPORT int FirstSentence(char** text, int* length, int minCount, const AreaAttributes* attributes);
+
 // ---- Recognition helpers --------------------------------------------------------
 
 // Copies the result part of `src` (candidates, count, kind, attribute and

@@ -24,11 +24,13 @@
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/layout_recognition.h"
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
+#include "engine/linerecog/oblique_lines.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
@@ -183,6 +185,11 @@ void registerRecognitionServices(EngineServices& services) {
   services.loadLangRejectDic = ::loadLangRejectDic;
   services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
   services.markUnlikelyChars = ::markUnlikelyChars;
+  // The oblique pass and its tangent table, and the small-text check of
+  // the layout.
+  services.recognizeObliqueLines = ::recognizeObliqueLines;
+  services.initTanTable = [] { static_cast<void>(::initTanTable()); };
+  services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
 }  // namespace
