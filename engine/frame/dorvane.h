@@ -655,6 +655,17 @@ QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, st
 QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
                                       std::int16_t step);
 
+// ---- Paper direction ------------------------------------------------------------
+
+// AutoRotatePaper: the counter-clockwise angle (0, 90, 180 or 270) that puts
+// the binary page upright, found by reading sample letters in the four
+// quarter turns with the recogniser in its coarse mode; the engine mode is
+// put back before the call returns, the page images are not changed. The
+// recogniser keeps mixed grade 1, zoom 2 and character kinds (0, 0): set a
+// field's kinds again before reading it. -1 when there is no binary page,
+// the direction stays undecided or memory runs out.
+QUVEL_C_EXPORT int AutoRotatePaper();
+
 // ---- Rotation and deskew -----------------------------------------------------------
 // RotateImageEx, RotateImage, AutoRotateEx, AutoRotateEx2, AutoRotate,
 // ManualRotate.
