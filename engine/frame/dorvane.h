@@ -666,6 +666,29 @@ QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const q
 // the direction stays undecided or memory runs out.
 QUVEL_C_EXPORT int AutoRotatePaper();
 
+// ---- Instant recognition ----------------------------------------------------------
+
+// InstantRecognizeEx: reads one picture (1, 4, 8 or 24 bits) to text in a
+// single call, without the page state's images or layout: the picture is
+// converted, turned upright, deskewed (thoroughness: nonzero scans the whole
+// page), cleaned of dot noise and laid out as one area with `attributes`
+// (null: the default attributes; a picture area gives no text), and its
+// text is written into the caller's blocks: `cellBuffer` of 18-byte text
+// cells and `rectBuffer` of 16-byte rectangles. *cellCount and *rectCount
+// hold the capacities on entry (never more than the blocks hold; the blocks
+// are not grown) and the numbers written on return. A 1-bit picture is
+// taken over: the record comes back empty and its pixels are released.
+// The Chinese mode is left off. 0 done (also when nothing was read or the
+// picture has no pixels); -1 another depth (nothing written); -111 out of
+// memory; a failing result of the recognition unchanged (99 stopped).
+QUVEL_C_EXPORT int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, std::int16_t noRedraw,
+                                      quvel::GHandle cellBuffer, int* cellCount, quvel::GHandle rectBuffer,
+                                      int* rectCount, void* ignored, int thoroughness);
+// InstantRecognize: InstantRecognizeEx with thoroughness 0.
+QUVEL_C_EXPORT int InstantRecognize(CPICT_INFO* picture, const AreaAttributes* attributes, std::int16_t noRedraw,
+                                    quvel::GHandle cellBuffer, int* cellCount, quvel::GHandle rectBuffer,
+                                    int* rectCount, void* ignored);
+
 // ---- Rotation and deskew -----------------------------------------------------------
 // RotateImageEx, RotateImage, AutoRotateEx, AutoRotateEx2, AutoRotate,
 // ManualRotate.

@@ -535,3 +535,42 @@ int pictureFromDib(quvel::GHandle dib, CPICT_INFO* picture) {
   const short result = view.convert(picture);
   return result == kImgOk ? 1 : result;
 }
+
+int convertPictureByDepth(const CPICT_INFO* source, CPICT_INFO* binary, CPICT_INFO* grey, CPICT_INFO* colour,
+                          int binarizeMode) {
+  int failed = kImgOk;
+  const auto step = [&failed](int code) {
+    if (code != kImgOk && code != kEngineOk) failed = code;
+    return code == kImgOk || code == kEngineOk;
+  };
+  int kind = kPageBinary;
+  switch (source->bitsPerPixel) {
+    case 4:
+      kind = kPageColorPalette4;
+      step(Convert4BitColorImageTo8BitPaletteColorImage(source, colour)) && step(makeGrayFromColor(colour, grey)) &&
+          step(MakeBinDataFromGrayscaleData(grey, binary, 0, 0));
+      break;
+    case 8:
+      if (source->colorTable != nullptr) {
+        kind = kPageColorPalette8;
+        step(MICopyCPictToCPict(source, colour)) && step(makeGrayFromColor(colour, grey)) &&
+            step(MakeBinDataFromGrayscaleData(grey, binary, 0, 0));
+      } else {
+        kind = kPageGray;
+        setupState.colorLineBinarize = 0;
+        step(MICopyCPictToCPict(source, grey)) && step(MakeBinDataFromGrayscaleData(grey, binary, 0, 0));
+      }
+      break;
+    case 24:
+      kind = kPageColor24;
+      step(Convert24BitColorImageTo8BitColorImage(source, colour)) &&
+          step(Convert24BitColorImageTo8BitGrayscaleImage(source, grey)) &&
+          step(binarizeGray(grey, binary, grayMethod(binarizeMode)));
+      break;
+    default:
+      return 0;
+  }
+  setupState.pageImageKind = kind;
+  if (failed == kImgOk) return 1;
+  return outOfMemory(failed) ? kEngineNoMemory : 0;
+}

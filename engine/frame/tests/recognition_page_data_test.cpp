@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/frame/fixtures/recognition_page.h"
+#include "engine/frame/tests/started_engine.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "platform/alloc/alloc.h"
@@ -162,25 +163,9 @@ std::string dump(const std::vector<std::uint16_t>& line) {
   return s;
 }
 
-class RecognitionPage : public ::testing::Test {
+class RecognitionPage : public dorvane::test::StartedEngineTest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("QUVEL_DATA_DIR");
-    ASSERT_NE(data, nullptr) << "QUVEL_DATA_DIR is not set";
-    ASSERT_TRUE(fs::exists(fs::path(data) / "dict.version")) << "no generated dictionary set in " << data;
-    user_ = fs::temp_directory_path() / ("recognition-page-" + std::to_string(::getpid()));
-    fs::create_directories(user_);
-    ASSERT_EQ(SetFolderPath(kFolderUserData, user_.c_str()), 0);
-    ShowMessage(0);
-    ASSERT_EQ(initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, 2), 1);
-  }
-  void TearDown() override {
-    PostLayout();
-    std::error_code ignored;
-    fs::remove_all(user_, ignored);
-  }
-
-  fs::path user_;
+  RecognitionPage() : StartedEngineTest("recognition-page") {}
 };
 
 TEST_F(RecognitionPage, GetRecgReadsALaidOutPage) {
