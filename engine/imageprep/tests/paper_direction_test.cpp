@@ -23,6 +23,7 @@ struct Script {
   int calls = 0;
   int chinese = 0;
   int zoom = 0, kinds = 0, grade = 0;
+  int chineseReads = 0;
   std::int16_t zoomResult = 1;
   std::vector<std::uint16_t> distances;  // when set: answered in call order
 };
@@ -204,6 +205,33 @@ TEST_F(PaperDirectionTest, FailingRecogniserOrSetUpIsAFailure) {
   script.zoomResult = -5;  // any failing set-up, not only -111
   EXPECT_EQ(autoRotatePaperImage(page.get(), 0, &angle), kPaperDriverFailed);
   EXPECT_EQ(script.calls, 0);
+}
+
+// In the Chinese mode the Chinese one-box entry reads, against 900 and 400:
+// readings of 850 upright and 950 otherwise decide only under those limits
+// (under 1100 every direction would be accepted and nothing decided).
+TEST_F(PaperDirectionTest, ChineseModeReadsWithTheChineseEntryAndItsLimits) {
+  script.chinese = 100;
+  engineServices().recognizeChineseBox = [](const CPICT_INFO* image, Recg* box, const TextLine*) -> short {
+    ++script.chineseReads;
+    readCornerLetter(image, box);
+    box->distances[0] = box->distances[0] < 1100 ? 850 : 950;
+    return 1;
+  };
+  EXPECT_EQ(paperThresholds().accept, 900);
+  EXPECT_EQ(paperThresholds().confident, 400);
+  const std::pair<int, std::int16_t> cases[] = {{kTop | kLeft, 0}, {kBottom | kRight, 180}};
+  for (const auto& [sides, expected] : cases) {
+    imgtest::Pict page;
+    letterPage(page.p, sides);
+    for (auto driver : {autoRotatePaperImage, autoRotatePaperImageByGrid}) {
+      std::int16_t angle = -1;
+      EXPECT_NE(driver(page.get(), 0, &angle), kPaperDriverFailed);
+      EXPECT_EQ(angle, expected) << sides;
+    }
+  }
+  EXPECT_EQ(script.calls, 0);  // the Japanese recogniser was not asked
+  EXPECT_GT(script.chineseReads, 0);
 }
 
 // The sample items of the first eight letters of a letterPage.
