@@ -5,7 +5,9 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
+#include "engine/frame/page_setup.h"
 #include "engine/frame/tests/frame_test_util.h"
+#include "engine/imageprep/tests/skew_pages.h"
 #include "engine/imageprep/tests/letter_pages.h"
 #include "platform/base/global_memory.h"
 #include "platform/imageio/tests/test_pictures.h"
@@ -76,6 +78,37 @@ TEST_F(InstantRecognitionTest, TakesOverOneBitPicturesAndRefusesOtherDepths) {
     EXPECT_EQ(out.rectCount, 0);
   }
   EXPECT_EQ(GetGBKLang(), 0);
+}
+
+// A colour page whose lines lean 2 degrees: deskewed onto a larger canvas,
+// except when the set-up binarises line by line, which deskews by itself.
+TEST_F(InstantRecognitionTest, ColourPagesAreNotDeskewedWhenBinarisedLineByLine) {
+  static int laidOutWidth = 0;
+  engineServices().layoutFldList = [](LayoutFlds*, CPICT_INFO* image, CPICT_INFO*, KeisenLists*, std::int16_t,
+                                      CPICT_INFO*) {
+    laidOutWidth = image->width;
+    return 1;
+  };
+  CPICT_INFO leaning{};
+  skewtest::blankPage(leaning, 1200, 900);
+  skewtest::drawLetterRows(leaning, skewtest::Lean{2.0});
+  const std::int16_t savedMode = imageSetupState().binarizeMode;
+  for (const std::int16_t mode : {std::int16_t{kSetupByLines}, std::int16_t{kSetupOtsu}}) {
+    imgtest::Pict colour;
+    imgtest::make(colour.p, leaning.width, leaning.height, 24,
+                  [&leaning](int x, int y) { return imgtest::pixel(leaning, x, y) ? 0u : 0xFFFFFFu; });
+    imageSetupState().binarizeMode = mode;
+    laidOutWidth = 0;
+    Buffers out;
+    EXPECT_EQ(out.read(colour.get(), nullptr), 0);
+    if (mode == kSetupByLines) {
+      EXPECT_EQ(laidOutWidth, 1200) << "not deskewed";
+    } else {
+      EXPECT_GT(laidOutWidth, 1216) << "deskewed onto a larger canvas";
+    }
+  }
+  imageSetupState().binarizeMode = savedMode;
+  ClearCPictInfo(&leaning);
 }
 
 }  // namespace
