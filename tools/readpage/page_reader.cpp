@@ -29,10 +29,13 @@ constexpr int kMakeClosed = 1;
 
 // The attributes of a whole-page layout: Japanese text, direction and
 // columns found by the layout, the default zoom level and the paragraph
-// splits on.
+// splits on. The area kind is the program's default "automatic" kind, code
+// 0: the page is found as text, picture and table regions. Code 255 is the
+// table area kind, which lays the page out as one table whose rows cut
+// across the columns.
 AreaAttributes pageAttributes() {
   AreaAttributes a{};
-  a.code = kAreaCodeAuto;
+  a.code = kAreaCodeText;
   a.direction = kDirectionUndecided;
   a.zoomLevel = 2;
   a.splitAtIndent = 1;
