@@ -1,6 +1,7 @@
 #include "tools/readpage/page_reader.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -93,6 +94,10 @@ PageResult EngineSession::readPage(GHandle& dib) {
   }
 
   const Clock::time_point layoutStart = Clock::now();
+  // The program detects the page's ruled lines after the set-up; the
+  // layout finds tables and separators among them.
+  std::int16_t horizontalLines = 0, verticalLines = 0;
+  GetLines(nullptr, &horizontalLines, &verticalLines);
   AreaAttributes defaults = pageAttributes();
   AreaList areas;
   const short laidOut = GetLayout(nullptr, &defaults, &areas.list, "", -1, 0);

@@ -1,7 +1,7 @@
-// Pages of two text blocks side by side (horizontal writing) or one above
-// the other (vertical writing), read in process through the same engine
-// session as the readpage program: each block must come out as one field,
-// its lines in reading order.
+// Pages read in process through the same engine session as the readpage
+// program: two text blocks side by side (horizontal writing) or one above
+// the other (vertical writing) must each come out as one field with its
+// lines in reading order, and a ruled table between paragraphs as a table.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,6 +71,24 @@ void paste(const BitImage& from, BitImage& to, int left, int top) {
       if (from.black(x, y)) to.set(left + x, top + y, true);
 }
 
+// Saves the page as a 300 dpi PNG and reads it as the program does: loaded
+// from the file, handed to the engine as a packed bitmap.
+void readComposedPage(const BitImage& page, const std::string& name, PageResult& result) {
+  const char* data = std::getenv("QUVEL_DATA_DIR");
+  ASSERT_NE(data, nullptr);
+  const fs::path png = fs::path(::testing::TempDir()) / (name + ".png");
+  std::string error;
+  ASSERT_TRUE(saveBitPng(page, 300, png, &error)) << error;
+  PagePicture picture;
+  ASSERT_FALSE(loadPage(png.string(), 1, kDefaultPageDpi, picture));
+  GHandle dib = packedBitmapOf(picture.record());
+  ASSERT_NE(dib, nullptr);
+  EngineSession session(data);
+  ASSERT_TRUE(session.error().empty()) << session.error();
+  result = session.readPage(dib);
+  ghFree(dib);
+}
+
 struct ColumnCase {
   const char* name;
   bool vertical;
@@ -83,8 +101,6 @@ class ColumnPage : public ::testing::TestWithParam<ColumnCase> {};
 // The first block reads before the second: left before right in horizontal
 // writing, the upper tier before the lower one in vertical writing.
 TEST_P(ColumnPage, EachBlockIsOneFieldReadInOrder) {
-  const char* data = std::getenv("QUVEL_DATA_DIR");
-  ASSERT_NE(data, nullptr);
   REQUIRE_FACE(face, "ipa-gothic");
   const bool vertical = GetParam().vertical;
   // Horizontal: two blocks 3.5 in wide; vertical: two tiers 4 in high.
@@ -98,17 +114,8 @@ TEST_P(ColumnPage, EachBlockIsOneFieldReadInOrder) {
   paste(second.rendered.bits, page, vertical ? margin : margin + first.rendered.bits.width,
         vertical ? margin + first.rendered.bits.height : margin);
 
-  const fs::path png = fs::path(::testing::TempDir()) / ("column-page-" + std::string(GetParam().name) + ".png");
-  std::string error;
-  ASSERT_TRUE(saveBitPng(page, 300, png, &error)) << error;
-  PagePicture picture;
-  ASSERT_FALSE(loadPage(png.string(), 1, kDefaultPageDpi, picture));
-  GHandle dib = packedBitmapOf(picture.record());
-  ASSERT_NE(dib, nullptr);
-  EngineSession session(data);
-  ASSERT_TRUE(session.error().empty()) << session.error();
-  const PageResult r = session.readPage(dib);
-  ghFree(dib);
+  PageResult r;
+  readComposedPage(page, "column-page-" + std::string(GetParam().name), r);
   ASSERT_TRUE(r.ok) << r.error;
 
   EXPECT_EQ(r.fields, 2) << r.text;
@@ -123,6 +130,47 @@ TEST_P(ColumnPage, EachBlockIsOneFieldReadInOrder) {
 INSTANTIATE_TEST_SUITE_P(Blocks, ColumnPage,
                          ::testing::Values(ColumnCase{"horizontal", false}, ColumnCase{"vertical", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A ruled table between two paragraphs: the table's cells are read in
+// rows between the paragraphs. Without the page's ruled lines the layout
+// takes the grid for a picture and its text is lost.
+TEST(RuledTablePage, CellsAreReadBetweenTheParagraphs) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  static const char* const kCells[4][4] = {{"季節の行", "事は春と", "秋に多く", "開かれる"},
+                                           {"商店街の", "角にある", "小さな本", "屋では店"},
+                                           {"主が毎朝", "新しい雑", "誌を店先", "に並べる"},
+                                           {"午後にな", "ると図書", "館の閲覧", "室は学生"}};
+  const Block above = renderBlock(*face, kFirstBlock, false, 7.0, 2.0);
+  const Block below = renderBlock(*face, kSecondBlock, false, 7.0, 2.0);
+  constexpr int kLeft = 260, kTop = 900, kCellW = 500, kCellH = 110, kRule = 3;
+  BitImage page(2480, 2300);
+  paste(above.rendered.bits, page, 150, 150);
+  std::string cellTruth;
+  LineStyle style;
+  style.emPx = 37.5;  // 9 pt
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      const RenderedText cell = renderLine(*face, codesFromUtf8(kCells[row][col]), style, 10, Degradation{}, false);
+      paste(cell.bits, page, kLeft + col * kCellW + 20, kTop + row * kCellH + 20);
+      cellTruth += std::string(kCells[row][col]) + "\n";
+    }
+  }
+  for (int row = 0; row <= 4; ++row)
+    for (int y = kTop + row * kCellH; y < kTop + row * kCellH + kRule; ++y)
+      for (int x = kLeft; x < kLeft + 4 * kCellW + kRule; ++x) page.set(x, y, true);
+  for (int col = 0; col <= 4; ++col)
+    for (int x = kLeft + col * kCellW; x < kLeft + col * kCellW + kRule; ++x)
+      for (int y = kTop; y < kTop + 4 * kCellH + kRule; ++y) page.set(x, y, true);
+  paste(below.rendered.bits, page, 150, kTop + 4 * kCellH + 120);
+
+  PageResult r;
+  readComposedPage(page, "ruled-table-page", r);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.fields, 3) << r.text;
+  const PageScore s = scorePage(above.truth + "\n\n" + cellTruth + "\n" + below.truth, r.text);
+  EXPECT_GE(10 * s.linesInOrder, 9 * s.truthLines) << r.text;
+  EXPECT_LE(double(s.errors), 0.1 * double(s.truthChars)) << r.text;
+}
 
 }  // namespace
 }  // namespace quvel::readpage
