@@ -62,6 +62,16 @@ bool insideAnyOf(const Outline& p, const Outline* list, const Outline* skip) {
   return false;
 }
 
+// insideAnyOf for a list sorted by top edge: no component starting below
+// the piece's top can hold it.
+bool insideAnyOfSorted(const Outline& p, const Outline* list, const Outline* skip) {
+  for (const Outline* o : dorvane::listNodes(list)) {
+    if (o->y1 > p.y1) break;
+    if (o != skip && outlineInside(p, *o)) return true;
+  }
+  return false;
+}
+
 // Whether a small piece lies inside a tiny component, looking from the
 // first tiny component starting at or below `fromTop`.
 bool insideTiny(const Outline& p, const Outline* tiny, std::int32_t fromTop) {
@@ -74,6 +84,7 @@ bool insideTiny(const Outline& p, const Outline* tiny, std::int32_t fromTop) {
 }
 
 // Places the pieces of component Q: into `kept`, the tiny list, or away.
+// The components not yet taken (state.outlines) are in top-edge order.
 // 1 or -111.
 int placePieces(Outline* pieces, const Outline& q, Outline* kept, LayoutState& state) {
   const LayoutThresholds& t = scaledLayoutThresholds;
@@ -83,7 +94,7 @@ int placePieces(Outline* pieces, const Outline& q, Outline* kept, LayoutState& s
     const bool speck = w + h < t.minOutlineSize;
     if (speck || (w <= t.tinySize && h <= t.tinySize)) {
       if (insideTiny(*p, state.tinyOutlines, fromTop) || insideAnyOf(*p, kept, nullptr) ||
-          insideAnyOf(*p, state.outlines, &q)) {
+          insideAnyOfSorted(*p, state.outlines, &q)) {
         freeOutlineBp(p);
       } else if (speck) {
         const quvel::Rect box = outlineRect(*p);
