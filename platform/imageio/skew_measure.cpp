@@ -108,13 +108,27 @@ double profileScore(const std::vector<Point>& points, double angle, bool columns
   }
   const float low = std::min({lo[0], lo[1], lo[2], lo[3]});
   const float high = std::max({hi[0], hi[1], hi[2], hi[3]});
-  bins.assign(static_cast<std::size_t>(high - low) + 2, 0);
+  // Four partial profiles: neighbouring points mostly fall in the same bin,
+  // and counting them into different arrays keeps the increments from
+  // waiting on each other. Bin offsets are small and never negative, so a
+  // 32-bit conversion truncates as a wide one would.
+  const std::size_t m = static_cast<std::size_t>(high - low) + 2;
+  bins.assign(4 * m, 0);
   std::uint32_t* b = bins.data();
-  // Bin offsets are small and never negative: a 32-bit conversion truncates
-  // as the wide one would.
-  for (std::size_t j = 0; j < n; ++j) ++b[static_cast<std::uint32_t>(static_cast<std::int32_t>(v[j] - low + 0.5f))];
+  auto bin = [&](std::size_t j) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v[j] - low + 0.5f)); };
+  std::size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    ++b[bin(j)];
+    ++b[m + bin(j + 1)];
+    ++b[2 * m + bin(j + 2)];
+    ++b[3 * m + bin(j + 3)];
+  }
+  for (; j < n; ++j) ++b[bin(j)];
   double score = 0;
-  for (std::uint32_t c : bins) score += double(c) * c;
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::uint32_t c = b[k] + b[m + k] + b[2 * m + k] + b[3 * m + k];
+    score += double(c) * c;
+  }
   return score;
 }
 
