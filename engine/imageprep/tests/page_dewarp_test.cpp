@@ -1,0 +1,254 @@
+#include "engine/imageprep/page_dewarp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/components.h"
+#include "engine/imageprep/line_fit.h"
+#include "engine/imageprep/line_warp.h"
+#include "engine/imageprep/tests/book_pages.h"
+
+namespace {
+
+using imgtest::Pict;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Skew readings handed to the analysis in place of a measurement.
+SkewReading gReading{2, 0.0};
+int gMeterCalls = 0;
+SkewReading fixedMeter(const CPICT_INFO*, const quvel::Rect*, int, int, int) {
+  ++gMeterCalls;
+  return gReading;
+}
+
+// Worst distance of character tops from the straight line fitted through
+// each text line's tops, over lines of at least ten characters.
+struct Straightness {
+  int lines = 0;
+  double worst = 0;
+};
+
+Straightness straightness(const CPICT_INFO& page) {
+  Pict bits;
+  if (page.bitsPerPixel == 1) {
+    MICopyCPictToCPict(&page, &bits.p);
+  } else {
+    MIMakeBinDataByThreshold(&page, &bits.p, 128, 0);
+  }
+  RunGroup* list = nullptr;
+  EXPECT_EQ(extractRunGroupList(&list, &bits.p, {0, 0, bits->width - 1, bits->height - 1}), kComponentOk);
+  std::vector<std::pair<int, int>> tops;  // (y1, x1)
+  if (list != nullptr) {
+    for (RunGroup* g = list->next; g != list; g = g->next) {
+      const int w = g->x2 - g->x1 + 1, h = g->y2 - g->y1 + 1;
+      if (w >= 18 && w <= 32 && h >= 24 && h <= 38) tops.push_back({g->y1, g->x1});
+    }
+  }
+  freeRunGroupList(&list);
+  std::sort(tops.begin(), tops.end());
+  Straightness s;
+  for (std::size_t i = 0; i < tops.size();) {
+    std::size_t j = i + 1;
+    while (j < tops.size() && tops[j].first - tops[j - 1].first <= 6) ++j;
+    if (j - i >= 10) {
+      std::vector<int> xs, ys;
+      for (std::size_t k = i; k < j; ++k) xs.push_back(tops[k].second), ys.push_back(tops[k].first);
+      const int n = int(xs.size());
+      const double slope = leastSquaresSlope(n, xs.data(), ys.data());
+      double mx = 0, my = 0;
+      for (int k = 0; k < n; ++k) mx += xs[k], my += ys[k];
+      mx /= n;
+      my /= n;
+      for (int k = 0; k < n; ++k) s.worst = std::max(s.worst, std::fabs(ys[k] - (my + slope * (xs[k] - mx))));
+      ++s.lines;
+    }
+    i = j;
+  }
+  return s;
+}
+
+// 25 lines bent by a cubic with a 15-pixel bow and descending by `skew`
+// degrees to the right. The leading (34) is wider than a character is tall,
+// so the smears tell the lines from the columns.
+booktest::Lines bentLines(double skew, double bowSign = 1.0, int x1 = 100, int x2 = 1500) {
+  booktest::Lines l;
+  l.x1 = x1;
+  l.x2 = x2;
+  l.y1 = 150;
+  l.count = 25;
+  l.pitch = 64;
+  l.lineEnd = [=](int k) { return x2 - k * 37 % 100; };
+  const double t = std::tan(skew * kPi / 180.0);
+  const double mid = (x1 + x2) / 2.0;
+  l.bow = [=](double x) {
+    const double u = (x - x1) / double(x2 - x1);
+    const double bend = 60.0 * u * (1 - u) + 6.0 * (u - 0.5) * (u - 0.5) * (u - 0.5);
+    return bowSign * bend + (x - mid) * t;
+  };
+  return l;
+}
+
+TEST(CanvasGeometry, OneDegreeOnA2000By3000Picture) {
+  const CanvasGeometry g = canvasGeometry(2000, 3000, 1.0);
+  EXPECT_EQ(g.width, 2052);
+  EXPECT_EQ(g.height, 3034);
+  EXPECT_EQ(g.dx, 26);
+  EXPECT_EQ(g.dy, 17);
+}
+
+struct Corrected {
+  int analysis = 0;
+  int correction = 0;
+  DewarpModel model{};
+  Pict out;
+  ~Corrected() { freeDewarpModel(&model); }
+};
+
+void analyseAndCorrect(const CPICT_INFO& page, Corrected& c) {
+  c.analysis = measurePageDistortion(&page, 2, 0, 4, &c.model, 0, fixedMeter);
+  c.correction = correctPageImage(&page, 2, &c.model, &c.out.p);
+}
+
+TEST(PageDewarp, BentTurnedPageComesOutStraight) {
+  Pict bits;
+  booktest::textPage(bits.p, 1600, 1800, bentLines(1.0));
+  Pict grey;
+  ASSERT_EQ(MakeGrayScaleDataFromBinData(&bits.p, &grey.p), kImgOk);
+  ASSERT_GT(straightness(bits.p).worst, 7.0);
+  gReading = {2, 1.0};
+  for (const CPICT_INFO* page : {bits.get(), grey.get()}) {
+    Corrected c;
+    analyseAndCorrect(*page, c);
+    ASSERT_EQ(c.analysis, kDistortionModelled) << page->bitsPerPixel;
+    EXPECT_DOUBLE_EQ(c.model.skewAngle, 1.0);
+    ASSERT_EQ(c.correction, 1);
+    EXPECT_EQ(c.out->bitsPerPixel, page->bitsPerPixel);
+    const Straightness s = straightness(c.out.p);
+    EXPECT_GE(s.lines, 20) << page->bitsPerPixel;
+    EXPECT_LE(s.worst, 5.0) << page->bitsPerPixel;
+  }
+}
+
+TEST(PageDewarp, JustifiedPageStraightensToo) {
+  booktest::Lines l = bentLines(0.0);
+  l.indent = [](int) { return 0; };
+  l.lineEnd = [](int) { return 1 << 30; };
+  Pict bits;
+  booktest::textPage(bits.p, 1600, 1800, l);
+  gReading = {2, 0.0};
+  Corrected c;
+  analyseAndCorrect(bits.p, c);
+  ASSERT_EQ(c.analysis, kDistortionModelled);
+  ASSERT_EQ(c.correction, 1);
+  EXPECT_LE(straightness(c.out.p).worst, 5.0);
+}
+
+TEST(PageDewarp, AnalysisFallbacks) {
+  struct Case {
+    int lines;
+    SkewReading reading;
+    int result;
+  };
+  // Below tolerance: 1, no model. Four lines: rotation only. A failed reading passes through.
+  const Case cases[] = {{25, {1, 0.01}, 1}, {4, {2, 1.0}, kDistortionRotateOnly}, {25, {4, 25.0}, 4}};
+  for (const Case& k : cases) {
+    booktest::Lines l = bentLines(0.0);
+    l.count = k.lines;
+    Pict bits;
+    booktest::textPage(bits.p, 1600, 1800, l);
+    gReading = k.reading;
+    DewarpModel m{};
+    EXPECT_EQ(measurePageDistortion(&bits.p, 2, 0, 4, &m, 0, fixedMeter), k.result) << k.lines;
+    EXPECT_EQ(m.tableA, nullptr);
+    freeDewarpModel(&m);
+  }
+}
+
+TEST(PageDewarp, UndecidedDirectionRotatesOnly) {
+  // A grid of isolated dots: neither the profiles nor the smears tell a direction.
+  Pict bits;
+  imgtest::make(bits.p, 1200, 1200, 1, [](int, int) { return 0u; });
+  for (int y = 100; y < 1100; y += 100) {
+    for (int x = 100; x < 1100; x += 100) booktest::ring(bits.p, x, y);
+  }
+  gReading = {2, 1.0};
+  DewarpModel m{};
+  EXPECT_EQ(measurePageDistortion(&bits.p, 2, 0, 4, &m, 0, fixedMeter), kDistortionRotateOnly);
+  EXPECT_EQ(m.direction, 4);
+  freeDewarpModel(&m);
+}
+
+TEST(PageDewarp, RefusedInputs) {
+  Pict four, empty, portrait;
+  imgtest::make(four.p, 64, 64, 4, [](int, int) { return 0u; });
+  imgtest::make(portrait.p, 2000, 2500, 1, [](int, int) { return 0u; });
+  DewarpModel a{}, b{};
+  EXPECT_EQ(measurePageDistortion(&four.p, 3, 0, 4, &a, 0, fixedMeter), kDistortionBadKind);
+  EXPECT_EQ(measurePageDistortion(&empty.p, 2, 0, 4, &a, 0, fixedMeter), kDistortionNoPixels);
+  EXPECT_EQ(measurePageDistortion(&four.p, 2, 0, 4, &a, 0, fixedMeter), kDistortionBadDepth);
+  gMeterCalls = 0;
+  EXPECT_EQ(measureSpreadDistortion(&portrait.p, 2, 0, 4, &a, &b, 0, fixedMeter), kDistortionPortrait);
+  EXPECT_EQ(gMeterCalls, 0);
+  EXPECT_EQ(correctPageImage(&four.p, 2, &a, &empty.p), kDistortionBadDepth);
+  EXPECT_EQ(empty->pixels, nullptr);
+}
+
+TEST(PageDewarp, SteepMarginSlopesAreIgnored) {
+  struct Case {
+    int direction;
+    double slope;
+    double kept;
+  };
+  // 2.5 degrees is a slope of 0.0437 (vertical writing: 3 degrees, 0.0524).
+  const Case cases[] = {{0, 0.04, 0.04}, {0, 0.05, 0.0}, {1, 0.05, 0.05}, {1, 0.06, 0.0}};
+  for (const Case& c : cases) {
+    Pict p;
+    imgtest::make(p.p, 40, 40, 8, [](int, int) { return 200u; });
+    DewarpModel m{};
+    m.direction = c.direction;
+    m.nearSlope = c.slope;
+    m.farSlope = 0.0;
+    SlopeMap map;
+    ASSERT_EQ(warpByLineModel(&p.p, m, map), kWarpOk);
+    EXPECT_DOUBLE_EQ(m.nearSlope, c.kept) << c.direction << " " << c.slope;
+  }
+}
+
+// A spread of two bent pages, bent opposite ways, with a dark gutter.
+TEST(SpreadDewarp, HalvesBentOppositeWaysAreStraightened) {
+  Pict bits;
+  booktest::textPage(bits.p, 3200, 1800, bentLines(0.0, 1.0, 100, 1500));
+  const booktest::Lines right = bentLines(0.0, -1.0, 1700, 3100);
+  for (int k = 0; k < right.count; ++k) {
+    for (int x = right.x1 + right.indent(k); x + 24 <= right.lineEnd(k); x += 34) {
+      booktest::ring(bits.p, x, right.y1 + right.pitch * k + int(std::lround(right.bow(x + 12.0))));
+    }
+  }
+  const quvel::Rect gutter{1585, 0, 1614, 1799};
+  fillImageRect(&bits.p, &gutter);
+  gReading = {2, 0.0};
+  DewarpModel l{}, r{};
+  ASSERT_EQ(measureSpreadDistortion(&bits.p, 2, 0, 4, &l, &r, 0, fixedMeter), kDistortionModelled);
+  EXPECT_GE(l.area.x2, 1500);
+  EXPECT_LE(r.area.x1, 1700);
+  EXPECT_EQ(r.area.x1, l.area.x2 + 1);
+  ASSERT_GT(l.lineCount, 0);
+  ASSERT_GT(r.lineCount, 0);
+  ASSERT_EQ(correctSpreadImage(&bits.p, 2, &l, &r), 1);
+  EXPECT_EQ(bits->width, 3200);
+  for (const quvel::Rect& half : {l.area, r.area}) {
+    Pict part;
+    ASSERT_EQ(MakeSubPictImageFromPict(&bits.p, &half, &part.p), kImgOk);
+    const Straightness s = straightness(part.p);
+    EXPECT_GE(s.lines, 20);
+    EXPECT_LE(s.worst, 5.0);
+  }
+  freeDewarpModel(&l);
+  freeDewarpModel(&r);
+}
+
+}  // namespace
