@@ -134,25 +134,82 @@ bool fillSlopeMap(const DewarpModel& model, int width, int height, int dx, int d
   return true;
 }
 
-// Bilinear sample of one pixel of `bytes` bytes at (sx, sy) into `out`.
-void samplePixel(const CPICT_INFO& src, int bytes, double sx, double sy, std::uint8_t* out) {
+// The picture the warp reads: `picture` placed at (ox, oy) on a white
+// canvas of width x height (the canvas is the warp's own frame).
+struct WarpSource {
+  const CPICT_INFO& picture;
+  int ox, oy;
+  int width, height;
+  int bytes;  // per pixel
+
+  const std::uint8_t* row(int y) const {
+    const int py = y - oy;
+    if (py < 0 || py >= picture.height) return nullptr;
+    return picture.pixels + std::ptrdiff_t(py) * picture.bytesPerRow;
+  }
+  double at(const std::uint8_t* r, int x, int b) const {
+    const int px = x - ox;
+    if (r == nullptr || px < 0 || px >= picture.width) return 255;
+    return r[px * bytes + b];
+  }
+};
+
+// Bilinear sample of the canvas at (sx, sy) into `out`.
+void samplePixel(const WarpSource& src, double sx, double sy, std::uint8_t* out) {
   const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-  if (sx <= -1.0 || sy <= -1.0 || ix < 0 || iy < 0 || ix > src.width - 1 || iy > src.height - 1) {
-    std::memset(out, 255, static_cast<std::size_t>(bytes));
+  if (ix < 0 || iy < 0 || ix > src.width - 1 || iy > src.height - 1) {
+    std::memset(out, 255, static_cast<std::size_t>(src.bytes));
     return;
   }
   const int ix1 = std::min(ix + 1, src.width - 1), iy1 = std::min(iy + 1, src.height - 1);
   const double fx = std::max(0.0, sx - ix), fy = std::max(0.0, sy - iy);
-  const std::uint8_t* r0 = src.pixels + std::ptrdiff_t(iy) * src.bytesPerRow;
-  const std::uint8_t* r1 = src.pixels + std::ptrdiff_t(iy1) * src.bytesPerRow;
-  for (int b = 0; b < bytes; ++b) {
-    const double p00 = r0[ix * bytes + b], p10 = r0[ix1 * bytes + b];
-    const double p01 = r1[ix * bytes + b], p11 = r1[ix1 * bytes + b];
+  const std::uint8_t* r0 = src.row(iy);
+  const std::uint8_t* r1 = src.row(iy1);
+  for (int b = 0; b < src.bytes; ++b) {
+    const double p00 = src.at(r0, ix, b), p10 = src.at(r0, ix1, b);
+    const double p01 = src.at(r1, ix, b), p11 = src.at(r1, ix1, b);
     out[b] = static_cast<std::uint8_t>((1 - fy) * (p00 + fx * (p10 - p00)) + fy * (p01 + fx * (p11 - p01)));
   }
 }
 
-double steepLimit(bool vertical) { return (vertical ? 3.0 : 2.5) * kPi / 180.0; }
+// Refuses steep margin slopes (also in the model) and gives the shear of the margins.
+double marginShear(DewarpModel& model) {
+  const bool vertical = model.direction == 1;
+  const double limit = (vertical ? 3.0 : 2.5) * kPi / 180.0;
+  if (std::fabs(std::atan(model.nearSlope)) > limit || std::fabs(std::atan(model.farSlope)) > limit) {
+    model.nearSlope = model.farSlope = 0;
+  }
+  const double l = (model.nearSlope + model.farSlope) / (vertical ? 4 : 2);
+  return std::fabs(std::atan(l)) > limit ? 0 : l;
+}
+
+// Writes every pixel of `dest` (the canvas frame) from `src`.
+void warpInto(const WarpSource& src, const DewarpModel& model, double l, const SlopeMap& map, CPICT_INFO& dest) {
+  const bool vertical = model.direction == 1;
+  const double cx = (dest.width - 1) / 2.0, cy = (dest.height - 1) / 2.0;
+  const double t = -model.skewAngle * kPi / 180.0;
+  const double ct = std::cos(t), st = std::sin(t);
+  for (int y = 0; y < dest.height; ++y) {
+    std::uint8_t* row = dest.pixels + std::ptrdiff_t(y) * dest.bytesPerRow;
+    for (int x = 0; x < dest.width; ++x) {
+      // The point of the straightened page, then back through the turn.
+      double px = x, py = y;
+      if (vertical) {
+        px += map.shiftAt(x, y);
+      } else {
+        py += map.shiftAt(x, y);
+      }
+      double sx = cx + (px - cx) * ct + (py - cy) * st;
+      double sy = cy + (py - cy) * ct - (px - cx) * st;
+      if (vertical) {
+        sy += px * l;
+      } else {
+        sx += py * l;
+      }
+      samplePixel(src, sx, sy, row + std::ptrdiff_t(x) * src.bytes);
+    }
+  }
+}
 
 }  // namespace
 
@@ -189,39 +246,11 @@ CanvasGeometry canvasGeometry(int width, int height, double angle) {
 }
 
 int warpByLineModel(CPICT_INFO* picture, DewarpModel& model, const SlopeMap& map) {
-  const bool vertical = model.direction == 1;
-  const double limit = steepLimit(vertical);
-  if (std::fabs(std::atan(model.nearSlope)) > limit || std::fabs(std::atan(model.farSlope)) > limit) {
-    model.nearSlope = model.farSlope = 0;
-  }
-  double l = (model.nearSlope + model.farSlope) / (vertical ? 4 : 2);
-  if (std::fabs(std::atan(l)) > limit) l = 0;
-  const int bytes = picture->bitsPerPixel == 24 ? 3 : 1;
+  const double l = marginShear(model);
   ScopedPicture source;
   if (MICopyCPictToCPict(picture, &source.p) != kImgOk) return kWarpNoMemory;
-  const double cx = (picture->width - 1) / 2.0, cy = (picture->height - 1) / 2.0;
-  const double t = -model.skewAngle * kPi / 180.0;
-  const double ct = std::cos(t), st = std::sin(t);
-  for (int y = 0; y < picture->height; ++y) {
-    std::uint8_t* row = picture->pixels + std::ptrdiff_t(y) * picture->bytesPerRow;
-    for (int x = 0; x < picture->width; ++x) {
-      // The point of the straightened page, then back through the turn.
-      double px = x, py = y;
-      if (vertical) {
-        px += map.shiftAt(x, y);
-      } else {
-        py += map.shiftAt(x, y);
-      }
-      double sx = cx + (px - cx) * ct + (py - cy) * st;
-      double sy = cy + (py - cy) * ct - (px - cx) * st;
-      if (vertical) {
-        sy += px * l;
-      } else {
-        sx += py * l;
-      }
-      samplePixel(source.p, bytes, sx, sy, row + std::ptrdiff_t(x) * bytes);
-    }
-  }
+  const int bytes = picture->bitsPerPixel == 24 ? 3 : 1;
+  warpInto({source.p, 0, 0, picture->width, picture->height, bytes}, model, l, map, *picture);
   return kWarpOk;
 }
 
@@ -236,8 +265,6 @@ int dewarpOnCanvas(const CPICT_INFO* picture, DewarpModel& model, CPICT_INFO* ou
   canvas.p.yResolution = picture->yResolution;
   canvas.p.workResolution = picture->workResolution;
   if (CreateNewImageToCPictInfo(&canvas.p) != kImgOk) return kWarpFailed;
-  std::memset(canvas.p.pixels, 255, std::size_t(canvas.p.bytesPerRow) * std::size_t(g.height));
-  if (CreateBlendImage(&canvas.p, g.dx, g.dy, picture, 0, 0) != kImgOk) return kWarpFailed;
   // The map reads the model moved onto the canvas; the model keeps its own
   // coordinates for the next picture.
   DewarpModel moved = model;
@@ -246,11 +273,17 @@ int dewarpOnCanvas(const CPICT_INFO* picture, DewarpModel& model, CPICT_INFO* ou
   moved.farMargin += vertical ? g.dy : g.dx;
   SlopeMap map;
   if (!buildSlopeMap(moved, g.width, g.height, g.dx, g.dy, map)) return kWarpFailed;
-  const int r = warpByLineModel(&canvas.p, moved, map);
+  const double l = marginShear(moved);
   model.nearSlope = moved.nearSlope;
   model.farSlope = moved.farSlope;
-  if (r != kWarpOk) return r;
-  return MICopyCPictToCPict(&canvas.p, out) == kImgOk ? kWarpOk : kWarpNoMemory;
+  // The picture is read in place as if it lay on the white canvas at
+  // (dx, dy), so the canvas is made only once, as the result.
+  const int bytes = picture->bitsPerPixel == 24 ? 3 : 1;
+  warpInto({*picture, g.dx, g.dy, g.width, g.height, bytes}, moved, l, map, canvas.p);
+  ClearCPictInfo(out);
+  *out = canvas.p;
+  InitCPictInfo(&canvas.p);
+  return kWarpOk;
 }
 
 int dewarpInPlace(CPICT_INFO* picture, DewarpModel& model) {

@@ -219,16 +219,26 @@ int correctPageImage(const CPICT_INFO* picture, int type, DewarpModel* model, CP
     return MIExtendRotation(picture, out, model->skewAngle, 1) == kImgOk ? 1 : kDistortionNoMemory;
   }
   if (type != 2) return kDistortionBadKind;
+  // Grey and colour pictures are read as they are; other depths through a
+  // converted copy.
   ScopedPicture working, corrected;
-  const int r = correctionPicture(picture, &working.p);
-  if (r != 1) return r == kDistortionBadDepth ? r : kDistortionBadKind;
+  const bool direct = picture->bitsPerPixel == 24 || (picture->bitsPerPixel == 8 && picture->colorTable == nullptr);
+  if (!direct) {
+    const int r = correctionPicture(picture, &working.p);
+    if (r != 1) return r == kDistortionBadDepth ? r : kDistortionBadKind;
+  }
+  const CPICT_INFO* source = direct ? picture : &working.p;
   if (model->measureResult == 2) {
-    if (dewarpOnCanvas(&working.p, *model, &corrected.p) != kWarpOk) return kDistortionBadKind;
-  } else if (MIExtendRotation(&working.p, &corrected.p, model->skewAngle, 1) != kImgOk) {
+    if (dewarpOnCanvas(source, *model, &corrected.p) != kWarpOk) return kDistortionBadKind;
+  } else if (MIExtendRotation(source, &corrected.p, model->skewAngle, 1) != kImgOk) {
     return kDistortionBadKind;
   }
+  ClearCPictInfo(&working.p);
   restoreDepth(picture, &corrected.p);
-  return MICopyCPictToCPict(&corrected.p, out) == kImgOk ? 1 : kDistortionBadKind;
+  ClearCPictInfo(out);
+  *out = corrected.p;
+  InitCPictInfo(&corrected.p);
+  return 1;
 }
 
 int correctSpreadImage(CPICT_INFO* picture, int type, DewarpModel* leftModel, DewarpModel* rightModel) {
