@@ -43,4 +43,18 @@ inline void textPage(CPICT_INFO& p, int w, int h, const Lines& l, int dpi = 300)
   }
 }
 
+// The same lines as columns of vertical writing: `x1..x2` run down the
+// page, `y1` is the left of the first column and columns follow to the
+// right; the bow moves a character sideways.
+inline void verticalPage(CPICT_INFO& p, int w, int h, const Lines& l, int dpi = 300) {
+  imgtest::make(p, w, h, 1, [](int, int) { return 0u; }, dpi);
+  for (int k = 0; k < l.count; ++k) {
+    const int end = std::min(l.x2, l.lineEnd(k));
+    for (int y = l.x1 + l.indent(k); y + 30 <= end; y += 34) {
+      const int left = l.y1 + k * l.pitch + static_cast<int>(std::lround(l.bow(y + 15.0)));
+      if (left >= 0 && left + 24 < w) ring(p, left, y);
+    }
+  }
+}
+
 }  // namespace booktest

@@ -32,7 +32,7 @@ struct Straightness {
   double worst = 0;
 };
 
-Straightness straightness(const CPICT_INFO& page) {
+Straightness straightness(const CPICT_INFO& page, bool vertical = false) {
   Pict bits;
   if (page.bitsPerPixel == 1) {
     MICopyCPictToCPict(&page, &bits.p);
@@ -45,7 +45,9 @@ Straightness straightness(const CPICT_INFO& page) {
   if (list != nullptr) {
     for (RunGroup* g = list->next; g != list; g = g->next) {
       const int w = g->x2 - g->x1 + 1, h = g->y2 - g->y1 + 1;
-      if (w >= 18 && w <= 32 && h >= 24 && h <= 38) tops.push_back({g->y1, g->x1});
+      if (w >= 18 && w <= 32 && h >= 24 && h <= 38) {
+        tops.push_back(vertical ? std::pair{g->x1, g->y1} : std::pair{g->y1, g->x1});
+      }
     }
   }
   freeRunGroupList(&list);
@@ -195,6 +197,10 @@ TEST(PageDewarp, RefusedInputs) {
   EXPECT_EQ(gMeterCalls, 0);
   EXPECT_EQ(correctPageImage(&four.p, 2, &a, &empty.p), kDistortionBadDepth);
   EXPECT_EQ(empty->pixels, nullptr);
+  EXPECT_EQ(correctPageImage(&four.p, 7, &a, &empty.p), kDistortionBadKind);
+  const std::uint8_t* before = four->pixels;
+  EXPECT_EQ(correctSpreadImage(&four.p, 2, &a, &b), kDistortionBadDepth);
+  EXPECT_EQ(four->pixels, before);
 }
 
 TEST(PageDewarp, SteepMarginSlopesAreIgnored) {
@@ -216,6 +222,27 @@ TEST(PageDewarp, SteepMarginSlopesAreIgnored) {
     ASSERT_EQ(warpByLineModel(&p.p, m, map), kWarpOk);
     EXPECT_DOUBLE_EQ(m.nearSlope, c.kept) << c.direction << " " << c.slope;
   }
+}
+
+TEST(PageDewarp, VerticalColumnsComeOutStraight) {
+  // 25 columns 64 apart running down the page, bent sideways.
+  booktest::Lines l = bentLines(1.0, 1.0, 100, 1500);
+  l.y1 = 150;
+  Pict bits;
+  booktest::verticalPage(bits.p, 1800, 1600, l);
+  ASSERT_GT(straightness(bits.p, true).worst, 7.0);
+  gReading = {2, 0.0};
+  Corrected c;
+  c.analysis = measurePageDistortion(&bits.p, 2, 0, 1, &c.model, 0, fixedMeter);
+  ASSERT_EQ(c.analysis, kDistortionModelled);
+  EXPECT_EQ(c.model.direction, 1);
+  // Vertical tables: fitted left x against y1 ascending.
+  for (int j = 1; j < c.model.boxCounts[0]; ++j) EXPECT_LE(c.model.tableB[0][j - 1], c.model.tableB[0][j]);
+  EXPECT_NEAR(c.model.nearMargin, 116, 20);
+  ASSERT_EQ(correctPageImage(&bits.p, 2, &c.model, &c.out.p), 1);
+  const Straightness s = straightness(c.out.p, true);
+  EXPECT_GE(s.lines, 20);
+  EXPECT_LE(s.worst, 5.0);
 }
 
 // A spread of two bent pages, bent opposite ways, with a dark gutter.
