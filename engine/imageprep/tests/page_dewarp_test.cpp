@@ -170,6 +170,26 @@ TEST(PageDewarp, AnalysisFallbacks) {
   }
 }
 
+TEST(PageDewarp, KindOneAnswersWithAFreshReading) {
+  struct Case {
+    SkewReading reading;
+    int result;
+  };
+  const Case cases[] = {{{2, 1.5}, kDistortionRotateOnly}, {{8, 1.5}, kDistortionRotateOnly}, {{1, 0.1}, 1},
+                        {{0, 0.0}, 0}, {{-1, 0.0}, -1}};
+  booktest::Lines l = bentLines(0.0);
+  Pict bits;
+  booktest::textPage(bits.p, 1600, 1800, l);
+  for (const Case& c : cases) {
+    gReading = c.reading;
+    DewarpModel m{};
+    EXPECT_EQ(measurePageDistortion(&bits.p, 1, 0, 4, &m, 0, fixedMeter), c.result) << c.reading.result;
+    EXPECT_DOUBLE_EQ(m.skewAngle, c.reading.angle);
+    EXPECT_EQ(m.measureResult, c.reading.result);
+    freeDewarpModel(&m);
+  }
+}
+
 TEST(PageDewarp, UndecidedDirectionRotatesOnly) {
   // A grid of isolated dots: neither the profiles nor the smears tell a direction.
   Pict bits;
