@@ -326,8 +326,8 @@ struct EngineServices {
   int (*recognizeObliqueLines)(CPICT_INFO* image, Fld* field, std::uint32_t option);
   void (*initTanTable)();
   // The language reject dictionary: load from a path (1 loaded), free, and
-  // mark the unlikely characters of a recognised field (1).
-  // Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
+  // mark the unlikely characters of a recognised field (its result is not
+  // read). Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
   int (*loadLangRejectDic)(const char* path);
   void (*freeLangRejectDic)();
   int (*markUnlikelyChars)(Fld* field);
@@ -350,6 +350,20 @@ struct EngineServices {
   // counts as meeting). 1. Stand-in: 1 with nothing changed.
   int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
                                      std::int32_t bottom);
+  // ---- Skew measurement (engine/imageprep): the layout's answers that the
+  // letter and contour methods and the page test need.
+  //
+  // The kind of a rectangle of a 1-bit page: 100 or 103 text, 101 or 104
+  // picture. 1, or -111 when memory runs out. Stand-in: 1 with kind 100
+  // (every rectangle is measured as text).
+  int (*classifyAreaKind)(std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect);
+  // Whether a page is dominated by tables with little text: *decision 2
+  // (letters measure it first) or -1 (contours first). 1, -111, or -1 when
+  // the trial cannot run. Stand-in: 1 with decision 2.
+  int (*estimatePageDensity)(std::int16_t* decision, CPICT_INFO* image);
+  // The writing direction of a rectangle: *direction 0 horizontal or 1
+  // vertical. 1 or -111. Stand-in: 1 with direction 0.
+  int (*imageDirection)(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
 };
 
 // The table in force.

@@ -7,6 +7,9 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/border_noise.h"
+#include "engine/imageprep/slope_thresholds.h"
+#include "engine/layout/image_direction.h"
+#include "engine/layout/region_classifier.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "engine/records/fld_list.h"
@@ -21,10 +24,13 @@
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/layout_recognition.h"
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
+#include "engine/linerecog/oblique_lines.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
@@ -44,8 +50,10 @@
 #include "engine/segment/vertical_direction.h"
 #include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/second_engine.h"
 
 namespace {
 
@@ -119,6 +127,28 @@ void registerResultPostSteps(EngineServices& services) {
   services.splitMergedLines = ::splitMergedLines;
 }
 
+// The English recogniser and the second English engine (which is never
+// started). While the English recogniser is not available (its language
+// data is missing) the layout's one-box English readings fall back to the
+// Japanese recogniser, and its open names the missing file once.
+void registerEnglishServices(EngineServices& services) {
+  services.omniPageRecogInit = ::OmniPageRecogInit;
+  services.omniPageRecogQuit = ::OmniPageRecogQuit;
+  services.getOmniPageValid = [] { return static_cast<short>(::GetOmniPageValid()); };
+  services.englishRecogniserPresent = ::isEnglishRecogAvailable;
+  services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
+    if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
+    return ::recognizeEnglishChar(image, box, line);
+  };
+  services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
+  services.openEnglishRecogDic = [](const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                                    const char* learnPath, const char* transTblPath) {
+    const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
+    if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
+    return result;
+  };
+}
+
 // Recognition: the dictionary set, the recogniser's line driver and mode,
 // the multi-language engine, and field recognition for the layout.
 void registerRecognitionServices(EngineServices& services) {
@@ -150,12 +180,30 @@ void registerRecognitionServices(EngineServices& services) {
   services.insertLineFeed = ::insertLineFeed;
   services.moveRubyIntoLines = ::moveRubyIntoLines;
   services.fixDigitPunctuation = ::fixDigitPunctuation;
+  registerEnglishServices(services);
+  // The language reject dictionary.
+  services.loadLangRejectDic = ::loadLangRejectDic;
+  services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
+  services.markUnlikelyChars = ::markUnlikelyChars;
+  // The oblique pass and its tangent table, and the small-text check of
+  // the layout.
+  services.recognizeObliqueLines = ::recognizeObliqueLines;
+  services.initTanTable = [] { static_cast<void>(::initTanTable()); };
+  services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
 }  // namespace
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
+  // Skew measurement: its thresholds and the layout's answers it asks for.
+  services.slopeThresholdInit = ::SlopeThresholdInit;
+  services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
+    double picture = 0, second = 0;
+    return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
+  };
+  services.estimatePageDensity = ::estimatePageDensity;
+  services.imageDirection = ::imageDirection;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
