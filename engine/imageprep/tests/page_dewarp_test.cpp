@@ -6,16 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/components.h"
-#include "engine/imageprep/line_fit.h"
 #include "engine/imageprep/line_warp.h"
 #include "engine/imageprep/tests/book_pages.h"
 
 namespace {
 
+using booktest::bentLines;
+using booktest::straightness;
+using booktest::Straightness;
 using imgtest::Pict;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Skew readings handed to the analysis in place of a measurement.
 SkewReading gReading{2, 0.0};
@@ -23,75 +22,6 @@ int gMeterCalls = 0;
 SkewReading fixedMeter(const CPICT_INFO*, const quvel::Rect*, int, int, int) {
   ++gMeterCalls;
   return gReading;
-}
-
-// Worst distance of character tops from the straight line fitted through
-// each text line's tops, over lines of at least ten characters.
-struct Straightness {
-  int lines = 0;
-  double worst = 0;
-};
-
-Straightness straightness(const CPICT_INFO& page, bool vertical = false) {
-  Pict bits;
-  if (page.bitsPerPixel == 1) {
-    MICopyCPictToCPict(&page, &bits.p);
-  } else {
-    MIMakeBinDataByThreshold(&page, &bits.p, 128, 0);
-  }
-  RunGroup* list = nullptr;
-  EXPECT_EQ(extractRunGroupList(&list, &bits.p, {0, 0, bits->width - 1, bits->height - 1}), kComponentOk);
-  std::vector<std::pair<int, int>> tops;  // (y1, x1)
-  if (list != nullptr) {
-    for (RunGroup* g = list->next; g != list; g = g->next) {
-      const int w = g->x2 - g->x1 + 1, h = g->y2 - g->y1 + 1;
-      if (w >= 18 && w <= 32 && h >= 24 && h <= 38) {
-        tops.push_back(vertical ? std::pair{g->x1, g->y1} : std::pair{g->y1, g->x1});
-      }
-    }
-  }
-  freeRunGroupList(&list);
-  std::sort(tops.begin(), tops.end());
-  Straightness s;
-  for (std::size_t i = 0; i < tops.size();) {
-    std::size_t j = i + 1;
-    while (j < tops.size() && tops[j].first - tops[j - 1].first <= 6) ++j;
-    if (j - i >= 10) {
-      std::vector<int> xs, ys;
-      for (std::size_t k = i; k < j; ++k) xs.push_back(tops[k].second), ys.push_back(tops[k].first);
-      const int n = int(xs.size());
-      const double slope = leastSquaresSlope(n, xs.data(), ys.data());
-      double mx = 0, my = 0;
-      for (int k = 0; k < n; ++k) mx += xs[k], my += ys[k];
-      mx /= n;
-      my /= n;
-      for (int k = 0; k < n; ++k) s.worst = std::max(s.worst, std::fabs(ys[k] - (my + slope * (xs[k] - mx))));
-      ++s.lines;
-    }
-    i = j;
-  }
-  return s;
-}
-
-// 25 lines bent by a cubic with a 15-pixel bow and descending by `skew`
-// degrees to the right. The leading (34) is wider than a character is tall,
-// so the smears tell the lines from the columns.
-booktest::Lines bentLines(double skew, double bowSign = 1.0, int x1 = 100, int x2 = 1500) {
-  booktest::Lines l;
-  l.x1 = x1;
-  l.x2 = x2;
-  l.y1 = 150;
-  l.count = 25;
-  l.pitch = 64;
-  l.lineEnd = [=](int k) { return x2 - k * 37 % 100; };
-  const double t = std::tan(skew * kPi / 180.0);
-  const double mid = (x1 + x2) / 2.0;
-  l.bow = [=](double x) {
-    const double u = (x - x1) / double(x2 - x1);
-    const double bend = 60.0 * u * (1 - u) + 6.0 * (u - 0.5) * (u - 0.5) * (u - 0.5);
-    return bowSign * bend + (x - mid) * t;
-  };
-  return l;
 }
 
 TEST(CanvasGeometry, OneDegreeOnA2000By3000Picture) {
