@@ -2,14 +2,18 @@
 // the canvas correction that straighten one page, with the rise of the
 // process's peak resident memory against the size of the page.
 //
-// The skew reading is fixed (1 degree, rotate and straighten), so that the
-// figure is that of the analysis and the correction alone.
+// Stages 0 to 2 take a fixed skew reading (1 degree, rotate and straighten),
+// so that the figure is that of the analysis and the correction alone;
+// stage 3 is what mode 10 of RotateImageEx does: the page turned by 1
+// degree, measured by the engine's skew measurement on its binary copy, and
+// the grey page corrected.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>
 
 #include "engine/core/fixtures/synthetic_page.h"
+#include "engine/imageprep/dewarp_skew.h"
 #include "engine/imageprep/page_dewarp.h"
 #include "platform/imageio/imageio.h"
 
@@ -74,5 +78,41 @@ void BM_StraightenGreyPage(benchmark::State& state) {
 }
 BENCHMARK(BM_StraightenGreyPage)->Arg(0)->Arg(1)->Arg(2)->ArgName("stage")->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+void BM_Mode10OnTurnedGreyPage(benchmark::State& state) {
+  GreyPage page;
+  CPICT_INFO turned, bits;
+  InitCPictInfo(&turned);
+  InitCPictInfo(&bits);
+  MIExtendRotation(&page.grey, &turned, -1.0, 0);
+  MIMakeBinDataByThreshold(&turned, &bits, 128, 0);
+  int analysis = 0, correction = 0;
+  double peakRise = 0, angle = 0;
+  for (auto _ : state) {
+    DewarpModel model{};
+    CPICT_INFO out;
+    InitCPictInfo(&out);
+    state.PauseTiming();
+    resetPeak();
+    const double before = statusMegabytes("VmHWM");
+    state.ResumeTiming();
+    analysis = measurePageDistortion(&bits, 2, 2, 0, &model, 0, measureDewarpSkew);
+    correction = analysis == kDistortionModelled ? correctPageImage(&turned, 2, &model, &out) : 0;
+    state.PauseTiming();
+    peakRise = std::max(peakRise, statusMegabytes("VmHWM") - before);
+    angle = model.skewAngle;
+    freeDewarpModel(&model);
+    ClearCPictInfo(&out);
+    state.ResumeTiming();
+  }
+  state.counters["analysis"] = analysis;
+  state.counters["correction"] = correction;
+  state.counters["angle"] = angle;
+  state.counters["page_MB"] = page.megabytes();
+  state.counters["peak_rise_MB"] = peakRise;
+  ClearCPictInfo(&turned);
+  ClearCPictInfo(&bits);
+}
+BENCHMARK(BM_Mode10OnTurnedGreyPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
