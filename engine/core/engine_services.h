@@ -350,6 +350,19 @@ struct EngineServices {
   // counts as meeting). 1. Stand-in: 1 with nothing changed.
   int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
                                      std::int32_t bottom);
+  // ---- Line-driven binarisation (engine/imageprep)
+  // Detects the ruled lines of a page image group (the 1-bit picture in
+  // record 0) into *lists (freed first), mode as the layout's ruled-line
+  // detection. 1; 0 when the picture has no pixels; -111. Stand-in: 1 with
+  // both lists null (no ruled lines).
+  int (*extractKeisen)(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode);
+  // The skew of a 1-bit page (halves 0: the whole page; with `correct` it
+  // is rotated away): 3 no pixels, 1 straight, 2 skew measured into *angle
+  // (degrees, positive when lines descend to the right), 4 too steep, -1
+  // memory. Stand-in: 1 with *angle 0 (every page taken as straight).
+  int (*estimateSkewAngle)(double* angle, double* secondAngle, quvel::Rect* firstRect, quvel::Rect* secondRect,
+                           CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction, std::int16_t halves,
+                           std::int32_t correct, std::int32_t thoroughness);
 };
 
 // The table in force.
