@@ -16,6 +16,8 @@ packages=(
   libdeflate-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
+  # the English recogniser: Tesseract and its English language data
+  libtesseract-dev tesseract-ocr-eng
   # Japanese fonts for glyph rendering and dictionary training. Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.
@@ -30,13 +32,23 @@ packages=(
   # manual pages)
   man-db
   # Japanese prose of the line test of `dictbuild evaluate --lines` (the
-  # manual pages' text, roff stripped; used only for measuring)
+  # manual pages' text, roff stripped; used only for measuring) and the
+  # corpus of the language reject dictionary (`dictbuild langreject`)
   manpages-ja
+  manpages-ja-dev
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary
   # sources, EUC-JP CSV)
   mecab-ipadic
+  # Japanese prose of the evaluation pages (dictbuild pages): the Debian
+  # reference, which no recognition data learns from (the language reject
+  # dictionary learns from manpages-ja)
+  debian-reference-ja
+  # the reader the evaluation compares with (scripts/evaluate-pages.sh)
+  tesseract-ocr tesseract-ocr-jpn tesseract-ocr-jpn-vert
+  # peak memory and CPU time of the readers in the evaluation
+  time
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

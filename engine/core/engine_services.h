@@ -326,8 +326,8 @@ struct EngineServices {
   int (*recognizeObliqueLines)(CPICT_INFO* image, Fld* field, std::uint32_t option);
   void (*initTanTable)();
   // The language reject dictionary: load from a path (1 loaded), free, and
-  // mark the unlikely characters of a recognised field (1).
-  // Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
+  // mark the unlikely characters of a recognised field (its result is not
+  // read). Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
   int (*loadLangRejectDic)(const char* path);
   void (*freeLangRejectDic)();
   int (*markUnlikelyChars)(Fld* field);

@@ -26,6 +26,7 @@
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
@@ -46,8 +47,10 @@
 #include "engine/segment/vertical_direction.h"
 #include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/second_engine.h"
 
 namespace {
 
@@ -121,6 +124,28 @@ void registerResultPostSteps(EngineServices& services) {
   services.splitMergedLines = ::splitMergedLines;
 }
 
+// The English recogniser and the second English engine (which is never
+// started). While the English recogniser is not available (its language
+// data is missing) the layout's one-box English readings fall back to the
+// Japanese recogniser, and its open names the missing file once.
+void registerEnglishServices(EngineServices& services) {
+  services.omniPageRecogInit = ::OmniPageRecogInit;
+  services.omniPageRecogQuit = ::OmniPageRecogQuit;
+  services.getOmniPageValid = [] { return static_cast<short>(::GetOmniPageValid()); };
+  services.englishRecogniserPresent = ::isEnglishRecogAvailable;
+  services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
+    if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
+    return ::recognizeEnglishChar(image, box, line);
+  };
+  services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
+  services.openEnglishRecogDic = [](const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                                    const char* learnPath, const char* transTblPath) {
+    const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
+    if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
+    return result;
+  };
+}
+
 // Recognition: the dictionary set, the recogniser's line driver and mode,
 // the multi-language engine, and field recognition for the layout.
 void registerRecognitionServices(EngineServices& services) {
@@ -152,6 +177,11 @@ void registerRecognitionServices(EngineServices& services) {
   services.insertLineFeed = ::insertLineFeed;
   services.moveRubyIntoLines = ::moveRubyIntoLines;
   services.fixDigitPunctuation = ::fixDigitPunctuation;
+  registerEnglishServices(services);
+  // The language reject dictionary.
+  services.loadLangRejectDic = ::loadLangRejectDic;
+  services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
+  services.markUnlikelyChars = ::markUnlikelyChars;
 }
 
 // Deblurring and the line-driven binarisation of the page set-up, and the

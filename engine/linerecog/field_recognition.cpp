@@ -7,6 +7,7 @@
 #include "engine/layout/bracketed_runs.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/char_model.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/line_marks.h"
 #include "engine/linerecog/line_pipelines.h"
 #include "engine/linerecog/overlap_merge.h"
@@ -26,7 +27,6 @@ constexpr int kChineseTraditional = 200;
 constexpr int kKorean = 300;
 constexpr std::uint32_t kEngineMultiValuedAll = 10;
 constexpr std::uint32_t kEngineMultiValuedSecond = 11;
-constexpr int kRejectMarksWithDictionary = 2;
 
 bool isTextKind(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
 bool hasLines(const Fld& f) { return f.lines != nullptr; }
@@ -134,10 +134,8 @@ int finishFld(Fld& field, CPICT_INFO* image, bool vertical) {
     setRecgDrawingOn(true);
     if (result < 1) return result;
   }
-  if (GetRejectoutRecog() == kRejectMarksWithDictionary) {
-    const int result = services.markUnlikelyChars(&field);
-    if (result < 1) return result;
-  }
+  // The reject pass only sets marks: its result is no failure of the field.
+  if (GetRejectoutRecog() == kRejectMarksWithDictionary) services.markUnlikelyChars(&field);
   return kRecgDone;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/frame/lifecycle.h"
 #include "engine/core/engine_services.h"
 #include "platform/brennick/brennick.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/kestrun.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
@@ -184,11 +185,13 @@ TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
   EXPECT_EQ(services.setMixedGrade, &::setMixedGrade);
   EXPECT_EQ(services.setRecogCharZoom, &::setRecogCharZoom);
   EXPECT_EQ(services.setRecogCharKind, &::setRecogCharKind);
-  // The Chinese mode is line recognition's (0: the Japanese recogniser);
-  // no English recogniser yet: its stand-in stays.
+  // The Chinese mode is line recognition's (0: the Japanese recogniser).
   EXPECT_NE(services.GetGBKLang, pendingEngineServices().GetGBKLang);
   EXPECT_EQ(services.GetGBKLang(), 0);
-  EXPECT_EQ(services.recognizeEnglishChar, pendingEngineServices().recognizeEnglishChar);
+  // The English recogniser, which while it is not open leaves the layout's
+  // English readings to the Japanese recogniser.
+  EXPECT_NE(services.recognizeEnglishChar, pendingEngineServices().recognizeEnglishChar);
+  EXPECT_EQ(services.englishRecogniserPresent, &::isEnglishRecogAvailable);
 }
 
 TEST_F(PageStateTest, StartUpFailsCleanlyWhenTheDictionariesCannotBeOpened) {

@@ -11,6 +11,10 @@
 #include <string>
 
 #include "engine/core/engine_services.h"
+#include "engine/frame/frame_services.h"
+#include "engine/linerecog/fixtures/lang_reject_fixture.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
+#include "engine/linerecog/lang_reject_format.h"
 
 namespace {
 
@@ -50,6 +54,24 @@ TEST_F(RecogDictionaries, AMissingSetIsKeptNotFailed) {
   closeAllRecogDic();
   EXPECT_EQ(japaneseSetOpenResult(&message), 0);
   EXPECT_STREQ(message, "");
+}
+
+// The set loads the reject dictionary from the dictionary folder and frees
+// it on closing; a dictionary that does not load does not fail the open.
+TEST_F(RecogDictionaries, TheRejectDictionaryOpensAndClosesWithTheSet) {
+  registerFrameServices();
+  const short withoutIt = openAllRecogDic(dic().c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 2);
+  EXPECT_FALSE(dorvane::loadedLangRejectDic().loaded());
+  closeAllRecogDic();
+  std::string error;
+  ASSERT_TRUE(dorvane::writeLangRejectDic((root_ / "dic" / "LangRjct.dic").string(),
+                                          dorvane::testing::smallLangRejectContent(), error))
+      << error;
+  EXPECT_EQ(openAllRecogDic(dic().c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 2), withoutIt);
+  EXPECT_TRUE(dorvane::loadedLangRejectDic().loaded());
+  closeAllRecogDic();
+  EXPECT_FALSE(dorvane::loadedLangRejectDic().loaded());
+  unregisterFrameServices();
 }
 
 TEST_F(RecogDictionaries, TheUsersTransferTableIsCopiedOnceAndNeverOverwritten) {

@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "engine/frame/fixtures/recognition_page.h"
+#include "engine/layout/recognition_switches.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
+#include "tools/dictbuild/recog/reject_corpus.h"
+#include "tools/dictbuild/text_render.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {
@@ -25,6 +29,9 @@ namespace db = quvel::dictbuild;
 // The character accuracy of the page reached at the first measurement;
 // raise it as recognition improves, never lower it.
 constexpr double kAccuracyFloor = 0.95;
+// The share of correctly read characters of held-out prose that the reject
+// dictionary marks, at most.
+constexpr double kMaxCorrectMarked = 0.03;
 
 constexpr std::uint16_t kSpace = 0x8140;
 constexpr std::uint16_t kOpen = 0x8169;   // （
@@ -175,6 +182,147 @@ TEST_F(RecognitionPage, GetRecgReadsALaidOutPage) {
                         r.y2 <= page.picture.y2;
     EXPECT_FALSE(inside) << "rectangle " << i;
   }
+}
+
+// The read characters, each with its mark (a negative confidence).
+struct MarkedChar {
+  std::uint16_t code;
+  bool marked;
+};
+
+std::vector<MarkedChar> markedChars(const rp::Reading& reading) {
+  std::vector<MarkedChar> out;
+  for (const TextCellFields& c : readTextCells({reading.cells.data(), static_cast<std::size_t>(reading.param.cellCount)}))
+    if (c.sort == TextCellSort::Character && c.code != 0x8140 && c.code != 0x20) out.push_back({c.code, c.confidence < 0});
+  return out;
+}
+
+// For each read character: true when the alignment with the truth by edit
+// distance pairs it with the same character, false when it stands for
+// another one (a misread); insertions are left out (-1).
+std::vector<int> readCorrectness(const std::vector<std::uint16_t>& truth, const std::vector<MarkedChar>& read) {
+  const std::size_t n = truth.size(), m = read.size();
+  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= m; ++j)
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (truth[i - 1] == read[j - 1].code ? 0 : 1)});
+  std::vector<int> out(m, -1);
+  for (std::size_t i = n, j = m; i > 0 && j > 0;) {
+    if (d[i][j] == d[i - 1][j - 1] + (truth[i - 1] == read[j - 1].code ? 0 : 1)) {
+      out[j - 1] = truth[i - 1] == read[j - 1].code ? 1 : 0;
+      --i, --j;
+    } else if (d[i][j] == d[i - 1][j] + 1) {
+      --i;
+    } else {
+      --j;
+    }
+  }
+  return out;
+}
+
+// Prose of manual pages that the reject dictionary's build holds out for
+// testing (the same pages in the reduced and the full build), about
+// `chars` characters in lines of at most 40, a line for each run between
+// spaces.
+std::vector<std::uint16_t> heldOutProse(std::size_t chars) {
+  namespace rc = quvel::dictbuild::recog;
+  std::vector<fs::path> pages;
+  std::string error;
+  if (!rc::packageManualPages("/var/lib/dpkg/info", {"manpages-ja", "manpages-ja-dev"}, "/usr/share/man/ja", pages,
+                              &error))
+    return {};
+  if (pages.size() > 300) pages.resize(300);
+  std::vector<std::uint16_t> codes;
+  // A break of the corpus (a space) ends the page's line as well: the
+  // reject pass runs before spaces are put back into a line.
+  for (const rc::CorpusLine& line : rc::readRejectCorpus(pages).test) {
+    std::size_t inLine = 0;
+    for (std::uint16_t code : line) {
+      if (code == rc::kCorpusBreak || inLine == 40) {
+        codes.push_back(quvel::dictbuild::kNewlineCode);
+        inLine = 0;
+      }
+      if (code != rc::kCorpusBreak) codes.push_back(code), ++inLine;
+    }
+    codes.push_back(quvel::dictbuild::kNewlineCode);
+    if (codes.size() >= chars) break;
+  }
+  return codes;
+}
+
+struct MarkFigures {
+  int right = 0, rightMarked = 0, wrong = 0, wrongMarked = 0;
+  int rightMarkedAlone = 0;  // marked correct characters with no misread beside them
+  double rightShare() const { return right ? double(rightMarked) / right : 0; }
+  double wrongShare() const { return wrong ? double(wrongMarked) / wrong : 0; }
+};
+
+// Reads the page with reject output 2 with the reject dictionary and
+// without it, and counts the marks that the dictionary added, on correctly
+// read characters and on misreads. The layout reads the fields it decides
+// on, so the mode is set before it.
+MarkFigures dictionaryMarks(const rp::Page& page, const fs::path& dictionary) {
+  MarkFigures f;
+  EXPECT_EQ(loadLangRejectDic(dictionary.c_str()), 1) << dictionary;
+  EXPECT_EQ(SetRejectoutRecog(2), 2);
+  EXPECT_EQ(rp::layOutPage(page), 1);
+  rp::Reading with;
+  EXPECT_EQ(with.read(), 0);
+  freeLangRejectDic();
+  EXPECT_EQ(rp::layOutPage(page), 1);
+  rp::Reading without;
+  EXPECT_EQ(without.read(), 0);
+  SetRejectoutRecog(0);
+  const std::vector<MarkedChar> marked = markedChars(with), plain = markedChars(without);
+  EXPECT_EQ(marked.size(), plain.size());
+  if (marked.size() != plain.size()) return f;
+  const std::vector<int> correct = readCorrectness(rp::joined(page.truthLines), marked);
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    EXPECT_EQ(marked[i].code, plain[i].code);
+    const bool byDictionary = marked[i].marked && !plain[i].marked;
+    const bool besideMisread = (i > 0 && correct[i - 1] != 1) || (i + 1 < marked.size() && correct[i + 1] != 1);
+    if (correct[i] == 1) f.right++, f.rightMarked += byDictionary, f.rightMarkedAlone += byDictionary && !besideMisread;
+    if (correct[i] == 0) f.wrong++, f.wrongMarked += byDictionary;
+  }
+  return f;
+}
+
+// With reject output 2 the reject dictionary adds marks to the recogniser's
+// own: about 1 % of the correctly read characters of held-out prose of its
+// kind, and a larger share of the misreads.
+TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  const fs::path dictionary = fs::path(std::getenv("QUVEL_DATA_DIR")) / "LangRjct.dic";
+  const std::vector<std::uint16_t> prose = heldOutProse(1500);
+  ASSERT_GE(prose.size(), 1000u) << "no held-out manual pages (manpages-ja)";
+  rp::Page page;
+  rp::renderPage(*face, page, prose);
+  const MarkFigures f = dictionaryMarks(page, dictionary);
+  const double alone = f.right ? double(f.rightMarkedAlone) / f.right : 0;
+  std::printf("held-out prose: reject dictionary marks %d of %d correct characters (%.2f %%; %d, %.2f %%, with no "
+              "misread beside them), %d of %d misreads (%.1f %%)\n",
+              f.rightMarked, f.right, 100 * f.rightShare(), f.rightMarkedAlone, 100 * alone, f.wrongMarked, f.wrong,
+              100 * f.wrongShare());
+  RecordProperty("reject_marks_correct", std::to_string(f.rightShare()));
+  RecordProperty("reject_marks_correct_alone", std::to_string(alone));
+  RecordProperty("reject_marks_misread", std::to_string(f.wrongShare()));
+  // A misread makes the pairs on both sides of it rare, so its correct
+  // neighbours are marked too. The bound is the figure first measured with
+  // the full build's dictionary (2.7 %; 1.0 % with the reduced one): lower
+  // it as the dictionary improves, never raise it.
+  EXPECT_LE(f.rightShare(), kMaxCorrectMarked);
+  ASSERT_GT(f.wrong, 0);
+  EXPECT_GT(f.wrongShare(), 2 * f.rightShare());
+
+  // Everyday prose is far from the manuals the counts come from: measured
+  // for the record, not held to the rate.
+  rp::Page everyday;
+  rp::renderPage(*face, everyday);
+  const MarkFigures e = dictionaryMarks(everyday, dictionary);
+  std::printf("everyday prose: reject dictionary marks %d of %d correct characters (%.2f %%), %d of %d misreads (%.1f %%)\n",
+              e.rightMarked, e.right, 100 * e.rightShare(), e.wrongMarked, e.wrong, 100 * e.wrongShare());
 }
 
 // An indented paragraph with ruby over its first kanji, a paragraph break,

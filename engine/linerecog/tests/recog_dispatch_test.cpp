@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "engine/linerecog/multi_lang_engine.h"
@@ -128,6 +129,30 @@ TEST_F(Dispatch, ReadsEveryFieldAndWritesItsText) {
   EXPECT_EQ(FakeDriver::calls.size(), 2u);
   EXPECT_EQ(streamText(buffers_.written()), "あ\n<L><F>あ\n<L><F>");
   EXPECT_TRUE(Messages::shown.empty());
+}
+
+// The reject pass runs on every field in reject output mode 2 only; its
+// result (0, nothing to report) is no failure of the field.
+TEST_F(Dispatch, TheRejectPassRunsInModeTwoAndNeverFailsTheField) {
+  static int passes;
+  engineServices().markUnlikelyChars = [](Fld*) {
+    ++passes;
+    return 0;
+  };
+  std::string text;
+  for (unsigned mode : {1u, 2u}) {
+    passes = 0;
+    text += "あ\n<L><F>あ\n<L><F>";  // the buffer keeps what each pass wrote
+    for (Fld*& list : flds_.list) freeFldList(&list);
+    addTextField(20);
+    addTextField(100);
+    SetRejectoutRecog(mode);
+    EXPECT_EQ(dispatch(), 0) << mode;
+    SetRejectoutRecog(0);
+    EXPECT_EQ(passes, mode == 2 ? 2 : 0);
+    EXPECT_EQ(streamText(buffers_.written()), text) << mode;
+    EXPECT_TRUE(Messages::shown.empty()) << mode;
+  }
 }
 
 // Fields join a group on equal area code, direction and language; a table

@@ -13,6 +13,7 @@
 #include "engine/records/records.h"
 #include "engine/records/text_line_list.h"
 #include "platform/base/cp932.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/line_passes.h"
@@ -29,11 +30,18 @@ namespace {
 constexpr const char* kGroupNames[kLineGroups] = {"kanji",      "hiragana",           "katakana",
                                                   "small kana", "Latin and digits",   "Greek and Cyrillic",
                                                   "symbols and box drawing"};
-constexpr const char* kReadingNames[kLineReadings] = {"boxes", "chosen", "context"};
+constexpr const char* kReadingNames[kLineReadings] = {"boxes", "chosen", "context", "english"};
 
 constexpr int kDpi = 300;
 constexpr int kMarginPx = 16;
 constexpr double kTightTrackingEm = -0.12;  // neighbours touch
+
+// The full-width code of an ASCII character, what the recognisers answer.
+std::uint16_t fullWidthOf(std::uint16_t c) {
+  if (c <= 0x20 || c >= 0x7F) return c;
+  const std::uint16_t wide = quvel::unicodeToSjisCode(static_cast<char32_t>(c - 0x21 + 0xFF01));
+  return wide != 0 ? wide : c;
+}
 
 bool isJapanese(std::uint16_t c) { return (c >= 0x829F && c <= 0x82F1) || (c >= 0x8340 && c <= 0x8396) || c >= 0x889F; }
 
@@ -56,7 +64,31 @@ struct DrawnLine {
   std::vector<quvel::Rect> boxes;  // touching characters united
   int united = 0;
   double emPx = 0;
+  bool vertical = false;
 };
+
+void setImage(DrawnLine& d) {
+  d.image.pixels = d.text.bits.bits.data();
+  d.image.width = d.text.bits.width;
+  d.image.height = d.text.bits.height;
+  d.image.bytesPerRow = d.text.bits.bytesPerRow;
+  d.image.bitsPerPixel = 1;
+  d.image.xResolution = d.image.yResolution = d.image.workResolution = kDpi;
+}
+
+// Adds a character's ink box, united with the last box when they touch
+// along the line.
+void addInkBox(DrawnLine& d, const quvel::Rect& r, std::vector<int>& members) {
+  const bool touches = !d.boxes.empty() && (d.vertical ? r.y1 <= d.boxes.back().y2 + 1 : r.x1 <= d.boxes.back().x2 + 1);
+  if (touches) {
+    quvel::Rect& u = d.boxes.back();
+    u = {std::min(u.x1, r.x1), std::min(u.y1, r.y1), std::max(u.x2, r.x2), std::max(u.y2, r.y2)};
+    if (++members.back() == 2) ++d.united;
+  } else {
+    d.boxes.push_back(r);
+    members.push_back(1);
+  }
+}
 
 bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLine& d) {
   const int points = 8 + static_cast<int>(index % 7);
@@ -69,24 +101,81 @@ bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLi
   for (const CharTruth& c : d.text.chars) {
     if (c.missing) return false;
     if (!c.ink) continue;
-    d.truth.push_back(c.code);
-    const quvel::Rect& r = *c.ink;
-    if (!d.boxes.empty() && r.x1 <= d.boxes.back().x2 + 1) {
-      quvel::Rect& u = d.boxes.back();
-      u = {std::min(u.x1, r.x1), std::min(u.y1, r.y1), std::max(u.x2, r.x2), std::max(u.y2, r.y2)};
-      if (++members.back() == 2) ++d.united;
-    } else {
-      d.boxes.push_back(r);
-      members.push_back(1);
-    }
+    d.truth.push_back(fullWidthOf(c.code));
+    addInkBox(d, *c.ink, members);
   }
   if (d.boxes.empty()) return false;
-  d.image.pixels = d.text.bits.bits.data();
-  d.image.width = d.text.bits.width;
-  d.image.height = d.text.bits.height;
-  d.image.bytesPerRow = d.text.bits.bytesPerRow;
-  d.image.bitsPerPixel = 1;
-  d.image.xResolution = d.image.yResolution = d.image.workResolution = kDpi;
+  setImage(d);
+  return true;
+}
+
+// One run of a vertical line: Japanese text set in the column, or a Latin
+// word (single-byte codes) set on its side, turned a quarter turn right.
+struct ColumnPiece {
+  BitImage bits;
+  std::vector<std::pair<std::uint16_t, quvel::Rect>> inks;
+};
+
+bool drawColumnPiece(FontFace& face, const LineCodes& codes, bool latin, const LineStyle& base, ColumnPiece& piece) {
+  LineStyle style = base;
+  style.vertical = !latin;
+  const RenderedText r = renderLine(face, codes, style, 2, Degradation{}, false);
+  if (r.placed != codes.size()) return false;
+  for (const CharTruth& c : r.chars) {
+    if (c.missing) return false;
+    if (c.ink) piece.inks.push_back({c.code, *c.ink});
+  }
+  if (!latin) {
+    piece.bits = r.bits;
+    return true;
+  }
+  // Turned right: (x, y) goes to (h - 1 - y, x).
+  const int h = r.bits.height;
+  piece.bits = BitImage(h, r.bits.width);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < r.bits.width; ++x)
+      if (r.bits.black(x, y)) piece.bits.set(h - 1 - y, x, true);
+  for (auto& [code, ink] : piece.inks) ink = {h - 1 - ink.y2, ink.x1, h - 1 - ink.y1, ink.x2};
+  return true;
+}
+
+// A vertical line: its Japanese runs set in the column and its Latin words
+// on their side, stacked top to bottom and centred on the column.
+bool drawVerticalLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLine& d) {
+  const int points = 8 + static_cast<int>(index % 7);
+  LineStyle style;
+  style.emPx = d.emPx = points * kDpi / 72.0;
+  style.trackingEm = index % 3 == 2 ? kTightTrackingEm : 0;
+  d.vertical = true;
+  std::vector<ColumnPiece> pieces;
+  for (std::size_t i = 0; i < codes.size();) {
+    const bool latin = codes[i] < 0x80;
+    std::size_t j = i;
+    while (j < codes.size() && (codes[j] < 0x80) == latin) ++j;
+    ColumnPiece piece;
+    if (!drawColumnPiece(face, LineCodes(codes.begin() + i, codes.begin() + j), latin, style, piece)) return false;
+    pieces.push_back(std::move(piece));
+    i = j;
+  }
+  int width = 0, height = 2 * kMarginPx;
+  for (const ColumnPiece& p : pieces) width = std::max(width, p.bits.width), height += p.bits.height;
+  width += 2 * kMarginPx;
+  d.text.bits = BitImage(width, height);
+  std::vector<int> members;
+  int top = kMarginPx;
+  for (const ColumnPiece& p : pieces) {
+    const int left = (width - p.bits.width) / 2;
+    for (int y = 0; y < p.bits.height; ++y)
+      for (int x = 0; x < p.bits.width; ++x)
+        if (p.bits.black(x, y)) d.text.bits.set(left + x, top + y, true);
+    for (const auto& [code, ink] : p.inks) {
+      d.truth.push_back(fullWidthOf(code));
+      addInkBox(d, {ink.x1 + left, ink.y1 + top, ink.x2 + left, ink.y2 + top}, members);
+    }
+    top += p.bits.height;
+  }
+  if (d.boxes.empty()) return false;
+  setImage(d);
   return true;
 }
 
@@ -98,14 +187,15 @@ TextLine* makeField(const DrawnLine& d, FieldHolder& f, const Recg* boxes) {
   const auto em = static_cast<std::int16_t>(d.emPx);
   fld->charWidth = fld->charHeight = fld->refHeight = em;
   fld->charGap = 1;
-  fld->attr.direction = kDirectionHorizontal;
+  fld->attr.direction = d.vertical ? kDirectionVertical : kDirectionHorizontal;
   TextLine* line = createTextLine(&fld->lines);
   if (line == nullptr) return nullptr;
-  line->x1 = d.boxes.front().x1;
-  line->x2 = d.boxes.back().x2;
-  line->y1 = line->y2 = d.boxes.front().y1;
+  const quvel::Rect& first = d.boxes.front();
+  line->x1 = first.x1, line->y1 = first.y1, line->x2 = first.x2, line->y2 = first.y2;
   for (const quvel::Rect& r : d.boxes) {
+    line->x1 = std::min(line->x1, r.x1);
     line->y1 = std::min(line->y1, r.y1);
+    line->x2 = std::max(line->x2, r.x2);
     line->y2 = std::max(line->y2, r.y2);
   }
   line->stdWidth = line->stdHeight = em;
@@ -127,7 +217,7 @@ LineCodes firstCodes(const Recg* head) {
 
 // The line driver on a field of the recognised boxes; the context passes
 // run or stand aside.
-LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& measured, bool context) {
+LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& measured, bool context, bool english) {
   using kestrun::LinePasses;
   LinePasses& table = kestrun::linePasses();
   const LinePasses saved = table;
@@ -142,20 +232,22 @@ LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& me
   FieldHolder f;
   LineCodes codes;
   if (TextLine* line = makeField(d, f, recognised); line != nullptr) {
+    f.field->attr.mixedEuropean = english ? 1 : 0;
     line->stdWidth = measured.stdWidth;
     line->stdHeight = measured.stdHeight;
     line->kanjiSized = measured.kanjiSized;
     line->stdGap = measured.stdGap;
     line->stdPitch = measured.stdPitch;
     line->goodDistance = measured.goodDistance;
-    if (selectRecogPass(&d.image, f.field, 0, 1) == 1) codes = firstCodes(line->chosen);
+    if (selectRecogPass(&d.image, f.field, 0, d.vertical ? 2 : 1) == 1) codes = firstCodes(line->chosen);
   }
   table = saved;
   return codes;
 }
 
-void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig) {
-  const DrawnLines lines(face, texts);
+void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig, bool english,
+              bool vertical) {
+  const DrawnLines lines(face, texts, vertical);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ++fig.lines;
     fig.unitedBoxes += lines.unitedBoxes(i);
@@ -163,6 +255,7 @@ void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigur
     tallyLine(truth, lines.boxReading(i), fig.readings[kBoxReader]);
     tallyLine(truth, lines.driverReading(i, false), fig.readings[kWithoutContext]);
     tallyLine(truth, lines.driverReading(i, true), fig.readings[kAllPasses]);
+    if (english) tallyLine(truth, lines.driverReading(i, true, true), fig.readings[kWithEnglish]);
   }
 }
 
@@ -181,19 +274,22 @@ struct DrawnLines::Line {
   TextLine* line = nullptr;
 };
 
-DrawnLines::DrawnLines(FontFace& face, const std::vector<LineCodes>& texts) {
+DrawnLines::DrawnLines(FontFace& face, const std::vector<LineCodes>& texts, bool vertical) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     auto l = std::make_unique<Line>();
-    if (!drawLine(face, texts[i], i, l->drawn)) continue;
+    if (!(vertical ? drawVerticalLine(face, texts[i], i, l->drawn) : drawLine(face, texts[i], i, l->drawn))) continue;
     l->line = makeField(l->drawn, l->field, nullptr);
     if (l->line == nullptr) continue;
     bool read = true;
     for (Recg* b = l->line->recg->next; read && b != l->line->recg; b = b->next) {
-      read = recognizeChar(&l->drawn.image, b, nullptr, 1) >= 1;
+      read = recognizeChar(&l->drawn.image, b, nullptr, vertical ? 2 : 1) >= 1;
       b->segKind = kSegPlain;
     }
     if (!read) continue;
-    measureLineH(l->line, &l->field.field->attr, &l->drawn.image);
+    if (vertical)
+      measureLineV(l->line, &l->field.field->attr, &l->drawn.image);
+    else
+      measureLineH(l->line, &l->field.field->attr, &l->drawn.image);
     lines_.push_back(std::move(l));
   }
 }
@@ -204,9 +300,9 @@ std::size_t DrawnLines::size() const { return lines_.size(); }
 const LineCodes& DrawnLines::truth(std::size_t i) const { return lines_[i]->drawn.truth; }
 int DrawnLines::unitedBoxes(std::size_t i) const { return lines_[i]->drawn.united; }
 LineCodes DrawnLines::boxReading(std::size_t i) const { return firstCodes(lines_[i]->line->recg); }
-LineCodes DrawnLines::driverReading(std::size_t i, bool context) const {
+LineCodes DrawnLines::driverReading(std::size_t i, bool context, bool english) const {
   Line& l = *lines_[i];
-  return chosenReading(l.drawn, l.line->recg, *l.line, context);
+  return chosenReading(l.drawn, l.line->recg, *l.line, context, english);
 }
 
 std::string gunzipText(const fs::path& path) {
@@ -300,7 +396,7 @@ std::string stripRoff(const std::string& line) {
   return out;
 }
 
-LineCodes proseCodes(const std::string& text) {
+LineCodes proseCodes(const std::string& text, bool halfWidthLatin) {
   LineCodes codes;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -309,6 +405,10 @@ LineCodes proseCodes(const std::string& text) {
     for (int k = 1; k < len && i + k < text.size(); ++k)
       ch = (ch << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += static_cast<std::size_t>(len);
+    if (halfWidthLatin && ch >= 0x20 && ch < 0x7F) {
+      if (ch != 0x20 || (!codes.empty() && codes.back() != 0x20)) codes.push_back(static_cast<std::uint16_t>(ch));
+      continue;
+    }
     if (ch > 0x20 && ch < 0x7F) ch = ch - 0x21 + 0xFF01;
     const std::uint16_t code = quvel::unicodeToSjisCode(ch);
     if (code >= 0x8141) codes.push_back(code);
@@ -316,7 +416,8 @@ LineCodes proseCodes(const std::string& text) {
   return codes;
 }
 
-std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t count, std::size_t length) {
+std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t count, std::size_t length,
+                                        bool halfWidthLatin) {
   std::vector<fs::path> pages;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(manuals / "man1", ec))
@@ -328,7 +429,7 @@ std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t cou
     for (std::size_t start = 0; start < text.size() && lines.size() < count;) {
       std::size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
-      const LineCodes codes = proseCodes(stripRoff(text.substr(start, end - start)));
+      const LineCodes codes = proseCodes(stripRoff(text.substr(start, end - start)), halfWidthLatin);
       start = end + 1;
       if (std::count_if(codes.begin(), codes.end(), isJapanese) < 8) continue;
       for (std::size_t k = 0; k + 4 < codes.size() && lines.size() < count; k += length)
@@ -341,7 +442,8 @@ std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t cou
 }
 
 bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& out, std::string* error) {
-  const std::vector<LineCodes> lines = manualProseLines(options.manuals, options.lines, options.length);
+  const std::vector<LineCodes> lines =
+      manualProseLines(options.manuals, options.lines, options.length, options.halfWidthLatin);
   if (lines.empty()) {
     if (error) *error = "no Japanese prose in " + (options.manuals / "man1").string() + " (manpages-ja)";
     return false;
@@ -356,6 +458,10 @@ bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& o
     (void)closeRecogDic();
     return false;
   }
+  // The English runs are read again only when the English recogniser opens.
+  const fs::path englishMap = options.englishMap.empty() ? options.set / "brevik10english.lin" : options.englishMap;
+  const bool english = openEnglishRecogDic(englishMap.c_str(), nullptr, 0, "", "") == 1;
+  if (!english && options.progress) options.progress("no English recogniser (" + englishMap.string() + ")");
   for (const std::string& key : options.faces) {
     const std::string keys[] = {key};
     const FontDiscovery found = discoverFonts(keys, true);
@@ -366,10 +472,17 @@ bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& o
     if (options.progress) options.progress("reading " + std::to_string(lines.size()) + " lines in " + key);
     LineTestFigures fig;
     fig.face = key;
-    readFace(*face, lines, fig);
+    readFace(*face, lines, fig, english, false);
     out.push_back(std::move(fig));
+    if (!options.verticalLines) continue;
+    if (options.progress) options.progress("reading " + std::to_string(lines.size()) + " vertical lines in " + key);
+    LineTestFigures column;
+    column.face = key + " V";
+    readFace(*face, lines, column, english, true);
+    out.push_back(std::move(column));
   }
   (void)closeRecogDic();
+  closeEnglishRecogDic();
   std::error_code ec;
   fs::remove_all(user, ec);
   return true;
@@ -381,7 +494,8 @@ std::string lineTestText(const std::vector<LineTestFigures>& figures) {
   for (const LineTestFigures& f : figures) {
     for (int r = 0; r < kLineReadings; ++r) {
       const LineTally& t = f.readings[r];
-      std::snprintf(buf, sizeof buf, "%-11s %-7s CER %5.2f %% (%d of %d, %d inserted; %d lines, %d united boxes)",
+      if (r == kWithEnglish && t.charCount() == 0) continue;
+      std::snprintf(buf, sizeof buf, "%-13s %-7s CER %5.2f %% (%d of %d, %d inserted; %d lines, %d united boxes)",
                     f.face.c_str(), kReadingNames[r], t.rate(), t.errorCount(), t.charCount(), t.insertions, f.lines,
                     f.unitedBoxes);
       out += buf;
@@ -403,6 +517,7 @@ std::string lineConfusionsText(const std::vector<LineTestFigures>& figures, int 
   std::string out;
   for (const LineTestFigures& f : figures)
     for (int r = 0; r < kLineReadings; ++r) {
+      if (r == kWithEnglish && f.readings[r].charCount() == 0) continue;
       std::vector<std::pair<int, std::pair<std::uint16_t, std::uint16_t>>> top;
       for (const auto& [pair, n] : f.readings[r].confusions) top.push_back({-n, pair});
       std::sort(top.begin(), top.end());

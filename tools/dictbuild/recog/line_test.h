@@ -7,7 +7,11 @@
 // and the line driver chooses the line's reading. Three readings are aligned
 // with the text by edit distance and their errors counted by group: the
 // box reader's first codes, the chosen list without the context passes,
-// and the chosen list after all passes.
+// and the chosen list after all passes; with an English recogniser, also the
+// chosen list after all passes with the English runs read again (the field
+// marked as Japanese with European words). With half-width Latin the ASCII
+// of the prose stays single-byte and is drawn in the face's Latin glyphs;
+// its truth is the full-width code the recogniser answers with.
 
 #include <array>
 #include <cstdint>
@@ -50,13 +54,15 @@ void tallyLine(const LineCodes& truth, const LineCodes& read, LineTally& tally);
 std::string gunzipText(const std::filesystem::path& path);
 // The text of a roff line without its escapes; empty for request lines.
 std::string stripRoff(const std::string& line);
-// Shift-JIS codes of a UTF-8 text: ASCII made full-width; spaces and what
-// has no double-byte code left out.
-LineCodes proseCodes(const std::string& text);
+// Shift-JIS codes of a UTF-8 text: ASCII made full-width (kept single-byte,
+// spaces too, with halfWidthLatin); spaces and what has no double-byte code
+// left out.
+LineCodes proseCodes(const std::string& text, bool halfWidthLatin = false);
 // Up to `count` lines of at most `length` characters from the prose of the
 // pages under `manuals`/man1 (in name order): text lines with at least 8
 // Japanese characters.
-std::vector<LineCodes> manualProseLines(const std::filesystem::path& manuals, std::size_t count, std::size_t length);
+std::vector<LineCodes> manualProseLines(const std::filesystem::path& manuals, std::size_t count, std::size_t length,
+                                        bool halfWidthLatin = false);
 
 // The test's lines in one face: drawn (line i at 8 + i % 7 pt, every third
 // tight), each box read by the box reader and the line measured; the
@@ -64,7 +70,9 @@ std::vector<LineCodes> manualProseLines(const std::filesystem::path& manuals, st
 // drawn or read are left out.
 class DrawnLines {
  public:
-  DrawnLines(FontFace& face, const std::vector<LineCodes>& texts);
+  // vertical: lines set in columns, Latin words (single-byte codes) on their
+  // side, turned a quarter turn right.
+  DrawnLines(FontFace& face, const std::vector<LineCodes>& texts, bool vertical = false);
   ~DrawnLines();
   DrawnLines(const DrawnLines&) = delete;
   DrawnLines& operator=(const DrawnLines&) = delete;
@@ -73,22 +81,23 @@ class DrawnLines {
   int unitedBoxes(std::size_t i) const;
   LineCodes boxReading(std::size_t i) const;    // the box reader's first codes
   // The line driver on a fresh field of line i's read boxes, with the
-  // passes on the chosen lists or without them.
-  LineCodes driverReading(std::size_t i, bool context) const;
+  // passes on the chosen lists or without them, and with the English runs
+  // read again or not.
+  LineCodes driverReading(std::size_t i, bool context, bool english = false) const;
 
  private:
   struct Line;
   std::vector<std::unique_ptr<Line>> lines_;
 };
 
-enum LineReading { kBoxReader, kWithoutContext, kAllPasses, kLineReadings };
+enum LineReading { kBoxReader, kWithoutContext, kAllPasses, kWithEnglish, kLineReadings };
 const char* lineReadingName(int reading);
 
 struct LineTestFigures {
   std::string face;
   int lines = 0;        // lines drawn and read
   int unitedBoxes = 0;  // boxes that hold two or more touching characters
-  std::array<LineTally, kLineReadings> readings;
+  std::array<LineTally, kLineReadings> readings;  // kWithEnglish empty without an English recogniser
 };
 
 struct LineTestOptions {
@@ -97,6 +106,9 @@ struct LineTestOptions {
   std::vector<std::string> faces = {"ume-mincho", "ipa-mincho"};  // catalogue keys; the first is held out
   std::size_t lines = 200;                         // per face
   std::size_t length = 24;                         // characters per line at most
+  bool halfWidthLatin = false;                     // the prose's ASCII drawn single-byte
+  bool verticalLines = false;                      // each face once more in columns ("<face> V")
+  std::filesystem::path englishMap;                // the English recogniser's map; empty: the set's
   std::function<void(const std::string&)> progress;
 };
 

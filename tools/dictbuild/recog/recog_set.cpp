@@ -228,6 +228,14 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
     o.path("--manuals", "DIR", "folder of the Japanese manual pages for --lines", line.lines.manuals);
     o.integer("--line-count", "N", 1, 100000, "lines per face of the line test",
               [&line](long long v) { line.lines.lines = static_cast<std::size_t>(v); });
+    o.flag("--half-width-latin", "draw the prose's ASCII in the face's Latin glyphs for the line test",
+           line.lines.halfWidthLatin);
+    o.flag("--vertical", "read the line test's lines once more set in columns (Latin words on their side)",
+           line.lines.verticalLines);
+    o.path("--english-map", "FILE",
+           "the English recogniser's distance map for the line test (default: the set's brevik10english.lin); "
+           "with it the line test also reads the English runs again",
+           line.lines.englishMap);
   }
   o.path("--report", "FILE", "write the report into FILE", line.report);
   o.path("--figures", "FILE", "write the figures into FILE", line.figures);
