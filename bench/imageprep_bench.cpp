@@ -8,6 +8,7 @@
 
 #include "engine/imageprep/binary_zoom.h"
 #include "engine/imageprep/deblur.h"
+#include "engine/imageprep/spline_zoom.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
 
@@ -81,5 +82,21 @@ void zoomLineByRound(benchmark::State& state) {
   ClearCPictInfo(&line);
 }
 BENCHMARK(zoomLineByRound)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+void zoomLineBySpline(benchmark::State& state) {
+  CPICT_INFO line;
+  textLine(line);
+  for (auto _ : state) {
+    CPICT_INFO out{};
+    if (zoomBySpline(&out, &line, line.width - 1, 2.0, 2.0) != 1) state.SkipWithError("zoom failed");
+    ClearCPictInfo(&out);
+  }
+  ClearCPictInfo(&line);
+}
+BENCHMARK(zoomLineBySpline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -112,13 +112,21 @@ int noKeisenDetection(KeisenLists* lists, CPICT_INFO*, std::int16_t) {
   return 1;
 }
 
-int pageTakenAsStraight(double* angle, double*, quvel::Rect*, quvel::Rect*, CPICT_INFO*, std::int16_t, std::int16_t,
-                        std::int16_t, std::int32_t, std::int32_t) {
-  *angle = 0;
+int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
+
+// Skew measurement.
+int everyAreaText(std::int16_t* kind, CPICT_INFO*, const quvel::Rect&) {
+  *kind = 100;
   return 1;
 }
-
-int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
+int lettersFirst(std::int16_t* decision, CPICT_INFO*) {
+  *decision = 2;
+  return 1;
+}
+int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
+  *direction = 0;
+  return 1;
+}
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -233,9 +241,12 @@ constexpr EngineServices kPending{
     .listMeanDistances = noMeanDistance,
     // Noise and border-noise removal
     .deactivateKeisenOutsideRect = keisenKept,
+    // Skew measurement
+    .classifyAreaKind = everyAreaText,
+    .estimatePageDensity = lettersFirst,
+    .imageDirection = horizontalText,
     // Line-driven binarisation
     .extractKeisen = noKeisenDetection,
-    .estimateSkewAngle = pageTakenAsStraight,
 };
 constinit EngineServices services = kPending;
 

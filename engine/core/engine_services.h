@@ -350,19 +350,26 @@ struct EngineServices {
   // counts as meeting). 1. Stand-in: 1 with nothing changed.
   int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
                                      std::int32_t bottom);
+  // ---- Skew measurement (engine/imageprep): the layout's answers that the
+  // letter and contour methods and the page test need.
+  //
+  // The kind of a rectangle of a 1-bit page: 100 or 103 text, 101 or 104
+  // picture. 1, or -111 when memory runs out. Stand-in: 1 with kind 100
+  // (every rectangle is measured as text).
+  int (*classifyAreaKind)(std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect);
+  // Whether a page is dominated by tables with little text: *decision 2
+  // (letters measure it first) or -1 (contours first). 1, -111, or -1 when
+  // the trial cannot run. Stand-in: 1 with decision 2.
+  int (*estimatePageDensity)(std::int16_t* decision, CPICT_INFO* image);
+  // The writing direction of a rectangle: *direction 0 horizontal or 1
+  // vertical. 1 or -111. Stand-in: 1 with direction 0.
+  int (*imageDirection)(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
   // ---- Line-driven binarisation (engine/imageprep)
   // Detects the ruled lines of a page image group (the 1-bit picture in
   // record 0) into *lists (freed first), mode as the layout's ruled-line
   // detection. 1; 0 when the picture has no pixels; -111. Stand-in: 1 with
   // both lists null (no ruled lines).
   int (*extractKeisen)(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode);
-  // The skew of a 1-bit page (halves 0: the whole page; with `correct` it
-  // is rotated away): 3 no pixels, 1 straight, 2 skew measured into *angle
-  // (degrees, positive when lines descend to the right), 4 too steep, -1
-  // memory. Stand-in: 1 with *angle 0 (every page taken as straight).
-  int (*estimateSkewAngle)(double* angle, double* secondAngle, quvel::Rect* firstRect, quvel::Rect* secondRect,
-                           CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction, std::int16_t halves,
-                           std::int32_t correct, std::int32_t thoroughness);
 };
 
 // The table in force.

@@ -481,6 +481,19 @@ QUVEL_C_EXPORT int GetObliqueRecog();
 // and 0.
 QUVEL_C_EXPORT int isFldAlreadyRecognized(Fld* field);
 
+// FirstSentence: lays out the page held by the engine as one area with
+// `attributes` (null: a default block for mixed Japanese text), reads its
+// lines in reading order and hands back the first line of at least
+// `minCount` characters that was read reliably, as a document name to
+// propose. *text receives two bytes per character (high byte first) and a
+// final 0 in a block of the engine's allocator; *length its size in bytes:
+// the caller releases it with FREE(*text, *length). *text is null and
+// *length 0 whenever no text is handed back. The page's own layout is not
+// touched.
+// 1 a text was handed back; 0 no line qualified, the layout failed or no
+// page is set up; -111 out of memory; a failing result of recognition.
+QUVEL_C_EXPORT int FirstSentence(char** text, int* length, int minCount, const AreaAttributes* attributes);
+
 // ---- Recognition helpers --------------------------------------------------------
 
 // Copies the result part of `src` (candidates, count, kind, attribute and
@@ -622,3 +635,27 @@ QUVEL_C_EXPORT void CloseCellBkColor();
 // setFieldNum: numbers the fields of a list 1, 2, 3 ... in list order
 // (column -1) and returns the list; null for a null list.
 QUVEL_C_EXPORT Fld* setFieldNum(Fld* list);
+
+// ---- Skew measurement ---------------------------------------------------------
+
+// SlopeThresholdInit: sets the skew measurement's default thresholds (done
+// by every page-state reset). normalizeSlopeThreshold: scales them for a
+// reduction and a working resolution in dpi.
+QUVEL_C_EXPORT void SlopeThresholdInit();
+QUVEL_C_EXPORT void normalizeSlopeThreshold(std::int16_t reduction, std::int16_t dpi);
+
+// imageDirection: the writing direction of the rectangle (four int32) of a
+// 1-bit picture, *direction 0 horizontal or 1 vertical; the picture is not
+// changed. 1, -111, -150 for a null argument.
+QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
+
+// getSlopeLetterRect: the letter-sized components of a rectangle that the
+// skew measurement samples, appended to *list (free with freeOutlineList).
+// 1 letters found, 0 none or the rectangle is a picture, -111.
+QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
+                                      std::int16_t step);
+
+// ---- Rotation and deskew -----------------------------------------------------------
+// RotateImageEx, RotateImage, AutoRotateEx, AutoRotateEx2, AutoRotate,
+// ManualRotate.
+#include "engine/frame/rotation_entry.h"

@@ -9,6 +9,9 @@
 #include "engine/imageprep/border_noise.h"
 #include "engine/imageprep/deblur.h"
 #include "engine/imageprep/line_binarize.h"
+#include "engine/imageprep/slope_thresholds.h"
+#include "engine/layout/image_direction.h"
+#include "engine/layout/region_classifier.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "engine/records/fld_list.h"
@@ -23,11 +26,13 @@
 #include "engine/linerecog/char_model_statistics.h"
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/layout_recognition.h"
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
+#include "engine/linerecog/oblique_lines.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
@@ -182,6 +187,11 @@ void registerRecognitionServices(EngineServices& services) {
   services.loadLangRejectDic = ::loadLangRejectDic;
   services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
   services.markUnlikelyChars = ::markUnlikelyChars;
+  // The oblique pass and its tangent table, and the small-text check of
+  // the layout.
+  services.recognizeObliqueLines = ::recognizeObliqueLines;
+  services.initTanTable = [] { static_cast<void>(::initTanTable()); };
+  services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
 // Deblurring and the line-driven binarisation of the page set-up, and the
@@ -205,6 +215,14 @@ void registerImagePrepServices(EngineServices& services) {
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
+  // Skew measurement: its thresholds and the layout's answers it asks for.
+  services.slopeThresholdInit = ::SlopeThresholdInit;
+  services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
+    double picture = 0, second = 0;
+    return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
+  };
+  services.estimatePageDensity = ::estimatePageDensity;
+  services.imageDirection = ::imageDirection;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);

@@ -1,13 +1,15 @@
 // GetRecg: the parameter block in and out, the page's recognition and the
-// font values of the cells.
+// font values of the cells; FirstSentence over the page held by the engine.
 
 #include "engine/frame/recognition_entry.h"
 
 #include <algorithm>
 
 #include "engine/frame/dorvane.h"
+#include "engine/frame/layout_area_lists.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/linerecog/layout_recognition.h"
 #include "engine/linerecog/line_marks.h"
 #include "engine/linerecog/recog_dispatch.h"
 #include "engine/linerecog/result_stream.h"
@@ -180,4 +182,13 @@ short GetRecg(void* window, void*, quvel::GHandle picture, void*, int templateMo
   if (static_cast<std::int16_t>(fontSwitch) > 0 && result == 0) classifyFonts(state.curLayout.list[kLayoutFields]);
   copyRecgParamOut(*param);
   return result;
+}
+
+int FirstSentence(char** text, int* length, int minCount, const AreaAttributes* attributes) {
+  PageState& state = pageState();
+  // The page area is prepared as GetLayout prepares the caller's areas.
+  AreaAttributes area = attributes != nullptr ? *attributes : firstSentenceDefaultAttributes();
+  prepareAreaAttributes(area, state.charKindData);
+  return firstSentenceLayout(text, length, minCount, &area, state.layoutImage, state.rcgImage, &state.keisenLists,
+                             state.closedImage);
 }

@@ -8,6 +8,7 @@
 #include "engine/imageprep/gray_binarize.h"
 #include "engine/imageprep/otsu.h"
 #include "engine/imageprep/run_smoothing.h"
+#include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/speck_removal.h"
 #include "engine/records/circular_list.h"
 #include "engine/records/engine_results.h"
@@ -28,8 +29,6 @@ constexpr int kReducedRecord = 3;         // the group's reduced image
 constexpr std::int16_t kSkewAreaCode = 0;
 constexpr std::int16_t kSkewDirection = 4;
 constexpr std::int32_t kSkewThoroughness = 0;
-constexpr int kSkewResultFailed = -1;
-constexpr int kSkewResultMeasured = 2;  // skew to correct
 
 // The records of a page image group, released together.
 struct PageImageGroup {
@@ -179,10 +178,10 @@ int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* b
   double second = 0;
   quvel::Rect first{};
   quvel::Rect other{};
-  const int skew = engineServices().estimateSkewAngle(&angle, &second, &first, &other, binary, kSkewAreaCode,
-                                                      kSkewDirection, 0, 0, kSkewThoroughness);
-  if (skew == kSkewResultFailed) return kEngineNoMemory;
-  if (skew == kSkewResultMeasured) {
+  const int skew = estimateSkewAngle(&angle, &second, &first, &other, binary, kSkewAreaCode, kSkewDirection, 0, 0,
+                                     kSkewThoroughness);
+  if (skew == kSkewFailed) return kEngineNoMemory;
+  if (skew == kSkewMeasured) {
     // The binary page turns with the others: it stays the page until a
     // new one replaces it.
     for (CPICT_INFO* page : {withColour ? colour : nullptr, gray, picture, binary}) {

@@ -57,8 +57,9 @@ int setFieldCharKind(const Fld& field) {
 }
 
 // One line of a field through its pipeline, with the alternate character
-// kind around a line marked for it, then the stop poll and the progress mark.
-int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertical) {
+// kind around a line marked for it, then the stop poll and the progress mark
+// (the quick pass neither polls nor marks).
+int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertical, FldLinePass pass) {
   const EngineServices& services = engineServices();
   const bool alternate = line.lineRole == kLineRoleSmall;
   if (alternate) {
@@ -75,6 +76,7 @@ int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertica
     if (!vertical) services.setMixedGrade(field.attr.mixedRatio);
     setFieldCharKind(field);
   }
+  if (pass == FldLinePass::Quick) return kRecgDone;
   if (CheckStopPress() != 0) return kRecgStopped;
   FillRectReverse(static_cast<std::int16_t>(line.x1), static_cast<std::int16_t>(line.y1),
                   static_cast<std::int16_t>(line.x2), static_cast<std::int16_t>(line.y2));
@@ -82,7 +84,7 @@ int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertica
 }
 
 // The field pre-pass, the recogniser settings and every line's pipeline.
-int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical) {
+int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
   if (vertical) {
     vMergeOverlapsTight(&field);
     vMergeOverlapsLoose(&field);
@@ -100,16 +102,24 @@ int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical) {
   result = engineServices().setRecogCharZoom(static_cast<std::uint16_t>(field.attr.zoomLevel));
   if (result < 1) return result;
   for (TextLine* line = field.lines->next; line != field.lines; line = line->next) {
-    result = recognizeFldLine(field, *line, image, vertical);
+    if (pass == FldLinePass::Quick && line->lineRole == kLineRoleSmall) continue;
+    result = recognizeFldLine(field, *line, image, vertical, pass);
     if (result != kRecgDone) return result;
   }
   return kRecgDone;
 }
 
-// The line driver of the mode on the field. The Japanese driver reads
-// direction bytes 0 and 1 only: a vertical field of another direction
-// value is handed over as 1 and keeps its own value.
-int chooseFldCharacters(Fld& field, CPICT_INFO* image, bool vertical) {
+}  // namespace
+
+int recognizeFldLines(Fld* field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+  if (field == nullptr || !hasLines(*field)) return kRecgDone;
+  return setUpFldLines(*field, image, vertical, pass);
+}
+
+// The Japanese driver reads direction bytes 0 and 1 only: a vertical field
+// of another direction value is handed over as 1 and keeps its own value.
+int chooseFldCharacters(Fld* fieldPointer, CPICT_INFO* image, bool vertical) {
+  Fld& field = *fieldPointer;
   if (chineseMode != 0) return static_cast<std::int16_t>(zanthelRecognizeFld(image, &field));
   const std::uint8_t direction = field.attr.direction;
   if (vertical) field.attr.direction = kDirectionVertical;
@@ -118,6 +128,8 @@ int chooseFldCharacters(Fld& field, CPICT_INFO* image, bool vertical) {
   field.attr.direction = direction;
   return static_cast<std::int16_t>(result);
 }
+
+namespace {
 
 // The passes after the line driver: digit punctuation of table cells, the
 // oblique pass and the reject marks.
@@ -192,12 +204,12 @@ void storeMeanDistance(Fld& field, std::int32_t* sum, std::int32_t* count) {
   *count += fieldCount;
 }
 
+}  // namespace
+
 void applyRecgThresholds() {
   applyHRecgThreshold();
   applyVRecgThreshold();
 }
-
-}  // namespace
 
 std::int16_t altCharKindOf(std::int32_t selector) {
   switch (static_cast<std::int16_t>(selector)) {
@@ -250,10 +262,10 @@ int recognizeFld(Fld* field, CPICT_INFO* image, LayoutFlds*) {
   if (isFldAlreadyRecognized(field) == 1) return kRecgDone;
   field->attr.qualityMode = altCharKindOf(recgOutputState().altCharKind);
   const bool vertical = field->attr.direction != kDirectionHorizontal;
-  int result = setUpFldLines(*field, image, vertical);
+  int result = setUpFldLines(*field, image, vertical, FldLinePass::Full);
   if (result != kRecgDone) return result;
   if (!hasLines(*field)) return kRecgDone;
-  result = chooseFldCharacters(*field, image, vertical);
+  result = chooseFldCharacters(field, image, vertical);
   if (result < 1) return result;
   return finishFld(*field, image, vertical);
 }

@@ -36,6 +36,27 @@ int recognizeGroup(Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, i
 // do (null, another kind, no lines, every line already read).
 int recognizeFld(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
 
+// How a field's lines run through their pipeline: the full pass reads lines
+// marked for the alternate character kind with that kind, polls the stop
+// window and marks progress after each line; the quick pass leaves the
+// marked lines out and neither polls nor marks.
+enum class FldLinePass { Full, Quick };
+
+// The horizontal (vertical = false) or vertical set-up of a field: the
+// pre-pass, the recogniser's mixed grade (horizontal), character kind and
+// zoom, then the pipeline of its lines. 1, 99 (full pass, stopped) or the
+// first failing result. 1 for a null field or one without lines.
+int recognizeFldLines(Fld* field, CPICT_INFO* image, bool vertical, FldLinePass pass);
+
+// The line driver of the mode on a set-up field: the Japanese recogniser's
+// selectRecogPass (direction 1 or 2), or the Chinese reader in a Chinese
+// mode. Its result, cut to 16 bits.
+int chooseFldCharacters(Fld* field, CPICT_INFO* image, bool vertical);
+
+// Makes the default horizontal and vertical line-recognition thresholds the
+// active ones.
+void applyRecgThresholds();
+
 // isFldAlreadyRecognized: 1 for a field without lines or one whose every
 // line has a chosen list; otherwise the chosen lists it has are freed, so
 // that the field is read again from the start, and the result is 0.

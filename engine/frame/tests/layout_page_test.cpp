@@ -16,6 +16,8 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/tests/rendered_mixed_page.h"
+#include "engine/linerecog/layout_recognition.h"
+#include "engine/linerecog/oblique_lines.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {
@@ -51,6 +53,14 @@ TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
   RegisteredServices services;
   EXPECT_EQ(engineServices().layoutFldList, &layoutFldList);
   EXPECT_EQ(engineServices().layoutArea, &layoutArea);
+}
+
+TEST_F(PageLayout, TheFrameGivesTheObliquePassAndTheSmallTextCheck) {
+  RegisteredServices services;
+  EXPECT_EQ(engineServices().recognizeObliqueLines, &recognizeObliqueLines);
+  EXPECT_EQ(engineServices().verifySmallTextAreas, &verifySmallTextAreas);
+  engineServices().initTanTable();
+  EXPECT_NEAR(tanTable()[kMaxSlantDegrees], 0.8391, 1e-4);
 }
 
 // A caller's text area (dotted rules, underline restoration) and a picture

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
+#include "platform/alloc/alloc.h"
 #include "tools/dictbuild/recog/reject_corpus.h"
 #include "tools/dictbuild/text_render.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -61,36 +64,67 @@ std::vector<db::PlacedChar> placeLine(db::FontFace& face, const char* text, doub
   return db::placeRun(face, run, em, false, x, baseline, 0, line);
 }
 
-void renderTextPage(db::FontFace& face, TextPage& page) {
+// Where the lines of a page at the renderer's default A4 setting go.
+struct PageGeometry {
   db::PageSpec spec;
-  const double em = spec.pointSize * spec.dpi / 72.0;
-  const int width = static_cast<int>(spec.widthInch * spec.dpi);
-  const int height = static_cast<int>(spec.heightInch * spec.dpi);
-  const double margin = spec.marginInch * spec.dpi;
-  const double pitch = spec.linePitchEm * em;
-  const double firstBaseline = margin + em + face.ascender() * em;
-  std::vector<db::PlacedChar> text;
-  for (int i = 0; i < 3; ++i) {
-    const auto line = placeLine(face, kLines[i], em, margin, firstBaseline + i * pitch, i);
-    text.insert(text.end(), line.begin(), line.end());
+  double em = 0;
+  int width = 0;
+  int height = 0;
+  double margin = 0;
+  double pitch = 0;
+  double firstBaseline = 0;
+
+  explicit PageGeometry(const db::FontFace& face)
+      : em(spec.pointSize * spec.dpi / 72.0),
+        width(static_cast<int>(spec.widthInch * spec.dpi)),
+        height(static_cast<int>(spec.heightInch * spec.dpi)),
+        margin(spec.marginInch * spec.dpi),
+        pitch(spec.linePitchEm * em),
+        firstBaseline(margin + em + face.ascender() * em) {}
+
+  // The text area over `lines` lines.
+  quvel::Rect area(std::size_t lines) const {
+    return {static_cast<int>(margin) - 30, static_cast<int>(margin) - 10, width - static_cast<int>(margin) + 30,
+            static_cast<int>(firstBaseline + static_cast<double>(lines) * pitch)};
   }
+  // Places `lines` one under another from the left margin.
+  std::vector<db::PlacedChar> place(db::FontFace& face, const std::vector<const char*>& lines) const {
+    std::vector<db::PlacedChar> text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto line = placeLine(face, lines[i], em, margin, firstBaseline + static_cast<double>(i) * pitch,
+                                  static_cast<int>(i));
+      text.insert(text.end(), line.begin(), line.end());
+    }
+    return text;
+  }
+};
+
+// The engine's record over a drawn page.
+CPICT_INFO pictureOf(db::BitImage& bits, int dpi) {
+  CPICT_INFO image{};
+  image.pixels = bits.bits.data();
+  image.width = bits.width;
+  image.height = bits.height;
+  image.bytesPerRow = bits.bytesPerRow;
+  image.bitsPerPixel = 1;
+  image.xResolution = image.yResolution = static_cast<std::int16_t>(dpi);
+  return image;
+}
+
+void renderTextPage(db::FontFace& face, TextPage& page) {
+  const PageGeometry g(face);
+  const std::vector<db::PlacedChar> text = g.place(face, {kLines[0], kLines[1], kLines[2]});
   // The ruby: half size, centred over the two kanji after the indent, its
   // baseline a little above the top of line 1's em cells.
-  const double rubyEm = em / 2;
-  const double rubyBaseline = firstBaseline - face.ascender() * em - 0.1 * em + face.descender() * rubyEm;
-  const auto ruby = placeLine(face, kRuby, rubyEm, margin + 2 * em - 1.5 * rubyEm, rubyBaseline, 3);
-  db::RenderedText body = db::renderPlaced(face, text, em, width, height, db::Degradation{}, false);
-  const db::RenderedText small = db::renderPlaced(face, ruby, rubyEm, width, height, db::Degradation{}, false);
+  const double rubyEm = g.em / 2;
+  const double rubyBaseline = g.firstBaseline - face.ascender() * g.em - 0.1 * g.em + face.descender() * rubyEm;
+  const auto ruby = placeLine(face, kRuby, rubyEm, g.margin + 2 * g.em - 1.5 * rubyEm, rubyBaseline, 3);
+  db::RenderedText body = db::renderPlaced(face, text, g.em, g.width, g.height, db::Degradation{}, false);
+  const db::RenderedText small = db::renderPlaced(face, ruby, rubyEm, g.width, g.height, db::Degradation{}, false);
   for (std::size_t i = 0; i < body.bits.bits.size(); ++i) body.bits.bits[i] |= small.bits.bits[i];
   page.bits = std::move(body.bits);
-  page.area = {static_cast<int>(margin) - 30, static_cast<int>(margin) - 10, width - static_cast<int>(margin) + 30,
-               static_cast<int>(firstBaseline + 3 * pitch)};
-  page.image.pixels = page.bits.bits.data();
-  page.image.width = page.bits.width;
-  page.image.height = page.bits.height;
-  page.image.bytesPerRow = page.bits.bytesPerRow;
-  page.image.bitsPerPixel = 1;
-  page.image.xResolution = page.image.yResolution = static_cast<std::int16_t>(spec.dpi);
+  page.area = g.area(3);
+  page.image = pictureOf(page.bits, g.spec.dpi);
 }
 
 // A text area that asks for spaces, natural line feeds and ruby in the text.
@@ -368,6 +402,126 @@ TEST_F(RecognitionPage, SpacesLineFeedsAndRubyFollowThePage) {
   const std::size_t at = spaces[0];
   ASSERT_TRUE(at >= 2 && at + 2 < english.size());
   EXPECT_TRUE(isFullWidthLatin(english[at - 1]) && isFullWidthLatin(english[at + 1])) << dump(english);
+}
+
+// A page of text lines drawn one under another from the left margin, the
+// ink of each line kept.
+struct LinesPage {
+  db::BitImage bits;
+  std::vector<std::vector<std::uint16_t>> truth;  // codes of each line
+  std::vector<quvel::Rect> ink;                   // ink of each line
+  quvel::Rect area{};
+  CPICT_INFO image{};
+};
+
+void renderLines(db::FontFace& face, const std::vector<const char*>& lines, LinesPage& page) {
+  const PageGeometry g(face);
+  db::RenderedText body = db::renderPlaced(face, g.place(face, lines), g.em, g.width, g.height, db::Degradation{}, false);
+  page.truth.assign(lines.size(), {});
+  page.ink.assign(lines.size(), quvel::Rect{g.width, g.height, 0, 0});
+  for (const db::CharTruth& c : body.chars) {
+    if (!c.ink) continue;
+    const auto i = static_cast<std::size_t>(c.line);
+    page.truth[i].push_back(c.code);
+    quvel::Rect& r = page.ink[i];
+    r = {std::min(r.x1, c.ink->x1), std::min(r.y1, c.ink->y1), std::max(r.x2, c.ink->x2), std::max(r.y2, c.ink->y2)};
+  }
+  page.bits = std::move(body.bits);
+  page.area = g.area(lines.size());
+  page.image = pictureOf(page.bits, g.spec.dpi);
+}
+
+// Leans line i to the right by `degrees`, as italic type: each row of its
+// band moves right by (bottom - row) tan(degrees).
+void slantLine(LinesPage& page, std::size_t i, double degrees) {
+  const quvel::Rect r = page.ink[i];
+  const double t = std::tan(degrees * 3.141592653589793 / 180);
+  for (int y = r.y1; y <= r.y2; ++y) {
+    const int shift = static_cast<int>((r.y2 - y) * t);
+    for (int x = r.x2; x >= r.x1; --x) {
+      const bool black = page.bits.black(x, y);
+      page.bits.set(x, y, false);
+      page.bits.set(x + shift, y, black);
+    }
+  }
+  page.ink[i].x2 += static_cast<int>((r.y2 - r.y1) * t);
+}
+
+// The best character accuracy of any read line against the truth line.
+double bestLineAccuracy(const std::vector<std::uint16_t>& truth, const std::vector<std::vector<std::uint16_t>>& read) {
+  double best = 0;
+  for (const auto& line : read) best = std::max(best, rp::characterAccuracy(truth, line));
+  return best;
+}
+
+// The error rate of the middle line of a three-line paragraph leaning
+// right by `degrees`, read with the oblique pass off and on.
+std::array<double, 2> italicLineErrors(db::FontFace& face, int degrees) {
+  LinesPage page;
+  renderLines(face, {kLines[0], "言葉を書き写し、声に出して読むことにしている。毎日の積み重ねが大切だ。", kLines[2]}, page);
+  slantLine(page, 1, degrees);
+  std::array<double, 2> errors{1, 1};
+  for (const int oblique : {0, 1}) {
+    SetObliqueRecog(oblique);
+    rp::Reading reading;
+    if (rp::layOutAreas(page.image, page.area, rp::textAreaAttributes(), nullptr) == 1 && reading.read() == 0) {
+      errors[static_cast<std::size_t>(oblique)] = 1.0 - bestLineAccuracy(page.truth[1], reading.lines());
+    }
+  }
+  SetObliqueRecog(0);
+  return errors;
+}
+
+// A paragraph with one line in italics: both error rates go to the output.
+// A clearly slanted line (20 degrees) reads better with the pass. At 12
+// degrees the recogniser reads the italic line nearly as well as upright
+// text, and the sheared re-reading is not reliably better: that figure is
+// recorded, not checked.
+TEST_F(RecognitionPage, ObliquePassReadsAnItalicLineBetter) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  for (const int degrees : {12, 20}) {
+    const std::array<double, 2> errors = italicLineErrors(*face, degrees);
+    std::printf("italic line at %d degrees, error rate: %.4f oblique pass off, %.4f on\n", degrees, errors[0],
+                errors[1]);
+    RecordProperty("italic_error_off_" + std::to_string(degrees), std::to_string(errors[0]));
+    RecordProperty("italic_error_on_" + std::to_string(degrees), std::to_string(errors[1]));
+    if (degrees == 20) {
+      EXPECT_LT(errors[1], errors[0]);
+    }
+  }
+}
+
+// A five-character heading over a paragraph: the first sentence is the
+// paragraph's first line, two bytes per character and a final 0.
+TEST_F(RecognitionPage, FirstSentenceIsTheParagraphsFirstLine) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  LinesPage page;
+  renderLines(*face, {"第一章概要", kLines[1], "漢字の読み方は辞書で調べることができるが、文の流れの中で覚える。"}, page);
+  ASSERT_EQ(rp::layOutAreas(page.image, page.area, rp::textAreaAttributes(), nullptr), 1);
+
+  char* text = nullptr;
+  int length = 0;
+  ASSERT_EQ(FirstSentence(&text, &length, 10, nullptr), 1);
+  ASSERT_NE(text, nullptr);
+  const std::vector<std::uint16_t>& truth = page.truth[1];
+  std::vector<std::uint16_t> read;
+  for (int i = 0; i + 1 < length; i += 2) {
+    read.push_back(static_cast<std::uint16_t>(static_cast<std::uint8_t>(text[i]) << 8 | static_cast<std::uint8_t>(text[i + 1])));
+  }
+  EXPECT_EQ(length % 2, 1);
+  EXPECT_EQ(text[length - 1], 0);
+  const double accuracy = rp::characterAccuracy(truth, read);
+  std::printf("first sentence: %zu characters, accuracy %.4f against the paragraph's first line\n", read.size(),
+              accuracy);
+  EXPECT_GE(accuracy, 0.9) << dump(read);
+  EXPECT_GT(rp::characterAccuracy(truth, read), rp::characterAccuracy(page.truth[0], read));
+  FREE(text, static_cast<std::size_t>(length));
+
+  // Nothing on the page is as long as 100 characters.
+  text = reinterpret_cast<char*>(1);
+  EXPECT_EQ(FirstSentence(&text, &length, 100, nullptr), 0);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(length, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/frame_test_util.h"
+#include "engine/frame/tests/rendered_data_page.h"
 #include "engine/layout/fixtures/mixed_page.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace db = quvel::dictbuild;
 using dorvane::listNodes;
 
@@ -55,16 +55,6 @@ enum class PageArea {
   kCallerText,  // one caller's text area over the page, direction undecided
 };
 
-fs::path dataFolder() {
-  const char* d = std::getenv("QUVEL_DATA_DIR");
-  return d ? fs::path(d) : fs::path();
-}
-
-bool dataSetPresent(const fs::path& data) {
-  return !data.empty() && fs::exists(data / "dict.version") && fs::exists(data / "brevik10gold_ce.lin") &&
-         fs::exists(data / "r_table1.bin");
-}
-
 std::vector<const Fld*> fieldsOfKind(const Fld* list, std::uint8_t kind) {
   std::vector<const Fld*> out;
   for (const Fld* f : listNodes(list))
@@ -74,34 +64,12 @@ std::vector<const Fld*> fieldsOfKind(const Fld* list, std::uint8_t kind) {
 
 bool inside(const Fld& f, const quvel::Rect& r) { return f.x1 >= r.x1 && f.y1 >= r.y1 && f.x2 <= r.x2 && f.y2 <= r.y2; }
 
-class RenderedPageLayout : public dorvane::test::FrameTest {
+class RenderedPageLayout : public dorvane::test::RenderedDataPageTest {
  protected:
   void SetUp() override {
-    const fs::path data = dataFolder();
-    if (!dataSetPresent(data)) GTEST_SKIP() << "no generated dictionary set and region model (scripts/build-data.sh)";
-    face_ = db::testing::openTestFace("ipa-gothic");
-    if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
-    saved_ = engineServices();
-    registerFrameServices();
-    const quvel::kestrun::DictionarySetPaths paths(data.string() + "/");
-    ASSERT_EQ(quvel::kestrun::openDictionarySet(paths), 1) << getRecogDicMessage();
-    dictionaryOpen_ = true;
-    ASSERT_EQ(openRegionModel(data.c_str()), kRegionModelOk);
-    modelOpen_ = true;
-    LayoutThresholdInit();
-    VLayoutThresholdInit();
-    keisenParamInit();
-    PageState& state = pageState();
-    state.charKindData = builtinCharKindData();
-    ASSERT_TRUE(mixedpage::makeBlankPage(state.layoutImage[0]));
-  }
-  void TearDown() override {
-    if (modelOpen_) closeRegionModel();
-    if (dictionaryOpen_) (void)closeRecogDic();
-    if (face_) {
-      unregisterFrameServices();
-      engineServices() = saved_;
-    }
+    RenderedDataPageTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(mixedpage::makeBlankPage(pageState().layoutImage[0]));
   }
 
   CPICT_INFO& page() { return pageState().layoutImage[0]; }
@@ -150,13 +118,7 @@ class RenderedPageLayout : public dorvane::test::FrameTest {
     return pageState().curLayout.list[kLayoutFields];
   }
 
-  std::unique_ptr<db::FontFace> face_;
   PageArea area_ = PageArea::kAutomatic;
-
- private:
-  EngineServices saved_{};
-  bool dictionaryOpen_ = false;
-  bool modelOpen_ = false;
 };
 
 class RenderedPageAreas : public RenderedPageLayout, public ::testing::WithParamInterface<PageArea> {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/engine_services.h"
@@ -203,28 +204,27 @@ TEST_F(LineBinarizeTest, SetUpKeepsABinaryPageWhenTheGreyPageHasNoText) {
 
 TEST_F(LineBinarizeTest, MeasuredSkewTurnsEveryPageBeforeTheLinesAreFound) {
   engineServices().layoutFldList = noFields;
-  engineServices().estimateSkewAngle = [](double* angle, double*, quvel::Rect*, quvel::Rect*, CPICT_INFO* image,
-                                          std::int16_t areaCode, std::int16_t direction, std::int16_t halves,
-                                          std::int32_t correct, std::int32_t) {
-    EXPECT_EQ(image->bitsPerPixel, 1);
-    EXPECT_EQ(areaCode, 0);
-    EXPECT_EQ(direction, 4);
-    EXPECT_EQ(halves, 0);
-    EXPECT_EQ(correct, 0);
-    *angle = 5.0;
-    return 2;
+  // Lines of letter-sized blocks descending 2 degrees to the right.
+  const int w = 1200, h = 900;
+  const double slope = std::tan(2.0 * M_PI / 180);
+  auto ink = [&](int x, int y) {
+    const double v = y - slope * x;
+    const int row = int(std::floor((v - 60) / 90));
+    const double within = v - 60 - row * 90.0;
+    return row >= 0 && row < 8 && within < 36 && x >= 60 && x < w - 60 && x % 48 < 36;
   };
   imgtest::Pict colour;
-  imgtest::make(colour.p, 64, 48, 24, [](int x, int) { return x < 32 ? 0x202020u : 0xE0E0E0u; });
+  imgtest::make(colour.p, w, h, 24, [&](int x, int y) { return ink(x, y) ? 0x202020u : 0xE8E8E8u; });
   imgtest::Pict gray;
-  imgtest::make(gray.p, 64, 48, 8, [](int x, int) { return x < 32 ? 32u : 224u; });
+  imgtest::make(gray.p, w, h, 8, [&](int x, int y) { return ink(x, y) ? 32u : 232u; });
   imgtest::Pict picture;
-  imgtest::make(picture.p, 64, 48, 24, [](int, int) { return 0xFFFFFFu; });
+  imgtest::make(picture.p, w, h, 24, [](int, int) { return 0xFFFFFFu; });
   imgtest::Pict binary;
   ASSERT_EQ(deskewAndBinarizeByLines(colour.get(), gray.get(), binary.get(), 1, picture.get()), 1);
   for (const imgtest::Pict* p : {&colour, &gray, &picture, &binary}) {
-    EXPECT_GT(p->p.height, 48);
+    EXPECT_GT(p->p.height, h);
     EXPECT_EQ(p->p.height, gray.p.height);
+    EXPECT_EQ(p->p.width, gray.p.width);
   }
 }
 
