@@ -2,6 +2,7 @@
 // the dense resampling that turns them back into contour points.
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "engine/imageprep/contours.h"
@@ -21,9 +22,9 @@ struct SplineArrays {
   }
 };
 
-// Scaled points, closed, with chord-length parameters from 0 to 1. False
-// when all the points coincide.
-bool fitContourSplines(const Contour& c, SplineArrays& a, std::size_t n, double sx, double sy) {
+// Scaled points, closed, with chord-length parameters from 0 to 1, and
+// their splines. 1; 0 when all the points coincide; -111.
+int fitContourSplines(const Contour& c, SplineArrays& a, std::size_t n, double sx, double sy) {
   std::size_t k = 0;
   for (const ContourPoint* p : dorvane::listNodes(static_cast<const ContourPoint*>(c.points))) {
     if (k == n) break;
@@ -35,10 +36,11 @@ bool fitContourSplines(const Contour& c, SplineArrays& a, std::size_t n, double 
   a.y[n] = a.y[0];
   a.t[0] = 0;
   for (std::size_t i = 0; i < n; ++i) a.t[i + 1] = a.t[i] + std::hypot(a.x[i + 1] - a.x[i], a.y[i + 1] - a.y[i]);
-  if (!(a.t[n] > 0)) return false;
+  if (!(a.t[n] > 0)) return 0;
   for (std::size_t i = 1; i <= n; ++i) a.t[i] /= a.t[n];
-  return solvePeriodicSpline(a.t.data(), a.x.data(), a.mx.data(), n) &&
-         solvePeriodicSpline(a.t.data(), a.y.data(), a.my.data(), n);
+  const bool solved = solvePeriodicSpline(a.t.data(), a.x.data(), a.mx.data(), n) &&
+                      solvePeriodicSpline(a.t.data(), a.y.data(), a.my.data(), n);
+  return solved ? 1 : -111;
 }
 
 // Removes every point equal to its successor (the last one's successor is
@@ -64,7 +66,7 @@ int resampleContour(const Contour& c, Contour** out, double sx, double sy) {
   if (n < 2) return 1;
   SplineArrays a;
   if (!a.allocate(n)) return -111;
-  if (!fitContourSplines(c, a, n, sx, sy)) return a.mx.empty() ? -111 : 1;
+  if (int fitted = fitContourSplines(c, a, n, sx, sy); fitted != 1) return fitted == 0 ? 1 : -111;
   const auto samples = std::int64_t((sx + sy) * double(n) * 0.5);
   if (samples <= 0) return 1;
   Contour* r = appendContour(out);
@@ -87,7 +89,7 @@ int resampleContour(const Contour& c, Contour** out, double sx, double sy) {
 
 }  // namespace
 
-bool solvePeriodicSpline(const double* t, const double* v, double* m, std::size_t n) {
+bool solvePeriodicSpline(const double* t, const double* v, double* m, std::size_t n) try {
   // h[i-1] m[i-1] + 2 (h[i-1] + h[i]) m[i] + h[i] m[i+1] = d[i] - d[i-1],
   // d[i] = (v[i+1] - v[i]) / h[i], indices modulo n: a cyclic tridiagonal
   // system, solved by Sherman-Morrison over the Thomas algorithm.
@@ -138,6 +140,8 @@ bool solvePeriodicSpline(const double* t, const double* v, double* m, std::size_
   for (std::size_t i = 0; i < n; ++i) m[i] = y[i] - factor * z[i];
   m[n] = m[0];
   return true;
+} catch (const std::bad_alloc&) {
+  return false;
 }
 
 double evalPeriodicSpline(const double* t, const double* v, const double* m, std::size_t n, double tt) {

@@ -10,6 +10,7 @@
 #include "engine/records/engine_results.h"
 #include "engine/records/fld_list.h"
 #include "engine/records/text_line_list.h"
+#include "platform/alloc/alloc.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {
@@ -21,18 +22,20 @@ class LineBinarizeTest : public ::testing::Test {
   EngineServices saved_ = engineServices();
 };
 
-void addField(Fld** list, std::uint8_t kind, const std::vector<quvel::Rect>& lines) {
+// Appends a field of `kind` with the lines; false when memory ran out.
+bool addField(Fld** list, std::uint8_t kind, const std::vector<quvel::Rect>& lines) {
   Fld* f = createFld(list);
-  ASSERT_NE(f, nullptr);
+  if (f == nullptr) return false;
   f->attr.kind = kind;
   for (const quvel::Rect& r : lines) {
     TextLine* line = createTextLine(&f->lines);
-    ASSERT_NE(line, nullptr);
+    if (line == nullptr) return false;
     line->x1 = r.x1;
     line->y1 = r.y1;
     line->x2 = r.x2;
     line->y2 = r.y2;
   }
+  return true;
 }
 
 // An unevenly lit page, 240 x 150: paper 230 at the top falling to 110 at
@@ -53,8 +56,7 @@ void makeUnevenPage(imgtest::Pict& gray) {
 
 // The layout of the trial: one text field holding the page's three lines.
 int layoutFindsTheLines(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
-  addField(&flds->list[kLayoutFields], kFldKindText, kLines);
-  return 1;
+  return addField(&flds->list[kLayoutFields], kFldKindText, kLines) ? 1 : -111;
 }
 
 TEST(MakeEdgeImage, FlatPagesAreWhiteAndStepsAreBlack) {
@@ -108,8 +110,7 @@ TEST_F(LineBinarizeTest, WithoutTextLinesTheOldBinaryImageStays) {
       {pendingEngineServices().layoutFldList, 0},  // no layout
       {[](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return 1; }, 0},
       {[](LayoutFlds* f, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
-         addField(&f->list[kLayoutFields], kFldKindPicture, {});
-         return 1;
+         return addField(&f->list[kLayoutFields], kFldKindPicture, {}) ? 1 : -111;
        },
        0},
       {[](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return -111; }, -111},
@@ -133,12 +134,12 @@ TEST_F(LineBinarizeTest, TextAndCellLinesAreBinarisedClippedToThePage) {
   imgtest::Pict gray;
   imgtest::make(gray.p, 60, 40, 8, [](int x, int) { return x % 4 < 2 ? 30u : 220u; });
   Fld* fields = nullptr;
-  addField(&fields, kFldKindText, {{-5, -5, 9, 4}});    // reaches past the top-left corner
-  addField(&fields, kFldKindPicture, {{20, 0, 29, 4}});  // not text: left alone
+  ASSERT_TRUE(addField(&fields, kFldKindText, {{-5, -5, 9, 4}}));    // reaches past the top-left corner
+  ASSERT_TRUE(addField(&fields, kFldKindPicture, {{20, 0, 29, 4}}));  // not text: left alone
   Fld* table = createFld(&fields);
   table->attr.kind = kFldKindTable;
-  addField(&table->cells, kFldKindCellText, {{40, 20, 49, 24}});
-  addField(&table->cells, kFldKindPicture, {{40, 30, 49, 34}});
+  ASSERT_TRUE(addField(&table->cells, kFldKindCellText, {{40, 20, 49, 24}}));
+  ASSERT_TRUE(addField(&table->cells, kFldKindPicture, {{40, 30, 49, 34}}));
   imgtest::Pict target;
   imgtest::make(target.p, 60, 40, 1, [](int, int) { return 0u; });
   ASSERT_EQ(binarizeTextFields(gray.get(), fields, target.get(), 0), 1);
@@ -226,6 +227,33 @@ TEST_F(LineBinarizeTest, MeasuredSkewTurnsEveryPageBeforeTheLinesAreFound) {
     EXPECT_EQ(p->p.height, gray.p.height);
     EXPECT_EQ(p->p.width, gray.p.width);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineBinarizeTest, EveryFailedAllocationLeavesTheOldBinaryImageAndNoBlockBehind) {
+  if (!quvel::alloc::allocChecksEnabled()) GTEST_SKIP() << "allocation failures need the allocator's checks";
+  engineServices().layoutFldList = layoutFindsTheLines;
+  imgtest::Pict gray;
+  makeUnevenPage(gray);
+  imgtest::Pict binary;
+  imgtest::make(binary.p, kPageW, kPageH, 1, [](int x, int) { return std::uint32_t(x == 7); });
+  const std::uint8_t* old = binary.p.pixels;
+  int failures = 0;
+  for (unsigned long nth = 1; nth < 2000; ++nth) {
+    const std::size_t live = quvel::alloc::allocLiveBlocks();
+    quvel::alloc::allocFailNth(nth);
+    const int r = binarizeByLines(nullptr, gray.get(), binary.get(), 0);
+    quvel::alloc::allocFailNth(0);
+    if (r == 1) break;
+    ASSERT_EQ(r, -111) << "allocation " << nth;
+    EXPECT_EQ(binary.p.pixels, old) << "allocation " << nth;
+    EXPECT_EQ(quvel::alloc::allocLiveBlocks(), live) << "allocation " << nth;
+    ++failures;
+  }
+  EXPECT_GT(failures, 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/imageprep/contours.h"
 #include "engine/records/circular_list.h"
+#include "platform/alloc/alloc.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {
@@ -153,6 +154,34 @@ TEST(ContourChains, JoinedPointsAreEightConnectedWithTheirDirections) {
   EXPECT_EQ(contourStepDirection(a, b), 7);  // south-east
   b.x = 2;
   EXPECT_EQ(contourStepDirection(a, b), 8);  // not neighbours
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZoomBySpline, EveryFailedAllocationEndsWithOutOfMemoryAndReleasesEverything) {
+  if (!quvel::alloc::allocChecksEnabled()) GTEST_SKIP() << "allocation failures need the allocator's checks";
+  imgtest::Pict src;
+  imgtest::make(src.p, 24, 16, 1, [](int x, int y) {
+    return std::uint32_t(x >= 2 && x < 20 && y >= 2 && y < 14 && !(x >= 8 && x < 14 && y >= 6 && y < 10));
+  });
+  int failures = 0;
+  for (unsigned long nth = 1; nth < 5000; ++nth) {
+    const std::size_t live = quvel::alloc::allocLiveBlocks();
+    CPICT_INFO dst{};
+    quvel::alloc::allocFailNth(nth);
+    const int r = zoomBySpline(&dst, src.get(), 23, 1.5, 2.0);
+    quvel::alloc::allocFailNth(0);
+    if (r == 1) {
+      ClearCPictInfo(&dst);
+      break;
+    }
+    ASSERT_EQ(r, -111) << "allocation " << nth;
+    EXPECT_EQ(quvel::alloc::allocLiveBlocks(), live) << "allocation " << nth;
+    ++failures;
+  }
+  EXPECT_GT(failures, 10);
 }
 
 }  // namespace
