@@ -131,6 +131,23 @@ TEST_F(SetUpPages, LineDrivenBinarisationReadsAnUnevenlyLitPageLikeTheCleanOne) 
   EXPECT_LT(global, cleanRead - 0.2);  // the dark part of the page is lost
 }
 
+// A grey sheet without any text: the line-driven binarisation finds no line
+// and the page keeps the binary image made on the way.
+TEST_F(SetUpPages, AGreyPageWithoutTextKeepsABinaryPageInModeFour) {
+  TextPage t;
+  t.width = 1200;
+  t.height = 900;
+  CPICT_INFO photo{};
+  makePicture(photo, t, 8, [&](std::uint8_t* row, int x, int) { row[x] = 150; });
+  const quvel::GHandle dib = dorvane::makeDibFromPicture(photo);
+  ClearCPictInfo(&photo);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(SetLayoutImage(dib, 1, 4, 0, 0, 0, 0, 0), 0);
+  quvel::ghFree(dib);
+  ASSERT_NE(GetLayoutImage(), nullptr);
+  EXPECT_NE(GetLayoutImage()->pixels, nullptr);
+}
+
 TEST_F(SetUpPages, DeblurringReadsABlurredCameraPageBetter) {
   REQUIRE_FACE(face, "ipa-gothic");
   TextPage t;
