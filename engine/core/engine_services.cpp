@@ -4,6 +4,7 @@
 #include "engine/core/engine_services.h"
 
 #include "engine/records/engine_results.h"
+#include "engine/records/keisen.h"
 
 namespace {
 
@@ -104,6 +105,12 @@ int noEnglishFieldRecogniser(Fld*, int, CPICT_INFO*, LayoutFlds*) { return 0; }
 int noEnglishDictionaries(const char*, const char* const*, int, const char*, const char*) { return 0; }
 int noRegionRecognition(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) { return kEngineNotRun; }
 int noMeanDistance(Fld*) { return 0; }
+
+int noKeisenDetection(KeisenLists* lists, CPICT_INFO*, std::int16_t) {
+  freeKeisenList(&lists->horizontal);
+  freeKeisenList(&lists->vertical);
+  return 1;
+}
 
 int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
 
@@ -238,6 +245,8 @@ constexpr EngineServices kPending{
     .classifyAreaKind = everyAreaText,
     .estimatePageDensity = lettersFirst,
     .imageDirection = horizontalText,
+    // Line-driven binarisation
+    .extractKeisen = noKeisenDetection,
 };
 constinit EngineServices services = kPending;
 

@@ -364,6 +364,12 @@ struct EngineServices {
   // The writing direction of a rectangle: *direction 0 horizontal or 1
   // vertical. 1 or -111. Stand-in: 1 with direction 0.
   int (*imageDirection)(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
+  // ---- Line-driven binarisation (engine/imageprep)
+  // Detects the ruled lines of a page image group (the 1-bit picture in
+  // record 0) into *lists (freed first), mode as the layout's ruled-line
+  // detection. 1; 0 when the picture has no pixels; -111. Stand-in: 1 with
+  // both lists null (no ruled lines).
+  int (*extractKeisen)(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode);
 };
 
 // The table in force.

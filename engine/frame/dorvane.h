@@ -655,6 +655,19 @@ QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, st
 QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
                                       std::int16_t step);
 
+// ---- Binary image scaling ------------------------------------------------------
+
+// zoomByRound: a 1-bit picture scaled by sx and sy into *dst (a new record,
+// its old pixels not released), every target pixel the nearest source
+// pixel; the width field becomes bytes per row x 8. 1, -111.
+QUVEL_C_EXPORT int zoomByRound(CPICT_INFO* dst, const CPICT_INFO* src, double sx, double sy);
+// zoomBySpline: columns 0..lastColumn of a 1-bit picture scaled by sx and
+// sy with smooth outlines (closed splines through the scaled borders of its
+// black regions), cropped to the black content; no border gives an empty
+// picture. 1, -111.
+QUVEL_C_EXPORT int zoomBySpline(CPICT_INFO* dst, const CPICT_INFO* src, std::int32_t lastColumn, double sx,
+                                double sy);
+
 // ---- Paper direction ------------------------------------------------------------
 
 // AutoRotatePaper: the counter-clockwise angle (0, 90, 180 or 270) that puts

@@ -7,6 +7,8 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/border_noise.h"
+#include "engine/imageprep/deblur.h"
+#include "engine/imageprep/line_binarize.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "engine/layout/image_direction.h"
 #include "engine/layout/region_classifier.h"
@@ -192,6 +194,23 @@ void registerRecognitionServices(EngineServices& services) {
   services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
+// Deblurring and the line-driven binarisation of the page set-up, and the
+// rebinarisation of a rectangle for the layout entry.
+int deblurPageDib(quvel::GHandle dib, int level) {
+  DeblurContext context;
+  context.owner = pageState().callerWnd;
+  context.messagesOn = pageState().messagesOn != 0;
+  context.pumpMessages = pumpEngineMessages;
+  return deblurDib(dib, level, context);
+}
+
+void registerImagePrepServices(EngineServices& services) {
+  services.deblurDib = deblurPageDib;
+  services.deskewAndBinarizeByLines = ::deskewAndBinarizeByLines;
+  services.binarizeRect = ::binarizeRect;
+  services.extractKeisen = ::extractKeisen;
+}
+
 }  // namespace
 
 void registerFrameServices() {
@@ -259,6 +278,7 @@ void registerFrameServices() {
                                             std::int32_t top, std::int32_t bottom) {
     return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
   };
+  registerImagePrepServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

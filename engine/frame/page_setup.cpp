@@ -57,18 +57,6 @@ int estimateVirtualDpi(std::int16_t* dpi, CPICT_INFO* image) {
   return engineServices().getVirtualDpi(dpi, image);
 }
 
-// Grey page from a colour page of any depth.
-short makeGrayFromColor(const CPICT_INFO* colour, CPICT_INFO* gray) {
-  switch (colour->bitsPerPixel) {
-    case 4:
-      return Convert4BitColorImageTo8BitGrayscaleImage(colour, gray);
-    case 24:
-      return Convert24BitColorImageTo8BitGrayscaleImage(colour, gray);
-    default:
-      return Convert8BitColorImageTo8BitGrayscaleImage(colour, gray);
-  }
-}
-
 // Replaces `target` with `built`, releasing what it held.
 void replacePicture(CPICT_INFO& target, CPICT_INFO& built) {
   ClearCPictInfo(&target);

@@ -8,6 +8,8 @@
 #include "engine/frame/layout_history.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/bit_image.h"
+#include "engine/imageprep/dewarp_skew.h"
+#include "engine/imageprep/page_dewarp.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/records/fld_list.h"
@@ -256,15 +258,83 @@ int deskewHalves(CPICT_INFO* image, const Measuring& m, double* angle) {
   return finish();
 }
 
-// Distortion correction needs the page analysis of curved lines, which this
-// library does not hold: with a binary page nothing can be measured; without
-// one the image layer's own deskew stands in, as for the other modes.
-int correctDistortion(std::int16_t type, CPICT_INFO* image, const Measuring& m, double* angle) {
-  if (layoutPresent()) return kFailed;
-  if (type == kRotateDewarpPage) return autoSkewWhole(image, m, angle);
-  quvel::Rect rect1{}, rect2{};
-  middleHalves(*image, rect1, rect2);
-  return autoSkewParts(image, m, rect1, rect2, angle);
+// Every page image straightened by the page model, each into a fresh
+// picture copied over it.
+int dewarpPageImages(DewarpModel& model) {
+  const int r = forEachPageImage([&](CPICT_INFO& p) {
+    CPICT_INFO fresh{};
+    if (correctPageImage(&p, 2, &model, &fresh) != 1) return kImgInvalid;
+    const short copied = MICopyCPictToCPict(&fresh, &p);
+    ClearCPictInfo(&fresh);
+    return copied;
+  });
+  if (r != kDone) return kFailed;
+  return renewAfterWholePageChange();
+}
+
+int dewarpPageImageHalves(DewarpModel& left, DewarpModel& right) {
+  return forEachPageImage(
+      [&](CPICT_INFO& p) { return correctSpreadImage(&p, 2, &left, &right) == 1 ? kImgOk : kImgInvalid; });
+}
+
+// Both models are released on every path.
+struct ModelsGuard {
+  DewarpModel models[2]{};
+  ~ModelsGuard() {
+    freeDewarpModel(&models[0]);
+    freeDewarpModel(&models[1]);
+  }
+};
+
+int dewarpPage(CPICT_INFO* image, const Measuring& m, double* angle) {
+  if (!layoutPresent()) return autoSkewWhole(image, m, angle);
+  ModelsGuard g;
+  DewarpModel& model = g.models[0];
+  const int r = measurePageDistortion(measuringImage(), 2, m.area, m.direction, &model, m.thoroughness,
+                                      measureDewarpSkew);
+  if (r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels) return kFailed;
+  if (r == kDistortionNone) return kDone;
+  *angle = model.skewAngle;
+  if (r == kDistortionRotateOnly) {
+    CPICT_INFO fresh{};
+    if (correctPageImage(image, 1, &model, &fresh) != 1) return kFailed;
+    ClearCPictInfo(image);
+    *image = fresh;
+    if (rotatePageImages(1, model.skewAngle) != kDone) return kNoMemory;
+  } else if (r == kDistortionModelled) {
+    CPICT_INFO fresh{};
+    if (correctPageImage(image, 2, &model, &fresh) != 1) return kFailed;
+    const short copied = MICopyCPictToCPict(&fresh, image);
+    ClearCPictInfo(&fresh);
+    if (copied != kImgOk) return kFailed;
+    if (dewarpPageImages(model) != kDone) return kNoMemory;
+  }
+  return finish();
+}
+
+int dewarpSpread(std::int16_t type, CPICT_INFO* image, const Measuring& m, double* angle) {
+  if (!layoutPresent()) {
+    quvel::Rect rect1{}, rect2{};
+    middleHalves(*image, rect1, rect2);
+    return autoSkewParts(image, m, rect1, rect2, angle);
+  }
+  ModelsGuard g;
+  DewarpModel& left = g.models[0];
+  DewarpModel& right = g.models[1];
+  const int kind = type == kRotateDewarpSpread ? 2 : 1;
+  const int r = measureSpreadDistortion(measuringImage(), kind, m.area, m.direction, &left, &right, m.thoroughness,
+                                        measureDewarpSkew);
+  if (r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels) return kFailed;
+  if (r == kDistortionNone) return kDone;
+  if (r == kDistortionRotateOnly) {
+    if (correctSpreadImage(image, 1, &left, &right) != 1) return kNoMemory;
+    if (rotatePageImageRegions(left.area, left.skewAngle, right.area, right.skewAngle) != kDone) return kNoMemory;
+    *angle = left.skewAngle;
+  } else if (r == kDistortionModelled) {
+    if (correctSpreadImage(image, 2, &left, &right) != 1) return kNoMemory;
+    if (dewarpPageImageHalves(left, right) != kDone) return kNoMemory;
+  }
+  return finish();
 }
 
 }  // namespace
@@ -294,8 +364,10 @@ int RotateImageEx(void*, std::int16_t type, CPICT_INFO* image, const AreaAttribu
       return rotateWholePage(image, *angle);
     case kRotateDeskewHalves:
       return deskewHalves(image, m, angle);
+    case kRotateDewarpPage:
+      return dewarpPage(image, m, angle);
     default:
-      return correctDistortion(type, image, m, angle);
+      return dewarpSpread(type, image, m, angle);
   }
 }
 

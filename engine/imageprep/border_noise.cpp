@@ -103,8 +103,10 @@ int findBorders(const CPICT_INFO& image, CPICT_INFO& R, const CPICT_INFO& U, std
   ScopedPicture D;
   bool skewed = false;
   if (image.height > image.width) {
+    // The page is turned upright only when it is skewed enough to need it.
     double angle = 0;
-    const short r = MIAutoSkewWhole(&P.p, &D.p, 0, direction, &angle, 1);
+    short r = MIMeasureSkewWhole(&P.p, direction, kSkewedAngle, &angle);
+    if (r == kImgOk && std::fabs(angle) >= kSkewedAngle) r = MIExtendRotation(&P.p, &D.p, angle, 1);
     if (r == kImgNoMemory) return kBorderNoiseNoMemory;
     skewed = r == kImgOk && std::fabs(angle) >= kSkewedAngle;
   }

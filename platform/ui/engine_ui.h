@@ -13,9 +13,7 @@
 // caller's thread, one call at a time.
 //
 // Room left for later members, added when their callers are built:
-// - outlined rectangles and filled brushes on a draw target;
-// - a second progress dialog kind that shows a percentage set by the caller
-//   (long image work) instead of timed seconds.
+// - outlined rectangles and filled brushes on a draw target.
 
 #include <cstdint>
 #include <string>
@@ -106,6 +104,19 @@ class QUVEL_EXPORT EngineUi {
   // returns. Long engine work calls it between steps so the program stays
   // responsive.
   virtual void pumpMessages() = 0;
+
+  // ---- The percentage window of long image work
+  // A small modeless window owned by `owner` with a caption, a label and a
+  // percentage that the caller sets; the user cannot close it. Opening while
+  // one is open replaces it. Returns false when the window cannot be made
+  // (nothing is shown then). Texts are CP932.
+  virtual bool percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) = 0;
+  // Sets the window's caption, or its percentage text (already formatted by
+  // the caller). Nothing when no window is open.
+  virtual void percentWindowSetCaption(std::string_view caption) = 0;
+  virtual void percentWindowSetPercent(std::string_view text) = 0;
+  // Destroys the window; true when one was open.
+  virtual bool percentWindowClose() = 0;
 
   // ---- The stop window of a recognition run
   // A small modeless window owned by `owner` with an icon, a text and a stop

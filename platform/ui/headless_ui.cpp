@@ -36,6 +36,27 @@ void HeadlessEngineUi::pumpMessages() {
   }
 }
 
+bool HeadlessEngineUi::percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) {
+  percentShown_ = true;
+  percentOpenings_.push_back(PercentWindow{owner, std::string(caption), std::string(label)});
+  return true;
+}
+
+void HeadlessEngineUi::percentWindowSetCaption(std::string_view caption) {
+  if (percentShown_) percentCaptions_.emplace_back(caption);
+}
+
+void HeadlessEngineUi::percentWindowSetPercent(std::string_view text) {
+  if (percentShown_) percentTexts_.emplace_back(text);
+}
+
+bool HeadlessEngineUi::percentWindowClose() {
+  const bool wasShown = percentShown_;
+  percentShown_ = false;
+  if (wasShown) ++percentCloses_;
+  return wasShown;
+}
+
 bool HeadlessEngineUi::stopWindowOpen(WindowRef owner) {
   if (failOpen_) return false;
   stopShown_ = true;
@@ -103,6 +124,10 @@ void HeadlessEngineUi::clear() {
   drawnLines_.clear();
   invalidations_.clear();
   dialogsRun_ = 0;
+  percentOpenings_.clear();
+  percentCaptions_.clear();
+  percentTexts_.clear();
+  percentCloses_ = 0;
 }
 
 void HeadlessEngineUi::runCharTableEditor(WindowRef, CharTableEditorModel& model) {

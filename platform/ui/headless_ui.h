@@ -43,6 +43,10 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   // Delivers a due progress tick; there are no other events.
   void pumpMessages() override;
 
+  bool percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) override;
+  void percentWindowSetCaption(std::string_view caption) override;
+  void percentWindowSetPercent(std::string_view text) override;
+  bool percentWindowClose() override;
   bool stopWindowOpen(WindowRef owner) override;
   void stopWindowSetMode(int iconId, std::string_view text) override;
   // Counts the poll; a press set with pressStopAt for this poll is delivered.
@@ -115,6 +119,20 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   int progressEnds() const { return ends_; }
   int pumps() const { return pumps_; }
 
+  // ---- The percentage window: its openings (owner, caption, label), the
+  // captions and percentage texts set while one was open, in order, and the
+  // closings of an open window.
+  struct PercentWindow {
+    WindowRef owner;
+    std::string caption;  // CP932
+    std::string label;    // CP932
+  };
+  bool percentWindowShown() const { return percentShown_; }
+  const std::vector<PercentWindow>& percentWindowOpenings() const { return percentOpenings_; }
+  const std::vector<std::string>& percentWindowCaptions() const { return percentCaptions_; }
+  const std::vector<std::string>& percentWindowTexts() const { return percentTexts_; }
+  int percentWindowCloses() const { return percentCloses_; }
+
   // Forgets everything recorded.
   void clear();
 
@@ -147,6 +165,11 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   std::vector<DrawnLines> drawnLines_;
   std::vector<Invalidation> invalidations_;
   int dialogsRun_ = 0;
+  bool percentShown_ = false;
+  std::vector<PercentWindow> percentOpenings_;
+  std::vector<std::string> percentCaptions_;
+  std::vector<std::string> percentTexts_;
+  int percentCloses_ = 0;
 };
 
 }  // namespace quvel::ui

@@ -1,6 +1,7 @@
 #include "tools/readpage/page_reader.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -29,10 +30,13 @@ constexpr int kMakeClosed = 1;
 
 // The attributes of a whole-page layout: Japanese text, direction and
 // columns found by the layout, the default zoom level and the paragraph
-// splits on.
+// splits on. The area kind is the program's default "automatic" kind, code
+// 0: the page is found as text, picture and table regions. Code 255 is the
+// table area kind, which lays the page out as one table whose rows cut
+// across the columns.
 AreaAttributes pageAttributes() {
   AreaAttributes a{};
-  a.code = kAreaCodeAuto;
+  a.code = kAreaCodeText;
   a.direction = kDirectionUndecided;
   a.zoomLevel = 2;
   a.splitAtIndent = 1;
@@ -90,6 +94,10 @@ PageResult EngineSession::readPage(GHandle& dib) {
   }
 
   const Clock::time_point layoutStart = Clock::now();
+  // The program detects the page's ruled lines after the set-up; the
+  // layout finds tables and separators among them.
+  std::int16_t horizontalLines = 0, verticalLines = 0;
+  GetLines(nullptr, &horizontalLines, &verticalLines);
   AreaAttributes defaults = pageAttributes();
   AreaList areas;
   const short laidOut = GetLayout(nullptr, &defaults, &areas.list, "", -1, 0);

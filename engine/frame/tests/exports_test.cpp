@@ -11,6 +11,8 @@
 // Declaring an export twice with different types does not compile.
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
+#include "engine/imageprep/binary_zoom.h"
+#include "engine/imageprep/spline_zoom.h"
 #include "engine/linerecog/alternatives.h"
 #include "engine/linerecog/line_marks.h"
 #include "engine/linerecog/piece_splice.h"
@@ -98,6 +100,14 @@ TEST(DorvaneExports, CharacterKindNamesThroughTheSharedLibrary) {
   // The headless port cancels the editor.
   char title[260] = "";
   EXPECT_EQ(CharSpecset(nullptr, "/nonexistent/user.csp", title, 1), -1);
+}
+
+TEST(DorvaneExports, BinaryScalingsLinkByName) {
+  CPICT_INFO empty{};
+  CPICT_INFO out{};
+  EXPECT_EQ(zoomByRound(&out, &empty, 2.0, 2.0), 1);  // a copy of the empty record
+  EXPECT_EQ(out.pixels, nullptr);
+  EXPECT_NE(reinterpret_cast<const void*>(&zoomBySpline), nullptr);
 }
 
 TEST(DorvaneExports, CellColoursWithoutABitmapAreWhite) {

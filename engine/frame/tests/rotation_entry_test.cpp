@@ -181,14 +181,6 @@ TEST_F(RotationTest, FirstOfTwoPartsDeskewed) {
   for (CPICT_INFO* p : {&left, &right, &rightBefore}) ClearCPictInfo(p);
 }
 
-TEST_F(RotationTest, DistortionModesWaitForTheirAnalysis) {
-  makePage(Lean{1.0});
-  double angle = 0;
-  for (const std::int16_t type : {kRotateDewarpPage, kRotateDewarpSpread, kRotateDeskewSpread}) {
-    EXPECT_EQ(RotateImageEx(nullptr, type, &caller_, &attributes_, nullptr, 0, &angle, 0), -1);
-  }
-}
-
 // The older entry measures a 1-bit buffer of 16-bit rows; afterwards the
 // engine's binary page is its own copy, so the caller may free the buffer.
 TEST_F(RotationTest, OldEntryMeasuresABufferAndKeepsACopy) {

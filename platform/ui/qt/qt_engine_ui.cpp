@@ -16,6 +16,7 @@
 #include "platform/ui/qt/char_kind_dialogs.h"
 #include "platform/ui/qt/char_table_editor_dialog.h"
 #include "platform/ui/qt/input_gate.h"
+#include "platform/ui/qt/percent_window.h"
 #include "platform/ui/qt/progress_dialog.h"
 #include "platform/ui/qt/stop_window.h"
 #include "platform/ui/qt/view_marks.h"
@@ -107,6 +108,7 @@ struct QtEngineUi::State {
   // Guarded: the dialog is a child of the owner and dies with it.
   QPointer<ProgressDialog> dialog;
   QPointer<StopWindow> stopWindow;  // likewise
+  QPointer<PercentWindow> percentWindow;  // likewise
 };
 
 QtEngineUi::QtEngineUi(TickClock clock) : state_(std::make_unique<State>()) {
@@ -119,6 +121,7 @@ QtEngineUi::QtEngineUi(TickClock clock) : state_(std::make_unique<State>()) {
 QtEngineUi::~QtEngineUi() {
   progressEnd();
   stopWindowClose();
+  percentWindowClose();
 }
 
 MessageResult QtEngineUi::messageBox(WindowRef owner, std::string_view text, std::string_view caption,
@@ -160,6 +163,31 @@ void QtEngineUi::pumpMessages() {
 QDialog* QtEngineUi::progressDialog() const { return state_->dialog.data(); }
 
 QDialog* QtEngineUi::stopWindow() const { return state_->stopWindow.data(); }
+
+QDialog* QtEngineUi::percentWindow() const { return state_->percentWindow.data(); }
+
+bool QtEngineUi::percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) {
+  percentWindowClose();
+  auto* window = new PercentWindow(static_cast<QWidget*>(owner), fromCp932(caption), fromCp932(label));
+  window->show();
+  state_->percentWindow = window;
+  return true;
+}
+
+void QtEngineUi::percentWindowSetCaption(std::string_view caption) {
+  if (PercentWindow* window = state_->percentWindow.data()) window->setWindowTitle(fromCp932(caption));
+}
+
+void QtEngineUi::percentWindowSetPercent(std::string_view text) {
+  if (PercentWindow* window = state_->percentWindow.data()) window->setPercentText(fromCp932(text));
+}
+
+bool QtEngineUi::percentWindowClose() {
+  PercentWindow* window = state_->percentWindow.data();
+  state_->percentWindow = nullptr;
+  delete window;
+  return window != nullptr;
+}
 
 bool QtEngineUi::stopWindowOpen(WindowRef owner) {
   stopWindowClose();

@@ -32,6 +32,11 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   bool progressRunning() const override;
   void pumpMessages() override;
 
+  // The percentage window: a QDialog child of the widget `owner`.
+  bool percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) override;
+  void percentWindowSetCaption(std::string_view caption) override;
+  void percentWindowSetPercent(std::string_view text) override;
+  bool percentWindowClose() override;
   bool stopWindowOpen(WindowRef owner) override;
   void stopWindowSetMode(int iconId, std::string_view text) override;
   bool stopWindowPoll() override;
@@ -52,6 +57,8 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
 
   // The progress dialog while it exists (from the first tick to the end).
   QDialog* progressDialog() const;
+  // The percentage window while it is open.
+  QDialog* percentWindow() const;
   // The stop window while it is open.
   QDialog* stopWindow() const;
 
