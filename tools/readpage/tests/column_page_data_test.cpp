@@ -3,6 +3,7 @@
 // the other (vertical writing) must each come out as one field with its
 // lines in reading order, and a ruled table between paragraphs as a table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +77,7 @@ void paste(const BitImage& from, BitImage& to, int left, int top) {
 void readComposedPage(const BitImage& page, const std::string& name, PageResult& result) {
   const char* data = std::getenv("QUVEL_DATA_DIR");
   ASSERT_NE(data, nullptr);
-  const fs::path png = fs::path(::testing::TempDir()) / (name + ".png");
+  const fs::path png = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(saveBitPng(page, 300, png, &error)) << error;
   PagePicture picture;

@@ -1,6 +1,7 @@
 // End to end: pages rendered in a held-out face from prose no recognition
 // data learns from, read by the readpage program with the generated data.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -102,7 +103,7 @@ TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
   const std::vector<std::string> prose = proseParagraphs(evaluationTextSource());
   ASSERT_GE(prose.size(), 6u) << "debian-reference-ja is not installed";
 
-  const fs::path dir = fs::path(testing::TempDir()) / "readpage-data";
+  const fs::path dir = fs::path(testing::TempDir()) / ("readpage-data-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const RenderedPage a = renderTestPage(*face, prose[0] + "\n" + prose[1], false, dir / "a.png");

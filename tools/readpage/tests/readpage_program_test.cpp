@@ -38,7 +38,7 @@ TEST(ReadpageProgram, HelpAndBadOptions) {
 }
 
 TEST(ReadpageProgram, AMissingDataFolderIsNamedAndNothingIsRead) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "readpage-no-data";
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("readpage-no-data-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const ProgramRun r = runProgram({"--data", (dir / "missing").string(), "--out", (dir / "out").string(), "page.png"});
   EXPECT_EQ(r.status, 1);
