@@ -281,10 +281,7 @@ TEST_F(RenderedPageLayout, RuledTableGivesTwelveCells) {
     EXPECT_GE(numberOfTextLines(cell->lines), 1);
     oneLine += numberOfTextLines(cell->lines) == 1 ? 1 : 0;
   }
-  if (oneLine != 12) {
-    GTEST_SKIP() << "cells of flat and stacked characters (二台, 一台) still come out as two lines: the line "
-                    "joins of the horizontal driver are not all in yet";
-  }
+  EXPECT_EQ(oneLine, 12);
 }
 
 // A halftone picture beside a block of text: one picture field within 2 mm
