@@ -75,16 +75,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_bench_pages: %s\n", error.c_str());
       return 1;
     }
-    db::PageSpec spec;
-    spec.pointSize = p.points;
-    spec.vertical = p.vertical;
+    db::PageSpec layout;
+    layout.pointSize = p.points;
+    layout.vertical = p.vertical;
     db::Degradation scan;
     scan.rotationHundredths = p.rotationHundredths;
     scan.speckle = p.speckle;
     scan.seed = 7;
-    const db::RenderedText drawn = db::renderPage(*face, text, spec, scan, false);
+    const db::RenderedText drawn = db::renderPage(*face, text, layout, scan, false);
     const std::filesystem::path png = out / (std::string(p.name) + ".png");
-    if (!db::saveBitPng(drawn.bits, spec.dpi, png, &error)) {
+    if (!db::saveBitPng(drawn.bits, layout.dpi, png, &error)) {
       std::fprintf(stderr, "make_bench_pages: %s: %s\n", png.c_str(), error.c_str());
       return 1;
     }

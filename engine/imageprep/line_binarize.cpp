@@ -9,7 +9,7 @@
 #include "engine/imageprep/otsu.h"
 #include "engine/imageprep/run_smoothing.h"
 #include "engine/imageprep/skew_estimate.h"
-#include "engine/imageprep/speck_removal.h"
+#include "engine/imageprep/small_component_removal.h"
 #include "engine/records/circular_list.h"
 #include "engine/records/engine_results.h"
 #include "engine/records/fld_list.h"

@@ -1,4 +1,4 @@
-#include "engine/imageprep/speck_removal.h"
+#include "engine/imageprep/small_component_removal.h"
 
 #include <gtest/gtest.h>
 

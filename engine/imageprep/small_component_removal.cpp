@@ -1,6 +1,6 @@
 // Removal of specks.
 
-#include "engine/imageprep/speck_removal.h"
+#include "engine/imageprep/small_component_removal.h"
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
