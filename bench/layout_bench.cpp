@@ -7,9 +7,19 @@
 // 1 s per page. Arguments: 0 lays the whole page out as one automatic
 // area, 1 a caller's text area (dotted rules, underline restoration) and a
 // picture area.
+//
+// getLayoutOfTextPage: an A4 text page at 300 dpi, forty lines of Japanese
+// text at 10.5 point drawn by the dictionary builder's renderer (IPA
+// Gothic), without a dictionary. Arguments: 0 the whole page as one
+// automatic area, 1 one caller's text area of undecided direction over the
+// page. Target: under 0.3 s per page on one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
@@ -21,25 +31,74 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/records/fld_list.h"
 #include "platform/imageio/imageio.h"
+#include "tools/dictbuild/font_catalog.h"
+#include "tools/dictbuild/page_text.h"
+#include "tools/dictbuild/text_render.h"
 
 namespace {
 
 namespace mp = mixedpage;
+namespace db = quvel::dictbuild;
 
-// The page in the engine's page state, its ruled lines found.
-bool setUpPage() {
+// No dictionary is open: the layout's judgements by recognition read every
+// box as a well-matched character.
+std::int16_t readWell(const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t) {
+  box->codes[0] = 0x82A0;
+  box->distances[0] = 100;
+  box->candidateCount = 1;
+  return 1;
+}
+
+// A blank page in the engine's page state, the frame's services in the
+// table: `draw` puts the page's content on it, then its ruled lines are found.
+template <class Draw>
+bool setUpPage(Draw draw) {
   loadPageState();
   registerFrameServices();
+  engineServices().recognizeChar = readWell;
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();
   PageState& state = pageState();
   state.charKindData = builtinCharKindData();
   CPICT_INFO& page = state.layoutImage[0];
-  if (!mp::makeBlankPage(page)) return false;
+  if (!mp::makeBlankPage(page) || !draw(page)) return false;
+  return extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage) == 1;
+}
+
+bool drawMixedPage(CPICT_INFO& page) {
   mp::drawShapeText(page);
   mp::drawGraphics(page);
-  return extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage) == 1;
+  return true;
+}
+
+std::vector<std::uint16_t> textPageCodes() {
+  static const char* const kParagraphs[] = {
+      "本日は晴天なり。明日の天気は曇りのち雨となる見込みです。会議は午後二時から第三会議室で開かれます。",
+      "資料は前日までに各自で印刷しておいてください。出席者は部長、課長、担当者の三名を予定しています。",
+      "議題は来期の予算案と新しい製品の発売日程です。質問がある場合は事前に担当者まで連絡してください。"};
+  std::vector<std::uint16_t> text;
+  for (int i = 0; i < 40; ++i) {
+    const auto codes = db::codesFromUtf8(kParagraphs[i % 3]);
+    text.insert(text.end(), codes.begin(), codes.end());
+    text.push_back(db::kNewlineCode);
+  }
+  return text;
+}
+
+// Forty rendered lines; false without the face.
+bool drawTextPage(CPICT_INFO& page) {
+  const std::string keys[] = {"ipa-gothic"};
+  const db::FontDiscovery found = db::discoverFonts(keys, true);
+  if (found.found.empty()) return false;
+  std::string error;
+  auto face = db::FontFace::open(found.found.front(), &error);
+  if (!face) return false;
+  const db::RenderedText drawn = db::renderPage(*face, textPageCodes(), db::PageSpec{}, {}, false);
+  const std::size_t row = static_cast<std::size_t>(std::min(drawn.bits.bytesPerRow, page.bytesPerRow));
+  for (int y = 0; y < std::min(drawn.bits.height, page.height); ++y)
+    std::memcpy(bitRow(page, y), &drawn.bits.bits[static_cast<std::size_t>(y) * drawn.bits.bytesPerRow], row);
+  return true;
 }
 
 Fld* callerAreas() {
@@ -54,21 +113,24 @@ Fld* callerAreas() {
   return list;
 }
 
-void getLayout(benchmark::State& run) {
-  if (!setUpPage()) {
-    run.SkipWithError("page set-up failed");
-    return;
-  }
-  const bool caller = run.range(0) == 1;
+// Times GetLayout of the page set up, with the areas `areas()` gives
+// (null: the whole page as one automatic area).
+template <class Areas>
+void timeGetLayout(benchmark::State& run, Areas areas) {
   for (auto _ : run) {
     AreaAttributes defaults{};
     defaults.code = kAreaCodeAuto;
     defaults.direction = kDirectionUndecided;
-    Fld* areas = caller ? callerAreas() : nullptr;
-    if (GetLayout(nullptr, &defaults, &areas, "", -1, 0) != 1) run.SkipWithError("layout failed");
+    Fld* list = areas();
+    if (GetLayout(nullptr, &defaults, &list, "", -1, 0) != 1) {
+      run.SkipWithError("layout failed");
+      freeFldList(&list);
+      break;
+    }
     // A layout call adds to the current layout: each page starts afresh.
     run.PauseTiming();
-    freeFldList(&areas);
+    run.counters["fields"] = numberOfFlds(pageState().curLayout.list[kLayoutFields]);
+    freeFldList(&list);
     freeLayoutFlds(&pageState().curLayout);
     run.ResumeTiming();
   }
@@ -76,6 +138,33 @@ void getLayout(benchmark::State& run) {
   unregisterFrameServices();
   releasePageState();
 }
+
+void getLayout(benchmark::State& run) {
+  if (!setUpPage(drawMixedPage)) {
+    run.SkipWithError("page set-up failed");
+    return;
+  }
+  const bool caller = run.range(0) == 1;
+  timeGetLayout(run, [caller] { return caller ? callerAreas() : nullptr; });
+}
 BENCHMARK(getLayout)->Arg(0)->Arg(1)->ArgName("callerAreas")->Unit(benchmark::kMillisecond);
+
+void getLayoutOfTextPage(benchmark::State& run) {
+  if (!setUpPage(drawTextPage)) {
+    run.SkipWithError("IPA Gothic is not installed or the page could not be set up");
+    return;
+  }
+  const bool caller = run.range(0) == 1;
+  timeGetLayout(run, [caller]() -> Fld* {
+    if (!caller) return nullptr;
+    Fld* list = nullptr;
+    Fld* area = createFld(&list);
+    area->x2 = mp::kWidth - 1, area->y2 = mp::kHeight - 1;
+    area->attr.code = kAreaCodeText;
+    area->attr.direction = kDirectionUndecided;
+    return list;
+  });
+}
+BENCHMARK(getLayoutOfTextPage)->Arg(0)->Arg(1)->ArgName("callerArea")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,7 @@
 // components (copied into the region each time) to blocks of lines.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/components.h"
+#include "bench/page_components.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
@@ -18,20 +18,7 @@
 
 namespace {
 
-// The page's components inside its frame, extracted once.
-struct PageComponents {
-  CPICT_INFO picture;
-  Outline* components = nullptr;
-  PageComponents() {
-    pagetest::drawTextPage(picture);
-    const quvel::Rect insideFrame{110, 110, pagetest::kA4Width - 111, pagetest::kA4Height - 111};
-    extractOutlineList(&components, &picture, insideFrame, 1, 0, 1000000, 1);
-  }
-  ~PageComponents() {
-    freeOutlineList(&components);
-    ClearCPictInfo(&picture);
-  }
-};
+using benchpage::PageComponents;
 
 void segmentLinesAndBlocks(benchmark::State& bench) {
   LayoutThresholdInit();
@@ -45,12 +32,8 @@ void segmentLinesAndBlocks(benchmark::State& bench) {
   int blocks = 0;
   int lines = 0;
   for (auto _ : bench) {
-    resetLayoutState(*region);
     LayoutState& s = *region;
-    s.image = &page.picture;
-    s.workRect = s.areaRect = {0, 0, pagetest::kA4Width - 1, pagetest::kA4Height - 1};
-    s.charWidth = 30, s.charHeight = 36, s.hGap = 10, s.vGap = 24;
-    copyOutlineList(page.components, &s.outlines);
+    benchpage::startPageRegion(s, page);
     int r = groupOutlineBySizeBand(s, 40 * scaledLayoutThresholds.bandPitchPercent / 100);
     if (r == 1) r = addPictureFrameEdges(s);
     if (r == 1) r = prepareLinesH(s);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/process_memory.h"
 #include "classify/char_features.h"
 #include "classify/fixtures/fixture_dictionary.h"
 #include "classify/fixtures/glyphs.h"
@@ -19,20 +20,7 @@ using namespace quvel::wendrill::testing;
 
 namespace {
 
-// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMegabytes(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  std::string key;
-  long kb = 0;
-  while (in >> key) {
-    if (key == field + ":") {
-      in >> kb;
-      return kb / 1024.0;
-    }
-    in.ignore(4096, '\n');
-  }
-  return 0;
-}
+using quvel::bench::statusMegabytes;
 
 struct BenchDictionary {
   TempFolder folder;

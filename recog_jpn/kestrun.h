@@ -296,3 +296,33 @@ struct Fld;
 // box list afterwards: the engine frees both lists of a line on their own.
 QUVEL_C_EXPORT std::int16_t selectRecogPass(const CPICT_INFO* image, Fld* fld, std::uint32_t recognitionOption,
                                             std::int32_t direction);
+
+// ---------------------------------------------------------------------------
+// Substitution check
+
+// Sets the substitution-check mode and, when the mode has both 0x8000
+// (checking on) and 0x2000 (caller's pairs) set, replaces the caller's code
+// pairs by copies of from[0..count) and to[0..count) (a from code of 0
+// matches any reading). Other bits: 1 case pairs, 2 small/large kana, 4 any
+// punctuation target. The mode is stored in every case.
+// Returns 0; -1 when the pair arrays cannot be allocated, or when count is
+// negative or above 0 with a null array; after -1 no pairs are held. A
+// count of 0 leaves no pairs and succeeds.
+QUVEL_C_EXPORT std::int32_t SetPostProcMode(std::uint32_t mode, std::int32_t count, const std::uint16_t* fromCodes,
+                                            const std::uint16_t* toCodes);
+// 1 when replacing the first code of `box` by `code` is allowed under the
+// mode, 0 when not (also for a null box while checking is on).
+QUVEL_C_EXPORT std::int32_t CheckValidCode(const Recg* box, std::uint16_t code);
+
+// ---------------------------------------------------------------------------
+// Address keywords
+
+// The id 0..9 of the address keyword (都 道 府 県 市 郡 区 町 村 丁目) that
+// `box` and the boxes after it read as, trying the box's candidates in
+// order, one character per box; -1 when none. `end` is the head of the
+// box's list; `reserved` is not read.
+QUVEL_C_EXPORT std::int32_t getAddressKeywordID(const Recg* box, const void* reserved, const Recg* end);
+// Writes the two rank bytes of keyword `id` (its level in the address
+// hierarchy; 0 before the recognition data is initialised) to out[0] and
+// out[1]. Nothing is written for an id outside 0..9 or a null `out`.
+QUVEL_C_EXPORT void getKeywordRank(std::int32_t id, std::uint8_t* out);

@@ -3,8 +3,16 @@
 
 #include "recog_jpn/line_passes.h"
 
+#include "recog_jpn/bracket_pairs.h"
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/english_runs.h"
+#include "recog_jpn/katakana_words.h"
+#include "recog_jpn/line_reread.h"
+#include "recog_jpn/look_alike_pass.h"
+#include "recog_jpn/mark_bar_pass.h"
+#include "recog_jpn/merge_split_pass.h"
 #include "recog_jpn/merged_boxes.h"
+#include "recog_jpn/second_engine.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -41,6 +49,19 @@ constexpr LinePasses withBuiltPasses() {
   LinePasses p = kPending;
   p.splitMergedBoxes = splitMergedBoxes;
   p.applyBoxRules = applyBoxRules;
+  p.mergeSplitPass = mergeSplitPass;
+  p.lookAlikePass = lookAlikePass;
+  p.markAndBarPass = markAndBarPass;
+  p.bracketPairPass = bracketPairPass;
+  p.katakanaWordCheck = katakanaWordCheck;
+  p.recogEnglishRunsH = recogEnglishRunsH;
+  p.recogEnglishRunsV = recogEnglishRunsV;
+  p.isMostlyLatinLineH = isMostlyLatinLineH;
+  p.isMostlyLatinLineV = isMostlyLatinLineV;
+  p.rereadLineH = rereadLineH;
+  p.rereadLineV = rereadLineV;
+  p.getOmniPageValid = GetOmniPageValid;
+  p.omniPageSetCharFilter = OmniPageSetCharFilter;
   return p;
 }
 constinit LinePasses passes = withBuiltPasses();

@@ -18,12 +18,18 @@ reduced="${3:-}"
 
 render_args=(--no-sheet)
 recog_args=()
+english_args=()
 evaluate_args=()
+# The reject dictionary's training text: the manual pages and the word
+# surfaces of mecab-ipadic.
+reject_args=(--words /usr/share/mecab/dic/ipadic)
 # Not hashed: the thread count does not change the data.
 threads=()
 if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
 if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
+  english_args+=(--words 60)
+  reject_args+=(--pages 300)
   # The recogniser reads every third reading-test sample.
   evaluate_args+=(--every 3)
 fi
@@ -76,12 +82,12 @@ hash="$(
   {
     printf '%s\n' "$files" | xargs -r sha256sum
     sha256sum scripts/build-data.sh
-    echo "${render_args[*]} ${recog_args[*]} ${evaluate_args[*]}"
+    echo "${render_args[*]} ${recog_args[*]} ${english_args[*]} ${reject_args[*]} ${evaluate_args[*]}"
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.build-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
-   && [ -f "$data/SysCharSpec.csp" ]; then
+   && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ]; then
   echo "build-data: $data is up to date"
   exit 0
 fi
@@ -105,9 +111,12 @@ step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs"
                             "${threads[@]}"
 step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data" "${threads[@]}"
 step "region model"       "$dictbuild" regions --out "$data" "${threads[@]}"
+step "English map"        "$dictbuild" english --out "$data" --report "$work/english-report.txt" "${english_args[@]}"
 step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.qvs" --set "$data" \
                             --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt" \
                             --misreads "$work/misreads.tsv" "${evaluate_args[@]}"
+step "reject dictionary"  "$dictbuild" langreject --out "$data" --report "$work/langreject-report.txt" \
+                            --figures "$work/langreject-figures.txt" "${reject_args[@]}"
 
 echo "$hash" > "$stamp"
-echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt and $work/evaluation-report.txt"
+echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt, $work/english-report.txt and $work/evaluation-report.txt"

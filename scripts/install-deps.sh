@@ -16,13 +16,15 @@ packages=(
   libdeflate-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
+  # the English recogniser: Tesseract and its English language data
+  libtesseract-dev tesseract-ocr-eng
   # Japanese fonts for glyph rendering, dictionary training, validation and
   # the held-out evaluation (tools/dictbuild/README.md). Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   fonts-noto-cjk fonts-noto-cjk-extra fonts-vlgothic fonts-umeplus fonts-horai-umefont
-  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho fonts-ipamj-mincho fonts-migmix fonts-kiloji
+  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho fonts-kiloji
   # a Latin face for the tests that render English text
   fonts-dejavu-core
   # the Latin face of the engine's dialogs (their "Arial")
@@ -30,11 +32,24 @@ packages=(
   # Japanese prose for the line tests of the context rules (its Japanese
   # manual pages)
   man-db
+  # Japanese prose of the line test of `dictbuild evaluate --lines` (the
+  # manual pages' text, roff stripped; used only for measuring) and the
+  # corpus of the language reject dictionary (`dictbuild langreject`)
+  manpages-ja
+  manpages-ja-dev
   # photographs for training the region classifier
   mate-backgrounds
   # katakana words of the recogniser's context dictionary (the dictionary
   # sources, EUC-JP CSV)
   mecab-ipadic
+  # Japanese prose of the evaluation pages (dictbuild pages): the Debian
+  # reference, which no recognition data learns from (the language reject
+  # dictionary learns from manpages-ja)
+  debian-reference-ja
+  # the reader the evaluation compares with (scripts/evaluate-pages.sh)
+  tesseract-ocr tesseract-ocr-jpn tesseract-ocr-jpn-vert
+  # peak memory and CPU time of the readers in the evaluation
+  time
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

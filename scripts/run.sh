@@ -22,3 +22,9 @@ if [ -f "$figures" ]; then
   echo "Recognition of the held-out face's glyphs ($figures):"
   sed 's/^/  /' "$figures"
 fi
+
+# The evaluation pages (rendered once) read by this system on every
+# processor and by Tesseract, and the table of both (the copy kept in the
+# repository is tools/readpage/evaluation.txt: scripts/evaluate-pages.sh).
+echo "Evaluation pages, this system and Tesseract:"
+REPORT="$build/share/quvel-work/evaluation.txt" JOBS="$(nproc)" scripts/evaluate-pages.sh "$build" | sed 's/^/  /'

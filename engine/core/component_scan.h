@@ -19,6 +19,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/records/circular_list.h"
@@ -61,6 +62,15 @@ inline std::int32_t findRowRuns(const std::uint8_t* row, std::int32_t x1, std::i
   const std::int32_t firstByte = x1 >> 3;
   const std::int32_t lastByte = x2 >> 3;
   for (std::int32_t b = firstByte; b <= lastByte; ++b) {
+    // Outside a run, eight white bytes clear of both end bytes go at once.
+    if (!inRun && b > firstByte && b + 8 <= lastByte) {
+      std::uint64_t word;
+      std::memcpy(&word, row + b, sizeof word);
+      if (word == 0) {
+        b += 7;
+        continue;
+      }
+    }
     unsigned v = row[b];
     if (b == firstByte) v &= bitMaskFrom(x1);
     if (b == lastByte) v &= bitMaskTo(x2);

@@ -4,6 +4,7 @@
 #include "engine/core/engine_services.h"
 
 #include "engine/records/engine_results.h"
+#include "engine/records/keisen.h"
 
 namespace {
 
@@ -86,6 +87,46 @@ int fieldStateStepSkipped(Fld*, LayoutState&) { return 1; }
 int fieldOrderKept(Fld**, LayoutState&) { return 1; }
 int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
 int fieldStepSkipped(Fld*) { return 1; }
+
+// Recognition dispatch and field recognition.
+std::int16_t noLineDriver(const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) { return -3; }
+std::uint32_t noEngineMode() { return 0; }
+const CPICT_INFO* noGreyPage() { return nullptr; }
+int setTakenAsOpen(const char** message) {
+  if (message != nullptr) *message = "";
+  return 1;
+}
+int messageTextOff(const char*) { return 1; }
+int lineStepSkipped(Fld*, CPICT_INFO*, LayoutFlds*) { return 1; }
+void nothingToDo() {}
+int obliquePassSkipped(CPICT_INFO*, Fld*, std::uint32_t) { return 1; }
+int noRejectDictionary(const char*) { return 0; }
+int noEnglishFieldRecogniser(Fld*, int, CPICT_INFO*, LayoutFlds*) { return 0; }
+int noEnglishDictionaries(const char*, const char* const*, int, const char*, const char*) { return 0; }
+int noRegionRecognition(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) { return kEngineNotRun; }
+int noMeanDistance(Fld*) { return 0; }
+
+int noKeisenDetection(KeisenLists* lists, CPICT_INFO*, std::int16_t) {
+  freeKeisenList(&lists->horizontal);
+  freeKeisenList(&lists->vertical);
+  return 1;
+}
+
+int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
+
+// Skew measurement.
+int everyAreaText(std::int16_t* kind, CPICT_INFO*, const quvel::Rect&) {
+  *kind = 100;
+  return 1;
+}
+int lettersFirst(std::int16_t* decision, CPICT_INFO*) {
+  *decision = 2;
+  return 1;
+}
+int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
+  *direction = 0;
+  return 1;
+}
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -179,6 +220,33 @@ constexpr EngineServices kPending{
     .splitFldsAtIndents = fieldsKept,
     .splitFldsAtRoleChanges = fieldsKept,
     .relayoutTableFlds = areaStepSkipped,
+    // Recognition dispatch and field recognition
+    .selectRecogPass = noLineDriver,
+    .getRcgEngin = noEngineMode,
+    .greyPageImage = noGreyPage,
+    .japaneseSetOpenResult = setTakenAsOpen,
+    .showMessageText = messageTextOff,
+    .insertBlancCode = lineStepSkipped,
+    .insertLineFeed = fieldStepSkipped,
+    .moveRubyIntoLines = fieldStepSkipped,
+    .fixDigitPunctuation = fieldStepSkipped,
+    .recognizeObliqueLines = obliquePassSkipped,
+    .initTanTable = nothingToDo,
+    .loadLangRejectDic = noRejectDictionary,
+    .freeLangRejectDic = nothingToDo,
+    .markUnlikelyChars = fieldStepSkipped,
+    .recognizeEnglishAllForWin = noEnglishFieldRecogniser,
+    .openEnglishRecogDic = noEnglishDictionaries,
+    .recognizeRegionFlds = noRegionRecognition,
+    .listMeanDistances = noMeanDistance,
+    // Noise and border-noise removal
+    .deactivateKeisenOutsideRect = keisenKept,
+    // Skew measurement
+    .classifyAreaKind = everyAreaText,
+    .estimatePageDensity = lettersFirst,
+    .imageDirection = horizontalText,
+    // Line-driven binarisation
+    .extractKeisen = noKeisenDetection,
 };
 constinit EngineServices services = kPending;
 

@@ -293,6 +293,83 @@ struct EngineServices {
   int (*splitFldsAtIndents)(Fld** fields);
   int (*splitFldsAtRoleChanges)(Fld** fields);
   int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
+  // ---- Recognition dispatch and field recognition (engine/linerecog): the
+  // recogniser's line driver and mode, the grey page, the engine's message
+  // box, and the line steps of later parts of line recognition.
+  //
+  // The Japanese recogniser's line driver (selectRecogPass): chooses the
+  // characters of every line of the field into its chosen lists; direction
+  // 1 horizontal, 2 vertical. 1, or a failing result below 1.
+  // Stand-in: -3 (no recogniser).
+  std::int16_t (*selectRecogPass)(const CPICT_INFO* image, Fld* field, std::uint32_t option, std::int32_t direction);
+  // The recogniser's engine mode (GetRcgEngin). Stand-in: 0.
+  std::uint32_t (*getRcgEngin)();
+  // The page's grey image, or null. Stand-in: null.
+  const CPICT_INFO* (*greyPageImage)();
+  // The result of the last opening of the Japanese dictionary set: 1 open,
+  // otherwise why it is closed, with *message (when given) set to the
+  // recogniser's CP932 text for the user ("" when it has none).
+  // Stand-in: 1 (whatever recogniser is in the table is taken as ready).
+  int (*japaneseSetOpenResult)(const char** message);
+  // Shows CP932 text in the engine's message box while the messages are
+  // on; the box's result. Stand-in: 1 (as with the messages off).
+  int (*showMessageText)(const char* text);
+  // Spaces, line feeds and ruby of a recognised field, and the punctuation
+  // of digit groups in a table cell. 1 or more done, below 1 a failure.
+  // Stand-ins: 1 with nothing changed.
+  int (*insertBlancCode)(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
+  int (*insertLineFeed)(Fld* field);
+  int (*moveRubyIntoLines)(Fld* field);
+  int (*fixDigitPunctuation)(Fld* field);
+  // The oblique pass of a recognised horizontal field and the tangent table
+  // it uses. 1 or a failing result. Stand-ins: 1 with nothing changed, nothing.
+  int (*recognizeObliqueLines)(CPICT_INFO* image, Fld* field, std::uint32_t option);
+  void (*initTanTable)();
+  // The language reject dictionary: load from a path (1 loaded), free, and
+  // mark the unlikely characters of a recognised field (its result is not
+  // read). Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
+  int (*loadLangRejectDic)(const char* path);
+  void (*freeLangRejectDic)();
+  int (*markUnlikelyChars)(Fld* field);
+  // The English recogniser: reads `count` fields from `first` into their
+  // lines' chosen lists (1 done, 0 failed, or a negative status); opens its
+  // dictionaries. Stand-ins: 0 (no English recogniser), 0.
+  int (*recognizeEnglishAllForWin)(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds);
+  int (*openEnglishRecogDic)(const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                             const char* learnPath, const char* transTblPath);
+  // Recognition of the fields of a list laid out on their own (mode 100
+  // runs no bracketed-run re-layout) and the list's mean first distance,
+  // for the layout's re-layout of bracketed runs. 1, 99 or a failing
+  // result; the mean (0 when nothing counts). Stand-ins: -1 (no
+  // recognition), 0.
+  int (*recognizeRegionFlds)(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode, CPICT_INFO* altImage);
+  int (*listMeanDistances)(Fld* list);
+  // ---- Noise and border-noise removal (engine/imageprep)
+  // Sets the active flag of every ruled line of both lists whose box does
+  // not meet the rectangle (left, top)-(right, bottom) to 0 (touching
+  // counts as meeting). 1. Stand-in: 1 with nothing changed.
+  int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
+                                     std::int32_t bottom);
+  // ---- Skew measurement (engine/imageprep): the layout's answers that the
+  // letter and contour methods and the page test need.
+  //
+  // The kind of a rectangle of a 1-bit page: 100 or 103 text, 101 or 104
+  // picture. 1, or -111 when memory runs out. Stand-in: 1 with kind 100
+  // (every rectangle is measured as text).
+  int (*classifyAreaKind)(std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect);
+  // Whether a page is dominated by tables with little text: *decision 2
+  // (letters measure it first) or -1 (contours first). 1, -111, or -1 when
+  // the trial cannot run. Stand-in: 1 with decision 2.
+  int (*estimatePageDensity)(std::int16_t* decision, CPICT_INFO* image);
+  // The writing direction of a rectangle: *direction 0 horizontal or 1
+  // vertical. 1 or -111. Stand-in: 1 with direction 0.
+  int (*imageDirection)(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
+  // ---- Line-driven binarisation (engine/imageprep)
+  // Detects the ruled lines of a page image group (the 1-bit picture in
+  // record 0) into *lists (freed first), mode as the layout's ruled-line
+  // detection. 1; 0 when the picture has no pixels; -111. Stand-in: 1 with
+  // both lists null (no ruled lines).
+  int (*extractKeisen)(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode);
 };
 
 // The table in force.

@@ -21,12 +21,15 @@
 #include <cstdint>
 
 #include "engine/records/engine_results.h"
+#include "engine/records/recg_param.h"
 #include "engine/records/records.h"
 // Recognition switches: SetLowQualityRecog, GetLowQualityRecog,
-// SetRejectoutRecog, GetRejectoutRecog.
+// SetRejectoutRecog, GetRejectoutRecog; the caption-merge switch:
+// SetCaptionMergeFlag, GetCaptionMergeFlag.
 #include "engine/layout/recognition_switches.h"
 #include "platform/base/export.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
 // Folder types of SetFolderPath.
@@ -220,9 +223,127 @@ QUVEL_C_EXPORT short ImmediateLayout(void* window, AreaAttributes* attr, Fld** a
 // layout is then dropped).
 QUVEL_C_EXPORT short ReorderLayout(int mode, Fld** areaList);
 
+// getLayoutOneLineFldFromUserfld: lays every area of flds->list[0] (consumed)
+// out as one horizontal text line, appending one text field per area with
+// components to flds->list[1] (numbered). Excluded areas are skipped. 1,
+// or -111 (all five lists freed).
+QUVEL_C_EXPORT int getLayoutOneLineFldFromUserfld(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                                                  std::int16_t keep);
+
 // ReLayout: does nothing. 1.
 QUVEL_C_EXPORT short ReLayout(void* argument1, void* argument2, void* argument3, void* argument4, void* argument5,
                               void* argument6, void* argument7);
+
+// ---- Field edits and queries ----------------------------------------------------
+// Field numbers count the result fields of the current layout from 1 in
+// list order. Memory blocks handed out are zero-filled and the caller's to
+// free (quvel::ghFree); their records are little-endian.
+
+// DeleteFld: removes the result field with the number (taken as 16 bits); a
+// number without a field removes nothing. When it is the only field the
+// whole layout goes (separators too) and the caller's window of the running
+// call is repainted. 1, or 0 without a result list. The second argument is
+// not read.
+QUVEL_C_EXPORT int DeleteFld(int number, int unused);
+// ExchangeFld: moves the field `source` so that it takes the number
+// `target`. 1, or 0 (nothing moved) when either is missing or both are the same.
+QUVEL_C_EXPORT int ExchangeFld(int target, int source);
+// ChangeFldForm: copies one attribute from `attr` into the field: type 1
+// the language, 2 the space switch (byte 31), 4 the recognition level (byte
+// 48), 5 the character-kind mask, 6 byte 4, 7 byte 5; other types change
+// nothing. A table field is never changed: 1 when it has a cell list, else
+// 0. 0 for a missing field; otherwise 1.
+QUVEL_C_EXPORT int ChangeFldForm(const AreaAttributes* attr, int number, int type);
+// The caller's area records: create_userfld appends a zeroed area (not laid
+// out) to *list; free_userfld frees one unlinked area (its lines are the
+// caller's) and returns null; free_userfld_all frees a list of areas.
+QUVEL_C_EXPORT Fld* create_userfld(Fld** list);
+QUVEL_C_EXPORT Fld* free_userfld(Fld* area);
+QUVEL_C_EXPORT void free_userfld_all(Fld** list);
+// free_Sfld_all: drops the current layout and frees the caller's area
+// list. With historyFlag the history is first cut at the state shown and a
+// snapshot of the empty layout taken after: its result (0 or -111);
+// otherwise 0.
+QUVEL_C_EXPORT short free_Sfld_all(Fld** list, int historyFlag);
+// RegstFixedCharsArea: makes a copy of the caller's 1-bit image (rows of
+// (width + 15) / 16 x 2 bytes) the binary page, then, for a fixed-character
+// area (byte 37 = 1), builds the area's character boxes on it. 0, -111, or
+// -150 for a missing block or one smaller than width and height say.
+QUVEL_C_EXPORT short RegstFixedCharsArea(Fld* area, quvel::GHandle image, int width, int height, int resolution);
+// The result list and the separator lists themselves (not copies). 1.
+QUVEL_C_EXPORT int getRcgS_fld(Fld** out);
+QUVEL_C_EXPORT int getLayoutedSeparetor(Fld** horizontal, Fld** vertical);
+// DisplaySeparator: draws every horizontal, then every vertical separator
+// on the caller's draw target (quvel::ui::DrawTarget) in `color`
+// (0x00BBGGRR), each end at (x / divisor - xOffset, y / divisor - yOffset)
+// cut to 16 bits. 1; 0 (nothing drawn) for a divisor of 0.
+QUVEL_C_EXPORT int DisplaySeparator(void* target, int xOffset, int yOffset, int divisor, std::uint32_t color);
+// GetLayoutedSeparetorInfo: a block of 24-byte records x1, y1, x2, y2,
+// colour, type (int32) for the separators, horizontal ones first, leaving
+// out those of the caller's separator areas; type 1, + 1 dotted, + 100 made
+// from the separator arrays. With a colour page picture (a packed bitmap)
+// the colour is the line's colour on it. The number of records, or 0 with
+// *out null.
+QUVEL_C_EXPORT short GetLayoutedSeparetorInfo(quvel::GHandle* out, quvel::GHandle picture);
+// GetSelectedRect: the ruled-line cell around the point (two int32, low 16
+// bits used) into rect (left, top, right, bottom as int32). 1, or 0 when no
+// horizontal line lies below the point.
+QUVEL_C_EXPORT short GetSelectedRect(const std::int32_t* point, std::int32_t* rect);
+// GetCellRowColInfo: lays the page out as one table area and describes the
+// grid of its tables: *edges holds the column edges (count K + 2) then the
+// row edges (count R + 2) as int32; *borders four int16 border codes (left,
+// top, right, bottom) per grid slot, slot column + (K + 1) x row. 0; -111;
+// the layout's failing result; -150 for a missing address.
+QUVEL_C_EXPORT short GetCellRowColInfo(quvel::GHandle* edges, int* columnEdgeCount, int* rowEdgeCount,
+                                       quvel::GHandle* borders, int threshold, int direction);
+// ConvertUnConnectedFld: a copy of the result fields whose merged table
+// cells are split into plain cells, kept by the engine and stored in *out. 1.
+QUVEL_C_EXPORT int ConvertUnConnectedFld(Fld** out);
+
+// ---- Ruled lines -------------------------------------------------------------------
+// GetLines: detects the page's ruled lines anew (on the closed page when
+// there is one) and stores their numbers. 1.
+QUVEL_C_EXPORT int GetLines(void* window, std::int16_t* horizontalCount, std::int16_t* verticalCount);
+// A block of 14-byte NativeKeisenData (or 16-byte KeisenData) records,
+// horizontal lines first; *count their number. Null (count 0) without
+// lines or memory.
+QUVEL_C_EXPORT quvel::GHandle GetNativeKeisenData(std::int16_t* count);
+QUVEL_C_EXPORT quvel::GHandle GetKeisenData(std::int16_t* count);
+// SaveNativeKeisenData: the page's lines become those of the block's
+// records (no more than the block holds); records with x1 < 0 or another
+// orientation are skipped. Count 0 clears the lines. 0; -1 for a null
+// block; -111.
+QUVEL_C_EXPORT int SaveNativeKeisenData(quvel::GHandle block, int count);
+// DeleteHVKeisenInRegion: drops every line that touches the region (right
+// and bottom edges exclusive; a line covers its own pixels) and every line
+// that is not a valid detected one; null drops all. 1, or -111 (the lines
+// stay as they were).
+QUVEL_C_EXPORT int DeleteHVKeisenInRegion(const quvel::Rect* region);
+// AddVoidruledLines: appends to the caller's block, after its *count
+// records, the void ruled lines of the table area rect (four int32, low 16
+// bits used): kind 2 columns only, 3 both, else rows only. The number
+// added; -1 none or the block could not grow; -111.
+QUVEL_C_EXPORT short AddVoidruledLines(quvel::GHandle* block, std::int16_t* count, const AreaAttributes* attr,
+                                       const std::int32_t* rect, int kind);
+
+// ---- Noise -----------------------------------------------------------------------
+// RemoveNoise: cleans the binary page of specks. The caller's 1-bit bitmap
+// `dib` replaces the binary page; level < 0 removes dot clusters, otherwise
+// every component whose width + height is at most (level + extra) x 0.01 mm
+// goes (the sum taken as 16 bits). `rect` is null (the whole page) or four
+// int32 x1, y1, x2, y2 of which the low 16 bits count. The cleaned page is
+// written back into the bitmap and the closed page, when there is one, is
+// made again from it.
+// 1 done; -1 no binary page (nothing done); -132 the bitmap is not a valid
+// 1-bit bitmap (nothing changed); -111 out of memory (after the memory
+// message; the partly cleaned page is still written back).
+QUVEL_C_EXPORT short RemoveNoise(quvel::GHandle dib, int level, int extra, const std::int32_t* rect);
+
+// SetBorderNoiseRemove: the switch of GetLayout's border noise removal: 1
+// for any nonzero argument, else 0; returns the stored value. It is 1 when
+// the library loads. GetBorderNoiseRemove returns it.
+QUVEL_C_EXPORT int SetBorderNoiseRemove(int on);
+QUVEL_C_EXPORT int GetBorderNoiseRemove();
 
 // ---- Undo history -------------------------------------------------------------
 // The last ten layouts of the page; it survives the page-state reset and is
@@ -279,6 +400,100 @@ QUVEL_C_EXPORT int SaveFldToFile(const char* path, Fld* areaList, const char* na
 QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutFlag, char* nameBuffer,
                                    std::int16_t* number, std::int16_t* missingImages);
 
+// ---- Recognition ---------------------------------------------------------------
+
+// GetRecg: reads the text of the current result fields (the layout left by
+// GetLayout) into the caller's buffers, group by group (consecutive fields
+// of one area code, direction and language; each table on its own), with
+// the Japanese recogniser (European groups: the multi-language engine when
+// present, else the English recogniser).
+//   window      owner of the stop window and the page view on which every
+//               finished line is marked, or null
+//   unused2, unused4, unused7, unused8  not read
+//   picture     the page's packed colour bitmap (the characters' colours),
+//               or null; the caller keeps it
+//   templateMode  kept as the template mode value (16 bits)
+//   param       the parameter block (engine/records/recg_param.h), read at
+//               the start and updated at the end
+//   fontSwitch  > 0 (16 bits): the font values of the cells are set after a
+//               successful reading
+// What the caller sets in *param (stored offset, field):
+//    6 cells, 12 cellCapacity    the TextCell array (18-byte cells,
+//                                engine/linerecog/text_cells.h) and its size;
+//   10 cellCount                 in: cells already there (usually 0);
+//                                out: cells after the reading
+//   14 rects, 20 rectCapacity    the rectangle array (CellRect); entry 0 is
+//                                never written: a cell's rectangle index
+//                                1, 2, ... (negative for European text)
+//                                selects an entry
+//   18 rectCount                 in/out as cellCount (usually 0)
+//   22 confidences, 26 confidenceCount  one confidence byte (1..8) per
+//                                rectangle index, or null; the count is
+//                                passed through
+//   30 englishEngine             in: 1 = European text to the English
+//                                recogniser even with the multi-language
+//                                engine; out: always 2 (a caller reusing
+//                                its block sets it again before each call)
+//   40 halfWidth, 42 halfWidthCount, 44 halfWidthCodes  full-width letters
+//                                and digits written half-width, and the
+//                                listed codes too
+//   48 cellSeparator             between table cells: 0 tab, 1 comma, other
+//                                values keep the previous call's
+//   50 fieldSeparator            after a field's last line: 0 line feed,
+//                                1 tab, 2 comma, other values line feed
+//   52 hyphenJoin                1: a hyphen ending an English line is dropped
+//   54 noRepaint                 nonzero: the stop window is shown
+//   56-64 charKinds              entries 1 and 2: ruby start and end mark
+//                                texts (CP932), or null
+//   68 qualityMode               the alternate character kind of ruby
+//                                lines: 10 kind 1, 11 kind 2, 12 kind 35,
+//                                other values kind 3
+//   86 pictureFilter             1: no characters inside picture fields
+//   98 recogOption               handed to the recogniser's line driver
+// The other fields are not read. A page reader sets cells, cellCapacity,
+// rects, rectCapacity, both counts 0 and fieldSeparator 0, then reads the
+// cells 0 .. cellCount - 1 (engine/linerecog/text_cells.h readTextCells):
+// characters, line feeds after fields, and line-end and field-end markers.
+// Returns 0 done (also without result fields: nothing happens then); 99
+// stopped by the user (the current layout is then freed); -2001 a page too
+// large for the multi-language engine; -1 a null block; otherwise the
+// failing result of a group (its message shown while messages are on):
+// -3 no grey page for the engine mode, -110/-111 memory, -121 no
+// dictionaries (the recogniser's message is shown), the recogniser's own
+// codes. A group that could not be read (also a European group while no
+// English recogniser is present) shows "認識を失敗しました" and leaves only
+// its fields' markers; the page goes on. A full buffer is no error:
+// GetRecgOutputTruncated tells of it.
+QUVEL_C_EXPORT short GetRecg(void* window, void* unused2, quvel::GHandle picture, void* unused4, int templateMode,
+                             GetRecgParam* param, void* unused7, void* unused8, int fontSwitch);
+
+// SetGBKLang: the Chinese reading mode, 0 (the Japanese recogniser), 100,
+// 200 or 300. 1 when taken; 0 otherwise (no Chinese reader is part of this
+// system: only 0 is taken). GetGBKLang: the mode.
+QUVEL_C_EXPORT int SetGBKLang(int mode);
+QUVEL_C_EXPORT int GetGBKLang();
+// SetObliqueRecog: the oblique-text pass on (nonzero) or off; the stored
+// value, 1 or 0. GetObliqueRecog: the stored value.
+QUVEL_C_EXPORT int SetObliqueRecog(int value);
+QUVEL_C_EXPORT int GetObliqueRecog();
+// isFldAlreadyRecognized: 1 when every line of the field has its chosen
+// characters (or it has no lines); otherwise the partial results are freed
+// and 0.
+QUVEL_C_EXPORT int isFldAlreadyRecognized(Fld* field);
+
+// FirstSentence: lays out the page held by the engine as one area with
+// `attributes` (null: a default block for mixed Japanese text), reads its
+// lines in reading order and hands back the first line of at least
+// `minCount` characters that was read reliably, as a document name to
+// propose. *text receives two bytes per character (high byte first) and a
+// final 0 in a block of the engine's allocator; *length its size in bytes:
+// the caller releases it with FREE(*text, *length). *text is null and
+// *length 0 whenever no text is handed back. The page's own layout is not
+// touched.
+// 1 a text was handed back; 0 no line qualified, the layout failed or no
+// page is set up; -111 out of memory; a failing result of recognition.
+QUVEL_C_EXPORT int FirstSentence(char** text, int* length, int minCount, const AreaAttributes* attributes);
+
 // ---- Recognition helpers --------------------------------------------------------
 
 // Copies the result part of `src` (candidates, count, kind, attribute and
@@ -311,6 +526,24 @@ QUVEL_C_EXPORT int remakeBaseList(Recg* anchor, Recg* end, std::uint32_t pattern
 // `anchor` up to `end` (exclusive), each alternative whose rectangle repeats
 // an earlier one of the same chain. 1.
 QUVEL_C_EXPORT int deleteSameDpList(Recg* anchor, Recg* end);
+
+// insertBlancCode: the spaces of a recognised field (engine/linerecog/
+// line_spaces.h): frees every line's work list and links space boxes (code
+// 0x8140, distance 0) into the lines' chosen lists. `image` is the page
+// image, `flds` the page's field lists; either may be null. 1, -111 when a
+// space cannot be allocated (what was inserted stays), or the failure of a
+// step.
+QUVEL_C_EXPORT int insertBlancCode(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
+// SetJpEnglishSpace: the Japanese-English spacing of full-width Latin runs
+// on (nonzero) or off; the stored value, 1 or 0 (initially 1).
+// GetJpEnglishSpace: the stored value.
+QUVEL_C_EXPORT int SetJpEnglishSpace(int on);
+QUVEL_C_EXPORT int GetJpEnglishSpace();
+// insertLineFeed: frees every line's work list and sets the line-feed flag
+// of each line with chosen characters (a sentence end, or room for more
+// than one character before the field's edge; never a ruby line); the
+// field's last line always gets one. 1.
+QUVEL_C_EXPORT int insertLineFeed(Fld* field);
 
 // CheckStopPress: while the stop window is shown, handles the waiting
 // events (user input reaches only the stop window) and notes a press of its
@@ -402,3 +635,74 @@ QUVEL_C_EXPORT void CloseCellBkColor();
 // setFieldNum: numbers the fields of a list 1, 2, 3 ... in list order
 // (column -1) and returns the list; null for a null list.
 QUVEL_C_EXPORT Fld* setFieldNum(Fld* list);
+
+// ---- Skew measurement ---------------------------------------------------------
+
+// SlopeThresholdInit: sets the skew measurement's default thresholds (done
+// by every page-state reset). normalizeSlopeThreshold: scales them for a
+// reduction and a working resolution in dpi.
+QUVEL_C_EXPORT void SlopeThresholdInit();
+QUVEL_C_EXPORT void normalizeSlopeThreshold(std::int16_t reduction, std::int16_t dpi);
+
+// imageDirection: the writing direction of the rectangle (four int32) of a
+// 1-bit picture, *direction 0 horizontal or 1 vertical; the picture is not
+// changed. 1, -111, -150 for a null argument.
+QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
+
+// getSlopeLetterRect: the letter-sized components of a rectangle that the
+// skew measurement samples, appended to *list (free with freeOutlineList).
+// 1 letters found, 0 none or the rectangle is a picture, -111.
+QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
+                                      std::int16_t step);
+
+// ---- Binary image scaling ------------------------------------------------------
+
+// zoomByRound: a 1-bit picture scaled by sx and sy into *dst (a new record,
+// its old pixels not released), every target pixel the nearest source
+// pixel; the width field becomes bytes per row x 8. 1, -111.
+QUVEL_C_EXPORT int zoomByRound(CPICT_INFO* dst, const CPICT_INFO* src, double sx, double sy);
+// zoomBySpline: columns 0..lastColumn of a 1-bit picture scaled by sx and
+// sy with smooth outlines (closed splines through the scaled borders of its
+// black regions), cropped to the black content; no border gives an empty
+// picture. 1, -111.
+QUVEL_C_EXPORT int zoomBySpline(CPICT_INFO* dst, const CPICT_INFO* src, std::int32_t lastColumn, double sx,
+                                double sy);
+
+// ---- Paper direction ------------------------------------------------------------
+
+// AutoRotatePaper: the counter-clockwise angle (0, 90, 180 or 270) that puts
+// the binary page upright, found by reading sample letters in the four
+// quarter turns with the recogniser in its coarse mode; the engine mode is
+// put back before the call returns, the page images are not changed. The
+// recogniser keeps mixed grade 1, zoom 2 and character kinds (0, 0): set a
+// field's kinds again before reading it. -1 when there is no binary page,
+// the direction stays undecided or memory runs out.
+QUVEL_C_EXPORT int AutoRotatePaper();
+
+// ---- Instant recognition ----------------------------------------------------------
+
+// InstantRecognizeEx: reads one picture (1, 4, 8 or 24 bits) to text in a
+// single call, without the page state's images or layout: the picture is
+// converted, turned upright, deskewed (thoroughness: nonzero scans the whole
+// page), cleaned of dot noise and laid out as one area with `attributes`
+// (null: the default attributes; a picture area gives no text), and its
+// text is written into the caller's blocks: `cellBuffer` of 18-byte text
+// cells and `rectBuffer` of 16-byte rectangles. *cellCount and *rectCount
+// hold the capacities on entry (never more than the blocks hold; the blocks
+// are not grown) and the numbers written on return. A 1-bit picture is
+// taken over: the record comes back empty and its pixels are released.
+// The Chinese mode is left off. 0 done (also when nothing was read or the
+// picture has no pixels); -1 another depth (nothing written); -111 out of
+// memory; a failing result of the recognition unchanged (99 stopped).
+QUVEL_C_EXPORT int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, std::int16_t noRedraw,
+                                      quvel::GHandle cellBuffer, int* cellCount, quvel::GHandle rectBuffer,
+                                      int* rectCount, void* ignored, int thoroughness);
+// InstantRecognize: InstantRecognizeEx with thoroughness 0.
+QUVEL_C_EXPORT int InstantRecognize(CPICT_INFO* picture, const AreaAttributes* attributes, std::int16_t noRedraw,
+                                    quvel::GHandle cellBuffer, int* cellCount, quvel::GHandle rectBuffer,
+                                    int* rectCount, void* ignored);
+
+// ---- Rotation and deskew -----------------------------------------------------------
+// RotateImageEx, RotateImage, AutoRotateEx, AutoRotateEx2, AutoRotate,
+// ManualRotate.
+#include "engine/frame/rotation_entry.h"

@@ -6,24 +6,56 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/imageprep/border_noise.h"
+#include "engine/imageprep/deblur.h"
+#include "engine/imageprep/line_binarize.h"
+#include "engine/imageprep/slope_thresholds.h"
+#include "engine/layout/image_direction.h"
+#include "engine/layout/region_classifier.h"
+#include "engine/layout/caption_merge.h"
+#include "engine/frame/recog_dictionaries.h"
+#include "engine/records/fld_list.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"
+#include "engine/layout/picture_decision.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/region_pipeline.h"
+#include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/digit_punctuation.h"
+#include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/layout_recognition.h"
+#include "engine/linerecog/line_feeds.h"
+#include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/ruby_lines.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
+#include "engine/linerecog/multi_lang_engine.h"
+#include "engine/linerecog/oblique_lines.h"
 #include "engine/linerecog/recg_thresholds.h"
+#include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
+#include "engine/segment/area_judgements.h"
+#include "engine/segment/field_reorder.h"
 #include "engine/segment/fixed_char_areas.h"
+#include "engine/segment/one_area_layout.h"
 #include "engine/segment/line_grouping.h"
+#include "engine/segment/line_roles.h"
 #include "engine/segment/pending_areas.h"
+#include "engine/segment/reading_order.h"
 #include "engine/segment/segment_horizontal.h"
+#include "engine/segment/segment_vertical.h"
+#include "engine/segment/table_cells.h"
 #include "engine/segment/separator_measurement.h"
+#include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
+#include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/second_engine.h"
 
 namespace {
 
@@ -75,10 +107,122 @@ void registerFieldFinishingServices(EngineServices& services) {
   services.fitTablesToCells = ::fitTablesToCells;
 }
 
+// The post-steps of an area's result fields and of a page's tables, reading
+// order, line roles and merged European lines.
+void registerResultPostSteps(EngineServices& services) {
+  services.removeOverlappingTextLines = ::removeOverlappingTextLines;
+  services.deleteFldsInsidePicture = ::deleteFldsInsidePicture;
+  services.getCaptionMergeFlag = ::GetCaptionMergeFlag;
+  services.mergeCaptionFlds = ::mergeCaptionFlds;
+  services.setTableCellBorders = ::setTableCellBorders;
+  services.groupMergedCells = ::groupMergedCells;
+  services.relayoutNarrowLeftCells = ::relayoutNarrowLeftCells;
+  services.relayoutTableFlds = ::relayoutTableFlds;
+  services.foldSeparatorClass = ::foldSeparatorClass;
+  services.markBlockDirections = ::markBlockDirections;
+  services.addVirtualSeparators = ::addVirtualSeparators;
+  services.orderResultFlds = ::orderResultFlds;
+  services.relayoutVerticalFldsInMixedArea = ::relayoutVerticalFldsInMixedArea;
+  services.setLineRoles = ::setLineRoles;
+  services.splitFldsAtIndents = ::splitFldsAtIndents;
+  services.splitFldsAtRoleChanges = ::splitFldsAtRoleChanges;
+  services.splitMergedLines = ::splitMergedLines;
+}
+
+// The English recogniser and the second English engine (which is never
+// started). While the English recogniser is not available (its language
+// data is missing) the layout's one-box English readings fall back to the
+// Japanese recogniser, and its open names the missing file once.
+void registerEnglishServices(EngineServices& services) {
+  services.omniPageRecogInit = ::OmniPageRecogInit;
+  services.omniPageRecogQuit = ::OmniPageRecogQuit;
+  services.getOmniPageValid = [] { return static_cast<short>(::GetOmniPageValid()); };
+  services.englishRecogniserPresent = ::isEnglishRecogAvailable;
+  services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
+    if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
+    return ::recognizeEnglishChar(image, box, line);
+  };
+  services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
+  services.openEnglishRecogDic = [](const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                                    const char* learnPath, const char* transTblPath) {
+    const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
+    if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
+    return result;
+  };
+}
+
+// Recognition: the dictionary set, the recogniser's line driver and mode,
+// the multi-language engine, and field recognition for the layout.
+void registerRecognitionServices(EngineServices& services) {
+  services.openAllRecogDic = [](const char* folder, const int* appNumbers, int appCount, const int* englishNumbers,
+                                int englishCount, const char* omniPageFolder, int engineOption) {
+    return ::openAllRecogDic(folder, pageState().userDataFolder, appNumbers, appCount, englishNumbers, englishCount,
+                             omniPageFolder, engineOption);
+  };
+  services.closeAllRecogDic = [] {
+    freeLayoutFlds(&pageState().curLayout);
+    return ::closeAllRecogDic();
+  };
+  services.japaneseSetOpenResult = ::japaneseSetOpenResult;
+  services.selectRecogPass = ::selectRecogPass;
+  services.getRcgEngin = ::GetRcgEngin;
+  services.greyPageImage = []() -> const CPICT_INFO* { return GetGimg0(); };
+  services.GetGBKLang = [] { return static_cast<short>(::GetGBKLang()); };
+  services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
+  services.recognizeRegionFlds = ::recognizeRegionFlds;
+  services.listMeanDistances = ::listMeanDistances;
+  services.bindMultiLangEngine = ::bindMultiLangEngine;
+  services.releaseMultiLangEngine = ::unbindMultiLangEngine;
+  services.startMultiLangEngine = [](void* window, const char* mode, void* name, void* folder) {
+    return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
+  };
+  services.multiLangEngineLoaded = ::multiLangEngineLoaded;
+  // Spaces, line feeds, ruby and digit punctuation of recognised fields.
+  services.insertBlancCode = ::insertBlancCode;
+  services.insertLineFeed = ::insertLineFeed;
+  services.moveRubyIntoLines = ::moveRubyIntoLines;
+  services.fixDigitPunctuation = ::fixDigitPunctuation;
+  registerEnglishServices(services);
+  // The language reject dictionary.
+  services.loadLangRejectDic = ::loadLangRejectDic;
+  services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
+  services.markUnlikelyChars = ::markUnlikelyChars;
+  // The oblique pass and its tangent table, and the small-text check of
+  // the layout.
+  services.recognizeObliqueLines = ::recognizeObliqueLines;
+  services.initTanTable = [] { static_cast<void>(::initTanTable()); };
+  services.verifySmallTextAreas = ::verifySmallTextAreas;
+}
+
+// Deblurring and the line-driven binarisation of the page set-up, and the
+// rebinarisation of a rectangle for the layout entry.
+int deblurPageDib(quvel::GHandle dib, int level) {
+  DeblurContext context;
+  context.owner = pageState().callerWnd;
+  context.messagesOn = pageState().messagesOn != 0;
+  context.pumpMessages = pumpEngineMessages;
+  return deblurDib(dib, level, context);
+}
+
+void registerImagePrepServices(EngineServices& services) {
+  services.deblurDib = deblurPageDib;
+  services.deskewAndBinarizeByLines = ::deskewAndBinarizeByLines;
+  services.binarizeRect = ::binarizeRect;
+  services.extractKeisen = ::extractKeisen;
+}
+
 }  // namespace
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
+  // Skew measurement: its thresholds and the layout's answers it asks for.
+  services.slopeThresholdInit = ::SlopeThresholdInit;
+  services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
+    double picture = 0, second = 0;
+    return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
+  };
+  services.estimatePageDensity = ::estimatePageDensity;
+  services.imageDirection = ::imageDirection;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
@@ -90,15 +234,26 @@ void registerFrameServices() {
   // direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
+  // The one-area layout and the reorders of a finished layout.
+  services.layoutOneArea = ::layoutOneArea;
+  services.decideReadingDirection = ::decideReadingDirection;
+  services.reorderHorizontal = ::reorderHorizontal;
+  services.reorderVertical = ::reorderVertical;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
   };
+  // The picture and table decision, for the density trial of the layout.
+  services.decidePictureCandidates = ::decidePictureCandidates;
+  // Ruby lines leave the result fields of an area that asks for it.
+  services.removeSmallLines = ::removeSmallLines;
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
+  services.segmentVertical = ::segmentVertical;
   services.freePendingAreaLists = ::freePendingAreaLists;
+  services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
   // The segmentation's trial layout of one block, for the direction of a
   // caller's area that the gap ratio leaves open.
   services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
@@ -113,6 +268,17 @@ void registerFrameServices() {
   services.setRecogCharKind = ::setRecogCharKind;
   registerCharKindServices(services);
   registerFieldFinishingServices(services);
+  registerResultPostSteps(services);
+  registerRecognitionServices(services);
+  // Border noise removal before a layout, and the ruled lines it leaves
+  // outside the page's text block.
+  services.getBorderNoiseRemove = ::GetBorderNoiseRemove;
+  services.removeBorderNoise = ::removeBorderNoise;
+  services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
+                                            std::int32_t top, std::int32_t bottom) {
+    return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
+  };
+  registerImagePrepServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

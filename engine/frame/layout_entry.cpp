@@ -62,27 +62,6 @@ Fld* appendPictureField(Fld** list, const AreaAttributes& attr) {
   return field;
 }
 
-// Gives the page an empty recognition work image with the binary page's
-// geometry when it has none. 1 or -111.
-int ensureRcgImage() {
-  PageState& state = pageState();
-  const CPICT_INFO& page = state.layoutImage[0];
-  if (state.rcgImage[0].pixels != nullptr || page.pixels == nullptr) return kEngineOk;
-  CPICT_INFO work;
-  InitCPictInfo(&work);
-  work.width = page.width;
-  work.bytesPerRow = page.bytesPerRow;
-  work.height = page.height;
-  work.bitsPerPixel = 1;
-  work.xResolution = page.xResolution;
-  work.yResolution = page.yResolution;
-  work.workResolution = page.workResolution;
-  if (CreateNewImageToCPictInfo(&work) != kImgOk) return kEngineNoMemory;
-  ClearCPictInfo(&state.rcgImage[0]);
-  state.rcgImage[0] = work;
-  return kEngineOk;
-}
-
 // Whitens the page outside its text block when the switch is on: on the
 // closed page when there is one. Only -111 stops the layout.
 int removePageBorderNoise() {
@@ -384,6 +363,25 @@ short finishImmediateLayout(int laid, const quvel::Rect& rect, std::uint8_t code
 }
 
 }  // namespace
+
+int ensureRcgImage() {
+  PageState& state = pageState();
+  const CPICT_INFO& page = state.layoutImage[0];
+  if (state.rcgImage[0].pixels != nullptr || page.pixels == nullptr) return kEngineOk;
+  CPICT_INFO work;
+  InitCPictInfo(&work);
+  work.width = page.width;
+  work.bytesPerRow = page.bytesPerRow;
+  work.height = page.height;
+  work.bitsPerPixel = 1;
+  work.xResolution = page.xResolution;
+  work.yResolution = page.yResolution;
+  work.workResolution = page.workResolution;
+  if (CreateNewImageToCPictInfo(&work) != kImgOk) return kEngineNoMemory;
+  ClearCPictInfo(&state.rcgImage[0]);
+  state.rcgImage[0] = work;
+  return kEngineOk;
+}
 
 // ---- KeptPageImages -------------------------------------------------------------
 

@@ -31,3 +31,7 @@ class KeptPageImages {
   CPICT_INFO closed_{};
   bool kept_ = false;
 };
+
+// Gives the page an empty recognition work image with the binary page's
+// geometry when it has none. 1 or -111.
+int ensureRcgImage();

@@ -63,8 +63,10 @@ void engineLoad() {
 void engineUnload() {
   if (!loaded) return;
   loaded = false;
-  unregisterFrameServices();
+  // The multi-language engine is released through the registered service,
+  // before the table goes back to its stand-ins.
   engineServices().releaseMultiLangEngine(nullptr);
+  unregisterFrameServices();
   releasePageState();
   engineServices().omniPageRecogQuit();
 }

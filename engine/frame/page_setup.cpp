@@ -57,18 +57,6 @@ int estimateVirtualDpi(std::int16_t* dpi, CPICT_INFO* image) {
   return engineServices().getVirtualDpi(dpi, image);
 }
 
-// Grey page from a colour page of any depth.
-short makeGrayFromColor(const CPICT_INFO* colour, CPICT_INFO* gray) {
-  switch (colour->bitsPerPixel) {
-    case 4:
-      return Convert4BitColorImageTo8BitGrayscaleImage(colour, gray);
-    case 24:
-      return Convert24BitColorImageTo8BitGrayscaleImage(colour, gray);
-    default:
-      return Convert8BitColorImageTo8BitGrayscaleImage(colour, gray);
-  }
-}
-
 // Replaces `target` with `built`, releasing what it held.
 void replacePicture(CPICT_INFO& target, CPICT_INFO& built) {
   ClearCPictInfo(&target);
@@ -526,3 +514,51 @@ int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLine
 CPICT_INFO* GetLayoutImage() { return &pageState().layoutImage[0]; }
 
 CPICT_INFO* GetGimg0() { return &pageState().gimg0[0]; }
+
+int pictureFromDib(quvel::GHandle dib, CPICT_INFO* picture) {
+  if (dib == nullptr || picture == nullptr) return 0;
+  quvel::GLockGuard lock(dib);
+  DibView view;
+  if (!view.open(lock.data(), quvel::ghSize(dib))) return 0;
+  const short result = view.convert(picture);
+  return result == kImgOk ? 1 : result;
+}
+
+int convertPictureByDepth(const CPICT_INFO* source, CPICT_INFO* binary, CPICT_INFO* grey, CPICT_INFO* colour,
+                          int binarizeMode) {
+  int failed = kImgOk;
+  const auto step = [&failed](int code) {
+    if (code != kImgOk && code != kEngineOk) failed = code;
+    return code == kImgOk || code == kEngineOk;
+  };
+  int kind = kPageBinary;
+  switch (source->bitsPerPixel) {
+    case 4:
+      kind = kPageColorPalette4;
+      step(Convert4BitColorImageTo8BitPaletteColorImage(source, colour)) && step(makeGrayFromColor(colour, grey)) &&
+          step(MakeBinDataFromGrayscaleData(grey, binary, 0, 0));
+      break;
+    case 8:
+      if (source->colorTable != nullptr) {
+        kind = kPageColorPalette8;
+        step(MICopyCPictToCPict(source, colour)) && step(makeGrayFromColor(colour, grey)) &&
+            step(MakeBinDataFromGrayscaleData(grey, binary, 0, 0));
+      } else {
+        kind = kPageGray;
+        setupState.colorLineBinarize = 0;
+        step(MICopyCPictToCPict(source, grey)) && step(MakeBinDataFromGrayscaleData(grey, binary, 0, 0));
+      }
+      break;
+    case 24:
+      kind = kPageColor24;
+      step(Convert24BitColorImageTo8BitColorImage(source, colour)) &&
+          step(Convert24BitColorImageTo8BitGrayscaleImage(source, grey)) &&
+          step(binarizeGray(grey, binary, grayMethod(binarizeMode)));
+      break;
+    default:
+      return 0;
+  }
+  setupState.pageImageKind = kind;
+  if (failed == kImgOk) return 1;
+  return outOfMemory(failed) ? kEngineNoMemory : 0;
+}

@@ -66,3 +66,17 @@ inline constexpr int kDefaultBinThd = 144;
 // (*scale untouched); -111 out of memory, or the failing code of a step.
 int enlargeSmallPrint(CPICT_INFO* layoutImage, CPICT_INFO* gimg0, CPICT_INFO* colorImage, int kind, int smooth,
                       double* scale);
+
+// Converts the caller's packed bitmap into a new picture record (the
+// caller releases it with ClearCPictInfo). 1; 0 for a null or invalid
+// bitmap; the image layer's failing code.
+int pictureFromDib(quvel::GHandle dib, CPICT_INFO* picture);
+
+// Converts a picture of 4, 8 or 24 bits into new colour, grey and binary
+// pictures as the set-up does (24-bit pictures binarised by `binarizeMode`,
+// the others by their grey levels) and records its kind and, for grey
+// pictures, a colour-line switch of 0 in imageSetupState(). The source is
+// not changed; 8-bit grey pictures leave `colour` empty. 1; -111 out of
+// memory; 0 for any other depth or a failing conversion.
+int convertPictureByDepth(const CPICT_INFO* source, CPICT_INFO* binary, CPICT_INFO* grey, CPICT_INFO* colour,
+                          int binarizeMode);

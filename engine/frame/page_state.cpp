@@ -14,9 +14,13 @@ namespace {
 // any order.
 constinit PageState state{};
 
-// The built-in character-kind data: three empty texts until tables are set.
+// The character-kind record of the fields: three empty texts until a
+// recognition call sets the caller's.
 constexpr char kEmptyText[] = "";
-constexpr CharKindData kBuiltinCharKindData{{kEmptyText, kEmptyText, kEmptyText}};
+constexpr CharKindData kEmptyCharKindData{{kEmptyText, kEmptyText, kEmptyText}};
+constinit CharKindData charKindRecord = kEmptyCharKindData;
+// The caller's texts: up to 2047 two-byte codes each, and the zero.
+constinit char charKindTexts[3][2 * 2047 + 1] = {};
 
 // Sets the parameter defaults of every step that has them, in this order.
 void initParameterDefaults() {
@@ -60,15 +64,29 @@ void releaseImagesAndLists() {
 
 PageState& pageState() { return state; }
 
-const CharKindData* builtinCharKindData() { return &kBuiltinCharKindData; }
+const CharKindData* builtinCharKindData() { return &charKindRecord; }
+
+void setCharKindTexts(const CharKindData& kinds) {
+  // Copies, so that the fields never point into the caller's buffers once
+  // the call is over; a text is read up to its zero or the buffer's size.
+  for (int i = 0; i < 3; ++i) {
+    const auto* text = static_cast<const char*>(kinds.entries[i]);
+    std::size_t n = 0;
+    for (; text != nullptr && n + 1 < sizeof charKindTexts[i] && text[n] != '\0'; ++n) charKindTexts[i][n] = text[n];
+    charKindTexts[i][n] = '\0';
+    charKindRecord.entries[i] = charKindTexts[i];
+  }
+}
 
 void loadPageState() {
   state = PageState{};
   state.messagesOn = 1;
+  state.borderNoiseRemove = 1;
 }
 
 int resetPageState() {
   initParameterDefaults();
+  charKindRecord = kEmptyCharKindData;
   state.charKindData = builtinCharKindData();
   state.defaultAttributes = defaultAreaAttributes();
   state.selectedRect = SelectedRect{};

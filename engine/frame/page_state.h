@@ -80,14 +80,20 @@ struct PageState {
   SelectedRect selectedRect;         // found by GetSelectedRect
   TemplateState templ;
   std::uint32_t recgBrushColor;      // 0xBBGGRR
+  int borderNoiseRemove;             // 1: GetLayout whitens the page outside its text block
 };
 
 // The process-wide page state.
 PageState& pageState();
 
-// The engine's three built-in character-kind tables, where a reset points
-// charKindData.
+// The engine's character-kind record, where a reset points charKindData:
+// three empty texts after a reset.
 const CharKindData* builtinCharKindData();
+
+// Replaces the three texts of that record (what the fields laid out on it
+// read) with copies of the caller's (a null entry as an empty text), as a
+// recognition call hands them in.
+void setCharKindTexts(const CharKindData& kinds);
 
 // Sets the page state as the library's load does: everything empty, no
 // folders, messages on.

@@ -1,5 +1,6 @@
 #include "engine/imageprep/bit_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -50,9 +51,10 @@ int countBlackByColumn(std::int32_t* counts, const CPICT_INFO* image, const quve
   if (counts == nullptr || !clipCountRect(image, rect, r)) return kBitCountOk;
   for (std::int32_t y = r.y1; y <= r.y2; ++y) {
     forEachBlackByte(bitRow(*image, y), r.x1, r.x2, [&](std::int32_t x, std::uint8_t v) {
-      for (int bit = 0; bit < 8; ++bit) {
-        if (v & (0x80 >> bit)) ++counts[x + bit - r.x1];
-      }
+      // Without a branch per bit (the bits of a glyph's edge byte are hard
+      // to predict), over the byte's columns inside the rectangle only.
+      const int from = std::max(0, r.x1 - x), to = std::min(8, r.x2 - x + 1);
+      for (int bit = from; bit < to; ++bit) counts[x + bit - r.x1] += (v >> (7 - bit)) & 1;
     });
   }
   return kBitCountOk;

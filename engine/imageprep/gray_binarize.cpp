@@ -181,3 +181,14 @@ int binarizeGray(CPICT_INFO* gray, CPICT_INFO* out, int mode) {
       return kBinarizeOk;
   }
 }
+
+short makeGrayFromColor(const CPICT_INFO* colour, CPICT_INFO* gray) {
+  switch (colour->bitsPerPixel) {
+    case 4:
+      return Convert4BitColorImageTo8BitGrayscaleImage(colour, gray);
+    case 24:
+      return Convert24BitColorImageTo8BitGrayscaleImage(colour, gray);
+    default:
+      return Convert8BitColorImageTo8BitGrayscaleImage(colour, gray);
+  }
+}

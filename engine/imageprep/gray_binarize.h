@@ -35,6 +35,10 @@ enum BinarizeDecision : int {
 // Levels at or below this are black in the fixed binarisation.
 inline constexpr int kFixedGrayThreshold = 128;
 
+// The grey page of a colour page of any depth (4-bit, 8-bit palette,
+// 24-bit) into `gray`: the image layer's conversion result.
+short makeGrayFromColor(const CPICT_INFO* colour, CPICT_INFO* gray);
+
 // True for an 8-bit grey picture (no colour table) with pixels.
 bool isGrayPicture(const CPICT_INFO* gray);
 

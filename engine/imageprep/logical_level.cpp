@@ -15,29 +15,31 @@ namespace {
 // means.
 constexpr int kContrastDivisor = 5;
 
-// Work tables of one binarisation, released together.
+// Work tables of one binarisation, released together. The window sums are
+// kept for a band of 2s + 1 rows only: the tests of a row read the rows up to
+// s above and below it, so a ring of rows serves the whole picture.
 struct LogicalLevelTables {
-  std::int32_t* box = nullptr;         // X * Y window sums
-  std::int32_t** boxRows = nullptr;    // Y row pointers into box
+  std::int32_t* box = nullptr;         // ringRows * X window sums
+  std::int32_t** boxRows = nullptr;    // Y row pointers; row y points into the ring while it is held
   std::int64_t* columnSums = nullptr;  // X sums of one window's column
   std::size_t cells = 0;
   std::size_t rows = 0;
+  std::size_t ringRows = 0;
   std::size_t columns = 0;
   ~LogicalLevelTables() {
     if (box != nullptr) FREE(box, cells * sizeof(std::int32_t));
     if (boxRows != nullptr) FREE(boxRows, rows * sizeof(std::int32_t*));
     if (columnSums != nullptr) FREE(columnSums, columns * sizeof(std::int64_t));
   }
-  bool allocate(std::int32_t x, std::int32_t y) {
+  bool allocate(std::int32_t x, std::int32_t y, std::int32_t s) {
     columns = std::size_t(x);
     rows = std::size_t(y);
-    cells = columns * rows;
+    ringRows = std::min(rows, std::size_t(2 * s + 1));
+    cells = columns * ringRows;
     box = static_cast<std::int32_t*>(MALLOC(cells * sizeof(std::int32_t)));
     boxRows = static_cast<std::int32_t**>(MALLOC(rows * sizeof(std::int32_t*)));
     columnSums = static_cast<std::int64_t*>(MALLOC(columns * sizeof(std::int64_t)));
-    if (box == nullptr || boxRows == nullptr || columnSums == nullptr) return false;
-    for (std::size_t r = 0; r < rows; ++r) boxRows[r] = box + r * columns;
-    return true;
+    return box != nullptr && boxRows != nullptr && columnSums != nullptr;
   }
 };
 
@@ -49,36 +51,55 @@ std::int32_t storedMean(const CPICT_INFO& gray) {
   return std::clamp(std::int32_t(double(sum) / double(bytes) + 0.5), 0, 255);
 }
 
-// Fills the box table: the sum of the (2s + 1)-square window centred at each
-// stored position, positions outside the rows read as `mean`. Column sums of
-// the window's rows are kept up to date row by row, then summed across.
-void fillBoxSums(const CPICT_INFO& gray, std::int32_t s, std::int32_t mean, LogicalLevelTables& t) {
-  const std::int32_t columns = gray.bytesPerRow;
-  const std::int32_t rows = gray.height;
-  const auto level = [&](std::int32_t x, std::int32_t y) -> std::int64_t {
-    if (y < 0 || y >= rows) return mean;
-    return gray.pixels[std::ptrdiff_t(y) * gray.bytesPerRow + x];
-  };
-  for (std::int32_t x = 0; x < columns; ++x) {
-    std::int64_t sum = 0;
-    for (std::int32_t y = -s; y <= s; ++y) sum += level(x, y);
-    t.columnSums[x] = sum;
-  }
-  const std::int64_t outsideColumn = std::int64_t(2 * s + 1) * mean;
-  for (std::int32_t y = 0; y < rows; ++y) {
-    if (y > 0) {
-      for (std::int32_t x = 0; x < columns; ++x) t.columnSums[x] += level(x, y + s) - level(x, y - s - 1);
+// The box table row by row: the sum of the (2s + 1)-square window centred at
+// each stored position, positions outside the rows read as `mean`. Column
+// sums of the window's rows are kept up to date row by row, then summed
+// across.
+class BoxSumRows {
+ public:
+  BoxSumRows(const CPICT_INFO& gray, std::int32_t s, std::int32_t mean, LogicalLevelTables& t)
+      : gray_(gray), s_(s), mean_(mean), t_(t) {
+    for (std::int32_t x = 0; x < gray.bytesPerRow; ++x) {
+      std::int64_t sum = 0;
+      for (std::int32_t y = -s; y <= s; ++y) sum += level(x, y);
+      t.columnSums[x] = sum;
     }
-    const auto column = [&](std::int32_t x) { return x < 0 || x >= columns ? outsideColumn : t.columnSums[x]; };
+  }
+
+  // Makes rows up to `row` (cut to the picture) available in t.boxRows.
+  void computeUpTo(std::int32_t row) {
+    for (; next_ <= std::min(row, gray_.height - 1); ++next_) fillRow(next_);
+  }
+
+ private:
+  std::int64_t level(std::int32_t x, std::int32_t y) const {
+    if (y < 0 || y >= gray_.height) return mean_;
+    return gray_.pixels[std::ptrdiff_t(y) * gray_.bytesPerRow + x];
+  }
+
+  void fillRow(std::int32_t y) {
+    const std::int32_t columns = gray_.bytesPerRow;
+    if (y > 0) {
+      for (std::int32_t x = 0; x < columns; ++x) t_.columnSums[x] += level(x, y + s_) - level(x, y - s_ - 1);
+    }
+    const std::int64_t outsideColumn = std::int64_t(2 * s_ + 1) * mean_;
+    const auto column = [&](std::int32_t x) { return x < 0 || x >= columns ? outsideColumn : t_.columnSums[x]; };
     std::int64_t sum = 0;
-    for (std::int32_t x = -s; x <= s; ++x) sum += column(x);
-    std::int32_t* out = t.boxRows[y];
+    for (std::int32_t x = -s_; x <= s_; ++x) sum += column(x);
+    std::int32_t* out = t_.box + (std::size_t(y) % t_.ringRows) * t_.columns;
+    t_.boxRows[y] = out;
     for (std::int32_t x = 0; x < columns; ++x) {
-      if (x > 0) sum += column(x + s) - column(x - s - 1);
+      if (x > 0) sum += column(x + s_) - column(x - s_ - 1);
       out[x] = static_cast<std::int32_t>(sum);
     }
   }
-}
+
+  const CPICT_INFO& gray_;
+  std::int32_t s_;
+  std::int32_t mean_;
+  LogicalLevelTables& t_;
+  std::int32_t next_ = 0;
+};
 
 }  // namespace
 
@@ -107,10 +128,10 @@ int binarizeLogicalLevel(const CPICT_INFO* gray, CPICT_INFO* out, int stroke, in
   bits.colorTable = nullptr;
   bits.colorCount = 0;
   LogicalLevelTables tables;
-  if (!tables.allocate(gray->bytesPerRow, gray->height)) return kBinarizeNoMemory;
+  if (!tables.allocate(gray->bytesPerRow, gray->height, s)) return kBinarizeNoMemory;
   bits.pixels = allocZeroed(std::size_t(bits.bytesPerRow) * std::size_t(bits.height));
   if (bits.pixels == nullptr) return kBinarizeNoMemory;
-  fillBoxSums(*gray, s, mean, tables);
+  BoxSumRows boxSums(*gray, s, mean, tables);
 
   LogicalLevelContext c{};
   c.boxRows = tables.boxRows;
@@ -122,6 +143,7 @@ int binarizeLogicalLevel(const CPICT_INFO* gray, CPICT_INFO* out, int stroke, in
   const std::int32_t d = std::int32_t(0.707 * s + 0.5);
   const auto at = [&](std::int32_t x, std::int32_t y) { return isDarkerThanWindow(x, y, c); };
   for (std::int32_t y = 0; y < gray->height; ++y) {
+    boxSums.computeUpTo(y + s);
     const std::uint8_t* row = gray->pixels + std::ptrdiff_t(y) * gray->bytesPerRow;
     std::uint8_t* o = bitRow(bits, y);
     for (std::int32_t x = 0; x < gray->width; ++x) {

@@ -15,7 +15,9 @@ inline constexpr int kMaxLogicalLevelStroke = 1450;
 
 // What one window test needs.
 struct LogicalLevelContext {
-  const std::int32_t* const* boxRows;  // boxRows[y][x]: sum of the window centred at (x, y)
+  // boxRows[y][x]: sum of the window centred at (x, y); only the rows within
+  // the stroke of the current row are held.
+  const std::int32_t* const* boxRows;
   std::int32_t columns;                // X: stored bytes of a grey row, padding included
   std::int32_t rows;                   // Y: the picture's height
   std::int64_t area;                   // A = (2s + 1)^2

@@ -3,6 +3,8 @@
 #include "engine/layout/binary_outlines.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
@@ -55,12 +57,44 @@ int renewTinyOutlines(LayoutState& state, const quvel::Rect& workRect) {
   return qsortOutlineByYThenX(state.tinyOutlines) == kOk ? kOk : kNoMemory;
 }
 
-bool insideAnyOf(const Outline& p, const Outline* list, const Outline* skip) {
+// Whether a component of a list sorted by top edge other than `skip` holds
+// the piece: no component starting below the piece's top can.
+bool insideAnyOfSorted(const Outline& p, const Outline* list, const Outline* skip) {
   for (const Outline* o : dorvane::listNodes(list)) {
+    if (o->y1 > p.y1) break;
     if (o != skip && outlineInside(p, *o)) return true;
   }
   return false;
 }
+
+// The boxes of the components placed in the kept list so far that can
+// still hold a piece: the components are taken in top-edge order and a piece
+// lies inside its component, so a box ending above the component being
+// taken can hold none of the pieces still to come.
+class KeptBoxes {
+ public:
+  bool add(const Outline& o) {
+    try {
+      boxes_.push_back(outlineRect(o));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  void dropEndingAbove(std::int32_t top) {
+    std::erase_if(boxes_, [top](const quvel::Rect& b) { return b.y2 < top; });
+  }
+  // Whether a kept component holds the piece.
+  bool hold(const Outline& p) const {
+    for (const quvel::Rect& b : boxes_) {
+      if (p.x1 >= b.x1 && p.y1 >= b.y1 && p.x2 <= b.x2 && p.y2 <= b.y2) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<quvel::Rect> boxes_;
+};
 
 // Whether a small piece lies inside a tiny component, looking from the
 // first tiny component starting at or below `fromTop`.
@@ -74,16 +108,17 @@ bool insideTiny(const Outline& p, const Outline* tiny, std::int32_t fromTop) {
 }
 
 // Places the pieces of component Q: into `kept`, the tiny list, or away.
+// The components not yet taken (state.outlines) are in top-edge order.
 // 1 or -111.
-int placePieces(Outline* pieces, const Outline& q, Outline* kept, LayoutState& state) {
+int placePieces(Outline* pieces, const Outline& q, Outline* kept, KeptBoxes& keptBoxes, LayoutState& state) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   const std::int32_t fromTop = q.y1 - std::max(t.tinySize, t.minOutlineSize);
   for (Outline* p = pieces->next; p != pieces; p = pieces->next) {
     const std::int32_t w = outlineWidth(*p), h = outlineHeight(*p);
     const bool speck = w + h < t.minOutlineSize;
     if (speck || (w <= t.tinySize && h <= t.tinySize)) {
-      if (insideTiny(*p, state.tinyOutlines, fromTop) || insideAnyOf(*p, kept, nullptr) ||
-          insideAnyOf(*p, state.outlines, &q)) {
+      if (insideTiny(*p, state.tinyOutlines, fromTop) || keptBoxes.hold(*p) ||
+          insideAnyOfSorted(*p, state.outlines, &q)) {
         freeOutlineBp(p);
       } else if (speck) {
         const quvel::Rect box = outlineRect(*p);
@@ -104,6 +139,7 @@ int placePieces(Outline* pieces, const Outline& q, Outline* kept, LayoutState& s
     p->mark = q.mark;
     p->aux = q.aux;
     p->aux2 = q.aux2;
+    if (!keptBoxes.add(*p)) return kNoMemory;
     moveToEnd(p, kept);
   }
   return kOk;
@@ -118,7 +154,9 @@ int restoreBinaryOutlines(LayoutState& state, const quvel::Rect& workRect) {
   if (qsortOutlineByYThenX(list) != kOk) return kNoMemory;
   OwnedOutlines kept;
   if (ensureOutlineList(&kept.list) != kOk) return kNoMemory;
+  KeptBoxes keptBoxes;
   for (Outline* q = list->next; q != list; q = list->next) {
+    keptBoxes.dropEndingAbove(q->y1);
     OwnedOutlines pieces;
     const int r = extractOutlineList(&pieces.list, state.image, outlineRect(*q), 1, 1, kExtractionLimit, 1);
     if (r == kComponentNoMemory || r == kComponentLimitReached) {
@@ -127,10 +165,14 @@ int restoreBinaryOutlines(LayoutState& state, const quvel::Rect& workRect) {
       return r == kComponentNoMemory ? kNoMemory : kOk;
     }
     if (numberOfOutline(pieces.list) == 0) {
+      if (!keptBoxes.add(*q)) {
+        prependOutlineList(&kept.list, state.outlines);
+        return kNoMemory;
+      }
       moveToEnd(q, kept.list);
       continue;
     }
-    if (placePieces(pieces.list, *q, kept.list, state) != kOk) {
+    if (placePieces(pieces.list, *q, kept.list, keptBoxes, state) != kOk) {
       prependOutlineList(&kept.list, state.outlines);
       return kNoMemory;
     }

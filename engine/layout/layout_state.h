@@ -68,6 +68,10 @@ struct LayoutState {
   Outline* gapRecords;       // gaps between neighbouring components of horizontal text
 
   quvel::Rect textRect;  // bounding box of the region's text
+  // Bounds of the area cut shrunk by 10 % on each side: the box of the
+  // area's blocks and other objects, else areaRect. Set by the drivers
+  // before the fields are made; the caption merge reads it.
+  quvel::Rect innerAreaRect;
 
   // Character statistics in pixels; 0 until measured.
   std::int32_t charWidth;

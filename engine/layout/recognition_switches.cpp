@@ -4,6 +4,7 @@ namespace {
 
 int lowQualityRecog = 0;
 int rejectoutRecog = 0;
+int captionMerge = 0;
 
 }  // namespace
 
@@ -20,3 +21,10 @@ int SetRejectoutRecog(unsigned int mode) {
 }
 
 int GetRejectoutRecog() { return rejectoutRecog; }
+
+int SetCaptionMergeFlag(int on) {
+  captionMerge = on != 0 ? 1 : 0;
+  return captionMerge;
+}
+
+int GetCaptionMergeFlag() { return captionMerge; }

@@ -7,8 +7,8 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/half_width.h"
+#include "engine/linerecog/line_color.h"
 #include "platform/base/cp932.h"
-#include "platform/lumwick/lumwick.h"
 
 namespace {
 
@@ -294,23 +294,7 @@ void CellWriter::closeLine(const Fld& field, const TextLine& line, bool lastLine
 }
 
 std::uint32_t CellWriter::letterColor(const Recg& r) const {
-  const CPICT_INFO* color = context_.colorImage;
-  const CPICT_INFO* binary = context_.binaryImage;
-  if (color == nullptr || color->pixels == nullptr || color->bitsPerPixel == 1 || binary == nullptr) return 0;
-  if (r.x1 == 0 && r.y1 == 0 && r.x2 == 0 && r.y2 == 0) return 0;
-  // The letter mask: the binary page's pixels over the colour page's width.
-  CPICT_INFO mask;
-  mask.pixels = binary->pixels;
-  mask.bytesPerRow = binary->bytesPerRow;
-  mask.height = binary->height;
-  mask.xResolution = binary->xResolution;
-  mask.yResolution = binary->yResolution;
-  mask.width = color->width;
-  mask.bitsPerPixel = 1;
-  const quvel::Rect rect{r.x1, r.y1, r.x2, r.y2};
-  LetterColor c;
-  if (MIGetLetterColorFromCPICT(color, &mask, &rect, &c) != kLumwickOk) return 0;
-  return std::uint32_t(c.c0 & 0xFF) | (std::uint32_t(c.c1 & 0xFF) << 8) | (std::uint32_t(c.c2 & 0xFF) << 16);
+  return lineColorInRect(quvel::Rect{r.x1, r.y1, r.x2, r.y2}, context_.colorImage, context_.binaryImage);
 }
 
 int clampCapacity(int capacity) { return std::clamp(capacity, 0, kMaxIndex); }

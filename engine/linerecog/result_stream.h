@@ -51,6 +51,12 @@ struct RecgOutputState {
   std::int16_t altCharKind = 0;
   std::int32_t pictureFilter = 0;
   std::int32_t recogOption = 0;
+  // 1: European text goes to the English recogniser even when the
+  // multi-language engine is present.
+  std::int16_t englishEngine = 0;
+  std::int16_t multiLangOption = 0;     // handed to the multi-language engine
+  std::int16_t viewDivisor = 1;         // reduction of the caller's page view
+  const char* userDataFolder = nullptr; // the user's recognition data, or null
 
   // Writing stopped before the page's text ended: a buffer was full.
   bool truncated = false;

@@ -6,6 +6,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/records/circular_list.h"
 #include "engine/records/outline.h"
+#include "engine/segment/area_judgements.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/pending_areas.h"
 #include "platform/alloc/alloc.h"
@@ -234,7 +235,8 @@ void dropOutlines(Outline* list, const PendingAreaLists& l, bool whole) {
   }
 }
 
-void settle(LayoutState& s) {
+// Settles the lists and judges the margin areas; 1 or -111.
+int settle(LayoutState& s) {
   PendingAreaLists& l = pendingAreaLists();
   const quvel::Rect region = s.areaRect;
   for (CandidateArea* gaps : {l.rowGaps, l.columnGaps})
@@ -259,25 +261,32 @@ void settle(LayoutState& s) {
     dropNodes(areas, [&](const CandidateArea& a) {
       return insideOther(a, l.rowGaps) || insideOther(a, l.columnGaps);
     });
-  if (numberOfCandidateAreas(l.rowAreas) + numberOfCandidateAreas(l.columnAreas) == 0) return;
+  if (numberOfCandidateAreas(l.rowAreas) + numberOfCandidateAreas(l.columnAreas) == 0) return 1;
   dropOutlines(s.outlines, l, true);
   dropOutlines(s.pictures, l, false);
   dropOutlines(s.tables, l, false);
+  return judgeMarginAreas(s);
+}
+
+// Cuts along `first`, then the other way when `first` made no gap.
+int buildCandidateAreas(LayoutState& s, Axis first) {
+  Cut c{s, cutBoundsOf(s), s.areaRect, scaledLayoutThresholds.tinySize};
+  pendingCutBounds() = c.bounds;
+  const PendingAreaLists& l = pendingAreaLists();
+  const auto gaps = [&] { return numberOfCandidateAreas(first.rows ? l.rowGaps : l.columnGaps); };
+  const int before = gaps();
+  int r = cutAt(c, first);
+  if (r != -111 && gaps() == before) r = cutAt(c, Axis{!first.rows});
+  if (r != -111 && numberOfCandidateAreas(l.rowAreas) + numberOfCandidateAreas(l.columnAreas) == 0) return 1;
+  if (r == -111 || settle(s) != 1) {
+    freePendingAreaLists();
+    return -111;
+  }
+  return 1;
 }
 
 }  // namespace
 
-int buildCandidateAreasH(LayoutState& s) {
-  Cut c{s, cutBoundsOf(s), s.areaRect, scaledLayoutThresholds.tinySize};
-  const int before = numberOfCandidateAreas(pendingAreaLists().columnGaps);
-  int r = cutAt(c, Axis{false});
-  if (r != -111 && numberOfCandidateAreas(pendingAreaLists().columnGaps) == before) r = cutAt(c, Axis{true});
-  if (r == -111) {
-    freePendingAreaLists();
-    return -111;
-  }
-  const PendingAreaLists& l = pendingAreaLists();
-  if (numberOfCandidateAreas(l.rowAreas) + numberOfCandidateAreas(l.columnAreas) == 0) return 1;
-  settle(s);
-  return 1;
-}
+int buildCandidateAreasH(LayoutState& s) { return buildCandidateAreas(s, Axis{false}); }
+
+int buildCandidateAreasV(LayoutState& s) { return buildCandidateAreas(s, Axis{true}); }

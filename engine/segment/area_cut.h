@@ -10,5 +10,11 @@
 // shrink to the objects they overlap and every other area goes, areas
 // inside other areas or inside a gap go, and, when areas remain, blocks
 // outside every area and picture candidates and table regions meeting
-// none go. 1, or -111 with the four lists freed.
+// none go; last the areas outside the page's centre are judged
+// (judgeMarginAreas). The bounds rectangles are kept in pendingCutBounds().
+// 1, or -111 with the four lists freed.
 [[nodiscard]] int buildCandidateAreasH(LayoutState& state);
+
+// The same for vertical writing: the region is cut at rows first, then at
+// columns when no row gap was made.
+[[nodiscard]] int buildCandidateAreasV(LayoutState& state);

@@ -55,10 +55,10 @@ int splitBlockAtGap(LayoutState& s, Outline& block, const CandidateArea& gap, st
   return kSegmentOk;
 }
 
-int splitAtGaps(LayoutState& s, const CandidateArea* gaps, std::int32_t tallChar) {
+int splitAtGaps(LayoutState& s, const CandidateArea* gaps, std::int32_t tallChar, bool skipNarrow) {
   if (gaps == nullptr) return kSegmentOk;
   for (const CandidateArea* g = gaps->next; g != gaps; g = g->next) {
-    if (g->narrow == 1 || s.outlines == nullptr) continue;
+    if ((skipNarrow && g->narrow == 1) || s.outlines == nullptr) continue;
     for (Outline* b = s.outlines->next; b != s.outlines; b = b->next)
       if (crossesRows(*g, *b)) {
         if (const int r = splitBlockAtGap(s, *b, *g, tallChar); r != kSegmentOk) return r;
@@ -70,9 +70,17 @@ int splitAtGaps(LayoutState& s, const CandidateArea* gaps, std::int32_t tallChar
 
 }  // namespace
 
-int splitBlocksAtCutGapsH(LayoutState& s) {
+namespace {
+
+int splitBlocksAtCutGaps(LayoutState& s, bool skipNarrow) {
   const auto tallChar = static_cast<std::int32_t>(kCrossingCharMm * segmentUnitOf(s));
   const PendingAreaLists& lists = pendingAreaLists();
-  if (const int r = splitAtGaps(s, lists.rowGaps, tallChar); r != kSegmentOk) return r;
-  return splitAtGaps(s, lists.columnGaps, tallChar);
+  if (const int r = splitAtGaps(s, lists.rowGaps, tallChar, skipNarrow); r != kSegmentOk) return r;
+  return splitAtGaps(s, lists.columnGaps, tallChar, skipNarrow);
 }
+
+}  // namespace
+
+int splitBlocksAtCutGapsH(LayoutState& s) { return splitBlocksAtCutGaps(s, true); }
+
+int splitBlocksAtCutGapsV(LayoutState& s) { return splitBlocksAtCutGaps(s, false); }

@@ -12,3 +12,6 @@
 // and the blocks are refitted. Only row cuts split: a gap crossing a block
 // from top to bottom leaves it whole. 1 or -111.
 [[nodiscard]] int splitBlocksAtCutGapsH(LayoutState& state);
+
+// The same for vertical writing, narrow gaps included.
+[[nodiscard]] int splitBlocksAtCutGapsV(LayoutState& state);

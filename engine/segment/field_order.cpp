@@ -47,6 +47,16 @@ bool movesAhead(const Fld& p, const Fld& q, const LayoutState& state) {
          !rowBetween(state.hLines, p, q) && !rowBetween(state.hVirtualSeps, p, q);
 }
 
+// Q lies left of P, beside or above it, with no line between them.
+bool movesBehind(const Fld& p, const Fld& q, const LayoutState& state, bool* blocked) {
+  *blocked = false;
+  if (q.laidOut == 1 || q.attr.direction != 0 || q.x1 >= p.x1) return false;
+  if (span(p.y1, p.y2, q.y1, q.y2) <= 0 && q.y2 >= p.y1) return false;
+  *blocked = columnBetween(state.vLines, q, p) || columnBetween(state.vVirtualSeps, q, p) ||
+             rowBetween(state.hLines, p, q) || rowBetween(state.hVirtualSeps, p, q);
+  return !*blocked;
+}
+
 // A field overlapping the box across it, or fields on both its sides.
 bool bridged(const Fld* fields, const Outline& box) {
   bool left = false, right = false;
@@ -138,6 +148,31 @@ int reorderVerticalFlds(Fld* list, const LayoutState& state) {
       if (++moves > limit) return kOk;
       break;
     }
+  }
+  return kOk;
+}
+
+int reorderHorizontalFlds(Fld* list, const LayoutState& state) {
+  if (list == nullptr) return kOk;
+  const int n = dorvane::listCount(list);
+  if (n > kMaxReorderedFlds) return kOk;
+  const long limit = static_cast<long>(n) * n + 1;
+  long moves = 0;
+  for (Fld* p = list->next; p != list;) {
+    Fld* following = p->next;
+    if (p->laidOut != 1 && p->attr.direction == 0) {
+      for (Fld* q = p->next; q != list; q = q->next) {
+        bool blocked = false;
+        if (movesBehind(*p, *q, state, &blocked)) {
+          dorvane::listUnlink(p);
+          dorvane::listLinkAfter(q, p);
+          if (++moves > limit) return kOk;
+          break;
+        }
+        if (blocked) break;
+      }
+    }
+    p = following;
   }
   return kOk;
 }

@@ -15,6 +15,12 @@
 // of P unless a ruled line or virtual separator stands between them. 1.
 int reorderVerticalFlds(Fld* list, const LayoutState& state);
 
+// With at most 100 fields: a horizontal field (direction byte 0) that is
+// not pinned (laidOut 1) moves after a later horizontal field that starts
+// left of it, beside or above it, unless a ruled line or virtual separator
+// stands between them. 1.
+int reorderHorizontalFlds(Fld* list, const LayoutState& state);
+
 // Every separator box gets kind -1; a box at least as tall as wide gets 1
 // when a field (of those beside it, in top order) crosses it or fields lie
 // on both its sides. 1.

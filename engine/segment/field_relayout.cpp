@@ -71,20 +71,42 @@ int takeSeparators(Fld** from, Fld** to) {
   return kOk;
 }
 
-}  // namespace
-
-int relayoutFld(Fld* field, LayoutState& state) {
+// Lays the field out again as an area of its own and puts the result in
+// its place; the table column count is cleared too when asked.
+int relayoutInPlace(Fld* field, LayoutState& state, bool clearTableColumns) {
   if (field == nullptr) return kOk;
   Relayout r;
   Fld* area = areaOf(*field, &r.flds.list[kLayoutAreas]);
   if (area == nullptr) return kNoMemory;
   area->laidOut = field->laidOut;
   area->attr.textColumns = 0;
-  area->attr.tableColumns = 0;
+  if (clearTableColumns) area->attr.tableColumns = 0;
   area->attr.languageByRecog = 0;
   const int result = runLayout(r, state);
   if (result != kOk) return result;
   replaceBy(field, r.flds.list[kLayoutFields]);
+  return kOk;
+}
+
+}  // namespace
+
+int relayoutFld(Fld* field, LayoutState& state) { return relayoutInPlace(field, state, true); }
+
+int relayoutFldHorizontally(Fld* field, LayoutState& state) { return relayoutInPlace(field, state, false); }
+
+int relayoutHorizontalTextFlds(LayoutFlds* out, LayoutState& state) {
+  Fld* fields = out == nullptr ? nullptr : out->list[kLayoutFields];
+  if (!hasNodes(fields)) return kOk;
+  for (Fld* f = fields->next; f != fields;) {
+    Fld* next = f->next;
+    if (f->attr.code != kAreaCodeAuto && f->attr.kind == kFldKindText && f->attr.direction == 0 &&
+        relayoutFldHorizontally(f, state) == kNoMemory) {
+      return kNoMemory;
+    }
+    f = next;
+  }
+  std::int32_t n = 0;
+  for (Fld* f : dorvane::listNodes(fields)) f->fieldNo = ++n;
   return kOk;
 }
 

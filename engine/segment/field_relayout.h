@@ -20,6 +20,17 @@
 // layout's failing result.
 int relayoutFld(Fld* field, LayoutState& state);
 
+// The same for a field of a vertical region that holds horizontal text:
+// only the first column count and the language-by-recognition switch are
+// cleared, so the field is laid out with its own (horizontal) direction.
+int relayoutFldHorizontally(Fld* field, LayoutState& state);
+
+// Every text field of out->list[1] of a fixed area whose direction byte is
+// 0 is laid out again horizontally (relayoutFldHorizontally), then every
+// field of the list is numbered 1, 2, 3 ... in list order. 1 or -111; a
+// layout that fails otherwise leaves its field as it was.
+int relayoutHorizontalTextFlds(LayoutFlds* out, LayoutState& state);
+
 // Lays a table cell out again as an automatic table area of one field; the
 // first resulting cell with text replaces the cell (which is freed), else
 // the cell stays. 1, -111 or the layout's failing result.

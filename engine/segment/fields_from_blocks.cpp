@@ -147,6 +147,19 @@ int otherAreaFlds(LayoutState& state, Fld** list) {
   return kRecordOk;
 }
 
+int regionFlds(LayoutState& state, Fld** list) {
+  return state.attrs.code == kAreaCodeAuto ? automaticAreaFlds(state, list) : otherAreaFlds(state, list);
+}
+
+// A field of a region of vertical writing: its sizes, and its boxes top to
+// bottom.
+void writtenVertically(const LayoutState& state, Fld* f) {
+  f->charGap = static_cast<std::int16_t>(state.vGap);
+  f->refHeight = static_cast<std::int16_t>(state.columnWidth);
+  if (f->lines == nullptr) return;
+  for (TextLine* t : dorvane::listNodes(f->lines)) sortRecgByY(t->recg);
+}
+
 // The grid cell's size and place on a cell field.
 void placeCell(Fld* cell, const CellGridCell& g, std::int32_t row, std::int32_t column) {
   cell->fieldNo = row;
@@ -230,11 +243,26 @@ int fillTable(Fld* table, LayoutState& state, std::int32_t rows, std::int32_t co
 
 int makeFldsFromBlocks(LayoutState& state, Fld** fields) {
   fitBlocks(state.outlines);
-  const int result =
-      state.attrs.code == kAreaCodeAuto ? automaticAreaFlds(state, fields) : otherAreaFlds(state, fields);
+  const int result = regionFlds(state, fields);
   if (result != kRecordOk) return result;
   resetFldListRect(*fields);
   sortFldByY(*fields);
+  return kRecordOk;
+}
+
+int makeVFldsFromBlocks(LayoutState& state, Fld** fields) {
+  fitBlocks(state.outlines);
+  const Fld* last = *fields == nullptr ? nullptr : (*fields)->prev;
+  const int result = regionFlds(state, fields);
+  if (result != kRecordOk) return result;
+  if (*fields == nullptr) return kRecordOk;
+  for (Fld* f = last == nullptr ? (*fields)->next : last->next; f != *fields; f = f->next) {
+    writtenVertically(state, f);
+    if (f->cells == nullptr) continue;
+    for (Fld* cell : dorvane::listNodes(f->cells)) writtenVertically(state, cell);
+  }
+  resetFldListRect(*fields);
+  sortFldByRightDesc(*fields);
   return kRecordOk;
 }
 

@@ -24,6 +24,12 @@ inline constexpr int kMaxLineBoxes = 5000;
 // appended stay).
 [[nodiscard]] int makeFldsFromBlocks(LayoutState& state, Fld** fields);
 
+// The same for a region of vertical writing: a field's sizes are the
+// character width and height, the vertical character gap and the column
+// width; the boxes of a line run top to bottom; the page's fields end
+// sorted by right edge, descending.
+[[nodiscard]] int makeVFldsFromBlocks(LayoutState& state, Fld** fields);
+
 // Fills every table field's cells from the state's cell grid: the first
 // cell with text whose centre lies in a grid cell takes its row, column and
 // cell rectangle, a grid cell without one gets a new empty cell inset by 30

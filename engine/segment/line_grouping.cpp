@@ -144,11 +144,15 @@ int groupOutlineBySizeBand(LayoutState& state, std::int32_t reach) {
 int joinStackedOutline(LayoutState& state) {
   Outline* list = state.outlines;
   if (list == nullptr) return kSegmentOk;
-  const std::int32_t h = state.charHeight;
+  // The measured character height is a typical height, and a character
+  // whose ink fills the full line (the upper and lower halves of a flat
+  // character next to a tall one) often stands a little taller; a union
+  // up to a quarter above it still belongs to one line.
+  const std::int64_t h = state.charHeight;
   for (Outline* q = list->next; q != list; q = q->next) {
     for (Outline* e = q->next; e != list; e = e->next) {
       if (e->x2 < q->x1 || e->x1 > q->x2) continue;
-      if (e->y2 - q->y1 + 1 >= h) break;
+      if (4 * (static_cast<std::int64_t>(e->y2) - q->y1 + 1) > 5 * h) break;
       Outline* before = e->prev;
       if (joinOutlineInto(*q, e) != kSegmentOk) return kSegmentNoMemory;
       e = before;

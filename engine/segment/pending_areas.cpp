@@ -10,6 +10,7 @@
 namespace {
 
 PendingAreaLists lists{};
+CutBounds bounds{};
 
 CandidateArea* newCandidateArea() {
   auto* node = static_cast<CandidateArea*>(MALLOC(sizeof(CandidateArea)));
@@ -46,6 +47,8 @@ void includeAll(quvel::Rect& box, bool& any, const Outline* list) {
 }  // namespace
 
 PendingAreaLists& pendingAreaLists() { return lists; }
+
+CutBounds& pendingCutBounds() { return bounds; }
 
 CandidateArea* appendCandidateArea(CandidateArea** list, const quvel::Rect& rect) {
   if (*list == nullptr && (*list = newCandidateArea()) == nullptr) return nullptr;

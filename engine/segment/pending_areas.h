@@ -69,3 +69,7 @@ int centralSidePercent(std::int32_t width, std::int32_t height);
 // lines), else areaRect; and the five rectangles made from it.
 quvel::Rect objectBounds(const LayoutState& state);
 CutBounds cutBoundsOf(const LayoutState& state);
+
+// The bounds rectangles of the region being laid out: set by the area cut
+// when it builds the lists, read by the judgements of its areas.
+CutBounds& pendingCutBounds();

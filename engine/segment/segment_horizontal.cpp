@@ -2,7 +2,6 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/layout/picture_list.h"
 #include "engine/layout/underlined_text.h"
 #include "engine/segment/area_cut.h"
 #include "engine/segment/area_merges.h"
@@ -10,7 +9,6 @@
 #include "engine/segment/block_splits.h"
 #include "engine/segment/cut_gap_splits.h"
 #include "engine/segment/blocks.h"
-#include "engine/segment/field_cleanup.h"
 #include "engine/records/outline_lists.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/fields_from_blocks.h"
@@ -26,44 +24,15 @@
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/picture_frames.h"
 #include "engine/segment/segment_area.h"
+#include "engine/segment/segment_driver_steps.h"
 #include "engine/segment/separator_steps.h"
 #include "engine/segment/small_components.h"
 
 namespace {
 
 constexpr int kOk = 1;
-constexpr std::int32_t kNoReach = 21474836;
-
-// Ends the driver with a failed step's answer.
-#define SEG_TRY(expr)                       \
-  do {                                      \
-    if (const int r_ = (expr); r_ != kOk) { \
-      return r_;                            \
-    }                                       \
-  } while (0)
-
-bool fixedCode(const SegmentArea& a) { return a.code <= 2; }
-
-// Nothing waits in the pending-area lists of a fixed area with more than one field.
-bool pendingIdle(const SegmentArea& a) {
-  return !a.automatic && !a.singleColumn && pendingAreasHeld() == 0;
-}
 
 int lineJoin(LayoutState& s) { return joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps); }
-
-// Step 4: pictures, frame edges and the candidate areas.
-int pictureSteps(LayoutState& s, const SegmentArea& a) {
-  if (!a.keepAll) {
-    if (a.automatic && s.attrs.table != 1) SEG_TRY(addAreaAsPicture(s));
-    if (!(a.automatic && s.attrs.table == 1)) {
-      SEG_TRY(engineServices().decidePictureCandidates(s) == -111 ? -111 : kOk);
-      (void)deleteCoveredPictures(s);
-    }
-    if (!a.automatic) SEG_TRY(addPictureFrameEdges(s));
-  }
-  if (pendingIdle(a)) SEG_TRY(buildCandidateAreasH(s));
-  return kOk;
-}
 
 // Steps 8 to 13: blocks, line joins and merges, small components, the text box.
 int blockSteps(LayoutState& s, const SegmentArea& a) {
@@ -108,13 +77,6 @@ int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
   return joinLinesInBlocks(s, nullptr, nullptr, nullptr);
 }
 
-// The candidate areas cut the blocks and are judged by recognition.
-int applyPendingAreas(LayoutState& s) {
-  EngineServices& sv = engineServices();
-  SEG_TRY(splitBlocksAtCutGapsH(s));
-  return sv.judgePendingAreasByRecog(s, 0);
-}
-
 // Steps 16 to 20: the merges after the separators and the noise by recognition.
 int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
   (void)deleteKeisenInBlock(s);
@@ -124,12 +86,7 @@ int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
     if (!a.keepAll) SEG_TRY(deleteBlackAreaOutline(s));
   }
   if (a.singleColumn) {
-    keepOutlineWithMark(&s.hLines, 1);
-    keepOutlineWithMark(&s.vLines, 1);
-    freeOutlineList(&s.hVirtualSeps);
-    freeOutlineList(&s.vVirtualSeps);
-    freeOutlineList(&s.hFrameLines);
-    freeOutlineList(&s.vFrameLines);
+    keepGivenRulesOnly(s);
     SEG_TRY(joinAllBlocks(s));
   }
   if (!a.automatic) {
@@ -145,7 +102,7 @@ int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
 int splitSteps(LayoutState& s, const SegmentArea& a) {
   EngineServices& sv = engineServices();
   SEG_TRY(joinLinesInBlocks(s, s.vLines, s.vFrameLines, nullptr));
-  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s));
+  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsH));
   SEG_TRY(sv.markBlockDirections(s));
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
     SEG_TRY(splitBlocksIntoColumns(s));
@@ -161,21 +118,14 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   sortOutlineByY(s.outlines);
   (void)markRubyLines(s);
   if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
-  if (!a.automatic && !a.singleColumn) {
-    SEG_TRY(applyPendingAreas(s));
-    freePendingAreaLists();
-    if (pendingIdle(a)) {
-      SEG_TRY(buildCandidateAreasH(s));
-      SEG_TRY(applyPendingAreas(s));
-      freePendingAreaLists();
-    }
-  }
+  if (!a.automatic && !a.singleColumn) SEG_TRY(lastPendingAreaSteps(s, a, buildCandidateAreasH, splitBlocksAtCutGapsH));
   return kOk;
 }
 
 // Steps 25 and 26: the fields, their reading order and the table cells.
 int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   EngineServices& sv = engineServices();
+  s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
   SEG_TRY(makeFldsFromBlocks(s, &out->list[kLayoutFields]));
   freeOutlineList(&s.outlines);
   freeOutlineList(&s.pictures);
@@ -190,46 +140,11 @@ int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   return kOk;
 }
 
-// Steps 28 and 29: line roles, field splits and the table re-layout.
-int postSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
-  EngineServices& sv = engineServices();
-  Fld** fields = &out->list[kLayoutFields];
-  if (!a.automatic) {
-    if (s.attrs.direction == kDirectionDecidedHorizontal) SEG_TRY(sv.relayoutVerticalFldsInMixedArea(out, s));
-    (void)sv.setLineRoles(*fields);
-    if (s.attrs.removeSmallLines == 1) (void)sv.removeSmallLines(*fields);
-    SEG_TRY(sv.splitFldsAtIndents(fields));
-    SEG_TRY(sv.splitFldsAtRoleChanges(fields));
-  }
-  if (a.code == 0 || (a.automatic && s.attrs.table == 0)) SEG_TRY(sv.relayoutTableFlds(out, s));
-  return kOk;
-}
-
-// Step 30: duplicate, inner and stray fields and separators go.
-void cleanUp(LayoutFlds* out, const LayoutState& s) {
-  Fld** fields = &out->list[kLayoutFields];
-  (void)mergeSameSeparatorFlds(&out->list[kLayoutHSeparators]);
-  (void)mergeSameSeparatorFlds(&out->list[kLayoutVSeparators]);
-  (void)deleteSamePictureFlds(fields);
-  for (const std::uint8_t kind : {kFldKindText, kFldKindPicture, kFldKindCellText, kFldKindTable})
-    (void)deleteInnerFldsOfKind(fields, kind);
-  (void)deleteSeparatorInPicture(&out->list[kLayoutHSeparators], *fields);
-  (void)deleteSeparatorInPicture(&out->list[kLayoutVSeparators], *fields);
-  (void)deleteSeparatorInFld(&out->list[kLayoutHSeparators], s.excludedFlds);
-  (void)deleteSeparatorInFld(&out->list[kLayoutVSeparators], s.excludedFlds);
-  (void)deleteLargeOrInnerPictureFlds(fields, s);
-  (void)mergeOverlappedPictureFlds(fields);
-  (void)deleteThinPictureFlds(fields);
-  (void)deleteSeparatorOnTextLine(&out->list[kLayoutHSeparators], *fields);
-  (void)deleteSeparatorOnTextLine(&out->list[kLayoutVSeparators], *fields);
-  (void)deleteSeparatorAtImageEdge(out, s);
-}
-
 }  // namespace
 
 std::int32_t horizontalJoinDistance(const LayoutState& s) {
   const SegmentArea a = segmentAreaOf(s);
-  if (fixedCode(a) && a.textColumns == 1) return kNoReach;
+  if (fixedCode(a) && a.textColumns == 1) return kNoJoinLimit;
   if (a.singleColumn) return charPitchOf(s) * 20;
   std::int32_t d = charPitchOf(s) * scaledLayoutThresholds.bandPitchPercent / 100;
   if (a.european) d = d * 75 / 100;
@@ -240,7 +155,7 @@ int segmentHorizontal(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
   const SegmentArea a = segmentAreaOf(s);
   SEG_TRY(groupOutlineBySizeBand(s, horizontalJoinDistance(s)));
   (void)restoreUnderlinedPictures(s, *out);
-  SEG_TRY(pictureSteps(s, a));
+  SEG_TRY(pictureSteps(s, a, addPictureFrameEdges, buildCandidateAreasH));
   SEG_TRY(prepareLinesH(s));
   SEG_TRY(blockSteps(s, a));
   SEG_TRY(makeSeparatorsH(s, *out));
@@ -252,7 +167,7 @@ int segmentHorizontal(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
     clearLayoutState(s);
     return kOk;
   }
-  SEG_TRY(postSteps(out, s, a));
-  cleanUp(out, s);
+  SEG_TRY(fieldPostSteps(out, s, a, kDirectionDecidedHorizontal, engineServices().relayoutVerticalFldsInMixedArea));
+  cleanUpResultFlds(out, s);
   return kOk;
 }

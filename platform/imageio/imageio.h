@@ -246,6 +246,12 @@ QUVEL_EXPORT short MIExtendSkewHalf(CPICT_INFO* picture, double angle1, double a
 // measured angle. kImgOk, kImgInvalid (nothing to measure), kImgNoMemory.
 QUVEL_EXPORT short MIAutoSkewWhole(const CPICT_INFO* source, CPICT_INFO* destination, int area, int direction,
                                    double* angle, int canvas);
+// MIMeasureSkewWhole measures `source` as MIAutoSkewWhole does without
+// turning it. With `below` > 0, a skew certain to be smaller than `below`
+// degrees either way is reported as 0 (the fine search is skipped); any
+// other angle is the one MIAutoSkewWhole measures. kImgOk, kImgInvalid,
+// kImgNoMemory.
+QUVEL_EXPORT short MIMeasureSkewWhole(const CPICT_INFO* source, int direction, double below, double* angle);
 // MIAutoSkewRegion measures the rectangle and, when the angle is at least
 // 0.05 degrees, rotates it in place. 1 when it rotated, 0 when there was
 // nothing to do or measure, kImgNoMemory.

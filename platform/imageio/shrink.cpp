@@ -73,7 +73,13 @@ void addRow(const CPICT_INFO& src, std::int32_t y, std::uint32_t* sums) {
   const std::int32_t w = src.width;
   switch (src.bitsPerPixel) {
     case 1:
-      for (std::int32_t x = 0; x < w; ++x) sums[x] += bitAt(row, x);
+      // Pages are mostly white: whole white bytes add nothing.
+      for (std::int32_t b = 0, bytes = (w + 7) / 8; b < bytes; ++b) {
+        const unsigned v = row[b];
+        if (v == 0) continue;
+        const std::int32_t end = std::min(w, b * 8 + 8);
+        for (std::int32_t x = b * 8; x < end; ++x) sums[x] += (v >> (7 - (x & 7))) & 1u;
+      }
       break;
     case 24:
       for (std::int32_t i = 0; i < w * 3; ++i) sums[i] += row[i];

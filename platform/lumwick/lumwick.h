@@ -77,3 +77,11 @@ QUVEL_C_EXPORT int MIGetLetterBackgroundColorFromCPICT(const CPICT_INFO* picture
                                                       const quvel::Rect* rect, std::int32_t* pixelCount,
                                                       BackgroundColor* color, BackgroundColor* spread,
                                                       BackgroundColor* palette);
+
+// Binarises the rectangle `rect` (inclusive, clipped to both pictures) of a
+// colour, palette or grey picture into the same place of the 1-bit
+// `target`, by Sauvola's local threshold on the luminance: black where the
+// text is, white elsewhere inside the rectangle; the target's pixels outside
+// it are untouched. kLumwickCorrected; kLumwickUnchanged when nothing of the
+// rectangle lies on both pictures; kLumwickWrongPicture; kLumwickNoMemory.
+QUVEL_C_EXPORT int ColorImageLocalBinarization(const CPICT_INFO* image, const quvel::Rect* rect, CPICT_INFO* target);

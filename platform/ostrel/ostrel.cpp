@@ -24,3 +24,7 @@ std::int16_t OpenKwDic(void) {
   if (!std::filesystem::is_directory(folder.empty() ? std::string(".") : folder, error)) return kOstrelCannotOpen;
   return kOstrelOk;
 }
+
+std::int16_t OpenKwFDic(void) { return kOstrelOk; }
+
+std::int16_t FontClassificationALL(const CPICT_INFO*, Fld*, int) { return kOstrelOk; }

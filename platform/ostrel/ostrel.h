@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "platform/base/export.h"
+#include "platform/imageio/cpict_info.h"
+
+struct Fld;
 
 // Statuses.
 enum : std::int16_t {
@@ -21,3 +24,11 @@ QUVEL_C_EXPORT std::int16_t SetKwDicPath(const char* folder);
 // Opens the font-classification dictionary of the folder set last.
 // Returns 1, or -121 when the folder is missing.
 QUVEL_C_EXPORT std::int16_t OpenKwDic(void);
+
+// Opens the font-class dictionary of the recognised characters (once per
+// process is enough). Returns 1.
+QUVEL_C_EXPORT std::int16_t OpenKwFDic(void);
+// Classifies the fonts of the recognised characters of `fields` (a field
+// list) on `image`. No font classes are known here: every character keeps
+// class 0 (its font bytes are not touched). Returns 1.
+QUVEL_C_EXPORT std::int16_t FontClassificationALL(const CPICT_INFO* image, Fld* fields, int mode);

@@ -13,14 +13,12 @@
 // caller's thread, one call at a time.
 //
 // Room left for later members, added when their callers are built:
-// - drawing on the caller's window: lines, outlined rectangles and filled
-//   brushes on a draw target, and invalidation of that window;
-// - a second progress dialog kind that shows a percentage set by the caller
-//   (long image work) instead of timed seconds.
+// - outlined rectangles and filled brushes on a draw target.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
@@ -31,6 +29,20 @@ namespace quvel::ui {
 // The caller's window as the engine receives it. Opaque to the engine; the
 // Qt port reads it as a QWidget*. Null means "no owner".
 using WindowRef = void*;
+
+// What the caller hands the engine to draw on: opaque to the engine; the Qt
+// port reads it as an active QPainter* (the caller draws from its paint
+// handler). Null means "nothing to draw on".
+using DrawTarget = void*;
+
+// A line from (x1, y1) to (x2, y2), both ends drawn, in the target's pixels.
+struct LineSegment {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+  friend bool operator==(const LineSegment&, const LineSegment&) = default;
+};
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 
@@ -93,6 +105,19 @@ class QUVEL_EXPORT EngineUi {
   // responsive.
   virtual void pumpMessages() = 0;
 
+  // ---- The percentage window of long image work
+  // A small modeless window owned by `owner` with a caption, a label and a
+  // percentage that the caller sets; the user cannot close it. Opening while
+  // one is open replaces it. Returns false when the window cannot be made
+  // (nothing is shown then). Texts are CP932.
+  virtual bool percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) = 0;
+  // Sets the window's caption, or its percentage text (already formatted by
+  // the caller). Nothing when no window is open.
+  virtual void percentWindowSetCaption(std::string_view caption) = 0;
+  virtual void percentWindowSetPercent(std::string_view text) = 0;
+  // Destroys the window; true when one was open.
+  virtual bool percentWindowClose() = 0;
+
   // ---- The stop window of a recognition run
   // A small modeless window owned by `owner` with an icon, a text and a stop
   // button. Opening while one is open replaces it. Returns false when the
@@ -119,6 +144,15 @@ class QUVEL_EXPORT EngineUi {
   // view. Inverting the same rectangle again restores the view. Returns
   // false when nothing could be drawn (null view, empty rectangle).
   virtual bool invertViewRect(WindowRef view, const quvel::Rect& rect) = 0;
+
+  // ---- Drawing on the caller's window
+  // Draws the lines in order with a solid pen one pixel wide in `color`
+  // (0x00BBGGRR); the target's own pen is in force again afterwards. False
+  // when there is no target.
+  virtual bool drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) = 0;
+  // Asks for the whole window to be painted again, its background first
+  // when `erase` is set. False for a null window.
+  virtual bool invalidateWindow(WindowRef window, bool erase) = 0;
 
   // ---- The character-kind dialogs (charkind_dialogs.h)
   // Each shows its dialog modally, owned by `owner`, turns the user's input

@@ -36,6 +36,27 @@ void HeadlessEngineUi::pumpMessages() {
   }
 }
 
+bool HeadlessEngineUi::percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) {
+  percentShown_ = true;
+  percentOpenings_.push_back(PercentWindow{owner, std::string(caption), std::string(label)});
+  return true;
+}
+
+void HeadlessEngineUi::percentWindowSetCaption(std::string_view caption) {
+  if (percentShown_) percentCaptions_.emplace_back(caption);
+}
+
+void HeadlessEngineUi::percentWindowSetPercent(std::string_view text) {
+  if (percentShown_) percentTexts_.emplace_back(text);
+}
+
+bool HeadlessEngineUi::percentWindowClose() {
+  const bool wasShown = percentShown_;
+  percentShown_ = false;
+  if (wasShown) ++percentCloses_;
+  return wasShown;
+}
+
 bool HeadlessEngineUi::stopWindowOpen(WindowRef owner) {
   if (failOpen_) return false;
   stopShown_ = true;
@@ -76,6 +97,18 @@ bool HeadlessEngineUi::invertViewRect(WindowRef view, const quvel::Rect& rect) {
   return true;
 }
 
+bool HeadlessEngineUi::drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) {
+  if (target == nullptr) return false;
+  drawnLines_.push_back(DrawnLines{target, lines, color});
+  return true;
+}
+
+bool HeadlessEngineUi::invalidateWindow(WindowRef window, bool erase) {
+  if (window == nullptr) return false;
+  invalidations_.push_back(Invalidation{window, erase});
+  return true;
+}
+
 void HeadlessEngineUi::clear() {
   messages_.clear();
   ticks_.clear();
@@ -88,7 +121,13 @@ void HeadlessEngineUi::clear() {
   stopPolls_ = stopCloses_ = 0;
   stopPressed_.clear();
   viewMarks_.clear();
+  drawnLines_.clear();
+  invalidations_.clear();
   dialogsRun_ = 0;
+  percentOpenings_.clear();
+  percentCaptions_.clear();
+  percentTexts_.clear();
+  percentCloses_ = 0;
 }
 
 void HeadlessEngineUi::runCharTableEditor(WindowRef, CharTableEditorModel& model) {

@@ -43,6 +43,10 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   // Delivers a due progress tick; there are no other events.
   void pumpMessages() override;
 
+  bool percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) override;
+  void percentWindowSetCaption(std::string_view caption) override;
+  void percentWindowSetPercent(std::string_view text) override;
+  bool percentWindowClose() override;
   bool stopWindowOpen(WindowRef owner) override;
   void stopWindowSetMode(int iconId, std::string_view text) override;
   // Counts the poll; a press set with pressStopAt for this poll is delivered.
@@ -50,6 +54,8 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   bool stopWindowClose() override;
   ViewOffset viewScrollOffset(WindowRef view) override;
   bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+  bool drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
+  bool invalidateWindow(WindowRef window, bool erase) override;
   // No screen, no user: each dialog is cancelled at once (and counted).
   void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
@@ -69,6 +75,16 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   struct ViewMark {
     WindowRef view;
     quvel::Rect rect;
+  };
+  // One drawLines call.
+  struct DrawnLines {
+    DrawTarget target;
+    std::vector<LineSegment> lines;
+    std::uint32_t color;
+  };
+  struct Invalidation {
+    WindowRef window;
+    bool erase;
   };
 
   // Test hook: the user presses `key` during poll number `poll` (counted
@@ -90,6 +106,9 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   const std::vector<StopKey>& stopPresses() const { return stopPressed_; }
   // Every inverted rectangle, in order.
   const std::vector<ViewMark>& viewMarks() const { return viewMarks_; }
+  // Every drawLines call and every window invalidated, in order.
+  const std::vector<DrawnLines>& drawnLines() const { return drawnLines_; }
+  const std::vector<Invalidation>& invalidations() const { return invalidations_; }
 
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<ProgressTick>& progressTicks() const { return ticks_; }
@@ -99,6 +118,20 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   int progressStarts() const { return starts_; }
   int progressEnds() const { return ends_; }
   int pumps() const { return pumps_; }
+
+  // ---- The percentage window: its openings (owner, caption, label), the
+  // captions and percentage texts set while one was open, in order, and the
+  // closings of an open window.
+  struct PercentWindow {
+    WindowRef owner;
+    std::string caption;  // CP932
+    std::string label;    // CP932
+  };
+  bool percentWindowShown() const { return percentShown_; }
+  const std::vector<PercentWindow>& percentWindowOpenings() const { return percentOpenings_; }
+  const std::vector<std::string>& percentWindowCaptions() const { return percentCaptions_; }
+  const std::vector<std::string>& percentWindowTexts() const { return percentTexts_; }
+  int percentWindowCloses() const { return percentCloses_; }
 
   // Forgets everything recorded.
   void clear();
@@ -129,7 +162,14 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   int stopCloses_ = 0;
   std::vector<StopKey> stopPressed_;
   std::vector<ViewMark> viewMarks_;
+  std::vector<DrawnLines> drawnLines_;
+  std::vector<Invalidation> invalidations_;
   int dialogsRun_ = 0;
+  bool percentShown_ = false;
+  std::vector<PercentWindow> percentOpenings_;
+  std::vector<std::string> percentCaptions_;
+  std::vector<std::string> percentTexts_;
+  int percentCloses_ = 0;
 };
 
 }  // namespace quvel::ui

@@ -10,7 +10,6 @@
 // manual pages are not installed.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +22,7 @@
 #include "platform/base/cp932.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/line_passes.h"
+#include "tools/dictbuild/recog/line_test.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace quvel::kestrun {
@@ -30,54 +30,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using Codes = std::vector<std::uint16_t>;
+using dictbuild::recog::kKanjiGroup;
+using dictbuild::recog::kLatinDigitGroup;
+using dictbuild::recog::kLineGroups;
+using dictbuild::recog::kSmallKanaGroup;
+using dictbuild::recog::kSymbolGroup;
+using dictbuild::recog::lineGroupName;
+using dictbuild::recog::LineTally;
+using dictbuild::recog::proseCodes;
+using dictbuild::recog::stripRoff;
+using dictbuild::recog::tallyLine;
 
 constexpr std::size_t kLineLength = 24;
 constexpr std::size_t kLines = 120;
-
-std::string gunzip(const fs::path& path) {
-  std::string out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  char buffer[8192];
-  for (int n; (n = gzread(f, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-  gzclose(f);
-  return out;
-}
-
-// The text of a roff line without its escapes.
-std::string stripRoff(const std::string& line) {
-  std::string out;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '\\') {
-      out += line[i];
-      continue;
-    }
-    if (++i >= line.size()) break;
-    const char e = line[i];
-    if (e == 'f' || e == '*') ++i;           // font change, string
-    else if (e == '(') i += 2;               // special character
-    else if (e == '-') out += '-';
-    else if (e == 'e' || e == '\\') out += '\\';
-  }
-  return out;
-}
-
-// Shift-JIS codes of a UTF-8 text: ASCII made full-width, spaces and
-// anything without a double-byte code left out.
-Codes toCodes(const std::string& text) {
-  Codes codes;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t ch = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len && i + k < text.size(); ++k) ch = (ch << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += len;
-    if (ch > 0x20 && ch < 0x7F) ch = ch - 0x21 + 0xFF01;
-    const std::uint16_t code = unicodeToSjisCode(ch);
-    if (code >= 0x8141) codes.push_back(code);
-  }
-  return codes;
-}
 
 bool isJapanese(std::uint16_t c) { return (c >= 0x829F && c <= 0x82F1) || (c >= 0x8340 && c <= 0x8396) || c >= 0x889F; }
 
@@ -90,15 +55,14 @@ std::vector<Codes> proseLines() {
   std::vector<Codes> lines;
   for (const char* name : kPages) {
     const fs::path page = fs::path("/usr/share/man/ja/man1") / name;
-    const std::string text = gunzip(page);
+    const std::string text = dictbuild::recog::gunzipText(page);
     std::size_t start = 0;
     while (start < text.size() && lines.size() < kLines) {
       std::size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       const std::string raw = text.substr(start, end - start);
       start = end + 1;
-      if (raw.empty() || raw[0] == '.' || raw[0] == '\'') continue;
-      const Codes codes = toCodes(stripRoff(raw));
+      const Codes codes = proseCodes(stripRoff(raw));
       if (std::count_if(codes.begin(), codes.end(), isJapanese) < 8) continue;
       for (std::size_t k = 0; k + 4 < codes.size() && lines.size() < kLines; k += kLineLength)
         lines.emplace_back(codes.begin() + static_cast<std::ptrdiff_t>(k),
@@ -108,62 +72,6 @@ std::vector<Codes> proseLines() {
   return lines;
 }
 
-enum Group { Kanji, Hiragana, Katakana, SmallKana, LatinDigit, GreekCyrillic, Symbol, kGroups };
-const char* const kGroupNames[kGroups] = {"kanji", "hiragana", "katakana", "small kana", "Latin and digits",
-                                          "Greek and Cyrillic", "symbols"};
-
-Group groupOf(std::uint16_t c) {
-  static constexpr std::uint16_t kSmall[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5,
-                                             0x82EC, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385,
-                                             0x8387, 0x838E, 0x8395, 0x8396};
-  if (std::find(std::begin(kSmall), std::end(kSmall), c) != std::end(kSmall)) return SmallKana;
-  if (c >= 0x889F) return Kanji;
-  if (c >= 0x829F && c <= 0x82F1) return Hiragana;
-  if (c >= 0x8340 && c <= 0x8396) return Katakana;
-  if (c >= 0x824F && c <= 0x829A) return LatinDigit;
-  if ((c >= 0x839F && c <= 0x83D6) || (c >= 0x8440 && c <= 0x8491)) return GreekCyrillic;
-  return Symbol;
-}
-
-struct Tally {
-  std::array<int, kGroups> chars{}, errors{};
-  int insertions = 0;
-  int total() const {
-    int n = insertions;
-    for (int e : errors) n += e;
-    return n;
-  }
-  int characters() const {
-    int n = 0;
-    for (int c : chars) n += c;
-    return n;
-  }
-};
-
-// Aligns the reading with the truth; a truth character substituted or
-// left out is an error of its group.
-void tallyLine(const Codes& truth, const Codes& read, Tally& t) {
-  const std::size_t n = truth.size(), m = read.size();
-  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
-  for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
-  for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
-  for (std::size_t i = 1; i <= n; ++i)
-    for (std::size_t j = 1; j <= m; ++j)
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (truth[i - 1] == read[j - 1] ? 0 : 1)});
-  for (std::uint16_t c : truth) ++t.chars[groupOf(c)];
-  for (std::size_t i = n, j = m; i > 0 || j > 0;) {
-    if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (truth[i - 1] == read[j - 1] ? 0 : 1)) {
-      if (truth[i - 1] != read[j - 1]) ++t.errors[groupOf(truth[i - 1])];
-      --i, --j;
-    } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
-      ++t.errors[groupOf(truth[i - 1])];
-      --i;
-    } else {
-      ++t.insertions;
-      --j;
-    }
-  }
-}
 
 Codes readLine(dictbuild::FontFace& face, const Codes& text, bool passesOn, bool* rendered) {
   LinePasses& table = linePasses();
@@ -181,11 +89,11 @@ Codes readLine(dictbuild::FontFace& face, const Codes& text, bool passesOn, bool
   return read;
 }
 
-void print(const char* face, const char* mode, const Tally& t) {
-  std::printf("%-11s %-4s CER %5.2f %% (%d of %d, %d inserted)", face, mode, 100.0 * t.total() / t.characters(),
-              t.total(), t.characters(), t.insertions);
-  for (int g = 0; g < kGroups; ++g)
-    if (t.chars[g] > 0) std::printf("; %s %d/%d", kGroupNames[g], t.errors[g], t.chars[g]);
+void print(const char* face, const char* mode, const LineTally& t) {
+  std::printf("%-11s %-4s CER %5.2f %% (%d of %d, %d inserted)", face, mode, t.rate(), t.errorCount(), t.charCount(),
+              t.insertions);
+  for (int g = 0; g < kLineGroups; ++g)
+    if (t.chars[g] > 0) std::printf("; %s %d/%d", lineGroupName(g), t.errors[g], t.chars[g]);
   std::printf("\n");
 }
 
@@ -202,7 +110,7 @@ TEST_F(ContextRulesData, HeldOutFaceReadsNoWorseWithTheRules) {
     std::string error;
     auto face = dictbuild::FontFace::open(found.found.front(), &error);
     ASSERT_NE(face, nullptr) << error;
-    Tally off, on;
+    LineTally off, on;
     for (const Codes& text : lines) {
       bool rendered = false;
       const Codes before = readLine(*face, text, false, &rendered);
@@ -214,14 +122,17 @@ TEST_F(ContextRulesData, HeldOutFaceReadsNoWorseWithTheRules) {
     print(key, "off", off);
     print(key, "on", on);
     if (k == "ume-mincho") {
-      // The first measurement (tools/dictbuild/recog/line_accuracy.txt):
-      // 178 errors with the passes on. Small kana, Latin letters and
-      // symbols must not read worse; kanji do until the later passes pick
-      // 一 and ー back from the － that the bar rule makes of flat strokes.
-      EXPECT_GT(off.characters(), 1000);
-      EXPECT_LE(on.total(), 178);
-      EXPECT_LE(on.total(), off.total());
-      for (const Group g : {SmallKana, LatinDigit, Symbol}) EXPECT_LE(on.errors[g], off.errors[g]) << kGroupNames[g];
+      // Measured with the passes on the chosen lists in both runs
+      // (tools/dictbuild/recog/line_accuracy.txt): 79 errors with the
+      // split and the per-box rules on. Small kana, Latin letters and
+      // symbols must not read worse, and kanji no worse either now that
+      // the look-alike pass picks 一 and ー back from the － that the bar
+      // rule makes of flat strokes.
+      EXPECT_GT(off.charCount(), 1000);
+      EXPECT_LE(on.errorCount(), 79);
+      EXPECT_LE(on.errorCount(), off.errorCount());
+      for (const int g : {kSmallKanaGroup, kLatinDigitGroup, kSymbolGroup, kKanjiGroup})
+        EXPECT_LE(on.errors[g], off.errors[g]) << lineGroupName(g);
     }
   }
 }

@@ -40,14 +40,7 @@ constexpr int kPageWidth = 512, kPageHeight = 64, kRowBytes = kPageWidth / 8;
 
 class ContextRules : public ::testing::Test {
  protected:
-  ContextRules() : savedRcg_(rcg__), pixels_(kRowBytes * kPageHeight) {
-    std::memcpy(savedAllowed_.data(), getRcgAttrtbl(), savedAllowed_.size());
-    std::memcpy(savedFlags_.data(), getCharAttrFlagTable(), savedFlags_.size() * 4);
-    std::fill(getRcgAttrtbl(), getRcgAttrtbl() + 65536, std::uint8_t{1});
-    std::fill(getCharAttrFlagTable(), getCharAttrFlagTable() + 65536, 0u);
-    rcg__ = RcgCommon{};
-    rcg__.stdWidth = rcg__.stdHeight = rcg__.meanWidth = rcg__.meanHeight = 40;
-    rcg__.fitCount = -1;
+  ContextRules() : pixels_(kRowBytes * kPageHeight) {
     line_.x1 = 0, line_.y1 = 0, line_.x2 = 499, line_.y2 = 39;
     line_.stdWidth = line_.stdHeight = 40;
     line_.goodDistance = 300;
@@ -59,9 +52,6 @@ class ContextRules : public ::testing::Test {
   }
   ~ContextRules() override {
     freeRecgList(&line_.recg);
-    rcg__ = savedRcg_;
-    std::memcpy(getRcgAttrtbl(), savedAllowed_.data(), savedAllowed_.size());
-    std::memcpy(getCharAttrFlagTable(), savedFlags_.data(), savedFlags_.size() * 4);
   }
 
   void ink(int x1, int y1, int x2, int y2) {
@@ -103,10 +93,8 @@ class ContextRules : public ::testing::Test {
   CPICT_INFO image_{};
 
  private:
-  RcgCommon savedRcg_;
+  test::RecogTablesForRules tables_;
   std::vector<std::uint8_t> pixels_;
-  std::array<std::uint8_t, 65536> savedAllowed_{};
-  std::array<std::uint32_t, 65536> savedFlags_{};
 };
 
 // ---- Frame

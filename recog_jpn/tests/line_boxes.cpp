@@ -1,6 +1,7 @@
 #include "recog_jpn/tests/line_boxes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "engine/records/recg_list.h"
@@ -59,6 +60,22 @@ void addPartRing(Recg* owner, std::initializer_list<quvel::Rect> parts) {
     link = &part->next;
   }
   *link = owner;
+}
+
+RecogTablesForRules::RecogTablesForRules() : savedRcg_(rcg__) {
+  std::memcpy(savedAllowed_.data(), getRcgAttrtbl(), savedAllowed_.size());
+  std::memcpy(savedFlags_.data(), getCharAttrFlagTable(), savedFlags_.size() * 4);
+  std::fill(getRcgAttrtbl(), getRcgAttrtbl() + 65536, std::uint8_t{1});
+  std::fill(getCharAttrFlagTable(), getCharAttrFlagTable() + 65536, 0u);
+  rcg__ = RcgCommon{};
+  rcg__.stdWidth = rcg__.stdHeight = rcg__.meanWidth = rcg__.meanHeight = 40;
+  rcg__.fitCount = -1;
+}
+
+RecogTablesForRules::~RecogTablesForRules() {
+  rcg__ = savedRcg_;
+  std::memcpy(getRcgAttrtbl(), savedAllowed_.data(), savedAllowed_.size());
+  std::memcpy(getCharAttrFlagTable(), savedFlags_.data(), savedFlags_.size() * 4);
 }
 
 std::vector<std::uint16_t> firstCodes(const Recg* list) {

@@ -12,12 +12,11 @@ namespace quvel::dictbuild {
 
 namespace {
 
-constexpr std::array<FontSpec, 27> kCatalog{{
+constexpr std::array<FontSpec, 23> kCatalog{{
     {"ipa-gothic", "IPAGothic", "IPAGothic", FontRole::Training, "fonts-ipafont-gothic"},
     {"ipa-mincho", "IPAMincho", "IPAMincho", FontRole::Training, "fonts-ipafont-mincho"},
     {"ipaex-gothic", "IPAexGothic", "IPAexGothic", FontRole::Training, "fonts-ipaexfont-gothic"},
     {"ipaex-mincho", "IPAexMincho", "IPAexMincho", FontRole::Training, "fonts-ipaexfont-mincho"},
-    {"ipamj-mincho", "IPAmjMincho", "IPAmjMincho", FontRole::Training, "fonts-ipamj-mincho"},
     {"noto-sans", "NotoSansCJKjp-Regular", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk"},
     {"noto-sans-bold", "NotoSansCJKjp-Bold", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk"},
     {"noto-serif", "NotoSerifCJKjp-Regular", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk"},
@@ -26,11 +25,8 @@ constexpr std::array<FontSpec, 27> kCatalog{{
     {"noto-sans-medium", "NotoSansCJKjp-Medium", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"noto-serif-light", "NotoSerifCJKjp-Light", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"noto-serif-medium", "NotoSerifCJKjp-Medium", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
-    {"noto-serif-semibold", "NotoSerifCJKjp-SemiBold", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"umeplus-gothic", "UmePlus-Gothic", "UmePlus Gothic", FontRole::Training, "fonts-umeplus"},
     {"ume-gothic", "Ume-Gothic", "Ume Gothic", FontRole::Training, "fonts-horai-umefont"},
-    {"migmix-1p", "migmix-1p-regular", "MigMix 1P", FontRole::Training, "fonts-migmix"},
-    {"migmix-1p-bold", "migmix-1p-bold", "MigMix 1P", FontRole::Training, "fonts-migmix"},
     {"mplus1", "MPLUS1-Regular", "M PLUS 1", FontRole::Partial, "fonts-mplus"},
     {"mplus2-bold", "MPLUS2-Bold", "M PLUS 2", FontRole::Partial, "fonts-mplus"},
     {"sawarabi-gothic", "SawarabiGothic-Medium", "Sawarabi Gothic", FontRole::Partial, "fonts-sawarabi-gothic"},

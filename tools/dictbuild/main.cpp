@@ -15,6 +15,8 @@
 #include "tools/dictbuild/charkind_step.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
+#include "tools/dictbuild/english_map.h"
+#include "tools/dictbuild/evaluation_pages.h"
 #include "tools/dictbuild/feature_step.h"
 #include "tools/dictbuild/feature_store.h"
 #include "tools/dictbuild/font_catalog.h"
@@ -22,6 +24,7 @@
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/recog/recog_set.h"
+#include "tools/dictbuild/recog/reject_build.h"
 #include "tools/dictbuild/region_step.h"
 #include "tools/dictbuild/render_step.h"
 
@@ -38,12 +41,15 @@ constexpr const char* kUsage =
     "  render       render samples, coverage report and contact sheet\n"
     "  features     features of a sample store into a feature store\n"
     "  page         a page picture and its ground truth\n"
+    "  pages        the evaluation page set with its ground truth\n"
     "  inspect      records per font in a sample or feature store\n"
     "  regions      the region model files r_table1.bin and r_table2.bin\n"
     "  evaluate     held-out accuracy of the region classifier (--model DIR)\n"
     "               or of a recogniser set (--store FILE --set DIR)\n"
     "  classifier   the classifier's dictionaries, calibrated, with a report\n"
     "  recog        the recogniser's dictionary set and its report\n"
+    "  english      the English recogniser's distance map and its report\n"
+    "  langreject   the language reject dictionary and its report\n"
     "dictbuild <command> --help shows the options of a command.\n";
 
 constexpr long long kMaxSeed = INT64_MAX;
@@ -203,6 +209,21 @@ int commandPage(Args args) {
   return 0;
 }
 
+int commandPages(Args args) {
+  EvaluationOptions e;
+  CommandOptions o("pages", "--out DIR [options]",
+                   "The evaluation page set in the held-out faces: NAME.png, NAME.truth.txt and pages.tsv.");
+  o.path("--out", "DIR", "output folder", e.outputDir).required();
+  o.path("--text", "FILE", "the Japanese prose the pages print (plain or gzip)", e.textSource);
+  o.integer("--threads", "N", 1, 256, "worker threads, one per processor by default", e.threads);
+  if (auto status = o.parseCommandLine(args)) return *status;
+  std::size_t written = 0;
+  std::string error;
+  if (!writeEvaluationPages(e, written, &error)) return fail(error);
+  std::printf("%zu evaluation pages -> %s\n", written, e.outputDir.c_str());
+  return 0;
+}
+
 void printPerFont(const std::vector<std::string>& keys, const std::vector<FontRole>& roles,
                   const std::vector<std::uint64_t>& counts) {
   for (std::size_t f = 0; f < keys.size(); ++f) {
@@ -343,6 +364,58 @@ int commandClassifier(Args args) {
 
 int commandRecog(Args args) { return recog::runRecogCommand("recog", args); }
 
+int commandEnglish(Args args) {
+  EnglishMapOptions e;
+  CommandOptions o("english", "--out DIR [options]",
+                   "The English recogniser's distance map (brevik10english.lin), with a report. English learning "
+                   "dictionaries are not made: the recogniser accepts their paths and ignores them.");
+  o.path("--out", "DIR", "output folder", e.outputDir).required();
+  o.path("--licences", "DIR", "folder of Debian's licence texts (the words)", e.licenceDir);
+  o.path("--tessdata", "DIR", "folder of eng.traineddata (default: $TESSDATA_PREFIX or Debian's)", e.tessdataDir);
+  o.integer("--words", "N", 10, 100000, "words drawn per face", e.words);
+  std::filesystem::path reportPath;
+  o.path("--report", "FILE", "write the report here too", reportPath);
+  if (auto status = o.parseCommandLine(args)) return *status;
+  std::string report, error;
+  if (!buildEnglishMap(e, report, &error)) return fail(error);
+  std::fputs(report.c_str(), stdout);
+  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error))
+    return fail(reportPath.string() + ": " + error);
+  return 0;
+}
+
+int commandLangreject(Args args) {
+  recog::RejectBuildOptions r;
+  std::filesystem::path reportPath, figuresPath;
+  long long size = 3000, pages = 0;
+  CommandOptions o("langreject", "--out DIR [options]",
+                   "The language reject dictionary LangRjct.dic from the prose of the Japanese manual pages, with "
+                   "its scales chosen on held-out lines and a report of its marks.");
+  o.path("--out", "DIR", "output folder", r.out).required();
+  o.path("--manuals", "DIR", "the Japanese manual pages, /usr/share/man/ja by default", r.manuals);
+  o.list("--packages", "NAME,...", "packages whose manual pages are read (manpages-ja,manpages-ja-dev)", r.packages);
+  o.path("--misreads", "FILE", "substitutions from an evaluation's misreads instead of the look-alike table",
+         r.misreads);
+  o.path("--words", "DIR", "word surfaces of a word list (mecab-ipadic's CSV folder) join the training text", r.words);
+  o.integer("--size", "N", 64, 20000, "characters in the dictionary at most (3000)", size);
+  o.integer("--pages", "N", 0, 1000000, "read at most N pages (0: all), for a reduced set", pages);
+  o.path("--report", "FILE", "write the report into FILE as well", reportPath);
+  o.path("--figures", "FILE", "write the key figures into FILE", figuresPath);
+  if (auto status = o.parseCommandLine(args)) return *status;
+  r.size = static_cast<std::size_t>(size);
+  r.maxPages = static_cast<std::size_t>(pages);
+  r.progress = [](const std::string& text) { std::fprintf(stderr, "langreject: %s\n", text.c_str()); };
+  recog::RejectBuildFigures figures;
+  std::string error;
+  if (!recog::buildRejectDictionary(r, figures, &error)) return fail(error);
+  const std::string report = recog::rejectReportText(figures);
+  std::fputs(report.c_str(), stdout);
+  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error)) return fail(error);
+  if (!figuresPath.empty() && !quvel::replaceFile(figuresPath.string(), recog::rejectKeyFigures(figures), &error))
+    return fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -360,9 +433,10 @@ int main(int argc, char** argv) {
     const char* name;
     int (*run)(Args);
   } commands[] = {{"charset", commandCharset},   {"charkinds", commandCharkinds}, {"fonts", commandFonts},       {"render", commandRender},
-                  {"features", commandFeatures}, {"page", commandPage},         {"inspect", commandInspect},
+                  {"features", commandFeatures}, {"page", commandPage},         {"pages", commandPages},
+                  {"inspect", commandInspect},
                   {"regions", commandRegions},   {"evaluate", commandEvaluate}, {"classifier", commandClassifier},
-                  {"recog", commandRecog}};
+                  {"recog", commandRecog},       {"english", commandEnglish},   {"langreject", commandLangreject}};
   for (const auto& c : commands) {
     if (command == c.name) return c.run(args);
   }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/records/circular_list.h"
+#include "engine/core/component_scan.h"
 #include "engine/core/components.h"
 #include "engine/records/tests/record_test_util.h"
 #include "platform/imageio/tests/test_pictures.h"
@@ -113,3 +116,57 @@ TEST(ExtractRunGroupList, OutOfMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs of a row found pixel by pixel.
+std::vector<std::pair<std::int32_t, std::int32_t>> runsByPixel(const std::vector<std::uint8_t>& row, std::int32_t x1,
+                                                               std::int32_t x2) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> runs;
+  for (std::int32_t x = x1; x <= x2; ++x) {
+    if ((row[std::size_t(x >> 3)] & (0x80 >> (x & 7))) == 0) continue;
+    if (!runs.empty() && runs.back().second == x - 1) {
+      runs.back().second = x;
+    } else {
+      runs.emplace_back(x, x);
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+// The byte walk, which passes over long white stretches a word at a time,
+// finds the same runs as a walk over every pixel: runs at both ends of a
+// skipped stretch, runs cut by the rectangle's edges, black beyond them.
+TEST(FindRowRuns, MatchesAWalkOverEveryPixel) {
+  std::vector<std::vector<std::uint8_t>> rows;
+  rows.push_back(std::vector<std::uint8_t>(40, 0));
+  rows.push_back(std::vector<std::uint8_t>(40, 0xFF));
+  std::vector<std::uint8_t> ends(40, 0);
+  ends[0] = 0x01, ends[1] = 0x80, ends[10] = 0x01, ends[19] = 0x80, ends[20] = 0xFF, ends[39] = 0x81;
+  rows.push_back(ends);
+  std::uint32_t seed = 12345;
+  for (int k = 0; k < 20; ++k) {
+    std::vector<std::uint8_t> row(40, 0);
+    for (auto& b : row) {
+      seed = seed * 1103515245u + 12345u;
+      // Mostly white, with scattered ink and the odd black byte.
+      const std::uint32_t r = (seed >> 16) & 0xFF;
+      b = r < 200 ? 0 : r < 240 ? std::uint8_t(seed >> 8) : 0xFF;
+    }
+    rows.push_back(row);
+  }
+  std::vector<dorvane::scan::RunEntry> found(320);
+  for (const auto& row : rows) {
+    for (std::int32_t x1 : {0, 3, 8, 13}) {
+      for (std::int32_t x2 : {x1, 70, 135, 200, 311, 319}) {
+        if (x2 < x1) continue;
+        const std::int32_t n = dorvane::scan::findRowRuns(row.data(), x1, x2, found.data());
+        std::vector<std::pair<std::int32_t, std::int32_t>> got;
+        for (std::int32_t i = 0; i < n; ++i) got.emplace_back(found[std::size_t(i)].first, found[std::size_t(i)].last);
+        EXPECT_EQ(got, runsByPixel(row, x1, x2)) << "columns " << x1 << ".." << x2;
+      }
+    }
+  }
+}

@@ -4,6 +4,11 @@
 
 #include "engine/frame/engine_strings.h"
 
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/core/engine_services.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
 
@@ -40,6 +45,17 @@ TEST_F(EngineMessages, SwitchedOffTheyShowNothingAndAnswerOne) {
   EXPECT_EQ(ShowMessage(7), 7);
   EXPECT_EQ(showMessageText("text"), 2);
   EXPECT_EQ(ui_.messages().size(), 1u);
+}
+
+// The English recogniser's data missing: the open fails with -121 and says
+// which file once, through the engine's switchable boxes.
+TEST_F(EngineMessages, AMissingEnglishDataFileIsNamedOnce) {
+  EXPECT_EQ(ShowMessage(1), 1);
+  const std::string path = "/nonexistent/" + std::to_string(getpid()) + "/brevik10english.lin";
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_EQ(engineServices().openEnglishRecogDic(path.c_str(), nullptr, 0, "", ""), -121);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_NE(ui_.messages()[0].text.find(path), std::string::npos);
 }
 
 TEST_F(EngineMessages, TextBoxesAreOwnedByTheCallersWindow) {

@@ -11,12 +11,15 @@
 // Declaring an export twice with different types does not compile.
 #include "engine/records/fld_list.h"
 #include "engine/records/recg_list.h"
+#include "engine/imageprep/binary_zoom.h"
+#include "engine/imageprep/spline_zoom.h"
 #include "engine/linerecog/alternatives.h"
 #include "engine/linerecog/line_marks.h"
 #include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/recg_results.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
+#include "engine/segment/one_line_fields.h"
 
 namespace {
 
@@ -46,6 +49,21 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&SetBackgroundColor), reinterpret_cast<const void*>(&GetBackGroundColor),
       reinterpret_cast<const void*>(&GetFirstCellBkColor), reinterpret_cast<const void*>(&GetNextCellBkColor),
       reinterpret_cast<const void*>(&CloseCellBkColor),
+      // Field edits and queries, ruled lines, one-line fields.
+      reinterpret_cast<const void*>(&DeleteFld),       reinterpret_cast<const void*>(&ExchangeFld),
+      reinterpret_cast<const void*>(&ChangeFldForm),   reinterpret_cast<const void*>(&create_userfld),
+      reinterpret_cast<const void*>(&free_userfld),    reinterpret_cast<const void*>(&free_userfld_all),
+      reinterpret_cast<const void*>(&free_Sfld_all),   reinterpret_cast<const void*>(&RegstFixedCharsArea),
+      reinterpret_cast<const void*>(&getRcgS_fld),     reinterpret_cast<const void*>(&getLayoutedSeparetor),
+      reinterpret_cast<const void*>(&DisplaySeparator), reinterpret_cast<const void*>(&GetLayoutedSeparetorInfo),
+      reinterpret_cast<const void*>(&GetSelectedRect), reinterpret_cast<const void*>(&GetCellRowColInfo),
+      reinterpret_cast<const void*>(&ConvertUnConnectedFld), reinterpret_cast<const void*>(&GetLines),
+      reinterpret_cast<const void*>(&GetNativeKeisenData), reinterpret_cast<const void*>(&SaveNativeKeisenData),
+      reinterpret_cast<const void*>(&GetKeisenData),   reinterpret_cast<const void*>(&DeleteHVKeisenInRegion),
+      reinterpret_cast<const void*>(&AddVoidruledLines),
+      reinterpret_cast<const void*>(&getLayoutOneLineFldFromUserfld),
+      reinterpret_cast<const void*>(&insertBlancCode), reinterpret_cast<const void*>(&insertLineFeed),
+      reinterpret_cast<const void*>(&SetJpEnglishSpace), reinterpret_cast<const void*>(&GetJpEnglishSpace),
   };
   for (const void* address : exports) EXPECT_NE(address, nullptr);
 }
@@ -60,6 +78,10 @@ TEST(DorvaneExports, FrameCallsThroughTheSharedLibrary) {
   EXPECT_EQ(ShowMessage(1), 1);
   EXPECT_EQ(InitLayout(nullptr, "/home/u/data", 0, 0), 1);
   EXPECT_EQ(CloseAlloc(), 1);
+  EXPECT_EQ(SetJpEnglishSpace(5), 1);
+  EXPECT_EQ(SetJpEnglishSpace(0), 0);
+  EXPECT_EQ(GetJpEnglishSpace(), 0);
+  EXPECT_EQ(SetJpEnglishSpace(1), 1);
 }
 
 TEST(DorvaneExports, CharacterKindNamesThroughTheSharedLibrary) {
@@ -78,6 +100,14 @@ TEST(DorvaneExports, CharacterKindNamesThroughTheSharedLibrary) {
   // The headless port cancels the editor.
   char title[260] = "";
   EXPECT_EQ(CharSpecset(nullptr, "/nonexistent/user.csp", title, 1), -1);
+}
+
+TEST(DorvaneExports, BinaryScalingsLinkByName) {
+  CPICT_INFO empty{};
+  CPICT_INFO out{};
+  EXPECT_EQ(zoomByRound(&out, &empty, 2.0, 2.0), 1);  // a copy of the empty record
+  EXPECT_EQ(out.pixels, nullptr);
+  EXPECT_NE(reinterpret_cast<const void*>(&zoomBySpline), nullptr);
 }
 
 TEST(DorvaneExports, CellColoursWithoutABitmapAreWhite) {

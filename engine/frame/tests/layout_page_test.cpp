@@ -16,6 +16,8 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/tests/rendered_mixed_page.h"
+#include "engine/linerecog/layout_recognition.h"
+#include "engine/linerecog/oblique_lines.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {
@@ -53,12 +55,28 @@ TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
   EXPECT_EQ(engineServices().layoutArea, &layoutArea);
 }
 
+TEST_F(PageLayout, TheFrameGivesTheObliquePassAndTheSmallTextCheck) {
+  RegisteredServices services;
+  EXPECT_EQ(engineServices().recognizeObliqueLines, &recognizeObliqueLines);
+  EXPECT_EQ(engineServices().verifySmallTextAreas, &verifySmallTextAreas);
+  engineServices().initTanTable();
+  EXPECT_NEAR(tanTable()[kMaxSlantDegrees], 0.8391, 1e-4);
+}
+
 // A caller's text area (dotted rules, underline restoration) and a picture
 // area: the picture becomes a field, and the recognition image holds the
 // heading's characters without its underline.
 TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   REQUIRE_FACE(face, "ipa-gothic");
   RegisteredServices services;
+  // No dictionary is open here: every box the picture decision reads
+  // reads as a well-matched character.
+  engineServices().recognizeChar = [](const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t) {
+    box->codes[0] = 0x82A0;
+    box->distances[0] = 100;
+    box->candidateCount = 1;
+    return std::int16_t{1};
+  };
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();

@@ -12,6 +12,7 @@
 #include "engine/frame/lifecycle.h"
 #include "engine/core/engine_services.h"
 #include "platform/brennick/brennick.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/kestrun.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
@@ -65,6 +66,7 @@ void fillPageState() {
   std::strcpy(state.templ.nameBuffer, "form");
   state.recgBrushColor = 0;
   state.charKindData = nullptr;
+  setCharKindTexts(CharKindData{{"\x81\x62", "(", ")"}});
   state.defaultAttributes.direction = 0;
 }
 
@@ -88,6 +90,7 @@ void expectResetState() {
   for (Fld* list : state.curLayout.list) EXPECT_EQ(list, nullptr);
 
   EXPECT_EQ(state.charKindData, builtinCharKindData());
+  for (const void* text : builtinCharKindData()->entries) EXPECT_STREQ(static_cast<const char*>(text), "");
   AreaAttributes defaults{};
   defaults.direction = 4;
   defaults.zoomLevel = 2;
@@ -182,9 +185,13 @@ TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
   EXPECT_EQ(services.setMixedGrade, &::setMixedGrade);
   EXPECT_EQ(services.setRecogCharZoom, &::setRecogCharZoom);
   EXPECT_EQ(services.setRecogCharKind, &::setRecogCharKind);
-  // No Chinese recogniser and no English one yet: their stand-ins stay.
-  EXPECT_EQ(services.GetGBKLang, pendingEngineServices().GetGBKLang);
-  EXPECT_EQ(services.recognizeEnglishChar, pendingEngineServices().recognizeEnglishChar);
+  // The Chinese mode is line recognition's (0: the Japanese recogniser).
+  EXPECT_NE(services.GetGBKLang, pendingEngineServices().GetGBKLang);
+  EXPECT_EQ(services.GetGBKLang(), 0);
+  // The English recogniser, which while it is not open leaves the layout's
+  // English readings to the Japanese recogniser.
+  EXPECT_NE(services.recognizeEnglishChar, pendingEngineServices().recognizeEnglishChar);
+  EXPECT_EQ(services.englishRecogniserPresent, &::isEnglishRecogAvailable);
 }
 
 TEST_F(PageStateTest, StartUpFailsCleanlyWhenTheDictionariesCannotBeOpened) {
@@ -219,6 +226,21 @@ TEST_F(PageStateTest, ResetWritesTheLineRecognitionDefaultsThatApplyActivates) {
   engineServices().applyVRecgThreshold();
   EXPECT_EQ(hRecgThreshold()[kHUnionWidth], 120);
   EXPECT_EQ(vRecgThreshold()[kVPitchLimit], 135);
+}
+
+TEST(CharKindTexts, TheFieldsRecordHoldsCopiesOfTheCallersTexts) {
+  std::string open = "\x81\x69";
+  setCharKindTexts(CharKindData{{nullptr, open.c_str(), "\x81\x6A"}});
+  open = "changed";
+  const CharKindData* record = builtinCharKindData();
+  EXPECT_STREQ(static_cast<const char*>(record->entries[0]), "");
+  EXPECT_STREQ(static_cast<const char*>(record->entries[1]), "\x81\x69");
+  EXPECT_STREQ(static_cast<const char*>(record->entries[2]), "\x81\x6A");
+  // A text longer than the record's buffer is cut at 2047 codes.
+  const std::string longText(5000, '\x81');
+  setCharKindTexts(CharKindData{{longText.c_str(), "", ""}});
+  EXPECT_EQ(std::strlen(static_cast<const char*>(record->entries[0])), 2u * 2047u);
+  setCharKindTexts(CharKindData{{"", "", ""}});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 TEST(RecognitionSwitches, StartOffAndKeepWhatWasSet) {
   EXPECT_EQ(GetLowQualityRecog(), 0);
   EXPECT_EQ(GetRejectoutRecog(), 0);
+  EXPECT_EQ(GetCaptionMergeFlag(), 0);
 
   struct Case {
     int on;
@@ -29,6 +30,17 @@ TEST(RecognitionSwitches, RejectOutputTakesOnlyItsThreeModes) {
                        Case{UINT_MAX - 1, 0}, Case{0, 0}}) {
     EXPECT_EQ(SetRejectoutRecog(c.mode), c.stored) << c.mode;
     EXPECT_EQ(GetRejectoutRecog(), c.stored) << c.mode;
+  }
+}
+
+TEST(RecognitionSwitches, CaptionMergeStoresOneForAnyNonzeroValue) {
+  struct Case {
+    int on;
+    int stored;
+  };
+  for (const Case c : {Case{5, 1}, Case{0, 0}, Case{-3, 1}, Case{1, 1}, Case{0, 0}}) {
+    EXPECT_EQ(SetCaptionMergeFlag(c.on), c.stored) << c.on;
+    EXPECT_EQ(GetCaptionMergeFlag(), c.stored) << c.on;
   }
 }
 

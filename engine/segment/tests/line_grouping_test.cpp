@@ -70,6 +70,17 @@ TEST(LineGrouping, AccentAboveALetterJoinsItInAutomaticAreas) {
   }
 }
 
+TEST(LineGrouping, StackedHalvesOfALineSlightlyTallerThanACharacterJoin) {
+  // Upper and lower halves of a two-character line, 4 pixels apart, with a
+  // union of 44 pixels against h = 40; a line below stays apart.
+  RegionFixture region(400, 300);
+  region.chars(40, 40, 48, 64).automatic();
+  region.blob(100, 100, 179, 119).blob(96, 124, 175, 143).blob(100, 160, 179, 199);
+  ASSERT_EQ(groupOutlineBySizeBand(region.state(), region.bandReach()), 1);
+  ASSERT_EQ(numberOfOutline(region.state().outlines), 2);
+  EXPECT_EQ(segtest::boxOf(region.state().outlines->next), (Box{96, 100, 179, 143}));
+}
+
 TEST(LineGrouping, PicturePieceOfLineHeightBecomesACharacter) {
   // A picture component of about the line's height just right of a line
   // joins it as one more character and leaves the picture list.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/segment/line_preparation.h"
 #include "engine/segment/line_statistics.h"
 #include "engine/segment/picture_frames.h"
 #include "engine/segment/tests/region_fixture.h"
@@ -43,6 +44,25 @@ TEST(LineStatistics, LineSpacingIsAtLeastTwoThirdsOfTheLineHeight) {
     EXPECT_EQ(s.lineHeight, 40);
     ASSERT_EQ(measureLineSpacing(s), 1);
     EXPECT_EQ(s.lineGap, c.spacing) << "second top " << c.secondTop;
+  }
+}
+
+// The line preparation keeps a measured line gap unless it is below half
+// the gap between characters of a column; then it takes 80 % of that gap.
+TEST(LineStatistics, ALineGapBelowHalfTheCharacterGapBecomesEightyPercentOfIt) {
+  struct Case {
+    std::int32_t vGap;
+    std::int32_t lineGap;
+  };
+  for (const Case c : {Case{40, 26}, Case{60, 48}}) {
+    RegionFixture region(800, 300);
+    region.chars(40, 40, 48, 64);
+    LayoutState& s = region.state();
+    s.vGap = c.vGap;
+    addNode(&s.outlines, {40, 40, 600, 79});
+    addNode(&s.outlines, {40, 98, 600, 137});  // a measured spacing of 26
+    ASSERT_EQ(prepareLinesH(s), 1);
+    EXPECT_EQ(s.lineGap, c.lineGap) << "vGap " << c.vGap;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/records/circular_list.h"
 #include "engine/segment/noise_lines.h"
 #include "engine/segment/tests/block_tree.h"
+#include "engine/segment/tests/layout_recogniser.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "platform/brennick/char_kind.h"
 #include "platform/imageio/tests/test_pictures.h"
@@ -33,14 +34,7 @@ constexpr std::uint16_t kKanji = 0x8ABF;  // 漢
 
 class NoiseData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    datatest::openDataSet(&recognizer_);
-    if (HasFatalFailure()) return;
-    EngineServices& s = engineServices();
-    s.setMixedGrade = ::setMixedGrade;
-    s.setRecogCharZoom = ::setRecogCharZoom;
-    s.setRecogCharKind = ::setRecogCharKind;
-  }
+  void SetUp() override { segtest::openLayoutRecogniser(&recognizer_); }
   std::unique_ptr<datatest::OpenRecognizer> recognizer_;
 };
 

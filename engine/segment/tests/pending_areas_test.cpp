@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/records/circular_list.h"
+#include "engine/layout/tests/fake_recogniser.h"
+#include "engine/segment/area_cut.h"
 #include "engine/segment/blocks.h"
 #include "engine/segment/cut_gap_splits.h"
 #include "engine/segment/line_grouping.h"
@@ -110,6 +112,16 @@ TEST_F(CutGapSplit, ARowGapAcrossTheBlockSplitsIt) {
   EXPECT_EQ(tops, (std::vector<std::int32_t>{100, 400}));
 }
 
+TEST_F(CutGapSplit, OnlyTheVerticalSplitTakesNarrowGaps) {
+  CandidateArea* narrow = appendCandidateArea(&pendingAreaLists().rowGaps, {50, 200, 700, 350});
+  ASSERT_NE(narrow, nullptr);
+  narrow->narrow = 1;
+  ASSERT_EQ(splitBlocksAtCutGapsH(region.state()), 1);
+  EXPECT_EQ(numberOfOutline(region.state().outlines), 1);
+  ASSERT_EQ(splitBlocksAtCutGapsV(region.state()), 1);
+  EXPECT_EQ(numberOfOutline(region.state().outlines), 2);
+}
+
 TEST_F(CutGapSplit, NarrowGapsAndGapsShorterThanTheBlockLeaveIt) {
   CandidateArea* narrow = appendCandidateArea(&pendingAreaLists().rowGaps, {50, 200, 700, 350});
   ASSERT_NE(narrow, nullptr);
@@ -118,6 +130,39 @@ TEST_F(CutGapSplit, NarrowGapsAndGapsShorterThanTheBlockLeaveIt) {
   ASSERT_NE(appendCandidateArea(&pendingAreaLists().columnGaps, {300, 50, 320, 500}), nullptr);  // top to bottom
   ASSERT_EQ(splitBlocksAtCutGapsH(region.state()), 1);
   EXPECT_EQ(numberOfOutline(region.state().outlines), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Four blocks in two rows and two columns: a row gap and a column gap both
+// cross the whole page; horizontal writing cuts the columns first,
+// vertical writing the rows.
+TEST(AreaCutOrder, HorizontalCutsColumnsFirstVerticalRows) {
+  layouttest::FakeRecogniser fake;
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    RegionFixture page(1800, 2400);
+    page.chars(40, 40, 48, 64).column(100, 300, 12, 12).column(1000, 300, 12, 12).column(100, 1400, 12, 12)
+        .column(1000, 1400, 12, 12);
+    LayoutState& s = page.state();
+    ASSERT_EQ(groupOutlineBySizeBand(s, page.bandReach()), 1);
+    ASSERT_EQ(makeBlocksFixed(s), 1);
+    ASSERT_EQ(vertical ? buildCandidateAreasV(s) : buildCandidateAreasH(s), 1);
+    const PendingAreaLists& l = pendingAreaLists();
+    // A gap across the whole page between the blocks: rows (y) or columns (x).
+    const auto spansPage = [](const CandidateArea* gaps, bool rows) {
+      bool found = false;
+      for (const CandidateArea* g = gaps == nullptr ? nullptr : gaps->next; g != gaps; g = g->next)
+        found = found || (rows ? g->x1 == 0 && g->x2 == 1799 && g->y1 > 300 + 11 * 64 + 39 && g->y2 < 1400
+                               : g->y1 == 0 && g->y2 == 2399 && g->x1 > 100 + 11 * 48 + 39 && g->x2 < 1000);
+      return found;
+    };
+    EXPECT_EQ(spansPage(l.rowGaps, true), vertical);
+    EXPECT_EQ(spansPage(l.columnGaps, false), !vertical);
+    freePendingAreaLists();
+  }
 }
 
 }  // namespace

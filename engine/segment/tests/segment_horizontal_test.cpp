@@ -13,6 +13,7 @@
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
 #include "engine/segment/area_cut.h"
+#include "engine/segment/area_judgements.h"
 #include "engine/segment/blocks.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/pending_areas.h"
@@ -32,7 +33,7 @@ struct PageLists {
 
 // Characters 40 x 40 at pitch 48, lines 64 apart.
 constexpr std::int32_t kHeaderY = 100, kBodyY = 500, kFooterY = 2200;
-constexpr std::int32_t kLeft = 100, kRight = 900, kFooterX = 840;
+constexpr std::int32_t kLeft = 100, kRight = 900, kFooterX = 740;  // the footer's middle fifth
 constexpr int kBodyLines = 6, kBodyChars = 12;
 
 void drawPage(RegionFixture& page) {
@@ -55,9 +56,12 @@ bool holds(const Fld& f, std::int32_t x, std::int32_t y) { return f.x1 <= x && x
 
 class HorizontalDriver : public ::testing::Test {
  protected:
-  void SetUp() override { drawPage(page); }
+  void SetUp() override {
+    drawPage(page);
+    engineServices().judgePendingAreasByRecog = judgePendingAreasByRecog;
+  }
   RegionFixture page{1800, 2400};
-  layouttest::FakeRecogniser fake;
+  layouttest::FakeRecogniser fake;  // puts the service table back
   PageLists out;
 };
 
@@ -78,6 +82,25 @@ TEST_F(HorizontalDriver, FullRunGivesHeaderColumnsAndFooterAsTextFields) {
   }
   // The component tree is gone; the separator arrays are left for the pipeline.
   EXPECT_EQ(page.state().outlines, nullptr);
+  // The objects' box (header left and top, right column's right edge,
+  // footer bottom) less 10 % on each side.
+  EXPECT_EQ(page.state().innerAreaRect, (quvel::Rect{236, 314, 1344, 2047}));
+}
+
+TEST_F(HorizontalDriver, AHeaderThatDoesNotReadAsTextLeavesThePageNumberStays) {
+  for (int i = 0; i < 20; ++i) {
+    const std::int32_t x = kLeft + i * 48;
+    fake.set({x, kHeaderY, x + 39, kHeaderY + 39}, layouttest::Reading{0x82A0, 3000});
+  }
+  for (int i = 0; i < 2; ++i) {  // the page number reads poorly too, but sits in the footer's middle fifth
+    const std::int32_t x = kFooterX + i * 48;
+    fake.set({x, kFooterY, x + 39, kFooterY + 39}, layouttest::Reading{0x82A0, 3000});
+  }
+  ASSERT_EQ(segmentHorizontal(&out.layout, page.state(), 0), 1);
+  const std::vector<const Fld*> fields = textFields(out.layout);
+  ASSERT_EQ(fields.size(), 3u);
+  for (const Fld* f : fields) EXPECT_FALSE(holds(*f, kLeft + 10, kHeaderY + 10));
+  EXPECT_TRUE(holds(*fields.back(), kFooterX + 10, kFooterY + 10));
 }
 
 TEST_F(HorizontalDriver, KeepHundredStopsAtTheSeparators) {
@@ -159,7 +182,9 @@ TEST(HorizontalJoinDistance, FollowsTheAreaSwitches) {
 
 namespace {
 
-TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaLiesOutsideTheCentre) {
+TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaOutsideTheCentreIsJudged) {
+  layouttest::FakeRecogniser fake;
+  fake.fallback.distance = 3000;  // nothing reads as text
   RegionFixture page(1800, 2400);
   drawPage(page);
   LayoutState& s = page.state();
@@ -176,8 +201,12 @@ TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaLiesOutsideTheCentre) {
   bool headerArea = false;
   for (const CandidateArea* list : {l.rowAreas, l.columnAreas})
     if (list != nullptr)
-      for (const CandidateArea* a = list->next; a != list; a = a->next)
-        if (a->y1 <= kHeaderY && a->y2 < kBodyY) headerArea = headerArea || a->y2 < bounds.centralBox.y1;
+      for (const CandidateArea* a = list->next; a != list; a = a->next) {
+        const bool central = a->y2 >= bounds.centralBox.y1 && a->y1 <= bounds.centralBox.y2;
+        if (a->y1 <= kHeaderY && a->y2 < kBodyY) headerArea = headerArea || !central;
+        // Areas outside the centre are judged (and read badly here); the others are not.
+        EXPECT_EQ(a->doubtful, central ? -1 : 1) << a->y1;
+      }
   EXPECT_TRUE(headerArea);
   freePendingAreaLists();
 }
@@ -186,7 +215,35 @@ TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaLiesOutsideTheCentre) {
 
 namespace {
 
+// A hairline too thin to count in the profiles runs from the header's band
+// into the body: once the areas are made it lies in none of them and goes.
+TEST(AreaCut, ABlockStraddlingTwoAreasIsDeleted) {
+  layouttest::FakeRecogniser fake;
+  RegionFixture page(1800, 2400);
+  drawPage(page);
+  page.blob(1600, kHeaderY, 1603, kBodyY + 200);
+  LayoutState& s = page.state();
+  ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
+  ASSERT_EQ(makeBlocksFixed(s), 1);
+  const auto hairlines = [&] {
+    int n = 0;
+    for (const Outline* b : listNodes(s.outlines)) n += b->x1 == 1600 ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(hairlines(), 1);
+  const int blocks = numberOfOutline(s.outlines);
+  ASSERT_EQ(buildCandidateAreasH(s), 1);
+  EXPECT_EQ(hairlines(), 0);
+  EXPECT_EQ(numberOfOutline(s.outlines), blocks - 1);
+  freePendingAreaLists();
+}
+
+}  // namespace
+
+namespace {
+
 TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
+  layouttest::FakeRecogniser fake;
   unsigned long allocations = 0;
   {
     RegionFixture page(1800, 2400);

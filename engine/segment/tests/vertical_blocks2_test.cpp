@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/core/bit_rows.h"
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/pending_services.h"
 #include "engine/records/fld_list.h"
 #include "engine/records/text_line_list.h"
+#include "engine/records/circular_list.h"
 #include "engine/records/keisen.h"
 #include "engine/records/outline_lists.h"
 #include "engine/records/tests/record_test_util.h"
@@ -162,6 +165,221 @@ TEST(VerticalMerges, TheAreaRectangleSwitchGivesTheAreaRectangle) {
   r.attrs().useAreaRect = 0;
   ASSERT_EQ(findVTextBox(r.s()), 1);
   EXPECT_EQ(r.s().textRect.x1, 1000);
+}
+
+TEST(VerticalMerges, SmallStackedBlocksOfLikeWidthJoinWithinTwoPitchesAndAHalf) {
+  struct Case {
+    const char* what;
+    std::int32_t gap;       // white rows between the blocks
+    std::int32_t width;     // of the lower block's characters
+    int lines;              // per block
+    bool rule;              // a horizontal ruled line in the gap
+    int expected;
+  };
+  // Pitch Y 48: the gap + 1 must stay below 110.
+  const Case cases[] = {
+      {"near", 60, 40, 1, false, 1},           {"too far", 110, 40, 1, false, 2},
+      {"narrower", 60, 24, 1, false, 2},       {"ruled line between", 60, 40, 1, true, 2},
+      {"two lines each", 60, 40, 2, false, 1}, {"three lines each", 60, 40, 3, false, 2},
+  };
+  for (const Case& c : cases) {
+    VRegion r(3000, 2000);
+    Outline* upper = r.block();
+    Outline* lower = r.block();
+    for (int i = 0; i < c.lines; ++i) {
+      r.vline(upper, 1000 - 64 * i, 100, 4);  // ends at y 283
+      r.vline(lower, 1000 - 64 * i, 284 + c.gap, 4, c.width, 40);
+    }
+    if (c.rule) addNode(&r.s().hLines, {900, 284 + c.gap / 2, 1200, 284 + c.gap / 2}, 1);
+    r.fit();
+    ASSERT_EQ(joinSmallVBlocks(r.s()), 1);
+    EXPECT_EQ(r.blocks(), c.expected) << c.what;
+  }
+}
+
+TEST(VerticalMerges, SideBySideBlocksJoinWithinReachOfOneTierWithNothingBetween) {
+  struct Case {
+    const char* what;
+    std::int32_t gap;  // white columns between the blocks
+    int k;
+    std::int32_t sepY;  // a y-separator, 0 for none
+    bool picture;       // a picture candidate in the union
+    bool rule;          // a vertical ruled line between them
+    int expected;
+  };
+  // The right block spans y 100 .. 571, the left one y 200 .. 487.
+  const Case cases[] = {
+      {"near", 24, 1, 0, false, false, 1},
+      {"beyond one character", 60, 1, 0, false, false, 2},
+      {"within three characters", 60, 3, 0, false, false, 1},
+      {"separator through the right block", 24, 1, 150, false, false, 1},
+      {"separator through the left block only", 24, 1, 400, false, false, 1},
+      {"picture candidate", 24, 1, 0, true, false, 2},
+      {"ruled line", 24, 1, 0, false, true, 2},
+  };
+  for (const Case& c : cases) {
+    VRegion r(3000, 2000);
+    r.vline(r.block(), 1000, 100, 10);
+    r.vline(r.block(), 1000 - 40 - c.gap, 200, 6);
+    if (c.sepY != 0) {
+      r.s().ySeps[0] = {0, c.sepY, 2999, c.sepY, kSeparatorWhiteGap, 2};
+      r.s().ySepCount = 1;
+    }
+    if (c.picture) addNode(&r.s().pictures, {990, 500, 1010, 520}, 101);
+    if (c.rule) addNode(&r.s().vLines, {1000 - c.gap / 2, 50, 1000 - c.gap / 2, 700}, 2);
+    r.fit();
+    ASSERT_EQ(joinVBlocksSideways(r.s(), c.k), 1);
+    EXPECT_EQ(r.blocks(), c.expected) << c.what;
+  }
+}
+
+TEST(VerticalMerges, NearBlocksSideBySideJoinUnlessALineLiesInTheUnion) {
+  struct Case {
+    const char* what;
+    std::int32_t gap;
+    int separator;  // 0 none, 1 virtual horizontal line, 2 horizontal frame line
+    int expected;
+  };
+  const Case cases[] = {
+      {"near", 24, 0, 1},
+      {"wider than a character", 44, 0, 2},
+      {"virtual horizontal line", 24, 1, 2},
+      {"frame line", 24, 2, 2},
+  };
+  for (const Case& c : cases) {
+    VRegion r(3000, 2000);
+    r.vline(r.block(), 1000, 100, 10);
+    r.vline(r.block(), 1000 - 40 - c.gap, 200, 6);
+    if (c.separator == 1) addNode(&r.s().hVirtualSeps, {950, 300, 1040, 301}, 16);
+    if (c.separator == 2) addNode(&r.s().hFrameLines, {950, 300, 1040, 302}, 1);
+    r.fit();
+    ASSERT_EQ(joinNearVBlocksSideways(r.s()), 1);
+    EXPECT_EQ(r.blocks(), c.expected) << c.what;
+  }
+}
+
+TEST(VerticalMerges, OverlappingBlocksJoinWhenTheUnionIsHardlyLarger) {
+  struct Case {
+    const char* what;
+    Box second;  // one character making up the second block
+    int expected;
+  };
+  // The first block is one column of ten characters: 1000 .. 1039 x 100 .. 571.
+  const Case cases[] = {
+      {"inside", {1005, 300, 1035, 339}, 1},
+      {"sticking out below a little", {1000, 560, 1039, 599}, 1},
+      {"overlapping a corner only", {1020, 550, 1219, 749}, 2},
+      {"apart", {1100, 300, 1139, 339}, 2},
+  };
+  for (const Case& c : cases) {
+    VRegion r(3000, 2000);
+    r.vline(r.block(), 1000, 100, 10);
+    Outline* l = addNode(&r.block()->children, c.second);
+    addNode(&l->children, c.second);
+    r.fit();
+    ASSERT_EQ(mergeOverlappedVBlocks(r.s()), 1);
+    EXPECT_EQ(r.blocks(), c.expected) << c.what;
+  }
+}
+
+TEST(VerticalMerges, AllBlocksJoinExceptAcrossARuledLine) {
+  for (const bool rule : {false, true}) {
+    VRegion r(3000, 2000);
+    r.vline(r.block(), 2400, 100, 5);
+    r.vline(r.block(), 2300, 1500, 5);
+    r.vline(r.block(), 200, 900, 5);
+    if (rule) addNode(&r.s().vLines, {1200, 10, 1200, 1990}, 2);
+    r.fit();
+    ASSERT_EQ(joinAllVBlocks(r.s()), 1);
+    EXPECT_EQ(lineCounts(r.s().outlines), rule ? (std::vector<int>{2, 1}) : (std::vector<int>{3})) << rule;
+  }
+}
+
+// Draws a hollow character (a ring) at the box without listing it.
+void drawChar(CPICT_INFO& image, const Box& b) {
+  const std::int32_t s = std::max(1, (b[2] - b[0] + 1) / 8);
+  const quvel::Rect sides[] = {{b[0], b[1], b[2], b[1] + s - 1},
+                               {b[0], b[3] - s + 1, b[2], b[3]},
+                               {b[0], b[1], b[0] + s - 1, b[3]},
+                               {b[2] - s + 1, b[1], b[2], b[3]}};
+  for (const quvel::Rect& r : sides) fillImageRect(&image, &r);
+}
+
+// A block of one column of drawn characters.
+Outline* drawnVBlock(VRegion& r, std::int32_t x, std::int32_t y, int count) {
+  Outline* b = r.block();
+  Outline* l = r.vline(b, x, y, count);
+  for (const Outline* c : dorvane::listNodes(l->children)) drawChar(r.image(), segtest::boxOf(c));
+  return b;
+}
+
+TEST(VerticalMerges, BlocksAtAPictureGoWhenSmallOrPictureLike) {
+  VRegion r(3000, 2000);
+  addNode(&r.s().pictures, {500, 500, 900, 900}, 101);
+  for (std::int32_t y = 500; y <= 700; y += 4) {  // stripes over the candidate's upper left part
+    const quvel::Rect row{500, y, 700, y + 1};
+    fillImageRect(&r.image(), &row);
+  }
+  // columnWidth / 2 = 20: a 15 x 15 block two pixels right of the picture
+  // lies within it grown by 20 and is no larger than 20.
+  const auto single = [&](const Box& box) {
+    Outline* b = r.block();
+    addNode(&addNode(&b->children, box)->children, box);
+    return b;
+  };
+  single({903, 600, 917, 614});
+  Outline* farSpeck = single({960, 600, 974, 614});
+  single({520, 520, 680, 680});                   // the stripes
+  Outline* text = drawnVBlock(r, 800, 520, 8);  // a column inside the candidate
+  r.fit();
+  ASSERT_EQ(deleteVBlocksNearPictures(r.s()), 1);
+  std::vector<Outline*> kept;
+  for (Outline* b : dorvane::listNodes(r.s().outlines)) kept.push_back(b);
+  EXPECT_EQ(kept, (std::vector<Outline*>{farSpeck, text}));
+}
+
+TEST(VerticalMerges, SmallBlocksStrictlyInsideAPictureGo) {
+  struct Case {
+    const char* what;
+    Box block;
+    std::int16_t mark;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"narrow inside", {600, 600, 629, 799}, 0, false},
+      {"low inside", {600, 600, 799, 629}, 0, false},
+      {"large inside", {600, 600, 799, 799}, 0, true},
+      {"touching the edge", {500, 600, 529, 799}, 0, true},
+      {"picture marked 552", {600, 600, 629, 799}, 552, true},
+  };
+  for (const Case& c : cases) {
+    VRegion r(3000, 2000);
+    addNode(&r.s().pictures, {500, 500, 900, 900}, 101)->mark = c.mark;
+    Outline* b = r.block();
+    addNode(&addNode(&b->children, c.block)->children, c.block);
+    r.fit();
+    ASSERT_EQ(deleteVBlocksInPictures(r.s()), 1);
+    EXPECT_EQ(r.blocks(), c.kept ? 1 : 0) << c.what;
+  }
+}
+
+TEST(VerticalMerges, ThinLinesOfTallBlocksGoWhenPictureLike) {
+  VRegion r(3000, 2000);
+  // The classifier calls a solid bar 4 px high a picture, one 4 px wide not.
+  const Box rule{700, 300, 1099, 303}, bar{1050, 100, 1053, 571}, lowRule{2000, 100, 2399, 103};
+  for (const Box& b : {rule, bar, lowRule}) {
+    const quvel::Rect q{b[0], b[1], b[2], b[3]};
+    fillImageRect(&r.image(), &q);
+  }
+  const auto thinLine = [](Outline* block, const Box& b) { addNode(&addNode(&block->children, b)->children, b); };
+  Outline* tall = drawnVBlock(r, 1100, 100, 10);
+  thinLine(tall, rule);
+  thinLine(tall, bar);
+  thinLine(r.block(), lowRule);  // a block lower than 1.3 characters is left alone
+  r.fit();
+  ASSERT_EQ(deleteThinPictureVLines(r.s()), 1);
+  EXPECT_EQ(lineCounts(r.s().outlines), (std::vector<int>{2, 1}));
+  EXPECT_EQ(segtest::boxOf(tall), (Box{1050, 100, 1139, 571}));
 }
 
 TEST(VerticalSplits, ATallBlockWithAHeadingOverBothTiersIsCutBelowTheHeading) {
@@ -523,6 +741,78 @@ TEST(VerticalDirection, ACaptionOfDigitsUnderColumnsIsHorizontalAndTheColumnsVer
   std::vector<int> directions;
   for (const Outline* b = r.s().outlines->next; b != r.s().outlines; b = b->next) directions.push_back(b->aux);
   EXPECT_EQ(directions, (std::vector<int>{1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A line of drawn characters (rings; dots up to 4 px solid) with their
+// pixel counts, appended to the block.
+Outline* drawnLine(VRegion& r, Outline* block, const std::vector<Box>& chars) {
+  Outline* l = addNode(&block->children, chars.front());
+  for (const Box& b : chars) {
+    Outline* c = addNode(&l->children, b);
+    const std::int32_t w = b[2] - b[0] + 1, h = b[3] - b[1] + 1;
+    if (w <= 4) {
+      const quvel::Rect all{b[0], b[1], b[2], b[3]};
+      fillImageRect(&r.image(), &all);
+      c->pixelCount = w * h;
+    } else {
+      drawChar(r.image(), b);
+      const std::int32_t s = std::max(1, w / 8);
+      c->pixelCount = w * h - std::max(0, w - 2 * s) * std::max(0, h - 2 * s);
+    }
+  }
+  return l;
+}
+
+std::vector<Box> columnOf(std::int32_t x, std::int32_t y, int count, std::int32_t w = 40, std::int32_t h = 40,
+                          std::int32_t pitch = 48) {
+  std::vector<Box> out;
+  for (int i = 0; i < count; ++i) out.push_back({x, y + i * pitch, x + w - 1, y + i * pitch + h - 1});
+  return out;
+}
+
+TEST(VerticalRegion, CaptionRubyHeadingAndDotsOfAVerticalRegion) {
+  VRegion r(3000, 2000);
+  Outline* columns = r.block();
+  for (const std::int32_t x : {2400, 2336, 2272, 2208}) drawnLine(r, columns, columnOf(x, 100, 10));
+  drawnLine(r, columns, columnOf(2150, 100, 60, 4, 4, 7));  // dots down 417 px
+  Outline* caption = r.block();
+  std::vector<Box> digits;
+  for (int k = 0; k < 8; ++k) digits.push_back({2200 + 28 * k, 700, 2223 + 28 * k, 739});
+  drawnLine(r, caption, digits);
+  Outline* rubyBlock = r.block();
+  Outline* ruby = drawnLine(r, rubyBlock, columnOf(1650, 110, 8, 16, 16, 24));
+  drawnLine(r, rubyBlock, columnOf(1600, 100, 10));
+  Outline* headed = r.block();
+  std::vector<Box> heading{{1000, 100, 1079, 139}};  // twice as wide as the rest
+  for (const Box& b : columnOf(1050, 160, 6, 30)) heading.push_back(b);
+  for (const Box& b : columnOf(1000, 160, 5, 30)) heading.push_back(b);
+  Outline* headingLine = drawnLine(r, headed, heading);
+  drawnLine(r, headed, columnOf(900, 100, 12));
+  r.fit();
+  for (Outline* b : dorvane::listNodes(r.s().outlines)) b->aux = 7;
+
+  ASSERT_EQ(setVBlockDirections(r.s()), 1);
+  ASSERT_EQ(r.blocks(), 4);
+  EXPECT_EQ(columns->aux, 1);
+  EXPECT_EQ(caption->aux, 0);
+  EXPECT_EQ(rubyBlock->aux, 1);
+  EXPECT_EQ(headed->aux, 1);
+
+  ASSERT_EQ(markRubyVLines(r.s()), 1);
+  EXPECT_EQ(ruby->aux2, 2);
+
+  ASSERT_EQ(splitHeadingVLines(r.s()), 1);
+  EXPECT_EQ(numberOfOutline(headingLine->children), 1);
+  EXPECT_EQ(segtest::childCounts(headed->children), (std::vector<int>{1, 6, 5, 12}));
+  ASSERT_EQ(numberOfOutline(r.s().hVirtualSeps), 1);
+  EXPECT_EQ(segtest::boxOf(r.s().hVirtualSeps->next), (Box{1000, 140, 1079, 141}));
+
+  ASSERT_EQ(deleteDotVLines(r.s()), 1);
+  EXPECT_EQ(segtest::childCounts(columns->children), (std::vector<int>{10, 10, 10, 10}));
 }
 
 }  // namespace

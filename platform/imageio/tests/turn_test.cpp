@@ -155,6 +155,18 @@ TEST(Skew, MeasuresAndCorrectsTheSkewOfTextLines) {
     double angle = 99;
     ASSERT_EQ(MIAutoSkewWhole(page.get(), fixed.get(), 0, 0, &angle, 1), kImgOk);
     EXPECT_NEAR(angle, skew, 0.15);
+    // Measuring alone gives the same angle, in every direction mode; with a
+    // threshold, an angle that cannot reach it comes back as 0 and any
+    // other unchanged.
+    for (int direction : {0, 4}) {
+      double whole = 99, measured = 99;
+      ASSERT_EQ(MIAutoSkewWhole(page.get(), fixed.get(), 0, direction, &whole, 1), kImgOk);
+      ASSERT_EQ(MIMeasureSkewWhole(page.get(), direction, 0, &measured), kImgOk);
+      EXPECT_EQ(measured, whole);
+    }
+    double thresholded = 99;
+    ASSERT_EQ(MIMeasureSkewWhole(page.get(), 0, 2.5, &thresholded), kImgOk);
+    EXPECT_EQ(thresholded, std::fabs(angle) < 2.0 ? 0.0 : angle) << skew;
     Pict region;
     make(region.p, 600, 400, 1, [&](int x, int y) { return pixel(page.p, x, y); });
     const quvel::Rect all{0, 0, 599, 399};
@@ -166,6 +178,7 @@ TEST(Skew, MeasuresAndCorrectsTheSkewOfTextLines) {
   make(blank.p, 50, 50, 1, [](int, int) { return 0u; });
   double angle = 0;
   EXPECT_EQ(MIAutoSkewWhole(blank.get(), out.get(), 0, 0, &angle, 1), kImgInvalid);
+  EXPECT_EQ(MIMeasureSkewWhole(blank.get(), 0, 1.5, &angle), kImgInvalid);
   const quvel::Rect r{0, 0, 49, 49};
   EXPECT_EQ(MIAutoSkewRegion(blank.get(), &r, 0, 0, &angle), 0);
 }

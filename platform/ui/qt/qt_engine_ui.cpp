@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "platform/ui/qt/char_kind_dialogs.h"
 #include "platform/ui/qt/char_table_editor_dialog.h"
 #include "platform/ui/qt/input_gate.h"
+#include "platform/ui/qt/percent_window.h"
 #include "platform/ui/qt/progress_dialog.h"
 #include "platform/ui/qt/stop_window.h"
 #include "platform/ui/qt/view_marks.h"
@@ -105,6 +108,7 @@ struct QtEngineUi::State {
   // Guarded: the dialog is a child of the owner and dies with it.
   QPointer<ProgressDialog> dialog;
   QPointer<StopWindow> stopWindow;  // likewise
+  QPointer<PercentWindow> percentWindow;  // likewise
 };
 
 QtEngineUi::QtEngineUi(TickClock clock) : state_(std::make_unique<State>()) {
@@ -117,6 +121,7 @@ QtEngineUi::QtEngineUi(TickClock clock) : state_(std::make_unique<State>()) {
 QtEngineUi::~QtEngineUi() {
   progressEnd();
   stopWindowClose();
+  percentWindowClose();
 }
 
 MessageResult QtEngineUi::messageBox(WindowRef owner, std::string_view text, std::string_view caption,
@@ -158,6 +163,31 @@ void QtEngineUi::pumpMessages() {
 QDialog* QtEngineUi::progressDialog() const { return state_->dialog.data(); }
 
 QDialog* QtEngineUi::stopWindow() const { return state_->stopWindow.data(); }
+
+QDialog* QtEngineUi::percentWindow() const { return state_->percentWindow.data(); }
+
+bool QtEngineUi::percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) {
+  percentWindowClose();
+  auto* window = new PercentWindow(static_cast<QWidget*>(owner), fromCp932(caption), fromCp932(label));
+  window->show();
+  state_->percentWindow = window;
+  return true;
+}
+
+void QtEngineUi::percentWindowSetCaption(std::string_view caption) {
+  if (PercentWindow* window = state_->percentWindow.data()) window->setWindowTitle(fromCp932(caption));
+}
+
+void QtEngineUi::percentWindowSetPercent(std::string_view text) {
+  if (PercentWindow* window = state_->percentWindow.data()) window->setPercentText(fromCp932(text));
+}
+
+bool QtEngineUi::percentWindowClose() {
+  PercentWindow* window = state_->percentWindow.data();
+  state_->percentWindow = nullptr;
+  delete window;
+  return window != nullptr;
+}
 
 bool QtEngineUi::stopWindowOpen(WindowRef owner) {
   stopWindowClose();
@@ -201,6 +231,25 @@ bool QtEngineUi::invertViewRect(WindowRef view, const quvel::Rect& rect) {
   auto* area = qobject_cast<QAbstractScrollArea*>(widget);
   QWidget* host = area ? area->viewport() : widget;
   ViewMarkOverlay::of(host)->toggle(QRect(QPoint(rect.x1, rect.y1), QPoint(rect.x2 - 1, rect.y2 - 1)));
+  return true;
+}
+
+bool QtEngineUi::drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) {
+  auto* painter = static_cast<QPainter*>(target);
+  if (painter == nullptr) return false;
+  const QPen previous = painter->pen();
+  painter->setPen(QPen(QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)), 1,
+                       Qt::SolidLine));
+  for (const LineSegment& line : lines) painter->drawLine(line.x1, line.y1, line.x2, line.y2);
+  painter->setPen(previous);
+  return true;
+}
+
+bool QtEngineUi::invalidateWindow(WindowRef window, bool) {
+  // Qt paints the background of every repainted widget that asks for it.
+  auto* widget = static_cast<QWidget*>(window);
+  if (widget == nullptr) return false;
+  widget->update();
   return true;
 }
 

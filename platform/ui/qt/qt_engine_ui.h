@@ -32,6 +32,11 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   bool progressRunning() const override;
   void pumpMessages() override;
 
+  // The percentage window: a QDialog child of the widget `owner`.
+  bool percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) override;
+  void percentWindowSetCaption(std::string_view caption) override;
+  void percentWindowSetPercent(std::string_view text) override;
+  bool percentWindowClose() override;
   bool stopWindowOpen(WindowRef owner) override;
   void stopWindowSetMode(int iconId, std::string_view text) override;
   bool stopWindowPoll() override;
@@ -40,6 +45,11 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   // is marked on its viewport; any other widget is marked on itself.
   ViewOffset viewScrollOffset(WindowRef view) override;
   bool invertViewRect(WindowRef view, const quvel::Rect& rect) override;
+  // The target is an active QPainter*; lines are drawn with its pen
+  // replaced for the call.
+  bool drawLines(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
+  // update() on the widget.
+  bool invalidateWindow(WindowRef window, bool erase) override;
   // The character-kind dialogs, modal, owned by the widget `owner`.
   void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
@@ -47,6 +57,8 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
 
   // The progress dialog while it exists (from the first tick to the end).
   QDialog* progressDialog() const;
+  // The percentage window while it is open.
+  QDialog* percentWindow() const;
   // The stop window while it is open.
   QDialog* stopWindow() const;
 

@@ -166,3 +166,21 @@ TEST(HeadlessEngineUi, RecordsViewMarksAndReportsTheSetScrollOffset) {
   EXPECT_EQ(ui.viewMarks()[0].view, &view);
   EXPECT_EQ(ui.viewMarks()[0].rect, (quvel::Rect{1, 2, 3, 4}));
 }
+
+TEST(HeadlessEngineUi, PercentWindowRecordsWhatWasShownWhileOpen) {
+  HeadlessEngineUi ui;
+  int owner = 0;
+  ui.percentWindowSetPercent("lost");  // no window yet
+  EXPECT_FALSE(ui.percentWindowClose());
+  ASSERT_TRUE(ui.percentWindowOpen(&owner, "caption", "label"));
+  EXPECT_TRUE(ui.percentWindowShown());
+  ui.percentWindowSetCaption("next");
+  ui.percentWindowSetPercent("5");
+  EXPECT_TRUE(ui.percentWindowClose());
+  ASSERT_EQ(ui.percentWindowOpenings().size(), 1u);
+  EXPECT_EQ(ui.percentWindowOpenings()[0].owner, &owner);
+  EXPECT_EQ(ui.percentWindowOpenings()[0].label, "label");
+  EXPECT_EQ(ui.percentWindowCaptions(), std::vector<std::string>{"next"});
+  EXPECT_EQ(ui.percentWindowTexts(), std::vector<std::string>{"5"});
+  EXPECT_EQ(ui.percentWindowCloses(), 1);
+}

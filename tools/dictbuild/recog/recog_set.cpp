@@ -12,6 +12,7 @@
 #include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/options.h"
 #include "tools/dictbuild/recog/katakana_context.h"
+#include "tools/dictbuild/recog/line_test.h"
 #include "tools/dictbuild/recog/prototype_training.h"
 #include "tools/dictbuild/recog/recognizer_evaluation.h"
 
@@ -205,7 +206,8 @@ int fail(const std::string& why) {
 
 // What the command line of recog and evaluate sets.
 struct RecogCommandLine {
-  std::filesystem::path store, out, report, figures, misreads;
+  std::filesystem::path store, out, report, figures, misreads, lineFigures;
+  LineTestOptions lines;
   RecogSettings settings;
   int maxVariant = 255;
   int readEvery = 1;  // evaluate: every Nth sample of the reading tests through the recogniser
@@ -214,15 +216,31 @@ struct RecogCommandLine {
 // The options of "recog" (build a set) or "evaluate" (report on one).
 CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) {
   const bool build = command == "recog";
-  CommandOptions o(command, build ? "--store FILE --out DIR [options]" : "--store FILE --set DIR [options]",
+  CommandOptions o(command, build ? "--store FILE --out DIR [options]" : "--set DIR (--store FILE | --lines FILE) [options]",
                    build ? "The recogniser's whole dictionary set from a sample store, and its report."
                          : "The accuracy report of a recogniser set on the samples of a store.");
   RecogSettings& s = line.settings;
-  o.path("--store", "FILE", "the sample store", line.store).required();
   if (build) {
+    o.path("--store", "FILE", "the sample store", line.store).required();
     o.path("--out", "DIR", "folder of the set", line.out).required();
   } else {
+    o.path("--store", "FILE", "the sample store (needed unless --lines is given)", line.store);
     o.path("--set", "DIR", "folder of the set", line.out).required();
+    o.path("--lines", "FILE",
+           "run the line test (prose of the Japanese manual pages, held-out and training face) and write its "
+           "figures into FILE",
+           line.lineFigures);
+    o.path("--manuals", "DIR", "folder of the Japanese manual pages for --lines", line.lines.manuals);
+    o.integer("--line-count", "N", 1, 100000, "lines per face of the line test",
+              [&line](long long v) { line.lines.lines = static_cast<std::size_t>(v); });
+    o.flag("--half-width-latin", "draw the prose's ASCII in the face's Latin glyphs for the line test",
+           line.lines.halfWidthLatin);
+    o.flag("--vertical", "read the line test's lines once more set in columns (Latin words on their side)",
+           line.lines.verticalLines);
+    o.path("--english-map", "FILE",
+           "the English recogniser's distance map for the line test (default: the set's brevik10english.lin); "
+           "with it the line test also reads the English runs again",
+           line.lines.englishMap);
   }
   o.path("--report", "FILE", "write the report into FILE", line.report);
   o.path("--figures", "FILE", "write the figures into FILE", line.figures);
@@ -266,9 +284,27 @@ std::string recogCommandUsage(const std::string& command) {
   return recogOptions(command, line).usage();
 }
 
+// The line test of `evaluate --lines`.
+int runLineTestCommand(RecogCommandLine& line) {
+  std::string error;
+  line.lines.set = line.out;
+  line.lines.progress = [](const std::string& what) { std::fprintf(stderr, "lines: %s\n", what.c_str()); };
+  std::vector<LineTestFigures> figures;
+  if (!runLineTest(line.lines, figures, &error)) return fail(error);
+  const std::string text = lineTestText(figures);
+  std::fputs(text.c_str(), stdout);
+  std::fputs(lineConfusionsText(figures, 12).c_str(), stdout);
+  if (!replaceFile(line.lineFigures.string(), text, &error)) return fail(error);
+  return 0;
+}
+
 int runRecogCommand(const std::string& command, std::span<const std::string> args) {
   RecogCommandLine line;
   if (auto status = recogOptions(command, line).parseCommandLine(args)) return *status;
+  if (command == "evaluate" && !line.lineFigures.empty()) {
+    if (const int status = runLineTestCommand(line); status != 0 || line.store.empty()) return status;
+  }
+  if (line.store.empty()) return fail("evaluate: --store FILE or --lines FILE is needed");
   std::string error;
   TrainingData data;
   SampleLoadOptions load;

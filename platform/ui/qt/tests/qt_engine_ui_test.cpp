@@ -203,3 +203,24 @@ TEST_F(QtEngineUiTest, OwnerClosedDuringProgressTakesTheDialogAlongSafely) {
   ui_.pumpMessages();
   EXPECT_NE(ui_.progressDialog(), nullptr);
 }
+
+TEST_F(QtEngineUiTest, PercentWindowShowsCaptionLabelAndPercentageUntilClosed) {
+  QWidget owner;
+  const std::string done = "\x8F\x88\x97\x9D\x8D\xCF\x82\xDD";  // "処理済み"
+  EXPECT_FALSE(ui_.percentWindowClose());
+  ASSERT_TRUE(ui_.percentWindowOpen(&owner, kProgressCaption, done));
+  QDialog* window = ui_.percentWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->parentWidget(), &owner);
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("レイアウト処理中"));
+  EXPECT_EQ(labelText(window, "label"), QString::fromUtf8("処理済み"));
+  ui_.percentWindowSetCaption(kCaption);
+  ui_.percentWindowSetPercent("42 \x81\x93");  // "42 ％"
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ﾚｲｱｳﾄ処理"));
+  EXPECT_EQ(labelText(window, "percent"), QString::fromUtf8("42 ％"));
+  window->close();  // the user cannot close it
+  EXPECT_EQ(ui_.percentWindow(), window);
+  EXPECT_TRUE(ui_.percentWindowClose());
+  EXPECT_EQ(ui_.percentWindow(), nullptr);
+  ui_.percentWindowSetPercent("1");  // nothing open: nothing happens
+}

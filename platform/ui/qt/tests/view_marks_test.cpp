@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -56,6 +57,29 @@ TEST(QtViewMarks, ScrollingViewsAreMarkedOnTheirViewport) {
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->marks(), QList<QRect>{QRect(1, 2, 2, 2)});
   EXPECT_EQ(overlay->geometry(), area.viewport()->rect());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtDrawing, LinesAreDrawnInTheColourAndThePainterKeepsItsPen) {
+  QtEngineUi ui;
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    const QPen own(Qt::green, 3);
+    painter.setPen(own);
+    // Colour 0x00BBGGRR: pure red.
+    ASSERT_TRUE(ui.drawLines(&painter, {{2, 5, 30, 5}, {10, 0, 10, 20}}, 0x0000FF));
+    EXPECT_EQ(painter.pen(), own);
+  }
+  EXPECT_EQ(image.pixel(20, 5) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.pixel(10, 15) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.pixel(20, 7) & 0xFFFFFF, 0xFFFFFFu);  // one pixel wide
+  EXPECT_FALSE(ui.drawLines(nullptr, {{0, 0, 5, 5}}, 0));
+  EXPECT_FALSE(ui.invalidateWindow(nullptr, true));
 }
 
 }  // namespace

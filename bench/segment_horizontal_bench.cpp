@@ -1,0 +1,52 @@
+// The whole horizontal segmentation driver on the synthetic A4 page at 300
+// dpi of the component benchmark (53 lines of 54 glyphs, pitch 40, line
+// pitch 60, inside a frame), a fixed area, from the page's components
+// (copied into the region each time) to result fields. The recogniser is
+// replaced by one that reads every box as a character at a good distance,
+// so the time is the segmentation's own.
+#include <benchmark/benchmark.h>
+
+#include "bench/page_components.h"
+#include "bench/read_everything_well.h"
+#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/synthetic_page.h"
+#include "engine/layout/layout_state.h"
+#include "engine/layout/layout_thresholds.h"
+#include "engine/records/fld_list.h"
+#include "engine/records/outline_lists.h"
+#include "engine/segment/segment_horizontal.h"
+
+namespace {
+
+using benchpage::PageComponents;
+
+using benchpage::ReadEverythingWell;
+
+void segmentHorizontalPage(benchmark::State& bench) {
+  LayoutThresholdInit();
+  normalizeLayoutThreshold(300);
+  PageComponents page;
+  ReadEverythingWell recogniser;
+  ScopedLayoutState region;
+  if (region.init() != 1) {
+    bench.SkipWithError("no memory for the layout state");
+    return;
+  }
+  int fields = 0;
+  for (auto _ : bench) {
+    LayoutState& s = *region;
+    benchpage::startPageRegion(s, page);
+    s.attrs.direction = kDirectionHorizontal;
+    s.attrs.charKindMask = 0x3F;
+    s.origAttrs = s.attrs;
+    LayoutFlds out{};
+    if (segmentHorizontal(&out, s, 0) != 1) bench.SkipWithError("segmentation failed");
+    fields = numberOfFlds(out.list[kLayoutFields]);
+    freeLayoutFlds(&out);
+  }
+  bench.counters["components"] = numberOfOutline(page.components);
+  bench.counters["fields"] = fields;
+}
+BENCHMARK(segmentHorizontalPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

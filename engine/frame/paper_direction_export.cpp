@@ -1,0 +1,34 @@
+// AutoRotatePaper: which way up the page held by the engine lies.
+
+#include "engine/frame/dorvane.h"
+#include "engine/frame/page_state.h"
+#include "engine/imageprep/paper_direction.h"
+#include "recog_jpn/kestrun.h"
+
+namespace {
+
+// Puts the recogniser's engine mode back when the call ends, whichever way.
+class EngineModeKeeper {
+ public:
+  explicit EngineModeKeeper(std::uint32_t mode) : saved_(GetRcgEngin()) { SetRcgEngin(mode); }
+  ~EngineModeKeeper() { SetRcgEngin(saved_); }
+  EngineModeKeeper(const EngineModeKeeper&) = delete;
+  EngineModeKeeper& operator=(const EngineModeKeeper&) = delete;
+
+ private:
+  std::uint32_t saved_;
+};
+
+}  // namespace
+
+int AutoRotatePaper() {
+  CPICT_INFO* page = &pageState().layoutImage[0];
+  if (page->pixels == nullptr) return -1;
+  std::int16_t angle = 0;
+  int r = 0;
+  {
+    const EngineModeKeeper coarseOnly(kEngineCoarse);
+    r = autoRotatePaperImage(page, 0, &angle);
+  }
+  return r == kPaperDriverUndecided || r == kPaperDriverFailed ? -1 : angle;
+}

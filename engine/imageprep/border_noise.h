@@ -1,0 +1,47 @@
+#pragma once
+// Border noise removal: the black and grey bands that scanning leaves along
+// a page's edges (the lid, the book's edge, punch holes, the binding's
+// shadow) are found from row and column projections of the smeared page,
+// and everything outside the text block is made white.
+
+#include <cstdint>
+
+#include "engine/imageprep/border_search.h"
+#include "platform/imageio/cpict_info.h"
+
+enum : int {
+  kBorderNoiseOk = 1,
+  kBorderNoiseNoMemory = -111,
+  kBorderNoiseWrongKind = -132,  // not a 1-bit picture
+};
+
+// Finds the page's text block: *left, *right (columns) and *top, *bottom
+// (rows) bound it; a border not found is -1 for left and top, W for right and
+// H for bottom. With `erase` 1 the columns 0..left and right..W - 1 and, in
+// between, the rows 0..top and bottom..H - 1 become white in `image`. Then
+// the page's ruled lines lying wholly outside the block are deactivated
+// (through the engine's services).
+// kBorderNoiseOk; kBorderNoiseWrongKind; kBorderNoiseNoMemory or another
+// failing result of a step, with the picture unchanged.
+int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top, int* bottom);
+
+// What the smear of a page needs, measured on a copy of it (which loses its
+// components outside 18..105 pixels).
+struct SmearEstimate {
+  std::int16_t runLength;   // g: white runs up to this long join the text
+  std::int16_t charHeight;  // the typical character height
+  std::int16_t direction;   // 0 horizontal lines, 1 vertical, 4 undecided
+};
+// kBorderNoiseOk, kBorderNoiseNoMemory, kBorderNoiseWrongKind.
+int estimateSmearLength(CPICT_INFO* copy, SmearEstimate& estimate);
+
+// Clears a dark band across the top or the bottom of the row-smeared page
+// (rows of more than 0.65 W black followed by rows of less than 0.1 W, at
+// least 10 rows apart, within the outer fifth). kBorderNoiseOk or
+// kBorderNoiseNoMemory.
+int removeEdgeBands(CPICT_INFO* smeared);
+
+// Clears columns 0..left and right..W - 1 and rows 0..top and bottom..H - 1
+// (a border of -1 still clears column or row 0; right = W and bottom = H
+// clear nothing).
+void eraseOutsideBorders(const PageBorders& borders, CPICT_INFO* image);

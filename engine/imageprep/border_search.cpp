@@ -1,0 +1,343 @@
+// The text block's borders from projections of the smeared page.
+
+#include "engine/imageprep/border_search.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/core/bit_rows.h"
+#include "engine/imageprep/bit_blocks.h"
+#include "platform/alloc/alloc_array.h"
+
+namespace {
+
+using Counts = quvel::alloc::AllocArray<std::int32_t>;
+
+// Widest band that still counts as noise rather than a border, in pixels.
+constexpr std::int32_t kNarrowBand = 20;
+// A dark bottom band must be this many rows high (from its light row to its
+// last dark row) to give the bottom.
+constexpr std::int32_t kBottomBandRows = 36;
+// Extra calm the inside strip needs over the outside one.
+constexpr double kStripCalmMargin = 0.002;
+
+bool columnCounts(const CPICT_INFO& image, std::int32_t columns, Counts& out) {
+  if (!out.allocate(std::size_t(std::max(columns, 1)))) return false;
+  const quvel::Rect all{0, 0, columns - 1, image.height - 1};
+  countBlackByColumn(out.data(), &image, &all);
+  return true;
+}
+
+bool rowCounts(const CPICT_INFO& image, std::int32_t x1, std::int32_t x2, Counts& out) {
+  if (!out.allocate(std::size_t(std::max(image.height, 1)))) return false;
+  const quvel::Rect band{std::max(x1, 0), 0, x2, image.height - 1};
+  if (band.x1 <= band.x2) countBlackByRow(out.data(), &image, &band);
+  return true;
+}
+
+bool anyAbove(const std::int32_t* counts, std::int32_t from, std::int32_t to, std::int32_t limit) {
+  for (std::int32_t x = std::max(from, 0); x < to; ++x) {
+    if (counts[x] > limit) return true;
+  }
+  return false;
+}
+
+// Calm of a strip: 1 - 2 x parity count / pixels.
+double stripCalm(const CPICT_INFO& page, std::int32_t x1, std::int32_t x2) {
+  const double pixels = double(x2 - x1 + 1) * double(page.height - 2);
+  return 1.0 - 2.0 * double(stripParityCount(page, x1, x2)) / pixels;
+}
+
+bool stripFits(const CPICT_INFO& page, std::int32_t x1, std::int32_t x2) {
+  return page.height > 2 && x1 >= 1 && x1 <= x2 && x2 <= std::min(page.width, bitRowPixels(page)) - 2;
+}
+
+}  // namespace
+
+BorderThresholds borderThresholds(std::int32_t width, std::int32_t height) {
+  const double w = width, h = height;
+  return {std::int32_t(0.72 * h), std::int32_t(0.02 * h), std::int32_t(h / 48.0),
+          std::int32_t(0.8 * w),  std::int32_t(0.05 * w), std::int32_t(0.0125 * w)};
+}
+
+std::int32_t findLeftBorder(const std::int32_t* B, std::int32_t W, std::int32_t H, std::int32_t a, std::int32_t b,
+                            std::int32_t q) {
+  const std::int32_t eighth = W / 8, sixth = W / 6;
+  auto white = [&](std::int32_t x) { return H - B[x]; };
+  // A page-high dark edge: the border is where the ink first rises, when
+  // that lies past the edge's eighth.
+  if (anyAbove(B, 0, eighth, std::int32_t(0.9 * H))) {
+    for (std::int32_t j = 0; j < W / 2 && j + 1 < W; ++j) {
+      if (white(j + 1) < white(j)) {
+        if (j >= eighth) return j;
+        break;
+      }
+    }
+  }
+  std::int32_t i = 0;
+  while (i < eighth && B[i] <= a) ++i;
+  if (i >= eighth) return -1;
+  const std::int32_t v = B[i];
+  std::int32_t j = i;
+  while (j < sixth && B[j] >= b) ++j;
+  if (j >= sixth) return -1;
+  std::int32_t start = i;  // where the dark band starts
+  for (std::int32_t k = i - 1; k >= 1; --k) {
+    if (B[k] < b) {
+      start = k + 1;
+      break;
+    }
+  }
+  if (j - start <= kNarrowBand) return -1;
+  // A band whose ink drops fast is only taken when a blank column follows.
+  std::int32_t l = i;
+  while (l < j && B[l] >= v / 5) ++l;
+  if (l < j && l + 1 - start <= kNarrowBand) {
+    bool blank = false;
+    for (std::int32_t x = i; x < sixth && !blank; ++x) blank = B[x] == 0;
+    if (!blank) return -1;
+  }
+  std::int32_t m = j;
+  while (m < sixth && !(q < B[m] && B[m] < a)) ++m;
+  return m >= sixth ? i + (j - i) / 4 : j + (m - j) / 4;
+}
+
+std::int32_t findRightBorder(const std::int32_t* B, std::int32_t W, std::int32_t H, std::int32_t a, std::int32_t b,
+                             std::int32_t q) {
+  const std::int32_t eighthStart = W - W / 8, sixthStart = W - W / 6, seventhStart = W - W / 7;
+  auto white = [&](std::int32_t x) { return H - B[x]; };
+  if (anyAbove(B, eighthStart, W, std::int32_t(0.9 * H))) {
+    for (std::int32_t j = W - 1; j > W - W / 2 && j >= 1; --j) {
+      if (white(j - 1) < white(j)) {
+        if (j + 1 <= eighthStart) return j + 1;
+        break;
+      }
+    }
+  }
+  std::int32_t i = W - 1;
+  while (i >= eighthStart && B[i] <= a) --i;
+  if (i < eighthStart || i < 0) return W;
+  const std::int32_t v = B[i];
+  std::int32_t j = i;
+  while (j >= sixthStart && B[j] >= b) --j;
+  if (j < sixthStart) return W;
+  std::int32_t end = i;  // where the dark band ends
+  for (std::int32_t k = i + 1; k <= W - 2; ++k) {
+    if (B[k] < b) {
+      end = k - 1;
+      break;
+    }
+  }
+  if (end - j <= kNarrowBand) return W;
+  std::int32_t l = i;
+  while (l > j && B[l] >= v / 5) --l;
+  if (l > j && end - l + 1 <= kNarrowBand) {
+    if (i <= seventhStart) return W;
+    bool blank = false;
+    for (std::int32_t x = i; x > seventhStart && !blank; --x) blank = B[x] == 0;
+    if (!blank) return W;
+  }
+  std::int32_t m = j;
+  while (m >= sixthStart && !(q < B[m] && B[m] < a)) --m;
+  return m < sixthStart ? i - (i - j) / 4 : j - (j - m) / 4;
+}
+
+std::int32_t findTopBorder(const std::int32_t* B, std::int32_t lineLength, std::int32_t W, std::int32_t H,
+                           std::int32_t a, std::int32_t b) {
+  const std::int32_t half = H / 2, eighth = H / 8;
+  auto white = [&](std::int32_t y) { return lineLength - B[y]; };
+  std::int32_t j = -1;
+  for (std::int32_t y = 0; y < half && y + 1 < H; ++y) {
+    if (white(y + 1) < white(y)) {
+      j = y;
+      break;
+    }
+  }
+  if (j >= 0) {
+    if (j < eighth && anyAbove(B, 0, eighth, a)) {
+      // Past a dark band at the top: from the band's last nearly black row
+      // on to where the ink rises again.
+      std::int32_t d = j;
+      while (d + 1 < H && white(d) >= white(d + 1)) ++d;
+      if (d + 1 < H && white(d) <= b) {
+        for (std::int32_t e = d + 1; e < half && e + 1 < H; ++e) {
+          if (white(e + 1) < white(e)) return e;
+        }
+      }
+    }
+    return j;
+  }
+  // No rise of ink in the upper half: below a nearly black top row, the
+  // first blank row.
+  std::int32_t k = 0;
+  while (k < eighth && !(B[k] > 0.95 * W)) ++k;
+  for (std::int32_t y = k; y < eighth; ++y) {
+    if (B[y] == 0) return y;
+  }
+  return -1;
+}
+
+std::int32_t findBottomByInkEnd(const std::int32_t* B, std::int32_t lineLength, std::int32_t H, std::int32_t a,
+                                std::int32_t b, std::int32_t bound) {
+  auto white = [&](std::int32_t y) { return lineLength - B[y]; };
+  std::int32_t i = -1;
+  for (std::int32_t y = H - 1; y > bound && y >= 1; --y) {
+    if (white(y - 1) < white(y)) {
+      i = y;
+      break;
+    }
+  }
+  if (i < 0) return H;
+  const std::int32_t eighthStart = H - H / 8;
+  if (i >= eighthStart && anyAbove(B, eighthStart, H, a)) {
+    std::int32_t k = i;
+    while (k >= 1 && white(k) >= white(k - 1)) --k;
+    if (k >= 1 && white(k) <= b) {
+      for (std::int32_t e = k - 1; e >= 1; --e) {
+        if (white(e - 1) < white(e)) return e + 1;
+      }
+    }
+  }
+  return i + 1;
+}
+
+std::int32_t findBottomBorder(const std::int32_t* B, std::int32_t lineLength, std::int32_t H, std::int32_t a,
+                              std::int32_t b) {
+  std::int32_t i = -1;
+  for (std::int32_t y = H - 1; y > H - H / 30 && y >= 0; --y) {
+    if (B[y] > a) {
+      i = y;
+      break;
+    }
+  }
+  if (i >= 0) {
+    std::int32_t lim = H - H / 6;
+    if (lim >= 1 && B[lim - 1] > a && B[(lim + i) / 2] > a) lim = H - H / 3;
+    std::int32_t d = -1;
+    for (std::int32_t y = i; y > lim; --y) {
+      if (B[y] <= b) {
+        d = y;
+        break;
+      }
+    }
+    std::int32_t j = i;
+    while (j + 1 < H && B[j + 1] >= b) ++j;
+    if (j == H - 1) j = i;
+    if (d != -1 && j - d >= kBottomBandRows) {
+      // A light row just above the band's dark rows means the band is
+      // broken text rather than an edge.
+      bool broken = false;
+      for (std::int32_t k = i; k > d; --k) {
+        if (B[k] <= a / 2) {
+          broken = i - k <= kBottomBandRows - 1 && k - d < kBottomBandRows;
+          break;
+        }
+      }
+      if (!broken) return d;
+    }
+  }
+  return findBottomByInkEnd(B, lineLength, H, a, b, H - H / 2);
+}
+
+int findSideBorders(const CPICT_INFO& R, const BorderThresholds& t, PageBorders& borders) {
+  Counts counts;
+  if (!columnCounts(R, R.width, counts)) return kBorderNoMemory;
+  borders.left = findLeftBorder(counts.data(), R.width, R.height, t.hA, t.hB, t.hC);
+  borders.right = findRightBorder(counts.data(), R.width, R.height, t.hA, t.hB, t.hC);
+  return kBorderOk;
+}
+
+int findTopBottomBorders(const CPICT_INFO& U, const BorderThresholds& t, PageBorders& borders) {
+  Counts counts;
+  if (!rowCounts(U, borders.left, borders.right - 1, counts)) return kBorderNoMemory;
+  borders.top = findTopBorder(counts.data(), U.width, U.width, U.height, t.wA, t.wB);
+  borders.bottom = findBottomBorder(counts.data(), U.width, U.height, t.wA, t.wB);
+  return kBorderOk;
+}
+
+int findSideBordersSkewed(const CPICT_INFO& R, const BorderThresholds& t, const CPICT_INFO& D, PageBorders& borders) {
+  Counts dark, light;
+  if (!columnCounts(D, D.width, dark) || !columnCounts(R, R.width, light)) return kBorderNoMemory;
+  const std::int32_t W = R.width, dw = D.width;
+  borders.left = 0;
+  for (std::int32_t x = 0; x < dw / 8; ++x) {
+    if (dark[x] <= t.hA) continue;
+    for (std::int32_t y = x; y < W; ++y) {
+      if (light[y] <= t.hB) {
+        borders.left = y;
+        break;
+      }
+    }
+    break;
+  }
+  borders.right = W;
+  for (std::int32_t x = std::min(W, dw) - 1; x >= dw - dw / 8 && x >= 0; --x) {
+    if (dark[x] <= t.hA) continue;
+    for (std::int32_t y = std::min(x, W - 1); y >= 0; --y) {
+      if (light[y] <= t.hB) {
+        borders.right = y;
+        break;
+      }
+    }
+    break;
+  }
+  return kBorderOk;
+}
+
+int findTopBottomBordersSkewed(const CPICT_INFO& U, const BorderThresholds& t, PageBorders& borders) {
+  Counts counts;
+  if (!rowCounts(U, borders.left, borders.right - 1, counts)) return kBorderNoMemory;
+  borders.top = findTopBorder(counts.data(), U.height, U.width, U.height, t.wA, t.wB);
+  borders.bottom = findBottomByInkEnd(counts.data(), U.height, U.height, t.wA, t.wB, U.width / 3);
+  return kBorderOk;
+}
+
+int refineSideBorders(const CPICT_INFO& R, const CPICT_INFO& P, PageBorders& borders) {
+  Counts counts;
+  const std::int32_t W = R.width;
+  if (!columnCounts(R, W, counts)) return kBorderNoMemory;
+  const std::int32_t s = std::int32_t(0.005 * W);
+  std::int32_t x = 0;
+  while (x < W / 8 && counts[x] <= s) ++x;
+  while (x < W / 8 && counts[x] != 0) ++x;
+  if (x < W / 8 && leftStripTest(P, x)) borders.left = x;
+  const std::int32_t eighthStart = W - W / 8;
+  x = W - 1;
+  while (x >= eighthStart && counts[x] <= s) --x;
+  while (x >= eighthStart && counts[x] != 0) --x;
+  if (x >= eighthStart && rightStripTest(P, x + 1)) borders.right = x + 1;
+  return kBorderOk;
+}
+
+std::int64_t stripParityCount(const CPICT_INFO& page, std::int32_t x1, std::int32_t x2) {
+  std::int64_t count = 0;
+  const std::int32_t bytes = page.bytesPerRow;
+  const std::int32_t k1 = x1 >> 3, k2 = x2 >> 3;
+  for (std::int32_t y = 1; y + 1 < page.height; ++y) {
+    const std::uint8_t* up = bitRow(page, y - 1);
+    const std::uint8_t* row = bitRow(page, y);
+    const std::uint8_t* down = bitRow(page, y + 1);
+    for (std::int32_t k = k1; k <= k2; ++k) {
+      // Each pixel's left neighbour comes in by a shift right, its right
+      // neighbour by a shift left, the bits crossing from the next bytes.
+      const unsigned left = (row[k] >> 1) | (k > 0 ? (row[k - 1] << 7) & 0x80u : 0u);
+      const unsigned right = ((row[k] << 1) & 0xFEu) | (k + 1 < bytes ? row[k + 1] >> 7 : 0u);
+      unsigned odd = (left ^ right ^ up[k] ^ down[k]) & 0xFFu;
+      if (k == k1) odd &= bitMaskFrom(x1);
+      if (k == k2) odd &= bitMaskTo(x2);
+      count += std::popcount(odd);
+    }
+  }
+  return count;
+}
+
+bool leftStripTest(const CPICT_INFO& page, std::int32_t a) {
+  if (!stripFits(page, 1, a - 2) || !stripFits(page, a + 2, 2 * a - 1)) return false;
+  return stripCalm(page, a + 2, 2 * a - 1) - stripCalm(page, 1, a - 2) > kStripCalmMargin;
+}
+
+bool rightStripTest(const CPICT_INFO& page, std::int32_t a) {
+  const std::int32_t W = page.width;
+  if (!stripFits(page, a + 1, W - 2) || !stripFits(page, 2 * a - W, a - 3)) return false;
+  return stripCalm(page, 2 * a - W, a - 3) - stripCalm(page, a + 1, W - 2) > kStripCalmMargin;
+}

@@ -1,0 +1,500 @@
+// Paper direction by letter recognition: samples, the four-way recognition,
+// the two votes and the drivers.
+
+#include "engine/imageprep/paper_direction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/core/bit_rows.h"
+#include "engine/core/components.h"
+#include "engine/core/engine_services.h"
+#include "engine/imageprep/bit_image.h"
+#include "engine/imageprep/near_components.h"
+#include "engine/imageprep/skew_estimate.h"
+#include "engine/records/outline_lists.h"
+#include "platform/imageio/imageio.h"
+
+namespace {
+
+constexpr std::uint32_t kSampleSeed = 121101;
+constexpr std::size_t kVoteSize = 70;
+constexpr std::size_t kAlwaysSampled = 8;
+constexpr std::size_t kMinSamples = 8;
+constexpr std::int32_t kPageLimit = 1000000;
+constexpr std::int32_t kCellLimit = 100000;
+constexpr std::int32_t kPageMargin = 16;  // pixels left out at the top and left
+constexpr std::int32_t kCellEdge = 16;    // pixels
+constexpr int kGridMaxCells = 50;
+constexpr int kGridMaxSamples = 70;
+constexpr int kGridMinSamples = 15;
+constexpr std::int16_t kAngles[4] = {0, 270, 180, 90};
+
+struct OwnedOutlines {
+  Outline* list = nullptr;
+  OwnedOutlines() = default;
+  OwnedOutlines(const OwnedOutlines&) = delete;
+  OwnedOutlines& operator=(const OwnedOutlines&) = delete;
+  ~OwnedOutlines() { freeOutlineList(&list); }
+};
+
+struct OwnedPicture {
+  CPICT_INFO picture;
+  OwnedPicture() { InitCPictInfo(&picture); }
+  OwnedPicture(const OwnedPicture&) = delete;
+  OwnedPicture& operator=(const OwnedPicture&) = delete;
+  ~OwnedPicture() { ClearCPictInfo(&picture); }
+};
+
+std::int32_t boxWidth(const Outline& o) { return o.x2 - o.x1 + 1; }
+std::int32_t boxHeight(const Outline& o) { return o.y2 - o.y1 + 1; }
+
+template <class Drop>
+void deleteOutlines(Outline* list, Drop drop) {
+  if (list == nullptr) return;
+  for (Outline* o = list->next; o != list; o = o->next) {
+    if (drop(*o)) o = freeOutlineBp(o);
+  }
+}
+
+// A 1-bit work box cleared as line recognition clears its boxes.
+void clearBox(Recg& box) {
+  box.x1 = box.y1 = box.x2 = box.y2 = 0;
+  std::fill(std::begin(box.codes), std::end(box.codes), std::uint16_t{0});
+  std::fill(std::begin(box.distances), std::end(box.distances), std::uint16_t{0});
+  std::fill(std::begin(box.flags), std::end(box.flags), std::uint8_t{0});
+  std::fill(std::begin(box.confidence), std::end(box.confidence), std::uint8_t{0});
+  box.candidateCount = 0;
+  box.segKind = 0;
+  box.attribute = 0;
+  box.learned = 0;
+}
+
+std::int16_t recogniseBox(const CPICT_INFO* image, Recg* box) {
+  const EngineServices& s = engineServices();
+  if (s.GetGBKLang() != 0) return s.recognizeChineseBox(image, box, nullptr);
+  return s.recognizeChar(image, box, nullptr, 3);
+}
+
+// Mixed grade 1, zoom 2 and character kinds (0, 0) for the samples. 1, or
+// the failing result of the zoom or the kinds.
+int prepareRecogniser() {
+  const EngineServices& s = engineServices();
+  s.setMixedGrade(1);
+  if (const std::int16_t r = s.setRecogCharZoom(2); r < 1) return r;
+  if (const std::int16_t r = s.setRecogCharKind(0, 0); r < 1) return r;
+  return 1;
+}
+
+// The first-candidate distance of one sample in each of the four
+// directions. 1 or -111.
+int recogniseFourWays(const CPICT_INFO* page, const Outline& c, std::int32_t distances[4]) {
+  const std::int32_t w = boxWidth(c), h = boxHeight(c);
+  const std::int32_t side = (std::max(w, h) + 7) / 8 * 8;
+  const quvel::Rect square{c.x1, c.y1, std::min(c.x1 + side - 1, page->bytesPerRow * 8 - 1),
+                           std::min(c.y1 + side - 1, page->height - 1)};
+  OwnedPicture sample;
+  if (cutImageRect(square, &sample.picture, page) != 1) return kPaperNoMemory;
+  Recg box{};
+  clearBox(box);
+  box.x2 = w - 1;
+  box.y2 = h - 1;
+  for (int d = 0; d < 4; ++d) {
+    if (recogniseBox(&sample.picture, &box) < 1) return kPaperNoMemory;
+    distances[d] = box.distances[0];
+    if (d == 3) break;
+    OwnedPicture turned;
+    if (rotateBitImageRight(&sample.picture, &turned.picture) != kBitImageOk) return kPaperNoMemory;
+    std::swap(sample.picture, turned.picture);
+    const std::int32_t b = sample.picture.bytesPerRow * 8, hh = sample.picture.height;
+    clearBox(box);
+    const quvel::Rect where[3] = {{b - h, 0, b - 1, w - 1}, {b - w, hh - h, b - 1, hh - 1}, {0, hh - w, h - 1, hh - 1}};
+    box.x1 = where[d].x1;
+    box.y1 = where[d].y1;
+    box.x2 = where[d].x2;
+    box.y2 = where[d].y2;
+  }
+  return 1;
+}
+
+// Per-direction tallies of a vote.
+struct DirectionTally {
+  std::int64_t acceptedSum[4] = {};
+  std::int32_t acceptedCount[4] = {};
+  std::int64_t rejectedSum[4] = {};
+  std::int32_t rejectedCount[4] = {};
+  std::int32_t best[4] = {};
+};
+
+template <class Better>
+int pickDirection(const std::int64_t* values, Better better) {
+  int chosen = 0;
+  for (int d = 1; d < 4; ++d) {
+    if (better(values[d], values[chosen])) chosen = d;
+  }
+  return chosen;
+}
+
+int smallestRejected(const DirectionTally& t) {
+  return pickDirection(t.rejectedSum, [](std::int64_t a, std::int64_t b) { return a < b; });
+}
+int largestAccepted(const DirectionTally& t) {
+  return pickDirection(t.acceptedSum, [](std::int64_t a, std::int64_t b) { return a > b; });
+}
+
+int decide(std::int16_t* angle, int d) {
+  *angle = kAngles[d];
+  return kPaperDecided;
+}
+
+// The page-wide decision from the tallies: the direction, or -1.
+int pageWideDecision(const DirectionTally& t) {
+  const int dR = smallestRejected(t), dA = largestAccepted(t);
+  std::int64_t best[4];
+  std::copy(std::begin(t.best), std::end(t.best), best);
+  const int dB = pickDirection(best, [](std::int64_t a, std::int64_t b) { return a > b; });
+  if (t.rejectedCount[dR] > t.acceptedCount[dA]) return -1;
+  // A mean over no accepted reading leaves the page undecided.
+  auto mean = [&t](int d, std::int64_t* m) {
+    if (t.acceptedCount[d] == 0) return false;
+    *m = t.acceptedSum[d] / t.acceptedCount[d];
+    return true;
+  };
+  std::int64_t m1 = 0, m2 = 0;
+  if (dR == dA) {
+    if (dB == dR) return dB;
+    if (t.acceptedCount[dR] < t.acceptedCount[dB]) return dB;
+    if (t.acceptedCount[dR] - t.acceptedCount[dB] > t.best[dB] - t.best[dR]) return -1;
+    if (!mean(dR, &m1) || !mean(dB, &m2)) return -1;
+    return m1 > m2 ? dB : -1;
+  }
+  if (dA == dB) {
+    if (!mean(dR, &m1) || !mean(dB, &m2)) return -1;
+    return m1 > m2 ? dB : -1;
+  }
+  if (dR == dB) {
+    if (!mean(dA, &m1) || !mean(dB, &m2)) return -1;
+    return m1 > m2 ? dB : -1;
+  }
+  return -1;
+}
+
+// The components of a rectangle of the page, kept in the image. 1 (the list
+// may be null or empty) or -111.
+int extractSamples(Outline** list, CPICT_INFO* image, const quvel::Rect& rect, std::int32_t limit) {
+  const std::int32_t minimum = std::max(skewTenths(5, image->workResolution), 20);
+  const int r = extractOutlineList(list, image, rect, 1, minimum, limit, 1);
+  return r == kComponentNoMemory ? kPaperNoMemory : 1;
+}
+
+bool moreThanTwiceLong(const Outline& o) {
+  const std::int64_t w = boxWidth(o), h = boxHeight(o);
+  return h * 100 > w * 200 || w * 100 > h * 200;
+}
+
+// Squareness: how far w:h is from 1:1 or 1:2 either way.
+float squarenessOf(const Outline& o) {
+  const float w = static_cast<float>(boxWidth(o)), h = static_cast<float>(boxHeight(o));
+  return std::min({std::fabs(1.0f - w / h), std::fabs(1.0f - h / w), std::fabs(0.5f - w / h),
+                   std::fabs(0.5f - h / w)});
+}
+
+// One grid cell's sample components into *samples. 1 when the cell gave
+// eight or more, 0 when it gave none, -111.
+int collectCellSamples(Outline** samples, CPICT_INFO* image, const quvel::Rect& cell) {
+  std::int16_t kind = 0;
+  if (engineServices().classifyAreaKind(&kind, image, cell) == -111) return kPaperNoMemory;
+  if (kind == 101 || kind == 104) return 0;
+  OwnedOutlines found;
+  if (extractSamples(&found.list, image, cell, kCellLimit) != 1) return kPaperNoMemory;
+  if (found.list == nullptr) return 0;
+  const std::int32_t dpi = image->workResolution;
+  const std::int32_t largest = skewMillimetres(5, dpi), smallest = skewTenths(11, dpi);
+  deleteOutlines(found.list, [largest](const Outline& o) { return boxWidth(o) > largest || boxHeight(o) > largest; });
+  mergeNearComponents(found.list, skewMillimetres(2, dpi), skewTenths(2, dpi));
+  deleteOutlines(found.list, [smallest](const Outline& o) { return boxWidth(o) < smallest && boxHeight(o) < smallest; });
+  deleteOutlines(found.list, moreThanTwiceLong);
+  deleteOutlines(found.list, [&cell](const Outline& o) {
+    return o.x1 <= cell.x1 + kCellEdge || o.x2 >= cell.x2 - kCellEdge || o.y1 <= cell.y1 + kCellEdge ||
+           o.y2 >= cell.y2 - kCellEdge;
+  });
+  if (numberOfOutline(found.list) < static_cast<int>(kMinSamples)) return 0;
+  return addOutline(&found.list, samples) == kComponentOk ? 1 : kPaperNoMemory;
+}
+
+// The number of grid cells across a length: `wanted`, fewer when they would
+// be shorter than `minimum`, at least 1.
+std::int32_t gridCells(std::int32_t length, std::int32_t wanted, std::int32_t minimum) {
+  std::int32_t count = length / wanted < minimum && minimum > 0 ? length / minimum : wanted;
+  return length < minimum || count < 1 ? 1 : count;
+}
+
+// The page-wide fallback of the grid sampling. 1 with *samples holding at
+// least eight components, 0 with none, -111.
+int collectPageSamples(Outline** samples, CPICT_INFO* image) {
+  const std::int32_t dpi = image->workResolution;
+  const quvel::Rect page{kPageMargin, kPageMargin, image->bytesPerRow * 8, image->height};
+  if (extractSamples(samples, image, page, kPageLimit) != 1) return kPaperNoMemory;
+  if (*samples == nullptr) return 0;
+  mergeNearComponents(*samples, skewMillimetres(2, dpi), skewTenths(2, dpi));
+  deleteOutlines(*samples, moreThanTwiceLong);
+  if (numberOfOutline(*samples) < static_cast<int>(kMinSamples)) {
+    freeOutlineList(samples);
+    return 0;
+  }
+  return 1;
+}
+
+void refillSampleRandom(SampleRandom& state) {
+  std::uint32_t* w = state.words;
+  for (int i = 0; i < 32; ++i) w[i] ^= w[i + 489];
+  for (int i = 32; i < 521; ++i) w[i] ^= w[i - 32];
+}
+
+using Detection = int (*)(CPICT_INFO*, std::int16_t*);
+
+int runDriver(Detection detect, CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
+  if (image == nullptr || image->pixels == nullptr) return kPaperDriverNoPixels;
+  *angle = 0;
+  std::int16_t found = 0;
+  const int r = detect(image, &found);
+  // Every failure, also a failing set-up of the recogniser, is a failure
+  // here: none of them has decided anything.
+  if (r < 0) return kPaperDriverFailed;
+  if (r == kPaperUndecided) return kPaperDriverUndecided;
+  *angle = found;
+  if (found == 0) return kPaperDriverUpright;
+  if (turn == 0) return kPaperDriverTurned;
+  OwnedPicture turned;
+  const int t = found == 90    ? rotateBitImageLeft(image, &turned.picture)
+                : found == 180 ? rotateBitImage180(image, &turned.picture)
+                               : rotateBitImageRight(image, &turned.picture);
+  if (t != kBitImageOk) return kPaperDriverFailed;
+  ClearCPictInfo(image);
+  *image = turned.picture;
+  InitCPictInfo(&turned.picture);
+  return kPaperDriverTurned;
+}
+
+}  // namespace
+
+PaperThresholds paperThresholds() {
+  return engineServices().GetGBKLang() != 0 ? PaperThresholds{900, 400} : PaperThresholds{1100, 500};
+}
+
+void initSampleRandom(std::uint32_t seed, SampleRandom& state) {
+  std::uint32_t* w = state.words;
+  std::uint32_t s = seed, u = 0;
+  for (int i = 0; i < 17; ++i) {
+    for (int b = 0; b < 32; ++b) {
+      s = s * 1485240501u + 1u;
+      u = (u >> 1) | (s & 0x80000000u);
+    }
+    w[i] = u;
+  }
+  w[16] = (w[16] << 23) ^ (w[0] >> 9) ^ w[15];
+  for (int i = 17; i < 521; ++i) w[i] = (w[i - 17] << 23) ^ (w[i - 16] >> 9) ^ w[i - 1];
+  for (int r = 0; r < 3; ++r) refillSampleRandom(state);
+  state.index = 520;
+}
+
+std::uint32_t nextSampleRandom(SampleRandom& state) {
+  if (++state.index >= 521) {
+    refillSampleRandom(state);
+    state.index = 0;
+  }
+  return state.words[state.index];
+}
+
+std::size_t selectPaperSamples(std::vector<PaperSample>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const PaperSample& a, const PaperSample& b) {
+    if (a.squareness != b.squareness) return a.squareness < b.squareness;
+    return a.longerSide > b.longerSide;
+  });
+  const auto below = [&items](float limit, std::size_t within) {
+    std::size_t k = 0;
+    while (k < within && items[k].squareness < limit) ++k;
+    return k;
+  };
+  const std::size_t k = below(0.1f, items.size());
+  if (k >= kVoteSize) {
+    SampleRandom random;
+    initSampleRandom(kSampleSeed, random);
+    for (std::size_t p = kAlwaysSampled; p < kVoteSize; ++p) {
+      const std::size_t j = nextSampleRandom(random) % static_cast<std::uint32_t>(k);
+      if (j >= kVoteSize) std::swap(items[p], items[j]);
+    }
+    return kVoteSize;
+  }
+  if (k >= kMinSamples) return k;
+  const std::size_t m = below(0.25f, std::min(items.size(), kVoteSize));
+  return m < kMinSamples ? 0 : m;
+}
+
+int cutImageRect(const quvel::Rect& rect, CPICT_INFO* out, const CPICT_INFO* source) {
+  if (source == nullptr || source->pixels == nullptr || rect.x1 < 0 || rect.y1 < 0 || rect.x2 < rect.x1 ||
+      rect.y2 < rect.y1 || rect.x2 >= source->bytesPerRow * 8 || rect.y2 >= source->height)
+    return -150;
+  const std::int32_t stride = (rect.x2 - rect.x1 + 8) / 8, height = rect.y2 - rect.y1 + 1;
+  std::uint8_t* pixels = allocZeroed(std::size_t(stride) * std::size_t(height));
+  if (pixels == nullptr) return kPaperNoMemory;
+  CPICT_INFO cut = *source;
+  cut.pixels = pixels;
+  cut.colorTable = nullptr;
+  cut.colorCount = 0;
+  cut.filePath = nullptr;
+  cut.bytesPerRow = stride;
+  cut.width = stride * 8;
+  cut.height = height;
+  const std::int32_t shift = rect.x1 & 7, span = rect.x2 - rect.x1 + 1;
+  for (std::int32_t r = 0; r < height; ++r) {
+    const std::uint8_t* from = bitRow(*source, rect.y1 + r) + rect.x1 / 8;
+    const std::uint8_t* end = bitRow(*source, rect.y1 + r) + source->bytesPerRow;
+    std::uint8_t* to = pixels + std::size_t(r) * std::size_t(stride);
+    for (std::int32_t b = 0; b < stride; ++b) {
+      const std::uint32_t hi = from + b < end ? from[b] : 0u, lo = from + b + 1 < end ? from[b + 1] : 0u;
+      to[b] = static_cast<std::uint8_t>(((hi << 8 | lo) << shift) >> 8);
+    }
+    // Clear what lies right of the rectangle.
+    const std::int32_t last = span - 1;
+    to[last / 8] &= bitMaskTo(last);
+    for (std::int32_t b = last / 8 + 1; b < stride; ++b) to[b] = 0;
+  }
+  if (out->pixels != nullptr) ClearCPictInfo(out);
+  *out = cut;
+  return 1;
+}
+
+int votePaperDirection(CPICT_INFO* image, std::int16_t* angle, const PaperSample* items, std::size_t count) {
+  if (count == 0) return kPaperDecided;
+  if (const int r = prepareRecogniser(); r < 1) return r;
+  const PaperThresholds limit = paperThresholds();
+  DirectionTally tally;
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::int32_t distance[4];
+    if (recogniseFourWays(image, *items[i].component, distance) != 1) return kPaperNoMemory;
+    int rejected = 0, confident = 0;
+    std::int32_t accepted[4] = {};
+    for (int d = 0; d < 4; ++d) {
+      if (distance[d] < limit.accept)
+        accepted[d] = distance[d];
+      else
+        ++rejected;
+      if (distance[d] < limit.confident) ++confident;
+    }
+    if (rejected == 4 || confident > 1) continue;
+    ++counted;
+    std::int32_t smallest = limit.accept;
+    for (int d = 0; d < 4; ++d) {
+      if (distance[d] < limit.accept) {
+        tally.acceptedSum[d] += distance[d];
+        ++tally.acceptedCount[d];
+        smallest = std::min(smallest, distance[d]);
+      } else {
+        tally.rejectedSum[d] += distance[d];
+        ++tally.rejectedCount[d];
+      }
+    }
+    if (smallest >= limit.accept) continue;
+    for (int d = 0; d < 4; ++d) {
+      if (accepted[d] == smallest) ++tally.best[d];
+    }
+  }
+  if (counted < kMinSamples) return kPaperUndecided;
+  const int d = pageWideDecision(tally);
+  return d < 0 ? kPaperUndecided : decide(angle, d);
+}
+
+int votePaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle, Outline* samples) {
+  if (samples == nullptr) return kPaperDecided;
+  if (samples->next == samples) return kPaperDecided;
+  if (const int r = prepareRecogniser(); r < 1) return r;
+  const PaperThresholds limit = paperThresholds();
+  DirectionTally tally;
+  for (const Outline* o = samples->next; o != samples; o = o->next) {
+    std::int32_t distance[4];
+    if (recogniseFourWays(image, *o, distance) != 1) return kPaperNoMemory;
+    for (int d = 0; d < 4; ++d) {
+      if (distance[d] < limit.accept) {
+        tally.acceptedSum[d] += distance[d];
+        ++tally.acceptedCount[d];
+      } else {
+        tally.rejectedSum[d] += distance[d];
+        ++tally.rejectedCount[d];
+      }
+    }
+  }
+  const int dR = smallestRejected(tally), dA = largestAccepted(tally);
+  if (dR != dA || tally.rejectedCount[dR] > tally.acceptedCount[dR]) return kPaperUndecided;
+  return decide(angle, dR);
+}
+
+int detectPaperDirection(CPICT_INFO* image, std::int16_t* angle) {
+  const std::int32_t dpi = image->workResolution;
+  OwnedOutlines found;
+  const quvel::Rect page{kPageMargin, kPageMargin, image->bytesPerRow * 8, image->height};
+  if (extractSamples(&found.list, image, page, kPageLimit) != 1) return kPaperNoMemory;
+  if (numberOfOutline(found.list) == 0) return kPaperUndecided;
+  const std::int32_t largest = skewTenths(50, dpi), smallest = skewTenths(11, dpi);
+  deleteOutlines(found.list, [largest](const Outline& o) { return boxWidth(o) > largest || boxHeight(o) > largest; });
+  mergeNearComponents(found.list, skewTenths(20, dpi), skewTenths(2, dpi));
+  deleteOutlines(found.list, [smallest](const Outline& o) { return boxWidth(o) < smallest && boxHeight(o) < smallest; });
+  deleteOutlines(found.list, [](const Outline& o) {
+    const std::int64_t w = boxWidth(o), h = boxHeight(o);
+    return h > 3 * w || w > 3 * h;
+  });
+  deleteOutlines(found.list, [](const Outline& o) {
+    return static_cast<double>(o.pixelCount) / (static_cast<double>(boxWidth(o)) * boxHeight(o)) > 0.7;
+  });
+  const int count = numberOfOutline(found.list);
+  if (count < static_cast<int>(kMinSamples)) return kPaperUndecided;
+  std::vector<PaperSample> items;
+  try {
+    items.reserve(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return kPaperNoMemory;
+  }
+  for (Outline* o = found.list->next; o != found.list; o = o->next)
+    items.push_back({o, std::max(boxWidth(*o), boxHeight(*o)), squarenessOf(*o)});
+  const std::size_t voted = selectPaperSamples(items);
+  if (voted == 0) return kPaperUndecided;
+  return votePaperDirection(image, angle, items.data(), voted);
+}
+
+int detectPaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle) {
+  const std::int32_t dpi = image->workResolution;
+  const std::int32_t width = image->bytesPerRow * 8, height = image->height;
+  const std::int32_t columns = gridCells(width, 5, skewMillimetres(30, dpi));
+  const std::int32_t rows = gridCells(height, 10, skewMillimetres(15, dpi));
+  const std::int32_t cellW = width / columns, cellH = height / rows, inset = skewMillimetres(1, dpi);
+  OwnedOutlines samples;
+  int cells = 0;
+  bool full = false;
+  for (std::int32_t r = 0; r < rows && !full; ++r) {
+    for (std::int32_t c = 0; c < columns && !full; ++c) {
+      const quvel::Rect cell{c * cellW + inset, r * cellH + inset, (c + 1) * cellW - inset, (r + 1) * cellH - inset};
+      const int got = collectCellSamples(&samples.list, image, cell);
+      if (got == kPaperNoMemory) return kPaperNoMemory;
+      cells += got;
+      full = cells > kGridMaxCells || numberOfOutline(samples.list) > kGridMaxSamples;
+    }
+  }
+  if (numberOfOutline(samples.list) < kGridMinSamples) {
+    freeOutlineList(&samples.list);
+    const int r = collectPageSamples(&samples.list, image);
+    if (r != 1) return r;
+  }
+  if (numberOfOutline(samples.list) == 0) return kPaperUndecided;
+  return votePaperDirectionByGrid(image, angle, samples.list);
+}
+
+int autoRotatePaperImage(CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
+  return runDriver(detectPaperDirection, image, turn, angle);
+}
+
+int autoRotatePaperImageByGrid(CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
+  return runDriver(detectPaperDirectionByGrid, image, turn, angle);
+}

@@ -1,0 +1,238 @@
+#include "engine/imageprep/border_noise.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/bit_rows.h"
+#include "engine/core/engine_services.h"
+#include "engine/imageprep/border_search.h"
+#include "engine/imageprep/run_group_filters.h"
+#include "platform/alloc/alloc.h"
+#include "platform/imageio/tests/test_pictures.h"
+
+namespace {
+
+using imgtest::Pict;
+
+void box(CPICT_INFO& p, int x1, int y1, int x2, int y2) {
+  const quvel::Rect r{x1, y1, x2, y2};
+  fillImageRect(&p, &r);
+}
+
+int blackIn(const CPICT_INFO& p, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) n += imgtest::pixel(p, x, y) != 0;
+  }
+  return n;
+}
+
+// A white page at 300 dpi with lines of ring-shaped characters (24 x 30,
+// 10 apart, lines 50 apart) between columns x1..x2 and rows y1..y2, the
+// lines rising by `slope` degrees to the right. A sloping page staggers its
+// lines, so that neither its rows nor its columns leave gaps.
+void textPage(CPICT_INFO& p, int w, int h, int x1, int x2, int y1, int y2, double slope = 0) {
+  imgtest::make(p, w, h, 1, [](int, int) { return 0u; });
+  const double t = std::tan(slope * 3.14159265358979 / 180.0);
+  int line = 0;
+  for (int y = y1; y + 30 <= y2; y += 50, ++line) {
+    const int indent = slope != 0 ? line * 13 % 34 : 0;
+    for (int x = x1 + indent; x + 24 <= x2; x += 34) {
+      const int top = y - int(std::lround((x - w / 2) * t));
+      if (top < 0 || top + 29 >= h) continue;
+      box(p, x, top, x + 23, top + 3);
+      box(p, x, top + 26, x + 23, top + 29);
+      box(p, x, top, x + 3, top + 29);
+      box(p, x + 20, top, x + 23, top + 29);
+    }
+  }
+}
+
+struct Seen {
+  int calls = 0;
+  std::int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+Seen seen;
+int recordDeactivation(KeisenLists*, std::int32_t l, std::int32_t r, std::int32_t t, std::int32_t b) {
+  seen = {seen.calls + 1, l, r, t, b};
+  return 1;
+}
+
+class BorderNoise : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = engineServices();
+    engineServices().deactivateKeisenOutsideRect = recordDeactivation;
+    seen = {};
+  }
+  void TearDown() override { engineServices() = saved_; }
+  EngineServices saved_{};
+};
+
+TEST_F(BorderNoise, BlackBandAlongTheLeftEdgeIsFoundAndCleared) {
+  Pict page;
+  textPage(page.p, 1000, 1400, 100, 850, 150, 1250);
+  box(page.p, 0, 0, 39, 1399);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(removeBorderNoise(page.get(), 1, &left, &right, &top, &bottom), kBorderNoiseOk);
+  EXPECT_GE(left, 30);  // inside the band or just past it, before the text
+  EXPECT_LT(left, 100);
+  EXPECT_EQ(blackIn(page.p, 0, 0, 39, 1399), 0);
+  EXPECT_GT(blackIn(page.p, 100, 150, 850, 1250), 0);
+  EXPECT_EQ(right, 1000);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.left, left);
+  EXPECT_EQ(seen.bottom, bottom);
+}
+
+TEST_F(BorderNoise, WithoutEraseThePageStays) {
+  Pict page, before;
+  textPage(page.p, 1000, 1400, 100, 850, 150, 1250);
+  box(page.p, 0, 0, 39, 1399);
+  ASSERT_EQ(MICopyCPictToCPict(page.get(), before.get()), kImgOk);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(removeBorderNoise(page.get(), 0, &left, &right, &top, &bottom), kBorderNoiseOk);
+  EXPECT_TRUE(imgtest::samePixels(page.p, before.p));
+}
+
+// The skewed search answers 0 for a left border it does not find, the
+// straight one -1: a skewed portrait page takes the skewed search, the same
+// page turned landscape never does.
+TEST_F(BorderNoise, OnlyPortraitPagesTakeTheSkewedSearch) {
+  Pict portrait, landscape;
+  textPage(portrait.p, 1000, 1400, 150, 850, 250, 1150, 5.0);
+  textPage(landscape.p, 1400, 1000, 250, 1150, 150, 850, 5.0);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  ASSERT_EQ(removeBorderNoise(portrait.get(), 0, &left, &right, &top, &bottom), kBorderNoiseOk);
+  EXPECT_EQ(left, 0);
+  ASSERT_EQ(removeBorderNoise(landscape.get(), 0, &left, &right, &top, &bottom), kBorderNoiseOk);
+  EXPECT_EQ(left, -1);
+}
+
+TEST_F(BorderNoise, WrongKindAndOutOfMemoryLeaveThePage) {
+  Pict grey;
+  imgtest::make(grey.p, 40, 60, 8, [](int, int) { return 0u; });
+  int left = 0, right = 0, top = 0, bottom = 0;
+  EXPECT_EQ(removeBorderNoise(grey.get(), 1, &left, &right, &top, &bottom), kBorderNoiseWrongKind);
+
+  if (!quvel::alloc::allocChecksEnabled()) GTEST_SKIP() << "allocation failures need the allocator's checks";
+  Pict page, before;
+  textPage(page.p, 300, 420, 40, 260, 40, 380);
+  box(page.p, 0, 0, 29, 419);
+  ASSERT_EQ(MICopyCPictToCPict(page.get(), before.get()), kImgOk);
+  int failures = 0;
+  for (unsigned long nth = 1; nth < 400; ++nth) {
+    quvel::alloc::allocFailNth(nth);
+    const int r = removeBorderNoise(page.get(), 1, &left, &right, &top, &bottom);
+    quvel::alloc::allocFailNth(0);
+    if (r == kBorderNoiseOk) break;
+    ASSERT_EQ(r, kBorderNoiseNoMemory) << "allocation " << nth;
+    EXPECT_TRUE(imgtest::samePixels(page.p, before.p)) << "allocation " << nth;
+    ++failures;
+  }
+  EXPECT_GT(failures, 3);
+  EXPECT_EQ(seen.calls, 1);  // only the run that succeeded deactivates ruled lines
+}
+
+// findLeftBorder on column counts of a page 1000 wide and 1400 high: a band
+// of `width` columns at 1200 black (not page-high, so the dark-edge shortcut
+// stays out), text of 660 black from column 100.
+TEST(BorderSearch, LeftBandNarrowerThan21ColumnsIsNoBorder) {
+  struct Band {
+    int width;
+    int left;
+  };
+  const Band cases[] = {{40, 40 + (100 - 40) / 4}, {21, 21 + (100 - 21) / 4}, {20, -1}, {0, -1}};
+  const BorderThresholds t = borderThresholds(1000, 1400);
+  for (const Band& c : cases) {
+    std::vector<std::int32_t> counts(1000, 0);
+    for (int x = 0; x < c.width; ++x) counts[x] = 1200;
+    for (int x = 100; x < 850; ++x) counts[x] = 660;
+    EXPECT_EQ(findLeftBorder(counts.data(), 1000, 1400, t.hA, t.hB, t.hC), c.left) << c.width;
+    // The mirrored page gives the mirrored right border.
+    std::vector<std::int32_t> mirrored(counts.rbegin(), counts.rend());
+    const int right = findRightBorder(mirrored.data(), 1000, 1400, t.hA, t.hB, t.hC);
+    EXPECT_EQ(right, c.left == -1 ? 1000 : 999 - c.left) << c.width;
+  }
+}
+
+TEST(BorderSearch, TopAndBottomBordersEncloseTheText) {
+  // Row counts of a page 1000 wide and 1400 high: text lines of 500 black,
+  // rows 150..179, 200..229, ..., the last ending at row 1229.
+  std::vector<std::int32_t> counts(1400, 0);
+  for (int y = 150; y < 1230; y += 50) {
+    for (int r = y; r < y + 30; ++r) counts[r] = 500;
+  }
+  const BorderThresholds t = borderThresholds(1000, 1400);
+  EXPECT_EQ(findTopBorder(counts.data(), 1000, 1000, 1400, t.wA, t.wB), 149);
+  EXPECT_EQ(findBottomBorder(counts.data(), 1000, 1400, t.wA, t.wB), 1231);
+  // A black band over rows 20..60 above the text: the top moves past it.
+  for (int y = 20; y <= 60; ++y) counts[y] = 1000;
+  EXPECT_EQ(findTopBorder(counts.data(), 1000, 1000, 1400, t.wA, t.wB), 149);
+  // A dark band over the last 100 rows: the bottom is its light row.
+  for (int y = 1300; y < 1400; ++y) counts[y] = 990;
+  EXPECT_EQ(findBottomBorder(counts.data(), 1000, 1400, t.wA, t.wB), 1299);
+}
+
+TEST(BorderSearch, EdgeBandsOfTheSmearedPageAreCleared) {
+  Pict smeared;
+  imgtest::make(smeared.p, 400, 500, 1, [](int, int) { return 0u; });
+  box(smeared.p, 0, 10, 399, 40);     // dark rows across the top
+  box(smeared.p, 50, 200, 349, 220);  // a smeared text line
+  box(smeared.p, 0, 470, 399, 499);   // dark rows down to the bottom edge
+  box(smeared.p, 0, 300, 399, 305);   // a dark rule away from the edges
+  ASSERT_EQ(removeEdgeBands(smeared.get()), kBorderNoiseOk);
+  EXPECT_EQ(blackIn(smeared.p, 0, 0, 399, 60), 0);
+  EXPECT_EQ(blackIn(smeared.p, 0, 462, 399, 499), 0);
+  EXPECT_EQ(blackIn(smeared.p, 50, 200, 349, 220), 300 * 21);
+  EXPECT_EQ(blackIn(smeared.p, 0, 300, 399, 305), 400 * 6);
+}
+
+TEST(BorderSearch, StripTestsPreferACalmInsideStrip) {
+  Pict noisy;
+  imgtest::make(noisy.p, 200, 100, 1,
+                [](int x, int y) { return (x < 40 || x >= 160) && imgtest::noise(x, y) % 3 == 0 ? 1u : 0u; });
+  EXPECT_TRUE(leftStripTest(noisy.p, 40));
+  EXPECT_TRUE(rightStripTest(noisy.p, 160));
+  Pict calm;
+  imgtest::make(calm.p, 200, 100, 1, [](int, int) { return 0u; });
+  EXPECT_FALSE(leftStripTest(calm.p, 40));
+  EXPECT_FALSE(rightStripTest(calm.p, 160));
+  EXPECT_FALSE(leftStripTest(calm.p, 2));  // no outside strip
+  // Parity by definition: an isolated pixel makes its four neighbours odd.
+  Pict dot;
+  imgtest::make(dot.p, 20, 10, 1, [](int x, int y) { return x == 9 && y == 5 ? 1u : 0u; });
+  EXPECT_EQ(stripParityCount(dot.p, 1, 18), 4);
+}
+
+TEST(RunGroupFilter, KeepsComponentsInsideTheSizeWindow) {
+  struct Shape {
+    int w, h;
+    bool kept;
+  };
+  const Shape shapes[] = {{10, 10, false}, {50, 50, true},  {120, 30, false}, {18, 40, false},
+                          {19, 19, true},  {104, 104, true}, {30, 105, false}};
+  Pict p;
+  imgtest::make(p.p, 1000, 200, 1, [](int, int) { return 0u; });
+  int x = 5, keptCount = 0;
+  for (const Shape& s : shapes) {
+    box(p.p, x, 5, x + s.w - 1, 5 + s.h - 1);
+    x += s.w + 10;
+    keptCount += s.kept;
+  }
+  RunGroup* list = nullptr;
+  ASSERT_EQ(eraseRunGroupsOutsideSize(p.get(), 105, 105, 18, 18, &list), kRunFilterOk);
+  int listed = 0;
+  for (const RunGroup* g = list->next; g != list; g = g->next) ++listed;
+  EXPECT_EQ(listed, keptCount);
+  x = 5;
+  for (const Shape& s : shapes) {
+    EXPECT_EQ(blackIn(p.p, x, 5, x + s.w - 1, 5 + s.h - 1) > 0, s.kept) << s.w << " x " << s.h;
+    x += s.w + 10;
+  }
+  freeRunGroupList(&list);
+}
+
+}  // namespace

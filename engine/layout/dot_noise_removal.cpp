@@ -1,0 +1,39 @@
+// Removal of dot clusters from a page.
+
+#include "engine/layout/dot_noise_removal.h"
+
+#include "engine/core/components.h"
+#include "engine/core/engine_services.h"
+#include "engine/layout/dot_cluster_noise.h"
+#include "engine/layout/layout_state.h"
+#include "engine/layout/layout_thresholds.h"
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kNoMemory = -111;
+constexpr std::int32_t kComponentLimit = 1000000;
+
+}  // namespace
+
+int removeDotNoise(CPICT_INFO* image, const quvel::Rect* rect) {
+  if (image == nullptr || image->pixels == nullptr) return kOk;
+  ScopedLayoutState state;
+  if (state.init() != kOk) return kNoMemory;
+  // The work state looks at a page image group; its first record is the page.
+  CPICT_INFO group[5] = {};
+  group[0] = *image;
+  state->image = group;
+  const std::int16_t dpi = image->workResolution;
+  normalizeLayoutThreshold(dpi);
+  normalizeVLayoutThreshold(1, dpi);
+  engineServices().applyHRecgThreshold();
+  engineServices().applyVRecgThreshold();
+  quvel::Rect area = rect != nullptr ? *rect : quvel::Rect{0, 0, image->bytesPerRow * 8 - 1, image->height - 1};
+  clipRectToImage(area, *image);
+  const int r = extractOutlineList(&state->outlines, image, area, 1, scaledLayoutThresholds.minOutlineSize,
+                                   kComponentLimit, 0);
+  if (r == kComponentNoMemory) return kNoMemory;
+  if (r != kComponentOk) return kOk;
+  return deleteDotClusterNoise(*state, area, 0) == kNoMemory ? kNoMemory : kOk;
+}

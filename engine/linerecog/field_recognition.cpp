@@ -1,0 +1,336 @@
+// Recognition of fields and groups of fields, their mean distances and the
+// Chinese-mode and oblique switches.
+
+#include "engine/linerecog/field_recognition.h"
+
+#include "engine/core/engine_services.h"
+#include "engine/layout/bracketed_runs.h"
+#include "engine/layout/recognition_switches.h"
+#include "engine/linerecog/char_model.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
+#include "engine/linerecog/line_marks.h"
+#include "engine/linerecog/line_pipelines.h"
+#include "engine/linerecog/overlap_merge.h"
+#include "engine/linerecog/recg_thresholds.h"
+#include "engine/linerecog/result_stream.h"
+#include "engine/linerecog/stop_window.h"
+#include "engine/records/recg_list.h"
+#include "platform/chinese/chinese_readers.h"
+
+namespace {
+
+int chineseMode = 0;
+int obliqueRecog = 0;
+
+constexpr int kChineseSimplified = 100;
+constexpr int kChineseTraditional = 200;
+constexpr int kKorean = 300;
+constexpr std::uint32_t kEngineMultiValuedAll = 10;
+constexpr std::uint32_t kEngineMultiValuedSecond = 11;
+
+bool isTextKind(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
+bool hasLines(const Fld& f) { return f.lines != nullptr; }
+bool isTable(const Fld& f) { return f.attr.kind == kFldKindTable; }
+
+template <typename Fn>
+void forEachCell(Fld& table, Fn fn) {
+  if (table.cells == nullptr) return;
+  for (Fld* cell = table.cells->next; cell != table.cells; cell = cell->next) fn(*cell);
+}
+
+// Runs `step` on the field, or on every cell of a table; the first result
+// that is 99 or below 1 ends the walk and is returned.
+template <typename Fn>
+int onFieldOrCells(Fld& field, Fn step) {
+  if (!isTable(field)) return step(field);
+  if (field.cells == nullptr) return kRecgDone;
+  for (Fld* cell = field.cells->next; cell != field.cells; cell = cell->next) {
+    const int result = step(*cell);
+    if (result == kRecgStopped || result < 1) return result;
+  }
+  return kRecgDone;
+}
+
+// The recogniser settings of the field's own character kind.
+int setFieldCharKind(const Fld& field) {
+  return engineServices().setRecogCharKind(field.attr.charKindMask, field.attr.charKindMask2);
+}
+
+// One line of a field through its pipeline, with the alternate character
+// kind around a line marked for it, then the stop poll and the progress mark
+// (the quick pass neither polls nor marks).
+int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+  const EngineServices& services = engineServices();
+  const bool alternate = line.lineRole == kLineRoleSmall;
+  if (alternate) {
+    if (!vertical) services.setMixedGrade(1);
+    const int set = services.setRecogCharKind(static_cast<std::uint16_t>(field.attr.qualityMode), 0);
+    if (set < 1) return set;
+  }
+  if (chineseMode == kChineseSimplified || chineseMode == kChineseTraditional || chineseMode == kKorean) {
+    quellinSetDirection(vertical ? 1 : 0);
+  }
+  const int result = vertical ? recognizeLineV(&line, &field.attr, image) : recognizeLineH(&line, &field.attr, image);
+  if (result < 1) return result;
+  if (alternate) {
+    if (!vertical) services.setMixedGrade(field.attr.mixedRatio);
+    setFieldCharKind(field);
+  }
+  if (pass == FldLinePass::Quick) return kRecgDone;
+  if (CheckStopPress() != 0) return kRecgStopped;
+  FillRectReverse(static_cast<std::int16_t>(line.x1), static_cast<std::int16_t>(line.y1),
+                  static_cast<std::int16_t>(line.x2), static_cast<std::int16_t>(line.y2));
+  return kRecgDone;
+}
+
+// The field pre-pass, the recogniser settings and every line's pipeline.
+int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+  if (vertical) {
+    vMergeOverlapsTight(&field);
+    vMergeOverlapsLoose(&field);
+    vEstimateCharModel(&field);
+    vScaleModelToLines(&field);
+  } else {
+    mergeOverlapsTight(&field);
+    mergeOverlapsLoose(&field);
+    estimateCharModel(&field);
+    scaleModelToLines(&field);
+    engineServices().setMixedGrade(field.attr.mixedRatio);
+  }
+  int result = setFieldCharKind(field);
+  if (result < 1) return result;
+  result = engineServices().setRecogCharZoom(static_cast<std::uint16_t>(field.attr.zoomLevel));
+  if (result < 1) return result;
+  for (TextLine* line = field.lines->next; line != field.lines; line = line->next) {
+    if (pass == FldLinePass::Quick && line->lineRole == kLineRoleSmall) continue;
+    result = recognizeFldLine(field, *line, image, vertical, pass);
+    if (result != kRecgDone) return result;
+  }
+  return kRecgDone;
+}
+
+}  // namespace
+
+int recognizeFldLines(Fld* field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+  if (field == nullptr || !hasLines(*field)) return kRecgDone;
+  return setUpFldLines(*field, image, vertical, pass);
+}
+
+// The Japanese driver reads direction bytes 0 and 1 only: a vertical field
+// of another direction value is handed over as 1 and keeps its own value.
+int chooseFldCharacters(Fld* fieldPointer, CPICT_INFO* image, bool vertical) {
+  Fld& field = *fieldPointer;
+  if (chineseMode != 0) return static_cast<std::int16_t>(zanthelRecognizeFld(image, &field));
+  const std::uint8_t direction = field.attr.direction;
+  if (vertical) field.attr.direction = kDirectionVertical;
+  const int result = engineServices().selectRecogPass(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption),
+                                                      vertical ? 2 : 1);
+  field.attr.direction = direction;
+  return static_cast<std::int16_t>(result);
+}
+
+namespace {
+
+// The passes after the line driver: digit punctuation of table cells, the
+// oblique pass and the reject marks.
+int finishFld(Fld& field, CPICT_INFO* image, bool vertical) {
+  const EngineServices& services = engineServices();
+  if (field.attr.kind == kFldKindCellText && !vertical && field.attr.charKindMask2 == 0) {
+    const int result = services.fixDigitPunctuation(&field);
+    if (result < 1) return result;
+  }
+  if (obliqueRecog == 1 && chineseMode == 0 && !vertical) {
+    setRecgDrawingOn(false);
+    const int result =
+        services.recognizeObliqueLines(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption));
+    setRecgDrawingOn(true);
+    if (result < 1) return result;
+  }
+  // The reject pass only sets marks: its result is no failure of the field.
+  if (GetRejectoutRecog() == kRejectMarksWithDictionary) services.markUnlikelyChars(&field);
+  return kRecgDone;
+}
+
+// Spaces, line feeds and ruby of one recognised field.
+int insertLineTexts(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
+  const EngineServices& services = engineServices();
+  int result = services.insertBlancCode(&field, image, flds);
+  if (result < 1) return result;
+  result = services.insertLineFeed(&field);
+  if (result < 1) return result;
+  result = services.moveRubyIntoLines(&field);
+  return result < 1 ? result : kRecgDone;
+}
+
+int recognizeFldOrCells(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
+  return onFieldOrCells(field, [&](Fld& f) { return recognizeFld(&f, image, flds); });
+}
+
+int insertTextsOfFldOrCells(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
+  return onFieldOrCells(field, [&](Fld& f) { return insertLineTexts(f, image, flds); });
+}
+
+// Bracketed runs of the group's Japanese fields (tables cell by cell).
+int relayoutGroupBrackets(Fld* first, int count, CPICT_INFO* image, CPICT_INFO* altImage) {
+  Fld* field = first;
+  for (int i = 0; i < count; ++i, field = field->next) {
+    if (field->attr.european == 1) continue;
+    const int result = onFieldOrCells(*field, [&](Fld& f) {
+      if (!isTextKind(f) || !hasLines(f)) return kRecgDone;
+      return relayoutBracketedRuns(&f, image, altImage);
+    });
+    if (result < 1) return result;
+  }
+  return kRecgDone;
+}
+
+// The mean distance of a field, or of a table over its cells, stored in it
+// and added to the running sums.
+void storeMeanDistance(Fld& field, std::int32_t* sum, std::int32_t* count) {
+  if (isTable(field)) {
+    std::int32_t tableSum = 0;
+    std::int32_t tableCount = 0;
+    forEachCell(field, [&](Fld& cell) { storeMeanDistance(cell, &tableSum, &tableCount); });
+    field.noiseScore = static_cast<std::int16_t>(tableCount == 0 ? 0 : tableSum / tableCount);
+    *sum += tableSum;
+    *count += tableCount;
+    return;
+  }
+  if (!isTextKind(field) || !hasLines(field)) return;
+  std::int32_t fieldSum = 0;
+  std::int32_t fieldCount = 0;
+  field.noiseScore = static_cast<std::int16_t>(fldMeanDistance(&field, &fieldSum, &fieldCount));
+  *sum += fieldSum;
+  *count += fieldCount;
+}
+
+}  // namespace
+
+void applyRecgThresholds() {
+  applyHRecgThreshold();
+  applyVRecgThreshold();
+}
+
+std::int16_t altCharKindOf(std::int32_t selector) {
+  switch (static_cast<std::int16_t>(selector)) {
+    case 10:
+      return 1;
+    case 11:
+      return 2;
+    case 12:
+      return 35;
+    default:
+      return 3;
+  }
+}
+
+int recognizeGroup(Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, int, CPICT_INFO* altImage) {
+  if (count <= 0 || first == nullptr) return kRecgDone;
+  const EngineServices& services = engineServices();
+  const std::uint32_t mode = services.getRcgEngin();
+  if (mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond) {
+    const CPICT_INFO* grey = services.greyPageImage();
+    if (grey == nullptr || grey->pixels == nullptr) return kRecgNoGreyImage;
+  }
+  applyRecgThresholds();
+
+  Fld* field = first;
+  for (int i = 0; i < count; ++i, field = field->next) {
+    if (CheckStopPress() != 0) return kRecgStopped;
+    setStopWindowMode(chineseMode != 0 ? chineseMode : (field->attr.mixedEuropean == 1 ? kStopModeMixed : kStopModeJapanese));
+    const int result = recognizeFldOrCells(*field, image, flds);
+    if (result == kRecgStopped || result < 1) return result;
+  }
+  int result = relayoutGroupBrackets(first, count, image, altImage);
+  if (result < 1) return result;
+
+  std::int32_t sum = 0;
+  std::int32_t counted = 0;
+  field = first;
+  for (int i = 0; i < count; ++i, field = field->next) storeMeanDistance(*field, &sum, &counted);
+
+  field = first;
+  for (int i = 0; i < count; ++i, field = field->next) {
+    result = insertTextsOfFldOrCells(*field, image, flds);
+    if (result == kRecgStopped || result < 1) return result;
+  }
+  return kRecgDone;
+}
+
+int recognizeFld(Fld* field, CPICT_INFO* image, LayoutFlds*) {
+  if (field == nullptr || !isTextKind(*field) || !hasLines(*field)) return kRecgDone;
+  if (isFldAlreadyRecognized(field) == 1) return kRecgDone;
+  field->attr.qualityMode = altCharKindOf(recgOutputState().altCharKind);
+  const bool vertical = field->attr.direction != kDirectionHorizontal;
+  int result = setUpFldLines(*field, image, vertical, FldLinePass::Full);
+  if (result != kRecgDone) return result;
+  if (!hasLines(*field)) return kRecgDone;
+  result = chooseFldCharacters(field, image, vertical);
+  if (result < 1) return result;
+  return finishFld(*field, image, vertical);
+}
+
+int isFldAlreadyRecognized(Fld* field) {
+  if (field == nullptr || field->lines == nullptr) return 1;
+  bool all = true;
+  for (TextLine* line = field->lines->next; line != field->lines; line = line->next) all = all && line->chosen != nullptr;
+  if (all) return 1;
+  for (TextLine* line = field->lines->next; line != field->lines; line = line->next) freeRecgList(&line->chosen);
+  return 0;
+}
+
+int fldMeanDistance(Fld* field, std::int32_t* sum, std::int32_t* count) {
+  if (field == nullptr || !isTextKind(*field) || !hasLines(*field)) return 0;
+  for (TextLine* line = field->lines->next; line != field->lines; line = line->next) {
+    if (line->chosen == nullptr) continue;
+    std::int32_t lineSum = 0;
+    std::int32_t lineCount = 0;
+    for (Recg* r = line->chosen->next; r != line->chosen; r = r->next) {
+      if (!countsForMeanDistance(*r)) continue;
+      lineSum += r->distances[0];
+      ++lineCount;
+    }
+    line->lineMeanDistance = static_cast<std::int16_t>(lineCount == 0 ? 0 : lineSum / lineCount);
+    *sum += lineSum;
+    *count += lineCount;
+  }
+  return *count == 0 ? 0 : *sum / *count;
+}
+
+int listMeanDistances(Fld* list) {
+  if (list == nullptr) return 0;
+  std::int32_t sum = 0;
+  std::int32_t count = 0;
+  for (Fld* field = list->next; field != list; field = field->next) storeMeanDistance(*field, &sum, &count);
+  return count == 0 ? 0 : sum / count;
+}
+
+int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int, CPICT_INFO*) {
+  if (list == nullptr) return kRecgDone;
+  applyRecgThresholds();
+  for (Fld* field = list->next; field != list; field = field->next) {
+    const int result = recognizeFldOrCells(*field, image, flds);
+    if (result == kRecgStopped || result < 1) return result;
+  }
+  for (Fld* field = list->next; field != list; field = field->next) {
+    const int result = insertTextsOfFldOrCells(*field, image, flds);
+    if (result == kRecgStopped || result < 1) return result;
+  }
+  return kRecgDone;
+}
+
+int SetGBKLang(int mode) {
+  if (mode != 0 && mode != kChineseSimplified && mode != kChineseTraditional && mode != kKorean) return 0;
+  if (quellinSetLanguage(mode) < 0) return 0;
+  chineseMode = mode;
+  return 1;
+}
+
+int GetGBKLang() { return chineseMode; }
+
+int SetObliqueRecog(int value) {
+  obliqueRecog = value != 0 ? 1 : 0;
+  return obliqueRecog;
+}
+
+int GetObliqueRecog() { return obliqueRecog; }

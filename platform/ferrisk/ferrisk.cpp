@@ -1,0 +1,194 @@
+// The English recogniser's state and exports.
+
+#include "platform/ferrisk/ferrisk.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/records/recg_list.h"
+#include "platform/base/cp932.h"
+#include "platform/brennick/common_state.h"
+#include "platform/ferrisk/distance_map.h"
+#include "platform/ferrisk/english_boxes.h"
+#include "platform/ferrisk/tess_reader.h"
+
+namespace quvel::ferrisk {
+namespace {
+
+constexpr const char* kDebianTessdata = "/usr/share/tesseract-ocr/5/tessdata";
+
+struct EnglishState {
+  TessReader reader;
+  DistanceMap map;
+  bool open = false;
+  std::string tessdataOverride;
+  std::string folder;
+  std::string message;   // CP932, the last failed open's
+  std::string reported;  // the file last named
+  bool messagePending = false;
+};
+
+EnglishState& state() {
+  static EnglishState s;
+  return s;
+}
+
+std::string tessdataInUse() {
+  const EnglishState& s = state();
+  if (!s.tessdataOverride.empty()) return s.tessdataOverride;
+  if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr && env[0] != '\0') return env;
+  return kDebianTessdata;
+}
+
+std::filesystem::path pathOfCp932(const char* path) {
+  const std::optional<std::string> utf8 = cp932ToUtf8(path != nullptr ? path : "", Unconvertible::Replace);
+  return std::filesystem::path(utf8.value_or(""));
+}
+
+std::optional<std::vector<std::uint8_t>> fileBytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int failOpen(int status, const std::filesystem::path& file) {
+  EnglishState& s = state();
+  const std::string name = file.string();
+  const char* what = status == kEnglishBadData ? "英語認識のデータが壊れています: " : "英語認識のデータがありません: ";
+  s.message = utf8ToCp932(what + name, Unconvertible::Replace).value_or("");
+  if (s.reported != name) {
+    s.reported = name;
+    s.messagePending = true;
+  }
+  return status;
+}
+
+bool available() { return state().open; }
+
+const std::uint8_t* kindMap() { return getRcgAttrtbl(); }
+
+// Reads one box of the page with the recogniser into a new list.
+int readBox(const CPICT_INFO* image, const Rect* rect, bool turned, Recg** reading) {
+  if (!available() || image == nullptr || rect == nullptr || reading == nullptr) return kEnglishOk;
+  const BoxPicture picture = cutBoxPicture(*image, *rect, turned);
+  const std::vector<ReadWord> words = state().reader.read(picture, PictureLayout::Line);
+  Recg* list = nullptr;
+  if (appendLetterBoxes(&list, words, picture, state().map, kindMap(), false) != kEnglishOk) {
+    freeRecgList(&list);
+    return kEnglishNoMemory;
+  }
+  *reading = list;
+  return kEnglishOk;
+}
+
+// Reads one line of a field into its chosen list.
+int readLine(const CPICT_INFO& image, TextLine& line, bool vertical) {
+  const BoxPicture picture = cutBoxPicture(image, Rect{line.x1, line.y1, line.x2, line.y2}, vertical);
+  const std::vector<ReadWord> words = state().reader.read(picture, PictureLayout::Line);
+  freeRecgList(&line.chosen);
+  const int status = appendLetterBoxes(&line.chosen, words, picture, state().map, kindMap(), true);
+  line.lineFeed = 1;
+  return status;
+}
+
+int readFieldLines(const CPICT_INFO& image, Fld& field) {
+  const bool vertical = field.attr.direction == kDirectionVertical;
+  if (field.lines == nullptr) return kEnglishOk;
+  for (TextLine* l = field.lines->next; l != nullptr && l != field.lines; l = l->next)
+    if (const int status = readLine(image, *l, vertical); status != kEnglishOk) return status;
+  return kEnglishOk;
+}
+
+int readField(const CPICT_INFO& image, Fld& field) {
+  if (field.cells == nullptr) return readFieldLines(image, field);
+  for (Fld* c = field.cells->next; c != nullptr && c != field.cells; c = c->next)
+    if (const int status = readFieldLines(image, *c); status != kEnglishOk) return status;
+  return kEnglishOk;
+}
+
+}  // namespace
+
+void setTessdataFolder(const char* folder) { state().tessdataOverride = folder != nullptr ? folder : ""; }
+
+const char* tessdataFolder() {
+  state().folder = tessdataInUse();
+  return state().folder.c_str();
+}
+
+}  // namespace quvel::ferrisk
+
+using namespace quvel;
+using namespace quvel::ferrisk;
+
+int openEnglishRecogDic(const char* englishPath, const char* const*, int, const char*, const char*) {
+  EnglishState& s = state();
+  closeEnglishRecogDic();
+  const std::filesystem::path mapPath = pathOfCp932(englishPath);
+  const std::optional<std::vector<std::uint8_t>> bytes = fileBytes(mapPath);
+  if (!bytes) return failOpen(kEnglishNoData, mapPath);
+  std::optional<DistanceMap> map = parseDistanceMap(*bytes);
+  if (!map) return failOpen(kEnglishBadData, mapPath);
+  const std::filesystem::path folder = tessdataInUse();
+  for (const std::string& language : map->languages) {
+    const std::filesystem::path data = folder / (language + ".traineddata");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(data, ec)) return failOpen(kEnglishNoData, data);
+  }
+  if (!s.reader.open(folder.string(), languageArgument(*map)))
+    return failOpen(kEnglishBadData, folder / (map->languages.front() + ".traineddata"));
+  s.map = std::move(*map);
+  s.open = true;
+  s.reported.clear();
+  s.messagePending = false;
+  return kEnglishOk;
+}
+
+void closeEnglishRecogDic() {
+  EnglishState& s = state();
+  s.reader.close();
+  s.open = false;
+}
+
+int isEnglishRecogAvailable() { return available() ? 1 : 0; }
+
+const char* takeEnglishRecogDicMessage() {
+  EnglishState& s = state();
+  if (!s.messagePending) return nullptr;
+  s.messagePending = false;
+  return s.message.c_str();
+}
+
+std::int16_t recognizeEnglishChar(const CPICT_INFO* image, Recg* box, const TextLine*) {
+  if (!available() || image == nullptr || box == nullptr) return kEnglishNotRead;
+  const BoxPicture picture = cutBoxPicture(*image, Rect{box->x1, box->y1, box->x2, box->y2}, false);
+  const std::vector<ReadWord> words = state().reader.read(picture, PictureLayout::Character);
+  if (words.empty()) {
+    fillLetterCandidates(*box, ReadLetter{}, state().map, nullptr);
+    box->distances[0] = kEnglishNothingDistance;
+    return kEnglishOk;
+  }
+  fillLetterCandidates(*box, words.front().letters.front(), state().map, getRcgAttrtbl());
+  return kEnglishOk;
+}
+
+int recogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes*, Recg** reading) {
+  return readBox(image, rect, false, reading);
+}
+
+int vrecogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes*, Recg** reading) {
+  return readBox(image, rect, true, reading);
+}
+
+int recognizeEnglishAllForWin(Fld* first, int count, CPICT_INFO* image, LayoutFlds*) {
+  if (!available() || image == nullptr) return kEnglishNotRead;
+  Fld* f = first;
+  for (int i = 0; i < count && f != nullptr; ++i, f = f->next)
+    if (const int status = readField(*image, *f); status != kEnglishOk) return status;
+  return kEnglishOk;
+}

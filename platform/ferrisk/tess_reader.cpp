@@ -1,0 +1,101 @@
+// The Tesseract instance of the English recogniser.
+
+#include "platform/ferrisk/tess_reader.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <omp.h>
+
+#include <algorithm>
+
+#include "platform/ferrisk/english_codes.h"
+
+namespace quvel::ferrisk {
+namespace {
+
+// Text handed back by Tesseract, freed on every path.
+struct TessText {
+  char* text;
+  ~TessText() { delete[] text; }
+};
+
+// The letter under the iterator, with its alternatives (the choice
+// iterator's, after the letter's own reading; repeats are left out).
+ReadLetter letterAt(tesseract::ResultIterator& it) {
+  ReadLetter letter{};
+  it.BoundingBox(tesseract::RIL_SYMBOL, &letter.left, &letter.top, &letter.right, &letter.bottom);
+  const TessText own{it.GetUTF8Text(tesseract::RIL_SYMBOL)};
+  const std::uint32_t code = own.text != nullptr ? firstCodePoint(own.text) : 0;
+  if (code != 0) letter.choices.push_back({code, it.Confidence(tesseract::RIL_SYMBOL)});
+  tesseract::ChoiceIterator choice(it);
+  do {
+    const char* text = choice.GetUTF8Text();
+    const std::uint32_t c = text != nullptr ? firstCodePoint(text) : 0;
+    if (c == 0 || letter.choices.size() >= static_cast<std::size_t>(kMaxChoices)) continue;
+    const bool seen = std::any_of(letter.choices.begin(), letter.choices.end(),
+                                  [c](const LetterChoice& k) { return k.code == c; });
+    if (!seen) letter.choices.push_back({c, std::clamp(choice.Confidence(), 0.0f, 100.0f)});
+  } while (choice.Next());
+  return letter;
+}
+
+}  // namespace
+
+TessReader::TessReader() = default;
+TessReader::~TessReader() { close(); }
+
+bool TessReader::open(const std::string& tessdataFolder, const std::string& languages) {
+  close();
+  // Tesseract's line reader runs its layers on a team of threads that wait
+  // for each other by spinning: on a busy machine every call waits for the
+  // slowest thread to be scheduled. Let the runtime size the team by the
+  // load instead (each thread computes its own outputs, so the reading does
+  // not depend on the team's size).
+  omp_set_dynamic(1);
+  auto api = std::make_unique<tesseract::TessBaseAPI>();
+  // Messages of the library stay out of the program's output.
+  api->SetVariable("debug_file", "/dev/null");
+  if (api->Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+    api->End();
+    return false;
+  }
+  // Alternatives per letter from the line reader.
+  api->SetVariable("lstm_choice_mode", "2");
+  api_ = std::move(api);
+  return true;
+}
+
+void TessReader::close() {
+  if (api_ == nullptr) return;
+  api_->End();
+  api_.reset();
+}
+
+std::vector<ReadWord> TessReader::read(const BoxPicture& picture, PictureLayout layout) {
+  std::vector<ReadWord> words;
+  if (api_ == nullptr || picture.width <= 0 || picture.height <= 0) return words;
+  api_->SetPageSegMode(layout == PictureLayout::Character ? tesseract::PSM_SINGLE_CHAR
+                                                          : tesseract::PSM_SINGLE_LINE);
+  // bytes_per_pixel 0: a 1-bit picture.
+  api_->SetImage(picture.bits.data(), picture.width, picture.height, 0, picture.bytesPerLine);
+  api_->SetSourceResolution(300);
+  if (api_->Recognize(nullptr) != 0) {
+    api_->Clear();
+    return words;
+  }
+  std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+  if (it != nullptr && !it->Empty(tesseract::RIL_SYMBOL)) {
+    do {
+      if (it->IsAtBeginningOf(tesseract::RIL_WORD) || words.empty()) words.emplace_back();
+      ReadLetter letter = letterAt(*it);
+      if (!letter.choices.empty()) words.back().letters.push_back(std::move(letter));
+    } while (it->Next(tesseract::RIL_SYMBOL));
+  }
+  it.reset();
+  api_->Clear();
+  std::erase_if(words, [](const ReadWord& w) { return w.letters.empty(); });
+  return words;
+}
+
+}  // namespace quvel::ferrisk

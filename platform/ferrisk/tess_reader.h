@@ -1,0 +1,57 @@
+#pragma once
+// One Tesseract instance (RAII) and what it reads from a box picture: the
+// words of the picture, each a list of letters with their rectangles and
+// up to ten alternatives with confidences.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ferrisk/box_image.h"
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace quvel::ferrisk {
+
+inline constexpr int kMaxChoices = 10;
+
+struct LetterChoice {
+  std::uint32_t code;  // Unicode code point
+  float confidence;    // percent, 0..100
+};
+
+struct ReadLetter {
+  int left, top, right, bottom;       // picture coordinates, right/bottom exclusive
+  std::vector<LetterChoice> choices;  // best first, at most kMaxChoices
+};
+
+struct ReadWord {
+  std::vector<ReadLetter> letters;
+};
+
+// How the picture is laid out for the reader.
+enum class PictureLayout { Line, Character };
+
+class TessReader {
+ public:
+  TessReader();
+  ~TessReader();
+  TessReader(const TessReader&) = delete;
+  TessReader& operator=(const TessReader&) = delete;
+
+  // Starts the reader on the language data in `tessdataFolder` for
+  // `languages` ("eng", "eng+deu"). False when the data cannot be loaded.
+  bool open(const std::string& tessdataFolder, const std::string& languages);
+  bool isOpen() const { return api_ != nullptr; }
+  void close();
+  // The words of the picture, in reading order. Empty when nothing was read.
+  std::vector<ReadWord> read(const BoxPicture& picture, PictureLayout layout);
+
+ private:
+  std::unique_ptr<tesseract::TessBaseAPI> api_;
+};
+
+}  // namespace quvel::ferrisk

@@ -1,0 +1,50 @@
+// Helpers of the chosen-list corrections.
+
+#include "recog_jpn/chosen_list_walks.h"
+
+#include "engine/records/recg_list.h"
+
+namespace quvel::kestrun {
+
+bool trustedLearned(const Fld* field, const Recg* box) {
+  return field != nullptr && field->attr.preferLearned == 1 && (box->learned & 1) != 0 &&
+         box->distances[0] < kTrustedLearnedDistance;
+}
+
+void freeChosenBox(Recg* box) {
+  if (box->segKind == kSegRing) box->alternatives = nullptr;
+  freeRecg(box);
+}
+
+void replaceChosenBoxes(Recg* from, Recg* to, Recg* first, Recg* last) {
+  Recg* before = from->prev;
+  Recg* after = to->next;
+  before->next = first;
+  first->prev = before;
+  last->next = after;
+  after->prev = last;
+  for (Recg* b = from;;) {
+    Recg* next = b->next;
+    const bool end = b == to;
+    freeChosenBox(b);
+    if (end) break;
+    b = next;
+  }
+}
+
+std::int16_t openerBefore(const TextLine* line, const Recg* box, std::uint16_t opener, std::uint16_t closer) {
+  const Recg* head = line->chosen;
+  for (const Recg* b = box->prev;; b = b->prev) {
+    if (b == head) {
+      line = line->prev;
+      if (line == nullptr || line->chosen == nullptr) return 0;
+      head = line->chosen;
+      b = head;
+      continue;
+    }
+    if (b->codes[0] == opener) return 1;
+    if (b->codes[0] == closer) return 0;
+  }
+}
+
+}  // namespace quvel::kestrun

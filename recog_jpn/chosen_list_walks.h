@@ -1,0 +1,33 @@
+#pragma once
+// Helpers shared by the corrections of a line's chosen list: the boxes a
+// pass leaves alone, replacing chosen boxes by new ones without touching
+// the rings they share with the box list, and walks that go on across the
+// chosen lists of the field's other lines.
+
+#include <cstdint>
+
+#include "engine/records/records.h"
+
+namespace quvel::kestrun {
+
+// Below this first distance a learned-template reading is trusted.
+inline constexpr int kTrustedLearnedDistance = 670;
+
+// A box read from a learned template at a trusted distance, in a field that
+// prefers learned readings.
+bool trustedLearned(const Fld* field, const Recg* box);
+
+// Frees a chosen box that is already unlinked. A kind-60 box shares the
+// ring of its box-list box, which is never freed from the chosen list.
+void freeChosenBox(Recg* box);
+
+// Puts the chain first..last (linked by next) where the boxes from..to of
+// the list were, and frees those boxes.
+void replaceChosenBoxes(Recg* from, Recg* to, Recg* first, Recg* last);
+
+// Walking back from the box over the chosen lists of the field's lines
+// (the previous line's list from its last box, ending at a line without a
+// chosen list): 1 when `opener` comes before `closer`, else 0.
+std::int16_t openerBefore(const TextLine* line, const Recg* box, std::uint16_t opener, std::uint16_t closer);
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,24 @@
+#pragma once
+// The English recogniser's box readers as the English passes of the line
+// driver call them: the English recogniser's own by default; tests put in
+// readers of their own and put the saved table back.
+
+#include <cstdint>
+
+#include "engine/records/records.h"
+#include "platform/base/rect.h"
+#include "platform/imageio/cpict_info.h"
+
+namespace quvel::kestrun {
+
+struct EnglishReaders {
+  // Read rect of the page (upright; turned a quarter turn for text set
+  // rotated in vertical lines) into a new list *reading. 1 with or
+  // without a list, else a failing status.
+  int (*recogOneBoxEnglish)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr, Recg** reading);
+  int (*vrecogOneBoxEnglish)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr, Recg** reading);
+};
+
+EnglishReaders& englishReaders();
+
+}  // namespace quvel::kestrun

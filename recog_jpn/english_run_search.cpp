@@ -1,0 +1,228 @@
+// The search for English runs along a chosen list and their re-reading.
+
+#include <algorithm>
+
+#include "engine/records/recg_list.h"
+#include "recog_jpn/code_classes.h"
+#include "recog_jpn/english_readers.h"
+#include "recog_jpn/english_runs.h"
+#include "recog_jpn/line_driver.h"
+#include "recog_jpn/line_passes.h"
+#include "recog_jpn/settings.h"
+
+namespace quvel::kestrun {
+namespace {
+
+constexpr std::int16_t kPassDone = 1;
+constexpr std::int16_t kSegExcluded = 5;
+constexpr std::int16_t kReadRotated = 90;
+constexpr std::uint16_t kOpenBracket = 0x8175;        // 「
+constexpr std::uint16_t kOpenDoubleBracket = 0x8177;  // 『
+
+int firstDistance(const Recg* b) { return b->distances[0]; }
+int width(const Recg* b) { return b->x2 - b->x1 + 1; }
+int height(const Recg* b) { return b->y2 - b->y1 + 1; }
+bool latinOrDigit(const Recg* b, const Recg* head) { return b != head && isLatinOrDigit(b->codes[0]); }
+
+struct Run {
+  Recg* start;
+  Recg* end;
+  int count;
+  Rect rect;
+};
+
+Rect unionOf(const Recg* first, const Recg* last) {
+  Rect r{first->x1, first->y1, first->x2, first->y2};
+  for (const Recg* b = first;; b = b->next) {
+    r = {std::min(r.x1, b->x1), std::min(r.y1, b->y1), std::max(r.x2, b->x2), std::max(r.y2, b->y2)};
+    if (b == last) break;
+  }
+  return r;
+}
+
+int countOf(const Recg* first, const Recg* last) {
+  int n = 1;
+  for (const Recg* b = first; b != last; b = b->next) ++n;
+  return n;
+}
+
+// Reads the run's rectangle again and puts an accepted reading in its
+// place. Returns the box the walk goes on after; null when the line's pass
+// ends (a split of the reading failed).
+Recg* rereadRun(Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, bool vertical,
+               std::int16_t threshold) {
+  const EnglishReaders& readers = englishReaders();
+  Recg* reading = nullptr;
+  const int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect,
+                                                                                           &field->attr, &reading);
+  if (status != 1 || reading == nullptr) {
+    freeReading(&reading);
+    return run.end;
+  }
+  const int accepted = vertical ? compareEnglishReadingV(line, reading, run.start, run.end, threshold)
+                                : compareEnglishReadingH(line, reading, run.start, run.end, threshold);
+  if (accepted == 0) {
+    freeReading(&reading);
+    return run.end;
+  }
+  CPICT_INFO page = lineDriverPageImage();
+  const LinePasses& passes = linePasses();
+  if (passes.splitMergedBoxes(&page, line, reading, reading->next) != 1) {
+    freeReading(&reading);
+    return nullptr;
+  }
+  passes.applyBoxRules(&page, line, reading, reading->next);
+  return replaceRunByReading(run.start, run.end, &reading, line->chosen);
+}
+
+std::int16_t runThreshold(const TextLine* line, std::int16_t japaneseMean) {
+  return std::max(line->goodDistance, japaneseMean);
+}
+
+// ---- Horizontal lines
+
+bool startsRunH(const Recg* b, const Recg* head, int t, int t13) {
+  const std::uint16_t code = b->codes[0];
+  if (isLatinLikeCode(code) && firstDistance(b) > t) return true;
+  if (firstDistance(b) >= t13) return true;
+  return isSpecialSymbolCode(code) && latinOrDigit(b->prev, head) && latinOrDigit(b->next, head);
+}
+
+bool extendsRunH(const Recg* p, int t) { return isLatinLikeCode(p->codes[0]) || firstDistance(p) >= t; }
+
+Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, const Recg* lastRunEnd) {
+  const int reach = line->stdWidth / 2;
+  Recg* start = b;
+  for (Recg* p = start->prev; p != head && p->segKind != kSegExcluded && p != lastRunEnd &&
+                              start->x1 - p->x2 - 1 <= reach && p->x1 >= leftLimit && extendsRunH(p, t);
+       p = start->prev)
+    start = p;
+  Recg* end = b;
+  for (Recg* q = end->next;
+       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach && extendsRunH(q, t); q = end->next)
+    end = q;
+  return {start, end, countOf(start, end), unionOf(start, end)};
+}
+
+bool dropRunH(const Run& run, const TextLine* line, const Recg* head) {
+  if (run.count != 1) return false;
+  const Recg* b = run.start;
+  if (3 * width(b) < height(b) && 3 * width(b) < line->stdWidth) return true;
+  const bool bracket = b->codes[0] == kOpenBracket || b->codes[0] == kOpenDoubleBracket;
+  const bool latinBeside = (b->prev != head && isLatinCode(b->prev->codes[0])) ||
+                           (b->next != head && isLatinCode(b->next->codes[0]));
+  return bracket && !latinBeside && b->y1 < line->y1 + (line->y2 - line->y1) / 4;
+}
+
+bool lineHasLatinOrDigit(const Recg* head, bool rotatedOnly) {
+  for (const Recg* b = head->next; b != head; b = b->next)
+    if (isLatinOrDigit(b->codes[0]) && (!rotatedOnly || b->workMark == kReadRotated)) return true;
+  return false;
+}
+
+// ---- Vertical lines
+
+bool rightQuarter(const Recg* b, const TextLine* line) { return b->x2 >= line->x2 - (line->x2 - line->x1) / 4; }
+
+// 「, and 『 in the right quarter of the line, take part in a run only when
+// the line ends after them or a badly read rotated misread follows.
+bool openingBracketV(const Recg* b, const TextLine* line) {
+  return b->codes[0] == kOpenBracket || (b->codes[0] == kOpenDoubleBracket && rightQuarter(b, line));
+}
+
+bool bracketMayJoinV(const Recg* b, const Recg* head, int t) {
+  const Recg* n = b->next;
+  return n == head || (isRotatedMisread(n->codes[0]) && firstDistance(n) >= t);
+}
+
+bool startsRunV(const Recg* b, const Recg* head, const TextLine* line, int t, int t13) {
+  const bool start = firstDistance(b) > t || firstDistance(b) >= t13 || isRotatedMisread(b->codes[0]);
+  if (start && openingBracketV(b, line)) return bracketMayJoinV(b, head, t);
+  return start;
+}
+
+Run findRunV(Recg* b, Recg* head, const TextLine* line, int t, int upperLimit) {
+  const bool misread = isRotatedMisread(b->codes[0]);
+  Recg* start = b;
+  for (Recg* p = start->prev; p != head && p->y1 >= upperLimit && !isRotatedMisread(p->codes[0]) &&
+                              (isKanjiCode(p->codes[0]) || firstDistance(p) >= t || misread);
+       p = start->prev)
+    start = p;
+  Recg* end = b;
+  for (Recg* q = end->next; q != head && (firstDistance(q) >= t || isRotatedMisread(q->codes[0])) &&
+                            (!openingBracketV(q, line) || bracketMayJoinV(q, head, t));
+       q = end->next)
+    end = q;
+  Run run{start, end, countOf(start, end), unionOf(start, end)};
+  // Boxes beside the run that lie inside its rectangle join it.
+  auto inside = [&run](const Recg* x) {
+    return x->x1 >= run.rect.x1 && x->x2 <= run.rect.x2 && x->y1 >= run.rect.y1 && x->y2 <= run.rect.y2;
+  };
+  while (run.start->prev != head && inside(run.start->prev)) run.start = run.start->prev, ++run.count;
+  while (run.end->next != head && inside(run.end->next)) run.end = run.end->next, ++run.count;
+  return run;
+}
+
+bool dropRunV(const Run& run, const TextLine* line) {
+  if (run.count != 1) return false;
+  const Recg* b = run.start;
+  return 3 * height(b) < width(b) && 3 * height(b) < line->stdHeight;
+}
+
+bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
+  if (recogSettings().mixedGrade != 1 || field->attr.european != 0) return false;
+  return !lineHasLatinOrDigit(head, vertical);
+}
+
+}  // namespace
+
+std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* image, std::int16_t japaneseMean) {
+  Recg* head = line->chosen;
+  if (head == nullptr || head->next == head || leftAlone(field, head, false)) return kPassDone;
+  const int t = runThreshold(line, japaneseMean), t13 = t * 13 / 10;
+  int leftLimit = line->x1;
+  const Recg* lastRunEnd = nullptr;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (b->x1 < leftLimit || !startsRunH(b, head, t, t13)) continue;
+    const Run run = findRunH(b, head, line, t, leftLimit, lastRunEnd);
+    if (dropRunH(run, line, head)) continue;
+    leftLimit = run.rect.x2;
+    lastRunEnd = run.end;
+    // A single box much wider than high and lower than the line's letters
+    // (a rule or a dash) is not read again.
+    const Recg* s = run.start;
+    if (run.count == 1 && width(s) > 4 * height(s) && 4 * height(s) < line->stdHeight) {
+      b = run.end;
+      continue;
+    }
+    b = rereadRun(field, line, image, run, false, static_cast<std::int16_t>(t));
+    if (b == nullptr) return kPassDone;
+    lastRunEnd = b;
+  }
+  return kPassDone;
+}
+
+std::int16_t recogEnglishRunsV(Fld* field, TextLine* line, const CPICT_INFO* image, std::int16_t japaneseMean) {
+  Recg* head = line->chosen;
+  if (head == nullptr || head->next == head || leftAlone(field, head, true)) return kPassDone;
+  const int t = runThreshold(line, japaneseMean), t13 = t * 13 / 10;
+  int upperLimit = line->y1;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (b->y1 < upperLimit || !startsRunV(b, head, line, t, t13)) continue;
+    const Run run = findRunV(b, head, line, t, upperLimit);
+    if (dropRunV(run, line)) continue;
+    upperLimit = run.rect.y2;
+    // A single box much narrower than high and than the line's letters is
+    // not read again.
+    const Recg* s = run.start;
+    if (run.count == 1 && 4 * width(s) < height(s) && 4 * width(s) < line->stdWidth) {
+      b = run.end;
+      continue;
+    }
+    b = rereadRun(field, line, image, run, true, static_cast<std::int16_t>(t));
+    if (b == nullptr) return kPassDone;
+  }
+  return kPassDone;
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,440 @@
+// Look-alikes settled by their neighbours and the line's standard size.
+
+#include "recog_jpn/look_alike_pass.h"
+
+#include <cstdlib>
+
+#include "engine/records/records.h"
+#include "platform/alloc/alloc.h"
+#include "platform/brennick/candidates.h"
+#include "platform/brennick/common_state.h"
+#include "platform/brennick/image_measures.h"
+#include "platform/brennick/size_tests.h"
+#include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/rule_codes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using namespace sj;
+
+namespace c {
+constexpr std::uint16_t kKataRi = 0x838A, kHiraRi = 0x82E8, kKataHe = 0x8377, kHiraHe = 0x82D6;
+constexpr std::uint16_t kKataBe = 0x8378, kKataPe = 0x8379, kHiraBe = 0x82D7, kHiraPe = 0x82D8;
+constexpr std::uint16_t kHiraSmallTsu = 0x82C1, kHiraTsu = 0x82C2, kKataE = 0x8347, kMoon = 0x8C8E;
+constexpr std::uint16_t kPlace = 0x8F8A, kDivination = 0x966D, kKataTo = 0x8367, kEvening = 0x975B;
+constexpr std::uint16_t kKataTa = 0x835E, kKanjiTwo = 0x93F1, kKataNi = 0x836A, kKanjiTen = 0x8F5C;
+constexpr std::uint16_t kPlus = 0x817B, kKanjiChou = 0x929A, kCircumflex = 0x814F, kDegree = 0x818B;
+constexpr std::uint16_t kOpenBracket = 0x816D, kCloseBracket = 0x816E, kOpenLenticular = 0x8179;
+constexpr std::uint16_t kCloseLenticular = 0x817A, kCloseAngle = 0x8172, kGreater = 0x8184, kLess = 0x8183;
+constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, kCup = 0x81BE;
+constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
+constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
+}  // namespace c
+
+constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
+                                            0x8EB5, 0x94AA, 0x8BE3, 0x8F5C, 0x815A};
+bool isKanjiNumeral(std::uint16_t code) {
+  for (std::uint16_t n : kKanjiNumerals)
+    if (n == code) return true;
+  return false;
+}
+
+bool isLatinDigitSymbol(std::uint16_t x) { return isLatinCode(x) || isDigitCode(x) || isSymbolCode(x); }
+
+// What the rules read of one box and its neighbours.
+struct Around {
+  CPICT_INFO* image;
+  TextLine* line;
+  Recg* head;
+  Recg* box;
+  Recg* prevBox;  // null at the list's start
+  Recg* nextBox;  // null at the list's end
+  bool horizontal;
+  int w, h;
+  int lineW, lineH, stdGap, good;
+  float stdW, stdH;
+  int d1, d2;
+  std::int16_t zone;
+  std::uint16_t code, prev, next, prev2, next2;
+
+  template <class Test>
+  bool either(Test t) const { return t(prev) || t(next); }
+  template <class Test>
+  bool both(Test t) const { return t(prev) && t(next); }
+  bool smallUpperMark() const {
+    return horizontal && w <= 0.75f * stdW && h <= 0.47f * stdH && zone == 0;
+  }
+};
+
+Around measure(CPICT_INFO* image, TextLine* line, Recg* head, Recg* box) {
+  Around a{};
+  a.image = image;
+  a.line = line;
+  a.head = head;
+  a.box = box;
+  a.prevBox = box->prev == head ? nullptr : box->prev;
+  a.nextBox = box->next == head ? nullptr : box->next;
+  a.horizontal = rcg__.direction == 0;
+  a.w = box->x2 - box->x1 + 1;
+  a.h = box->y2 - box->y1 + 1;
+  a.lineW = line->stdWidth;
+  a.lineH = line->stdHeight;
+  a.stdGap = line->stdGap;
+  a.good = line->goodDistance;
+  a.stdW = rcg__.stdWidth;
+  a.stdH = rcg__.stdHeight;
+  a.d1 = box->distances[0];
+  a.d2 = box->candidateCount > 1 ? box->distances[1] : int{kRecgNoDistance};
+  a.zone = boxZone(line, box);
+  a.code = box->codes[0];
+  a.prev = rrpPrevcode(line, box);
+  a.next = rrpNextcode(line, box);
+  a.prev2 = a.prevBox != nullptr ? rrpPrevcode(line, a.prevBox) : 0;
+  a.next2 = a.nextBox != nullptr ? rrpNextcode(line, a.nextBox) : 0;
+  return a;
+}
+
+constexpr auto kata = isKatakanaCode;
+constexpr auto kataLike = isKatakanaLike;
+constexpr auto hira = isHiraganaCode;
+constexpr auto kana = isKanaCode;
+constexpr auto kanji = isKanjiCode;
+constexpr auto latin = isLatinCode;
+constexpr auto digit = isDigitCode;
+bool latinOrDigit(std::uint16_t x) { return isLatinOrDigit(x); }
+
+// The result of a rule: a new first code, none (0), or a failure.
+struct Verdict {
+  std::uint16_t code = 0;
+  bool failed = false;
+};
+
+std::uint16_t riRules(const Around& a) {
+  if (a.code == c::kKataRi) {
+    if (a.d1 > a.good) return !a.either(kata) ? c::kHiraRi : 0;
+    return a.both(hira) ? c::kHiraRi : 0;
+  }
+  if (a.d1 > a.good) return a.either(kata) ? c::kKataRi : 0;
+  return a.both(kata) ? c::kKataRi : 0;
+}
+
+std::uint16_t heBeRules(const Around& a) {
+  switch (a.code) {
+    case c::kKataHe: return !kataLike(a.next) ? c::kHiraHe : 0;
+    case c::kHiraHe: return kata(a.next) ? c::kKataHe : 0;
+    case c::kKataBe: return !a.either(kataLike) ? c::kHiraBe : 0;
+    case c::kKataPe: return !a.either(kataLike) ? c::kHiraPe : 0;
+    case c::kHiraBe: return a.either(kata) ? c::kKataBe : 0;
+    default: return a.either(kataLike) ? c::kKataPe : 0;  // ぺ
+  }
+}
+
+std::uint16_t tsuRule(const Around& a) {
+  const int lineRatio = a.lineH == 0 ? a.lineW : a.lineW / a.lineH;
+  return 3 * (a.w / a.h) < 2 * lineRatio ? c::kHiraRi : 0;
+}
+
+bool nextIsBarH(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, c::kHorizontalBar, kCodeMinus, kCodeKanjiOne}); }
+bool nextIsBarV(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, kCodeMinus, kDigit1, small('l')}); }
+bool tallForLine(const Around& a) { return a.h >= 0.9 * a.lineH; }
+
+std::uint16_t roRules(const Around& a) {
+  const bool bar = a.horizontal ? nextIsBarH(a) : nextIsBarV(a);
+  if (a.code == kKataRo) {
+    if (a.either(kata) || bar) return 0;
+    if (!a.horizontal) return tallForLine(a) ? kKanjiMouth : 0;
+    const int mouth = std::abs(getStdHeight(kKanjiMouth, a.h) - a.lineH);
+    const int ro = std::abs(getStdHeight(kKataRo, a.h) - a.lineH);
+    return mouth < ro ? kKanjiMouth : 0;
+  }
+  if (a.either(kata) || bar) return kKataRo;
+  if (a.code == kWhiteSquare && tallForLine(a)) return kKanjiMouth;
+  return 0;
+}
+
+std::uint16_t eRule(const Around& a) {
+  const bool k = a.either(kata), j = a.either(kanji);
+  if (k && !j) return c::kKataE;
+  if (j && !k) return kKanjiWork;
+  const int e = std::abs(getStdHeight(c::kKataE, a.h) - a.lineH) + std::abs(getStdWidth(c::kKataE, a.w) - a.lineW);
+  const int w = std::abs(getStdHeight(kKanjiWork, a.h) - a.lineH) + std::abs(getStdWidth(kKanjiWork, a.w) - a.lineW);
+  return e < w ? c::kKataE : kKanjiWork;
+}
+
+std::uint16_t kaRule(const Around& a) {
+  if ((a.next == c::kMoon || a.next == c::kPlace) && a.nextBox != nullptr) {
+    const int nextH = a.nextBox->y2 - a.nextBox->y1 + 1;
+    return a.h > 0.8 * nextH ? kKataKa : kKataSmallKa;
+  }
+  const bool k = a.either(kataLike), j = a.either(kanji);
+  if (k && !j) return kKataKa;
+  if (j && !k) return kKanjiPower;
+  return codeOneOf(a.next, {c::kKataSmallTsu, kCodeLongVowel, kCodeMinus}) ? kKataKa : 0;
+}
+
+std::uint16_t toRule(const Around& a) {
+  if (a.either(kana)) return c::kKataTo;
+  if (a.prev == kCodeLongVowel || a.next == kCodeLongVowel) return c::kKataTo;
+  if (!kanji(a.prev) && a.next == kCodeKanjiOne) return c::kKataTo;
+  if (a.prev == kCodeKanjiOne && !kanji(a.next)) return c::kKataTo;
+  return 0;
+}
+
+std::uint16_t taRule(const Around& a) {
+  if (a.either(kata) || a.prev == kCodeLongVowel || a.next == kCodeLongVowel) return c::kKataTa;
+  return !kanji(a.prev) && a.next == kCodeKanjiOne ? c::kKataTa : 0;
+}
+
+std::uint16_t twoRules(const Around& a) {
+  const bool toKata = a.horizontal ? codeOneOf(a.next, {c::kHorizontalBar, kCodeMinus, kCodeLongVowel})
+                                   : codeOneOf(a.next, {capital('I'), small('l'), kDigit1});
+  if (a.code == c::kKanjiTwo) return toKata || a.either(kata) ? c::kKataNi : 0;
+  const bool barNext = a.horizontal ? codeOneOf(a.next, {c::kHorizontalBar, kCodeMinus})
+                                    : codeOneOf(a.next, {capital('I'), small('l'), kDigit1});
+  return !barNext && !a.either(kata) ? c::kKanjiTwo : 0;
+}
+
+// ＝ as the second reading of a tall 二 or ニ goes to the last place.
+void equalsLast(const Around& a) {
+  Recg* b = a.box;
+  const int n = b->candidateCount;
+  if (n < 2 || b->codes[1] != kEquals || a.h * 10 <= a.lineH * 7) return;
+  for (int i = 1; i + 1 < n; ++i) b->codes[i] = b->codes[i + 1];
+  b->codes[n - 1] = kEquals;
+}
+
+std::uint16_t degreeOrMark(const Around& a) { return isLatinDigitSymbol(a.prev) ? c::kDegree : kSemiVoiced; }
+
+std::uint16_t ringRule(const Around& a) {
+  if (a.smallUpperMark()) return degreeOrMark(a);
+  const bool lettered = a.code == capital('O') || a.code == small('o');
+  if (digit(a.prev) || ((a.prev == kColon || a.prev == kComma) && digit(a.prev2))) return kDigit0;
+  if (latin(a.prev)) return lettered ? 0 : capital('O');
+  if (isKanjiNumeral(a.prev)) return c::kKanjiZero;
+  if (digit(a.next)) return kDigit0;
+  if (latin(a.next)) return lettered ? 0 : capital('O');
+  if (isKanjiNumeral(a.next)) return c::kKanjiZero;
+  return 0;
+}
+
+// Empty column runs of the box: three dashes run together show two.
+Verdict dashRuns(const Around& a, int* runs) {
+  auto* counts = static_cast<std::int32_t*>(CALLOC(static_cast<std::size_t>(a.w), sizeof(std::int32_t)));
+  if (counts == nullptr) return {0, true};
+  const quvel::Rect r{a.box->x1, a.box->y1, a.box->x2, a.box->y2};
+  const bool ok = vprj(&r, counts, a.image) == 1;
+  *runs = 0;
+  for (int x = 0; ok && x < a.w; ++x)
+    if (counts[x] == 0 && (x == 0 || counts[x - 1] != 0)) ++*runs;
+  FREE(counts, static_cast<std::size_t>(a.w) * sizeof(std::int32_t));
+  return {0, !ok};
+}
+
+Verdict barRule(const Around& a) {
+  int runs = 0;
+  if (const Verdict v = dashRuns(a, &runs); v.failed) return v;
+  if (runs == 2) return {kEllipsis};
+  if (a.horizontal) {
+    if ((a.code == kCodeLongVowel || a.code == kCodeMinus) && a.h > 2 * a.w) {
+      if (a.both(digit) || !a.either(latin)) return {kDigit1};
+      for (int i = 1; i < a.box->candidateCount; ++i)
+        if (codeOneOf(a.box->codes[i], {kDigit1, small('l'), capital('I')})) return {a.box->codes[i]};
+      return {capital('I')};
+    }
+    const bool word = !isLatinDigitSymbol(a.prev) || !isLatinDigitSymbol(a.next) || a.both(isSymbolCode);
+    if (word) return {kata(a.prev) ? kCodeLongVowel : kCodeKanjiOne};
+    return {kCodeMinus};
+  }
+  if (a.h < a.w) return {kCodeKanjiOne};
+  if (!latinOrDigit(a.prev) || !latinOrDigit(a.next)) return {kata(a.prev) ? kCodeLongVowel : std::uint16_t{0}};
+  return {kCodeMinus};
+}
+
+std::uint16_t bracketRule(const Around& a) {
+  if (!a.horizontal) return 0;
+  if (a.w > 2 * a.h) return kata(a.prev) ? kCodeLongVowel : kCodeKanjiOne;
+  if (a.code == kCloseCorner && samecode(a.box->codes + 1, a.box->candidateCount - 1, capital('L')) == 1)
+    return capital('L');
+  if (a.code == c::kCloseBracket && a.h < 2.2 * a.w) {
+    if (a.either(kata)) return c::kKataKo;
+    if (a.h < 0.8 * a.lineH) return c::kKataKo;
+  }
+  return 0;
+}
+
+int gapBefore(const Around& a) { return a.box->x1 - a.prevBox->x2; }
+int gapAfter(const Around& a) { return a.nextBox->x1 - a.box->x2; }
+
+std::uint16_t oneH(const Around& a, double fill) {
+  if (a.w > a.h && fill > 80) return a.either(kana) ? kCodeLongVowel : kCodeMinus;
+  if (!(latin(a.prev) && (latin(a.next) || (a.next == kDigit1 && latin(a.next2))))) return 0;
+  if (a.prevBox == nullptr || a.nextBox == nullptr) return small('l');
+  const int unit = 2 * a.stdGap;
+  if (!isCapitalCode(a.next) || gapAfter(a) >= unit)
+    return isCapitalCode(a.prev) && gapBefore(a) < unit && gapAfter(a) > unit ? capital('I') : small('l');
+  if (isSmallLetterCode(a.prev)) return gapBefore(a) > unit ? capital('I') : 0;
+  return capital('I');
+}
+
+std::uint16_t oneV(const Around& a) {
+  if (a.either(kata)) return kCodeLongVowel;
+  if (a.either(digit)) return 0;
+  if (kana(a.prev) && !kanji(a.next)) return kCodeLongVowel;
+  if (a.both(latin)) return small('l');
+  return a.h > a.lineH || a.h < 0.7 * a.lineH ? kCodeMinus : 0;
+}
+
+std::uint16_t letterIH(const Around& a) {
+  if (a.h < a.w) return a.either(kana) ? kCodeLongVowel : kCodeMinus;
+  if (digit(a.prev)) return kDigit1;
+  if (a.nextBox != nullptr && codeOneOf(a.next, {kDigit1, small('l'), capital('I')}) &&
+      isMonthCounter(a.nextBox->next, a.head) == 1)
+    return kDigit1;
+  if (a.nextBox != nullptr && isMonthCounter(a.nextBox, a.head) == 1) return kDigit1;
+  if (!a.either(latin)) return kDigit1;
+  if (a.d2 > 2 * a.d1 || a.prevBox == nullptr || a.nextBox == nullptr) return 0;
+  const int unit = 2 * a.stdGap;
+  std::uint16_t out = 0;
+  if (isCapitalCode(a.next) && gapAfter(a) < unit && (!isSmallLetterCode(a.prev) || gapBefore(a) > unit))
+    out = capital('I');
+  if (isCapitalCode(a.prev) && isCapitalCode(a.prev2) && gapBefore(a) < unit) return capital('I');
+  if (isSmallLetterCode(a.prev) && gapBefore(a) < unit) return small('l');
+  if (gapBefore(a) < unit && gapAfter(a) < unit && a.either(isSmallLetterCode)) return small('l');
+  return out;
+}
+
+std::uint16_t letterIV(const Around& a) {
+  if (a.either(kata)) return kCodeLongVowel;
+  if (a.h < 0.5 * a.stdH) return kCodeMinus;
+  if (a.either(digit)) return kDigit1;
+  if (a.either(latin)) return 0;
+  if (kana(a.prev) && !kanji(a.next)) return kCodeLongVowel;
+  if (a.both(kanji)) return kCodeMinus;
+  return kDigit1;
+}
+
+double fillOf(const Around& a) {
+  if (a.image == nullptr || a.image->pixels == nullptr) return 0;
+  return existanceCheck(a.image, a.box->x1, a.box->y1, a.w, a.h);
+}
+
+std::uint16_t symbolRules(const Around& a) {
+  switch (a.code) {
+    case kColon: return a.h < a.w ? (a.either(kanji) ? c::kKanjiTwo : c::kKataNi) : 0;
+    case c::kKanjiTen:
+    case c::kPlus: return a.h <= 0.84 * a.lineH ? c::kPlus : c::kKanjiTen;
+    case kBlackCircle: return a.smallUpperMark() ? degreeOrMark(a) : 0;
+    case kSemiVoiced:
+    case c::kDegree: return degreeOrMark(a);
+    case c::kCircumflex:
+      if (a.horizontal) return a.lineH < 2 * a.h ? capital('A') : 0;
+      return a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
+    case c::kCloseAngle:
+      if (a.either(latinOrDigit)) return c::kGreater;
+      return a.prev == c::kCloseAngle || a.prev == c::kGreater || a.next == c::kCloseAngle || a.next == c::kGreater
+                 ? c::kGreater
+                 : 0;
+    case c::kGreater: return !a.either(latinOrDigit) ? c::kCloseAngle : 0;
+    case c::kLess: return a.both([](std::uint16_t x) { return isKanjiCode(x) || isKanaCode(x); }) ? c::kHiraKu : 0;
+    case c::kTriangle: return a.either(kata) ? c::kKataMu : 0;
+    case c::kCup: return a.either(latin) ? (a.h > 3 * a.lineH / 4 ? capital('U') : small('u')) : 0;
+    case c::kIntegral: return !a.horizontal && a.w < a.h ? kWave : 0;
+    default: return 0;
+  }
+}
+
+// 丁 and Ｔ, only when the reading is doubtful.
+std::uint16_t teRule(const Around& a) {
+  if (a.d1 < 960) return 0;
+  if (a.either(latin)) return capital('T');
+  return a.either(kanji) ? c::kKanjiChou : 0;
+}
+
+std::uint16_t latinRules(const Around& a) {
+  switch (a.code) {
+    case capital('T'): return teRule(a);
+    case capital('J'):
+    case small('j'):
+      if (a.d1 <= 960) return 0;
+      return 3 * a.h < 2 * a.lineH || !a.either(latin) ? kCloseCorner : 0;
+    case capital('L'): return !a.horizontal && openCornerBracketBefore(a.line, a.box) == 1 ? kCloseCorner : 0;
+    case capital('W'): return a.both(digit) ? c::kTimes : 0;
+    case small('g'): return a.both(digit) && a.d2 < 2 * a.d1 ? kDigit9 : 0;
+    case kDigit9: return a.both(latin) && a.d2 < 2 * a.d1 ? small('g') : 0;
+    case kDigit0 + 5:
+      return a.both(latin) && a.box->candidateCount > 1 && codeOneOf(a.box->codes[1], {small('s'), capital('S')})
+                 ? small('s')
+                 : 0;
+    case small('i'): return !a.horizontal && a.both(kana) ? kCodeLongVowel : 0;
+    default: return 0;
+  }
+}
+
+Verdict judge(const Around& a) {
+  const std::uint16_t x = a.code;
+  switch (x) {
+    case c::kKataRi:
+    case c::kHiraRi: return {riRules(a)};
+    case c::kKataHe: case c::kHiraHe: case c::kKataBe: case c::kKataPe: case c::kHiraBe: case c::kHiraPe:
+      return {heBeRules(a)};
+    case c::kHiraSmallTsu:
+    case c::kHiraTsu: return {tsuRule(a)};
+    case kKataRo: case kKanjiMouth: case kWhiteSquare: return {roRules(a)};
+    case c::kKataE: case kKanjiWork: return {eRule(a)};
+    case kKataKa: case kKanjiPower: return {kaRule(a)};
+    case c::kDivination: return {toRule(a)};
+    case c::kEvening: return {taRule(a)};
+    case c::kKanjiTwo:
+    case c::kKataNi: {
+      const Verdict v{twoRules(a)};
+      if (v.code != 0) (void)setFirstCode(a.box, v.code);
+      equalsLast(a);
+      return {};
+    }
+    case c::kKanjiChou: return {teRule(a)};
+    case capital('O'): case small('o'): case kDigit0: case kWhiteCircle: return {ringRule(a)};
+    case kCodeKanjiOne:
+      if (!a.horizontal) return {};
+      [[fallthrough]];
+    case kCodeLongVowel:
+    case kCodeMinus: return barRule(a);
+    case c::kOpenBracket: case c::kCloseBracket: case kOpenCorner: case kCloseCorner: case c::kOpenLenticular:
+    case c::kCloseLenticular:
+      return {bracketRule(a)};
+    case kDigit1: return {a.horizontal ? oneH(a, fillOf(a)) : oneV(a)};
+    case capital('I'):
+    case small('l'): return {a.horizontal ? letterIH(a) : letterIV(a)};
+    default: break;
+  }
+  if (const std::uint16_t v = symbolRules(a); v != 0) return {v};
+  return {latinRules(a)};
+}
+
+}  // namespace
+
+std::int16_t isMonthCounter(const Recg* box, const Recg* head) {
+  if (box == nullptr || box == head || !codeOneOf(box->codes[0], {kKataKa, c::kHiraKa, kKanjiPower})) return 0;
+  const Recg* next = box->next;
+  return next != nullptr && next != head && next->codes[0] == c::kMoon ? 1 : 0;
+}
+
+std::int16_t openCornerBracketBefore(const TextLine* line, const Recg* box) {
+  return openerBefore(line, box, kOpenCorner, kCloseCorner);
+}
+
+std::int16_t lookAlikePass(CPICT_INFO* image, Fld*, TextLine* line, Recg* head, Recg* first) {
+  if (line == nullptr || head == nullptr) return kRcgOk;
+  for (Recg* box = first; box != nullptr && box != head; box = box->next) {
+    if (box->workMark != 0 || ((box->learned & 1) != 0 && box->distances[0] < kTrustedLearnedDistance)) continue;
+    if (box->x2 < box->x1 || box->y2 < box->y1) continue;
+    const Verdict v = judge(measure(image, line, head, box));
+    if (v.failed) return kRcgNoMemoryLoading;
+    if (v.code != 0 && v.code != box->codes[0]) (void)setFirstCode(box, v.code);
+  }
+  return kRcgOk;
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,262 @@
+// Small kana, voicing marks, angle brackets and ink profiles on a chosen list.
+
+#include "recog_jpn/mark_bar_pass.h"
+
+#include <algorithm>
+
+#include "engine/records/recg_list.h"
+#include "engine/records/records.h"
+#include "platform/alloc/alloc.h"
+#include "platform/brennick/candidates.h"
+#include "platform/brennick/common_state.h"
+#include "platform/brennick/image_measures.h"
+#include "platform/brennick/size_tests.h"
+#include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/rule_codes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using namespace sj;
+
+constexpr std::uint16_t kVoiced = 0x814A;       // ゛
+constexpr std::uint16_t kOpenAngle = 0x8171;    // 〈
+constexpr std::uint16_t kCloseAngle = 0x8172;   // 〉
+constexpr std::uint16_t kLess = 0x8183;         // ＜
+constexpr std::uint16_t kGreater = 0x8184;      // ＞
+constexpr std::uint16_t kHiraKu = 0x82AD;       // く
+constexpr std::uint16_t kKataNo = 0x836D;       // ノ
+constexpr std::uint16_t kSlash = 0x815E;        // ／
+constexpr std::uint16_t kSayKanji = 0x9E48;     // 曰
+constexpr std::uint16_t kSun = 0x93FA;          // 日
+constexpr std::uint16_t kHiraHe = 0x82D6;       // へ
+constexpr std::uint16_t kKataBe = 0x8378;       // ベ
+constexpr std::uint16_t kKataPe = 0x8379;       // ペ
+constexpr std::uint16_t kKataGa = 0x834B;       // ガ
+constexpr std::uint16_t kDivination = 0x966D;   // 卜
+constexpr std::uint16_t kKataDo = 0x8368;       // ド
+constexpr std::uint16_t kKataU = 0x8345;        // ウ
+constexpr std::uint16_t kKataVu = 0x8394;       // ヴ
+
+constexpr std::uint16_t kYaBasesHira[] = {0x82AB, 0x82AC, 0x82B5, 0x82B6, 0x82BF, 0x82C0, 0x82C5,
+                                          0x82C9, 0x82D0, 0x82D1, 0x82D2, 0x82DD, 0x82E8};
+constexpr std::uint16_t kYaBasesKata[] = {0x834C, 0x834D, 0x8356, 0x8357, 0x8360, 0x8361, 0x8366,
+                                          0x836A, 0x8371, 0x8372, 0x8373, 0x837E, 0x838A, 0x8394};
+
+template <std::size_t N>
+bool among(std::uint16_t code, const std::uint16_t (&list)[N]) {
+  for (std::uint16_t x : list)
+    if (x == code) return true;
+  return false;
+}
+
+// The unvoiced kana that take ゛: カ..コ, サ..ソ, タ..ト (without ッ) and
+// ハ..ホ, each the code before its voiced form. ウ, へ, 力 and 卜 are named.
+bool unvoicedBase(std::uint16_t p) {
+  if (codeIn(p, 0x834A, 0x835D)) return (p - 0x834A) % 2 == 0;              // カ キ ... ソ
+  if (codeIn(p, 0x835E, 0x8361)) return (p - 0x835E) % 2 == 0;              // タ チ
+  if (codeIn(p, 0x8363, 0x8368)) return p == 0x8363 || p == 0x8365 || p == 0x8367;  // ツ テ ト
+  if (codeIn(p, 0x836E, 0x837C)) return (p - 0x836E) % 3 == 0;              // ハ ヒ フ ヘ ホ
+  return false;
+}
+bool halfVoicedBase(std::uint16_t p) { return codeIn(p, 0x836E, 0x837C) && (p - 0x836E) % 3 == 0; }
+
+std::uint16_t smallKanaRule(std::uint16_t code, std::uint16_t prev) {
+  if (codeOneOf(code, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7})) return isHiraganaCode(prev) ? 0 : code + 1;
+  if (codeOneOf(code, {0x82E1, 0x82E3, 0x82E5})) return among(prev, kYaBasesHira) ? 0 : code + 1;
+  if (codeOneOf(code, {0x8340, 0x8342, 0x8344, 0x8346, 0x8348})) return isKatakanaCode(prev) ? 0 : code + 1;
+  if (codeOneOf(code, {0x8383, 0x8385, 0x8387})) return among(prev, kYaBasesKata) ? 0 : code + 1;
+  return 0;
+}
+
+bool anyAngle(std::uint16_t x) { return x == kLess || x == kOpenAngle || x == kHiraKu; }
+std::uint16_t openingPartner(std::uint16_t nb) { return nb == kCloseAngle ? kOpenAngle : kLess; }
+
+std::uint16_t angleRules(const TextLine* line, const Recg* box, std::uint16_t code, std::uint16_t prev,
+                         std::uint16_t next) {
+  const bool kanjiOrHira = isKanjiCode(prev) || isHiraganaCode(prev);
+  if (code == kHiraKu) {
+    if (kanjiOrHira || isHiraganaCode(next)) return 0;
+    const std::uint16_t nb = nextAngleBracket(line, box);
+    if (nb != 0) return openingPartner(nb);
+    return prev == kLess || prev == kOpenAngle || next == kLess || next == kOpenAngle ? kLess : 0;
+  }
+  if (code == kOpenAngle) {
+    if (kanjiOrHira && nextAngleBracket(line, box) == 0) return kHiraKu;
+    return anyAngle(prev) || anyAngle(next) ? kLess : 0;
+  }
+  // ＜
+  if (anyAngle(prev) || anyAngle(next)) return 0;
+  const std::uint16_t nb = nextAngleBracket(line, box);
+  if (nb != 0) return openingPartner(nb);
+  return kanjiOrHira ? kHiraKu : 0;
+}
+
+// Joins a voicing mark to the kana before it. True when the mark's box was
+// unlinked and freed (`*box` is then the kana).
+bool voicingMerge(Recg* head, Recg** box, bool half) {
+  Recg* mark = *box;
+  Recg* p = mark->prev;
+  if (p == head || p == nullptr) return false;  // a mark at the start of the line stays
+  const std::uint16_t pc = p->codes[0];
+  if (half ? !(halfVoicedBase(pc) || pc == kHiraHe)
+           : !(unvoicedBase(pc) || codeOneOf(pc, {kHiraHe, kKanjiPower, kDivination, kKataU})))
+    return false;
+  const int pw = p->x2 - p->x1 + 1;
+  const int ph = p->y2 - std::min(p->y1, mark->y1) + 1;
+  const int sw = getStdWidth(pc, pw);
+  const int sh = getStdHeight(pc, ph);
+  const int w = mark->x2 - mark->x1 + 1;
+  const bool tall = sw * 1.7 < sh || pw * 1.7 < ph;
+  if (!tall || mark->x1 - p->x2 >= sh / 4) return false;
+  if (!half && w > 0.7 * sw) return false;
+  std::uint16_t code;
+  if (half) code = pc == kHiraHe ? kKataPe : static_cast<std::uint16_t>(pc + 2);
+  else if (pc == kHiraHe) code = kKataBe;
+  else if (pc == kKanjiPower) code = kKataGa;
+  else if (pc == kDivination) code = kKataDo;
+  else if (pc == kKataU) code = kKataVu;
+  else code = static_cast<std::uint16_t>(pc + 1);
+  (void)setFirstCode(p, code);
+  p->x1 = std::min(p->x1, mark->x1);
+  p->y1 = std::min(p->y1, mark->y1);
+  p->x2 = std::max(p->x2, mark->x2);
+  p->y2 = std::max(p->y2, mark->y2);
+  p->next = mark->next;
+  mark->next->prev = p;
+  freeChosenBox(mark);
+  *box = p;
+  return true;
+}
+
+struct Profile {
+  std::int32_t* counts = nullptr;
+  std::int32_t* labels = nullptr;
+  std::size_t n = 0;
+  explicit Profile(int h) : n(static_cast<std::size_t>(h)) {
+    counts = static_cast<std::int32_t*>(CALLOC(n, sizeof(std::int32_t)));
+    labels = static_cast<std::int32_t*>(CALLOC(n, sizeof(std::int32_t)));
+  }
+  ~Profile() {
+    if (counts != nullptr) FREE(counts, n * sizeof(std::int32_t));
+    if (labels != nullptr) FREE(labels, n * sizeof(std::int32_t));
+  }
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
+  bool ok() const { return counts != nullptr && labels != nullptr; }
+};
+
+// １, ｌ, ！ or ／ by the ink profile. False when the arrays cannot be had.
+bool inkProfileRule(CPICT_INFO* image, Recg* box, bool vertical) {
+  const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  Profile p(h);
+  if (!p.ok()) return false;
+  if (image == nullptr || image->pixels == nullptr) return true;
+  const double fill = existanceCheck(image, box->x1, box->y1, w, h);
+  const quvel::Rect r{box->x1, box->y1, box->x2, box->y2};
+  if (hprj(&r, p.counts, image) != 1) return true;
+  labelRuns(p.counts, h, valuesClose, p.labels);
+  int k = 0;
+  while (k < h && p.labels[k] == p.labels[h - 1]) ++k;
+  const std::uint16_t code = box->codes[0];
+  std::uint16_t out = 0;
+  if (fill <= 27) {
+    if (k == h && h <= 2.4 * w) out = kSlash;
+    else if (code == kDigit1 && (k <= h / 4 || k >= 4 * h / 5)) out = kDigit1;
+    else if (k >= h / 2) out = kExclamation;
+  } else {
+    if (code != small('l') && k != h && (k <= h / 4 || k >= 4 * h / 5)) out = kDigit1;
+    else if (code == kExclamation && k == h && vertical) out = kCodeLongVowel;
+  }
+  if (out != 0 && out != code) (void)setFirstCode(box, out);
+  return true;
+}
+
+}  // namespace
+
+std::int16_t valuesClose(std::int32_t a, std::int32_t b) {
+  if (a == 0 && b == 0) return 1;
+  if (a == 0 || b == 0) return 0;
+  return (a > b ? a - b : b - a) < 3 ? 1 : 0;
+}
+
+void labelRuns(const std::int32_t* values, int n, std::int16_t (*close)(std::int32_t, std::int32_t),
+               std::int32_t* labels) {
+  for (int i = 0; i < n; ++i) labels[i] = i;
+  // Groups grow until no linked pair has two labels; each takes the largest index.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        if (labels[i] != labels[j] && close(values[i], values[j]) == 1) {
+          const std::int32_t keep = std::max(labels[i], labels[j]), drop = std::min(labels[i], labels[j]);
+          for (int k = 0; k < n; ++k)
+            if (labels[k] == drop) labels[k] = keep;
+          changed = true;
+        }
+  }
+}
+
+std::uint16_t nextAngleBracket(const TextLine* line, const Recg* box) {
+  const Recg* head = line->chosen;
+  for (const Recg* b = box->next;; b = b->next) {
+    if (b == head) {
+      line = line->next;
+      if (line == nullptr || line->chosen == nullptr) return 0;
+      head = line->chosen;
+      b = head;
+      continue;
+    }
+    const std::uint16_t c = b->codes[0];
+    if (c == kCloseAngle || c == kGreater) return c;
+    if (c == kOpenAngle || c == kLess) return 0;
+  }
+}
+
+std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first) {
+  if (line == nullptr || head == nullptr) return kRcgOk;
+  const bool vertical = rcg__.direction != 0;
+  for (Recg* box = first; box != nullptr && box != head; box = box->next) {
+    if (trustedLearned(field, box)) continue;
+    const std::uint16_t code = box->codes[0];
+    const std::uint16_t prev = rrpPrevcode(line, box), next = rrpNextcode(line, box);
+    const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+    std::uint16_t out = smallKanaRule(code, prev);
+    if (out == 0) {
+      switch (code) {
+        case kKataRo:
+        case kKanjiMouth:
+          if ((isDigitCode(prev) || isDigitCode(next)) && !isKatakanaCode(prev) && !isKatakanaCode(next) &&
+              3 * w < 2 * h)
+            out = kDigit0;
+          break;
+        case kKataNo:
+          if (isLatinOrDigit(prev) && isLatinOrDigit(next)) out = kSlash;
+          break;
+        case kSayKanji:
+          if (next != kOpenAngle && next != kHiraKu) out = kSun;
+          break;
+        case kHiraKu:
+        case kOpenAngle:
+        case kLess: out = angleRules(line, box, code, prev, next); break;
+        case kVoiced:
+        case kOpenDouble:
+        case kCloseDouble: (void)voicingMerge(head, &box, false); continue;
+        case kSemiVoiced: (void)voicingMerge(head, &box, true); continue;
+        case kDigit1:
+        case small('l'):
+        case kExclamation:
+          if (box->y2 >= box->y1 && box->x2 >= box->x1 && !inkProfileRule(image, box, vertical))
+            return kRcgNoMemoryLoading;
+          continue;
+        default: break;
+      }
+    }
+    if (out != 0 && out != code) (void)setFirstCode(box, out);
+  }
+  return kRcgOk;
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,34 @@
+#pragma once
+// The third correction of a line's chosen list: small kana made large where
+// Japanese allows none, voicing marks read as boxes of their own joined to
+// the kana before them, く/〈/＜ chosen by the angle brackets later in the
+// text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
+// ０, and １/ｌ/！/／ told apart by the ink profile of the box.
+
+#include <cstdint>
+
+#include "platform/imageio/cpict_info.h"
+
+struct Fld;
+struct Recg;
+struct TextLine;
+
+namespace quvel::kestrun {
+
+// Walks the chosen list from `first` to `head`. 1; -110 when the profile
+// arrays cannot be had.
+std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first);
+
+// Walking forward from the box over the field's chosen lists: 〉's or ＞'s
+// code when one comes before any 〈 or ＜, else 0.
+std::uint16_t nextAngleBracket(const TextLine* line, const Recg* box);
+
+// 1 when both are 0, or both are non-zero and differ by less than 3.
+std::int16_t valuesClose(std::int32_t a, std::int32_t b);
+
+// Labels n values so that values linked by `close` (directly or through
+// others, over all pairs) share one label: the largest index in the group.
+void labelRuns(const std::int32_t* values, int n, std::int16_t (*close)(std::int32_t, std::int32_t),
+               std::int32_t* labels);
+
+}  // namespace quvel::kestrun

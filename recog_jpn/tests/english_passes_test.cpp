@@ -1,0 +1,338 @@
+// The English runs of horizontal and vertical lines, the whole-line
+// re-reading and the absent second engine, on hand-made chosen lists with
+// a reader that answers what the test gives it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/records/recg_list.h"
+#include "engine/records/text_line_list.h"
+#include "platform/ferrisk/ferrisk.h"
+#include "recog_jpn/english_readers.h"
+#include "recog_jpn/english_runs.h"
+#include "recog_jpn/line_passes.h"
+#include "recog_jpn/line_reread.h"
+#include "recog_jpn/second_engine.h"
+#include "recog_jpn/settings.h"
+
+namespace quvel::kestrun {
+namespace {
+
+constexpr std::uint16_t kA = 0x8260, kI = 0x8289, kL = 0x826B, kN = 0x828E, kX = 0x8298;  // Ａ ｉ Ｌ ｎ ｘ
+constexpr std::uint16_t kNo = 0x82CC, kTa = 0x82BD, kHi = 0x82D0;                         // の た ひ
+constexpr std::uint16_t kKanji = 0x8E9A;                                                // 字
+constexpr std::uint16_t kWork = 0x8D48, kDish = 0x8E4D;                                 // 工 皿
+
+struct BoxSpec {
+  Rect rect;
+  std::uint16_t code;
+  std::uint16_t distance;
+  std::int16_t workMark = 0;
+};
+
+Recg* appendBox(Recg** list, const BoxSpec& s) {
+  Recg* b = createRecg(list);
+  b->x1 = s.rect.x1, b->y1 = s.rect.y1, b->x2 = s.rect.x2, b->y2 = s.rect.y2;
+  b->codes[0] = s.code;
+  b->distances[0] = s.distance;
+  b->candidateCount = 1;
+  b->workMark = s.workMark;
+  return b;
+}
+
+Recg* makeList(const std::vector<BoxSpec>& boxes) {
+  Recg* list = nullptr;
+  Recg* first = createRecg(&list);
+  freeRecgBp(first);
+  for (const BoxSpec& s : boxes) appendBox(&list, s);
+  return list;
+}
+
+std::vector<std::uint16_t> codesOf(const Recg* list) {
+  std::vector<std::uint16_t> out;
+  for (const Recg* b = list->next; b != list; b = b->next) out.push_back(b->codes[0]);
+  return out;
+}
+
+// What the fake reader was asked and what it answers.
+struct FakeReader {
+  std::vector<Rect> asked;
+  std::vector<bool> turned;
+  std::vector<BoxSpec> answer;
+  bool noList = false;
+  int status = 1;
+};
+FakeReader* reader = nullptr;
+
+int fakeRead(bool turned, const Rect* rect, Recg** reading) {
+  reader->asked.push_back(*rect);
+  reader->turned.push_back(turned);
+  if (reader->status == 1 && !reader->noList) *reading = makeList(reader->answer);
+  return reader->status;
+}
+int fakeH(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) { return fakeRead(false, r, out); }
+int fakeV(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) { return fakeRead(true, r, out); }
+
+std::int16_t noSplit(CPICT_INFO*, TextLine*, Recg*, Recg*) { return 1; }
+void noRules(CPICT_INFO*, TextLine*, Recg*, Recg*) {}
+
+class EnglishPasses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedReaders_ = englishReaders();
+    savedPasses_ = linePasses();
+    savedGrade_ = recogSettings().mixedGrade;
+    englishReaders() = {fakeH, fakeV};
+    linePasses().splitMergedBoxes = noSplit;
+    linePasses().applyBoxRules = noRules;
+    reader = &fake_;
+    field_.attr.mixedEuropean = 1;
+    line_ = createTextLine(&field_.lines);
+    line_->stdWidth = 20;
+    line_->stdHeight = 30;
+    line_->goodDistance = 800;
+  }
+  void TearDown() override {
+    freeTextLineList(&field_.lines);
+    englishReaders() = savedReaders_;
+    linePasses() = savedPasses_;
+    recogSettings().mixedGrade = savedGrade_;
+    reader = nullptr;
+  }
+  void setChosen(const Rect& lineRect, const std::vector<BoxSpec>& boxes) {
+    line_->x1 = lineRect.x1, line_->y1 = lineRect.y1, line_->x2 = lineRect.x2, line_->y2 = lineRect.y2;
+    line_->chosen = makeList(boxes);
+  }
+  // Boxes side by side along a horizontal line, 20 wide, gap 2.
+  static std::vector<BoxSpec> row(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> readings) {
+    std::vector<BoxSpec> out;
+    int x = 0;
+    for (auto [code, distance] : readings) {
+      out.push_back({{x, 0, x + 19, 29}, code, distance});
+      x += 22;
+    }
+    return out;
+  }
+  static std::vector<BoxSpec> column(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> readings) {
+    std::vector<BoxSpec> out;
+    int y = 0;
+    for (auto [code, distance] : readings) {
+      out.push_back({{0, y, 29, y + 19}, code, distance});
+      y += 22;
+    }
+    return out;
+  }
+
+  FakeReader fake_;
+  Fld field_{};
+  TextLine* line_ = nullptr;
+  EnglishReaders savedReaders_{};
+  LinePasses savedPasses_{};
+  std::uint16_t savedGrade_ = 2;
+};
+
+TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"well-read Latin word", row({{kL, 300}, {kI, 300}, {kN, 300}}), false},
+      {"single tall narrow box", {{{40, 0, 44, 29}, kI, 1500}}, false},
+      {"poorly read kana", row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}, {kKanji, 300}}), true},
+      {"Latin read above the threshold", row({{kKanji, 300}, {kA, 900}, {kKanji, 300}}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    setChosen({0, 0, 199, 29}, c.boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(!fake_.asked.empty(), c.read);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+TEST_F(EnglishPasses, AGoodReadingReplacesTheRunAndAPoorOneLeavesIt) {
+  const auto japanese = row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}, {kHi, 1400}, {kKanji, 300}});
+  struct Case {
+    std::uint16_t readingDistance;
+    std::vector<std::uint16_t> after;
+  } cases[] = {
+      {300, {kKanji, kL, kI, kN, kKanji}},
+      {2400, {kKanji, kNo, kTa, kHi, kKanji}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readingDistance);
+    fake_ = {};
+    fake_.answer = {{{22, 0, 41, 29}, kL, c.readingDistance},
+                    {{44, 0, 63, 29}, kI, c.readingDistance},
+                    {{66, 0, 85, 29}, kN, c.readingDistance}};
+    setChosen({0, 0, 199, 29}, japanese);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(fake_.asked.size(), 1u);
+    EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 85, 29}));
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    fake_ = {};
+    if (variant == 0) fake_.status = -111;
+    if (variant == 1) fake_.noList = true;  // as the English recogniser without its data
+    setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}}));
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kNo, kTa}));
+    freeRecgList(&line_->chosen);
+  }
+}
+
+TEST_F(EnglishPasses, VerticalRunsStartOnRotatedMisreadsAndReadTurned) {
+  // The run reaches up over the kanji before the misreads; the reader's
+  // poor box there gives way to the kanji's reading.
+  fake_.answer = {{{0, 0, 29, 19}, kX, 2400, 90},
+                  {{0, 22, 29, 41}, kL, 300, 90},
+                  {{0, 44, 29, 63}, kI, 300, 90},
+                  {{0, 66, 29, 85}, kN, 300, 90}};
+  setChosen({0, 0, 29, 199}, column({{kKanji, 300}, {kWork, 300}, {kDish, 300}, {kWork, 300}, {kKanji, 300}}));
+  EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 1u);
+  EXPECT_TRUE(fake_.turned[0]);
+  EXPECT_EQ(fake_.asked[0], (Rect{0, 0, 29, 85}));
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kL, kI, kN, kKanji}));
+}
+
+TEST_F(EnglishPasses, MixedGradeOneLeavesLinesWithoutLatinAlone) {
+  recogSettings().mixedGrade = 1;
+  setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}}));
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  EXPECT_TRUE(fake_.asked.empty());
+}
+
+TEST_F(EnglishPasses, MostlyLatinLineTests) {
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;
+    bool vertical;
+    std::int16_t expected;
+  };
+  std::vector<BoxSpec> oneOfEight = row({{kKanji, 1600}, {kA, 900}, {kA, 900}, {kA, 900}, {kA, 900}, {kA, 900},
+                                         {kA, 900}, {kA, 900}});
+  std::vector<BoxSpec> rotatedLatin = column({{kKanji, 1000}, {kA, 300}, {kA, 300}, {kA, 300}, {kA, 300},
+                                              {kA, 300}, {kA, 300}, {kA, 300}, {kA, 300}});
+  for (BoxSpec& b : rotatedLatin) b.workMark = b.code == kA ? 90 : 0;
+  const std::vector<Case> cases = {
+      {"one box of eight Japanese", oneOfEight, false, 0},
+      {"only Latin boxes", row({{kA, 300}, {kL, 300}, {kN, 300}}), false, 1},
+      {"empty list", {}, false, 0},
+      {"Japanese read poorly among Latin", row({{kNo, 1600}, {kA, 300}, {kA, 300}, {kA, 300}, {kA, 300},
+                                               {kA, 300}, {kA, 300}, {kA, 300}, {kA, 300}}), false, 1},
+      {"rotated English boxes are no Japanese evidence", rotatedLatin, true, 1},
+      {"upright Latin counts in vertical lines", column({{0x8261, 300}, {0x8282, 300}}), true, 0},  // Ｂ ｂ
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setChosen({0, 0, 199, 199}, c.boxes);
+    EXPECT_EQ(c.vertical ? isMostlyLatinLineV(line_) : isMostlyLatinLineH(line_), c.expected);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+TEST_F(EnglishPasses, WholeLineRereading) {
+  const auto latin = row({{kA, 1600}, {kA, 1600}});
+  struct Case {
+    const char* name;
+    int status;
+    bool noList;
+    std::vector<BoxSpec> answer;
+    std::int16_t result;
+    std::vector<std::uint16_t> after;
+  };
+  const std::vector<Case> cases = {
+      {"a reading replaces the list", 1, false, {{{0, 0, 19, 29}, kX, 300}}, 1, {kX}},
+      {"an empty reading keeps the list", 1, false, {}, 1, {kA, kA}},
+      {"no reading keeps the list", 1, true, {}, 1, {kA, kA}},
+      {"a failing reader fails the line", 0, false, {}, 0, {kA, kA}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.status = c.status;
+    fake_.noList = c.noList;
+    fake_.answer = c.answer;
+    setChosen({0, 0, 99, 29}, latin);
+    EXPECT_EQ(rereadLineH(&field_, line_, nullptr, 0), c.result);
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+  // The second engine is never started: its reading leaves the list.
+  fake_ = {};
+  setChosen({0, 0, 99, 29}, latin);
+  EXPECT_EQ(rereadLineV(&field_, line_, nullptr, 1), 1);
+  EXPECT_TRUE(fake_.asked.empty());
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kA, kA}));
+}
+
+TEST(EnglishRunHelpers, SubsequenceAndSameReading) {
+  Recg* run = makeList({{{0, 0, 9, 9}, kL, 0}, {{10, 0, 19, 9}, kI, 0}, {{20, 0, 29, 9}, kN, 0}});
+  struct Case {
+    std::vector<std::uint16_t> reading;
+    int flag;
+  } cases[] = {{{kL, kN}, 1}, {{kN, kL}, 0}, {{kL, kI, kN}, 0}, {{0x20, 0x20}, 1}, {{kX}, 0}};
+  for (const Case& c : cases) {
+    std::vector<BoxSpec> boxes;
+    for (std::uint16_t code : c.reading) boxes.push_back({{0, 0, 1, 1}, code, 0});
+    Recg* reading = makeList(boxes);
+    int flag = -1;
+    isSubsequenceReading(reading, run->next, run->prev, 3, &flag);
+    EXPECT_EQ(flag, c.flag);
+    const bool same = c.reading == std::vector<std::uint16_t>{kL, kI, kN};
+    EXPECT_EQ(sameReading(reading, run), same ? 0 : 1);
+    freeRecgList(&reading);
+  }
+  int flag = -1;
+  isSubsequenceReading(run, run->next, run->prev, 1001, &flag);
+  EXPECT_EQ(flag, 0);
+  freeRecgList(&run);
+  EXPECT_TRUE(isRotatedMisread(0x8142));   // 。
+  EXPECT_TRUE(isRotatedMisread(0x9A95));   // 囎, the table's last code
+  EXPECT_FALSE(isRotatedMisread(0x82A0));  // あ
+}
+
+TEST(SecondEngine, IsNeverStartedAndItsPassesDoNothing) {
+  EXPECT_EQ(OmniPageRecogInit("/tmp/anywhere"), -1);
+  EXPECT_EQ(GetOmniPageValid(), 0);
+  EXPECT_EQ(OmniPageRecogRestart(), 0);
+  Recg* result = nullptr;
+  const std::int32_t box[4] = {0, 0, 9, 9};
+  EXPECT_EQ(OmniPageRecogBox(nullptr, box, &result, 0), 1);
+  EXPECT_EQ(OmniPageRecogBoxV(nullptr, box, &result, 0), 1);
+  EXPECT_EQ(result, nullptr);
+  OmniPageRecogQuit();
+  EXPECT_EQ(GetOmniPageValid(), 0);
+}
+
+// The English recogniser opened on an empty tessdata folder: not available,
+// and the runs keep their Japanese reading.
+TEST_F(EnglishPasses, WithoutLanguageDataEveryRunKeepsItsJapaneseReading) {
+  englishReaders() = savedReaders_;
+  const auto empty = std::filesystem::temp_directory_path() / ("kestrun_no_tessdata_" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  quvel::ferrisk::setTessdataFolder(empty.c_str());
+  EXPECT_EQ(openEnglishRecogDic((empty / "brevik10english.lin").c_str(), nullptr, 0, "", ""), -121);
+  setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}}));
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kNo, kTa}));
+  EXPECT_EQ(rereadLineH(&field_, line_, nullptr, 0), 1);
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kNo, kTa}));
+  quvel::ferrisk::setTessdataFolder(nullptr);
+  std::filesystem::remove_all(empty);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun

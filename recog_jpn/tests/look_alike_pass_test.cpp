@@ -1,0 +1,76 @@
+// The look-alike pass on small chosen lists: families settled by the
+// neighbours' scripts, the line's standard size and the ink of bars.
+
+#include <gtest/gtest.h>
+
+#include "platform/alloc/alloc.h"
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/look_alike_pass.h"
+#include "recog_jpn/tests/chosen_list_fixture.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using test::kPitch;
+using test::sjis;
+using Codes = std::vector<std::uint16_t>;
+class LookAlikePass : public test::ChosenListTest {
+ protected:
+  std::int16_t lookAlike() { return lookAlikePass(&image_, &field_, line_, head(), head()->next); }
+};
+
+TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
+  struct Case {
+    std::u32string text;
+    int judged;  // index of the box judged
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {U"アロン", 1, U'ロ'},  {U"人ロ数", 1, U'口'},  {U"ア口ン", 1, U'ロ'},  {U"山エ場", 1, U'工'},
+      {U"ア工ン", 1, U'エ'},  {U"ア力ン", 1, U'カ'},  {U"協カ者", 1, U'力'},  {U"ア二メ", 1, U'ニ'},
+      {U"１Ｏ２", 1, U'０'},  {U"二○三", 1, U'〇'},  {U"Ａ０Ｂ", 1, U'Ｏ'},  {U"あへア", 1, U'ヘ'},
+      {U"２ｌ３", 1, U'１'},  {U"ｌカ月", 0, U'１'},  {U"漢一字", 1, U'一'},  {U"カー字", 1, U'ー'},
+      {U"漢－字", 1, U'一'},  {U"アーイ", 1, U'ー'},  {U"１－２", 1, U'－'},  {U"漢＜字", 1, U'く'},  {U"１Ｗ２", 1, U'×'},  {U"ア△イ", 1, U'ム'},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    // Bars are flat strokes; everything else a full square of ink.
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    for (Recg* b : boxes) {
+      if (codeOneOf(b->codes[0], {kCodeLongVowel, kCodeMinus, kCodeKanjiOne})) place(b, b->x1, 18, b->x2, 21);
+      ink(b->x1, b->y1, b->x2, b->y2);
+    }
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[static_cast<std::size_t>(c.judged)]->codes[0], unicodeToSjisCode(c.expected))
+        << "case " << (&c - cases);
+  }
+}
+
+TEST_F(LookAlikePass, BarsByTheirInk) {
+  // ー drawn as three dashes run together reads …; a standing ー between
+  // digits reads １.
+  std::vector<Recg*> boxes = chosen(U"あーい１ー２");
+  place(boxes[1], kPitch, 18, kPitch + 39, 21);
+  ink(kPitch, 18, kPitch + 9, 21), ink(kPitch + 15, 18, kPitch + 24, 21), ink(kPitch + 30, 18, kPitch + 39, 21);
+  place(boxes[4], 4 * kPitch + 16, 0, 4 * kPitch + 23, 39);
+  ink(4 * kPitch + 16, 0, 4 * kPitch + 23, 39);
+  ASSERT_EQ(lookAlike(), 1);
+  EXPECT_EQ(reading(), sjis(U"あ…い１１２"));
+  read(boxes[1], {kCodeLongVowel}, {500});
+  {
+    alloc::FailNthAllocation fail(1);
+    EXPECT_EQ(lookAlike(), -110);
+  }
+}
+
+TEST_F(LookAlikePass, TallTwoSendsItsEqualsToTheLastPlace) {
+  std::vector<Recg*> boxes = chosen(U"漢二字");
+  read(boxes[1], sjis(U"二＝三ニ"), {300, 400, 500, 600});
+  ASSERT_EQ(lookAlike(), 1);
+  EXPECT_EQ((Codes{boxes[1]->codes, boxes[1]->codes + 4}), sjis(U"二三ニ＝"));
+  EXPECT_EQ(boxes[1]->distances[1], 400) << "distances stay in place";
+}
+
+}  // namespace
+}  // namespace quvel::kestrun

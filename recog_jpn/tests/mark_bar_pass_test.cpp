@@ -1,0 +1,120 @@
+// The small-kana, voicing-mark and profile pass on small chosen lists, and
+// the learned readings the first three passes leave alone.
+
+#include <gtest/gtest.h>
+
+#include "platform/alloc/alloc.h"
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/look_alike_pass.h"
+#include "recog_jpn/mark_bar_pass.h"
+#include "recog_jpn/merge_split_pass.h"
+#include "recog_jpn/tests/chosen_list_fixture.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using test::kPitch;
+using test::sjis;
+using Codes = std::vector<std::uint16_t>;
+class MarkAndBarPass : public test::ChosenListTest {
+ protected:
+  std::int16_t mergeSplit() { return mergeSplitPass(&image_, &field_, line_, head(), head()->next); }
+  std::int16_t lookAlike() { return lookAlikePass(&image_, &field_, line_, head(), head()->next); }
+  std::int16_t markAndBar() { return markAndBarPass(&image_, &field_, line_, head(), head()->next); }
+};
+
+TEST_F(MarkAndBarPass, SmallKanaGrowWhereJapaneseAllowsNone) {
+  struct Case {
+    std::u32string text, expected;
+  };
+  const Case cases[] = {
+      {U"漢ぁ", U"漢あ"}, {U"かぁ", U"かぁ"}, {U"きゃ", U"きゃ"}, {U"かゃ", U"かや"},
+      {U"漢ァ", U"漢ア"}, {U"キャ", U"キャ"}, {U"カャ", U"カヤ"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    chosen(c.text);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected));
+  }
+}
+
+TEST_F(MarkAndBarPass, VoicingMarksJoinOnlyUnvoicedKana) {
+  struct Case {
+    std::u32string text, expected;
+  };
+  const Case cases[] = {
+      {U"カ゛", U"ガ"}, {U"ハ゜", U"パ"}, {U"へ゛", U"ベ"}, {U"ウ”", U"ヴ"},
+      {U"ガ゛", U"ガ゛"}, {U"ッ゛", U"ッ゛"}, {U"バ゜", U"バ゜"}, {U"゛カ", U"゛カ"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    // The kana is narrow for its height with the mark; the mark small and close.
+    place(boxes[0], 0, 12, 19, 39);
+    place(boxes[1], 21, 0, 29, 9);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected));
+    if (c.expected.size() == 1) {
+      EXPECT_EQ(head()->next->y1, 0) << "the kana takes the mark's rectangle";
+    }
+  }
+}
+
+TEST_F(MarkAndBarPass, AngleBracketsFollowTheClosingOneLater) {
+  struct Case {
+    std::u32string text;
+    char32_t expected;
+  };
+  const Case cases[] = {{U"Ａくａ〉", U'〈'}, {U"Ａくａ＞", U'＜'}, {U"Ａくａ", U'く'}, {U"漢〈字", U'く'}};
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
+TEST_F(MarkAndBarPass, InkProfileTellsSlashFromOneAndExclamation) {
+  std::vector<Recg*> boxes = chosen(U"ａ１ａ！");
+  // A thin diagonal stroke, two pixels a row, 20 rows in a 10-wide box.
+  place(boxes[1], kPitch, 0, kPitch + 9, 19);
+  for (int y = 0; y < 20; ++y) ink(kPitch + 9 - y / 2 - 1, y, kPitch + 9 - y / 2, y);
+  // A solid bar in a vertical line reads ー.
+  place(boxes[3], 3 * kPitch, 0, 3 * kPitch + 9, 19);
+  ink(3 * kPitch, 0, 3 * kPitch + 9, 19);
+  rcg__.direction = 1;
+  ASSERT_EQ(markAndBar(), 1);
+  EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(U'／'));
+  EXPECT_EQ(boxes[3]->codes[0], kCodeLongVowel);
+  read(boxes[1], {0x8250}, {500});
+  {
+    alloc::FailNthAllocation fail(1);
+    EXPECT_EQ(markAndBar(), -110);
+  }
+}
+
+TEST(LabelRuns, GroupsTakeTheirLargestIndex) {
+  const std::int32_t values[] = {0, 5, 6, 0, 8, 20};
+  std::int32_t labels[6];
+  labelRuns(values, 6, valuesClose, labels);
+  // 5-6-8 linked through 6; the zeros together; 20 alone.
+  EXPECT_EQ((std::vector<std::int32_t>(labels, labels + 6)), (std::vector<std::int32_t>{3, 4, 4, 3, 4, 5}));
+}
+
+TEST_F(MarkAndBarPass, TrustedLearnedBoxesAreLeftAlone) {
+  field_.attr.preferLearned = 1;
+  std::vector<Recg*> boxes = chosen(U"・・・漢ぁ人ロ数");
+  for (Recg* b : boxes) b->learned = 1, b->distances[0] = 600;
+  ASSERT_EQ(mergeSplit(), 1);
+  ASSERT_EQ(lookAlike(), 1);
+  ASSERT_EQ(markAndBar(), 1);
+  EXPECT_EQ(reading(), sjis(U"・・・漢ぁ人ロ数"));
+  field_.attr.preferLearned = 0;
+  ASSERT_EQ(mergeSplit(), 1);
+  ASSERT_EQ(markAndBar(), 1);
+  EXPECT_EQ(reading(), sjis(U"…漢あ人ロ数")) << "the look-alikes pass over learned boxes whatever the field";
+}
+
+}  // namespace
+}  // namespace quvel::kestrun

@@ -1,0 +1,135 @@
+// The merge and split pass on small chosen lists: runs of dots and quotes,
+// merge-coded choices and run-together parentheses put back as their boxes.
+
+#include <gtest/gtest.h>
+
+#include "platform/alloc/alloc.h"
+#include "recog_jpn/merge_split_pass.h"
+#include "recog_jpn/tests/chosen_list_fixture.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using test::kPitch;
+using test::sjis;
+using Codes = std::vector<std::uint16_t>;
+class MergeSplitPass : public test::ChosenListTest {
+ protected:
+  std::int16_t mergeSplit() { return mergeSplitPass(&image_, &field_, line_, head(), head()->next); }
+};
+
+TEST_F(MergeSplitPass, DotsAndQuotesMergeOnlyInExactRuns) {
+  struct Case {
+    std::u32string text, expected;
+  };
+  const Case cases[] = {
+      {U"あ・・・い", U"あ…い"},
+      {U"・・・・", U"・…"},  // the first of four stays
+      {U"・・", U"・・"},
+      {U"’’’", U"’”"},      // no merge at the first of three
+      {U"’’", U"”"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    const std::vector<Recg*> boxes = chosen(c.text);
+    const int lastX2 = boxes.back()->x2;
+    ASSERT_EQ(mergeSplit(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+    if (c.text == U"・・・・") {
+      // The ellipsis spans the three dots it stands for.
+      const Recg* e = head()->prev;
+      EXPECT_EQ(e->x1, kPitch);
+      EXPECT_EQ(e->x2, lastX2);
+      EXPECT_EQ(e->alternatives, nullptr);
+    }
+  }
+}
+
+TEST_F(MergeSplitPass, MergeCodedChoicesGoBackToTheirBoxes) {
+  // Box list: 日 本 語, the first two joined as a merge alternative read as
+  // the merge code; the chosen list took that alternative.
+  Recg* a = test::addReadBox(line_, {0, 0, 39, 39}, 0x93FA, 300);
+  Recg* b = test::addReadBox(line_, {44, 0, 83, 39}, 0x967B, 300);
+  test::addReadBox(line_, {88, 0, 127, 39}, 0x8CEA, 300);
+  Recg* alt = test::addMergeAlternative(a, b->next, 0x8187, 200);
+  alt->segKind = kSegMergeAlternative;
+  ASSERT_EQ(appendRecgCopy(alt, &line_->chosen), 1);
+  line_->chosen->prev->segKind = kSegMergeAlternative;
+  chosen(U"語");
+  ASSERT_EQ(mergeSplit(), 1);
+  EXPECT_EQ(reading(), sjis(U"日本語"));
+  EXPECT_EQ(head()->next->x2, 39);
+  EXPECT_EQ(head()->next->next->x1, 44);
+}
+
+TEST_F(MergeSplitPass, RunTogetherParenthesisSplitsOnlyAfterAnOpenOne) {
+  struct Case {
+    const char* what;
+    std::u32string before;  // the earlier line
+    char32_t firstPart;
+    int parenDistance;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"after （, ） reads better", U"（あ", U'い', 100, U"い）"},
+      {"the ） part reads worse", U"（あ", U'い', 900, U"う"},
+      {"no （ before", U"あ）", U'い', 100, U"う"},
+      {"the first part is （", U"（あ", U'（', 100, U"う"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dropLines();
+    TextLine* earlier = addTextLine();
+    chosen(c.before, earlier);
+    line_ = addTextLine();
+    Recg* owner = test::addReadBox(line_, {0, 0, 79, 39}, 0x82A2, 500, kSegRing);
+    test::addPartRing(owner, {{0, 0, 39, 39}, {44, 0, 79, 39}});
+    test::addReadBox(line_, {84, 0, 123, 39}, 0x82A0, 300);  // the owner is not the line's last box
+    read(owner->alternatives, {unicodeToSjisCode(c.firstPart)}, {200});
+    read(owner->alternatives->next, {0x816A}, {c.parenDistance});
+    ASSERT_EQ(appendRecgCopy(owner, &line_->chosen), 1);
+    Recg* copy = line_->chosen->next;
+    copy->alternatives = owner->alternatives;  // the chosen copy shares the ring
+    read(copy, {unicodeToSjisCode(U'う')}, {500});
+    ASSERT_EQ(mergeSplit(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected));
+    EXPECT_EQ(owner->alternatives != nullptr, true) << "the ring stays with the box list";
+  }
+}
+
+TEST_F(MergeSplitPass, EveryFailedAllocationLeavesAWholeList) {
+  // Dots, quotes and a merge-coded ring: each allocation of the pass in
+  // turn fails; the pass reports it and the list stays linked both ways,
+  // with the merges made before the failure.
+  for (unsigned long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    dropLines();
+    line_ = addTextLine();
+    Recg* owner = test::addReadBox(line_, {0, 0, 79, 39}, 0x8187, 500, kSegRing);
+    test::addPartRing(owner, {{0, 0, 39, 39}, {44, 0, 79, 39}});
+    test::addReadBox(line_, {84, 0, 123, 39}, 0x82A0, 300);
+    chosen(U"・・・’’");
+    ASSERT_EQ(appendRecgCopy(owner, &line_->chosen), 1);
+    line_->chosen->prev->alternatives = owner->alternatives;
+    std::int16_t status;
+    {
+      alloc::FailNthAllocation fail(n);
+      status = mergeSplit();
+    }
+    int forward = 0, backward = 0;
+    for (const Recg* b = head()->next; b != head(); b = b->next) ++forward;
+    for (const Recg* b = head()->prev; b != head(); b = b->prev) ++backward;
+    EXPECT_EQ(forward, backward);
+    if (status == 1) {
+      const Codes r = reading();
+      ASSERT_EQ(r.size(), 4u) << "the ellipsis, the double quote and the ring's two parts";
+      EXPECT_EQ((Codes{r[0], r[1]}), sjis(U"…”"));
+      break;
+    }
+    EXPECT_EQ(status, -110);
+    ASSERT_LT(n, 10u);
+  }
+}
+
+}  // namespace
+}  // namespace quvel::kestrun

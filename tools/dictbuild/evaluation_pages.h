@@ -1,0 +1,55 @@
+#pragma once
+// The evaluation page set: a fixed, seeded set of A4 pages of Japanese
+// prose in the held-out faces, each with its ground truth in reading order,
+// for measuring page readers end to end.
+//
+// Kinds: one and two horizontal columns, one and two tiers of vertical
+// columns, a ruled table under a paragraph, and a page mixing text with a
+// photograph and its caption. Body text of 9 to 12 pt at 300 dpi and a few
+// pages at 200 and 400 dpi, each clean and degraded (skew under 1 degree).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quvel::dictbuild {
+
+enum class PageKind : std::uint8_t { Horizontal1, Horizontal2, Vertical1, Vertical2, Table, Photo };
+
+const char* pageKindName(PageKind kind);
+
+struct EvaluationPage {
+  std::string name;      // file names NAME.png and NAME.truth.txt
+  PageKind kind = PageKind::Horizontal1;
+  bool degraded = false;
+  int dpi = 300;
+  double points = 10.5;
+  std::string fontKey;   // a held-out face of the catalogue
+  std::uint64_t seed = 0;
+};
+
+// The set, in a fixed order, with the held-out faces taking turns.
+std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& heldOutFontKeys);
+
+// Paragraphs of Japanese prose from a plain-text document (gzip or plain):
+// runs of lines separated by blank lines, kept when at least `minChars`
+// long and mostly Japanese.
+std::vector<std::string> proseParagraphs(const std::filesystem::path& document, std::size_t minChars = 60);
+
+// The document the pages' texts come from: the Japanese Debian reference.
+std::filesystem::path evaluationTextSource();
+
+struct EvaluationOptions {
+  std::filesystem::path outputDir;
+  std::filesystem::path textSource = evaluationTextSource();
+  int threads = 0;   // 0: one per processor
+};
+
+// Renders the set into outputDir: NAME.png, NAME.truth.txt (UTF-8, one
+// line per printed line, a blank line between blocks, in reading order)
+// and pages.tsv (name, kind, condition, dpi, points, face, direction,
+// degradation).
+bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written, std::string* error);
+
+}  // namespace quvel::dictbuild

@@ -1,0 +1,104 @@
+// The reject dictionary's corpus in the recogniser's code space, the
+// package lists it reads, and a whole build on a small made-up manual.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/linerecog/lang_reject_format.h"
+#include "tools/dictbuild/recog/reject_build.h"
+#include "tools/dictbuild/recog/reject_corpus.h"
+
+namespace quvel::dictbuild::recog {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RejectCorpus, CodesInTheRecognisersSpace) {
+  struct Case {
+    const char* text;
+    CorpusLine codes;
+  };
+  const Case cases[] = {
+      {"ab1", {0x8281, 0x8282, 0x8250}},                   // ASCII to full width
+      {"  あ\t い　う  ", {0x82A0, kCorpusBreak, 0x82A2, kCorpusBreak, 0x82A4}},  // spaces break, once, not at the ends
+      {"ｶﾞﾊﾟｳﾞｱﾞ", {0x834B, 0x8370, 0x8394, 0x8341, 0x814A}},  // half-width kana joined with their marks
+      {"x😀y", {0x8298, kCorpusBreak, 0x8299}},           // no double-byte code: a break
+  };
+  for (const Case& c : cases) EXPECT_EQ(rejectCorpusCodes(c.text), c.codes) << c.text;
+}
+
+TEST(RejectCorpus, ReadsOnlyInstalledUnreservedPackages) {
+  const fs::path root = fs::path(::testing::TempDir()) / "reject_packages";
+  fs::remove_all(root);
+  fs::create_directories(root / "info");
+  std::vector<fs::path> pages;
+  std::string error;
+  EXPECT_FALSE(packageManualPages(root / "info", {"gimp-help-ja"}, root / "man", pages, &error));
+  EXPECT_NE(error.find("reserved"), std::string::npos);
+  for (const char* reserved : {"debian-reference-ja", "debian-edu-doc-ja", "texlive-lang-japanese"})
+    EXPECT_TRUE(isReservedTextPackage(reserved)) << reserved;
+  EXPECT_FALSE(packageManualPages(root / "info", {"manpages-ja"}, root / "man", pages, &error));
+  EXPECT_NE(error.find("manpages-ja.list"), std::string::npos);
+  fs::remove_all(root);
+}
+
+// A manual of `count` pages of prose with every class of character.
+void writeManual(const fs::path& root, int count) {
+  fs::create_directories(root / "info");
+  fs::create_directories(root / "man" / "man1");
+  std::ofstream list(root / "info" / "manpages-ja.list");
+  const char* sentences[] = {
+      "これはテストのための文章です。ファイルを 1 つ開きます。",
+      "オプション -a を指定すると、すべてのファイルを表示します。",
+      "このコマンドは 2 番目の引数を読み、結果を返します。",
+      "環境変数 LANG が設定されていない場合は、既定の値を使います。",
+      ".TH TEST 1",
+      "エラーが発生したときは、0 以外の値で終了します。",
+  };
+  for (int p = 0; p < count; ++p) {
+    const fs::path page = root / "man" / "man1" / ("page" + std::to_string(p) + ".1.gz");
+    gzFile f = gzopen(page.c_str(), "wb");
+    for (int i = 0; i < 12; ++i) {
+      const std::string line = std::string(sentences[(p + i) % 6]) + "\n";
+      gzwrite(f, line.data(), static_cast<unsigned>(line.size()));
+    }
+    gzclose(f);
+    list << page.string() << "\n";
+  }
+}
+
+TEST(RejectBuild, WritesADictionaryTheEngineReads) {
+  const fs::path root = fs::path(::testing::TempDir()) / "reject_build";
+  fs::remove_all(root);
+  writeManual(root, 20);
+  RejectBuildOptions o;
+  o.out = root / "out";
+  o.manuals = root / "man";
+  o.dpkgInfo = root / "info";
+  o.packages = {"manpages-ja"};
+  RejectBuildFigures f;
+  std::string error;
+  ASSERT_TRUE(buildRejectDictionary(o, f, &error)) << error;
+  EXPECT_EQ(f.pages, 20u);
+  EXPECT_EQ(f.tuningLines + f.testLines + f.trainingLines, 20u * 10u);  // request lines left out
+  dorvane::LangRejectTables tables;
+  ASSERT_EQ(dorvane::readLangRejectDic((o.out / "LangRjct.dic").string(), tables), dorvane::kLangRejectOk);
+  EXPECT_EQ(tables.codeIndex.size(), 65536u);
+  EXPECT_EQ(static_cast<std::size_t>(tables.rows), f.characters);
+  // Lines the training saw whole mark nothing.
+  EXPECT_TRUE(f.withinRate);
+  EXPECT_EQ(f.test.marked, 0u);
+  EXPECT_GT(f.test.injected, 0u);
+  EXPECT_NE(rejectReportText(f).find("chosen"), std::string::npos);
+  // The size limit keeps the most frequent characters of every class.
+  o.size = 64;
+  ASSERT_TRUE(buildRejectDictionary(o, f = {}, &error)) << error;
+  EXPECT_LE(f.characters, 64u);
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace quvel::dictbuild::recog

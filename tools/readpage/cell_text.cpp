@@ -1,0 +1,92 @@
+#include "tools/readpage/cell_text.h"
+
+#include <algorithm>
+
+#include "platform/base/cp932.h"
+#include "tools/readpage/page_recognition.h"
+
+namespace quvel::readpage {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// Builds the text line by line so that a line feed followed by its
+// line-end marker gives one newline, not two.
+struct TextBuilder {
+  std::string out;
+  bool lineOpen = false;    // characters since the last newline
+  bool fieldOpen = false;   // lines since the last field end
+  bool pendingBlank = false;
+
+  void character(char32_t c) {
+    if (pendingBlank) out += '\n';
+    pendingBlank = false;
+    appendUtf8(out, c);
+    lineOpen = fieldOpen = true;
+  }
+  void endLine() {
+    if (lineOpen) out += '\n';
+    lineOpen = false;
+  }
+  void endField() {
+    endLine();
+    if (fieldOpen) pendingBlank = true;
+    fieldOpen = false;
+  }
+};
+
+}  // namespace
+
+std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count) {
+  TextBuilder text;
+  const std::size_t n = std::min(cells.size() / kTextCellBytes, count < 0 ? std::size_t(0) : std::size_t(count));
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t lead = cells[i * kTextCellBytes];
+    const std::uint8_t code = cells[i * kTextCellBytes + 1];
+    if (lead != 0) {
+      const char32_t c = sjisCodeToUnicode(std::uint16_t(lead << 8 | code));
+      text.character(c != 0 ? c : U'\uFFFD');
+      continue;
+    }
+    switch (code) {
+      case kCellLineEnd:
+      case kCellLineFeed:
+        text.endLine();
+        break;
+      case kCellFieldEnd:
+        text.endField();
+        break;
+      case kCellTab:
+        text.character(U'\t');
+        break;
+      case kCellEndOfText:
+        text.endField();
+        return text.out;
+      default: {
+        const char32_t c = sjisCodeToUnicode(code);
+        text.character(c != 0 ? c : U'\uFFFD');
+      }
+    }
+  }
+  text.endLine();
+  return text.out;
+}
+
+}  // namespace quvel::readpage

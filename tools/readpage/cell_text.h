@@ -1,0 +1,23 @@
+#pragma once
+// Text cells to UTF-8 text: one line per recognised line, a blank line
+// between fields, table cells separated by tabs.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quvel::readpage {
+
+// Control codes of a cell whose lead byte is 0.
+inline constexpr std::uint8_t kCellLineEnd = 1;
+inline constexpr std::uint8_t kCellFieldEnd = 2;
+inline constexpr std::uint8_t kCellTab = 9;
+inline constexpr std::uint8_t kCellLineFeed = 10;
+inline constexpr std::uint8_t kCellEndOfText = 26;
+
+// Converts `count` 18-byte cells. A line ends at its line-end marker or
+// line feed (one newline either way); a field end leaves one blank line
+// before the next field. Codes without a Unicode character become U+FFFD.
+std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count);
+
+}  // namespace quvel::readpage

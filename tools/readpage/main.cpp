@@ -1,0 +1,232 @@
+// readpage: reads page images through the layout engine and writes their
+// text. `readpage --help` lists the options.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/data_folder.h"
+#include "platform/base/pending_file.h"
+#include "tools/readpage/page_image.h"
+#include "tools/readpage/page_jobs.h"
+#include "tools/readpage/page_reader.h"
+
+namespace {
+
+using namespace quvel::readpage;
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: readpage [options] IMAGE...\n"
+    "Reads each page of the images (PNG, TIFF including multi-page, JPEG, BMP)\n"
+    "and writes its text as UTF-8: one line per line, a blank line between\n"
+    "fields, in reading order.\n"
+    "  --data DIR   the recognition data (default: share/quvel beside the\n"
+    "               programs, or $QUVEL_DATA_DIR)\n"
+    "  --out DIR    one NAME.txt per page (NAME-pN.txt for pages of a\n"
+    "               multi-page file) instead of standard output\n"
+    "  --jobs N     read pages in N processes (default 1)\n"
+    "  --dpi N      resolution of pages whose file states none (default 300)\n"
+    "  --help       this text\n"
+    "Exit status: 0 every page read, 1 a page or file could not be read,\n"
+    "2 bad options.\n";
+
+struct Options {
+  fs::path data;
+  fs::path out;
+  int jobs = 1;
+  int dpi = kDefaultPageDpi;
+  std::vector<std::string> images;
+};
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "readpage: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+std::optional<int> intValue(const std::string& text, int low, int high) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < low || v > high) return std::nullopt;
+  return int(v);
+}
+
+// 0 parsed, 1 help shown, 2 error shown.
+int parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 1;
+    }
+    if (a == "--") {
+      for (++i; i < argc; ++i) o.images.push_back(argv[i]);
+      break;
+    }
+    if (a.rfind("--", 0) != 0) {
+      o.images.push_back(a);
+      continue;
+    }
+    if (i + 1 >= argc) return usageError(a + " needs a value");
+    const std::string v = argv[++i];
+    if (a == "--data") {
+      o.data = v;
+    } else if (a == "--out") {
+      o.out = v;
+    } else if (a == "--jobs") {
+      const auto n = intValue(v, 1, 256);
+      if (!n) return usageError("--jobs takes a number from 1 to 256, not \"" + v + "\"");
+      o.jobs = *n;
+    } else if (a == "--dpi") {
+      const auto n = intValue(v, 50, 1200);
+      if (!n) return usageError("--dpi takes a number from 50 to 1200, not \"" + v + "\"");
+      o.dpi = *n;
+    } else {
+      return usageError("unknown option " + a);
+    }
+  }
+  if (o.images.empty()) return usageError("no image given");
+  return 0;
+}
+
+void anchor() {}
+
+fs::path dataFolderOf(const Options& o) {
+  return o.data.empty() ? quvel::dataFolder(reinterpret_cast<const void*>(&anchor)) : o.data;
+}
+
+PageOutcome readOne(EngineSession* session, const PageJob& job, int dpi) {
+  PageOutcome outcome;
+  if (session == nullptr || !session->error().empty()) {
+    outcome.error = session ? session->error() : "the engine is not started";
+    outcome.recognition = RecognitionStatus::Failed;
+    return outcome;
+  }
+  PagePicture picture;
+  if (const PageError e = loadPage(job.path, job.page, dpi, picture)) {
+    outcome.error = e.reason;
+    outcome.recognition = RecognitionStatus::Failed;
+    return outcome;
+  }
+  quvel::GHandle dib = packedBitmapOf(picture.record());
+  if (dib == nullptr) {
+    outcome.error = "cannot be handed to the engine (out of memory)";
+    outcome.recognition = RecognitionStatus::Failed;
+    return outcome;
+  }
+  PageResult r = session->readPage(dib);
+  quvel::ghFree(dib);
+  outcome.ok = r.ok;
+  outcome.recognition = r.recognition;
+  outcome.text = std::move(r.text);
+  outcome.error = std::move(r.error);
+  return outcome;
+}
+
+std::string pageLabel(const PageJob& job) {
+  return job.pageCount > 1 ? job.path + " (page " + std::to_string(job.page) + ")" : job.path;
+}
+
+// Progress on standard error: rewritten in place on a terminal, a line per
+// page otherwise.
+class Progress {
+ public:
+  explicit Progress(std::size_t total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+  void page() {
+    ++done_;
+    if (total_ < 2) return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double rate = seconds > 0 ? double(done_) / seconds : 0;
+    std::fprintf(stderr, "%sreadpage: page %zu of %zu, %.2f pages/s%s", tty_ ? "\r" : "", done_, total_, rate,
+                 tty_ && done_ < total_ ? "" : "\n");
+  }
+  void message(const std::string& text) {
+    std::fprintf(stderr, "%sreadpage: %s\n", tty_ && done_ > 0 && done_ < total_ ? "\n" : "", text.c_str());
+  }
+
+ private:
+  std::size_t total_;
+  std::size_t done_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  bool tty_ = isatty(STDERR_FILENO) != 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (const int parsed = parseOptions(argc, argv, o)) return parsed == 1 ? 0 : 2;
+
+  const fs::path data = dataFolderOf(o);
+  if (const std::string why = checkDataFolder(data); !why.empty()) {
+    std::fprintf(stderr, "readpage: %s: no page was read\n", why.c_str());
+    return 1;
+  }
+  if (!o.out.empty()) {
+    std::error_code ec;
+    fs::create_directories(o.out, ec);
+    if (ec) {
+      std::fprintf(stderr, "readpage: %s: cannot be made: %s\n", o.out.c_str(), ec.message().c_str());
+      return 1;
+    }
+  }
+
+  bool failed = false;
+  std::vector<PageJob> jobs;
+  for (const std::string& path : o.images) {
+    int pages = 0;
+    if (const PageError e = countPages(path, pages)) {
+      std::fprintf(stderr, "readpage: %s: %s\n", path.c_str(), e.reason.c_str());
+      failed = true;
+      continue;
+    }
+    for (int p = 1; p <= pages; ++p) jobs.push_back({path, p, pages});
+  }
+
+  Progress progress(jobs.size());
+  std::vector<std::optional<std::string>> texts(jobs.size());
+  bool warnedNoEngine = false;
+  std::optional<EngineSession> session;
+  runPageJobs(
+      jobs, o.jobs, [&] { session.emplace(data); },
+      [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi); },
+      [&](std::size_t i, const PageOutcome& r) {
+        progress.page();
+        if (!r.ok && r.error.rfind(kEngineNotStarted, 0) == 0) {
+          // The same for every page: said once.
+          if (!warnedNoEngine) progress.message(r.error + ": no page can be read");
+          warnedNoEngine = true;
+          failed = true;
+          return;
+        }
+        if (!r.ok) {
+          progress.message(pageLabel(jobs[i]) + ": " + r.error);
+          failed = true;
+          return;
+        }
+        if (o.out.empty()) {
+          texts[i] = r.text;
+          return;
+        }
+        const fs::path file = o.out / pageTextName(jobs[i]);
+        std::string error;
+        if (!quvel::replaceFile(file.string(), r.text, &error)) {
+          progress.message(file.string() + ": cannot be written: " + error);
+          failed = true;
+        }
+      });
+  session.reset();
+
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!texts[i]) continue;
+    if (jobs.size() > 1) std::printf("==> %s <==\n", pageLabel(jobs[i]).c_str());
+    std::fwrite(texts[i]->data(), 1, texts[i]->size(), stdout);
+  }
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,189 @@
+#include "tools/readpage/page_jobs.h"
+
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/byte_order.h"
+
+namespace quvel::readpage {
+
+namespace {
+
+// Message: u32 index, u8 ok, u8 recognition status, u32 text bytes,
+// u32 error bytes, then the text and the error.
+constexpr std::size_t kHeaderBytes = 14;
+constexpr std::size_t kOffIndex = 0;
+constexpr std::size_t kOffOk = 4;
+constexpr std::size_t kOffRecognition = 5;
+constexpr std::size_t kOffTextBytes = 6;
+constexpr std::size_t kOffErrorBytes = 10;
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;
+  std::vector<std::uint8_t> pending;
+  std::vector<std::size_t> unreported;  // job indexes in reading order
+};
+
+[[noreturn]] void workerMain(int fd, const std::vector<std::size_t>& mine, const std::vector<PageJob>& jobs,
+                             const std::function<void()>& startWorker, const PageFunction& read) {
+  startWorker();
+  for (std::size_t i : mine) {
+    if (!writeAll(fd, encodeOutcome(std::uint32_t(i), read(jobs[i])))) _exit(3);
+  }
+  close(fd);
+  // Whatever the engine holds is released when the process ends; exit
+  // handlers of the parent's libraries are not run twice.
+  _exit(0);
+}
+
+std::string endReason(int status) {
+  if (WIFSIGNALED(status)) return "the reader process ended on signal " + std::to_string(WTERMSIG(status));
+  return "the reader process ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+void collect(std::vector<Worker>& workers, const PageDone& done) {
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.clear();
+    for (const Worker& w : workers) {
+      if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0});
+    }
+    if (fds.empty()) return;
+    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      Worker& w = *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
+      std::uint8_t buffer[65536];
+      const ssize_t n = read(w.fd, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        close(w.fd);
+        w.fd = -1;
+        continue;
+      }
+      w.pending.insert(w.pending.end(), buffer, buffer + n);
+      std::uint32_t index = 0;
+      PageOutcome outcome;
+      while (decodeOutcome(w.pending, index, outcome)) {
+        std::erase(w.unreported, std::size_t(index));
+        done(index, outcome);
+      }
+    }
+  }
+}
+
+// One round: the pending jobs dealt out to worker processes in turn. A
+// worker that ends before reporting all its pages failed on the first of
+// them, which is reported with the reason; the rest go into `retry`.
+void runRound(const std::vector<PageJob>& jobs, const std::vector<std::size_t>& pending, std::size_t workers,
+              const std::function<void()>& startWorker, const PageFunction& read, const PageDone& done,
+              std::vector<std::size_t>& retry) {
+  const std::size_t count = std::min(workers, pending.size());
+  std::vector<Worker> pool(count);
+  for (std::size_t k = 0; k < pending.size(); ++k) pool[k % count].unreported.push_back(pending[k]);
+  std::fflush(nullptr);  // nothing buffered is written twice by the children
+  for (std::size_t k = 0; k < count; ++k) {
+    int ends[2];
+    if (pipe(ends) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ends[0]);
+      for (std::size_t j = 0; j < k; ++j) close(pool[j].fd);
+      workerMain(ends[1], pool[k].unreported, jobs, startWorker, read);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+      close(ends[0]);
+      break;
+    }
+    pool[k].pid = pid;
+    pool[k].fd = ends[0];
+  }
+  collect(pool, done);
+  for (Worker& w : pool) {
+    std::string reason = "no reader process could be started";
+    if (w.pid > 0) {
+      int status = 0;
+      while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      reason = endReason(status);
+    }
+    if (w.unreported.empty()) continue;
+    if (w.pid <= 0) {
+      for (std::size_t i : w.unreported) done(i, PageOutcome{false, RecognitionStatus::Failed, {}, reason});
+      continue;
+    }
+    done(w.unreported.front(), PageOutcome{false, RecognitionStatus::Failed, {}, reason});
+    retry.insert(retry.end(), w.unreported.begin() + 1, w.unreported.end());
+  }
+}
+
+}  // namespace
+
+std::string pageTextName(const PageJob& job) {
+  std::string name = std::filesystem::path(job.path).stem().string();
+  if (job.pageCount > 1) name += "-p" + std::to_string(job.page);
+  return name + ".txt";
+}
+
+std::vector<std::uint8_t> encodeOutcome(std::uint32_t index, const PageOutcome& outcome) {
+  // Sized once: the text and the error are copied into place.
+  std::vector<std::uint8_t> bytes(kHeaderBytes + outcome.text.size() + outcome.error.size());
+  writeLe32(bytes.data() + kOffIndex, index);
+  bytes[kOffOk] = outcome.ok ? 1 : 0;
+  bytes[kOffRecognition] = std::uint8_t(outcome.recognition);
+  writeLe32(bytes.data() + kOffTextBytes, std::uint32_t(outcome.text.size()));
+  writeLe32(bytes.data() + kOffErrorBytes, std::uint32_t(outcome.error.size()));
+  std::uint8_t* text = bytes.data() + kHeaderBytes;
+  if (!outcome.text.empty()) std::memcpy(text, outcome.text.data(), outcome.text.size());
+  if (!outcome.error.empty()) std::memcpy(text + outcome.text.size(), outcome.error.data(), outcome.error.size());
+  return bytes;
+}
+
+bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageOutcome& outcome) {
+  if (bytes.size() < kHeaderBytes) return false;
+  const std::size_t textBytes = readLe32(bytes.data() + kOffTextBytes);
+  const std::size_t errorBytes = readLe32(bytes.data() + kOffErrorBytes);
+  if (bytes.size() - kHeaderBytes < textBytes || bytes.size() - kHeaderBytes - textBytes < errorBytes) return false;
+  index = readLe32(bytes.data() + kOffIndex);
+  outcome.ok = bytes[kOffOk] != 0;
+  outcome.recognition = RecognitionStatus(bytes[kOffRecognition]);
+  const char* text = reinterpret_cast<const char*>(bytes.data() + kHeaderBytes);
+  outcome.text.assign(text, textBytes);
+  outcome.error.assign(text + textBytes, errorBytes);
+  bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(kHeaderBytes + textBytes + errorBytes));
+  return true;
+}
+
+void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
+                 const PageFunction& read, const PageDone& done) {
+  std::vector<std::size_t> pending(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) pending[i] = i;
+  // Every round reports at least one page, so the rounds end.
+  while (!pending.empty()) {
+    std::vector<std::size_t> retry;
+    runRound(jobs, pending, std::size_t(std::max(1, workers)), startWorker, read, done, retry);
+    std::sort(retry.begin(), retry.end());
+    pending = std::move(retry);
+  }
+}
+
+}  // namespace quvel::readpage

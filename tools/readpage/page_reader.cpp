@@ -1,0 +1,126 @@
+#include "tools/readpage/page_reader.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/frame/dorvane.h"
+#include "tools/readpage/cell_text.h"
+
+namespace quvel::readpage {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The page set-up of an image file in the main program: full set-up,
+// automatic binarisation, colour lines binarised from the colour page,
+// no enlargement, no camera correction, reverse video and the closed page
+// on, no deblurring.
+constexpr int kSetupType = 1;
+constexpr int kBinarizeAutomatic = 2;
+constexpr int kColorLineBinarize = 1;
+constexpr int kReverseVideo = 1;
+constexpr int kMakeClosed = 1;
+
+// The attributes of a whole-page layout: Japanese text, direction and
+// columns found by the layout, the default zoom level and the paragraph
+// splits on. The area kind is the program's default "automatic" kind, code
+// 0: the page is found as text, picture and table regions. Code 255 is the
+// table area kind, which lays the page out as one table whose rows cut
+// across the columns.
+AreaAttributes pageAttributes() {
+  AreaAttributes a{};
+  a.code = kAreaCodeText;
+  a.direction = kDirectionUndecided;
+  a.zoomLevel = 2;
+  a.splitAtIndent = 1;
+  a.splitAtRole = 1;
+  a.preferLearned = 1;
+  return a;
+}
+
+// Owns the area list the layout hands back.
+struct AreaList {
+  Fld* list = nullptr;
+  ~AreaList() { freeFldList(&list); }
+};
+
+}  // namespace
+
+std::string checkDataFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return "the data folder " + folder.string() + " does not exist";
+  if (!std::filesystem::exists(folder / "SysCharSpec.csp", ec)) {
+    return "the data folder " + folder.string() + " holds no recognition data (no SysCharSpec.csp)";
+  }
+  return {};
+}
+
+EngineSession::EngineSession(const std::filesystem::path& dataFolder) {
+  if (!dataFolder.empty()) {
+    // The engine finds its data through this variable before its own
+    // default folder.
+    setenv("QUVEL_DATA_DIR", dataFolder.c_str(), 1);
+  }
+  ShowMessage(0);
+  if (initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, 0) != 1) {
+    error_ = std::string(kEngineNotStarted) + " in " +
+             (dataFolder.empty() ? std::string("its default data folder") : dataFolder.string());
+    return;
+  }
+  started_ = true;
+}
+
+EngineSession::~EngineSession() {
+  if (started_) PostLayout();
+}
+
+PageResult EngineSession::readPage(GHandle& dib) {
+  PageResult result;
+  const Clock::time_point setupStart = Clock::now();
+  int dpi = 0, width = 0, height = 0;
+  const int setup = SetLayoutImageEx(&dib, &dpi, &width, &height, kSetupType, kBinarizeAutomatic, kColorLineBinarize,
+                                     0, 0, kReverseVideo, kMakeClosed, 0);
+  result.times.setup = secondsSince(setupStart);
+  if (setup != 0) {
+    result.error = "the engine refused the page picture (set-up result " + std::to_string(setup) + ")";
+    return result;
+  }
+
+  const Clock::time_point layoutStart = Clock::now();
+  // The program detects the page's ruled lines after the set-up; the
+  // layout finds tables and separators among them.
+  std::int16_t horizontalLines = 0, verticalLines = 0;
+  GetLines(nullptr, &horizontalLines, &verticalLines);
+  AreaAttributes defaults = pageAttributes();
+  AreaList areas;
+  const short laidOut = GetLayout(nullptr, &defaults, &areas.list, "", -1, 0);
+  result.times.layout = secondsSince(layoutStart);
+  if (laidOut != 1) {
+    result.error = "the layout failed (result " + std::to_string(laidOut) + ")";
+    return result;
+  }
+  result.fields = numberOfFlds(areas.list);
+
+  const Clock::time_point recogStart = Clock::now();
+  RecognizedText text;
+  int engineResult = 0;
+  result.recognition = recognizeLaidOutPage(dib, text, engineResult);
+  result.times.recognition = secondsSince(recogStart);
+  if (result.recognition == RecognitionStatus::Failed) {
+    result.error = "recognition failed (result " + std::to_string(engineResult) + ")";
+    return result;
+  }
+  result.text = cellsToUtf8(text.cells, text.count);
+  result.truncated = text.truncated;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace quvel::readpage

@@ -1,0 +1,61 @@
+#pragma once
+// One page read through the engine's exports as the main program reads it:
+// image set-up, layout of the whole page, recognition, text.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/base/global_memory.h"
+#include "tools/readpage/page_recognition.h"
+
+namespace quvel::readpage {
+
+// Seconds spent in each step of one page.
+struct PageTimes {
+  double setup = 0;
+  double layout = 0;
+  double recognition = 0;
+};
+
+struct PageResult {
+  bool ok = false;
+  std::string text;            // UTF-8, in the engine's reading order
+  std::string error;           // why the page failed
+  int fields = 0;              // fields the layout found
+  RecognitionStatus recognition = RecognitionStatus::Failed;
+  bool truncated = false;
+  PageTimes times;
+};
+
+// The start of EngineSession::error() when initLayoutParam refused the
+// data folder.
+inline constexpr const char* kEngineNotStarted = "the engine cannot open the recognition data";
+
+// The engine started for this process: the data folder's dictionaries open
+// from construction to destruction. One per process (the engine keeps
+// process-wide page state).
+class EngineSession {
+ public:
+  // `dataFolder` empty: the engine's own default folder.
+  explicit EngineSession(const std::filesystem::path& dataFolder);
+  ~EngineSession();
+  EngineSession(const EngineSession&) = delete;
+  EngineSession& operator=(const EngineSession&) = delete;
+
+  // Empty when started, else why not.
+  const std::string& error() const { return error_; }
+
+  // Reads the page in the packed bitmap `dib` (which stays the caller's;
+  // the engine may replace it, the caller then frees the new block).
+  PageResult readPage(GHandle& dib);
+
+ private:
+  std::string error_;
+  bool started_ = false;
+};
+
+// Checks a data folder before the engine is started: empty when it holds a
+// data set, else the reason.
+std::string checkDataFolder(const std::filesystem::path& folder);
+
+}  // namespace quvel::readpage

@@ -1,0 +1,43 @@
+#include "tools/readpage/page_recognition.h"
+
+#include <algorithm>
+
+#include "engine/frame/dorvane.h"
+
+namespace quvel::readpage {
+
+namespace {
+
+constexpr std::int16_t kSeparatorTab = 0;
+constexpr std::int16_t kSeparatorLineFeed = 0;
+// The driver's ruby character kind 9, which the engine reads as mode 3.
+constexpr std::int16_t kDefaultQualityMode = 9;
+
+}  // namespace
+
+GetRecgParam pageRecgParam(RecognizedText& text) {
+  text.cells.assign(std::size_t(kPageCellCapacity) * kTextCellBytes, 0);
+  text.rects.assign(std::size_t(kPageCellCapacity), CellRect{});
+  text.count = 0;
+  GetRecgParam p{};
+  p.cells = reinterpret_cast<TextCell*>(text.cells.data());
+  p.cellCapacity = kPageCellCapacity;
+  p.rects = text.rects.data();
+  p.rectCapacity = kPageCellCapacity;
+  p.cellSeparator = kSeparatorTab;
+  p.fieldSeparator = kSeparatorLineFeed;
+  // No stop window: nothing is shown while a page is read.
+  p.noRepaint = 0;
+  p.qualityMode = kDefaultQualityMode;
+  return p;
+}
+
+RecognitionStatus recognizeLaidOutPage(GHandle picture, RecognizedText& text, int& engineResult) {
+  GetRecgParam param = pageRecgParam(text);
+  engineResult = GetRecg(nullptr, nullptr, picture, nullptr, 0, &param, nullptr, nullptr, 0);
+  text.count = std::clamp<int>(param.cellCount, 0, kPageCellCapacity);
+  text.truncated = GetRecgOutputTruncated() == 1;
+  return engineResult == 0 ? RecognitionStatus::Done : RecognitionStatus::Failed;
+}
+
+}  // namespace quvel::readpage

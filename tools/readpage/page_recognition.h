@@ -1,0 +1,42 @@
+#pragma once
+// Recognition of the page the engine holds laid out: the one place that
+// knows the engine's recognition call and its parameter block.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/records/recg_param.h"
+#include "platform/base/global_memory.h"
+
+namespace quvel::readpage {
+
+// Size of the engine's text cells.
+inline constexpr std::size_t kTextCellBytes = 18;
+// Cells and rectangles a page may produce, as the main program's
+// recognition driver allows.
+inline constexpr int kPageCellCapacity = 20000;
+
+struct RecognizedText {
+  std::vector<std::uint8_t> cells;  // kPageCellCapacity * kTextCellBytes; count of them written
+  std::vector<CellRect> rects;      // kPageCellCapacity
+  int count = 0;
+  bool truncated = false;           // the buffers were full
+};
+
+// The parameter block the main program's recognition driver fills for a
+// page with default settings: the output buffers of `text` (sized here)
+// with their capacities, tab between table cells, line feed between
+// fields, no half-width conversion, no stop window, recogniser mode 3.
+GetRecgParam pageRecgParam(RecognizedText& text);
+
+enum class RecognitionStatus {
+  Done,
+  Failed,
+};
+
+// Reads the current layout's text fields into cells; `picture` is the
+// page's packed bitmap (the characters' colours) or null. `engineResult`
+// receives the engine's result.
+RecognitionStatus recognizeLaidOutPage(GHandle picture, RecognizedText& text, int& engineResult);
+
+}  // namespace quvel::readpage

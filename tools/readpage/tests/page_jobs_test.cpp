@@ -1,0 +1,69 @@
+#include "tools/readpage/page_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+
+namespace quvel::readpage {
+namespace {
+
+TEST(PageJobs, OutcomesSurviveThePipeFramingInPieces) {
+  const PageOutcome a{true, RecognitionStatus::Done, "あいう\n", ""};
+  const PageOutcome b{false, RecognitionStatus::Failed, "", "is truncated or corrupt"};
+  std::vector<std::uint8_t> stream = encodeOutcome(7, a);
+  const std::vector<std::uint8_t> second = encodeOutcome(8, b);
+  stream.insert(stream.end(), second.begin(), second.end());
+
+  // Fed a byte at a time, each message comes out once it is whole.
+  std::vector<std::uint8_t> pending;
+  std::vector<std::pair<std::uint32_t, PageOutcome>> got;
+  for (std::uint8_t byte : stream) {
+    pending.push_back(byte);
+    std::uint32_t index = 0;
+    PageOutcome o;
+    while (decodeOutcome(pending, index, o)) got.emplace_back(index, o);
+  }
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_TRUE(pending.empty());
+  EXPECT_EQ(got[0].first, 7u);
+  EXPECT_EQ(got[0].second.text, a.text);
+  EXPECT_EQ(got[0].second.recognition, RecognitionStatus::Done);
+  EXPECT_EQ(got[1].first, 8u);
+  EXPECT_FALSE(got[1].second.ok);
+  EXPECT_EQ(got[1].second.error, b.error);
+}
+
+TEST(PageJobs, AWorkerThatDiesFailsItsPageAndTheOthersAreStillRead) {
+  std::vector<PageJob> jobs;
+  for (int i = 1; i <= 9; ++i) jobs.push_back({"page" + std::to_string(i) + ".png", 1, 1});
+  for (int workers : {1, 3}) {
+    // page5.png kills the process reading it; the pages dealt to that
+    // process after it are read by a new one.
+    std::map<std::size_t, PageOutcome> done;
+    runPageJobs(
+        jobs, workers, [] {},
+        [](const PageJob& job) {
+          if (job.path == "page5.png") std::raise(SIGKILL);
+          return PageOutcome{true, RecognitionStatus::Done, job.path, ""};
+        },
+        [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; });
+    ASSERT_EQ(done.size(), jobs.size()) << workers;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      EXPECT_EQ(done[i].ok, i != 4) << workers << " workers, page " << i;
+      if (i == 4) {
+        EXPECT_NE(done[i].error.find("signal 9"), std::string::npos) << done[i].error;
+      } else {
+        EXPECT_EQ(done[i].text, jobs[i].path);
+      }
+    }
+  }
+}
+
+TEST(PageJobs, TextNamesKeepPagesOfMultiPageFilesApart) {
+  EXPECT_EQ(pageTextName({"/scans/letter.tif", 2, 3}), "letter-p2.txt");
+  EXPECT_EQ(pageTextName({"dir/page.one.png", 1, 1}), "page.one.txt");
+}
+
+}  // namespace
+}  // namespace quvel::readpage

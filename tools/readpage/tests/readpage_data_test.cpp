@@ -1,0 +1,143 @@
+// End to end: pages rendered in a held-out face from prose no recognition
+// data learns from, read by the readpage program with the generated data.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/cp932.h"
+#include "platform/imageio/imageio.h"
+#include "tools/dictbuild/evaluation_pages.h"
+#include "tools/dictbuild/font_catalog.h"
+#include "tools/dictbuild/font_face.h"
+#include "tools/dictbuild/page_text.h"
+#include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/text_render.h"
+#include "tools/readpage/page_score.h"
+#include "tools/readpage/tests/program_run.h"
+
+namespace quvel::readpage {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quvel::dictbuild;
+
+// Highest character error rate a page may have, in percent. With the
+// reduced data set the PNG pages read at 5.6, 14.1 (the vertical page)
+// and 6.6 %.
+constexpr double kCerFloorPercent = 20.0;
+
+struct RenderedPage {
+  fs::path png;
+  std::string truth;
+};
+
+// A 10.5 pt page at 300 dpi of two paragraphs, horizontal or vertical.
+RenderedPage renderTestPage(FontFace& face, const std::string& prose, bool vertical, const fs::path& png) {
+  PageSpec spec;
+  spec.vertical = vertical;
+  spec.heightInch = 5.0;  // a short page keeps the test quick
+  const std::vector<std::uint16_t> codes = codesFromUtf8(prose);
+  const RenderedText page = renderPage(face, codes, spec, Degradation{}, false);
+  std::string error;
+  EXPECT_TRUE(saveBitPng(page.bits, spec.dpi, png, &error)) << error;
+  std::string truth;
+  for (std::size_t i = 0; i < page.placed; ++i) {
+    const std::uint16_t c = codes[i];
+    if (c == kNewlineCode) {
+      truth += '\n';
+      continue;
+    }
+    std::string sjis;
+    if (c > 0xFF) sjis += char(c >> 8);
+    sjis += char(c & 0xFF);
+    truth += cp932ToUtf8(sjis, Unconvertible::Replace).value_or("");
+  }
+  return {png, truth};
+}
+
+// Saves a PNG page in another format (JPEG pages become grey).
+void convertPage(const fs::path& png, const fs::path& out, std::int16_t fileType) {
+  CPICT_INFO picture;
+  InitCPictInfo(&picture);
+  picture.filePath = png.c_str();
+  ASSERT_EQ(LoadImageFileProc(&picture, 0, 0), kImgOk);
+  picture.filePath = out.c_str();
+  picture.saveFileType = fileType;
+  picture.jpegQuality = 90;
+  EXPECT_EQ(SaveImageFileProc(&picture), kImgOk);
+  picture.filePath = nullptr;
+  ClearCPictInfo(&picture);
+}
+
+// Copies PNG pages into one multi-page TIFF.
+void writeTiff(const std::vector<fs::path>& pages, const fs::path& tiff) {
+  ASSERT_EQ(MTIFFOpen(tiff.c_str()), kImgOk);
+  for (const fs::path& p : pages) {
+    CPICT_INFO picture;
+    InitCPictInfo(&picture);
+    picture.filePath = p.c_str();
+    ASSERT_EQ(LoadImageFileProc(&picture, 0, 0), kImgOk);
+    picture.filePath = nullptr;
+    picture.tiffCompression = 4;  // G4
+    EXPECT_EQ(AppendToMultiPageTiffFileFromCPict(&picture), kImgOk);
+    ClearCPictInfo(&picture);
+  }
+  ASSERT_EQ(MTIFFClose(), kImgOk);
+}
+
+TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
+  const char* data = std::getenv("QUVEL_DATA_DIR");
+  ASSERT_NE(data, nullptr);
+  std::vector<std::string> heldOut;
+  for (const FontSpec& f : fontCatalog()) {
+    if (f.role == FontRole::HeldOut) heldOut.push_back(f.key);
+  }
+  const FontDiscovery fonts = discoverFonts(heldOut, true);
+  ASSERT_FALSE(fonts.found.empty()) << "no held-out face installed";
+  std::string error;
+  auto face = FontFace::open(fonts.found.front(), &error);
+  ASSERT_TRUE(face) << error;
+  const std::vector<std::string> prose = proseParagraphs(evaluationTextSource());
+  ASSERT_GE(prose.size(), 6u) << "debian-reference-ja is not installed";
+
+  const fs::path dir = fs::path(testing::TempDir()) / ("readpage-data-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const RenderedPage a = renderTestPage(*face, prose[0] + "\n" + prose[1], false, dir / "a.png");
+  const RenderedPage b = renderTestPage(*face, prose[2] + "\n" + prose[3], true, dir / "b.png");
+  const RenderedPage c = renderTestPage(*face, prose[4] + "\n" + prose[5], false, dir / "scan.png");
+  writeTiff({a.png, b.png}, dir / "letter.tif");
+  convertPage(c.png, dir / "photo.jpg", kPictFileJpeg);
+  convertPage(a.png, dir / "fax.bmp", kPictFileBmp);
+  // A PNG cut in the middle of its pixels.
+  const std::string whole = fileText(c.png);
+  {
+    std::ofstream cut(dir / "cut.png", std::ios::binary);
+    cut << whole.substr(0, whole.size() / 2);
+  }
+
+  const ProgramRun run = runProgram({"--data", data, "--jobs", "2", "--out", (dir / "out").string(),
+                                     (dir / "letter.tif").string(), (dir / "cut.png").string(), c.png.string(),
+                                     (dir / "photo.jpg").string(), (dir / "fax.bmp").string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find((dir / "cut.png").string() + ": is truncated or corrupt"), std::string::npos) << run.err;
+  // The cut file passes the header check and fails at its pixels: six pages.
+  EXPECT_NE(run.err.find("page 6 of 6"), std::string::npos) << run.err;
+
+  const std::pair<fs::path, const RenderedPage*> outputs[] = {
+      {dir / "out" / "letter-p1.txt", &a}, {dir / "out" / "letter-p2.txt", &b}, {dir / "out" / "scan.txt", &c},
+      {dir / "out" / "photo.txt", &c},     {dir / "out" / "fax.txt", &a}};
+  for (const auto& [file, page] : outputs) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const PageScore s = scorePage(page->truth, fileText(file));
+    ASSERT_GT(s.truthChars, 100u);
+    EXPECT_LE(100.0 * double(s.errors) / double(s.truthChars), kCerFloorPercent) << file;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out" / "cut.txt"));
+}
+
+}  // namespace
+}  // namespace quvel::readpage
