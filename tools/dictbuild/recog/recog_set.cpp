@@ -29,7 +29,7 @@ std::string RecogSettings::describe() const {
     << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds << "/" << tree.repairGreens;
   s << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << "/" << fine.maskShare;
   s << " prototypes=" << prototypes.passes << "/" << prototypes.rate << "/" << prototypes.steepness << "/"
-    << prototypes.rivals << "/" << prototypes.rivalRefresh;
+    << prototypes.rivals << "/" << prototypes.rivalRefresh << "/" << prototypes.greekCyrillicWeight;
   s << " words=" << embeddedWordCost;
   return s.str();
 }
@@ -231,6 +231,9 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
            "figures into FILE",
            line.lineFigures);
     o.path("--manuals", "DIR", "folder of the Japanese manual pages for --lines", line.lines.manuals);
+    o.list("--line-faces", "KEY,...",
+           "faces of the line test (default ume-mincho,ipa-mincho); the validation faces for choosing settings",
+           line.lines.faces);
     o.integer("--line-count", "N", 1, 100000, "lines per face of the line test",
               [&line](long long v) { line.lines.lines = static_cast<std::size_t>(v); });
     o.flag("--half-width-latin", "draw the prose's ASCII in the face's Latin glyphs for the line test",
@@ -274,6 +277,8 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
   o.real("--rate", "X", 0, 1, "step of the record training at its start", s.prototypes.rate);
   o.real("--steepness", "X", 0, 1000, "steepness of the record training's sigmoid", s.prototypes.steepness);
   o.integer("--rivals", "N", 1, 256, "rival codes per sample in the record training", s.prototypes.rivals);
+  o.real("--greek-weight", "X", 0, 1, "step of a Greek or Cyrillic sample in the record training, relative",
+         s.prototypes.greekCyrillicWeight);
   return o;
 }
 

@@ -92,6 +92,42 @@ TEST(PrototypeTraining, RecordsAnotherShapeClassOrNoPassesStayPut) {
   EXPECT_EQ(untouched.classes[0].mean, original.classes[0].mean);
 }
 
+// A Latin and a Cyrillic letter drawn with the same ink (ｅ and е): their
+// samples coincide, and the Cyrillic record starts nearer to them. With
+// Cyrillic samples not stepping, the Latin record takes the shared ink;
+// a Cyrillic letter of its own shape (Ж) keeps its record.
+TEST(PrototypeTraining, LatinRecordsWinInkSharedWithCyrillic) {
+  FineDictionaryImage f = planeDictionary();
+  std::vector<TrainingSample> samples;
+  for (int i = 0; i < 20; ++i) {
+    const auto a = static_cast<std::uint8_t>(100 + i % 5);
+    samples.push_back(sampleAt(0x8285, a, 100));
+    samples.push_back(sampleAt(0x8475, a, 100));
+    samples.push_back(sampleAt(0x8447, a, 200));
+  }
+  addRecord(f, 0x8285, sampleAt(0, 108, 100));
+  addRecord(f, 0x8475, sampleAt(0, 104, 100));
+  addRecord(f, 0x8447, sampleAt(0, 102, 200));
+  PrototypeTrainingSettings settings;
+  settings.passes = 10;
+  settings.rate = 0.1;
+  settings.threads = 1;
+  settings.greekCyrillicWeight = 0.0;
+  (void)trainPrototypes(f, samples, settings);
+  auto nearestCode = [&f](const TrainingSample& s) {
+    const std::vector<float> x = projectSample(f, s);
+    std::uint16_t best = 0;
+    float bestDistance = 0;
+    for (const FineClassImage& c : f.classes) {
+      const float d = (x[0] - c.mean[0]) * (x[0] - c.mean[0]) + (x[1] - c.mean[1]) * (x[1] - c.mean[1]);
+      if (best == 0 || d < bestDistance) best = c.code, bestDistance = d;
+    }
+    return best;
+  };
+  EXPECT_EQ(nearestCode(sampleAt(0, 102, 100)), 0x8285);
+  EXPECT_EQ(nearestCode(sampleAt(0, 102, 200)), 0x8447);
+}
+
 TEST(ShapeClassesOfRecords, ClassesOfEnoughSamplesOrTheMostCommon) {
   struct Case {
     std::vector<std::uint8_t> masks;
