@@ -18,6 +18,11 @@ packages=(
   qt6-base-dev
   # the English recogniser: Tesseract and its English language data
   libtesseract-dev tesseract-ocr-eng
+  # the Chinese and Korean readers: Tesseract's simplified and traditional
+  # Chinese and Korean language data, horizontal and vertical (a pack that
+  # is missing makes only its reading mode unavailable)
+  tesseract-ocr-chi-sim tesseract-ocr-chi-sim-vert tesseract-ocr-chi-tra tesseract-ocr-chi-tra-vert
+  tesseract-ocr-kor tesseract-ocr-kor-vert
   # Japanese fonts for glyph rendering and dictionary training. Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.

@@ -52,6 +52,7 @@
 #include "engine/segment/vertical_direction.h"
 #include "engine/segment/vertical_splits.h"
 #include "platform/brennick/brennick.h"
+#include "platform/chinese/chinese_readers.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
@@ -168,6 +169,7 @@ void registerRecognitionServices(EngineServices& services) {
   services.getRcgEngin = ::GetRcgEngin;
   services.greyPageImage = []() -> const CPICT_INFO* { return GetGimg0(); };
   services.GetGBKLang = [] { return static_cast<short>(::GetGBKLang()); };
+  services.recognizeChineseBox = ::zanthelRecognizeBox;
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
   services.recognizeRegionFlds = ::recognizeRegionFlds;
   services.listMeanDistances = ::listMeanDistances;

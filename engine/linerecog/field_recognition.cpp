@@ -321,7 +321,11 @@ int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int, CPI
 
 int SetGBKLang(int mode) {
   if (mode != 0 && mode != kChineseSimplified && mode != kChineseTraditional && mode != kKorean) return 0;
-  if (quellinSetLanguage(mode) < 0) return 0;
+  if (quellinSetLanguage(mode) < 0) {
+    // The reader names the language packs the mode lacks.
+    if (const char* message = quellinTakeMessage(); message != nullptr) engineServices().showMessageText(message);
+    return 0;
+  }
   chineseMode = mode;
   return 1;
 }

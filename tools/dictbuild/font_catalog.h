@@ -61,4 +61,10 @@ struct FontDiscovery {
 FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
                             std::vector<std::string>* unknownKeys = nullptr);
 
+// An installed face outside the catalogue, by its PostScript name (the
+// Chinese and Korean faces that the readers of those languages are checked
+// on, "NotoSansCJKsc-Regular"), as a training face; nothing when it is not
+// installed or reserved for evaluation.
+std::optional<FontFile> findInstalledFace(std::string_view postscriptName);
+
 }  // namespace quvel::dictbuild

@@ -18,6 +18,9 @@ inline constexpr std::uint8_t kCellEndOfText = 26;
 // Converts `count` 18-byte cells. A line ends at its line-end marker or
 // line feed (one newline either way); a field end leaves one blank line
 // before the next field. Codes without a Unicode character become U+FFFD.
-std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count);
+// The codes are Shift-JIS, or in the engine's Chinese modes (chineseMode
+// 100, 200, 300) codes of CP936, CP950 or CP949; the engine's space 0x8140
+// is U+3000 in every mode.
+std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count, int chineseMode = 0);
 
 }  // namespace quvel::readpage

@@ -33,6 +33,11 @@ constexpr const char* kUsage =
     "               multi-page file) instead of standard output\n"
     "  --jobs N     read pages in N processes (default 1)\n"
     "  --dpi N      resolution of pages whose file states none (default 300)\n"
+    "  --lang L     the language of the pages: jpn (default), chi_sim\n"
+    "               (simplified Chinese), chi_tra (traditional Chinese) or\n"
+    "               kor (Hangul), read on Tesseract's language data\n"
+    "               (Debian's tesseract-ocr-chi-sim, -chi-tra, -kor and\n"
+    "               their -vert packs)\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -42,6 +47,7 @@ struct Options {
   fs::path out;
   int jobs = 1;
   int dpi = kDefaultPageDpi;
+  int chineseMode = 0;
   std::vector<std::string> images;
 };
 
@@ -87,6 +93,9 @@ int parseOptions(int argc, char** argv, Options& o) {
       const auto n = intValue(v, 50, 1200);
       if (!n) return usageError("--dpi takes a number from 50 to 1200, not \"" + v + "\"");
       o.dpi = *n;
+    } else if (a == "--lang") {
+      o.chineseMode = chineseModeOf(v);
+      if (o.chineseMode < 0) return usageError("--lang takes jpn, chi_sim, chi_tra or kor, not \"" + v + "\"");
     } else {
       return usageError("unknown option " + a);
     }
@@ -194,11 +203,11 @@ int main(int argc, char** argv) {
   bool warnedNoEngine = false;
   std::optional<EngineSession> session;
   runPageJobs(
-      jobs, o.jobs, [&] { session.emplace(data); },
+      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode); },
       [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi); },
       [&](std::size_t i, const PageOutcome& r) {
         progress.page();
-        if (!r.ok && r.error.rfind(kEngineNotStarted, 0) == 0) {
+        if (!r.ok && (r.error.rfind(kEngineNotStarted, 0) == 0 || r.error.rfind(kLanguageRefused, 0) == 0)) {
           // The same for every page: said once.
           if (!warnedNoEngine) progress.message(r.error + ": no page can be read");
           warnedNoEngine = true;

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "engine/frame/dorvane.h"
+#include "platform/base/cp932.h"
+#include "platform/chinese/chinese_readers.h"
 #include "tools/readpage/cell_text.h"
 
 namespace quvel::readpage {
@@ -62,7 +64,15 @@ std::string checkDataFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-EngineSession::EngineSession(const std::filesystem::path& dataFolder) {
+int chineseModeOf(const std::string& language) {
+  if (language == "jpn") return 0;
+  if (language == "chi_sim") return 100;
+  if (language == "chi_tra") return 200;
+  if (language == "kor") return 300;
+  return -1;
+}
+
+EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode) : chineseMode_(chineseMode) {
   if (!dataFolder.empty()) {
     // The engine finds its data through this variable before its own
     // default folder.
@@ -75,6 +85,15 @@ EngineSession::EngineSession(const std::filesystem::path& dataFolder) {
     return;
   }
   started_ = true;
+  if (chineseMode_ == 0) return;
+  // The Chinese reader says which language packs a refused mode lacks; the
+  // engine would show that only in its message box.
+  if (quellinSetLanguage(chineseMode_) < 0 || SetGBKLang(chineseMode_) != 1) {
+    const char* message = quellinTakeMessage();
+    error_ = std::string(kLanguageRefused) + ": " +
+             (message != nullptr ? cp932ToUtf8(message, Unconvertible::Replace).value_or("")
+                                 : "mode " + std::to_string(chineseMode_) + " refused");
+  }
 }
 
 EngineSession::~EngineSession() {
@@ -117,7 +136,7 @@ PageResult EngineSession::readPage(GHandle& dib) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";
     return result;
   }
-  result.text = cellsToUtf8(text.cells, text.count);
+  result.text = cellsToUtf8(text.cells, text.count, chineseMode_);
   result.truncated = text.truncated;
   result.ok = true;
   return result;

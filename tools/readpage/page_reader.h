@@ -28,16 +28,22 @@ struct PageResult {
 };
 
 // The start of EngineSession::error() when initLayoutParam refused the
-// data folder.
+// data folder, and when the engine refused the reading language.
 inline constexpr const char* kEngineNotStarted = "the engine cannot open the recognition data";
+inline constexpr const char* kLanguageRefused = "the reading language is not available";
+
+// The engine's Chinese mode of a reading language ("jpn" 0, "chi_sim" 100,
+// "chi_tra" 200, "kor" 300); -1 for any other name.
+int chineseModeOf(const std::string& language);
 
 // The engine started for this process: the data folder's dictionaries open
 // from construction to destruction. One per process (the engine keeps
 // process-wide page state).
 class EngineSession {
  public:
-  // `dataFolder` empty: the engine's own default folder.
-  explicit EngineSession(const std::filesystem::path& dataFolder);
+  // `dataFolder` empty: the engine's own default folder. chineseMode (see
+  // chineseModeOf) selects the recogniser of every page: 0 Japanese.
+  explicit EngineSession(const std::filesystem::path& dataFolder, int chineseMode = 0);
   ~EngineSession();
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
@@ -52,6 +58,7 @@ class EngineSession {
  private:
   std::string error_;
   bool started_ = false;
+  int chineseMode_ = 0;
 };
 
 // Checks a data folder before the engine is started: empty when it holds a

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/stop_window.h"
 #include "engine/linerecog/tests/stream_test_util.h"
+#include "platform/base/cp932.h"
+#include "platform/chinese/chinese_readers.h"
 #include "platform/ui/headless_ui.h"
 
 using namespace linerecog::test;
@@ -361,9 +366,28 @@ TEST(FieldRecognition, MeanDistancesLeaveOutMarksAndStrokeLikeCharacters) {
 }
 
 TEST(FieldRecognition, ModeSwitches) {
-  EXPECT_EQ(SetGBKLang(100), 0);  // no Chinese reader here
+  // A Chinese mode without its language data is refused, and the user is
+  // told which package is missing.
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("mode_switch_tessdata_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  quvel::chinese::setTessdataFolder(empty.c_str());
+  static std::string shown;
+  const EngineServices saved = engineServices();
+  engineServices().showMessageText = [](const char* text) {
+    shown = quvel::cp932ToUtf8(text).value_or("");
+    return 1;
+  };
+  EXPECT_EQ(SetGBKLang(300), 0);
+  EXPECT_NE(shown.find("tesseract-ocr-kor"), std::string::npos) << shown;
+  engineServices() = saved;
+  quvel::chinese::setTessdataFolder("");
+  std::filesystem::remove_all(empty);
   EXPECT_EQ(SetGBKLang(5), 0);
   EXPECT_EQ(GetGBKLang(), 0);
+  // With Debian's packs the mode is taken.
+  EXPECT_EQ(SetGBKLang(100), 1);
+  EXPECT_EQ(GetGBKLang(), 100);
   EXPECT_EQ(SetGBKLang(0), 1);
   EXPECT_EQ(SetObliqueRecog(7), 1);
   EXPECT_EQ(GetObliqueRecog(), 1);
