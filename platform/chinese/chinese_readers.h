@@ -12,9 +12,9 @@
 // (tesseract-ocr-kor, -kor-vert). A mode whose data is missing is refused,
 // and the refusal names the missing packages once (quellinTakeMessage).
 //
-// Codes are 16-bit values of the mode's code page (code_pages.h); distances
-// lie on the Japanese recogniser's scale, mapped from Tesseract's
-// confidences (chinese_distances.h). One Tesseract instance per language
+// Codes are 16-bit values of the mode's code page
+// (platform/base/code_pages.h); distances lie on the Japanese recogniser's
+// scale, mapped from Tesseract's confidences (chinese_distances.h). One Tesseract instance per language
 // data, started on first use, serves every call on the caller's thread.
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chinese/code_pages.h"
+#include "platform/base/code_pages.h"
 
 namespace quvel::chinese {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/cp932.h"
-#include "platform/chinese/code_pages.h"
+#include "platform/base/code_pages.h"
 #include "tools/readpage/page_recognition.h"
 
 namespace quvel::readpage {
@@ -57,9 +57,9 @@ struct TextBuilder {
 // it has none.
 char32_t unicodeOf(std::uint16_t code, int chineseMode) {
   switch (chineseMode) {
-    case 100: return chinese::codeToUnicode(chinese::CodePage::Cp936, code);
-    case 200: return chinese::codeToUnicode(chinese::CodePage::Cp950, code);
-    case 300: return chinese::codeToUnicode(chinese::CodePage::Cp949, code);
+    case 100: return codeToUnicode(CodePage::Cp936, code);
+    case 200: return codeToUnicode(CodePage::Cp950, code);
+    case 300: return codeToUnicode(CodePage::Cp949, code);
     default: return sjisCodeToUnicode(code);
   }
 }

@@ -7,7 +7,7 @@
 
 #include "engine/frame/dorvane.h"
 #include "platform/base/cp932.h"
-#include "platform/chinese/chinese_readers.h"
+#include "platform/ui/headless_ui.h"
 #include "tools/readpage/cell_text.h"
 
 namespace quvel::readpage {
@@ -86,14 +86,17 @@ EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chines
   }
   started_ = true;
   if (chineseMode_ == 0) return;
-  // The Chinese reader says which language packs a refused mode lacks; the
-  // engine would show that only in its message box.
-  if (quellinSetLanguage(chineseMode_) < 0 || SetGBKLang(chineseMode_) != 1) {
-    const char* message = quellinTakeMessage();
-    error_ = std::string(kLanguageRefused) + ": " +
-             (message != nullptr ? cp932ToUtf8(message, Unconvertible::Replace).value_or("")
-                                 : "mode " + std::to_string(chineseMode_) + " refused");
-  }
+  // A refused mode is explained in the engine's message box: shown here on
+  // a port without a screen, its text becomes the session's error.
+  quvel::ui::HeadlessEngineUi ui;
+  const quvel::ui::ScopedEngineUi scoped(ui);
+  ShowMessage(1);
+  const int taken = SetGBKLang(chineseMode_);
+  ShowMessage(0);
+  if (taken == 1) return;
+  error_ = std::string(kLanguageRefused) + ": " +
+           (ui.messages().empty() ? "mode " + std::to_string(chineseMode_) + " refused"
+                                  : cp932ToUtf8(ui.messages().back().text, Unconvertible::Replace).value_or(""));
 }
 
 EngineSession::~EngineSession() {

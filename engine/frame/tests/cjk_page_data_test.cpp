@@ -11,12 +11,12 @@
 #include "engine/frame/fixtures/cjk_page.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/started_engine.h"
-#include "platform/chinese/code_pages.h"
+#include "platform/base/code_pages.h"
 
 namespace {
 
 namespace rp = recognitionpage;
-using quvel::chinese::CodePage;
+using quvel::CodePage;
 
 // The character error rate that every mode stays under on its clean page.
 constexpr double kMaxErrorRate = 0.03;
@@ -29,7 +29,7 @@ CodePage codePageOf(int mode) {
 std::u32string cellText(const rp::Reading& reading, int mode) {
   std::u32string out;
   for (const TextCellFields& c : readTextCells({reading.cells.data(), static_cast<std::size_t>(reading.param.cellCount)})) {
-    if (c.sort == TextCellSort::Character) out.push_back(quvel::chinese::codeToUnicode(codePageOf(mode), c.code));
+    if (c.sort == TextCellSort::Character) out.push_back(quvel::codeToUnicode(codePageOf(mode), c.code));
     if (c.sort == TextCellSort::LineEnd) out.push_back(U'\n');
   }
   return out;

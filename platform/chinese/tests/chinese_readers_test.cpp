@@ -15,7 +15,7 @@
 #include "engine/records/text_line_list.h"
 #include "platform/base/cp932.h"
 #include "platform/chinese/chinese_distances.h"
-#include "platform/chinese/code_pages.h"
+#include "platform/base/code_pages.h"
 #include "platform/chinese/reading_modes.h"
 
 namespace quvel::chinese {

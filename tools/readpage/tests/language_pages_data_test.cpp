@@ -85,5 +85,31 @@ TEST_F(LanguagePages, AModeWithoutItsPacksNamesThemAndReadsNothing) {
   EXPECT_TRUE(run.out.empty());
 }
 
+TEST_F(LanguagePages, WithoutTheReadersLibraryTheEngineStartsAndRefusesTheModes) {
+  // The build's libraries without the readers' one, found first.
+  const fs::path libs = fs::path(READPAGE_PROGRAM).parent_path().parent_path() / "lib";
+  const fs::path copy = dir_ / "lib";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& e : fs::directory_iterator(libs))
+    if (e.path().extension() == ".so" && e.path().filename() != "libquvel_chinese.so")
+      fs::copy_file(e.path(), copy / e.path().filename());
+  const fs::path png = drawPage(cjkpage::scripts()[0]);
+  const char* saved = std::getenv("LD_LIBRARY_PATH");
+  const std::string savedPath = saved != nullptr ? saved : "";
+  setenv("LD_LIBRARY_PATH", copy.c_str(), 1);
+  const ProgramRun chinese = runProgram({"--data", data_, "--lang", "chi_sim", png.string()});
+  const ProgramRun japanese = runProgram({"--data", data_, png.string()});
+  if (saved != nullptr) {
+    setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
+  } else {
+    unsetenv("LD_LIBRARY_PATH");
+  }
+  EXPECT_EQ(chinese.status, 1);
+  EXPECT_NE(chinese.err.find("libquvel_chinese.so"), std::string::npos) << chinese.err;
+  EXPECT_NE(chinese.err.find("libtesseract5"), std::string::npos) << chinese.err;
+  // The Japanese recogniser still reads (the page is Chinese: only that it ran).
+  EXPECT_EQ(japanese.status, 0) << japanese.err;
+}
+
 }  // namespace
 }  // namespace quvel::readpage

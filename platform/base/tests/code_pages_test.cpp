@@ -1,10 +1,10 @@
 // Codes of the Chinese and Korean readers' code pages.
 
-#include "platform/chinese/code_pages.h"
+#include "platform/base/code_pages.h"
 
 #include <gtest/gtest.h>
 
-namespace quvel::chinese {
+namespace quvel {
 namespace {
 
 struct CodeCase {
@@ -42,4 +42,4 @@ TEST(CodePagesTest, CodesThatAreNoCharacter) {
 }
 
 }  // namespace
-}  // namespace quvel::chinese
+}  // namespace quvel
