@@ -44,27 +44,48 @@ class CjkPageTest : public dorvane::test::StartedEngineTest {
   }
 };
 
+// Reads the page of `script` drawn in horizontal lines or vertical columns
+// and returns its character error rate.
+double readPage(const cjkpage::Script& script, bool vertical) {
+  std::unique_ptr<quvel::dictbuild::FontFace> face = cjkpage::openFace(script);
+  EXPECT_NE(face, nullptr) << script.face << " is not installed (fonts-noto-cjk)";
+  if (face == nullptr) return 1.0;
+  const cjkpage::Page page = cjkpage::renderPage(*face, script.lines, vertical);
+  EXPECT_EQ(SetGBKLang(script.mode), 1);
+  EXPECT_EQ(rp::layOutAreas(page.image, page.textArea, rp::textAreaAttributes(), nullptr), 1);
+  rp::Reading reading;
+  EXPECT_EQ(reading.read(), 0);  // 0: read (the dispatch's group result)
+  const std::u32string read = cellText(reading, script.mode);
+  const double rate = cjkpage::characterErrorRate(script.lines, read);
+  std::printf("%s (%s, %s): character error rate %.2f %%\n%s\n", script.language, script.face,
+              vertical ? "vertical" : "horizontal", rate * 100, cjkpage::utf8Of(read).c_str());
+  // Chinese-mode cells index their rectangles negatively.
+  for (const TextCellFields& c : readTextCells({reading.cells.data(), static_cast<std::size_t>(reading.param.cellCount)}))
+    if (c.sort == TextCellSort::Character && c.rectIndex != 0) {
+      EXPECT_LT(c.rectIndex, 0);
+    }
+  return rate;
+}
+
 TEST_F(CjkPageTest, EachModeReadsItsPage) {
   for (const cjkpage::Script& script : cjkpage::scripts()) {
     SCOPED_TRACE(script.language);
-    std::unique_ptr<quvel::dictbuild::FontFace> face = cjkpage::openFace(script);
-    ASSERT_NE(face, nullptr) << script.face << " is not installed (fonts-noto-cjk)";
-    const cjkpage::Page page = cjkpage::renderPage(*face, script.lines, false);
-    ASSERT_EQ(SetGBKLang(script.mode), 1);
-    ASSERT_EQ(rp::layOutAreas(page.image, page.textArea, rp::textAreaAttributes(), nullptr), 1);
-    rp::Reading reading;
-    ASSERT_EQ(reading.read(), 0);  // 0: read (the dispatch's group result)
-    const std::u32string read = cellText(reading, script.mode);
-    const double rate = cjkpage::characterErrorRate(script.lines, read);
-    std::printf("%s (%s): character error rate %.2f %%\n%s\n", script.language, script.face, rate * 100,
-                cjkpage::utf8Of(read).c_str());
+    const double rate = readPage(script, false);
     RecordProperty(std::string("cer_") + script.language, std::to_string(rate));
     EXPECT_LT(rate, kMaxErrorRate);
-    // Chinese-mode cells index their rectangles negatively.
-    for (const TextCellFields& c : readTextCells({reading.cells.data(), static_cast<std::size_t>(reading.param.cellCount)}))
-      if (c.sort == TextCellSort::Character && c.rectIndex != 0) {
-        EXPECT_LT(c.rectIndex, 0);
-      }
+  }
+}
+
+// Vertical writing: the columns are read with the vertical language data.
+// Floors at the first measurement (chi_sim 8.1 %, chi_tra 9.1 %, kor 1.8 %:
+// vertical punctuation and a few characters of the Chinese columns are
+// misread); raise them as reading improves, never lower them.
+TEST_F(CjkPageTest, EachModeReadsItsVerticalPage) {
+  const double floors[] = {0.10, 0.10, 0.03};
+  for (std::size_t i = 0; i < cjkpage::scripts().size(); ++i) {
+    const cjkpage::Script& script = cjkpage::scripts()[i];
+    SCOPED_TRACE(script.language);
+    EXPECT_LT(readPage(script, true), floors[i]);
   }
 }
 
