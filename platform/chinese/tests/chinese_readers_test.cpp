@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class ChineseReaders : public ::testing::Test {
     setTessdataFolder("");
     quellinSetLanguage(0);
     quellinSetDirection(0);
+    quellinOpenDic(nullptr);
     static_cast<void>(quellinTakeMessage());
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
@@ -153,6 +155,36 @@ TEST_F(ChineseReaders, OneBoxIsReadIntoItsCandidates) {
   ASSERT_EQ(zanthelRecognizeBox(&page.image, &blank, nullptr), 1);
   EXPECT_EQ(blank.candidateCount, 0);
   EXPECT_EQ(blank.distances[0], kNothingDistance);
+}
+
+TEST_F(ChineseReaders, TheChineseFolderMayReplaceTheDistanceMap) {
+  const cjkpage::Script& script = cjkpage::scripts()[0];
+  std::unique_ptr<dictbuild::FontFace> face = cjkpage::openFace(script);
+  ASSERT_NE(face, nullptr);
+  const cjkpage::Page page = cjkpage::renderPage(*face, {U"书"}, false, 400, 300);
+  ASSERT_EQ(quellinSetLanguage(kModeSimplified), kChineseOk);
+  auto firstDistance = [&page] {
+    Recg box{};
+    const Rect& r = page.lineRects[0];
+    box.x1 = r.x1, box.y1 = r.y1, box.x2 = r.x2, box.y2 = r.y2;
+    EXPECT_EQ(zanthelRecognizeBox(&page.image, &box, nullptr), 1);
+    return box.distances[0];
+  };
+  const fs::path folder = tessdataWith({});  // a folder of this process
+  // A map that puts every confidence at 1234.
+  const ferrisk::DistanceMap flat{{"chi_sim"}, {{0, 1234}, {1000, 1234}}};
+  const std::vector<std::uint8_t> bytes = ferrisk::serializeDistanceMap(flat);
+  std::ofstream(folder / "distance.lin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(quellinOpenDic(folder.c_str()), kChineseOk);
+  EXPECT_EQ(firstDistance(), 1234);
+  // A broken map is said and the built-in one holds; so it does without one.
+  std::ofstream(folder / "distance.lin", std::ios::binary) << "QVEN";
+  EXPECT_EQ(quellinOpenDic(folder.c_str()), kChineseBadData);
+  const std::uint16_t builtIn = firstDistance();
+  EXPECT_LT(builtIn, 1200);
+  EXPECT_EQ(quellinOpenDic((folder / "missing").c_str()), kChineseOk);
+  EXPECT_EQ(firstDistance(), builtIn);
 }
 
 }  // namespace
