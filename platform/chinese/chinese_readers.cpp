@@ -14,6 +14,7 @@
 #include "engine/records/recg_list.h"
 #include "platform/base/cp932.h"
 #include "platform/chinese/chinese_distances.h"
+#include "platform/chinese/column_strip.h"
 #include "platform/chinese/line_letters.h"
 #include "platform/chinese/reading_modes.h"
 #include "platform/ferrisk/box_image.h"
@@ -98,10 +99,42 @@ std::vector<ReadWord> lineWords(const std::vector<ReadWord>& read, const BoxPict
   return words;
 }
 
-// Reads one line. A vertical line is turned a quarter turn left and read as
-// a line with the vertical language data, which knows characters lying on
-// their side; its boxes come back upright in page coordinates.
+// Reads a column of Chinese: its characters stand upright, so they are cut
+// into cells and read side by side with the horizontal data, which reads
+// them (and the marks set on the strip's foot) better than the vertical
+// data reads the turned column. True when the column had cells; status is
+// then 1 or -111.
+bool readColumnStrip(const CPICT_INFO& image, TextLine& line, int& status) {
+  const ColumnStrip strip = columnStrip(image, columnCells(image, Rect{line.x1, line.y1, line.x2, line.y2}));
+  TessReader* reader = readerFor(false);
+  if (strip.picture.width == 0 || reader == nullptr) return false;
+  const std::vector<ReadWord> words = lineWords(reader->read(strip.picture, PictureLayout::Line), strip.picture);
+  freeRecgList(&line.chosen);
+  status = kNoMemory;
+  Recg* first = createRecg(&line.chosen);
+  if (first == nullptr) return true;
+  freeRecgBp(first);
+  for (const ReadWord& w : words)
+    for (const ferrisk::ReadLetter& l : w.letters) {
+      Recg* box = createRecg(&line.chosen);
+      if (box == nullptr) return true;
+      const Rect r = stripBoxAt(strip, (l.left + l.right) / 2);
+      box->x1 = r.x1, box->y1 = r.y1, box->x2 = r.x2, box->y2 = r.y2;
+      ferrisk::fillLetterCandidates(*box, l, distanceMap(), letterCode());
+    }
+  status = 1;
+  return true;
+}
+
+// Reads one line. A Chinese column goes by readColumnStrip; a Hangul
+// column is turned a quarter turn left and read as a line with the vertical
+// data, which knows characters lying on their side (Hangul keeps its word
+// spaces so). Boxes come back upright in page coordinates.
 int readLine(TessReader& reader, const CPICT_INFO& image, TextLine& line, bool vertical) {
+  if (vertical && state().mode != kModeHangul) {
+    int status = 1;
+    if (readColumnStrip(image, line, status)) return status;
+  }
   const BoxPicture picture = ferrisk::cutBoxPicture(image, Rect{line.x1, line.y1, line.x2, line.y2}, vertical);
   const std::vector<ReadWord> words = lineWords(reader.read(picture, PictureLayout::Line), picture);
   freeRecgList(&line.chosen);

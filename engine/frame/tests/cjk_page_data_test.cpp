@@ -76,16 +76,12 @@ TEST_F(CjkPageTest, EachModeReadsItsPage) {
   }
 }
 
-// Vertical writing: the columns are read with the vertical language data.
-// Floors at the first measurement (chi_sim 8.1 %, chi_tra 9.1 %, kor 1.8 %:
-// vertical punctuation and a few characters of the Chinese columns are
-// misread); raise them as reading improves, never lower them.
+// Vertical writing: Chinese columns are cut into their upright characters,
+// Hangul columns turned and read with the vertical language data.
 TEST_F(CjkPageTest, EachModeReadsItsVerticalPage) {
-  const double floors[] = {0.10, 0.10, 0.03};
-  for (std::size_t i = 0; i < cjkpage::scripts().size(); ++i) {
-    const cjkpage::Script& script = cjkpage::scripts()[i];
+  for (const cjkpage::Script& script : cjkpage::scripts()) {
     SCOPED_TRACE(script.language);
-    EXPECT_LT(readPage(script, true), floors[i]);
+    EXPECT_LT(readPage(script, true), kMaxErrorRate);
   }
 }
 

@@ -115,9 +115,9 @@ TEST_F(ChineseReaders, LinesAndColumnsAreReadInTheirDirection) {
       line->x1 = r.x1, line->y1 = r.y1, line->x2 = r.x2, line->y2 = r.y2;
       ASSERT_EQ(zanthelRecognizeFld(&page.image, &field), 1);
       const std::u32string read = textOf(line->chosen, script.mode);
-      EXPECT_LE(cjkpage::characterErrorRate(lines, read), vertical ? 0.1 : 0.0);
-      // Boxes lie inside the line, in reading order. Vertical punctuation
-      // costs a character or two (a comma read as a quotation mark).
+      EXPECT_LE(cjkpage::characterErrorRate(lines, read), vertical ? 0.05 : 0.0);
+      // Boxes lie inside the line, in reading order. A vertical line may
+      // lose a punctuation sign.
       for (const Recg* b = line->chosen->next; b != line->chosen; b = b->next) {
         EXPECT_GE(b->x1, r.x1);
         EXPECT_LE(b->y2, r.y2);
