@@ -458,20 +458,24 @@ std::array<double, 2> italicLineErrors(db::FontFace& face, int degrees) {
 }
 
 // A paragraph with one line in italics: both error rates go to the output.
-// A clearly slanted line (20 degrees) reads better with the pass. At 12
-// degrees the recogniser reads the italic line nearly as well as upright
-// text, and the sheared re-reading is not reliably better: that figure is
-// recorded, not checked.
+// Sheared upright by the pass, the italic line reads as the same line does
+// upright, so with the pass it is read at least as well as without it, and
+// clearly better once the slant spoils the plain reading (16 degrees and
+// more).
 TEST_F(RecognitionPage, ObliquePassReadsAnItalicLineBetter) {
   REQUIRE_FACE(face, "ipa-gothic");
-  for (const int degrees : {12, 20}) {
+  const double upright = italicLineErrors(*face, 0)[0];
+  std::printf("the line upright, error rate: %.4f\n", upright);
+  for (const int degrees : {12, 16, 20}) {
     const std::array<double, 2> errors = italicLineErrors(*face, degrees);
     std::printf("italic line at %d degrees, error rate: %.4f oblique pass off, %.4f on\n", degrees, errors[0],
                 errors[1]);
     RecordProperty("italic_error_off_" + std::to_string(degrees), std::to_string(errors[0]));
     RecordProperty("italic_error_on_" + std::to_string(degrees), std::to_string(errors[1]));
-    if (degrees == 20) {
-      EXPECT_LT(errors[1], errors[0]);
+    EXPECT_LE(errors[1], upright) << degrees << " degrees";
+    EXPECT_LE(errors[1], errors[0]) << degrees << " degrees";
+    if (degrees >= 16) {
+      EXPECT_LT(errors[1], errors[0]) << degrees << " degrees";
     }
   }
 }
