@@ -457,25 +457,32 @@ std::array<double, 2> italicLineErrors(db::FontFace& face, int degrees) {
   return errors;
 }
 
-// A paragraph with one line in italics: both error rates go to the output.
-// Sheared upright by the pass, the italic line reads as the same line does
-// upright, so with the pass it is read at least as well as without it, and
-// clearly better once the slant spoils the plain reading (16 degrees and
-// more).
+// A paragraph with one line in italics, in a Gothic and a Mincho face: the
+// error rates go to the output. Sheared upright by the pass, the italic line
+// reads as the same line does upright, so with the pass it is read at least
+// as well as without it, and better wherever the slant spoils the plain
+// reading.
 TEST_F(RecognitionPage, ObliquePassReadsAnItalicLineBetter) {
-  REQUIRE_FACE(face, "ipa-gothic");
-  const double upright = italicLineErrors(*face, 0)[0];
-  std::printf("the line upright, error rate: %.4f\n", upright);
-  for (const int degrees : {12, 16, 20}) {
-    const std::array<double, 2> errors = italicLineErrors(*face, degrees);
-    std::printf("italic line at %d degrees, error rate: %.4f oblique pass off, %.4f on\n", degrees, errors[0],
-                errors[1]);
-    RecordProperty("italic_error_off_" + std::to_string(degrees), std::to_string(errors[0]));
-    RecordProperty("italic_error_on_" + std::to_string(degrees), std::to_string(errors[1]));
-    EXPECT_LE(errors[1], upright) << degrees << " degrees";
-    EXPECT_LE(errors[1], errors[0]) << degrees << " degrees";
-    if (degrees >= 16) {
-      EXPECT_LT(errors[1], errors[0]) << degrees << " degrees";
+  for (const char* key : {"ipa-gothic", "ipa-mincho"}) {
+    SCOPED_TRACE(key);
+    auto face = ::quvel::dictbuild::testing::openTestFace(key);
+    if (!face) {
+      ADD_FAILURE() << key << " is not installed (scripts/install-deps.sh)";
+      continue;
+    }
+    const double upright = italicLineErrors(*face, 0)[0];
+    std::printf("%s, the line upright, error rate: %.4f\n", key, upright);
+    for (const int degrees : {12, 16, 20}) {
+      const std::array<double, 2> errors = italicLineErrors(*face, degrees);
+      std::printf("%s, italic line at %d degrees, error rate: %.4f oblique pass off, %.4f on\n", key, degrees,
+                  errors[0], errors[1]);
+      RecordProperty(std::string(key) + "_italic_error_off_" + std::to_string(degrees), std::to_string(errors[0]));
+      RecordProperty(std::string(key) + "_italic_error_on_" + std::to_string(degrees), std::to_string(errors[1]));
+      EXPECT_LE(errors[1], upright) << degrees << " degrees";
+      EXPECT_LE(errors[1], errors[0]) << degrees << " degrees";
+      if (errors[0] > upright) {
+        EXPECT_LT(errors[1], errors[0]) << degrees << " degrees";
+      }
     }
   }
 }
