@@ -1,0 +1,33 @@
+#pragma once
+// How well the font classifier (platform/ostrel) names the typeface class
+// and the weight of rendered characters.
+//
+// Lines of text are drawn in faces of known class (Mincho or Gothic) and
+// weight (regular or bold), at 9, 10.5 and 12 pt at 300 dpi, horizontally
+// and vertically; each line becomes a one-line field whose recognised boxes
+// are the characters' own ink boxes, and the classifier's exported entry
+// reads the page. Two groups of faces:
+// - tuning faces (IPA Mincho, IPA Gothic, Noto Serif and Noto Sans CJK JP
+//   regular and bold) on synthetic running text: the classifier's settings
+//   were chosen on their figures;
+// - measured faces, which no setting was chosen on, on prose of the
+//   Japanese Debian reference, clean and through a drawn degradation.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace quvel::dictbuild {
+
+struct TypefaceReportOptions {
+  int linesPerSize = 6;                 // per face, size and direction
+  int charsPerLine = 24;
+  std::uint64_t seed = 61;
+  std::filesystem::path textSource;     // the measured faces' prose; empty: the Debian reference
+};
+
+// The report as text; false with a message when no face or no prose can
+// be had.
+bool buildTypefaceReport(const TypefaceReportOptions& options, std::string& report, std::string* error);
+
+}  // namespace quvel::dictbuild
