@@ -9,23 +9,14 @@ namespace quvel::ostrel {
 namespace {
 
 // Settings chosen on rendered lines of training faces (IPA Mincho and IPA
-// Gothic, Noto Serif and Noto Sans CJK JP regular and bold, 9 to 12 pt at
-// 300 dpi): tools/dictbuild's typeface report prints the figures.
-struct PrintKind {
-  LineFont font;
-  double contrast;    // median stems / bars of a line
-  double widthShare;  // median stroke width / median character size
-};
-constexpr PrintKind kPrintKinds[] = {
-    {{kTypefaceMincho, false}, 1.26, 0.083},
-    {{kTypefaceMincho, true}, 1.33, 0.133},
-    {{kTypefaceGothic, false}, 1.06, 0.114},
-    {{kTypefaceGothic, true}, 1.07, 0.181},
-};
-constexpr double kContrastSpread = 0.10;    // of log contrast, between lines of one kind
-constexpr double kWidthSpread = 0.06;       // of log width share
-constexpr std::int32_t kMinStrokeRuns = 4;  // bar and stem crossings, each, to show a contrast
-constexpr double kStrongMincho = 2.2;       // a character beyond this contrast is Mincho (Gothic: 99.5 % below)
+// Gothic; Noto Serif and Noto Sans CJK JP light, regular, medium and bold;
+// 9 to 12 pt at 300 dpi): tools/dictbuild's typeface report prints the
+// figures. Medium weights count as regular.
+constexpr double kContrastSplit = 1.21;     // a line's stems / bars above this: Mincho
+constexpr std::int32_t kMinLineRuns = 8;    // bar and stem crossings, each, for a line to show a contrast
+constexpr std::int32_t kMinStrokeRuns = 4;  // the same for one character
+constexpr double kStrongMincho = 2.4;       // a character beyond this contrast is Mincho (Gothic: 99.5 % below)
+constexpr std::array<double, 2> kBoldShare{0.117, 0.163};  // per class: line width / size above which it is bold
 constexpr double kHeavier = 1.4;            // a box this much above its line's median width is bold
 constexpr double kLighter = 2.0;            // and this much below it regular
 
@@ -39,10 +30,11 @@ struct BoxWork {
 };
 
 struct LineWork {
-  TextLine* line = nullptr;
   std::vector<BoxWork> boxes;
   bool inked = false;
-  LineFont font;
+  int typeface = kUnknown;  // shown by the line's own strokes
+  double width = 0;         // median stroke width
+  double widthShare = 0;    // that over the median character size
 };
 
 double median(std::vector<double> values) {
@@ -59,59 +51,70 @@ int majority(const std::array<int, 2>& votes) {
 
 LineWork measureLine(const CPICT_INFO& image, TextLine* line) {
   LineWork work;
-  work.line = line;
   if (line->chosen == nullptr) return work;
-  std::vector<double> contrasts, widths, sizes;
+  std::vector<double> widths, sizes;
+  double barSum = 0, stemSum = 0;
+  std::int32_t bars = 0, stems = 0;
   for (Recg* r = line->chosen->next; r != line->chosen; r = r->next) {
     const Rect rect{r->x1, r->y1, r->x2, r->y2};
     BoxWork b;
     b.box = r;
     b.evidence = charEvidence(measureStrokes(image, rect), rect);
+    const StrokeMeasure& m = b.evidence.strokes;
     if (b.evidence.inked) {
       widths.push_back(b.evidence.width);
       sizes.push_back(b.evidence.size);
     }
-    if (b.evidence.typefaceShown) contrasts.push_back(b.evidence.contrast);
+    bars += m.barRuns, barSum += m.barRuns * m.barThickness;
+    stems += m.stemRuns, stemSum += m.stemRuns * m.stemThickness;
     work.boxes.push_back(b);
   }
   work.inked = !widths.empty();
   if (!work.inked) return work;
-  const double lineWidth = median(std::move(widths));
-  work.font = nearestLineFont(!contrasts.empty(), median(std::move(contrasts)), lineWidth / median(std::move(sizes)));
-  for (BoxWork& b : work.boxes) {
-    b.typeface = work.font.typeface;
-    if (b.evidence.typefaceShown && b.evidence.contrast > kStrongMincho) b.typeface = kTypefaceMincho;
-    b.bold = work.font.bold;
-    if (!b.evidence.inked) continue;
-    if (b.evidence.width > kHeavier * lineWidth) b.bold = true;
-    if (b.evidence.width * kLighter < lineWidth) b.bold = false;
+  work.width = median(std::move(widths));
+  work.widthShare = work.width / median(std::move(sizes));
+  if (bars >= kMinLineRuns && stems >= kMinLineRuns && barSum > 0) {
+    work.typeface = (stemSum / stems) / (barSum / bars) > kContrastSplit ? kTypefaceMincho : kTypefaceGothic;
   }
   return work;
 }
 
+// The classes and weights of a line's boxes, its class known.
+void judgeLine(LineWork& work, int lineClass) {
+  const bool lineBold = work.widthShare > kBoldShare[static_cast<std::size_t>(lineClass)];
+  for (BoxWork& b : work.boxes) {
+    b.typeface = lineClass;
+    if (b.evidence.typefaceShown && b.evidence.contrast > kStrongMincho) b.typeface = kTypefaceMincho;
+    b.bold = lineBold;
+    if (!b.evidence.inked) continue;
+    if (b.evidence.width > kHeavier * work.width) b.bold = true;
+    if (b.evidence.width * kLighter < work.width) b.bold = false;
+  }
+}
+
 void writeBox(const BoxWork& b, int lineClass, int fieldClass) {
-  const int own = b.typeface != kUnknown ? b.typeface : fieldClass;
-  b.box->fontClass = static_cast<std::uint8_t>(own);
+  b.box->fontClass = static_cast<std::uint8_t>(b.typeface);
   b.box->fontValueA = static_cast<std::uint8_t>(lineClass);
   b.box->fontValueB = static_cast<std::uint8_t>(fieldClass);
   b.box->work[kWeightWorkIndex] = b.bold ? kWeightBold : kWeightRegular;
 }
 
-// One field (or table cell): its lines, then the field's class from all of
-// their boxes, which also stands in for lines that show none.
+// One field (or table cell): its lines, the field's class from the
+// characters of the lines that show one, which also stands in for the lines
+// that do not.
 void classifyField(const CPICT_INFO& image, Fld& field) {
   if (field.lines == nullptr) return;
   std::vector<LineWork> lines;
   std::array<int, 2> votes{};
   for (TextLine* line = field.lines->next; line != field.lines; line = line->next) {
     lines.push_back(measureLine(image, line));
-    for (const BoxWork& b : lines.back().boxes) {
-      if (b.typeface != kUnknown) ++votes[static_cast<std::size_t>(b.typeface)];
-    }
+    const LineWork& work = lines.back();
+    if (work.typeface != kUnknown) votes[static_cast<std::size_t>(work.typeface)] += static_cast<int>(work.boxes.size());
   }
   const int fieldClass = majority(votes);
-  for (const LineWork& work : lines) {
-    const int lineClass = work.inked ? work.font.typeface : fieldClass;
+  for (LineWork& work : lines) {
+    const int lineClass = work.typeface != kUnknown ? work.typeface : fieldClass;
+    judgeLine(work, lineClass);
     for (const BoxWork& b : work.boxes) writeBox(b, lineClass, fieldClass);
   }
 }
@@ -120,6 +123,7 @@ void classifyField(const CPICT_INFO& image, Fld& field) {
 
 CharEvidence charEvidence(const StrokeMeasure& m, const Rect& box) {
   CharEvidence e;
+  e.strokes = m;
   e.inked = m.ink > 0;
   if (!e.inked) return e;
   e.width = m.width;
@@ -127,21 +131,6 @@ CharEvidence charEvidence(const StrokeMeasure& m, const Rect& box) {
   e.typefaceShown = m.barRuns >= kMinStrokeRuns && m.stemRuns >= kMinStrokeRuns && m.barThickness > 0;
   if (e.typefaceShown) e.contrast = m.stemThickness / m.barThickness;
   return e;
-}
-
-LineFont nearestLineFont(bool contrastKnown, double contrast, double widthShare) {
-  const double logContrast = std::log(std::max(contrast, 1e-3));
-  const double logWidth = std::log(std::max(widthShare, 1e-4));
-  LineFont best;
-  double bestDistance = 0;
-  bool first = true;
-  for (const PrintKind& kind : kPrintKinds) {
-    const double dw = (logWidth - std::log(kind.widthShare)) / kWidthSpread;
-    const double dc = contrastKnown ? (logContrast - std::log(kind.contrast)) / kContrastSpread : 0;
-    const double distance = dw * dw + dc * dc;
-    if (first || distance < bestDistance) best = kind.font, bestDistance = distance, first = false;
-  }
-  return best;
 }
 
 void classifyFieldList(const CPICT_INFO& image, Fld* fields) {

@@ -2,15 +2,16 @@
 // Typeface class and weight of recognised characters from their strokes.
 //
 // Mincho faces draw thin horizontal bars and thick vertical stems; Gothic
-// faces draw both alike, and at the same weight more heavily. At print
-// sizes a single character shows little of either, so the line decides:
-// its median stem-to-bar contrast and its median stroke width against its
-// median character size are compared with four kinds of print (Mincho and
-// Gothic, regular and bold), and the nearest kind gives the line's class
-// and weight. A character then keeps the line's class unless its own
-// contrast is far beyond anything Gothic print shows (it is Mincho then),
-// and the line's weight unless its own stroke width is far above or below
-// the line's median.
+// faces draw both alike, whatever their weight. At print sizes a single
+// character shows little of either, so the line decides: the mean
+// thickness of all stems of its characters against that of all their bars
+// gives the line's class. A character keeps its line's class unless its own
+// contrast is far beyond anything Gothic print shows (it is Mincho then);
+// a line without enough bars and stems takes its field's class, the class
+// of most characters of the field. The weight follows from the median
+// stroke width against the median character size of the line, with a bold
+// level per class (Gothic strokes are heavier at every weight); a character
+// far heavier or far lighter than its line's median stands apart from it.
 //
 // Results go into the recognised boxes: byte 107 (fontClass) the class of
 // the character, byte 108 (fontValueB) the class of its field, byte 109
@@ -45,20 +46,10 @@ struct CharEvidence {
   double contrast = 0;          // stem thickness / bar thickness
   double width = 0;             // mean stroke width, pixels
   double size = 0;              // the box's longer side, pixels
+  StrokeMeasure strokes;
 };
 
 QUVEL_EXPORT CharEvidence charEvidence(const StrokeMeasure& m, const Rect& box);
-
-// The class and weight of a line's print.
-struct LineFont {
-  std::uint8_t typeface = kTypefaceMincho;
-  bool bold = false;
-};
-
-// The nearest kind of print to a line's median contrast (contrastKnown
-// false: none of its characters shows one) and median stroke width over
-// median character size.
-QUVEL_EXPORT LineFont nearestLineFont(bool contrastKnown, double contrast, double widthShare);
 
 // Classifies every recognised box (the chosen list of each line) of the
 // fields of `fields` (a list sentinel; null is an empty list) on `image`.

@@ -11,13 +11,12 @@
 #include "engine/records/text_line_list.h"
 #include "platform/ostrel/font_classes.h"
 #include "platform/ostrel/ostrel.h"
-#include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/degrade.h"
 #include "tools/dictbuild/evaluation_pages.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/page_text.h"
-#include "tools/dictbuild/region_corpus.h"
+#include "tools/dictbuild/recog/reject_corpus.h"
 #include "tools/dictbuild/seeded_random.h"
 #include "tools/dictbuild/text_render.h"
 
@@ -42,6 +41,10 @@ constexpr KnownFace kFaces[] = {
     {"NotoSerifCJKjp-Bold", kTypefaceMincho, true, true, ""},
     {"NotoSansCJKjp-Regular", kTypefaceGothic, false, true, ""},
     {"NotoSansCJKjp-Bold", kTypefaceGothic, true, true, ""},
+    {"NotoSerifCJKjp-Light", kTypefaceMincho, false, true, ""},
+    {"NotoSerifCJKjp-Medium", kTypefaceMincho, false, true, "medium counts as regular"},
+    {"NotoSansCJKjp-Light", kTypefaceGothic, false, true, ""},
+    {"NotoSansCJKjp-Medium", kTypefaceGothic, false, true, "medium counts as regular"},
     {"IPAexMincho", kTypefaceMincho, false, false, "IPA's design, wider kana"},
     {"Ume-Mincho", kTypefaceMincho, false, false, "held out of recognition training"},
     {"SawarabiMincho-Medium", kTypefaceMincho, false, false, "partial"},
@@ -64,7 +67,7 @@ struct Tally {
   long classRight = 0;
   long weightRight = 0;
   long bothRight = 0;
-  std::vector<double> contrasts;   // stems / bars of the boxes that show them
+  std::vector<double> contrasts;   // per line: mean stem / mean bar thickness
   std::vector<double> widthShares; // stroke width / box size
 
   void add(const Tally& o) {
@@ -116,6 +119,8 @@ void scoreLine(const RenderedText& text, const KnownFace& known, Tally& tally) {
   if (FontClassificationALL(&picture, field.list, 1) != kOstrelOk) return;
   const TextLine* line = field.list->next->lines->next;
   if (line->chosen == nullptr) return;
+  double barSum = 0, stemSum = 0;
+  long bars = 0, stems = 0;
   for (const Recg* r = line->chosen->next; r != line->chosen; r = r->next) {
     const Rect rect{r->x1, r->y1, r->x2, r->y2};
     const ostrel::CharEvidence e = ostrel::charEvidence(ostrel::measureStrokes(picture, rect), rect);
@@ -126,9 +131,11 @@ void scoreLine(const RenderedText& text, const KnownFace& known, Tally& tally) {
     tally.classRight += classRight;
     tally.weightRight += weightRight;
     tally.bothRight += classRight && weightRight;
-    if (e.typefaceShown) tally.contrasts.push_back(e.contrast);
     tally.widthShares.push_back(e.width / e.size);
+    bars += e.strokes.barRuns, barSum += e.strokes.barRuns * e.strokes.barThickness;
+    stems += e.strokes.stemRuns, stemSum += e.strokes.stemRuns * e.strokes.stemThickness;
   }
+  if (bars > 0 && stems > 0 && barSum > 0) tally.contrasts.push_back((stemSum / stems) / (barSum / bars));
 }
 
 double quantile(std::vector<double> v, double q) {
@@ -150,7 +157,8 @@ std::vector<std::uint16_t> nextLine(const std::vector<std::uint16_t>& text, std:
   std::vector<std::uint16_t> line;
   while (static_cast<int>(line.size()) < count && !text.empty()) {
     const std::uint16_t c = text[cursor++ % text.size()];
-    if (c >= 0x8140 && c != 0x8140) line.push_back(c);  // double-byte, no blank
+    // Japanese characters and signs: no blanks, no Latin letters or digits.
+    if (c > 0x8140 && (c < 0x824F || c > 0x829A)) line.push_back(c);
   }
   return line;
 }
@@ -186,18 +194,22 @@ std::string faceRow(const char* name, const KnownFace& k, const char* condition,
   std::snprintf(buf, sizeof buf, "%-24s %-7s %-7s %-9s %6ld  %s  %s  %s   %5.2f %5.2f  %5.3f %5.3f  %s\n", name,
                 k.typeface == kTypefaceMincho ? "Mincho" : "Gothic", k.bold ? "bold" : "regular", condition, t.chars,
                 percent(t.classRight, t.chars).c_str(), percent(t.weightRight, t.chars).c_str(),
-                percent(t.bothRight, t.chars).c_str(), quantile(t.contrasts, 0.25), quantile(t.contrasts, 0.5),
+                percent(t.bothRight, t.chars).c_str(), quantile(t.contrasts, 0.1), quantile(t.contrasts, 0.5),
                 quantile(t.widthShares, 0.5), quantile(t.widthShares, 0.9), k.note);
   return buf;
 }
 
-std::vector<std::uint16_t> tuningText(const TypefaceReportOptions& o) {
-  std::vector<std::uint16_t> kanji;
-  for (const CharClass& c : enumerateCharset()) {
-    if (c.group == CharGroup::Kanji1) kanji.push_back(c.code);
+// Prose of the Japanese manual pages (the training pages of the language
+// reject dictionary's corpus), which the measured faces' text is not.
+std::vector<std::uint16_t> tuningText(std::string* error) {
+  std::vector<std::filesystem::path> pages;
+  if (!recog::packageManualPages("/var/lib/dpkg/info", {"manpages-ja"}, "/usr/share/man/ja", pages, error)) return {};
+  std::vector<std::uint16_t> text;
+  for (const recog::CorpusLine& line : recog::readRejectCorpus(pages).training) {
+    text.insert(text.end(), line.begin(), line.end());
+    if (text.size() > 200000) break;
   }
-  SeededRandom rng(o.seed);
-  return japaneseText(kanji, 20000, rng);
+  return text;
 }
 
 std::vector<std::uint16_t> proseText(const std::filesystem::path& source) {
@@ -213,7 +225,11 @@ std::vector<std::uint16_t> proseText(const std::filesystem::path& source) {
 }  // namespace
 
 bool buildTypefaceReport(const TypefaceReportOptions& o, std::string& report, std::string* error) {
-  const std::vector<std::uint16_t> tuning = tuningText(o);
+  const std::vector<std::uint16_t> tuning = tuningText(error);
+  if (tuning.size() < 1000) {
+    if (error && error->empty()) *error = "too little prose in the Japanese manual pages (is manpages-ja installed?)";
+    return false;
+  }
   const std::filesystem::path source = o.textSource.empty() ? evaluationTextSource() : o.textSource;
   const std::vector<std::uint16_t> prose = proseText(source);
   if (prose.size() < 1000) {
@@ -223,13 +239,13 @@ bool buildTypefaceReport(const TypefaceReportOptions& o, std::string& report, st
   report = "Font classes of rendered lines (platform/ostrel)\n";
   report += "300 dpi, 9 / 10.5 / 12 pt, horizontal and vertical lines of " + std::to_string(o.charsPerLine) +
             " characters, " + std::to_string(o.linesPerSize) + " lines per size and direction; one field per line, boxes = ink boxes of the characters.\n";
-  report += "class = Mincho/Gothic right, weight = regular/bold right; contrast = stem / bar thickness (25 %, median), "
-            "width = stroke width / box size (median, 90 %).\n\n";
+  report += "class = Mincho/Gothic right, weight = regular/bold right; contrast = a line's mean stem / mean bar thickness (10 %, "
+            "median of the lines; the class splits at 1.21), width = stroke width / box size (median, 90 % of the characters).\n\n";
   report += "face                     class   weight  condition  chars   class     weight    both       contrast     width\n";
   Tally tuningAll, measuredClean, measuredDegraded;
   int opened = 0;
   for (const bool tuningGroup : {true, false}) {
-    report += tuningGroup ? "-- tuning faces (settings chosen here; synthetic running text): functional check\n"
+    report += tuningGroup ? "-- tuning faces (settings chosen here; manual page prose): functional check\n"
                           : "-- measured faces (no setting chosen on them; Debian reference prose)\n";
     for (const KnownFace& k : kFaces) {
       if (k.tuning != tuningGroup) continue;

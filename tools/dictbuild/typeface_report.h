@@ -2,14 +2,15 @@
 // How well the font classifier (platform/ostrel) names the typeface class
 // and the weight of rendered characters.
 //
-// Lines of text are drawn in faces of known class (Mincho or Gothic) and
+// Lines of Japanese characters and signs (blanks, Latin letters and digits
+// left out) are drawn in faces of known class (Mincho or Gothic) and
 // weight (regular or bold), at 9, 10.5 and 12 pt at 300 dpi, horizontally
 // and vertically; each line becomes a one-line field whose recognised boxes
 // are the characters' own ink boxes, and the classifier's exported entry
 // reads the page. Two groups of faces:
 // - tuning faces (IPA Mincho, IPA Gothic, Noto Serif and Noto Sans CJK JP
-//   regular and bold) on synthetic running text: the classifier's settings
-//   were chosen on their figures;
+//   light, regular, medium and bold) on prose of the Japanese manual pages:
+//   the classifier's settings were chosen on their figures;
 // - measured faces, which no setting was chosen on, on prose of the
 //   Japanese Debian reference, clean and through a drawn degradation.
 
