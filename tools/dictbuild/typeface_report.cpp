@@ -113,24 +113,16 @@ CPICT_INFO pictureOf(const RenderedText& text) {
 }
 
 void scoreLine(const RenderedText& text, const KnownFace& known, Tally& tally) {
-  LineField field;
-  if (!fieldOfLine(text, field)) return;
-  CPICT_INFO picture = pictureOf(text);
-  if (FontClassificationALL(&picture, field.list, 1) != kOstrelOk) return;
-  const TextLine* line = field.list->next->lines->next;
-  if (line->chosen == nullptr) return;
   double barSum = 0, stemSum = 0;
   long bars = 0, stems = 0;
-  for (const Recg* r = line->chosen->next; r != line->chosen; r = r->next) {
-    const Rect rect{r->x1, r->y1, r->x2, r->y2};
-    const ostrel::CharEvidence e = ostrel::charEvidence(ostrel::measureStrokes(picture, rect), rect);
-    if (!e.inked) continue;
+  for (const DrawnCharFont& c : classifyDrawnLine(text)) {
     ++tally.chars;
-    const bool classRight = r->fontClass == known.typeface;
-    const bool weightRight = (r->work[ostrel::kWeightWorkIndex] == ostrel::kWeightBold) == known.bold;
+    const bool classRight = c.typeface == known.typeface;
+    const bool weightRight = c.bold == known.bold;
     tally.classRight += classRight;
     tally.weightRight += weightRight;
     tally.bothRight += classRight && weightRight;
+    const ostrel::CharEvidence& e = c.evidence;
     tally.widthShares.push_back(e.width / e.size);
     bars += e.strokes.barRuns, barSum += e.strokes.barRuns * e.strokes.barThickness;
     stems += e.strokes.stemRuns, stemSum += e.strokes.stemRuns * e.strokes.stemThickness;
@@ -223,6 +215,26 @@ std::vector<std::uint16_t> proseText(const std::filesystem::path& source) {
 }
 
 }  // namespace
+
+std::vector<DrawnCharFont> classifyDrawnLine(const RenderedText& text) {
+  std::vector<DrawnCharFont> out;
+  LineField field;
+  if (!fieldOfLine(text, field)) return out;
+  CPICT_INFO picture = pictureOf(text);
+  if (FontClassificationALL(&picture, field.list, 1) != kOstrelOk) return out;
+  const TextLine* line = field.list->next->lines->next;
+  if (line->chosen == nullptr) return out;
+  for (const Recg* r = line->chosen->next; r != line->chosen; r = r->next) {
+    const Rect rect{r->x1, r->y1, r->x2, r->y2};
+    DrawnCharFont c;
+    c.code = r->codes[0];
+    c.typeface = r->fontClass;
+    c.bold = r->work[ostrel::kWeightWorkIndex] == ostrel::kWeightBold;
+    c.evidence = ostrel::charEvidence(ostrel::measureStrokes(picture, rect), rect);
+    if (c.evidence.inked) out.push_back(c);
+  }
+  return out;
+}
 
 bool buildTypefaceReport(const TypefaceReportOptions& o, std::string& report, std::string* error) {
   const std::vector<std::uint16_t> tuning = tuningText(error);

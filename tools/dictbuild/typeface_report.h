@@ -17,6 +17,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/ostrel/font_classes.h"
+#include "tools/dictbuild/text_render.h"
 
 namespace quvel::dictbuild {
 
@@ -26,6 +30,18 @@ struct TypefaceReportOptions {
   std::uint64_t seed = 61;
   std::filesystem::path textSource;     // the measured faces' prose; empty: the Debian reference
 };
+
+// What the classifier made of one drawn character with ink.
+struct DrawnCharFont {
+  std::uint16_t code = 0;
+  std::uint8_t typeface = 0;   // ostrel::kTypeface*
+  bool bold = false;
+  ostrel::CharEvidence evidence;
+};
+
+// Classifies a drawn line as a one-line field whose boxes are the ink boxes
+// of its characters, through the classifier's exported entry.
+std::vector<DrawnCharFont> classifyDrawnLine(const RenderedText& text);
 
 // The report as text; false with a message when no face or no prose can
 // be had.
