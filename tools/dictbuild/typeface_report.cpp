@@ -254,7 +254,7 @@ bool buildTypefaceReport(const TypefaceReportOptions& o, std::string& report, st
   report += "class = Mincho/Gothic right, weight = regular/bold right; contrast = a line's mean stem / mean bar thickness (10 %, "
             "median of the lines; the class splits at 1.21), width = stroke width / box size (median, 90 % of the characters).\n\n";
   report += "face                     class   weight  condition  chars   class     weight    both       contrast     width\n";
-  Tally tuningAll, measuredClean, measuredDegraded;
+  Tally tuningAll, tuningDegraded, measuredClean, measuredDegraded;
   int opened = 0;
   for (const bool tuningGroup : {true, false}) {
     report += tuningGroup ? "-- tuning faces (settings chosen here; manual page prose): functional check\n"
@@ -273,19 +273,22 @@ bool buildTypefaceReport(const TypefaceReportOptions& o, std::string& report, st
       const Tally clean = measureFace(*face, k, tuningGroup ? tuning : prose, o, false);
       report += faceRow(k.postscriptName, k, "clean", clean);
       (tuningGroup ? tuningAll : measuredClean).add(clean);
-      if (tuningGroup) continue;
-      const Tally degraded = measureFace(*face, k, prose, o, true);
+      const Tally degraded = measureFace(*face, k, tuningGroup ? tuning : prose, o, true);
       report += faceRow(k.postscriptName, k, "degraded", degraded);
-      measuredDegraded.add(degraded);
+      (tuningGroup ? tuningDegraded : measuredDegraded).add(degraded);
     }
   }
   if (opened == 0) {
     if (error) *error = "none of the faces is installed";
     return false;
   }
-  report += "\nall tuning faces:           class " + percent(tuningAll.classRight, tuningAll.chars) + ", weight " +
+  report += "\nall tuning faces, clean:     class " + percent(tuningAll.classRight, tuningAll.chars) + ", weight " +
             percent(tuningAll.weightRight, tuningAll.chars) + ", both " + percent(tuningAll.bothRight, tuningAll.chars) +
             " of " + std::to_string(tuningAll.chars) + "\n";
+  report += "all tuning faces, degraded:  class " + percent(tuningDegraded.classRight, tuningDegraded.chars) +
+            ", weight " + percent(tuningDegraded.weightRight, tuningDegraded.chars) + ", both " +
+            percent(tuningDegraded.bothRight, tuningDegraded.chars) + " of " + std::to_string(tuningDegraded.chars) +
+            "\n";
   report += "all measured faces, clean:   class " + percent(measuredClean.classRight, measuredClean.chars) +
             ", weight " + percent(measuredClean.weightRight, measuredClean.chars) + ", both " +
             percent(measuredClean.bothRight, measuredClean.chars) + " of " + std::to_string(measuredClean.chars) + "\n";
