@@ -10,7 +10,7 @@
 // a line without enough bars and stems takes its field's class, the class
 // of most characters of the field. The weight follows from the median
 // stroke width against the median character size of the line, with a bold
-// level per class (Gothic strokes are heavier at every weight); a character
+// level per class (regular and bold Gothic are heavier than Mincho); a character
 // far heavier or far lighter than its line's median stands apart from it.
 //
 // Results go into the recognised boxes: byte 107 (fontClass) the class of
