@@ -20,6 +20,7 @@
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "platform/alloc/alloc.h"
+#include "platform/base/byte_order.h"
 #include "tools/dictbuild/recog/reject_corpus.h"
 #include "tools/dictbuild/text_render.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -200,6 +201,44 @@ TEST_F(RecognitionPage, GetRecgReadsALaidOutPage) {
     const bool inside = r.x1 >= page.picture.x1 && r.x2 <= page.picture.x2 && r.y1 >= page.picture.y1 &&
                         r.y2 <= page.picture.y2;
     EXPECT_FALSE(inside) << "rectangle " << i;
+  }
+}
+
+// With the font switch the characters of a page in a Mincho face and of one
+// in a Gothic face reach the cells as typeface classes 1 and 2 (font value
+// = class + 1), and the line-end and field-end markers carry their line's
+// and field's class.
+TEST_F(RecognitionPage, FontClassesOfMinchoAndGothicPages) {
+  struct Case {
+    const char* face;
+    std::int16_t value;
+  };
+  for (const Case c : {Case{"ipa-mincho", 1}, Case{"ipa-gothic", 2}}) {
+    SCOPED_TRACE(c.face);
+    REQUIRE_FACE(face, c.face);
+    rp::Page page;
+    rp::renderPage(*face, page);
+    ASSERT_EQ(rp::layOutPage(page), 1);
+    rp::Reading reading;
+    ASSERT_EQ(reading.read(1), 0);
+    int characters = 0, right = 0, markers = 0, markersRight = 0;
+    for (int i = 0; i < reading.param.cellCount; ++i) {
+      const TextCell& raw = reading.cells[static_cast<std::size_t>(i)];
+      const TextCellFields cell = readTextCell(raw);
+      const auto font = static_cast<std::int16_t>(quvel::readLe16(raw.bytes + 8));
+      if (cell.sort == TextCellSort::Character && cell.rectIndex > 0) {
+        ++characters;
+        right += font == c.value;
+      } else if (cell.sort == TextCellSort::LineEnd || cell.sort == TextCellSort::FieldEnd) {
+        ++markers;
+        markersRight += font == c.value;
+      }
+    }
+    std::printf("%s: %d of %d characters, %d of %d markers of class %d\n", c.face, right, characters, markersRight,
+                markers, c.value);
+    EXPECT_GT(characters, 100);
+    EXPECT_GE(right, characters * 9 / 10);
+    EXPECT_GE(markersRight, markers * 9 / 10);
   }
 }
 
