@@ -61,10 +61,8 @@ struct FontDiscovery {
 FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
                             std::vector<std::string>* unknownKeys = nullptr);
 
-// An installed face outside the catalogue, by its PostScript name (the
-// Chinese and Korean faces that the readers of those languages are checked
-// on, "NotoSansCJKsc-Regular"), as a training face; nothing when it is not
-// installed or reserved for evaluation.
-std::optional<FontFile> findInstalledFace(std::string_view postscriptName);
+// An installed face by PostScript name, in or out of the catalogue, with
+// the given role; empty when it is not installed or reserved.
+std::optional<FontFile> findInstalledFace(std::string_view postscriptName, FontRole role);
 
 }  // namespace quvel::dictbuild
