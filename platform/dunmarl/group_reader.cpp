@@ -41,9 +41,41 @@ std::uint16_t twoBytes(std::int32_t first, std::int32_t second) {
   return static_cast<std::uint16_t>((first & 0xFF) | ((second & 0xFF) << 8));
 }
 
+// The part of the page read for a line. The layout's line box holds the
+// line's main components; accents standing above capitals and parts of
+// descenders may lie outside it, so the box grows across the line (by a
+// third of its height above, a sixth below, and as much along it) without
+// reaching into the field's neighbouring lines.
+// `head` is the sentinel of the field's line list.
+Rect readingBox(const TextLine& line, const TextLine* head, bool vertical) {
+  const TextLine* before = line.prev != head ? line.prev : nullptr;
+  const TextLine* after = line.next != head ? line.next : nullptr;
+  Rect r{line.x1, line.y1, line.x2, line.y2};
+  if (!vertical) {
+    const int h = line.y2 - line.y1 + 1;
+    r.y1 -= h / 3;
+    r.y2 += h / 6;
+    r.x1 -= h / 3;
+    r.x2 += h / 3;
+    if (before != nullptr && before->y2 < line.y1) r.y1 = std::max(r.y1, before->y2 + 1);
+    if (after != nullptr && after->y1 > line.y2) r.y2 = std::min(r.y2, after->y1 - 1);
+  } else {
+    // Vertical lines run top to bottom, right to left.
+    const int w = line.x2 - line.x1 + 1;
+    r.x1 -= w / 6;
+    r.x2 += w / 3;
+    r.y1 -= w / 3;
+    r.y2 += w / 3;
+    if (before != nullptr && before->x1 > line.x2) r.x2 = std::min(r.x2, before->x1 - 1);
+    if (after != nullptr && after->x2 < line.x1) r.x1 = std::max(r.x1, after->x2 + 1);
+  }
+  return r;
+}
+
 // The letters and word spaces of one line. False when the buffers are full.
-bool writeLineText(const GroupReading& r, const TextLine& line, bool vertical, bool dropHyphen, CellWriter& w) {
-  const ferrisk::BoxPicture picture = ferrisk::cutBoxPicture(r.page, Rect{line.x1, line.y1, line.x2, line.y2}, vertical);
+bool writeLineText(const GroupReading& r, const TextLine& line, const TextLine* head, bool vertical, bool dropHyphen,
+                   CellWriter& w) {
+  const ferrisk::BoxPicture picture = ferrisk::cutBoxPicture(r.page, readingBox(line, head, vertical), vertical);
   const std::vector<ferrisk::ReadWord> words = r.reader.read(picture, ferrisk::PictureLayout::Line);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0 && !w.character(kSpace, nullptr, 0)) return false;
@@ -83,7 +115,7 @@ void writeFieldLines(const GroupReading* reading, const Fld& f, CellWriter& w, s
     const bool last = l->next == f.lines;
     if (reading != nullptr && !w.full()) {
       const bool dropHyphen = reading->hyphenJoin && lineFeedMode == 0;
-      writeLineText(*reading, *l, vertical, dropHyphen, w);
+      writeLineText(*reading, *l, f.lines, vertical, dropHyphen, w);
     }
     const bool cell = f.column != -1;
     if (!cell && (lineFeedMode == 1 || last || (lineFeedMode == 2 && l->lineFeed == 1))) w.control(kLineFeedCode);

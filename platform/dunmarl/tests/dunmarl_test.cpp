@@ -21,6 +21,7 @@
 #include "platform/dunmarl/fixtures/latin_page.h"
 #include "platform/dunmarl/languages.h"
 #include "platform/ui/headless_ui.h"
+#include "tools/readpage/cell_text.h"
 
 namespace quvel::dunmarl {
 namespace {
@@ -125,28 +126,10 @@ TEST(Languages, CodesOfTheLanguageListChooseTheirData) {
 
 // ---- Groups read through the entries
 
-// The text of a group's cells: characters through the language's code page,
-// a newline at every line end.
+// The text of a group's cells, through the language's code page.
 std::string textOfCells(const Buffers& b, std::uint16_t count, std::int16_t language) {
   const auto codePage = languageCodePage(language);
-  std::string out;
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const std::uint8_t* c = b.cell(i);
-    const auto index = static_cast<std::int16_t>(readLe16(c + 2));
-    if (c[1] == kLineEndMarker && index >= 0) {
-      out += '\n';
-    } else if (c[1] != kFieldEndMarker && c[1] != kLineFeedCode) {
-      const char32_t u = codePage->toUnicode(c[1]);
-      if (u < 0x80) {
-        out += char(u);
-      } else if (u < 0x800) {
-        out += {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F))};
-      } else {
-        out += {char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))};
-      }
-    }
-  }
-  return out;
+  return readpage::cellsToUtf8(b.cells, count, &*codePage);
 }
 
 // A text field over the page's lines, followed by a picture field.
