@@ -70,18 +70,14 @@ class EuropeanPage : public dorvane::test::StartedEngineTest {
 TEST_F(EuropeanPage, FrenchAndGermanPagesAreReadByTheMultiLanguageEngine) {
   auto face = latinpage::openDejaVuSerif();
   if (!face) GTEST_SKIP() << "DejaVu Serif is not installed (fonts-dejavu-core)";
-  const struct {
-    std::int16_t language;
-    const std::vector<std::string>* text;
-  } cases[] = {{1003, &latinpage::kFrench}, {1002, &latinpage::kGerman}};
-  for (const auto& c : cases) {
+  for (const latinpage::Prose& c : latinpage::kProse) {
     latinpage::Page page;
-    latinpage::renderPage(*face, *c.text, page);
+    latinpage::renderPage(*face, *c.lines, page);
     Reading reading;
     ASSERT_EQ(readPage(page, c.language, reading), 0) << c.language;
     const auto codePage = quvel::languageCodePage(c.language);
     const std::string read = quvel::readpage::cellsToUtf8(reading.cells, reading.param.cellCount, &*codePage);
-    const double cer = latinpage::characterErrorRate(latinpage::joinedLines(*c.text), read);
+    const double cer = latinpage::characterErrorRate(latinpage::joinedLines(*c.lines), read);
     EXPECT_LT(cer, 0.03) << c.language << "\n" << read;
     // Every character has its own rectangle, counted into the caller's
     // block; European characters carry minus their index.

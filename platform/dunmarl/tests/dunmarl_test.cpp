@@ -176,20 +176,16 @@ int readGroup(const latinpage::Page& page, PageFields& fields, Buffers& b, std::
 TEST_F(Group, FrenchAndGermanProseIsReadInTheLanguagesCodePage) {
   auto face = latinpage::openDejaVuSerif();
   if (!face) GTEST_SKIP() << "DejaVu Serif is not installed (fonts-dejavu-core)";
-  const struct {
-    std::int16_t language;
-    const std::vector<std::string>* text;
-  } cases[] = {{1003, &latinpage::kFrench}, {1002, &latinpage::kGerman}};
-  for (const auto& c : cases) {
+  for (const latinpage::Prose& c : latinpage::kProse) {
     latinpage::Page page;
-    latinpage::renderPage(*face, *c.text, page);
+    latinpage::renderPage(*face, *c.lines, page);
     PageFields fields(page, c.language);
     Buffers b(2000, 5, 2000);
     std::int32_t counter = 10;
     ASSERT_EQ(readGroup(page, fields, b, counter, c.language), 0);
     EXPECT_EQ(counter, 12);  // one per field, the picture too
     const std::string read = textOfCells(b, b.block.freeCells, c.language);
-    const double cer = latinpage::characterErrorRate(latinpage::joinedLines(*c.text), read);
+    const double cer = latinpage::characterErrorRate(latinpage::joinedLines(*c.lines), read);
     EXPECT_LT(cer, 0.03) << read;
     // Every character's rectangle lies on its line, indices negative and
     // counting on from the rectangles in use.
