@@ -2,6 +2,7 @@
 // languages, groups of rendered French and German prose read through its
 // entries, and a language whose data is missing.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -103,6 +104,20 @@ TEST(CellWriter, WritesCharacterControlAndMarkerCells) {
   EXPECT_EQ(m[5], 128);
   EXPECT_EQ(readLe16(m + 6), 9);
   EXPECT_EQ(b.rects[4].x2, 3);
+}
+
+// The layout engine loads the shared library and binds these names; the
+// required ones must all be there.
+TEST(SharedLibrary, ExportsEveryEntryTheLayoutEngineBinds) {
+  void* library = dlopen(DUNMARL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 70}) {
+    const std::string name = "dunmarl_" + std::to_string(n);
+    EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
+  }
+  // Nothing else of the engine's inside is visible.
+  EXPECT_EQ(dlsym(library, "openEnglishRecogDic"), nullptr);
+  dlclose(library);
 }
 
 TEST(Languages, CodesOfTheLanguageListChooseTheirData) {
