@@ -227,6 +227,87 @@ TEST_F(Group, FrenchAndGermanProseIsReadInTheLanguagesCodePage) {
   }
 }
 
+// The markers and controls of a group's stream, characters left out:
+// L line end after a line, R a cell's line end (with the rectangle count),
+// F field end (with its two position bytes), T tab, N line feed.
+std::string streamShape(const Buffers& b, std::uint16_t count, std::uint16_t usedRects) {
+  std::string out;
+  std::uint16_t rects = usedRects;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::uint8_t* c = b.cell(i);
+    const std::uint16_t position = readLe16(c + 2);
+    if (c[1] == kLineEndMarker && position == 0x0101) {
+      out += "L";
+    } else if (c[1] == kLineEndMarker) {
+      out += position == rects ? "R" : "R?";
+    } else if (c[1] == kFieldEndMarker) {
+      out += "F" + std::to_string(c[2]) + std::to_string(c[3]);
+    } else if (c[1] == kTabCode && position == 0) {
+      out += "T";
+    } else if (c[1] == kLineFeedCode && position == 0) {
+      out += "N";
+    } else if (position != 0) {
+      rects = static_cast<std::uint16_t>(-static_cast<std::int16_t>(position));
+    }
+  }
+  return out;
+}
+
+// A table is one field: its cells in order, each with its line, a tab
+// before the next cell of the row or a line feed at a row's end, the cell's
+// line end holding the rectangle count, and the cell's row and column.
+TEST_F(Group, ATableIsWrittenCellByCellWithItsSeparatorsAndMarkers) {
+  auto face = latinpage::openDejaVuSerif();
+  if (!face) GTEST_SKIP() << "DejaVu Serif is not installed (fonts-dejavu-core)";
+  latinpage::Page page;
+  latinpage::renderPage(*face, {"Brot", "Käse", "Milch", "Äpfel"}, page);
+  Fld* list = nullptr;
+  Fld* table = createFld(&list);
+  table->fieldNo = 1;
+  table->column = -1;
+  table->attr.kind = kFldKindTable;
+  table->attr.language = 1002;
+  for (int i = 0; i < 4; ++i) {
+    Fld* cell = createFld(&table->cells);
+    cell->fieldNo = 1 + i / 2;
+    cell->column = 1 + i % 2;
+    cell->attr.kind = kFldKindCellText;
+    const Rect& r = page.lines[static_cast<std::size_t>(i)];
+    TextLine* line = createTextLine(&cell->lines);
+    line->x1 = r.x1;
+    line->y1 = r.y1;
+    line->x2 = r.x2;
+    line->y2 = r.y2;
+  }
+  Buffers b(200, 7, 200);
+  std::int32_t counter = 0;
+  ASSERT_EQ(dunmarl_70(page.image.pixels, page.image.bytesPerRow * 8, page.image.height, 300), 0);
+  ASSERT_EQ(dunmarl_6(nullptr, table, 1, &b.block, &counter, 1002, 0), 0);
+  EXPECT_EQ(counter, 1);
+  EXPECT_EQ(streamShape(b, b.block.freeCells, 7), "LTRF11LNRF12LTRF21LNRF22");
+  EXPECT_EQ(latinpage::characterErrorRate("BrotKäseMilchÄpfel", textOfCells(b, b.block.freeCells, 1002)), 0.0);
+  freeFldList(&list);
+}
+
+// A hyphen that ends a line of a field written as one block (line-feed
+// mode 0) is dropped when the caller joins hyphenated words.
+TEST_F(Group, AHyphenEndingALineIsDroppedWhenHyphensJoin) {
+  auto face = latinpage::openDejaVuSerif();
+  if (!face) GTEST_SKIP() << "DejaVu Serif is not installed (fonts-dejavu-core)";
+  latinpage::Page page;
+  latinpage::renderPage(*face, {"Die Fähre fuhr langsam zum Bahn-", "hof der kleinen Stadt."}, page);
+  for (const std::int16_t join : {0, 1}) {
+    PageFields fields(page, 1002);
+    Buffers b(200, 0, 200);
+    b.block.hyphenJoin = join;
+    std::int32_t counter = 0;
+    ASSERT_EQ(dunmarl_70(page.image.pixels, page.image.bytesPerRow * 8, page.image.height, 300), 0);
+    ASSERT_EQ(dunmarl_6(nullptr, fields.text, 1, &b.block, &counter, 1002, 0), 0);
+    const std::string read = textOfCells(b, b.block.freeCells, 1002);
+    EXPECT_NE(read.find(join == 1 ? "Bahn\nhof" : "Bahn-\nhof"), std::string::npos) << read;
+  }
+}
+
 TEST_F(Group, ALanguageWithoutItsDataKeepsItsFieldsAndNamesThePackage) {
   auto face = latinpage::openDejaVuSerif();
   if (!face) GTEST_SKIP() << "DejaVu Serif is not installed (fonts-dejavu-core)";
