@@ -18,6 +18,10 @@ packages=(
   qt6-base-dev
   # the English recogniser: Tesseract and its English language data
   libtesseract-dev tesseract-ocr-eng
+  # the multi-language engine (platform/dunmarl): Tesseract's data of the
+  # European languages it reads; a language whose package is missing is
+  # only that language unavailable
+  tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr-ita tesseract-ocr-spa tesseract-ocr-por tesseract-ocr-nld
   # Japanese fonts for glyph rendering and dictionary training. Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.

@@ -54,7 +54,7 @@ struct TextBuilder {
 
 }  // namespace
 
-std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count) {
+std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count, const SingleByteCodePage* european) {
   TextBuilder text;
   const std::size_t n = std::min(cells.size() / kTextCellBytes, count < 0 ? std::size_t(0) : std::size_t(count));
   for (std::size_t i = 0; i < n; ++i) {
@@ -80,7 +80,7 @@ std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count) {
         text.endField();
         return text.out;
       default: {
-        const char32_t c = sjisCodeToUnicode(code);
+        const char32_t c = european != nullptr ? european->toUnicode(code) : sjisCodeToUnicode(code);
         text.character(c != 0 ? c : U'\uFFFD');
       }
     }

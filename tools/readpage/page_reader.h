@@ -3,7 +3,9 @@
 // image set-up, layout of the whole page, recognition, text.
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/global_memory.h"
 #include "tools/readpage/page_recognition.h"
@@ -21,6 +23,7 @@ struct PageResult {
   bool ok = false;
   std::string text;            // UTF-8, in the engine's reading order
   std::string error;           // why the page failed
+  std::vector<std::string> notes;  // what the recognisers told the user (UTF-8)
   int fields = 0;              // fields the layout found
   RecognitionStatus recognition = RecognitionStatus::Failed;
   bool truncated = false;
@@ -46,10 +49,14 @@ class EngineSession {
   const std::string& error() const { return error_; }
 
   // Reads the page in the packed bitmap `dib` (which stays the caller's;
-  // the engine may replace it, the caller then frees the new block).
-  PageResult readPage(GHandle& dib);
+  // the engine may replace it, the caller then frees the new block) as one
+  // area in `language` (page_language.h). Text of a European language
+  // comes from its code page.
+  PageResult readPage(GHandle& dib, std::int16_t language = 0);
 
  private:
+  void readPageSteps(GHandle& dib, std::int16_t language, PageResult& result);
+
   std::string error_;
   bool started_ = false;
 };

@@ -29,6 +29,7 @@ TEST(ReadpageProgram, HelpAndBadOptions) {
       {{"--jobs", "many", "a.png"}, "--jobs takes a number"},
       {{"--colour", "a.png"}, "unknown option --colour"},
       {{"a.png", "--out"}, "--out needs a value"},
+      {{"--language", "klingon", "a.png"}, "--language does not know \"klingon\""},
   };
   for (const Case& c : cases) {
     const ProgramRun r = runProgram(c.args);

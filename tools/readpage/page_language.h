@@ -1,0 +1,20 @@
+#pragma once
+// The language a page is read in: the recognition language code of the
+// page's area (0 Japanese, 1 English, 1002.. the European languages of the
+// program's language list), chosen by name or by number.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quvel::readpage {
+
+// The code of a language name ("french", "fra", "german", "deu", ... as the
+// usage lists them, in any case) or of a number 0, 1 or 1002..1056; nothing
+// for any other text.
+std::optional<std::int16_t> pageLanguageCode(std::string_view name);
+
+// True for the codes read by the Western engines (1..2000).
+constexpr bool isEuropeanLanguage(std::int16_t code) { return code >= 1 && code <= 2000; }
+
+}  // namespace quvel::readpage
