@@ -23,6 +23,10 @@ packages=(
   # is missing makes only its reading mode unavailable)
   tesseract-ocr-chi-sim tesseract-ocr-chi-sim-vert tesseract-ocr-chi-tra tesseract-ocr-chi-tra-vert
   tesseract-ocr-kor tesseract-ocr-kor-vert
+  # the multi-language engine (platform/dunmarl): Tesseract's data of the
+  # European languages it reads; a language whose package is missing is
+  # only that language unavailable
+  tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr-ita tesseract-ocr-spa tesseract-ocr-por tesseract-ocr-nld
   # Japanese fonts for glyph rendering and dictionary training. Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.

@@ -66,7 +66,8 @@ char32_t unicodeOf(std::uint16_t code, int chineseMode) {
 
 }  // namespace
 
-std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count, int chineseMode) {
+std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count, const SingleByteCodePage* european,
+                        int chineseMode) {
   TextBuilder text;
   const std::size_t n = std::min(cells.size() / kTextCellBytes, count < 0 ? std::size_t(0) : std::size_t(count));
   for (std::size_t i = 0; i < n; ++i) {
@@ -92,7 +93,7 @@ std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count, int chin
         text.endField();
         return text.out;
       default: {
-        const char32_t c = unicodeOf(code, chineseMode);
+        const char32_t c = european != nullptr ? european->toUnicode(code) : unicodeOf(code, chineseMode);
         text.character(c != 0 ? c : U'\uFFFD');
       }
     }

@@ -7,8 +7,10 @@
 
 #include "engine/frame/dorvane.h"
 #include "platform/base/cp932.h"
+#include "platform/base/language_code_page.h"
 #include "platform/ui/headless_ui.h"
 #include "tools/readpage/cell_text.h"
+#include "tools/readpage/page_language.h"
 
 namespace quvel::readpage {
 
@@ -30,14 +32,17 @@ constexpr int kColorLineBinarize = 1;
 constexpr int kReverseVideo = 1;
 constexpr int kMakeClosed = 1;
 
-// The attributes of a whole-page layout: Japanese text, direction and
+// The attributes of a whole-page layout: text in the page's language
+// (Japanese by default), direction and
 // columns found by the layout, the default zoom level and the paragraph
 // splits on. The area kind is the program's default "automatic" kind, code
 // 0: the page is found as text, picture and table regions. Code 255 is the
 // table area kind, which lays the page out as one table whose rows cut
 // across the columns.
-AreaAttributes pageAttributes() {
+AreaAttributes pageAttributes(std::int16_t language) {
   AreaAttributes a{};
+  a.language = language;
+  a.european = isEuropeanLanguage(language) ? 1 : 0;
   a.code = kAreaCodeText;
   a.direction = kDirectionUndecided;
   a.zoomLevel = 2;
@@ -62,14 +67,6 @@ std::string checkDataFolder(const std::filesystem::path& folder) {
     return "the data folder " + folder.string() + " holds no recognition data (no SysCharSpec.csp)";
   }
   return {};
-}
-
-int chineseModeOf(const std::string& language) {
-  if (language == "jpn") return 0;
-  if (language == "chi_sim") return 100;
-  if (language == "chi_tra") return 200;
-  if (language == "kor") return 300;
-  return -1;
 }
 
 EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode) : chineseMode_(chineseMode) {
@@ -103,8 +100,24 @@ EngineSession::~EngineSession() {
   if (started_) PostLayout();
 }
 
-PageResult EngineSession::readPage(GHandle& dib) {
+PageResult EngineSession::readPage(GHandle& dib, std::int16_t language) {
   PageResult result;
+  // Messages of the recognisers go to a headless port of this page: they
+  // become the page's notes. The engine's own messages are wanted only
+  // where they say what a European reading lacks.
+  ui::HeadlessEngineUi messages;
+  {
+    const ui::ScopedEngineUi scoped(messages);
+    ShowMessage(isEuropeanLanguage(language) ? 1 : 0);
+    readPageSteps(dib, language, result);
+    ShowMessage(0);
+  }
+  for (const ui::HeadlessEngineUi::Message& m : messages.messages())
+    result.notes.push_back(cp932ToUtf8(m.text, Unconvertible::Replace).value_or(""));
+  return result;
+}
+
+void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResult& result) {
   const Clock::time_point setupStart = Clock::now();
   int dpi = 0, width = 0, height = 0;
   const int setup = SetLayoutImageEx(&dib, &dpi, &width, &height, kSetupType, kBinarizeAutomatic, kColorLineBinarize,
@@ -112,7 +125,7 @@ PageResult EngineSession::readPage(GHandle& dib) {
   result.times.setup = secondsSince(setupStart);
   if (setup != 0) {
     result.error = "the engine refused the page picture (set-up result " + std::to_string(setup) + ")";
-    return result;
+    return;
   }
 
   const Clock::time_point layoutStart = Clock::now();
@@ -120,13 +133,13 @@ PageResult EngineSession::readPage(GHandle& dib) {
   // layout finds tables and separators among them.
   std::int16_t horizontalLines = 0, verticalLines = 0;
   GetLines(nullptr, &horizontalLines, &verticalLines);
-  AreaAttributes defaults = pageAttributes();
+  AreaAttributes defaults = pageAttributes(language);
   AreaList areas;
   const short laidOut = GetLayout(nullptr, &defaults, &areas.list, "", -1, 0);
   result.times.layout = secondsSince(layoutStart);
   if (laidOut != 1) {
     result.error = "the layout failed (result " + std::to_string(laidOut) + ")";
-    return result;
+    return;
   }
   result.fields = numberOfFlds(areas.list);
 
@@ -137,12 +150,13 @@ PageResult EngineSession::readPage(GHandle& dib) {
   result.times.recognition = secondsSince(recogStart);
   if (result.recognition == RecognitionStatus::Failed) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";
-    return result;
+    return;
   }
-  result.text = cellsToUtf8(text.cells, text.count, chineseMode_);
+  const std::optional<SingleByteCodePage> codePage =
+      isEuropeanLanguage(language) ? languageCodePage(language) : std::nullopt;
+  result.text = cellsToUtf8(text.cells, text.count, codePage ? &*codePage : nullptr, chineseMode_);
   result.truncated = text.truncated;
   result.ok = true;
-  return result;
 }
 
 }  // namespace quvel::readpage

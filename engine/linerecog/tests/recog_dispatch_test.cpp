@@ -280,6 +280,7 @@ TEST_F(Dispatch, AClosedDictionarySetShowsItsOwnMessage) {
 // A group that cannot be read (result 0) says so and keeps its place; the
 // page goes on. Without the English recogniser every European group is one.
 TEST_F(Dispatch, AnUnreadGroupDoesNotEndThePage) {
+  recgOutputState().englishEngine = 1;
   addTextField(20)->attr.language = 1002;
   addTextField(100);
   EXPECT_EQ(dispatch(), 0);
@@ -295,6 +296,26 @@ TEST_F(Dispatch, AnUnreadGroupDoesNotEndThePage) {
   EXPECT_EQ(dispatch(), 0);
   EXPECT_EQ(Messages::shown, (std::vector<std::string>{"認識を失敗しました ", "認識を失敗しました "}));
   EXPECT_EQ(FakeDriver::calls.size(), 3u);
+}
+
+// Without the multi-language engine's library every European group goes to
+// the English recogniser, whatever its language, and the user is told once
+// which library is missing.
+TEST_F(Dispatch, WithoutTheMultiLanguageEngineEuropeanGroupsGoToTheEnglishRecogniser) {
+  static std::vector<std::int16_t> languages;
+  languages.clear();
+  engineServices().recognizeEnglishAllForWin = [](Fld* first, int, CPICT_INFO*, LayoutFlds*) {
+    languages.push_back(first->attr.language);
+    return 1;
+  };
+  addTextField(20)->attr.language = 1003;
+  addTextField(100)->attr.language = 1;
+  EXPECT_EQ(dispatch(), 0);
+  EXPECT_EQ(dispatch(), 0);
+  EXPECT_EQ(languages, (std::vector<std::int16_t>{1003, 1, 1003, 1}));
+  EXPECT_EQ(multiLangEngineLoaded(), 0);
+  ASSERT_EQ(Messages::shown.size(), 1u);
+  EXPECT_NE(Messages::shown[0].find("libdunmarl.so is not installed"), std::string::npos) << Messages::shown[0];
 }
 
 // With the picture filter, fields lying wholly inside a picture are

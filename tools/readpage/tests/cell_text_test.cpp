@@ -66,7 +66,7 @@ TEST(CellText, ChineseModesTakeTheirCodePages) {
       {200, cellsOf({0x8141, kCellLineEnd}), "\xEF\xBF\xBD\n"},  // no Big5 character
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cellsToUtf8(c.cells, int(c.cells.size() / kTextCellBytes), c.mode), c.text) << c.mode;
+    EXPECT_EQ(cellsToUtf8(c.cells, int(c.cells.size() / kTextCellBytes), nullptr, c.mode), c.text) << c.mode;
   }
 }
 

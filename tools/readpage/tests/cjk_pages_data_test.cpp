@@ -1,5 +1,5 @@
 // Pages of simplified Chinese, traditional Chinese and Hangul read by the
-// readpage program in the matching --lang mode, and a mode whose language
+// readpage program with the matching --language, and a mode whose language
 // packs are missing, with the generated data (label "data"). The error
 // rates printed here (pagescore's measure) are the figures of
 // languages.txt.
@@ -31,7 +31,7 @@ std::string truthText(const cjkpage::Script& script) {
   return out;
 }
 
-class LanguagePages : public ::testing::Test {
+class CjkPages : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = std::getenv("QUVEL_DATA_DIR") != nullptr ? std::getenv("QUVEL_DATA_DIR") : "";
@@ -58,34 +58,34 @@ class LanguagePages : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(LanguagePages, EachLanguageModeReadsItsPage) {
+TEST_F(CjkPages, EachLanguageModeReadsItsPage) {
   for (const cjkpage::Script& script : cjkpage::scripts()) {
     SCOPED_TRACE(script.language);
     const fs::path png = drawPage(script);
     ASSERT_FALSE(png.empty());
-    const ProgramRun run = runProgram({"--data", data_, "--lang", script.language, png.string()});
+    const ProgramRun run = runProgram({"--data", data_, "--language", script.language, png.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const PageScore score = scorePage(truthText(script), run.out);
     const double rate = static_cast<double>(score.errors) / static_cast<double>(score.truthChars);
-    std::printf("readpage --lang %s, %s, clean 300 dpi: character error rate %.2f %%\n%s", script.language, script.face,
+    std::printf("readpage --language %s, %s, clean 300 dpi: character error rate %.2f %%\n%s", script.language, script.face,
                 rate * 100, run.out.c_str());
     EXPECT_LT(rate, kMaxErrorRate);
   }
 }
 
-TEST_F(LanguagePages, AModeWithoutItsPacksNamesThemAndReadsNothing) {
+TEST_F(CjkPages, AModeWithoutItsPacksNamesThemAndReadsNothing) {
   const fs::path png = drawPage(cjkpage::scripts()[2]);
   const fs::path empty = dir_ / "tessdata";
   fs::create_directories(empty);
   setenv("TESSDATA_PREFIX", empty.c_str(), 1);
-  const ProgramRun run = runProgram({"--data", data_, "--lang", "kor", png.string()});
+  const ProgramRun run = runProgram({"--data", data_, "--language", "kor", png.string()});
   unsetenv("TESSDATA_PREFIX");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("tesseract-ocr-kor"), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty());
 }
 
-TEST_F(LanguagePages, WithoutTheReadersLibraryTheEngineStartsAndRefusesTheModes) {
+TEST_F(CjkPages, WithoutTheReadersLibraryTheEngineStartsAndRefusesTheModes) {
   // The build's libraries without the readers' one, found first.
   const fs::path libs = fs::path(READPAGE_PROGRAM).parent_path().parent_path() / "lib";
   const fs::path copy = dir_ / "lib";
@@ -97,7 +97,7 @@ TEST_F(LanguagePages, WithoutTheReadersLibraryTheEngineStartsAndRefusesTheModes)
   const char* saved = std::getenv("LD_LIBRARY_PATH");
   const std::string savedPath = saved != nullptr ? saved : "";
   setenv("LD_LIBRARY_PATH", copy.c_str(), 1);
-  const ProgramRun chinese = runProgram({"--data", data_, "--lang", "chi_sim", png.string()});
+  const ProgramRun chinese = runProgram({"--data", data_, "--language", "chi_sim", png.string()});
   const ProgramRun japanese = runProgram({"--data", data_, png.string()});
   if (saved != nullptr) {
     setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
