@@ -81,25 +81,48 @@ std::int16_t runThreshold(const TextLine* line, std::int16_t japaneseMean) {
 
 // ---- Horizontal lines
 
+bool latinLetter(const Recg* b, const Recg* head) { return b != head && isLatinCode(b->codes[0]); }
+bool latinLetterBeside(const Recg* b, const Recg* head) {
+  return latinLetter(b->prev, head) || latinLetter(b->next, head);
+}
+
+bool hasLatinCandidate(const Recg* b) {
+  const int n = std::clamp<int>(b->candidateCount, 0, kRecgCandidates);
+  return std::any_of(b->codes, b->codes + n, [](std::uint16_t c) { return isLatinCode(c); });
+}
+
+// Latin-like as the run search sees it: a Cyrillic letter drawn like a
+// Latin one counts too when the classifier offered a Latin letter for the
+// box or one stands beside it (Greek letters are Latin-like already).
+bool latinLikeInRun(const Recg* b, const Recg* head) {
+  const std::uint16_t code = b->codes[0];
+  if (isLatinLikeCode(code)) return true;
+  return isLatinLookAlikeCode(code) && (hasLatinCandidate(b) || latinLetterBeside(b, head));
+}
+
 bool startsRunH(const Recg* b, const Recg* head, int t, int t13) {
   const std::uint16_t code = b->codes[0];
-  if (isLatinLikeCode(code) && firstDistance(b) > t) return true;
+  if (latinLikeInRun(b, head) && firstDistance(b) > t) return true;
   if (firstDistance(b) >= t13) return true;
+  // A Greek or Cyrillic look-alike beside a Latin letter is a Latin word
+  // read in two scripts, however good its distances.
+  if (isLatinLookAlikeCode(code) && latinLetterBeside(b, head)) return true;
   return isSpecialSymbolCode(code) && latinOrDigit(b->prev, head) && latinOrDigit(b->next, head);
 }
 
-bool extendsRunH(const Recg* p, int t) { return isLatinLikeCode(p->codes[0]) || firstDistance(p) >= t; }
+bool extendsRunH(const Recg* p, const Recg* head, int t) { return latinLikeInRun(p, head) || firstDistance(p) >= t; }
 
 Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, const Recg* lastRunEnd) {
   const int reach = line->stdWidth / 2;
   Recg* start = b;
   for (Recg* p = start->prev; p != head && p->segKind != kSegExcluded && p != lastRunEnd &&
-                              start->x1 - p->x2 - 1 <= reach && p->x1 >= leftLimit && extendsRunH(p, t);
+                              start->x1 - p->x2 - 1 <= reach && p->x1 >= leftLimit && extendsRunH(p, head, t);
        p = start->prev)
     start = p;
   Recg* end = b;
   for (Recg* q = end->next;
-       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach && extendsRunH(q, t); q = end->next)
+       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach && extendsRunH(q, head, t);
+       q = end->next)
     end = q;
   return {start, end, countOf(start, end), unionOf(start, end)};
 }

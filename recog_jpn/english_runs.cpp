@@ -252,6 +252,17 @@ bool isLatinLikeCode(std::uint16_t c) {
   return isLatinOrDigit(c) || codeIn(c, 0x839F, 0x83D6) || c == 0x81E7 || codeIn(c, 0x876F, 0x8774);
 }
 
+bool isLatinLookAlikeCode(std::uint16_t c) {
+  static constexpr std::uint16_t kLookAlikes[] = {
+      // Greek capitals Α Β Ε Ζ Η Ι Κ Μ Ν Ο Ρ Τ Υ Χ, small ι κ ν ο ρ υ χ
+      0x839F, 0x83A0, 0x83A3, 0x83A4, 0x83A5, 0x83A7, 0x83A8, 0x83AA, 0x83AB, 0x83AD, 0x83AF, 0x83B1, 0x83B2,
+      0x83B4, 0x83C7, 0x83C8, 0x83CB, 0x83CD, 0x83CF, 0x83D2, 0x83D4,
+      // Cyrillic capitals А В Е К М Н О Р С Т Х, small а е о р с у х
+      0x8440, 0x8442, 0x8445, 0x844B, 0x844D, 0x844E, 0x844F, 0x8451, 0x8452, 0x8453, 0x8456, 0x8470, 0x8475,
+      0x8480, 0x8482, 0x8483, 0x8485, 0x8487};
+  return std::find(std::begin(kLookAlikes), std::end(kLookAlikes), c) != std::end(kLookAlikes);
+}
+
 bool isSpecialSymbolCode(std::uint16_t c) { return codeIn(c, 0x8740, 0x878C); }
 
 bool isRotatedMisread(std::uint16_t c) {

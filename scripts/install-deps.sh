@@ -18,6 +18,15 @@ packages=(
   qt6-base-dev
   # the English recogniser: Tesseract and its English language data
   libtesseract-dev tesseract-ocr-eng
+  # the Chinese and Korean readers: Tesseract's simplified and traditional
+  # Chinese and Korean language data, horizontal and vertical (a pack that
+  # is missing makes only its reading mode unavailable)
+  tesseract-ocr-chi-sim tesseract-ocr-chi-sim-vert tesseract-ocr-chi-tra tesseract-ocr-chi-tra-vert
+  tesseract-ocr-kor tesseract-ocr-kor-vert
+  # the multi-language engine (platform/dunmarl): Tesseract's data of the
+  # European languages it reads; a language whose package is missing is
+  # only that language unavailable
+  tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr-ita tesseract-ocr-spa tesseract-ocr-por tesseract-ocr-nld
   # Japanese fonts for glyph rendering, dictionary training, validation and
   # the held-out evaluation (tools/dictbuild/README.md). Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not

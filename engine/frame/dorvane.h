@@ -468,8 +468,9 @@ QUVEL_C_EXPORT short GetRecg(void* window, void* unused2, quvel::GHandle picture
                              GetRecgParam* param, void* unused7, void* unused8, int fontSwitch);
 
 // SetGBKLang: the Chinese reading mode, 0 (the Japanese recogniser), 100,
-// 200 or 300. 1 when taken; 0 otherwise (no Chinese reader is part of this
-// system: only 0 is taken). GetGBKLang: the mode.
+// 200 or 300 (simplified Chinese, traditional Chinese, Hangul, read on
+// Tesseract). 1 when taken; 0 otherwise, also when the mode's language data
+// is missing (a message names the packages). GetGBKLang: the mode.
 QUVEL_C_EXPORT int SetGBKLang(int mode);
 QUVEL_C_EXPORT int GetGBKLang();
 // SetObliqueRecog: the oblique-text pass on (nonzero) or off; the stored

@@ -24,6 +24,7 @@
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/linerecog/char_model_statistics.h"
+#include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/layout_recognition.h"
@@ -168,6 +169,9 @@ void registerRecognitionServices(EngineServices& services) {
   services.getRcgEngin = ::GetRcgEngin;
   services.greyPageImage = []() -> const CPICT_INFO* { return GetGimg0(); };
   services.GetGBKLang = [] { return static_cast<short>(::GetGBKLang()); };
+  services.recognizeChineseBox = [](const CPICT_INFO* image, Recg* box, const TextLine* line) {
+    return chineseReaders().recognizeBox(image, box, line);
+  };
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
   services.recognizeRegionFlds = ::recognizeRegionFlds;
   services.listMeanDistances = ::listMeanDistances;

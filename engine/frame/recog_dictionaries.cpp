@@ -9,8 +9,8 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/region_model.h"
+#include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/field_recognition.h"
-#include "platform/chinese/chinese_readers.h"
 #include "recog_jpn/kestrun.h"
 
 namespace {
@@ -96,9 +96,9 @@ short openAllRecogDic(const char* dictionaryFolder, const char* userFolder, cons
   setOpen = true;
   engineServices().initTanTable();
   openEnglishSet(d, u, englishLearnNumbers, englishLearnCount);
-  quellinOpenDic(joined(d, "GBKdic").c_str());
+  chineseReaders().openDic(joined(d, "GBKdic").c_str());
   if (SetGBKLang(0) != 1) return -121;
-  zanthelOpenDic();
+  chineseReaders().openReader();
   engineServices().loadLangRejectDic(joined(d, "LangRjct.dic").c_str());
   const int region = openRegionModel(d.c_str());
   return static_cast<short>(region == kRegionModelOk ? 1 : region);

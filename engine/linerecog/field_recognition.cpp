@@ -7,6 +7,7 @@
 #include "engine/layout/bracketed_runs.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/char_model.h"
+#include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/line_marks.h"
 #include "engine/linerecog/line_pipelines.h"
@@ -15,7 +16,6 @@
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
 #include "engine/records/recg_list.h"
-#include "platform/chinese/chinese_readers.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertica
     if (set < 1) return set;
   }
   if (chineseMode == kChineseSimplified || chineseMode == kChineseTraditional || chineseMode == kKorean) {
-    quellinSetDirection(vertical ? 1 : 0);
+    chineseReaders().setDirection(vertical ? 1 : 0);
   }
   const int result = vertical ? recognizeLineV(&line, &field.attr, image) : recognizeLineH(&line, &field.attr, image);
   if (result < 1) return result;
@@ -120,7 +120,7 @@ int recognizeFldLines(Fld* field, CPICT_INFO* image, bool vertical, FldLinePass 
 // of another direction value is handed over as 1 and keeps its own value.
 int chooseFldCharacters(Fld* fieldPointer, CPICT_INFO* image, bool vertical) {
   Fld& field = *fieldPointer;
-  if (chineseMode != 0) return static_cast<std::int16_t>(zanthelRecognizeFld(image, &field));
+  if (chineseMode != 0) return static_cast<std::int16_t>(chineseReaders().recognizeFld(image, &field));
   const std::uint8_t direction = field.attr.direction;
   if (vertical) field.attr.direction = kDirectionVertical;
   const int result = engineServices().selectRecogPass(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption),
@@ -321,7 +321,11 @@ int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int, CPI
 
 int SetGBKLang(int mode) {
   if (mode != 0 && mode != kChineseSimplified && mode != kChineseTraditional && mode != kKorean) return 0;
-  if (quellinSetLanguage(mode) < 0) return 0;
+  if (chineseReaders().setLanguage(mode) < 0) {
+    // The reader names the language packs the mode lacks.
+    if (const char* message = chineseReaders().takeMessage(); message != nullptr) engineServices().showMessageText(message);
+    return 0;
+  }
   chineseMode = mode;
   return 1;
 }

@@ -78,7 +78,9 @@ int listMeanDistances(Fld* list);
 int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode, CPICT_INFO* altImage);
 
 // The Chinese mode. SetGBKLang accepts 0, 100, 200 and 300 when the Chinese
-// reader takes the mode (1), else 0 with the mode unchanged.
+// reader takes the mode (1), else 0 with the mode unchanged; a mode refused
+// for its missing language data shows the reader's message naming the
+// packages.
 QUVEL_C_EXPORT int SetGBKLang(int mode);
 QUVEL_C_EXPORT int GetGBKLang();
 // The oblique switch: a nonzero value stores 1. Returns the stored value.

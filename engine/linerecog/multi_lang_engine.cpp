@@ -49,6 +49,18 @@ struct Binding {
 
 Binding binding;
 
+// Why the last binding found no library, and whether it was said.
+struct Missing {
+  std::string reason;
+  bool told = false;
+};
+Missing missing;
+
+int bindingFailed(std::string reason) {
+  missing.reason = std::move(reason);
+  return 0;
+}
+
 // The library beside this one, by absolute path: the loader's search path
 // never decides which engine runs.
 std::filesystem::path libraryPath() {
@@ -81,9 +93,13 @@ int bindMultiLangEngine() {
   if (binding.library == nullptr) {
     const std::filesystem::path path = libraryPath();
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return 0;
+    if (path.empty()) return bindingFailed(std::string(kLibraryName) + ": the engine's own folder is unknown");
+    if (!std::filesystem::is_regular_file(path, error)) return bindingFailed(path.string() + " is not installed");
     binding.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (binding.library == nullptr) return 0;
+    if (binding.library == nullptr) {
+      const char* why = dlerror();
+      return bindingFailed(path.string() + " cannot be loaded: " + (why != nullptr ? why : "unknown reason"));
+    }
   }
   bool all = bindEntry(binding.start, 2) && entry(3) != nullptr && bindEntry(binding.pageWindow, 4) &&
              bindEntry(binding.pageEnd, 5) && bindEntry(binding.group, 6) && bindEntry(binding.settings, 7) &&
@@ -102,6 +118,12 @@ int unbindMultiLangEngine(const char*) {
 }
 
 int multiLangEngineLoaded() { return binding.library != nullptr ? 1 : 0; }
+
+const char* takeMultiLangEngineMissing() {
+  if (binding.library != nullptr || missing.reason.empty() || missing.told) return nullptr;
+  missing.told = true;
+  return missing.reason.c_str();
+}
 
 int startMultiLangEngine(void* window, const char*, const char* name, const char* folder) {
   if (binding.settings == nullptr) return -1;

@@ -14,27 +14,9 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/records/multi_lang_block.h"
 #include "engine/records/records.h"
 #include "platform/imageio/cpict_info.h"
-
-// The page block handed to the engine with every group, in memory.
-struct MultiLangPageBlock {
-  std::uint16_t version = 1;
-  std::uint8_t languageSetting = 0;
-  std::uint16_t resolution = 0;
-  std::uint16_t showStopWindow = 0;
-  std::uint16_t pageWidth = 0;   // pixels: bytes per row x 8
-  std::uint16_t pageHeight = 0;
-  void* window = nullptr;
-  std::uint16_t divisor = 1;
-  std::int16_t option = 0;       // GetRecgParam::multiLangOption
-  std::int16_t hyphenJoin = 0;
-  void* nextCell = nullptr;      // the first free text cell
-  std::uint16_t rectCount = 0;   // rectangles already written
-  std::uint16_t freeCells = 0;   // in: room; out: cells written
-  void* rects = nullptr;         // the rectangle array
-  std::uint16_t freeRects = 0;   // in: room; out: rectangles written
-};
 
 // Loads the library when it is not loaded and binds its entries. 1 when
 // every required entry was bound; 0 when the library is missing or an
@@ -44,6 +26,10 @@ int bindMultiLangEngine();
 int unbindMultiLangEngine(const char* unused);
 // 1 while the library is loaded.
 int multiLangEngineLoaded();
+// Why the library could not be loaded (UTF-8: its path and the loader's
+// reason), the first time it is asked after a failed binding; null
+// otherwise, so that the user is told once per process.
+const char* takeMultiLangEngineMissing();
 
 // The settings call on every call; the first call in the process also
 // starts the engine with `name` and `folder`. The settings call's result

@@ -53,6 +53,12 @@ std::int32_t shearRoom(std::int32_t height) {
   return static_cast<std::int32_t>(height * tangents[kMaxSlantDegrees]) + 1;
 }
 
+// How far the slant estimate moves row r of a line `height` rows high at
+// tangent t: rows are measured from the bottom, so the bottom row stays put.
+std::int32_t rowShift(std::int32_t height, std::int32_t r, double t) {
+  return static_cast<std::int32_t>((height - 1 - r) * t);
+}
+
 bool pageBlack(const CPICT_INFO* image, std::int32_t x, std::int32_t y) {
   if (x < 0 || y < 0 || y >= image->height || x >= bitRowPixels(*image)) return false;
   return bitIsSet(bitRow(*image, y), x);
@@ -255,7 +261,7 @@ int estimateSlant(const TextLine& line, const CPICT_INFO* image, int* slant) {
   if (!shifts.allocate(static_cast<std::size_t>(kAngles) * static_cast<std::size_t>(height))) return kNoMemory;
   for (int a = 0; a < kAngles; ++a) {
     for (std::int32_t r = 0; r < height; ++r) {
-      shifts[static_cast<std::size_t>(a * height + r)] = static_cast<std::int32_t>((height - 1 - r) * tangents[a]);
+      shifts[static_cast<std::size_t>(a * height + r)] = rowShift(height, r, tangents[a]);
     }
   }
   fillSlantHistograms(line, image, bins, shifts.data(), histograms.data());
@@ -276,10 +282,15 @@ int shearLineImage(const TextLine& line, int slant, const CPICT_INFO* image, CPI
   const std::int32_t width = static_cast<std::int32_t>(height * tangents[kMaxSlantDegrees]) + (line.x2 - line.x1) + 2;
   if (image == nullptr || slant < 0 || slant > kMaxSlantDegrees) return 0;
   if (!createBitImage(sheared, width, height, image)) return 0;
+  // Each row moves by the estimate's own shift, counted from the top row's:
+  // rounded row by row from the top instead, the shifts would differ from
+  // the measured ones by a pixel every few rows, and every upright stroke
+  // would come out with small steps in it.
   const double t = tangents[static_cast<std::size_t>(slant)];
+  const std::int32_t topShift = rowShift(height, 0, t);
   for (std::int32_t r = 0; r < height; ++r) {
     std::uint8_t* out = bitRow(*sheared, r);
-    const std::int32_t start = static_cast<std::int32_t>(r * t);
+    const std::int32_t start = topShift - rowShift(height, r, t);
     for (std::int32_t x = line.x1; x <= line.x2; ++x) {
       if (pageBlack(image, x, line.y1 + r)) bitSet(out, start + x - line.x1);
     }

@@ -29,8 +29,11 @@ const std::array<double, kMaxSlantDegrees + 1>& tanTable();
 int estimateSlant(const TextLine& line, const CPICT_INFO* image, int* slant);
 
 // A new 1-bit image, as high as the line, holding the line's pixels with
-// row r (from the top) moved right by (int)(r tan slant): a line leaning
-// right by `slant` degrees comes out upright. `sheared` receives the image
+// row r (from the top) moved right by s(0) - s(r), where s(r) =
+// (int)((H - 1 - r) tan slant) is the shift estimateSlant measured the row
+// with: a line leaning right by `slant` degrees comes out upright, and a
+// line leaning by exactly those shifts comes out with its strokes exactly
+// as wide as before (no one-pixel steps). `sheared` receives the image
 // (its resolutions those of the page); the caller clears it. 1, or 0 when
 // the image cannot be created.
 int shearLineImage(const TextLine& line, int slant, const CPICT_INFO* image, CPICT_INFO* sheared);

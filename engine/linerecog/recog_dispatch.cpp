@@ -4,6 +4,7 @@
 #include "engine/linerecog/recog_dispatch.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,9 @@ constexpr std::int32_t kLongSideLimit = 841;
 constexpr std::int32_t kShortSideLimit = 594;
 // The fallback when the recogniser has no message of its own.
 constexpr std::string_view kNoPatternDictionary = "認識パターン辞書が見つかりません";
+
+// Before the reason the multi-language engine could not be loaded.
+constexpr std::string_view kNoMultiLangEngine = "欧文は英語認識で読みます。多言語認識エンジンがありません: ";
 
 bool isEuropeanLanguage(std::int16_t language) { return language >= kFirstEuropean && language <= kLastEuropean; }
 
@@ -188,6 +192,11 @@ int PageDispatch::readEuropeanGroup(Fld* first, int count, std::int16_t language
     }
     return multiLangRecognizeGroup(window_, first, count, *image_, &context_.fldCounter, language,
                                    recgOutputState().recogOption);
+  }
+  if (recgOutputState().englishEngine != 1) {
+    // Say once why European text is read by the English recogniser.
+    if (const char* why = takeMultiLangEngineMissing(); why != nullptr)
+      showUtf8Message(std::string(kNoMultiLangEngine) + why);
   }
   if (!stopWindowOpened_) {
     openStopWindowOnce();

@@ -5,25 +5,11 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/base/iconv_handle.h"
+
 namespace quvel {
 
 namespace {
-
-// One iconv conversion descriptor, reset before each use.
-class IconvHandle {
- public:
-  IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~IconvHandle() {
-    if (valid()) iconv_close(cd_);
-  }
-  IconvHandle(const IconvHandle&) = delete;
-  IconvHandle& operator=(const IconvHandle&) = delete;
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
 
 enum class Direction { Cp932ToUtf8, Utf8ToCp932, Cp932ToUtf16le, Utf16leToCp932 };
 

@@ -54,6 +54,11 @@ BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft)
   return p;
 }
 
+bool pictureHasInk(const BoxPicture& p) {
+  // Padding bits past the width are white (set) like the margin.
+  return std::any_of(p.bits.begin(), p.bits.end(), [](std::uint8_t byte) { return byte != 0xFF; });
+}
+
 Rect pictureRectToPage(const BoxPicture& p, int left, int top, int right, int bottom) {
   const int w = p.box.x2 - p.box.x1 + 1, h = p.box.y2 - p.box.y1 + 1;
   const int uprightWidth = p.turned ? h : w, uprightHeight = p.turned ? w : h;

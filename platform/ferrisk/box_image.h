@@ -34,6 +34,9 @@ struct BoxPicture {
 // (width 0) when the box lies outside the page or the page is not 1-bit.
 BoxPicture cutBoxPicture(const CPICT_INFO& page, const Rect& box, bool turnLeft);
 
+// True when the picture holds a black pixel.
+bool pictureHasInk(const BoxPicture& picture);
+
 // A rectangle of the picture (left, top inclusive; right, bottom exclusive,
 // as Tesseract gives them) in page coordinates, inside the box.
 Rect pictureRectToPage(const BoxPicture& picture, int left, int top, int right, int bottom);

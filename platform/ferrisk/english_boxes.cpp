@@ -63,14 +63,25 @@ std::uint8_t letterConfidenceLevel(std::uint16_t distance, int count) {
   return level;
 }
 
+LetterCode englishLetterCode(const std::uint8_t* kindMap) {
+  return [kindMap](std::uint32_t c) -> std::uint16_t {
+    const std::uint16_t code = englishCodeToSjis(c);
+    return kindMap != nullptr && kindMap[code] == 0 ? 0 : code;
+  };
+}
+
 void fillLetterCandidates(Recg& box, const ReadLetter& letter, const DistanceMap& map, const std::uint8_t* kindMap) {
+  fillLetterCandidates(box, letter, map, englishLetterCode(kindMap));
+}
+
+void fillLetterCandidates(Recg& box, const ReadLetter& letter, const DistanceMap& map, const LetterCode& codeOf) {
   clearCandidates(box);
   int n = 0;
   std::uint16_t last = 0;
   for (const LetterChoice& choice : letter.choices) {
     if (n == kRecgCandidates) break;
-    const std::uint16_t code = englishCodeToSjis(choice.code);
-    if (kindMap != nullptr && kindMap[code] == 0) continue;
+    const std::uint16_t code = codeOf(choice.code);
+    if (code == 0) continue;
     if (std::find(box.codes, box.codes + n, code) != box.codes + n) continue;
     // Candidates stay in order of their distances.
     last = std::max(last, distanceOfConfidence(map, choice.confidence));
@@ -90,6 +101,11 @@ void fillLetterCandidates(Recg& box, const ReadLetter& letter, const DistanceMap
 
 int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPicture& picture,
                       const DistanceMap& map, const std::uint8_t* kindMap, bool wordSpaces) {
+  return appendLetterBoxes(list, words, picture, map, englishLetterCode(kindMap), wordSpaces);
+}
+
+int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPicture& picture,
+                      const DistanceMap& map, const LetterCode& codeOf, bool wordSpaces) {
   if (*list == nullptr) {
     // The sentinel alone: an empty reading is a list without boxes.
     Recg* first = createRecg(list);
@@ -105,7 +121,7 @@ int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPic
       Recg* box = createRecg(list);
       if (box == nullptr) return kNoMemory;
       setRect(*box, pictureRectToPage(picture, letter.left, letter.top, letter.right, letter.bottom));
-      fillLetterCandidates(*box, letter, map, kindMap);
+      fillLetterCandidates(*box, letter, map, codeOf);
       if (picture.turned) box->workMark = kReadRotated;
       if (i == 0 && space != nullptr) fillSpace(*space, *lastOfWord, *box, picture);
       lastOfWord = box;

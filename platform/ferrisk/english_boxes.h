@@ -1,10 +1,12 @@
 #pragma once
-// The English recogniser's letters as character boxes: page rectangles,
-// full-width Shift-JIS candidates that the current character-kind map
-// admits, distances on the Japanese recogniser's scale and a confidence
-// level; word spaces between the words of a line.
+// Letters read by Tesseract as character boxes: page rectangles, engine
+// codes (for the English recogniser full-width Shift-JIS codes that the
+// current character-kind map admits), distances on the Japanese
+// recogniser's scale and a confidence level; word spaces between the words
+// of a line.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "engine/records/records.h"
@@ -24,8 +26,15 @@ inline constexpr std::int16_t kReadRotated = 90;
 // first distance is `distance`.
 std::uint8_t letterConfidenceLevel(std::uint16_t distance, int count);
 
-// Fills the candidates of `box` from a letter's alternatives. kindMap (a
-// table of 65536 entries, 0 = refused) may be null: nothing is refused.
+// The engine code of a letter's code point; 0 refuses the letter.
+using LetterCode = std::function<std::uint16_t(std::uint32_t)>;
+
+// The English codes (englishCodeToSjis) that kindMap (a table of 65536
+// entries, 0 = refused) admits; a null kindMap refuses nothing.
+LetterCode englishLetterCode(const std::uint8_t* kindMap);
+
+// Fills the candidates of `box` from a letter's alternatives.
+void fillLetterCandidates(Recg& box, const ReadLetter& letter, const DistanceMap& map, const LetterCode& codeOf);
 void fillLetterCandidates(Recg& box, const ReadLetter& letter, const DistanceMap& map, const std::uint8_t* kindMap);
 
 // Appends the letters of `words` to *list (made when null) as boxes in page
@@ -34,5 +43,7 @@ void fillLetterCandidates(Recg& box, const ReadLetter& letter, const DistanceMap
 // 1, or -111 out of memory (boxes made so far stay in the list).
 int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPicture& picture,
                       const DistanceMap& map, const std::uint8_t* kindMap, bool wordSpaces);
+int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPicture& picture,
+                      const DistanceMap& map, const LetterCode& codeOf, bool wordSpaces);
 
 }  // namespace quvel::ferrisk

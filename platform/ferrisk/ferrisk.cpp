@@ -19,8 +19,6 @@
 namespace quvel::ferrisk {
 namespace {
 
-constexpr const char* kDebianTessdata = "/usr/share/tesseract-ocr/5/tessdata";
-
 struct EnglishState {
   TessReader reader;
   DistanceMap map;
@@ -37,12 +35,7 @@ EnglishState& state() {
   return s;
 }
 
-std::string tessdataInUse() {
-  const EnglishState& s = state();
-  if (!s.tessdataOverride.empty()) return s.tessdataOverride;
-  if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr && env[0] != '\0') return env;
-  return kDebianTessdata;
-}
+std::string tessdataInUse() { return tessdataFolderOr(state().tessdataOverride); }
 
 std::filesystem::path pathOfCp932(const char* path) {
   const std::optional<std::string> utf8 = cp932ToUtf8(path != nullptr ? path : "", Unconvertible::Replace);

@@ -43,7 +43,8 @@ class TessReader {
   TessReader& operator=(const TessReader&) = delete;
 
   // Starts the reader on the language data in `tessdataFolder` for
-  // `languages` ("eng", "eng+deu"). False when the data cannot be loaded.
+  // `languages` ("eng", "eng+deu", "chi_sim_vert"). False when the data
+  // cannot be loaded.
   bool open(const std::string& tessdataFolder, const std::string& languages);
   bool isOpen() const { return api_ != nullptr; }
   void close();
@@ -53,5 +54,9 @@ class TessReader {
  private:
   std::unique_ptr<tesseract::TessBaseAPI> api_;
 };
+
+// Tesseract's language data folder: `chosen` when not empty, else
+// $TESSDATA_PREFIX when set, else Debian's folder.
+std::string tessdataFolderOr(const std::string& chosen);
 
 }  // namespace quvel::ferrisk

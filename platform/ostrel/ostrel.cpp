@@ -1,5 +1,7 @@
 #include "platform/ostrel/ostrel.h"
 
+#include "platform/ostrel/font_classes.h"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,4 +29,8 @@ std::int16_t OpenKwDic(void) {
 
 std::int16_t OpenKwFDic(void) { return kOstrelOk; }
 
-std::int16_t FontClassificationALL(const CPICT_INFO*, Fld*, int) { return kOstrelOk; }
+std::int16_t FontClassificationALL(const CPICT_INFO* image, Fld* fields, int) {
+  if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1) return kOstrelNoImage;
+  quvel::ostrel::classifyFieldList(*image, fields);
+  return kOstrelOk;
+}

@@ -1,9 +1,9 @@
 #pragma once
 // ostrel: the font-classification dictionary of the Japanese recogniser.
 //
-// Its dictionary lies in the recognition dictionary folder. The font
-// classification itself is not built yet: opening succeeds on any existing
-// folder, with or without font-class data in it.
+// Its dictionary lies in the recognition dictionary folder. The classifier
+// needs no data of its own (font_classes.h says how it decides): opening
+// succeeds on any existing folder.
 
 #include <cstdint>
 
@@ -16,6 +16,7 @@ struct Fld;
 enum : std::int16_t {
   kOstrelOk = 1,
   kOstrelCannotOpen = -121,  // the folder does not exist or is no folder
+  kOstrelNoImage = -122,     // no 1-bit page picture to classify on
 };
 
 // Sets the dictionary folder (copied; null counts as the empty text, the
@@ -29,6 +30,9 @@ QUVEL_C_EXPORT std::int16_t OpenKwDic(void);
 // process is enough). Returns 1.
 QUVEL_C_EXPORT std::int16_t OpenKwFDic(void);
 // Classifies the fonts of the recognised characters of `fields` (a field
-// list) on `image`. No font classes are known here: every character keeps
-// class 0 (its font bytes are not touched). Returns 1.
+// list; null is an empty one) on the 1-bit page `image`: every box of the
+// lines' chosen lists gets its typeface class (0 Mincho, 1 Gothic) in byte
+// 107, its field's class in byte 108, its line's class in byte 109 and its
+// weight in work byte 106 (font_classes.h). `mode` is not read. Returns 1,
+// or -122 without touching a box when `image` is null, empty or not 1-bit.
 QUVEL_C_EXPORT std::int16_t FontClassificationALL(const CPICT_INFO* image, Fld* fields, int mode);

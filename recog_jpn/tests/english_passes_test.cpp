@@ -24,6 +24,9 @@ constexpr std::uint16_t kA = 0x8260, kI = 0x8289, kL = 0x826B, kN = 0x828E, kX =
 constexpr std::uint16_t kNo = 0x82CC, kTa = 0x82BD, kHi = 0x82D0;                         // の た ひ
 constexpr std::uint16_t kKanji = 0x8E9A;                                                // 字
 constexpr std::uint16_t kWork = 0x8D48, kDish = 0x8E4D;                                 // 工 皿
+constexpr std::uint16_t kU = 0x8295, kSmallC = 0x8283;                                  // ｕ ｃ
+constexpr std::uint16_t kCyrX = 0x8487, kCyrC = 0x8483, kCyrO = 0x8480, kCyrZhe = 0x8447;  // х с о Ж
+constexpr std::uint16_t kGreekO = 0x83AD;                                               // Ο
 
 struct BoxSpec {
   Rect rect;
@@ -144,6 +147,13 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
       {"single tall narrow box", {{{40, 0, 44, 29}, kI, 1500}}, false},
       {"poorly read kana", row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}, {kKanji, 300}}), true},
       {"Latin read above the threshold", row({{kKanji, 300}, {kA, 900}, {kKanji, 300}}), true},
+      {"Latin word with a Cyrillic letter", row({{kKanji, 300}, {kL, 300}, {kU, 300}, {kCyrX, 300}, {kNo, 300}}),
+       true},
+      {"Latin word with a Greek letter", row({{kKanji, 300}, {kGreekO, 300}, {kN, 300}, {kKanji, 300}}), true},
+      {"Cyrillic look-alikes with no Latin letter beside",
+       row({{kKanji, 300}, {kCyrC, 300}, {kCyrO, 300}, {kKanji, 300}}), false},
+      {"Cyrillic letter unlike any Latin one", row({{kKanji, 300}, {kL, 300}, {kCyrZhe, 300}, {kKanji, 300}}),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +185,39 @@ TEST_F(EnglishPasses, AGoodReadingReplacesTheRunAndAPoorOneLeavesIt) {
     ASSERT_EQ(fake_.asked.size(), 1u);
     EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 85, 29}));
     EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+TEST_F(EnglishPasses, ALatinWordReadPartlyAsCyrillicIsReadAgainWhole) {
+  fake_.answer = {{{22, 0, 41, 29}, kL, 300},
+                  {{44, 0, 63, 29}, kI, 300},
+                  {{66, 0, 85, 29}, kN, 300},
+                  {{88, 0, 107, 29}, kU, 300},
+                  {{110, 0, 129, 29}, kX, 300}};
+  setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kL, 300}, {kI, 300}, {kN, 300}, {kU, 300}, {kCyrX, 400},
+                                  {kNo, 300}}));
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 1u);
+  EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 129, 29}));
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kL, kI, kN, kU, kX, kNo}));
+  freeRecgList(&line_->chosen);
+}
+
+TEST_F(EnglishPasses, ACyrillicLookAlikeJoinsARunWhenALatinLetterWasOfferedForIt) {
+  // の and た read poorly start the run; с after them joins it only when
+  // the classifier offered ｃ for it.
+  for (const bool offered : {true, false}) {
+    SCOPED_TRACE(offered);
+    fake_ = {};
+    setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}, {kCyrC, 300}, {kKanji, 300}}));
+    Recg* c = line_->chosen->prev->prev;
+    c->codes[1] = offered ? kSmallC : kHi;
+    c->distances[1] = 500;
+    c->candidateCount = 2;
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(fake_.asked.size(), 1u);
+    EXPECT_EQ(fake_.asked[0].x2, offered ? 85 : 63);
     freeRecgList(&line_->chosen);
   }
 }

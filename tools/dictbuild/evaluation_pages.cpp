@@ -207,7 +207,8 @@ void composeTable(PageBuilder& b, TextStream& text, const Box& area, int dpi) {
       const double baseline = top + r * rowHeight + (rowHeight + (b.face.ascender() + b.face.descender()) * b.em) / 2;
       auto chars = placeRun(b.face, run, b.em, false, area.left + c * cellWidth + 0.6 * b.em, baseline, 0, b.line);
       b.placed.insert(b.placed.end(), chars.begin(), chars.end());
-      row += (c ? "\t" : "") + utf8Of(piece);
+      if (c) row += '\t';
+      row += utf8Of(piece);
     }
     ++b.line;
     b.truth += row + "\n";

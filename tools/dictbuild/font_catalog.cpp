@@ -163,4 +163,12 @@ FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
   return result;
 }
 
+std::optional<FontFile> findInstalledFace(std::string_view postscriptName, FontRole role) {
+  for (const InstalledFace& f : listInstalledFaces()) {
+    if (f.postscriptName != postscriptName || isReservedFont(f.family, f.path)) continue;
+    return FontFile{f.postscriptName, f.family, f.path, f.index, role};
+  }
+  return std::nullopt;
+}
+
 }  // namespace quvel::dictbuild

@@ -69,4 +69,8 @@ struct FontDiscovery {
 FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
                             std::vector<std::string>* unknownKeys = nullptr);
 
+// An installed face by PostScript name, in or out of the catalogue, with
+// the given role; empty when it is not installed or reserved.
+std::optional<FontFile> findInstalledFace(std::string_view postscriptName, FontRole role);
+
 }  // namespace quvel::dictbuild

@@ -27,6 +27,7 @@
 #include "tools/dictbuild/recog/reject_build.h"
 #include "tools/dictbuild/region_step.h"
 #include "tools/dictbuild/render_step.h"
+#include "tools/dictbuild/typeface_report.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ constexpr const char* kUsage =
     "  recog        the recogniser's dictionary set and its report\n"
     "  english      the English recogniser's distance map and its report\n"
     "  langreject   the language reject dictionary and its report\n"
+    "  typefaces    the font classifier's accuracy on lines of known faces\n"
     "dictbuild <command> --help shows the options of a command.\n";
 
 constexpr long long kMaxSeed = INT64_MAX;
@@ -416,6 +418,26 @@ int commandLangreject(Args args) {
   return 0;
 }
 
+int commandTypefaces(Args args) {
+  TypefaceReportOptions t;
+  std::filesystem::path reportPath;
+  CommandOptions o("typefaces", "[options]",
+                   "The font classifier's typeface class and weight on rendered lines of known faces: tuning faces "
+                   "(its settings were chosen on them) and measured faces.");
+  o.integer("--lines", "N", 1, 1000, "lines per face, size and direction (6)", t.linesPerSize);
+  o.integer("--chars", "N", 4, 200, "characters per line (24)", t.charsPerLine);
+  o.integer("--seed", "N", 0, kMaxSeed, "seed of the texts and degradations (61)", t.seed);
+  o.path("--text", "FILE", "prose of the measured faces (default: the Japanese Debian reference)", t.textSource);
+  o.path("--report", "FILE", "write the report into FILE as well", reportPath);
+  if (auto status = o.parseCommandLine(args)) return *status;
+  std::string report, error;
+  if (!buildTypefaceReport(t, report, &error)) return fail(error);
+  std::fputs(report.c_str(), stdout);
+  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error))
+    return fail(reportPath.string() + ": " + error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -436,7 +458,8 @@ int main(int argc, char** argv) {
                   {"features", commandFeatures}, {"page", commandPage},         {"pages", commandPages},
                   {"inspect", commandInspect},
                   {"regions", commandRegions},   {"evaluate", commandEvaluate}, {"classifier", commandClassifier},
-                  {"recog", commandRecog},       {"english", commandEnglish},   {"langreject", commandLangreject}};
+                  {"recog", commandRecog},       {"english", commandEnglish},   {"langreject", commandLangreject},
+                  {"typefaces", commandTypefaces}};
   for (const auto& c : commands) {
     if (command == c.name) return c.run(args);
   }

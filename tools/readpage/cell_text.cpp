@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/cp932.h"
+#include "platform/base/code_pages.h"
 #include "tools/readpage/page_recognition.h"
 
 namespace quvel::readpage {
@@ -52,16 +53,28 @@ struct TextBuilder {
   }
 };
 
+// The Unicode character of a cell's code in the text's code page; 0 when
+// it has none.
+char32_t unicodeOf(std::uint16_t code, int chineseMode) {
+  switch (chineseMode) {
+    case 100: return codeToUnicode(CodePage::Cp936, code);
+    case 200: return codeToUnicode(CodePage::Cp950, code);
+    case 300: return codeToUnicode(CodePage::Cp949, code);
+    default: return sjisCodeToUnicode(code);
+  }
+}
+
 }  // namespace
 
-std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count) {
+std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count, const SingleByteCodePage* european,
+                        int chineseMode) {
   TextBuilder text;
   const std::size_t n = std::min(cells.size() / kTextCellBytes, count < 0 ? std::size_t(0) : std::size_t(count));
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t lead = cells[i * kTextCellBytes];
     const std::uint8_t code = cells[i * kTextCellBytes + 1];
     if (lead != 0) {
-      const char32_t c = sjisCodeToUnicode(std::uint16_t(lead << 8 | code));
+      const char32_t c = unicodeOf(std::uint16_t(lead << 8 | code), chineseMode);
       text.character(c != 0 ? c : U'\uFFFD');
       continue;
     }
@@ -80,7 +93,7 @@ std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count) {
         text.endField();
         return text.out;
       default: {
-        const char32_t c = sjisCodeToUnicode(code);
+        const char32_t c = european != nullptr ? european->toUnicode(code) : unicodeOf(code, chineseMode);
         text.character(c != 0 ? c : U'\uFFFD');
       }
     }

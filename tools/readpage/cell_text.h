@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "platform/base/language_code_page.h"
+
 namespace quvel::readpage {
 
 // Control codes of a cell whose lead byte is 0.
@@ -18,6 +20,11 @@ inline constexpr std::uint8_t kCellEndOfText = 26;
 // Converts `count` 18-byte cells. A line ends at its line-end marker or
 // line feed (one newline either way); a field end leaves one blank line
 // before the next field. Codes without a Unicode character become U+FFFD.
-std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count);
+// Single-byte characters are code page 932's, or with `european` the bytes
+// of that code page (the page's European language). In the engine's Chinese
+// modes (chineseMode 100, 200, 300) the codes are CP936, CP950 or CP949
+// codes; the engine's space 0x8140 is U+3000 in every mode.
+std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count,
+                        const SingleByteCodePage* european = nullptr, int chineseMode = 0);
 
 }  // namespace quvel::readpage

@@ -15,6 +15,7 @@
 #include "platform/base/pending_file.h"
 #include "tools/readpage/page_image.h"
 #include "tools/readpage/page_jobs.h"
+#include "tools/readpage/page_language.h"
 #include "tools/readpage/page_reader.h"
 
 namespace {
@@ -33,6 +34,20 @@ constexpr const char* kUsage =
     "               multi-page file) instead of standard output\n"
     "  --jobs N     read pages in N processes (default 1)\n"
     "  --dpi N      resolution of pages whose file states none (default 300)\n"
+    "  --language L the language of the pages' text: japanese (default),\n"
+    "               english, german, french, spanish, italian, dutch,\n"
+    "               swedish, norwegian, finnish, danish, portuguese (or\n"
+    "               their codes eng, deu, fra, ...), or a language number\n"
+    "               1002..1056 of the program's list. European text is read\n"
+    "               by the multi-language engine (libdunmarl.so beside the\n"
+    "               engine, Tesseract's language data); without it, by the\n"
+    "               English recogniser. A missing engine or language package\n"
+    "               is named on standard error.\n"
+    "               Chinese and Korean: chi_sim (simplified), chi_tra\n"
+    "               (traditional) or kor (Hangul), read in the engine's\n"
+    "               Chinese modes on Tesseract's tesseract-ocr-chi-sim,\n"
+    "               -chi-tra, -kor and -vert packs; a missing pack or\n"
+    "               library is named and nothing is read.\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -42,6 +57,8 @@ struct Options {
   fs::path out;
   int jobs = 1;
   int dpi = kDefaultPageDpi;
+  std::int16_t language = 0;
+  int chineseMode = 0;
   std::vector<std::string> images;
 };
 
@@ -83,6 +100,11 @@ int parseOptions(int argc, char** argv, Options& o) {
       const auto n = intValue(v, 1, 256);
       if (!n) return usageError("--jobs takes a number from 1 to 256, not \"" + v + "\"");
       o.jobs = *n;
+    } else if (a == "--language") {
+      o.chineseMode = pageChineseMode(v);
+      const auto code = o.chineseMode != 0 ? std::optional<std::int16_t>(0) : pageLanguageCode(v);
+      if (!code) return usageError("--language does not know \"" + v + "\"");
+      o.language = *code;
     } else if (a == "--dpi") {
       const auto n = intValue(v, 50, 1200);
       if (!n) return usageError("--dpi takes a number from 50 to 1200, not \"" + v + "\"");
@@ -101,7 +123,7 @@ fs::path dataFolderOf(const Options& o) {
   return o.data.empty() ? quvel::dataFolder(reinterpret_cast<const void*>(&anchor)) : o.data;
 }
 
-PageOutcome readOne(EngineSession* session, const PageJob& job, int dpi) {
+PageOutcome readOne(EngineSession* session, const PageJob& job, int dpi, std::int16_t language) {
   PageOutcome outcome;
   if (session == nullptr || !session->error().empty()) {
     outcome.error = session ? session->error() : "the engine is not started";
@@ -120,12 +142,13 @@ PageOutcome readOne(EngineSession* session, const PageJob& job, int dpi) {
     outcome.recognition = RecognitionStatus::Failed;
     return outcome;
   }
-  PageResult r = session->readPage(dib);
+  PageResult r = session->readPage(dib, language);
   quvel::ghFree(dib);
   outcome.ok = r.ok;
   outcome.recognition = r.recognition;
   outcome.text = std::move(r.text);
   outcome.error = std::move(r.error);
+  for (const std::string& note : r.notes) outcome.error += (outcome.error.empty() ? "" : "; ") + note;
   return outcome;
 }
 
@@ -194,11 +217,11 @@ int main(int argc, char** argv) {
   bool warnedNoEngine = false;
   std::optional<EngineSession> session;
   runPageJobs(
-      jobs, o.jobs, [&] { session.emplace(data); },
-      [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi); },
+      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode); },
+      [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {
         progress.page();
-        if (!r.ok && r.error.rfind(kEngineNotStarted, 0) == 0) {
+        if (!r.ok && (r.error.rfind(kEngineNotStarted, 0) == 0 || r.error.rfind(kLanguageRefused, 0) == 0)) {
           // The same for every page: said once.
           if (!warnedNoEngine) progress.message(r.error + ": no page can be read");
           warnedNoEngine = true;
@@ -210,6 +233,9 @@ int main(int argc, char** argv) {
           failed = true;
           return;
         }
+        // What the recognisers said about a page read: a missing engine or
+        // language package.
+        if (!r.error.empty()) progress.message(pageLabel(jobs[i]) + ": " + r.error);
         if (o.out.empty()) {
           texts[i] = r.text;
           return;

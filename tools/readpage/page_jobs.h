@@ -26,6 +26,8 @@ struct PageOutcome {
   bool ok = false;
   RecognitionStatus recognition = RecognitionStatus::Failed;
   std::string text;
+  // Why the page failed; for a page read, what the recognisers told the
+  // user about it (empty when nothing).
   std::string error;
 };
 

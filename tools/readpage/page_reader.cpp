@@ -6,7 +6,11 @@
 #include <system_error>
 
 #include "engine/frame/dorvane.h"
+#include "platform/base/cp932.h"
+#include "platform/base/language_code_page.h"
+#include "platform/ui/headless_ui.h"
 #include "tools/readpage/cell_text.h"
+#include "tools/readpage/page_language.h"
 
 namespace quvel::readpage {
 
@@ -28,14 +32,17 @@ constexpr int kColorLineBinarize = 1;
 constexpr int kReverseVideo = 1;
 constexpr int kMakeClosed = 1;
 
-// The attributes of a whole-page layout: Japanese text, direction and
+// The attributes of a whole-page layout: text in the page's language
+// (Japanese by default), direction and
 // columns found by the layout, the default zoom level and the paragraph
 // splits on. The area kind is the program's default "automatic" kind, code
 // 0: the page is found as text, picture and table regions. Code 255 is the
 // table area kind, which lays the page out as one table whose rows cut
 // across the columns.
-AreaAttributes pageAttributes() {
+AreaAttributes pageAttributes(std::int16_t language) {
   AreaAttributes a{};
+  a.language = language;
+  a.european = isEuropeanLanguage(language) ? 1 : 0;
   a.code = kAreaCodeText;
   a.direction = kDirectionUndecided;
   a.zoomLevel = 2;
@@ -62,7 +69,7 @@ std::string checkDataFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-EngineSession::EngineSession(const std::filesystem::path& dataFolder) {
+EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode) : chineseMode_(chineseMode) {
   if (!dataFolder.empty()) {
     // The engine finds its data through this variable before its own
     // default folder.
@@ -75,14 +82,42 @@ EngineSession::EngineSession(const std::filesystem::path& dataFolder) {
     return;
   }
   started_ = true;
+  if (chineseMode_ == 0) return;
+  // A refused mode is explained in the engine's message box: shown here on
+  // a port without a screen, its text becomes the session's error.
+  quvel::ui::HeadlessEngineUi ui;
+  const quvel::ui::ScopedEngineUi scoped(ui);
+  ShowMessage(1);
+  const int taken = SetGBKLang(chineseMode_);
+  ShowMessage(0);
+  if (taken == 1) return;
+  error_ = std::string(kLanguageRefused) + ": " +
+           (ui.messages().empty() ? "mode " + std::to_string(chineseMode_) + " refused"
+                                  : cp932ToUtf8(ui.messages().back().text, Unconvertible::Replace).value_or(""));
 }
 
 EngineSession::~EngineSession() {
   if (started_) PostLayout();
 }
 
-PageResult EngineSession::readPage(GHandle& dib) {
+PageResult EngineSession::readPage(GHandle& dib, std::int16_t language) {
   PageResult result;
+  // Messages of the recognisers go to a headless port of this page: they
+  // become the page's notes. The engine's own messages are wanted only
+  // where they say what a European reading lacks.
+  ui::HeadlessEngineUi messages;
+  {
+    const ui::ScopedEngineUi scoped(messages);
+    ShowMessage(isEuropeanLanguage(language) ? 1 : 0);
+    readPageSteps(dib, language, result);
+    ShowMessage(0);
+  }
+  for (const ui::HeadlessEngineUi::Message& m : messages.messages())
+    result.notes.push_back(cp932ToUtf8(m.text, Unconvertible::Replace).value_or(""));
+  return result;
+}
+
+void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResult& result) {
   const Clock::time_point setupStart = Clock::now();
   int dpi = 0, width = 0, height = 0;
   const int setup = SetLayoutImageEx(&dib, &dpi, &width, &height, kSetupType, kBinarizeAutomatic, kColorLineBinarize,
@@ -90,7 +125,7 @@ PageResult EngineSession::readPage(GHandle& dib) {
   result.times.setup = secondsSince(setupStart);
   if (setup != 0) {
     result.error = "the engine refused the page picture (set-up result " + std::to_string(setup) + ")";
-    return result;
+    return;
   }
 
   const Clock::time_point layoutStart = Clock::now();
@@ -98,13 +133,13 @@ PageResult EngineSession::readPage(GHandle& dib) {
   // layout finds tables and separators among them.
   std::int16_t horizontalLines = 0, verticalLines = 0;
   GetLines(nullptr, &horizontalLines, &verticalLines);
-  AreaAttributes defaults = pageAttributes();
+  AreaAttributes defaults = pageAttributes(language);
   AreaList areas;
   const short laidOut = GetLayout(nullptr, &defaults, &areas.list, "", -1, 0);
   result.times.layout = secondsSince(layoutStart);
   if (laidOut != 1) {
     result.error = "the layout failed (result " + std::to_string(laidOut) + ")";
-    return result;
+    return;
   }
   result.fields = numberOfFlds(areas.list);
 
@@ -115,12 +150,13 @@ PageResult EngineSession::readPage(GHandle& dib) {
   result.times.recognition = secondsSince(recogStart);
   if (result.recognition == RecognitionStatus::Failed) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";
-    return result;
+    return;
   }
-  result.text = cellsToUtf8(text.cells, text.count);
+  const std::optional<SingleByteCodePage> codePage =
+      isEuropeanLanguage(language) ? languageCodePage(language) : std::nullopt;
+  result.text = cellsToUtf8(text.cells, text.count, codePage ? &*codePage : nullptr, chineseMode_);
   result.truncated = text.truncated;
   result.ok = true;
-  return result;
 }
 
 }  // namespace quvel::readpage

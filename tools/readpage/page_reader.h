@@ -3,7 +3,9 @@
 // image set-up, layout of the whole page, recognition, text.
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/global_memory.h"
 #include "tools/readpage/page_recognition.h"
@@ -21,6 +23,7 @@ struct PageResult {
   bool ok = false;
   std::string text;            // UTF-8, in the engine's reading order
   std::string error;           // why the page failed
+  std::vector<std::string> notes;  // what the recognisers told the user (UTF-8)
   int fields = 0;              // fields the layout found
   RecognitionStatus recognition = RecognitionStatus::Failed;
   bool truncated = false;
@@ -28,16 +31,19 @@ struct PageResult {
 };
 
 // The start of EngineSession::error() when initLayoutParam refused the
-// data folder.
+// data folder, and when the engine refused the reading language.
 inline constexpr const char* kEngineNotStarted = "the engine cannot open the recognition data";
+inline constexpr const char* kLanguageRefused = "the reading language is not available";
 
 // The engine started for this process: the data folder's dictionaries open
 // from construction to destruction. One per process (the engine keeps
 // process-wide page state).
 class EngineSession {
  public:
-  // `dataFolder` empty: the engine's own default folder.
-  explicit EngineSession(const std::filesystem::path& dataFolder);
+  // `dataFolder` empty: the engine's own default folder. chineseMode
+  // (pageChineseMode, page_language.h) puts the engine in that Chinese mode
+  // for every page; 0 leaves it off.
+  explicit EngineSession(const std::filesystem::path& dataFolder, int chineseMode = 0);
   ~EngineSession();
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
@@ -46,12 +52,17 @@ class EngineSession {
   const std::string& error() const { return error_; }
 
   // Reads the page in the packed bitmap `dib` (which stays the caller's;
-  // the engine may replace it, the caller then frees the new block).
-  PageResult readPage(GHandle& dib);
+  // the engine may replace it, the caller then frees the new block) as one
+  // area in `language` (page_language.h). Text of a European language
+  // comes from its code page, text of the Chinese mode from the mode's.
+  PageResult readPage(GHandle& dib, std::int16_t language = 0);
 
  private:
+  void readPageSteps(GHandle& dib, std::int16_t language, PageResult& result);
+
   std::string error_;
   bool started_ = false;
+  int chineseMode_ = 0;
 };
 
 // Checks a data folder before the engine is started: empty when it holds a

@@ -15,6 +15,7 @@
 #include "engine/records/recg_list.h"
 #include "engine/records/text_line_list.h"
 #include "platform/base/byte_order.h"
+#include "platform/ostrel/tests/drawn_glyphs.h"
 
 namespace {
 
@@ -150,9 +151,11 @@ TEST_F(RecognitionEntry, SeparatorSettings) {
 
 TEST_F(RecognitionEntry, FontValuesOfTheCells) {
   addTextField(10);
-  EXPECT_EQ(GetRecg(nullptr, nullptr, nullptr, nullptr, 0, &param_, nullptr, nullptr, 1), 0);
+  EXPECT_EQ(GetRecg(nullptr, nullptr, nullptr, nullptr, 0, &param_, nullptr, nullptr, 0), 0);
   const std::vector<TextCellFields> cells = written();
   ASSERT_EQ(cells.size(), 4u);
+  const std::span<const CellRect> rects(rects_.data(), std::size_t(param_.rectCount) + 1);
+  assignCellFonts({cells_.data(), cells.size()}, rects, pageState().curLayout.list[kLayoutFields]);
   EXPECT_EQ(fontValue(cells_[0]), 5);  // class 4 + 1
   EXPECT_EQ(fontValue(cells_[2]), 7);  // line end: A + 1
   EXPECT_EQ(fontValue(cells_[3]), 8);  // field end: B + 1
@@ -168,6 +171,28 @@ TEST_F(RecognitionEntry, FontValuesOfTheCells) {
   assignCellFonts(more, nowhere, pageState().curLayout.list[kLayoutFields]);
   EXPECT_EQ(fontValue(more[0]), 0);
   EXPECT_EQ(fontValue(more[1]), 0);
+}
+
+// The font classification reads the page: a Gothic and a Mincho character,
+// each a field of its own, reach the cells as typeface classes 2 and 1.
+TEST_F(RecognitionEntry, FontClassesOfThePageReachTheCells) {
+  quvel::ostrel::test::DrawnPage drawn(256, 100);
+  pageState().layoutImage[0] = drawn.picture();
+  constexpr int kSize = 48;
+  const quvel::Rect glyphs[] = {drawn.glyph(10, 10, kSize, quvel::ostrel::test::kGothicRegular),
+                                drawn.glyph(100, 10, kSize, quvel::ostrel::test::kMinchoRegular)};
+  for (const quvel::Rect& g : glyphs) {
+    addTextField(g.y1);
+    Fld* f = pageState().curLayout.list[kLayoutFields]->prev;
+    f->lines->next->x1 = g.x1;
+    f->lines->next->x2 = g.x2;
+    f->lines->next->y2 = g.y2;
+  }
+  EXPECT_EQ(GetRecg(nullptr, nullptr, nullptr, nullptr, 0, &param_, nullptr, nullptr, 1), 0);
+  const std::vector<TextCellFields> cells = written();
+  ASSERT_EQ(cells.size(), 8u);  // per field: character, line feed, line end, field end
+  const std::int16_t expected[] = {2, 0, 2, 2, 1, 0, 1, 1};
+  for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(fontValue(cells_[i]), expected[i]) << i;
 }
 
 }  // namespace

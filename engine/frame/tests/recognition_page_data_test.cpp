@@ -20,6 +20,7 @@
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "platform/alloc/alloc.h"
+#include "platform/base/byte_order.h"
 #include "tools/dictbuild/recog/reject_corpus.h"
 #include "tools/dictbuild/text_render.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -200,6 +201,44 @@ TEST_F(RecognitionPage, GetRecgReadsALaidOutPage) {
     const bool inside = r.x1 >= page.picture.x1 && r.x2 <= page.picture.x2 && r.y1 >= page.picture.y1 &&
                         r.y2 <= page.picture.y2;
     EXPECT_FALSE(inside) << "rectangle " << i;
+  }
+}
+
+// With the font switch the characters of a page in a Mincho face and of one
+// in a Gothic face reach the cells as typeface classes 1 and 2 (font value
+// = class + 1), and the line-end and field-end markers carry their line's
+// and field's class.
+TEST_F(RecognitionPage, FontClassesOfMinchoAndGothicPages) {
+  struct Case {
+    const char* face;
+    std::int16_t value;
+  };
+  for (const Case c : {Case{"ipa-mincho", 1}, Case{"ipa-gothic", 2}}) {
+    SCOPED_TRACE(c.face);
+    REQUIRE_FACE(face, c.face);
+    rp::Page page;
+    rp::renderPage(*face, page);
+    ASSERT_EQ(rp::layOutPage(page), 1);
+    rp::Reading reading;
+    ASSERT_EQ(reading.read(1), 0);
+    int characters = 0, right = 0, markers = 0, markersRight = 0;
+    for (int i = 0; i < reading.param.cellCount; ++i) {
+      const TextCell& raw = reading.cells[static_cast<std::size_t>(i)];
+      const TextCellFields cell = readTextCell(raw);
+      const auto font = static_cast<std::int16_t>(quvel::readLe16(raw.bytes + 8));
+      if (cell.sort == TextCellSort::Character && cell.rectIndex > 0) {
+        ++characters;
+        right += font == c.value;
+      } else if (cell.sort == TextCellSort::LineEnd || cell.sort == TextCellSort::FieldEnd) {
+        ++markers;
+        markersRight += font == c.value;
+      }
+    }
+    std::printf("%s: %d of %d characters, %d of %d markers of class %d\n", c.face, right, characters, markersRight,
+                markers, c.value);
+    EXPECT_GT(characters, 100);
+    EXPECT_GE(right, characters * 9 / 10);
+    EXPECT_GE(markersRight, markers * 9 / 10);
   }
 }
 
@@ -457,21 +496,32 @@ std::array<double, 2> italicLineErrors(db::FontFace& face, int degrees) {
   return errors;
 }
 
-// A paragraph with one line in italics: both error rates go to the output.
-// A clearly slanted line (20 degrees) reads better with the pass. At 12
-// degrees the recogniser reads the italic line nearly as well as upright
-// text, and the sheared re-reading is not reliably better: that figure is
-// recorded, not checked.
+// A paragraph with one line in italics, in a Gothic and a Mincho face: the
+// error rates go to the output. Sheared upright by the pass, the italic line
+// reads as the same line does upright, so with the pass it is read at least
+// as well as without it, and better wherever the slant spoils the plain
+// reading.
 TEST_F(RecognitionPage, ObliquePassReadsAnItalicLineBetter) {
-  REQUIRE_FACE(face, "ipa-gothic");
-  for (const int degrees : {12, 20}) {
-    const std::array<double, 2> errors = italicLineErrors(*face, degrees);
-    std::printf("italic line at %d degrees, error rate: %.4f oblique pass off, %.4f on\n", degrees, errors[0],
-                errors[1]);
-    RecordProperty("italic_error_off_" + std::to_string(degrees), std::to_string(errors[0]));
-    RecordProperty("italic_error_on_" + std::to_string(degrees), std::to_string(errors[1]));
-    if (degrees == 20) {
-      EXPECT_LT(errors[1], errors[0]);
+  for (const char* key : {"ipa-gothic", "ipa-mincho"}) {
+    SCOPED_TRACE(key);
+    auto face = ::quvel::dictbuild::testing::openTestFace(key);
+    if (!face) {
+      ADD_FAILURE() << key << " is not installed (scripts/install-deps.sh)";
+      continue;
+    }
+    const double upright = italicLineErrors(*face, 0)[0];
+    std::printf("%s, the line upright, error rate: %.4f\n", key, upright);
+    for (const int degrees : {12, 16, 20}) {
+      const std::array<double, 2> errors = italicLineErrors(*face, degrees);
+      std::printf("%s, italic line at %d degrees, error rate: %.4f oblique pass off, %.4f on\n", key, degrees,
+                  errors[0], errors[1]);
+      RecordProperty(std::string(key) + "_italic_error_off_" + std::to_string(degrees), std::to_string(errors[0]));
+      RecordProperty(std::string(key) + "_italic_error_on_" + std::to_string(degrees), std::to_string(errors[1]));
+      EXPECT_LE(errors[1], upright) << degrees << " degrees";
+      EXPECT_LE(errors[1], errors[0]) << degrees << " degrees";
+      if (errors[0] > upright) {
+        EXPECT_LT(errors[1], errors[0]) << degrees << " degrees";
+      }
     }
   }
 }

@@ -95,29 +95,38 @@ TEST_F(Oblique, SlantTablesOutOfMemorySkipTheLine) {
   }
 }
 
-// Sheared by its own slant, every stroke stands upright: each covers at
-// most its width plus one column of rounding over all rows.
+// Sheared by its own slant, every stroke stands upright and keeps its
+// width: each inked column is black over the whole height of the line, with
+// no one-pixel steps where the rounding of the shift changes.
 TEST_F(Oblique, ShearStandsTheStrokesUpright) {
-  SlantedPage page(12);
-  CPICT_INFO sheared;
-  ASSERT_EQ(shearLineImage(page.line(), 12, page.image(), &sheared), 1);
-  EXPECT_EQ(sheared.height, kLineHeight);
-  EXPECT_EQ(sheared.width, static_cast<int>(kLineHeight * tanTable()[40]) + (449 - kLineLeft) + 2);
-  EXPECT_EQ(sheared.workResolution, 300);
-  std::vector<int> columns(static_cast<std::size_t>(sheared.width), 0);
-  for (std::int32_t y = 0; y < sheared.height; ++y) {
-    for (std::int32_t x = 0; x < sheared.width; ++x) columns[static_cast<std::size_t>(x)] += bitIsSet(bitRow(sheared, y), x);
+  // (At 40 degrees the last stroke leans out of the line's rectangle.)
+  for (const int degrees : {4, 12, 25, 33}) {
+    SCOPED_TRACE(degrees);
+    SlantedPage page(degrees);
+    CPICT_INFO sheared;
+    ASSERT_EQ(shearLineImage(page.line(), degrees, page.image(), &sheared), 1);
+    EXPECT_EQ(sheared.height, kLineHeight);
+    EXPECT_EQ(sheared.width, static_cast<int>(kLineHeight * tanTable()[40]) + (449 - kLineLeft) + 2);
+    EXPECT_EQ(sheared.workResolution, 300);
+    std::vector<int> columns(static_cast<std::size_t>(sheared.width), 0);
+    for (std::int32_t y = 0; y < sheared.height; ++y) {
+      for (std::int32_t x = 0; x < sheared.width; ++x) columns[static_cast<std::size_t>(x)] += bitIsSet(bitRow(sheared, y), x);
+    }
+    int inked = 0;
+    for (int c : columns) {
+      if (c == 0) continue;
+      ++inked;
+      EXPECT_EQ(c, kLineHeight);
+    }
+    EXPECT_EQ(inked, kStrokes * kStrokeWidth);
+    int slant = -1;
+    TextLine whole{};
+    whole.x2 = sheared.width - 1;
+    whole.y2 = sheared.height - 1;
+    ASSERT_EQ(estimateSlant(whole, &sheared, &slant), 1);
+    EXPECT_EQ(slant, 0);
+    ClearCPictInfo(&sheared);
   }
-  int inked = 0;
-  for (int c : columns) inked += c > 0 ? 1 : 0;
-  EXPECT_LE(inked, kStrokes * (kStrokeWidth + 1));
-  int slant = -1;
-  TextLine whole{};
-  whole.x2 = sheared.width - 1;
-  whole.y2 = sheared.height - 1;
-  ASSERT_EQ(estimateSlant(whole, &sheared, &slant), 1);
-  EXPECT_EQ(slant, 0);
-  ClearCPictInfo(&sheared);
 }
 
 // A box around the first upright stroke of the sheared image comes back

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/stop_window.h"
 #include "engine/linerecog/tests/stream_test_util.h"
+#include "platform/base/cp932.h"
+#include "platform/chinese/chinese_readers.h"
 #include "platform/ui/headless_ui.h"
 
 using namespace linerecog::test;
@@ -275,6 +280,7 @@ TEST_F(Dispatch, AClosedDictionarySetShowsItsOwnMessage) {
 // A group that cannot be read (result 0) says so and keeps its place; the
 // page goes on. Without the English recogniser every European group is one.
 TEST_F(Dispatch, AnUnreadGroupDoesNotEndThePage) {
+  recgOutputState().englishEngine = 1;
   addTextField(20)->attr.language = 1002;
   addTextField(100);
   EXPECT_EQ(dispatch(), 0);
@@ -290,6 +296,26 @@ TEST_F(Dispatch, AnUnreadGroupDoesNotEndThePage) {
   EXPECT_EQ(dispatch(), 0);
   EXPECT_EQ(Messages::shown, (std::vector<std::string>{"認識を失敗しました ", "認識を失敗しました "}));
   EXPECT_EQ(FakeDriver::calls.size(), 3u);
+}
+
+// Without the multi-language engine's library every European group goes to
+// the English recogniser, whatever its language, and the user is told once
+// which library is missing.
+TEST_F(Dispatch, WithoutTheMultiLanguageEngineEuropeanGroupsGoToTheEnglishRecogniser) {
+  static std::vector<std::int16_t> languages;
+  languages.clear();
+  engineServices().recognizeEnglishAllForWin = [](Fld* first, int, CPICT_INFO*, LayoutFlds*) {
+    languages.push_back(first->attr.language);
+    return 1;
+  };
+  addTextField(20)->attr.language = 1003;
+  addTextField(100)->attr.language = 1;
+  EXPECT_EQ(dispatch(), 0);
+  EXPECT_EQ(dispatch(), 0);
+  EXPECT_EQ(languages, (std::vector<std::int16_t>{1003, 1, 1003, 1}));
+  EXPECT_EQ(multiLangEngineLoaded(), 0);
+  ASSERT_EQ(Messages::shown.size(), 1u);
+  EXPECT_NE(Messages::shown[0].find("libdunmarl.so is not installed"), std::string::npos) << Messages::shown[0];
 }
 
 // With the picture filter, fields lying wholly inside a picture are
@@ -361,9 +387,28 @@ TEST(FieldRecognition, MeanDistancesLeaveOutMarksAndStrokeLikeCharacters) {
 }
 
 TEST(FieldRecognition, ModeSwitches) {
-  EXPECT_EQ(SetGBKLang(100), 0);  // no Chinese reader here
+  // A Chinese mode without its language data is refused, and the user is
+  // told which package is missing.
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("mode_switch_tessdata_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  quvel::chinese::setTessdataFolder(empty.c_str());
+  static std::string shown;
+  const EngineServices saved = engineServices();
+  engineServices().showMessageText = [](const char* text) {
+    shown = quvel::cp932ToUtf8(text).value_or("");
+    return 1;
+  };
+  EXPECT_EQ(SetGBKLang(300), 0);
+  EXPECT_NE(shown.find("tesseract-ocr-kor"), std::string::npos) << shown;
+  engineServices() = saved;
+  quvel::chinese::setTessdataFolder("");
+  std::filesystem::remove_all(empty);
   EXPECT_EQ(SetGBKLang(5), 0);
   EXPECT_EQ(GetGBKLang(), 0);
+  // With Debian's packs the mode is taken.
+  EXPECT_EQ(SetGBKLang(100), 1);
+  EXPECT_EQ(GetGBKLang(), 100);
   EXPECT_EQ(SetGBKLang(0), 1);
   EXPECT_EQ(SetObliqueRecog(7), 1);
   EXPECT_EQ(GetObliqueRecog(), 1);

@@ -2,10 +2,12 @@
 // generated set of the build ($QUVEL_DATA_DIR) and an English distance map
 // fitted here: with the field marked as Japanese with European words (the
 // English runs read again) no line has more errors, in all and among the
-// Latin letters, than the Japanese reading alone; how many lines hold
-// Ｌｉｎｕｘ either way is printed. (Where the box reader reads the word as
-// Ｌｉｎｕ and a Cyrillic х at good distances no run starts: Cyrillic
-// letters are not Latin-like.) Skipped when the training face is missing.
+// Latin letters, than the Japanese reading alone, and every line drawn with
+// the face's own spacing holds Ｌｉｎｕｘ (the box reader alone reads its x
+// as a Cyrillic х at a good distance). In the tight lines (10 and 13 pt)
+// は and L, and x and の, share one box, so that no run holds the word
+// alone; how many lines hold Ｌｉｎｕｘ either way is printed. Skipped when
+// the training face is missing.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ bool holdsRun(const LineCodes& read, const LineCodes& run) {
   return std::search(read.begin(), read.end(), run.begin(), run.end()) != read.end();
 }
 
-TEST(EnglishLineData, LinuxInAJapaneseLineIsNeverReadWorseWithTheEnglishRuns) {
+TEST(EnglishLineData, LinuxInAJapaneseLineIsReadAsLatinByTheEnglishRuns) {
   const char* d = std::getenv("QUVEL_DATA_DIR");
   ASSERT_NE(d, nullptr) << "QUVEL_DATA_DIR is not set";
   const std::string keys[] = {"ipa-mincho"};
@@ -61,12 +63,17 @@ TEST(EnglishLineData, LinuxInAJapaneseLineIsNeverReadWorseWithTheEnglishRuns) {
     const DrawnLines lines(*face, std::vector<LineCodes>(7, text));
     ASSERT_EQ(lines.size(), 7u);
     const LineCodes linux{0x826B, 0x8289, 0x828E, 0x8295, 0x8298};  // Ｌｉｎｕｘ
-    int withPasses = 0, without = 0;
+    int withPasses = 0, without = 0, apart = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       ASSERT_TRUE(holdsRun(lines.truth(i), linux));
       const LineCodes english = lines.driverReading(i, true, true);
       const LineCodes japanese = lines.driverReading(i, true, false);
       withPasses += holdsRun(english, linux);
+      // Where no boxes are united the English runs find the word whole.
+      if (lines.unitedBoxes(i) == 0) {
+        ++apart;
+        EXPECT_TRUE(holdsRun(english, linux)) << "line " << i;
+      }
       without += holdsRun(japanese, linux);
       LineTally withRuns, alone;
       tallyLine(lines.truth(i), english, withRuns);
@@ -74,6 +81,7 @@ TEST(EnglishLineData, LinuxInAJapaneseLineIsNeverReadWorseWithTheEnglishRuns) {
       EXPECT_LE(withRuns.errorCount(), alone.errorCount()) << "line " << i;
       EXPECT_LE(withRuns.errors[kLatinDigitGroup], alone.errors[kLatinDigitGroup]) << "line " << i;
     }
+    EXPECT_EQ(apart, 5);  // 8, 9, 11, 12 and 14 pt
     std::printf("Linux read in %d of 7 lines with the English runs, %d without\n", withPasses, without);
   }
   (void)closeRecogDic();

@@ -50,6 +50,26 @@ TEST(CellText, LinesFieldsAndTablesBecomeTextInCellOrder) {
   }
 }
 
+TEST(CellText, ChineseModesTakeTheirCodePages) {
+  struct Case {
+    int mode;
+    std::vector<std::uint8_t> cells;
+    const char* text;
+  };
+  // 0xD6D0 中 (CP936), 0xA4A4 中 (CP950), 0xC7D1 한 (CP949); 0x8140 is the
+  // engine's space in every mode; 0x88A4 is 愛 only in Shift-JIS.
+  const Case cases[] = {
+      {100, cellsOf({0xD6D0, 0x8140, 'A', kCellLineEnd}), "中　A\n"},
+      {200, cellsOf({0xA4A4, kCellLineEnd}), "中\n"},
+      {300, cellsOf({0xC7D1, 0x8140, 0xC7D1, kCellLineEnd}), "한　한\n"},
+      {0, cellsOf({0x88A4, kCellLineEnd}), "愛\n"},
+      {200, cellsOf({0x8141, kCellLineEnd}), "\xEF\xBF\xBD\n"},  // no Big5 character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cellsToUtf8(c.cells, int(c.cells.size() / kTextCellBytes), nullptr, c.mode), c.text) << c.mode;
+  }
+}
+
 TEST(CellText, OnlyTheCountedCellsOfACompleteBufferAreRead) {
   const std::vector<std::uint8_t> cells = cellsOf({kA, kI, kKanji});
   EXPECT_EQ(cellsToUtf8(cells, 2), "あい\n");

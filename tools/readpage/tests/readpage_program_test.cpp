@@ -17,6 +17,7 @@ TEST(ReadpageProgram, HelpAndBadOptions) {
   const ProgramRun help = runProgram({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: readpage"), std::string::npos);
+  EXPECT_NE(help.out.find("chi_sim"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
 
   struct Case {
@@ -29,6 +30,7 @@ TEST(ReadpageProgram, HelpAndBadOptions) {
       {{"--jobs", "many", "a.png"}, "--jobs takes a number"},
       {{"--colour", "a.png"}, "unknown option --colour"},
       {{"a.png", "--out"}, "--out needs a value"},
+      {{"--language", "klingon", "a.png"}, "--language does not know \"klingon\""},
   };
   for (const Case& c : cases) {
     const ProgramRun r = runProgram(c.args);
