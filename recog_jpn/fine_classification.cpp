@@ -1,6 +1,8 @@
 #include "recog_jpn/fine_classification.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/brennick/brennick.h"
 
@@ -41,6 +43,35 @@ std::size_t scaleFineDistances(const FineDictionary& fine, FineList& list) {
   return count;
 }
 
+// The first index from `from` (a multiple of 8) whose run of eight flags
+// holds a reached class, or `count` when none is left.
+std::size_t nextReachedRun(const std::uint8_t* flags, std::size_t from, std::size_t count) {
+  constexpr std::uint64_t kReachedBits = 0x0101010101010101ull * kFineClassReached;
+  while (from + 8 <= count) {
+    std::uint64_t word;
+    std::memcpy(&word, flags + from, sizeof word);
+    if ((word & kReachedBits) != 0) return from;
+    from += 8;
+  }
+  return from;
+}
+
+// Calls visit(c) for each class c the coarse search reached whose shape
+// fits the box, in ascending order.
+template <typename Visit>
+void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
+  const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
+  const std::uint8_t* flags = fine.classFlags.data();
+  for (std::size_t c = 0; c < classCount; ++c) {
+    // The coarse search reaches few of the classes: runs of eight classes
+    // it did not reach are passed over a word at a time.
+    if (c % 8 == 0) c = nextReachedRun(flags, c, classCount);
+    if (c >= classCount) break;
+    const FineClass& cls = fine.classes[c];
+    if ((flags[c] & kFineClassReached) != 0 && ctx.shapeFits(cls.classByte, cls.code)) visit(c);
+  }
+}
+
 }  // namespace
 
 float insertFineCandidate(FineList& list, const FineClass& cls, float d) {
@@ -65,14 +96,32 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
   float bound = kFineFarDistance;
   bool inserted = false;
   const std::int32_t n = fine.n;
-  for (std::size_t c = 0; c < fine.classCount(); ++c) {
-    const FineClass& cls = fine.classes[c];
-    if ((fine.classFlags[c] & kFineClassReached) == 0 || !ctx.shapeFits(cls.classByte, cls.code)) continue;
-    const float d = ctx.floatDistance(box.projection, fine.mean(c), n, bound);
+  auto offer = [&](std::size_t c, float d) {
     if (d <= bound) {
-      bound = insertFineCandidate(found, cls, d);
+      bound = insertFineCandidate(found, fine.classes[c], d);
       inserted = true;
     }
+  };
+  if (ctx.floatDistance != floatDistance128) {
+    forEachFittingClass(fine, ctx, [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, bound)); });
+  } else {
+    // Four classes at a time, measured against the bound before the four.
+    // The list takes them in order with its bound of the moment, and that
+    // bound only falls: a distance the kernel stopped lies above it as
+    // well, and one it did not stop is the full distance; so the list ends
+    // as one class at a time would leave it.
+    std::size_t group[4];
+    std::size_t grouped = 0;
+    forEachFittingClass(fine, ctx, [&](std::size_t c) {
+      group[grouped++] = c;
+      if (grouped < 4) return;
+      const float* means[4] = {fine.mean(group[0]), fine.mean(group[1]), fine.mean(group[2]), fine.mean(group[3])};
+      float d[4];
+      floatDistance128x4(box.projection, means, n, bound, d);
+      for (std::size_t k = 0; k < 4; ++k) offer(group[k], d[k]);
+      grouped = 0;
+    });
+    for (std::size_t k = 0; k < grouped; ++k) offer(group[k], floatDistance128(box.projection, fine.mean(group[k]), n, bound));
   }
   qSort(found.data(), static_cast<std::int32_t>(kUsableCandidates), sizeof(FineEntry), compareFineDistance);
   if (!inserted || found[0].source == nullptr) return kFineNotGood;

@@ -123,17 +123,24 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
   std::fill(feature, feature + kGradientBytes, 0);
   if (size != kNormSize || gain < 1) return kBrennickFailed;
   std::int64_t zones[kDirections][kZones][kZones] = {};
+  // One frame row's sums per direction and zone column; cleared after
+  // each row that added to them.
+  std::int64_t rowZones[kDirections][kZones] = {};
   for (int y = 1; y < kFrameSize - 1; ++y) {
-    std::int64_t rowZones[kDirections][kZones] = {};
     bool any = false;
     const std::uint32_t* up = plane + (y - 1) * kPlaneStride;
     const std::uint32_t* mid = plane + y * kPlaneStride;
     const std::uint32_t* down = plane + (y + 1) * kPlaneStride;
+    // The Sobel operator in two passes: per column, the smoothed sum of
+    // the three rows and the difference of the outer two.
+    std::int32_t smooth[kFrameSize], rise[kFrameSize];
+    for (int x = 0; x < kFrameSize; ++x) {
+      smooth[x] = static_cast<std::int32_t>(up[x] + 2 * mid[x] + down[x]);
+      rise[x] = static_cast<std::int32_t>(up[x]) - static_cast<std::int32_t>(down[x]);
+    }
     for (int x = 1; x < kFrameSize - 1; ++x) {
-      const auto gx = static_cast<std::int32_t>(up[x + 1] + 2 * mid[x + 1] + down[x + 1]) -
-                      static_cast<std::int32_t>(up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
-      const auto gyUp = static_cast<std::int32_t>(up[x - 1] + 2 * up[x] + up[x + 1]) -
-                        static_cast<std::int32_t>(down[x - 1] + 2 * down[x] + down[x + 1]);
+      const std::int32_t gx = smooth[x + 1] - smooth[x - 1];
+      const std::int32_t gyUp = rise[x - 1] + 2 * rise[x] + rise[x + 1];
       if (gx == 0 && gyUp == 0) continue;
       any = true;
       const DirectionPair p = splitGradient(gx, gyUp);
@@ -151,6 +158,7 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
         for (int zc = 0; zc < kZones; ++zc) zones[d][t.first + i][zc] += t.weight[i] * rowZones[d][zc];
       }
     }
+    std::fill(&rowZones[0][0], &rowZones[0][0] + kDirections * kZones, 0);
   }
   for (int d = 0; d < kDirections; ++d) {
     for (int zr = 0; zr < kZones; ++zr) {
