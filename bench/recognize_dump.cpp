@@ -4,11 +4,12 @@
 // leave this output byte for byte the same). The glyphs are the training
 // faces IPA Gothic and IPA Mincho, every fifth code of JIS levels 1 and 2
 // with kana and symbols, at two sizes, clean and degraded, horizontal and
-// vertical. Reads the set in $QUVEL_DATA_DIR; the hash of the output goes to
-// stderr.
+// vertical. Reads the set in $QUVEL_DATA_DIR; the hash of the output and
+// the boxes read per second in each mode go to stderr.
 //
 //   recognize_dump [--stride N] [--mode M] > results.txt
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "recognize_dump: the set in %s does not open\n", data);
       return 1;
     }
+    std::chrono::steady_clock::duration reading{};
     for (const Glyph& g : glyphs) {
       TextLine line{};
       line.stdWidth = line.stdHeight = static_cast<std::int16_t>(recog::lineStandardSide(g.emPx));
@@ -162,12 +164,16 @@ int main(int argc, char** argv) {
       r.y2 = g.box.y2;
       const std::int32_t mask =
           g.vertical ? quvel::kestrun::kDirectionMaskVertical : quvel::kestrun::kDirectionMaskHorizontal;
+      const auto start = std::chrono::steady_clock::now();
       const std::int16_t status = recognizeChar(g.page->get(), &r, &line, mask);
+      reading += std::chrono::steady_clock::now() - start;
       const std::string text = resultLine(mode, g, status, r);
       hash = fnv(hash, text);
       std::fputs(text.c_str(), stdout);
     }
     (void)closeRecogDic();
+    std::fprintf(stderr, "recognize_dump: mode %d: %.0f boxes/s\n", mode,
+                 static_cast<double>(glyphs.size()) / std::chrono::duration<double>(reading).count());
   }
   std::fprintf(stderr, "recognize_dump: hash %016llx\n", static_cast<unsigned long long>(hash));
   return 0;

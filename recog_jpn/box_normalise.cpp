@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "platform/brennick/brennick.h"
@@ -51,24 +50,6 @@ const KeptBoxImage& keepBoxImage(CPICT_INFO picture, const BoxWorkRecord& box) {
   return s.kept;
 }
 
-// The neighbour pattern of a grid cell from the nine samples around it,
-// west to east in each group of three bits: bits 0-2 the row below it
-// (south-west, south, south-east), bits 3-5 its own row (west, itself,
-// east), bits 6-8 the row above (north-west, north, north-east).
-const std::uint16_t* neighbourPatterns() {
-  static const auto table = [] {
-    std::array<std::uint16_t, 512> t{};
-    constexpr std::uint8_t kBits[9] = {kNeighbourSouthWest, kNeighbourSouth, kNeighbourSouthEast,
-                                       kNeighbourWest,      0,               kNeighbourEast,
-                                       kNeighbourNorthWest, kNeighbourNorth, kNeighbourNorthEast};
-    for (int w = 0; w < 512; ++w)
-      for (int b = 0; b < 9; ++b)
-        if (w & (1 << b)) t[w] |= kBits[b];
-    return t;
-  }();
-  return table.data();
-}
-
 }  // namespace
 
 std::uint8_t* neighbourMap() { return theNeighbourMap.data(); }
@@ -115,37 +96,26 @@ std::int16_t buildNeighbourMap(const CPICT_INFO& image, const BoxWorkRecord& box
   samplePositions(box.y, box.height, rows);
   samplePositions(box.x, box.width, columns);
 
-  // The samples of each sample row as the bits of a word: bit j is the
-  // sample of column j.
-  std::uint64_t inkRows[kSampleCount];
-  for (int i = 0; i < kSampleCount; ++i) {
-    const std::uint8_t* row = p.row(rows[i]);
-    std::uint64_t bits = 0;
-    for (int j = 0; j < kSampleCount; ++j) {
-      const std::int32_t x = columns[j];
-      bits |= std::uint64_t{(row[x >> 3] >> (7 - (x & 7))) & 1u} << j;
-    }
-    inkRows[i] = bits;
-  }
-  // Grid cell (r, c) holds the samples around it: sample (i, j) lies on
-  // grid cell (i + 1, j + 1), so the cell's neighbours are the samples of
-  // rows r - 2 .. r and columns c - 2 .. c, looked up three rows at once.
-  const std::uint16_t* patterns = neighbourPatterns();
   std::uint8_t* map = theNeighbourMap.data();
   std::memset(map, 0, kGridCells);
-  for (int r = 0; r < kGridSize; ++r) {
-    const std::uint64_t below = r < kSampleCount ? inkRows[r] << 2 : 0;
-    const std::uint64_t level = r >= 1 && r - 1 < kSampleCount ? inkRows[r - 1] << 2 : 0;
-    const std::uint64_t above = r >= 2 ? inkRows[r - 2] << 2 : 0;
-    const std::uint64_t any = below | level | above;
-    if (any == 0) continue;
-    // Columns whose three-column window holds a sample.
-    const int first = std::max(0, std::countr_zero(any) - 2);
-    const int last = std::min(kGridSize - 1, 63 - std::countl_zero(any));
-    std::uint8_t* out = map + r * kGridSize;
-    for (int c = first; c <= last; ++c) {
-      const auto window = static_cast<std::uint32_t>(((below >> c) & 7) | ((level >> c) & 7) << 3 | ((above >> c) & 7) << 6);
-      out[c] = static_cast<std::uint8_t>(patterns[window]);
+  for (int i = 0; i < kSampleCount; ++i) {
+    const std::uint8_t* row = p.row(rows[i]);
+    // Cells of the rows above (i), of (i + 1) and below (i + 2) the sample's
+    // own grid row i + 1.
+    std::uint8_t* above = map + i * kGridSize;
+    std::uint8_t* level = above + kGridSize;
+    std::uint8_t* below = level + kGridSize;
+    for (int j = 0; j < kSampleCount; ++j) {
+      const std::int32_t x = columns[j];
+      if ((row[x >> 3] & (0x80u >> (x & 7))) == 0) continue;
+      above[j] |= kNeighbourSouthEast;
+      above[j + 1] |= kNeighbourSouth;
+      above[j + 2] |= kNeighbourSouthWest;
+      level[j] |= kNeighbourEast;
+      level[j + 2] |= kNeighbourWest;
+      below[j] |= kNeighbourNorthEast;
+      below[j + 1] |= kNeighbourNorth;
+      below[j + 2] |= kNeighbourNorthWest;
     }
   }
   return kRcgOk;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/bit_picture.h"
@@ -54,78 +53,27 @@ constexpr std::uint32_t kTagNextRow = kZoneTagTwoRows;
 constexpr std::uint32_t kTagNextColumn = kZoneTagTwoColumns;
 constexpr std::uint32_t kTagDiagonal = kZoneTagFour & ~(kZoneTagTwoRows | kZoneTagTwoColumns);
 
-// The direction counters of accumulateDirections: a plane of kZoneCount
-// counters and a spare one, which takes the additions of cells that count
-// for fewer than four zones.
-constexpr int kPlaneWithSpare = kZoneCount + 1;
-
-// The four counters of its plane each grid cell adds to (the spare one for
-// each zone it does not count for).
-struct CellTargets {
-  std::uint8_t zone[4];
-};
-const CellTargets* cellTargets() {
-  static const auto targets = [] {
-    std::array<CellTargets, kGridCells> t{};
-    const ZoneCell* zones = zoneMap();
-    constexpr auto kSpare = static_cast<std::uint8_t>(kZoneCount);
-    for (int cell = 0; cell < kGridCells; ++cell) {
-      const ZoneCell& z = zones[cell];
-      const auto first = static_cast<std::uint8_t>(z.zones[0]);
-      t[cell].zone[0] = first;
-      t[cell].zone[1] = (z.tag & kTagNextRow) ? static_cast<std::uint8_t>(first + 1) : kSpare;
-      t[cell].zone[2] = (z.tag & kTagNextColumn) ? static_cast<std::uint8_t>(first + kZoneWindows) : kSpare;
-      t[cell].zone[3] = (z.tag & kTagDiagonal) ? static_cast<std::uint8_t>(first + kZoneWindows + 1) : kSpare;
-    }
-    return t;
-  }();
-  return targets.data();
-}
-
-// W(p) and the first counter of the direction plane of each pattern.
-struct PatternEntry {
-  std::uint16_t weight;
-  std::uint16_t planeStart;
-};
-const PatternEntry* patternEntries() {
-  static const auto entries = [] {
-    std::array<PatternEntry, 256> e{};
-    for (int p = 0; p < 256; ++p) {
-      const auto pattern = static_cast<std::uint8_t>(p);
-      e[p] = {kPatternWeight[p], static_cast<std::uint16_t>(kPlaneWithSpare * directionPlaneOfPattern(pattern))};
-    }
-    return e;
-  }();
-  return entries.data();
-}
-
 }  // namespace
 
 std::uint8_t patternWeight(std::uint8_t pattern) { return kPatternWeight[pattern]; }
 
 void accumulateDirections(const std::uint8_t* map, std::uint8_t* feature) {
-  std::uint32_t counters[kDirectionPlanes * kPlaneWithSpare] = {};
-  const PatternEntry* patterns = patternEntries();
-  const CellTargets* targets = cellTargets();
+  std::uint32_t counters[kDirectionPlanes * kZoneCount] = {};
+  const ZoneCell* zones = zoneMap();
   for (int cell = 0; cell < kGridCells; ++cell) {
-    // Most of the grid is blank: eight blank cells are passed over at once.
-    if (cell % 8 == 0) {
-      std::uint64_t eight = 0;
-      while (cell + 8 <= kGridCells && (std::memcpy(&eight, map + cell, 8), eight == 0)) cell += 8;
-      if (cell >= kGridCells) break;
-    }
-    const PatternEntry pattern = patterns[map[cell]];
-    if (pattern.weight == 0) continue;
-    std::uint32_t* plane = counters + pattern.planeStart;
-    const CellTargets& t = targets[cell];
-    plane[t.zone[0]] += pattern.weight;
-    plane[t.zone[1]] += pattern.weight;
-    plane[t.zone[2]] += pattern.weight;
-    plane[t.zone[3]] += pattern.weight;
+    const std::uint8_t p = map[cell];
+    const std::uint32_t weight = kPatternWeight[p];
+    if (weight == 0) continue;
+    std::uint32_t* plane = counters + kZoneCount * directionPlaneOfPattern(p);
+    const ZoneCell& z = zones[cell];
+    const std::uint32_t first = z.zones[0];
+    plane[first] += weight;
+    if (z.tag & kTagNextRow) plane[first + 1] += weight;
+    if (z.tag & kTagNextColumn) plane[first + kZoneWindows] += weight;
+    if (z.tag & kTagDiagonal) plane[first + kZoneWindows + 1] += weight;
   }
-  for (int d = 0; d < kDirectionPlanes; ++d)
-    for (int z = 0; z < kZoneCount; ++z)
-      feature[d * kZoneCount + z] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counters[d * kPlaneWithSpare + z], 255));
+  for (std::size_t i = 0; i < kFeatureBytes; ++i)
+    feature[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counters[i], 255));
 }
 
 void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,
