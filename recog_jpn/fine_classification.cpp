@@ -1,6 +1,7 @@
 #include "recog_jpn/fine_classification.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -43,32 +44,29 @@ std::size_t scaleFineDistances(const FineDictionary& fine, FineList& list) {
   return count;
 }
 
-// The first index from `from` (a multiple of 8) whose run of eight flags
-// holds a reached class, or `count` when none is left.
-std::size_t nextReachedRun(const std::uint8_t* flags, std::size_t from, std::size_t count) {
-  constexpr std::uint64_t kReachedBits = 0x0101010101010101ull * kFineClassReached;
-  while (from + 8 <= count) {
-    std::uint64_t word;
-    std::memcpy(&word, flags + from, sizeof word);
-    if ((word & kReachedBits) != 0) return from;
-    from += 8;
-  }
-  return from;
-}
-
 // Calls visit(c) for each class c the coarse search reached whose shape
-// fits the box, in ascending order.
+// fits the box, in ascending order. The coarse search reaches few of the
+// classes: the flags are read eight at a time, and only the reached ones
+// within each eight are visited.
 template <typename Visit>
 void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
+  constexpr std::uint64_t kReachedBits = 0x0101010101010101ull * kFineClassReached;
   const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
   const std::uint8_t* flags = fine.classFlags.data();
-  for (std::size_t c = 0; c < classCount; ++c) {
-    // The coarse search reaches few of the classes: runs of eight classes
-    // it did not reach are passed over a word at a time.
-    if (c % 8 == 0) c = nextReachedRun(flags, c, classCount);
-    if (c >= classCount) break;
-    const FineClass& cls = fine.classes[c];
-    if ((flags[c] & kFineClassReached) != 0 && ctx.shapeFits(cls.classByte, cls.code)) visit(c);
+  for (std::size_t base = 0; base < classCount; base += 8) {
+    std::uint64_t reached = 0;
+    if (base + 8 <= classCount) {
+      std::memcpy(&reached, flags + base, sizeof reached);
+      reached &= kReachedBits;
+    } else {
+      for (std::size_t k = 0; base + k < classCount; ++k)
+        if ((flags[base + k] & kFineClassReached) != 0) reached |= std::uint64_t{kFineClassReached} << (8 * k);
+    }
+    for (; reached != 0; reached &= reached - 1) {
+      const std::size_t c = base + static_cast<std::size_t>(std::countr_zero(reached)) / 8;
+      const FineClass& cls = fine.classes[c];
+      if (ctx.shapeFits(cls.classByte, cls.code)) visit(c);
+    }
   }
 }
 
