@@ -53,27 +53,55 @@ constexpr std::uint32_t kTagNextRow = kZoneTagTwoRows;
 constexpr std::uint32_t kTagNextColumn = kZoneTagTwoColumns;
 constexpr std::uint32_t kTagDiagonal = kZoneTagFour & ~(kZoneTagTwoRows | kZoneTagTwoColumns);
 
+// The counters of accumulateDirections: per direction plane the kZoneCount
+// zone counters, then spare ones that take the additions of cells counting
+// for fewer than four zones; neighbouring cells use different spares, so
+// that their additions do not wait for each other.
+constexpr int kPlaneStride = kZoneCount + 16;
+
+// The four counters of its plane each grid cell adds to.
+struct CellTargets {
+  std::uint8_t zone[4];
+};
+const CellTargets* cellTargets() {
+  static const auto targets = [] {
+    std::array<CellTargets, kGridCells> t{};
+    const ZoneCell* zones = zoneMap();
+    for (int cell = 0; cell < kGridCells; ++cell) {
+      const ZoneCell& z = zones[cell];
+      const auto first = static_cast<std::uint8_t>(z.zones[0]);
+      const auto spare = [cell](int slot) { return static_cast<std::uint8_t>(kZoneCount + (cell % 4) * 4 + slot); };
+      t[cell].zone[0] = first;
+      t[cell].zone[1] = (z.tag & kTagNextRow) ? static_cast<std::uint8_t>(first + 1) : spare(1);
+      t[cell].zone[2] = (z.tag & kTagNextColumn) ? static_cast<std::uint8_t>(first + kZoneWindows) : spare(2);
+      t[cell].zone[3] = (z.tag & kTagDiagonal) ? static_cast<std::uint8_t>(first + kZoneWindows + 1) : spare(3);
+    }
+    return t;
+  }();
+  return targets.data();
+}
+
 }  // namespace
 
 std::uint8_t patternWeight(std::uint8_t pattern) { return kPatternWeight[pattern]; }
 
 void accumulateDirections(const std::uint8_t* map, std::uint8_t* feature) {
-  std::uint32_t counters[kDirectionPlanes * kZoneCount] = {};
-  const ZoneCell* zones = zoneMap();
+  std::uint32_t counters[kDirectionPlanes * kPlaneStride] = {};
+  const CellTargets* targets = cellTargets();
   for (int cell = 0; cell < kGridCells; ++cell) {
     const std::uint8_t p = map[cell];
     const std::uint32_t weight = kPatternWeight[p];
     if (weight == 0) continue;
-    std::uint32_t* plane = counters + kZoneCount * directionPlaneOfPattern(p);
-    const ZoneCell& z = zones[cell];
-    const std::uint32_t first = z.zones[0];
-    plane[first] += weight;
-    if (z.tag & kTagNextRow) plane[first + 1] += weight;
-    if (z.tag & kTagNextColumn) plane[first + kZoneWindows] += weight;
-    if (z.tag & kTagDiagonal) plane[first + kZoneWindows + 1] += weight;
+    std::uint32_t* plane = counters + kPlaneStride * directionPlaneOfPattern(p);
+    const CellTargets& t = targets[cell];
+    plane[t.zone[0]] += weight;
+    plane[t.zone[1]] += weight;
+    plane[t.zone[2]] += weight;
+    plane[t.zone[3]] += weight;
   }
-  for (std::size_t i = 0; i < kFeatureBytes; ++i)
-    feature[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counters[i], 255));
+  for (int d = 0; d < kDirectionPlanes; ++d)
+    for (int z = 0; z < kZoneCount; ++z)
+      feature[d * kZoneCount + z] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counters[d * kPlaneStride + z], 255));
 }
 
 void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,

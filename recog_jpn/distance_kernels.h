@@ -44,6 +44,10 @@ std::uint32_t byteDistance128(const std::uint8_t* a, const std::uint8_t* b, std:
 
 float floatDistanceScalar(const float* a, const float* b, std::int32_t length, float bound);
 float floatDistance128(const float* a, const float* b, std::int32_t length, float bound);
+// floatDistance128 from `a` to four vectors b[0..3] with one bound, the
+// four sums side by side: out[k] is bit for bit
+// floatDistance128(a, b[k], length, bound).
+void floatDistance128x4(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
 
 // Accumulates each row in ascending k in single precision.
 void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);

@@ -98,12 +98,39 @@ std::uint32_t byteDistance128(const std::uint8_t* a, const std::uint8_t* b, std:
 #endif
 }
 
-float floatDistance128(const float* a, const float* b, std::int32_t length, float bound) {
 #if defined(__SSE2__)
-  __m128 sums = _mm_setzero_ps();
+// floatDistance128 from `a` to each of b[0..lanes - 1], the sums side by
+// side. Every sum runs to the end, also after its distance was taken at a
+// stop, so that the chains stay free of branches; a stop takes the partial
+// sum of each vector not stopped yet.
+template <int lanes>
+void floatDistancesSideBySide(const float* a, const float* const* b, std::int32_t length, float bound, float* out) {
+  __m128 sums[lanes];
+  bool stopped[lanes];
+  for (int k = 0; k < lanes; ++k) {
+    sums[k] = _mm_setzero_ps();
+    stopped[k] = false;
+  }
+  int running = lanes;
   auto addFour = [&](std::int32_t i) {
-    const __m128 d = _mm_sub_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
-    sums = _mm_add_ps(sums, _mm_mul_ps(d, d));
+    const __m128 va = _mm_loadu_ps(a + i);
+    for (int k = 0; k < lanes; ++k) {
+      const __m128 d = _mm_sub_ps(va, _mm_loadu_ps(b[k] + i));
+      sums[k] = _mm_add_ps(sums[k], _mm_mul_ps(d, d));
+    }
+  };
+  // True when every vector has stopped.
+  auto test = [&] {
+    for (int k = 0; k < lanes; ++k) {
+      if (stopped[k]) continue;
+      const float partial = horizontalSum(sums[k]);
+      if (partial > bound) {
+        out[k] = partial;
+        stopped[k] = true;
+        --running;
+      }
+    }
+    return running == 0;
   };
   std::int32_t i = 0;
   for (; i + 16 <= length; i += 16) {
@@ -111,33 +138,69 @@ float floatDistance128(const float* a, const float* b, std::int32_t length, floa
     addFour(i + 4);
     addFour(i + 8);
     addFour(i + 12);
-    if (i + 16 < length) {
-      const float partial = horizontalSum(sums);
-      if (partial > bound) return partial;
-    }
+    if (i + 16 < length && test()) return;
   }
   for (; i + 4 <= length; i += 4) {
     addFour(i);
-    if (i + 4 < length) {
-      const float partial = horizontalSum(sums);
-      if (partial > bound) return partial;
+    if (i + 4 < length && test()) return;
+  }
+  for (int k = 0; k < lanes; ++k) {
+    if (stopped[k]) continue;
+    float sum = horizontalSum(sums[k]);
+    for (std::int32_t j = i; j < length; ++j) {
+      const float d = a[j] - b[k][j];
+      sum += d * d;
     }
+    out[k] = sum;
   }
-  float sum = horizontalSum(sums);
-  for (; i < length; ++i) {
-    const float d = a[i] - b[i];
-    sum += d * d;
-  }
-  return sum;
+}
+#endif
+
+float floatDistance128(const float* a, const float* b, std::int32_t length, float bound) {
+#if defined(__SSE2__)
+  float out = 0.0f;
+  floatDistancesSideBySide<1>(a, &b, length, bound, &out);
+  return out;
 #else
   return floatDistanceScalar(a, b, length, bound);
+#endif
+}
+
+void floatDistance128x4(const float* a, const float* const* b, std::int32_t length, float bound, float* out) {
+#if defined(__SSE2__)
+  floatDistancesSideBySide<4>(a, b, length, bound, out);
+#else
+  for (int k = 0; k < 4; ++k) out[k] = floatDistance128(a, b[k], length, bound);
 #endif
 }
 
 void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
 #if defined(__SSE2__)
   const std::int32_t whole = d - d % 4;
-  for (std::int32_t i = 0; i < n; ++i) {
+  // Four rows at a time: each keeps its own sums, added in the same order
+  // as alone, and the four chains of additions overlap in the processor.
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const float* row0 = rows + static_cast<std::ptrdiff_t>(i) * d;
+    const float* row1 = row0 + d;
+    const float* row2 = row1 + d;
+    const float* row3 = row2 + d;
+    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
+    for (std::int32_t k = 0; k < whole; k += 4) {
+      const __m128 xk = _mm_loadu_ps(x + k);
+      s0 = _mm_add_ps(s0, _mm_mul_ps(xk, _mm_loadu_ps(row0 + k)));
+      s1 = _mm_add_ps(s1, _mm_mul_ps(xk, _mm_loadu_ps(row1 + k)));
+      s2 = _mm_add_ps(s2, _mm_mul_ps(xk, _mm_loadu_ps(row2 + k)));
+      s3 = _mm_add_ps(s3, _mm_mul_ps(xk, _mm_loadu_ps(row3 + k)));
+    }
+    float sum[4] = {horizontalSum(s0), horizontalSum(s1), horizontalSum(s2), horizontalSum(s3)};
+    const float* row[4] = {row0, row1, row2, row3};
+    for (int r = 0; r < 4; ++r) {
+      for (std::int32_t k = whole; k < d; ++k) sum[r] += x[k] * row[r][k];
+      out[i + r] = sum[r];
+    }
+  }
+  for (; i < n; ++i) {
     const float* row = rows + static_cast<std::ptrdiff_t>(i) * d;
     __m128 sums = _mm_setzero_ps();
     for (std::int32_t k = 0; k < whole; k += 4)

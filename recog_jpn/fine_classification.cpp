@@ -1,6 +1,9 @@
 #include "recog_jpn/fine_classification.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/brennick/brennick.h"
 
@@ -41,6 +44,32 @@ std::size_t scaleFineDistances(const FineDictionary& fine, FineList& list) {
   return count;
 }
 
+// Calls visit(c) for each class c the coarse search reached whose shape
+// fits the box, in ascending order. The coarse search reaches few of the
+// classes: the flags are read eight at a time, and only the reached ones
+// within each eight are visited.
+template <typename Visit>
+void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
+  constexpr std::uint64_t kReachedBits = 0x0101010101010101ull * kFineClassReached;
+  const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
+  const std::uint8_t* flags = fine.classFlags.data();
+  for (std::size_t base = 0; base < classCount; base += 8) {
+    std::uint64_t reached = 0;
+    if (base + 8 <= classCount) {
+      std::memcpy(&reached, flags + base, sizeof reached);
+      reached &= kReachedBits;
+    } else {
+      for (std::size_t k = 0; base + k < classCount; ++k)
+        if ((flags[base + k] & kFineClassReached) != 0) reached |= std::uint64_t{kFineClassReached} << (8 * k);
+    }
+    for (; reached != 0; reached &= reached - 1) {
+      const std::size_t c = base + static_cast<std::size_t>(std::countr_zero(reached)) / 8;
+      const FineClass& cls = fine.classes[c];
+      if (ctx.shapeFits(cls.classByte, cls.code)) visit(c);
+    }
+  }
+}
+
 }  // namespace
 
 float insertFineCandidate(FineList& list, const FineClass& cls, float d) {
@@ -65,14 +94,32 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
   float bound = kFineFarDistance;
   bool inserted = false;
   const std::int32_t n = fine.n;
-  for (std::size_t c = 0; c < fine.classCount(); ++c) {
-    const FineClass& cls = fine.classes[c];
-    if ((fine.classFlags[c] & kFineClassReached) == 0 || !ctx.shapeFits(cls.classByte, cls.code)) continue;
-    const float d = ctx.floatDistance(box.projection, fine.mean(c), n, bound);
+  auto offer = [&](std::size_t c, float d) {
     if (d <= bound) {
-      bound = insertFineCandidate(found, cls, d);
+      bound = insertFineCandidate(found, fine.classes[c], d);
       inserted = true;
     }
+  };
+  if (ctx.floatDistance != floatDistance128) {
+    forEachFittingClass(fine, ctx, [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, bound)); });
+  } else {
+    // Four classes at a time, measured against the bound before the four.
+    // The list takes them in order with its bound of the moment, and that
+    // bound only falls: a distance the kernel stopped lies above it as
+    // well, and one it did not stop is the full distance; so the list ends
+    // as one class at a time would leave it.
+    std::size_t group[4];
+    std::size_t grouped = 0;
+    forEachFittingClass(fine, ctx, [&](std::size_t c) {
+      group[grouped++] = c;
+      if (grouped < 4) return;
+      const float* means[4] = {fine.mean(group[0]), fine.mean(group[1]), fine.mean(group[2]), fine.mean(group[3])};
+      float d[4];
+      floatDistance128x4(box.projection, means, n, bound, d);
+      for (std::size_t k = 0; k < 4; ++k) offer(group[k], d[k]);
+      grouped = 0;
+    });
+    for (std::size_t k = 0; k < grouped; ++k) offer(group[k], floatDistance128(box.projection, fine.mean(group[k]), n, bound));
   }
   qSort(found.data(), static_cast<std::int32_t>(kUsableCandidates), sizeof(FineEntry), compareFineDistance);
   if (!inserted || found[0].source == nullptr) return kFineNotGood;

@@ -81,6 +81,16 @@ struct ZoneTable {
 };
 constexpr ZoneTable kZoneTable;
 
+// A frame coordinate is seen by at most three zones; a column adds to three
+// zone sums, those past its count with weight 0.
+constexpr int kMaxTaps = 3;
+constexpr bool tapsFit() {
+  for (const ZoneTaps& t : kZoneTable.taps)
+    if (t.count > kMaxTaps) return false;
+  return true;
+}
+static_assert(tapsFit());
+
 // sqrt(2) in 15-bit fixed point.
 constexpr std::int64_t kRoot2 = 46341;
 
@@ -90,17 +100,20 @@ struct DirectionPair {
   std::int64_t axisAmount, diagonalAmount;
 };
 
+// The axis and diagonal directions by the gradient's quadrant and whether
+// it lies nearer the y axis: index (gx < 0) x 4 + (gyUp < 0) x 2 + (|gx| < |gyUp|).
+// A zero component counts as positive.
+constexpr int kAxisOf[8] = {0, 2, 0, 6, 4, 2, 4, 6};
+constexpr int kDiagonalOf[8] = {1, 1, 7, 7, 3, 3, 5, 5};
+
 DirectionPair splitGradient(std::int32_t gx, std::int32_t gyUp) {
   const std::int32_t ax = gx < 0 ? -gx : gx, ay = gyUp < 0 ? -gyUp : gyUp;
+  // Looked up, not branched on: the signs change from cell to cell.
+  const int index = (gx < 0 ? 4 : 0) + (gyUp < 0 ? 2 : 0) + (ax < ay ? 1 : 0);
   DirectionPair p;
-  if (ax >= ay) {
-    p.axis = gx >= 0 ? 0 : 4;
-    p.axisAmount = ax - ay;
-  } else {
-    p.axis = gyUp >= 0 ? 2 : 6;
-    p.axisAmount = ay - ax;
-  }
-  p.diagonal = gx >= 0 ? (gyUp >= 0 ? 1 : 7) : (gyUp >= 0 ? 3 : 5);
+  p.axis = kAxisOf[index];
+  p.axisAmount = ax >= ay ? ax - ay : ay - ax;
+  p.diagonal = kDiagonalOf[index];
   p.diagonalAmount = (std::min(ax, ay) * kRoot2 + (1 << 14)) >> 15;
   return p;
 }
@@ -123,22 +136,35 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
   std::fill(feature, feature + kGradientBytes, 0);
   if (size != kNormSize || gain < 1) return kBrennickFailed;
   std::int64_t zones[kDirections][kZones][kZones] = {};
+  // One frame row's sums per direction and zone column (and two more that
+  // only ever get weight-0 additions); cleared after each row that added to
+  // them.
+  std::int64_t rowZones[kDirections][kZones + kMaxTaps - 1] = {};
   for (int y = 1; y < kFrameSize - 1; ++y) {
-    std::int64_t rowZones[kDirections][kZones] = {};
-    bool any = false;
     const std::uint32_t* up = plane + (y - 1) * kPlaneStride;
     const std::uint32_t* mid = plane + y * kPlaneStride;
     const std::uint32_t* down = plane + (y + 1) * kPlaneStride;
+    // The Sobel operator in two passes: per column, the smoothed sum of
+    // the three rows and the difference of the outer two.
+    std::int32_t smooth[kFrameSize], rise[kFrameSize];
+    for (int x = 0; x < kFrameSize; ++x) {
+      smooth[x] = static_cast<std::int32_t>(up[x] + 2 * mid[x] + down[x]);
+      rise[x] = static_cast<std::int32_t>(up[x]) - static_cast<std::int32_t>(down[x]);
+    }
+    // The cells with a gradient, gathered without a branch per cell.
+    std::int32_t gxs[kFrameSize], gys[kFrameSize], xs[kFrameSize];
+    int edges = 0;
     for (int x = 1; x < kFrameSize - 1; ++x) {
-      const auto gx = static_cast<std::int32_t>(up[x + 1] + 2 * mid[x + 1] + down[x + 1]) -
-                      static_cast<std::int32_t>(up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
-      const auto gyUp = static_cast<std::int32_t>(up[x - 1] + 2 * up[x] + up[x + 1]) -
-                        static_cast<std::int32_t>(down[x - 1] + 2 * down[x] + down[x + 1]);
-      if (gx == 0 && gyUp == 0) continue;
-      any = true;
-      const DirectionPair p = splitGradient(gx, gyUp);
-      const ZoneTaps& t = kZoneTable.taps[x];
-      for (int i = 0; i < t.count; ++i) {
+      gxs[edges] = smooth[x + 1] - smooth[x - 1];
+      gys[edges] = rise[x - 1] + 2 * rise[x] + rise[x + 1];
+      xs[edges] = x;
+      edges += (gxs[edges] | gys[edges]) != 0 ? 1 : 0;
+    }
+    const bool any = edges != 0;
+    for (int e = 0; e < edges; ++e) {
+      const DirectionPair p = splitGradient(gxs[e], gys[e]);
+      const ZoneTaps& t = kZoneTable.taps[xs[e]];
+      for (int i = 0; i < kMaxTaps; ++i) {
         rowZones[p.axis][t.first + i] += t.weight[i] * p.axisAmount;
         rowZones[p.diagonal][t.first + i] += t.weight[i] * p.diagonalAmount;
       }
@@ -151,6 +177,7 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
         for (int zc = 0; zc < kZones; ++zc) zones[d][t.first + i][zc] += t.weight[i] * rowZones[d][zc];
       }
     }
+    std::fill(&rowZones[0][0], &rowZones[0][0] + sizeof rowZones / sizeof rowZones[0][0], 0);
   }
   for (int d = 0; d < kDirections; ++d) {
     for (int zr = 0; zr < kZones; ++zr) {

@@ -158,11 +158,18 @@ void lineDensities(Work& w) {
   std::fill(w.columnDensity, w.columnDensity + w.gridWidth, 0);
   std::fill(w.rowDensity, w.rowDensity + w.gridHeight, 0);
   constexpr std::uint8_t kHalf = kFullCover / 2 + 1;
-  for (std::int32_t y = 0; y < w.gridHeight; ++y) {
-    addPitchDensity(w.gridWidth, [&](std::int32_t x) { return w.at(x, y) >= kHalf; }, w.columnDensity);
+  // The grid's size and cells read through locals: the densities written
+  // in between could otherwise alias them for the compiler.
+  const std::int32_t gridWidth = w.gridWidth, gridHeight = w.gridHeight;
+  const std::uint8_t* cover = w.cover;
+  for (std::int32_t y = 0; y < gridHeight; ++y) {
+    const std::uint8_t* row = cover + y * gridWidth;
+    addPitchDensity(gridWidth, [row](std::int32_t x) { return row[x] >= kHalf; }, w.columnDensity);
   }
-  for (std::int32_t x = 0; x < w.gridWidth; ++x) {
-    addPitchDensity(w.gridHeight, [&](std::int32_t y) { return w.at(x, y) >= kHalf; }, w.rowDensity);
+  for (std::int32_t x = 0; x < gridWidth; ++x) {
+    const std::uint8_t* column = cover + x;
+    addPitchDensity(gridHeight, [column, gridWidth](std::int32_t y) { return column[y * gridWidth] >= kHalf; },
+                    w.rowDensity);
   }
 }
 
@@ -219,6 +226,20 @@ struct AxisTaps {
   }
 };
 
+// (value + divisor / 2) / divisor for value >= 0 and divisor > 0, the
+// mean ink level of a normalised cell: at most kInk, so the quotient of the
+// two as doubles is within one of the exact one, which the products then
+// settle. An integer division per cell would cost several times as much.
+std::int64_t roundedQuotient(std::int64_t value, std::int64_t divisor) {
+  const std::int64_t numerator = value + divisor / 2;
+  auto q = static_cast<std::int64_t>(static_cast<double>(numerator) / static_cast<double>(divisor));
+  if (q * divisor > numerator)
+    --q;
+  else if ((q + 1) * divisor <= numerator)
+    ++q;
+  return q;
+}
+
 // Step 5: resample the grid onto outWidth x outHeight cells of the plane at
 // (left, top).
 void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32_t left, std::int32_t top,
@@ -243,7 +264,7 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
     std::uint32_t* out = plane + (top + v) * kPlaneStride + left;
     for (std::int32_t u = 0; u < outWidth; ++u) {
       const std::int64_t area = xt.span[u] * yt.span[v] * kFullCover;
-      out[u] = static_cast<std::uint32_t>((sums[u] * kInk + area / 2) / area);
+      out[u] = static_cast<std::uint32_t>(roundedQuotient(sums[u] * kInk, area));
     }
   }
 }

@@ -216,6 +216,32 @@ std::vector<float> randomVector(std::mt19937& rng, std::size_t length) {
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+// Four vectors side by side: each result is the one-vector kernel's, bit
+// for bit, whether it stops early, at another point than its neighbours, or
+// not at all.
+TEST(FloatDistance, FourAtOnceGiveTheOneVectorResults) {
+  if (!vectorKernelsRun()) GTEST_SKIP() << "no vector kernels on this processor";
+  std::mt19937 rng(91);
+  for (const std::int32_t length : {0, 3, 4, 15, 16, 17, 35, 64, 150, 160}) {
+    const auto a = randomVector(rng, static_cast<std::size_t>(length));
+    std::vector<std::vector<float>> b;
+    for (int k = 0; k < 4; ++k) {
+      b.push_back(randomVector(rng, static_cast<std::size_t>(length)));
+      // Vectors at different distances, so that they stop at different points.
+      for (auto& x : b.back()) x *= static_cast<float>(k + 1) * 0.5f;
+    }
+    const float* rows[4] = {b[0].data(), b[1].data(), b[2].data(), b[3].data()};
+    const float middle = floatDistance128(a.data(), rows[1], length, INFINITY);
+    for (const float bound : {0.0f, INFINITY, middle, middle * 0.3f, middle * 2.0f}) {
+      float four[4];
+      floatDistance128x4(a.data(), rows, length, bound, four);
+      for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(sameBits(four[k], floatDistance128(a.data(), rows[k], length, bound)))
+            << "length " << length << " bound " << bound << " vector " << k;
+    }
+  }
+}
+
 TEST(FloatDistance, KernelsFollowTheirOrderAndStoppingRule) {
   std::mt19937 rng(77);
   for (int trial = 0; trial < 400; ++trial) {

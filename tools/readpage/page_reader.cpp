@@ -33,7 +33,7 @@ constexpr int kReverseVideo = 1;
 constexpr int kMakeClosed = 1;
 
 // The attributes of a whole-page layout: text in the page's language
-// (Japanese by default), direction and
+// (Japanese with European words by default), direction and
 // columns found by the layout, the default zoom level and the paragraph
 // splits on. The area kind is the program's default "automatic" kind, code
 // 0: the page is found as text, picture and table regions. Code 255 is the
@@ -43,6 +43,9 @@ AreaAttributes pageAttributes(std::int16_t language) {
   AreaAttributes a{};
   a.language = language;
   a.european = isEuropeanLanguage(language) ? 1 : 0;
+  // Japanese prose carries Latin words (commands, names): they are re-read
+  // by the English recogniser.
+  a.mixedEuropean = language == 0 ? 1 : 0;
   a.code = kAreaCodeText;
   a.direction = kDirectionUndecided;
   a.zoomLevel = 2;
