@@ -17,8 +17,9 @@ namespace quvel::kestrun {
 // Latin, digit, Greek, ∫ or a unit sign.
 bool isLatinLikeCode(std::uint16_t code);
 // A Greek or Cyrillic letter drawn like a Latin one (Α Β Ε … Χ, ο ι κ ν ρ
-// υ χ; А В Е К М Н О Р С Т Х, а е о р с у х): what the Japanese classifier
-// reads Latin letters as at good distances.
+// υ χ; А В Е К М Н О Р С Т Х, а е о р с у х) or a Roman numeral drawn like
+// one (Ⅰ Ⅴ Ⅹ, ⅰ ⅴ ⅹ): what the Japanese classifier reads Latin letters as at
+// good distances.
 bool isLatinLookAlikeCode(std::uint16_t code);
 // Circled numbers, Roman numerals, unit and bracketed signs.
 bool isSpecialSymbolCode(std::uint16_t code);

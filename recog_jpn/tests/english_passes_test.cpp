@@ -27,6 +27,7 @@ constexpr std::uint16_t kWork = 0x8D48, kDish = 0x8E4D;                         
 constexpr std::uint16_t kU = 0x8295, kSmallC = 0x8283;                                  // ｕ ｃ
 constexpr std::uint16_t kCyrX = 0x8487, kCyrC = 0x8483, kCyrO = 0x8480, kCyrZhe = 0x8447;  // х с о Ж
 constexpr std::uint16_t kGreekO = 0x83AD;                                               // Ο
+constexpr std::uint16_t kRomanTen = 0x875D, kRomanTwo = 0x8755;                          // Ⅹ Ⅱ
 
 struct BoxSpec {
   Rect rect;
@@ -152,6 +153,10 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
       {"Latin word with a Greek letter", row({{kKanji, 300}, {kGreekO, 300}, {kN, 300}, {kKanji, 300}}), true},
       {"Cyrillic look-alikes with no Latin letter beside",
        row({{kKanji, 300}, {kCyrC, 300}, {kCyrO, 300}, {kKanji, 300}}), false},
+      {"Latin word with a Roman numeral drawn like a letter",
+       row({{kKanji, 300}, {kRomanTen, 300}, {kN, 300}, {kKanji, 300}}), true},
+      {"Roman numeral unlike any Latin letter", row({{kKanji, 300}, {kRomanTwo, 300}, {kN, 300}, {kKanji, 300}}),
+       false},
       {"Cyrillic letter unlike any Latin one", row({{kKanji, 300}, {kL, 300}, {kCyrZhe, 300}, {kKanji, 300}}),
        false},
   };
