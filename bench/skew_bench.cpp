@@ -47,8 +47,8 @@ CPICT_INFO leaningPage(bool rendered) {
     if (!face) return picture;
     std::string text;
     for (int i = 0; i < 14; ++i) text += kParagraph;
-    PageSpec spec;  // A4, 300 dpi, 10.5 point
-    const RenderedText page = renderPage(*face, codesFromUtf8(text), spec, {}, false);
+    PageSpec pageSetup;  // A4, 300 dpi, 10.5 point
+    const RenderedText page = renderPage(*face, codesFromUtf8(text), pageSetup, {}, false);
     CPICT_INFO view{};
     view.pixels = const_cast<std::uint8_t*>(page.bits.bits.data());
     view.width = page.bits.width;

@@ -40,8 +40,8 @@ RenderedText* renderedPage() {
     if (!face) return nullptr;
     std::string text;
     for (int i = 0; i < 12; ++i) text += kParagraph;
-    PageSpec spec;  // A4, 300 dpi, 10.5 point
-    return std::make_unique<RenderedText>(renderPage(*face, codesFromUtf8(text), spec, {}, false));
+    PageSpec pageSetup;  // A4, 300 dpi, 10.5 point
+    return std::make_unique<RenderedText>(renderPage(*face, codesFromUtf8(text), pageSetup, {}, false));
   }();
   return page.get();
 }

@@ -34,11 +34,13 @@ for n in "${names[@]}"; do images+=("$pages/$n.png"); done
 cpu_of() { tail -n 1 "$1" | awk '{ printf "%.3f", $1 + $2 }'; }
 peak_of() { tail -n 1 "$1" | awk '{ print $3 }'; }
 
-# This system: every page in `jobs` worker processes.
+# This system: every page in `jobs` worker processes. Tesseract inside the
+# English, Chinese and European readers runs one thread, as Tesseract does
+# below: the pages are the parallel work.
 rm -rf "$work/ours" && mkdir -p "$work/ours"
 status=0
 /usr/bin/time -f "%U %S %M" -o "$work/ours.time" \
-  "$build/bin/readpage" --data "$data" --jobs "$jobs" --out "$work/ours" "${images[@]}" \
+  env OMP_THREAD_LIMIT=1 "$build/bin/readpage" --data "$data" --jobs "$jobs" --out "$work/ours" "${images[@]}" \
   2> "$work/ours.log" || status=$?
 # What readpage said besides its progress goes into the report.
 grep -v '^readpage: page [0-9]* of ' "$work/ours.log" | sed "s|$pages/||g; s|$data|DATA|g" > "$work/ours.messages" || true

@@ -419,7 +419,7 @@ QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutF
 //               successful reading
 // What the caller sets in *param (stored offset, field):
 //    6 cells, 12 cellCapacity    the TextCell array (18-byte cells,
-//                                engine/linerecog/text_cells.h) and its size;
+//                                engine/records/text_cells.h) and its size;
 //   10 cellCount                 in: cells already there (usually 0);
 //                                out: cells after the reading
 //   14 rects, 20 rectCapacity    the rectangle array (CellRect); entry 0 is
@@ -452,7 +452,7 @@ QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutF
 //   98 recogOption               handed to the recogniser's line driver
 // The other fields are not read. A page reader sets cells, cellCapacity,
 // rects, rectCapacity, both counts 0 and fieldSeparator 0, then reads the
-// cells 0 .. cellCount - 1 (engine/linerecog/text_cells.h readTextCells):
+// cells 0 .. cellCount - 1 (engine/records/text_cells.h readTextCells):
 // characters, line feeds after fields, and line-end and field-end markers.
 // Returns 0 done (also without result fields: nothing happens then); 99
 // stopped by the user (the current layout is then freed); -2001 a page too

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/linerecog/text_cells.h"
+#include "engine/records/text_cells.h"
 #include "engine/records/recg_param.h"
 #include "engine/records/records.h"
 

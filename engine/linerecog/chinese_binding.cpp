@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/cp932.h"
+#include "platform/base/data_folder.h"
 
 namespace {
 
@@ -39,12 +40,8 @@ constexpr ChineseReaderCalls kMissing{noLanguage, noFolder, notAvailable, noMess
 // Where the library may lie: beside this module, then in lib/ beside the
 // module's folder.
 std::vector<std::filesystem::path> libraryCandidates() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&chineseReaders), &info) == 0 || info.dli_fname == nullptr) return {};
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::canonical(info.dli_fname, error);
-  if (error) return {};
-  const std::filesystem::path folder = self.parent_path();
+  const std::filesystem::path folder = quvel::moduleFolder(reinterpret_cast<const void*>(&chineseReaders));
+  if (folder.empty()) return {};
   return {folder / kLibraryName, folder.parent_path() / "lib" / kLibraryName};
 }
 

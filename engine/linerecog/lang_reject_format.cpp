@@ -243,6 +243,7 @@ int readLangRejectDic(const std::string& path, LangRejectTables& tables) {
 
 std::vector<std::uint8_t> langRejectBytes(const LangRejectContent& c) {
   std::vector<std::uint8_t> out;
+  out.reserve(sizeof kMagic + 64);
   quvel::ByteWriter w(out);
   w.bytes(std::span(reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic));
   w.u16(c.version);

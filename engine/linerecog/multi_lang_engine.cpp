@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/linerecog/result_stream.h"
+#include "platform/base/data_folder.h"
 
 namespace {
 
@@ -64,12 +65,8 @@ int bindingFailed(std::string reason) {
 // The library beside this one, by absolute path: the loader's search path
 // never decides which engine runs.
 std::filesystem::path libraryPath() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&bindMultiLangEngine), &info) == 0 || info.dli_fname == nullptr) return {};
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::canonical(info.dli_fname, error);
-  if (error) return {};
-  return self.parent_path() / kLibraryName;
+  const std::filesystem::path folder = quvel::moduleFolder(reinterpret_cast<const void*>(&bindMultiLangEngine));
+  return folder.empty() ? folder : folder / kLibraryName;
 }
 
 void* entry(int ordinal) {

@@ -8,7 +8,7 @@
 
 #include "engine/records/records.h"
 
-struct TextCell;  // one cell of the result stream, defined with the stream writer
+struct TextCell;  // one cell of the result stream (text_cells.h)
 
 // The 16-byte rectangle of one character cell.
 struct CellRect {

@@ -25,15 +25,20 @@ std::filesystem::path moduleFile(const void* address) {
 
 }  // namespace
 
+std::filesystem::path moduleFolder(const void* addressInModule) {
+  const std::filesystem::path file = moduleFile(addressInModule);
+  if (file.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, error);
+  return (error ? file : canonical).parent_path();
+}
+
 std::filesystem::path dataFolder(const void* addressInModule) {
   if (const char* dir = std::getenv("QUVEL_DATA_DIR"); dir != nullptr && *dir != '\0') {
     return std::filesystem::path(dir);
   }
-  const std::filesystem::path file = moduleFile(addressInModule);
-  if (file.empty()) return {};
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::weakly_canonical(file, error).parent_path();
-  if (error) folder = file.parent_path();
+  const std::filesystem::path folder = moduleFolder(addressInModule);
+  if (folder.empty()) return {};
   return folder.parent_path() / "share" / "quvel";
 }
 

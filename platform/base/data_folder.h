@@ -15,4 +15,8 @@ namespace quvel {
 // Empty when the module's own path cannot be found.
 std::filesystem::path dataFolder(const void* addressInModule);
 
+// The absolute folder of the module that holds `addressInModule`, where
+// libraries loaded at run time beside it are found. Empty when unknown.
+std::filesystem::path moduleFolder(const void* addressInModule);
+
 }  // namespace quvel

@@ -2,15 +2,8 @@
 // The text cells and rectangles of one group, written into the caller's
 // buffers that the page block names, never past the room it offers.
 //
-// Cells are the 18-byte records of the layout engine's result stream,
-// written byte by byte at their stored offsets (little-endian):
-//   character: 0 lead byte 0, 1 the code page byte, 2 i16 minus the
-//              rectangle index (0 none), 4 0, 5 0, 10 u32 colour 0,
-//              14 u16 attribute 0, 16 i16 confidence level
-//   control:   0 0, 1 code (10 line feed), 2 i16 0, 4 0, 5 0, 14 u16 0
-//   marker:    0 0, 1 kind (1 line end, 2 field end), 2 two position bytes,
-//              4 0, 5 direction code, 6 i16 field number, 10 u32 0
-//              (line ends), 14 u16 0
+// Cells are the layout engine's result-stream records (text_cells.h);
+// characters carry the code page byte, no colour and no attribute.
 // Room: characters and line feeds keep two cells free for the markers that
 // close the field under way; a rectangle is taken only while the raised
 // count stays two below the array's end (index 0 is never written, as in
@@ -19,14 +12,15 @@
 #include <cstdint>
 
 #include "engine/records/multi_lang_block.h"
+#include "engine/records/text_cells.h"
 #include "platform/base/rect.h"
 
 namespace quvel::dunmarl {
 
-inline constexpr std::uint8_t kTabCode = 9;
-inline constexpr std::uint8_t kLineFeedCode = 10;
-inline constexpr std::uint8_t kLineEndMarker = 1;
-inline constexpr std::uint8_t kFieldEndMarker = 2;
+inline constexpr std::uint8_t kTabCode = kCellTab;
+inline constexpr std::uint8_t kLineFeedCode = kCellLineFeed;
+inline constexpr std::uint8_t kLineEndMarker = kCellLineEnd;
+inline constexpr std::uint8_t kFieldEndMarker = kCellFieldEnd;
 // The confidence of a character that the code page cannot hold ('?').
 inline constexpr std::int16_t kRejectedConfidence = -128;
 
@@ -49,9 +43,9 @@ class CellWriter {
   std::uint16_t rectCount() const { return static_cast<std::uint16_t>(firstRect_ + rects_); }
 
  private:
-  std::uint8_t* nextCell();
+  TextCell& nextCell();
 
-  std::uint8_t* cellBase_;
+  TextCell* cellBase_;
   CellRect* rectBase_;
   std::uint16_t firstRect_;
   std::uint16_t cellRoom_;
@@ -60,9 +54,5 @@ class CellWriter {
   std::uint16_t rects_ = 0;
   bool full_ = false;
 };
-
-// The marker direction code of a writing direction: 0 horizontal, 128
-// vertical, 255 any other.
-std::uint8_t markerDirection(int direction);
 
 }  // namespace quvel::dunmarl

@@ -33,8 +33,8 @@ bool isVertical(const Fld& f) {
 }
 
 std::uint8_t directionOf(const Fld& f) {
-  if (f.attr.direction == kDirectionUndecided) return markerDirection(isVertical(f) ? 1 : 0);
-  return markerDirection(f.attr.direction);
+  if (f.attr.direction == kDirectionUndecided) return cellDirectionCode(isVertical(f) ? 1 : 0);
+  return cellDirectionCode(f.attr.direction);
 }
 
 std::uint16_t twoBytes(std::int32_t first, std::int32_t second) {

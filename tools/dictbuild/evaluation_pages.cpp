@@ -263,27 +263,27 @@ std::string describe(const Degradation& d) {
   return text;
 }
 
-std::string composePage(const EvaluationPage& spec, FontFace& face, TextStream& text,
+std::string composePage(const EvaluationPage& sheet, FontFace& face, TextStream& text,
                         const std::vector<Photo>& photos, BitImage& image, std::string& description) {
-  const double em = spec.points * spec.dpi / 72.0;
-  const int width = int(std::lround(8.27 * spec.dpi));
-  const int height = int(std::lround(11.69 * spec.dpi));
-  const bool vertical = spec.kind == PageKind::Vertical1 || spec.kind == PageKind::Vertical2;
+  const double em = sheet.points * sheet.dpi / 72.0;
+  const int width = int(std::lround(8.27 * sheet.dpi));
+  const int height = int(std::lround(11.69 * sheet.dpi));
+  const bool vertical = sheet.kind == PageKind::Vertical1 || sheet.kind == PageKind::Vertical2;
   PageBuilder b{face, em, vertical, {}, {}, 0, {}, {}};
-  const Box area = textArea(width, height, spec.dpi);
-  switch (spec.kind) {
+  const Box area = textArea(width, height, sheet.dpi);
+  switch (sheet.kind) {
     case PageKind::Horizontal1: composeHorizontal(b, text, area, 1); break;
     case PageKind::Horizontal2: composeHorizontal(b, text, area, 2); break;
     case PageKind::Vertical1: composeVertical(b, text, area, 1); break;
     case PageKind::Vertical2: composeVertical(b, text, area, 2); break;
-    case PageKind::Table: composeTable(b, text, area, spec.dpi); break;
-    case PageKind::Photo: composePhoto(b, text, area, spec.seed); break;
+    case PageKind::Table: composeTable(b, text, area, sheet.dpi); break;
+    case PageKind::Photo: composePhoto(b, text, area, sheet.seed); break;
   }
   RenderedText page;
-  SeededRandom rng(spec.seed);
+  SeededRandom rng(sheet.seed);
   for (int attempt = 0; attempt < kDegradationAttempts; ++attempt) {
     Degradation degradation;
-    if (spec.degraded) {
+    if (sheet.degraded) {
       degradation = drawDegradation(rng, em);
       // Rules and photographs are drawn on the final picture: a page that
       // has them is not turned, so text stays inside its cells.
@@ -298,11 +298,11 @@ std::string composePage(const EvaluationPage& spec, FontFace& face, TextStream& 
     // no change (a page that may not be turned) is not degraded: the next
     // degradation of the page's seed is drawn.
     const double ink = page.cleanInk > 0 ? double(blackCount(page.bits)) / page.cleanInk : 1;
-    const bool changed = !spec.degraded || !degradation.isClean();
+    const bool changed = !sheet.degraded || !degradation.isClean();
     if (changed && ink >= kMinInkRatio && ink <= kMaxInkRatio) break;
   }
   for (const Box& rule : b.rules) fillBox(page.bits, rule);
-  for (const auto& picture : b.pictures) pastePhoto(page.bits, picture.box, picture.seed, spec.dpi, photos);
+  for (const auto& picture : b.pictures) pastePhoto(page.bits, picture.box, picture.seed, sheet.dpi, photos);
   image = std::move(page.bits);
   // The truth without the blank line after the last block.
   while (b.truth.size() >= 2 && b.truth.ends_with("\n\n")) b.truth.pop_back();
@@ -445,22 +445,22 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
   const std::vector<EvaluationPage> pages = evaluationPageSet(installed);
   std::vector<std::string> failures(pages.size()), descriptions(pages.size());
   runOnWorkers(std::size_t(workerCount(options.threads)), pages.size(), [&](std::size_t, std::size_t i) {
-    const EvaluationPage& spec = pages[i];
+    const EvaluationPage& sheet = pages[i];
     const FontFile* file = nullptr;
-    for (const FontFile& f : fonts.found) file = f.key == spec.fontKey ? &f : file;
+    for (const FontFile& f : fonts.found) file = f.key == sheet.fontKey ? &f : file;
     std::string why;
     auto face = FontFace::open(*file, &why);
     if (!face) {
       failures[i] = why;
       return;
     }
-    const bool vertical = spec.kind == PageKind::Vertical1 || spec.kind == PageKind::Vertical2;
+    const bool vertical = sheet.kind == PageKind::Vertical1 || sheet.kind == PageKind::Vertical2;
     // Each page starts at its own place in the document.
     TextStream text = streamFor(paragraphs, vertical, (i * 37) % paragraphs.size());
     BitImage image;
-    const std::string truth = composePage(spec, *face, text, photos, image, descriptions[i]);
-    const std::filesystem::path base = options.outputDir / spec.name;
-    if (!saveBitPng(image, spec.dpi, base.string() + ".png", &why) ||
+    const std::string truth = composePage(sheet, *face, text, photos, image, descriptions[i]);
+    const std::filesystem::path base = options.outputDir / sheet.name;
+    if (!saveBitPng(image, sheet.dpi, base.string() + ".png", &why) ||
         !quvel::replaceFile(base.string() + ".truth.txt", truth, &why)) {
       failures[i] = why;
     }

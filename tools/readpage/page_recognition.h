@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/records/recg_param.h"
+#include "engine/records/text_cells.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::readpage {
 
 // Size of the engine's text cells.
-inline constexpr std::size_t kTextCellBytes = 18;
+inline constexpr std::size_t kTextCellBytes = kTextCellSize;
 // Cells and rectangles a page may produce, as the main program's
 // recognition driver allows.
 inline constexpr int kPageCellCapacity = 20000;

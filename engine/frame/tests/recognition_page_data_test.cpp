@@ -68,7 +68,7 @@ std::vector<db::PlacedChar> placeLine(db::FontFace& face, const char* text, doub
 
 // Where the lines of a page at the renderer's default A4 setting go.
 struct PageGeometry {
-  db::PageSpec spec;
+  db::PageSpec pageSetup;
   double em = 0;
   int width = 0;
   int height = 0;
@@ -77,11 +77,11 @@ struct PageGeometry {
   double firstBaseline = 0;
 
   explicit PageGeometry(const db::FontFace& face)
-      : em(spec.pointSize * spec.dpi / 72.0),
-        width(static_cast<int>(spec.widthInch * spec.dpi)),
-        height(static_cast<int>(spec.heightInch * spec.dpi)),
-        margin(spec.marginInch * spec.dpi),
-        pitch(spec.linePitchEm * em),
+      : em(pageSetup.pointSize * pageSetup.dpi / 72.0),
+        width(static_cast<int>(pageSetup.widthInch * pageSetup.dpi)),
+        height(static_cast<int>(pageSetup.heightInch * pageSetup.dpi)),
+        margin(pageSetup.marginInch * pageSetup.dpi),
+        pitch(pageSetup.linePitchEm * em),
         firstBaseline(margin + em + face.ascender() * em) {}
 
   // The text area over `lines` lines.
@@ -126,7 +126,7 @@ void renderTextPage(db::FontFace& face, TextPage& page) {
   for (std::size_t i = 0; i < body.bits.bits.size(); ++i) body.bits.bits[i] |= small.bits.bits[i];
   page.bits = std::move(body.bits);
   page.area = g.area(3);
-  page.image = pictureOf(page.bits, g.spec.dpi);
+  page.image = pictureOf(page.bits, g.pageSetup.dpi);
 }
 
 // A text area that asks for spaces, natural line feeds and ruby in the text.
@@ -452,7 +452,7 @@ void renderLines(db::FontFace& face, const std::vector<const char*>& lines, Line
   }
   page.bits = std::move(body.bits);
   page.area = g.area(lines.size());
-  page.image = pictureOf(page.bits, g.spec.dpi);
+  page.image = pictureOf(page.bits, g.pageSetup.dpi);
 }
 
 // Leans line i to the right by `degrees`, as italic type: each row of its

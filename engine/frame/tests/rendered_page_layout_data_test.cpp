@@ -224,15 +224,15 @@ TEST_P(RenderedPageAreas, TwoColumnsSideBySide) {
 // Vertical text: text fields of direction 1 whose lines are the columns,
 // ordered right to left.
 TEST_P(RenderedPageAreas, VerticalTextIsReadInColumnsRightToLeft) {
-  db::PageSpec spec;
-  spec.vertical = true;
+  db::PageSpec pageSetup;
+  pageSetup.vertical = true;
   std::vector<std::uint16_t> text;
   for (const std::string& l : sampleLines(12)) {
     const auto codes = db::codesFromUtf8(l);
     text.insert(text.end(), codes.begin(), codes.end());
     text.push_back(db::kNewlineCode);
   }
-  put(db::renderPage(*face_, text, spec, {}, false));
+  put(db::renderPage(*face_, text, pageSetup, {}, false));
   SKIP_AUTOMATIC_WHILE_PENDING(relayoutTableFlds);
   const Fld* fields = layOut(AreaAttributes{});
   const auto found = fieldsOfKind(fields, kFldKindText);

@@ -31,10 +31,10 @@ const char kParagraph[] =
 RenderedText renderSample(quvel::dictbuild::FontFace& face, bool vertical, int dpi) {
   std::string text;
   for (int i = 0; i < 6; ++i) text += kParagraph;
-  PageSpec spec;
-  spec.dpi = dpi;
-  spec.vertical = vertical;
-  return quvel::dictbuild::renderPage(face, quvel::dictbuild::codesFromUtf8(text), spec, {}, false);
+  PageSpec pageSetup;
+  pageSetup.dpi = dpi;
+  pageSetup.vertical = vertical;
+  return quvel::dictbuild::renderPage(face, quvel::dictbuild::codesFromUtf8(text), pageSetup, {}, false);
 }
 
 // A picture record over the rendered bits (borrowed).

@@ -89,7 +89,7 @@ TEST(CellWriter, WritesCharacterControlAndMarkerCells) {
   ASSERT_TRUE(w.character(0xE9, &r, 7));
   ASSERT_TRUE(w.character(' ', nullptr, 0));
   ASSERT_TRUE(w.control(kLineFeedCode));
-  ASSERT_TRUE(w.marker(kLineEndMarker, 0x0101, markerDirection(1), 9));
+  ASSERT_TRUE(w.marker(kLineEndMarker, 0x0101, cellDirectionCode(1), 9));
   const std::uint8_t* c = b.cell(0);
   EXPECT_EQ(c[0], 0);
   EXPECT_EQ(c[1], 0xE9);

@@ -44,14 +44,14 @@ struct Block {
 };
 
 Block renderBlock(FontFace& face, const char* prose, bool vertical, double widthInch, double heightInch) {
-  PageSpec spec;
-  spec.vertical = vertical;
-  spec.widthInch = widthInch;
-  spec.heightInch = heightInch;
-  spec.marginInch = 0.2;
+  PageSpec pageSetup;
+  pageSetup.vertical = vertical;
+  pageSetup.widthInch = widthInch;
+  pageSetup.heightInch = heightInch;
+  pageSetup.marginInch = 0.2;
   Block b;
   const std::vector<std::uint16_t> codes = codesFromUtf8(prose);
-  b.rendered = renderPage(face, codes, spec, Degradation{}, false);
+  b.rendered = renderPage(face, codes, pageSetup, Degradation{}, false);
   EXPECT_EQ(b.rendered.placed, codes.size()) << "the block does not fit";
   int line = 0;
   for (const CharTruth& c : b.rendered.chars) {

@@ -36,13 +36,13 @@ struct RenderedPage {
 
 // A 10.5 pt page at 300 dpi of two paragraphs, horizontal or vertical.
 RenderedPage renderTestPage(FontFace& face, const std::string& prose, bool vertical, const fs::path& png) {
-  PageSpec spec;
-  spec.vertical = vertical;
-  spec.heightInch = 5.0;  // a short page keeps the test quick
+  PageSpec pageSetup;
+  pageSetup.vertical = vertical;
+  pageSetup.heightInch = 5.0;  // a short page keeps the test quick
   const std::vector<std::uint16_t> codes = codesFromUtf8(prose);
-  const RenderedText page = renderPage(face, codes, spec, Degradation{}, false);
+  const RenderedText page = renderPage(face, codes, pageSetup, Degradation{}, false);
   std::string error;
-  EXPECT_TRUE(saveBitPng(page.bits, spec.dpi, png, &error)) << error;
+  EXPECT_TRUE(saveBitPng(page.bits, pageSetup.dpi, png, &error)) << error;
   std::string truth;
   for (std::size_t i = 0; i < page.placed; ++i) {
     const std::uint16_t c = codes[i];

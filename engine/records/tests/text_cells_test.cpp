@@ -1,4 +1,4 @@
-#include "engine/linerecog/text_cells.h"
+#include "engine/records/text_cells.h"
 
 #include <gtest/gtest.h>
 
