@@ -33,7 +33,7 @@ packages=(
   # training data and are not listed here.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   fonts-noto-cjk fonts-noto-cjk-extra fonts-vlgothic fonts-umeplus fonts-horai-umefont
-  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho fonts-kiloji
+  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho fonts-kiloji fonts-ipamj-mincho fonts-migmix
   # a Latin face for the tests that render English text
   fonts-dejavu-core
   # the Latin face of the engine's dialogs (their "Arial")

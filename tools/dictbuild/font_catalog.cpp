@@ -12,7 +12,7 @@ namespace quvel::dictbuild {
 
 namespace {
 
-constexpr std::array<FontSpec, 23> kCatalog{{
+constexpr std::array<FontSpec, 25> kCatalog{{
     {"ipa-gothic", "IPAGothic", "IPAGothic", FontRole::Training, "fonts-ipafont-gothic"},
     {"ipa-mincho", "IPAMincho", "IPAMincho", FontRole::Training, "fonts-ipafont-mincho"},
     {"ipaex-gothic", "IPAexGothic", "IPAexGothic", FontRole::Training, "fonts-ipaexfont-gothic"},
@@ -25,23 +25,25 @@ constexpr std::array<FontSpec, 23> kCatalog{{
     {"noto-sans-medium", "NotoSansCJKjp-Medium", "Noto Sans CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"noto-serif-light", "NotoSerifCJKjp-Light", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
     {"noto-serif-medium", "NotoSerifCJKjp-Medium", "Noto Serif CJK JP", FontRole::Training, "fonts-noto-cjk-extra"},
+    {"vl-gothic", "VL-Gothic-Regular", "VL Gothic", FontRole::Training, "fonts-vlgothic"},
     {"umeplus-gothic", "UmePlus-Gothic", "UmePlus Gothic", FontRole::Training, "fonts-umeplus"},
     {"ume-gothic", "Ume-Gothic", "Ume Gothic", FontRole::Training, "fonts-horai-umefont"},
     {"mplus1", "MPLUS1-Regular", "M PLUS 1", FontRole::Partial, "fonts-mplus"},
     {"mplus2-bold", "MPLUS2-Bold", "M PLUS 2", FontRole::Partial, "fonts-mplus"},
     {"sawarabi-gothic", "SawarabiGothic-Medium", "Sawarabi Gothic", FontRole::Partial, "fonts-sawarabi-gothic"},
-    // Validation faces: never trained on; the engine mode and other
-    // choices are made on them. A Mincho of its own design and the
-    // heaviest Gothic weight.
-    {"sawarabi-mincho", "SawarabiMincho-Medium", "Sawarabi Mincho", FontRole::Validation, "fonts-sawarabi-mincho"},
-    {"noto-sans-black", "NotoSansCJKjp-Black", "Noto Sans CJK JP", FontRole::Validation, "fonts-noto-cjk-extra"},
+    {"sawarabi-mincho", "SawarabiMincho-Medium", "Sawarabi Mincho", FontRole::Partial, "fonts-sawarabi-mincho"},
     // Held-out faces, only ever measured: a Mincho of its own design
-    // (Wadalab outlines), a Gothic, a weight heavier than any trained one,
-    // and a hand-drawn face.
+    // (Wadalab outlines), the heaviest Gothic and Mincho weights (the
+    // lighter ones train), and a hand-drawn face.
     {"ume-mincho", "Ume-Mincho", "Ume Mincho", FontRole::HeldOut, "fonts-horai-umefont"},
-    {"vl-gothic", "VL-Gothic-Regular", "VL Gothic", FontRole::HeldOut, "fonts-vlgothic"},
+    {"noto-sans-black", "NotoSansCJKjp-Black", "Noto Sans CJK JP", FontRole::HeldOut, "fonts-noto-cjk-extra"},
     {"noto-serif-black", "NotoSerifCJKjp-Black", "Noto Serif CJK JP", FontRole::HeldOut, "fonts-noto-cjk-extra"},
     {"kiloji", "kiloji", "kiloji", FontRole::HeldOut, "fonts-kiloji"},
+    // Validation faces: never trained on; the engine mode and other
+    // choices are made on them. A Mincho of a glyph set of its own and a
+    // Gothic whose kana and Latin letters come from M+ (partly trained).
+    {"ipamj-mincho", "IPAmjMincho", "IPAmjMincho", FontRole::Validation, "fonts-ipamj-mincho"},
+    {"migmix-1p", "migmix-1p-regular", "MigMix 1P", FontRole::Validation, "fonts-migmix"},
 }};
 
 std::string lowered(std::string_view s) {

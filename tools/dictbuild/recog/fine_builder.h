@@ -18,7 +18,7 @@ namespace quvel::dictbuild::recog {
 struct FineSettings {
   int dimensions = 160;
   double ridge = 1e-3;  // added to the within-class covariance, relative to its mean diagonal
-  double maskShare = 0.1;  // a record's shape classes: those of at least this share of its samples
+  double maskShare = 0.03;  // a record's shape classes: those of at least this share of its samples
   int meansPerClass = 3;  // records per code and orientation: k-means of its samples in the projected space
 };
 

@@ -35,7 +35,7 @@ struct PrototypeTrainingSettings {
   // there the Latin records should win. At 0 the Greek and Cyrillic
   // records keep their k-means places and only Latin samples move them
   // (chosen on the validation faces' line test).
-  double greekCyrillicWeight = 0.0;
+  double greekCyrillicWeight = 1.0;
 };
 
 struct PrototypeTrainingFigures {

@@ -148,7 +148,9 @@ std::vector<CharTemplate> buildTemplates(std::span<const TrainingSample> samples
   // Groups by class, vertical forms apart.
   std::map<std::pair<std::uint16_t, int>, std::vector<const TrainingSample*>> groups;
   for (const auto& s : samples) groups[{s.code, s.flags & 0x01}].push_back(&s);
-  const std::unordered_set<std::uint64_t> shared = sharedFeatures(samples);
+  // Without a share, the shared features are not taken apart.
+  const std::unordered_set<std::uint64_t> shared =
+      settings.sharedShare > 0 ? sharedFeatures(samples) : std::unordered_set<std::uint64_t>{};
   std::vector<CharTemplate> out;
   for (const auto& [key, group] : groups) {
     const bool vertical = key.second != 0;

@@ -18,8 +18,10 @@ struct TemplateSettings {
   int maxPerGroup = 6;          // templates per class and orientation
   double splitSpread = 9000;    // a group whose mean squared distance to its centroids is above this gets another
   int minSamplesPerTemplate = 2;
-  double maskShare = 0.1;  // a template's shape classes: those of at least this share of its samples
-  double sharedShare = 0.1;  // a feature other classes share exactly is a template of a class with this share there
+  double maskShare = 0.03;  // a template's shape classes: those of at least this share of its samples
+  // A feature other classes share exactly is a template of a class with
+  // this share of its samples there; 0: shared features are not taken apart.
+  double sharedShare = 0.0;
 };
 
 struct TreeSettings {
