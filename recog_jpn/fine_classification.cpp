@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/brennick/brennick.h"
+#include "recog_jpn/distance_kernels.h"
 
 namespace quvel::kestrun {
 
@@ -18,6 +19,8 @@ constexpr float kFineUnfilled = 3.40282347e20f;
 // Distance of the entries behind the fine count.
 constexpr float kFineDroppedDistance = 2147483648.0f;
 constexpr double kFineDamping = 0.9;
+// Bytes of a class mean fetched ahead of its distance.
+constexpr std::size_t kPrefetchedMeanBytes = 384;
 
 int compareFineDistance(const void* a, const void* b) {
   return static_cast<const FineEntry*>(a)->distance > static_cast<const FineEntry*>(b)->distance ? 1 : -1;
@@ -103,23 +106,57 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
   if (ctx.floatDistance != floatDistance128) {
     forEachFittingClass(fine, ctx, [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, bound)); });
   } else {
-    // Four classes at a time, measured against the bound before the four.
-    // The list takes them in order with its bound of the moment, and that
-    // bound only falls: a distance the kernel stopped lies above it as
+    // Eight classes at a time, measured against the bound before the
+    // eight. The list takes them in order with its bound of the moment, and
+    // that bound only falls: a distance the kernel stopped lies above it as
     // well, and one it did not stop is the full distance; so the list ends
-    // as one class at a time would leave it.
-    std::size_t group[4];
-    std::size_t grouped = 0;
+    // as one class at a time would leave it. The classes are gathered a few
+    // groups at a time, so that the first lines of the next group's means
+    // can be fetched while a group is measured: the means lie far apart in
+    // memory, and most distances stop within their first lines.
+    const FloatDistance8Kernel eight = distanceKernels().floatDistance8;
+    constexpr std::size_t kGroup = 8;
+    constexpr std::size_t kGathered = 8 * kGroup;
+    std::size_t gathered[kGathered];
+    std::size_t count = 0;
+    auto prefetchGroup = [&](std::size_t from) {
+      for (std::size_t k = from; k < std::min(from + kGroup, count); ++k) {
+        const auto* mean = reinterpret_cast<const char*>(fine.mean(gathered[k]));
+        for (std::size_t line = 0; line < kPrefetchedMeanBytes; line += 64) __builtin_prefetch(mean + line);
+      }
+    };
+    // Measures the whole groups gathered; returns how many classes remain.
+    auto measureGroups = [&] {
+      std::size_t k = 0;
+      for (; k + kGroup <= count; k += kGroup) {
+        prefetchGroup(k + kGroup);
+        const float* means[kGroup];
+        for (std::size_t j = 0; j < kGroup; ++j) means[j] = fine.mean(gathered[k + j]);
+        float d[kGroup];
+        eight(box.projection, means, n, bound, d);
+        for (std::size_t j = 0; j < kGroup; ++j) offer(gathered[k + j], d[j]);
+      }
+      return k;
+    };
     forEachFittingClass(fine, ctx, [&](std::size_t c) {
-      group[grouped++] = c;
-      if (grouped < 4) return;
-      const float* means[4] = {fine.mean(group[0]), fine.mean(group[1]), fine.mean(group[2]), fine.mean(group[3])};
+      gathered[count++] = c;
+      if (count == kGroup) prefetchGroup(0);
+      if (count < kGathered) return;
+      (void)measureGroups();
+      count = 0;
+    });
+    if (count >= kGroup) prefetchGroup(0);
+    std::size_t k = measureGroups();
+    // The rest: four side by side where there are as many, then one by one.
+    if (k + 4 <= count) {
+      const float* means[4] = {fine.mean(gathered[k]), fine.mean(gathered[k + 1]), fine.mean(gathered[k + 2]),
+                               fine.mean(gathered[k + 3])};
       float d[4];
       floatDistance128x4(box.projection, means, n, bound, d);
-      for (std::size_t k = 0; k < 4; ++k) offer(group[k], d[k]);
-      grouped = 0;
-    });
-    for (std::size_t k = 0; k < grouped; ++k) offer(group[k], floatDistance128(box.projection, fine.mean(group[k]), n, bound));
+      for (std::size_t j = 0; j < 4; ++j) offer(gathered[k + j], d[j]);
+      k += 4;
+    }
+    for (; k < count; ++k) offer(gathered[k], floatDistance128(box.projection, fine.mean(gathered[k]), n, bound));
   }
   qSort(found.data(), static_cast<std::int32_t>(kUsableCandidates), sizeof(FineEntry), compareFineDistance);
   if (!inserted || found[0].source == nullptr) return kFineNotGood;
