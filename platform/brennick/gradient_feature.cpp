@@ -27,6 +27,7 @@
 #include "platform/brennick/gradient_feature.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/brennick/fine_feature.h"
 #include "platform/brennick/statuses.h"
@@ -91,6 +92,35 @@ constexpr bool tapsFit() {
 }
 static_assert(tapsFit());
 
+// The rows and columns of the frame that hold a nonzero level: [top,
+// bottom) x [left, right), empty for a blank frame.
+struct InkSpan {
+  int top = kFrameSize, bottom = 0, left = kFrameSize, right = 0;
+  bool empty() const { return top >= bottom; }
+};
+
+InkSpan inkSpan(const std::uint32_t* plane) {
+  InkSpan span;
+  std::uint32_t columns[kFrameSize] = {};
+  for (int y = 0; y < kFrameSize; ++y) {
+    const std::uint32_t* row = plane + y * kPlaneStride;
+    std::uint32_t any = 0;
+    for (int x = 0; x < kFrameSize; ++x) {
+      any |= row[x];
+      columns[x] |= row[x];
+    }
+    if (any == 0) continue;
+    span.top = std::min(span.top, y);
+    span.bottom = y + 1;
+  }
+  for (int x = 0; x < kFrameSize; ++x) {
+    if (columns[x] == 0) continue;
+    span.left = std::min(span.left, x);
+    span.right = x + 1;
+  }
+  return span;
+}
+
 // sqrt(2) in 15-bit fixed point.
 constexpr std::int64_t kRoot2 = 46341;
 
@@ -140,27 +170,34 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
   // only ever get weight-0 additions); cleared after each row that added to
   // them.
   std::int64_t rowZones[kDirections][kZones + kMaxTaps - 1] = {};
-  for (int y = 1; y < kFrameSize - 1; ++y) {
+  // Only cells next to ink have a gradient: the rows and columns of the
+  // frame's inner cells within one cell of a nonzero level.
+  const InkSpan ink = inkSpan(plane);
+  if (ink.empty()) return kBrennickOk;  // no gradient anywhere: every byte 0
+  const int yBegin = std::max(1, ink.top - 1), yEnd = std::min(kFrameSize - 1, ink.bottom + 1);
+  const int xBegin = std::max(1, ink.left - 1), xEnd = std::min(kFrameSize - 1, ink.right + 1);
+  for (int y = yBegin; y < yEnd; ++y) {
     const std::uint32_t* up = plane + (y - 1) * kPlaneStride;
     const std::uint32_t* mid = plane + y * kPlaneStride;
     const std::uint32_t* down = plane + (y + 1) * kPlaneStride;
     // The Sobel operator in two passes: per column, the smoothed sum of
     // the three rows and the difference of the outer two.
     std::int32_t smooth[kFrameSize], rise[kFrameSize];
-    for (int x = 0; x < kFrameSize; ++x) {
+    for (int x = xBegin - 1; x <= xEnd; ++x) {
       smooth[x] = static_cast<std::int32_t>(up[x] + 2 * mid[x] + down[x]);
       rise[x] = static_cast<std::int32_t>(up[x]) - static_cast<std::int32_t>(down[x]);
     }
     // The cells with a gradient, gathered without a branch per cell.
     std::int32_t gxs[kFrameSize], gys[kFrameSize], xs[kFrameSize];
     int edges = 0;
-    for (int x = 1; x < kFrameSize - 1; ++x) {
+    for (int x = xBegin; x < xEnd; ++x) {
       gxs[edges] = smooth[x + 1] - smooth[x - 1];
       gys[edges] = rise[x - 1] + 2 * rise[x] + rise[x + 1];
       xs[edges] = x;
       edges += (gxs[edges] | gys[edges]) != 0 ? 1 : 0;
     }
-    const bool any = edges != 0;
+    if (edges == 0) continue;
+    unsigned touched = 0;  // bit d: direction d has additions in this row
     for (int e = 0; e < edges; ++e) {
       const DirectionPair p = splitGradient(gxs[e], gys[e]);
       const ZoneTaps& t = kZoneTable.taps[xs[e]];
@@ -168,16 +205,17 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
         rowZones[p.axis][t.first + i] += t.weight[i] * p.axisAmount;
         rowZones[p.diagonal][t.first + i] += t.weight[i] * p.diagonalAmount;
       }
+      touched |= 1u << p.axis | 1u << p.diagonal;
     }
-    if (!any) continue;
     const ZoneTaps& t = kZoneTable.taps[y];
-    for (int i = 0; i < t.count; ++i) {
+    for (unsigned rest = touched; rest != 0; rest &= rest - 1) {
+      const int d = std::countr_zero(rest);
       // Zone rows count from the top: frame row y belongs to zone row k.
-      for (int d = 0; d < kDirections; ++d) {
+      for (int i = 0; i < t.count; ++i) {
         for (int zc = 0; zc < kZones; ++zc) zones[d][t.first + i][zc] += t.weight[i] * rowZones[d][zc];
       }
+      std::fill(rowZones[d], rowZones[d] + kZones + kMaxTaps - 1, 0);
     }
-    std::fill(&rowZones[0][0], &rowZones[0][0] + sizeof rowZones / sizeof rowZones[0][0], 0);
   }
   for (int d = 0; d < kDirections; ++d) {
     for (int zr = 0; zr < kZones; ++zr) {
