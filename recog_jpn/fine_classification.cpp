@@ -152,6 +152,7 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
     };
     forEachFittingClass(fine, ctx, [&](std::size_t c) {
       gathered[count++] = c;
+      __builtin_prefetch(fine.mean(c));  // the first line as soon as the class is known
       if (count % kGroup == 0 && count <= kPrefetchGroups * kGroup) prefetchGroup(count - kGroup);
       if (count < kGathered) return;
       (void)measureGroups();
