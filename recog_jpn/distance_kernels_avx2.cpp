@@ -5,7 +5,9 @@
 // the 128-bit kernel on one vector (separate multiplies and additions: this
 // file is built without fused multiply-adds). Where the file is built
 // without AVX2 its kernels pass every call to the 128-bit ones and
-// wideKernelsBuilt() says so.
+// wideKernelsBuilt() says so. It includes no header with inline functions:
+// an AVX2 copy of such a function could otherwise stand in for the plain
+// one elsewhere in the library.
 
 #include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/distance_schedule.h"
