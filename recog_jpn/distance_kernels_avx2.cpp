@@ -5,9 +5,10 @@
 // the 128-bit kernel on one vector (separate multiplies and additions: this
 // file is built without fused multiply-adds). Where the file is built
 // without AVX2 its kernels pass every call to the 128-bit ones and
-// wideKernelsBuilt() says so. It includes no header with inline functions:
-// an AVX2 copy of such a function could otherwise stand in for the plain
-// one elsewhere in the library.
+// wideKernelsBuilt() says so. Its only inline function from a header is
+// the distance schedule, instantiated here with this file's own lambdas: an
+// AVX2 copy of a function shared with other files could otherwise stand in
+// for the plain one elsewhere in the library.
 
 #include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/distance_schedule.h"
