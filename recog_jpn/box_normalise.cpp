@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/brennick/brennick.h"
@@ -96,6 +98,15 @@ std::int16_t buildNeighbourMap(const CPICT_INFO& image, const BoxWorkRecord& box
   samplePositions(box.y, box.height, rows);
   samplePositions(box.x, box.width, columns);
 
+  // Where each sample column lies in a row: its byte and the shift that
+  // brings its bit to bit 0.
+  std::int32_t columnByte[kSampleCount];
+  std::uint32_t columnShift[kSampleCount];
+  for (int j = 0; j < kSampleCount; ++j) {
+    columnByte[j] = columns[j] >> 3;
+    columnShift[j] = 7u - static_cast<std::uint32_t>(columns[j] & 7);
+  }
+
   std::uint8_t* map = theNeighbourMap.data();
   std::memset(map, 0, kGridCells);
   for (int i = 0; i < kSampleCount; ++i) {
@@ -105,9 +116,13 @@ std::int16_t buildNeighbourMap(const CPICT_INFO& image, const BoxWorkRecord& box
     std::uint8_t* above = map + i * kGridSize;
     std::uint8_t* level = above + kGridSize;
     std::uint8_t* below = level + kGridSize;
-    for (int j = 0; j < kSampleCount; ++j) {
-      const std::int32_t x = columns[j];
-      if ((row[x >> 3] & (0x80u >> (x & 7))) == 0) continue;
+    // The row's black samples as bits, read without a branch per sample;
+    // then only those are visited.
+    std::uint64_t black = 0;
+    for (int j = 0; j < kSampleCount; ++j)
+      black |= static_cast<std::uint64_t>((row[columnByte[j]] >> columnShift[j]) & 1u) << j;
+    for (; black != 0; black &= black - 1) {
+      const int j = std::countr_zero(black);
       above[j] |= kNeighbourSouthEast;
       above[j + 1] |= kNeighbourSouth;
       above[j + 2] |= kNeighbourSouthWest;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/bit_picture.h"
@@ -81,6 +82,17 @@ const CellTargets* cellTargets() {
   return targets.data();
 }
 
+// Each pattern's direction plane as the offset of its counters.
+const std::uint16_t* planeOffsets() {
+  static const auto offsets = [] {
+    std::array<std::uint16_t, 256> o{};
+    for (int p = 0; p < 256; ++p)
+      o[p] = static_cast<std::uint16_t>(kPlaneStride * directionPlaneOfPattern(static_cast<std::uint8_t>(p)));
+    return o;
+  }();
+  return offsets.data();
+}
+
 }  // namespace
 
 std::uint8_t patternWeight(std::uint8_t pattern) { return kPatternWeight[pattern]; }
@@ -88,17 +100,27 @@ std::uint8_t patternWeight(std::uint8_t pattern) { return kPatternWeight[pattern
 void accumulateDirections(const std::uint8_t* map, std::uint8_t* feature) {
   std::uint32_t counters[kDirectionPlanes * kPlaneStride] = {};
   const CellTargets* targets = cellTargets();
-  for (int cell = 0; cell < kGridCells; ++cell) {
+  const std::uint16_t* planeOffset = planeOffsets();
+  auto add = [&](int cell) {
     const std::uint8_t p = map[cell];
     const std::uint32_t weight = kPatternWeight[p];
-    if (weight == 0) continue;
-    std::uint32_t* plane = counters + kPlaneStride * directionPlaneOfPattern(p);
+    if (weight == 0) return;
+    std::uint32_t* plane = counters + planeOffset[p];
     const CellTargets& t = targets[cell];
     plane[t.zone[0]] += weight;
     plane[t.zone[1]] += weight;
     plane[t.zone[2]] += weight;
     plane[t.zone[3]] += weight;
+  };
+  // Most of the map is blank (pattern 0): eight cells at a time pass over it.
+  int cell = 0;
+  for (; cell + 8 <= kGridCells; cell += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, map + cell, sizeof eight);
+    if (eight == 0) continue;
+    for (int k = 0; k < 8; ++k) add(cell + k);
   }
+  for (; cell < kGridCells; ++cell) add(cell);
   for (int d = 0; d < kDirectionPlanes; ++d)
     for (int z = 0; z < kZoneCount; ++z)
       feature[d * kZoneCount + z] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counters[d * kPlaneStride + z], 255));

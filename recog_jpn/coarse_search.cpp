@@ -32,6 +32,16 @@ std::int32_t bestCap(const LevelList& level) {
   return cap >= kFarDistance ? kFarDistance : static_cast<std::int32_t>(cap);
 }
 
+// How far ahead the searches fetch the scattered templates they will read.
+constexpr std::uint32_t kLinksAhead = 4;
+constexpr std::ptrdiff_t kTemplatesAhead = 2;
+
+// Fetches the lines of a template (header and feature) ahead of its use.
+void prefetchTemplate(const CharTemplate* t) {
+  const auto* bytes = reinterpret_cast<const char*>(t);
+  for (std::size_t offset = 0; offset < sizeof(CharTemplate); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
   if (fine.classCodeIndex.empty()) return;
   const ClassCodeEntry& entry = fine.classCodeIndex[code];
@@ -54,6 +64,15 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
     if (id + 1 >= links.parentIndex.size()) continue;
     for (std::uint32_t j = links.parentIndex[id]; j != kNoLink && j < links.count && links.links[j].parent == id; ++j) {
       const ClusterLink& link = links.links[j];
+      // The templates lie scattered: their marks and headers are fetched a
+      // few links ahead.
+      if (j + kLinksAhead < links.count) {
+        const std::uint32_t ahead = links.links[j + kLinksAhead].child;
+        if ((links.links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
+          __builtin_prefetch(&set.templateTaken[ahead]);
+          __builtin_prefetch(&set.templates[ahead]);
+        }
+      }
       if ((link.flags & kLinkLearned) == 0) {
         const CharTemplate& t = set.templates[link.child];
         if (set.templateTaken[link.child] != 0 || !ctx.allows(t.code)) continue;
@@ -134,6 +153,7 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   // System templates that fit the box's shape, direction and size.
   std::int32_t bound = kFarDistance;
   for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t) {
+    if (reachedEnd - t > kTemplatesAhead) prefetchTemplate(*(t + kTemplatesAhead));
     if (!ctx.shapeFits((*t)->shapeMask, (*t)->code)) continue;
     const std::int32_t d = distanceTo(ctx, feature, (*t)->feature, bound);
     if (d <= bound) bound = insertCoarseCandidate(list, **t, d);

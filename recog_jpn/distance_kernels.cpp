@@ -22,6 +22,7 @@ struct VectorUnits {
   bool mmx = false;
   bool sse = false;
   bool sse2 = false;
+  bool avx2 = false;  // with the system saving the 256-bit registers
 };
 VectorUnits vectorUnits() {
   VectorUnits units;
@@ -30,6 +31,9 @@ VectorUnits vectorUnits() {
   units.mmx = __builtin_cpu_supports("mmx");
   units.sse = __builtin_cpu_supports("sse");
   units.sse2 = __builtin_cpu_supports("sse2");
+  // The run-time library reports AVX2 only where the system saves the
+  // 256-bit registers as well.
+  units.avx2 = __builtin_cpu_supports("avx2");
 #endif
   return units;
 }
@@ -92,12 +96,14 @@ std::int16_t chooseSimdLevel() {
 
 std::int16_t sse2Level() { return vectorUnits().sse2 ? kSse2Usable : kSse2Unusable; }
 
+std::int16_t avx2Level() { return wideKernelsBuilt() && vectorUnits().avx2 ? kAvx2Usable : kAvx2Unusable; }
+
 DistanceKernels& distanceKernels() {
   static DistanceKernels slots;
   return slots;
 }
 
-void selectDistanceKernels(std::int16_t level, std::int16_t sse2) {
+void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2) {
   DistanceKernels& slots = distanceKernels();
   slots = DistanceKernels{};
   if (!kVectorKernelsBuilt) return;
@@ -107,8 +113,13 @@ void selectDistanceKernels(std::int16_t level, std::int16_t sse2) {
     slots.projection = project128;
   }
   if (sse2 >= kSse2Usable) slots.byteDistance = byteDistance128;
+  if (level >= kSimdSse && sse2 >= kSse2Usable && avx2 >= kAvx2Usable && wideKernelsBuilt()) {
+    slots.byteDistance = byteDistance256;
+    slots.projection = project256;
+    slots.floatDistance8 = floatDistance256x8;
+  }
 }
 
-void selectDistanceKernels() { selectDistanceKernels(chooseSimdLevel(), sse2Level()); }
+void selectDistanceKernels() { selectDistanceKernels(chooseSimdLevel(), sse2Level(), avx2Level()); }
 
 }  // namespace quvel::kestrun

@@ -18,6 +18,8 @@
 //   floatDistanceScalar   after every block of 8 elements, the rest untested
 //   floatDistance128      after every block of 16, then of 4, that more
 //                         elements follow; the last 1 to 3 untested
+// The 256-bit kernels (built with AVX2, chosen where the processor has it)
+// give their 128-bit counterparts' results bit for bit, stops included.
 //
 // The float kernels add in single precision. floatDistance128 keeps four
 // partial sums (element i in sum i mod 4) and adds them as
@@ -33,6 +35,10 @@ using ByteDistanceKernel = std::uint32_t (*)(const std::uint8_t* a, const std::u
 using FloatDistanceKernel = float (*)(const float* a, const float* b, std::int32_t length, float bound);
 // out[i] = sum over k < d of x[k] x rows[i x d + k], for i < n.
 using ProjectionKernel = void (*)(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+// floatDistance128 from `a` to eight vectors b[0..7] with one bound: out[k]
+// is bit for bit floatDistance128(a, b[k], length, bound).
+using FloatDistance8Kernel = void (*)(const float* a, const float* const* b, std::int32_t length, float bound,
+                                      float* out);
 
 std::uint32_t byteDistanceScalar(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
                                  std::uint32_t bound);
@@ -48,6 +54,8 @@ float floatDistance128(const float* a, const float* b, std::int32_t length, floa
 // four sums side by side: out[k] is bit for bit
 // floatDistance128(a, b[k], length, bound).
 void floatDistance128x4(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
+// Eight vectors as two groups of four.
+void floatDistance128x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
 
 // Accumulates each row in ascending k in single precision.
 void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
@@ -55,6 +63,16 @@ void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32
 // d - d mod 4 elements), added as (s0 + s2) + (s1 + s3), then the last
 // d mod 4 elements in ascending order.
 void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+
+// The 256-bit kernels: byteDistance128, eight floatDistance128 side by side
+// and project128, each with its counterpart's results. Where this build
+// holds no AVX2 kernels (wideKernelsBuilt() false) they pass every call on
+// to their counterparts and are never chosen.
+bool wideKernelsBuilt();
+std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                              std::uint32_t bound);
+void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
+void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
 
 // Processor levels.
 enum : std::int16_t {
@@ -64,6 +82,8 @@ enum : std::int16_t {
   kSimdSse = 2,      // 128-bit float vectors
   kSse2Usable = 3,   // second value: 128-bit integer vectors
   kSse2Unusable = -1,
+  kAvx2Usable = 4,  // third value: 256-bit vectors
+  kAvx2Unusable = -1,
 };
 
 // The processor level: determined on the first call, then kept for the
@@ -72,21 +92,27 @@ enum : std::int16_t {
 std::int16_t chooseSimdLevel();
 // kSse2Usable when the 128-bit integer kernels can run, else kSse2Unusable.
 std::int16_t sse2Level();
+// kAvx2Usable when the 256-bit kernels are built and the processor (and
+// system) can run them, else kAvx2Unusable.
+std::int16_t avx2Level();
 
-// The three kernel slots that the classification uses. They hold the
-// scalar kernels until selectDistanceKernels runs.
+// The kernel slots that the classification uses. They hold the scalar
+// kernels until selectDistanceKernels runs; floatDistance8 serves callers
+// whose floatDistance is floatDistance128.
 struct DistanceKernels {
   ByteDistanceKernel byteDistance = byteDistanceScalar;
   FloatDistanceKernel floatDistance = floatDistanceScalar;
   ProjectionKernel projection = projectScalar;
+  FloatDistance8Kernel floatDistance8 = floatDistance128x8;
 };
 DistanceKernels& distanceKernels();
 
 // Fills the slots for the given processor level and second value: scalar
 // kernels first; byteDistance64 at level 1 or more; the 128-bit float and
 // projection kernels at level 2 or more; byteDistance128 when the second
-// value is kSse2Usable.
-void selectDistanceKernels(std::int16_t level, std::int16_t sse2);
+// value is kSse2Usable; with those, the 256-bit byte, eight-vector and
+// projection kernels when the third value is kAvx2Usable.
+void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2 = kAvx2Unusable);
 // The same for this processor (run when the dictionaries open).
 void selectDistanceKernels();
 

@@ -3,6 +3,7 @@
 // (chooseSimdLevel gives kSimdNone there).
 
 #include "recog_jpn/distance_kernels.h"
+#include "recog_jpn/distance_schedule.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -132,18 +133,8 @@ void floatDistancesSideBySide(const float* a, const float* const* b, std::int32_
     }
     return running == 0;
   };
-  std::int32_t i = 0;
-  for (; i + 16 <= length; i += 16) {
-    addFour(i);
-    addFour(i + 4);
-    addFour(i + 8);
-    addFour(i + 12);
-    if (i + 16 < length && test()) return;
-  }
-  for (; i + 4 <= length; i += 4) {
-    addFour(i);
-    if (i + 4 < length && test()) return;
-  }
+  const std::int32_t i = runDistanceSchedule(length, addFour, test);
+  if (i < 0) return;
   for (int k = 0; k < lanes; ++k) {
     if (stopped[k]) continue;
     float sum = horizontalSum(sums[k]);
@@ -172,6 +163,11 @@ void floatDistance128x4(const float* a, const float* const* b, std::int32_t leng
 #else
   for (int k = 0; k < 4; ++k) out[k] = floatDistance128(a, b[k], length, bound);
 #endif
+}
+
+void floatDistance128x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out) {
+  floatDistance128x4(a, b, length, bound, out);
+  floatDistance128x4(a, b + 4, length, bound, out + 4);
 }
 
 void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {

@@ -6,6 +6,11 @@
 #include <cstring>
 
 #include "platform/brennick/brennick.h"
+#include "recog_jpn/distance_kernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quvel::kestrun {
 
@@ -18,6 +23,10 @@ constexpr float kFineUnfilled = 3.40282347e20f;
 // Distance of the entries behind the fine count.
 constexpr float kFineDroppedDistance = 2147483648.0f;
 constexpr double kFineDamping = 0.9;
+// Bytes of a class mean fetched ahead of its distance, and how many groups
+// of classes ahead.
+constexpr std::size_t kPrefetchedMeanBytes = 384;
+constexpr std::size_t kPrefetchGroups = 1;
 
 int compareFineDistance(const void* a, const void* b) {
   return static_cast<const FineEntry*>(a)->distance > static_cast<const FineEntry*>(b)->distance ? 1 : -1;
@@ -46,27 +55,33 @@ std::size_t scaleFineDistances(const FineDictionary& fine, FineList& list) {
 
 // Calls visit(c) for each class c the coarse search reached whose shape
 // fits the box, in ascending order. The coarse search reaches few of the
-// classes: the flags are read eight at a time, and only the reached ones
-// within each eight are visited.
+// classes: the flags are read sixteen at a time (eight without SSE2), and
+// only the reached ones among them are visited.
 template <typename Visit>
 void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
-  constexpr std::uint64_t kReachedBits = 0x0101010101010101ull * kFineClassReached;
   const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
   const std::uint8_t* flags = fine.classFlags.data();
-  for (std::size_t base = 0; base < classCount; base += 8) {
-    std::uint64_t reached = 0;
-    if (base + 8 <= classCount) {
-      std::memcpy(&reached, flags + base, sizeof reached);
-      reached &= kReachedBits;
-    } else {
-      for (std::size_t k = 0; base + k < classCount; ++k)
-        if ((flags[base + k] & kFineClassReached) != 0) reached |= std::uint64_t{kFineClassReached} << (8 * k);
-    }
+  auto visitReached = [&](std::size_t base, std::uint32_t reached) {
     for (; reached != 0; reached &= reached - 1) {
-      const std::size_t c = base + static_cast<std::size_t>(std::countr_zero(reached)) / 8;
+      const std::size_t c = base + static_cast<std::size_t>(std::countr_zero(reached));
       const FineClass& cls = fine.classes[c];
       if (ctx.shapeFits(cls.classByte, cls.code)) visit(c);
     }
+  };
+  std::size_t base = 0;
+#if defined(__SSE2__)
+  static_assert(kFineClassReached == 0x01, "the flag is moved to each byte's top bit");
+  for (; base + 16 <= classCount; base += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + base));
+    // Bit 0 of each byte to its bit 7 (a 16-bit shift moves no other bit there).
+    visitReached(base, static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7))));
+  }
+#endif
+  for (; base < classCount; base += 8) {
+    std::uint32_t reached = 0;
+    for (std::size_t k = 0; k < 8 && base + k < classCount; ++k)
+      if ((flags[base + k] & kFineClassReached) != 0) reached |= 1u << k;
+    visitReached(base, reached);
   }
 }
 
@@ -103,23 +118,57 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
   if (ctx.floatDistance != floatDistance128) {
     forEachFittingClass(fine, ctx, [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, bound)); });
   } else {
-    // Four classes at a time, measured against the bound before the four.
-    // The list takes them in order with its bound of the moment, and that
-    // bound only falls: a distance the kernel stopped lies above it as
+    // Eight classes at a time, measured against the bound before the
+    // eight. The list takes them in order with its bound of the moment, and
+    // that bound only falls: a distance the kernel stopped lies above it as
     // well, and one it did not stop is the full distance; so the list ends
-    // as one class at a time would leave it.
-    std::size_t group[4];
-    std::size_t grouped = 0;
+    // as one class at a time would leave it. The classes are gathered a few
+    // groups at a time, so that the first lines of the means of the groups
+    // ahead can be fetched while a group is measured: the means lie far apart in
+    // memory, and most distances stop within their first lines.
+    const FloatDistance8Kernel eight = distanceKernels().floatDistance8;
+    constexpr std::size_t kGroup = 8;
+    constexpr std::size_t kGathered = 8 * kGroup;
+    std::size_t gathered[kGathered];
+    std::size_t count = 0;
+    auto prefetchGroup = [&](std::size_t from) {
+      for (std::size_t k = from; k < std::min(from + kGroup, count); ++k) {
+        const auto* mean = reinterpret_cast<const char*>(fine.mean(gathered[k]));
+        for (std::size_t line = 0; line < kPrefetchedMeanBytes; line += 64) __builtin_prefetch(mean + line);
+      }
+    };
+    // Measures the whole groups gathered; returns how many classes it measured.
+    auto measureGroups = [&] {
+      std::size_t k = 0;
+      for (; k + kGroup <= count; k += kGroup) {
+        prefetchGroup(k + kPrefetchGroups * kGroup);
+        const float* means[kGroup];
+        for (std::size_t j = 0; j < kGroup; ++j) means[j] = fine.mean(gathered[k + j]);
+        float d[kGroup];
+        eight(box.projection, means, n, bound, d);
+        for (std::size_t j = 0; j < kGroup; ++j) offer(gathered[k + j], d[j]);
+      }
+      return k;
+    };
     forEachFittingClass(fine, ctx, [&](std::size_t c) {
-      group[grouped++] = c;
-      if (grouped < 4) return;
-      const float* means[4] = {fine.mean(group[0]), fine.mean(group[1]), fine.mean(group[2]), fine.mean(group[3])};
+      gathered[count++] = c;
+      __builtin_prefetch(fine.mean(c));  // the first line as soon as the class is known
+      if (count % kGroup == 0 && count <= kPrefetchGroups * kGroup) prefetchGroup(count - kGroup);
+      if (count < kGathered) return;
+      (void)measureGroups();
+      count = 0;
+    });
+    std::size_t k = measureGroups();
+    // The rest: four side by side where there are as many, then one by one.
+    if (k + 4 <= count) {
+      const float* means[4] = {fine.mean(gathered[k]), fine.mean(gathered[k + 1]), fine.mean(gathered[k + 2]),
+                               fine.mean(gathered[k + 3])};
       float d[4];
       floatDistance128x4(box.projection, means, n, bound, d);
-      for (std::size_t k = 0; k < 4; ++k) offer(group[k], d[k]);
-      grouped = 0;
-    });
-    for (std::size_t k = 0; k < grouped; ++k) offer(group[k], floatDistance128(box.projection, fine.mean(group[k]), n, bound));
+      for (std::size_t j = 0; j < 4; ++j) offer(gathered[k + j], d[j]);
+      k += 4;
+    }
+    for (; k < count; ++k) offer(gathered[k], floatDistance128(box.projection, fine.mean(gathered[k]), n, bound));
   }
   qSort(found.data(), static_cast<std::int32_t>(kUsableCandidates), sizeof(FineEntry), compareFineDistance);
   if (!inserted || found[0].source == nullptr) return kFineNotGood;

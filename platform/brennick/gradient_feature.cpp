@@ -27,6 +27,12 @@
 #include "platform/brennick/gradient_feature.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/brennick/fine_feature.h"
 #include "platform/brennick/statuses.h"
@@ -91,6 +97,37 @@ constexpr bool tapsFit() {
 }
 static_assert(tapsFit());
 
+// The rows and columns of the frame that hold a nonzero level: [top,
+// bottom) x [left, right), empty for a blank frame.
+struct InkSpan {
+  int top = kFrameSize, bottom = 0, left = kFrameSize, right = 0;
+  std::uint32_t levels = 0;  // every level of the frame or-ed together
+  bool empty() const { return top >= bottom; }
+};
+
+InkSpan inkSpan(const std::uint32_t* plane) {
+  InkSpan span;
+  std::uint32_t columns[kFrameSize] = {};
+  for (int y = 0; y < kFrameSize; ++y) {
+    const std::uint32_t* row = plane + y * kPlaneStride;
+    std::uint32_t any = 0;
+    for (int x = 0; x < kFrameSize; ++x) {
+      any |= row[x];
+      columns[x] |= row[x];
+    }
+    if (any == 0) continue;
+    span.levels |= any;
+    span.top = std::min(span.top, y);
+    span.bottom = y + 1;
+  }
+  for (int x = 0; x < kFrameSize; ++x) {
+    if (columns[x] == 0) continue;
+    span.left = std::min(span.left, x);
+    span.right = x + 1;
+  }
+  return span;
+}
+
 // sqrt(2) in 15-bit fixed point.
 constexpr std::int64_t kRoot2 = 46341;
 
@@ -125,6 +162,215 @@ DirectionPair splitGradient(std::int32_t gx, std::int32_t gyUp) {
 constexpr std::int64_t kValueUnit = std::int64_t{8} * kInk * 4096 * 4096;
 constexpr std::int64_t kValueDivisor = kValueUnit * 31 / 5;
 
+
+// The frame rows and columns whose inner cells can have a gradient.
+struct GradientRange {
+  int yBegin, yEnd, xBegin, xEnd;
+};
+
+// The zone sums of direction planes, [direction][zone row][zone column].
+using ZoneSums = std::int64_t[kDirections][kZones][kZones];
+
+// The Sobel sums of frame row y for columns [range.xBegin, range.xEnd):
+// the smoothed sum of the three rows and the difference of the outer two
+// per column, then the gradient of each cell.
+template <typename Value>
+void rowGradients(const std::uint32_t* plane, int y, const GradientRange& range, Value* gx, Value* gy) {
+  const std::uint32_t* up = plane + (y - 1) * kPlaneStride;
+  const std::uint32_t* mid = plane + y * kPlaneStride;
+  const std::uint32_t* down = plane + (y + 1) * kPlaneStride;
+  std::int32_t smooth[kFrameSize], rise[kFrameSize];
+  for (int x = range.xBegin - 1; x <= range.xEnd; ++x) {
+    smooth[x] = static_cast<std::int32_t>(up[x] + 2 * mid[x] + down[x]);
+    rise[x] = static_cast<std::int32_t>(up[x]) - static_cast<std::int32_t>(down[x]);
+  }
+  for (int x = range.xBegin; x < range.xEnd; ++x) {
+    gx[x] = static_cast<Value>(smooth[x + 1] - smooth[x - 1]);
+    gy[x] = static_cast<Value>(rise[x - 1] + 2 * rise[x] + rise[x + 1]);
+  }
+}
+
+// Adds one frame row's sums per direction and zone column to the zone rows
+// that see frame row y.
+template <typename RowSum>
+void addRowToZones(int y, int d, const RowSum* rowZones, ZoneSums& zones) {
+  const ZoneTaps& t = kZoneTable.taps[y];
+  // Zone rows count from the top: frame row y belongs to zone row k.
+  for (int i = 0; i < t.count; ++i)
+    for (int zc = 0; zc < kZones; ++zc) zones[d][t.first + i][zc] += t.weight[i] * std::int64_t{rowZones[zc]};
+}
+
+// Any plane: each cell with a gradient adds its two directions' amounts to
+// the zone columns that see it.
+void gradientZones(const std::uint32_t* plane, const GradientRange& range, ZoneSums& zones) {
+  // One frame row's sums per direction and zone column (and two more that
+  // only ever get weight-0 additions); cleared after each row that added to
+  // them.
+  std::int64_t rowZones[kDirections][kZones + kMaxTaps - 1] = {};
+  for (int y = range.yBegin; y < range.yEnd; ++y) {
+    std::int32_t gx[kFrameSize], gy[kFrameSize];
+    rowGradients(plane, y, range, gx, gy);
+    unsigned touched = 0;  // bit d: direction d has additions in this row
+    for (int x = range.xBegin; x < range.xEnd; ++x) {
+      if ((gx[x] | gy[x]) == 0) continue;
+      const DirectionPair p = splitGradient(gx[x], gy[x]);
+      const ZoneTaps& t = kZoneTable.taps[x];
+      for (int i = 0; i < kMaxTaps; ++i) {
+        rowZones[p.axis][t.first + i] += t.weight[i] * p.axisAmount;
+        rowZones[p.diagonal][t.first + i] += t.weight[i] * p.diagonalAmount;
+      }
+      touched |= 1u << p.axis | 1u << p.diagonal;
+    }
+    for (unsigned rest = touched; rest != 0; rest &= rest - 1) {
+      const int d = std::countr_zero(rest);
+      addRowToZones(y, d, rowZones[d], zones);
+      std::fill(rowZones[d], rowZones[d] + kZones + kMaxTaps - 1, 0);
+    }
+  }
+}
+
+#if defined(__SSE2__) && defined(__x86_64__)
+
+// Planes whose levels stay below 2^12 (mdlV2 writes at most kInk): the
+// gradients then fit 16 bits (|Sobel sum| <= 4 x 4095, diagonal amounts
+// <= 23166), and a zone column's sum over a row fits 32 bits (its weights
+// add up to less than 2^15). Eight cells at a time: every cell's amounts
+// are laid out per direction, zero where the cell has none, and each zone
+// column's sum is the product of its column weights with that row.
+constexpr std::uint32_t kNarrowLevelLimit = 1u << 12;
+constexpr int kPaddedColumns = 64;
+constexpr int kColumnBlocks = kPaddedColumns / 8;
+
+struct ColumnWeights {
+  alignas(16) std::int16_t weight[kZones][kPaddedColumns] = {};
+  int firstBlock[kZones] = {};
+  int endBlock[kZones] = {};
+  ColumnWeights() {
+    for (int zc = 0; zc < kZones; ++zc) {
+      int first = kPaddedColumns, last = -1;
+      for (int x = 0; x < kFrameSize; ++x) {
+        weight[zc][x] = static_cast<std::int16_t>(zoneWeight(zc, x));
+        if (weight[zc][x] == 0) continue;
+        first = std::min(first, x);
+        last = x;
+      }
+      firstBlock[zc] = first / 8;
+      endBlock[zc] = last / 8 + 1;
+    }
+  }
+};
+
+const ColumnWeights& columnWeights() {
+  static const ColumnWeights weights;
+  return weights;
+}
+
+// The two directions of eight cells' gradients, as amounts per direction.
+void splitGradients(__m128i gx, __m128i gy, __m128i (&amounts)[kDirections]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i xNegative = _mm_cmplt_epi16(gx, zero), yNegative = _mm_cmplt_epi16(gy, zero);
+  const __m128i ax = _mm_max_epi16(gx, _mm_sub_epi16(zero, gx)), ay = _mm_max_epi16(gy, _mm_sub_epi16(zero, gy));
+  const __m128i nearY = _mm_cmplt_epi16(ax, ay);
+  const __m128i axis = _mm_max_epi16(_mm_sub_epi16(ax, ay), _mm_sub_epi16(ay, ax));
+  // (min x sqrt(2) in 15-bit fixed point + 2^14) >> 15, the products in 32 bits.
+  const __m128i shorter = _mm_min_epi16(ax, ay);
+  const __m128i root2 = _mm_set1_epi16(static_cast<std::int16_t>(kRoot2));
+  const __m128i low = _mm_mullo_epi16(shorter, root2), high = _mm_mulhi_epu16(shorter, root2);
+  const __m128i half = _mm_set1_epi32(1 << 14);
+  const __m128i d0 = _mm_srli_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), half), 15);
+  const __m128i d1 = _mm_srli_epi32(_mm_add_epi32(_mm_unpackhi_epi16(low, high), half), 15);
+  const __m128i diagonal = _mm_packs_epi32(d0, d1);
+  // The axis: east or west nearer the x axis, north or south nearer the y
+  // axis; the diagonal by the quadrant. A zero component counts as positive.
+  const __m128i horizontal = _mm_andnot_si128(nearY, axis), vertical = _mm_and_si128(nearY, axis);
+  amounts[0] = _mm_andnot_si128(xNegative, horizontal);
+  amounts[4] = _mm_and_si128(xNegative, horizontal);
+  amounts[2] = _mm_andnot_si128(yNegative, vertical);
+  amounts[6] = _mm_and_si128(yNegative, vertical);
+  const __m128i east = _mm_andnot_si128(xNegative, diagonal), west = _mm_and_si128(xNegative, diagonal);
+  amounts[1] = _mm_andnot_si128(yNegative, east);
+  amounts[7] = _mm_and_si128(yNegative, east);
+  amounts[3] = _mm_andnot_si128(yNegative, west);
+  amounts[5] = _mm_and_si128(yNegative, west);
+}
+
+// addRowToZones for row sums of at most 2^31 - 1, eight of them (the last
+// unused): two products of a weight and a sum per 64-bit multiply.
+void addRowToZonesNarrow(int y, int d, const std::int32_t* rowZones, ZoneSums& zones) {
+  const ZoneTaps& t = kZoneTable.taps[y];
+  const __m128i sums[2] = {_mm_load_si128(reinterpret_cast<const __m128i*>(rowZones)),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(rowZones + 4))};
+  for (int i = 0; i < t.count; ++i) {
+    const __m128i weight = _mm_set1_epi32(t.weight[i]);
+    std::int64_t* row = zones[d][t.first + i];
+    for (int half = 0; half < 2; ++half) {
+      const __m128i even = _mm_mul_epu32(sums[half], weight);                     // columns 0 and 2
+      const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(sums[half], 32), weight);  // columns 1 and 3
+      std::int64_t* to = row + 4 * half;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                       _mm_add_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to)), _mm_unpacklo_epi64(even, odd)));
+      if (half == 1) {  // column 6; column 7 does not exist
+        to[2] += _mm_cvtsi128_si64(_mm_unpackhi_epi64(even, even));
+        continue;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2),
+                       _mm_add_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 2)), _mm_unpackhi_epi64(even, odd)));
+    }
+  }
+}
+
+// The totals of four vectors of four 32-bit sums, in the lanes of one.
+__m128i totalsOfFour(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));  // a0+a2 b0+b2 a1+a3 b1+b3
+  const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+  return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+void gradientZonesNarrow(const std::uint32_t* plane, const GradientRange& range, ZoneSums& zones) {
+  const ColumnWeights& columns = columnWeights();
+  // Gradients and amounts of one row; columns outside the range stay 0.
+  alignas(16) std::int16_t gx[kPaddedColumns] = {}, gy[kPaddedColumns] = {};
+  alignas(16) std::int16_t amounts[kDirections][kPaddedColumns] = {};
+  const int firstBlock = range.xBegin / 8, endBlock = (range.xEnd - 1) / 8 + 1;
+  for (int y = range.yBegin; y < range.yEnd; ++y) {
+    rowGradients(plane, y, range, gx, gy);
+    __m128i any[kDirections];
+    for (__m128i& a : any) a = _mm_setzero_si128();
+    for (int b = firstBlock; b < endBlock; ++b) {
+      __m128i split[kDirections];
+      splitGradients(_mm_load_si128(reinterpret_cast<const __m128i*>(gx + 8 * b)),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(gy + 8 * b)), split);
+      for (int d = 0; d < kDirections; ++d) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(amounts[d] + 8 * b), split[d]);
+        any[d] = _mm_or_si128(any[d], split[d]);
+      }
+    }
+    for (int d = 0; d < kDirections; ++d) {
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(any[d], _mm_setzero_si128())) == 0xFFFF) continue;
+      // Each zone column's products, four partial sums, totalled four
+      // columns at a time.
+      __m128i partial[kZones + 1];
+      for (int zc = 0; zc < kZones; ++zc) {
+        __m128i sum = _mm_setzero_si128();
+        const int from = std::max(firstBlock, columns.firstBlock[zc]), to = std::min(endBlock, columns.endBlock[zc]);
+        for (int b = from; b < to; ++b)
+          sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(columns.weight[zc] + 8 * b)),
+                                                  _mm_load_si128(reinterpret_cast<const __m128i*>(amounts[d] + 8 * b))));
+        partial[zc] = sum;
+      }
+      partial[kZones] = _mm_setzero_si128();
+      alignas(16) std::int32_t rowZones[kZones + 1];
+      for (int zc = 0; zc < kZones; zc += 4) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(rowZones + zc),
+                        totalsOfFour(partial[zc], partial[zc + 1], partial[zc + 2], partial[zc + 3]));
+      }
+      addRowToZonesNarrow(y, d, rowZones, zones);
+    }
+  }
+}
+
+#endif
+
 }  // namespace
 
 }  // namespace quvel::brennick::detail
@@ -135,50 +381,19 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
   if (plane == nullptr || feature == nullptr) return kBrennickFailed;
   std::fill(feature, feature + kGradientBytes, 0);
   if (size != kNormSize || gain < 1) return kBrennickFailed;
-  std::int64_t zones[kDirections][kZones][kZones] = {};
-  // One frame row's sums per direction and zone column (and two more that
-  // only ever get weight-0 additions); cleared after each row that added to
-  // them.
-  std::int64_t rowZones[kDirections][kZones + kMaxTaps - 1] = {};
-  for (int y = 1; y < kFrameSize - 1; ++y) {
-    const std::uint32_t* up = plane + (y - 1) * kPlaneStride;
-    const std::uint32_t* mid = plane + y * kPlaneStride;
-    const std::uint32_t* down = plane + (y + 1) * kPlaneStride;
-    // The Sobel operator in two passes: per column, the smoothed sum of
-    // the three rows and the difference of the outer two.
-    std::int32_t smooth[kFrameSize], rise[kFrameSize];
-    for (int x = 0; x < kFrameSize; ++x) {
-      smooth[x] = static_cast<std::int32_t>(up[x] + 2 * mid[x] + down[x]);
-      rise[x] = static_cast<std::int32_t>(up[x]) - static_cast<std::int32_t>(down[x]);
-    }
-    // The cells with a gradient, gathered without a branch per cell.
-    std::int32_t gxs[kFrameSize], gys[kFrameSize], xs[kFrameSize];
-    int edges = 0;
-    for (int x = 1; x < kFrameSize - 1; ++x) {
-      gxs[edges] = smooth[x + 1] - smooth[x - 1];
-      gys[edges] = rise[x - 1] + 2 * rise[x] + rise[x + 1];
-      xs[edges] = x;
-      edges += (gxs[edges] | gys[edges]) != 0 ? 1 : 0;
-    }
-    const bool any = edges != 0;
-    for (int e = 0; e < edges; ++e) {
-      const DirectionPair p = splitGradient(gxs[e], gys[e]);
-      const ZoneTaps& t = kZoneTable.taps[xs[e]];
-      for (int i = 0; i < kMaxTaps; ++i) {
-        rowZones[p.axis][t.first + i] += t.weight[i] * p.axisAmount;
-        rowZones[p.diagonal][t.first + i] += t.weight[i] * p.diagonalAmount;
-      }
-    }
-    if (!any) continue;
-    const ZoneTaps& t = kZoneTable.taps[y];
-    for (int i = 0; i < t.count; ++i) {
-      // Zone rows count from the top: frame row y belongs to zone row k.
-      for (int d = 0; d < kDirections; ++d) {
-        for (int zc = 0; zc < kZones; ++zc) zones[d][t.first + i][zc] += t.weight[i] * rowZones[d][zc];
-      }
-    }
-    std::fill(&rowZones[0][0], &rowZones[0][0] + sizeof rowZones / sizeof rowZones[0][0], 0);
-  }
+  // Only cells next to ink have a gradient: the rows and columns of the
+  // frame's inner cells within one cell of a nonzero level.
+  const InkSpan ink = inkSpan(plane);
+  if (ink.empty()) return kBrennickOk;  // no gradient anywhere: every byte 0
+  const GradientRange range{std::max(1, ink.top - 1), std::min(kFrameSize - 1, ink.bottom + 1),
+                            std::max(1, ink.left - 1), std::min(kFrameSize - 1, ink.right + 1)};
+  ZoneSums zones = {};
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (ink.levels < kNarrowLevelLimit)
+    gradientZonesNarrow(plane, range, zones);
+  else
+#endif
+    gradientZones(plane, range, zones);
   for (int d = 0; d < kDirections; ++d) {
     for (int zr = 0; zr < kZones; ++zr) {
       for (int zc = 0; zc < kZones; ++zc) {

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/brennick/fine_feature.h"
@@ -57,6 +58,10 @@ constexpr int kPosBits = 16;
 // What one stroke contributes to a density.
 constexpr std::int32_t kStrokeUnit = 1024;
 constexpr std::uint8_t kFullCover = 255;
+// A grid cell counts as inked from half cover.
+constexpr std::uint8_t kHalfCover = kFullCover / 2 + 1;
+// Words of a line of inked-cell bits.
+constexpr int kInkWords = kGridMax / 64;
 
 // Normalised length of the shorter side for a short-to-long ratio of k/48:
 // round(48 sqrt(sin(pi/2 x k/48))), at least 1.
@@ -93,6 +98,10 @@ struct Work {
   std::int32_t gridWidth = 0;
   std::int32_t gridHeight = 0;
   std::uint8_t cover[kGridMax * kGridMax];  // ink share 0..255, row stride gridWidth
+  // The inked cells (share at least half) as bits: bit x of row y, bit y
+  // of column x.
+  std::uint64_t rowInk[kGridMax][kInkWords];
+  std::uint64_t columnInk[kGridMax][kInkWords];
   std::int32_t columnDensity[kGridMax];
   std::int32_t rowDensity[kGridMax];
   std::int64_t xBounds[kNormSize + 1];  // grid position of each normalised column edge, kSubBits
@@ -100,6 +109,14 @@ struct Work {
   std::uint32_t rowPass[kGridMax * kNormSize];  // grid rows resampled to the normalised columns
 
   std::uint8_t& at(std::int32_t x, std::int32_t y) { return cover[y * gridWidth + x]; }
+  void clearInk() {
+    std::memset(rowInk, 0, sizeof rowInk[0] * gridHeight);
+    std::memset(columnInk, 0, sizeof columnInk[0] * gridWidth);
+  }
+  void markInk(std::int32_t x, std::int32_t y) {
+    rowInk[y][x / 64] |= std::uint64_t{1} << (x % 64);
+    columnInk[x][y / 64] |= std::uint64_t{1} << (y % 64);
+  }
 };
 
 // Step 1: the work grid.
@@ -107,10 +124,14 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
   const std::int32_t factor = std::max<std::int32_t>(1, (std::max(width, height) + kGridMax - 1) / kGridMax);
   w.gridWidth = (width + factor - 1) / factor;
   w.gridHeight = (height + factor - 1) / factor;
+  w.clearInk();
   if (factor == 1) {
     std::memset(w.cover, 0, static_cast<std::size_t>(width) * height);
     for (std::int32_t y = 0; y < height; ++y) {
-      box.forBlackInRow(y, width, [&](std::int32_t x) { w.at(x, y) = kFullCover; });
+      box.forBlackInRow(y, width, [&](std::int32_t x) {
+        w.at(x, y) = kFullCover;
+        w.markInk(x, y);
+      });
     }
     return;
   }
@@ -125,52 +146,50 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
       const std::int32_t cw = std::min(width, (gx + 1) * factor) - gx * factor;
       const std::int32_t area = cw * (y2 - y1);
       w.at(gx, gy) = static_cast<std::uint8_t>((counts[gx] * kFullCover + area / 2) / area);
+      if (w.at(gx, gy) >= kHalfCover) w.markInk(gx, gy);
     }
   }
 }
 
-// Step 2 along one line of `n` cells read through `inkAt`: adds kStrokeUnit /
-// the local stroke pitch to each cell of `density`.
-template <class InkAt>
-void addPitchDensity(std::int32_t n, InkAt inkAt, std::int32_t* density) {
+// The first cell at or after `from` whose bit equals `set` in a line of
+// `n` cells; n when there is none.
+std::int32_t nextCell(const std::uint64_t* bits, std::int32_t from, std::int32_t n, bool set) {
+  for (std::int32_t word = from / 64; word < kInkWords && word * 64 < n; ++word) {
+    std::uint64_t v = set ? bits[word] : ~bits[word];
+    if (word == from / 64) v &= ~std::uint64_t{0} << (from % 64);
+    if (v != 0) return std::min(n, word * 64 + std::countr_zero(v));
+  }
+  return n;
+}
+
+// Step 2 along one line of `n` cells: adds kStrokeUnit / the local stroke
+// pitch to each cell, as steps: `steps[k]` changes the density from cell k
+// on (the caller sums them up).
+void addPitchSteps(const std::uint64_t* ink, std::int32_t n, std::int32_t* steps) {
+  auto add = [steps](std::int32_t from, std::int32_t to, std::int32_t amount) {
+    steps[from] += amount;
+    steps[to] -= amount;
+  };
   std::int32_t start = -1;  // start of the last stroke seen
   std::int32_t end = -1;    // end (exclusive) of the last stroke seen
-  bool inStroke = false;
-  for (std::int32_t i = 0; i <= n; ++i) {
-    const bool ink = i < n && inkAt(i);
-    if (ink && !inStroke) {
-      if (start >= 0) {
-        for (std::int32_t k = start; k < i; ++k) density[k] += kStrokeUnit / (i - start);
-      }
-      start = i;
-    } else if (!ink && inStroke) {
-      end = i;
-    }
-    inStroke = ink;
+  for (std::int32_t i = nextCell(ink, 0, n, true); i < n; i = nextCell(ink, end, n, true)) {
+    if (start >= 0) add(start, i, kStrokeUnit / (i - start));
+    start = i;
+    end = nextCell(ink, i, n, false);
   }
   // The last stroke has no next one: its pitch is its own width.
-  if (start >= 0) {
-    for (std::int32_t k = start; k < end; ++k) density[k] += kStrokeUnit / (end - start);
-  }
+  if (start >= 0) add(start, end, kStrokeUnit / (end - start));
 }
 
 void lineDensities(Work& w) {
-  std::fill(w.columnDensity, w.columnDensity + w.gridWidth, 0);
-  std::fill(w.rowDensity, w.rowDensity + w.gridHeight, 0);
-  constexpr std::uint8_t kHalf = kFullCover / 2 + 1;
-  // The grid's size and cells read through locals: the densities written
-  // in between could otherwise alias them for the compiler.
   const std::int32_t gridWidth = w.gridWidth, gridHeight = w.gridHeight;
-  const std::uint8_t* cover = w.cover;
-  for (std::int32_t y = 0; y < gridHeight; ++y) {
-    const std::uint8_t* row = cover + y * gridWidth;
-    addPitchDensity(gridWidth, [row](std::int32_t x) { return row[x] >= kHalf; }, w.columnDensity);
-  }
-  for (std::int32_t x = 0; x < gridWidth; ++x) {
-    const std::uint8_t* column = cover + x;
-    addPitchDensity(gridHeight, [column, gridWidth](std::int32_t y) { return column[y * gridWidth] >= kHalf; },
-                    w.rowDensity);
-  }
+  std::int32_t columnSteps[kGridMax + 1] = {}, rowSteps[kGridMax + 1] = {};
+  for (std::int32_t y = 0; y < gridHeight; ++y) addPitchSteps(w.rowInk[y], gridWidth, columnSteps);
+  for (std::int32_t x = 0; x < gridWidth; ++x) addPitchSteps(w.columnInk[x], gridHeight, rowSteps);
+  std::int32_t density = 0;
+  for (std::int32_t x = 0; x < gridWidth; ++x) w.columnDensity[x] = density += columnSteps[x];
+  density = 0;
+  for (std::int32_t y = 0; y < gridHeight; ++y) w.rowDensity[y] = density += rowSteps[y];
 }
 
 // Step 3 for one axis of `n` cells mapped onto `outSize` normalised cells:
@@ -227,12 +246,14 @@ struct AxisTaps {
 };
 
 // (value + divisor / 2) / divisor for value >= 0 and divisor > 0, the
-// mean ink level of a normalised cell: at most kInk, so the quotient of the
-// two as doubles is within one of the exact one, which the products then
-// settle. An integer division per cell would cost several times as much.
-std::int64_t roundedQuotient(std::int64_t value, std::int64_t divisor) {
+// mean ink level of a normalised cell, from `inverse`, 1 / divisor to a
+// few units in the last place of a double: the quotient is at most about
+// kInk, so the estimate is within one of the exact quotient, which the
+// products then settle. An integer division per cell would cost several
+// times as much.
+std::int64_t roundedQuotient(std::int64_t value, std::int64_t divisor, double inverse) {
   const std::int64_t numerator = value + divisor / 2;
-  auto q = static_cast<std::int64_t>(static_cast<double>(numerator) / static_cast<double>(divisor));
+  auto q = static_cast<std::int64_t>(static_cast<double>(numerator) * inverse);
   if (q * divisor > numerator)
     --q;
   else if ((q + 1) * divisor <= numerator)
@@ -247,24 +268,38 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   AxisTaps xt, yt;
   xt.build(w.xBounds, outWidth, w.gridWidth);
   yt.build(w.yBounds, outHeight, w.gridHeight);
+  // A row's sums stay below 2^27 (lengths of 2^12 at most, over at most
+  // 2^7 cells, times 255): 32-bit arithmetic holds them.
   for (std::int32_t y = 0; y < w.gridHeight; ++y) {
     const std::uint8_t* row = &w.at(0, y);
     for (std::int32_t u = 0; u < outWidth; ++u) {
-      std::int64_t sum = 0;
-      for (std::int32_t t = xt.first[u]; t < xt.first[u + 1]; ++t) sum += xt.length[t] * row[xt.cell[t]];
-      w.rowPass[y * kNormSize + u] = static_cast<std::uint32_t>(sum);
+      std::uint32_t sum = 0;
+      for (std::int32_t t = xt.first[u]; t < xt.first[u + 1]; ++t)
+        sum += static_cast<std::uint32_t>(xt.length[t]) * row[xt.cell[t]];
+      w.rowPass[y * kNormSize + u] = sum;
     }
   }
+  // The cells' areas are products of a column's and a row's span: their
+  // inverses as products of the two inverses.
+  double columnInverse[kNormSize];
+  for (std::int32_t u = 0; u < outWidth; ++u) columnInverse[u] = 1.0 / static_cast<double>(xt.span[u]);
   for (std::int32_t v = 0; v < outHeight; ++v) {
-    std::int64_t sums[kNormSize] = {};
+    // Lengths below 2^13 times row sums below 2^27, as 32 x 32-bit products.
+    std::uint64_t sums[kNormSize] = {};
     for (std::int32_t t = yt.first[v]; t < yt.first[v + 1]; ++t) {
       const std::uint32_t* pass = &w.rowPass[yt.cell[t] * kNormSize];
-      for (std::int32_t u = 0; u < outWidth; ++u) sums[u] += yt.length[t] * pass[u];
+      const auto length = static_cast<std::uint32_t>(yt.length[t]);
+      for (std::int32_t u = 0; u < outWidth; ++u) sums[u] += std::uint64_t{length} * pass[u];
     }
     std::uint32_t* out = plane + (top + v) * kPlaneStride + left;
+    const double rowInverse = 1.0 / static_cast<double>(yt.span[v] * kFullCover);
     for (std::int32_t u = 0; u < outWidth; ++u) {
+      // A cell without ink is 0 (the plane is cleared): half the area over
+      // the area rounds down.
+      if (sums[u] == 0) continue;
       const std::int64_t area = xt.span[u] * yt.span[v] * kFullCover;
-      out[u] = static_cast<std::uint32_t>(roundedQuotient(sums[u] * kInk, area));
+      out[u] = static_cast<std::uint32_t>(
+          roundedQuotient(static_cast<std::int64_t>(sums[u]) * kInk, area, columnInverse[u] * rowInverse));
     }
   }
 }

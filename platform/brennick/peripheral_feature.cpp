@@ -20,6 +20,8 @@
 #include "platform/brennick/peripheral_feature.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/brennick/fine_feature.h"
 #include "platform/brennick/statuses.h"
@@ -31,17 +33,45 @@ namespace {
 constexpr int kLinesPerStrip = kNormSize / kStrips;
 constexpr int kStripMax = kLinesPerStrip * kNormSize;
 
-// Depths of the first and second black run along one scan line, read by
-// `blackAt(depth)`.
-template <class BlackAt>
-void layerDepths(BlackAt blackAt, int& first, int& second) {
-  int d = 0;
-  while (d < kNormSize && !blackAt(d)) ++d;
-  first = d;
-  while (d < kNormSize && blackAt(d)) ++d;
-  while (d < kNormSize && !blackAt(d)) ++d;
-  second = d;
+// The black cells of one scan line as bits, bit d for depth d from the
+// side the line enters (bits 48 and above clear).
+using LineBits = std::uint64_t;
+
+// Depths of the first and second black run along one scan line.
+void layerDepths(LineBits line, int& first, int& second) {
+  first = line != 0 ? std::countr_zero(line) : kNormSize;
+  second = kNormSize;
+  if (first == kNormSize) return;
+  // The end of the first run: bits above 47 are clear, so it ends by 48.
+  const int end = first + std::countr_one(line >> first);
+  const LineBits rest = end < kNormSize ? line >> end : 0;
+  if (rest != 0) second = end + std::countr_zero(rest);
 }
+
+// The scan lines of the four sides: rows read from the left and from the
+// right, columns read from the top and from the bottom.
+struct SideLines {
+  LineBits lines[kSides][kNormSize] = {};
+
+  explicit SideLines(const std::uint32_t* plane) {
+    constexpr int kLast = kNormSize - 1;
+    for (int y = 0; y < kNormSize; ++y) {
+      const std::uint32_t* row = plane + (kFrameMargin + y) * kPlaneStride + kFrameMargin;
+      LineBits fromLeft = 0;
+      for (int x = 0; x < kNormSize; ++x) fromLeft |= LineBits{row[x] >= kHalfInk} << x;
+      lines[0][y] = fromLeft;
+      // The other three sides from the row's black cells.
+      LineBits fromRight = 0;
+      for (LineBits rest = fromLeft; rest != 0; rest &= rest - 1) {
+        const int x = std::countr_zero(rest);
+        fromRight |= LineBits{1} << (kLast - x);
+        lines[2][x] |= LineBits{1} << y;
+        lines[3][x] |= LineBits{1} << (kLast - y);
+      }
+      lines[1][y] = fromRight;
+    }
+  }
+};
 
 }  // namespace
 
@@ -53,20 +83,12 @@ std::int16_t peripheralFeat(const std::uint32_t* plane, std::int32_t size, std::
   if (plane == nullptr || feature == nullptr) return kBrennickFailed;
   std::fill(feature, feature + kPeripheralBytes, 0);
   if (size != kNormSize) return kBrennickFailed;
-  auto black = [plane](int x, int y) {
-    return planeAt(plane, kFrameMargin + x, kFrameMargin + y) >= kHalfInk;
-  };
-  constexpr int kLast = kNormSize - 1;
+  const SideLines scans(plane);
   for (int side = 0; side < kSides; ++side) {
     int sums[kLayers][kStrips] = {};
     for (int line = 0; line < kNormSize; ++line) {
       int first = 0, second = 0;
-      switch (side) {
-        case 0: layerDepths([&](int d) { return black(d, line); }, first, second); break;
-        case 1: layerDepths([&](int d) { return black(kLast - d, line); }, first, second); break;
-        case 2: layerDepths([&](int d) { return black(line, d); }, first, second); break;
-        default: layerDepths([&](int d) { return black(line, kLast - d); }, first, second); break;
-      }
+      layerDepths(scans.lines[side][line], first, second);
       sums[0][line / kLinesPerStrip] += first;
       sums[1][line / kLinesPerStrip] += second;
     }

@@ -26,6 +26,11 @@ namespace {
 
 using Compare = int (*)(const void*, const void*);
 
+// Records sorted by insertion before the merges.
+constexpr std::size_t kRun = 12;
+// Largest record the stack holds while it is moved.
+constexpr std::size_t kStackHold = 256;
+
 // Stable insertion sort; used alone for short runs and when no merge buffer
 // can be had.
 void insertionSort(std::uint8_t* base, std::size_t count, std::size_t size, Compare compare, std::uint8_t* hold) {
@@ -42,7 +47,6 @@ void insertionSort(std::uint8_t* base, std::size_t count, std::size_t size, Comp
 // Stable merge sort. Only "first is greater" answers decide, so a comparison
 // that never answers 0 keeps equal records in their order.
 void mergeSort(std::uint8_t* base, std::size_t count, std::size_t size, Compare compare, std::uint8_t* buffer) {
-  constexpr std::size_t kRun = 12;
   for (std::size_t start = 0; start < count; start += kRun) {
     const std::size_t n = count - start < kRun ? count - start : kRun;
     insertionSort(base + start * size, n, size, compare, buffer);
@@ -71,10 +75,15 @@ void qSort(void* base, std::int32_t count, std::int32_t size, int (*compare)(con
   auto* bytes = static_cast<std::uint8_t*>(base);
   const auto n = static_cast<std::size_t>(count);
   const auto s = static_cast<std::size_t>(size);
-  if (auto* buffer = static_cast<std::uint8_t*>(MALLOC(n * s))) {
+  std::uint8_t stackHold[kStackHold];
+  if (n <= kRun && s <= kStackHold) {
+    // One run: the merge sort would sort it by insertion alone, with no
+    // more of its buffer than one record.
+    insertionSort(bytes, n, s, compare, stackHold);
+  } else if (auto* buffer = static_cast<std::uint8_t*>(MALLOC(n * s))) {
     mergeSort(bytes, n, s, compare, buffer);
     FREE(buffer, n * s);
-  } else if (std::uint8_t stackHold[256]; s <= sizeof stackHold) {
+  } else if (s <= kStackHold) {
     insertionSort(bytes, n, s, compare, stackHold);
   } else if (auto* hold = static_cast<std::uint8_t*>(MALLOC(s))) {
     insertionSort(bytes, n, s, compare, hold);

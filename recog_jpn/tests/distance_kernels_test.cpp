@@ -94,6 +94,7 @@ void projectVectorModel(const float* x, const float* rows, std::int32_t n, std::
 }
 
 bool vectorKernelsRun() { return chooseSimdLevel() >= kSimdSse && sse2Level() == kSse2Usable; }
+bool wideKernelsRun() { return vectorKernelsRun() && avx2Level() == kAvx2Usable; }
 
 std::uint32_t fullByteDistance(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   std::uint32_t sum = 0;
@@ -134,12 +135,15 @@ TEST(ByteDistance, EveryKernelFollowsItsStoppingRule) {
     const char* name;
     ByteDistanceKernel kernel;
     StopRule (*rule)(std::int32_t);
-    bool vector;
+    bool (*runs)();
   };
+  const auto always = [] { return true; };
+  const auto byte128Or = [](std::int32_t length) { return length == 196 ? byte128Rule() : scalarByteRule(length); };
   const Kernel kernels[] = {
-      {"scalar", byteDistanceScalar, scalarByteRule, false},
-      {"64-bit", byteDistance64, [](std::int32_t length) { return length == 196 ? byte64Rule() : scalarByteRule(length); }, true},
-      {"128-bit", byteDistance128, [](std::int32_t length) { return length == 196 ? byte128Rule() : scalarByteRule(length); }, true},
+      {"scalar", byteDistanceScalar, scalarByteRule, always},
+      {"64-bit", byteDistance64, [](std::int32_t length) { return length == 196 ? byte64Rule() : scalarByteRule(length); }, vectorKernelsRun},
+      {"128-bit", byteDistance128, byte128Or, vectorKernelsRun},
+      {"256-bit", byteDistance256, byte128Or, wideKernelsRun},
   };
   for (int trial = 0; trial < 300; ++trial) {
     // Mostly the directional feature's length; a few others go to the scalar rule.
@@ -149,7 +153,7 @@ TEST(ByteDistance, EveryKernelFollowsItsStoppingRule) {
     const auto b = randomFeature(rng, length, spread);
     for (const std::uint32_t bound : interestingBounds(a, b, rng)) {
       for (const Kernel& k : kernels) {
-        if (k.vector && !vectorKernelsRun()) continue;
+        if (!k.runs()) continue;
         const auto n = static_cast<std::int32_t>(length);
         ASSERT_EQ(k.kernel(a.data(), b.data(), n, bound), byteModel(a.data(), b.data(), n, bound, k.rule(n)))
             << k.name << " length " << length << " bound " << bound << " trial " << trial;
@@ -242,6 +246,39 @@ TEST(FloatDistance, FourAtOnceGiveTheOneVectorResults) {
   }
 }
 
+// Eight vectors side by side, in the 128-bit form (two groups of four) and
+// the 256-bit one (two vectors to a register): each result is again the
+// one-vector kernel's, bit for bit.
+TEST(FloatDistance, EightAtOnceGiveTheOneVectorResults) {
+  if (!vectorKernelsRun()) GTEST_SKIP() << "no vector kernels on this processor";
+  std::vector<FloatDistance8Kernel> kernels = {floatDistance128x8};
+  if (wideKernelsRun()) kernels.push_back(floatDistance256x8);
+  std::mt19937 rng(17);
+  for (const std::int32_t length : {0, 3, 4, 15, 16, 17, 35, 64, 150, 160}) {
+    const auto a = randomVector(rng, static_cast<std::size_t>(length));
+    std::vector<std::vector<float>> b;
+    const float* rows[8];
+    for (int k = 0; k < 8; ++k) {
+      b.push_back(randomVector(rng, static_cast<std::size_t>(length)));
+      for (auto& x : b.back()) x *= static_cast<float>(k % 5 + 1) * 0.4f;
+      rows[k] = b.back().data();
+    }
+    // One vector near: the others then stop at several points, or not at all.
+    for (std::int32_t i = 0; i < length; ++i) b[5][static_cast<std::size_t>(i)] = a[static_cast<std::size_t>(i)] + 0.01f;
+    const float middle = floatDistance128(a.data(), rows[2], length, INFINITY);
+    for (const float bound : {0.0f, INFINITY, NAN, middle, middle * 0.3f, middle * 2.0f}) {
+      for (const FloatDistance8Kernel kernel : kernels) {
+        float out[8];
+        kernel(a.data(), rows, length, bound, out);
+        for (int k = 0; k < 8; ++k)
+          EXPECT_TRUE(sameBits(out[k], floatDistance128(a.data(), rows[k], length, bound)))
+              << "length " << length << " bound " << bound << " vector " << k
+              << (kernel == floatDistance256x8 ? " (256-bit)" : " (128-bit)");
+      }
+    }
+  }
+}
+
 TEST(FloatDistance, KernelsFollowTheirOrderAndStoppingRule) {
   std::mt19937 rng(77);
   for (int trial = 0; trial < 400; ++trial) {
@@ -288,32 +325,59 @@ TEST(Projection, VectorKernelKeepsItsOrderOfAdditions) {
   }
 }
 
+// The 256-bit projection reads eight rows at a time and the last ones as
+// the 128-bit kernel does: every row as the 128-bit kernel gives it.
+TEST(Projection, WideKernelGivesTheVectorKernelsResults) {
+  if (!wideKernelsRun()) GTEST_SKIP() << "no 256-bit kernels on this processor";
+  std::mt19937 rng(8);
+  for (const std::int32_t n : {1, 7, 8, 9, 16, 23, 160}) {
+    for (const std::int32_t d : {0, 3, 4, 5, 17, 456}) {
+      const auto x = randomVector(rng, static_cast<std::size_t>(d));
+      const auto rows = randomVector(rng, static_cast<std::size_t>(n * d));
+      std::vector<float> narrow(static_cast<std::size_t>(n)), wide(static_cast<std::size_t>(n), -1.0f);
+      project128(x.data(), rows.data(), n, d, narrow.data());
+      project256(x.data(), rows.data(), n, d, wide.data());
+      for (std::int32_t i = 0; i < n; ++i)
+        EXPECT_TRUE(sameBits(wide[static_cast<std::size_t>(i)], narrow[static_cast<std::size_t>(i)]))
+            << "n " << n << " d " << d << " row " << i;
+    }
+  }
+}
+
 TEST(KernelSelection, SlotsFollowTheProcessorLevel) {
   struct Case {
-    std::int16_t level, sse2;
+    std::int16_t level, sse2, avx2;
     ByteDistanceKernel byteKernel;
     FloatDistanceKernel floatKernel;
     ProjectionKernel projection;
+    FloatDistance8Kernel eight;
   };
+  const bool wide = wideKernelsBuilt();
   const Case cases[] = {
-      {kSimdNone, kSse2Unusable, byteDistanceScalar, floatDistanceScalar, projectScalar},
-      {kSimdMmx, kSse2Unusable, byteDistance64, floatDistanceScalar, projectScalar},
-      {kSimdSse, kSse2Unusable, byteDistance64, floatDistance128, project128},
-      {kSimdSse, kSse2Usable, byteDistance128, floatDistance128, project128},
+      {kSimdNone, kSse2Unusable, kAvx2Unusable, byteDistanceScalar, floatDistanceScalar, projectScalar, floatDistance128x8},
+      {kSimdMmx, kSse2Unusable, kAvx2Unusable, byteDistance64, floatDistanceScalar, projectScalar, floatDistance128x8},
+      {kSimdSse, kSse2Unusable, kAvx2Unusable, byteDistance64, floatDistance128, project128, floatDistance128x8},
+      {kSimdSse, kSse2Usable, kAvx2Unusable, byteDistance128, floatDistance128, project128, floatDistance128x8},
+      // The 256-bit kernels only with the 128-bit ones beneath them, and
+      // only where they are built.
+      {kSimdSse, kSse2Unusable, kAvx2Usable, byteDistance64, floatDistance128, project128, floatDistance128x8},
+      {kSimdSse, kSse2Usable, kAvx2Usable, wide ? byteDistance256 : byteDistance128, floatDistance128,
+       wide ? project256 : project128, wide ? floatDistance256x8 : floatDistance128x8},
   };
   for (const Case& c : cases) {
-    selectDistanceKernels(c.level, c.sse2);
+    selectDistanceKernels(c.level, c.sse2, c.avx2);
     const DistanceKernels& slots = distanceKernels();
-    EXPECT_EQ(slots.byteDistance, c.byteKernel) << c.level << "/" << c.sse2;
-    EXPECT_EQ(slots.floatDistance, c.floatKernel) << c.level << "/" << c.sse2;
-    EXPECT_EQ(slots.projection, c.projection) << c.level << "/" << c.sse2;
+    EXPECT_EQ(slots.byteDistance, c.byteKernel) << c.level << "/" << c.sse2 << "/" << c.avx2;
+    EXPECT_EQ(slots.floatDistance, c.floatKernel) << c.level << "/" << c.sse2 << "/" << c.avx2;
+    EXPECT_EQ(slots.projection, c.projection) << c.level << "/" << c.sse2 << "/" << c.avx2;
+    EXPECT_EQ(slots.floatDistance8, c.eight) << c.level << "/" << c.sse2 << "/" << c.avx2;
   }
 #if defined(__x86_64__)
-  // Every x86-64 processor has SSE and SSE2.
+  // Every x86-64 processor has SSE and SSE2; AVX2 decides the wider kernels.
   EXPECT_EQ(chooseSimdLevel(), kSimdSse);
   EXPECT_EQ(sse2Level(), kSse2Usable);
   selectDistanceKernels();
-  EXPECT_EQ(distanceKernels().byteDistance, byteDistance128);
+  EXPECT_EQ(distanceKernels().byteDistance, avx2Level() == kAvx2Usable ? byteDistance256 : byteDistance128);
 #endif
   EXPECT_EQ(chooseSimdLevel(), chooseSimdLevel());
 }

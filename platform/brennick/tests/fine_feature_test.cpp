@@ -180,10 +180,9 @@ TEST(FineFeature, BitOffsetDoesNotMatter) {
   }
 }
 
-// The direction zones and the peripheral strips follow the plane exactly
-// under a left-right mirror and under transposition.
-TEST(FineFeature, MirrorAndTransposeMapTheBytes) {
-  const Plane plane = planeOf(goldenPicture(kGoldenGlyphs[1]));
+namespace {
+
+void expectMirrorAndTransposeMapTheBytes(const Plane& plane) {
   Plane mirrored{}, transposed{};
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 60; ++x) {
@@ -216,6 +215,21 @@ TEST(FineFeature, MirrorAndTransposeMapTheBytes) {
         EXPECT_EQ(ft[392 + kTransposeSide[side] * 16 + layer * 8 + s], v) << "transpose side " << side;
       }
     }
+  }
+}
+
+}  // namespace
+
+// The direction zones and the peripheral strips follow the plane exactly
+// under a left-right mirror and under transposition: for the normalisation's
+// levels and for levels eight times as high, which the gradient feature sums
+// by its cell-by-cell path.
+TEST(FineFeature, MirrorAndTransposeMapTheBytes) {
+  for (const std::uint32_t scale : {1u, 8u}) {
+    SCOPED_TRACE(scale);
+    Plane plane = planeOf(goldenPicture(kGoldenGlyphs[1]));
+    for (std::uint32_t& level : plane) level *= scale;
+    expectMirrorAndTransposeMapTheBytes(plane);
   }
 }
 

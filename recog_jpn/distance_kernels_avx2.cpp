@@ -1,0 +1,181 @@
+// The 256-bit kernels, built with AVX2 and chosen at run time where the
+// processor has it. Each gives the result of its 128-bit counterpart bit for
+// bit: the byte kernel sums integers, and the float kernels lay two vectors
+// side by side in one register, each half doing exactly the additions of
+// the 128-bit kernel on one vector (separate multiplies and additions: this
+// file is built without fused multiply-adds). Where the file is built
+// without AVX2 its kernels pass every call to the 128-bit ones and
+// wideKernelsBuilt() says so. Its only inline function from a header is
+// the distance schedule, instantiated here with this file's own lambdas: an
+// AVX2 copy of a function shared with other files could otherwise stand in
+// for the plain one elsewhere in the library.
+
+#include "recog_jpn/distance_kernels.h"
+#include "recog_jpn/distance_schedule.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace quvel::kestrun {
+
+#if defined(__AVX2__)
+
+namespace {
+
+constexpr std::int32_t kFeatureLength = 196;
+
+// Squares of the byte differences of 32 elements, added as eight 32-bit sums.
+inline __m256i squaredDifferences256(const std::uint8_t* a, const std::uint8_t* b) {
+  const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+  const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+  const __m256i diff = _mm256_or_si256(_mm256_subs_epu8(va, vb), _mm256_subs_epu8(vb, va));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_unpacklo_epi8(diff, zero);
+  const __m256i high = _mm256_unpackhi_epi8(diff, zero);
+  return _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high));
+}
+
+inline std::uint32_t horizontalSum(__m256i v) {
+  __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
+}
+
+// Two vectors' four-element pieces at i: the first in the low half, the
+// second in the high half.
+inline __m256 loadPair(const float* low, const float* high, std::int32_t i) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low + i)), _mm_loadu_ps(high + i), 1);
+}
+
+// In each half, (s0 + s2) + (s1 + s3) of its four sums, in the half's first
+// element: the additions the 128-bit kernels make when they total a sum.
+inline __m256 halfTotals(__m256 v) {
+  const __m256 pairs = _mm256_add_ps(v, _mm256_permute_ps(v, _MM_SHUFFLE(1, 0, 3, 2)));  // s0 + s2, s1 + s3
+  return _mm256_add_ps(pairs, _mm256_permute_ps(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+inline float lowTotal(__m256 totals) { return _mm256_cvtss_f32(totals); }
+inline float highTotal(__m256 totals) { return _mm_cvtss_f32(_mm256_extractf128_ps(totals, 1)); }
+
+}  // namespace
+
+bool wideKernelsBuilt() { return true; }
+
+std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                              std::uint32_t bound) {
+  if (length != kFeatureLength) return byteDistanceScalar(a, b, length, bound);
+  // The one test of byteDistance128, after the first 160 elements.
+  constexpr std::int32_t kTestAfter = 160;
+  __m256i sums = _mm256_setzero_si256();
+  std::int32_t i = 0;
+  for (; i < kTestAfter; i += 32) sums = _mm256_add_epi32(sums, squaredDifferences256(a + i, b + i));
+  const std::uint32_t partial = horizontalSum(sums);
+  if (partial > bound) return partial;
+  sums = _mm256_add_epi32(sums, squaredDifferences256(a + i, b + i));
+  i += 32;
+  std::uint32_t sum = horizontalSum(sums);
+  for (; i < kFeatureLength; ++i) {
+    const std::int32_t d = std::int32_t(a[i]) - std::int32_t(b[i]);
+    sum += static_cast<std::uint32_t>(d * d);
+  }
+  return sum;
+}
+
+void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out) {
+  // Register j holds vectors 2j (low half) and 2j + 1 (high half).
+  constexpr int kRegisters = 4;
+  __m256 sums[kRegisters];
+  for (__m256& s : sums) s = _mm256_setzero_ps();
+  unsigned stopped = 0;  // bit k: vector k stopped, out[k] holds its partial sum
+  auto addFour = [&](std::int32_t i) {
+    const __m256 va = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(a + i));
+    for (int j = 0; j < kRegisters; ++j) {
+      const __m256 d = _mm256_sub_ps(va, loadPair(b[2 * j], b[2 * j + 1], i));
+      sums[j] = _mm256_add_ps(sums[j], _mm256_mul_ps(d, d));
+    }
+  };
+  // The 128-bit kernel's test of each vector not stopped yet; true when
+  // every vector has stopped.
+  const __m256 limit = _mm256_set1_ps(bound);
+  auto test = [&] {
+    unsigned over = 0;
+    __m256 totals[kRegisters];
+    for (int j = 0; j < kRegisters; ++j) {
+      totals[j] = halfTotals(sums[j]);
+      const auto mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(totals[j], limit, _CMP_GT_OQ)));
+      over |= (mask & 1u) << (2 * j) | ((mask >> 4) & 1u) << (2 * j + 1);
+    }
+    const unsigned fresh = over & ~stopped;
+    if (fresh == 0) return false;
+    for (int j = 0; j < kRegisters; ++j) {
+      if ((fresh >> (2 * j) & 1u) != 0) out[2 * j] = lowTotal(totals[j]);
+      if ((fresh >> (2 * j + 1) & 1u) != 0) out[2 * j + 1] = highTotal(totals[j]);
+    }
+    stopped |= fresh;
+    return stopped == 0xFFu;
+  };
+  const std::int32_t i = runDistanceSchedule(length, addFour, test);
+  if (i < 0) return;
+  for (int j = 0; j < kRegisters; ++j) {
+    const __m256 totals = halfTotals(sums[j]);
+    for (int half = 0; half < 2; ++half) {
+      const int k = 2 * j + half;
+      if ((stopped >> k & 1u) != 0) continue;
+      float sum = half == 0 ? lowTotal(totals) : highTotal(totals);
+      for (std::int32_t e = i; e < length; ++e) {
+        const float d = a[e] - b[k][e];
+        sum += d * d;
+      }
+      out[k] = sum;
+    }
+  }
+}
+
+void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
+  const std::int32_t whole = d - d % 4;
+  // Eight rows at a time, two to a register.
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const float* row[8];
+    for (int r = 0; r < 8; ++r) row[r] = rows + static_cast<std::ptrdiff_t>(i + r) * d;
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
+    for (std::int32_t k = 0; k < whole; k += 4) {
+      const __m256 xk = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x + k));
+      s0 = _mm256_add_ps(s0, _mm256_mul_ps(xk, loadPair(row[0], row[1], k)));
+      s1 = _mm256_add_ps(s1, _mm256_mul_ps(xk, loadPair(row[2], row[3], k)));
+      s2 = _mm256_add_ps(s2, _mm256_mul_ps(xk, loadPair(row[4], row[5], k)));
+      s3 = _mm256_add_ps(s3, _mm256_mul_ps(xk, loadPair(row[6], row[7], k)));
+    }
+    const __m256 totals[4] = {halfTotals(s0), halfTotals(s1), halfTotals(s2), halfTotals(s3)};
+    for (int r = 0; r < 8; ++r) {
+      float sum = r % 2 == 0 ? lowTotal(totals[r / 2]) : highTotal(totals[r / 2]);
+      for (std::int32_t k = whole; k < d; ++k) sum += x[k] * row[r][k];
+      out[i + r] = sum;
+    }
+  }
+  // The last rows as the 128-bit kernel reads them.
+  if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
+}
+
+#else
+
+bool wideKernelsBuilt() { return false; }
+
+std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                              std::uint32_t bound) {
+  return byteDistance128(a, b, length, bound);
+}
+
+void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out) {
+  floatDistance128x8(a, b, length, bound, out);
+}
+
+void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
+  project128(x, rows, n, d, out);
+}
+
+#endif
+
+}  // namespace quvel::kestrun
