@@ -135,7 +135,9 @@ TEST(Templates, FeatureSharedByClassesIsATemplateOnlyWhereAClassHasAShareThere) 
   const std::uint8_t* bar = samples.front().directional.data();
   bool barOnBars = false;
   int boxTemplates = 0;
-  for (const kestrun::CharTemplate& t : buildTemplates(samples, TemplateSettings{})) {
+  TemplateSettings settings;
+  settings.sharedShare = 0.1;
+  for (const kestrun::CharTemplate& t : buildTemplates(samples, settings)) {
     const std::int32_t d = featureDistance(bar, t.feature);
     if (t.code == kBar && d == 0) {
       barOnBars = true;
@@ -153,11 +155,11 @@ TEST(Templates, FeatureSharedByClassesIsATemplateOnlyWhereAClassHasAShareThere) 
 // The samples of validation and held-out faces are kept apart from the
 // training samples, and a reading-tests-only load skips the training faces.
 TEST(RecogSet, ValidationAndHeldOutFacesAreNeverTrainingSamples) {
-  if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("noto-sans-black") ||
+  if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("migmix-1p") ||
       !testing::openTestFace("ume-mincho"))
     GTEST_SKIP() << "fonts are not installed (scripts/install-deps.sh)";
   const fs::path dir = tempFolder("roles");
-  RenderOptions o = testing::smallRender(dir, "82A0,82A2,82A4", {"ipa-gothic", "noto-sans-black", "ume-mincho"}, 2);
+  RenderOptions o = testing::smallRender(dir, "82A0,82A2,82A4", {"ipa-gothic", "migmix-1p", "ume-mincho"}, 2);
   o.withHeldOut = true;
   RenderSummary rendered;
   std::string error;
@@ -170,8 +172,8 @@ TEST(RecogSet, ValidationAndHeldOutFacesAreNeverTrainingSamples) {
     return fonts;
   };
   EXPECT_EQ(fontsOf(data.train), std::set<int>{0});
-  EXPECT_EQ(fontsOf(data.validation), std::set<int>{1});
-  EXPECT_EQ(fontsOf(data.heldOut), std::set<int>{2});
+  EXPECT_EQ(fontsOf(data.validation), std::set<int>{2});  // the catalogue's order
+  EXPECT_EQ(fontsOf(data.heldOut), std::set<int>{1});
   EXPECT_EQ(data.validation.size(), 3u * 3u);  // three reading tests per class (no vertical forms)
   SampleLoadOptions readingTests;
   readingTests.readingTestsOnly = true;

@@ -129,9 +129,9 @@ TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
 
 TEST_F(RenderStepTest, HeldOutAndValidationFacesGetOnlyTheReadingTests) {
   if (!testing::openTestFace("ume-mincho")) GTEST_SKIP() << "Ume Mincho is not installed";
-  if (!testing::openTestFace("noto-sans-black")) GTEST_SKIP() << "Noto Sans CJK JP Black is not installed";
+  if (!testing::openTestFace("migmix-1p")) GTEST_SKIP() << "MigMix 1P is not installed";
   RenderOptions o = tinyRun("held", 3);
-  o.fontKeys = {"ipa-gothic", "noto-sans-black", "ume-mincho"};
+  o.fontKeys = {"ipa-gothic", "migmix-1p", "ume-mincho"};
   o.withHeldOut = true;
   o.pairSamples = 2;
   RenderSummary summary;
@@ -141,8 +141,8 @@ TEST_F(RenderStepTest, HeldOutAndValidationFacesGetOnlyTheReadingTests) {
   ASSERT_TRUE(reader.open(dir_ / "held" / kSampleStoreName, &error)) << error;
   ASSERT_EQ(reader.fonts().size(), 3u);
   EXPECT_EQ(reader.fonts()[0].role, FontRole::Training);
-  EXPECT_EQ(reader.fonts()[1].role, FontRole::Validation);
-  EXPECT_EQ(reader.fonts()[2].role, FontRole::HeldOut);
+  EXPECT_EQ(reader.fonts()[1].role, FontRole::HeldOut);  // the catalogue's order
+  EXPECT_EQ(reader.fonts()[2].role, FontRole::Validation);
   // Per reading-test face: clean text sizes, degraded text sizes, small print.
   std::map<std::uint16_t, std::array<int, 3>> tests;
   int trainingVariants = 0, degraded = 0;
