@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/records/engine_mode_file.h"
 #include "platform/base/pending_file.h"
 #include "platform/brennick/feature_version.h"
 #include "recog_jpn/cluster_tree.h"
@@ -344,6 +345,11 @@ int runRecogCommand(const std::string& command, std::span<const std::string> arg
     reportText += '\n';
     reportText += recognizerReportText(real);
     if (!line.misreads.empty() && !replaceFile(line.misreads.string(), misreadsText(real), &error)) return fail(error);
+    // The page reader opens the set in the mode the validation faces chose.
+    if (const int mode = chooseEngineMode(real); mode != 0) {
+      const std::string modeFile = (line.out / kEngineModeFileName).string();
+      if (!replaceFile(modeFile, engineModeFileText(mode), &error)) return fail(error);
+    }
   }
   std::fputs(figureText.c_str(), stdout);
   if (!line.report.empty() && !replaceFile(line.report.string(), reportText, &error)) return fail(error);
