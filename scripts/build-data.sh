@@ -7,6 +7,8 @@
 #   DICTBUILD  the dictbuild program (a Release build: the data takes minutes)
 #   DATA_DIR   the data folder, normally <build>/share/quvel
 #   --reduced  fewer samples per class (2 variants instead of 6), for CI
+# QUVEL_DATA_THREADS=N runs every step on N worker threads (default: one per
+# processor); the data are the same whatever the count.
 # Each step is one line below.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,13 +19,19 @@ reduced="${3:-}"
 render_args=(--no-sheet)
 recog_args=()
 english_args=()
+evaluate_args=()
 # The reject dictionary's training text: the manual pages and the word
 # surfaces of mecab-ipadic.
 reject_args=(--words /usr/share/mecab/dic/ipadic)
+# Not hashed: the thread count does not change the data.
+threads=()
+if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
 if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
   english_args+=(--words 60)
   reject_args+=(--pages 300)
+  # The recogniser reads every third reading-test sample.
+  evaluate_args+=(--every 3)
 fi
 
 # The hash covers the code the builder runs and its settings:
@@ -74,7 +82,7 @@ hash="$(
   {
     printf '%s\n' "$files" | xargs -r sha256sum
     sha256sum scripts/build-data.sh
-    echo "${render_args[*]} ${recog_args[*]} ${english_args[*]} ${reject_args[*]}"
+    echo "${render_args[*]} ${recog_args[*]} ${english_args[*]} ${reject_args[*]} ${evaluate_args[*]}"
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.build-stamp"
@@ -88,18 +96,25 @@ work="$data/../quvel-work"
 mkdir -p "$data" "$work"
 rm -f "$stamp"
 start=$SECONDS
-step() { echo "build-data: $1"; shift; "$@"; }
+step() {
+  local name="$1" began=$SECONDS
+  shift
+  echo "build-data: $name"
+  "$@"
+  echo "build-data: $name took $((SECONDS - began)) s"
+}
 
 step "character kinds"    "$dictbuild" charkinds --out "$data"
-step "samples"            "$dictbuild" render --out "$work/samples" "${render_args[@]}"
+step "samples"            "$dictbuild" render --out "$work/samples" "${render_args[@]}" "${threads[@]}"
 step "recogniser set"     "$dictbuild" recog --store "$work/samples/samples.qvs" --out "$data" \
-                            --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}"
-step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data"
-step "region model"       "$dictbuild" regions --out "$data"
+                            --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${recog_args[@]}" \
+                            "${threads[@]}"
+step "classifier set"     "$dictbuild" classifier --store "$work/samples/samples.qvs" --out "$data" "${threads[@]}"
+step "region model"       "$dictbuild" regions --out "$data" "${threads[@]}"
 step "English map"        "$dictbuild" english --out "$data" --report "$work/english-report.txt" "${english_args[@]}"
 step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.qvs" --set "$data" \
                             --report "$work/evaluation-report.txt" --figures "$work/evaluation-figures.txt" \
-                            --misreads "$work/misreads.tsv"
+                            --misreads "$work/misreads.tsv" "${evaluate_args[@]}"
 step "reject dictionary"  "$dictbuild" langreject --out "$data" --report "$work/langreject-report.txt" \
                             --figures "$work/langreject-figures.txt" "${reject_args[@]}"
 

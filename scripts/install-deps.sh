@@ -27,12 +27,13 @@ packages=(
   # European languages it reads; a language whose package is missing is
   # only that language unavailable
   tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr-ita tesseract-ocr-spa tesseract-ocr-por tesseract-ocr-nld
-  # Japanese fonts for glyph rendering and dictionary training. Faces kept
+  # Japanese fonts for glyph rendering, dictionary training, validation and
+  # the held-out evaluation (tools/dictbuild/README.md). Faces kept
   # for independent evaluation (BIZ UD, Motoya, Klee, Hanazono) are not
   # training data and are not listed here.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   fonts-noto-cjk fonts-noto-cjk-extra fonts-vlgothic fonts-umeplus fonts-horai-umefont
-  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho
+  fonts-mplus fonts-sawarabi-gothic fonts-sawarabi-mincho fonts-kiloji fonts-ipamj-mincho fonts-migmix
   # a Latin face for the tests that render English text
   fonts-dejavu-core
   # the Latin face of the engine's dialogs (their "Arial")

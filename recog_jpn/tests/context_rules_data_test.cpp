@@ -122,14 +122,17 @@ TEST_F(ContextRulesData, HeldOutFaceReadsNoWorseWithTheRules) {
     print(key, "off", off);
     print(key, "on", on);
     if (k == "ume-mincho") {
-      // Measured with the passes on the chosen lists in both runs
-      // (tools/dictbuild/recog/line_accuracy.txt): 79 errors with the
-      // split and the per-box rules on. Small kana, Latin letters and
+      // How many errors are left depends on the random draw of the
+      // reduced set's samples as much as on the code: three seeds of its
+      // renderings read these lines with 79, 181 and 258 errors with the
+      // passes on (another catalogue: 98, 116 and 180;
+      // tools/dictbuild/recog/accuracy.txt), so the bound only catches a
+      // set that reads worse than any of those draws. Small kana, Latin letters and
       // symbols must not read worse, and kanji no worse either now that
       // the look-alike pass picks 一 and ー back from the － that the bar
       // rule makes of flat strokes.
       EXPECT_GT(off.charCount(), 1000);
-      EXPECT_LE(on.errorCount(), 79);
+      EXPECT_LE(on.errorCount(), 270);
       EXPECT_LE(on.errorCount(), off.errorCount());
       for (const int g : {kSmallKanaGroup, kLatinDigitGroup, kSymbolGroup, kKanjiGroup})
         EXPECT_LE(on.errors[g], off.errors[g]) << lineGroupName(g);

@@ -41,13 +41,13 @@ std::string missingRanges(const std::vector<std::uint16_t>& missing, std::span<c
 
 std::string coverageReport(std::span<const StoreFont> fonts, std::span<const FontCoverage> coverage,
                            std::span<const CharClass> classes) {
-  std::string out = format("%-16s %-9s %-11s %-11s %-11s %-9s %-9s %6s %9s %8s %8s  %s\n", "font", "role",
+  std::string out = format("%-19s %-10s %-11s %-11s %-11s %-9s %-9s %6s %9s %8s %8s  %s\n", "font", "role",
                            "nonkanji", "kanji1", "kanji2", "nec13", "vertical", "blank", "samples", "redrawn",
                            "dropped", "file");
   for (std::size_t f = 0; f < fonts.size() && f < coverage.size(); ++f) {
     const FontCoverage& c = coverage[f];
     auto cell = [&](int g) { return format("%d/%d", c.mapped[g], c.classes[g]); };
-    out += format("%-16s %-9s %-11s %-11s %-11s %-9s %-9s %6d %9llu %8llu %8llu  %s:%d\n", fonts[f].key.c_str(),
+    out += format("%-19s %-10s %-11s %-11s %-11s %-9s %-9s %6d %9llu %8llu %8llu  %s:%d\n", fonts[f].key.c_str(),
                   fontRoleName(fonts[f].role), cell(0).c_str(), cell(1).c_str(), cell(2).c_str(), cell(3).c_str(),
                   format("%d/%d", c.verticalForms, c.verticalCodes).c_str(), c.blanks,
                   static_cast<unsigned long long>(c.samples), static_cast<unsigned long long>(c.redrawn), static_cast<unsigned long long>(c.dropped),

@@ -14,7 +14,7 @@ constexpr std::array<std::uint8_t, 8> kMagic{'Q', 'V', 'F', 'E', 'A', 'T', 'U', 
 constexpr BlockTags kTags{{'F', 'B', 'L', 'K'}, {'F', 'E', 'N', 'D'}};
 constexpr std::size_t kHeaderFixedSize = 48;
 constexpr std::uint32_t kMaxFonts = 1024;
-constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kSampleTextSize | kFeatureHeldOut;
+constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kSampleTextSize | kSampleSmallPrint | kFeatureHeldOut;
 
 // The feature arrays of a record in the order they are stored.
 template <typename Record, typename Fn>
@@ -144,7 +144,7 @@ bool FeatureStoreReader::open(const std::filesystem::path& path, std::string* er
   for (std::uint32_t i = 0; i < fontCount; ++i) {
     FeatureFont f;
     if (!file_.readHeader(4, buf)) return file_.fail(error, "font table cut short");
-    if (buf[0] < 1 || buf[0] > 3) return file_.fail(error, "unknown font role");
+    if (buf[0] < 1 || buf[0] > 4) return file_.fail(error, "unknown font role");
     f.role = static_cast<FontRole>(buf[0]);
     const std::uint16_t keyLength = readLe16(buf.data() + 2);
     if (!file_.readHeader(keyLength, buf)) return file_.fail(error, "font table cut short");

@@ -12,7 +12,7 @@ namespace quvel::dictbuild {
 
 namespace {
 
-constexpr std::array<FontSpec, 20> kCatalog{{
+constexpr std::array<FontSpec, 25> kCatalog{{
     {"ipa-gothic", "IPAGothic", "IPAGothic", FontRole::Training, "fonts-ipafont-gothic"},
     {"ipa-mincho", "IPAMincho", "IPAMincho", FontRole::Training, "fonts-ipafont-mincho"},
     {"ipaex-gothic", "IPAexGothic", "IPAexGothic", FontRole::Training, "fonts-ipaexfont-gothic"},
@@ -32,8 +32,18 @@ constexpr std::array<FontSpec, 20> kCatalog{{
     {"mplus2-bold", "MPLUS2-Bold", "M PLUS 2", FontRole::Partial, "fonts-mplus"},
     {"sawarabi-gothic", "SawarabiGothic-Medium", "Sawarabi Gothic", FontRole::Partial, "fonts-sawarabi-gothic"},
     {"sawarabi-mincho", "SawarabiMincho-Medium", "Sawarabi Mincho", FontRole::Partial, "fonts-sawarabi-mincho"},
-    // A mincho design of its own (Wadalab outlines), kept out of training.
+    // Held-out faces, only ever measured: a Mincho of its own design
+    // (Wadalab outlines), the heaviest Gothic and Mincho weights (the
+    // lighter ones train), and a hand-drawn face.
     {"ume-mincho", "Ume-Mincho", "Ume Mincho", FontRole::HeldOut, "fonts-horai-umefont"},
+    {"noto-sans-black", "NotoSansCJKjp-Black", "Noto Sans CJK JP", FontRole::HeldOut, "fonts-noto-cjk-extra"},
+    {"noto-serif-black", "NotoSerifCJKjp-Black", "Noto Serif CJK JP", FontRole::HeldOut, "fonts-noto-cjk-extra"},
+    {"kiloji", "kiloji", "kiloji", FontRole::HeldOut, "fonts-kiloji"},
+    // Validation faces: never trained on; the engine mode and other
+    // choices are made on them. A Mincho of a glyph set of its own and a
+    // Gothic whose kana and Latin letters come from M+ (partly trained).
+    {"ipamj-mincho", "IPAmjMincho", "IPAmjMincho", FontRole::Validation, "fonts-ipamj-mincho"},
+    {"migmix-1p", "migmix-1p-regular", "MigMix 1P", FontRole::Validation, "fonts-migmix"},
 }};
 
 std::string lowered(std::string_view s) {
@@ -104,9 +114,14 @@ const char* fontRoleName(FontRole role) {
     case FontRole::Training: return "training";
     case FontRole::Partial: return "partial";
     case FontRole::HeldOut: return "held-out";
+    case FontRole::Validation: return "validation";
   }
   return "?";
 }
+
+bool isTrainingRole(FontRole role) { return role == FontRole::Training || role == FontRole::Partial; }
+
+bool isReadingTestRole(FontRole role) { return role == FontRole::HeldOut || role == FontRole::Validation; }
 
 std::span<const FontSpec> fontCatalog() { return kCatalog; }
 
@@ -136,8 +151,8 @@ FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
   for (const FontSpec& entry : kCatalog) {
     const bool named = std::find(keys.begin(), keys.end(), entry.key) != keys.end();
     if (!keys.empty() && !named) continue;
-    // A held-out face is rendered only on request or by name.
-    if (entry.role == FontRole::HeldOut && !withHeldOut && !named) continue;
+    // Held-out and validation faces are rendered only on request or by name.
+    if (isReadingTestRole(entry.role) && !withHeldOut && !named) continue;
     auto match = std::find_if(installed.begin(), installed.end(), [&](const InstalledFace& f) {
       return f.postscriptName == entry.postscriptName && f.family == entry.family;
     });

@@ -4,8 +4,10 @@
 // The catalogue names each face by its PostScript name and family. Training
 // faces give samples for every class they map; partial faces (a subset of
 // the kanji) only for the codes their character map has, which is the same
-// rule applied to fewer codes; the held-out face is rendered for our own
-// evaluation and must not be trained on. Faces reserved for independent
+// rule applied to fewer codes. Held-out faces are rendered for our own
+// evaluation only: never trained on, and no setting is chosen on them.
+// Validation faces are not trained on either; choices (engine mode,
+// settings) are made on them. Faces reserved for independent
 // evaluation are not in the catalogue and are refused wherever a font is
 // opened.
 
@@ -23,9 +25,15 @@ enum class FontRole : std::uint8_t {
   Training = 1,
   Partial = 2,
   HeldOut = 3,
+  Validation = 4,
 };
 
 const char* fontRoleName(FontRole role);
+// Whether samples of a face of this role are training data.
+bool isTrainingRole(FontRole role);
+// Whether a face of this role gets the reading tests (held-out and
+// validation faces) instead of training samples.
+bool isReadingTestRole(FontRole role);
 
 struct FontSpec {
   const char* key;             // short stable name used in options and reports
@@ -57,7 +65,7 @@ struct FontDiscovery {
 
 // Finds the catalogue faces installed on this machine. `keys` limits the
 // search to the named faces (empty = all); unknown keys are reported in
-// `unknownKeys`. Without held-out faces unless `withHeldOut`.
+// `unknownKeys`. Without held-out and validation faces unless `withHeldOut`.
 FontDiscovery discoverFonts(std::span<const std::string> keys, bool withHeldOut,
                             std::vector<std::string>* unknownKeys = nullptr);
 

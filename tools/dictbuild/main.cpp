@@ -96,7 +96,7 @@ int commandFonts(Args args) {
   for (const FontSpec& entry : fontCatalog()) {
     const FontFile* found = nullptr;
     for (const FontFile& f : d.found) found = f.key == entry.key ? &f : found;
-    std::printf("%-16s %-9s %-24s %s\n", entry.key, fontRoleName(entry.role), entry.package,
+    std::printf("%-19s %-10s %-24s %s\n", entry.key, fontRoleName(entry.role), entry.package,
                 found ? (found->path.string() + ":" + std::to_string(found->faceIndex)).c_str() : "not installed");
   }
   return 0;
@@ -229,7 +229,7 @@ int commandPages(Args args) {
 void printPerFont(const std::vector<std::string>& keys, const std::vector<FontRole>& roles,
                   const std::vector<std::uint64_t>& counts) {
   for (std::size_t f = 0; f < keys.size(); ++f) {
-    std::printf("%-16s %-9s %10llu\n", keys[f].c_str(), fontRoleName(roles[f]),
+    std::printf("%-19s %-10s %10llu\n", keys[f].c_str(), fontRoleName(roles[f]),
                 static_cast<unsigned long long>(counts[f]));
   }
 }

@@ -18,18 +18,30 @@ namespace {
 
 // Raised whenever a change to the rendering changes the samples, so stores
 // made before it are not taken for current ones.
-constexpr int kRenderRevision = 2;
+constexpr int kRenderRevision = 3;
 
 // Em sizes in final pixels. Variants of a class walk through the buckets,
 // so every class is seen small (under 30 px, where the recogniser zooms)
 // and large.
 constexpr std::array<std::pair<int, int>, 6> kSizeBuckets{{{12, 17}, {18, 25}, {26, 35}, {36, 47}, {48, 67}, {68, 96}}};
 constexpr std::array<int, 3> kResolutions{200, 300, 400};
-// The held-out faces' reading test: one more clean sample per class at a
-// body-text size printed at 300 dpi, 8 to 14 pt.
+// The reading tests of the held-out and validation faces, per class and
+// orientation, printed at 300 dpi: a clean and a degraded sample at a
+// body-text size (8 to 14 pt) and a clean one in small print (6 to 7 pt).
 constexpr int kTextDpi = 300;
 constexpr std::pair<int, int> kTextEm{33, 58};
-constexpr std::uint64_t kTextSampleIndex = 0xFFFE;
+constexpr std::pair<int, int> kSmallPrintEm{25, 29};
+struct ReadingTest {
+  std::uint64_t index;  // of the sample's seed
+  std::pair<int, int> em;
+  std::uint8_t flags;
+  int variant;  // 0 clean, 1 degraded
+};
+constexpr std::array<ReadingTest, 3> kReadingTests{{
+    {0xFFFE, kTextEm, kSampleTextSize, 0},
+    {0xFFFD, kTextEm, kSampleTextSize, 1},
+    {0xFFFC, kSmallPrintEm, kSampleSmallPrint, 0},
+}};
 // Degradations drawn before falling back to a clean sample.
 constexpr int kDegradationAttempts = 4;
 
@@ -66,6 +78,63 @@ SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, FontCover
   Degradation clean;
   clean.seed = rng.next();
   return render(clean);
+}
+
+// Keeps a rendered sample in `out`, or counts it dropped; false when the
+// glyph has no ink (no further sample of it is drawn).
+bool keepSample(SampleOutcome outcome, SampleRecord& s, std::uint16_t fontIndex, int variant, int dpi,
+                FontCoverage& cov, std::vector<SampleRecord>& out) {
+  if (outcome == SampleOutcome::NoInk) {
+    cov.blanks = 1;
+    return false;
+  }
+  if (outcome != SampleOutcome::Ok) {
+    ++cov.dropped;
+    return true;
+  }
+  s.font = fontIndex;
+  s.variant = static_cast<std::uint8_t>(variant);
+  s.dpi = static_cast<std::uint16_t>(dpi);
+  out.push_back(std::move(s));
+  ++cov.samples;
+  return true;
+}
+
+// The training samples of one class and orientation: `plan.variants`
+// samples walking through the size buckets, variant 0 clean. False when the
+// glyph has no ink.
+bool renderVariants(FontFace& face, std::uint16_t fontIndex, std::uint16_t code, SampleKind kind,
+                    const SamplePlan& plan, FontCoverage& cov, std::vector<SampleRecord>& out) {
+  const std::uint64_t bucketOffset =
+      SeededRandom(sampleSeed(plan.seed, face.file().key, code, kind, 0xFFFF)).below(kSizeBuckets.size());
+  for (int v = 0; v < plan.variants; ++v) {
+    SeededRandom rng(sampleSeed(plan.seed, face.file().key, code, kind, v));
+    const SizeChoice size = drawSize(rng, v, bucketOffset);
+    SampleRecord s;
+    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, cov, [&](const Degradation& d) {
+      return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s);
+    });
+    if (!keepSample(outcome, s, fontIndex, v, size.dpi, cov, out)) return false;
+  }
+  return true;
+}
+
+// The reading tests of a held-out or validation face for one class and
+// orientation. False when the glyph has no ink.
+bool renderReadingTests(FontFace& face, std::uint16_t fontIndex, std::uint16_t code, SampleKind kind,
+                        const SamplePlan& plan, FontCoverage& cov, std::vector<SampleRecord>& out) {
+  for (const ReadingTest& test : kReadingTests) {
+    SeededRandom rng(sampleSeed(plan.seed, face.file().key, code, kind, test.index));
+    const auto [lo, hi] = test.em;
+    const int em = lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1)));
+    SampleRecord s;
+    const SampleOutcome outcome = renderDegraded(rng, test.variant, em, cov, [&](const Degradation& d) {
+      return renderCharSample(face, code, kind == kKindVertical, em, d, s);
+    });
+    s.flags |= test.flags;
+    if (!keepSample(outcome, s, fontIndex, test.variant, kTextDpi, cov, out)) return false;
+  }
+  return true;
 }
 
 struct PairPools {
@@ -177,7 +246,7 @@ ClassSamples renderClassSamples(std::span<const std::unique_ptr<FontFace>> faces
     cov.classes[group] = 1;
     // Touching pairs are drawn from other characters, so a face without
     // the class's own glyph still gives them.
-    if (cls.code == kTouchingPairCode) {
+    if (cls.code == kTouchingPairCode && isTrainingRole(face.file().role)) {
       renderPairs(face, static_cast<std::uint16_t>(f), plan, pairPools(allClasses), cov, result.samples);
     }
     const std::uint32_t glyph = face.glyphIndex(cls.unicode);
@@ -195,45 +264,10 @@ ClassSamples renderClassSamples(std::span<const std::unique_ptr<FontFace>> faces
       }
     }
     for (SampleKind kind : kinds) {
-      const std::uint64_t bucketOffset =
-          SeededRandom(sampleSeed(plan.seed, face.file().key, cls.code, kind, 0xFFFF)).below(kSizeBuckets.size());
-      for (int v = 0; v < plan.variants; ++v) {
-        SeededRandom rng(sampleSeed(plan.seed, face.file().key, cls.code, kind, v));
-        const SizeChoice size = drawSize(rng, v, bucketOffset);
-        SampleRecord s;
-        const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, cov, [&](const Degradation& d) {
-          return renderCharSample(face, cls.code, kind == kKindVertical, size.emPx, d, s);
-        });
-        if (outcome == SampleOutcome::NoInk) {
-          cov.blanks = 1;
-          break;
-        }
-        if (outcome != SampleOutcome::Ok) {
-          ++cov.dropped;
-          continue;
-        }
-        s.font = static_cast<std::uint16_t>(f);
-        s.variant = static_cast<std::uint8_t>(v);
-        s.dpi = static_cast<std::uint16_t>(size.dpi);
-        result.samples.push_back(std::move(s));
-        ++cov.samples;
-      }
-      if (cov.blanks) break;
-      if (face.file().role == FontRole::HeldOut) {
-        SeededRandom rng(sampleSeed(plan.seed, face.file().key, cls.code, kind, kTextSampleIndex));
-        const int em = kTextEm.first + static_cast<int>(rng.below(kTextEm.second - kTextEm.first + 1));
-        SampleRecord s;
-        const SampleOutcome outcome = renderDegraded(rng, 0, em, cov, [&](const Degradation& d) {
-          return renderCharSample(face, cls.code, kind == kKindVertical, em, d, s);
-        });
-        if (outcome == SampleOutcome::Ok) {
-          s.font = static_cast<std::uint16_t>(f);
-          s.flags |= kSampleTextSize;
-          s.dpi = kTextDpi;
-          result.samples.push_back(std::move(s));
-          ++cov.samples;
-        }
-      }
+      const bool ok = isReadingTestRole(face.file().role)
+                          ? renderReadingTests(face, static_cast<std::uint16_t>(f), cls.code, kind, plan, cov, result.samples)
+                          : renderVariants(face, static_cast<std::uint16_t>(f), cls.code, kind, plan, cov, result.samples);
+      if (!ok) break;
     }
   }
   return result;

@@ -14,7 +14,7 @@ constexpr BlockTags kTags{{'S', 'B', 'L', 'K'}, {'S', 'E', 'N', 'D'}};
 constexpr std::size_t kHeaderFixedSize = 24;
 constexpr std::size_t kFontFixedSize = 10;  // role to kanji ink height, then the key length
 constexpr std::uint32_t kMaxFonts = 1024;
-constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kSampleTextSize;
+constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kSampleTextSize | kSampleSmallPrint;
 
 void encodeRecord(ByteWriter& w, const SampleRecord& s) {
   const Degradation& d = s.degradation;
@@ -134,7 +134,7 @@ bool SampleStoreReader::open(const std::filesystem::path& path, std::string* err
     StoreFont f;
     if (!file_.readHeader(kFontFixedSize, buf)) return file_.fail(error, "font table cut short");
     const std::uint8_t role = buf[0];
-    if (role < 1 || role > 3) return file_.fail(error, "unknown font role");
+    if (role < 1 || role > 4) return file_.fail(error, "unknown font role");
     f.role = static_cast<FontRole>(role);
     f.faceIndex = readLe16(buf.data() + 2);
     f.kanjiInkWidth = readLe16(buf.data() + 4);

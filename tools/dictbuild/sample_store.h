@@ -40,7 +40,8 @@ inline constexpr std::size_t kSampleRecordHeaderSize = 32;
 enum SampleFlags : std::uint8_t {
   kSampleVertical = 0x01,      // vertical form, rendered in vertical text
   kSampleTouchingPair = 0x02,  // two touching characters (class 0x8187)
-  kSampleTextSize = 0x04,      // held-out faces only: clean, at a body-text size at 300 dpi (the reading test)
+  kSampleTextSize = 0x04,      // reading tests: at a body-text size at 300 dpi (variant 0 clean, 1 degraded)
+  kSampleSmallPrint = 0x08,    // reading tests: clean, at 6 to 7 pt at 300 dpi
 };
 
 struct SampleRecord {

@@ -1,11 +1,16 @@
 #include "tools/readpage/page_reader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "engine/frame/dorvane.h"
+#include "engine/records/engine_mode_file.h"
+#include "platform/base/data_folder.h"
 #include "platform/base/cp932.h"
 #include "platform/base/language_code_page.h"
 #include "platform/ui/headless_ui.h"
@@ -72,6 +77,28 @@ std::string checkDataFolder(const std::filesystem::path& folder) {
   return {};
 }
 
+// The engine mode of the set in `dataFolder` (the engine's own folder when
+// empty): the one its builder chose, or kDefaultEngineMode, said on
+// standard error, when the folder does not name one.
+int engineModeOf(const std::filesystem::path& dataFolder) {
+  const std::filesystem::path folder =
+      dataFolder.empty() ? quvel::dataFolder(reinterpret_cast<const void*>(&initLayoutParam)) : dataFolder;
+  const std::filesystem::path file = folder / kEngineModeFileName;
+  // A few lines at most: anything longer is not the builder's file.
+  std::string text;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    text.resize(256);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+  }
+  if (const int mode = parseEngineModeFile(text); mode != 0) return mode;
+  std::fprintf(stderr, "readpage: %s names no engine mode; reading in mode %d\n", file.string().c_str(),
+               kDefaultEngineMode);
+  return kDefaultEngineMode;
+}
+
 EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode) : chineseMode_(chineseMode) {
   if (!dataFolder.empty()) {
     // The engine finds its data through this variable before its own
@@ -79,7 +106,7 @@ EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chines
     setenv("QUVEL_DATA_DIR", dataFolder.c_str(), 1);
   }
   ShowMessage(0);
-  if (initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, 0) != 1) {
+  if (initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, engineModeOf(dataFolder)) != 1) {
     error_ = std::string(kEngineNotStarted) + " in " +
              (dataFolder.empty() ? std::string("its default data folder") : dataFolder.string());
     return;

@@ -38,6 +38,14 @@ inline constexpr const char* kLanguageRefused = "the reading language is not ava
 // The engine started for this process: the data folder's dictionaries open
 // from construction to destruction. One per process (the engine keeps
 // process-wide page state).
+// The engine mode a set is read in when its folder names none (the mode
+// the validation faces chose for the generated data).
+inline constexpr int kDefaultEngineMode = 2;
+
+// The engine mode of the set in `dataFolder`: its "engine.mode", or
+// kDefaultEngineMode with a word on standard error.
+int engineModeOf(const std::filesystem::path& dataFolder);
+
 class EngineSession {
  public:
   // `dataFolder` empty: the engine's own default folder. chineseMode

@@ -118,7 +118,7 @@ bool runClassifierBuild(const ClassifierBuildOptions& options, std::string& repo
     CalibrationTargets targets;
     targets.surePrecision = options.surePrecision;
     targets.confidentPrecision = options.confidentPrecision;
-    chosen = calibrateSubspaceScale(classified, targets, &tried);
+    chosen = calibrateSubspaceScale(classified, targets, &tried, options.threads);
     std::vector<ClassifiedSample> rescaled;
     rescaled.reserve(classified.size());
     for (const ClassifiedSample& c : classified) rescaled.push_back(rescaleSubspace(c, chosen.factor, chosen.offset));

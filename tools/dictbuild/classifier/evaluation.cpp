@@ -154,7 +154,7 @@ bool meets(const CalibrationPoint& p, const CalibrationTargets& t) {
 }  // namespace
 
 CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> samples, const CalibrationTargets& targets,
-                                        std::vector<CalibrationPoint>* tried) {
+                                        std::vector<CalibrationPoint>* tried, int threads) {
   std::vector<double> factors;
   for (int k = -6; k <= 12; ++k) factors.push_back(std::pow(2.0, k / 2.0));
   std::vector<std::int32_t> offsets;
@@ -176,8 +176,8 @@ CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> sample
     }
   };
   std::vector<std::thread> pool;
-  const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  const int workers = threads > 0 ? threads : static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  for (int t = 1; t < workers; ++t) pool.emplace_back(worker);
   worker();
   for (auto& t : pool) t.join();
 

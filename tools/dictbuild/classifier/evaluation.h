@@ -77,9 +77,10 @@ struct CalibrationTargets {
 // offset 0 and returns the point that gives the merge's outright answers
 // and the confidence levels of 5 or more to the most samples while both
 // stay at least as precise as `targets` asks (the most precise point when
-// none is). `tried` gets every point.
+// none is). `tried` gets every point. Runs on `threads` threads (0: one per
+// processor, at most eight).
 CalibrationPoint calibrateSubspaceScale(std::span<const ClassifiedSample> samples, const CalibrationTargets& targets,
-                                        std::vector<CalibrationPoint>* tried);
+                                        std::vector<CalibrationPoint>* tried, int threads = 0);
 
 // A text report of a summary.
 std::string accuracyReport(const std::string& title, const AccuracySummary& s);

@@ -73,8 +73,8 @@ bool loadClassifierSamples(const std::filesystem::path& store, const SlotIndex& 
   for (std::size_t f = 0; f < reader.fonts().size(); ++f) {
     const StoreFont& font = reader.fonts()[f];
     if (std::find(validationFonts.begin(), validationFonts.end(), font.key) == validationFonts.end()) continue;
-    if (font.role == FontRole::HeldOut) {
-      if (error) *error = "the held-out face " + font.key + " cannot be a validation face";
+    if (!isTrainingRole(font.role)) {
+      if (error) *error = "the " + std::string(fontRoleName(font.role)) + " face " + font.key + " cannot be a validation face";
       return false;
     }
     isValidation[f] = 1;
@@ -96,8 +96,9 @@ bool loadClassifierSamples(const std::filesystem::path& store, const SlotIndex& 
           ++out.dropped;
           continue;
         }
-        if (reader.fonts()[s.font].role == FontRole::HeldOut) out.heldOut.push_back({slot, std::move(s)});
-        else pending.push_back({&s, slot, isValidation[s.font] != 0});
+        const FontRole role = reader.fonts()[s.font].role;
+        if (role == FontRole::HeldOut) out.heldOut.push_back({slot, std::move(s)});
+        else if (isTrainingRole(role)) pending.push_back({&s, slot, isValidation[s.font] != 0});
       }
     }
     computeRows(pending, threads, out);

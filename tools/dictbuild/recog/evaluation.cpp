@@ -65,7 +65,8 @@ std::uint16_t fineDecision(const kestrun::FineDictionaryImage& fine, const Coars
 }  // namespace
 
 SampleSet sampleSetOf(std::uint8_t flags, std::uint8_t variant) {
-  if (flags & kSampleTextSize) return SampleSet::TextSize;
+  if (flags & kSampleSmallPrint) return SampleSet::SmallPrint;
+  if (flags & kSampleTextSize) return variant == 0 ? SampleSet::TextSize : SampleSet::TextDegraded;
   return variant == 0 ? SampleSet::Clean : SampleSet::Degraded;
 }
 
@@ -74,12 +75,15 @@ const char* sampleSetName(SampleSet set) {
     case SampleSet::Clean: return "clean";
     case SampleSet::Degraded: return "degraded";
     case SampleSet::TextSize: return "text sizes";
+    case SampleSet::TextDegraded: return "text degraded";
+    case SampleSet::SmallPrint: return "small print";
   }
   return "";
 }
 
 CharacterGroup characterGroupOf(std::uint16_t code) {
-  if (code >= 0x889F) return CharacterGroup::Kanji;
+  if (code >= 0x989F) return CharacterGroup::KanjiLevel2;
+  if (code >= 0x889F) return CharacterGroup::KanjiLevel1;
   if ((code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396)) return CharacterGroup::Kana;
   if (code >= 0x824F && code <= 0x829A) return CharacterGroup::LatinDigits;
   if (code >= 0x839F && code <= 0x8491) return CharacterGroup::GreekCyrillic;
@@ -88,11 +92,12 @@ CharacterGroup characterGroupOf(std::uint16_t code) {
 
 const char* characterGroupName(CharacterGroup group) {
   switch (group) {
-    case CharacterGroup::Kanji: return "kanji";
+    case CharacterGroup::KanjiLevel1: return "kanji level 1";
+    case CharacterGroup::KanjiLevel2: return "kanji level 2";
     case CharacterGroup::Kana: return "kana";
     case CharacterGroup::LatinDigits: return "Latin letters and digits";
     case CharacterGroup::GreekCyrillic: return "Greek and Cyrillic";
-    case CharacterGroup::Symbols: return "symbols and box drawing";
+    case CharacterGroup::Symbols: return "punctuation and symbols";
   }
   return "";
 }

@@ -22,16 +22,20 @@ namespace quvel::dictbuild::recog {
 // of row 2, with the same Unicode character).
 bool sameCharacter(std::uint16_t truth, std::uint16_t read);
 
-// The sets a report measures: clean samples of every size, degraded ones,
-// and the held-out faces' reading test (clean, body-text sizes at 300 dpi).
-enum class SampleSet { Clean, Degraded, TextSize };
-inline constexpr SampleSet kSampleSets[] = {SampleSet::Clean, SampleSet::Degraded, SampleSet::TextSize};
+// The sets a report measures: clean and degraded samples of every size (the
+// training faces'), and the reading tests of the held-out and validation
+// faces at 300 dpi: body-text sizes (8 to 14 pt) clean and degraded, and
+// small print (6 to 7 pt).
+enum class SampleSet { Clean, Degraded, TextSize, TextDegraded, SmallPrint };
+inline constexpr SampleSet kSampleSets[] = {SampleSet::Clean, SampleSet::Degraded, SampleSet::TextSize,
+                                            SampleSet::TextDegraded, SampleSet::SmallPrint};
 SampleSet sampleSetOf(std::uint8_t flags, std::uint8_t variant);
-const char* sampleSetName(SampleSet set);  // "clean", "degraded", "text sizes"
+// "clean", "degraded", "text sizes", "text degraded", "small print"
+const char* sampleSetName(SampleSet set);
 
 // Character groups of the per-group figures.
-enum class CharacterGroup { Kanji, Kana, LatinDigits, GreekCyrillic, Symbols };
-inline constexpr int kCharacterGroups = 5;
+enum class CharacterGroup { KanjiLevel1, KanjiLevel2, Kana, LatinDigits, GreekCyrillic, Symbols };
+inline constexpr int kCharacterGroups = 6;
 CharacterGroup characterGroupOf(std::uint16_t code);
 const char* characterGroupName(CharacterGroup group);
 

@@ -8,6 +8,7 @@
 
 #include "tools/dictbuild/parallel_work.h"
 #include "tools/dictbuild/recog/coarse_model.h"
+#include "tools/dictbuild/recog/evaluation.h"
 #include "tools/dictbuild/recog/fine_builder.h"
 #include "tools/dictbuild/recog/kmeans.h"
 #include "tools/dictbuild/recog/template_tree.h"
@@ -158,7 +159,9 @@ PrototypeTrainingFigures trainPrototypes(FineDictionaryImage& fine, std::span<co
       if (sum <= 0) continue;
       const double mu = (dp - dm) / sum;
       const double sig = 1.0 / (1.0 + std::exp(-settings.steepness * mu));
-      const double g = rate * settings.steepness * sig * (1.0 - sig);
+      const double weight =
+          characterGroupOf(s.code) == CharacterGroup::GreekCyrillic ? settings.greekCyrillicWeight : 1.0;
+      const double g = weight * rate * settings.steepness * sig * (1.0 - sig);
       if (g < 1e-9) continue;
       const float towards = static_cast<float>(g * 2 * dm / sum), away = static_cast<float>(g * 2 * dp / sum);
       float* wp = rec.means.row(own.record).data();

@@ -29,6 +29,13 @@ struct PrototypeTrainingSettings {
   int rivals = 12;         // rival codes per sample
   int rivalRefresh = 6;    // passes between two searches for rivals (the search is most of the time)
   int threads = 0;         // for the rival search; 0: one per processor
+  // Step of a Greek or Cyrillic sample relative to the others. Most faces
+  // draw many of these letters with the same ink as Latin ones, where the
+  // records of both codes meet; Japanese text holds far more Latin, so
+  // there the Latin records should win. At 0 the Greek and Cyrillic
+  // records keep their k-means places and only Latin samples move them
+  // (chosen on the validation faces' line test).
+  double greekCyrillicWeight = 1.0;
 };
 
 struct PrototypeTrainingFigures {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/records/engine_mode_file.h"
 #include "platform/base/pending_file.h"
 #include "platform/brennick/feature_version.h"
 #include "recog_jpn/cluster_tree.h"
@@ -24,12 +25,12 @@ using kestrun::DictionarySetImage;
 std::string RecogSettings::describe() const {
   std::ostringstream s;
   s << "templates=" << templates.maxPerGroup << "/" << templates.splitSpread << "/" << templates.minSamplesPerTemplate
-    << "/" << templates.maskShare;
+    << "/" << templates.maskShare << "/" << templates.sharedShare;
   s << " tree=" << tree.red << "/" << tree.yellowPerRed << "/" << tree.templatesPerGreen << "/" << tree.linkSlack << "/"
     << tree.parentsConsidered << "/" << tree.recallTarget << "/" << tree.repairRounds << "/" << tree.repairGreens;
   s << " fine=" << fine.dimensions << "/" << fine.ridge << "/" << fine.meansPerClass << "/" << fine.maskShare;
   s << " prototypes=" << prototypes.passes << "/" << prototypes.rate << "/" << prototypes.steepness << "/"
-    << prototypes.rivals << "/" << prototypes.rivalRefresh;
+    << prototypes.rivals << "/" << prototypes.rivalRefresh << "/" << prototypes.greekCyrillicWeight;
   s << " words=" << embeddedWordCost;
   return s.str();
 }
@@ -59,11 +60,11 @@ std::vector<TrainingSample> selectSet(std::span<const TrainingSample> samples, S
 }
 
 void fillReport(const CoarseSet& coarse, const kestrun::FineDictionaryImage& fine, const TrainingData& data,
-                EvaluationReport& report) {
+                std::span<const SampleSet> sets, EvaluationReport& report) {
   report.sets.clear();
   const auto& held = data.heldOut.empty() ? data.train : data.heldOut;
   const std::string who = data.heldOut.empty() ? "training " : "held-out ";
-  for (SampleSet set : kSampleSets) {
+  for (SampleSet set : sets) {
     const std::vector<TrainingSample> samples = selectSet(held, set);
     if (!samples.empty()) report.sets.push_back(evaluateSamples(who + sampleSetName(set), coarse, fine, samples));
   }
@@ -136,7 +137,11 @@ bool buildRecogSet(const TrainingData& data, const RecogSettings& settings, cons
     return false;
   }
   say("written");
-  fillReport(coarse, set.fine, data, report);
+  // The evaluate step measures every set; here the held-out text sizes
+  // are enough to see what the build gave.
+  constexpr SampleSet kTextSizes[] = {SampleSet::TextSize};
+  fillReport(coarse, set.fine, data, data.heldOut.empty() ? std::span<const SampleSet>(kSampleSets) : kTextSizes,
+             report);
   say("evaluated");
   return true;
 }
@@ -189,7 +194,7 @@ bool evaluateRecogSet(const std::filesystem::path& folder, const TrainingData& d
     fc.mean.assign(fine.mean(c), fine.mean(c) + fine.n);
     f.classes.push_back(std::move(fc));
   }
-  fillReport(coarse, f, data, report);
+  fillReport(coarse, f, data, kSampleSets, report);
   return true;
 }
 
@@ -206,6 +211,7 @@ struct RecogCommandLine {
   LineTestOptions lines;
   RecogSettings settings;
   int maxVariant = 255;
+  int readEvery = 1;  // evaluate: every Nth sample of the reading tests through the recogniser
 };
 
 // The options of "recog" (build a set) or "evaluate" (report on one).
@@ -226,6 +232,9 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
            "figures into FILE",
            line.lineFigures);
     o.path("--manuals", "DIR", "folder of the Japanese manual pages for --lines", line.lines.manuals);
+    o.list("--line-faces", "KEY,...",
+           "faces of the line test (default ume-mincho,ipa-mincho); the validation faces for choosing settings",
+           line.lines.faces);
     o.integer("--line-count", "N", 1, 100000, "lines per face of the line test",
               [&line](long long v) { line.lines.lines = static_cast<std::size_t>(v); });
     o.flag("--half-width-latin", "draw the prose's ASCII in the face's Latin glyphs for the line test",
@@ -239,10 +248,16 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
   }
   o.path("--report", "FILE", "write the report into FILE", line.report);
   o.path("--figures", "FILE", "write the figures into FILE", line.figures);
-  if (!build) o.path("--misreads", "FILE", "write every wrong read of the recogniser into FILE", line.misreads);
+  if (!build) {
+    o.path("--misreads", "FILE", "write every wrong read of the recogniser into FILE", line.misreads);
+    o.integer("--every", "N", 1, 1000, "read every Nth sample of the reading tests with the recogniser",
+              line.readEvery);
+  }
   o.integer("--variants", "N", 1, 255, "samples per face, class and orientation to use",
             [&line](long long v) { line.maxVariant = static_cast<int>(v) - 1; });
   if (!build) return o;
+  o.integer("--threads", "N", 1, 256, "worker threads, one per processor by default",
+            [&s](long long v) { s.prototypes.threads = s.tree.threads = static_cast<int>(v); });
   o.path("--words", "DIR", "the word lists of the katakana context dictionary", s.wordSources);
   o.integer("--fine-dims", "N", 1, static_cast<long long>(kRawFineBytes), "dimensions of the fine projection",
             s.fine.dimensions);
@@ -252,6 +267,9 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
          s.templates.splitSpread);
   o.real("--mask-share", "X", 0, 1, "share of samples that puts a shape class in a record's mask",
          [&s](double v) { s.templates.maskShare = s.fine.maskShare = v; });
+  o.real("--shared-share", "X", 0, 1,
+         "share of a class's samples on a feature other classes share exactly that makes it a template",
+         s.templates.sharedShare);
   o.real("--link-slack", "X", 1, 10, "a child hangs under every parent within this factor of the nearest",
          s.tree.linkSlack);
   o.integer("--parents", "N", 1, 64, "parents considered for each child", s.tree.parentsConsidered);
@@ -260,6 +278,8 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
   o.real("--rate", "X", 0, 1, "step of the record training at its start", s.prototypes.rate);
   o.real("--steepness", "X", 0, 1000, "steepness of the record training's sigmoid", s.prototypes.steepness);
   o.integer("--rivals", "N", 1, 256, "rival codes per sample in the record training", s.prototypes.rivals);
+  o.real("--greek-weight", "X", 0, 1, "step of a Greek or Cyrillic sample in the record training, relative",
+         s.prototypes.greekCyrillicWeight);
   return o;
 }
 
@@ -298,7 +318,15 @@ int runRecogCommand(const std::string& command, std::span<const std::string> arg
   load.progress = [](std::size_t classes, std::size_t samples) {
     if (classes % 500 == 0) std::fprintf(stderr, "features: %zu classes, %zu samples\n", classes, samples);
   };
+  // A report needs the training samples only when the store has no
+  // held-out face.
+  load.readingTestsOnly = command == "evaluate";
   if (!loadTrainingData(line.store, load, data, &error)) return fail(error);
+  if (load.readingTestsOnly && data.heldOut.empty()) {
+    load.readingTestsOnly = false;
+    data = TrainingData{};
+    if (!loadTrainingData(line.store, load, data, &error)) return fail(error);
+  }
   EvaluationReport r;
   if (command == "recog") {
     if (!buildRecogSet(data, line.settings, line.out, r, &error)) return fail(error);
@@ -309,11 +337,19 @@ int runRecogCommand(const std::string& command, std::span<const std::string> arg
   // The recogniser itself, once the classifier library's files are there.
   if (command == "evaluate" && recognizerCanOpen(line.out)) {
     std::vector<RecognizerFigures> real;
-    if (!evaluateWithRecognizer(line.out, line.store, line.maxVariant, real, &error)) return fail(error);
+    if (!evaluateWithRecognizer(line.out, line.store, line.maxVariant, real, &error,
+                                static_cast<std::size_t>(line.readEvery))) {
+      return fail(error);
+    }
     figureText += recognizerFiguresText(real);
     reportText += '\n';
     reportText += recognizerReportText(real);
     if (!line.misreads.empty() && !replaceFile(line.misreads.string(), misreadsText(real), &error)) return fail(error);
+    // The page reader opens the set in the mode the validation faces chose.
+    if (const int mode = chooseEngineMode(real); mode != 0) {
+      const std::string modeFile = (line.out / kEngineModeFileName).string();
+      if (!replaceFile(modeFile, engineModeFileText(mode), &error)) return fail(error);
+    }
   }
   std::fputs(figureText.c_str(), stdout);
   if (!line.report.empty() && !replaceFile(line.report.string(), reportText, &error)) return fail(error);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "tools/dictbuild/recog/coarse_model.h"
 #include "tools/dictbuild/parallel_work.h"
@@ -28,27 +29,91 @@ void toRows(std::span<const TrainingSample* const> samples, std::vector<float>& 
     for (int j = 0; j < kDim; ++j) rows[i * kDim + j] = samples[i]->directional[j];
 }
 
-// Templates of one class and orientation.
+// The template of `members` at `feature`: its shape classes are those of
+// its samples.
+CharTemplate makeTemplate(std::uint16_t code, const float* feature, const std::vector<std::uint8_t>& masks,
+                          std::uint8_t directionBit, double maskShare) {
+  CharTemplate t{};
+  t.code = code;
+  t.shapeMask = static_cast<std::uint8_t>(directionBit | commonShapeClasses(masks, maskShare));
+  for (int j = 0; j < kDim; ++j) t.feature[j] = roundByte(feature[j]);
+  t.norm = kestrun::featureNorm(t.feature);
+  t.param1 = t.param2 = 0.1f;
+  return t;
+}
+
+std::uint64_t featureKey(const TrainingSample& s) {
+  std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+  for (std::uint8_t b : s.directional) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
+
+// The directional features that samples of more than one class share
+// exactly. A box its ink fills, whatever its proportions, normalises to one
+// and the same feature: every bar of a Gothic face (ー, ―, －, 一, ─)
+// lands there, and so does a box-drawing glyph or a kanji whose other
+// strokes a small size or a degradation lost.
+std::unordered_set<std::uint64_t> sharedFeatures(std::span<const TrainingSample> samples) {
+  std::vector<std::pair<std::uint64_t, std::uint16_t>> keys;
+  keys.reserve(samples.size());
+  for (const auto& s : samples) keys.push_back({featureKey(s), s.code});
+  std::sort(keys.begin(), keys.end());
+  std::unordered_set<std::uint64_t> shared;
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (keys[i].first == keys[i - 1].first && keys[i].second != keys[i - 1].second) shared.insert(keys[i].first);
+  return shared;
+}
+
+// Templates of one class and orientation. Samples on a shared feature are
+// taken apart first: where the class has at least `sharedShare` of its
+// samples, that feature is a template of its own (a k-means centroid would
+// drift off it with the class's other samples, and the bar classes, which
+// the coarse list can only tell apart by their shape classes, would lose it
+// to classes that reach it by accident); where it has fewer, those samples
+// are a rendering that lost what tells the class apart and stay out of its
+// templates.
 void groupTemplates(std::span<const TrainingSample* const> group, std::uint8_t directionBit,
-                    const TemplateSettings& settings, std::vector<CharTemplate>& out) {
-  std::vector<float> rows;
-  toRows(group, rows);
-  Clustering c = kMeans(rows.data(), group.size(), kDim, 1, 0, 1);
-  const int most = std::min<int>(settings.maxPerGroup,
-                                 static_cast<int>(group.size()) / std::max(1, settings.minSamplesPerTemplate));
-  for (int k = 2; k <= most && c.meanSquaredDistance > settings.splitSpread; ++k)
-    c = kMeans(rows.data(), group.size(), kDim, k, 12, 0x9E3779B9u + group.front()->code);
-  for (int k = 0; k < c.k; ++k) {
-    CharTemplate t{};
-    t.code = group.front()->code;
+                    const std::unordered_set<std::uint64_t>& shared, const TemplateSettings& settings,
+                    std::vector<CharTemplate>& out) {
+  const std::uint16_t code = group.front()->code;
+  std::map<std::uint64_t, std::vector<const TrainingSample*>> onShared;
+  std::vector<const TrainingSample*> rest;
+  for (const TrainingSample* s : group) {
+    const std::uint64_t key = featureKey(*s);
+    if (shared.count(key)) {
+      onShared[key].push_back(s);
+    } else {
+      rest.push_back(s);
+    }
+  }
+  int pointTemplates = 0;
+  for (const auto& [key, members] : onShared) {
+    if (static_cast<double>(members.size()) < settings.sharedShare * static_cast<double>(group.size()) ||
+        static_cast<int>(members.size()) < settings.minSamplesPerTemplate) {
+      continue;
+    }
+    std::vector<float> row(members.front()->directional.begin(), members.front()->directional.end());
     std::vector<std::uint8_t> masks;
-    for (std::size_t i = 0; i < group.size(); ++i)
-      if (c.assignment[i] == k) masks.push_back(group[i]->shapeMask);
-    t.shapeMask = static_cast<std::uint8_t>(directionBit | commonShapeClasses(masks, settings.maskShare));
-    for (int j = 0; j < kDim; ++j) t.feature[j] = roundByte(c.centroid(k)[j]);
-    t.norm = kestrun::featureNorm(t.feature);
-    t.param1 = t.param2 = 0.1f;
-    out.push_back(t);
+    for (const TrainingSample* s : members) masks.push_back(s->shapeMask);
+    out.push_back(makeTemplate(code, row.data(), masks, directionBit, settings.maskShare));
+    ++pointTemplates;
+  }
+  // A class whose samples all lie on shared features, none of them with
+  // the share, keeps k-means templates of them all.
+  if (rest.empty() && pointTemplates > 0) return;
+  if (rest.empty()) rest.assign(group.begin(), group.end());
+  std::vector<float> rows;
+  toRows(rest, rows);
+  Clustering c = kMeans(rows.data(), rest.size(), kDim, 1, 0, 1);
+  const int most = std::min<int>(std::max(1, settings.maxPerGroup - pointTemplates),
+                                 static_cast<int>(rest.size()) / std::max(1, settings.minSamplesPerTemplate));
+  for (int k = 2; k <= most && c.meanSquaredDistance > settings.splitSpread; ++k)
+    c = kMeans(rows.data(), rest.size(), kDim, k, 12, 0x9E3779B9u + code);
+  for (int k = 0; k < c.k; ++k) {
+    std::vector<std::uint8_t> masks;
+    for (std::size_t i = 0; i < rest.size(); ++i)
+      if (c.assignment[i] == k) masks.push_back(rest[i]->shapeMask);
+    out.push_back(makeTemplate(code, c.centroid(k), masks, directionBit, settings.maskShare));
   }
 }
 
@@ -83,12 +148,15 @@ std::vector<CharTemplate> buildTemplates(std::span<const TrainingSample> samples
   // Groups by class, vertical forms apart.
   std::map<std::pair<std::uint16_t, int>, std::vector<const TrainingSample*>> groups;
   for (const auto& s : samples) groups[{s.code, s.flags & 0x01}].push_back(&s);
+  // Without a share, the shared features are not taken apart.
+  const std::unordered_set<std::uint64_t> shared =
+      settings.sharedShare > 0 ? sharedFeatures(samples) : std::unordered_set<std::uint64_t>{};
   std::vector<CharTemplate> out;
   for (const auto& [key, group] : groups) {
     const bool vertical = key.second != 0;
     const bool hasVertical = groups.count({key.first, 1}) != 0;
     const std::uint8_t directionBit = vertical ? 0x40 : (hasVertical ? 0x80 : 0);
-    groupTemplates(group, directionBit, settings, out);
+    groupTemplates(group, directionBit, shared, settings, out);
   }
   return out;
 }

@@ -19,6 +19,9 @@ struct TemplateSettings {
   double splitSpread = 9000;    // a group whose mean squared distance to its centroids is above this gets another
   int minSamplesPerTemplate = 2;
   double maskShare = 0.03;  // a template's shape classes: those of at least this share of its samples
+  // A feature other classes share exactly is a template of a class with
+  // this share of its samples there; 0: shared features are not taken apart.
+  double sharedShare = 0.0;
 };
 
 struct TreeSettings {

@@ -36,6 +36,10 @@ bool measureSample(const SampleRecord& s, TrainingSample& out) {
   if (pcmkwk2(page.get(), &work) != 1) return false;
   std::copy_n(raw.begin(), kRawFineBytes, out.fine.begin());
 
+  // Training shape classes in a line of 92 % of the em, for every face.
+  // Each face's own kanji box (setLineStandardSize) was tried: the
+  // validation faces read no better, and a clean IPA Gothic ー no longer
+  // reached its templates.
   TextLine line{};
   const int side = lineStandardSide(s.emPx);
   line.stdWidth = static_cast<std::int16_t>(side);
@@ -70,6 +74,13 @@ std::uint8_t commonShapeClasses(std::span<const std::uint8_t> masks, double shar
 
 int lineStandardSide(int emPx) { return std::max(1, std::min(0x7FFF, (emPx * 92 + 50) / 100)); }
 
+void setLineStandardSize(const StoreFont& font, int emPx, TextLine& line) {
+  auto side = [emPx](int thousandths) { return std::max(1, std::min(0x7FFF, (emPx * thousandths + 500) / 1000)); };
+  const bool measured = font.kanjiInkWidth > 0 && font.kanjiInkHeight > 0;
+  line.stdWidth = static_cast<std::int16_t>(measured ? side(font.kanjiInkWidth) : lineStandardSide(emPx));
+  line.stdHeight = static_cast<std::int16_t>(measured ? side(font.kanjiInkHeight) : lineStandardSide(emPx));
+}
+
 bool loadTrainingData(const std::filesystem::path& store, const SampleLoadOptions& options, TrainingData& out,
                       std::string* error) {
   SampleStoreReader reader;
@@ -80,14 +91,15 @@ bool loadTrainingData(const std::filesystem::path& store, const SampleLoadOption
   std::size_t classes = 0;
   while (reader.next(block, error)) {
     for (const SampleRecord& s : block.samples) {
-      if (s.variant > options.maxVariant) continue;
+      if (s.variant > options.maxVariant || s.font >= fonts.size()) continue;
+      const FontRole role = fonts[s.font].role;
+      if (options.readingTestsOnly && !isReadingTestRole(role)) continue;
       TrainingSample t;
       if (!measureSample(s, t)) continue;
-      const bool heldOut = s.font < fonts.size() && fonts[s.font].role == FontRole::HeldOut;
-      (heldOut ? out.heldOut : out.train).push_back(t);
+      (role == FontRole::HeldOut ? out.heldOut : role == FontRole::Validation ? out.validation : out.train).push_back(t);
     }
     ++classes;
-    if (options.progress) options.progress(classes, out.train.size() + out.heldOut.size());
+    if (options.progress) options.progress(classes, out.train.size() + out.heldOut.size() + out.validation.size());
   }
   return error == nullptr || error->empty();
 }

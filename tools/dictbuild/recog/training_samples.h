@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/records/records.h"
+#include "tools/dictbuild/sample_store.h"
+
 namespace quvel::dictbuild::recog {
 
 inline constexpr std::size_t kDirectionalBytes = 196;
@@ -37,12 +40,14 @@ struct TrainingSample {
 
 struct TrainingData {
   std::vector<TrainingSample> train;    // training and partial faces
-  std::vector<TrainingSample> heldOut;  // faces kept out of training
+  std::vector<TrainingSample> heldOut;     // held-out faces: only ever measured
+  std::vector<TrainingSample> validation;  // validation faces: not trained on, choices are made on them
   std::uint64_t storeSettingsHash = 0;
 };
 
 struct SampleLoadOptions {
-  int maxVariant = 255;  // samples with a higher variant number are skipped
+  int maxVariant = 255;           // samples with a higher variant number are skipped
+  bool readingTestsOnly = false;  // only the held-out and validation faces' samples
   std::function<void(std::size_t classes, std::size_t samples)> progress;
 };
 
@@ -62,5 +67,11 @@ std::uint8_t commonShapeClasses(std::span<const std::uint8_t> masks, double shar
 // The standard character size of a line set at `emPx`: a full-size kanji's
 // ink box, about 92 % of the em.
 int lineStandardSide(int emPx);
+
+// The standard size of a line of `font` set at `emPx`, as the line stage
+// measures it on the line's kanji: the face's median kanji ink box (its
+// width and height), or lineStandardSide when the face has too few kanji
+// to tell.
+void setLineStandardSize(const StoreFont& font, int emPx, TextLine& line);
 
 }  // namespace quvel::dictbuild::recog

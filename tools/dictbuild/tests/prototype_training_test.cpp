@@ -6,6 +6,7 @@
 
 #include "tools/dictbuild/recog/evaluation.h"
 #include "tools/dictbuild/recog/fine_builder.h"
+#include "tools/dictbuild/recog/recognizer_evaluation.h"
 
 namespace quvel::dictbuild::recog {
 namespace {
@@ -91,6 +92,42 @@ TEST(PrototypeTraining, RecordsAnotherShapeClassOrNoPassesStayPut) {
   EXPECT_EQ(untouched.classes[0].mean, original.classes[0].mean);
 }
 
+// A Latin and a Cyrillic letter drawn with the same ink (ｅ and е): their
+// samples coincide, and the Cyrillic record starts nearer to them. With
+// Cyrillic samples not stepping, the Latin record takes the shared ink;
+// a Cyrillic letter of its own shape (Ж) keeps its record.
+TEST(PrototypeTraining, LatinRecordsWinInkSharedWithCyrillic) {
+  FineDictionaryImage f = planeDictionary();
+  std::vector<TrainingSample> samples;
+  for (int i = 0; i < 20; ++i) {
+    const auto a = static_cast<std::uint8_t>(100 + i % 5);
+    samples.push_back(sampleAt(0x8285, a, 100));
+    samples.push_back(sampleAt(0x8475, a, 100));
+    samples.push_back(sampleAt(0x8447, a, 200));
+  }
+  addRecord(f, 0x8285, sampleAt(0, 108, 100));
+  addRecord(f, 0x8475, sampleAt(0, 104, 100));
+  addRecord(f, 0x8447, sampleAt(0, 102, 200));
+  PrototypeTrainingSettings settings;
+  settings.passes = 10;
+  settings.rate = 0.1;
+  settings.threads = 1;
+  settings.greekCyrillicWeight = 0.0;
+  (void)trainPrototypes(f, samples, settings);
+  auto nearestCode = [&f](const TrainingSample& s) {
+    const std::vector<float> x = projectSample(f, s);
+    std::uint16_t best = 0;
+    float bestDistance = 0;
+    for (const FineClassImage& c : f.classes) {
+      const float d = (x[0] - c.mean[0]) * (x[0] - c.mean[0]) + (x[1] - c.mean[1]) * (x[1] - c.mean[1]);
+      if (best == 0 || d < bestDistance) best = c.code, bestDistance = d;
+    }
+    return best;
+  };
+  EXPECT_EQ(nearestCode(sampleAt(0, 102, 100)), 0x8285);
+  EXPECT_EQ(nearestCode(sampleAt(0, 102, 200)), 0x8447);
+}
+
 TEST(ShapeClassesOfRecords, ClassesOfEnoughSamplesOrTheMostCommon) {
   struct Case {
     std::vector<std::uint8_t> masks;
@@ -113,12 +150,51 @@ TEST(EvaluationCodes, ReadsOfAnotherCodeOfTheSameCharacterCount) {
   EXPECT_TRUE(sameCharacter(0x8795, 0x81E3));  // √
   EXPECT_FALSE(sameCharacter(0x8340, 0x8341));  // ァ and ア
   EXPECT_FALSE(sameCharacter(0x8260, 0x8440));  // Ａ and Cyrillic А
-  EXPECT_EQ(characterGroupOf(0x889F), CharacterGroup::Kanji);
+  EXPECT_EQ(characterGroupOf(0x889F), CharacterGroup::KanjiLevel1);
+  EXPECT_EQ(characterGroupOf(0x9872), CharacterGroup::KanjiLevel1);
+  EXPECT_EQ(characterGroupOf(0x989F), CharacterGroup::KanjiLevel2);
   EXPECT_EQ(characterGroupOf(0x82A0), CharacterGroup::Kana);
   EXPECT_EQ(characterGroupOf(0x8396), CharacterGroup::Kana);
   EXPECT_EQ(characterGroupOf(0x8260), CharacterGroup::LatinDigits);
   EXPECT_EQ(characterGroupOf(0x8440), CharacterGroup::GreekCyrillic);
   EXPECT_EQ(characterGroupOf(0x84A0), CharacterGroup::Symbols);
+}
+
+TEST(EvaluationCodes, TheLineStandardSizeIsTheFacesKanjiInkBox) {
+  const StoreFont measured{"x", "", 0, FontRole::HeldOut, 950, 900};
+  const StoreFont unmeasured{"y", "", 0, FontRole::HeldOut, 0, 0};
+  TextLine line{};
+  setLineStandardSize(measured, 40, line);
+  EXPECT_EQ(line.stdWidth, 38);
+  EXPECT_EQ(line.stdHeight, 36);
+  setLineStandardSize(unmeasured, 40, line);
+  EXPECT_EQ(line.stdWidth, lineStandardSide(40));
+  EXPECT_EQ(line.stdHeight, lineStandardSide(40));
+}
+
+TEST(EvaluationCodes, TheEngineModeIsChosenOnTheValidationFacesTextSizes) {
+  auto figures = [](std::string faces, SampleSet set, int mode, std::size_t right) {
+    RecognizerFigures f;
+    f.faces = std::move(faces);
+    f.set = set;
+    f.engineMode = mode;
+    f.samples = 100;
+    f.top1 = right;
+    return f;
+  };
+  std::vector<RecognizerFigures> all{
+      figures("validation", SampleSet::TextSize, 1, 90),    figures("validation", SampleSet::TextDegraded, 1, 80),
+      figures("validation", SampleSet::TextSize, 2, 95),    figures("validation", SampleSet::TextDegraded, 2, 85),
+      figures("validation", SampleSet::TextSize, 3, 96),    figures("validation", SampleSet::TextDegraded, 3, 84),
+      figures("validation", SampleSet::SmallPrint, 3, 100),  // not a text size
+      figures("held-out", SampleSet::TextSize, 1, 100),      // never looked at
+      figures("held-out", SampleSet::TextDegraded, 1, 100),
+  };
+  EXPECT_EQ(chooseEngineMode(all), 2);  // 180 right; mode 3 ties at 180 and the lower mode wins
+  all[5].top1 = 85;
+  EXPECT_EQ(chooseEngineMode(all), 3);
+  all.erase(all.begin(), all.begin() + 7);
+  EXPECT_EQ(chooseEngineMode(all), 0);  // no validation face
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 
 #include "classify/fixtures/fixture_dictionary.h"
+#include "platform/brennick/shape_class.h"
 #include "recog_jpn/context_dictionary.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/fixtures/fixture_set.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/recog/katakana_context.h"
+#include "tools/dictbuild/recog/coarse_model.h"
 #include "tools/dictbuild/recog/kmeans.h"
+#include "tools/dictbuild/recog/template_tree.h"
 #include "tools/dictbuild/render_step.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
@@ -101,6 +105,84 @@ TEST(KMeans, FindsSeparatedGroupsAndDropsEmptyClusters) {
   EXPECT_NE(c.assignment[0], c.assignment[5]);
   const std::vector<float> same(8, 1.0f);
   EXPECT_EQ(kMeans(same.data(), 4, 2, 3, 5, 1).k, 1);
+}
+
+// Every bar normalises to one and the same feature, whatever its class. A
+// class with a real share of its samples there gets that feature itself as
+// a template (not a centroid pulled off it by its other samples); a class
+// that lands there only with a few renderings that lost its other strokes
+// gets no template there to crowd the bars out of the coarse list.
+TEST(Templates, FeatureSharedByClassesIsATemplateOnlyWhereAClassHasAShareThere) {
+  auto sample = [](std::uint16_t code, std::uint8_t value) {
+    TrainingSample s;
+    s.code = code;
+    s.shapeMask = kShapeWide;
+    s.directional.fill(value);
+    return s;
+  };
+  constexpr std::uint16_t kBar = 0x815B, kBox = 0x84A8;
+  std::vector<TrainingSample> samples;
+  for (int i = 0; i < 4; ++i) samples.push_back(sample(kBar, 100));
+  for (int i = 0; i < 8; ++i) {
+    samples.push_back(sample(kBar, 100));
+    samples.back().directional[i] = 140;
+  }
+  for (int i = 0; i < 2; ++i) samples.push_back(sample(kBox, 100));
+  for (int i = 0; i < 23; ++i) {
+    samples.push_back(sample(kBox, 10));
+    samples.back().directional[i] = 14;
+  }
+  const std::uint8_t* bar = samples.front().directional.data();
+  bool barOnBars = false;
+  int boxTemplates = 0;
+  TemplateSettings settings;
+  settings.sharedShare = 0.1;
+  for (const kestrun::CharTemplate& t : buildTemplates(samples, settings)) {
+    const std::int32_t d = featureDistance(bar, t.feature);
+    if (t.code == kBar && d == 0) {
+      barOnBars = true;
+      EXPECT_EQ(t.shapeMask, kShapeWide);
+    }
+    if (t.code == kBox) {
+      ++boxTemplates;
+      EXPECT_GT(d, 100000) << "a template of the box-drawing class on the bars' feature";
+    }
+  }
+  EXPECT_TRUE(barOnBars) << "no template of the bar class on its bars";
+  EXPECT_GT(boxTemplates, 0);
+}
+
+// The samples of validation and held-out faces are kept apart from the
+// training samples, and a reading-tests-only load skips the training faces.
+TEST(RecogSet, ValidationAndHeldOutFacesAreNeverTrainingSamples) {
+  if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("migmix-1p") ||
+      !testing::openTestFace("ume-mincho"))
+    GTEST_SKIP() << "fonts are not installed (scripts/install-deps.sh)";
+  const fs::path dir = tempFolder("roles");
+  RenderOptions o = testing::smallRender(dir, "82A0,82A2,82A4", {"ipa-gothic", "migmix-1p", "ume-mincho"}, 2);
+  o.withHeldOut = true;
+  RenderSummary rendered;
+  std::string error;
+  ASSERT_TRUE(runRender(o, rendered, &error)) << error;
+  TrainingData data;
+  ASSERT_TRUE(loadTrainingData(dir / kSampleStoreName, {}, data, &error)) << error;
+  auto fontsOf = [](const std::vector<TrainingSample>& samples) {
+    std::set<int> fonts;
+    for (const TrainingSample& s : samples) fonts.insert(s.font);
+    return fonts;
+  };
+  EXPECT_EQ(fontsOf(data.train), std::set<int>{0});
+  EXPECT_EQ(fontsOf(data.validation), std::set<int>{2});  // the catalogue's order
+  EXPECT_EQ(fontsOf(data.heldOut), std::set<int>{1});
+  EXPECT_EQ(data.validation.size(), 3u * 3u);  // three reading tests per class (no vertical forms)
+  SampleLoadOptions readingTests;
+  readingTests.readingTestsOnly = true;
+  TrainingData tests;
+  ASSERT_TRUE(loadTrainingData(dir / kSampleStoreName, readingTests, tests, &error)) << error;
+  EXPECT_TRUE(tests.train.empty());
+  EXPECT_EQ(tests.validation.size(), data.validation.size());
+  EXPECT_EQ(tests.heldOut.size(), data.heldOut.size());
+  fs::remove_all(dir);
 }
 
 // A set built from glyphs rendered in two faces opens in the recogniser and

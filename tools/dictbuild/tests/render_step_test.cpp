@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/contact_sheet.h"
@@ -125,39 +127,60 @@ TEST_F(RenderStepTest, StoreHoldsEveryKindOfSample) {
   EXPECT_EQ(sheet.get()->height, 2 * 104 + 4);
 }
 
-TEST_F(RenderStepTest, HeldOutFaceGetsItsReadingTestAtTextSizes) {
+TEST_F(RenderStepTest, HeldOutAndValidationFacesGetOnlyTheReadingTests) {
   if (!testing::openTestFace("ume-mincho")) GTEST_SKIP() << "Ume Mincho is not installed";
-  RenderOptions o = tinyRun("held", 2);
-  o.fontKeys = {"ipa-gothic", "ume-mincho"};
+  if (!testing::openTestFace("migmix-1p")) GTEST_SKIP() << "MigMix 1P is not installed";
+  RenderOptions o = tinyRun("held", 3);
+  o.fontKeys = {"ipa-gothic", "migmix-1p", "ume-mincho"};
   o.withHeldOut = true;
-  o.pairSamples = 0;
+  o.pairSamples = 2;
   RenderSummary summary;
   std::string error;
   ASSERT_TRUE(runRender(o, summary, &error)) << error;
   SampleStoreReader reader;
   ASSERT_TRUE(reader.open(dir_ / "held" / kSampleStoreName, &error)) << error;
-  ASSERT_EQ(reader.fonts().size(), 2u);
-  ASSERT_EQ(reader.fonts()[1].role, FontRole::HeldOut);
-  int text = 0, heldOutClean = 0;
+  ASSERT_EQ(reader.fonts().size(), 3u);
+  EXPECT_EQ(reader.fonts()[0].role, FontRole::Training);
+  EXPECT_EQ(reader.fonts()[1].role, FontRole::HeldOut);  // the catalogue's order
+  EXPECT_EQ(reader.fonts()[2].role, FontRole::Validation);
+  // Per reading-test face: clean text sizes, degraded text sizes, small print.
+  std::map<std::uint16_t, std::array<int, 3>> tests;
+  int trainingVariants = 0, degraded = 0;
   SampleBlock block;
   while (reader.next(block, &error)) {
     for (const SampleRecord& s : block.samples) {
-      if (!(s.flags & kSampleTextSize)) {
-        heldOutClean += s.font == 1 && s.variant == 0;
+      if (s.font == 0) {
+        EXPECT_EQ(s.flags & (kSampleTextSize | kSampleSmallPrint), 0) << "no reading test in a training face";
+        trainingVariants += !(s.flags & kSampleTouchingPair);
         continue;
       }
-      ++text;
-      EXPECT_EQ(s.font, 1u) << "only the held-out face";
-      EXPECT_EQ(s.variant, 0);
-      EXPECT_TRUE(s.degradation.isClean());
+      EXPECT_FALSE(s.flags & kSampleTouchingPair) << "touching pairs are training samples";
       EXPECT_EQ(s.dpi, 300);
+      if (s.flags & kSampleSmallPrint) {
+        ++tests[s.font][2];
+        EXPECT_TRUE(s.degradation.isClean());
+        EXPECT_GE(s.emPx, 25);  // 6 to 7 pt at 300 dpi
+        EXPECT_LE(s.emPx, 29);
+        continue;
+      }
+      ASSERT_TRUE(s.flags & kSampleTextSize) << "no training variants in a held-out or validation face";
       EXPECT_GE(s.emPx, 33);  // 8 to 14 pt at 300 dpi
       EXPECT_LE(s.emPx, 58);
+      ++tests[s.font][s.variant == 0 ? 0 : 1];
+      if (s.variant == 0) {
+        EXPECT_TRUE(s.degradation.isClean());
+      }
+      degraded += !s.degradation.isClean();
     }
   }
   ASSERT_EQ(error, "");
-  EXPECT_GE(text, 4);
-  EXPECT_EQ(text, heldOutClean);  // once per class and orientation, as its clean variant
+  EXPECT_GE(trainingVariants, 3 * 4);
+  EXPECT_GE(degraded, 4);  // a threshold alone leaves a degraded sample looking clean
+  for (std::uint16_t face : {1, 2}) {
+    EXPECT_GE(tests[face][0], 4) << face;
+    EXPECT_EQ(tests[face][1], tests[face][0]) << face;  // once per class and orientation, each
+    EXPECT_EQ(tests[face][2], tests[face][0]) << face;
+  }
 }
 
 TEST_F(RenderStepTest, BadRequestsAreRefused) {
