@@ -1,18 +1,18 @@
 #include "tools/readpage/page_reader.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/frame/dorvane.h"
 #include "engine/records/engine_mode_file.h"
-#include "platform/base/data_folder.h"
 #include "platform/base/cp932.h"
+#include "platform/base/data_folder.h"
 #include "platform/base/language_code_page.h"
+#include "platform/base/regular_file.h"
 #include "platform/ui/headless_ui.h"
 #include "tools/readpage/cell_text.h"
 #include "tools/readpage/page_language.h"
@@ -77,22 +77,15 @@ std::string checkDataFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-// The engine mode of the set in `dataFolder` (the engine's own folder when
-// empty): the one its builder chose, or kDefaultEngineMode, said on
-// standard error, when the folder does not name one.
 int engineModeOf(const std::filesystem::path& dataFolder) {
+  // An empty folder is the engine's own one.
   const std::filesystem::path folder =
       dataFolder.empty() ? quvel::dataFolder(reinterpret_cast<const void*>(&initLayoutParam)) : dataFolder;
   const std::filesystem::path file = folder / kEngineModeFileName;
-  // A few lines at most: anything longer is not the builder's file.
-  std::string text;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    text.resize(256);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-  }
+  // The builder's file is a few lines; the start of a longer one is read.
+  std::vector<std::uint8_t> bytes;
+  const bool read = quvel::readRegularFile(file.string(), 256, bytes) == quvel::RegularFileError::kNone;
+  const std::string text = read ? std::string(bytes.begin(), bytes.end()) : std::string();
   if (const int mode = parseEngineModeFile(text); mode != 0) return mode;
   std::fprintf(stderr, "readpage: %s names no engine mode; reading in mode %d\n", file.string().c_str(),
                kDefaultEngineMode);

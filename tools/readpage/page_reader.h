@@ -35,9 +35,6 @@ struct PageResult {
 inline constexpr const char* kEngineNotStarted = "the engine cannot open the recognition data";
 inline constexpr const char* kLanguageRefused = "the reading language is not available";
 
-// The engine started for this process: the data folder's dictionaries open
-// from construction to destruction. One per process (the engine keeps
-// process-wide page state).
 // The engine mode a set is read in when its folder names none (the mode
 // the validation faces chose for the generated data).
 inline constexpr int kDefaultEngineMode = 2;
@@ -46,6 +43,9 @@ inline constexpr int kDefaultEngineMode = 2;
 // kDefaultEngineMode with a word on standard error.
 int engineModeOf(const std::filesystem::path& dataFolder);
 
+// The engine started for this process: the data folder's dictionaries open
+// from construction to destruction. One per process (the engine keeps
+// process-wide page state).
 class EngineSession {
  public:
   // `dataFolder` empty: the engine's own default folder. chineseMode
