@@ -4,7 +4,8 @@
 # Environment: BUILD_DIR (default build/test), QUVEL_SANITIZE=ON for ASan+UBSan,
 # QUVEL_LAYERING_CHECK=0 to skip the check of the includes against
 # scripts/layering.txt (on by default), QUVEL_FUZZ_ASAN=0 to skip the
-# sanitizer replay of the fuzz seeds.
+# sanitizer replay of the fuzz seeds, QUVEL_JOBS=N to build and test on N
+# jobs (default: one per processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -17,7 +18,7 @@ fi
 scripts/install-deps.sh
 
 build="${BUILD_DIR:-$root/build/test}"
-jobs="$(nproc)"
+jobs="${QUVEL_JOBS:-$(nproc)}"
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DQUVEL_SANITIZE="${QUVEL_SANITIZE:-OFF}" \
