@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/fixtures/feature_support.h"
 

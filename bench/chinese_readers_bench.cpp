@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/frame/fixtures/cjk_page.h"
-#include "engine/records/text_line_list.h"
+#include "records/text_line_list.h"
 #include "platform/chinese/chinese_readers.h"
 
 namespace {

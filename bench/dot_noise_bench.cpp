@@ -11,7 +11,7 @@
 
 #include "engine/layout/dot_cluster_noise.h"
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"

@@ -13,9 +13,9 @@
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/lang_reject_format.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 
 namespace {
 

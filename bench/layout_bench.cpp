@@ -29,7 +29,7 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/page_text.h"

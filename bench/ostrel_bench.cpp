@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/ostrel/ostrel.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"

@@ -5,8 +5,8 @@
 #include "engine/core/components.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
 
 namespace benchpage {
 

@@ -4,7 +4,7 @@
 // area judgements run with it; the table is put back when it goes.
 
 #include "engine/core/engine_services.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "engine/segment/area_judgements.h"
 
 namespace benchpage {

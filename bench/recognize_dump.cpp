@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"

@@ -9,7 +9,7 @@
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "engine/segment/blocks.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/line_joins.h"

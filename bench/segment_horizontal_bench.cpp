@@ -12,8 +12,8 @@
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
 #include "engine/segment/segment_horizontal.h"
 
 namespace {

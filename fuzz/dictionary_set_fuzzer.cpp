@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "fuzz/dictionary_set_input.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"

@@ -11,7 +11,7 @@
 
 #include "engine/linerecog/lang_reject_format.h"
 #include "engine/linerecog/lang_reject_marks.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -46,7 +46,7 @@
 
 #include "classify/ce_dictionary.h"
 #include "engine/layout/region_model.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
 #include "platform/imageio/imageio.h"

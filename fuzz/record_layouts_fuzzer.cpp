@@ -1,4 +1,4 @@
-// Fuzz driver of the stored engine records (engine/records/record_layouts.h).
+// Fuzz driver of the stored engine records (records/record_layouts.h).
 // The input is a run of records, each a selector byte (a RecordKind of
 // record_kinds.h, modulo their number) followed by the stored record; the run ends at the first record that does not read.
 // Every reader keeps its promises: a read takes exactly the stored size,
@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/records/record_layouts.h"
+#include "records/record_layouts.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/record_kinds.h"
 

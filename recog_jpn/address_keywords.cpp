@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/kestrun.h"
 

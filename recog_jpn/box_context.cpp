@@ -1,6 +1,6 @@
 #include "recog_jpn/box_context.h"
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 
 namespace quvel::kestrun {

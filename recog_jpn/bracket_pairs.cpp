@@ -2,7 +2,7 @@
 
 #include "recog_jpn/bracket_pairs.h"
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/rule_codes.h"

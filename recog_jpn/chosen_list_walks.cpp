@@ -2,7 +2,7 @@
 
 #include "recog_jpn/chosen_list_walks.h"
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace quvel::kestrun {
 

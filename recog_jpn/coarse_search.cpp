@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/level_list.h"

@@ -2,7 +2,7 @@
 
 #include "recog_jpn/context_rules.h"
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"
 #include "platform/brennick/image_measures.h"

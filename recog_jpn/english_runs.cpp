@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"
 #include "platform/brennick/pseudo_codes.h"

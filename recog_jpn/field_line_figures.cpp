@@ -2,7 +2,7 @@
 
 #include "recog_jpn/field_line_figures.h"
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/common_state.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/kestrun.h"

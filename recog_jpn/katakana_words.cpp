@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"

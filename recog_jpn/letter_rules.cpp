@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"
 #include "recog_jpn/rule_codes.h"

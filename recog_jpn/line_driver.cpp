@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/records.h"
+#include "records/recg_list.h"
+#include "records/records.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/char_kind.h"
 #include "platform/brennick/common_state.h"

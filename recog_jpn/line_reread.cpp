@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/english_readers.h"
 #include "recog_jpn/english_runs.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 namespace quvel::kestrun {

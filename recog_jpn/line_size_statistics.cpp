@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/common_state.h"
 #include "recog_jpn/code_classes.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/records.h"
+#include "records/recg_list.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/records.h"
+#include "records/recg_list.h"
+#include "records/records.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"

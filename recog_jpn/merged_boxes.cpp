@@ -2,8 +2,8 @@
 
 #include "recog_jpn/merged_boxes.h"
 
-#include "engine/records/recg_list.h"
-#include "engine/records/records.h"
+#include "records/recg_list.h"
+#include "records/records.h"
 #include "platform/brennick/box_measures.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/rule_codes.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"

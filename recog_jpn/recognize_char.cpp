@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classify/wendrill.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/imageio/imageio.h"
 #include "platform/pellory/pellory.h"

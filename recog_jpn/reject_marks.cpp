@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/code_classes.h"
 
 namespace quvel::kestrun {

@@ -2,8 +2,8 @@
 
 #include "recog_jpn/segment_path.h"
 
-#include "engine/records/record_lists.h"
-#include "engine/records/records.h"
+#include "records/record_lists.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/shape_weight.h"

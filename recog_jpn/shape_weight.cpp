@@ -10,7 +10,7 @@
 #include <limits>
 #include <span>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/common_state.h"
 #include "platform/brennick/size_tests.h"
 #include "recog_jpn/code_classes.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 
 namespace quvel::kestrun {

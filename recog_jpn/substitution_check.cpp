@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/kestrun.h"
 

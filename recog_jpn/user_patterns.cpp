@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/cp932.h"
 #include "platform/base/data_folder.h"
 #include "platform/brennick/brennick.h"

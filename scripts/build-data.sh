@@ -51,7 +51,7 @@ else
   echo "build-data: $listed is missing; hashing every code folder" >&2
   folders=(platform engine classify recog_jpn xmlwriter app)
 fi
-folders+=(engine/records engine/frame tools/dictbuild)
+folders+=(records engine/frame tools/dictbuild)
 
 # The code files of the folders that exist among "$@".
 code_files() {

@@ -310,16 +310,16 @@ make_clean_tree() {
   put platform/ui/ui_port.h '#pragma once' '#include "platform/base/blocks.h"'
   put platform/ui/qt/qt_ui.h '#pragma once' '#include <QDialog>' '#include "platform/ui/ui_port.h"'
   put platform/ui/qt/tests/qt_ui_test.cpp '#include <QtTest/QTest>' '#include "platform/ui/qt/qt_ui.h"'
-  put platform/brennick/features.h '#pragma once' '#include "engine/records/records.h"'
-  put engine/records/records.h '#pragma once' '#include "platform/alloc/alloc.h"'
-  put engine/core/components.h '#pragma once' '#include "engine/records/records.h"' '#include "platform/ui/ui_port.h"'
+  put platform/brennick/features.h '#pragma once' '#include "records/records.h"'
+  put records/records.h '#pragma once' '#include "platform/alloc/alloc.h"'
+  put engine/core/components.h '#pragma once' '#include "records/records.h"' '#include "platform/ui/ui_port.h"'
   put engine/core/components.cpp '#include "components.h"' '#include "glyph_table.inc"'
   put engine/core/glyph_table.inc '// table rows'
   put engine/core/tests/components_test.cpp '#include <gtest/gtest.h>' '#include "engine/core/components.h"' \
     '#include "platform/imageio/tests/test_pictures.h"' '#include "engine/core/not_written_yet.h"'
   put engine/layout/regions.h '#pragma once' '#include "engine/core/components.h"' '#include "platform/brennick/features.h"'
   put engine/frame/dorvane.h '#pragma once' '#include "engine/layout/regions.h"' '#include "recog_jpn/kestrun.h"'
-  put classify/wendrill.h '#pragma once' '#include "engine/records/records.h"'
+  put classify/wendrill.h '#pragma once' '#include "records/records.h"'
   put recog_jpn/kestrun.h '#pragma once' '#include "classify/wendrill.h"' '#include "platform/brennick/features.h"'
   put tools/dictbuild/recog/repair.cpp '#include "tools/dictbuild/render.h"' '#include "engine/layout/regions.h"'
   put tools/dictbuild/render.h '#pragma once' '#include "recog_jpn/kestrun.h"'
@@ -365,8 +365,8 @@ self_test() {
   local plants='
 platform/base/blocks.h|#include "engine/core/components.h"|(folder platform/base may not depend on engine/core)
 platform/base/blocks.h|#include "platform/alloc/alloc.h"|(folder platform/base may not depend on platform/alloc)
-engine/records/records.h|#include "platform/imageio/cpict_info.h"|(folder engine/records may not depend on platform/imageio)
-engine/records/records.h|#include "../core/components.h"|includes engine/core/components.h (folder engine/records may not depend on engine/core)
+records/records.h|#include "platform/imageio/cpict_info.h"|(folder records may not depend on platform/imageio)
+records/records.h|#include "../engine/core/components.h"|includes engine/core/components.h (folder records may not depend on engine/core)
 engine/core/components.h|#include "engine/layout/regions.h"|(folder engine/core may not depend on engine/layout)
 engine/core/components.cpp|#include "platform/ui/qt/qt_ui.h"|(folder engine/core may not depend on platform/ui/qt)
 engine/core/components.cpp|#include "platform/imageio/tests/test_pictures.h"|(folder engine/core may not depend on platform/imageio/tests)

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/core/engine_services.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "platform/base/byte_order.h"
 
 namespace dorvane {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 namespace dorvane {
 

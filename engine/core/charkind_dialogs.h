@@ -15,7 +15,7 @@
 
 #include "engine/core/cell_charkind_grid.h"
 #include "engine/core/charkind_titles.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/ui/charkind_dialogs.h"
 
 namespace dorvane {

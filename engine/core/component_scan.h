@@ -22,7 +22,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/core/components.h"
 #include "engine/core/bit_rows.h"
 #include "platform/alloc/alloc.h"

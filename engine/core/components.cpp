@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/records/record_lists.h"
+#include "records/record_lists.h"
 #include "platform/alloc/alloc.h"
 
 using namespace dorvane;

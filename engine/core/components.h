@@ -2,7 +2,7 @@
 // Connected components of 1-bit pages: the contour records `Contour` and
 // `ContourPoint`, the run-keeping `RunGroup` with its `RowRun`s, and the
 // extraction of 8-connected components into `Outline` lists
-// (engine/records/outline.h).
+// (records/outline.h).
 //
 // Every list here is circular and doubly linked through a sentinel of the
 // same record kind: a null list pointer means "no list", an empty list is a
@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"

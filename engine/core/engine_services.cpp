@@ -3,8 +3,8 @@
 
 #include "engine/core/engine_services.h"
 
-#include "engine/records/engine_results.h"
-#include "engine/records/keisen.h"
+#include "records/engine_results.h"
+#include "records/keisen.h"
 
 namespace {
 

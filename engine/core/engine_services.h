@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/core/component_scan.h"
 #include "engine/core/components.h"
 #include "engine/core/bit_rows.h"

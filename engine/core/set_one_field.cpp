@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/engine_services.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 
 namespace {
 

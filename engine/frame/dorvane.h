@@ -7,7 +7,7 @@
 //   2. per page: the image set-up, layout, recognition and the field file,
 //      with edits in any order;
 //   3. once at the end: PostLayout.
-// Results are the 16-bit codes of engine/records/engine_results.h (callers use
+// Results are the 16-bit codes of records/engine_results.h (callers use
 // only the low 16 bits) unless an export says otherwise. Text is CP932;
 // paths are UTF-8 with "/" separators.
 //
@@ -20,9 +20,9 @@
 
 #include <cstdint>
 
-#include "engine/records/engine_results.h"
-#include "engine/records/recg_param.h"
-#include "engine/records/records.h"
+#include "records/engine_results.h"
+#include "records/recg_param.h"
+#include "records/records.h"
 // Recognition switches: SetLowQualityRecog, GetLowQualityRecog,
 // SetRejectoutRecog, GetRejectoutRecog; the caption-merge switch:
 // SetCaptionMergeFlag, GetCaptionMergeFlag.
@@ -413,13 +413,13 @@ QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutF
 //   picture     the page's packed colour bitmap (the characters' colours),
 //               or null; the caller keeps it
 //   templateMode  kept as the template mode value (16 bits)
-//   param       the parameter block (engine/records/recg_param.h), read at
+//   param       the parameter block (records/recg_param.h), read at
 //               the start and updated at the end
 //   fontSwitch  > 0 (16 bits): the font values of the cells are set after a
 //               successful reading
 // What the caller sets in *param (stored offset, field):
 //    6 cells, 12 cellCapacity    the TextCell array (18-byte cells,
-//                                engine/records/text_cells.h) and its size;
+//                                records/text_cells.h) and its size;
 //   10 cellCount                 in: cells already there (usually 0);
 //                                out: cells after the reading
 //   14 rects, 20 rectCapacity    the rectangle array (CellRect); entry 0 is
@@ -452,7 +452,7 @@ QUVEL_C_EXPORT int LoadFldFromFile(const char* path, Fld** areaList, int layoutF
 //   98 recogOption               handed to the recogniser's line driver
 // The other fields are not read. A page reader sets cells, cellCapacity,
 // rects, rectCapacity, both counts 0 and fieldSeparator 0, then reads the
-// cells 0 .. cellCount - 1 (engine/records/text_cells.h readTextCells):
+// cells 0 .. cellCount - 1 (records/text_cells.h readTextCells):
 // characters, line feeds after fields, and line-end and field-end markers.
 // Returns 0 done (also without result fields: nothing happens then); 99
 // stopped by the user (the current layout is then freed); -2001 a page too

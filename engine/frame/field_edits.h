@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // The result field with the number, or null (no list, no such field).
 Fld* resultFieldAt(int number);

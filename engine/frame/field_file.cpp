@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/records/engine_results.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/record_layouts.h"
-#include "engine/records/record_lists.h"
-#include "engine/records/text_line_list.h"
+#include "records/engine_results.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/record_layouts.h"
+#include "records/record_lists.h"
+#include "records/text_line_list.h"
 #include "platform/base/byte_order.h"
 
 using quvel::ByteReader;

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "engine/frame/page_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 namespace dorvane {
 

@@ -15,8 +15,8 @@
 #include "engine/frame/layout_history.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/bit_image.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/fld_list.h"
+#include "records/engine_results.h"
+#include "records/fld_list.h"
 #include "platform/base/pending_file.h"
 #include "platform/imageio/imageio.h"
 

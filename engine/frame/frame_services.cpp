@@ -14,7 +14,7 @@
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_main.h"

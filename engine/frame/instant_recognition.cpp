@@ -17,9 +17,9 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/linerecog/recog_dispatch.h"
 #include "engine/linerecog/result_stream.h"
-#include "engine/records/text_cells.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/keisen.h"
+#include "records/text_cells.h"
+#include "records/fld_list.h"
+#include "records/keisen.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "engine/frame/page_state.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/layout_main.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/keisen_exchange.h"
-#include "engine/records/record_layouts.h"
+#include "records/circular_list.h"
+#include "records/keisen_exchange.h"
+#include "records/record_layouts.h"
 #include "platform/base/byte_order.h"
 
 using dorvane::kKeisenDataSize;

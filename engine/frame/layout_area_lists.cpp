@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/records/fld_list.h"
-#include "engine/records/record_lists.h"
+#include "records/fld_list.h"
+#include "records/record_lists.h"
 #include "platform/base/rect.h"
 
 using namespace dorvane;

@@ -7,7 +7,7 @@
 // Results follow the engine's internal rule: 0 or 1 for success as each
 // operation says, -111 when memory runs out.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // True for English (1) and the European languages (1002..2000).
 bool isEuropeanLanguage(int language);

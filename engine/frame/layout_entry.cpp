@@ -16,10 +16,10 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/morphology.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/record_lists.h"
+#include "records/engine_results.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/record_lists.h"
 #include "platform/imageio/imageio.h"
 
 using namespace dorvane;

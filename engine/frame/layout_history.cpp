@@ -6,8 +6,8 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/layout_area_lists.h"
 #include "engine/frame/page_state.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/fld_list.h"
+#include "records/engine_results.h"
+#include "records/fld_list.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/linerecog/line_color.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
 #include "platform/base/byte_order.h"
 #include "platform/imageio/imageio.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/core/engine_services.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/page_state.h"

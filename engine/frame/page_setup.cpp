@@ -9,9 +9,9 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/engine_messages.h"
-#include "engine/records/engine_results.h"
+#include "records/engine_results.h"
 #include "engine/frame/engine_strings.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/dorvane.h"
 #include "engine/imageprep/bit_image.h"

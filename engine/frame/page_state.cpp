@@ -2,7 +2,7 @@
 
 #include "engine/frame/page_state.h"
 
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/layout/layout_thresholds.h"

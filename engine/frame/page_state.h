@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
-#include "engine/records/keisen.h"
+#include "records/records.h"
+#include "records/keisen.h"
 #include "platform/imageio/cpict_info.h"
 
 // Path buffers: kPathBufferSize bytes with the final zero, as stored.

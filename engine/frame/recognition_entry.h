@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/records/text_cells.h"
-#include "engine/records/recg_param.h"
-#include "engine/records/records.h"
+#include "records/text_cells.h"
+#include "records/recg_param.h"
+#include "records/records.h"
 
 // Fills the output state from the block: buffers, counts and capacities,
 // separators, options and the character-kind data.

@@ -12,7 +12,7 @@
 #include "engine/imageprep/page_dewarp.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/layout/keisen_detection.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

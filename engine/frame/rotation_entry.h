@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/rect.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/components.h"
 #include "engine/imageprep/spline_zoom.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/imageprep/contours.h"
 
-#include "engine/records/record_lists.h"
+#include "records/record_lists.h"
 
 using namespace dorvane;
 

@@ -7,7 +7,7 @@
 
 #include "engine/imageprep/contours.h"
 #include "engine/imageprep/spline_zoom.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {

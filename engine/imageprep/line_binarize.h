@@ -12,7 +12,7 @@
 // - binarizeRect, binarizeRectOtsu: one rectangle (also used by the layout
 //   entry to rebinarise a field).
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 // Sorts the list by top edge, then grows each node's box over every other
 // node whose box, widened by `tolerance` pixels on every side, overlaps it,

@@ -5,8 +5,8 @@
 #include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/skew_estimate.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/keisen.h"
+#include "records/fld_list.h"
+#include "records/keisen.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

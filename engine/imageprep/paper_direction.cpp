@@ -14,7 +14,7 @@
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/skew_estimate.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

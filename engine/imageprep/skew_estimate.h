@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"

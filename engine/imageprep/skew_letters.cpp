@@ -9,7 +9,7 @@
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/skew_points.h"
 #include "engine/imageprep/slope_thresholds.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

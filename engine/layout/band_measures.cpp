@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/layout/layout_units.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {

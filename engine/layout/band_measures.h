@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 
 // Appends to *bands one Outline (x1, first row, x2, last row) for every

@@ -11,8 +11,8 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/size_classification.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
-#include "engine/records/records.h"
+#include "records/outline.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
 

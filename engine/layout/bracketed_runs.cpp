@@ -6,9 +6,9 @@
 #include <array>
 
 #include "engine/core/engine_services.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
+#include "records/engine_results.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 // engine's service table (layoutFldList, recognizeRegionFlds,
 // listMeanDistances).
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/result_cleanup.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // The region pipeline runs it while the caption switch is on.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Merges, pass after pass until a pass merges nothing, into every picture
 // field (kind 101 or 104) the picture fields lying within one character

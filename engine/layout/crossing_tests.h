@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/components.h"
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 #include "platform/base/rect.h"
 
 struct LayoutState;

@@ -7,7 +7,7 @@
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/ordered_box_walk.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Kinds of chains.
 inline constexpr std::int16_t kDottedChainH = 1;

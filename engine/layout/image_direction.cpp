@@ -7,8 +7,8 @@
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/writing_direction.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/outline_lists.h"
+#include "records/engine_results.h"
+#include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/layout/crossing_tests.h"
 #include "engine/layout/keisen_profile.h"
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 #include "platform/base/rect.h"
 
 template <bool kVertical>

@@ -7,7 +7,7 @@
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/saved_list_order.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

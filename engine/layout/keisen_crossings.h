@@ -6,8 +6,8 @@
 // the areas and clusters, so that no ruled line is reported inside them.
 // Lengths are in pixels of the image's working resolution.
 
-#include "engine/records/keisen.h"
-#include "engine/records/outline.h"
+#include "records/keisen.h"
+#include "records/outline.h"
 #include "platform/imageio/cpict_info.h"
 
 // Three component lists (null = none), all owned: the crossing points, each

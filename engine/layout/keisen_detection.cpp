@@ -6,7 +6,7 @@
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/keisen_runs.h"
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/layout/keisen_outlines.h"
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

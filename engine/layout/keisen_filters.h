@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 #include "platform/imageio/cpict_info.h"
 
 // Deletes the horizontal lines with x2 - x1 + 1 < minLength, then

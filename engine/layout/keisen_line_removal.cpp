@@ -2,8 +2,8 @@
 
 #include "engine/layout/keisen_line_removal.h"
 
-#include "engine/records/circular_list.h"
-#include "engine/records/engine_results.h"
+#include "records/circular_list.h"
+#include "records/engine_results.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/lumwick/line_removal.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

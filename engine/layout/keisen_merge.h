@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/records/keisen.h"
-#include "engine/records/outline.h"
+#include "records/keisen.h"
+#include "records/outline.h"
 #include "platform/imageio/cpict_info.h"
 
 // Merges pieces of horizontal lines; `horizontal` is in its standing order

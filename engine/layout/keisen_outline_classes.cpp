@@ -9,8 +9,8 @@
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_profiles.h"
 #include "engine/layout/region_classifier.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 
 namespace {
 

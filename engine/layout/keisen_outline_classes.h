@@ -6,7 +6,7 @@
 // thresholds scaled for its resolution. Lengths in millimetres are cut off.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 
 // Two passes over state.outlines, with W x H the image (bytes per row x 8
 // wide), pageW = max(W x pageSizePercent / 100, 40 mm), pageH = max(H x

@@ -18,7 +18,7 @@
 #include "engine/layout/saved_list_order.h"
 #include "engine/layout/size_classification.h"
 #include "engine/layout/writing_direction.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/keisen.h"
-#include "engine/records/outline.h"
+#include "records/keisen.h"
+#include "records/outline.h"
 #include "platform/imageio/cpict_info.h"
 
 inline constexpr int kKeisenImageRecords = 5;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/records/keisen.h"
-#include "engine/records/outline.h"
+#include "records/keisen.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

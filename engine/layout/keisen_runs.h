@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 #include "platform/imageio/cpict_info.h"
 
 // The three byte tables of the run extraction, bit 7 the leftmost pixel:

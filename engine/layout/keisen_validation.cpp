@@ -9,7 +9,7 @@
 #include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/saved_list_order.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

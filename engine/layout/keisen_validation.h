@@ -8,8 +8,8 @@
 // looked at its flag becomes 1.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/keisen.h"
-#include "engine/records/records.h"
+#include "records/keisen.h"
+#include "records/records.h"
 
 // With u = dpi x 4 / 100 of state.image, R = state.workRect, cw, ch the
 // region's character size: minLen = min(1.5 cw, 8 u), thin = 0.5 u,

@@ -12,8 +12,8 @@
 #include "engine/layout/layout_state.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/region_pipeline.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/core/components.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/layout/char_size.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/robust_average.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/alloc/alloc_array.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 class OrderedBoxWalk {
  public:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 
 inline std::int32_t outlineWidth(const Outline& o) { return o.x2 - o.x1 + 1; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/layout/outline_box.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/layout/recognition_judgements.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/table_region.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 
 namespace {
 

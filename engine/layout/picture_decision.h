@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 // Decision codes of one candidate.
 enum : int {

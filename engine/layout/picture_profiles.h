@@ -7,7 +7,7 @@
 // of 104 (checkPictureProfileBoth).
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/imageio/cpict_info.h"
 
 // After a 101 verdict with picture probability p1: 0 when p1 < 0.6, 1 when

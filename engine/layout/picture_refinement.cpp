@@ -8,7 +8,7 @@
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_profiles.h"
 #include "engine/layout/region_classifier.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/imageio/cpict_info.h"
 
 // The sizes of the candidate tests at a resolution (dpi), all cut off:

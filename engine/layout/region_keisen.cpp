@@ -10,9 +10,9 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/outline_box.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/keisen.h"
-#include "engine/records/records.h"
+#include "records/keisen.h"
+#include "records/records.h"
 
 // Calls f(Keisen&) for every line of a list (null: none).
 template <class F>

@@ -24,9 +24,9 @@
 #include "engine/layout/size_classification.h"
 #include "engine/layout/underlined_text.h"
 #include "engine/layout/writing_direction.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/recg_list.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
+#include "records/recg_list.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

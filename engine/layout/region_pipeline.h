@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/keisen.h"
-#include "engine/records/records.h"
+#include "records/keisen.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

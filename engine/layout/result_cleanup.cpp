@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/layout/region_classifier.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 
 // The mean gap between consecutive boxes of the line's first box list:

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "platform/alloc/alloc_array.h"
 
 template <class T>

@@ -6,9 +6,9 @@
 #include "engine/layout/cross_point.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/region_pipeline.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/outline.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "engine/layout/picture_list.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/region_keisen.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "engine/layout/picture_refinement.h"
 #include "engine/layout/size_classification.h"
 #include "engine/layout/writing_direction.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/outline_lists.h"
+#include "records/engine_results.h"
+#include "records/outline_lists.h"
 
 namespace {
 

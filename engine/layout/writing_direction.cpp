@@ -8,9 +8,9 @@
 #include "engine/layout/char_size.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/neighbour_gaps.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/engine_results.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/recg_results.h"
 #include "engine/linerecog/recg_thresholds.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {

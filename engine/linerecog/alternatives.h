@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
 

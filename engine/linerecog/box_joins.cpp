@@ -5,7 +5,7 @@
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/recg_results.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 int recognizeJoin(Recg* work, const Recg* first, const Recg* last, const CPICT_INFO* image, const TextLine* line,
                   int direction) {

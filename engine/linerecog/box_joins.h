@@ -7,7 +7,7 @@
 // that the recogniser's path choice can still take the parts.
 
 #include "engine/linerecog/box_recognition.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 enum : int {

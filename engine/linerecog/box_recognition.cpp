@@ -6,7 +6,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/recg_results.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

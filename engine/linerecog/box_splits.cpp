@@ -10,7 +10,7 @@
 #include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/linerecog/shift_jis_classes.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/brennick/box_measures.h"
 #include "platform/brennick/size_tests.h"
 

@@ -10,7 +10,7 @@
 // first reset the kinds above 1004 and look only at kind -1 boxes; the walk
 // over the line goes on after the pieces of a replaced box.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 enum : int {

@@ -8,7 +8,7 @@
 //   scaleModelToLines (vertical: the v... twins in the same order).
 // All return 1; none fails.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Runs the size, gap and height statistics (char_model_statistics.h) and,
 // only when all three succeed, replaces charWidth, charHeight, charGap and

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Box kind of a sample while the statistics run.
 inline constexpr std::int16_t kModelSampleKind = 1;

@@ -11,7 +11,7 @@
 // mode 0 is the only mode taken, a refused mode leaves a message naming the
 // library and the Debian package of Tesseract, nothing is read.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 struct ChineseReaderCalls {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Normalises the marks of every digit run in the field's number-only lines
 // (lines whose boxes are all digits, marks 、。，． or the signs and units

@@ -3,7 +3,7 @@
 // marks or pieces, only the poorly read wide boxes (touching letters) are
 // cut into pieces of about half the standard width.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // An English line: the field's European flag is 1, or it is 0 with the

@@ -11,7 +11,7 @@
 #include "engine/imageprep/otsu.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/shift_jis_classes.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // word-space threshold is split off the gap histogram by Otsu's method, and
 // spaces go into the real result list at the gaps that reach it.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // Word spaces of one horizontal line (its result list); marked with

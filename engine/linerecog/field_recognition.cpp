@@ -15,7 +15,7 @@
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //
 // Process-wide: the loaded tables (none at the start). One thread.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // The reject output mode (GetRejectoutRecog) whose marks use the dictionary.
 inline constexpr int kRejectMarksWithDictionary = 2;

@@ -1,6 +1,6 @@
 #include "engine/linerecog/lang_reject_marks.h"
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 namespace dorvane {
 

@@ -8,7 +8,7 @@
 // set; a mark once set stays.
 
 #include "engine/linerecog/lang_reject_format.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 namespace dorvane {
 

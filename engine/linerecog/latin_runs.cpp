@@ -6,7 +6,7 @@
 #include "engine/linerecog/line_size_statistics.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/shift_jis_classes.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

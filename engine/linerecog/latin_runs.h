@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // The turn mark of a box read lying on its side in a vertical line

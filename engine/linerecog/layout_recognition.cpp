@@ -7,10 +7,10 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/set_one_field.h"
 #include "engine/linerecog/field_recognition.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/record_lists.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/record_lists.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/records/keisen.h"
-#include "engine/records/records.h"
+#include "records/keisen.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // The small-text check of a region's result fields (out->list[1]): text

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 void resetHighKinds(Recg* list) {
   if (list == nullptr) return;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/linerecog/box_recognition.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Segmentation kinds set by the line stages (besides kSegPlain -1,
 // kSegMergeAlternative -2 and kSegRing 60 of the records).

@@ -2,7 +2,7 @@
 
 #include "engine/linerecog/line_feeds.h"
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

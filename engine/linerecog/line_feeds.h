@@ -1,7 +1,7 @@
 #pragma once
 // Line feeds after the recognised lines of a field.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 
 // Frees every line's work list, then sets each line's line-feed flag from

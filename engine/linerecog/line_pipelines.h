@@ -20,7 +20,7 @@
 // joined boxes of the earlier run let their rings go first and are read as
 // the boxes they are.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // The horizontal pipeline. `attributes` is the field's attribute block (an

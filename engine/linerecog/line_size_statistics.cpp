@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/linerecog/shift_jis_classes.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/brennick/brennick.h"
 
 namespace {

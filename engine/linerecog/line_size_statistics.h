@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // Constants of the measures, on the recogniser's distance scale.

@@ -11,8 +11,8 @@
 #include "engine/linerecog/latin_runs.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/linerecog/shift_jis_classes.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/recg_list.h"
+#include "records/circular_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // the parts; a mark that no join helps stays kind 5, which every later
 // stage leaves alone.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // Marks the line's small marks (kind 5; every other box becomes -1) and

@@ -14,8 +14,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/records/multi_lang_block.h"
-#include "engine/records/records.h"
+#include "records/multi_lang_block.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // Loads the library when it is not loaded and binds its entries. 1 when

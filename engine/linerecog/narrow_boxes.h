@@ -6,7 +6,7 @@
 // Each stage first resets the kinds above 1004 to -1 and looks only at
 // plain boxes.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // Accepts well-recognised boxes narrower than 125 % of stdWidth (by the

@@ -9,9 +9,9 @@
 #include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/linerecog/field_recognition.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/imageio/imageio.h"
 

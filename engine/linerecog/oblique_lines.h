@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 inline constexpr int kMaxSlantDegrees = 40;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/linerecog/recg_thresholds.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // The expected character width of a line of `field` (vertical: height).
 // A refHeight below 1 counts as the line's own size: E is the model's size.

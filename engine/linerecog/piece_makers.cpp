@@ -11,7 +11,7 @@
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/recg_results.h"
 #include "engine/linerecog/recg_thresholds.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/brennick/box_measures.h"
 
 namespace {

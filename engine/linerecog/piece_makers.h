@@ -11,7 +11,7 @@
 // order) goes to the caller.
 
 #include "engine/linerecog/line_box_terms.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/linerecog/line_box_terms.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // replaced box lose their alternatives (the segmentation around them
 // changed) and become plain, unless they are unjoined marks (kind 5).
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 
 // Replaces `box` of the list `head` by the boxes of *pieces, in their

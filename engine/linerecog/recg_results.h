@@ -7,7 +7,7 @@
 
 // initRecg, which clears a work box, is the layout's.
 #include "engine/layout/box_recognition.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 
 // Copies the result part of `src` into `dst`; dst keeps its rectangle and

@@ -13,7 +13,7 @@
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "platform/base/cp932.h"
 #include "platform/base/rect.h"
 

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 #include "platform/ui/engine_ui.h"
 

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/records/text_cells.h"
-#include "engine/records/recg_param.h"
-#include "engine/records/records.h"
+#include "records/text_cells.h"
+#include "records/recg_param.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/linerecog/shift_jis_classes.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Longest markup text, in codes.
 inline constexpr int kRubyMarkupCodes = 2047;

@@ -4,7 +4,7 @@
 // box. This stage cuts such a box at the white columns between its two
 // halves and keeps the halves when both read as digits.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // For each plain box of the line that is shorter than 1.2 x stdHeight and

@@ -7,7 +7,7 @@
 #include "engine/linerecog/piece_makers.h"
 #include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/recg_thresholds.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/brennick/size_tests.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // their row projection and a grid of stdHeight, the piece that reads best
 // taken piece after piece from the top or from the bottom.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // Modes of splitVertical.

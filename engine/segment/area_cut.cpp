@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
 #include "engine/segment/area_judgements.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/pending_areas.h"

@@ -7,8 +7,8 @@
 #include "engine/layout/picture_profiles.h"
 #include "engine/layout/recognition_judgements.h"
 #include "engine/layout/region_classifier.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 // the layout report them.
 
 #include "engine/layout/crossing_tests.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 
 // Whether a line of `lines` for which `counts(line)` holds crosses `rect`.

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/recg_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
+#include "records/recg_list.h"
 #include "engine/segment/block_splits.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/small_components.h"

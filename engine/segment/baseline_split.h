@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/alloc/alloc_array.h"
 
 // Splits every tall line (at least 1.5 charHeight, more than six

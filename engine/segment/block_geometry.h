@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/layout/outline_box.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 
 inline bool overlapsVertically(const Outline& a, const Outline& b) { return a.y2 >= b.y1 && a.y1 <= b.y2; }

@@ -6,9 +6,9 @@
 
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/robust_average.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"

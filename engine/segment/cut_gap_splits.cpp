@@ -1,8 +1,8 @@
 #include "engine/segment/cut_gap_splits.h"
 
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_area.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/segment_area.h"
 
 namespace {

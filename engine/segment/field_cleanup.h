@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Every other picture field with the same rectangle as a picture field goes.
 int deleteSamePictureFlds(Fld** fields);

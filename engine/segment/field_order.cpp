@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {

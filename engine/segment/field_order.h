@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 
 // With at most 100 fields: a vertical field (direction byte 1, orientation

@@ -1,10 +1,10 @@
 #include "engine/segment/field_relayout.h"
 
 #include "engine/core/engine_services.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 
 // Lays the field out again as an area of its own (column counts and the

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/outline.h"
 #include "engine/segment/reading_order.h"
 #include "engine/segment/vertical_order.h"
 

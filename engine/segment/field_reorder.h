@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Reading orders.
 enum : std::int16_t {

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/outline.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/outline_tree.h"
 
 namespace {

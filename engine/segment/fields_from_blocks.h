@@ -5,7 +5,7 @@
 // filling of table cells from the cell grid.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Lines of a block and characters of a line beyond this many are not
 // written: such a line is halftone, not text.

@@ -9,10 +9,10 @@
 #include "engine/layout/region_keisen.h"
 #include "engine/layout/size_classification.h"
 #include "engine/layout/writing_direction.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/recg_list.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
+#include "records/recg_list.h"
 #include "engine/segment/segment_area.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // Character boxes of a caller's fixed-character area, cut without lines.
 
-#include "engine/records/keisen.h"
-#include "engine/records/records.h"
+#include "records/keisen.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // The most boxes one area receives.

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
 #include "engine/segment/outline_tree.h"
 
 // Runs one pass over `list` (non-empty): elements for which inBand(e) is

@@ -1,7 +1,7 @@
 #include "engine/segment/keisen_in_blocks.h"
 
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
 #include "engine/segment/outline_tree.h"
 
 using dorvane::listNodes;

@@ -5,7 +5,7 @@
 
 #include "engine/layout/crossing_tests.h"
 #include "engine/layout/millimetres.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/separator_items.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 // Groups state.outlines into lines. `reach` is the basic horizontal join
 // distance a in pixels (the driver passes the pitch x bandPitchPercent /

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/layout/outline_box.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 #include "engine/segment/barriers.h"
 #include "engine/segment/block_geometry.h"
 #include "engine/segment/outline_tree.h"

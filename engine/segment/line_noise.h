@@ -6,8 +6,8 @@
 
 #include "engine/layout/layout_state.h"
 #include "engine/layout/outline_box.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
 
 // Removes every line of every block of state.outlines for which

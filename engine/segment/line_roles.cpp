@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/text_line_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/text_field_lines.h"
 

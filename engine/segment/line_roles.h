@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/alloc/alloc_array.h"
 
 // The role of a line of a horizontal / vertical field.

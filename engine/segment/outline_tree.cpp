@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "engine/layout/outline_box.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 
 using dorvane::listLinkBefore;
 using dorvane::listUnlink;

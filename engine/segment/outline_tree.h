@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 // Result codes of the segmentation steps.
 enum : int {

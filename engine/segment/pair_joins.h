@@ -5,7 +5,7 @@
 // lines to the end of A's) and the scan of A starts again from the first
 // block.
 
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "engine/segment/outline_tree.h"
 
 // What a rule says about a pair of blocks.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <algorithm>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 inline constexpr std::int16_t kReadingSeparator = 16;
 

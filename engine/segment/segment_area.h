@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // The switches of an area that the segmentation steps test.
 struct SegmentArea {

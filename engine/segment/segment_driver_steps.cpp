@@ -2,7 +2,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/picture_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "engine/segment/field_cleanup.h"
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/field_finishing.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "engine/segment/segment_area.h"
 
 // Ends the driver with a failed step's answer.

@@ -9,7 +9,7 @@
 #include "engine/segment/block_splits.h"
 #include "engine/segment/cut_gap_splits.h"
 #include "engine/segment/blocks.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/keisen_in_blocks.h"

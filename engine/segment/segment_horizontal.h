@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Lays the area of `state` out into out->list[1] (text, picture, table and
 // cell fields), [2] and [3] (separator fields of automatic areas) and [4]

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "engine/segment/field_relayout.h"
 #include "engine/segment/area_cut.h"
 #include "engine/segment/cut_gap_splits.h"

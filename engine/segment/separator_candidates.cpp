@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/separator_items.h"

@@ -1,6 +1,6 @@
 #include "engine/segment/separator_fields.h"
 
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/separator_items.h"
 

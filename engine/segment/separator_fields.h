@@ -3,7 +3,7 @@
 // separator lists.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Appends one field per y-separator to layout.list[kLayoutHSeparators] and
 // one per x-separator to layout.list[kLayoutVSeparators], leaving out

@@ -1,6 +1,6 @@
 #include "engine/segment/separator_items.h"
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 using dorvane::listNodes;
 

@@ -5,7 +5,7 @@
 
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/layout/millimetres.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Measurement of the drawn lines under the page's separator fields.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // For every horizontal and vertical separator field of the layout: a

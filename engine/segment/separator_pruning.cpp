@@ -1,7 +1,7 @@
 #include "engine/segment/separator_pruning.h"
 
 #include "engine/layout/millimetres.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/separator_items.h"

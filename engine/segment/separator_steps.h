@@ -9,7 +9,7 @@
 // first result below 1 of its steps (-111), ending there.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Horizontal driver. Automatic areas: with findColumns, column candidates
 // (tableColumns) and white columns; the ruled-line separators on both axes;

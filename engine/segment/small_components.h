@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 // At most this many candidate lines are weighed for one component; later
 // candidates replace the last one.

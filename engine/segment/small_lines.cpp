@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/text_line_list.h"
 
 namespace {
 

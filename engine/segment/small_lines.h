@@ -2,7 +2,7 @@
 // Removal of small lines from result fields: a line whose role is "small
 // line just before a much taller one" (a ruby line) leaves its field.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // For every field of the list with text lines, deletes each line of role
 // kLineRoleSmall. When lines were deleted and some remain, the field's

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/layout/crossing_tests.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/field_relayout.h"
 #include "engine/segment/text_field_lines.h"
 

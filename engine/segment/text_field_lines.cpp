@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 
 namespace {
 

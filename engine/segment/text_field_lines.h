@@ -7,7 +7,7 @@
 // line above a taller one). Sizes come from the field: charWidth,
 // charHeight, charGap and refHeight (its line height).
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // Lines overlapping by at least half the height of either are merged (the
 // scan restarts after each merge); then the field is fitted, its lines

@@ -12,7 +12,7 @@
 // runs out; an empty list returns 1.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 // Automatic areas (area code 255): overlapping neighbours are joined.
 [[nodiscard]] int buildVBlocksAuto(LayoutState& state);

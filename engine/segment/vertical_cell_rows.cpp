@@ -3,9 +3,9 @@
 
 #include "engine/layout/outline_box.h"
 #include "engine/layout/robust_average.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/vertical_splits.h"
 #include "engine/segment/vertical_tree.h"

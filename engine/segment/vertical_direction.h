@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 
 // No blocks: nothing. Automatic areas: every block gets 1 when the region

@@ -5,8 +5,8 @@
 
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/outline_box.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 #include "engine/segment/barriers.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/field_order.h"
 #include "engine/segment/segment_area.h"

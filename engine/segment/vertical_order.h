@@ -13,7 +13,7 @@
 // Each returns 1, or -111 when memory runs out (scratch lists freed).
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 // A white column between fields wider than columnGap x vFldGapXPercent /
 // 100 gets a vertical separator at its middle unless a horizontal ruled

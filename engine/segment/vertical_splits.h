@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 
 // Cuts the block at its row gaps: with n > 0 the first n lines form a new
 // block; for each gap (top to bottom) a new block (kind 1, mark and

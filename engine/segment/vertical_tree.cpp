@@ -1,7 +1,7 @@
 #include "engine/segment/vertical_tree.h"
 
 #include "engine/layout/outline_box.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/segment/outline_tree.h"
 
 using dorvane::listNodes;

@@ -4,7 +4,7 @@
 // Sorts are stable.
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
 // Right edge descending.
 void sortByRightDesc(Outline* list);

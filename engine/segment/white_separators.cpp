@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "engine/layout/millimetres.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/separator_items.h"

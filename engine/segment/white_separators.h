@@ -9,7 +9,7 @@
 // had (buffers freed).
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 
 // Appends to *out one box per run of empty columns of `box`, as tall as

@@ -1,6 +1,6 @@
 #include "fuzz/seeds/record_layout_seeds.h"
 
-#include "engine/records/record_layouts.h"
+#include "records/record_layouts.h"
 #include "fuzz/record_kinds.h"
 
 namespace quvel::fuzz {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/image_view.h"
 #include "platform/brennick/size_rates.h"
 #include "platform/brennick/statuses.h"

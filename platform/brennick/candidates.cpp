@@ -6,7 +6,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/common_state.h"
 #include "platform/brennick/statuses.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/base/export.h"
 
-// The engine's character box and text line (engine/records/records.h).
+// The engine's character box and text line (records/records.h).
 struct Recg;
 struct TextLine;
 

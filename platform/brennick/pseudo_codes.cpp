@@ -6,8 +6,8 @@
 #include <iterator>
 #include <new>
 
-#include "engine/records/record_lists.h"
-#include "engine/records/records.h"
+#include "records/record_lists.h"
+#include "records/records.h"
 #include "platform/brennick/box_measures.h"
 #include "platform/brennick/common_state.h"
 #include "platform/brennick/common_state_detail.h"

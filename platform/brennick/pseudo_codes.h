@@ -12,7 +12,7 @@
 #include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
 
-// The engine's character box, text line and field (engine/records/records.h).
+// The engine's character box, text line and field (records/records.h).
 struct Recg;
 struct TextLine;
 struct Fld;

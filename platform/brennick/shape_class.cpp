@@ -17,7 +17,7 @@
 
 #include "platform/brennick/shape_class.h"
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 namespace {
 

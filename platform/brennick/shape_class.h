@@ -6,7 +6,7 @@
 
 #include "platform/base/export.h"
 
-// The engine's text line (engine/records/records.h).
+// The engine's text line (records/records.h).
 struct TextLine;
 
 // Shape classes of a box: bits of an 8-bit mask. shapeCalc gives the four

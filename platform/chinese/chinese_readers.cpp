@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/base/cp932.h"
 #include "platform/chinese/chinese_distances.h"
 #include "platform/chinese/column_strip.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/ferrisk/box_image.h"
 #include "platform/imageio/cpict_info.h"

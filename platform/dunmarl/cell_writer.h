@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "engine/records/multi_lang_block.h"
-#include "engine/records/text_cells.h"
+#include "records/multi_lang_block.h"
+#include "records/text_cells.h"
 #include "platform/base/rect.h"
 
 namespace quvel::dunmarl {

@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "engine/records/multi_lang_block.h"
-#include "engine/records/records.h"
+#include "records/multi_lang_block.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 
 // Starts the engine; name and folder are the caller's (the user data

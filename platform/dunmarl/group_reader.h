@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/language_code_page.h"
 #include "platform/dunmarl/cell_writer.h"
 #include "platform/ferrisk/tess_reader.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/ferrisk/english_codes.h"
 
 namespace quvel::ferrisk {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <span>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/ferrisk/box_image.h"
 #include "platform/ferrisk/distance_map.h"
 #include "platform/ferrisk/tess_reader.h"

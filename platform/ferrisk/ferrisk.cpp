@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/base/cp932.h"
 #include "platform/brennick/common_state.h"
 #include "platform/ferrisk/distance_map.h"

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"

@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/ostrel/stroke_measure.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "classify/fixtures/fixture_dictionary.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/address_keywords.h"
 #include "recog_jpn/fixtures/fixture_set.h"
 #include "recog_jpn/kestrun.h"

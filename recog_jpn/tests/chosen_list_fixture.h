@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/base/cp932.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"

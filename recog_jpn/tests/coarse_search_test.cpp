@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/fixtures/memory_set.h"
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 namespace quvel::kestrun {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "classify/fixtures/fixture_dictionary.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/english_readers.h"
 #include "recog_jpn/english_runs.h"

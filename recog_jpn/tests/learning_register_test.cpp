@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "classify/fixtures/fixture_dictionary.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/fixtures/fixture_set.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace quvel::kestrun::test {
 namespace {

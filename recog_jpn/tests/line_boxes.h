@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/common_state.h"
 #include "platform/base/rect.h"
 

@@ -13,7 +13,7 @@
 
 #include "classify/fixtures/fixture_dictionary.h"
 #include "engine/linerecog/fixtures/test_lines.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/char_kind.h"
 #include "platform/brennick/common_state.h"

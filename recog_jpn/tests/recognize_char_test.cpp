@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {

@@ -12,7 +12,7 @@
 #include FT_FREETYPE_H
 
 #include "classify/fixtures/fixture_dictionary.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/kestrun.h"

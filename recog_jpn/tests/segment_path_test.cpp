@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linerecog/fixtures/test_lines.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/kestrun.h"
 

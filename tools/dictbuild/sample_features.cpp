@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "classify/char_features.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/box_normalise.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/ostrel/font_classes.h"
 #include "platform/ostrel/ostrel.h"
 #include "tools/dictbuild/degrade.h"

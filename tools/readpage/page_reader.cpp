@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/frame/dorvane.h"
-#include "engine/records/engine_mode_file.h"
+#include "records/engine_mode_file.h"
 #include "platform/base/cp932.h"
 #include "platform/base/data_folder.h"
 #include "platform/base/language_code_page.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/recg_param.h"
-#include "engine/records/text_cells.h"
+#include "records/recg_param.h"
+#include "records/text_cells.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::readpage {

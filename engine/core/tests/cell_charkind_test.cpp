@@ -9,8 +9,8 @@
 #include "engine/core/cell_charkind_grid.h"
 #include "engine/core/charkind_dialogs.h"
 #include "engine/core/tests/charkind_test_util.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
 #include "platform/base/byte_order.h"
 
 namespace {

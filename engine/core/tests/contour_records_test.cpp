@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/circular_list.h"
+#include "records/tests/record_test_util.h"
 
 using namespace dorvane::test;
 

@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/core/components.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_services.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/keisen.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/fld_list.h"
+#include "records/keisen.h"
+#include "records/tests/record_test_util.h"
 
 using namespace dorvane::test;
 

@@ -14,7 +14,7 @@
 
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/page_state.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {

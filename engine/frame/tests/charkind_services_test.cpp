@@ -13,7 +13,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/tests/frame_test_util.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "platform/base/byte_order.h"
 #include "platform/brennick/tests/test_support.h"
 

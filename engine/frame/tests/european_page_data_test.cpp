@@ -13,7 +13,7 @@
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/started_engine.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/language_code_page.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 // Declaring an export twice with different types does not compile.
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
 #include "engine/imageprep/binary_zoom.h"
 #include "engine/imageprep/spline_zoom.h"
 #include "engine/linerecog/alternatives.h"

@@ -7,7 +7,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/layout_test_util.h"
-#include "engine/records/text_line_list.h"
+#include "records/text_line_list.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/dib.h"
 

@@ -16,8 +16,8 @@
 #include "engine/frame/field_file_store.h"
 #include "engine/frame/layout_history.h"
 #include "engine/frame/tests/layout_test_util.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 #include "platform/base/byte_order.h"
 

@@ -13,7 +13,7 @@
 #include "engine/frame/tests/started_engine.h"
 #include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/bit_image.h"
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 #include "platform/base/global_memory.h"
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/tests/test_fonts.h"

@@ -10,8 +10,8 @@
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/layout/keisen_params.h"
-#include "engine/records/keisen.h"
-#include "engine/records/record_layouts.h"
+#include "records/keisen.h"
+#include "records/record_layouts.h"
 #include "platform/base/byte_order.h"
 
 namespace {

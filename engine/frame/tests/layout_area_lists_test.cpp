@@ -5,7 +5,7 @@
 
 #include "engine/frame/layout_area_lists.h"
 #include "engine/frame/tests/layout_test_util.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
 using namespace dorvane;

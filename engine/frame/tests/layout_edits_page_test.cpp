@@ -15,9 +15,9 @@
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/frame/tests/rendered_page_test.h"
 #include "engine/layout/keisen_detection.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/base/byte_order.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 

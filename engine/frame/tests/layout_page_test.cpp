@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"

@@ -9,8 +9,8 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/tests/frame_test_util.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/record_lists.h"
+#include "records/fld_list.h"
+#include "records/record_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace dorvane::test {

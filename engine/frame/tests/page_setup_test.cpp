@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/records/engine_results.h"
+#include "records/engine_results.h"
 #include "engine/frame/engine_strings.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"

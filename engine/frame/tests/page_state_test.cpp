@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/frame/lifecycle.h"
 #include "engine/core/engine_services.h"
 #include "platform/brennick/brennick.h"
@@ -18,7 +18,7 @@
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/linerecog/recg_thresholds.h"
-#include "engine/records/text_line_list.h"
+#include "records/text_line_list.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
 #include "platform/alloc/alloc.h"

@@ -11,9 +11,9 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/linerecog/result_stream.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/base/byte_order.h"
 #include "platform/ostrel/tests/drawn_glyphs.h"
 

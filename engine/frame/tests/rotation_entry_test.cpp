@@ -13,7 +13,7 @@
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/tests/skew_pages.h"
 #include "engine/layout/keisen_params.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
 
 namespace dorvane::test {

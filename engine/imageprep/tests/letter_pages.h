@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/bit_rows.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace lettertest {

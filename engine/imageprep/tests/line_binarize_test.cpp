@@ -7,9 +7,9 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/imageprep/gray_binarize.h"
-#include "engine/records/engine_results.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/engine_results.h"
+#include "records/fld_list.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/tests/test_pictures.h"
 

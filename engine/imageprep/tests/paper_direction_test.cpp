@@ -10,7 +10,7 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/engine_services.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "engine/imageprep/tests/letter_pages.h"
 #include "platform/imageio/tests/test_pictures.h"
 

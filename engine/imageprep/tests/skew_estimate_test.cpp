@@ -11,8 +11,8 @@
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "engine/imageprep/tests/skew_pages.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

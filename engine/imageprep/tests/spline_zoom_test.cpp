@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/imageprep/contours.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/tests/test_pictures.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/engine_services.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

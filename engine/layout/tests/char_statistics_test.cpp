@@ -9,7 +9,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/neighbour_gaps.h"
 #include "engine/layout/tests/component_grid.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

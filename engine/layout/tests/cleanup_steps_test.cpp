@@ -9,9 +9,9 @@
 #include "engine/layout/picture_refinement.h"
 #include "engine/layout/size_classification.h"
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/outline_lists.h"
+#include "records/recg_list.h"
+#include "records/tests/record_test_util.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/layout/dot_cluster_noise.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/reduced_picture_candidates.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/outline_lists.h"
+#include "records/tests/record_test_util.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace layouttest {
 

@@ -5,7 +5,7 @@
 
 #include "engine/layout/dotted_separators.h"
 #include "engine/layout/tests/region_test_page.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine_services.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 
 namespace layouttest {

@@ -23,7 +23,7 @@
 #include "engine/layout/recognition_judgements.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/region_model.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/brennick/brennick.h"
 #include "platform/imageio/tests/test_pictures.h"
 #include "recog_jpn/dictionary_set_writer.h"

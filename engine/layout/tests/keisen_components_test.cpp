@@ -14,9 +14,9 @@
 #include "engine/layout/picture_list.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "engine/layout/tests/pending_services.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
+#include "records/tests/record_test_util.h"
 
 using dorvane::test::NoLeaks;
 using keisentest::flagsOf;

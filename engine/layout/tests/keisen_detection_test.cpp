@@ -11,7 +11,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "engine/layout/tests/pending_services.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 
 using dorvane::test::NoLeaks;

@@ -12,8 +12,8 @@
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/keisen_runs.h"
 #include "engine/layout/tests/keisen_test_page.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/outline_lists.h"
+#include "records/tests/record_test_util.h"
 
 using dorvane::test::NoLeaks;
 using keisentest::Line;

@@ -12,8 +12,8 @@
 #include "engine/core/bit_rows.h"
 #include "engine/layout/keisen_outlines.h"
 #include "engine/layout/keisen_params.h"
-#include "engine/records/keisen.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/keisen.h"
+#include "records/tests/record_test_util.h"
 #include "platform/imageio/imageio.h"
 
 namespace keisentest {

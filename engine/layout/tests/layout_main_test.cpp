@@ -11,8 +11,8 @@
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/fixtures/mixed_page.h"
 #include "engine/layout/tests/region_test_page.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/text_line_list.h"
 
 namespace {
 

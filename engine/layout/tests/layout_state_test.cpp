@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 
 using dorvane::test::NoLeaks;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/components.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/layout/crossing_tests.h"
 #include "engine/layout/layout_state.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/robust_average.h"
 

@@ -9,7 +9,7 @@
 #include "engine/layout/european_judgement.h"
 #include "engine/layout/picture_profiles.h"
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/layout/outline_cleanup.h"
 #include "platform/imageio/tests/test_pictures.h"
 

@@ -15,9 +15,9 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "engine/layout/tests/pending_services.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/fld_list.h"
+#include "records/outline.h"
+#include "records/tests/record_test_util.h"
 
 namespace regiontest {
 

@@ -10,7 +10,7 @@
 #include "engine/layout/dotted_separators.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/layout_main.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/layout/tests/region_test_page.h"
 #include "engine/layout/tests/rendered_mixed_page.h"
 #include "tools/dictbuild/tests/test_fonts.h"

@@ -12,7 +12,7 @@
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/virtual_resolution.h"
 #include "engine/layout/writing_direction.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 #include "tools/dictbuild/text_render.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/tests/record_test_util.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/tests/record_test_util.h"
+#include "records/text_line_list.h"
 
 namespace layouttest {
 

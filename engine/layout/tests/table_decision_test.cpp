@@ -15,7 +15,7 @@
 #include "engine/layout/table_region.h"
 #include "engine/layout/tests/fake_recogniser.h"
 #include "engine/layout/tests/region_test_page.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "engine/core/engine_services.h"
 #include "engine/layout/tests/pending_services.h"
 #include "engine/layout/tests/component_grid.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/outline_lists.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

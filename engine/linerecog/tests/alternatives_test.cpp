@@ -7,7 +7,7 @@
 #include "engine/linerecog/alternatives.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/tests/stage_test_support.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "engine/layout/box_recognition.h"
 #include "engine/linerecog/recg_results.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

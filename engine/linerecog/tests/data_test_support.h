@@ -16,7 +16,7 @@
 #include "engine/core/components.h"
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/box_recognition.h"
-#include "engine/records/outline.h"
+#include "records/outline.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/text_render.h"

@@ -12,7 +12,7 @@
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/lang_reject_format.h"
 #include "engine/linerecog/lang_reject_marks.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace dorvane {

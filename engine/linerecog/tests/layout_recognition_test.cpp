@@ -14,9 +14,9 @@
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 

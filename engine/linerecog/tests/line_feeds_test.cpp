@@ -8,7 +8,7 @@
 
 #include "engine/linerecog/ruby_lines.h"
 #include "engine/linerecog/tests/result_lines.h"
-#include "engine/records/text_line_list.h"
+#include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/linerecog/latin_runs.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/linerecog/tests/result_lines.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/linerecog/line_feeds.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/candidates.h"

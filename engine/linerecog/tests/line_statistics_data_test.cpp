@@ -15,7 +15,7 @@
 #include "engine/linerecog/overlap_merge.h"
 #include "engine/linerecog/recg_thresholds.h"
 #include "engine/linerecog/tests/data_test_support.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {

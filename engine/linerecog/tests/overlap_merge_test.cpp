@@ -4,7 +4,7 @@
 
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "engine/linerecog/recg_thresholds.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/linerecog/fixtures/test_lines.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace dorvane::testing {
 

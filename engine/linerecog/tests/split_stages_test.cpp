@@ -9,7 +9,7 @@
 #include "engine/linerecog/mark_joins.h"
 #include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/tests/stage_test_support.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/result_stream.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/base/cp932.h"
 
 namespace linerecog::test {

@@ -13,7 +13,7 @@
 #include "engine/linerecog/piece_splice.h"
 #include "engine/linerecog/tests/stage_test_support.h"
 #include "engine/linerecog/vertical_splits.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 namespace {
 

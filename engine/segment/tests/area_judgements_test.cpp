@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/circular_list.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/area_cut.h"
 #include "engine/segment/area_judgements.h"
 #include "engine/segment/blocks.h"

@@ -1,7 +1,7 @@
 // The baseline split of tall European lines.
 #include <gtest/gtest.h>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"

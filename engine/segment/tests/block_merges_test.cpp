@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/segment/area_merges.h"
 #include "engine/segment/block_merges.h"
 #include "engine/segment/line_merges.h"

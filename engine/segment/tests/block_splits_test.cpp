@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/block_splits.h"
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/tests/block_tree.h"

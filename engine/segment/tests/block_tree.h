@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"

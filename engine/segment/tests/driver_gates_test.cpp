@@ -12,7 +12,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
 #include "engine/segment/segment_vertical.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
 #include "engine/segment/field_order.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/engine_services.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/field_relayout.h"
 
 namespace {

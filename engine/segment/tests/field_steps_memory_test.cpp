@@ -2,9 +2,9 @@
 // field operations ends them with -111 and leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/block_splits.h"
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/fixed_char_areas.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/layout/layout_state.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/block_splits.h"
 #include "engine/segment/cell_grid.h"
 #include "engine/segment/field_cleanup.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
 #include "engine/segment/fixed_char_areas.h"
 #include "engine/segment/tests/region_fixture.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/tests/data_test_support.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/segment/noise_lines.h"
 #include "engine/segment/tests/block_tree.h"
 #include "engine/segment/tests/layout_recogniser.h"

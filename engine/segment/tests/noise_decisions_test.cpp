@@ -10,7 +10,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/segment/noise_blocks.h"
 #include "engine/segment/noise_lines.h"
 #include "engine/segment/small_components.h"

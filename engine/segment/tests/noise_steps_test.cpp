@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/block_merges.h"
 #include "engine/segment/blocks.h"
 #include "engine/segment/keisen_in_blocks.h"

@@ -6,11 +6,11 @@
 
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/result_fields.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
 #include "engine/segment/field_reorder.h"
 #include "engine/segment/one_area_layout.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"

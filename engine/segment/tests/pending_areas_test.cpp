@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 #include "engine/layout/tests/fake_recogniser.h"
 #include "engine/segment/area_cut.h"
 #include "engine/segment/blocks.h"
@@ -12,7 +12,7 @@
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/outline_tree.h"
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/tests/region_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/layout/tests/result_fields.h"
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 #include "engine/segment/reading_order.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/tests/segment_test_util.h"

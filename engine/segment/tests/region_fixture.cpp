@@ -7,8 +7,8 @@
 #include "engine/core/bit_rows.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace segtest {

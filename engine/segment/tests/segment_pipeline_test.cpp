@@ -2,7 +2,7 @@
 // grouping, the line steps in driver order, blocks and the line joins.
 #include <gtest/gtest.h>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/blocks.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/line_joins.h"

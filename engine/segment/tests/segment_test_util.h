@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/outline.h"
-#include "engine/records/outline_lists.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
 
 namespace segtest {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/tests/record_test_util.h"
 #include "engine/segment/blocks.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/line_joins.h"

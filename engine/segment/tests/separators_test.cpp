@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
 #include "engine/segment/keisen_in_blocks.h"
 #include "engine/segment/keisen_separators.h"
 #include "engine/segment/separator_candidates.h"

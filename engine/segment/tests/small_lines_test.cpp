@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/small_lines.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "engine/segment/tests/region_fixture.h"
 #include "engine/segment/text_field_lines.h"
 

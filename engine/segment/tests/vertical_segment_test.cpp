@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/layout/layout_thresholds.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/keisen.h"
-#include "engine/records/outline_lists.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/fld_list.h"
+#include "records/keisen.h"
+#include "records/outline_lists.h"
+#include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 #include "engine/segment/outline_tree.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <deque>
 #include <initializer_list>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/records/record_lists.h"
-#include "engine/records/records.h"
+#include "records/record_lists.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
 #include "platform/brennick/pseudo_table.h"

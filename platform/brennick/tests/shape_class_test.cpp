@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 
 TEST(ShapeCalc, ClassesAgainstTheLine) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/frame/fixtures/cjk_page.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/base/cp932.h"
 #include "platform/chinese/chinese_distances.h"
 #include "platform/base/code_pages.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/fld_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/text_line_list.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
 #include "platform/base/language_code_page.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/text_line_list.h"
+#include "records/recg_list.h"
+#include "records/text_line_list.h"
 #include "platform/ferrisk/box_image.h"
 #include "platform/ferrisk/distance_map.h"
 #include "platform/ferrisk/english_boxes.h"

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "engine/linerecog/line_size_statistics.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/recg_list.h"
-#include "engine/records/records.h"
-#include "engine/records/text_line_list.h"
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/records.h"
+#include "records/text_line_list.h"
 #include "platform/base/cp932.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/dictionary_set_writer.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "engine/records/engine_mode_file.h"
+#include "records/engine_mode_file.h"
 #include "platform/base/pending_file.h"
 #include "platform/brennick/feature_version.h"
 #include "recog_jpn/cluster_tree.h"

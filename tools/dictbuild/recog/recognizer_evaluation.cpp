@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/cp932.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/box_context.h"

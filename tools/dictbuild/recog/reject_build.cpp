@@ -13,7 +13,7 @@
 
 #include "engine/linerecog/lang_reject_format.h"
 #include "engine/linerecog/lang_reject_marks.h"
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "recog_jpn/look_alike_table.h"
 #include "tools/dictbuild/recog/reject_corpus.h"
 #include "tools/dictbuild/seeded_random.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/brennick/brennick.h"
 #include "platform/imageio/imageio.h"
 #include "recog_jpn/feature_tables.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "tools/dictbuild/sample_store.h"
 
 namespace quvel::dictbuild::recog {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/records/engine_mode_file.h"
+#include "records/engine_mode_file.h"
 #include "tools/readpage/page_reader.h"
 
 namespace quvel::readpage {

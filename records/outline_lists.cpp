@@ -1,8 +1,8 @@
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 #include <utility>
 
-#include "engine/records/record_lists.h"
+#include "records/record_lists.h"
 #include "platform/alloc/alloc.h"
 
 using namespace dorvane;

@@ -1,4 +1,4 @@
-#include "engine/records/outline_lists.h"
+#include "records/outline_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/fld_list.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/circular_list.h"
+#include "records/fld_list.h"
+#include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

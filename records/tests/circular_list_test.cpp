@@ -1,4 +1,4 @@
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text lines (`TextLine`) and their lists. A line owns both of its box lists.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 
 // A zeroed line, or null when out of memory.

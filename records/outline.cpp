@@ -1,6 +1,6 @@
-#include "engine/records/outline.h"
+#include "records/outline.h"
 
-#include "engine/records/record_lists.h"
+#include "records/record_lists.h"
 #include "platform/alloc/alloc.h"
 
 using namespace dorvane;

@@ -1,6 +1,6 @@
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
-#include "engine/records/record_lists.h"
+#include "records/record_lists.h"
 
 using namespace dorvane;
 

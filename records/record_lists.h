@@ -6,8 +6,8 @@
 
 #include <new>
 
-#include "engine/records/circular_list.h"
-#include "engine/records/records.h"
+#include "records/circular_list.h"
+#include "records/records.h"
 #include "platform/alloc/alloc.h"
 
 namespace dorvane {

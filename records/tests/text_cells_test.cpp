@@ -1,4 +1,4 @@
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // pointer; the create operations set it when they make the sentinel and the
 // free operations clear it.
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 
 // A zeroed box, or null when out of memory.

@@ -1,9 +1,9 @@
-#include "engine/records/text_line_list.h"
+#include "records/text_line_list.h"
 
 #include <algorithm>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/record_lists.h"
+#include "records/recg_list.h"
+#include "records/record_lists.h"
 
 using namespace dorvane;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/records/engine_mode_file.h"
+#include "records/engine_mode_file.h"
 
 namespace quvel {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/records/text_line_list.h"
+#include "records/text_line_list.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 
 using namespace dorvane::test;
 

@@ -1,10 +1,10 @@
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
-#include "engine/records/record_lists.h"
+#include "records/record_lists.h"
 
 using namespace dorvane;
 

@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "engine/records/outline.h"
-#include "engine/records/records.h"
+#include "records/outline.h"
+#include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 

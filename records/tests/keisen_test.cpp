@@ -1,11 +1,11 @@
-#include "engine/records/keisen.h"
+#include "records/keisen.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "engine/records/tests/record_test_util.h"
+#include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The cells of the result stream: writers by sort and the reader.
 
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 
 #include "platform/base/byte_order.h"
 

@@ -10,9 +10,9 @@
 
 #include <cstddef>
 
-#include "engine/records/keisen_exchange.h"
-#include "engine/records/recg_param.h"
-#include "engine/records/records.h"
+#include "records/keisen_exchange.h"
+#include "records/recg_param.h"
+#include "records/records.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/export.h"
 

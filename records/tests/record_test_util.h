@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace dorvane::test {

@@ -1,9 +1,9 @@
-#include "engine/records/recg_list.h"
+#include "records/recg_list.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/records/record_layouts.h"
-#include "engine/records/tests/record_test_util.h"
+#include "records/record_layouts.h"
+#include "records/tests/record_test_util.h"
 
 using namespace dorvane::test;
 

@@ -1,12 +1,12 @@
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "engine/records/recg_list.h"
-#include "engine/records/record_lists.h"
-#include "engine/records/text_line_list.h"
+#include "records/recg_list.h"
+#include "records/record_lists.h"
+#include "records/text_line_list.h"
 
 using namespace dorvane;
 

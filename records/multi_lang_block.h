@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/records/recg_param.h"
+#include "records/recg_param.h"
 
 struct MultiLangPageBlock {
   std::uint16_t version = 1;          // 0: always 1

@@ -1,9 +1,9 @@
-#include "engine/records/fld_list.h"
+#include "records/fld_list.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/records/tests/record_test_util.h"
-#include "engine/records/text_line_list.h"
+#include "records/tests/record_test_util.h"
+#include "records/text_line_list.h"
 
 using namespace dorvane::test;
 

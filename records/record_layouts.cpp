@@ -1,4 +1,4 @@
-#include "engine/records/record_layouts.h"
+#include "records/record_layouts.h"
 
 #include <cassert>
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 
 struct TextCell;  // one cell of the result stream (text_cells.h)
 

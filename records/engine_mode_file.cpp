@@ -1,4 +1,4 @@
-#include "engine/records/engine_mode_file.h"
+#include "records/engine_mode_file.h"
 
 namespace quvel {
 
