@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/frame/fixtures/cjk_page.h"
+#include "platform/chinese/fixtures/cjk_page.h"
 #include "records/text_line_list.h"
 #include "platform/chinese/chinese_readers.h"
 

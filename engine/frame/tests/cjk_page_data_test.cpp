@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/frame/fixtures/cjk_page.h"
+#include "platform/chinese/fixtures/cjk_page.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/started_engine.h"
 #include "platform/base/code_pages.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/fixtures/cjk_page.h"
+#include "platform/chinese/fixtures/cjk_page.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
 #include "platform/base/cp932.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/frame/fixtures/cjk_page.h"
+#include "platform/chinese/fixtures/cjk_page.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/readpage/page_score.h"
 #include "tools/readpage/tests/program_run.h"
