@@ -6,6 +6,8 @@
 # every target is defined (cmake_language(DEFER) at the end of the top
 # directory), so that links added late are seen too.
 
+include_guard(GLOBAL)
+
 # The targets named in one entry of a link or source list: the entry itself,
 # or the targets inside a generator expression ($<LINK_ONLY:x>,
 # $<TARGET_OBJECTS:x>, $<TARGET_PROPERTY:x,...>).
@@ -41,16 +43,19 @@ function(_quvel_source_folders target dir out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-function(quvel_write_linked_folders target file)
+# quvel_target_closure(<target> <out> <property>...)
+# Every project target that `target` reaches through the targets named in
+# the given properties (LINK_LIBRARIES, INTERFACE_LINK_LIBRARIES, SOURCES
+# for the object libraries among the sources), itself included; imported
+# targets and system libraries are left out.
+function(quvel_target_closure target out)
   set(pending ${target})
   set(seen "")
-  set(folders "")
   while(pending)
     list(POP_FRONT pending current)
-    if(current IN_LIST seen)
+    if(current IN_LIST seen OR NOT TARGET ${current})
       continue()
     endif()
-    list(APPEND seen ${current})
     get_target_property(imported ${current} IMPORTED)
     if(imported)
       continue()
@@ -60,11 +65,8 @@ function(quvel_write_linked_folders target file)
       list(APPEND pending ${aliased})
       continue()
     endif()
-    get_target_property(dir ${current} SOURCE_DIR)
-    list(APPEND folders "${dir}")
-    _quvel_source_folders(${current} "${dir}" source_folders)
-    list(APPEND folders ${source_folders})
-    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES SOURCES)
+    list(APPEND seen ${current})
+    foreach(property IN LISTS ARGN)
       get_target_property(entries ${current} ${property})
       if(NOT entries)
         continue()
@@ -75,6 +77,18 @@ function(quvel_write_linked_folders target file)
       endforeach()
     endforeach()
   endwhile()
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+function(quvel_write_linked_folders target file)
+  quvel_target_closure(${target} closure LINK_LIBRARIES INTERFACE_LINK_LIBRARIES SOURCES)
+  set(folders "")
+  foreach(current IN LISTS closure)
+    get_target_property(dir ${current} SOURCE_DIR)
+    list(APPEND folders "${dir}")
+    _quvel_source_folders(${current} "${dir}" source_folders)
+    list(APPEND folders ${source_folders})
+  endforeach()
 
   set(lines "")
   foreach(folder IN LISTS folders)

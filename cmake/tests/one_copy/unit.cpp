@@ -1,0 +1,1 @@
+int oneCopyUnit() { return 0; }
