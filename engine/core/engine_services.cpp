@@ -17,13 +17,11 @@ void noTemplateScale(int) {}
 short noRecogDictionaries(const char*, const int*, int, const int*, int, const char*, int) { return 0; }
 int noRecogDictionariesToClose() { return 0; }
 int noMultiLangEngine() { return 0; }
-int noMultiLangEngineToRelease(const char*) { return 0; }
 int noMultiLangEngineToStart(void*, const char*, void*, void*) { return 0; }
 short noOmniPageEngine(const char*) { return -1; }
 void noOmniPageEngineToQuit() {}
 short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
-int noDeblur(quvel::GHandle, int) { return kEngineNotRun; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
 std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
 short noChineseMode() { return 0; }
@@ -69,8 +67,6 @@ int noEnglishRecogniser() { return 0; }
 // Layout main and the region pipeline.
 int noDriver(LayoutFlds*, LayoutState&, std::int16_t) { return kEngineNotRun; }
 int fieldsKept(Fld**) { return kEngineOk; }
-int fieldsKeptInState(LayoutState&, Fld**) { return kEngineOk; }
-int captionMergeOff() { return 0; }
 int smallTextKept(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
 void noPendingAreas() {}
 Fld* keepKindNumbers(Fld* list, std::uint8_t) { return list; }
@@ -97,12 +93,7 @@ int setTakenAsOpen(const char** message) {
   return 1;
 }
 int messageTextOff(const char*) { return 1; }
-int lineStepSkipped(Fld*, CPICT_INFO*, LayoutFlds*) { return 1; }
-void nothingToDo() {}
-int obliquePassSkipped(CPICT_INFO*, Fld*, std::uint32_t) { return 1; }
-int noRejectDictionary(const char*) { return 0; }
 int noEnglishFieldRecogniser(Fld*, int, CPICT_INFO*, LayoutFlds*) { return 0; }
-int noEnglishDictionaries(const char*, const char* const*, int, const char*, const char*) { return 0; }
 int noRegionRecognition(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) { return kEngineNotRun; }
 int noMeanDistance(Fld*) { return 0; }
 
@@ -133,23 +124,17 @@ constexpr EngineServices kPending{
     .setFieldNum = keepFieldNumbers,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
-    .keisenParamInit = noParameters,
-    .slopeThresholdInit = noParameters,
-    .hRecgThresholdInit = noParameters,
-    .vRecgThresholdInit = noParameters,
     .initTemplateThresholds = noParameters,
     .initTemplateCellThresholds = noParameters,
     .scaleTemplateThresholds = noTemplateScale,
     .openAllRecogDic = noRecogDictionaries,
     .closeAllRecogDic = noRecogDictionariesToClose,
     .bindMultiLangEngine = noMultiLangEngine,
-    .releaseMultiLangEngine = noMultiLangEngineToRelease,
     .startMultiLangEngine = noMultiLangEngineToStart,
     .omniPageRecogInit = noOmniPageEngine,
     .omniPageRecogQuit = noOmniPageEngineToQuit,
     .getOmniPageValid = omniPageNotStarted,
     .getVirtualDpi = noVirtualDpi,
-    .deblurDib = noDeblur,
     .deskewAndBinarizeByLines = noLineBinarization,
     // Line recognition
     .recognizeChar = noRecognizer,
@@ -192,10 +177,6 @@ constexpr EngineServices kPending{
     // Layout main and the region pipeline
     .segmentHorizontal = noDriver,
     .segmentVertical = noDriver,
-    .removeOverlappingTextLines = fieldsKept,
-    .deleteFldsInsidePicture = fieldsKeptInState,
-    .getCaptionMergeFlag = captionMergeOff,
-    .mergeCaptionFlds = fieldsKeptInState,
     .verifySmallTextAreas = smallTextKept,
     .freePendingAreaLists = noPendingAreas,
     .setFieldNumOfKind = keepKindNumbers,
@@ -210,15 +191,11 @@ constexpr EngineServices kPending{
     // Horizontal segmentation driver
     .judgePendingAreasByRecog = judgementSkipped,
     .markBlockDirections = stateStepSkipped,
-    .splitMergedLines = stateStepSkipped,
     .addVirtualSeparators = fieldStateStepSkipped,
     .orderResultFlds = fieldOrderKept,
-    .relayoutNarrowLeftCells = fieldStateStepSkipped,
-    .relayoutVerticalFldsInMixedArea = areaStepSkipped,
     .setLineRoles = fieldStepSkipped,
     .removeSmallLines = fieldStepSkipped,
     .splitFldsAtIndents = fieldsKept,
-    .splitFldsAtRoleChanges = fieldsKept,
     .relayoutTableFlds = areaStepSkipped,
     // Recognition dispatch and field recognition
     .selectRecogPass = noLineDriver,
@@ -226,17 +203,8 @@ constexpr EngineServices kPending{
     .greyPageImage = noGreyPage,
     .japaneseSetOpenResult = setTakenAsOpen,
     .showMessageText = messageTextOff,
-    .insertBlancCode = lineStepSkipped,
-    .insertLineFeed = fieldStepSkipped,
-    .moveRubyIntoLines = fieldStepSkipped,
-    .fixDigitPunctuation = fieldStepSkipped,
-    .recognizeObliqueLines = obliquePassSkipped,
-    .initTanTable = nothingToDo,
-    .loadLangRejectDic = noRejectDictionary,
-    .freeLangRejectDic = nothingToDo,
     .markUnlikelyChars = fieldStepSkipped,
     .recognizeEnglishAllForWin = noEnglishFieldRecogniser,
-    .openEnglishRecogDic = noEnglishDictionaries,
     .recognizeRegionFlds = noRegionRecognition,
     .listMeanDistances = noMeanDistance,
     // Noise and border-noise removal

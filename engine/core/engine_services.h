@@ -39,11 +39,8 @@ struct EngineServices {
   // Stand-in: 0.
   int (*distortionCorrecting)();
 
-  // ---- Parameter defaults, set by every page-state reset. Stand-ins do nothing.
-  void (*keisenParamInit)();             // ruled-line detection parameters
-  void (*slopeThresholdInit)();          // skew measurement thresholds
-  void (*hRecgThresholdInit)();          // horizontal line-recognition thresholds
-  void (*vRecgThresholdInit)();          // vertical line-recognition thresholds
+  // ---- The form templates' parameter defaults, set by every page-state
+  // reset (the template part is not in the library). Stand-ins do nothing.
   void (*initTemplateThresholds)();      // template matching thresholds
   void (*initTemplateCellThresholds)();  // the template code's second set
   // Converts the template thresholds to pixels for a resolution in dpi.
@@ -65,10 +62,9 @@ struct EngineServices {
 
   // ---- The multi-language engine
   // bind loads it from the library folder (1 when every entry point was
-  // found); release unloads it; start runs it once per process for the
-  // window. Stand-ins: 0, 0 and 0 (not available).
+  // found); start runs it once per process for the window. Stand-ins: 0
+  // and 0 (not available).
   int (*bindMultiLangEngine)();
-  int (*releaseMultiLangEngine)(const char* name);
   int (*startMultiLangEngine)(void* window, const char* mode, void* argument1, void* argument2);
 
   // ---- The OmniPage engine: start from a folder (0 started, -1 not),
@@ -82,9 +78,6 @@ struct EngineServices {
   // usual size. 1 with *virtualDpi set; 0 when no character size could be
   // measured; -111 out of memory. Stand-in: 0.
   int (*getVirtualDpi)(std::int16_t* virtualDpi, CPICT_INFO* image);
-  // Restores a blurred 24-bit bitmap in place. 0 restored, otherwise the
-  // picture is left as it was. Stand-in: -1.
-  int (*deblurDib)(quvel::GHandle dib, int level);
   // Deskews the colour and grey pages and the caller's picture, then
   // binarises the grey page text line by text line into `binary`. 1 done;
   // 0 when there is nothing to binarise; -111 out of memory; -1 when the
@@ -244,14 +237,6 @@ struct EngineServices {
   // 1 or -111. Stand-ins: -1 (no driver: the area gives no fields).
   int (*segmentHorizontal)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
   int (*segmentVertical)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
-  // The post-steps of an area's result fields: text lines repeated by an
-  // overlapping field, fields inside a sure picture, captions merged into
-  // pictures while the caption switch (getCaptionMergeFlag) is 1. 1 or
-  // -111. Stand-ins: 1 with nothing changed, and switch 0.
-  int (*removeOverlappingTextLines)(Fld** fields);
-  int (*deleteFldsInsidePicture)(LayoutState& state, Fld** fields);
-  int (*getCaptionMergeFlag)();
-  int (*mergeCaptionFlds)(LayoutState& state, Fld** fields);
   // Reads the small text fields of out->list[1] and drops those that do not
   // read as text. 1 when every field was handled, else the recognition's
   // result. Stand-in: 1 (every field kept).
@@ -283,15 +268,11 @@ struct EngineServices {
   // on the area's result fields.
   int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
   int (*markBlockDirections)(LayoutState& state);
-  int (*splitMergedLines)(LayoutState& state);
   int (*addVirtualSeparators)(Fld* fields, LayoutState& state);
   int (*orderResultFlds)(Fld** fields, LayoutState& state);
-  int (*relayoutNarrowLeftCells)(Fld* fields, LayoutState& state);
-  int (*relayoutVerticalFldsInMixedArea)(LayoutFlds* out, LayoutState& state);
   int (*setLineRoles)(Fld* fields);
   int (*removeSmallLines)(Fld* fields);
   int (*splitFldsAtIndents)(Fld** fields);
-  int (*splitFldsAtRoleChanges)(Fld** fields);
   int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
   // ---- Recognition dispatch and field recognition (engine/linerecog): the
   // recogniser's line driver and mode, the grey page, the engine's message
@@ -314,29 +295,14 @@ struct EngineServices {
   // Shows CP932 text in the engine's message box while the messages are
   // on; the box's result. Stand-in: 1 (as with the messages off).
   int (*showMessageText)(const char* text);
-  // Spaces, line feeds and ruby of a recognised field, and the punctuation
-  // of digit groups in a table cell. 1 or more done, below 1 a failure.
-  // Stand-ins: 1 with nothing changed.
-  int (*insertBlancCode)(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
-  int (*insertLineFeed)(Fld* field);
-  int (*moveRubyIntoLines)(Fld* field);
-  int (*fixDigitPunctuation)(Fld* field);
-  // The oblique pass of a recognised horizontal field and the tangent table
-  // it uses. 1 or a failing result. Stand-ins: 1 with nothing changed, nothing.
-  int (*recognizeObliqueLines)(CPICT_INFO* image, Fld* field, std::uint32_t option);
-  void (*initTanTable)();
-  // The language reject dictionary: load from a path (1 loaded), free, and
-  // mark the unlikely characters of a recognised field (its result is not
-  // read). Stand-ins: 0 (not loaded), nothing, 1 with nothing marked.
-  int (*loadLangRejectDic)(const char* path);
-  void (*freeLangRejectDic)();
+  // The language reject dictionary: marks the unlikely characters of a
+  // recognised field (its result is not read). Stand-in: 1 with nothing
+  // marked.
   int (*markUnlikelyChars)(Fld* field);
   // The English recogniser: reads `count` fields from `first` into their
-  // lines' chosen lists (1 done, 0 failed, or a negative status); opens its
-  // dictionaries. Stand-ins: 0 (no English recogniser), 0.
+  // lines' chosen lists (1 done, 0 failed, or a negative status). Stand-in:
+  // 0 (no English recogniser).
   int (*recognizeEnglishAllForWin)(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds);
-  int (*openEnglishRecogDic)(const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
-                             const char* learnPath, const char* transTblPath);
   // Recognition of the fields of a list laid out on their own (mode 100
   // runs no bracketed-run re-layout) and the list's mean first distance,
   // for the layout's re-layout of bracketed runs. 1, 99 or a failing

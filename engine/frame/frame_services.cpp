@@ -67,8 +67,6 @@ int setupCorrectingDistortion() { return imageSetupState().distortionCorrecting 
 // Line recognition's thresholds and field statistics, and the Japanese
 // recogniser behind box recognition.
 void registerLineRecognitionServices(EngineServices& services) {
-  services.hRecgThresholdInit = initHRecgThreshold;
-  services.vRecgThresholdInit = initVRecgThreshold;
   services.applyHRecgThreshold = applyHRecgThreshold;
   services.applyVRecgThreshold = applyVRecgThreshold;
   services.charHeightStatistics = charHeightStatistics;
@@ -111,23 +109,15 @@ void registerFieldFinishingServices(EngineServices& services) {
 // The post-steps of an area's result fields and of a page's tables, reading
 // order, line roles and merged European lines.
 void registerResultPostSteps(EngineServices& services) {
-  services.removeOverlappingTextLines = ::removeOverlappingTextLines;
-  services.deleteFldsInsidePicture = ::deleteFldsInsidePicture;
-  services.getCaptionMergeFlag = ::GetCaptionMergeFlag;
-  services.mergeCaptionFlds = ::mergeCaptionFlds;
   services.setTableCellBorders = ::setTableCellBorders;
   services.groupMergedCells = ::groupMergedCells;
-  services.relayoutNarrowLeftCells = ::relayoutNarrowLeftCells;
   services.relayoutTableFlds = ::relayoutTableFlds;
   services.foldSeparatorClass = ::foldSeparatorClass;
   services.markBlockDirections = ::markBlockDirections;
   services.addVirtualSeparators = ::addVirtualSeparators;
   services.orderResultFlds = ::orderResultFlds;
-  services.relayoutVerticalFldsInMixedArea = ::relayoutVerticalFldsInMixedArea;
   services.setLineRoles = ::setLineRoles;
   services.splitFldsAtIndents = ::splitFldsAtIndents;
-  services.splitFldsAtRoleChanges = ::splitFldsAtRoleChanges;
-  services.splitMergedLines = ::splitMergedLines;
 }
 
 // The English recogniser and the second English engine (which is never
@@ -144,12 +134,6 @@ void registerEnglishServices(EngineServices& services) {
     return ::recognizeEnglishChar(image, box, line);
   };
   services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
-  services.openEnglishRecogDic = [](const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
-                                    const char* learnPath, const char* transTblPath) {
-    const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
-    if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
-    return result;
-  };
 }
 
 // Recognition: the dictionary set, the recogniser's line driver and mode,
@@ -176,40 +160,20 @@ void registerRecognitionServices(EngineServices& services) {
   services.recognizeRegionFlds = ::recognizeRegionFlds;
   services.listMeanDistances = ::listMeanDistances;
   services.bindMultiLangEngine = ::bindMultiLangEngine;
-  services.releaseMultiLangEngine = ::unbindMultiLangEngine;
   services.startMultiLangEngine = [](void* window, const char* mode, void* name, void* folder) {
     return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
   };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
-  // Spaces, line feeds, ruby and digit punctuation of recognised fields.
-  services.insertBlancCode = ::insertBlancCode;
-  services.insertLineFeed = ::insertLineFeed;
-  services.moveRubyIntoLines = ::moveRubyIntoLines;
-  services.fixDigitPunctuation = ::fixDigitPunctuation;
   registerEnglishServices(services);
   // The language reject dictionary.
-  services.loadLangRejectDic = ::loadLangRejectDic;
-  services.freeLangRejectDic = [] { ::freeLangRejectDic(); };
   services.markUnlikelyChars = ::markUnlikelyChars;
-  // The oblique pass and its tangent table, and the small-text check of
-  // the layout.
-  services.recognizeObliqueLines = ::recognizeObliqueLines;
-  services.initTanTable = [] { static_cast<void>(::initTanTable()); };
+  // The small-text check of the layout.
   services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
-// Deblurring and the line-driven binarisation of the page set-up, and the
-// rebinarisation of a rectangle for the layout entry.
-int deblurPageDib(quvel::GHandle dib, int level) {
-  DeblurContext context;
-  context.owner = pageState().callerWnd;
-  context.messagesOn = pageState().messagesOn != 0;
-  context.pumpMessages = pumpEngineMessages;
-  return deblurDib(dib, level, context);
-}
-
+// The line-driven binarisation of the page set-up, and the rebinarisation
+// of a rectangle for the layout entry.
 void registerImagePrepServices(EngineServices& services) {
-  services.deblurDib = deblurPageDib;
   services.deskewAndBinarizeByLines = ::deskewAndBinarizeByLines;
   services.binarizeRect = ::binarizeRect;
   services.extractKeisen = ::extractKeisen;
@@ -219,8 +183,7 @@ void registerImagePrepServices(EngineServices& services) {
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
-  // Skew measurement: its thresholds and the layout's answers it asks for.
-  services.slopeThresholdInit = ::SlopeThresholdInit;
+  // Skew measurement: the layout's answers it asks for.
   services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
     double picture = 0, second = 0;
     return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
@@ -230,8 +193,7 @@ void registerFrameServices() {
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
-  // Ruled-line detection: its parameters and the re-detection of a rectangle.
-  services.keisenParamInit = keisenParamInit;
+  // Ruled-line detection: the re-detection of a rectangle.
   services.redetectKeisenInRect = redetectKeisenInRect;
   services.currentCharKindData = pageCharKindData;
   // The layout main and the region pipeline, for the layout entry and the

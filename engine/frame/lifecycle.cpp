@@ -12,6 +12,7 @@
 #include "engine/frame/frame_services.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/dorvane.h"
+#include "engine/linerecog/multi_lang_engine.h"
 #include "platform/base/data_folder.h"
 
 namespace {
@@ -63,9 +64,7 @@ void engineLoad() {
 void engineUnload() {
   if (!loaded) return;
   loaded = false;
-  // The multi-language engine is released through the registered service,
-  // before the table goes back to its stand-ins.
-  engineServices().releaseMultiLangEngine(nullptr);
+  unbindMultiLangEngine(nullptr);
   unregisterFrameServices();
   releasePageState();
   engineServices().omniPageRecogQuit();

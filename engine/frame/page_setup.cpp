@@ -15,6 +15,7 @@
 #include "engine/frame/page_state.h"
 #include "engine/frame/dorvane.h"
 #include "engine/imageprep/bit_image.h"
+#include "engine/imageprep/deblur.h"
 #include "engine/imageprep/gray_binarize.h"
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/morphology.h"
@@ -194,6 +195,21 @@ int PageSetup::run() {
 // Steps up to the page images of the picture's own depth: the bitmap is
 // checked and locked, a 24-bit camera picture deblurred, the picture
 // converted, a camera picture straightened, then the page images made.
+namespace {
+
+// Restores a blurred 24-bit picture in place, with the caller's window and
+// message switch for its progress. 0 restored, otherwise the picture is
+// left as it was.
+int deblurPageDib(quvel::GHandle dib, int level) {
+  DeblurContext context;
+  context.owner = pageState().callerWnd;
+  context.messagesOn = pageState().messagesOn != 0;
+  context.pumpMessages = pumpEngineMessages;
+  return deblurDib(dib, level, context);
+}
+
+}  // namespace
+
 int PageSetup::readPicture() {
   const quvel::GHandle dib = *a_.dib;
   bool deblur = false;
@@ -204,7 +220,7 @@ int PageSetup::readPicture() {
     deblur = view.layout.header.bitCount == 24 && a_.cameraImage == 1 && a_.type != kSetupPlain && a_.deblurLevel > 0;
   }
   // The correction's failures leave the picture as it was.
-  if (deblur) engineServices().deblurDib(dib, a_.deblurLevel);
+  if (deblur) deblurPageDib(dib, a_.deblurLevel);
 
   quvel::GLockGuard lock(dib);
   DibView view;

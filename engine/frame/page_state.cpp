@@ -5,7 +5,10 @@
 #include "records/fld_list.h"
 #include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
+#include "engine/imageprep/slope_thresholds.h"
+#include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
+#include "engine/linerecog/recg_thresholds.h"
 
 namespace {
 
@@ -25,15 +28,15 @@ constinit char charKindTexts[3][2 * 2047 + 1] = {};
 // Sets the parameter defaults of every step that has them, in this order.
 void initParameterDefaults() {
   const EngineServices& services = engineServices();
-  services.keisenParamInit();
+  keisenParamInit();
   services.initTemplateThresholds();
   services.initTemplateCellThresholds();
   services.scaleTemplateThresholds(400);
-  services.slopeThresholdInit();
+  SlopeThresholdInit();
   LayoutThresholdInit();
   VLayoutThresholdInit();
-  services.hRecgThresholdInit();
-  services.vRecgThresholdInit();
+  initHRecgThreshold();
+  initVRecgThreshold();
 }
 
 AreaAttributes defaultAreaAttributes() {

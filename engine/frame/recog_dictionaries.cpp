@@ -11,6 +11,10 @@
 #include "engine/layout/region_model.h"
 #include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
+#include "engine/linerecog/oblique_lines.h"
+#include "engine/frame/engine_messages.h"
+#include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/kestrun.h"
 
 namespace {
@@ -76,12 +80,19 @@ void openEnglishSet(const std::string& d, const std::string& u, const int* numbe
   std::vector<std::string> learned;
   for (int i = 0; numbers != nullptr && i < count; ++i) learned.push_back(numbered("%s/brevik10englishsyslrn%d", d, numbers[i]));
   const std::vector<const char*> pointers = pointersTo(learned);
-  engineServices().openEnglishRecogDic(joined(d, "brevik10english.lin").c_str(), pointers.data(),
-                                       static_cast<int>(learned.size()), joined(d, "brevik10englishlrn.lin").c_str(),
-                                       joined(u, "transTbl.lin").c_str());
+  openEnglishRecogDicWithMessage(joined(d, "brevik10english.lin").c_str(), pointers.data(),
+                                 static_cast<int>(learned.size()), joined(d, "brevik10englishlrn.lin").c_str(),
+                                 joined(u, "transTbl.lin").c_str());
 }
 
 }  // namespace
+
+int openEnglishRecogDicWithMessage(const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                                   const char* learnPath, const char* transTblPath) {
+  const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
+  if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
+  return result;
+}
 
 short openAllRecogDic(const char* dictionaryFolder, const char* userFolder, const int* systemAppNumbers,
                       int systemAppCount, const int* englishLearnNumbers, int englishLearnCount, const char* value16,
@@ -94,18 +105,18 @@ short openAllRecogDic(const char* dictionaryFolder, const char* userFolder, cons
 
   openJapaneseSet(d, u, systemAppNumbers, systemAppCount, value16, value17);
   setOpen = true;
-  engineServices().initTanTable();
+  static_cast<void>(initTanTable());
   openEnglishSet(d, u, englishLearnNumbers, englishLearnCount);
   chineseReaders().openDic(joined(d, "GBKdic").c_str());
   if (SetGBKLang(0) != 1) return -121;
   chineseReaders().openReader();
-  engineServices().loadLangRejectDic(joined(d, "LangRjct.dic").c_str());
+  loadLangRejectDic(joined(d, "LangRjct.dic").c_str());
   const int region = openRegionModel(d.c_str());
   return static_cast<short>(region == kRegionModelOk ? 1 : region);
 }
 
 int closeAllRecogDic() {
-  engineServices().freeLangRejectDic();
+  freeLangRejectDic();
   closeRegionModel();
   setOpen = false;
   japaneseResult = 0;

@@ -25,6 +25,12 @@ short openAllRecogDic(const char* dictionaryFolder, const char* userFolder, cons
                       int systemAppCount, const int* englishLearnNumbers, int englishLearnCount, const char* value16,
                       int value17);
 
+// Opens the English recogniser's dictionaries (its openEnglishRecogDic) and
+// shows the message it leaves, if any, in the engine's message box; its
+// result.
+int openEnglishRecogDicWithMessage(const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
+                                   const char* learnPath, const char* transTblPath);
+
 // Frees the reject dictionary and the region model and closes the Japanese
 // recogniser's set; its close result. The English and Chinese readers are
 // not closed. (The caller frees the page's layout.)

@@ -28,6 +28,9 @@
 #include "records/outline_lists.h"
 #include "records/recg_list.h"
 #include "platform/imageio/imageio.h"
+#include "engine/layout/caption_merge.h"
+#include "engine/layout/recognition_switches.h"
+#include "engine/layout/result_cleanup.h"
 
 namespace {
 
@@ -273,9 +276,9 @@ int RegionRun::segmentAndFinish() {
   const int driven = writesVertically(s_.attrs) ? services.segmentVertical(&out_, s_, keep_)
                                                 : services.segmentHorizontal(&out_, s_, keep_);
   Fld** fields = &out_.list[kLayoutFields];
-  services.removeOverlappingTextLines(fields);
-  services.deleteFldsInsidePicture(s_, fields);
-  if (services.getCaptionMergeFlag() == 1) services.mergeCaptionFlds(s_, fields);
+  removeOverlappingTextLines(fields);
+  deleteFldsInsidePicture(s_, fields);
+  if (GetCaptionMergeFlag() == 1) mergeCaptionFlds(s_, fields);
   const AreaAttributes& a = s_.attrs;
   const bool checked = a.pictureSearch == 0 && a.european == 0 && a.checkSmallText == 1;
   if (checked) {

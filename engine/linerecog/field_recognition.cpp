@@ -16,6 +16,11 @@
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
 #include "records/recg_list.h"
+#include "engine/linerecog/digit_punctuation.h"
+#include "engine/linerecog/line_feeds.h"
+#include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/oblique_lines.h"
+#include "engine/linerecog/ruby_lines.h"
 
 namespace {
 
@@ -134,31 +139,29 @@ namespace {
 // The passes after the line driver: digit punctuation of table cells, the
 // oblique pass and the reject marks.
 int finishFld(Fld& field, CPICT_INFO* image, bool vertical) {
-  const EngineServices& services = engineServices();
   if (field.attr.kind == kFldKindCellText && !vertical && field.attr.charKindMask2 == 0) {
-    const int result = services.fixDigitPunctuation(&field);
+    const int result = fixDigitPunctuation(&field);
     if (result < 1) return result;
   }
   if (obliqueRecog == 1 && chineseMode == 0 && !vertical) {
     setRecgDrawingOn(false);
     const int result =
-        services.recognizeObliqueLines(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption));
+        recognizeObliqueLines(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption));
     setRecgDrawingOn(true);
     if (result < 1) return result;
   }
   // The reject pass only sets marks: its result is no failure of the field.
-  if (GetRejectoutRecog() == kRejectMarksWithDictionary) services.markUnlikelyChars(&field);
+  if (GetRejectoutRecog() == kRejectMarksWithDictionary) engineServices().markUnlikelyChars(&field);
   return kRecgDone;
 }
 
 // Spaces, line feeds and ruby of one recognised field.
 int insertLineTexts(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
-  const EngineServices& services = engineServices();
-  int result = services.insertBlancCode(&field, image, flds);
+  int result = insertBlancCode(&field, image, flds);
   if (result < 1) return result;
-  result = services.insertLineFeed(&field);
+  result = insertLineFeed(&field);
   if (result < 1) return result;
-  result = services.moveRubyIntoLines(&field);
+  result = moveRubyIntoLines(&field);
   return result < 1 ? result : kRecgDone;
 }
 

@@ -12,6 +12,7 @@
 #include "records/record_lists.h"
 #include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
+#include "engine/linerecog/line_spaces.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int readSentenceFld(Fld& f, CPICT_INFO* image, LayoutFlds* flds) {
   if (result < 1) return result;
   result = chooseFldCharacters(&f, image, vertical);
   if (result < 1) return result;
-  result = engineServices().insertBlancCode(&f, image, flds);
+  result = insertBlancCode(&f, image, flds);
   return result < 1 ? result : kOk;
 }
 

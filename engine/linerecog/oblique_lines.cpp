@@ -14,6 +14,10 @@
 #include "records/text_line_list.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/imageio/imageio.h"
+#include "engine/linerecog/digit_punctuation.h"
+#include "engine/linerecog/line_feeds.h"
+#include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/ruby_lines.h"
 
 namespace {
 
@@ -177,16 +181,15 @@ void readShearedFld(Fld& target, CPICT_INFO* sheared) {
 
 // Spaces, line feeds, ruby and digit punctuation of an accepted reading.
 int finishAcceptedFld(Fld& target, const Fld& field, CPICT_INFO* sheared, LayoutFlds* flds) {
-  const EngineServices& services = engineServices();
-  int result = services.insertBlancCode(&target, sheared, flds);
+  int result = insertBlancCode(&target, sheared, flds);
   if (result < 1) return result;
-  result = services.insertLineFeed(&target);
+  result = insertLineFeed(&target);
   if (result < 1) return result;
-  result = services.moveRubyIntoLines(&target);
+  result = moveRubyIntoLines(&target);
   if (result < 1) return result;
   if (field.attr.kind == kFldKindCellText && field.attr.charKindMask2 == 0 &&
       target.attr.direction == kDirectionHorizontal) {
-    static_cast<void>(services.fixDigitPunctuation(&target));
+    static_cast<void>(fixDigitPunctuation(&target));
   }
   return kOk;
 }

@@ -7,6 +7,7 @@
 #include "engine/segment/fields_from_blocks.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/pending_areas.h"
+#include "engine/segment/line_roles.h"
 
 bool pendingIdle(const SegmentArea& a) { return !a.automatic && !a.singleColumn && pendingAreasHeld() == 0; }
 
@@ -59,7 +60,7 @@ int fieldPostSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a, std::u
     (void)sv.setLineRoles(*fields);
     if (s.attrs.removeSmallLines == 1) (void)sv.removeSmallLines(*fields);
     SEG_TRY(sv.splitFldsAtIndents(fields));
-    SEG_TRY(sv.splitFldsAtRoleChanges(fields));
+    SEG_TRY(splitFldsAtRoleChanges(fields));
   }
   if (a.code == 0 || (a.automatic && s.attrs.table == 0)) SEG_TRY(sv.relayoutTableFlds(out, s));
   return 1;

@@ -27,6 +27,9 @@
 #include "engine/segment/segment_driver_steps.h"
 #include "engine/segment/separator_steps.h"
 #include "engine/segment/small_components.h"
+#include "engine/segment/baseline_split.h"
+#include "engine/segment/reading_order.h"
+#include "engine/segment/table_cells.h"
 
 namespace {
 
@@ -111,7 +114,7 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   (void)mergeInnerCharOutline(s);
   SEG_TRY(splitBraceLines(s));
   if (a.european) {
-    SEG_TRY(sv.splitMergedLines(s));
+    SEG_TRY(splitMergedLines(s));
     if (measureLineHeight(s) == 0) s.lineHeight = s.charHeight;
   }
   if (s.attrs.european == 0) SEG_TRY(lineJoin(s));
@@ -134,7 +137,7 @@ int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
     SEG_TRY(sv.addVirtualSeparators(out->list[kLayoutFields], s));
     SEG_TRY(sv.orderResultFlds(&out->list[kLayoutFields], s));
   } else if (s.attrs.table == 1) {
-    (void)sv.relayoutNarrowLeftCells(out->list[kLayoutFields], s);
+    (void)relayoutNarrowLeftCells(out->list[kLayoutFields], s);
     SEG_TRY(makeTableCellFlds(out->list[kLayoutFields], s));
   }
   return kOk;
@@ -167,7 +170,7 @@ int segmentHorizontal(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
     clearLayoutState(s);
     return kOk;
   }
-  SEG_TRY(fieldPostSteps(out, s, a, kDirectionDecidedHorizontal, engineServices().relayoutVerticalFldsInMixedArea));
+  SEG_TRY(fieldPostSteps(out, s, a, kDirectionDecidedHorizontal, relayoutVerticalFldsInMixedArea));
   cleanUpResultFlds(out, s);
   return kOk;
 }

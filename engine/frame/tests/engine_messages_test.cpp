@@ -11,6 +11,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
+#include "engine/frame/recog_dictionaries.h"
 
 using dorvane::test::FrameTest;
 using dorvane::test::kCaptionCp932;
@@ -53,7 +54,7 @@ TEST_F(EngineMessages, AMissingEnglishDataFileIsNamedOnce) {
   EXPECT_EQ(ShowMessage(1), 1);
   const std::string path = "/nonexistent/" + std::to_string(getpid()) + "/brevik10english.lin";
   for (int attempt = 0; attempt < 2; ++attempt)
-    EXPECT_EQ(engineServices().openEnglishRecogDic(path.c_str(), nullptr, 0, "", ""), -121);
+    EXPECT_EQ(openEnglishRecogDicWithMessage(path.c_str(), nullptr, 0, "", ""), -121);
   ASSERT_EQ(ui_.messages().size(), 1u);
   EXPECT_NE(ui_.messages()[0].text.find(path), std::string::npos);
 }

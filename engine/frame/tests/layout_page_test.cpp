@@ -55,12 +55,9 @@ TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
   EXPECT_EQ(engineServices().layoutArea, &layoutArea);
 }
 
-TEST_F(PageLayout, TheFrameGivesTheObliquePassAndTheSmallTextCheck) {
+TEST_F(PageLayout, TheFrameGivesTheSmallTextCheck) {
   RegisteredServices services;
-  EXPECT_EQ(engineServices().recognizeObliqueLines, &recognizeObliqueLines);
   EXPECT_EQ(engineServices().verifySmallTextAreas, &verifySmallTextAreas);
-  engineServices().initTanTable();
-  EXPECT_NEAR(tanTable()[kMaxSlantDegrees], 0.8391, 1e-4);
 }
 
 // A caller's text area (dotted rules, underline restoration) and a picture

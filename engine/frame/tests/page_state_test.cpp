@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -177,6 +178,28 @@ TEST_F(PageStateTest, ResetSetsTheRuledLineDefaultsAndTheLayoutEntryRedetects) {
   EXPECT_EQ(rawKeisenParams.minHLength, 60);
   EXPECT_EQ(rawKeisenParams.vMatchTolerance, 10);
   EXPECT_EQ(engineServices().redetectKeisenInRect, &::redetectKeisenInRect);
+}
+
+// Every entry of the service table is the library's own once it loads, but
+// the form templates' (that part is not in the library): a registration
+// that goes missing fails here instead of leaving a step skipped.
+TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryServiceButTheTemplates) {
+  using Slot = void (*)();
+  static_assert(sizeof(EngineServices) % sizeof(Slot) == 0);
+  constexpr std::size_t kSlots = sizeof(EngineServices) / sizeof(Slot);
+  const EngineServices loaded = engineServices();
+  const EngineServices pending = pendingEngineServices();
+  std::array<Slot, kSlots> now{}, standIn{};
+  std::memcpy(now.data(), &loaded, sizeof loaded);
+  std::memcpy(standIn.data(), &pending, sizeof pending);
+  std::size_t unregistered = 0;
+  for (std::size_t i = 0; i < kSlots; ++i) unregistered += now[i] == standIn[i] ? 1 : 0;
+  EXPECT_EQ(loaded.initTemplateThresholds, pending.initTemplateThresholds);
+  EXPECT_EQ(loaded.initTemplateCellThresholds, pending.initTemplateCellThresholds);
+  EXPECT_EQ(loaded.scaleTemplateThresholds, pending.scaleTemplateThresholds);
+  EXPECT_EQ(loaded.templateDialogMode, pending.templateDialogMode);
+  EXPECT_EQ(loaded.makeTemplateNamePath, pending.makeTemplateNamePath);
+  EXPECT_EQ(unregistered, 5u);
 }
 
 TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
