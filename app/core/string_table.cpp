@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/core/sjis_text.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app {
@@ -37,18 +38,6 @@ const StringEntry* findString(StringId id) {
   return (it != end && it->id == id) ? it : nullptr;
 }
 
-// Length of the longest prefix of `text` of at most `limit` bytes that ends
-// on a character boundary.
-std::size_t cp932PrefixLength(std::string_view text, std::size_t limit) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t step = isSjisLeadByte(static_cast<std::uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    if (i + step > limit) break;
-    i += step;
-  }
-  return i;
-}
-
 }  // namespace
 
 std::string_view stringUtf8(StringId id) {
@@ -64,7 +53,7 @@ std::optional<std::string> loadString(StringId id) {
 
 std::optional<std::string> loadString(StringId id, std::size_t bufferSize) {
   std::optional<std::string> text = loadString(id);
-  if (text) text->resize(bufferSize == 0 ? 0 : cp932PrefixLength(*text, bufferSize - 1));
+  if (text) text->resize(bufferSize == 0 ? 0 : cutCp932(*text, bufferSize - 1).size());
   return text;
 }
 
