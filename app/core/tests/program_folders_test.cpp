@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/profile_access.h"
 #include "app/core/tests/test_home.h"
+#include "platform/profile/profile_store.h"
 
 namespace quvel::app {
 namespace {
@@ -32,6 +34,25 @@ TEST_F(ProgramFolders, UserDataFolderLiesInDocumentsUnderTheMakersName) {
   ASSERT_TRUE(GetCompanyAppDataFolder(path));
   EXPECT_EQ(path, (home_.dataHome() / "Varnholt").string());
   EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(ProgramFolders, TheProfileNamesTheUserDataFolderWhileItExists) {
+  const fs::path defaultFolder = home_.documents() / "varnholt" / "Quorvel PRO User Data";
+  std::string path;
+  ASSERT_TRUE(GetUserDataFolder(path));
+  EXPECT_EQ(readProfileString("FolderPath", "UserDataFolder"), std::nullopt) << "no value: none written";
+
+  const fs::path chosen = home_.root() / "データ";  // a name the profile keeps in CP932
+  fs::create_directories(chosen);
+  ASSERT_TRUE(home_.profile().writeString("FolderPath", "UserDataFolder",
+                                          home_.root().string() + "/\x83\x66\x81\x5B\x83\x5E"));
+  ASSERT_TRUE(GetUserDataFolder(path));
+  EXPECT_EQ(path, chosen.string());
+
+  fs::remove(chosen);
+  ASSERT_TRUE(GetUserDataFolder(path));
+  EXPECT_EQ(path, defaultFolder.string());
+  EXPECT_EQ(readProfileString("FolderPath", "UserDataFolder"), defaultFolder.string()) << "the default replaces it";
 }
 
 TEST_F(ProgramFolders, AUserDataFolderDirectlyInDocumentsIsTaken) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/core/output_extensions.h"
+#include "app/core/profile_access.h"
 #include "app/core/system_probes.h"
+#include "app/core/tests/test_home.h"
 #include "app/core/window_placement.h"
 
 namespace quvel::app {
@@ -68,6 +70,25 @@ TEST(WindowPlacementText, RoundTripAndRefusals) {
     EXPECT_EQ(parseWindowPlacement(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(parseWindowPlacement("2,3,-1,-1,-8,-30,100,120,900,700", &zoom), std::nullopt) << "no zoom";
+}
+
+TEST(WindowPlacementProfile, SavedAndLoadedUnderSettings) {
+  test::TestHome home;
+  WindowPlacement p{0, 1, -1, -1, -1, -1, 10, 20, 810, 620};
+  WindowPlacement read;
+  std::int32_t zoom = -5;
+  EXPECT_FALSE(LoadWindowPlacement(read)) << "nothing saved yet";
+  EXPECT_FALSE(LoadImageWindowPlacement(read, zoom));
+  EXPECT_EQ(zoom, -5);
+
+  ASSERT_TRUE(SaveWindowPlacement(p));
+  ASSERT_TRUE(SaveImageWindowPlacement(p, 3));
+  EXPECT_EQ(readProfileString("Settings", "WindowPos"), "0,1,-1,-1,-1,-1,10,20,810,620");
+  EXPECT_EQ(readProfileString("Settings", "ImageWindowPos"), "0,1,-1,-1,-1,-1,10,20,810,620,3");
+  ASSERT_TRUE(LoadWindowPlacement(read));
+  EXPECT_EQ(read, p);
+  ASSERT_TRUE(LoadImageWindowPlacement(read, zoom));
+  EXPECT_EQ(zoom, 3);
 }
 
 }  // namespace

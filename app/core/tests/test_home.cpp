@@ -6,6 +6,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/core/profile_access.h"
+#include "platform/profile/profile_store.h"
+
 namespace quvel::app::test {
 
 TestHome::TestHome() {
@@ -17,9 +20,13 @@ TestHome::TestHome() {
   setVariable("XDG_DATA_HOME", dataHome().string());
   setVariable("XDG_CONFIG_HOME", configHome().string());
   setVariable("QUVEL_DATA_DIR", dataFolder().string());
+  profile_ = std::make_unique<profile::ProfileStore>();
+  previousProfile_ = setProgramProfile(profile_.get());
 }
 
 TestHome::~TestHome() {
+  setProgramProfile(previousProfile_);
+  profile_.reset();
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
     if (it->second) {
       ::setenv(it->first.c_str(), it->second->c_str(), 1);

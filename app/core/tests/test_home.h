@@ -1,13 +1,19 @@
 #pragma once
 // A private home for a test: HOME, the XDG folders and the data folder point
-// into a new temporary folder for the object's life, then everything is
-// restored and the folder removed.
+// into a new temporary folder for the object's life, and the program's
+// profile store is one of a profile in it; then everything is restored and
+// the folder removed.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace quvel::profile {
+class ProfileStore;
+}
 
 namespace quvel::app::test {
 
@@ -29,8 +35,13 @@ class TestHome {
   // Sets a variable until the object ends (restored with the others).
   void setVariable(const std::string& name, const std::string& value);
 
+  // The program's profile store while the object lives.
+  profile::ProfileStore& profile() { return *profile_; }
+
  private:
   std::filesystem::path root_;
+  std::unique_ptr<profile::ProfileStore> profile_;
+  profile::ProfileStore* previousProfile_ = nullptr;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
