@@ -339,11 +339,14 @@ make_clean_tree() {
   put app/core/ui/file_dialogs.h '#pragma once' '#include <QFileDialog>' '#include "app/core/folder_slots.h"' \
     '#include "platform/ui/qt/qt_ui.h"'
   put app/core/tests/folder_slots_test.cpp '#include "app/core/folder_slots.h"' '#include "platform/imageio/tests/test_pictures.h"'
+  put app/core/tests/test_home.h '#pragma once' '#include "app/core/folder_slots.h"'
+  put app/shell/tests/shell_fixture.h '#pragma once' '#include "app/core/tests/test_home.h"'
   put app/shell/main_frame.h '#pragma once' '#include "app/core/folder_slots.h"' '#include "engine/frame/dorvane.h"'
   put app/shell/ui/main_window.h '#pragma once' '#include <QMainWindow>' '#include "app/shell/main_frame.h"' \
     '#include "app/core/ui/file_dialogs.h"'
   put app/shell/tests/main_frame_test.cpp '#include "app/shell/main_frame.h"' '#include "app/core/folder_slots.h"'
-  put app/shell/ui/tests/main_window_test.cpp '#include "app/shell/ui/main_window.h"' '#include "app/core/ui/file_dialogs.h"'
+  put app/shell/ui/tests/main_window_test.cpp '#include "app/shell/ui/main_window.h"' '#include "app/core/ui/file_dialogs.h"' \
+    '#include "app/shell/tests/shell_fixture.h"'
   put app/main/ui/quvel_main.cpp '#include "app/shell/ui/main_window.h"' '#include "app/core/folder_slots.h"'
   put bench/components_bench.cpp '#include "engine/core/components.h"' '#include "tools/dictbuild/render.h"' \
     '#include "app/shell/main_frame.h"'
@@ -402,6 +405,8 @@ app/core/folder_slots.h|#include "platform/ui/qt/qt_ui.h"|(folder app/core may n
 app/shell/main_frame.h|#include "app/shell/ui/main_window.h"|(folder app/shell may not depend on app/shell/ui)
 app/core/ui/file_dialogs.h|#include "app/shell/ui/main_window.h"|(folder app/core/ui may not depend on app/shell/ui)
 app/core/tests/folder_slots_test.cpp|#include "app/shell/main_frame.h"|(folder app/core/tests may not depend on app/shell)
+app/core/tests/folder_slots_test.cpp|#include "app/shell/tests/shell_fixture.h"|(folder app/core/tests may not depend on app/shell/tests)
+platform/imageio/tests/test_pictures.h|#include "app/core/tests/test_home.h"|(folder platform/imageio/tests may not depend on app/core/tests)
 app/shell/tests/main_frame_test.cpp|#include "app/main/ui/quvel_main.cpp"|(folder app/shell/tests may not depend on app/main/ui)
 fuzz/folder_slots_fuzzer.cpp|#include "app/core/tests/folder_slots_test.cpp"|(folder fuzz may not depend on app/core/tests)
 tools/dictbuild/render.h|#include "engine/frame/dorvane.h"|(folder tools/dictbuild may not depend on engine/frame)

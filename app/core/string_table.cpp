@@ -19,7 +19,13 @@ struct StringEntry {
 // Kept in ascending id order, one entry a line (checked at compile time).
 constexpr StringEntry kStrings[] = {
     {kIdsAppShortTitle, "Quorvel PRO"},
+    {kIdsImageOpenFilter,
+     "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
+     "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
     {kIdsCannotOpenFile, "ファイルが開けません。"},
+    {kIdsPatternDictionaryTitle, "文字パターン辞書の変更"},
+    {kIdsPatternDictionaryFilter, "文字パターン辞書 (*.upt)|*.upt|"},
+    {kIdsImageOpenTitle, "画像ファイルを開く"},
     {kIdsAppTitle, "Quorvel PRO"},
 };
 

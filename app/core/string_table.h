@@ -21,6 +21,10 @@ using StringId = std::uint32_t;
 inline constexpr StringId kIdsAppShortTitle = 4;      // the application title
 inline constexpr StringId kIdsAppTitle = 0xE000;      // 57344: caption of every message box
 inline constexpr StringId kIdsCannotOpenFile = 51498;  // a chosen file cannot be opened
+inline constexpr StringId kIdsImageOpenFilter = 41468;  // file types of the image open dialogs
+inline constexpr StringId kIdsPatternDictionaryTitle = 51515;  // the pattern dictionary's open dialog
+inline constexpr StringId kIdsPatternDictionaryFilter = 51516;
+inline constexpr StringId kIdsImageOpenTitle = 51647;
 
 // The UTF-8 text of `id`; empty when the table has no such id.
 std::string_view stringUtf8(StringId id);
