@@ -183,9 +183,9 @@ bool GetCommonProductFolder(std::string& path) {
 
 namespace {
 
-// Empties the folder open as `dirFd` (which this call closes), whose path is
-// `folder`. True when everything inside went.
-bool emptyFolderAt(int dirFd, const std::string& folder) {
+// Empties the folder open as `dirFd` (which this call closes). True when
+// everything inside went.
+bool emptyFolderAt(int dirFd) {
   DIR* dir = ::fdopendir(dirFd);
   if (dir == nullptr) {
     ::close(dirFd);
@@ -210,7 +210,6 @@ bool emptyFolderAt(int dirFd, const std::string& folder) {
     if (::unlinkat(dirFd, name.c_str(), 0) != 0) ok = false;
   }
   for (const std::string& name : subfolders) {
-    const std::string sub = joinPath(folder, name);
     const int subFd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (subFd < 0) {
       ok = false;
@@ -221,13 +220,13 @@ bool emptyFolderAt(int dirFd, const std::string& folder) {
     // A folder the owner cannot write loses that protection first, as a
     // read-only file does.
     if (statted && (subStat.st_mode & S_IRWXU) != S_IRWXU) ::fchmod(subFd, subStat.st_mode | S_IRWXU);
-    if (!emptyFolderAt(subFd, sub)) {
+    if (!emptyFolderAt(subFd)) {
       ok = false;
       continue;
     }
     struct stat current {};
     if (statted && ::stat(".", &current) == 0 && current.st_dev == subStat.st_dev && current.st_ino == subStat.st_ino) {
-      if (::chdir(folder.c_str()) != 0) ok = false;
+      if (::fchdir(dirFd) != 0) ok = false;  // the parent, by its handle: the path given may be relative
     }
     if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) ok = false;
   }
@@ -241,7 +240,7 @@ bool DeleteFolderTree(std::string_view folder) {
   const std::string path(folder);
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  return emptyFolderAt(fd, path);
+  return emptyFolderAt(fd);
 }
 
 }  // namespace quvel::app

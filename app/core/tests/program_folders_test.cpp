@@ -99,7 +99,7 @@ TEST_F(ProgramFolders, DeleteFolderTreeEmptiesTheTreeAndNeverFollowsALink) {
   // The current directory lies in the tree: it moves up as the walk removes.
   const fs::path before = fs::current_path();
   fs::current_path(tree / "sub" / "deeper");
-  const bool emptied = DeleteFolderTree(tree.string());
+  const bool emptied = DeleteFolderTree("../..");  // the tree, named from where we are
   const fs::path after = fs::current_path();
   fs::current_path(before);
 
