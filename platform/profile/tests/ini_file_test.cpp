@@ -152,6 +152,10 @@ TEST_F(IniFileTest, RefusedFilesReadAsDefaultsAndAreNeverWritten) {
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_EQ(fileStampOf(path), before) << name;
   }
+  // Nor is a file written that would be refused when read back.
+  writeBytes(file_, "[S]\nK=1\n");
+  EXPECT_FALSE(iniWriteString(file_, "S", "K", std::string(kMaxIniFileBytes, 'v')));
+  EXPECT_EQ(readBytes(file_), "[S]\nK=1\n");
 }
 
 TEST_F(IniFileTest, RefusesWhatWouldBreakTheLines) {
