@@ -154,7 +154,7 @@ TEST_F(IniFileTest, RefusedFilesReadAsDefaultsAndAreNeverWritten) {
   }
   // Nor is a file written that would be refused when read back.
   writeBytes(file_, "[S]\nK=1\n");
-  EXPECT_FALSE(iniWriteString(file_, "S", "K", std::string(kMaxIniFileBytes, 'v')));
+  EXPECT_FALSE(replaceIniText(file_, std::string(kMaxIniFileBytes + 1, 'v'), 0666, nullptr));
   EXPECT_EQ(readBytes(file_), "[S]\nK=1\n");
 }
 
