@@ -146,7 +146,8 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     IniSection added;
     added.name = std::string(trimmed(section));
     added.hasHeader = true;
-    added.headerText = "[" + std::string(section) + "]";
+    added.headerText.reserve(section.size() + 2);
+    added.headerText.append("[").append(section).append("]");
     sections_.push_back(std::move(added));
     found = &sections_.back();
   }

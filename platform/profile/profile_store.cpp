@@ -247,9 +247,19 @@ bool ProfileStore::iniWriteString(const std::filesystem::path& path, std::string
 
 std::string ProfileStore::iniReadString(const std::filesystem::path& path, std::string_view section,
                                         std::string_view key, std::string_view defaultValue) const {
-  const IniDocument* pending = pendingIniFile(path);
-  if (pending == nullptr) return profile::iniReadString(path, section, key, defaultValue);
-  if (const std::string* value = pending->findValue(section, key, false)) return iniValueAsRead(*value);
+  const IniDocument* document = pendingIniFile(path);
+  if (document == nullptr) {
+    const std::filesystem::path normal = pendingKey(path);
+    const FileStamp stamp = fileStampOf(normal);
+    if (!stamp.exists || normal != readPath_ || stamp != readStamp_) {
+      readPath_.clear();
+      if (loadIniFile(normal, readDocument_) != IniFileStatus::kOk) return cutToIniValueLimit(defaultValue);
+      readPath_ = normal;
+      readStamp_ = stamp;
+    }
+    document = &readDocument_;
+  }
+  if (const std::string* value = document->findValue(section, key, false)) return iniValueAsRead(*value);
   return cutToIniValueLimit(defaultValue);
 }
 

@@ -93,7 +93,8 @@ class ProfileStore {
 
   // INI files written through the store: inside a batch the writes are
   // kept until its commit, outside one the file is replaced at once (the
-  // rules of iniWriteString). iniReadString reads a pending write back.
+  // rules of iniWriteString). iniReadString reads a pending write back, and
+  // keeps the file it read last until that file changes on disk.
   [[nodiscard]] bool iniWriteString(const std::filesystem::path& path, std::string_view section,
                                     std::string_view key, std::string_view value);
   std::string iniReadString(const std::filesystem::path& path, std::string_view section, std::string_view key,
@@ -128,6 +129,10 @@ class ProfileStore {
   std::vector<IniEdit> pending_;  // profile edits not yet committed
   std::vector<PendingIniFile> pendingIni_;
   int batchDepth_ = 0;
+  // The INI file read last, for the many reads of one settings load.
+  mutable std::filesystem::path readPath_;
+  mutable FileStamp readStamp_;
+  mutable IniDocument readDocument_;
 };
 
 // One commit of many writes: the writes of the store (and of INI files

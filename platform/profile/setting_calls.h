@@ -9,6 +9,8 @@
 // Reads never fail: a missing entry, an unreadable file or a profile entry
 // of another type gives the default. Inside a ProfileBatch of the store the
 // writes to the profile and to files are committed together at its end.
+// Entries kept in the profile whatever file is given (AutoProc\AutoPattern)
+// are read and written with the store's getInt and writeInt.
 
 #include <filesystem>
 #include <string>

@@ -124,6 +124,8 @@ TEST_F(IniFileTest, MissingFileReadsDefaultsAndAWriteCreatesItButNotItsFolder) {
   EXPECT_EQ(writeSettingInt(store_, "S", "K", -5, &file_), 1);
   EXPECT_EQ(readBytes(file_), "[S]\r\nK=-5\r\n");
   EXPECT_EQ(readInt("S", "K", 7), -5);
+  writeBytes(file_, "[S]\nK=12345\n");  // changed by another program: read afresh
+  EXPECT_EQ(readInt("S", "K", 7), 12345);
 
   const std::filesystem::path deeper = folder_ / "no-such-folder" / "x.ini";
   EXPECT_EQ(writeSettingString(store_, "S", "K", "v", &deeper), 0);
@@ -150,6 +152,10 @@ TEST_F(IniFileTest, RefusedFilesReadAsDefaultsAndAreNeverWritten) {
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_EQ(fileStampOf(path), before) << name;
   }
+  // Nor is a file written that would be refused when read back.
+  writeBytes(file_, "[S]\nK=1\n");
+  EXPECT_FALSE(replaceIniText(file_, std::string(kMaxIniFileBytes + 1, 'v'), 0666, nullptr));
+  EXPECT_EQ(readBytes(file_), "[S]\nK=1\n");
 }
 
 TEST_F(IniFileTest, RefusesWhatWouldBreakTheLines) {
