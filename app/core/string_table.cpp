@@ -18,6 +18,7 @@ struct StringEntry {
 // Kept in ascending id order, one entry a line (checked at compile time).
 constexpr StringEntry kStrings[] = {
     {kIdsAppShortTitle, "Quorvel PRO"},
+    {kIdsWorkInProgress, "作業中です。"},
     {kIdsCannotOpenFile, "ファイルが開けません。"},
     {kIdsAppTitle, "Quorvel PRO"},
 };
