@@ -6,75 +6,74 @@
 
 namespace quvel::app {
 
-class HeadlessDialogViews::ProgShowHeadless : public ProgShowView {
- public:
-  explicit ProgShowHeadless(HeadlessDialogViews& views) : views_(views) {}
-  ~ProgShowHeadless() override { destroy(); }
+// What both headless progress views keep: the record of their dialog.
+class HeadlessDialogViews::RecordedProgress {
+ protected:
+  explicit RecordedProgress(HeadlessDialogViews& views) : views_(views) {}
+  ~RecordedProgress() { close(); }
 
-  bool create(CProgShow& dialog) override {
-    record_ = views_.openRecord(ProgressRecord::Kind::ProgShow, nullptr);
-    views_.up_.back().pressCancel = [this, &dialog] {
-      if (rec().cancelShown && rec().cancelEnabled) dialog.OnCancel();
-    };
-    return true;
+  // Opens the dialog's record; `pressCancel` is how the user's press reaches it.
+  void open(ProgressRecord::Kind kind, ui::WindowRef owner, std::function<void()> pressCancel) {
+    record_ = views_.openRecord(kind, owner);
+    views_.up_.back().pressCancel = std::move(pressCancel);
   }
-  void destroy() override {
+  void close() {
     if (record_) views_.closeRecord(*record_);
     record_.reset();
   }
+  void recordBar(const ProgressBar& bar) {
+    rec().bar = bar;
+    ++rec().barUpdates;
+  }
+  ProgressRecord& rec() { return views_.progress_[*record_]; }
+  const ProgressRecord& rec() const { return views_.progress_[*record_]; }
+
+ private:
+  HeadlessDialogViews& views_;
+  std::optional<std::size_t> record_;
+};
+
+class HeadlessDialogViews::ProgShowHeadless : public ProgShowView, private RecordedProgress {
+ public:
+  explicit ProgShowHeadless(HeadlessDialogViews& views) : RecordedProgress(views) {}
+
+  bool create(CProgShow& dialog) override {
+    open(ProgressRecord::Kind::ProgShow, nullptr, [this, &dialog] {
+      if (rec().cancelShown && rec().cancelEnabled) dialog.OnCancel();
+    });
+    return true;
+  }
+  void destroy() override { close(); }
   void setCaption(const std::string& caption) override { rec().caption = caption; }
   void setText(const std::string& text, TextFit fit) override {
     rec().texts.push_back(text);
     rec().fits.push_back(fit);
   }
-  void showBar(const ProgressBar& bar) override {
-    rec().bar = bar;
-    ++rec().barUpdates;
-  }
+  void showBar(const ProgressBar& bar) override { recordBar(bar); }
   void showCancelButton(bool show) override { rec().cancelShown = show; }
   void enableCancelButton(bool enable) override { rec().cancelEnabled = enable; }
-  Rect frame() const override { return views_.progress_[*record_].frame; }
+  Rect frame() const override { return rec().frame; }
   void move(int x, int y) override {
     Rect& frame = rec().frame;
     frame = Rect{x, y, x + (frame.x2 - frame.x1), y + (frame.y2 - frame.y1)};
   }
   void centerOnScreen() override { rec().centredOnScreen = true; }
   void show() override { rec().shown = true; }
-
- private:
-  ProgressRecord& rec() { return views_.progress_[*record_]; }
-
-  HeadlessDialogViews& views_;
-  std::optional<std::size_t> record_;
 };
 
-class HeadlessDialogViews::Progress2Headless : public Progress2View {
+class HeadlessDialogViews::Progress2Headless : public Progress2View, private RecordedProgress {
  public:
-  explicit Progress2Headless(HeadlessDialogViews& views) : views_(views) {}
-  ~Progress2Headless() override { destroy(); }
+  explicit Progress2Headless(HeadlessDialogViews& views) : RecordedProgress(views) {}
 
   bool create(CDlgProgress2& dialog, ui::WindowRef owner) override {
-    record_ = views_.openRecord(ProgressRecord::Kind::Progress2, owner);
+    open(ProgressRecord::Kind::Progress2, owner, [&dialog] { dialog.OnCancel(); });
     rec().shown = true;
-    views_.up_.back().pressCancel = [&dialog] { dialog.OnCancel(); };
     return true;
   }
-  void destroy() override {
-    if (record_) views_.closeRecord(*record_);
-    record_.reset();
-  }
+  void destroy() override { close(); }
   void setCaption(const std::string& caption) override { rec().caption = caption; }
-  void showBar(const ProgressBar& bar) override {
-    rec().bar = bar;
-    ++rec().barUpdates;
-  }
+  void showBar(const ProgressBar& bar) override { recordBar(bar); }
   void setPercentText(const std::string& text) override { rec().texts.push_back(text); }
-
- private:
-  ProgressRecord& rec() { return views_.progress_[*record_]; }
-
-  HeadlessDialogViews& views_;
-  std::optional<std::size_t> record_;
 };
 
 class HeadlessDialogViews::ModalHeadless : public ModalDialogView {

@@ -96,9 +96,11 @@ class HeadlessDialogViews : public DialogViews {
   std::size_t answersLeft() const { return answers_.size(); }
 
  private:
+  class RecordedProgress;
   class ProgShowHeadless;
   class Progress2Headless;
   class ModalHeadless;
+  friend class RecordedProgress;
   friend class ProgShowHeadless;
   friend class Progress2Headless;
   friend class ModalHeadless;
