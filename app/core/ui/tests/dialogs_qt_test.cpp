@@ -189,7 +189,7 @@ TEST_F(QtDialogs, Progress2LeavesAnOwnerDisabledBeforeItDisabled) {
   progress.SetPos(100);
   EXPECT_EQ(dialog->percentText()->text(), QStringLiteral("100%"));
   QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  QTest::keyClick(dialog, Qt::Key_Escape);  // Escape is Cancel too
   EXPECT_EQ(progress.CheckCancel(), 1);
   EXPECT_EQ(progress.CheckCancel(), 0);
   progress.DestroyWindow();
