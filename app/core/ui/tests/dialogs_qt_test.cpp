@@ -189,9 +189,11 @@ TEST_F(QtDialogs, Progress2LeavesAnOwnerDisabledBeforeItDisabled) {
   progress.SetPos(100);
   EXPECT_EQ(dialog->percentText()->text(), QStringLiteral("100%"));
   QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-  QTest::keyClick(dialog, Qt::Key_Escape);  // Escape is Cancel too
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
   EXPECT_EQ(progress.CheckCancel(), 1);
   EXPECT_EQ(progress.CheckCancel(), 0);
+  QTest::keyClick(dialog, Qt::Key_Escape);  // Escape is Cancel too
+  EXPECT_EQ(progress.CheckCancel(), 1);
   progress.DestroyWindow();
   EXPECT_TRUE(mainWindow_.isEnabled());
 }
