@@ -11,7 +11,7 @@
 #include <span>
 
 #include "app/core/text_page_header.h"
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {

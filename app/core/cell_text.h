@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {

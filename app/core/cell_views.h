@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <span>
 
-#include "engine/records/recg_param.h"
-#include "engine/records/text_cells.h"
+#include "records/recg_param.h"
+#include "records/text_cells.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {

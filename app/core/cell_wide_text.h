@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 
 namespace quvel::app {
 

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "app/core/char_classes.h"
-#include "engine/records/recg_param.h"
+#include "records/recg_param.h"
 
 namespace quvel::app {
 

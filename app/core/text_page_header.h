@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 
 namespace quvel::app {
 

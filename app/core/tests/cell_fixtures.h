@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/core/tests/cell_fixtures.h"
-#include "engine/records/recg_param.h"
+#include "records/recg_param.h"
 
 namespace quvel::app {
 namespace {
