@@ -63,6 +63,8 @@ std::variant<int, std::string> nonDefault(const SettingRow& row, const fs::path&
     case Conversion::kUserDataPath: return (root / (std::string("folder-") + row.key)).string();
     default: break;
   }
+  // The sound switch is saved as 0 or 1.
+  if (std::string_view(row.key) == "sound") return 0;
   if (row.type == SettingType::kInt) return row.intDefault + 1;
   return std::string("v-") + row.key;
 }
