@@ -154,27 +154,18 @@ std::string appInfoDefault(std::string_view key) {
 }
 
 void loadList(Settings& s, const CatalogueEntry& e, const std::string& stored) {
+  // The items given replace the first values; the others stay.
+  auto fill = [&stored](auto& held, auto list) {
+    const auto values = list(stored, held.size());
+    std::copy(values.begin(), values.end(), held.begin());
+  };
+  auto shorts = [](std::string_view text, std::size_t n) { return profile::shortList(text, n); };
+  auto ints = [](std::string_view text, std::size_t n) { return profile::intList(text, n); };
   switch (e.row->conversion) {
-    case Conversion::kRuledLines: {
-      const auto values = profile::shortList(stored, s.ruledLines.size());
-      std::copy(values.begin(), values.end(), s.ruledLines.begin());
-      break;
-    }
-    case Conversion::kDelimiters: {
-      const auto values = profile::intList(stored, s.delimiters.size());
-      std::copy(values.begin(), values.end(), s.delimiters.begin());
-      break;
-    }
-    case Conversion::kHalfWidthKinds: {
-      const auto values = profile::intList(stored, s.halfWidthKinds.size());
-      std::copy(values.begin(), values.end(), s.halfWidthKinds.begin());
-      break;
-    }
-    case Conversion::kKindColours: {
-      const auto values = profile::shortList(stored, s.kindColours.size());
-      std::copy(values.begin(), values.end(), s.kindColours.begin());
-      break;
-    }
+    case Conversion::kRuledLines: fill(s.ruledLines, shorts); break;
+    case Conversion::kDelimiters: fill(s.delimiters, ints); break;
+    case Conversion::kHalfWidthKinds: fill(s.halfWidthKinds, ints); break;
+    case Conversion::kKindColours: fill(s.kindColours, shorts); break;
     case Conversion::kKindPalette: s.kindPalette = parseKindPalette(stored); break;
     case Conversion::kTextKind: s.textKind = parseTextKind(stored); break;
     case Conversion::kSync: s.sync = parseSync(stored); break;
