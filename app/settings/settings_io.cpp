@@ -208,7 +208,12 @@ void loadRow(Settings& s, std::size_t i, Target& t, std::uint32_t flags, Setting
       if (kind != 0) {
         peers.multiLanguageKindLoaded(kind);
       } else {
-        t.ok = profile::writeSettingInt(t.store, cp932Of("多言語ｵﾌﾟｼｮﾝ"), cp932Of("処理"), 0, t.file) != 0 && t.ok;
+        // Written as 0 (not rewritten when it already is).
+        const std::string section = cp932Of("多言語ｵﾌﾟｼｮﾝ");
+        const std::string key = cp932Of("処理");
+        if (profile::readSettingInt(t.store, section, key, -1, t.file) != 0) {
+          t.ok = profile::writeSettingInt(t.store, section, key, 0, t.file) != 0 && t.ok;
+        }
       }
       return;
     }
