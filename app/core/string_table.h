@@ -19,6 +19,7 @@ using StringId = std::uint32_t;
 
 // Ids of the strings used across the program.
 inline constexpr StringId kIdsAppShortTitle = 4;      // the application title
+inline constexpr StringId kIdsWorkInProgress = 1281;  // caption of the percent progress dialog
 inline constexpr StringId kIdsAppTitle = 0xE000;      // 57344: caption of every message box
 inline constexpr StringId kIdsCannotOpenFile = 51498;  // a chosen file cannot be opened
 inline constexpr StringId kIdsImageOpenFilter = 41468;  // file types of the image open dialogs
