@@ -11,7 +11,9 @@
 #include "app/core/version_strings.h"
 #include "app/settings/setting_conversions.h"
 #include "app/settings/settings_catalogue.h"
+#include "engine/frame/charkind_exports.h"
 #include "platform/base/cp932.h"
+#include "platform/brennick/char_kind.h"
 #include "platform/profile/int_text.h"
 #include "platform/profile/setting_calls.h"
 
@@ -112,6 +114,14 @@ int soundEventNumber(std::string_view key) {
   return 4;
 }
 
+// The system character-kind file goes to the engine, and the name of the
+// tables derived from it to the recogniser library.
+void enterSystemCharspec(const std::string& path) {
+  CharspecSysEntry(path.c_str());
+  char tables[kCharKindPathBuffer] = {};
+  if (MakeSpecdataFilename(path.c_str(), -1, tables) == 1) SetSysCharspecFilename(tables);
+}
+
 // The path keys: held as UTF-8, stored as CP932.
 std::string loadPath(const SettingRow& row, const std::string& stored, SettingsPeers& peers) {
   std::string path = utf8Of(stored);
@@ -136,7 +146,7 @@ std::string loadPath(const SettingRow& row, const std::string& stored, SettingsP
       return userDataFolder() + "/Dic/DefCharSpec.csp";
     case Conversion::kCharspecSys:
       if (path.empty()) path = "SysCharSpec.csp";
-      peers.systemCharspecLoaded(programFolder() + path);
+      enterSystemCharspec(programFolder() + path);
       return path;
     default:
       return path;

@@ -50,8 +50,6 @@ class SettingsPeers {
   // An old ".slt" replace list converted to the current format: the new
   // path (UTF-8), or the old one when nothing was converted.
   virtual std::string convertOldReplaceList(const std::string& path) { return path; }
-  // The system character-kind file (a path in the program folder, UTF-8).
-  virtual void systemCharspecLoaded(const std::string& /*path*/) {}
 };
 
 void LoadSettings(Settings& settings, profile::ProfileStore& store, const std::filesystem::path* file,

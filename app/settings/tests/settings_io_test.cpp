@@ -270,10 +270,17 @@ TEST_F(SettingsIo, AFailedSaveIsReported) {
   EXPECT_FALSE(SaveSettings(s, store(), &file, 0x1FFFF, peers_));
 }
 
-TEST_F(SettingsIo, UnknownKeysStayInTheStore) {
+TEST_F(SettingsIo, WrongTypesGiveDefaultsAndUnknownKeysStay) {
   ASSERT_TRUE(store().writeString("Settings", "SomethingNew", "kept"));
+  ASSERT_TRUE(store().writeString("Settings", "ImageSaveQuality", "77"));
+  ASSERT_TRUE(store().writeInt("Settings", "TextPageTerm", 5));
+  const std::uint8_t bytes[] = {1, 2, 3};
+  ASSERT_TRUE(store().writeBinary(sjis("Settings"), sjis("ﾃｷｽﾄ種別"), bytes));
   Settings s;
   LoadSettings(s, store(), nullptr, 0xFFFF, peers_);
+  EXPECT_EQ(s.intOf("Settings", "ImageSaveQuality"), 30);
+  EXPECT_EQ(s.textOf("Settings", "TextPageTerm"), "---------------------[End of Page %PAGE%]---------------------");
+  EXPECT_EQ(s.textKind.formatCode, 1);
   ASSERT_TRUE(SaveSettings(s, store(), nullptr, 0xFFFF, peers_));
   EXPECT_EQ(store().getString("Settings", "SomethingNew", ""), "kept");
 }
