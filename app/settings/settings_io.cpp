@@ -262,7 +262,11 @@ void loadRow(Settings& s, std::size_t i, Target& t, std::uint32_t flags, Setting
     }
     case Conversion::kPassword:
       // A settings file never carries the passwords.
-      if (t.file == nullptr) text = DecodeProfileString(t.readText(e, ""), row.bufferBytes - 1u);
+      // The buffer holds the decoded password; the stored text is twice as long.
+      if (t.file == nullptr) {
+        text = DecodeProfileString(profile::readSettingString(t.store, e.section, e.key, "", nullptr),
+                                   row.bufferBytes - 1u);
+      }
       return;
     case Conversion::kWesternFont: text = t.readText(e, cp932Of(westernFontDefault(utf8Of(text)))); return;
     case Conversion::kWorkBuf: {
@@ -423,10 +427,16 @@ bool SaveSettings(Settings& settings, ProfileStore& store, const fs::path* file,
   Target target{store, file};
   profile::ProfileBatch batch(store);
   const auto rows = catalogue();
+  // Started for automation with the default character-kind file beside the
+  // program: the character-kind file and item are not written.
+  std::error_code ec;
+  const bool skipCharspec =
+      peers.startedForAutomation() && fs::exists(fs::path(programFolder() + "_CharSpecAuto/DefCharSpec.csp"), ec);
   for (const char* section : kSaveOrder) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const SettingRow& row = *rows[i].row;
       if (std::string_view(row.section) != section || !row.saved) continue;
+      if (skipCharspec && (is(row, "Settings", "CharspecFile") || is(row, "Settings", "CharspecItem"))) continue;
       saveRow(settings, i, target, flags, peers);
     }
     if (std::string_view(section) == "WatchFolder") peers.saveWatchedFolders(store, file);

@@ -47,6 +47,8 @@ class SettingsPeers {
   // The colour theme of that number, from the same profile or file.
   virtual void loadColourTheme(int /*theme*/, profile::ProfileStore& /*store*/,
                                const std::filesystem::path* /*file*/) {}
+  // True when the program was started for automation.
+  virtual bool startedForAutomation() { return false; }
   // An old ".slt" replace list converted to the current format: the new
   // path (UTF-8), or the old one when nothing was converted.
   virtual std::string convertOldReplaceList(const std::string& path) { return path; }

@@ -216,7 +216,7 @@ TEST_F(SettingsIo, EdgeCasesOfLoadAndSave) {
   EXPECT_EQ(profile::readSettingInt(store(), sjis("認識条件"), sjis("ﾓｰﾄﾞ"), -1, &file), 3);
 
   // Passwords: cleared by default, kept scrambled while PdfPasswordClear is 0.
-  s.textOf("Settings", "data1") = "owner";
+  s.textOf("Settings", "data1") = std::string(32, '\x8a');  // the longest password
   s.textOf("Settings", "data2") = "user";
   ASSERT_TRUE(SaveSettings(s, store(), nullptr, 0xFFFF, peers_));
   EXPECT_EQ(store().getString("Settings", "data1", "absent"), "");
@@ -225,7 +225,7 @@ TEST_F(SettingsIo, EdgeCasesOfLoadAndSave) {
   EXPECT_EQ(store().getString("Settings", "data2", ""), EncodeProfileString("user"));
   Settings back;
   LoadSettings(back, store(), nullptr, kLoadOut, peers_);
-  EXPECT_EQ(back.textOf("Settings", "data1"), "owner");
+  EXPECT_EQ(back.textOf("Settings", "data1"), std::string(32, '\x8a'));
 
   // Stored values in a file: wrong, huge or out of range.
   struct Stored {
@@ -283,6 +283,25 @@ TEST_F(SettingsIo, WrongTypesGiveDefaultsAndUnknownKeysStay) {
   EXPECT_EQ(s.textKind.formatCode, 1);
   ASSERT_TRUE(SaveSettings(s, store(), nullptr, 0xFFFF, peers_));
   EXPECT_EQ(store().getString("Settings", "SomethingNew", ""), "kept");
+}
+
+
+struct AutomationPeers : SettingsPeers {
+  bool startedForAutomation() override { return true; }
+};
+
+TEST_F(SettingsIo, AutomationWithTheDefaultKindFileLeavesTheKindKeys) {
+  AutomationPeers automation;
+  Settings s;
+  s.textOf("Settings", "CharspecItem") = "item";
+  ASSERT_TRUE(SaveSettings(s, store(), nullptr, 0xFFFF, automation));
+  EXPECT_EQ(store().getString("Settings", "CharspecItem", ""), "item");
+  ASSERT_TRUE(store().deleteEntry("Settings", "CharspecItem"));
+  ASSERT_TRUE(store().deleteEntry("Settings", "CharspecFile"));
+  test::writeFile(home_.dataFolder() / "_CharSpecAuto" / "DefCharSpec.csp", "x");
+  ASSERT_TRUE(SaveSettings(s, store(), nullptr, 0xFFFF, automation));
+  EXPECT_EQ(store().getString("Settings", "CharspecItem", "absent"), "absent");
+  EXPECT_EQ(store().getString("Settings", "CharspecFile", "absent"), "absent");
 }
 
 }  // namespace
