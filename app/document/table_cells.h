@@ -36,7 +36,11 @@ class CTableFld {
   // Stores the loaded cells in the file at `path`, keeping its areas and
   // lines. kLayoutOk or an error code.
   int WriteCells(const std::string& path) const;
-  // Takes cells made in memory (the engine's layout, tests).
+  // Loads the table cells of the layout engine's current page layout, as
+  // its page layout file would hold them: kLayoutOk, or kLayoutNoFileName
+  // when the engine has no fields.
+  int ReadFromEngine(int language, int dpi, bool grid);
+  // Takes cells made in memory (tests).
   void setCells(std::vector<TableCellRecord> cells);
   const std::vector<TableCellRecord>& cells() const { return cells_; }
 

@@ -11,6 +11,7 @@
 #include "app/core/folder_slots.h"
 #include "app/core/message_boxes.h"
 #include "app/core/work_paths.h"
+#include "app/document/engine_page_layout.h"
 #include "platform/base/cp932.h"
 #include "platform/base/pending_file.h"
 #include "platform/base/regular_file.h"
@@ -271,6 +272,13 @@ int CTextPage::DeleteCurrentPage() {
   --recognizedCount_;
   currentPage_ = -1;
   return recognizedCount_;
+}
+
+int CTextPage::WriteLayoutFile(bool append, int language, int dpi, GHandle pageImage) {
+  if (currentPage_ < 1) return 1;
+  std::string path;
+  if (GetFltFileName(path, 0) == 0) return 0;
+  return WritePageLayoutFileFromEngine({path, language, append, dpi}, nullptr, pageImage) == kLayoutOk ? 1 : 0;
 }
 
 template <typename Apply>

@@ -20,6 +20,7 @@
 #include "app/core/text_page_header.h"
 #include "app/document/recognized_pages.h"
 #include "app/document/text_page_file.h"
+#include "platform/base/global_memory.h"
 #include "platform/base/rect.h"
 
 namespace quvel::app {
@@ -111,6 +112,12 @@ class CTextPage {
   int DeletePages(std::span<const std::uint16_t> pageIds);
   // Deletes the current page's files: the new count, or -1.
   int DeleteCurrentPage();
+
+  // Writes the layout engine's current layout into the current page's
+  // layout file (appended to the stored one when `append`), with line
+  // colours from `pageImage` (null: none). 1 written or no current page,
+  // 0 when the name cannot be made or the write fails.
+  int WriteLayoutFile(bool append, int language, int dpi, GHandle pageImage);
 
   // Rewrites the fonts of every page's header. A point size below 1 is
   // computed from font 1's height and `screenDpi` (the vertical pixels per
