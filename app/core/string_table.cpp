@@ -19,6 +19,7 @@ struct StringEntry {
 // Kept in ascending id order, one entry a line (checked at compile time).
 constexpr StringEntry kStrings[] = {
     {kIdsAppShortTitle, "Quorvel PRO"},
+    {kIdsWorkInProgress, "作業中です。"},
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
