@@ -23,6 +23,8 @@ constexpr StringEntry kStrings[] = {
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
+    {kIdsCannotCreateFile, "ファイルが作成できません。 %1!s!"},
+    {kIdsCannotWriteFile, "ファイルが書き込めません。"},
     {kIdsCannotOpenFile, "ファイルが開けません。"},
     {kIdsPatternDictionaryTitle, "文字パターン辞書の変更"},
     {kIdsPatternDictionaryFilter, "文字パターン辞書 (*.upt)|*.upt|"},
