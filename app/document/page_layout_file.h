@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/rect.h"
 
 namespace quvel::app {

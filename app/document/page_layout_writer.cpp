@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 namespace quvel::app {
 namespace {

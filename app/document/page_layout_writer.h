@@ -9,12 +9,12 @@
 #include <string>
 
 #include "app/document/page_layout_file.h"
-#include "engine/records/records.h"
+#include "records/records.h"
 
 namespace quvel::app {
 
 // What the page's layout is made from: lists are sentinels of circular
-// field lists (engine/records/circular_list.h), null for none.
+// field lists (records/circular_list.h), null for none.
 struct PageLayoutSource {
   const Fld* fields = nullptr;  // text, picture and table fields, tables with their cells
   // The page's separators with their kinds and colours, as the engine

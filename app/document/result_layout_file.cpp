@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/records/record_layouts.h"
+#include "records/record_layouts.h"
 #include "platform/base/pending_file.h"
 #include "platform/base/regular_file.h"
 

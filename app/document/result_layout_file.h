@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/records.h"
+#include "records/records.h"
 #include "platform/base/byte_order.h"
 
 namespace quvel::app {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/core/text_page_header.h"
-#include "engine/records/text_cells.h"
+#include "records/text_cells.h"
 #include "platform/base/rect.h"
 
 namespace quvel::app {

@@ -9,7 +9,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 namespace quvel::app {
 namespace {

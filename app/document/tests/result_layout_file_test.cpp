@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/records/circular_list.h"
+#include "records/circular_list.h"
 
 namespace quvel::app {
 namespace {
