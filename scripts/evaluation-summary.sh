@@ -70,8 +70,8 @@ summary() {
       if (cer["clean"] == "" || cer["degraded"] == "" || whole["clean"] == "" || speed == "" || speedThem + 0 <= 0)
         fail("the table lacks its all-pages rows or its speed")
       printf "Against Tesseract on the evaluation pages (`tools/readpage/evaluation.txt`) "
-      printf "the system misreads %s %% of the characters of clean pages (Tesseract %s %%) ", cer["clean"], cerThem["clean"]
-      printf "and %s %% of those of degraded pages (Tesseract %s %%). ", cer["degraded"], cerThem["degraded"]
+      printf "the system misreads %s\001%% of the characters of clean pages (Tesseract %s\001%%) ", cer["clean"], cerThem["clean"]
+      printf "and %s\001%% of those of degraded pages (Tesseract %s\001%%). ", cer["degraded"], cerThem["degraded"]
       if (nBetter == 0) printf "It reads worse on all %d page kinds and conditions. ", kinds
       else if (nBetter == kinds) printf "It reads better on all %d page kinds and conditions. ", kinds
       else {
@@ -80,14 +80,15 @@ summary() {
         printf "It reads better on %s pages, worse on the other %d of the %d page kinds and conditions. ", better,
           kinds - nBetter, kinds
       }
-      printf "On clean pages the layout finds %s %% of the lines whole (Tesseract %s %%) ", whole["clean"], wholeThem["clean"]
-      printf "and the recogniser misreads %s %% of their characters (Tesseract %s %%); ", misread["clean"], misreadThem["clean"]
-      printf "on degraded pages %s %% are found whole (Tesseract %s %%), ", whole["degraded"], wholeThem["degraded"]
-      printf "with %s %% of their characters misread (Tesseract %s %%). ", misread["degraded"], misreadThem["degraded"]
+      printf "On clean pages the layout finds %s\001%% of the lines whole (Tesseract %s\001%%) ", whole["clean"], wholeThem["clean"]
+      printf "and the recogniser misreads %s\001%% of their characters (Tesseract %s\001%%); ", misread["clean"], misreadThem["clean"]
+      printf "on degraded pages %s\001%% are found whole (Tesseract %s\001%%), ", whole["degraded"], wholeThem["degraded"]
+      printf "with %s\001%% of their characters misread (Tesseract %s\001%%). ", misread["degraded"], misreadThem["degraded"]
       printf "It reads %s pages per second per core, %.1f times as many as Tesseract (%s), ", speed, speed / speedThem, speedThem
-      printf "with a peak resident memory of %s MB (Tesseract %s MB).\n", memory, memoryThem
+      printf "with a peak resident memory of %s\001MB (Tesseract %s\001MB).\n", memory, memoryThem
     }
-  ' "$table" | fmt -w 78
+  ' "$table" | fmt -w 78 | tr '\001' ' '
+  # (\001 holds a number to its unit while the lines are wrapped.)
 }
 
 lines="$(summary)"
