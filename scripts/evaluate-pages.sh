@@ -8,8 +8,9 @@
 #              build/release); its share/quvel is the recognition data
 # Environment: JOBS (processes; default every processor), QUVEL_DATA_DIR (the
 # data folder), REPORT (the report file; default
-# tools/readpage/evaluation.txt, kept in the repository), DATA_LABEL (how
-# the report names the data set; default "full").
+# tools/readpage/evaluation.txt, kept in the repository, whose summary
+# lines in README.md are rewritten with it: scripts/evaluation-summary.sh),
+# DATA_LABEL (how the report names the data set; default "full").
 # The pages are rendered once into BUILD_DIR/share/quvel-work/evaluation-pages
 # and again when dictbuild is newer than them.
 set -euo pipefail
@@ -76,3 +77,7 @@ faces="$(tail -n +2 "$pages/pages.tsv" | cut -f6 | sort -u | paste -sd, -)"
 } > "$report.tmp"
 mv "$report.tmp" "$report"
 cat "$report"
+# The README says what the repository's table says.
+if [ "$(realpath "$report")" = "$(realpath "$root/tools/readpage/evaluation.txt")" ]; then
+  "$root/scripts/evaluation-summary.sh" --write "$report" "$root/README.md"
+fi

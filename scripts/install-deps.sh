@@ -59,6 +59,9 @@ packages=(
   tesseract-ocr tesseract-ocr-jpn tesseract-ocr-jpn-vert
   # peak memory and CPU time of the readers in the evaluation
   time
+  # BMP files as another program writes them (run-length coded), for the
+  # page reader's test
+  imagemagick
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

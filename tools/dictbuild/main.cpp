@@ -23,6 +23,7 @@
 #include "tools/dictbuild/options.h"
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/progress_report.h"
 #include "tools/dictbuild/recog/recog_set.h"
 #include "tools/dictbuild/recog/reject_build.h"
 #include "tools/dictbuild/region_step.h"
@@ -125,13 +126,16 @@ int commandRender(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   r.withHeldOut = !noHeldOut;
   r.contactSheet = !noSheet;
-  r.progress = [](std::size_t done, std::size_t total) {
-    std::fprintf(stderr, "\rrender: %zu/%zu classes", done, total);
-    if (done == total) std::fputc('\n', stderr);
+  ProgressReport progress;
+  r.progress = [&progress](std::size_t done, std::size_t total) {
+    progress.update(total ? double(done) / double(total) : 1.0,
+                    "render: " + std::to_string(done) + "/" + std::to_string(total) + " classes");
   };
   RenderSummary summary;
   std::string error;
-  if (!runRender(r, summary, &error)) return fail(error);
+  const bool rendered = runRender(r, summary, &error);
+  progress.finish();
+  if (!rendered) return fail(error);
   for (const std::string& key : summary.missingFonts) std::fprintf(stderr, "dictbuild: font not installed: %s\n", key.c_str());
   std::printf("%zu classes, %zu fonts, %llu samples -> %s\n", summary.classes, summary.fonts.size(),
               static_cast<unsigned long long>(summary.samples), r.outputDir.c_str());
@@ -148,9 +152,12 @@ int commandFeatures(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   f.sampleStore = store.empty() ? dir / kSampleStoreName : store;
   f.output = dir / kFeatureStoreName;
-  f.progress = [](const FeatureProgress& p) {
-    std::fprintf(stderr, "\rfeatures: %zu classes, %llu samples, %3.0f %%", p.classes,
-                 static_cast<unsigned long long>(p.samples), p.fraction * 100);
+  ProgressReport progress;
+  f.progress = [&progress](const FeatureProgress& p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "features: %zu classes, %llu samples, %3.0f %%", p.classes,
+                  static_cast<unsigned long long>(p.samples), p.fraction * 100);
+    progress.update(p.fraction, text);
   };
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -158,7 +165,7 @@ int commandFeatures(Args args) {
   FeatureSummary summary;
   std::string error;
   const bool ok = runFeatures(f, summary, &error);
-  std::fputc('\n', stderr);
+  progress.finish();
   if (!ok) return fail(error);
   std::printf("%zu classes, %llu samples (%llu held out) -> %s\n", summary.classes,
               static_cast<unsigned long long>(summary.samples), static_cast<unsigned long long>(summary.heldOut),

@@ -31,7 +31,10 @@ constexpr const char* kUsage =
     "  --data DIR   the recognition data (default: share/quvel beside the\n"
     "               programs, or $QUVEL_DATA_DIR)\n"
     "  --out DIR    one NAME.txt per page (NAME-pN.txt for pages of a\n"
-    "               multi-page file) instead of standard output\n"
+    "               multi-page file) instead of standard output. An image\n"
+    "               whose NAME an earlier image of the run has (a/page.png,\n"
+    "               b/page.png) gets a suffix: NAME-2.txt, NAME-3.txt, ...\n"
+    "               Files of an earlier run are replaced.\n"
     "  --jobs N     read pages in N processes (default 1)\n"
     "  --dpi N      resolution of pages whose file states none (default 300)\n"
     "  --language L the language of the pages' text: japanese (default),\n"
@@ -212,6 +215,7 @@ int main(int argc, char** argv) {
     for (int p = 1; p <= pages; ++p) jobs.push_back({path, p, pages});
   }
 
+  const std::vector<std::string> textNames = pageTextNames(jobs);
   Progress progress(jobs.size());
   std::vector<std::optional<std::string>> texts(jobs.size());
   bool warnedNoEngine = false;
@@ -240,7 +244,7 @@ int main(int argc, char** argv) {
           texts[i] = r.text;
           return;
         }
-        const fs::path file = o.out / pageTextName(jobs[i]);
+        const fs::path file = o.out / textNames[i];
         std::string error;
         if (!quvel::replaceFile(file.string(), r.text, &error)) {
           progress.message(file.string() + ": cannot be written: " + error);

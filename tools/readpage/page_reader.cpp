@@ -70,7 +70,14 @@ struct AreaList {
 
 std::string checkDataFolder(const std::filesystem::path& folder) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return "the data folder " + folder.string() + " does not exist";
+  const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return "the data folder " + folder.string() + " does not exist";
+  }
+  if (ec) return "the data folder " + folder.string() + " cannot be read: " + ec.message();
+  if (status.type() != std::filesystem::file_type::directory) {
+    return "the data folder " + folder.string() + " is not a folder";
+  }
   if (!std::filesystem::exists(folder / "SysCharSpec.csp", ec)) {
     return "the data folder " + folder.string() + " holds no recognition data (no SysCharSpec.csp)";
   }
