@@ -9,7 +9,7 @@
 #include <map>
 
 #include "langmodel/cell_correction.h"
-#include "langmodel/tests/model_fixture.h"
+#include "langmodel/fixtures/model_fixture.h"
 #include "platform/base/byte_order.h"
 
 namespace quvel::langmodel {

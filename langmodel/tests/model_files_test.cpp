@@ -9,7 +9,7 @@
 
 #include "langmodel/model_files.h"
 #include "langmodel/ngram_model.h"
-#include "langmodel/tests/model_fixture.h"
+#include "langmodel/fixtures/model_fixture.h"
 #include "langmodel/word_lexicon.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/set_manifest.h"

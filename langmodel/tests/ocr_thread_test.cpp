@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "langmodel/ocr_thread.h"
-#include "langmodel/tests/model_fixture.h"
+#include "langmodel/fixtures/model_fixture.h"
 
 namespace {
 

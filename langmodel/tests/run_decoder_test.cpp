@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "langmodel/run_decoder.h"
-#include "langmodel/tests/model_fixture.h"
+#include "langmodel/fixtures/model_fixture.h"
 #include "langmodel/word_lexicon.h"
 
 namespace quvel::langmodel {
