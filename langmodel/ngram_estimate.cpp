@@ -42,6 +42,9 @@ double discountOf(std::size_t n1, std::size_t n2) {
   return std::clamp(double(n1) / double(n1 + 2 * n2), 0.05, 0.95);
 }
 
+// How much rarer (log10) an unseen character is than the rarest seen.
+constexpr float kUnknownBelowRarest = 0.5f;
+
 std::int16_t quantise(double log10p) {
   return static_cast<std::int16_t>(std::lround(std::clamp(log10p, -32.0, 0.0) * 1000.0));
 }
@@ -186,6 +189,11 @@ NgramTables estimateNgramModel(const std::vector<std::vector<std::uint16_t>>& li
   while (w < tables.words.size()) tables.words[w++].firstBigram = static_cast<std::uint32_t>(tables.bigrams.size());
   for (NgramWord& word : tables.words)
     word.backoff = quantise(std::log10(backoffWeight(keptBigramHigh[word.code], keptBigramLow[word.code])));
+  // A character the text never showed is taken as somewhat rarer than the
+  // rarest it did.
+  std::int16_t rarest = 0;
+  for (const NgramWord& word : tables.words) rarest = std::min(rarest, word.logProb);
+  tables.settings.unknownLog = rarest / 1000.0f - kUnknownBelowRarest;
   if (figures) {
     figures->characters = characters;
     figures->distinctTrigrams = trigrams.size();

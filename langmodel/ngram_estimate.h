@@ -15,7 +15,7 @@ namespace quvel::langmodel {
 
 struct NgramEstimateOptions {
   std::uint32_t minTrigramCount = 2;  // trigrams seen fewer times are left to the backoff
-  NgramSettings settings;             // stored as they are
+  NgramSettings settings;             // stored as they are, but unknownLog: half a decade below the rarest character
 };
 
 struct NgramEstimateFigures {
