@@ -18,6 +18,7 @@ constexpr int kBeam = 32, kBeamWide = 96;
 // small kana; the score falls by one per kSizeStep beyond it, to kSizeFloor.
 constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
+constexpr std::uint16_t kFullWidthSpace = 0x8140;
 
 // Small kana and their full-size forms.
 constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 22> kSmallKana = {{
@@ -39,13 +40,14 @@ bool isCorrectable(const TextCellFields& f) {
 
 // Runs of character cells: a line end carries a run on (the text of a field
 // flows across its lines) unless it closes a ruby line; field ends, tabs,
-// line feeds and commas end it.
+// line feeds, commas and spaces end it (the model's text has no spaces).
 std::vector<std::vector<RunCell>> textRuns(std::span<const TextCell> cells, std::span<const CellRect> rects) {
   std::vector<std::vector<RunCell>> runs(1);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const TextCellFields f = readTextCell(cells[i]);
     const bool carriesOn = f.sort == TextCellSort::LineEnd && f.color != kCellRubyLineEnd;
-    if (f.sort == TextCellSort::Character) {
+    const bool space = f.code == kFullWidthSpace || f.code == ' ';
+    if (f.sort == TextCellSort::Character && !space) {
       RunCell r{i, nullptr, f.code};
       if (isCorrectable(f) && std::size_t(f.rectIndex) < rects.size()) r.rect = &rects[std::size_t(f.rectIndex)];
       runs.back().push_back(r);
