@@ -28,6 +28,16 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 22> kSmallKana = {
     {0x8387, 0x8388}, {0x838E, 0x838F}, {0x8395, 0x834A}, {0x8396, 0x8350},
 }};
 
+// The full-size form of a small kana and the small form of a full-size
+// one; 0 for other codes.
+std::uint16_t kanaSizePartner(std::uint16_t code) {
+  for (const auto& [small, full] : kSmallKana) {
+    if (code == small) return full;
+    if (code == full) return small;
+  }
+  return 0;
+}
+
 struct RunCell {
   std::size_t cell = 0;
   const CellRect* rect = nullptr;  // null: the cell's code is fixed context
@@ -104,7 +114,10 @@ Position positionOf(const RunCell& c, const CandidateReader& read, float standar
       continue;
     }
     const float score = distanceScore(r.distance);
-    if (p.size() < most && score >= -margin && r.code >= 0x100) p.push_back({r.code, score});
+    // The other size of the engine's kana is kept however far it lies: the
+    // box's size decides between them, not its shape.
+    const bool sizePartner = kanaSizePartner(c.code) == r.code;
+    if ((sizePartner || (p.size() < most && score >= -margin)) && r.code >= 0x100) p.push_back({r.code, score});
   }
   if (ratio > 0)
     for (Candidate& k : p) k.score += s.sizeWeight * kanaSizeScore(k.code, ratio);
