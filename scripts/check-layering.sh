@@ -138,15 +138,27 @@ function check_entries(r, j, e, k, found) {
   }
 }
 
+function literal_segments(p,   a, n, i, k) {
+  n = split(p, a, "/")
+  k = 0
+  for (i = 1; i <= n; i++) if (a[i] != "*") k++
+  return k
+}
+
 # The most specific row that holds a folder: MAPROW[d] (0 for none) and the
 # concrete folder it stands for, MAPFOLDER[d] (engine/core/tests for */tests).
-function map_dir(d,   r, len, best, bestrow) {
+# The row that covers more of the path wins; of two that cover as much, the
+# one that names more segments (app/core/*/tests before */tests).
+function map_dir(d,   r, len, best, bestlit, lit, bestrow) {
   if (d in MAPROW) return
   best = 0
+  bestlit = 0
   bestrow = 0
   for (r = 1; r <= NROWS; r++) {
     len = covers(ROW[r], d)
-    if (len > best) { best = len; bestrow = r }
+    if (len <= 0 || len < best) continue
+    lit = literal_segments(ROW[r])
+    if (len > best || lit > bestlit) { best = len; bestlit = lit; bestrow = r }
   }
   MAPROW[d] = bestrow
   MAPFOLDER[d] = bestrow ? first_segments(d, best) : d
@@ -323,10 +335,23 @@ make_clean_tree() {
   put recog_jpn/kestrun.h '#pragma once' '#include "classify/wendrill.h"' '#include "platform/brennick/features.h"'
   put tools/dictbuild/recog/repair.cpp '#include "tools/dictbuild/render.h"' '#include "engine/layout/regions.h"'
   put tools/dictbuild/render.h '#pragma once' '#include "recog_jpn/kestrun.h"'
-  put app/shell/main_window.h '#pragma once' '#include <QMainWindow>' '#include "engine/frame/dorvane.h"'
-  put app/shell/tests/main_window_test.cpp '#include "app/shell/main_window.h"'
-  put bench/components_bench.cpp '#include "engine/core/components.h"' '#include "tools/dictbuild/render.h"'
-  put build/generated/stray.cpp '#include <QWidget>' '#include "app/shell/main_window.h"'
+  put app/core/folder_slots.h '#pragma once' '#include <QString>' '#include "platform/ui/ui_port.h"'
+  put app/core/ui/file_dialogs.h '#pragma once' '#include <QFileDialog>' '#include "app/core/folder_slots.h"' \
+    '#include "platform/ui/qt/qt_ui.h"'
+  put app/core/tests/folder_slots_test.cpp '#include "app/core/folder_slots.h"' '#include "platform/imageio/tests/test_pictures.h"'
+  put app/core/tests/test_home.h '#pragma once' '#include "app/core/folder_slots.h"'
+  put app/shell/tests/shell_fixture.h '#pragma once' '#include "app/core/tests/test_home.h"'
+  put app/shell/main_frame.h '#pragma once' '#include "app/core/folder_slots.h"' '#include "engine/frame/dorvane.h"'
+  put app/shell/ui/main_window.h '#pragma once' '#include <QMainWindow>' '#include "app/shell/main_frame.h"' \
+    '#include "app/core/ui/file_dialogs.h"'
+  put app/shell/tests/main_frame_test.cpp '#include "app/shell/main_frame.h"' '#include "app/core/folder_slots.h"'
+  put app/shell/ui/tests/main_window_test.cpp '#include "app/shell/ui/main_window.h"' '#include "app/core/ui/file_dialogs.h"' \
+    '#include "app/shell/tests/shell_fixture.h"'
+  put app/main/ui/quvel_main.cpp '#include "app/shell/ui/main_window.h"' '#include "app/core/folder_slots.h"'
+  put bench/components_bench.cpp '#include "engine/core/components.h"' '#include "tools/dictbuild/render.h"' \
+    '#include "app/shell/main_frame.h"'
+  put fuzz/folder_slots_fuzzer.cpp '#include "app/core/folder_slots.h"'
+  put build/generated/stray.cpp '#include <QWidget>' '#include "app/shell/ui/main_window.h"'
 }
 
 self_test() {
@@ -373,7 +398,17 @@ engine/core/components.cpp|#include "platform/imageio/tests/test_pictures.h"|(fo
 recog_jpn/kestrun.h|#include "engine/core/components.h"|(folder recog_jpn may not depend on engine/core)
 platform/ui/ui_port.h|#include "platform/ui/qt/qt_ui.h"|(folder platform/ui may not depend on platform/ui/qt)
 bench/components_bench.cpp|#include "platform/imageio/tests/test_pictures.h"|(folder bench may not depend on platform/imageio/tests)
-engine/core/tests/components_test.cpp|#include "app/shell/main_window.h"|(folder engine/core/tests may not depend on app)
+engine/core/tests/components_test.cpp|#include "app/shell/main_frame.h"|(folder engine/core/tests may not depend on app/shell)
+app/core/folder_slots.h|#include "app/shell/main_frame.h"|(folder app/core may not depend on app/shell)
+app/core/folder_slots.h|#include "app/core/ui/file_dialogs.h"|(folder app/core may not depend on app/core/ui)
+app/core/folder_slots.h|#include "platform/ui/qt/qt_ui.h"|(folder app/core may not depend on platform/ui/qt)
+app/shell/main_frame.h|#include "app/shell/ui/main_window.h"|(folder app/shell may not depend on app/shell/ui)
+app/core/ui/file_dialogs.h|#include "app/shell/ui/main_window.h"|(folder app/core/ui may not depend on app/shell/ui)
+app/core/tests/folder_slots_test.cpp|#include "app/shell/main_frame.h"|(folder app/core/tests may not depend on app/shell)
+app/core/tests/folder_slots_test.cpp|#include "app/shell/tests/shell_fixture.h"|(folder app/core/tests may not depend on app/shell/tests)
+platform/imageio/tests/test_pictures.h|#include "app/core/tests/test_home.h"|(folder platform/imageio/tests may not depend on app/core/tests)
+app/shell/tests/main_frame_test.cpp|#include "app/main/ui/quvel_main.cpp"|(folder app/shell/tests may not depend on app/main/ui)
+fuzz/folder_slots_fuzzer.cpp|#include "app/core/tests/folder_slots_test.cpp"|(folder fuzz may not depend on app/core/tests)
 tools/dictbuild/render.h|#include "engine/frame/dorvane.h"|(folder tools/dictbuild may not depend on engine/frame)
 engine/core/components.cpp|#include <QString>|includes <QString> (folder engine/core may not include Qt headers)
 platform/ui/ui_port.h|#include <QtWidgets/QWidget>|includes <QtWidgets/QWidget> (folder platform/ui may not include Qt headers)

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::size_t kCellFontOffset = 8;
 constexpr std::int16_t kEnglishEngineOut = 2;
 
 bool fontDictionaryOpened = false;

@@ -95,3 +95,61 @@ std::vector<TextCellFields> readTextCells(std::span<const TextCell> cells) {
   for (const TextCell& cell : cells) out.push_back(readTextCell(cell));
   return out;
 }
+
+TextCellKind textCellKind(const TextCell& cell) {
+  if (cell.bytes[kCellLeadOffset] != 0) return TextCellKind::DoubleByte;
+  switch (cell.bytes[kCellCodeOffset]) {
+    case kCellLineEnd: return TextCellKind::RunMarker;
+    case kCellFieldEnd: return TextCellKind::FieldEnd;
+    case kCellEndOfText: return TextCellKind::EndOfText;
+    case kCellTab: return TextCellKind::Tab;
+    case kCellLineFeed: return TextCellKind::LineFeed;
+    default: return TextCellKind::SingleByte;
+  }
+}
+
+std::uint16_t cellCode(const TextCell& cell) {
+  return static_cast<std::uint16_t>((cell.bytes[kCellLeadOffset] << 8) | cell.bytes[kCellCodeOffset]);
+}
+
+std::int16_t cellRectIndex(const TextCell& cell) {
+  return static_cast<std::int16_t>(readLe16(cell.bytes + kCellRectOffset));
+}
+
+std::int16_t cellFieldNumber(const TextCell& cell) {
+  return static_cast<std::int16_t>(readLe16(cell.bytes + kCellFieldOffset));
+}
+
+std::int16_t cellFontClass(const TextCell& cell) {
+  return static_cast<std::int16_t>(readLe16(cell.bytes + kCellFontOffset));
+}
+
+std::int16_t runMarkerFirstRect(const TextCell& cell) { return cellRectIndex(cell); }
+
+std::int16_t runMarkerLastRect(const TextCell& cell) {
+  return static_cast<std::int16_t>(readLe16(cell.bytes + kCellZeroOffset));
+}
+
+void setRunMarkerRects(TextCell& cell, std::int16_t first, std::int16_t last) {
+  writeLe16(cell.bytes + kCellRectOffset, asU16(first));
+  writeLe16(cell.bytes + kCellZeroOffset, asU16(last));
+}
+
+std::uint32_t runMarkerLineEnd(const TextCell& cell) { return readLe32(cell.bytes + kCellColorOffset); }
+
+bool runMarkerIsRuby(const TextCell& cell) { return runMarkerLineEnd(cell) == kCellRubyLineEnd; }
+
+std::uint8_t fieldEndRow(const TextCell& cell) { return cell.bytes[kCellRectOffset]; }
+
+std::uint8_t fieldEndColumn(const TextCell& cell) { return cell.bytes[kCellRectOffset + 1]; }
+
+std::uint8_t fieldEndDirection(const TextCell& cell) { return cell.bytes[kCellFlagOffset]; }
+
+bool fieldEndIsPlain(const TextCell& cell) { return (fieldEndColumn(cell) & 0x80) != 0; }
+
+bool fieldEndIsVertical(const TextCell& cell) { return (fieldEndDirection(cell) & 0x80) != 0; }
+
+void writeEndCell(TextCell& cell) {
+  for (std::uint8_t& b : cell.bytes) b = 0;
+  cell.bytes[kCellCodeOffset] = kCellEndOfText;
+}

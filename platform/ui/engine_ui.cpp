@@ -13,6 +13,8 @@ MessageResult defaultAnswer(MessageButtons buttons) {
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
       return MessageResult::Yes;
+    case MessageButtons::OkCancelDefaultCancel:
+      return MessageResult::Cancel;
     case MessageButtons::Ok:
     case MessageButtons::OkCancel:
       break;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/base/byte_order.h"
+
 namespace {
 
 constexpr std::uint8_t kUntouched = 0xEE;
@@ -81,6 +83,71 @@ TEST(TextCells, ConfidenceLevelsByFirstDistance) {
       {1250, 4}, {1300, 3}, {1400, 2}, {1499, 2}, {1500, 1}, {0x7FFF, 1},
   };
   for (const auto& [distance, level] : cases) EXPECT_EQ(cellConfidenceLevel(distance), level) << distance;
+}
+
+TEST(TextCells, KindsByLeadAndCodeByte) {
+  // A comma is a character to the program, a control to readTextCell.
+  const std::pair<std::uint16_t, TextCellKind> cases[] = {
+      {0x82A0, TextCellKind::DoubleByte}, {0x8101, TextCellKind::DoubleByte}, {'A', TextCellKind::SingleByte},
+      {',', TextCellKind::SingleByte},    {0x00, TextCellKind::SingleByte},   {1, TextCellKind::RunMarker},
+      {2, TextCellKind::FieldEnd},        {0x1A, TextCellKind::EndOfText},    {9, TextCellKind::Tab},
+      {10, TextCellKind::LineFeed},
+  };
+  for (const auto& [code, kind] : cases) {
+    TextCell cell = untouchedCell();
+    cell.bytes[0] = static_cast<std::uint8_t>(code >> 8);
+    cell.bytes[1] = static_cast<std::uint8_t>(code);
+    EXPECT_EQ(textCellKind(cell), kind) << code;
+    EXPECT_EQ(cellCode(cell), code);
+  }
+  TextCell comma{};
+  writeControlCell(comma, kCellComma);
+  EXPECT_EQ(readTextCell(comma).sort, TextCellSort::Control);
+}
+
+TEST(TextCells, RunMarkerAndFieldEndFields) {
+  TextCell run = untouchedCell();
+  writeMarkerCell(run, MarkerCell{kCellLineEnd, 0, 0, 4, kCellRubyLineEnd});
+  setRunMarkerRects(run, 300, -2);
+  EXPECT_EQ(runMarkerFirstRect(run), 300);
+  EXPECT_EQ(runMarkerLastRect(run), -2);
+  EXPECT_EQ(cellFieldNumber(run), 4);
+  EXPECT_TRUE(runMarkerIsRuby(run));
+  run.bytes[kCellFontOffset] = 3;
+  run.bytes[kCellFontOffset + 1] = 0;
+  EXPECT_EQ(cellFontClass(run), 3);
+  quvel::writeLe32(run.bytes + kCellColorOffset, 0x00FF0004);  // an emphasis-mark line is not ruby
+  EXPECT_FALSE(runMarkerIsRuby(run));
+
+  // Row 2, column 1 of a horizontal table; a plain vertical field; direction
+  // 0xFF counts as vertical.
+  const struct {
+    std::uint16_t position;
+    std::uint8_t direction;
+    std::uint8_t row, column;
+    bool plain, vertical;
+  } cases[] = {
+      {markerPosition(2, 1), 0, 2, 1, false, false},
+      {markerPosition(0x107, -1), 0x80, 7, 0xFF, true, true},
+      {markerPosition(3, -1), 0xFF, 3, 0xFF, true, true},
+  };
+  for (const auto& c : cases) {
+    TextCell end = untouchedCell();
+    writeMarkerCell(end, MarkerCell{kCellFieldEnd, c.position, c.direction, 9, std::nullopt});
+    EXPECT_EQ(fieldEndRow(end), c.row);
+    EXPECT_EQ(fieldEndColumn(end), c.column);
+    EXPECT_EQ(fieldEndDirection(end), c.direction);
+    EXPECT_EQ(fieldEndIsPlain(end), c.plain);
+    EXPECT_EQ(fieldEndIsVertical(end), c.vertical);
+  }
+}
+
+TEST(TextCells, EndCellIsCodeOnly) {
+  TextCell end = untouchedCell();
+  writeEndCell(end);
+  const std::uint8_t expected[kTextCellSize] = {0, 0x1A};
+  EXPECT_EQ(0, std::memcmp(end.bytes, expected, kTextCellSize));
+  EXPECT_EQ(textCellKind(end), TextCellKind::EndOfText);
 }
 
 }  // namespace

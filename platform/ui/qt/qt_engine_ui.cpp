@@ -51,6 +51,7 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::OkCancel:
+    case MessageButtons::OkCancelDefaultCancel:
       return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo:
       return QMessageBox::Yes | QMessageBox::No;
@@ -63,7 +64,14 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
 }
 
 QMessageBox::StandardButton boxDefault(MessageButtons buttons) {
-  return defaultAnswer(buttons) == MessageResult::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+  switch (defaultAnswer(buttons)) {
+    case MessageResult::Yes:
+      return QMessageBox::Yes;
+    case MessageResult::Cancel:
+      return QMessageBox::Cancel;
+    default:
+      return QMessageBox::Ok;
+  }
 }
 
 // The answer of a box closed without a button of its own (Escape, or closed
@@ -72,6 +80,7 @@ MessageResult closedAnswer(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::OkCancel:
     case MessageButtons::YesNoCancel:
+    case MessageButtons::OkCancelDefaultCancel:
       return MessageResult::Cancel;
     case MessageButtons::YesNo:
       return MessageResult::No;

@@ -25,9 +25,10 @@ TEST(HeadlessEngineUi, RecordsEveryBoxAndAnswersWithItsDefaultButton) {
       {MessageButtons::OkCancel, MessageResult::Ok},
       {MessageButtons::YesNo, MessageResult::Yes},
       {MessageButtons::YesNoCancel, MessageResult::Yes},
+      {MessageButtons::OkCancelDefaultCancel, MessageResult::Cancel},
   };
   for (const auto& c : cases) EXPECT_EQ(ui.messageBox(&owner, "text", kCaption, MessageIcon::Warning, c.buttons), c.answer);
-  ASSERT_EQ(ui.messages().size(), 4u);
+  ASSERT_EQ(ui.messages().size(), 5u);
   const auto& m = ui.messages()[2];
   EXPECT_EQ(m.owner, &owner);
   EXPECT_EQ(m.text, "text");

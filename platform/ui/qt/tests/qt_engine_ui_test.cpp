@@ -110,6 +110,7 @@ TEST_F(QtEngineUiTest, MessageBoxDefaultButtonAndIconsAndBadBytes) {
       {MessageIcon::Error, MessageButtons::YesNo, QMessageBox::Critical, MessageResult::Yes},
       {MessageIcon::Question, MessageButtons::YesNoCancel, QMessageBox::Question, MessageResult::Yes},
       {MessageIcon::None, MessageButtons::Ok, QMessageBox::NoIcon, MessageResult::Ok},
+      {MessageIcon::Warning, MessageButtons::OkCancelDefaultCancel, QMessageBox::Warning, MessageResult::Cancel},
   };
   for (const auto& c : cases) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

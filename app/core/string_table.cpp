@@ -1,0 +1,70 @@
+// The program's string table (string_table.h).
+
+#include "app/core/string_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/core/sjis_text.h"
+#include "platform/base/cp932.h"
+
+namespace quvel::app {
+namespace {
+
+struct StringEntry {
+  StringId id;
+  std::string_view text;  // UTF-8
+};
+
+// Kept in ascending id order, one entry a line (checked at compile time).
+constexpr StringEntry kStrings[] = {
+    {kIdsAppShortTitle, "Quorvel PRO"},
+    {kIdsImageOpenFilter,
+     "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
+     "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
+    {kIdsCannotOpenFile, "ファイルが開けません。"},
+    {kIdsPatternDictionaryTitle, "文字パターン辞書の変更"},
+    {kIdsPatternDictionaryFilter, "文字パターン辞書 (*.upt)|*.upt|"},
+    {kIdsImageOpenTitle, "画像ファイルを開く"},
+    {kIdsAppTitle, "Quorvel PRO"},
+};
+
+constexpr bool idsAscending() {
+  for (std::size_t i = 1; i < std::size(kStrings); ++i) {
+    if (kStrings[i - 1].id >= kStrings[i].id) return false;
+  }
+  return true;
+}
+static_assert(idsAscending(), "string table ids must be unique and ascending");
+
+const StringEntry* findString(StringId id) {
+  const auto* end = std::end(kStrings);
+  const auto* it = std::lower_bound(std::begin(kStrings), end, id,
+                                    [](const StringEntry& e, StringId key) { return e.id < key; });
+  return (it != end && it->id == id) ? it : nullptr;
+}
+
+}  // namespace
+
+std::string_view stringUtf8(StringId id) {
+  const StringEntry* entry = findString(id);
+  return entry != nullptr ? entry->text : std::string_view();
+}
+
+std::optional<std::string> loadString(StringId id) {
+  const StringEntry* entry = findString(id);
+  if (entry == nullptr) return std::nullopt;
+  return utf8ToCp932(entry->text, Unconvertible::Replace);
+}
+
+std::optional<std::string> loadString(StringId id, std::size_t bufferSize) {
+  std::optional<std::string> text = loadString(id);
+  if (text) text->resize(bufferSize == 0 ? 0 : cutCp932(*text, bufferSize - 1).size());
+  return text;
+}
+
+std::size_t stringCount() { return std::size(kStrings); }
+
+StringId stringIdAt(std::size_t index) { return index < std::size(kStrings) ? kStrings[index].id : 0; }
+
+}  // namespace quvel::app

@@ -1,0 +1,45 @@
+#pragma once
+// The program's string table: the texts of its messages, captions and
+// dialog strings by numeric id.
+//
+// Texts are kept as UTF-8 in the source and handed out as CP932, the
+// program's inner text. Inserts are written in the form their user fills:
+// "%s"/"%d" for formatMessage (message_format.h), "%1!s!" for the numbered
+// inserts. Ids are fixed: stored files and other programs never see them,
+// but every caller passes them literally.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quvel::app {
+
+using StringId = std::uint32_t;
+
+// Ids of the strings used across the program.
+inline constexpr StringId kIdsAppShortTitle = 4;      // the application title
+inline constexpr StringId kIdsAppTitle = 0xE000;      // 57344: caption of every message box
+inline constexpr StringId kIdsCannotOpenFile = 51498;  // a chosen file cannot be opened
+inline constexpr StringId kIdsImageOpenFilter = 41468;  // file types of the image open dialogs
+inline constexpr StringId kIdsPatternDictionaryTitle = 51515;  // the pattern dictionary's open dialog
+inline constexpr StringId kIdsPatternDictionaryFilter = 51516;
+inline constexpr StringId kIdsImageOpenTitle = 51647;
+
+// The UTF-8 text of `id`; empty when the table has no such id.
+std::string_view stringUtf8(StringId id);
+
+// The CP932 text of `id`; nullopt when the table has no such id (an id with
+// an empty text gives an empty string).
+std::optional<std::string> loadString(StringId id);
+
+// loadString cut to fit a buffer of `bufferSize` bytes with its terminating
+// zero: at most bufferSize - 1 bytes, never half a double-byte character.
+// Nullopt when the id is missing.
+std::optional<std::string> loadString(StringId id, std::size_t bufferSize);
+
+// Every id of the table in ascending order, for checks over the whole table.
+std::size_t stringCount();
+StringId stringIdAt(std::size_t index);
+
+}  // namespace quvel::app

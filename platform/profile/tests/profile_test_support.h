@@ -1,0 +1,72 @@
+#pragma once
+// What the settings-store tests share: a private temporary folder that also
+// serves as $XDG_CONFIG_HOME, whole-file reads and writes, and a child
+// process for the cases that must end or limit a process.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace quvel::profile::testing {
+
+// A temporary folder, removed with its contents; with `asConfigHome` it is
+// $XDG_CONFIG_HOME while it lives.
+class TempFolder {
+ public:
+  explicit TempFolder(bool asConfigHome = false) : asConfigHome_(asConfigHome) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "profile-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    if (asConfigHome_) ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+  }
+  ~TempFolder() {
+    if (asConfigHome_) ::unsetenv("XDG_CONFIG_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+  bool asConfigHome_;
+};
+
+inline std::string readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> folderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs `body` in a child process and gives its exit status, or 128 + the
+// signal that ended it.
+inline int runInChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace quvel::profile::testing
