@@ -51,6 +51,9 @@ packages=(
   # katakana words of the recogniser's context dictionary (the dictionary
   # sources, EUC-JP CSV)
   mecab-ipadic
+  # Japanese prose of the text corrector's model (`dictbuild langmodel`),
+  # with manpages-ja and mecab-ipadic's word list
+  debian-faq-ja debian-policy-ja developers-reference-ja maint-guide-ja aptitude-doc-ja
   # Japanese prose of the evaluation pages (dictbuild pages): the Debian
   # reference, which no recognition data learns from (the language reject
   # dictionary learns from manpages-ja)

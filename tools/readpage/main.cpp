@@ -51,6 +51,10 @@ constexpr const char* kUsage =
     "               Chinese modes on Tesseract's tesseract-ocr-chi-sim,\n"
     "               -chi-tra, -kor and -vert packs; a missing pack or\n"
     "               library is named and nothing is read.\n"
+    "  --no-correction  leave the recogniser's text as it is: without it the\n"
+    "               text corrector (the data folder's THREAD.DIC and\n"
+    "               Kanji_ngram) chooses among the recogniser's candidates\n"
+    "               on Japanese pages, as the program does\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -62,6 +66,7 @@ struct Options {
   int dpi = kDefaultPageDpi;
   std::int16_t language = 0;
   int chineseMode = 0;
+  bool correction = true;
   std::vector<std::string> images;
 };
 
@@ -88,6 +93,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     if (a == "--") {
       for (++i; i < argc; ++i) o.images.push_back(argv[i]);
       break;
+    }
+    if (a == "--no-correction") {
+      o.correction = false;
+      continue;
     }
     if (a.rfind("--", 0) != 0) {
       o.images.push_back(a);
@@ -216,12 +225,24 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<std::string> textNames = pageTextNames(jobs);
+
+  // The corrector's files are checked once: a missing or damaged one is
+  // said here and the pages are read without it.
+  std::optional<CorrectorPaths> corrector;
+  if (o.correction) {
+    corrector = correctorPaths(data);
+    if (const std::string why = probeCorrector(*corrector); !why.empty()) {
+      std::fprintf(stderr, "readpage: the text corrector is off: %s\n", why.c_str());
+      corrector.reset();
+    }
+  }
+
   Progress progress(jobs.size());
   std::vector<std::optional<std::string>> texts(jobs.size());
   bool warnedNoEngine = false;
   std::optional<EngineSession> session;
   runPageJobs(
-      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode); },
+      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode, corrector); },
       [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {
         progress.page();

@@ -99,7 +99,9 @@ int engineModeOf(const std::filesystem::path& dataFolder) {
   return kDefaultEngineMode;
 }
 
-EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode) : chineseMode_(chineseMode) {
+EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode,
+                             std::optional<CorrectorPaths> corrector)
+    : chineseMode_(chineseMode), corrector_(std::move(corrector)) {
   if (!dataFolder.empty()) {
     // The engine finds its data through this variable before its own
     // default folder.
@@ -181,6 +183,12 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
   if (result.recognition == RecognitionStatus::Failed) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";
     return;
+  }
+  // The main program corrects the text of its Japanese engine only.
+  if (corrector_ && language == 0 && chineseMode_ == 0) {
+    const Clock::time_point correctionStart = Clock::now();
+    result.corrected = correctPageText(text, *corrector_, dpi);
+    result.times.correction = secondsSince(correctionStart);
   }
   const std::optional<SingleByteCodePage> codePage =
       isEuropeanLanguage(language) ? languageCodePage(language) : std::nullopt;
