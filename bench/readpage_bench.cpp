@@ -1,7 +1,10 @@
 // Pages read end to end on one core: the evaluation pages at 300 dpi
 // (dictbuild pages --out DIR; the folder in $QUVEL_EVAL_PAGES) through the
-// engine's exports, with the time split into loading, set-up, layout and
-// recognition per page, and the peak resident memory of the process.
+// engine's exports, with the time split into loading, set-up, layout,
+// recognition and text correction per page, and the peak resident memory of
+// the process. Argument 0 reads without the text corrector, 1 with it (the
+// data folder's Kanji_ngram and THREAD.DIC); run each alone
+// (--benchmark_filter=readEvaluationPages/1) to compare peak memory.
 // The recognition data: $QUVEL_DATA_DIR or the build's share/quvel.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,12 +50,20 @@ void readEvaluationPages(benchmark::State& state) {
     state.SkipWithError("no pages: set QUVEL_EVAL_PAGES to a folder made by dictbuild pages");
     return;
   }
-  EngineSession session({});
+  std::optional<CorrectorPaths> corrector;
+  if (state.range(0) == 1) {
+    corrector = correctorPaths({});
+    if (const std::string why = probeCorrector(*corrector); !why.empty()) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+  }
+  EngineSession session({}, 0, corrector);
   if (!session.error().empty()) {
     state.SkipWithError(session.error().c_str());
     return;
   }
-  double load = 0, setup = 0, layout = 0, recognition = 0;
+  double load = 0, setup = 0, layout = 0, recognition = 0, correction = 0;
   std::size_t pages = 0;
   for (auto _ : state) {
     for (const std::string& path : paths) {
@@ -68,6 +80,7 @@ void readEvaluationPages(benchmark::State& state) {
       setup += r.times.setup;
       layout += r.times.layout;
       recognition += r.times.recognition;
+      correction += r.times.correction;
       ++pages;
     }
   }
@@ -79,8 +92,9 @@ void readEvaluationPages(benchmark::State& state) {
   state.counters["setup_ms"] = 1000 * setup / n;
   state.counters["layout_ms"] = 1000 * layout / n;
   state.counters["recog_ms"] = 1000 * recognition / n;
+  state.counters["correct_ms"] = 1000 * correction / n;
   state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(readEvaluationPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(readEvaluationPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -23,6 +23,9 @@ evaluate_args=()
 # The reject dictionary's training text: the manual pages and the word
 # surfaces of mecab-ipadic.
 reject_args=(--words /usr/share/mecab/dic/ipadic)
+# The text corrector's model: manual pages, documentation packages and the
+# word list of mecab-ipadic (its lexicon).
+langmodel_args=(--words /usr/share/mecab/dic/ipadic)
 # Not hashed: the thread count does not change the data.
 threads=()
 if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
@@ -30,6 +33,7 @@ if [ "$reduced" = "--reduced" ]; then
   render_args+=(--variants 2 --pairs 8)
   english_args+=(--words 60)
   reject_args+=(--pages 300)
+  langmodel_args+=(--max-chars 2000000)
   # The recogniser reads every third reading-test sample.
   evaluate_args+=(--every 3)
 fi
@@ -83,11 +87,12 @@ hash="$(
     printf '%s\n' "$files" | xargs -r sha256sum
     sha256sum scripts/build-data.sh
     echo "${render_args[*]} ${recog_args[*]} ${english_args[*]} ${reject_args[*]} ${evaluate_args[*]}"
+    echo "${langmodel_args[*]}"
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.build-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
-   && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ]; then
+   && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ] && [ -f "$data/Kanji_ngram" ]; then
   echo "build-data: $data is up to date"
   exit 0
 fi
@@ -117,6 +122,7 @@ step "evaluation"         "$dictbuild" evaluate --store "$work/samples/samples.q
                             --misreads "$work/misreads.tsv" "${evaluate_args[@]}"
 step "reject dictionary"  "$dictbuild" langreject --out "$data" --report "$work/langreject-report.txt" \
                             --figures "$work/langreject-figures.txt" "${reject_args[@]}"
+step "corrector model"    "$dictbuild" langmodel --out "$data" --report "$work/langmodel-report.txt" "${langmodel_args[@]}"
 
 echo "$hash" > "$stamp"
 echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt, $work/english-report.txt and $work/evaluation-report.txt"

@@ -8,8 +8,9 @@
 #              build/release); its share/quvel is the recognition data
 # Environment: JOBS (processes; default every processor), QUVEL_DATA_DIR (the
 # data folder), REPORT (the report file; default
-# tools/readpage/evaluation.txt, kept in the repository), DATA_LABEL (how
-# the report names the data set; default "full").
+# tools/readpage/evaluation.txt, kept in the repository, whose summary
+# lines in README.md are rewritten with it: scripts/evaluation-summary.sh),
+# DATA_LABEL (how the report names the data set; default "full").
 # The pages are rendered once into BUILD_DIR/share/quvel-work/evaluation-pages
 # and again when dictbuild is newer than them.
 set -euo pipefail
@@ -44,6 +45,11 @@ status=0
   2> "$work/ours.log" || status=$?
 # What readpage said besides its progress goes into the report.
 grep -v '^readpage: page [0-9]* of ' "$work/ours.log" | sed "s|$pages/||g; s|$data|DATA|g" > "$work/ours.messages" || true
+# The same without the text corrector, to show what it gains.
+rm -rf "$work/uncorrected" && mkdir -p "$work/uncorrected"
+/usr/bin/time -f "%U %S %M" -o "$work/uncorrected.time" \
+  env OMP_THREAD_LIMIT=1 "$build/bin/readpage" --data "$data" --jobs "$jobs" --no-correction \
+  --out "$work/uncorrected" "${images[@]}" 2> "$work/uncorrected.log" || true
 
 # Tesseract: one single-threaded process per page, `jobs` at a time, with
 # the vertical model for vertical pages and the default page segmentation.
@@ -65,9 +71,13 @@ faces="$(tail -n +2 "$pages/pages.tsv" | cut -f6 | sort -u | paste -sd, -)"
   echo "Speed over every page of the set (200, 300 and 400 dpi): pages / CPU seconds; memory: the largest process."
   echo "Regenerate: scripts/evaluate-pages.sh BUILD_DIR"
   echo
+  echo "uncorrected: this system with readpage --no-correction (no text corrector)."
+  echo
   "$build/bin/pagescore" --pages "$pages" --read "ours=$work/ours" --read "tesseract=$work/tesseract" \
+    --read "uncorrected=$work/uncorrected" \
     --speed "ours=$count,$(cpu_of "$work/ours.time"),$(peak_of "$work/ours.time")" \
-    --speed "tesseract=$count,$(cpu_of "$work/tesseract.time"),$(peak_of "$work/tesseract.time")"
+    --speed "tesseract=$count,$(cpu_of "$work/tesseract.time"),$(peak_of "$work/tesseract.time")" \
+    --speed "uncorrected=$count,$(cpu_of "$work/uncorrected.time"),$(peak_of "$work/uncorrected.time")"
   if [ "$status" -ne 0 ] || [ -s "$work/ours.messages" ]; then
     echo
     echo "readpage ended with status $status and said:"
@@ -76,3 +86,7 @@ faces="$(tail -n +2 "$pages/pages.tsv" | cut -f6 | sort -u | paste -sd, -)"
 } > "$report.tmp"
 mv "$report.tmp" "$report"
 cat "$report"
+# The README says what the repository's table says.
+if [ "$(realpath "$report")" = "$(realpath "$root/tools/readpage/evaluation.txt")" ]; then
+  "$root/scripts/evaluation-summary.sh" --write "$report" "$root/README.md"
+fi

@@ -51,6 +51,9 @@ packages=(
   # katakana words of the recogniser's context dictionary (the dictionary
   # sources, EUC-JP CSV)
   mecab-ipadic
+  # Japanese prose of the text corrector's model (`dictbuild langmodel`),
+  # with manpages-ja and mecab-ipadic's word list
+  debian-faq-ja debian-policy-ja developers-reference-ja maint-guide-ja aptitude-doc-ja
   # Japanese prose of the evaluation pages (dictbuild pages): the Debian
   # reference, which no recognition data learns from (the language reject
   # dictionary learns from manpages-ja)
@@ -59,6 +62,9 @@ packages=(
   tesseract-ocr tesseract-ocr-jpn tesseract-ocr-jpn-vert
   # peak memory and CPU time of the readers in the evaluation
   time
+  # BMP files as another program writes them (run-length coded), for the
+  # page reader's test
+  imagemagick
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -19,6 +19,13 @@ scripts/install-deps.sh
 
 build="${BUILD_DIR:-$root/build/test}"
 jobs="${QUVEL_JOBS:-$(nproc)}"
+# In a sanitizer build, LeakSanitizer passes over the memory Tesseract's
+# library keeps until the process ends, and only that
+# (scripts/lsan-suppressions.txt): tests, fuzz replays and the mutation
+# sample below all inherit it.
+if [ "${QUVEL_SANITIZE:-OFF}" = "ON" ]; then
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DQUVEL_SANITIZE="${QUVEL_SANITIZE:-OFF}" \

@@ -12,6 +12,7 @@
 #include "fuzz/seeds/image_seeds.h"
 #include "fuzz/seeds/kestrun_seeds.h"
 #include "fuzz/seeds/lang_reject_seeds.h"
+#include "fuzz/seeds/langmodel_seeds.h"
 #include "fuzz/seeds/record_layout_seeds.h"
 #include "fuzz/seeds/region_model_seeds.h"
 #include "fuzz/seeds/seed_writer.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     quvel::fuzz::writeClassifierSeeds(seeds);
     quvel::fuzz::writeRegionModelSeeds(seeds);
     quvel::fuzz::writeLangRejectSeeds(seeds);
+    quvel::fuzz::writeLangmodelSeeds(seeds);
     quvel::fuzz::writeRecordLayoutSeeds(seeds);
     quvel::fuzz::writeImageSeeds(seeds);
     quvel::fuzz::writeTiffStripSeeds(seeds);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fuzz/scratch_folder.h"
+#include "platform/imageio/fixtures/bmp_variants.h"
 #include "platform/imageio/imageio.h"
 
 namespace quvel::fuzz {
@@ -96,6 +97,18 @@ void writeImageSeeds(const SeedWriter& seeds) {
     seeds.writeWithDamage(reader, s.name, readFile(path));
   }
   seeds.writeWithDamage(reader, "pages.tif", twoPageTiff(folder));
+  // BMP files of other programs: run-length coded, OS/2 headers, top-down.
+  using bmpvariants::BmpKind;
+  const struct {
+    const char* name;
+    int bits;
+    BmpKind kind;
+  } variants[] = {{"rle8.bmp", 8, BmpKind::Rle},        {"rle4.bmp", 4, BmpKind::Rle},
+                  {"os2_core.bmp", 8, BmpKind::Os2Core}, {"os2_short.bmp", 4, BmpKind::Os2Short},
+                  {"top_down.bmp", 8, BmpKind::TopDown}};
+  for (const auto& v : variants) {
+    seeds.writeWithDamage(reader, v.name, bmpvariants::bmpFile(bmpvariants::samplePicture(v.bits), v.kind));
+  }
   seeds.write(reader, "empty", {});
 }
 

@@ -112,7 +112,9 @@ short readPng(const ReadRequest& request, CPICT_INFO& out) {
   if (s.info == nullptr) return kImgNoMemory;
   if (setjmp(errors.jump)) return errors.code;
 
-  png_set_user_limits(s.png, kImgMaxDimension, kImgMaxDimension);
+  // libpng takes every size PNG allows; the layer's own check below tells a
+  // picture too large for it from a corrupt file.
+  png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(s.png, 8u << 20);
   png_init_io(s.png, request.file);
   png_read_info(s.png, s.info);

@@ -287,10 +287,12 @@ QUVEL_EXPORT void MIFreeMemory(void* block);
 // --- Files -------------------------------------------------------------------
 // TIFF (single and multi-page; no compression, CCITT Huffman, G3 and G4 for
 // 1-bit pictures written MinIsWhite, LZW, PackBits), PNG (pHYs resolution),
-// JPEG (JFIF density) and BMP. Readers recognise the format by its first
-// bytes, not by the file name, and distrust every size in the file: widths
-// and heights above kImgMaxDimension, pixel buffers above kImgMaxPixelBytes
-// and data shorter than the sizes claim are refused.
+// JPEG (JFIF density) and BMP (read: Windows and OS/2 headers, rows
+// bottom-up or top-down, uncompressed, RLE8 or RLE4; written uncompressed).
+// Readers recognise the format by its first bytes, not by the file name,
+// and distrust every size in the file: widths and heights above
+// kImgMaxDimension, pixel buffers above kImgMaxPixelBytes and data shorter
+// than the sizes claim are refused.
 //
 // Record fields used: filePath (UTF-8), saveFileType (kPictFile*),
 // tiffCompression (kTiffCompression* or kTiffCompressionPackBits; 0 = none),

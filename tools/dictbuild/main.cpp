@@ -23,6 +23,8 @@
 #include "tools/dictbuild/options.h"
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/progress_report.h"
+#include "tools/dictbuild/recog/langmodel_build.h"
 #include "tools/dictbuild/recog/recog_set.h"
 #include "tools/dictbuild/recog/reject_build.h"
 #include "tools/dictbuild/region_step.h"
@@ -51,6 +53,7 @@ constexpr const char* kUsage =
     "  recog        the recogniser's dictionary set and its report\n"
     "  english      the English recogniser's distance map and its report\n"
     "  langreject   the language reject dictionary and its report\n"
+    "  langmodel    the text corrector's character model and word lexicon\n"
     "  typefaces    the font classifier's accuracy on lines of known faces\n"
     "dictbuild <command> --help shows the options of a command.\n";
 
@@ -125,13 +128,16 @@ int commandRender(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   r.withHeldOut = !noHeldOut;
   r.contactSheet = !noSheet;
-  r.progress = [](std::size_t done, std::size_t total) {
-    std::fprintf(stderr, "\rrender: %zu/%zu classes", done, total);
-    if (done == total) std::fputc('\n', stderr);
+  ProgressReport progress;
+  r.progress = [&progress](std::size_t done, std::size_t total) {
+    progress.update(total ? double(done) / double(total) : 1.0,
+                    "render: " + std::to_string(done) + "/" + std::to_string(total) + " classes");
   };
   RenderSummary summary;
   std::string error;
-  if (!runRender(r, summary, &error)) return fail(error);
+  const bool rendered = runRender(r, summary, &error);
+  progress.finish();
+  if (!rendered) return fail(error);
   for (const std::string& key : summary.missingFonts) std::fprintf(stderr, "dictbuild: font not installed: %s\n", key.c_str());
   std::printf("%zu classes, %zu fonts, %llu samples -> %s\n", summary.classes, summary.fonts.size(),
               static_cast<unsigned long long>(summary.samples), r.outputDir.c_str());
@@ -148,9 +154,12 @@ int commandFeatures(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   f.sampleStore = store.empty() ? dir / kSampleStoreName : store;
   f.output = dir / kFeatureStoreName;
-  f.progress = [](const FeatureProgress& p) {
-    std::fprintf(stderr, "\rfeatures: %zu classes, %llu samples, %3.0f %%", p.classes,
-                 static_cast<unsigned long long>(p.samples), p.fraction * 100);
+  ProgressReport progress;
+  f.progress = [&progress](const FeatureProgress& p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "features: %zu classes, %llu samples, %3.0f %%", p.classes,
+                  static_cast<unsigned long long>(p.samples), p.fraction * 100);
+    progress.update(p.fraction, text);
   };
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -158,7 +167,7 @@ int commandFeatures(Args args) {
   FeatureSummary summary;
   std::string error;
   const bool ok = runFeatures(f, summary, &error);
-  std::fputc('\n', stderr);
+  progress.finish();
   if (!ok) return fail(error);
   std::printf("%zu classes, %llu samples (%llu held out) -> %s\n", summary.classes,
               static_cast<unsigned long long>(summary.samples), static_cast<unsigned long long>(summary.heldOut),
@@ -418,6 +427,48 @@ int commandLangreject(Args args) {
   return 0;
 }
 
+int commandLangmodel(Args args) {
+  recog::LangmodelBuildOptions m;
+  std::filesystem::path reportPath;
+  long long maxChars = 0, minCount = 2;
+  double scale = m.settings.distanceScale, lmWeight = m.settings.lmWeight, sizeWeight = m.settings.sizeWeight,
+         wordBonus = m.settings.wordBonus, engineBonus = m.settings.engineBonus;
+  CommandOptions o("langmodel", "--out DIR [options]",
+                   "The text corrector's character trigram model Kanji_ngram and word lexicon THREAD.DIC from the "
+                   "Japanese manual pages, Japanese documentation packages and a word list, sealed in the folder's "
+                   "version file.");
+  o.path("--out", "DIR", "output folder", m.out).required();
+  o.path("--manuals", "DIR", "the Japanese manual pages, /usr/share/man/ja by default", m.corpus.manuals);
+  o.list("--packages", "NAME,...", "packages whose manual pages are read (manpages-ja,manpages-ja-dev)",
+         m.corpus.manualPackages);
+  o.list("--documents", "NAME,...", "documentation packages whose HTML and text files are read",
+         m.corpus.documentPackages);
+  o.path("--words", "DIR", "word surfaces of a word list (mecab-ipadic's CSV folder): the lexicon, and training text",
+         m.corpus.words);
+  o.integer("--max-chars", "N", 0, 1000000000, "training characters at most (0: all), for a reduced set", maxChars);
+  o.integer("--min-count", "N", 1, 1000, "trigrams seen fewer times are left to the backoff (2)", minCount);
+  o.real("--distance-scale", "X", 1, 10000, "recogniser distance per score unit", scale);
+  o.real("--lm-weight", "X", 0, 100, "weight of the model's log10 probability", lmWeight);
+  o.real("--size-weight", "X", 0, 100, "weight of the small-kana size score", sizeWeight);
+  o.real("--word-bonus", "X", 0, 100, "score per character inside a lexicon word", wordBonus);
+  o.real("--engine-bonus", "X", 0, 100, "score of the engine's own reading", engineBonus);
+  o.path("--report", "FILE", "write the report into FILE as well", reportPath);
+  if (auto status = o.parseCommandLine(args)) return *status;
+  m.corpus.maxChars = static_cast<std::size_t>(maxChars);
+  m.minTrigramCount = static_cast<std::uint32_t>(minCount);
+  m.settings.distanceScale = static_cast<float>(scale);
+  m.settings.lmWeight = static_cast<float>(lmWeight);
+  m.settings.sizeWeight = static_cast<float>(sizeWeight);
+  m.settings.wordBonus = static_cast<float>(wordBonus);
+  m.settings.engineBonus = static_cast<float>(engineBonus);
+  m.progress = [](const std::string& text) { std::fprintf(stderr, "langmodel: %s\n", text.c_str()); };
+  std::string report, error;
+  if (!recog::buildLangmodel(m, report, &error)) return fail(error);
+  std::fputs(report.c_str(), stdout);
+  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error)) return fail(error);
+  return 0;
+}
+
 int commandTypefaces(Args args) {
   TypefaceReportOptions t;
   std::filesystem::path reportPath;
@@ -459,6 +510,7 @@ int main(int argc, char** argv) {
                   {"inspect", commandInspect},
                   {"regions", commandRegions},   {"evaluate", commandEvaluate}, {"classifier", commandClassifier},
                   {"recog", commandRecog},       {"english", commandEnglish},   {"langreject", commandLangreject},
+                  {"langmodel", commandLangmodel},
                   {"typefaces", commandTypefaces}};
   for (const auto& c : commands) {
     if (command == c.name) return c.run(args);

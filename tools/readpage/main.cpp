@@ -31,7 +31,10 @@ constexpr const char* kUsage =
     "  --data DIR   the recognition data (default: share/quvel beside the\n"
     "               programs, or $QUVEL_DATA_DIR)\n"
     "  --out DIR    one NAME.txt per page (NAME-pN.txt for pages of a\n"
-    "               multi-page file) instead of standard output\n"
+    "               multi-page file) instead of standard output. An image\n"
+    "               whose NAME an earlier image of the run has (a/page.png,\n"
+    "               b/page.png) gets a suffix: NAME-2.txt, NAME-3.txt, ...\n"
+    "               Files of an earlier run are replaced.\n"
     "  --jobs N     read pages in N processes (default 1)\n"
     "  --dpi N      resolution of pages whose file states none (default 300)\n"
     "  --language L the language of the pages' text: japanese (default),\n"
@@ -48,6 +51,10 @@ constexpr const char* kUsage =
     "               Chinese modes on Tesseract's tesseract-ocr-chi-sim,\n"
     "               -chi-tra, -kor and -vert packs; a missing pack or\n"
     "               library is named and nothing is read.\n"
+    "  --no-correction  leave the recogniser's text as it is: without it the\n"
+    "               text corrector (the data folder's THREAD.DIC and\n"
+    "               Kanji_ngram) chooses among the recogniser's candidates\n"
+    "               on Japanese pages, as the program does\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -59,6 +66,7 @@ struct Options {
   int dpi = kDefaultPageDpi;
   std::int16_t language = 0;
   int chineseMode = 0;
+  bool correction = true;
   std::vector<std::string> images;
 };
 
@@ -85,6 +93,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     if (a == "--") {
       for (++i; i < argc; ++i) o.images.push_back(argv[i]);
       break;
+    }
+    if (a == "--no-correction") {
+      o.correction = false;
+      continue;
     }
     if (a.rfind("--", 0) != 0) {
       o.images.push_back(a);
@@ -212,12 +224,25 @@ int main(int argc, char** argv) {
     for (int p = 1; p <= pages; ++p) jobs.push_back({path, p, pages});
   }
 
+  const std::vector<std::string> textNames = pageTextNames(jobs);
+
+  // The corrector's files are checked once: a missing or damaged one is
+  // said here and the pages are read without it.
+  std::optional<CorrectorPaths> corrector;
+  if (o.correction) {
+    corrector = correctorPaths(data);
+    if (const std::string why = probeCorrector(*corrector); !why.empty()) {
+      std::fprintf(stderr, "readpage: the text corrector is off: %s\n", why.c_str());
+      corrector.reset();
+    }
+  }
+
   Progress progress(jobs.size());
   std::vector<std::optional<std::string>> texts(jobs.size());
   bool warnedNoEngine = false;
   std::optional<EngineSession> session;
   runPageJobs(
-      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode); },
+      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode, corrector); },
       [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {
         progress.page();
@@ -240,7 +265,7 @@ int main(int argc, char** argv) {
           texts[i] = r.text;
           return;
         }
-        const fs::path file = o.out / pageTextName(jobs[i]);
+        const fs::path file = o.out / textNames[i];
         std::string error;
         if (!quvel::replaceFile(file.string(), r.text, &error)) {
           progress.message(file.string() + ": cannot be written: " + error);

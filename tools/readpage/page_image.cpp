@@ -1,6 +1,11 @@
 #include "tools/readpage/page_image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/base/dib.h"
@@ -43,7 +48,9 @@ std::string imageResultReason(short code) {
     case kImgUnsupported:
       return "is not an image this reader takes (PNG, TIFF, JPEG, BMP)";
     case kImgTooLarge:
-      return "is larger than the reader accepts";
+      return "is too large: the reader takes at most " + std::to_string(kImgMaxDimension) + " x " +
+             std::to_string(kImgMaxDimension) + " pixels and " + std::to_string(kImgMaxPixelBytes >> 20) +
+             " MiB of pixel data";
     case kImgNoMemory:
       return "does not fit in memory";
     case kImgCancelled:
@@ -53,6 +60,37 @@ std::string imageResultReason(short code) {
   }
 }
 
+std::string fileOpenReason(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "does not exist";
+    if (errno == EACCES) return "cannot be opened: permission denied";
+    return std::string("cannot be opened: ") + std::strerror(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return "is a folder, not an image file";
+  if (S_ISFIFO(st.st_mode)) return "is a FIFO (named pipe), not a regular file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file (a device or a socket)";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) return "cannot be opened: permission denied";
+    return std::string("cannot be opened: ") + std::strerror(errno);
+  }
+  ::close(fd);
+  return {};
+}
+
+namespace {
+
+PageError pageFileError(const std::string& path, short code) {
+  if (code == kImgCannotOpen) {
+    const std::string why = fileOpenReason(path);
+    if (!why.empty()) return {why};
+  }
+  return {imageResultReason(code)};
+}
+
+}  // namespace
+
 PagePicture::PagePicture() { InitCPictInfo(&record_); }
 PagePicture::~PagePicture() { ClearCPictInfo(&record_); }
 
@@ -61,7 +99,7 @@ PageError countPages(const std::string& path, int& pages) {
   info.record().filePath = path.c_str();
   info.record().pageToLoad = 1;
   const short r = LookImageInfo(&info.record());
-  if (r != kImgOk) return {imageResultReason(r)};
+  if (r != kImgOk) return pageFileError(path, r);
   pages = std::max<int>(1, info.record().pageCount);
   return {};
 }
@@ -73,7 +111,7 @@ PageError loadPage(const std::string& path, int page, int defaultDpi, PagePictur
   record.pageToLoad = static_cast<std::int16_t>(page);
   const short r = LoadImageFileProc(&record, 0, 0);
   record.filePath = nullptr;
-  if (r != kImgOk) return {imageResultReason(r)};
+  if (r != kImgOk) return pageFileError(path, r);
   if (record.width < kMinPageSide || record.height < kMinPageSide) {
     return {"is too small to be a page (" + std::to_string(record.width) + " x " + std::to_string(record.height) +
             " pixels)"};

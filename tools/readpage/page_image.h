@@ -52,4 +52,8 @@ GHandle packedBitmapOf(const CPICT_INFO& picture);
 // Words for a result code of the image layer.
 std::string imageResultReason(short code);
 
+// Why a file cannot be opened for reading: missing, permission denied, a
+// folder, a FIFO, a device; empty when it opens as a regular file.
+std::string fileOpenReason(const std::string& path);
+
 }  // namespace quvel::readpage

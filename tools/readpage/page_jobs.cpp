@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "platform/base/byte_order.h"
 
@@ -138,10 +139,57 @@ void runRound(const std::vector<PageJob>& jobs, const std::vector<std::size_t>& 
 
 }  // namespace
 
-std::string pageTextName(const PageJob& job) {
-  std::string name = std::filesystem::path(job.path).stem().string();
+std::string pageTextName(const PageJob& job) { return pageTextName(std::filesystem::path(job.path).stem().string(), job); }
+
+std::string pageTextName(const std::string& stem, const PageJob& job) {
+  std::string name = stem;
   if (job.pageCount > 1) name += "-p" + std::to_string(job.page);
   return name + ".txt";
+}
+
+std::vector<std::string> pageTextNames(const std::vector<PageJob>& jobs) {
+  // The jobs of one file are consecutive; each file is a range [first, end).
+  std::vector<std::pair<std::size_t, std::size_t>> files;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (i == 0 || jobs[i].page <= jobs[i - 1].page || jobs[i].path != jobs[i - 1].path) files.push_back({i, i});
+    files.back().second = i + 1;
+  }
+  std::vector<std::string> names(jobs.size());
+  std::set<std::string> taken;
+  const auto fits = [&](const std::string& stem, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      if (taken.count(pageTextName(stem, jobs[i])) != 0) return false;
+    }
+    return true;
+  };
+  const auto take = [&](const std::string& stem, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) taken.insert(names[i] = pageTextName(stem, jobs[i]));
+  };
+  // Own names first, in the order given, so that a suffix never takes the
+  // name another file has of its own; then the files left get the lowest
+  // free suffix.
+  std::vector<std::size_t> left;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const auto [first, end] = files[f];
+    const std::string stem = std::filesystem::path(jobs[first].path).stem().string();
+    if (fits(stem, first, end)) {
+      take(stem, first, end);
+    } else {
+      left.push_back(f);
+    }
+  }
+  for (std::size_t f : left) {
+    const auto [first, end] = files[f];
+    const std::string stem = std::filesystem::path(jobs[first].path).stem().string();
+    for (int n = 2;; ++n) {
+      const std::string suffixed = stem + "-" + std::to_string(n);
+      if (fits(suffixed, first, end)) {
+        take(suffixed, first, end);
+        break;
+      }
+    }
+  }
+  return names;
 }
 
 std::vector<std::uint8_t> encodeOutcome(std::uint32_t index, const PageOutcome& outcome) {

@@ -31,9 +31,16 @@ struct PageOutcome {
   std::string error;
 };
 
-// The name of a page's text file: the file's name without its extension,
-// with "-pN" for a page of a multi-page file, and ".txt".
+// The name of a page's text file: the file's name without its extension
+// (or `stem`), with "-pN" for a page of a multi-page file, and ".txt".
 std::string pageTextName(const PageJob& job);
+std::string pageTextName(const std::string& stem, const PageJob& job);
+
+// The text file names of a run's pages (the pages of each file one after
+// the other), all different: every file keeps its own name where no file
+// before it has it; the others take the file's name with "-2", "-3", ...,
+// the lowest that is free, in the order the files are given.
+std::vector<std::string> pageTextNames(const std::vector<PageJob>& jobs);
 
 // Reads one page in the calling process (the worker's engine is set up
 // by the function itself).

@@ -70,7 +70,14 @@ struct AreaList {
 
 std::string checkDataFolder(const std::filesystem::path& folder) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return "the data folder " + folder.string() + " does not exist";
+  const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return "the data folder " + folder.string() + " does not exist";
+  }
+  if (ec) return "the data folder " + folder.string() + " cannot be read: " + ec.message();
+  if (status.type() != std::filesystem::file_type::directory) {
+    return "the data folder " + folder.string() + " is not a folder";
+  }
   if (!std::filesystem::exists(folder / "SysCharSpec.csp", ec)) {
     return "the data folder " + folder.string() + " holds no recognition data (no SysCharSpec.csp)";
   }
@@ -92,7 +99,9 @@ int engineModeOf(const std::filesystem::path& dataFolder) {
   return kDefaultEngineMode;
 }
 
-EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode) : chineseMode_(chineseMode) {
+EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode,
+                             std::optional<CorrectorPaths> corrector)
+    : chineseMode_(chineseMode), corrector_(std::move(corrector)) {
   if (!dataFolder.empty()) {
     // The engine finds its data through this variable before its own
     // default folder.
@@ -174,6 +183,12 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
   if (result.recognition == RecognitionStatus::Failed) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";
     return;
+  }
+  // The main program corrects the text of its Japanese engine only.
+  if (corrector_ && language == 0 && chineseMode_ == 0) {
+    const Clock::time_point correctionStart = Clock::now();
+    result.corrected = correctPageText(text, *corrector_, dpi);
+    result.times.correction = secondsSince(correctionStart);
   }
   const std::optional<SingleByteCodePage> codePage =
       isEuropeanLanguage(language) ? languageCodePage(language) : std::nullopt;

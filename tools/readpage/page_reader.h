@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/global_memory.h"
+#include "tools/readpage/page_correction.h"
 #include "tools/readpage/page_recognition.h"
 
 namespace quvel::readpage {
@@ -17,6 +19,7 @@ struct PageTimes {
   double setup = 0;
   double layout = 0;
   double recognition = 0;
+  double correction = 0;
 };
 
 struct PageResult {
@@ -25,6 +28,7 @@ struct PageResult {
   std::string error;           // why the page failed
   std::vector<std::string> notes;  // what the recognisers told the user (UTF-8)
   int fields = 0;              // fields the layout found
+  int corrected = -1;          // cells the text corrector changed; -1 not run
   RecognitionStatus recognition = RecognitionStatus::Failed;
   bool truncated = false;
   PageTimes times;
@@ -50,8 +54,11 @@ class EngineSession {
  public:
   // `dataFolder` empty: the engine's own default folder. chineseMode
   // (pageChineseMode, page_language.h) puts the engine in that Chinese mode
-  // for every page; 0 leaves it off.
-  explicit EngineSession(const std::filesystem::path& dataFolder, int chineseMode = 0);
+  // for every page; 0 leaves it off. With `corrector`, the text
+  // corrector runs over the cells of every Japanese page after recognition,
+  // as in the main program.
+  explicit EngineSession(const std::filesystem::path& dataFolder, int chineseMode = 0,
+                         std::optional<CorrectorPaths> corrector = std::nullopt);
   ~EngineSession();
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
@@ -71,6 +78,7 @@ class EngineSession {
   std::string error_;
   bool started_ = false;
   int chineseMode_ = 0;
+  std::optional<CorrectorPaths> corrector_;
 };
 
 // Checks a data folder before the engine is started: empty when it holds a

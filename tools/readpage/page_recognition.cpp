@@ -17,7 +17,7 @@ constexpr std::int16_t kDefaultQualityMode = 9;
 
 GetRecgParam pageRecgParam(RecognizedText& text) {
   text.cells.assign(std::size_t(kPageCellCapacity) * kTextCellBytes, 0);
-  text.rects.assign(std::size_t(kPageCellCapacity), CellRect{});
+  text.rects.assign(std::size_t(kPageRectBlock), CellRect{});
   text.count = 0;
   GetRecgParam p{};
   p.cells = reinterpret_cast<TextCell*>(text.cells.data());

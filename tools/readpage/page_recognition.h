@@ -16,10 +16,14 @@ inline constexpr std::size_t kTextCellBytes = kTextCellSize;
 // Cells and rectangles a page may produce, as the main program's
 // recognition driver allows.
 inline constexpr int kPageCellCapacity = 20000;
+// Rectangles in the block handed on after recognition: the main program's
+// block of 20002 (element 0 a placeholder), so that every index a cell may
+// name lies inside it.
+inline constexpr int kPageRectBlock = 20002;
 
 struct RecognizedText {
   std::vector<std::uint8_t> cells;  // kPageCellCapacity * kTextCellBytes; count of them written
-  std::vector<CellRect> rects;      // kPageCellCapacity
+  std::vector<CellRect> rects;      // kPageRectBlock (the engine fills at most kPageCellCapacity)
   int count = 0;
   bool truncated = false;           // the buffers were full
 };

@@ -99,6 +99,52 @@ std::size_t commonSubsequence(std::u32string_view a, std::u32string_view b) {
   return row[b.size()];
 }
 
+std::vector<std::pair<char32_t, char32_t>> alignedSubstitutions(std::u32string_view a, std::u32string_view b) {
+  const std::size_t w = b.size() + 1;
+  std::vector<std::size_t> d((a.size() + 1) * w);
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i * w] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      d[i * w + j] = std::min({d[(i - 1) * w + j] + 1, d[i * w + j - 1] + 1,
+                               d[(i - 1) * w + j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+  std::vector<std::pair<char32_t, char32_t>> out;
+  for (std::size_t i = a.size(), j = b.size(); i > 0 && j > 0;) {
+    const std::size_t here = d[i * w + j];
+    if (here == d[(i - 1) * w + j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)) {
+      if (a[i - 1] != b[j - 1]) out.emplace_back(a[i - 1], b[j - 1]);
+      --i, --j;
+    } else if (here == d[(i - 1) * w + j] + 1) {
+      --i;
+    } else {
+      --j;
+    }
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+int lookAlikeKind(char32_t t, char32_t r) {
+  auto pairIn = [&](std::u32string_view firsts, std::u32string_view seconds) {
+    for (std::size_t k = 0; k < firsts.size(); ++k)
+      if ((t == firsts[k] && r == seconds[k]) || (t == seconds[k] && r == firsts[k])) return true;
+    return false;
+  };
+  if (pairIn(U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ", U"あいうえおつやゆよわアイウエオツヤユヨワカケ")) return 0;
+  if (pairIn(U"へべぺ", U"ヘベペ")) return 1;
+  if (pairIn(U"カロエニタトーハ", U"力口工二夕卜一八")) return 2;
+  const bool latin = (t >= U'a' && t <= U'z') || (t >= U'A' && t <= U'Z');
+  const bool twin = (r >= 0x391 && r <= 0x3C9) || (r >= 0x400 && r <= 0x4FF) || (r >= 0x2500 && r <= 0x257F);
+  if (latin && twin) return 3;
+  return -1;
+}
+
+const char* lookAlikeKindName(int kind) {
+  static constexpr const char* kNames[kLookAlikeKinds] = {"small/full-size kana", "hiragana/katakana twins",
+                                                          "kana/kanji or sign twins", "Latin as Greek/Cyrillic"};
+  return kind >= 0 && kind < kLookAlikeKinds ? kNames[kind] : "other";
+}
+
 PageScore scorePage(std::string_view truth, std::string_view read) {
   const std::u32string truthText = decodeUtf8(truth);
   const std::u32string readText = decodeUtf8(read);
@@ -132,6 +178,7 @@ PageScore scorePage(std::string_view truth, std::string_view read) {
       ++score.linesFound;
       score.foundChars += line.size();
       score.foundErrors += editDistance(line, read);
+      for (const auto& pair : alignedSubstitutions(line, read)) score.substitutions.push_back(pair);
     }
   }
   score.linesInOrder = longestRise(matched);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quvel::readpage {
@@ -39,9 +40,24 @@ struct PageScore {
   std::size_t linesFound = 0;
   std::size_t foundChars = 0;   // characters of those truth lines
   std::size_t foundErrors = 0;  // edit distance between them and their read lines
+  // Substitutions (truth, read) of an edit-distance alignment of those lines.
+  std::vector<std::pair<char32_t, char32_t>> substitutions;
 };
 
 PageScore scorePage(std::string_view truth, std::string_view read);
+
+// The substituted pairs (a's character, b's character) of one alignment
+// of least edit distance.
+std::vector<std::pair<char32_t, char32_t>> alignedSubstitutions(std::u32string_view a, std::u32string_view b);
+
+// The look-alike kinds the recogniser confuses most, of a substitution of
+// truth character t by read character r: 0 small against full-size kana,
+// 1 hiragana against katakana of one shape, 2 kana against a kanji or sign
+// of one shape, 3 a Latin letter read as a Greek, Cyrillic or box-drawing
+// twin; -1 any other.
+inline constexpr int kLookAlikeKinds = 4;
+int lookAlikeKind(char32_t t, char32_t r);
+const char* lookAlikeKindName(int kind);
 
 // Longest common subsequence length, over code points.
 std::size_t commonSubsequence(std::u32string_view a, std::u32string_view b);

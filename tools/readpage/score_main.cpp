@@ -6,6 +6,7 @@
 // missing text counts as empty).
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +43,12 @@ struct Reader {
 struct Tally {
   std::size_t chars = 0, errors = 0, lines = 0, inOrder = 0, pages = 0;
   std::size_t found = 0, foundChars = 0, foundErrors = 0;
+  std::array<std::size_t, kLookAlikeKinds + 1> lookAlikes{};  // the kinds, then every other substitution
   void add(const PageScore& s) {
+    for (const auto& [t, r] : s.substitutions) {
+      const int kind = lookAlikeKind(t, r);
+      ++lookAlikes[kind < 0 ? kLookAlikeKinds : static_cast<std::size_t>(kind)];
+    }
     chars += s.truthChars;
     errors += s.errors;
     lines += s.truthLines;
@@ -238,6 +244,16 @@ int main(int argc, char** argv) {
     printRow("all", "all", overall[0].pages, row, table.column);
     std::printf("\n");
   }
+
+  std::printf("Substitutions on lines found whole, by look-alike kind (all pages)\n%-27s", "kind");
+  for (const Reader& r : readers) std::printf(" %13s", r.name.c_str());
+  std::printf("\n");
+  for (std::size_t k = 0; k <= kLookAlikeKinds; ++k) {
+    std::printf("%-27s", lookAlikeKindName(k < kLookAlikeKinds ? int(k) : -1));
+    for (const Tally& t : overall) std::printf(" %13zu", t.lookAlikes[k]);
+    std::printf("\n");
+  }
+  std::printf("\n");
 
   if (readers.size() >= 2) printShortfalls(readers, kinds, byKind);
 

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "records/circular_list.h"
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
+#include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/layout/keisen_detection.h"
@@ -115,6 +118,30 @@ TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   EXPECT_EQ(blackIn(rcg, ink), blackIn(page, ink));
   // The page image is given back as it was.
   EXPECT_EQ(blackIn(page, {0, 0, mp::kWidth - 1, mp::kHeight - 1}), pageInk);
+}
+
+// The shared page of the end-to-end tests draws its picture below the text:
+// on a page the text fills there is no room for it, and nothing may be
+// drawn past the page's last row.
+TEST(RecognitionPageFixture, APageTheTextFillsKeepsItsPictureOnThePage) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += recognitionpage::kText;
+  recognitionpage::Page page;
+  recognitionpage::renderPage(*face, page, quvel::dictbuild::codesFromUtf8(text));
+  const quvel::dictbuild::BitImage& bits = page.rendered.bits;
+  ASSERT_LT(page.rendered.placed, quvel::dictbuild::codesFromUtf8(text).size()) << "the text should fill the page";
+  if (page.hasPicture) {
+    EXPECT_GE(page.picture.y1, page.textArea.y2);
+    EXPECT_LT(page.picture.y2, bits.height);
+    EXPECT_LT(page.picture.x2, bits.width);
+  }
+
+  recognitionpage::Page shortPage;
+  recognitionpage::renderPage(*face, shortPage);
+  ASSERT_TRUE(shortPage.hasPicture);
+  EXPECT_EQ(shortPage.picture.y2 - shortPage.picture.y1, 500);
+  EXPECT_LT(shortPage.picture.y2, shortPage.rendered.bits.height);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/set_manifest.h"
+#include "platform/imageio/fixtures/bmp_variants.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/tests/test_pictures.h"
 
@@ -381,6 +384,82 @@ TEST_F(ImageFiles, OnlyRegularFilesAreOpened) {
   }
 }
 
+// BMP files as other programs write them: run-length coded, with OS/2
+// headers, top-down. Each reads as the plain bottom-up file of the same
+// picture, colours included.
+TEST_F(ImageFiles, BmpVariantsReadLikeThePlainFile) {
+  using bmpvariants::BmpKind;
+  for (int bits : {4, 8}) {
+    const bmpvariants::IndexedPicture picture = bmpvariants::samplePicture(bits);
+    writeBytes(path("plain.bmp"), bmpvariants::bmpFile(picture, BmpKind::Plain));
+    Pict plain;
+    ASSERT_EQ(load(plain, path("plain.bmp")), kImgOk);
+    ASSERT_EQ(plain->bitsPerPixel, bits);
+    ASSERT_NE(plain->colorTable, nullptr);
+    EXPECT_EQ(pixel(plain.p, 0, 0), picture.at(0, 0));
+    EXPECT_EQ(pixel(plain.p, 22, 8), picture.at(22, 8));
+    EXPECT_EQ(plain->colorTable[3].g, bmpvariants::sampleColour(3)[1]);
+    for (BmpKind kind : {BmpKind::TopDown, BmpKind::Rle, BmpKind::Os2Core, BmpKind::Os2Short}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, kind " << int(kind));
+      writeBytes(path("variant.bmp"), bmpvariants::bmpFile(picture, kind));
+      Pict back;
+      ASSERT_EQ(load(back, path("variant.bmp")), kImgOk);
+      EXPECT_TRUE(samePixels(plain.p, back.p));
+      ASSERT_EQ(back->colorCount, plain->colorCount);
+      for (int i = 0; i < plain->colorCount; ++i) EXPECT_EQ(back->colorTable[i].r, plain->colorTable[i].r) << i;
+      const std::string variant = path("variant.bmp");
+      CPICT_INFO info{};
+      info.filePath = variant.c_str();
+      EXPECT_EQ(LookImageInfo(&info), kImgOk);
+      EXPECT_EQ(info.width, picture.width);
+    }
+  }
+}
+
+// Run-length codes that point outside the picture write nothing outside it;
+// codes that end early are read errors.
+TEST_F(ImageFiles, RunLengthCodesAreBoundedByThePicture) {
+  bmpvariants::IndexedPicture picture{4, 3, 8, std::vector<std::uint8_t>(12, 0)};
+  const std::vector<std::uint8_t> full = bmpvariants::bmpFile(picture, bmpvariants::BmpKind::Rle);
+  const std::size_t codeAt = full.size() - bmpvariants::rleCode(picture).size();
+  // Rows are coded bottom row first: y = 2, then 1, then 0.
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> code;
+    short result;
+    std::array<int, 3> read;  // pixels (0, 2), (3, 2) and (0, 1)
+  } cases[] = {
+      {"a run past the row's end", {255, 7, 0, 0, 0, 1}, kImgOk, {7, 7, 0}},
+      {"single pixels past the row's end", {0, 6, 7, 7, 7, 7, 7, 7, 0, 1}, kImgOk, {7, 7, 0}},
+      {"a move past the last row", {2, 7, 0, 2, 200, 200, 9, 9, 0, 1}, kImgOk, {7, 0, 0}},
+      {"a move past the row's end", {0, 2, 200, 0, 9, 9, 0, 0, 1, 8, 0, 1}, kImgOk, {0, 0, 8}},
+      {"rows past the last one", {4, 7, 0, 0, 4, 8, 0, 0, 4, 9, 0, 0, 4, 6, 0, 0, 4, 5}, kImgOk, {7, 7, 8}},
+      {"a code without its end", {4, 7, 0, 0}, kImgReadError, {}},
+      {"single pixels cut short", {0, 200, 1, 2, 3}, kImgReadError, {}},
+      {"a move cut short", {0, 2, 1}, kImgReadError, {}},
+      {"half a pair", {4}, kImgReadError, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> file(full.begin(), full.begin() + std::ptrdiff_t(codeAt));
+    file.insert(file.end(), c.code.begin(), c.code.end());
+    writeBytes(path("rle.bmp"), file);
+    Pict back;
+    ASSERT_EQ(load(back, path("rle.bmp")), c.result);
+    if (c.result != kImgOk) continue;
+    EXPECT_EQ(int(pixel(back.p, 0, 2)), c.read[0]);
+    EXPECT_EQ(int(pixel(back.p, 3, 2)), c.read[1]);
+    EXPECT_EQ(int(pixel(back.p, 0, 1)), c.read[2]);
+  }
+  // RLE8 names 8-bit pixels: on a 4-bit header it is a corrupt file.
+  std::vector<std::uint8_t> wrong = full;
+  quvel::writeLe16(&wrong[28], 4);
+  quvel::writeLe32(&wrong[46], 16);  // and a table of 16 colours
+  writeBytes(path("rle.bmp"), wrong);
+  Pict back;
+  EXPECT_EQ(load(back, path("rle.bmp")), kImgReadError);
+}
+
 TEST_F(ImageFiles, FilesThatClaimHugeOrImpossibleSizesAreRefused) {
   // A BMP header claiming 60000 x 60000 at 24 bits over a few bytes.
   std::vector<std::uint8_t> bmp(54 + 16, 0);
@@ -411,6 +490,17 @@ TEST_F(ImageFiles, FilesThatClaimHugeOrImpossibleSizesAreRefused) {
   png[20] = 0, png[21] = 0, png[22] = 0x9C, png[23] = 0x40;
   writeBytes(path("big.png"), png);  // the header's CRC no longer matches either
   EXPECT_LT(load(p, path("big.png")), 0);
+  // A sound header of 100000 x 100000 pixels: too large, not corrupt.
+  png[16] = 0, png[17] = 0x01, png[18] = 0x86, png[19] = 0xA0;
+  png[20] = 0, png[21] = 0x01, png[22] = 0x86, png[23] = 0xA0;
+  const std::uint32_t crc = quvel::crc32Of(std::span<const std::uint8_t>(&png[12], 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+  writeBytes(path("huge.png"), png);
+  EXPECT_EQ(load(p, path("huge.png")), kImgTooLarge);
+  const std::string huge = path("huge.png");
+  CPICT_INFO hugeInfo{};
+  hugeInfo.filePath = huge.c_str();
+  EXPECT_EQ(LookImageInfo(&hugeInfo), kImgTooLarge);
 
   // A colour TIFF page of 40000 x 40000 pixels: more than the layer takes.
   Pict wide;

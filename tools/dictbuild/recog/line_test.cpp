@@ -12,6 +12,8 @@
 #include "records/recg_list.h"
 #include "records/records.h"
 #include "records/text_line_list.h"
+#include "langmodel/cell_correction.h"
+#include "langmodel/model_files.h"
 #include "platform/base/cp932.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/dictionary_set_writer.h"
@@ -30,7 +32,7 @@ namespace {
 constexpr const char* kGroupNames[kLineGroups] = {"kanji",      "hiragana",           "katakana",
                                                   "small kana", "Latin and digits",   "Greek and Cyrillic",
                                                   "symbols and box drawing"};
-constexpr const char* kReadingNames[kLineReadings] = {"boxes", "chosen", "context", "english"};
+constexpr const char* kReadingNames[kLineReadings] = {"boxes", "chosen", "context", "english", "corrected"};
 
 constexpr int kDpi = 300;
 constexpr int kMarginPx = 16;
@@ -217,7 +219,8 @@ LineCodes firstCodes(const Recg* head) {
 
 // The line driver on a field of the recognised boxes; the context passes
 // run or stand aside.
-LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& measured, bool context, bool english) {
+LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& measured, bool context, bool english,
+                        std::vector<CellRect>* rects = nullptr) {
   using kestrun::LinePasses;
   LinePasses& table = kestrun::linePasses();
   const LinePasses saved = table;
@@ -239,14 +242,47 @@ LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& me
     line->stdGap = measured.stdGap;
     line->stdPitch = measured.stdPitch;
     line->goodDistance = measured.goodDistance;
-    if (selectRecogPass(&d.image, f.field, 0, d.vertical ? 2 : 1) == 1) codes = firstCodes(line->chosen);
+    if (selectRecogPass(&d.image, f.field, 0, d.vertical ? 2 : 1) == 1) {
+      codes = firstCodes(line->chosen);
+      if (rects)
+        for (const Recg* b = line->chosen->next; b != line->chosen; b = b->next)
+          rects->push_back(CellRect{b->x1, b->y1, b->x2, b->y2});
+    }
   }
   table = saved;
   return codes;
 }
 
+// The corrector over a line's chosen codes and boxes, candidates read
+// again from the line's image by the recogniser.
+LineCodes correctLine(const DrawnLine& d, const LineCodes& codes, const std::vector<CellRect>& boxes,
+                      const langmodel::CorrectorModels& models) {
+  if (codes.size() != boxes.size() || d.image.bytesPerRow != (d.image.width + 31) / 32 * 4) return codes;
+  std::vector<TextCell> cells(codes.size());
+  std::vector<CellRect> rects = {CellRect{}};  // element 0: the placeholder
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    CharacterCell c;
+    c.code = codes[i];
+    c.rectIndex = static_cast<std::int16_t>(i + 1);
+    writeCharacterCell(cells[i], c);
+    rects.push_back(boxes[i]);
+  }
+  const langmodel::CandidateReader read = [&d](const CellRect& r, std::vector<langmodel::ReadCandidate>& out) {
+    constexpr std::int16_t kCapacity = 10;
+    const std::int32_t box[4] = {r.x1, r.y1, r.x2, r.y2};
+    std::uint16_t found[kCapacity] = {}, distances[kCapacity] = {};
+    const std::int16_t n = Rcg_Char_Dist(d.image.pixels, static_cast<std::int16_t>(d.image.width),
+                                         static_cast<std::int16_t>(d.image.height), box, found, distances, kCapacity);
+    for (std::int16_t k = 0; k < std::min(n, kCapacity); ++k) out.push_back({found[k], distances[k]});
+  };
+  (void)langmodel::correctCells(cells, rects, models, read, false);
+  LineCodes out;
+  for (const TextCell& c : cells) out.push_back(readTextCell(c).code);
+  return out;
+}
+
 void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigures& fig, bool english,
-              bool vertical) {
+              bool vertical, const langmodel::CorrectorModels* corrector) {
   const DrawnLines lines(face, texts, vertical);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ++fig.lines;
@@ -256,6 +292,7 @@ void readFace(FontFace& face, const std::vector<LineCodes>& texts, LineTestFigur
     tallyLine(truth, lines.driverReading(i, false), fig.readings[kWithoutContext]);
     tallyLine(truth, lines.driverReading(i, true), fig.readings[kAllPasses]);
     if (english) tallyLine(truth, lines.driverReading(i, true, true), fig.readings[kWithEnglish]);
+    if (corrector) tallyLine(truth, lines.correctedReading(i, *corrector), fig.readings[kCorrected]);
   }
 }
 
@@ -303,6 +340,13 @@ LineCodes DrawnLines::boxReading(std::size_t i) const { return firstCodes(lines_
 LineCodes DrawnLines::driverReading(std::size_t i, bool context, bool english) const {
   Line& l = *lines_[i];
   return chosenReading(l.drawn, l.line->recg, *l.line, context, english);
+}
+
+LineCodes DrawnLines::correctedReading(std::size_t i, const langmodel::CorrectorModels& models) const {
+  Line& l = *lines_[i];
+  std::vector<CellRect> rects;
+  const LineCodes codes = chosenReading(l.drawn, l.line->recg, *l.line, true, false, &rects);
+  return correctLine(l.drawn, codes, rects, models);
 }
 
 std::string gunzipText(const fs::path& path) {
@@ -416,8 +460,11 @@ LineCodes proseCodes(const std::string& text, bool halfWidthLatin) {
   return codes;
 }
 
-std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t count, std::size_t length,
-                                        bool halfWidthLatin) {
+namespace {
+
+// The lines and the pages they came from.
+std::vector<LineCodes> proseLinesFrom(const fs::path& manuals, std::size_t count, std::size_t length,
+                                      bool halfWidthLatin, std::vector<fs::path>* used) {
   std::vector<fs::path> pages;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(manuals / "man1", ec))
@@ -436,14 +483,29 @@ std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t cou
         lines.emplace_back(codes.begin() + static_cast<std::ptrdiff_t>(k),
                            codes.begin() + static_cast<std::ptrdiff_t>(std::min(codes.size(), k + length)));
     }
+    if (used) used->push_back(page);
     if (lines.size() >= count) break;
   }
   return lines;
 }
 
+}  // namespace
+
+std::vector<LineCodes> manualProseLines(const fs::path& manuals, std::size_t count, std::size_t length,
+                                        bool halfWidthLatin) {
+  return proseLinesFrom(manuals, count, length, halfWidthLatin, nullptr);
+}
+
+std::vector<fs::path> manualProsePages(const fs::path& manuals, std::size_t count, std::size_t length) {
+  std::vector<fs::path> used;
+  (void)proseLinesFrom(manuals, count, length, false, &used);
+  return used;
+}
+
 bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& out, std::string* error) {
-  const std::vector<LineCodes> lines =
-      manualProseLines(options.manuals, options.lines, options.length, options.halfWidthLatin);
+  std::vector<LineCodes> lines =
+      manualProseLines(options.manuals, options.lines + options.skip, options.length, options.halfWidthLatin);
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(options.skip, lines.size())));
   if (lines.empty()) {
     if (error) *error = "no Japanese prose in " + (options.manuals / "man1").string() + " (manpages-ja)";
     return false;
@@ -462,6 +524,12 @@ bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& o
   const fs::path englishMap = options.englishMap.empty() ? options.set / "brevik10english.lin" : options.englishMap;
   const bool english = openEnglishRecogDic(englishMap.c_str(), nullptr, 0, "", "") == 1;
   if (!english && options.progress) options.progress("no English recogniser (" + englishMap.string() + ")");
+  // The corrector's files of the set, when it has them.
+  const fs::path correctorFolder = options.corrector.empty() ? options.set : options.corrector;
+  std::string correctorWhy;
+  const std::unique_ptr<langmodel::CorrectorModels> corrector = langmodel::openCorrectorModels(
+      (correctorFolder / "THREAD.DIC").string(), (correctorFolder / "Kanji_ngram").string(), &correctorWhy);
+  if (!corrector && options.progress) options.progress("no text corrector: " + correctorWhy);
   for (const std::string& key : options.faces) {
     const std::string keys[] = {key};
     const FontDiscovery found = discoverFonts(keys, true);
@@ -472,13 +540,13 @@ bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& o
     if (options.progress) options.progress("reading " + std::to_string(lines.size()) + " lines in " + key);
     LineTestFigures fig;
     fig.face = key;
-    readFace(*face, lines, fig, english, false);
+    readFace(*face, lines, fig, english, false, corrector.get());
     out.push_back(std::move(fig));
     if (!options.verticalLines) continue;
     if (options.progress) options.progress("reading " + std::to_string(lines.size()) + " vertical lines in " + key);
     LineTestFigures column;
     column.face = key + " V";
-    readFace(*face, lines, column, english, true);
+    readFace(*face, lines, column, english, true, corrector.get());
     out.push_back(std::move(column));
   }
   (void)closeRecogDic();
@@ -494,7 +562,7 @@ std::string lineTestText(const std::vector<LineTestFigures>& figures) {
   for (const LineTestFigures& f : figures) {
     for (int r = 0; r < kLineReadings; ++r) {
       const LineTally& t = f.readings[r];
-      if (r == kWithEnglish && t.charCount() == 0) continue;
+      if ((r == kWithEnglish || r == kCorrected) && t.charCount() == 0) continue;
       std::snprintf(buf, sizeof buf, "%-13s %-7s CER %5.2f %% (%d of %d, %d inserted; %d lines, %d united boxes)",
                     f.face.c_str(), kReadingNames[r], t.rate(), t.errorCount(), t.charCount(), t.insertions, f.lines,
                     f.unitedBoxes);
@@ -517,7 +585,7 @@ std::string lineConfusionsText(const std::vector<LineTestFigures>& figures, int 
   std::string out;
   for (const LineTestFigures& f : figures)
     for (int r = 0; r < kLineReadings; ++r) {
-      if (r == kWithEnglish && f.readings[r].charCount() == 0) continue;
+      if ((r == kWithEnglish || r == kCorrected) && f.readings[r].charCount() == 0) continue;
       std::vector<std::pair<int, std::pair<std::uint16_t, std::uint16_t>>> top;
       for (const auto& [pair, n] : f.readings[r].confusions) top.push_back({-n, pair});
       std::sort(top.begin(), top.end());

@@ -25,6 +25,9 @@
 namespace quvel::dictbuild {
 class FontFace;
 }
+namespace quvel::langmodel {
+struct CorrectorModels;
+}
 
 namespace quvel::dictbuild::recog {
 
@@ -64,6 +67,11 @@ LineCodes proseCodes(const std::string& text, bool halfWidthLatin = false);
 std::vector<LineCodes> manualProseLines(const std::filesystem::path& manuals, std::size_t count, std::size_t length,
                                         bool halfWidthLatin = false);
 
+// The pages manualProseLines(manuals, count, length) draws its lines
+// from, in the same order.
+std::vector<std::filesystem::path> manualProsePages(const std::filesystem::path& manuals, std::size_t count,
+                                                    std::size_t length);
+
 // The test's lines in one face: drawn (line i at 8 + i % 7 pt, every third
 // tight), each box read by the box reader and the line measured; the
 // recogniser's set must stay open while they are read. Lines that cannot be
@@ -84,20 +92,25 @@ class DrawnLines {
   // passes on the chosen lists or without them, and with the English runs
   // read again or not.
   LineCodes driverReading(std::size_t i, bool context, bool english = false) const;
+  // The line driver with all passes, then the text corrector over its
+  // chosen boxes (candidates read again from the line's image).
+  LineCodes correctedReading(std::size_t i, const langmodel::CorrectorModels& models) const;
 
  private:
   struct Line;
   std::vector<std::unique_ptr<Line>> lines_;
 };
 
-enum LineReading { kBoxReader, kWithoutContext, kAllPasses, kWithEnglish, kLineReadings };
+enum LineReading { kBoxReader, kWithoutContext, kAllPasses, kWithEnglish, kCorrected, kLineReadings };
 const char* lineReadingName(int reading);
 
 struct LineTestFigures {
   std::string face;
   int lines = 0;        // lines drawn and read
   int unitedBoxes = 0;  // boxes that hold two or more touching characters
-  std::array<LineTally, kLineReadings> readings;  // kWithEnglish empty without an English recogniser
+  // kWithEnglish empty without an English recogniser, kCorrected without
+  // the corrector's files
+  std::array<LineTally, kLineReadings> readings;
 };
 
 struct LineTestOptions {
@@ -105,14 +118,17 @@ struct LineTestOptions {
   std::filesystem::path manuals = "/usr/share/man/ja";
   std::vector<std::string> faces = {"ume-mincho", "ipa-mincho"};  // catalogue keys; the first is held out
   std::size_t lines = 200;                         // per face
+  std::size_t skip = 0;                            // prose lines left out before them
   std::size_t length = 24;                         // characters per line at most
   bool halfWidthLatin = false;                     // the prose's ASCII drawn single-byte
   bool verticalLines = false;                      // each face once more in columns ("<face> V")
   std::filesystem::path englishMap;                // the English recogniser's map; empty: the set's
+  std::filesystem::path corrector;                 // folder of Kanji_ngram and THREAD.DIC; empty: the set's
   std::function<void(const std::string&)> progress;
 };
 
-// Runs the test in every face installed. False with a message when the set
+// Runs the test in every face installed; with the corrector's files, the
+// lines are also read with the text corrector after all passes. False with a message when the set
 // does not open or no prose is found; faces not installed are left out.
 bool runLineTest(const LineTestOptions& options, std::vector<LineTestFigures>& out, std::string* error);
 

@@ -237,6 +237,13 @@ CommandOptions recogOptions(const std::string& command, RecogCommandLine& line) 
            line.lines.faces);
     o.integer("--line-count", "N", 1, 100000, "lines per face of the line test",
               [&line](long long v) { line.lines.lines = static_cast<std::size_t>(v); });
+    o.integer("--line-skip", "N", 0, 100000,
+              "leave out the first N lines of the prose (lines apart from the measured ones, for choosing settings)",
+              [&line](long long v) { line.lines.skip = static_cast<std::size_t>(v); });
+    o.path("--corrector", "DIR",
+           "folder of the text corrector's Kanji_ngram and THREAD.DIC for the line test (default: the set's); "
+           "with them the lines are also read with the corrector",
+           line.lines.corrector);
     o.flag("--half-width-latin", "draw the prose's ASCII in the face's Latin glyphs for the line test",
            line.lines.halfWidthLatin);
     o.flag("--vertical", "read the line test's lines once more set in columns (Latin words on their side)",

@@ -1,10 +1,14 @@
 // The line test of `dictbuild evaluate --lines` with the generated set of
 // the build ($QUVEL_DATA_DIR): prose of the Japanese manual pages in the
 // held-out face (Ume Mincho) and a training face (IPA Mincho), read by the
-// box reader, by the line driver without and with the context passes. The
-// held-out face's errors must stay at or under the floor measured when the
-// passes were built (tools/dictbuild/recog/line_accuracy.txt); the floor
-// only comes down. Skipped without the manual pages or the faces.
+// box reader, by the line driver without and with the context passes, and
+// with the text corrector after them. The held-out face's errors must stay
+// at or under the floor measured when the passes were built
+// (tools/dictbuild/recog/line_accuracy.txt); the floor only comes down. The
+// corrector must leave at most three quarters of the errors it was given:
+// with the full set it leaves about half (49 %), with the reduced set of
+// scripts/test.sh, whose recogniser offers poorer candidates, about 69 %.
+// Skipped without the manual pages or the faces.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,8 @@ namespace fs = std::filesystem;
 
 // Errors of the held-out face's 200 lines after all passes.
 constexpr int kHeldOutFloor = 275;
+// The corrector leaves at most kCorrectedLeft / kCorrectedOf of those errors.
+constexpr int kCorrectedLeft = 3, kCorrectedOf = 4;
 
 TEST(LineTestData, HeldOutFaceStaysAtItsFloor) {
   const char* d = std::getenv("QUVEL_DATA_DIR");
@@ -46,6 +52,11 @@ TEST(LineTestData, HeldOutFaceStaysAtItsFloor) {
     EXPECT_LE(all.errors[g], boxes.errors[g]) << lineGroupName(g);
   // The look-alike groups the passes on the chosen lists are for.
   for (const int g : {kKatakanaGroup, kSymbolGroup}) EXPECT_LT(all.errors[g], chosen.errors[g]) << lineGroupName(g);
+  // The text corrector (the set's Kanji_ngram and THREAD.DIC) over the
+  // chosen lists after all passes.
+  const LineTally& corrected = held.readings[kCorrected];
+  ASSERT_GT(corrected.charCount(), 0) << "the set has no text corrector";
+  EXPECT_LE(kCorrectedOf * corrected.errorCount(), kCorrectedLeft * all.errorCount());
 }
 
 }  // namespace

@@ -65,5 +65,19 @@ TEST(PageJobs, TextNamesKeepPagesOfMultiPageFilesApart) {
   EXPECT_EQ(pageTextName({"dir/page.one.png", 1, 1}), "page.one.txt");
 }
 
+// Files of the same name in different folders, or whose names another
+// file's page names take, get distinct names; a file's own name goes first
+// to the file that has it.
+TEST(PageJobs, TextNamesOfOneRunNeverClash) {
+  const std::vector<PageJob> jobs = {
+      {"a/page.png", 1, 1},      {"b/page.png", 1, 1},         {"page-2.png", 1, 1},
+      {"scans/letter.tif", 1, 2}, {"scans/letter.tif", 2, 2},  {"other/letter-p1.png", 1, 1},
+      {"a/page.png", 1, 1},
+  };
+  const std::vector<std::string> expected = {"page.txt",       "page-3.txt",      "page-2.txt", "letter-p1.txt",
+                                             "letter-p2.txt",  "letter-p1-2.txt", "page-4.txt"};
+  EXPECT_EQ(pageTextNames(jobs), expected);
+}
+
 }  // namespace
 }  // namespace quvel::readpage

@@ -56,5 +56,19 @@ TEST(PageScore, Utf8DecodingReplacesBrokenBytes) {
   EXPECT_EQ(editDistance(U"kitten", U"sitting"), 3u);
 }
 
+TEST(PageScore, SubstitutionsOnLinesFoundWholeByLookAlikeKind) {
+  const PageScore s = scorePage("ダイアログを開く\nfile name\n", "ダィア口グを開く\nfilе nаme\n");
+  ASSERT_EQ(s.linesFound, 2u);
+  std::vector<int> kinds;
+  for (const auto& [t, r] : s.substitutions) kinds.push_back(lookAlikeKind(t, r));
+  EXPECT_EQ(kinds, (std::vector<int>{0, 2, 3, 3}));
+  EXPECT_EQ(lookAlikeKind(U'あ', U'ぁ'), 0);
+  EXPECT_EQ(lookAlikeKind(U'ヘ', U'へ'), 1);
+  EXPECT_EQ(lookAlikeKind(U'l', U'│'), 3);
+  EXPECT_EQ(lookAlikeKind(U'a', U'b'), -1);
+  // Insertions and deletions are not substitutions.
+  EXPECT_TRUE(alignedSubstitutions(U"abc", U"abxc").empty());
+}
+
 }  // namespace
 }  // namespace quvel::readpage

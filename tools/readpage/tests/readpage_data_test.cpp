@@ -1,13 +1,19 @@
 // End to end: pages rendered in a held-out face from prose no recognition
-// data learns from, read by the readpage program with the generated data.
+// data learns from, read by the readpage program with the generated data:
+// every image format (an RLE8 BMP of ImageMagick's among them), pages of
+// the same name in two folders, a corrupt file and one too large.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <string>
 
 #include "platform/base/cp932.h"
+#include "platform/base/set_manifest.h"
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/evaluation_pages.h"
 #include "tools/dictbuild/font_catalog.h"
@@ -88,6 +94,18 @@ void writeTiff(const std::vector<fs::path>& pages, const fs::path& tiff) {
   ASSERT_EQ(MTIFFClose(), kImgOk);
 }
 
+// A PNG whose header, sound to its CRC, claims 100000 x 100000 pixels.
+void writeHugePng(const fs::path& small, const fs::path& huge) {
+  std::string png = fileText(small);
+  ASSERT_GT(png.size(), 33u);
+  const char side[4] = {0, 0x01, char(0x86), char(0xA0)};  // 100000, big-endian
+  png.replace(16, 4, side, 4);
+  png.replace(20, 4, side, 4);
+  const std::uint32_t crc = crc32Of(std::span(reinterpret_cast<const std::uint8_t*>(png.data()) + 12, 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
+  std::ofstream(huge, std::ios::binary) << png;
+}
+
 TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
   const char* data = std::getenv("QUVEL_DATA_DIR");
   ASSERT_NE(data, nullptr);
@@ -119,17 +137,37 @@ TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
     cut << whole.substr(0, whole.size() / 2);
   }
 
+  // A page of the same name in another folder.
+  fs::create_directories(dir / "second");
+  fs::copy_file(a.png, dir / "second" / "scan.png");
+  // ImageMagick writes a palette page run-length coded (RLE8).
+  const std::string convert = "convert " + shellQuoted(c.png.string()) + " -compress RLE " +
+                              shellQuoted((dir / "rle.bmp").string()) + " 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0) << "ImageMagick's convert is needed (scripts/install-deps.sh)";
+  const std::string rle = fileText(dir / "rle.bmp");
+  ASSERT_GT(rle.size(), 34u);
+  EXPECT_EQ(rle[28], 8) << "8 bits per pixel";
+  EXPECT_EQ(rle[30], 1) << "RLE8";
+  writeHugePng(c.png, dir / "huge.png");
+
   const ProgramRun run = runProgram({"--data", data, "--jobs", "2", "--out", (dir / "out").string(),
                                      (dir / "letter.tif").string(), (dir / "cut.png").string(), c.png.string(),
-                                     (dir / "photo.jpg").string(), (dir / "fax.bmp").string()});
+                                     (dir / "photo.jpg").string(), (dir / "fax.bmp").string(),
+                                     (dir / "second" / "scan.png").string(), (dir / "rle.bmp").string(),
+                                     (dir / "huge.png").string()});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find((dir / "cut.png").string() + ": is truncated or corrupt"), std::string::npos) << run.err;
-  // The cut file passes the header check and fails at its pixels: six pages.
-  EXPECT_NE(run.err.find("page 6 of 6"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((dir / "huge.png").string() + ": is too large: the reader takes at most 65535 x 65535"),
+            std::string::npos)
+      << run.err;
+  // The cut file passes the header check and fails at its pixels; the huge
+  // one fails at its header: eight pages.
+  EXPECT_NE(run.err.find("page 8 of 8"), std::string::npos) << run.err;
 
   const std::pair<fs::path, const RenderedPage*> outputs[] = {
       {dir / "out" / "letter-p1.txt", &a}, {dir / "out" / "letter-p2.txt", &b}, {dir / "out" / "scan.txt", &c},
-      {dir / "out" / "photo.txt", &c},     {dir / "out" / "fax.txt", &a}};
+      {dir / "out" / "photo.txt", &c},     {dir / "out" / "fax.txt", &a},       {dir / "out" / "scan-2.txt", &a},
+      {dir / "out" / "rle.txt", &c}};
   for (const auto& [file, page] : outputs) {
     ASSERT_TRUE(fs::exists(file)) << file;
     const PageScore s = scorePage(page->truth, fileText(file));
@@ -137,6 +175,8 @@ TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
     EXPECT_LE(100.0 * double(s.errors) / double(s.truthChars), kCerFloorPercent) << file;
   }
   EXPECT_FALSE(fs::exists(dir / "out" / "cut.txt"));
+  // The coded BMP holds the PNG's pixels: the same page, the same text.
+  EXPECT_EQ(fileText(dir / "out" / "rle.txt"), fileText(dir / "out" / "scan.txt"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The readpage program as a user runs it: its help, its options and a
-// missing data folder, without recognition data.
+// The readpage program as a user runs it: its help, its options, a missing
+// data folder and files that are no pages, without recognition data.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +48,41 @@ TEST(ReadpageProgram, AMissingDataFolderIsNamedAndNothingIsRead) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find((dir / "missing").string() + " does not exist"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
+// Files that cannot be pages are named with the reason before any page is
+// read; a data folder that is a file says so.
+TEST(ReadpageProgram, FilesThatAreNoPagesAreNamedWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / ("readpage-no-page-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  fs::create_directories(dir / "folder.png");
+  std::ofstream(dir / "data" / "SysCharSpec.csp").put('\0');  // passes the folder check only
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  std::ofstream(dir / "locked.png") << "\x89PNG";
+  fs::permissions(dir / "locked.png", fs::perms::none);
+  // Root opens every file: there is no permission to be denied.
+  const bool root = ::geteuid() == 0;
+
+  const ProgramRun r = runProgram({"--data", (dir / "data").string(), (dir / "folder.png").string(),
+                                   (dir / "pipe.png").string(), (dir / "missing.png").string(),
+                                   (dir / "locked.png").string()});
+  EXPECT_EQ(r.status, 1);
+  const std::pair<const char*, const char*> said[] = {
+      {"folder.png", ": is a folder, not an image file"},
+      {"pipe.png", ": is a FIFO (named pipe), not a regular file"},
+      {"missing.png", ": does not exist"},
+      {"locked.png", root ? ": " : ": cannot be opened: permission denied"},
+  };
+  for (const auto& [name, reason] : said) {
+    EXPECT_NE(r.err.find((dir / name).string() + reason), std::string::npos) << r.err;
+  }
+
+  const ProgramRun file = runProgram({"--data", (dir / "locked.png").string(), (dir / "folder.png").string()});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_NE(file.err.find((dir / "locked.png").string() + " is not a folder"), std::string::npos) << file.err;
+  fs::remove_all(dir);
 }
 
 }  // namespace

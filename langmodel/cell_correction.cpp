@@ -1,0 +1,167 @@
+#include "langmodel/cell_correction.h"
+
+#include <algorithm>
+#include <array>
+
+#include "langmodel/run_decoder.h"
+
+namespace quvel::langmodel {
+
+namespace {
+
+// Candidates per cell, normally and with accuracy priority, and how far
+// (in score units) below the best a candidate may lie.
+constexpr std::size_t kCandidates = 5, kCandidatesWide = 10;
+constexpr float kScoreMargin = 4.0f, kScoreMarginWide = 6.0f;
+constexpr int kBeam = 32, kBeamWide = 96;
+// A box whose longer side is below this share of the standard size holds a
+// small kana; the score falls by one per kSizeStep beyond it, to kSizeFloor.
+constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
+constexpr std::uint16_t kFirstKanji = 0x889F;
+constexpr std::uint16_t kFullWidthSpace = 0x8140;
+
+// Small kana and their full-size forms.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 22> kSmallKana = {{
+    {0x829F, 0x82A0}, {0x82A1, 0x82A2}, {0x82A3, 0x82A4}, {0x82A5, 0x82A6}, {0x82A7, 0x82A8}, {0x82C1, 0x82C2},
+    {0x82E1, 0x82E2}, {0x82E3, 0x82E4}, {0x82E5, 0x82E6}, {0x82EC, 0x82ED}, {0x8340, 0x8341}, {0x8342, 0x8343},
+    {0x8344, 0x8345}, {0x8346, 0x8347}, {0x8348, 0x8349}, {0x8362, 0x8363}, {0x8383, 0x8384}, {0x8385, 0x8386},
+    {0x8387, 0x8388}, {0x838E, 0x838F}, {0x8395, 0x834A}, {0x8396, 0x8350},
+}};
+
+// The full-size form of a small kana and the small form of a full-size
+// one; 0 for other codes.
+std::uint16_t kanaSizePartner(std::uint16_t code) {
+  for (const auto& [small, full] : kSmallKana) {
+    if (code == small) return full;
+    if (code == full) return small;
+  }
+  return 0;
+}
+
+struct RunCell {
+  std::size_t cell = 0;
+  const CellRect* rect = nullptr;  // null: the cell's code is fixed context
+  std::uint16_t code = 0;
+};
+
+bool isCorrectable(const TextCellFields& f) {
+  return f.sort == TextCellSort::Character && f.rectIndex > 0 && f.code >= 0x100;
+}
+
+// Runs of character cells: a line end carries a run on (the text of a field
+// flows across its lines) unless it closes a ruby line; field ends, tabs,
+// line feeds, commas and spaces end it (the model's text has no spaces).
+std::vector<std::vector<RunCell>> textRuns(std::span<const TextCell> cells, std::span<const CellRect> rects) {
+  std::vector<std::vector<RunCell>> runs(1);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const TextCellFields f = readTextCell(cells[i]);
+    const bool carriesOn = f.sort == TextCellSort::LineEnd && f.color != kCellRubyLineEnd;
+    const bool space = f.code == kFullWidthSpace || f.code == ' ';
+    if (f.sort == TextCellSort::Character && !space) {
+      RunCell r{i, nullptr, f.code};
+      if (isCorrectable(f) && std::size_t(f.rectIndex) < rects.size()) r.rect = &rects[std::size_t(f.rectIndex)];
+      runs.back().push_back(r);
+    } else if (!carriesOn && !runs.back().empty()) {
+      runs.emplace_back();
+    }
+  }
+  if (runs.back().empty()) runs.pop_back();
+  return runs;
+}
+
+int longerSide(const CellRect& r) { return std::max(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1); }
+
+// The run's standard size: the median longer side of its kanji boxes, or
+// with fewer than three kanji the upper quartile of all its boxes.
+float standardSize(const std::vector<RunCell>& run) {
+  std::vector<int> kanji, all;
+  for (const RunCell& c : run) {
+    if (c.rect == nullptr) continue;
+    all.push_back(longerSide(*c.rect));
+    if (c.code >= kFirstKanji) kanji.push_back(longerSide(*c.rect));
+  }
+  std::vector<int>& sizes = kanji.size() >= 3 ? kanji : all;
+  if (sizes.empty()) return 0;
+  const std::size_t at = &sizes == &kanji ? sizes.size() / 2 : sizes.size() * 3 / 4;
+  std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(at), sizes.end());
+  return static_cast<float>(sizes[at]);
+}
+
+Position positionOf(const RunCell& c, const CandidateReader& read, float standard, const NgramSettings& s,
+                    bool wide, std::vector<ReadCandidate>& scratch, bool& wasRead) {
+  Position p;
+  wasRead = false;
+  if (c.rect != nullptr) {
+    scratch.clear();
+    read(*c.rect, scratch);
+    wasRead = !scratch.empty();
+  }
+  if (!wasRead) {
+    p.push_back({c.code, 0.0f});
+    return p;
+  }
+  const float best = scratch.front().distance;
+  const float ratio = standard > 0 ? longerSide(*c.rect) / standard : 0.0f;
+  const std::size_t most = wide ? kCandidatesWide : kCandidates;
+  const float margin = wide ? kScoreMarginWide : kScoreMargin;
+  // The engine's own reading comes first, at the best distance when the
+  // box alone does not offer it.
+  auto distanceScore = [&](float d) { return -(d - best) / s.distanceScale; };
+  p.push_back({c.code, s.engineBonus});
+  for (const ReadCandidate& r : scratch) {
+    if (r.code == c.code) {
+      p.front().score += distanceScore(r.distance);
+      continue;
+    }
+    const float score = distanceScore(r.distance);
+    // The other size of the engine's kana is kept however far it lies: the
+    // box's size decides between them, not its shape.
+    const bool sizePartner = kanaSizePartner(c.code) == r.code;
+    if ((sizePartner || (p.size() < most && score >= -margin)) && r.code >= 0x100) p.push_back({r.code, score});
+  }
+  if (ratio > 0)
+    for (Candidate& k : p) k.score += s.sizeWeight * kanaSizeScore(k.code, ratio);
+  return p;
+}
+
+}  // namespace
+
+float kanaSizeScore(std::uint16_t code, float ratio) {
+  for (const auto& [small, full] : kSmallKana) {
+    if (code == small) return std::max(kSizeFloor, -std::max(0.0f, ratio - kSmallRatio) / kSizeStep);
+    if (code == full) return std::max(kSizeFloor, -std::max(0.0f, kSmallRatio - ratio) / kSizeStep);
+  }
+  return 0.0f;
+}
+
+CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
+                               const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority) {
+  CorrectionFigures figures;
+  const NgramSettings& s = models.ngram.settings();
+  DecodeOptions options;
+  options.beam = accuracyPriority ? kBeamWide : kBeam;
+  std::vector<ReadCandidate> scratch;
+  for (const std::vector<RunCell>& run : textRuns(cells, rects)) {
+    const float standard = standardSize(run);
+    std::vector<Position> positions;
+    positions.reserve(run.size());
+    for (const RunCell& c : run) {
+      bool wasRead = false;
+      positions.push_back(positionOf(c, read, standard, s, accuracyPriority, scratch, wasRead));
+      figures.cellsRead += wasRead;
+    }
+    const std::vector<int> chosen = decodeRun(positions, models.ngram, &models.lexicon, options);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const std::uint16_t code = positions[i][static_cast<std::size_t>(chosen[i])].code;
+      if (code == run[i].code) continue;
+      // Only the code's two bytes change.
+      TextCell& cell = cells[run[i].cell];
+      cell.bytes[kCellLeadOffset] = static_cast<std::uint8_t>(code >> 8);
+      cell.bytes[kCellCodeOffset] = static_cast<std::uint8_t>(code);
+      ++figures.cellsChanged;
+    }
+  }
+  return figures;
+}
+
+}  // namespace quvel::langmodel

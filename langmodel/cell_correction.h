@@ -1,0 +1,47 @@
+#pragma once
+// Correction of a page's text cells: the character cells of each run of
+// text (a line's characters, across the ends of the lines of one field) get
+// their candidates again from the recogniser, scored by distance, by size
+// against the run's standard size (small against full-size kana) and by
+// the engine's own choice; the trigram model and the lexicon choose the
+// run's reading. Only the codes of character cells change, and only to a
+// code the recogniser offered for that cell.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "records/recg_param.h"
+#include "records/text_cells.h"
+#include "langmodel/model_files.h"
+
+namespace quvel::langmodel {
+
+struct ReadCandidate {
+  std::uint16_t code = 0;
+  std::uint16_t distance = 0;
+};
+
+// Reads the candidates of the box `rect` (best first); an empty list when
+// the box cannot be read.
+using CandidateReader = std::function<void(const CellRect& rect, std::vector<ReadCandidate>& out)>;
+
+struct CorrectionFigures {
+  int cellsRead = 0;
+  int cellsChanged = 0;
+};
+
+// Rectangles of index 1..rectCount - 1 are read (index 0 is the block's
+// placeholder); cells naming another index stay as they are.
+// accuracyPriority widens the candidate list and the search.
+CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
+                               const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority);
+
+// The size score of `code` in a box whose longer side is `ratio` times the
+// run's standard size: 0 for codes that size does not decide; below 0 for
+// a small kana in a full-size box and a full-size kana in a small one.
+float kanaSizeScore(std::uint16_t code, float ratio);
+
+}  // namespace quvel::langmodel

@@ -1,0 +1,85 @@
+#include "langmodel/ocr_thread.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "langmodel/cell_correction.h"
+#include "langmodel/model_files.h"
+#include "recog_jpn/kestrun.h"
+
+namespace {
+
+using quvel::langmodel::CorrectorModels;
+using quvel::langmodel::ReadCandidate;
+
+// Candidates asked of the recogniser per box.
+constexpr std::int16_t kReadCapacity = 10;
+
+struct PageSession {
+  const std::uint8_t* pixels = nullptr;
+  std::int16_t width = 0, height = 0;
+  bool open = false;
+  std::unique_ptr<CorrectorModels> models;
+  std::string message;
+};
+
+PageSession& session() {
+  static PageSession s;
+  return s;
+}
+
+// Reads a box of the page's layout image with the recogniser.
+void readBox(const PageSession& s, const CellRect& rect, std::vector<ReadCandidate>& out) {
+  const std::int32_t box[4] = {rect.x1, rect.y1, rect.x2, rect.y2};
+  std::uint16_t codes[kReadCapacity] = {}, distances[kReadCapacity] = {};
+  const std::int16_t n = Rcg_Char_Dist(s.pixels, s.width, s.height, box, codes, distances, kReadCapacity);
+  for (std::int16_t i = 0; i < std::min(n, kReadCapacity); ++i) out.push_back({codes[i], distances[i]});
+}
+
+}  // namespace
+
+int OcrThreadOpen(const std::uint8_t* pixels, int width, int height, const char* dictionaryPath,
+                  const char* ngramPath, void* /*instance*/, int /*resolution*/, int /*reserved*/) {
+  PageSession& s = session();
+  s.open = false;
+  s.message.clear();
+  if (pixels == nullptr || dictionaryPath == nullptr || ngramPath == nullptr) {
+    s.message = "no page image or no data file named";
+    return -1;
+  }
+  if (width < 1 || height < 1 || width > INT16_MAX || height > INT16_MAX) {
+    s.message = "the page image is larger than the recogniser reads";
+    return -1;
+  }
+  if (!s.models || !quvel::langmodel::sameCorrectorModels(*s.models, dictionaryPath, ngramPath)) {
+    s.models = quvel::langmodel::openCorrectorModels(dictionaryPath, ngramPath, &s.message);
+    if (!s.models) return 0;
+  }
+  s.pixels = pixels;
+  s.width = static_cast<std::int16_t>(width);
+  s.height = static_cast<std::int16_t>(height);
+  s.open = true;
+  return 1;
+}
+
+int OcrThreadCorrect(TextCell* cells, int /*reserved*/, int count, const CellRect* rects, int accuracyPriority) {
+  PageSession& s = session();
+  if (!s.open || !s.models || cells == nullptr || rects == nullptr || count <= 0) return 0;
+  const quvel::langmodel::CandidateReader read = [&s](const CellRect& rect, std::vector<ReadCandidate>& out) {
+    readBox(s, rect, out);
+  };
+  return quvel::langmodel::correctCells({cells, static_cast<std::size_t>(count)},
+                                        {rects, static_cast<std::size_t>(kOcrThreadMaxRects)}, *s.models, read,
+                                        accuracyPriority == 1)
+      .cellsChanged;
+}
+
+int OcrThreadClose() {
+  PageSession& s = session();
+  s.open = false;
+  s.pixels = nullptr;
+  return 1;
+}
+
+const char* OcrThreadMessage() { return session().message.c_str(); }

@@ -1,0 +1,138 @@
+// Correction of cells: runs are cut at fields, tabs and line feeds, only the
+// code bytes of character cells change, and only to a code offered for the
+// cell's own rectangle.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "langmodel/cell_correction.h"
+#include "langmodel/fixtures/model_fixture.h"
+#include "platform/base/byte_order.h"
+
+namespace quvel::langmodel {
+namespace {
+
+using testing::codesOf;
+
+class CellCorrectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("langmodel-cells-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    testing::writeFixtureModels(folder_);
+    models_ = openCorrectorModels((folder_ / "THREAD.DIC").string(), (folder_ / "Kanji_ngram").string(), nullptr);
+    ASSERT_NE(models_, nullptr);
+    rects_.push_back({0, 0, 0, 0});  // the placeholder
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Character cells of `text`, each with its own rectangle of `size`
+  // pixels; the reader offers `offers` for some of them.
+  void addText(const std::string& text, int size = 40) {
+    for (std::uint16_t code : codesOf(text)) {
+      rects_.push_back({x_, 0, x_ + size - 1, size - 1});
+      x_ += 50;
+      CharacterCell c;
+      c.code = code;
+      c.rectIndex = static_cast<std::int16_t>(rects_.size() - 1);
+      c.color = 0x123456;
+      c.attribute = 7;
+      c.confidence = 5;
+      TextCell cell{};
+      writeCharacterCell(cell, c);
+      cells_.push_back(cell);
+    }
+  }
+  void addMarker(std::uint8_t kind) {
+    TextCell cell{};
+    writeMarkerCell(cell, MarkerCell{kind, markerPosition(1, 1), 0, 3, 0});
+    cells_.push_back(cell);
+  }
+  void setRectIndex(std::size_t cell, std::int16_t index) {
+    writeLe16(cells_[cell].bytes + kCellRectOffset, static_cast<std::uint16_t>(index));
+  }
+  void offer(std::size_t rect, const std::string& codes, std::uint16_t distance) {
+    for (std::uint16_t c : codesOf(codes)) offers_[rect].push_back({c, distance});
+  }
+  CorrectionFigures correct() {
+    const CandidateReader read = [this](const CellRect& r, std::vector<ReadCandidate>& out) {
+      const auto at = static_cast<std::size_t>(&r - rects_.data());
+      ++reads_;
+      if (auto it = offers_.find(at); it != offers_.end()) out = it->second;
+    };
+    return correctCells(cells_, rects_, *models_, read, false);
+  }
+  std::string text() const {
+    std::string out;
+    for (const TextCell& c : cells_) {
+      const TextCellFields f = readTextCell(c);
+      if (f.sort == TextCellSort::Character) out += {char(f.code >> 8), char(f.code & 0xFF)};
+      else out += '|';
+    }
+    return out;
+  }
+  static std::string sjis(const std::string& utf8) {
+    std::string out;
+    for (std::uint16_t c : codesOf(utf8)) out += {char(c >> 8), char(c & 0xFF)};
+    return out;
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<CorrectorModels> models_;
+  std::vector<TextCell> cells_;
+  std::vector<CellRect> rects_;
+  std::map<std::size_t, std::vector<ReadCandidate>> offers_;
+  int x_ = 0, reads_ = 0;
+};
+
+TEST_F(CellCorrectionTest, ChangesOnlyTheCodeBytesOfOfferedCandidates) {
+  addText("ダィアログを開く");
+  addMarker(kCellLineEnd);
+  addText("ファイル");
+  addMarker(kCellFieldEnd);
+  // ィ (rect 2) reads ィ, イ; the box of ル (rect 12) offers only itself.
+  offer(2, "ィイ", 700);
+  offers_[2][1].distance = 720;
+  offer(12, "ル", 650);
+  const std::vector<TextCell> before = cells_;
+  const CorrectionFigures figures = correct();
+  EXPECT_EQ(text(), sjis("ダイアログを開く") + "|" + sjis("ファイル") + "|");
+  EXPECT_EQ(figures.cellsChanged, 1);
+  EXPECT_EQ(figures.cellsRead, 2);
+  EXPECT_EQ(reads_, 12);  // every character cell with a rectangle is asked
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const bool changed = i == 1;
+    // Everything past the two code bytes stays, in every cell.
+    EXPECT_EQ(std::memcmp(cells_[i].bytes + 2, before[i].bytes + 2, kTextCellSize - 2), 0) << i;
+    EXPECT_EQ(std::memcmp(cells_[i].bytes, before[i].bytes, 2) != 0, changed) << i;
+  }
+}
+
+TEST_F(CellCorrectionTest, KeepsCellsWithoutCandidatesOrRectangles) {
+  addText("ダィアログ");
+  // A rectangle index outside the block and one of 0 (ruby): not read.
+  setRectIndex(0, 30000);
+  setRectIndex(1, 0);
+  offer(1, "ィイ", 700);
+  const std::string before = text();
+  EXPECT_EQ(correct().cellsChanged, 0);
+  EXPECT_EQ(text(), before);
+}
+
+TEST(KanaSize, SmallAgainstFullSizeByTheBoxRatio) {
+  const std::uint16_t smallI = codesOf("ィ")[0], fullI = codesOf("イ")[0], kanji = codesOf("開")[0];
+  EXPECT_EQ(kanaSizeScore(smallI, 0.6f), 0.0f);
+  EXPECT_LT(kanaSizeScore(smallI, 0.95f), -1.0f);
+  EXPECT_EQ(kanaSizeScore(fullI, 0.95f), 0.0f);
+  EXPECT_LT(kanaSizeScore(fullI, 0.6f), -1.0f);
+  EXPECT_GE(kanaSizeScore(fullI, 0.1f), -4.0f);
+  EXPECT_EQ(kanaSizeScore(kanji, 0.3f), 0.0f);
+}
+
+}  // namespace
+}  // namespace quvel::langmodel

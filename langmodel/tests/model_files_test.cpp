@@ -1,0 +1,152 @@
+// The two data files: what the writers lay out reads back, the model is a
+// distribution, and damaged or foreign bytes are refused with the place.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "langmodel/model_files.h"
+#include "langmodel/ngram_model.h"
+#include "langmodel/fixtures/model_fixture.h"
+#include "langmodel/word_lexicon.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/set_manifest.h"
+
+namespace quvel::langmodel {
+namespace {
+
+using testing::codesOf;
+
+TEST(NgramModel, ReadsBackAndSumsToOneInEveryContext) {
+  NgramSettings settings;
+  settings.lmWeight = 1.5f;
+  const std::vector<std::uint8_t> bytes = ngramModelBytes(testing::fixtureTables(settings));
+  NgramModel model;
+  std::string error;
+  ASSERT_TRUE(model.parse(bytes, &error)) << error;
+  EXPECT_FLOAT_EQ(model.settings().lmWeight, 1.5f);
+  const int da = model.wordOf(codesOf("ダ")[0]), i = model.wordOf(codesOf("イ")[0]);
+  const int small = model.wordOf(codesOf("ィ")[0]);
+  ASSERT_GE(da, 0);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(small, -1);  // never seen
+  // Seen, backed-off and unseen contexts all sum to one (quantisation aside).
+  const int edge = model.wordOf(kRunEdge);
+  for (auto [a, b] : {std::pair{edge, da}, std::pair{da, i}, std::pair{i, da}, std::pair{-1, i}}) {
+    double sum = 0;
+    for (std::size_t c = 0; c < model.vocabularySize(); ++c) sum += std::pow(10.0, model.logProb(a, b, int(c)));
+    EXPECT_NEAR(sum, 1.0, 0.03) << a << " " << b;
+  }
+  EXPECT_GT(model.logProb(edge, da, i), model.logProb(edge, da, model.wordOf(codesOf("を")[0])));
+  EXPECT_FLOAT_EQ(model.logProb(da, i, -1), model.settings().unknownLog);
+}
+
+// Damage applied to a sound model's bytes.
+struct Damage {
+  const char* name;
+  void (*apply)(std::vector<std::uint8_t>&);
+};
+
+TEST(NgramModel, RefusesDamagedBytes) {
+  const std::vector<std::uint8_t> sound = ngramModelBytes(testing::fixtureTables());
+  const Damage cases[] = {
+      {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }},
+      {"magic", [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }},
+      {"truncated", [](std::vector<std::uint8_t>& b) { b.pop_back(); }},
+      {"longer", [](std::vector<std::uint8_t>& b) { b.push_back(0); }},
+      {"vocabulary count", [](std::vector<std::uint8_t>& b) { writeLe32(b.data() + 8, 0); }},
+      {"huge counts", [](std::vector<std::uint8_t>& b) { writeLe32(b.data() + 16, 0xFFFFFFFF); }},
+      {"codes out of order", [](std::vector<std::uint8_t>& b) { writeLe16(b.data() + kNgramHeaderSize + kNgramWordSize, 0); }},
+      {"bigram range", [](std::vector<std::uint8_t>& b) { writeLe32(b.data() + kNgramHeaderSize + 6, 0x7FFFFFFF); }},
+      {"distance scale", [](std::vector<std::uint8_t>& b) { writeLe32(b.data() + 20, 0); }},
+      {"not finite", [](std::vector<std::uint8_t>& b) { writeLe32(b.data() + 24, 0x7FC00000); }},
+  };
+  for (const Damage& d : cases) {
+    std::vector<std::uint8_t> bytes = sound;
+    d.apply(bytes);
+    NgramModel model;
+    std::string error;
+    EXPECT_FALSE(model.parse(bytes, &error)) << d.name;
+    EXPECT_NE(error.find("byte "), std::string::npos) << d.name;
+    EXPECT_EQ(model.vocabularySize(), 0u) << d.name;
+  }
+}
+
+TEST(WordLexicon, ReadsBackInOrderAndNarrowsByPrefix) {
+  const std::vector<std::uint8_t> bytes =
+      wordLexiconBytes({codesOf("ログ"), codesOf("ダイアログ"), codesOf("ダイ"), codesOf("ログ"), codesOf("あ")});
+  WordLexicon lexicon;
+  std::string error;
+  ASSERT_TRUE(lexicon.parse(bytes, &error)) << error;
+  ASSERT_EQ(lexicon.size(), 3u);  // the duplicate and the one-character word left out
+  std::size_t lo = 0, hi = lexicon.size();
+  const auto word = codesOf("ダイアログ");
+  for (std::size_t d = 0; d < word.size(); ++d) ASSERT_TRUE(lexicon.narrow(lo, hi, d, word[d])) << d;
+  EXPECT_EQ(lexicon.length(lo), 5u);
+  lo = 0, hi = lexicon.size();
+  EXPECT_FALSE(lexicon.narrow(lo, hi, 0, codesOf("ア")[0]));
+}
+
+TEST(WordLexicon, RefusesDamagedBytes) {
+  const std::vector<std::uint8_t> sound = wordLexiconBytes({codesOf("ダイ"), codesOf("ログ")});
+  const Damage cases[] = {
+      {"short", [](std::vector<std::uint8_t>& b) { b.resize(10); }},
+      {"magic", [](std::vector<std::uint8_t>& b) { b[7] = '9'; }},
+      {"count", [](std::vector<std::uint8_t>& b) { writeLe32(b.data() + 8, 3); }},
+      {"start", [](std::vector<std::uint8_t>& b) { writeLe32(b.data() + kLexiconHeaderSize + 4, 1); }},
+      {"order", [](std::vector<std::uint8_t>& b) { std::swap_ranges(b.end() - 8, b.end() - 4, b.end() - 4); }},
+      {"longest", [](std::vector<std::uint8_t>& b) { writeLe16(b.data() + 16, 1); }},
+  };
+  for (const Damage& d : cases) {
+    std::vector<std::uint8_t> bytes = sound;
+    d.apply(bytes);
+    WordLexicon lexicon;
+    std::string error;
+    EXPECT_FALSE(lexicon.parse(bytes, &error)) << d.name;
+    EXPECT_EQ(lexicon.size(), 0u) << d.name;
+  }
+}
+
+class ModelFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("langmodel-files-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    testing::writeFixtureModels(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string path(const char* name) const { return (folder_ / name).string(); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(ModelFilesTest, OpensSoundFilesAndNamesAMissingOne) {
+  std::string error;
+  EXPECT_NE(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr) << error;
+  EXPECT_EQ(openCorrectorModels(path("THREAD.DIC"), path("none"), &error), nullptr);
+  EXPECT_NE(error.find("none"), std::string::npos);
+  EXPECT_EQ(openCorrectorModels(folder_.string(), path("Kanji_ngram"), &error), nullptr);  // a folder
+}
+
+TEST_F(ModelFilesTest, RefusesAFileItsSetSealsOtherwise) {
+  SetManifest manifest;
+  manifest.setSeal(*sealOfFile(path("Kanji_ngram")));
+  manifest.setSeal(*sealOfFile(path("THREAD.DIC")));
+  ASSERT_TRUE(writeSetManifest(folder_.string(), manifest));
+  std::string error;
+  EXPECT_NE(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr) << error;
+  // Same size, other bytes: the parser would take it, the seal does not.
+  std::fstream f(path("Kanji_ngram"), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(20);
+  const std::uint8_t scale[4] = {0, 0, 0x80, 0x3F};  // 1.0f
+  f.write(reinterpret_cast<const char*>(scale), 4);
+  f.close();
+  EXPECT_EQ(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr);
+  EXPECT_NE(error.find("seal"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace quvel::langmodel

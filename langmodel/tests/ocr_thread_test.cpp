@@ -1,0 +1,94 @@
+// The exports: missing or damaged data files and missing arguments leave
+// the cells as they were and say why; a page is read only between open and
+// close.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "langmodel/ocr_thread.h"
+#include "langmodel/fixtures/model_fixture.h"
+
+namespace {
+
+class OcrThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("ocrthread-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    quvel::langmodel::testing::writeFixtureModels(folder_);
+    for (std::uint16_t code : quvel::langmodel::testing::codesOf("ダィアログ")) {
+      CharacterCell c;
+      c.code = code;
+      c.rectIndex = static_cast<std::int16_t>(cells_.size() + 1);
+      TextCell cell{};
+      writeCharacterCell(cell, c);
+      cells_.push_back(cell);
+    }
+    rects_.assign(kOcrThreadMaxRects, CellRect{1, 1, 20, 20});
+  }
+  void TearDown() override {
+    (void)OcrThreadClose();
+    std::filesystem::remove_all(folder_);
+  }
+  int open(const char* dictionary, const char* ngram) {
+    return OcrThreadOpen(pixels_.data(), 64, 32, dictionary, ngram, nullptr, 300, 0);
+  }
+  std::string path(const char* name) const { return (folder_ / name).string(); }
+
+  std::filesystem::path folder_;
+  std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(8 * 32, 0);
+  std::vector<TextCell> cells_;
+  std::vector<CellRect> rects_;
+};
+
+TEST_F(OcrThreadTest, BadDataFilesLeaveTheCellsAndSayWhy) {
+  {
+    std::ofstream damaged(path("damaged"), std::ios::binary);
+    damaged << "QVNGRAM1 and then nothing sound";
+  }
+  struct Case {
+    std::string dictionary, ngram, named;
+  } cases[] = {
+      {path("THREAD.DIC"), path("missing"), "missing"},
+      {path("missing.dic"), path("Kanji_ngram"), "missing.dic"},
+      {path("THREAD.DIC"), path("damaged"), "damaged"},
+      {path("Kanji_ngram"), path("Kanji_ngram"), "Kanji_ngram"},  // a model where the lexicon belongs
+  };
+  const std::vector<TextCell> before = cells_;
+  for (const Case& c : cases) {
+    EXPECT_EQ(open(c.dictionary.c_str(), c.ngram.c_str()), 0) << c.named;
+    EXPECT_NE(std::string(OcrThreadMessage()).find(c.named), std::string::npos) << OcrThreadMessage();
+    EXPECT_EQ(OcrThreadCorrect(cells_.data(), 0, int(cells_.size()), rects_.data(), 1), 0);
+    EXPECT_EQ(std::memcmp(cells_.data(), before.data(), cells_.size() * kTextCellSize), 0) << c.named;
+    EXPECT_EQ(OcrThreadClose(), 1);
+  }
+}
+
+TEST_F(OcrThreadTest, RefusesMissingArgumentsAndCorrectsOnlyWhileOpen) {
+  EXPECT_EQ(OcrThreadOpen(nullptr, 64, 32, path("THREAD.DIC").c_str(), path("Kanji_ngram").c_str(), nullptr, 300, 0), -1);
+  EXPECT_EQ(OcrThreadOpen(pixels_.data(), 40000, 32, path("THREAD.DIC").c_str(), path("Kanji_ngram").c_str(), nullptr,
+                          300, 0),
+            -1);
+  EXPECT_EQ(open(nullptr, path("Kanji_ngram").c_str()), -1);
+  EXPECT_STRNE(OcrThreadMessage(), "");
+  EXPECT_EQ(OcrThreadCorrect(cells_.data(), 0, int(cells_.size()), rects_.data(), 0), 0);
+
+  ASSERT_EQ(open(path("THREAD.DIC").c_str(), path("Kanji_ngram").c_str()), 1) << OcrThreadMessage();
+  EXPECT_STREQ(OcrThreadMessage(), "");
+  // No recogniser set is open: no candidates, nothing changes.
+  const std::vector<TextCell> before = cells_;
+  EXPECT_EQ(OcrThreadCorrect(cells_.data(), 0, int(cells_.size()), rects_.data(), 0), 0);
+  EXPECT_EQ(OcrThreadCorrect(nullptr, 0, 5, rects_.data(), 0), 0);
+  EXPECT_EQ(OcrThreadCorrect(cells_.data(), 0, -3, rects_.data(), 0), 0);
+  EXPECT_EQ(std::memcmp(cells_.data(), before.data(), cells_.size() * kTextCellSize), 0);
+  EXPECT_EQ(OcrThreadClose(), 1);
+  EXPECT_EQ(OcrThreadCorrect(cells_.data(), 0, int(cells_.size()), rects_.data(), 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The search: the model settles look-alikes the distances cannot, a clear
+// distance still wins, and the lexicon's bonus favours its words.
+
+#include <gtest/gtest.h>
+
+#include "langmodel/run_decoder.h"
+#include "langmodel/fixtures/model_fixture.h"
+#include "langmodel/word_lexicon.h"
+
+namespace quvel::langmodel {
+namespace {
+
+using testing::codesOf;
+
+struct Fixture {
+  explicit Fixture(NgramSettings settings = {}) {
+    bytes = ngramModelBytes(testing::fixtureTables(settings));
+    EXPECT_TRUE(model.parse(bytes, nullptr));
+    lexiconBytes = wordLexiconBytes({codesOf("ダイアログ"), codesOf("カタログ")});
+    EXPECT_TRUE(lexicon.parse(lexiconBytes, nullptr));
+  }
+  std::vector<std::uint8_t> bytes, lexiconBytes;
+  NgramModel model;
+  WordLexicon lexicon;
+};
+
+// A run whose position i offers `alternatives[i]` (after the text's own
+// character) with the given score.
+std::vector<Position> runOf(const std::string& text, const std::vector<std::pair<std::string, float>>& alternatives) {
+  std::vector<Position> run;
+  const auto codes = codesOf(text);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    run.push_back({{codes[i], 0.0f}});
+    if (i < alternatives.size() && !alternatives[i].first.empty())
+      run.back().push_back({codesOf(alternatives[i].first)[0], alternatives[i].second});
+  }
+  return run;
+}
+
+std::string chosenText(const std::vector<Position>& run, const std::vector<int>& chosen) {
+  std::string out;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const std::uint16_t c = run[i][static_cast<std::size_t>(chosen[i])].code;
+    out += static_cast<char>(c >> 8);
+    out += static_cast<char>(c & 0xFF);
+  }
+  return out;
+}
+
+TEST(RunDecoder, ChoosesByContextAndKeepsClearReadings) {
+  const Fixture f;
+  struct Case {
+    const char* read;
+    std::vector<std::pair<std::string, float>> alternatives;
+    const char* expected;
+  } cases[] = {
+      // The box reads ィ a little better; the text around it wants イ.
+      {"ダィアログを開く", {{}, {"イ", -0.3f}}, "ダイアログを開く"},
+      {"ちよっと待って", {{}, {"ょ", -0.5f}}, "ちょっと待って"},
+      // Far worse by distance: the reading stays.
+      {"ログを見る", {{"カ", -30.0f}}, "ログを見る"},
+      // Nothing to choose: unchanged.
+      {"ログを見る", {}, "ログを見る"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Position> run = runOf(c.read, c.alternatives);
+    const std::string got = chosenText(run, decodeRun(run, f.model, &f.lexicon));
+    std::string want;
+    for (std::uint16_t code : codesOf(c.expected)) want += {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    EXPECT_EQ(got, want) << c.read;
+  }
+}
+
+TEST(RunDecoder, LexiconBonusFavoursItsWords) {
+  NgramSettings settings;
+  settings.lmWeight = 0.0f;  // the model alone decides nothing
+  settings.wordBonus = 2.0f;
+  const Fixture f(settings);
+  const std::vector<Position> run = runOf("カタ口グ", {{}, {}, {"ロ", -0.5f}});
+  const std::vector<int> chosen = decodeRun(run, f.model, &f.lexicon);
+  EXPECT_EQ(chosen[2], 1);
+  // Without the lexicon the better distance stays.
+  EXPECT_EQ(decodeRun(run, f.model, nullptr)[2], 0);
+}
+
+TEST(RunDecoder, AsciiCountsAsItsFullWidthForm) {
+  EXPECT_EQ(modelCode('A'), codesOf("Ａ")[0]);
+  EXPECT_EQ(modelCode(codesOf("ア")[0]), codesOf("ア")[0]);
+  EXPECT_TRUE(decodeRun({}, Fixture().model, nullptr).empty());
+}
+
+}  // namespace
+}  // namespace quvel::langmodel

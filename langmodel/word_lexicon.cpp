@@ -1,0 +1,110 @@
+#include "langmodel/word_lexicon.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/byte_order.h"
+
+namespace quvel::langmodel {
+
+namespace {
+
+constexpr std::size_t kCountOffset = 8, kCodeCountOffset = 12, kLongestOffset = 16;
+
+bool failAt(std::string* error, std::size_t offset, const char* what) {
+  if (error) *error = "byte " + std::to_string(offset) + ": " + what;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> wordLexiconBytes(std::vector<Word> words) {
+  std::erase_if(words, [](const Word& w) { return w.size() < 2 || w.size() > kLexiconMaxWordLength; });
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  std::size_t codes = 0, longest = 0;
+  for (const Word& w : words) {
+    codes += w.size();
+    longest = std::max(longest, w.size());
+  }
+  std::vector<std::uint8_t> out;
+  ByteWriter b(out);
+  b.bytes({reinterpret_cast<const std::uint8_t*>(kLexiconMagic), sizeof kLexiconMagic});
+  b.u32(static_cast<std::uint32_t>(words.size()));
+  b.u32(static_cast<std::uint32_t>(codes));
+  b.u16(static_cast<std::uint16_t>(longest));
+  b.zeros(kLexiconHeaderSize - b.size());
+  std::uint32_t at = 0;
+  for (const Word& w : words) {
+    b.u32(at);
+    at += static_cast<std::uint32_t>(w.size());
+  }
+  b.u32(at);
+  for (const Word& w : words)
+    for (std::uint16_t c : w) b.u16(c);
+  return out;
+}
+
+bool WordLexicon::parse(std::span<const std::uint8_t> bytes, std::string* error) {
+  *this = WordLexicon();
+  if (bytes.size() < kLexiconHeaderSize) return failAt(error, bytes.size(), "shorter than the header");
+  if (std::memcmp(bytes.data(), kLexiconMagic, sizeof kLexiconMagic) != 0) return failAt(error, 0, "not a word lexicon");
+  const std::uint64_t words = readLe32(bytes.data() + kCountOffset);
+  const std::uint64_t codes = readLe32(bytes.data() + kCodeCountOffset);
+  const std::size_t longest = readLe16(bytes.data() + kLongestOffset);
+  if (longest > kLexiconMaxWordLength) return failAt(error, kLongestOffset, "longest word out of range");
+  if (kLexiconHeaderSize + (words + 1) * 4 + codes * 2 != bytes.size())
+    return failAt(error, kCountOffset, "the counts do not match the file's size");
+  starts_ = bytes.data() + kLexiconHeaderSize;
+  codes_ = starts_ + (words + 1) * 4;
+  words_ = static_cast<std::size_t>(words);
+  longest_ = longest;
+  auto fault = [&](std::size_t offset, const char* what) {
+    *this = WordLexicon();
+    return failAt(error, offset, what);
+  };
+  if (readLe32(starts_) != 0 || readLe32(starts_ + words * 4) != codes)
+    return fault(kLexiconHeaderSize, "word starts do not cover the codes");
+  for (std::size_t i = 0; i < words_; ++i) {
+    const std::uint32_t from = readLe32(starts_ + i * 4), to = readLe32(starts_ + (i + 1) * 4);
+    if (to < from || to - from < 2 || to - from > longest_ || to > codes)
+      return fault(kLexiconHeaderSize + i * 4, "word length out of range");
+    if (i > 0) {
+      // Strictly rising: the earlier word is a proper prefix or differs
+      // first by a smaller code.
+      const std::size_t a = i - 1, la = length(a), lb = to - from;
+      std::size_t k = 0;
+      while (k < la && k < lb && code(a, k) == code(i, k)) ++k;
+      const bool rising = k < la && k < lb ? code(a, k) < code(i, k) : la < lb;
+      if (!rising) return fault(kLexiconHeaderSize + i * 4, "words out of order");
+    }
+  }
+  return true;
+}
+
+std::size_t WordLexicon::start(std::size_t word) const { return readLe32(starts_ + word * 4); }
+std::size_t WordLexicon::length(std::size_t word) const { return start(word + 1) - start(word); }
+std::uint16_t WordLexicon::code(std::size_t word, std::size_t at) const {
+  return readLe16(codes_ + (start(word) + at) * 2);
+}
+
+bool WordLexicon::narrow(std::size_t& lo, std::size_t& hi, std::size_t depth, std::uint16_t next) const {
+  // Within the range, words end at `depth` first, then rise by the code at
+  // `depth`.
+  auto key = [&](std::size_t w) { return length(w) <= depth ? -1 : static_cast<long>(code(w, depth)); };
+  std::size_t a = lo, b = hi;
+  while (a < b) {
+    const std::size_t mid = (a + b) / 2;
+    if (key(mid) < static_cast<long>(next)) a = mid + 1; else b = mid;
+  }
+  std::size_t c = a, d = hi;
+  while (c < d) {
+    const std::size_t mid = (c + d) / 2;
+    if (key(mid) <= static_cast<long>(next)) c = mid + 1; else d = mid;
+  }
+  lo = a;
+  hi = c;
+  return lo < hi;
+}
+
+}  // namespace quvel::langmodel

@@ -1,0 +1,57 @@
+#pragma once
+// "THREAD.DIC": the text corrector's word lexicon, words of two or more
+// CP932 characters in code order, read in place (memory-mapped).
+//
+// Stored form, little-endian:
+//   0   8  magic "QVWORDS1"
+//   8   u32 word count N
+//   12  u32 code count C
+//   16  u16 longest word (characters), then 14 zero bytes
+//   32  N+1 u32 word starts (index into the codes): the first 0, the last
+//       C, each word 2 to the longest word long
+//   ..  C u16 codes
+// Nothing follows. Words are distinct and rise in code order (a word
+// before every longer word it begins).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quvel::langmodel {
+
+inline constexpr char kLexiconMagic[8] = {'Q', 'V', 'W', 'O', 'R', 'D', 'S', '1'};
+inline constexpr std::size_t kLexiconHeaderSize = 32;
+inline constexpr std::size_t kLexiconMaxWordLength = 32;
+
+using Word = std::vector<std::uint16_t>;
+
+// Sorts, removes duplicates and words outside 2..kLexiconMaxWordLength
+// characters, and lays the rest out.
+std::vector<std::uint8_t> wordLexiconBytes(std::vector<Word> words);
+
+class WordLexicon {
+ public:
+  // Checks every count, start and the order; false with the byte offset of
+  // the first fault in `error`.
+  [[nodiscard]] bool parse(std::span<const std::uint8_t> bytes, std::string* error);
+
+  std::size_t size() const { return words_; }
+  std::size_t longest() const { return longest_; }
+  std::size_t length(std::size_t word) const;
+  std::uint16_t code(std::size_t word, std::size_t at) const;
+
+  // The words of [lo, hi), which share their first `depth` characters,
+  // whose next character is `next`: narrows lo and hi; false when none.
+  bool narrow(std::size_t& lo, std::size_t& hi, std::size_t depth, std::uint16_t next) const;
+
+ private:
+  std::size_t start(std::size_t word) const;
+
+  std::size_t words_ = 0, longest_ = 0;
+  const std::uint8_t* starts_ = nullptr;
+  const std::uint8_t* codes_ = nullptr;
+};
+
+}  // namespace quvel::langmodel

@@ -1,0 +1,43 @@
+#include "tools/readpage/page_correction.h"
+
+#include <cstdint>
+
+#include "engine/frame/dorvane.h"
+#include "langmodel/ocr_thread.h"
+#include "platform/base/data_folder.h"
+
+namespace quvel::readpage {
+
+CorrectorPaths correctorPaths(const std::filesystem::path& dataFolder) {
+  const std::filesystem::path folder =
+      dataFolder.empty() ? quvel::dataFolder(reinterpret_cast<const void*>(&initLayoutParam)) : dataFolder;
+  return {(folder / "THREAD.DIC").string(), (folder / "Kanji_ngram").string()};
+}
+
+std::string probeCorrector(const CorrectorPaths& paths) {
+  // A blank page of one row opens the files as a page would.
+  const std::uint8_t row[4] = {};
+  const int opened = OcrThreadOpen(row, 1, 1, paths.dictionary.c_str(), paths.ngram.c_str(), nullptr, 300, 0);
+  const std::string why = opened == 1 ? std::string() : OcrThreadMessage();
+  (void)OcrThreadClose();
+  return why;
+}
+
+int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi) {
+  const CPICT_INFO* image = GetLayoutImage();
+  // The corrector reads rows padded to 32 bits, as the engine keeps them.
+  if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1 ||
+      image->bytesPerRow != (image->width + 31) / 32 * 4)
+    return -1;
+  if (OcrThreadOpen(image->pixels, image->width, image->height, paths.dictionary.c_str(), paths.ngram.c_str(), nullptr,
+                    dpi, 0) != 1) {
+    (void)OcrThreadClose();
+    return -1;
+  }
+  const int changed = OcrThreadCorrect(reinterpret_cast<TextCell*>(text.cells.data()), 0, text.count,
+                                       text.rects.data(), 0);
+  (void)OcrThreadClose();
+  return changed;
+}
+
+}  // namespace quvel::readpage

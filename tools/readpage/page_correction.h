@@ -1,0 +1,30 @@
+#pragma once
+// The text corrector over a recognised page, called as the main program
+// calls it after recognition: open with the engine's layout image and the
+// data folder's "THREAD.DIC" and "Kanji_ngram", correct the page's cells,
+// close.
+
+#include <filesystem>
+#include <string>
+
+#include "tools/readpage/page_recognition.h"
+
+namespace quvel::readpage {
+
+struct CorrectorPaths {
+  std::string dictionary;  // "THREAD.DIC"
+  std::string ngram;       // "Kanji_ngram"
+};
+
+// The files in `dataFolder` (empty: the engine's own folder).
+CorrectorPaths correctorPaths(const std::filesystem::path& dataFolder);
+
+// Empty when the corrector opens its files, else why not (said once by the
+// caller; pages are then read without it).
+std::string probeCorrector(const CorrectorPaths& paths);
+
+// Corrects the cells of `text` on the page the engine holds. The number of
+// cells changed, or -1 when the corrector did not open.
+int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi);
+
+}  // namespace quvel::readpage
