@@ -37,7 +37,7 @@ int copyRegularFile(const std::string& source, const std::string& target, const 
   RegularFile in;
   if (in.open(source) != RegularFileError::kNone) return errno != 0 ? errno : EINVAL;
   PendingFile out;
-  if (!out.open(target, st.st_mode & 07777)) return out.errorNumber();
+  if (!out.open(target, st.st_mode & 0777)) return out.errorNumber();
   std::vector<std::uint8_t> buffer(kCopyChunkBytes);
   std::uint64_t copied = 0;
   for (;;) {
@@ -53,7 +53,7 @@ int copyRegularFile(const std::string& source, const std::string& target, const 
   // The source may have changed while it was read: what was planned is its
   // size at the start.
   if (copied != static_cast<std::uint64_t>(st.st_size)) return EIO;
-  ::fchmod(out.descriptor(), st.st_mode & 07777);  // the umask left out of the bits
+  ::fchmod(out.descriptor(), st.st_mode & 0777);  // the umask left out of the bits
   const auto times = timesOf(st);
   ::futimens(out.descriptor(), times.data());
   if (!out.commit(copied)) return out.errorNumber() != 0 ? out.errorNumber() : EIO;
@@ -143,7 +143,7 @@ bool makeTargetFolder(const std::string& folder) {
 void copyFolderAttributes(const std::string& source, const std::string& target) {
   struct stat st {};
   if (::lstat(source.c_str(), &st) != 0) return;
-  ::chmod(target.c_str(), st.st_mode & 07777);
+  ::chmod(target.c_str(), st.st_mode & 0777);
   const auto times = timesOf(st);
   ::utimensat(AT_FDCWD, target.c_str(), times.data(), AT_SYMLINK_NOFOLLOW);
 }

@@ -79,9 +79,14 @@ enum class Placement { kApart, kSame, kInside, kContaining };
 
 // Where the new folder lies against the old one, links resolved.
 Placement placementOf(const std::string& newFolder, const std::string& oldFolder) {
+  auto resolved = [](const std::string& folder) {
+    std::error_code error;
+    fs::path path = fs::weakly_canonical(folder, error);
+    return error ? fs::path(folder) : path;
+  };
+  const fs::path newPath = resolved(newFolder);
+  const fs::path oldPath = resolved(oldFolder);
   std::error_code error;
-  const fs::path newPath = fs::weakly_canonical(newFolder, error);
-  const fs::path oldPath = fs::weakly_canonical(oldFolder, error);
   if (newPath == oldPath || fs::equivalent(newFolder, oldFolder, error)) return Placement::kSame;
   auto startsWith = [](const fs::path& path, const fs::path& head) {
     return std::mismatch(head.begin(), head.end(), path.begin(), path.end()).first == head.end();
