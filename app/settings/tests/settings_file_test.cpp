@@ -9,20 +9,17 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core/folder_slots.h"
-#include "app/core/tests/test_home.h"
 #include "app/settings/settings_file_commands.h"
+#include "app/settings/tests/settings_file_fixture.h"
 #include "platform/base/cp932.h"
 #include "platform/profile/ini_file.h"
 #include "platform/profile/setting_calls.h"
 #include "platform/profile/tests/profile_test_support.h"
-#include "platform/ui/headless_ui.h"
 
 namespace quvel::app {
 namespace {
@@ -32,26 +29,13 @@ using profile::ProfileStore;
 
 std::string sjis(std::string_view utf8) { return utf8ToCp932(utf8).value(); }
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using profile::testing::readBytes;
 
 profile::IniDocument readIni(const fs::path& path) {
   profile::IniDocument document;
   EXPECT_EQ(profile::loadIniFile(path, document), profile::IniFileStatus::kOk) << path;
   return document;
 }
-
-// The main window's side: records what the loads call, in order.
-struct RecordingHooks : SettingsFileHooks {
-  std::vector<std::string> calls;
-  std::string watchFileName;
-  void rebuildDefaultAreaAttributes() override { calls.push_back("rebuild"); }
-  void refreshToolBars() override { calls.push_back("toolbars"); }
-  void folderWatchLog(const std::string& line) override { calls.push_back("log " + line); }
-  std::string folderWatchSettingsFileName() override { return watchFileName; }
-};
 
 // A file dialog that answers with a scripted path (nullopt: cancelled) and
 // remembers how it was opened.
@@ -72,24 +56,8 @@ struct ScriptedDialogs : SettingsFileDialogs {
   }
 };
 
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public test::SettingsFileFixture {
  protected:
-  SettingsFile() {
-    InitFolderSlots();
-    LoadSettings(settings_, store(), nullptr, 0xFFFF, peers_);
-  }
-  ~SettingsFile() override { FreeFolderSlots(); }
-
-  ProfileStore& store() { return home_.profile(); }
-  const std::vector<ui::HeadlessEngineUi::Message>& messages() const { return ui_.messages(); }
-
-  test::TestHome home_;
-  ui::HeadlessEngineUi ui_;
-  ui::ScopedEngineUi scopedUi_{ui_};
-  Settings settings_;
-  SettingsPeers peers_;
-  RecordingHooks hooks_;
-  SettingsContext context_{settings_, home_.profile(), peers_, hooks_};
   ScriptedDialogs dialogs_;
   SettingsFileCommands commands_{context_, dialogs_};
 };
