@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/core/cell_search.h"
 #include "app/core/text_page_header.h"
 #include "app/document/ruby_linking.h"
 #include "platform/base/byte_order.h"
@@ -35,34 +36,6 @@ bool runCharacter(const TextCell& cell) {
   return !isMarkerKind(textCellKind(cell)) && cellRectIndex(cell) != 0;
 }
 
-// The arrows of a vertical field, turned back a quarter: → to ↑, ← to ↓,
-// ↑ to ←, ↓ to →.
-std::uint16_t verticalFieldArrow(std::uint16_t code) {
-  switch (code) {
-    case 0x81A8: return 0x81AA;
-    case 0x81A9: return 0x81AB;
-    case 0x81AA: return 0x81A9;
-    case 0x81AB: return 0x81A8;
-    default: return code;
-  }
-}
-
-void turnVerticalArrows(std::span<TextCell> cells) {
-  std::size_t fieldStart = 0;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (textCellKind(cells[i]) != TextCellKind::FieldEnd) continue;
-    if (fieldEndIsVertical(cells[i])) {
-      for (std::size_t j = fieldStart; j < i; ++j) {
-        if (textCellKind(cells[j]) != TextCellKind::DoubleByte) continue;
-        const std::uint16_t turned = verticalFieldArrow(cellCode(cells[j]));
-        cells[j].bytes[kCellLeadOffset] = static_cast<std::uint8_t>(turned >> 8);
-        cells[j].bytes[kCellCodeOffset] = static_cast<std::uint8_t>(turned);
-      }
-    }
-    fieldStart = i + 1;
-  }
-}
-
 const Rect* cellRect(const TextCell& cell, std::span<const Rect> rects) {
   const int index = std::abs(static_cast<int>(cellRectIndex(cell)));
   return index > 0 && index < static_cast<int>(rects.size()) ? &rects[static_cast<std::size_t>(index)] : nullptr;
@@ -71,7 +44,7 @@ const Rect* cellRect(const TextCell& cell, std::span<const Rect> rects) {
 }  // namespace
 
 std::int16_t prepareRecognizedCells(std::span<TextCell> cells, const RunPreparation& how) {
-  turnVerticalArrows(cells);
+  TurnVerticalArrowsBack(cells);
   int first = -1;
   int last = -1;
   std::int16_t language = kPageLanguageJapanese;

@@ -14,8 +14,7 @@
 #include "app/core/tests/cell_fixtures.h"
 #include "app/document/gutter_column.h"
 #include "app/document/page_layout_file.h"
-#include "engine/frame/dorvane.h"
-#include "platform/base/dib.h"
+#include "app/document/tests/engine_page_fixture.h"
 #include "platform/ui/headless_ui.h"
 
 namespace quvel::app {
@@ -105,25 +104,10 @@ Page fieldsPage(int fields, int chars, int firstField = 1, bool western = false)
 // whose files a recognised page writes.
 void layOutBlankPage() {
   constexpr int kSize = 200;
-  BitmapInfoHeader header;
-  header.width = header.height = kSize;
-  header.bitCount = 1;
-  header.xPelsPerMeter = header.yPelsPerMeter = dpiToPelsPerMeter(300);
-  const std::uint8_t palette[8] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};  // white, black
-  const std::vector<std::uint8_t> rows(dibStride(kSize, 1) * kSize);
-  const std::vector<std::uint8_t> packed = packDib(header, palette, rows);
-  const GHandle dib = ghAlloc(packed.size());
-  ASSERT_NE(dib, nullptr);
-  std::memcpy(GLockGuard(dib).data(), packed.data(), packed.size());
-  ASSERT_EQ(SetLayoutImage(dib, 1, 0, 0, 0, 0, 0, 0), 0);
-  ghFree(dib);
-  Fld* areas = nullptr;
+  static const std::vector<std::uint8_t> rows(dibStride(kSize, 1) * kSize);
   AreaAttributes picture{};
   picture.code = kAreaCodePicture;
-  ASSERT_EQ(setOneField(&areas, 10, 10, 100, 100, &picture, GetLayoutImage()), 1);
-  AreaAttributes defaults{};
-  ASSERT_EQ(GetLayout(nullptr, &defaults, &areas, "", -1, 0), 1);
-  freeFldList(&areas);
+  ASSERT_EQ(layOutEnginePage(rows.data(), kSize, kSize, 300, {{Rect{10, 10, 100, 100}, picture}}, AreaAttributes{}), 1);
 }
 
 class TextDocumentTest : public ::testing::Test {
