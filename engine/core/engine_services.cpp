@@ -9,7 +9,6 @@
 namespace {
 
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
-Fld* keepFieldNumbers(Fld* list) { return list; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
 void noParameters() {}
@@ -66,21 +65,10 @@ int noPictureDecision(LayoutState&) { return kEngineNotRun; }
 int noEnglishRecogniser() { return 0; }
 // Layout main and the region pipeline.
 int noDriver(LayoutFlds*, LayoutState&, std::int16_t) { return kEngineNotRun; }
-int fieldsKept(Fld**) { return kEngineOk; }
 int smallTextKept(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
-void noPendingAreas() {}
-Fld* keepKindNumbers(Fld* list, std::uint8_t) { return list; }
-int separatorsKept(Fld*, Fld*) { return kEngineOk; }
-int separatorLinesNotMeasured(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
-int noCellBorders(Fld*, Fld*, Fld*, CPICT_INFO*) { return kEngineOk; }
-int tableStepSkipped(Fld*, CPICT_INFO*) { return kEngineOk; }
-int tablesKept(Fld*) { return kEngineOk; }
 
 // Horizontal segmentation driver: steps skipped.
-int stateStepSkipped(LayoutState&) { return 1; }
 int judgementSkipped(LayoutState&, int) { return 1; }
-int fieldStateStepSkipped(Fld*, LayoutState&) { return 1; }
-int fieldOrderKept(Fld**, LayoutState&) { return 1; }
 int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
 int fieldStepSkipped(Fld*) { return 1; }
 
@@ -121,7 +109,6 @@ int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
-    .setFieldNum = keepFieldNumbers,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
     .initTemplateThresholds = noParameters,
@@ -178,24 +165,9 @@ constexpr EngineServices kPending{
     .segmentHorizontal = noDriver,
     .segmentVertical = noDriver,
     .verifySmallTextAreas = smallTextKept,
-    .freePendingAreaLists = noPendingAreas,
-    .setFieldNumOfKind = keepKindNumbers,
-    .mergeSameSeparatorFlds = fieldsKept,
-    .markSeparatorsNearTables = separatorsKept,
-    .measureSeparatorLines = separatorLinesNotMeasured,
-    .setTableCellBorders = noCellBorders,
-    .groupMergedCells = tableStepSkipped,
-    .alignCellText = tableStepSkipped,
-    .foldSeparatorClass = separatorsKept,
-    .fitTablesToCells = tablesKept,
     // Horizontal segmentation driver
     .judgePendingAreasByRecog = judgementSkipped,
-    .markBlockDirections = stateStepSkipped,
-    .addVirtualSeparators = fieldStateStepSkipped,
-    .orderResultFlds = fieldOrderKept,
-    .setLineRoles = fieldStepSkipped,
     .removeSmallLines = fieldStepSkipped,
-    .splitFldsAtIndents = fieldsKept,
     .relayoutTableFlds = areaStepSkipped,
     // Recognition dispatch and field recognition
     .selectRecogPass = noLineDriver,

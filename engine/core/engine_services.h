@@ -28,9 +28,6 @@ struct EngineServices {
   // inside it. 1 boxes made, 0 none found, -111 out of memory.
   // Stand-in: 0.
   int (*layoutUserfldChars)(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines);
-  // Numbers the fields 1, 2, 3 ... in list order; returns the list.
-  // Stand-in: the list unchanged.
-  Fld* (*setFieldNum)(Fld* list);
 
   // ---- Page state (the frame)
   // The page's ruled lines. Stand-in: null.
@@ -241,38 +238,12 @@ struct EngineServices {
   // read as text. 1 when every field was handled, else the recognition's
   // result. Stand-in: 1 (every field kept).
   int (*verifySmallTextAreas)(LayoutFlds* out, CPICT_INFO* image);
-  // Frees the segmentation's pending-area lists. Stand-in: nothing.
-  void (*freePendingAreaLists)();
-  // Numbering and separator steps of the layout main: the fields of a kind
-  // numbered 1, 2, 3 ... (column -1), returning the list; separators with
-  // the same rectangle merged (the list freed when emptied); separators
-  // near a table marked 0x01; the drawn lines of separators measured (1 or
-  // -111). Stand-ins: the list unchanged, 1, 1, 1.
-  Fld* (*setFieldNumOfKind)(Fld* list, std::uint8_t kind);
-  int (*mergeSameSeparatorFlds)(Fld** separators);
-  int (*markSeparatorsNearTables)(Fld* separators, Fld* fields);
-  int (*measureSeparatorLines)(LayoutFlds* flds, CPICT_INFO* image);
-  // Table steps of the layout main: cell borders from the separators,
-  // merged cells (1 or -111), cell text alignment, the separator classes
-  // folded at the end of a layout, tables grown over their cells' text.
-  // Stand-ins: 1 with nothing changed.
-  int (*setTableCellBorders)(Fld* fields, Fld* hSeparators, Fld* vSeparators, CPICT_INFO* image);
-  int (*groupMergedCells)(Fld* fields, CPICT_INFO* image);
-  int (*alignCellText)(Fld* fields, CPICT_INFO* image);
-  int (*foldSeparatorClass)(Fld* hSeparators, Fld* vSeparators);
-  int (*fitTablesToCells)(Fld* fields);
-  // ---- Horizontal segmentation driver (engine/segment): the steps of
-  // other layout parts that the driver runs where they exist. Each answers
-  // 1 or -111; the stand-ins answer 1 with nothing changed, so the driver
-  // skips the step. The block steps work on state.outlines, the field steps
-  // on the area's result fields.
+  // ---- Segmentation drivers (engine/segment): the judgement of pending
+  // areas by recognition, the small-line removal and the table relayout of
+  // the result fields. Each answers 1 or -111; the stand-ins answer 1 with
+  // nothing changed, so the driver skips the step.
   int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
-  int (*markBlockDirections)(LayoutState& state);
-  int (*addVirtualSeparators)(Fld* fields, LayoutState& state);
-  int (*orderResultFlds)(Fld** fields, LayoutState& state);
-  int (*setLineRoles)(Fld* fields);
   int (*removeSmallLines)(Fld* fields);
-  int (*splitFldsAtIndents)(Fld** fields);
   int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
   // ---- Recognition dispatch and field recognition (engine/linerecog): the
   // recogniser's line driver and mode, the grey page, the engine's message

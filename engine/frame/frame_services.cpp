@@ -93,33 +93,6 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
-// The segmentation's fixed-character boxes and field finishing: numbering, separator merges, marks
-// and measurement, and the table steps of the layout main.
-void registerFieldFinishingServices(EngineServices& services) {
-  services.layoutUserfldChars = ::layoutUserfldChars;
-  services.setFieldNum = ::setFieldNum;
-  services.setFieldNumOfKind = ::setFieldNumOfKind;
-  services.mergeSameSeparatorFlds = ::mergeSameSeparatorFlds;
-  services.markSeparatorsNearTables = ::markSeparatorsNearTables;
-  services.measureSeparatorLines = ::measureSeparatorLines;
-  services.alignCellText = ::alignCellText;
-  services.fitTablesToCells = ::fitTablesToCells;
-}
-
-// The post-steps of an area's result fields and of a page's tables, reading
-// order, line roles and merged European lines.
-void registerResultPostSteps(EngineServices& services) {
-  services.setTableCellBorders = ::setTableCellBorders;
-  services.groupMergedCells = ::groupMergedCells;
-  services.relayoutTableFlds = ::relayoutTableFlds;
-  services.foldSeparatorClass = ::foldSeparatorClass;
-  services.markBlockDirections = ::markBlockDirections;
-  services.addVirtualSeparators = ::addVirtualSeparators;
-  services.orderResultFlds = ::orderResultFlds;
-  services.setLineRoles = ::setLineRoles;
-  services.splitFldsAtIndents = ::splitFldsAtIndents;
-}
-
 // The English recogniser and the second English engine (which is never
 // started). While the English recogniser is not available (its language
 // data is missing) the layout's one-box English readings fall back to the
@@ -218,7 +191,6 @@ void registerFrameServices() {
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
   services.segmentVertical = ::segmentVertical;
-  services.freePendingAreaLists = ::freePendingAreaLists;
   services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
   // The segmentation's trial layout of one block, for the direction of a
   // caller's area that the gap ratio leaves open.
@@ -233,8 +205,10 @@ void registerFrameServices() {
   services.setRecogCharZoom = ::setRecogCharZoom;
   services.setRecogCharKind = ::setRecogCharKind;
   registerCharKindServices(services);
-  registerFieldFinishingServices(services);
-  registerResultPostSteps(services);
+  // The segmentation's fixed-character boxes of a caller's area.
+  services.layoutUserfldChars = ::layoutUserfldChars;
+  // The table relayout of an area's result fields.
+  services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);
   // Border noise removal before a layout, and the ruled lines it leaves
   // outside the page's text block.

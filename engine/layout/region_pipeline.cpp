@@ -31,6 +31,7 @@
 #include "engine/layout/caption_merge.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/result_cleanup.h"
+#include "engine/segment/pending_areas.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ int RegionRun::segmentAndFinish() {
   }
   if (keep_ != kPipelineKeepState) clearLayoutState(s_);
   if (driven == kNoMemory && !checked) {
-    services.freePendingAreaLists();
+    freePendingAreaLists();
     return kNoMemory;
   }
   return kOk;
