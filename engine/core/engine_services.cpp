@@ -11,8 +11,6 @@ namespace {
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
-void noParameters() {}
-void noTemplateScale(int) {}
 short noRecogDictionaries(const char*, const int*, int, const int*, int, const char*, int) { return 0; }
 int noRecogDictionariesToClose() { return 0; }
 int noMultiLangEngine() { return 0; }
@@ -25,7 +23,6 @@ int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) 
 std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
 short noChineseMode() { return 0; }
 short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
-int noCharHeight(std::int16_t*, Fld*) { return 0; }
 // Layout entry.
 int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
 int noOneAreaLayout(LayoutFlds*, quvel::Rect, AreaAttributes*, std::int16_t, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
@@ -111,9 +108,6 @@ constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
-    .initTemplateThresholds = noParameters,
-    .initTemplateCellThresholds = noParameters,
-    .scaleTemplateThresholds = noTemplateScale,
     .openAllRecogDic = noRecogDictionaries,
     .closeAllRecogDic = noRecogDictionariesToClose,
     .bindMultiLangEngine = noMultiLangEngine,
@@ -127,10 +121,6 @@ constexpr EngineServices kPending{
     .recognizeChar = noRecognizer,
     .GetGBKLang = noChineseMode,
     .recognizeChineseBox = noChineseRecognizer,
-    .applyHRecgThreshold = noParameters,
-    .applyVRecgThreshold = noParameters,
-    .charHeightStatistics = noCharHeight,
-    .vCharHeightStatistics = noCharHeight,
     // Layout entry.
     .layoutFldList = noLayout,
     .layoutOneArea = noOneAreaLayout,

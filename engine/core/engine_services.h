@@ -36,13 +36,6 @@ struct EngineServices {
   // Stand-in: 0.
   int (*distortionCorrecting)();
 
-  // ---- The form templates' parameter defaults, set by every page-state
-  // reset (the template part is not in the library). Stand-ins do nothing.
-  void (*initTemplateThresholds)();      // template matching thresholds
-  void (*initTemplateCellThresholds)();  // the template code's second set
-  // Converts the template thresholds to pixels for a resolution in dpi.
-  void (*scaleTemplateThresholds)(int dpi);
-
   // ---- Line recognition's dictionaries
   // Opens every recognition dictionary and model from the library folder.
   // omniPageFolder is the folder of the outside OmniPage engine or null. 1
@@ -96,15 +89,6 @@ struct EngineServices {
   // The Chinese recogniser's one-box entry, used instead of recognizeChar
   // while the Chinese mode is on; results as recognizeChar. Stand-in: 0.
   short (*recognizeChineseBox)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
-  // Make the default line-recognition thresholds the active ones, before a
-  // region or a group of fields is worked on. Stand-ins do nothing.
-  void (*applyHRecgThreshold)();
-  void (*applyVRecgThreshold)();
-  // The field's typical box height (horizontal) or box width (vertical
-  // twin) from the boxes of its lines. 1 with *height set, 0 when there are
-  // too few boxes of about the model's size. Stand-ins: 0.
-  int (*charHeightStatistics)(std::int16_t* height, Fld* field);
-  int (*vCharHeightStatistics)(std::int16_t* height, Fld* field);
   // ---- Layout entry: what GetLayout, ImmediateLayout and ReorderLayout use.
   // Image arguments are page image slots (the picture, then its reduced
   // image in record 3). A missing layout or reorder service makes those

@@ -23,7 +23,7 @@
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
-#include "engine/linerecog/char_model_statistics.h"
+#include "engine/layout/char_model_statistics.h"
 #include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
@@ -34,7 +34,7 @@
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/oblique_lines.h"
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/area_judgements.h"
@@ -64,13 +64,8 @@ KeisenLists* pageRuledLines() { return &pageState().keisenLists; }
 
 int setupCorrectingDistortion() { return imageSetupState().distortionCorrecting != 0 ? 1 : 0; }
 
-// Line recognition's thresholds and field statistics, and the Japanese
-// recogniser behind box recognition.
+// The Japanese recogniser behind box recognition.
 void registerLineRecognitionServices(EngineServices& services) {
-  services.applyHRecgThreshold = applyHRecgThreshold;
-  services.applyVRecgThreshold = applyVRecgThreshold;
-  services.charHeightStatistics = charHeightStatistics;
-  services.vCharHeightStatistics = vCharHeightStatistics;
   services.recognizeChar = recognizeChar;
 }
 

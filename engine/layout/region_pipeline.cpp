@@ -19,6 +19,7 @@
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_refinement.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/layout/reduced_picture_candidates.h"
 #include "engine/layout/region_keisen.h"
 #include "engine/layout/size_classification.h"
@@ -352,8 +353,8 @@ int layoutRegion(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, C
   const std::int16_t dpi = image->workResolution;
   normalizeLayoutThreshold(dpi);
   normalizeVLayoutThreshold(1, dpi);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
   RegionRun run(state, *out, keep);
   return run.run(closedImage);
 }
