@@ -4,6 +4,7 @@
 
 #include "app/settings/setting_commands.h"
 #include "platform/profile/int_text.h"
+#include "platform/profile/page_processing.h"
 
 namespace quvel::app {
 namespace {
@@ -81,6 +82,8 @@ int hexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
 }
+
+std::size_t countCommas(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')); }
 
 }  // namespace
 
@@ -189,22 +192,10 @@ std::string formatSync(const std::array<int, 3>& held) {
 
 AutoSteps parseAutoSteps(std::string_view stored) {
   AutoSteps steps;
-  std::array<int, 31> raw{};
-  std::size_t item = 0;
-  std::string collected;  // item 20: every character since the last comma
-  char previous = '0';
-  for (char c : stored) {
-    if (item > 30) break;
-    if (c != ',') {
-      if (collected.size() < 50) collected += c;
-      previous = c;
-      continue;
-    }
-    raw[item] = item == 20 ? profile::decimalValue(collected) : previous - '0';
-    ++item;
-    collected.clear();
-    previous = '0';
-  }
+  const std::array<int, 31> raw = profile::autoStepItems(stored);
+  // Items given before the string ended: item 20 keeps its number only when
+  // it was read (item 10 sets it to 0 first).
+  const bool item20Read = countCommas(stored) > 20;
   auto oneOrTwo = [](int v) { return v == 1 || v == 2 ? v : 0; };
   auto oneToFour = [](int v) { return v >= 1 && v <= 4 ? v : 0; };
   std::array<int, 31>& kept = steps.items;
@@ -232,7 +223,7 @@ AutoSteps parseAutoSteps(std::string_view stored) {
   kept[18] = raw[18] == 1 ? 1 : 0;
   // Item 10 is read before item 20 and sets it to 0; item 20 then holds
   // its own number.
-  kept[20] = item > 20 ? raw[20] : 0;
+  kept[20] = item20Read ? raw[20] : 0;
   return steps;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/settings/setting_commands.h"
 #include "platform/base/cp932.h"
+#include "platform/profile/page_processing.h"
 
 namespace quvel::app {
 namespace {
@@ -282,12 +283,12 @@ const SettingRow kRows[] = {
     I(kSet, "DisplayCaptureAutoExp", 1, G::kOut),
     I(kSet, "EnableXMLExport", 0, G::kOut),
     // AutoProc
-    L(kAuto, "処理選択", "0,0,0,1,0,1,1,0,1,1,0,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,", G::kRc, C::kAutoSteps),
+    L(kAuto, profile::kAutoStepsKey, profile::kAutoStepsDefault, G::kRc, C::kAutoSteps),
     I(kAuto, "LayoutRcgJMode", 2, G::kRc),
     I(kAuto, "LayoutFieldConnect", 0, G::kRc),
     I(kAuto, "LayoutRcgEMode", 0, G::kRc),
     I(kAuto, "LayoutCaptionMerge", 1, G::kRc),
-    I(kAuto, "LayoutBoderNoiseRemove", 1, G::kRc),
+    I(kAuto, profile::kBorderNoiseKey, profile::kBorderNoiseDefault, G::kRc),
     I(kAuto, "ｵｰﾄ実行時のﾊﾟﾈﾙ表示", 0, G::kRc, C::kNonZeroIsOne),
     I(kAuto, "FileReadDispScale", 0, G::kRc),
     I(kAuto, "ScanReadDispScale", 0, G::kRc),
@@ -308,7 +309,7 @@ const SettingRow kRows[] = {
     I(kAna, "解析方法", 1, G::kRc, C::kAnalysisMode),
     I(kAna, "正・置換色", 2, G::kRc),
     I(kAna, "誤り色", 0, G::kRc),
-    L(kAna, "半角字種", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,", G::kRc,
+    L(kAna, profile::kHalfWidthKindsKey, profile::kHalfWidthKindsDefault, G::kRc,
       C::kHalfWidthKinds),
     I(kAna, "縦書き中の英数字", 1, G::kRc),
     I(kAna, "解析モデルタイプ", 0, G::kRc),

@@ -5,6 +5,7 @@
 
 #include "app/settings/setting_conversions.h"
 #include "app/settings/settings_catalogue.h"
+#include "platform/profile/page_processing.h"
 
 namespace quvel::app {
 namespace {
@@ -37,11 +38,10 @@ Settings::Settings() {
   textKind = parseTextKind("0,1,1,0,0");
   ruledLines.fill(1);
   delimiters = {1, 1, 1, 0, 1, 0};
-  halfWidthKinds.fill(1);
-  for (std::size_t i = 33; i < halfWidthKinds.size(); ++i) halfWidthKinds[i] = 0;
+  halfWidthKinds = profile::halfWidthFlags(profile::kHalfWidthKindsDefault);
   kindColours = {0, 0, 11, 4, 0, 0, 0, 0, 0, 11, 11, 11, 4, 2, 9};
   kindPalette.fill(0xFFFFFF);
-  autoSteps = parseAutoSteps("0,0,0,1,0,1,1,0,1,1,0,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,");
+  autoSteps = parseAutoSteps(profile::kAutoStepsDefault);
 }
 
 int& Settings::intOf(std::string_view section, std::string_view key) { return ints[rowIndex(section, key)]; }

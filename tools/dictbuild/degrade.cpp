@@ -71,6 +71,33 @@ GreyRaster enlargeGrey(const GreyRaster& src, int width, int height) {
   return out;
 }
 
+// A standard normal number (Box-Muller).
+double normal(SeededRandom& rng) {
+  const double u = std::max(rng.uniform(), 1e-12);
+  return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * rng.uniform());
+}
+
+// One pass of the kernel 1 2 1 along rows and along columns.
+void smoothField(std::vector<float>& f, int width, int height) {
+  std::vector<float> t(f.size());
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const float left = f[row + std::max(x - 1, 0)];
+      const float right = f[row + std::min(x + 1, width - 1)];
+      t[row + x] = 0.25f * left + 0.5f * f[row + x] + 0.25f * right;
+    }
+  }
+  for (int y = 0; y < height; ++y) {
+    const std::size_t up = static_cast<std::size_t>(std::max(y - 1, 0)) * width;
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    const std::size_t down = static_cast<std::size_t>(std::min(y + 1, height - 1)) * width;
+    for (int x = 0; x < width; ++x) f[row + x] = 0.25f * t[up + x] + 0.5f * t[row + x] + 0.25f * t[down + x];
+  }
+}
+
+int between(SeededRandom& rng, int lo, int hi) { return lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))); }
+
 }  // namespace
 
 double scanScaleX(const Degradation& d) { return d.scanPercent / 100.0; }
@@ -96,6 +123,85 @@ Degradation drawDegradation(SeededRandom& rng, double emPx) {
   }
   if (rng.chance(0.08) && emPx * d.scanPercent / 100.0 * kFaxVerticalRatio >= 9) d.fax = true;
   return d;
+}
+
+const char* scanKindName(ScanKind kind) {
+  switch (kind) {
+    case ScanKind::Speckle: return "speckle";
+    case ScanKind::Heavy: return "heavy";
+    case ScanKind::Light: return "light";
+    case ScanKind::Fax: return "fax";
+    case ScanKind::Photocopy: return "photocopy";
+  }
+  return "?";
+}
+
+Degradation drawScanDegradation(ScanKind kind, SeededRandom& rng, double emPx) {
+  Degradation d;
+  d.seed = rng.next();
+  d.blurTenths = between(rng, 4, 10);
+  d.rotationHundredths = between(rng, -100, 100);
+  switch (kind) {
+    case ScanKind::Speckle:
+      d.paperNoise = between(rng, 36, 48);
+      break;
+    case ScanKind::Heavy:
+      d.blurTenths = between(rng, 8, 14);
+      d.threshold = between(rng, 55, 80);
+      d.paperNoise = between(rng, 0, 20);
+      break;
+    case ScanKind::Light:
+      d.threshold = between(rng, 175, 200);
+      break;
+    case ScanKind::Fax:
+      d.threshold = between(rng, 110, 145);
+      d.paperNoise = between(rng, 15, 30);
+      d.fax = emPx * kFaxVerticalRatio >= 9;
+      break;
+    case ScanKind::Photocopy:
+      d.threshold = between(rng, 95, 120);
+      d.paperNoise = between(rng, 25, 36);
+      break;
+  }
+  return d;
+}
+
+void darkEdgeBand(BitImage& page, int widthPx, SeededRandom& rng) {
+  if (widthPx <= 0 || page.width <= 0 || page.height <= 0) return;
+  const int edge = static_cast<int>(rng.below(3));  // 0 left, 1 right, 2 bottom
+  const int across = edge == 2 ? page.height : page.width;
+  const int along = edge == 2 ? page.width : page.height;
+  const int reach = std::min(2 * widthPx, across);
+  // The band's inner border wanders a little along the edge.
+  double wander = 0;
+  for (int a = 0; a < along; ++a) {
+    wander = std::clamp(wander + rng.uniform(-0.5, 0.5), -widthPx * 0.15, widthPx * 0.15);
+    const double inner = widthPx + wander;
+    for (int d = 0; d < reach; ++d) {
+      // Solid up to 60 % of the band, greying to a fifth at its border,
+      // then scattered specks out to twice its width.
+      const double t = d / inner;
+      const double p = t < 0.6 ? 1.0 : t < 1.0 ? 1.0 - (t - 0.6) * 2.0 : std::max(0.0, 0.04 * (2.0 - t));
+      if (p <= 0 || !rng.chance(p)) continue;
+      const int x = edge == 0 ? d : edge == 1 ? page.width - 1 - d : a;
+      const int y = edge == 2 ? page.height - 1 - d : a;
+      page.set(x, y, true);
+    }
+  }
+}
+
+void paperNoiseRaster(GreyRaster& r, int amplitude, SeededRandom& rng) {
+  if (amplitude <= 0 || r.width == 0 || r.height == 0) return;
+  std::vector<float> field(static_cast<std::size_t>(r.width) * r.height);
+  for (float& v : field) v = static_cast<float>(normal(rng));
+  // Neighbouring pixels share their noise, so what crosses the threshold is
+  // a speck of one to three pixels; the smoothing's loss of spread (to
+  // 0.375) is given back.
+  smoothField(field, r.width, r.height);
+  const float scale = static_cast<float>(amplitude) / 0.375f;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    r.ink[i] = static_cast<std::uint8_t>(std::clamp(std::lround(r.ink[i] + field[i] * scale), 0L, 255L));
+  }
 }
 
 void rotateRaster(GreyRaster& r, double degrees) {
@@ -238,6 +344,7 @@ DegradedImage degrade(GreyRaster clean, const Degradation& d, int finalWidth, in
   blurRaster(clean, d.blurTenths / 10.0);
   if (d.edgeNoise > 0) roughenRaster(clean, d.edgeNoise, rng);
   if (d.speckle > 0) speckleRaster(clean, d.speckle, rng);
+  if (d.paperNoise > 0) paperNoiseRaster(clean, d.paperNoise, rng);
   BitImage bits = thresholdRaster(clean, std::clamp(d.threshold, 1, 255));
   morphBits(bits, d.morph, d.morphPercent, rng);
   propagateOwners(bits);

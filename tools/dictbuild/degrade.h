@@ -4,7 +4,8 @@
 // A clean coverage picture is rendered at the scan resolution (smaller than
 // the final one for a low-resolution scan or a fax), then, in this order:
 // rotated about its centre, blurred (Gaussian), roughened at the edges,
-// speckled, thresholded, eroded or dilated, and enlarged to the final size
+// speckled, covered with grey paper noise, thresholded, eroded or dilated,
+// and enlarged to the final size
 // by repeating pixels, as a low-resolution scan shown at a higher one looks.
 // Every random choice comes from the degradation's own seed.
 //
@@ -25,14 +26,16 @@ struct Degradation {
   int morph = 0;             // -1 erosion, +1 dilation, 0 none
   int morphPercent = 0;      // chance that each boundary pixel changes, 0..100
   int speckle = 0;           // black specks per 10,000 pixels, 0..255
+  int paperNoise = 0;        // amplitude of grey noise over the whole picture, 0..255: thresholded,
+                             // it leaves specks of one to three pixels on paper and pits in ink
   int rotationHundredths = 0;  // degrees / 100, counter-clockwise
   int scanPercent = 100;     // scan resolution in percent of the final one, 25..100
   bool fax = false;          // vertical scan resolution 98/204 of the horizontal
   std::uint64_t seed = 0;    // noise of this picture
 
   bool isClean() const {
-    return blurTenths == 0 && edgeNoise == 0 && morph == 0 && speckle == 0 && rotationHundredths == 0 &&
-           scanPercent == 100 && !fax;
+    return blurTenths == 0 && edgeNoise == 0 && morph == 0 && speckle == 0 && paperNoise == 0 &&
+           rotationHundredths == 0 && scanPercent == 100 && !fax;
   }
 };
 
@@ -44,6 +47,27 @@ double scanScaleY(const Degradation& d);
 // small rotations, low-resolution and fax scans. `emPx` is the final em
 // size: scans that would leave an em under 9 pixels are not drawn.
 Degradation drawDegradation(SeededRandom& rng, double emPx);
+
+// The scans users meet most, each with blur and a skew of up to one degree:
+// - Speckle: grey paper noise thresholded, specks everywhere;
+// - Heavy: a scanner threshold set dark, so strokes swell and counters
+//   close (a low coverage threshold here);
+// - Light: a threshold set bright, so thin strokes break;
+// - Fax: a 1-bit fax of normal resolution, half the vertical resolution
+//   stretched back;
+// - Photocopy: a darker copy with some paper noise (the dark band along an
+//   edge is drawn on the final page, see darkEdgeBand).
+enum class ScanKind : std::uint8_t { Speckle, Heavy, Light, Fax, Photocopy };
+
+const char* scanKindName(ScanKind kind);
+
+// Draws a degradation of that kind for a picture whose em is `emPx` pixels.
+Degradation drawScanDegradation(ScanKind kind, SeededRandom& rng, double emPx);
+
+// The dark band a photocopier leaves along one edge of the page (left,
+// right or bottom): black near the edge, thinning out into specks towards
+// the page, `widthPx` wide and as much again of specks.
+void darkEdgeBand(BitImage& page, int widthPx, SeededRandom& rng);
 
 struct DegradedImage {
   BitImage bits;     // owners set on black pixels only
@@ -67,6 +91,7 @@ PointF mapScanPoint(const Degradation& d, int scanWidth, int scanHeight, int fin
 // Single steps, exposed for tests.
 void rotateRaster(GreyRaster& r, double degrees);
 void blurRaster(GreyRaster& r, double sigma);
+void paperNoiseRaster(GreyRaster& r, int amplitude, SeededRandom& rng);
 BitImage thresholdRaster(const GreyRaster& r, int threshold);
 void morphBits(BitImage& b, int direction, int percent, SeededRandom& rng);
 void propagateOwners(BitImage& b);

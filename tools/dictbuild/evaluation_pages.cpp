@@ -32,6 +32,10 @@ constexpr std::uint64_t kSetSeed = 0x45A7E0;
 constexpr double kMinInkRatio = 0.6;
 constexpr double kMaxInkRatio = 1.6;
 constexpr int kDegradationAttempts = 8;
+constexpr double kMaxScanInkRatio = 2.5;
+// A photocopy's dark band along an edge, inside the page's margin.
+constexpr double kMinEdgeBandInch = 0.15;
+constexpr double kMaxEdgeBandInch = 0.35;
 
 // Japanese share of a paragraph: code points outside ASCII.
 bool mostlyJapanese(const std::u32string& text) {
@@ -256,11 +260,13 @@ void pastePhoto(BitImage& page, const Box& box, std::uint64_t seed, int dpi, con
 // The degradation in a few words for the page list.
 std::string describe(const Degradation& d) {
   if (d.isClean() && d.threshold == 128) return "-";
-  char text[160];
+  char text[200];
   std::snprintf(text, sizeof text, "blur %.1f, threshold %d, noise %d, morph %+d/%d%%, speckle %d, skew %.2f, scan %d%%%s",
                 d.blurTenths / 10.0, d.threshold, d.edgeNoise, d.morph, d.morphPercent, d.speckle,
                 d.rotationHundredths / 100.0, d.scanPercent, d.fax ? ", fax" : "");
-  return text;
+  std::string out = text;
+  if (d.paperNoise > 0) out += ", paper noise " + std::to_string(d.paperNoise);
+  return out;
 }
 
 std::string composePage(const EvaluationPage& sheet, FontFace& face, TextStream& text,
@@ -283,7 +289,9 @@ std::string composePage(const EvaluationPage& sheet, FontFace& face, TextStream&
   SeededRandom rng(sheet.seed);
   for (int attempt = 0; attempt < kDegradationAttempts; ++attempt) {
     Degradation degradation;
-    if (sheet.degraded) {
+    if (sheet.scan) {
+      degradation = drawScanDegradation(*sheet.scan, rng, em);
+    } else if (sheet.degraded) {
       degradation = drawDegradation(rng, em);
       // Rules and photographs are drawn on the final picture: a page that
       // has them is not turned, so text stays inside its cells.
@@ -297,9 +305,15 @@ std::string composePage(const EvaluationPage& sheet, FontFace& face, TextStream&
     // person could read, and a degraded page whose degradation came out as
     // no change (a page that may not be turned) is not degraded: the next
     // degradation of the page's seed is drawn.
+    // Specks and swollen strokes are what a kind of scan is about: its
+    // pages only need to keep their strokes.
     const double ink = page.cleanInk > 0 ? double(blackCount(page.bits)) / page.cleanInk : 1;
     const bool changed = !sheet.degraded || !degradation.isClean();
-    if (changed && ink >= kMinInkRatio && ink <= kMaxInkRatio) break;
+    const double maxInk = sheet.scan ? kMaxScanInkRatio : kMaxInkRatio;
+    if (changed && ink >= kMinInkRatio && ink <= maxInk) break;
+  }
+  if (sheet.scan == ScanKind::Photocopy) {
+    darkEdgeBand(page.bits, int(std::lround(sheet.dpi * rng.uniform(kMinEdgeBandInch, kMaxEdgeBandInch))), rng);
   }
   for (const Box& rule : b.rules) fillBox(page.bits, rule);
   for (const auto& picture : b.pictures) pastePhoto(page.bits, picture.box, picture.seed, sheet.dpi, photos);
@@ -344,6 +358,11 @@ const char* pageKindName(PageKind kind) {
     case PageKind::Photo: return "photo";
   }
   return "?";
+}
+
+std::string pageConditionName(const EvaluationPage& page) {
+  if (page.scan) return scanKindName(*page.scan);
+  return page.degraded ? "degraded" : "clean";
 }
 
 std::filesystem::path evaluationTextSource() {
@@ -408,6 +427,28 @@ std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& he
         pages.push_back(page);
         ++n;
       }
+    }
+  }
+  // The kinds of scan, each on pages of 10.5 pt at 300 dpi (a fax at 200
+  // dpi) that may be turned: one and two horizontal columns and one tier of
+  // vertical columns.
+  const PageKind scanned[] = {PageKind::Horizontal1, PageKind::Horizontal2, PageKind::Vertical1};
+  for (const ScanKind scan : {ScanKind::Speckle, ScanKind::Heavy, ScanKind::Light, ScanKind::Fax, ScanKind::Photocopy}) {
+    for (const PageKind kind : scanned) {
+      EvaluationPage page;
+      page.kind = kind;
+      page.degraded = true;
+      page.scan = scan;
+      page.dpi = scan == ScanKind::Fax ? 200 : 300;
+      page.points = 10.5;
+      page.fontKey = heldOutFontKeys[n % heldOutFontKeys.size()];
+      page.seed = kSetSeed * 1000 + n;
+      char name[96];
+      std::snprintf(name, sizeof name, "%02zu-%s-%s-%ddpi-%gpt", n + 1, pageKindName(page.kind), scanKindName(scan),
+                    page.dpi, page.points);
+      page.name = name;
+      pages.push_back(page);
+      ++n;
     }
   }
   return pages;
@@ -475,7 +516,7 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
     const bool vertical = p.kind == PageKind::Vertical1 || p.kind == PageKind::Vertical2;
     char row[512];
     std::snprintf(row, sizeof row, "%s\t%s\t%s\t%d\t%.1f\t%s\t%s\t%s\n", p.name.c_str(), pageKindName(p.kind),
-                  p.degraded ? "degraded" : "clean", p.dpi, p.points, p.fontKey.c_str(),
+                  pageConditionName(p).c_str(), p.dpi, p.points, p.fontKey.c_str(),
                   vertical ? "vertical" : "horizontal", descriptions[i].c_str());
     table += row;
   }

@@ -6,12 +6,18 @@
 // Kinds: one and two horizontal columns, one and two tiers of vertical
 // columns, a ruled table under a paragraph, and a page mixing text with a
 // photograph and its caption. Body text of 9 to 12 pt at 300 dpi and a few
-// pages at 200 and 400 dpi, each clean and degraded (skew under 1 degree).
+// pages at 200 and 400 dpi, each clean and degraded (a mix of print and
+// scan faults, skew under 1 degree). Then one- and two-column horizontal
+// and one-tier vertical pages for each kind of scan users meet (speckle,
+// heavy, light, fax, photocopy; ScanKind), each its own condition.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "tools/dictbuild/degrade.h"
 
 namespace quvel::dictbuild {
 
@@ -23,11 +29,15 @@ struct EvaluationPage {
   std::string name;      // file names NAME.png and NAME.truth.txt
   PageKind kind = PageKind::Horizontal1;
   bool degraded = false;
+  std::optional<ScanKind> scan;  // the kind of scan of a degraded page; none: the mixed faults
   int dpi = 300;
   double points = 10.5;
   std::string fontKey;   // a held-out face of the catalogue
   std::uint64_t seed = 0;
 };
+
+// "clean", "degraded" (the mixed faults) or the scan kind's name.
+std::string pageConditionName(const EvaluationPage& page);
 
 // The set, in a fixed order, with the held-out faces taking turns.
 std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& heldOutFontKeys);

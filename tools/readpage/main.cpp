@@ -13,6 +13,7 @@
 
 #include "platform/base/data_folder.h"
 #include "platform/base/pending_file.h"
+#include "platform/profile/page_processing.h"
 #include "tools/readpage/page_image.h"
 #include "tools/readpage/page_jobs.h"
 #include "tools/readpage/page_language.h"
@@ -55,6 +56,11 @@ constexpr const char* kUsage =
     "               text corrector (the data folder's THREAD.DIC and\n"
     "               Kanji_ngram) chooses among the recogniser's candidates\n"
     "               on Japanese pages, as the program does\n"
+    "  --settings FILE  clean up pages and write half-width characters as the\n"
+    "               settings file FILE (saved by the program) says, instead\n"
+    "               of the program's defaults (skew corrected, paper turned\n"
+    "               upright, no noise removal, border noise removed; Latin\n"
+    "               letters, digits and the ASCII signs half-width)\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -67,6 +73,7 @@ struct Options {
   std::int16_t language = 0;
   int chineseMode = 0;
   bool correction = true;
+  fs::path settings;
   std::vector<std::string> images;
 };
 
@@ -108,6 +115,8 @@ int parseOptions(int argc, char** argv, Options& o) {
       o.data = v;
     } else if (a == "--out") {
       o.out = v;
+    } else if (a == "--settings") {
+      o.settings = v;
     } else if (a == "--jobs") {
       const auto n = intValue(v, 1, 256);
       if (!n) return usageError("--jobs takes a number from 1 to 256, not \"" + v + "\"");
@@ -203,6 +212,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "readpage: %s: no page was read\n", why.c_str());
     return 1;
   }
+  quvel::profile::PageSettings settings = quvel::profile::defaultPageSettings();
+  if (!o.settings.empty()) {
+    std::string why;
+    if (!quvel::profile::readPageSettings(o.settings, settings, why)) {
+      std::fprintf(stderr, "readpage: %s: no page was read\n", why.c_str());
+      return 1;
+    }
+  }
   if (!o.out.empty()) {
     std::error_code ec;
     fs::create_directories(o.out, ec);
@@ -242,7 +259,7 @@ int main(int argc, char** argv) {
   bool warnedNoEngine = false;
   std::optional<EngineSession> session;
   runPageJobs(
-      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode, corrector); },
+      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode, corrector, settings); },
       [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {
         progress.page();

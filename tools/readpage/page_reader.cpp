@@ -15,6 +15,7 @@
 #include "platform/base/regular_file.h"
 #include "platform/ui/headless_ui.h"
 #include "tools/readpage/cell_text.h"
+#include "tools/readpage/page_cleanup.h"
 #include "tools/readpage/page_language.h"
 
 namespace quvel::readpage {
@@ -27,12 +28,11 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The page set-up of an image file in the main program: full set-up,
-// automatic binarisation, colour lines binarised from the colour page,
-// no enlargement, no camera correction, reverse video and the closed page
-// on, no deblurring.
+// The page set-up of an image file in the main program: full set-up, the
+// settings' binarisation and small-print enlargement, colour lines
+// binarised from the colour page, no camera correction, reverse video and
+// the closed page (the photograph extraction) on, no deblurring.
 constexpr int kSetupType = 1;
-constexpr int kBinarizeAutomatic = 2;
 constexpr int kColorLineBinarize = 1;
 constexpr int kReverseVideo = 1;
 constexpr int kMakeClosed = 1;
@@ -100,8 +100,11 @@ int engineModeOf(const std::filesystem::path& dataFolder) {
 }
 
 EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chineseMode,
-                             std::optional<CorrectorPaths> corrector)
-    : chineseMode_(chineseMode), corrector_(std::move(corrector)) {
+                             std::optional<CorrectorPaths> corrector, profile::PageSettings settings)
+    : chineseMode_(chineseMode),
+      corrector_(std::move(corrector)),
+      cleanup_(settings.cleanup),
+      halfWidth_{settings.halfWidth, std::move(settings.halfWidthSymbols)} {
   if (!dataFolder.empty()) {
     // The engine finds its data through this variable before its own
     // default folder.
@@ -114,6 +117,7 @@ EngineSession::EngineSession(const std::filesystem::path& dataFolder, int chines
     return;
   }
   started_ = true;
+  SetBorderNoiseRemove(cleanup_.borderNoise ? 1 : 0);
   if (chineseMode_ == 0) return;
   // A refused mode is explained in the engine's message box: shown here on
   // a port without a screen, its text becomes the session's error.
@@ -152,20 +156,23 @@ PageResult EngineSession::readPage(GHandle& dib, std::int16_t language) {
 void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResult& result) {
   const Clock::time_point setupStart = Clock::now();
   int dpi = 0, width = 0, height = 0;
-  const int setup = SetLayoutImageEx(&dib, &dpi, &width, &height, kSetupType, kBinarizeAutomatic, kColorLineBinarize,
-                                     0, 0, kReverseVideo, kMakeClosed, 0);
-  result.times.setup = secondsSince(setupStart);
+  const int setup =
+      SetLayoutImageEx(&dib, &dpi, &width, &height, kSetupType, cleanup_.binarizeMode, kColorLineBinarize,
+                       cleanup_.enlargeSmallPrint ? 1 : 0, 0, kReverseVideo, kMakeClosed, 0);
   if (setup != 0) {
+    result.times.setup = secondsSince(setupStart);
     result.error = "the engine refused the page picture (set-up result " + std::to_string(setup) + ")";
     return;
   }
+  AreaAttributes defaults = pageAttributes(language);
+  cleanUpPage(dib, cleanup_, defaults);
+  result.times.setup = secondsSince(setupStart);
 
   const Clock::time_point layoutStart = Clock::now();
   // The program detects the page's ruled lines after the set-up; the
   // layout finds tables and separators among them.
   std::int16_t horizontalLines = 0, verticalLines = 0;
   GetLines(nullptr, &horizontalLines, &verticalLines);
-  AreaAttributes defaults = pageAttributes(language);
   AreaList areas;
   const short laidOut = GetLayout(nullptr, &defaults, &areas.list, "", -1, 0);
   result.times.layout = secondsSince(layoutStart);
@@ -178,7 +185,7 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
   const Clock::time_point recogStart = Clock::now();
   RecognizedText text;
   int engineResult = 0;
-  result.recognition = recognizeLaidOutPage(dib, text, engineResult);
+  result.recognition = recognizeLaidOutPage(dib, halfWidth_, text, engineResult);
   result.times.recognition = secondsSince(recogStart);
   if (result.recognition == RecognitionStatus::Failed) {
     result.error = "recognition failed (result " + std::to_string(engineResult) + ")";

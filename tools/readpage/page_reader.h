@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/global_memory.h"
+#include "platform/profile/page_processing.h"
 #include "tools/readpage/page_correction.h"
 #include "tools/readpage/page_recognition.h"
 
@@ -56,9 +57,12 @@ class EngineSession {
   // (pageChineseMode, page_language.h) puts the engine in that Chinese mode
   // for every page; 0 leaves it off. With `corrector`, the text
   // corrector runs over the cells of every Japanese page after recognition,
-  // as in the main program.
+  // as in the main program. `settings` are the clean-up and the half-width
+  // output of every page (the program's defaults unless a settings file
+  // names others).
   explicit EngineSession(const std::filesystem::path& dataFolder, int chineseMode = 0,
-                         std::optional<CorrectorPaths> corrector = std::nullopt);
+                         std::optional<CorrectorPaths> corrector = std::nullopt,
+                         profile::PageSettings settings = profile::defaultPageSettings());
   ~EngineSession();
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
@@ -79,6 +83,8 @@ class EngineSession {
   bool started_ = false;
   int chineseMode_ = 0;
   std::optional<CorrectorPaths> corrector_;
+  profile::FileCleanup cleanup_;
+  HalfWidthOutput halfWidth_;
 };
 
 // Checks a data folder before the engine is started: empty when it holds a

@@ -1,6 +1,7 @@
 #include "tools/readpage/page_recognition.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/frame/dorvane.h"
 
@@ -15,7 +16,7 @@ constexpr std::int16_t kDefaultQualityMode = 9;
 
 }  // namespace
 
-GetRecgParam pageRecgParam(RecognizedText& text) {
+GetRecgParam pageRecgParam(RecognizedText& text, const HalfWidthOutput& halfWidth) {
   text.cells.assign(std::size_t(kPageCellCapacity) * kTextCellBytes, 0);
   text.rects.assign(std::size_t(kPageRectBlock), CellRect{});
   text.count = 0;
@@ -29,11 +30,18 @@ GetRecgParam pageRecgParam(RecognizedText& text) {
   // No stop window: nothing is shown while a page is read.
   p.noRepaint = 0;
   p.qualityMode = kDefaultQualityMode;
+  p.halfWidth = halfWidth.on ? 1 : 0;
+  if (halfWidth.on && !halfWidth.symbols.empty()) {
+    // The engine only reads the list.
+    p.halfWidthCodes = const_cast<std::uint16_t*>(halfWidth.symbols.data());
+    p.halfWidthCount = static_cast<std::int16_t>(std::min<std::size_t>(halfWidth.symbols.size(), INT16_MAX));
+  }
   return p;
 }
 
-RecognitionStatus recognizeLaidOutPage(GHandle picture, RecognizedText& text, int& engineResult) {
-  GetRecgParam param = pageRecgParam(text);
+RecognitionStatus recognizeLaidOutPage(GHandle picture, const HalfWidthOutput& halfWidth, RecognizedText& text,
+                                       int& engineResult) {
+  GetRecgParam param = pageRecgParam(text, halfWidth);
   engineResult = GetRecg(nullptr, nullptr, picture, nullptr, 0, &param, nullptr, nullptr, 0);
   text.count = std::clamp<int>(param.cellCount, 0, kPageCellCapacity);
   text.truncated = GetRecgOutputTruncated() == 1;

@@ -28,20 +28,31 @@ struct RecognizedText {
   bool truncated = false;           // the buffers were full
 };
 
+// The half-width output of recognition: with `on`, Latin letters and
+// digits come out half-width, and so do the listed full-width symbols
+// (CP932 codes, lead byte in the low byte).
+struct HalfWidthOutput {
+  bool on = false;
+  std::vector<std::uint16_t> symbols;
+};
+
 // The parameter block the main program's recognition driver fills for a
-// page with default settings: the output buffers of `text` (sized here)
-// with their capacities, tab between table cells, line feed between
-// fields, no half-width conversion, no stop window, recogniser mode 3.
-GetRecgParam pageRecgParam(RecognizedText& text);
+// page: the output buffers of `text` (sized here) with their capacities,
+// tab between table cells, line feed between fields, the half-width output
+// of `halfWidth` (which must outlive the block), no stop window,
+// recogniser mode 3.
+GetRecgParam pageRecgParam(RecognizedText& text, const HalfWidthOutput& halfWidth);
 
 enum class RecognitionStatus {
   Done,
   Failed,
 };
 
-// Reads the current layout's text fields into cells; `picture` is the
+// Reads the current layout's text fields into cells, with the half-width
+// output of `halfWidth`; `picture` is the
 // page's packed bitmap (the characters' colours) or null. `engineResult`
 // receives the engine's result.
-RecognitionStatus recognizeLaidOutPage(GHandle picture, RecognizedText& text, int& engineResult);
+RecognitionStatus recognizeLaidOutPage(GHandle picture, const HalfWidthOutput& halfWidth, RecognizedText& text,
+                                       int& engineResult);
 
 }  // namespace quvel::readpage

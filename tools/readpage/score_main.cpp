@@ -124,13 +124,14 @@ double percent(std::size_t part, std::size_t whole) { return whole ? 100.0 * dou
 // points each) and whether it misread more characters on the lines it
 // found.
 void printShortfalls(const std::vector<Reader>& readers, const std::vector<std::string>& kinds,
+                     const std::vector<std::string>& conditions,
                      std::vector<std::map<std::pair<std::string, std::string>, Tally>>& byKind) {
   const std::string& a = readers[0].name;
   const std::string& b = readers[1].name;
   std::printf("Where %s reads worse than %s, and why:\n", a.c_str(), b.c_str());
   bool any = false;
   for (const std::string& kind : kinds) {
-    for (const char* condition : {"clean", "degraded"}) {
+    for (const std::string& condition : conditions) {
       const Tally& x = byKind[0][{kind, condition}];
       const Tally& y = byKind[1][{kind, condition}];
       if (x.pages == 0 || percent(x.errors, x.chars) <= percent(y.errors, y.chars)) continue;
@@ -142,7 +143,7 @@ void printShortfalls(const std::vector<Reader>& readers, const std::vector<std::
       }
       std::string why;
       for (const std::string& c : causes) why += (why.empty() ? "" : "; ") + c;
-      std::printf("  %-14s %-9s %s\n", kind.c_str(), condition, why.empty() ? "-" : why.c_str());
+      std::printf("  %-14s %-9s %s\n", kind.c_str(), condition.c_str(), why.empty() ? "-" : why.c_str());
       any = true;
     }
   }
@@ -196,9 +197,13 @@ int main(int argc, char** argv) {
   std::vector<std::map<std::string, Tally>> byCondition(readers.size());
   std::vector<Tally> overall(readers.size());
   std::vector<std::size_t> missing(readers.size());
-  std::vector<std::string> kinds;
+  // Page kinds and conditions in the order the list first names them.
+  std::vector<std::string> kinds, conditions;
   for (const Page& p : pages) {
     if (std::find(kinds.begin(), kinds.end(), p.kind) == kinds.end()) kinds.push_back(p.kind);
+    if (std::find(conditions.begin(), conditions.end(), p.condition) == conditions.end()) {
+      conditions.push_back(p.condition);
+    }
     bool found = false;
     const std::string truth = readFile(pagesDir / (p.name + ".truth.txt"), found);
     if (!found) return fail((pagesDir / (p.name + ".truth.txt")).string() + ": cannot be read");
@@ -228,13 +233,13 @@ int main(int argc, char** argv) {
     for (const Reader& r : readers) std::printf(" %13s", r.name.c_str());
     std::printf("\n");
     for (const std::string& kind : kinds) {
-      for (const char* condition : {"clean", "degraded"}) {
+      for (const std::string& condition : conditions) {
         std::vector<const Tally*> row;
         for (std::size_t r = 0; r < readers.size(); ++r) row.push_back(&byKind[r][{kind, condition}]);
         if (row[0]->pages) printRow(kind, condition, row[0]->pages, row, table.column);
       }
     }
-    for (const char* condition : {"clean", "degraded"}) {
+    for (const std::string& condition : conditions) {
       std::vector<const Tally*> row;
       for (std::size_t r = 0; r < readers.size(); ++r) row.push_back(&byCondition[r][condition]);
       if (row[0]->pages) printRow("all", condition, row[0]->pages, row, table.column);
@@ -255,7 +260,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
 
-  if (readers.size() >= 2) printShortfalls(readers, kinds, byKind);
+  if (readers.size() >= 2) printShortfalls(readers, kinds, conditions, byKind);
 
   std::printf("%-27s", "Speed and memory");
   for (const Reader& r : readers) std::printf(" %13s", r.name.c_str());

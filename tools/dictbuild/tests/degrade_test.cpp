@@ -119,6 +119,91 @@ TEST(DegradeTest, SpeckleAddsOwnerlessInk) {
   EXPECT_FALSE(ownerInkBox(out.bits, 1).has_value());
 }
 
+// Components of black pixels (8-connected) and their sizes.
+std::vector<std::size_t> componentSizes(const BitImage& b) {
+  std::vector<char> seen(static_cast<std::size_t>(b.width) * b.height, 0);
+  std::vector<std::size_t> sizes;
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      if (!b.black(x, y) || seen[b.index(x, y)]) continue;
+      std::vector<std::pair<int, int>> stack{{x, y}};
+      seen[b.index(x, y)] = 1;
+      std::size_t n = 0;
+      while (!stack.empty()) {
+        const auto [cx, cy] = stack.back();
+        stack.pop_back();
+        ++n;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = cx + dx, ny = cy + dy;
+            if (nx < 0 || ny < 0 || nx >= b.width || ny >= b.height || !b.black(nx, ny) || seen[b.index(nx, ny)]) continue;
+            seen[b.index(nx, ny)] = 1;
+            stack.push_back({nx, ny});
+          }
+        }
+      }
+      sizes.push_back(n);
+    }
+  }
+  return sizes;
+}
+
+TEST(DegradeTest, PaperNoiseLeavesSmallSpecksOnPaperAndPitsInInk) {
+  Degradation d;
+  d.paperNoise = 42;
+  d.seed = 3;
+  const DegradedImage paper = degrade(GreyRaster(300, 300), d, 300, 300, false);
+  const std::vector<std::size_t> specks = componentSizes(paper.bits);
+  EXPECT_GT(specks.size(), 20u);  // specks everywhere
+  std::size_t small = 0;
+  for (std::size_t n : specks) small += n <= 4 ? 1 : 0;
+  EXPECT_GT(small * 10, specks.size() * 8);  // mostly of one to four pixels
+  EXPECT_LT(blackCount(paper.bits), 300u * 300u / 50);  // but no grey wash
+
+  // Ink stays ink, with a few pits; the specks beside it belong to nobody.
+  const DegradedImage ink = degrade(squareRaster(100, 100, 30, 30, 40), d, 100, 100, false);
+  EXPECT_GT(blackCount(ink.bits), 40u * 40u * 95 / 100);
+  EXPECT_LT(blackCount(ink.bits), 40u * 40u * 105 / 100 + 100u);
+  d.paperNoise = 0;
+  EXPECT_EQ(blackCount(degrade(GreyRaster(300, 300), d, 300, 300, false).bits), 0u);
+}
+
+TEST(DegradeTest, ScanKindsDrawTheirFaultWithBlurAndSkewUpToOneDegree) {
+  for (const ScanKind kind : {ScanKind::Speckle, ScanKind::Heavy, ScanKind::Light, ScanKind::Fax, ScanKind::Photocopy}) {
+    SeededRandom rng(7);
+    for (int i = 0; i < 200; ++i) {
+      const Degradation d = drawScanDegradation(kind, rng, 44);
+      EXPECT_GE(d.blurTenths, 4) << scanKindName(kind);
+      EXPECT_LE(std::abs(d.rotationHundredths), 100) << scanKindName(kind);
+      EXPECT_FALSE(d.isClean());
+      switch (kind) {
+        case ScanKind::Speckle: EXPECT_GT(d.paperNoise, 30); break;
+        case ScanKind::Heavy: EXPECT_LT(d.threshold, 100); break;  // strokes swell
+        case ScanKind::Light: EXPECT_GT(d.threshold, 160); break;  // strokes break
+        case ScanKind::Fax: EXPECT_TRUE(d.fax); break;
+        case ScanKind::Photocopy: EXPECT_GT(d.paperNoise, 0); break;
+      }
+    }
+  }
+  // A fax never leaves an em under 9 pixels.
+  SeededRandom rng(1);
+  EXPECT_FALSE(drawScanDegradation(ScanKind::Fax, rng, 15).fax);
+}
+
+TEST(DegradeTest, ADarkEdgeBandBlackensOneEdgeAndSparesThePage) {
+  for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+    BitImage page(200, 300);
+    SeededRandom rng(seed);
+    darkEdgeBand(page, 20, rng);
+    const int left = page.black(2, 150), right = page.black(197, 150), bottom = page.black(100, 297);
+    EXPECT_EQ(left + right + bottom, 1) << seed;  // one edge, solid at the rim
+    EXPECT_FALSE(page.black(100, 150));
+    // Mostly the band itself: at most its width again of scattered specks.
+    EXPECT_GT(blackCount(page), 200u * 12);
+    EXPECT_LT(blackCount(page), 300u * 26);
+  }
+}
+
 TEST(DegradeTest, DrawnDegradationsStayInRangeAndRepeat) {
   for (double em : {12.0, 30.0, 96.0}) {
     SeededRandom rng(99);

@@ -4,19 +4,35 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace quvel::dictbuild {
 namespace {
 
-TEST(EvaluationPages, EveryKindComesCleanAndDegradedAtEachPrint) {
-  const std::vector<EvaluationPage> pages = evaluationPageSet({"mincho", "gothic"});
-  ASSERT_EQ(pages.size(), 36u);
+TEST(EvaluationPages, EveryKindComesCleanAndDegradedAtEachPrintAndEachScanHasItsPages) {
+  const std::vector<EvaluationPage> all = evaluationPageSet({"mincho", "gothic"});
+  ASSERT_EQ(all.size(), 36u + 15u);
+  // After the mixed set, three pages per kind of scan, each its own
+  // condition.
+  std::map<std::string, std::set<PageKind>> scans;
+  for (std::size_t i = 36; i < all.size(); ++i) {
+    EXPECT_TRUE(all[i].degraded && all[i].scan);
+    EXPECT_EQ(all[i].dpi, all[i].scan == ScanKind::Fax ? 200 : 300);
+    scans[pageConditionName(all[i])].insert(all[i].kind);
+  }
+  EXPECT_EQ(scans.size(), 5u);
+  for (const auto& [name, kinds] : scans) EXPECT_EQ(kinds.size(), 3u) << name;
+  EXPECT_EQ(all[37].name, "38-horizontal-2-speckle-300dpi-10.5pt");
+
+  const std::vector<EvaluationPage> pages(all.begin(), all.begin() + 36);
   std::set<std::string> names;
   std::set<std::tuple<PageKind, int, double, bool>> prints;
   std::set<int> dpis;
   std::size_t gothic = 0;
   for (const EvaluationPage& p : pages) {
+    EXPECT_FALSE(p.scan);
+    EXPECT_EQ(pageConditionName(p), p.degraded ? "degraded" : "clean");
     names.insert(p.name);
     prints.insert({p.kind, p.dpi, p.points, p.degraded});
     dpis.insert(p.dpi);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -41,12 +42,13 @@ struct RenderedPage {
 };
 
 // A 10.5 pt page at 300 dpi of two paragraphs, horizontal or vertical.
-RenderedPage renderTestPage(FontFace& face, const std::string& prose, bool vertical, const fs::path& png) {
+RenderedPage renderTestPage(FontFace& face, const std::string& prose, bool vertical, const fs::path& png,
+                            const Degradation& degradation = {}) {
   PageSpec pageSetup;
   pageSetup.vertical = vertical;
   pageSetup.heightInch = 5.0;  // a short page keeps the test quick
   const std::vector<std::uint16_t> codes = codesFromUtf8(prose);
-  const RenderedText page = renderPage(face, codes, pageSetup, Degradation{}, false);
+  const RenderedText page = renderPage(face, codes, pageSetup, degradation, false);
   std::string error;
   EXPECT_TRUE(saveBitPng(page.bits, pageSetup.dpi, png, &error)) << error;
   std::string truth;
@@ -177,6 +179,83 @@ TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
   EXPECT_FALSE(fs::exists(dir / "out" / "cut.txt"));
   // The coded BMP holds the PNG's pixels: the same page, the same text.
   EXPECT_EQ(fileText(dir / "out" / "rle.txt"), fileText(dir / "out" / "scan.txt"));
+}
+
+// ASCII letters and full-width Latin letters in UTF-8 text.
+std::pair<std::size_t, std::size_t> latinLetters(const std::string& text) {
+  std::size_t ascii = 0, wide = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    ascii += std::isalpha(c) ? 1 : 0;
+    // U+FF21..U+FF3A and U+FF41..U+FF5A: EF BC A1..BA, EF BD 81..9A.
+    if (c == 0xEF && i + 2 < text.size()) {
+      const unsigned char b = static_cast<unsigned char>(text[i + 1]), d = static_cast<unsigned char>(text[i + 2]);
+      wide += (b == 0xBC && d >= 0xA1 && d <= 0xBA) || (b == 0xBD && d >= 0x81 && d <= 0x9A) ? 1 : 0;
+    }
+  }
+  return {ascii, wide};
+}
+
+// The program's defaults: Latin letters come out half-width and a page
+// skewed by most of a degree is straightened; a settings file that turns
+// the half-width output off gives full-width letters.
+TEST(ReadpageData, DefaultsWriteLatinHalfWidthAndStraightenASkewedPage) {
+  const char* data = std::getenv("QUVEL_DATA_DIR");
+  ASSERT_NE(data, nullptr);
+  std::vector<std::string> heldOut;
+  for (const FontSpec& f : fontCatalog()) {
+    if (f.role == FontRole::HeldOut) heldOut.push_back(f.key);
+  }
+  const FontDiscovery fonts = discoverFonts(heldOut, true);
+  ASSERT_FALSE(fonts.found.empty()) << "no held-out face installed";
+  std::string error;
+  auto face = FontFace::open(fonts.found.front(), &error);
+  ASSERT_TRUE(face) << error;
+  // Two paragraphs with Latin words in them.
+  std::string prose;
+  for (const std::string& p : proseParagraphs(evaluationTextSource())) {
+    if (latinLetters(p).first < 12) continue;
+    prose += (prose.empty() ? "" : "\n") + p;
+    if (prose.size() > 400) break;
+  }
+  ASSERT_GT(latinLetters(prose).first, 20u) << "debian-reference-ja is not installed";
+
+  const fs::path dir = fs::path(testing::TempDir()) / ("readpage-defaults-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Degradation skew;
+  skew.rotationHundredths = 90;
+  const RenderedPage page = renderTestPage(*face, prose, false, dir / "latin.png", skew);
+  {
+    std::ofstream settings(dir / "fullwidth.sqv", std::ios::binary);
+    settings << "[" << utf8ToCp932("解析設定").value() << "]\r\n" << utf8ToCp932("半角字種").value() << "=0,\r\n";
+  }
+
+  const ProgramRun defaults = runProgram({"--data", data, page.png.string()});
+  ASSERT_EQ(defaults.status, 0) << defaults.err;
+  const PageScore s = scorePage(page.truth, defaults.out);
+  ASSERT_GT(s.truthChars, 100u);
+  EXPECT_LE(100.0 * double(s.errors) / double(s.truthChars), kCerFloorPercent) << defaults.out;
+
+  // The recogniser's own text: the text corrector may still put back a
+  // full-width candidate.
+  const ProgramRun recognised = runProgram({"--data", data, "--no-correction", page.png.string()});
+  ASSERT_EQ(recognised.status, 0) << recognised.err;
+  const auto [ascii, wide] = latinLetters(recognised.out);
+  EXPECT_GT(ascii, latinLetters(prose).first / 2) << recognised.out;
+  EXPECT_EQ(wide, 0u) << recognised.out;
+
+  const ProgramRun fullWidth = runProgram(
+      {"--data", data, "--no-correction", "--settings", (dir / "fullwidth.sqv").string(), page.png.string()});
+  ASSERT_EQ(fullWidth.status, 0) << fullWidth.err;
+  const auto [asciiOff, wideOff] = latinLetters(fullWidth.out);
+  EXPECT_GT(wideOff, latinLetters(prose).first / 2) << fullWidth.out;
+  EXPECT_LT(asciiOff * 10, wideOff) << fullWidth.out;
+
+  const ProgramRun missing = runProgram({"--data", data, "--settings", (dir / "none.sqv").string(), page.png.string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find((dir / "none.sqv").string() + ": does not exist"), std::string::npos) << missing.err;
+  EXPECT_TRUE(missing.out.empty());
 }
 
 }  // namespace
