@@ -39,6 +39,14 @@ class BusyCursor {
   ThumbnailPreview* preview_;
 };
 
+// Where the extension of the file name starts (its dot), or npos when the
+// name has none: no dot, or a dot as its last character.
+std::size_t extensionDot(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < FindFileNamePart(path) || dot + 1 == path.size()) return std::string::npos;
+  return dot;
+}
+
 std::string cacheFolder() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   if (base.isEmpty()) return {};
@@ -47,6 +55,7 @@ std::string cacheFolder() {
 
 // The cached thumbnail of `image` when it is not older than the image.
 bool loadFreshCache(const std::string& image, const std::string& cache, CPICT_INFO& picture) {
+  if (cache.empty()) return false;
   std::error_code e1;
   std::error_code e2;
   const auto imageTime = fs::last_write_time(image, e1);
@@ -61,6 +70,7 @@ bool loadFreshCache(const std::string& image, const std::string& cache, CPICT_IN
 // Writes a new thumbnail to the cache; a failure only costs the next call
 // a decode.
 void writeCache(CPICT_INFO& thumbnail, const std::string& cache, std::int16_t fileType) {
+  if (cache.empty()) return;
   std::error_code error;
   fs::create_directories(fs::path(cache).parent_path(), error);
   if (error) return;
@@ -96,9 +106,8 @@ bool reduceImage(const ThumbnailRecord& record, const CPICT_INFO& facts, const s
 ThumbnailPreview::~ThumbnailPreview() = default;
 
 std::string thumbnailCachePath(const std::string& imagePath) {
-  const std::size_t name = FindFileNamePart(imagePath);
-  const std::size_t dot = imagePath.rfind('.');
-  if (dot == std::string::npos || dot < name || dot + 1 == imagePath.size()) return {};
+  const std::size_t dot = extensionDot(imagePath);
+  if (dot == std::string::npos) return {};
   const std::string folder = cacheFolder();
   if (folder.empty()) return {};
   std::error_code error;
@@ -121,8 +130,9 @@ bool MakeThumbnailDib(ThumbnailRecord& record) {
   const short looked = LookImageInfo(&facts.p);
   facts.p.filePath = nullptr;
   if (looked != kImgOk) return false;
+  if (extensionDot(record.imagePath) == std::string::npos) return false;
+  // Without a cache folder thumbnails are made each time.
   const std::string cache = thumbnailCachePath(record.imagePath);
-  if (cache.empty()) return false;
 
   PictureHolder thumbnail;
   if (!loadFreshCache(record.imagePath, cache, thumbnail.p)) {

@@ -17,6 +17,7 @@
 #include "app/core/tests/test_home.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/dib.h"
+#include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
 namespace quvel::app {
@@ -184,7 +185,8 @@ TEST(ImageIoProgress, MovesTheBarOfTheDialog) {
   HeadlessDialogViews views(port);
   CProgShow progress(views);
   ASSERT_TRUE(progress.Create());
-  EXPECT_EQ(ImageIoProgressCallback(nullptr, 30, 120, 1, &progress), 1);
+  const ImageIoProgressProc proc = &ImageIoProgressCallback;  // handed to the image layer as it is
+  EXPECT_EQ(proc(nullptr, 30, 120, 1, &progress), 1);
   EXPECT_EQ(progress.bar.pos(), 25);
   EXPECT_EQ(port.pumps(), 1);
   EXPECT_EQ(ImageIoProgressCallback(nullptr, 5, 0, 1, &progress), 1);  // a total of 0 moves nothing
