@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "app/core/dib_pictures.h"
 #include "app/core/path_names.h"
