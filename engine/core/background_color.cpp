@@ -211,7 +211,7 @@ bool pictureFromDibBlock(quvel::GHandle dib, CPICT_INFO& picture) {
   const auto* data = lock.as<const std::uint8_t>();
   quvel::DibLayout layout;
   if (data == nullptr || quvel::validateDib({data, quvel::ghSize(dib)}, layout) != quvel::DibError::None) return false;
-  const std::size_t front = layout.paletteOffset + std::size_t(layout.colourCount) * 4;
+  const std::size_t front = layout.bitsOffset;
   return ConvertDIBToCPict(&picture, data, front, data + front, quvel::ghSize(dib) - front) == kImgOk;
 }
 

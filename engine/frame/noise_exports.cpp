@@ -38,10 +38,10 @@ bool openBitmap(void* block, std::size_t size, BitmapView& view) {
   view.size = size;
   if (view.data == nullptr || quvel::validateDib({view.data, size}, view.layout) != quvel::DibError::None) return false;
   if (view.layout.header.bitCount != 1) return false;
-  view.front = view.layout.paletteOffset + std::size_t(view.layout.colourCount) * 4;
+  view.front = view.layout.bitsOffset;
   auto luminance = [&](std::uint32_t i, int fallback) {
     if (i >= view.layout.colourCount) return fallback;
-    const std::uint8_t* e = view.data + view.layout.paletteOffset + i * 4;  // blue, green, red
+    const std::uint8_t* e = view.data + view.layout.paletteOffset + i * view.layout.colourEntryBytes;  // blue, green, red
     return 299 * e[2] + 587 * e[1] + 114 * e[0];
   };
   view.inverted = luminance(1, 255 * 1000) > luminance(0, 0);

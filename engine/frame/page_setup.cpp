@@ -88,7 +88,7 @@ struct DibView {
     data = static_cast<const std::uint8_t*>(block);
     size = bytes;
     if (data == nullptr || quvel::validateDib({data, size}, layout) != quvel::DibError::None) return false;
-    front = layout.paletteOffset + std::size_t(layout.colourCount) * 4;
+    front = layout.bitsOffset;
     return true;
   }
   short convert(CPICT_INFO* picture) const {

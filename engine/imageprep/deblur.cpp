@@ -107,7 +107,7 @@ int deblurDib(quvel::GHandle dib, int level, const DeblurContext& context) {
   quvel::DibLayout layout;
   if (quvel::validateDib({block, quvel::ghSize(dib)}, layout) != quvel::DibError::None) return kDeblurNoPixels;
   if (layout.header.bitCount != 24 || layout.height == 0) return kDeblurNoPixels;
-  std::uint8_t* rows = block + layout.paletteOffset + std::size_t(layout.colourCount) * 4;
+  std::uint8_t* rows = block + layout.bitsOffset;
   try {
     return correctRows(rows, layout, level, context);
   } catch (const std::bad_alloc&) {

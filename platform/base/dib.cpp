@@ -22,6 +22,21 @@ constexpr std::size_t kOffYPels = 28;
 constexpr std::size_t kOffClrUsed = 32;
 constexpr std::size_t kOffClrImportant = 36;
 constexpr std::size_t kColourEntryBytes = 4;
+// The core header: u16 width, height, planes, bit count after the size.
+constexpr std::size_t kOffCoreWidth = 4;
+constexpr std::size_t kOffCoreHeight = 6;
+constexpr std::size_t kOffCorePlanes = 8;
+constexpr std::size_t kOffCoreBitCount = 10;
+constexpr std::size_t kCoreColourEntryBytes = 3;
+
+std::size_t entryBytesOf(const BitmapInfoHeader& h) {
+  return h.size == kBitmapCoreHeaderSize ? kCoreColourEntryBytes : kColourEntryBytes;
+}
+
+bool headerSizeValid(const BitmapInfoHeader& h, std::size_t available) {
+  if (h.size == kBitmapCoreHeaderSize) return true;
+  return h.size >= kBitmapInfoHeaderSize && h.size <= available;
+}
 
 bool validDepth(std::uint32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24; }
 
@@ -80,18 +95,34 @@ bool unpackBitmapInfoHeader(std::span<const std::uint8_t> bytes, BitmapInfoHeade
   return true;
 }
 
+bool unpackDibHeader(std::span<const std::uint8_t> bytes, BitmapInfoHeader& h) {
+  if (bytes.size() < kBitmapCoreHeaderSize) return false;
+  const auto* p = bytes.data();
+  if (readLe32(p + kOffSize) != kBitmapCoreHeaderSize) return unpackBitmapInfoHeader(bytes, h);
+  h = BitmapInfoHeader{};
+  h.size = kBitmapCoreHeaderSize;
+  h.width = readLe16(p + kOffCoreWidth);
+  h.height = readLe16(p + kOffCoreHeight);
+  h.planes = readLe16(p + kOffCorePlanes);
+  h.bitCount = readLe16(p + kOffCoreBitCount);
+  return true;
+}
+
 DibError validateDibParts(std::span<const std::uint8_t> headerAndPalette, std::size_t pixelBytes, DibLayout& layout) {
   layout = DibLayout{};
   BitmapInfoHeader& h = layout.header;
-  if (!unpackBitmapInfoHeader(headerAndPalette, h)) return DibError::TooShort;
-  if (h.size < kBitmapInfoHeaderSize || h.size > headerAndPalette.size()) return DibError::BadHeaderSize;
+  if (!unpackDibHeader(headerAndPalette, h)) return DibError::TooShort;
+  if (!headerSizeValid(h, headerAndPalette.size())) return DibError::BadHeaderSize;
   if (DibError e = checkGeometry(h, layout); e != DibError::None) return e;
 
   const std::uint32_t maxColours = h.bitCount <= 8 ? defaultColourCount(h.bitCount) : 256;
   if (h.clrUsed > maxColours) return DibError::BadColourCount;
+  layout.coreHeader = h.size == kBitmapCoreHeaderSize;
   layout.colourCount = h.clrUsed != 0 ? h.clrUsed : defaultColourCount(h.bitCount);
   layout.paletteOffset = h.size;
-  if (layout.colourCount * kColourEntryBytes > headerAndPalette.size() - h.size) return DibError::BadColourCount;
+  layout.colourEntryBytes = entryBytesOf(h);
+  if (layout.colourCount * layout.colourEntryBytes > headerAndPalette.size() - h.size) return DibError::BadColourCount;
+  layout.bitsOffset = layout.paletteOffset + layout.colourCount * layout.colourEntryBytes;
   if (layout.imageBytes > pixelBytes) return DibError::PixelsTruncated;
   return DibError::None;
 }
@@ -100,11 +131,11 @@ DibError validateDib(std::span<const std::uint8_t> block, DibLayout& layout) {
   // First pass finds how long the header and colour table are.
   layout = DibLayout{};
   BitmapInfoHeader h;
-  if (!unpackBitmapInfoHeader(block, h)) return DibError::TooShort;
-  if (h.size < kBitmapInfoHeaderSize || h.size > block.size()) return DibError::BadHeaderSize;
+  if (!unpackDibHeader(block, h)) return DibError::TooShort;
+  if (!headerSizeValid(h, block.size())) return DibError::BadHeaderSize;
   const std::uint32_t colours =
       h.clrUsed != 0 ? h.clrUsed : (validDepth(h.bitCount) ? defaultColourCount(h.bitCount) : 0);
-  const std::uint64_t front = std::uint64_t(h.size) + std::uint64_t(colours) * kColourEntryBytes;
+  const std::uint64_t front = std::uint64_t(h.size) + std::uint64_t(colours) * entryBytesOf(h);
   if (front > block.size()) {
     // Let the full check name the precise fault.
     DibError e = validateDibParts(block, 0, layout);

@@ -1,7 +1,9 @@
 #pragma once
-// Packed device-independent bitmaps: a 40-byte information header, an
-// optional colour table of 4-byte entries, then rows padded to 4 bytes,
-// bottom-up unless the height is negative.
+// Packed device-independent bitmaps: an information header of 40 bytes or
+// more with a colour table of 4-byte entries (blue, green, red, 0), or the
+// 12-byte core header (u16 width, height, planes, bit count) with 3-byte
+// entries; then rows padded to 4 bytes, bottom-up unless the height is
+// negative (core headers are always bottom-up).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 namespace quvel {
 
 inline constexpr std::size_t kBitmapInfoHeaderSize = 40;
+inline constexpr std::size_t kBitmapCoreHeaderSize = 12;
 inline constexpr std::uint32_t kDibCompressionNone = 0;  // BI_RGB
 
 struct BitmapInfoHeader {
@@ -30,7 +33,7 @@ struct BitmapInfoHeader {
 enum class DibError {
   None,
   TooShort,         // fewer bytes than the header
-  BadHeaderSize,    // header size field below 40 or past the block
+  BadHeaderSize,    // header size field neither 12 nor at least 40, or past the block
   BadWidth,         // width not positive
   BadHeight,        // height zero or not representable
   BadPlanes,        // planes not 1
@@ -42,12 +45,15 @@ enum class DibError {
 
 // Where the parts of a validated bitmap lie.
 struct DibLayout {
-  BitmapInfoHeader header;
+  BitmapInfoHeader header;         // a core header's fields, widened, with size 12
+  bool coreHeader = false;         // the 12-byte header
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool topDown = false;
   std::uint32_t colourCount = 0;   // entries in the colour table
   std::size_t paletteOffset = 0;   // from the start of the header
+  std::size_t colourEntryBytes = 4;  // 3 after a core header
+  std::size_t bitsOffset = 0;      // where the rows start: header and colour table
   std::size_t stride = 0;          // bytes per row, padded to 4
   std::size_t imageBytes = 0;      // stride * height
 };
@@ -58,6 +64,11 @@ std::size_t dibStride(std::uint32_t width, std::uint32_t bitCount);
 void packBitmapInfoHeader(const BitmapInfoHeader& header, std::uint8_t* out);
 // Reads the 40 header bytes; false when the span is shorter.
 bool unpackBitmapInfoHeader(std::span<const std::uint8_t> bytes, BitmapInfoHeader& header);
+// Reads either header, recognised by its size field: a core header's
+// fields are widened into `header` (size 12, the rest 0). False when the
+// span is shorter than the header its size field names (at least 12 bytes
+// are needed to tell).
+bool unpackDibHeader(std::span<const std::uint8_t> bytes, BitmapInfoHeader& header);
 
 // Validates a header with its colour table (`headerAndPalette`) against the
 // pixel bytes that accompany it (`pixelBytes`). Every field is checked

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kEntryBytes = 4;  // blue, green, red, reserved
 
 PictColor entryAt(std::span<const std::uint8_t> headerAndPalette, const DibLayout& layout, std::uint32_t i) {
-  const std::uint8_t* e = headerAndPalette.data() + layout.paletteOffset + i * kEntryBytes;
+  const std::uint8_t* e = headerAndPalette.data() + layout.paletteOffset + i * layout.colourEntryBytes;
   return PictColor{e[2], e[1], e[0]};
 }
 

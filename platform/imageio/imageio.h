@@ -260,8 +260,9 @@ QUVEL_EXPORT short MIAutoSkewRegion(CPICT_INFO* picture, const quvel::Rect* rect
 
 // --- Packed bitmaps (DIB) ----------------------------------------------------
 
-// Fills `destination` from a bitmap: `headerAndPalette` holds the 40-byte
-// information header and its colour table, `bits` the pixel rows. Both are
+// Fills `destination` from a bitmap: `headerAndPalette` holds the
+// information header (or the 12-byte core header) and its colour table,
+// `bits` the pixel rows. Both are
 // checked against each other (quvel::validateDibParts). 8-bit bitmaps whose
 // colour table is the grey ramp become grey pictures; 1-bit bitmaps become
 // black-set pictures whichever entry is dark. A resolution of 0 in the

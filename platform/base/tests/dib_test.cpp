@@ -61,7 +61,7 @@ TEST(Dib, HeadersThatLieAreRejected) {
       {"16 bits", 14, 16, 2, DibError::BadBitCount},
       {"run-length compressed", 16, 1, 4, DibError::Compressed},
       {"three colours on 1 bit", 32, 3, 4, DibError::BadColourCount},
-      {"header size below 40", 0, 12, 4, DibError::BadHeaderSize},
+      {"header size between core and info", 0, 16, 4, DibError::BadHeaderSize},
       {"header size past the block", 0, 4000, 4, DibError::BadHeaderSize},
       {"huge height overflows", 8, 0x7FFFFFFF, 4, DibError::PixelsTruncated},
   };
@@ -82,6 +82,36 @@ TEST(Dib, TruncatedBlocksAreRejected) {
   EXPECT_EQ(validateDib(std::span(block).first(39), layout), DibError::TooShort);
   EXPECT_EQ(validateDib(std::span(block).first(44), layout), DibError::BadColourCount);
   EXPECT_EQ(validateDib(std::span(block).first(block.size() - 1), layout), DibError::PixelsTruncated);
+}
+
+// A 1-bit 9 x 2 bitmap with the 12-byte core header and 3-byte entries.
+std::vector<std::uint8_t> coreBitmap() {
+  std::vector<std::uint8_t> block(12 + 6 + 8, 0);
+  writeLe32(block.data(), 12);
+  writeLe16(block.data() + 4, 9);
+  writeLe16(block.data() + 6, 2);
+  writeLe16(block.data() + 8, 1);
+  writeLe16(block.data() + 10, 1);
+  block[15] = block[16] = block[17] = 255;  // entry 1 white
+  return block;
+}
+
+TEST(Dib, CoreHeaderHasThreeByteEntries) {
+  auto block = coreBitmap();
+  DibLayout layout;
+  ASSERT_EQ(validateDib(block, layout), DibError::None);
+  EXPECT_TRUE(layout.coreHeader);
+  EXPECT_EQ(layout.width, 9u);
+  EXPECT_EQ(layout.height, 2u);
+  EXPECT_FALSE(layout.topDown);
+  EXPECT_EQ(layout.colourCount, 2u);
+  EXPECT_EQ(layout.colourEntryBytes, 3u);
+  EXPECT_EQ(layout.bitsOffset, 18u);
+  EXPECT_EQ(validateDib(std::span(block).first(block.size() - 1), layout), DibError::PixelsTruncated);
+  EXPECT_EQ(validateDib(std::span(block).first(17), layout), DibError::BadColourCount);
+  EXPECT_EQ(validateDib(std::span(block).first(11), layout), DibError::TooShort);
+  writeLe16(block.data() + 10, 16);
+  EXPECT_EQ(validateDib(block, layout), DibError::BadBitCount);
 }
 
 TEST(Dib, SeparatePixelBlockIsCheckedToo) {
