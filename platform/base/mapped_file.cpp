@@ -1,0 +1,59 @@
+#include "platform/base/mapped_file.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace quvel {
+
+MappedFile::MappedFile(MappedFile&& o) noexcept
+    : data_(std::exchange(o.data_, nullptr)),
+      size_(std::exchange(o.size_, 0)),
+      fileSize_(std::exchange(o.fileSize_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& o) noexcept {
+  if (this != &o) {
+    reset();
+    data_ = std::exchange(o.data_, nullptr);
+    size_ = std::exchange(o.size_, 0);
+    fileSize_ = std::exchange(o.fileSize_, 0);
+  }
+  return *this;
+}
+
+MappedFileError MappedFile::map(const std::string& path, std::size_t limit) {
+  reset();
+  RegularFile file;
+  switch (file.open(path)) {
+    case RegularFileError::kNone:
+      break;
+    case RegularFileError::kNotRegular:
+      return MappedFileError::kNotRegular;
+    case RegularFileError::kCannotOpen:
+      return MappedFileError::kCannotOpen;
+  }
+  const std::uint64_t length = std::min<std::uint64_t>(file.size(), limit);
+  if (length > SIZE_MAX) return MappedFileError::kCannotMap;
+  fileSize_ = file.size();
+  if (length == 0) return MappedFileError::kNone;
+  // The descriptor may close once the mapping exists.
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                   file.descriptor(), 0);
+  if (p == MAP_FAILED) {
+    fileSize_ = 0;
+    return MappedFileError::kCannotMap;
+  }
+  data_ = static_cast<const std::uint8_t*>(p);
+  size_ = static_cast<std::size_t>(length);
+  return MappedFileError::kNone;
+}
+
+void MappedFile::reset() {
+  if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+  fileSize_ = 0;
+}
+
+}  // namespace quvel

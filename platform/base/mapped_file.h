@@ -1,0 +1,51 @@
+#pragma once
+// A regular file mapped read-only and whole into memory, for readers that
+// parse or use a large file in place. The bytes stay in the page cache and
+// are shared by every process that maps the same file, instead of being
+// copied into each process's heap.
+//
+// A mapped file must not shrink while it is mapped (touching a page past
+// the new end raises SIGBUS): the data files are replaced by renaming a new
+// file into place, which leaves a mapped old file intact.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/base/regular_file.h"
+
+namespace quvel {
+
+enum class MappedFileError {
+  kNone,
+  kCannotOpen,  // missing, unreadable
+  kNotRegular,  // a pipe, device, socket or directory
+  kCannotMap,   // the mapping failed (address space or memory)
+};
+
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  MappedFile(MappedFile&& o) noexcept;
+  MappedFile& operator=(MappedFile&& o) noexcept;
+  ~MappedFile() { reset(); }
+
+  // Maps the first min(size, limit) bytes of the file at `path`, with every
+  // page entered at once (the readers go through all of them). An empty
+  // file maps to no bytes. On failure nothing is mapped.
+  [[nodiscard]] MappedFileError map(const std::string& path, std::size_t limit = SIZE_MAX);
+  void reset();
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+  std::size_t size() const { return size_; }
+  // The file's size when it was opened (may exceed size() under a limit).
+  std::uint64_t fileSize() const { return fileSize_; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::uint64_t fileSize_ = 0;
+};
+
+}  // namespace quvel

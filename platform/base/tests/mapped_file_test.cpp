@@ -1,0 +1,74 @@
+#include "platform/base/mapped_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MappedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("mapped_file_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string write(const char* name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+  fs::path dir_;
+};
+
+std::string text(const quvel::MappedFile& f) {
+  return {reinterpret_cast<const char*>(f.bytes().data()), f.size()};
+}
+
+// The mapping holds the file's bytes, cut at the limit; an empty file maps
+// to no bytes; a moved mapping keeps them and a reset one holds none.
+TEST_F(MappedFileTest, MapsTheFileUpToTheLimit) {
+  const std::string path = write("a.bin", "0123456789");
+  struct Case {
+    std::size_t limit;
+    std::string expected;
+  };
+  for (const Case& c : {Case{SIZE_MAX, "0123456789"}, Case{4, "0123"}, Case{0, ""}, Case{99, "0123456789"}}) {
+    quvel::MappedFile f;
+    ASSERT_EQ(f.map(path, c.limit), quvel::MappedFileError::kNone) << c.limit;
+    EXPECT_EQ(text(f), c.expected) << c.limit;
+    EXPECT_EQ(f.fileSize(), 10u);
+  }
+  quvel::MappedFile empty;
+  ASSERT_EQ(empty.map(write("empty.bin", "")), quvel::MappedFileError::kNone);
+  EXPECT_EQ(empty.size(), 0u);
+
+  quvel::MappedFile f;
+  ASSERT_EQ(f.map(path), quvel::MappedFileError::kNone);
+  quvel::MappedFile moved(std::move(f));
+  EXPECT_EQ(text(moved), "0123456789");
+  EXPECT_EQ(f.size(), 0u);
+  moved.reset();
+  EXPECT_EQ(moved.size(), 0u);
+}
+
+// What is no regular file is refused at once; a failed map leaves nothing
+// of an earlier mapping.
+TEST_F(MappedFileTest, RefusesWhatIsNoRegularFile) {
+  const fs::path fifo = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  quvel::MappedFile f;
+  ASSERT_EQ(f.map(write("a.bin", "abc")), quvel::MappedFileError::kNone);
+  EXPECT_EQ(f.map(fifo.string()), quvel::MappedFileError::kNotRegular);
+  EXPECT_EQ(f.size(), 0u);
+  EXPECT_EQ(f.map(dir_.string()), quvel::MappedFileError::kNotRegular);
+  EXPECT_EQ(f.map((dir_ / "missing").string()), quvel::MappedFileError::kCannotOpen);
+  EXPECT_EQ(f.fileSize(), 0u);
+}
+
+}  // namespace
