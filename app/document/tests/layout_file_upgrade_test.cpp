@@ -178,6 +178,7 @@ TEST_F(LayoutFileUpgradeFile, CellsGetTheirGridAndTheAreasFollowWithoutLines) {
   EXPECT_EQ(read.areas, MakeAreaRecordsFromCells(fresh.cells, kRects, fresh.pictures));
   std::vector<LayoutLineRecord> lines(1);
   EXPECT_EQ(ReadLayoutLineRecords(lines, path_, 0), 0);
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(LayoutFileUpgradeFile, APageWithoutAreasEndsAfterItsCells) {
