@@ -62,6 +62,13 @@ void RemoveTrailingBackslash(std::string& path) {
   if (path.size() > 1 && path.back() == '/') path.pop_back();
 }
 
+std::string joinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
 void ReplaceFileExtension(std::string& path, std::string_view extension) {
   const std::size_t name = FindFileNamePart(path);
   const std::size_t dot = extensionDot(path, name);

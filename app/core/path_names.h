@@ -20,6 +20,9 @@ std::size_t FindFileNamePart(std::string_view path);
 // Cuts a final "/" unless the path is the root "/".
 void RemoveTrailingBackslash(std::string& path);
 
+// `folder`, a "/" unless it ends in one (or is empty), and `name`.
+std::string joinPath(std::string_view folder, std::string_view name);
+
 // Replaces the extension of the file name (from its last dot) by
 // `extension`, given with or without its dot; a name without one gets it
 // appended. The folder and the title stay.

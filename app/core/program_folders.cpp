@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/core/folder_slots.h"
+#include "app/core/path_names.h"
 #include "app/core/profile_access.h"
 #include "app/core/string_table.h"
 #include "app/core/version_strings.h"
@@ -29,13 +30,6 @@ constexpr std::string_view kFolderPathSection = "FolderPath";
 constexpr std::string_view kUserDataFolderKey = "UserDataFolder";
 
 bool fits(const std::string& path) { return !path.empty() && path.size() < kMaxPathBytes; }
-
-std::string joinPath(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
 
 bool isFolder(const std::string& path) {
   struct stat st {};

@@ -9,6 +9,7 @@
 #include "app/core/program_folders.h"
 #include "app/core/sjis_text.h"
 #include "app/core/version_strings.h"
+#include "app/settings/dictionary_paths.h"
 #include "app/settings/setting_conversions.h"
 #include "app/settings/settings_catalogue.h"
 #include "engine/frame/charkind_exports.h"
@@ -429,9 +430,7 @@ bool SaveSettings(Settings& settings, ProfileStore& store, const fs::path* file,
   const auto rows = catalogue();
   // Started for automation with the default character-kind file beside the
   // program: the character-kind file and item are not written.
-  std::error_code ec;
-  const bool skipCharspec =
-      peers.startedForAutomation() && fs::exists(fs::path(programFolder() + "_CharSpecAuto/DefCharSpec.csp"), ec);
+  const bool skipCharspec = peers.startedForAutomation() && GetDefaultCharSpecFile(nullptr) == 0;
   for (const char* section : kSaveOrder) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const SettingRow& row = *rows[i].row;

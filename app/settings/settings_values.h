@@ -62,6 +62,9 @@ struct Settings {
   AutoSteps autoSteps;
   // Set by a load with the environment group.
   bool environmentLoaded = false;
+  // The eight dictionary files (UTF-8 paths), in the slot order of
+  // kDictionarySlot* (dictionary_paths.h); set by SetDictionaryPaths.
+  std::array<std::string, 8> dictionaryPaths;
 
   // The value of a row by its UTF-8 names; the row must exist.
   int& intOf(std::string_view section, std::string_view key);

@@ -47,5 +47,7 @@ class TestHome {
 
 // Writes `bytes` to `path`, making its folder.
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
 
 }  // namespace quvel::app::test
