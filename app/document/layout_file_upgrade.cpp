@@ -112,8 +112,9 @@ std::optional<std::vector<TableCellRecord>> readOldCells(std::span<const std::ui
 // Lays each table's grid from its corner, row by row, and fills the fields
 // the older records lack.
 void widenCells(std::vector<TableCellRecord>& cells) {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
+  // Wide enough for any sum of the stored 16-bit sizes from a 32-bit corner.
+  std::int64_t x = 0;
+  std::int64_t y = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     TableCellRecord& cell = cells[i];
     if (i == 0) {
