@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -245,6 +246,18 @@ bool ProfileStore::iniWriteString(const std::filesystem::path& path, std::string
   return true;
 }
 
+bool ProfileStore::iniStartEmpty(const std::filesystem::path& path) {
+  if (batchDepth_ == 0) return fail(path.string() + ": a file is built from empty only inside a batch");
+  const std::filesystem::path normal = pendingKey(path);
+  auto found = std::find_if(pendingIni_.begin(), pendingIni_.end(),
+                            [&normal](const PendingIniFile& pending) { return pending.path == normal; });
+  if (found == pendingIni_.end()) found = pendingIni_.insert(pendingIni_.end(), PendingIniFile{normal, {}, {}, {}});
+  found->document = IniDocument();
+  found->edits.clear();
+  found->fromEmpty = true;
+  return true;
+}
+
 std::string ProfileStore::iniReadString(const std::filesystem::path& path, std::string_view section,
                                         std::string_view key, std::string_view defaultValue) const {
   const IniDocument* document = pendingIniFile(path);
@@ -267,7 +280,7 @@ bool ProfileStore::commitIniFiles() {
   bool allWritten = true;
   for (PendingIniFile& pending : pendingIni_) {
     std::string error;
-    if (fileStampOf(pending.path) != pending.stamp) {
+    if (!pending.fromEmpty && fileStampOf(pending.path) != pending.stamp) {
       IniDocument current;
       const IniFileStatus status = loadIniFile(pending.path, current);
       if (status != IniFileStatus::kOk && status != IniFileStatus::kMissing) {

@@ -99,6 +99,11 @@ class ProfileStore {
                                     std::string_view key, std::string_view value);
   std::string iniReadString(const std::filesystem::path& path, std::string_view section, std::string_view key,
                             std::string_view defaultValue) const;
+  // Inside a batch: the INI file is built from empty, so that at the commit
+  // the writes of the batch are all it holds and whatever it held before is
+  // dropped (a file replaced whole, not edited). Writes to it made earlier
+  // in the batch are dropped too. False outside a batch.
+  [[nodiscard]] bool iniStartEmpty(const std::filesystem::path& path);
 
  private:
   friend class ProfileBatch;
@@ -108,6 +113,7 @@ class ProfileStore {
     IniDocument document;  // the file as read, with the edits applied
     FileStamp stamp;       // of the file as read
     std::vector<IniEdit> edits;
+    bool fromEmpty = false;  // replaces the file whole: never re-read
   };
 
   const IniDocument* pendingIniFile(const std::filesystem::path& path) const;

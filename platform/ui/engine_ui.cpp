@@ -15,6 +15,8 @@ MessageResult defaultAnswer(MessageButtons buttons) {
       return MessageResult::Yes;
     case MessageButtons::OkCancelDefaultCancel:
       return MessageResult::Cancel;
+    case MessageButtons::YesNoDefaultNo:
+      return MessageResult::No;
     case MessageButtons::Ok:
     case MessageButtons::OkCancel:
       break;

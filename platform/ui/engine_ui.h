@@ -47,9 +47,9 @@ struct LineSegment {
 enum class MessageIcon { None, Information, Warning, Error, Question };
 
 // The buttons of a box; the first one is the default answer, except in
-// OkCancelDefaultCancel: OK and Cancel with Cancel the default, for a
-// question whose careless confirmation would lose work.
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, OkCancelDefaultCancel };
+// OkCancelDefaultCancel and YesNoDefaultNo: the second button is the
+// default, for a question whose careless confirmation would lose work.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, OkCancelDefaultCancel, YesNoDefaultNo };
 
 // The button pressed. The values are the engine's message-box results, which
 // it hands back to its callers unchanged.

@@ -244,5 +244,24 @@ TEST_F(ProfileStoreTest, SettingsFilesWrittenInABatchAreReadBackAndWrittenAtItsE
   EXPECT_EQ(readSettingInt(store, "@", "SettingListVer", 0, &sqv), 1);
 }
 
+TEST_F(ProfileStoreTest, AFileBuiltFromEmptyHoldsOnlyTheBatchsWrites) {
+  TempFolder files;
+  const std::filesystem::path sqv = files / "saved.sqv";
+  writeBytes(sqv, "[@]\r\nSettingListVer=1\r\n[Old]\r\nStale=1\r\n");
+  ProfileStore store;
+  EXPECT_FALSE(store.iniStartEmpty(sqv)) << "outside a batch";
+  {
+    ProfileBatch batch(store);
+    EXPECT_EQ(writeSettingInt(store, "Old", "Early", 2, &sqv), 1);
+    ASSERT_TRUE(store.iniStartEmpty(sqv));
+    EXPECT_EQ(readSettingInt(store, "Old", "Stale", 0, &sqv), 0) << "the old text is gone at once";
+    EXPECT_EQ(writeSettingInt(store, "@", "SettingListVer", 1, &sqv), 1);
+    // Another program's change meanwhile is dropped with the rest.
+    writeBytes(sqv, "[Other]\r\nK=1\r\n");
+    ASSERT_TRUE(batch.commit());
+  }
+  EXPECT_EQ(readBytes(sqv), "[@]\r\nSettingListVer=1\r\n");
+}
+
 }  // namespace
 }  // namespace quvel::profile

@@ -54,6 +54,7 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
     case MessageButtons::OkCancelDefaultCancel:
       return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
       return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -69,6 +70,8 @@ QMessageBox::StandardButton boxDefault(MessageButtons buttons) {
       return QMessageBox::Yes;
     case MessageResult::Cancel:
       return QMessageBox::Cancel;
+    case MessageResult::No:
+      return QMessageBox::No;
     default:
       return QMessageBox::Ok;
   }
@@ -83,6 +86,7 @@ MessageResult closedAnswer(MessageButtons buttons) {
     case MessageButtons::OkCancelDefaultCancel:
       return MessageResult::Cancel;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
       return MessageResult::No;
     case MessageButtons::Ok:
       break;

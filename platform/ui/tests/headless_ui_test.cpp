@@ -26,9 +26,10 @@ TEST(HeadlessEngineUi, RecordsEveryBoxAndAnswersWithItsDefaultButton) {
       {MessageButtons::YesNo, MessageResult::Yes},
       {MessageButtons::YesNoCancel, MessageResult::Yes},
       {MessageButtons::OkCancelDefaultCancel, MessageResult::Cancel},
+      {MessageButtons::YesNoDefaultNo, MessageResult::No},
   };
   for (const auto& c : cases) EXPECT_EQ(ui.messageBox(&owner, "text", kCaption, MessageIcon::Warning, c.buttons), c.answer);
-  ASSERT_EQ(ui.messages().size(), 5u);
+  ASSERT_EQ(ui.messages().size(), std::size(cases));
   const auto& m = ui.messages()[2];
   EXPECT_EQ(m.owner, &owner);
   EXPECT_EQ(m.text, "text");

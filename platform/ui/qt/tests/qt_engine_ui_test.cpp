@@ -111,6 +111,7 @@ TEST_F(QtEngineUiTest, MessageBoxDefaultButtonAndIconsAndBadBytes) {
       {MessageIcon::Question, MessageButtons::YesNoCancel, QMessageBox::Question, MessageResult::Yes},
       {MessageIcon::None, MessageButtons::Ok, QMessageBox::NoIcon, MessageResult::Ok},
       {MessageIcon::Warning, MessageButtons::OkCancelDefaultCancel, QMessageBox::Warning, MessageResult::Cancel},
+      {MessageIcon::Warning, MessageButtons::YesNoDefaultNo, QMessageBox::Warning, MessageResult::No},
   };
   for (const auto& c : cases) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
