@@ -53,6 +53,33 @@ std::uint16_t quarterTurnArrow(std::uint16_t code) {
   }
 }
 
+std::uint16_t quarterTurnArrowBack(std::uint16_t code) {
+  switch (code) {
+    case 0x81A8: return 0x81AA;  // right to up
+    case 0x81A9: return 0x81AB;  // left to down
+    case 0x81AA: return 0x81A9;  // up to left
+    case 0x81AB: return 0x81A8;  // down to right
+    default: return code;
+  }
+}
+
+// Turns the arrows of every field whose end marker is vertical by `turn`.
+void turnArrowsOfVerticalFields(std::span<TextCell> cells, std::uint16_t (*turn)(std::uint16_t)) {
+  std::size_t fieldStart = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (textCellKind(cells[i]) != TextCellKind::FieldEnd) continue;
+    if (fieldEndIsVertical(cells[i])) {
+      for (std::size_t j = fieldStart; j < i; ++j) {
+        if (textCellKind(cells[j]) != TextCellKind::DoubleByte) continue;
+        const std::uint16_t turned = turn(cellCode(cells[j]));
+        cells[j].bytes[kCellLeadOffset] = static_cast<std::uint8_t>(turned >> 8);
+        cells[j].bytes[kCellCodeOffset] = static_cast<std::uint8_t>(turned);
+      }
+    }
+    fieldStart = i + 1;
+  }
+}
+
 }  // namespace
 
 int FindFieldEndCell(const TextPageHeader& page, int start) { return findKind(page, start, TextCellKind::FieldEnd); }
@@ -171,19 +198,9 @@ int MaxCellWord6(std::span<const TextCell> cells) {
 void SwapVerticalArrows(std::span<const TextCell> cells, std::span<TextCell> target) {
   const std::size_t n = std::min(cells.size(), target.size());
   if (n > 0 && target.data() != cells.data()) std::memmove(target.data(), cells.data(), n * sizeof(TextCell));
-  std::size_t fieldStart = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (textCellKind(target[i]) != TextCellKind::FieldEnd) continue;
-    if (fieldEndIsVertical(target[i])) {
-      for (std::size_t j = fieldStart; j < i; ++j) {
-        if (textCellKind(target[j]) != TextCellKind::DoubleByte) continue;
-        const std::uint16_t turned = quarterTurnArrow(cellCode(target[j]));
-        target[j].bytes[kCellLeadOffset] = static_cast<std::uint8_t>(turned >> 8);
-        target[j].bytes[kCellCodeOffset] = static_cast<std::uint8_t>(turned);
-      }
-    }
-    fieldStart = i + 1;
-  }
+  turnArrowsOfVerticalFields(target.first(n), quarterTurnArrow);
 }
+
+void TurnVerticalArrowsBack(std::span<TextCell> cells) { turnArrowsOfVerticalFields(cells, quarterTurnArrowBack); }
 
 }  // namespace quvel::app

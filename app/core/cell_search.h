@@ -66,5 +66,8 @@ int MaxCellWord6(std::span<const TextCell> cells);
 // right to down. A field's cells are those after the previous field-end
 // marker.
 void SwapVerticalArrows(std::span<const TextCell> cells, std::span<TextCell> target);
+// The opposite quarter turn in place, as recognised vertical text is taken
+// over: right to up, left to down, up to left, down to right.
+void TurnVerticalArrowsBack(std::span<TextCell> cells);
 
 }  // namespace quvel::app

@@ -23,6 +23,7 @@ constexpr StringEntry kStrings[] = {
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
+    {kIdsOutOfMemory, "メモリが不足しています。"},
     {kIdsCannotCreateFile, "ファイルが作成できません。 %1!s!"},
     {kIdsCannotWriteFile, "ファイルが書き込めません。"},
     {kIdsCannotOpenFile, "ファイルが開けません。"},

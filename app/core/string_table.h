@@ -21,6 +21,7 @@ using StringId = std::uint32_t;
 inline constexpr StringId kIdsAppShortTitle = 4;      // the application title
 inline constexpr StringId kIdsWorkInProgress = 1281;  // caption of the percent progress dialog
 inline constexpr StringId kIdsAppTitle = 0xE000;      // 57344: caption of every message box
+inline constexpr StringId kIdsOutOfMemory = 51477;
 inline constexpr StringId kIdsCannotCreateFile = 51481;  // "%1!s!": the path
 inline constexpr StringId kIdsCannotWriteFile = 51482;   // shown with the path below it
 inline constexpr StringId kIdsCannotOpenFile = 51498;  // a chosen file cannot be opened

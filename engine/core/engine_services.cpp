@@ -9,11 +9,8 @@
 namespace {
 
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
-Fld* keepFieldNumbers(Fld* list) { return list; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
-void noParameters() {}
-void noTemplateScale(int) {}
 short noRecogDictionaries(const char*, const int*, int, const int*, int, const char*, int) { return 0; }
 int noRecogDictionariesToClose() { return 0; }
 int noMultiLangEngine() { return 0; }
@@ -26,7 +23,6 @@ int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) 
 std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
 short noChineseMode() { return 0; }
 short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
-int noCharHeight(std::int16_t*, Fld*) { return 0; }
 // Layout entry.
 int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
 int noOneAreaLayout(LayoutFlds*, quvel::Rect, AreaAttributes*, std::int16_t, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
@@ -66,21 +62,10 @@ int noPictureDecision(LayoutState&) { return kEngineNotRun; }
 int noEnglishRecogniser() { return 0; }
 // Layout main and the region pipeline.
 int noDriver(LayoutFlds*, LayoutState&, std::int16_t) { return kEngineNotRun; }
-int fieldsKept(Fld**) { return kEngineOk; }
 int smallTextKept(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
-void noPendingAreas() {}
-Fld* keepKindNumbers(Fld* list, std::uint8_t) { return list; }
-int separatorsKept(Fld*, Fld*) { return kEngineOk; }
-int separatorLinesNotMeasured(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
-int noCellBorders(Fld*, Fld*, Fld*, CPICT_INFO*) { return kEngineOk; }
-int tableStepSkipped(Fld*, CPICT_INFO*) { return kEngineOk; }
-int tablesKept(Fld*) { return kEngineOk; }
 
 // Horizontal segmentation driver: steps skipped.
-int stateStepSkipped(LayoutState&) { return 1; }
 int judgementSkipped(LayoutState&, int) { return 1; }
-int fieldStateStepSkipped(Fld*, LayoutState&) { return 1; }
-int fieldOrderKept(Fld**, LayoutState&) { return 1; }
 int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
 int fieldStepSkipped(Fld*) { return 1; }
 
@@ -121,12 +106,8 @@ int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
-    .setFieldNum = keepFieldNumbers,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
-    .initTemplateThresholds = noParameters,
-    .initTemplateCellThresholds = noParameters,
-    .scaleTemplateThresholds = noTemplateScale,
     .openAllRecogDic = noRecogDictionaries,
     .closeAllRecogDic = noRecogDictionariesToClose,
     .bindMultiLangEngine = noMultiLangEngine,
@@ -140,10 +121,6 @@ constexpr EngineServices kPending{
     .recognizeChar = noRecognizer,
     .GetGBKLang = noChineseMode,
     .recognizeChineseBox = noChineseRecognizer,
-    .applyHRecgThreshold = noParameters,
-    .applyVRecgThreshold = noParameters,
-    .charHeightStatistics = noCharHeight,
-    .vCharHeightStatistics = noCharHeight,
     // Layout entry.
     .layoutFldList = noLayout,
     .layoutOneArea = noOneAreaLayout,
@@ -178,24 +155,9 @@ constexpr EngineServices kPending{
     .segmentHorizontal = noDriver,
     .segmentVertical = noDriver,
     .verifySmallTextAreas = smallTextKept,
-    .freePendingAreaLists = noPendingAreas,
-    .setFieldNumOfKind = keepKindNumbers,
-    .mergeSameSeparatorFlds = fieldsKept,
-    .markSeparatorsNearTables = separatorsKept,
-    .measureSeparatorLines = separatorLinesNotMeasured,
-    .setTableCellBorders = noCellBorders,
-    .groupMergedCells = tableStepSkipped,
-    .alignCellText = tableStepSkipped,
-    .foldSeparatorClass = separatorsKept,
-    .fitTablesToCells = tablesKept,
     // Horizontal segmentation driver
     .judgePendingAreasByRecog = judgementSkipped,
-    .markBlockDirections = stateStepSkipped,
-    .addVirtualSeparators = fieldStateStepSkipped,
-    .orderResultFlds = fieldOrderKept,
-    .setLineRoles = fieldStepSkipped,
     .removeSmallLines = fieldStepSkipped,
-    .splitFldsAtIndents = fieldsKept,
     .relayoutTableFlds = areaStepSkipped,
     // Recognition dispatch and field recognition
     .selectRecogPass = noLineDriver,

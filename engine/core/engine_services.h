@@ -28,9 +28,6 @@ struct EngineServices {
   // inside it. 1 boxes made, 0 none found, -111 out of memory.
   // Stand-in: 0.
   int (*layoutUserfldChars)(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines);
-  // Numbers the fields 1, 2, 3 ... in list order; returns the list.
-  // Stand-in: the list unchanged.
-  Fld* (*setFieldNum)(Fld* list);
 
   // ---- Page state (the frame)
   // The page's ruled lines. Stand-in: null.
@@ -38,13 +35,6 @@ struct EngineServices {
   // Nonzero while the page set-up's distortion correction runs.
   // Stand-in: 0.
   int (*distortionCorrecting)();
-
-  // ---- The form templates' parameter defaults, set by every page-state
-  // reset (the template part is not in the library). Stand-ins do nothing.
-  void (*initTemplateThresholds)();      // template matching thresholds
-  void (*initTemplateCellThresholds)();  // the template code's second set
-  // Converts the template thresholds to pixels for a resolution in dpi.
-  void (*scaleTemplateThresholds)(int dpi);
 
   // ---- Line recognition's dictionaries
   // Opens every recognition dictionary and model from the library folder.
@@ -99,15 +89,6 @@ struct EngineServices {
   // The Chinese recogniser's one-box entry, used instead of recognizeChar
   // while the Chinese mode is on; results as recognizeChar. Stand-in: 0.
   short (*recognizeChineseBox)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
-  // Make the default line-recognition thresholds the active ones, before a
-  // region or a group of fields is worked on. Stand-ins do nothing.
-  void (*applyHRecgThreshold)();
-  void (*applyVRecgThreshold)();
-  // The field's typical box height (horizontal) or box width (vertical
-  // twin) from the boxes of its lines. 1 with *height set, 0 when there are
-  // too few boxes of about the model's size. Stand-ins: 0.
-  int (*charHeightStatistics)(std::int16_t* height, Fld* field);
-  int (*vCharHeightStatistics)(std::int16_t* height, Fld* field);
   // ---- Layout entry: what GetLayout, ImmediateLayout and ReorderLayout use.
   // Image arguments are page image slots (the picture, then its reduced
   // image in record 3). A missing layout or reorder service makes those
@@ -241,38 +222,12 @@ struct EngineServices {
   // read as text. 1 when every field was handled, else the recognition's
   // result. Stand-in: 1 (every field kept).
   int (*verifySmallTextAreas)(LayoutFlds* out, CPICT_INFO* image);
-  // Frees the segmentation's pending-area lists. Stand-in: nothing.
-  void (*freePendingAreaLists)();
-  // Numbering and separator steps of the layout main: the fields of a kind
-  // numbered 1, 2, 3 ... (column -1), returning the list; separators with
-  // the same rectangle merged (the list freed when emptied); separators
-  // near a table marked 0x01; the drawn lines of separators measured (1 or
-  // -111). Stand-ins: the list unchanged, 1, 1, 1.
-  Fld* (*setFieldNumOfKind)(Fld* list, std::uint8_t kind);
-  int (*mergeSameSeparatorFlds)(Fld** separators);
-  int (*markSeparatorsNearTables)(Fld* separators, Fld* fields);
-  int (*measureSeparatorLines)(LayoutFlds* flds, CPICT_INFO* image);
-  // Table steps of the layout main: cell borders from the separators,
-  // merged cells (1 or -111), cell text alignment, the separator classes
-  // folded at the end of a layout, tables grown over their cells' text.
-  // Stand-ins: 1 with nothing changed.
-  int (*setTableCellBorders)(Fld* fields, Fld* hSeparators, Fld* vSeparators, CPICT_INFO* image);
-  int (*groupMergedCells)(Fld* fields, CPICT_INFO* image);
-  int (*alignCellText)(Fld* fields, CPICT_INFO* image);
-  int (*foldSeparatorClass)(Fld* hSeparators, Fld* vSeparators);
-  int (*fitTablesToCells)(Fld* fields);
-  // ---- Horizontal segmentation driver (engine/segment): the steps of
-  // other layout parts that the driver runs where they exist. Each answers
-  // 1 or -111; the stand-ins answer 1 with nothing changed, so the driver
-  // skips the step. The block steps work on state.outlines, the field steps
-  // on the area's result fields.
+  // ---- Segmentation drivers (engine/segment): the judgement of pending
+  // areas by recognition, the small-line removal and the table relayout of
+  // the result fields. Each answers 1 or -111; the stand-ins answer 1 with
+  // nothing changed, so the driver skips the step.
   int (*judgePendingAreasByRecog)(LayoutState& state, int mode);
-  int (*markBlockDirections)(LayoutState& state);
-  int (*addVirtualSeparators)(Fld* fields, LayoutState& state);
-  int (*orderResultFlds)(Fld** fields, LayoutState& state);
-  int (*setLineRoles)(Fld* fields);
   int (*removeSmallLines)(Fld* fields);
-  int (*splitFldsAtIndents)(Fld** fields);
   int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
   // ---- Recognition dispatch and field recognition (engine/linerecog): the
   // recogniser's line driver and mode, the grey page, the engine's message

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/engine_services.h"
+#include "engine/core/field_numbers.h"
 #include "records/fld_list.h"
 
 namespace {
@@ -69,6 +70,6 @@ int setPageFld(Fld** list, const AreaAttributes* attr, CPICT_INFO* image) {
   if (image == nullptr) return kRecordBadArgument;
   const int result = setOneField(list, 0, 0, image->bytesPerRow * 8 - 1, image->height - 1, attr, image);
   if (result != kRecordOk) return result;
-  engineServices().setFieldNum(*list);
+  setFieldNum(*list);
   return kRecordOk;
 }

@@ -23,7 +23,7 @@
 #include "engine/layout/region_pipeline.h"
 #include "engine/layout/result_cleanup.h"
 #include "engine/layout/virtual_resolution.h"
-#include "engine/linerecog/char_model_statistics.h"
+#include "engine/layout/char_model_statistics.h"
 #include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/field_recognition.h"
@@ -34,7 +34,7 @@
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/oblique_lines.h"
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/segment/baseline_split.h"
 #include "engine/segment/field_finishing.h"
 #include "engine/segment/area_judgements.h"
@@ -64,13 +64,8 @@ KeisenLists* pageRuledLines() { return &pageState().keisenLists; }
 
 int setupCorrectingDistortion() { return imageSetupState().distortionCorrecting != 0 ? 1 : 0; }
 
-// Line recognition's thresholds and field statistics, and the Japanese
-// recogniser behind box recognition.
+// The Japanese recogniser behind box recognition.
 void registerLineRecognitionServices(EngineServices& services) {
-  services.applyHRecgThreshold = applyHRecgThreshold;
-  services.applyVRecgThreshold = applyVRecgThreshold;
-  services.charHeightStatistics = charHeightStatistics;
-  services.vCharHeightStatistics = vCharHeightStatistics;
   services.recognizeChar = recognizeChar;
 }
 
@@ -92,33 +87,6 @@ void registerCharKindServices(EngineServices& services) {
 // Ruled-line detection works on page image slots: the reduced image lies
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
-
-// The segmentation's fixed-character boxes and field finishing: numbering, separator merges, marks
-// and measurement, and the table steps of the layout main.
-void registerFieldFinishingServices(EngineServices& services) {
-  services.layoutUserfldChars = ::layoutUserfldChars;
-  services.setFieldNum = ::setFieldNum;
-  services.setFieldNumOfKind = ::setFieldNumOfKind;
-  services.mergeSameSeparatorFlds = ::mergeSameSeparatorFlds;
-  services.markSeparatorsNearTables = ::markSeparatorsNearTables;
-  services.measureSeparatorLines = ::measureSeparatorLines;
-  services.alignCellText = ::alignCellText;
-  services.fitTablesToCells = ::fitTablesToCells;
-}
-
-// The post-steps of an area's result fields and of a page's tables, reading
-// order, line roles and merged European lines.
-void registerResultPostSteps(EngineServices& services) {
-  services.setTableCellBorders = ::setTableCellBorders;
-  services.groupMergedCells = ::groupMergedCells;
-  services.relayoutTableFlds = ::relayoutTableFlds;
-  services.foldSeparatorClass = ::foldSeparatorClass;
-  services.markBlockDirections = ::markBlockDirections;
-  services.addVirtualSeparators = ::addVirtualSeparators;
-  services.orderResultFlds = ::orderResultFlds;
-  services.setLineRoles = ::setLineRoles;
-  services.splitFldsAtIndents = ::splitFldsAtIndents;
-}
 
 // The English recogniser and the second English engine (which is never
 // started). While the English recogniser is not available (its language
@@ -218,7 +186,6 @@ void registerFrameServices() {
   // The horizontal segmentation driver of the region pipeline.
   services.segmentHorizontal = ::segmentHorizontal;
   services.segmentVertical = ::segmentVertical;
-  services.freePendingAreaLists = ::freePendingAreaLists;
   services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
   // The segmentation's trial layout of one block, for the direction of a
   // caller's area that the gap ratio leaves open.
@@ -233,8 +200,10 @@ void registerFrameServices() {
   services.setRecogCharZoom = ::setRecogCharZoom;
   services.setRecogCharKind = ::setRecogCharKind;
   registerCharKindServices(services);
-  registerFieldFinishingServices(services);
-  registerResultPostSteps(services);
+  // The segmentation's fixed-character boxes of a caller's area.
+  services.layoutUserfldChars = ::layoutUserfldChars;
+  // The table relayout of an area's result fields.
+  services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);
   // Border noise removal before a layout, and the ruled lines it leaves
   // outside the page's text block.

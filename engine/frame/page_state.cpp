@@ -8,7 +8,7 @@
 #include "engine/imageprep/slope_thresholds.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 
 namespace {
 
@@ -26,12 +26,10 @@ constinit CharKindData charKindRecord = kEmptyCharKindData;
 constinit char charKindTexts[3][2 * 2047 + 1] = {};
 
 // Sets the parameter defaults of every step that has them, in this order.
+// (The form templates' matching thresholds belong to the template part,
+// which is not in this library.)
 void initParameterDefaults() {
-  const EngineServices& services = engineServices();
   keisenParamInit();
-  services.initTemplateThresholds();
-  services.initTemplateCellThresholds();
-  services.scaleTemplateThresholds(400);
   SlopeThresholdInit();
   LayoutThresholdInit();
   VLayoutThresholdInit();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/engine_services.h"
+#include "engine/layout/char_model_statistics.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/result_cleanup.h"
 #include "records/fld_list.h"
@@ -144,11 +144,10 @@ Verdict classifyRoute(const quvel::Rect& p, const quvel::Rect& t, const Sizes& z
 // it cannot be measured; -1 for a direction that has none.
 int measuredSize(Fld& t) {
   std::int16_t m = 0;
-  EngineServices& services = engineServices();
   if (t.attr.direction == 0) {
-    if (services.charHeightStatistics(&m, &t) != 1) m = 0;
+    if (charHeightStatistics(&m, &t) != 1) m = 0;
   } else if (t.attr.direction == 1) {
-    if (services.vCharHeightStatistics(&m, &t) != 1) m = 0;
+    if (vCharHeightStatistics(&m, &t) != 1) m = 0;
   } else {
     return -1;
   }

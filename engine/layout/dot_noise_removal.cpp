@@ -3,10 +3,10 @@
 #include "engine/layout/dot_noise_removal.h"
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/dot_cluster_noise.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ int removeDotNoise(CPICT_INFO* image, const quvel::Rect* rect) {
   const std::int16_t dpi = image->workResolution;
   normalizeLayoutThreshold(dpi);
   normalizeVLayoutThreshold(1, dpi);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
   quvel::Rect area = rect != nullptr ? *rect : quvel::Rect{0, 0, image->bytesPerRow * 8 - 1, image->height - 1};
   clipRectToImage(area, *image);
   const int r = extractOutlineList(&state->outlines, image, area, 1, scaledLayoutThresholds.minOutlineSize,

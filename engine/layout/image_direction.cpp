@@ -1,11 +1,11 @@
 #include "engine/layout/image_direction.h"
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/layout/dot_cluster_noise.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/layout/writing_direction.h"
 #include "records/engine_results.h"
 #include "records/outline_lists.h"
@@ -49,8 +49,8 @@ int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* dir
   const std::int16_t dpi = image->workResolution;
   normalizeLayoutThreshold(dpi);
   normalizeVLayoutThreshold(1, dpi);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
 
   const std::int32_t minSize = 4 * scaledLayoutThresholds.minOutlineSize;
   int r = extract(s, minSize);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/crossing_tests.h"
 #include "engine/layout/keisen_axis.h"
 #include "engine/layout/keisen_outline_classes.h"
@@ -14,6 +13,7 @@
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_refinement.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/layout/reduced_picture_candidates.h"
 #include "engine/layout/saved_list_order.h"
 #include "engine/layout/size_classification.h"
@@ -48,8 +48,8 @@ void setUpState(LayoutState& s, CPICT_INFO* image, std::int16_t mode) {
   const std::int16_t dpi = image->workResolution;
   normalizeLayoutThreshold(dpi);
   normalizeVLayoutThreshold(1, dpi);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
 }
 
 // Mode 0: the picture candidates of the one-eighth reduction join the

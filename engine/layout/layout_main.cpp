@@ -7,11 +7,14 @@
 #include <cstdlib>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/region_pipeline.h"
+#include "engine/segment/field_finishing.h"
+#include "engine/segment/reading_order.h"
+#include "engine/segment/separator_measurement.h"
+#include "engine/segment/table_cells.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
@@ -102,28 +105,27 @@ int layoutAreas(LayoutFlds& flds, CPICT_INFO* image, CPICT_INFO* rcgImage, Keise
 
 // Steps 4 to 7.
 int finishLayout(LayoutFlds& flds, CPICT_INFO* image, std::int16_t keep) {
-  const EngineServices& services = engineServices();
   for (const std::uint8_t kind : {kFldKindText, kFldKindPicture, kFldKindTable}) {
-    services.setFieldNumOfKind(flds.list[kLayoutFields], kind);
+    setFieldNumOfKind(flds.list[kLayoutFields], kind);
   }
   Fld** hSeps = &flds.list[kLayoutHSeparators];
   Fld** vSeps = &flds.list[kLayoutVSeparators];
   sortFldByCenterY(*hSeps);
   sortFldByCenterX(*vSeps);
-  services.mergeSameSeparatorFlds(hSeps);
-  services.mergeSameSeparatorFlds(vSeps);
-  services.markSeparatorsNearTables(*hSeps, flds.list[kLayoutFields]);
-  services.markSeparatorsNearTables(*vSeps, flds.list[kLayoutFields]);
-  services.setFieldNum(*hSeps);
-  services.setFieldNum(*vSeps);
+  mergeSameSeparatorFlds(hSeps);
+  mergeSameSeparatorFlds(vSeps);
+  markSeparatorsNearTables(*hSeps, flds.list[kLayoutFields]);
+  markSeparatorsNearTables(*vSeps, flds.list[kLayoutFields]);
+  setFieldNum(*hSeps);
+  setFieldNum(*vSeps);
   if (keep == 0) {
-    if (services.measureSeparatorLines(&flds, image) == kNoMemory) return kNoMemory;
-    services.setTableCellBorders(flds.list[kLayoutFields], *hSeps, *vSeps, image);
-    if (services.groupMergedCells(flds.list[kLayoutFields], image) == kNoMemory) return kNoMemory;
-    services.alignCellText(flds.list[kLayoutFields], image);
+    if (measureSeparatorLines(&flds, image) == kNoMemory) return kNoMemory;
+    setTableCellBorders(flds.list[kLayoutFields], *hSeps, *vSeps, image);
+    if (groupMergedCells(flds.list[kLayoutFields], image) == kNoMemory) return kNoMemory;
+    alignCellText(flds.list[kLayoutFields], image);
   }
-  services.foldSeparatorClass(*hSeps, *vSeps);
-  services.fitTablesToCells(flds.list[kLayoutFields]);
+  foldSeparatorClass(*hSeps, *vSeps);
+  fitTablesToCells(flds.list[kLayoutFields]);
   return kOk;
 }
 
@@ -217,9 +219,8 @@ int copySeparatorFlds(const LayoutFlds* source, LayoutFlds* target) {
                                                   kSeparatorClass4);
     }
   }
-  const EngineServices& services = engineServices();
-  services.mergeSameSeparatorFlds(&target->list[kLayoutHSeparators]);
-  services.mergeSameSeparatorFlds(&target->list[kLayoutVSeparators]);
+  mergeSameSeparatorFlds(&target->list[kLayoutHSeparators]);
+  mergeSameSeparatorFlds(&target->list[kLayoutVSeparators]);
   return kOk;
 }
 

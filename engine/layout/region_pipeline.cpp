@@ -19,6 +19,7 @@
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_refinement.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/layout/reduced_picture_candidates.h"
 #include "engine/layout/region_keisen.h"
 #include "engine/layout/size_classification.h"
@@ -31,6 +32,7 @@
 #include "engine/layout/caption_merge.h"
 #include "engine/layout/recognition_switches.h"
 #include "engine/layout/result_cleanup.h"
+#include "engine/segment/pending_areas.h"
 
 namespace {
 
@@ -287,7 +289,7 @@ int RegionRun::segmentAndFinish() {
   }
   if (keep_ != kPipelineKeepState) clearLayoutState(s_);
   if (driven == kNoMemory && !checked) {
-    services.freePendingAreaLists();
+    freePendingAreaLists();
     return kNoMemory;
   }
   return kOk;
@@ -351,8 +353,8 @@ int layoutRegion(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, C
   const std::int16_t dpi = image->workResolution;
   normalizeLayoutThreshold(dpi);
   normalizeVLayoutThreshold(1, dpi);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
   RegionRun run(state, *out, keep);
   return run.run(closedImage);
 }

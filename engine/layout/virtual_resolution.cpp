@@ -14,6 +14,7 @@
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/picture_list.h"
 #include "engine/layout/picture_refinement.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/layout/size_classification.h"
 #include "engine/layout/writing_direction.h"
 #include "records/engine_results.h"
@@ -59,8 +60,8 @@ class MeasureWork {
     s.areaRect = s.workRect;
     normalizeLayoutThreshold(dpi);
     normalizeVLayoutThreshold(1, dpi);
-    engineServices().applyHRecgThreshold();
-    engineServices().applyVRecgThreshold();
+    applyHRecgThreshold();
+    applyVRecgThreshold();
     return kOk;
   }
   LayoutState& state() { return *work_; }

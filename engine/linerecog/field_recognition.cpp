@@ -12,7 +12,7 @@
 #include "engine/linerecog/line_marks.h"
 #include "engine/linerecog/line_pipelines.h"
 #include "engine/linerecog/overlap_merge.h"
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
 #include "records/recg_list.h"

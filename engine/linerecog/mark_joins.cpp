@@ -8,7 +8,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/box_joins.h"
 #include "engine/linerecog/line_box_terms.h"
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 #include "platform/brennick/box_measures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 #include "records/recg_list.h"
 
 namespace {

@@ -92,27 +92,6 @@ bool isTable(const Fld* f) { return f->attr.kind == kFldKindTable; }
 
 }  // namespace
 
-Fld* setFieldNum(Fld* list) {
-  if (list == nullptr) return nullptr;
-  std::int32_t n = 0;
-  for (Fld* f : dorvane::listNodes(list)) {
-    f->fieldNo = ++n;
-    f->column = -1;
-  }
-  return list;
-}
-
-Fld* setFieldNumOfKind(Fld* list, std::uint8_t kind) {
-  if (list == nullptr) return nullptr;
-  std::int32_t n = 0;
-  for (Fld* f : dorvane::listNodes(list)) {
-    if (f->attr.kind != kind) continue;
-    f->fieldNo = ++n;
-    f->column = -1;
-  }
-  return list;
-}
-
 int mergeSameSeparatorFlds(Fld** separators) {
   if (separators == nullptr || *separators == nullptr) return kRecordOk;
   Fld* list = *separators;

@@ -1,23 +1,16 @@
 #pragma once
-// Finishing steps on the page's fields: numbering, separators with the same
-// rectangle merged, separators beside tables marked, text alignment inside
-// table cells and tables grown over their cells' text.
+// Finishing steps on the page's fields: numbering (its functions live in
+// engine/core/field_numbers.h), separators with the same rectangle merged,
+// separators beside tables marked, text alignment inside table cells and
+// tables grown over their cells' text.
 //
 // List arguments are list sentinels (null = no list).
 
 #include <cstdint>
 
+#include "engine/core/field_numbers.h"
 #include "records/records.h"
-#include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
-
-// Numbers every field 1, 2, 3 ... in list order and sets its column to -1.
-// Returns the list (null for a null list).
-QUVEL_C_EXPORT Fld* setFieldNum(Fld* list);
-
-// The same counting only the fields of the kind (attribute byte 18); the
-// others are left alone. Returns the list.
-Fld* setFieldNumOfKind(Fld* list, std::uint8_t kind);
 
 // For each separator, the first other separator with exactly the same
 // rectangle survives and takes the separator's marks (bits 0x01, 0x10,

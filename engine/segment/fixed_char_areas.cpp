@@ -1,11 +1,11 @@
 #include "engine/segment/fixed_char_areas.h"
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/picture_refinement.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/layout/region_keisen.h"
 #include "engine/layout/size_classification.h"
 #include "engine/layout/writing_direction.h"
@@ -43,8 +43,8 @@ void prepareState(LayoutState& s, const Fld& field, CPICT_INFO* image, KeisenLis
   const std::int16_t dpi = image->workResolution;
   normalizeLayoutThreshold(dpi);
   normalizeVLayoutThreshold(1, dpi);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
   s.areaRect = quvel::Rect{field.x1, field.y1, field.x2, field.y2};
   s.workRect = s.areaRect;
   if (field.attr.code == kAreaCodeAuto) {

@@ -6,9 +6,9 @@
 #include <climits>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/outline_cleanup.h"
+#include "engine/layout/recg_thresholds.h"
 #include "engine/layout/writing_direction.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -99,8 +99,8 @@ int layoutUserfldAsOneLine(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO
   const std::int16_t dpi = image->workResolution;
   normalizeLayoutThreshold(dpi);
   normalizeVLayoutThreshold(1, dpi);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
   const int found = extractOutlineList(&state.outlines, image, state.workRect, 1,
                                        scaledLayoutThresholds.minOutlineSize, kExtractionLimit, 0);
   if (found == kComponentNoMemory) return kNoMemory;

@@ -57,9 +57,9 @@ int fieldPostSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a, std::u
   Fld** fields = &out->list[kLayoutFields];
   if (!a.automatic) {
     if (s.attrs.direction == mixedDirection) SEG_TRY(mixedRelayout(out, s));
-    (void)sv.setLineRoles(*fields);
+    (void)setLineRoles(*fields);
     if (s.attrs.removeSmallLines == 1) (void)sv.removeSmallLines(*fields);
-    SEG_TRY(sv.splitFldsAtIndents(fields));
+    SEG_TRY(splitFldsAtIndents(fields));
     SEG_TRY(splitFldsAtRoleChanges(fields));
   }
   if (a.code == 0 || (a.automatic && s.attrs.table == 0)) SEG_TRY(sv.relayoutTableFlds(out, s));

@@ -1,6 +1,5 @@
 #include "engine/segment/segment_horizontal.h"
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/underlined_text.h"
 #include "engine/segment/area_cut.h"
@@ -103,10 +102,9 @@ int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
 
 // Steps 21 to 24: candidate areas, block directions and splits, line refinement.
 int splitSteps(LayoutState& s, const SegmentArea& a) {
-  EngineServices& sv = engineServices();
   SEG_TRY(joinLinesInBlocks(s, s.vLines, s.vFrameLines, nullptr));
   if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsH));
-  SEG_TRY(sv.markBlockDirections(s));
+  SEG_TRY(markBlockDirections(s));
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
     SEG_TRY(splitBlocksIntoColumns(s));
     SEG_TRY(splitBlocksIntoRows(s));
@@ -127,15 +125,14 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
 
 // Steps 25 and 26: the fields, their reading order and the table cells.
 int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
-  EngineServices& sv = engineServices();
   s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
   SEG_TRY(makeFldsFromBlocks(s, &out->list[kLayoutFields]));
   freeOutlineList(&s.outlines);
   freeOutlineList(&s.pictures);
   if (!a.automatic) {
     if (!a.singleColumn) freePendingAreaLists();
-    SEG_TRY(sv.addVirtualSeparators(out->list[kLayoutFields], s));
-    SEG_TRY(sv.orderResultFlds(&out->list[kLayoutFields], s));
+    SEG_TRY(addVirtualSeparators(out->list[kLayoutFields], s));
+    SEG_TRY(orderResultFlds(&out->list[kLayoutFields], s));
   } else if (s.attrs.table == 1) {
     (void)relayoutNarrowLeftCells(out->list[kLayoutFields], s);
     SEG_TRY(makeTableCellFlds(out->list[kLayoutFields], s));

@@ -1,6 +1,6 @@
-// A rendered page laid out by the engine's GetLayout from a text area and a
-// picture area, then written from the engine's fields into its page layout
-// file and read back, with the generated data set.
+// A rendered page laid out by the engine (through its exports) from a text
+// area and a picture area, then written from the engine's fields into its
+// page layout file and read back, with the generated data set.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "app/document/engine_page_layout.h"
 #include "app/document/page_layout_file.h"
+#include "app/document/tests/engine_page_fixture.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/started_engine.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -33,7 +34,12 @@ TEST_F(EnginePageLayoutFile, TheLaidOutPageReadsBackAsOneTextAndOnePictureArea) 
   rp::Page page;
   rp::renderPage(*face, page);
   ASSERT_TRUE(page.hasPicture);
-  ASSERT_EQ(rp::layOutPage(page), 1);
+  AreaAttributes picture = rp::textAreaAttributes();
+  picture.code = kAreaCodePicture;
+  const std::vector<test::EngineArea> areas{{page.textArea, rp::textAreaAttributes()}, {page.picture, picture}};
+  ASSERT_EQ(test::layOutEnginePage(page.rendered.bits.bits.data(), page.image.width, page.image.height,
+                                   page.image.xResolution, areas, rp::textAreaAttributes()),
+            1);
 
   const std::string path = (user_ / "TEXT.0001.flt").string();
   ASSERT_EQ(WritePageLayoutFileFromEngine({path, 0, false, page.image.xResolution}, nullptr, nullptr), kLayoutOk);

@@ -100,7 +100,6 @@ TEST(SetOneField, SetPageFldCoversTheWholeImage) {
 
 struct ServiceCalls {
   int boxes = 0;
-  int numbered = 0;
   int boxResult = 1;
   KeisenLists* lines = nullptr;
 };
@@ -108,7 +107,7 @@ ServiceCalls calls;
 KeisenLists pageLines{};
 
 // A fixed-character area takes its boxes from the segmentation service with
-// the page's ruled lines; the page fields are numbered by it. Out of memory
+// the page's ruled lines; the page fields are numbered. Out of memory
 // in the box builder is the call's result.
 class SetOneFieldServices : public ::testing::Test {
  protected:
@@ -122,10 +121,6 @@ class SetOneFieldServices : public ::testing::Test {
       return calls.boxResult;
     };
     table.pageKeisenLists = [] { return &pageLines; };
-    table.setFieldNum = [](Fld* list) {
-      ++calls.numbered;
-      return list;
-    };
   }
   ~SetOneFieldServices() override { engineServices() = saved_; }
 
@@ -162,7 +157,9 @@ TEST_F(SetOneFieldServices, PageFieldsAreNumbered) {
   AreaAttributes attr{};
   Fld* list = nullptr;
   ASSERT_EQ(setPageFld(&list, &attr, &image), 1);
-  EXPECT_EQ(calls.numbered, 1);
+  ASSERT_EQ(numberOfFlds(list), 1);
+  EXPECT_EQ(list->next->fieldNo, 1);
+  EXPECT_EQ(list->next->column, -1);
   freeFldList(&list);
 }
 

@@ -18,7 +18,7 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 #include "records/text_line_list.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
@@ -194,12 +194,9 @@ TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryServiceButTheTemplates) {
   std::memcpy(standIn.data(), &pending, sizeof pending);
   std::size_t unregistered = 0;
   for (std::size_t i = 0; i < kSlots; ++i) unregistered += now[i] == standIn[i] ? 1 : 0;
-  EXPECT_EQ(loaded.initTemplateThresholds, pending.initTemplateThresholds);
-  EXPECT_EQ(loaded.initTemplateCellThresholds, pending.initTemplateCellThresholds);
-  EXPECT_EQ(loaded.scaleTemplateThresholds, pending.scaleTemplateThresholds);
   EXPECT_EQ(loaded.templateDialogMode, pending.templateDialogMode);
   EXPECT_EQ(loaded.makeTemplateNamePath, pending.makeTemplateNamePath);
-  EXPECT_EQ(unregistered, 5u);
+  EXPECT_EQ(unregistered, 2u);
 }
 
 TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
@@ -245,8 +242,8 @@ TEST(PageStateReset, PageStateResetFillsBothRawTables) {
 
 TEST_F(PageStateTest, ResetWritesTheLineRecognitionDefaultsThatApplyActivates) {
   EXPECT_EQ(resetPageState(), 1);
-  engineServices().applyHRecgThreshold();
-  engineServices().applyVRecgThreshold();
+  applyHRecgThreshold();
+  applyVRecgThreshold();
   EXPECT_EQ(hRecgThreshold()[kHUnionWidth], 120);
   EXPECT_EQ(vRecgThreshold()[kVPitchLimit], 135);
 }

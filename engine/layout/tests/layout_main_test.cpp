@@ -41,8 +41,9 @@ class LayoutMain : public regiontest::RegionTest {
 
 // Caller separators go by their shape: wider than high to [2], otherwise
 // (a square too) to [3]; their flag byte keeps only the bits of 0xE4 and
-// gains 0x04. Pictures become picture fields; excluded areas nothing. The
-// area list is consumed.
+// gains 0x04, and the separator measurement takes the double-line bit 0x20
+// of a caller's separator away. Pictures become picture fields; excluded
+// areas nothing. The area list is consumed.
 TEST_F(LayoutMain, AreasAreTreatedByTheirCode) {
   addArea(&flds_[kLayoutAreas], {10, 10, 109, 109}, kAreaCodeSeparator, 0xFF);
   addArea(&flds_[kLayoutAreas], {10, 200, 110, 299}, kAreaCodeSeparator, 0x13);
@@ -52,7 +53,7 @@ TEST_F(LayoutMain, AreasAreTreatedByTheirCode) {
   EXPECT_EQ(flds_[kLayoutAreas], nullptr);
   ASSERT_EQ(fieldBoxes(flds_[kLayoutVSeparators]), (std::vector<Box>{{10, 10, 109, 109}}));
   ASSERT_EQ(fieldBoxes(flds_[kLayoutHSeparators]), (std::vector<Box>{{10, 200, 110, 299}}));
-  EXPECT_EQ(flds_[kLayoutVSeparators]->next->attr.kind, 0xE4);
+  EXPECT_EQ(flds_[kLayoutVSeparators]->next->attr.kind, 0xC4);
   EXPECT_EQ(flds_[kLayoutHSeparators]->next->attr.kind, 0x04);
   ASSERT_EQ(fieldBoxes(flds_[kLayoutFields]), (std::vector<Box>{{300, 300, 400, 400}}));
   EXPECT_EQ(flds_[kLayoutFields]->next->attr.kind, kFldKindPicture);

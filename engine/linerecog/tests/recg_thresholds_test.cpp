@@ -1,4 +1,4 @@
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 
 #include <gtest/gtest.h>
 

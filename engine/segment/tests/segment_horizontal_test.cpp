@@ -3,6 +3,7 @@
 // number, set apart by wide white bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/engine_services.h"
@@ -114,53 +115,33 @@ TEST_F(HorizontalDriver, KeepHundredStopsAtTheSeparators) {
   EXPECT_TRUE(gutter);
 }
 
+// The roles of the text lines of the result fields, field by field.
+std::vector<int> lineRoles(const LayoutFlds& out) {
+  std::vector<int> roles;
+  for (const Fld* f : listNodes(out.list[kLayoutFields]))
+    for (const TextLine* line : listNodes(f->lines)) roles.push_back(line->lineRole);
+  return roles;
+}
+
 TEST_F(HorizontalDriver, KeepOneMakesTheFieldsAndClearsTheState) {
-  int rolesSet = 0;
-  static int* counter = nullptr;
-  counter = &rolesSet;
-  const EngineServices saved = engineServices();
-  engineServices().setLineRoles = [](Fld*) {
-    ++*counter;
-    return 1;
-  };
-  const int r = segmentHorizontal(&out.layout, page.state(), 1);
-  engineServices() = saved;
-  ASSERT_EQ(r, 1);
+  ASSERT_EQ(segmentHorizontal(&out.layout, page.state(), 1), 1);
   EXPECT_EQ(textFields(out.layout).size(), 4u);
-  EXPECT_EQ(rolesSet, 0);  // the post-steps do not run
+  // The post-steps do not run: no line was given the ordinary role.
+  const std::vector<int> roles = lineRoles(out.layout);
+  ASSERT_FALSE(roles.empty());
+  for (const int role : roles) EXPECT_NE(role, kLineRoleOrdinary);
   // The gutter's virtual separator went with the cleared state.
   EXPECT_EQ(page.state().vVirtualSeps, nullptr);
 }
 
-TEST_F(HorizontalDriver, AllNotBuiltStepsAreSkippedAndTheFieldStepsRunInOrder) {
-  static std::vector<int>* order = nullptr;
-  std::vector<int> seen;
-  order = &seen;
-  const EngineServices saved = engineServices();
-  engineServices().markBlockDirections = [](LayoutState&) {
-    order->push_back(1);
-    return 1;
-  };
-  engineServices().addVirtualSeparators = [](Fld*, LayoutState&) {
-    order->push_back(2);
-    return 1;
-  };
-  engineServices().orderResultFlds = [](Fld**, LayoutState&) {
-    order->push_back(3);
-    return 1;
-  };
-  engineServices().setLineRoles = [](Fld*) {
-    order->push_back(4);
-    return 1;
-  };
-  engineServices().splitFldsAtIndents = [](Fld**) {
-    order->push_back(5);
-    return -111;
-  };
-  const int r = segmentHorizontal(&out.layout, page.state(), 0);
-  engineServices() = saved;
-  EXPECT_EQ(r, -111);  // a failed step ends the driver
-  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
+// A full run gives its field post-steps: the body's lines take the ordinary
+// role, and the fields come numbered in reading order.
+TEST_F(HorizontalDriver, AFullRunGivesLineRolesAndFieldNumbers) {
+  ASSERT_EQ(segmentHorizontal(&out.layout, page.state(), 0), 1);
+  const std::vector<int> roles = lineRoles(out.layout);
+  EXPECT_NE(std::count(roles.begin(), roles.end(), int{kLineRoleOrdinary}), 0);
+  std::int32_t number = 0;
+  for (const Fld* f : listNodes(out.layout.list[kLayoutFields])) EXPECT_EQ(f->fieldNo, ++number);
 }
 
 TEST(HorizontalJoinDistance, FollowsTheAreaSwitches) {

@@ -1,6 +1,6 @@
 // Size, gap and height statistics of the boxes of a field.
 
-#include "engine/linerecog/char_model_statistics.h"
+#include "engine/layout/char_model_statistics.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
 // The default and active line-recognition thresholds.
 
-#include "engine/linerecog/recg_thresholds.h"
+#include "engine/layout/recg_thresholds.h"
 
 namespace {
 

@@ -1,0 +1,174 @@
+#pragma once
+// COcrTxDoc, the recognised-text document: one per program run. It holds
+// the cells and rectangles of the page the text view shows, takes each
+// recognised page from recognition control (AppendRecognizedText) and turns
+// the engine's cell stream into document text, writes the page's text page
+// file and layout files, reads pages back for the savers and automation,
+// and keeps the save options the result save dialog edits.
+//
+// No window code: the text view is reached through TextViewPort, the
+// application object and the main window through TextDocumentHost, the
+// main window's settings through Settings, the page files through
+// CTextPage.
+//
+// Capacities: a page holds at most kMaxPageCells cells (end cell included)
+// and the document at most kMaxPageRects rectangles (placeholder included).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/document/save_options.h"
+#include "app/document/text_corrector.h"
+#include "app/document/text_document_host.h"
+#include "app/document/text_page.h"
+#include "app/document/text_view_port.h"
+#include "app/settings/settings_values.h"
+#include "platform/base/global_memory.h"
+
+namespace quvel::app {
+
+// The cell buffer: room for kMaxPageCells cells and 10 bytes more.
+inline constexpr std::size_t kCellBufferBytes = 360046;
+// The rectangle block of a page read back: kMaxPageRects rectangles.
+inline constexpr std::size_t kPageRectBlockBytes = 320032;
+
+// Modes of AppendRecognizedText.
+inline constexpr int kAppendNewPage = 0;   // a new recognised page
+inline constexpr int kAppendToPage = 2;    // appended to the current page
+// any other value: replaces the current page
+
+struct PageImageSize {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint16_t resolution = 0;  // dots per inch
+};
+
+// One recognised page as recognition control hands it over (borrowed).
+struct RecognizedPageText {
+  std::span<const TextCell> cells;  // the engine's cells, end cell not included
+  std::span<const Rect> rects;      // element 0 the placeholder
+  std::uint16_t pageId = 0;
+  std::span<const PictureAreaRecord> pictureAreas;  // the page's new picture and automatic areas
+  int languageCode = 0;
+  PageImageSize image;
+  int mode = kAppendNewPage;
+  const std::vector<std::uint16_t>* confidences = nullptr;  // one per rectangle, or null
+};
+
+class COcrTxDoc {
+ public:
+  // `settings` (the main window's values) and `textPage` (the page files'
+  // manager) are borrowed for the document's life. Allocates and locks the
+  // cell buffer and loads the save options.
+  COcrTxDoc(Settings& settings, CTextPage& textPage);
+  ~COcrTxDoc();
+  COcrTxDoc(const COcrTxDoc&) = delete;
+  COcrTxDoc& operator=(const COcrTxDoc&) = delete;
+
+  // The first view, borrowed; its header's cell address becomes the cell
+  // buffer. Null detaches it.
+  void AddView(TextViewPort* view);
+  TextViewPort* GetFirstView() const { return view_; }
+  // Null restores the defaults of TextDocumentHost.
+  void SetHost(TextDocumentHost* host);
+  // The corrector of recognised pages (libocrthread unless set; null
+  // restores it).
+  void SetCorrector(TextCorrector* corrector);
+
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+  const std::string& GetTitle() const { return title_; }
+
+  // A new document: one empty page (the end cell); the view's page reset;
+  // not modified. 1, or 0 without a cell buffer.
+  int OnNewDocument();
+  // The text document is never opened from a file: 0.
+  int OnOpenDocument(const std::string& path);
+  // Ends the linked display of image and text.
+  void OnCloseDocument();
+  // When modified, asks "認識結果を保存しますか？" (Yes, No, Cancel): Cancel
+  // gives 0; Yes saves the result (0 when that fails); Yes with success and
+  // No clear the modified flag and give 1. Not modified: 1. While messages
+  // are off nothing is asked and the answer is No.
+  int SaveModified();
+
+  // Takes a recognised page over (see text_document.cpp for the steps):
+  // the result of the page file's final write (1 written, 0 failed); 0
+  // without a view or cell buffer, or when the page layout file cannot be
+  // written. A page that does not fit is cut after its last field whose
+  // cells and rectangles both fit, with a message.
+  int AppendRecognizedText(const RecognizedPageText& page);
+  // Copies `rects` behind the held ones (append mode) or in their place; in
+  // append mode an all-zero placeholder becomes (1, 1, 1, 1). 1, or 0 with
+  // nothing changed when the buffer cannot grow.
+  int AppendRects(std::span<const Rect> rects, int mode);
+
+  // Loads page `page` (negative: the last recognised one) of
+  // `recognizedCount` into the view and the buffers, titles the document
+  // "TEXT" and gives the view the page's fonts. The view, or null.
+  TextViewPort* RestorePageText(int recognizedCount, int page);
+
+  // Reads recognised page `page` (0: the current one) into a new block of
+  // kCellBufferBytes: its cell count, 0 without a view or for a page that
+  // cannot be read, -1 for a bad page number or when memory fails. The
+  // caller owns the block.
+  int ReadPageCells(UniqueGHandle& cells, int page);
+  // The same, also handing over a block of kPageRectBlockBytes with the
+  // page's rectangles and, when `confidences` is given, the page's
+  // confidence values. A page without rectangles gives 0 and no blocks.
+  int ReadPageCellsAndRects(UniqueGHandle& cells, UniqueGHandle& rects, std::vector<std::uint16_t>* confidences,
+                            int page);
+
+  // Rectangles in use in `rects`, placeholder included: counting from
+  // element 1, the first element whose bottom is 0 or less ends the count.
+  // 0 for no block.
+  static int CountUsedRects(GHandle rects);
+
+  TextSaveOptions& SaveOptions() { return options_; }
+  void LoadSaveOptions();
+  void StoreSaveOptions();
+
+  // The rectangle buffer (the text view grows it in place) and its count.
+  UniqueGHandle* GetRectBufferPtr() { return &rects_; }
+  void SetRectCount(std::int16_t count) { rectCount_ = count; }
+  std::int16_t GetRectCount() const { return rectCount_; }
+  std::int16_t GetCellCount() const { return cellCount_; }
+  // The cell buffer: kMaxPageCells cells, locked for the document's life.
+  TextCell* CellBuffer() const { return cells_; }
+
+ private:
+  struct PageCut;
+  struct PageWrite;
+
+  void runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution);
+  PageCut fitPage(std::span<TextCell> cells, int rectCount, bool append, int existingCells) const;
+  void copyIntoDocument(std::span<const TextCell> cells, bool append, int rectBase);
+  std::vector<std::uint16_t> confidencesToWrite(const RecognizedPageText& page, bool append, int rectBase,
+                                                int newRects) const;
+  int writePageFile(const std::vector<PictureAreaRecord>& areas, const std::vector<std::uint16_t>* confidences);
+  void syncViewHeader();
+  std::span<const Rect> lockedRects(GLockGuard& lock) const;
+  int readPage(UniqueGHandle& cells, std::vector<Rect>* rects, std::vector<std::uint16_t>* confidences, int page);
+
+  Settings& settings_;
+  CTextPage& textPage_;
+  TextViewPort* view_ = nullptr;
+  TextDocumentHost defaultHost_;
+  TextDocumentHost* host_ = &defaultHost_;
+  OcrThreadCorrector defaultCorrector_;
+  TextCorrector* corrector_ = &defaultCorrector_;
+
+  UniqueGHandle cellBlock_;
+  TextCell* cells_ = nullptr;  // the locked cell block
+  UniqueGHandle rects_;
+  std::int16_t cellCount_ = 0;
+  std::int16_t rectCount_ = 0;
+  bool modified_ = false;
+  std::string title_;
+  TextSaveOptions options_;
+};
+
+}  // namespace quvel::app
