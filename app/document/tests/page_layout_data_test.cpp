@@ -34,9 +34,9 @@ TEST_F(EnginePageLayoutFile, TheLaidOutPageReadsBackAsOneTextAndOnePictureArea) 
   rp::Page page;
   rp::renderPage(*face, page);
   ASSERT_TRUE(page.hasPicture);
-  AreaAttributes picture = rp::textAreaAttributes();
-  picture.code = kAreaCodePicture;
-  const std::vector<test::EngineArea> areas{{page.textArea, rp::textAreaAttributes()}, {page.picture, picture}};
+  AreaAttributes pictureAttributes = rp::textAreaAttributes();
+  pictureAttributes.code = kAreaCodePicture;
+  const std::vector<test::EngineArea> areas{{page.textArea, rp::textAreaAttributes()}, {page.picture, pictureAttributes}};
   ASSERT_EQ(test::layOutEnginePage(page.rendered.bits.bits.data(), page.image.width, page.image.height,
                                    page.image.xResolution, areas, rp::textAreaAttributes()),
             1);
