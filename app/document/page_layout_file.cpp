@@ -120,15 +120,15 @@ int edgeBorderKind(std::int16_t flags, std::int16_t width, int limit) {
 
 }  // namespace
 
-std::vector<std::uint8_t> writePageLayout(const PageLayout& layout) {
+std::vector<std::uint8_t> writePageLayout(const PageLayout& layout, LayoutParts parts) {
   std::vector<std::uint8_t> out;
   if (layout.cells.size() > kMaxRecords || layout.areas.size() > kMaxRecords || layout.lines.size() > kMaxRecords) {
     return out;
   }
   ByteWriter w(out);
   putPart(w, layout.cells, putCell);
-  putPart(w, layout.areas, putArea);
-  putPart(w, layout.lines, putLine);
+  if (parts != LayoutParts::kCells) putPart(w, layout.areas, putArea);
+  if (parts == LayoutParts::kAll) putPart(w, layout.lines, putLine);
   return out;
 }
 
@@ -153,9 +153,9 @@ int readPageLayoutFile(const std::string& path, PageLayout& layout) {
   return readPageLayout(bytes, layout) ? kLayoutOk : kLayoutReadError;
 }
 
-int writePageLayoutFile(const std::string& path, const PageLayout& layout) {
+int writePageLayoutFile(const std::string& path, const PageLayout& layout, LayoutParts parts) {
   if (path.empty()) return kLayoutNoFileName;
-  const std::vector<std::uint8_t> bytes = writePageLayout(layout);
+  const std::vector<std::uint8_t> bytes = writePageLayout(layout, parts);
   PendingFile file;
   if (!file.open(path)) return kLayoutCannotOpen;
   if (bytes.empty() || !file.append(bytes) || !file.commit(bytes.size())) return kLayoutWriteError;

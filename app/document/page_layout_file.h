@@ -108,9 +108,13 @@ struct PageLayout {
 inline constexpr std::size_t kMaxPageLayoutFileSize =
     6 + 65535 * (kTableCellRecordSize + kLayoutAreaRecordSize + kLayoutLineRecordSize);
 
-// The stored bytes of a layout; empty when a part has more than 65535
-// records.
-std::vector<std::uint8_t> writePageLayout(const PageLayout& layout);
+// How many of the three parts a file holds: an upgraded older file ends
+// after its cells or after its areas.
+enum class LayoutParts { kCells = 1, kCellsAndAreas = 2, kAll = 3 };
+
+// The stored bytes of a layout's first `parts` parts (the records of the
+// others are not written); empty when a part has more than 65535 records.
+std::vector<std::uint8_t> writePageLayout(const PageLayout& layout, LayoutParts parts = LayoutParts::kAll);
 // Reads a layout. False, `out` untouched, when a count promises more
 // records than the bytes hold or bytes are left after the lines; a file that ends right after its cells or
 // its areas has no areas or no lines.
@@ -119,9 +123,9 @@ bool readPageLayout(std::span<const std::uint8_t> bytes, PageLayout& out);
 // Reads the file at `path` into `layout`: kLayoutOk, kLayoutNoFileName for
 // an empty path, kLayoutCannotOpen, kLayoutReadError for a damaged file.
 int readPageLayoutFile(const std::string& path, PageLayout& layout);
-// Replaces the file at `path` by `layout`: kLayoutOk, kLayoutCannotOpen or
-// kLayoutWriteError.
-int writePageLayoutFile(const std::string& path, const PageLayout& layout);
+// Replaces the file at `path` by the first `parts` parts of `layout`:
+// kLayoutOk, kLayoutCannotOpen or kLayoutWriteError.
+int writePageLayoutFile(const std::string& path, const PageLayout& layout, LayoutParts parts = LayoutParts::kAll);
 
 // The file's area records: their number, or an error code.
 int ReadLayoutAreaRecords(std::vector<LayoutAreaRecord>& areas, const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace quvel::app {
@@ -155,11 +156,9 @@ int CTableFld::GetColumnWidth(int table, int column) const {
 }
 
 int CTableFld::CountMergeGroups(int table) const {
-  std::vector<std::pair<int, int>> seen;
+  std::set<std::pair<int, int>> seen;
   for (const auto& c : cells_) {
-    if (c.mergeGroup <= 0 || (table != -1 && c.table != table)) continue;
-    const std::pair<int, int> key{c.table, c.mergeGroup};
-    if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+    if (c.mergeGroup > 0 && (table == -1 || c.table == table)) seen.insert({c.table, c.mergeGroup});
   }
   return static_cast<int>(seen.size());
 }
@@ -167,14 +166,15 @@ int CTableFld::CountMergeGroups(int table) const {
 int CTableFld::BuildMergeRanges(int table) {
   ranges_.clear();
   if (cells_.empty()) return kLayoutNoCells;
+  std::map<std::pair<int, int>, std::size_t> rangeOf;  // (table, group) -> index in ranges_
   for (const auto& c : cells_) {
     if (c.mergeGroup <= 0 || (table != -1 && c.table != table)) continue;
-    auto it = std::find_if(ranges_.begin(), ranges_.end(),
-                           [&](const MergedCellRange& r) { return r.table == c.table && r.group == c.mergeGroup; });
-    if (it == ranges_.end()) {
+    const auto [at, added] = rangeOf.try_emplace({c.table, c.mergeGroup}, ranges_.size());
+    if (added) {
       ranges_.push_back({c.table, c.mergeGroup, c.row, c.row, c.column, c.column});
       continue;
     }
+    MergedCellRange* it = &ranges_[at->second];
     it->firstRow = std::min(it->firstRow, c.row);
     it->lastRow = std::max(it->lastRow, c.row);
     it->firstColumn = std::min(it->firstColumn, c.column);
@@ -232,14 +232,24 @@ int CTableFld::MergeCellRects() {
 }
 
 int CTableFld::FindMergeAnchor(int table, const MergedCellRange& range, int& column, int& row) const {
-  const TableCellRecord* anchor = nullptr;
-  for (int r = range.firstRow; r <= range.lastRow; ++r) {
-    for (int k = range.firstColumn; k <= range.lastColumn; ++k) {
-      const auto* cell = findCell(table, r, k);
-      if (cell != nullptr && (anchor == nullptr || (cell->gridX <= anchor->gridX && cell->gridY <= anchor->gridY))) {
-        anchor = cell;
-      }
+  // The range's cells in the order of a scan of its rows and columns, the
+  // first cell of each place only (as a lookup by place finds it). Taken
+  // from the cells, not by visiting every place: a forged range may span
+  // 32767 x 32767 places.
+  std::vector<const TableCellRecord*> scan;
+  for (const auto& c : cells_) {
+    if (c.table == table && c.row >= range.firstRow && c.row <= range.lastRow && c.column >= range.firstColumn &&
+        c.column <= range.lastColumn) {
+      scan.push_back(&c);
     }
+  }
+  const auto place = [](const TableCellRecord* c) { return std::pair<int, int>{c->row, c->column}; };
+  std::stable_sort(scan.begin(), scan.end(), [&](const auto* a, const auto* b) { return place(a) < place(b); });
+  scan.erase(std::unique(scan.begin(), scan.end(), [&](const auto* a, const auto* b) { return place(a) == place(b); }),
+             scan.end());
+  const TableCellRecord* anchor = nullptr;
+  for (const TableCellRecord* cell : scan) {
+    if (anchor == nullptr || (cell->gridX <= anchor->gridX && cell->gridY <= anchor->gridY)) anchor = cell;
   }
   if (anchor == nullptr || (anchor->row == range.firstRow && anchor->column == range.firstColumn)) return 0;
   column = anchor->column;
@@ -264,19 +274,25 @@ int CTableFld::ResolveMergeAnchors() {
   if (CountMergeGroups(-1) == 0) return 0;
   int lastTable = 0;
   for (const auto& c : cells_) lastTable = std::max<int>(lastTable, c.table);
-  int total = 0;
-  for (int table = 1; table <= lastTable; ++table) {
-    (void)BuildMergeRanges(table);
-    total += GetMergeCount();
-    for (const auto& range : ranges_) {
-      int column = 0;
-      int row = 0;
-      if (FindMergeAnchor(table, range, column, row) == 1) {
-        SwapCells(table, range.firstRow, range.firstColumn, row, column);
-      }
+  if (lastTable < 1) return 0;
+  // Every table's ranges at once, tables 1 and up in order, each table's in
+  // the order of its cells: the same ranges as built table by table, since
+  // the swaps of one table touch no other table's cells.
+  (void)BuildMergeRanges(-1);
+  std::vector<MergedCellRange> ranges = ranges_;
+  std::erase_if(ranges, [](const MergedCellRange& r) { return r.table < 1; });
+  std::stable_sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.table < b.table; });
+  for (const auto& range : ranges) {
+    int column = 0;
+    int row = 0;
+    if (FindMergeAnchor(range.table, range, column, row) == 1) {
+      SwapCells(range.table, range.firstRow, range.firstColumn, row, column);
     }
   }
-  return total;
+  // As after the table-by-table build: the block holds the last table's
+  // ranges.
+  (void)BuildMergeRanges(lastTable);
+  return static_cast<int>(ranges.size());
 }
 
 void CTableFld::ComputeRowColumnSizes(std::span<TableCellRecord> cells) {

@@ -85,6 +85,20 @@ TEST(TableCells, MergeAnchorMovesToTheFirstCell) {
   EXPECT_EQ(table.cells()[0].column, 1);
 }
 
+// A forged file: two cells of one group far apart in a high-numbered table
+// (a range of 30000 x 30000 places), a table without ranges after it. The
+// anchor is found from the cells, and the block ends with the last table's
+// ranges: none.
+TEST(TableCells, MergeAnchorsOfAFarSpreadRangeInAHighTable) {
+  CTableFld table;
+  table.setCells({cellAt(30000, 1, 1, 150, 200, 50, 30, 3), cellAt(30000, 30000, 30000, 100, 200, 50, 30, 3),
+                  cellAt(30001, 1, 1, 0, 0, 10, 10)});
+  EXPECT_EQ(table.ResolveMergeAnchors(), 1);
+  EXPECT_EQ(table.cells()[0].gridX, 100);
+  EXPECT_EQ(table.cells()[1].gridX, 150);
+  EXPECT_EQ(table.GetMergeCount(), 0);
+}
+
 TEST(TableCells, RegularGridFromMeanRowsAndColumns) {
   CTableFld table;
   table.setCells({cellAt(1, 1, 1, 10, 20, 50, 30), cellAt(1, 1, 2, 60, 20, 40, 34), cellAt(1, 2, 1, 10, 50, 52, 20),
