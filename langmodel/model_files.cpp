@@ -1,12 +1,6 @@
 #include "langmodel/model_files.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/base/set_manifest.h"
 
@@ -17,7 +11,7 @@ namespace {
 // Larger files are not what the builder writes.
 constexpr off_t kMaxModelBytes = off_t(1) << 31;
 
-bool identityOf(const struct stat& st, MappedFile::Identity& out) {
+bool identityOf(const struct stat& st, ModelFile::Identity& out) {
   out.device = st.st_dev;
   out.inode = st.st_ino;
   out.size = st.st_size;
@@ -36,41 +30,41 @@ bool sealHolds(const std::string& path, std::span<const std::uint8_t> bytes, std
 
 }  // namespace
 
-MappedFile::~MappedFile() {
-  if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
-}
-
-bool MappedFile::identify(const std::string& path, Identity& out) {
+bool ModelFile::identify(const std::string& path, Identity& out) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && identityOf(st, out);
 }
 
-bool MappedFile::open(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = path + ": " + std::strerror(errno);
+// The identity is taken before the mapping: if the file is replaced in
+// between, the stored identity is the older file's and the next check
+// reopens the models, which is only a wasted open.
+bool ModelFile::open(const std::string& path, std::string* error) {
+  Identity seen;
+  const bool identified = identify(path, seen);
+  if (identified && (seen.size <= 0 || seen.size > kMaxModelBytes)) {
+    if (error) *error = path + (seen.size <= 0 ? ": empty" : ": too large");
     return false;
   }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!ok && error) *error = path + ": not a regular file";
-  if (ok && (st.st_size <= 0 || st.st_size > kMaxModelBytes)) {
-    ok = false;
-    if (error) *error = path + (st.st_size <= 0 ? ": empty" : ": too large");
+  switch (mapping_.map(path)) {
+    case MappedFileError::kNone:
+      break;
+    case MappedFileError::kCannotOpen:
+      if (error) *error = path + ": cannot be opened";
+      return false;
+    case MappedFileError::kNotRegular:
+      if (error) *error = path + ": not a regular file";
+      return false;
+    case MappedFileError::kCannotMap:
+      if (error) *error = path + ": cannot be mapped";
+      return false;
   }
-  if (ok) {
-    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) {
-      ok = false;
-      if (error) *error = path + ": cannot be mapped: " + std::strerror(errno);
-    } else {
-      data_ = static_cast<const std::uint8_t*>(p);
-      size_ = static_cast<std::size_t>(st.st_size);
-      identityOf(st, identity_);
-    }
+  if (!identified || mapping_.size() == 0 || mapping_.fileSize() > std::uint64_t(kMaxModelBytes)) {
+    mapping_.reset();
+    if (error) *error = path + ": changed while it was opened";
+    return false;
   }
-  ::close(fd);
-  return ok;
+  identity_ = seen;
+  return true;
 }
 
 std::unique_ptr<CorrectorModels> openCorrectorModels(const std::string& lexiconPath, const std::string& ngramPath,
@@ -94,9 +88,9 @@ std::unique_ptr<CorrectorModels> openCorrectorModels(const std::string& lexiconP
 }
 
 bool sameCorrectorModels(const CorrectorModels& models, const std::string& lexiconPath, const std::string& ngramPath) {
-  MappedFile::Identity lexicon, ngram;
+  ModelFile::Identity lexicon, ngram;
   return models.lexiconPath == lexiconPath && models.ngramPath == ngramPath &&
-         MappedFile::identify(lexiconPath, lexicon) && MappedFile::identify(ngramPath, ngram) &&
+         ModelFile::identify(lexiconPath, lexicon) && ModelFile::identify(ngramPath, ngram) &&
          lexicon == models.lexiconFile.identity() && ngram == models.ngramFile.identity();
 }
 

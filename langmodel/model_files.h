@@ -12,20 +12,18 @@
 
 #include "langmodel/ngram_model.h"
 #include "langmodel/word_lexicon.h"
+#include "platform/base/mapped_file.h"
 
 namespace quvel::langmodel {
 
-// A whole file mapped read-only; unmapped on destruction.
-class MappedFile {
+// One of the corrector's files, mapped read-only and whole, with what
+// identified it on disk when it was opened.
+class ModelFile {
  public:
-  MappedFile() = default;
-  ~MappedFile();
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  // False with the reason when the path is no regular file or cannot be
-  // mapped.
+  // False with the reason when the path is no regular file, is empty or
+  // too large, or cannot be mapped.
   [[nodiscard]] bool open(const std::string& path, std::string* error);
-  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+  std::span<const std::uint8_t> bytes() const { return mapping_.bytes(); }
   // What identifies the file's contents on disk (device, inode, size,
   // modification time), to tell whether a mapping is still the file's.
   struct Identity {
@@ -39,13 +37,12 @@ class MappedFile {
   static bool identify(const std::string& path, Identity& out);
 
  private:
-  const std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
+  MappedFile mapping_;
   Identity identity_;
 };
 
 struct CorrectorModels {
-  MappedFile ngramFile, lexiconFile;
+  ModelFile ngramFile, lexiconFile;
   NgramModel ngram;
   WordLexicon lexicon;
   std::string ngramPath, lexiconPath;
