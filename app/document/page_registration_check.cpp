@@ -1,8 +1,7 @@
 // The checks that keep a file out of the page list when its work name is
 // already taken by a page (page_list.h).
 
-#include <strings.h>
-
+#include <algorithm>
 #include <string>
 
 #include "app/core/message_dialogs.h"
@@ -19,11 +18,15 @@
 namespace quvel::app {
 namespace {
 
-constexpr std::string_view kRegisteredHelpPage = "::/エラーメッセージ/msg_10.htm";
+constexpr std::string_view kRegisteredHelpPage = "::/エラーメッセージ/msg_10.htm";  // UTF-8
 
-// ASCII letters compared without case, every other byte as it is.
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// ASCII letters compared without case, every other byte as it is, whatever
+// the locale.
 bool sameWorkName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 std::string forMessage(std::string_view utf8) { return utf8ToCp932(utf8, Unconvertible::Replace).value_or(""); }
@@ -69,7 +72,7 @@ void CDrawListDlg::showAlreadyRegistered(std::string_view title) {
   if (messages_.views == nullptr) return;
   CAlertWithHelp alert(*messages_.views, messages_.owner);
   alert.message = message(kIdsImageAlreadyRegistered, title);
-  alert.helpTopic = messages_.helpFile + std::string(kRegisteredHelpPage);
+  alert.helpTopic = messages_.helpFile + forMessage(kRegisteredHelpPage);
   (void)alert.doModal();
 }
 

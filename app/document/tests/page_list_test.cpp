@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
+#include "app/core/dib_blocks.h"
+#include "app/core/page_image_files.h"
 #include "app/core/page_selection.h"
 #include "app/document/tests/page_list_fixture.h"
+#include "platform/base/dib.h"
 
 namespace quvel::app {
 namespace {
@@ -51,6 +55,69 @@ TEST_F(PageListTest, ASourcePathTheRecordCannotHoldIsRefused) {
   EXPECT_EQ(list_.AddPage(nullptr, {1, 1}, 300, "/in/" + std::string(256, 'x') + ".png", 0, 2, 0), 0);
   EXPECT_EQ(list_.size(), 0u);
   EXPECT_EQ(list_.GetCurPageId(), 0);
+}
+
+// A bilevel page of `width` x 4 pixels as a packed bitmap block.
+UniqueGHandle smallPage(int width) {
+  BitmapInfoHeader header;
+  header.width = width;
+  header.height = -4;
+  header.bitCount = 1;
+  header.xPelsPerMeter = header.yPelsPerMeter = dpiToPelsPerMeter(300);
+  const std::uint8_t palette[8] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> rows(dibStride(static_cast<std::uint32_t>(width), 1) * 4, 0x5A);
+  const std::vector<std::uint8_t> packed = packDib(header, palette, rows);
+  UniqueGHandle dib(ghAlloc(packed.size()));
+  std::memcpy(GLockGuard(dib.get()).data(), packed.data(), packed.size());
+  return dib;
+}
+
+int dibWidth(GHandle dib) { return GetDibWidth(GLockGuard(dib).data()); }
+
+TEST_F(PageListTest, PageImagesAreSavedLoadedAndStoredThroughTheWorkFiles) {
+  const UniqueGHandle image = smallPage(16);
+  ASSERT_EQ(list_.AddPage(image.get(), {16, 4}, 300, "/in/Scan.png", 1, kPageSourceScanner, 90), 1);
+  EXPECT_TRUE(fs::exists(workFile("Scan.tif")));
+  EXPECT_TRUE(fs::exists(workFile("Scan.drw")));
+
+  PageImageInfo info;
+  ASSERT_EQ(list_.GetPageImageInfo(1, info, true, true), 1);
+  const UniqueGHandle loaded(info.image);
+  EXPECT_EQ(dibWidth(loaded.get()), 16);
+  EXPECT_EQ(info.path, workFile("Scan.tif"));
+  EXPECT_EQ(info.multiLevel, 1);
+  EXPECT_EQ(info.sourceType, kPageSourceScanner);
+  EXPECT_EQ(info.rotation, 90);
+
+  // A larger image stored over the current page's work image.
+  const UniqueGHandle wider = smallPage(40);
+  PageImageInfo stored;
+  stored.width = 40;
+  stored.height = 4;
+  EXPECT_EQ(list_.StoreCurPageImage(stored), 0) << "no image: only the size is taken";
+  EXPECT_EQ(list_.records()[0].width, 40);
+  stored.image = wider.get();
+  EXPECT_EQ(list_.StoreCurPageImage(stored), 1);
+  EXPECT_EQ(list_.records()[0].rotation, 0);
+  PageImageInfo page;
+  ASSERT_EQ(list_.LoadPage(1, page), 1);
+  const UniqueGHandle reloaded(page.image);
+  EXPECT_EQ(dibWidth(reloaded.get()), 40);
+  EXPECT_EQ(page.path, "/in/Scan.png");
+
+  // An image file that went missing: not loaded, and not current unless recognised.
+  ASSERT_EQ(list_.AddPage(nullptr, {1, 1}, 300, "/in/gone.png", 0, 2, 0), 2);
+  ASSERT_EQ(list_.LoadPage(1, page), 1);
+  ghFree(page.image);
+  EXPECT_EQ(list_.LoadPage(2, page), 0);
+  EXPECT_EQ(list_.GetCurPageId(), 1);
+  EXPECT_EQ(list_.GetPageImageInfo(2, page, false, true), 0);
+
+  // A work image that cannot be written adds nothing.
+  ASSERT_TRUE(SetFolderSlot(kSlotWorkFolder, (work_ / "missing").string()));
+  EXPECT_EQ(list_.AddPage(image.get(), {16, 4}, 300, "/in/new.png", 0, 2, 0), 0);
+  EXPECT_EQ(list_.size(), 2u);
+  EXPECT_EQ(list_.GetCurPageId(), 1);
 }
 
 TEST_F(PageListTest, AStoredRecordIsCopiedUnderANewIdWithoutItsUses) {

@@ -114,9 +114,12 @@ TEST_F(PageWorkFiles, AFileWhoseWorkNameIsTakenIsRefused) {
   EXPECT_EQ(list_.CheckFileRegistered("/e/b/Scan.png", false), 1);
   EXPECT_TRUE(views_.modalDialogs().empty());
 
+  views_.answer(CAlertWithHelp::kIdHelp);
   views_.answer(kIdOk);
   EXPECT_EQ(list_.CheckFileRegistered("/e/b/scan.png", true), 1);
   ASSERT_EQ(helpAlerts(), std::vector<std::string>{registered("scan")});
+  ASSERT_EQ(views_.helpPages().size(), 1u);
+  EXPECT_EQ(views_.helpPages()[0], helpTopicUrl(sjis("/usr/share/quvel/help::/エラーメッセージ/msg_10.htm")));
   EXPECT_TRUE(ui_.messages().empty());
 
   // The page went, its result lives on: a different message, in a plain box.
