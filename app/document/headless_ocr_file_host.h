@@ -1,9 +1,8 @@
 #pragma once
 // HeadlessOcrFileHost: the OCR document file's host without a window, for
-// tests, the fuzz driver and the benchmark. It keeps a page list of its own,
-// the text page files' manager over it, a text document with a headless
-// view and headless dialogs, and records every call that stands for a
-// window.
+// tests, the fuzz driver and the benchmark. It keeps a page list, the text
+// page files' manager over it, a text document with a headless view and
+// headless dialogs, and records every call that stands for a window.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +11,7 @@
 
 #include "app/core/headless_dialog_views.h"
 #include "app/document/ocr_file_host.h"
-#include "app/document/recognized_pages.h"
+#include "app/document/page_list.h"
 #include "app/document/text_document.h"
 #include "app/document/text_page.h"
 #include "app/document/text_view_port.h"
@@ -20,7 +19,7 @@
 
 namespace quvel::app {
 
-class HeadlessOcrFileHost : public OcrFileHost, public RecognizedPages {
+class HeadlessOcrFileHost : public OcrFileHost {
  public:
   HeadlessOcrFileHost();
   ~HeadlessOcrFileHost() override;
@@ -36,15 +35,11 @@ class HeadlessOcrFileHost : public OcrFileHost, public RecognizedPages {
   void ShowAlertWithHelp(const std::string& message, const std::string& helpTopic) override;
   void AddToRecentFiles(const std::string& path) override { recentFiles.push_back(path); }
   void BackupWorkState() override { ++backups; }
-  int GetPageRecord(std::uint16_t id, StoredPageRecord& record) override;
-  int GetRecognizedPageOrder(std::uint16_t id) override;
-  int FindPageByPath(const std::string& path) override;
-  int AddPageCopy(const StoredPageRecord& record) override;
-  int PageCount() override { return static_cast<int>(pages.size()); }
+  CDrawListDlg& PageList() override { return pageList; }
   bool PrepareImageDocument() override { return true; }
   void AddPageListItem(std::uint16_t id) override { listItems.push_back(id); }
   void SetImageDocumentPath(const std::string& path) override { imageDocumentPath = path; }
-  bool ActivatePage(std::uint16_t id) override;
+  bool ActivatePage(std::uint16_t id) override { return pageList.FindPageIndex(id) >= 0; }
   void SetLayoutImage(const OcrEnginePage& page) override { enginePages.push_back(page); }
   void ClearImageAreas() override { ++areaClears; }
   COcrTxDoc* GetOrCreateTextDoc() override;
@@ -59,25 +54,17 @@ class HeadlessOcrFileHost : public OcrFileHost, public RecognizedPages {
   void SyncImageToTextCursor() override { windowCalls.push_back("sync"); }
   void RefreshViewsAfterPage() override {}
 
-  // ---- RecognizedPages (for the text page files)
-  std::uint16_t GetRecognizedPageIdByOrder(int position) override;
-  void AddPageUse(std::uint16_t pageId) override;
-  void ReleasePageUse(std::uint16_t pageId) override;
-
   // ---- Set-up and what was done
-  // Appends a page record as it is (its id included); the id.
-  std::uint16_t addRecord(const StoredPageRecord& record);
   // The text document once made (null before).
   COcrTxDoc* textDocument() const { return doc_.get(); }
   HeadlessTextView& textView() { return view_; }
 
   HeadlessDialogViews views;
-  CTextPage textPages{*this};
-  std::vector<StoredPageRecord> pages;
-  std::uint16_t currentPage = 0;
+  CDrawListDlg pageList;
+  PageListRecognizedPages recognizedPages{pageList};
+  CTextPage textPages{recognizedPages};
   bool reduceColour = false;
   int diskSpaceChecksLeft = -1;  // checks that pass before the disk is full; -1 never full
-  int maxPages = 10000;
   int arrangement = 0;
   std::vector<int> commands;
   std::vector<std::uint16_t> listItems;
@@ -92,8 +79,6 @@ class HeadlessOcrFileHost : public OcrFileHost, public RecognizedPages {
   int areaClears = 0;
 
  private:
-  StoredPageRecord* find(std::uint16_t id);
-
   Settings settings_;
   HeadlessTextView view_;
   std::unique_ptr<COcrTxDoc> doc_;

@@ -19,6 +19,7 @@
 #include "app/document/ocr_file_format.h"
 #include "app/document/ocr_file_host.h"
 #include "app/document/ocr_volume_writer.h"
+#include "app/document/page_record.h"
 #include "app/document/text_page_file.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/regular_file.h"
@@ -61,7 +62,7 @@ class COcrFile {
   // Writer.
   void storeCurrentPageState();
   bool writePage(WriteState& state, std::uint16_t pageId);
-  bool appendImage(WriteState& state, OcrFilePageRecord& record, const std::string& imagePath);
+  bool appendImage(WriteState& state, OcrFilePageRecord& record, PageRecord& page);
   bool appendPart(WriteState& state, OcrFilePageRecord& record, std::size_t slot, const std::string& path);
   bool appendTextPart(WriteState& state, OcrFilePageRecord& record, int position);
   int finishWrite(WriteState& state, bool ok);
@@ -72,11 +73,12 @@ class COcrFile {
   int ReadPagesV11(quvel::RegularFile& file, std::uint16_t count, int showProgress);
   int readPage(ReadState& state, int j);
   bool askAboutDuplicate(ReadState& state, const std::string& workPath, int j);
+  static bool partTargets(const std::string& workPath, PageParts& parts);
   bool extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start, PageParts& parts);
-  int AddLoadedPage(const StoredPageRecord& record);
+  int AddLoadedPage(const PageRecord& record);
   bool loadPageText(std::uint16_t id, TextPageFileContents& text, PageParts& parts);
   void PutTextInDocument(COcrTxDoc& doc, const TextPageHeader& header, const std::vector<Rect>& rects);
-  void ArrangeWindowsForPage(const StoredPageRecord& record);
+  void ArrangeWindowsForPage(const PageRecord& record);
   int damaged(ReadState& state, int j);
   void showFileError(const std::string& path);
 

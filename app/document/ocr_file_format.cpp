@@ -12,10 +12,6 @@
 namespace quvel::app {
 namespace {
 
-// PageRecord: the work image path, char[260] at offset 16.
-constexpr std::size_t kStoredImagePathOffset = 16;
-constexpr std::size_t kStoredPathBytes = 260;
-
 // Where the lists of a text page file (or of a text part, which has no
 // confidence list) end, every count checked against its limit and the
 // bytes present.
@@ -158,11 +154,7 @@ bool readOcrTextPart(std::span<const std::uint8_t> part, TextPageFileContents& o
   return readTextPageFile(file, out) == TextPageFileError::None;
 }
 
-std::optional<std::string> ocrStoredImageTitle(const StoredPageRecord& page) {
-  const auto* field = reinterpret_cast<const char*>(page.data() + kStoredImagePathOffset);
-  const auto* end = std::find(field, field + kStoredPathBytes, '\0');
-  if (end == field + kStoredPathBytes) return std::nullopt;
-  const std::string_view path(field, static_cast<std::size_t>(end - field));
+std::optional<std::string> ocrStoredImageTitle(std::string_view path) {
   // A path written by a program that stores CP932 is converted whole before
   // it is split: its second bytes may be "\" (0x5C).
   std::string whole;

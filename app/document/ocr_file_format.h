@@ -25,6 +25,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/document/text_page_file.h"
@@ -105,11 +106,11 @@ std::optional<std::vector<std::uint8_t>> reduceTextPageFile(std::span<const std:
 // untouched. The header keeps the pointers `out.header` had.
 bool readOcrTextPart(std::span<const std::uint8_t> part, TextPageFileContents& out);
 
-// The file title (name without extension) of the work image path stored
-// in a PageRecord, for the page's new work image: the name after the last
-// "\" or "/", taken as UTF-8 when it is, else converted from CP932.
-// Nullopt for a field without a terminating zero, a name that cannot be
-// converted, an empty name, "." or "..", or an empty title.
-std::optional<std::string> ocrStoredImageTitle(const StoredPageRecord& page);
+// The file title (name without extension) of a work image path stored in
+// a page record, for the page's new work image: the name after the last
+// "\" or "/" of the path, taken as UTF-8 when it is, else converted from
+// CP932. Nullopt for a path that cannot be converted, an empty name, "." or
+// "..", or an empty title.
+std::optional<std::string> ocrStoredImageTitle(std::string_view imagePath);
 
 }  // namespace quvel::app

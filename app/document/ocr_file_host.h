@@ -3,15 +3,13 @@
 // window, the page list and the documents and views, in one interface: the
 // program implements it, tests fake it.
 //
-// Page records are handed over raw, in their stored 580-byte form.
-
 #include <cstdint>
 #include <string>
 
-#include "app/document/ocr_file_format.h"
 
 namespace quvel::app {
 
+class CDrawListDlg;
 class COcrTxDoc;
 class CTextPage;
 class DialogViews;
@@ -54,16 +52,7 @@ class OcrFileHost {
   virtual void BackupWorkState() = 0;
 
   // ---- Page list
-  // Copies the record of page `id`: 1 found, 0 absent.
-  virtual int GetPageRecord(std::uint16_t id, StoredPageRecord& record) = 0;
-  // 1-based position among the recognised pages, -1 when not recognised.
-  virtual int GetRecognizedPageOrder(std::uint16_t id) = 0;
-  // The page whose work image is the work name of `path`; 0 none.
-  virtual int FindPageByPath(const std::string& path) = 0;
-  // Appends a copy of `record` under a new id, made current: the id, or -1
-  // when the list is full or no id is free.
-  virtual int AddPageCopy(const StoredPageRecord& record) = 0;
-  virtual int PageCount() = 0;
+  virtual CDrawListDlg& PageList() = 0;
 
   // ---- Image document and view
   // Gets or creates the image document; false when it or its view is

@@ -20,7 +20,7 @@
 #include "app/core/work_paths.h"
 #include "app/document/ocr_duplicate_question.h"
 #include "app/document/ocr_file.h"
-#include "app/document/ocr_page_fields.h"
+#include "app/document/page_list.h"
 #include "app/document/text_document.h"
 #include "app/document/text_page.h"
 #include "platform/base/cp932.h"
@@ -42,7 +42,6 @@ constexpr const char* kPageDamaged = "OCRファイル : %s\nの %d ページ目�
 constexpr const char* kPageListFullTopic = "::/エラーメッセージ/msg_07.htm";
 // Free space a page needs on the work folder's disk, in MiB.
 constexpr int kPageDiskSpaceMiB = 50;
-constexpr int kMaxPages = 10000;
 constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 
 std::string toCp932(const std::string& utf8) {
@@ -84,6 +83,7 @@ struct COcrFile::ReadState {
 // the whole page is read. The page layout and result layout files wait
 // under temporary names until the page's text file number is known.
 struct COcrFile::PageParts {
+  std::array<std::string, kOcrPartSlots> targets;  // where each part goes
   std::vector<std::unique_ptr<quvel::PendingFile>> files;
   std::unique_ptr<quvel::PendingFile> pageLayout;
   std::unique_ptr<quvel::PendingFile> resultLayout;
@@ -102,7 +102,7 @@ int COcrFile::Load(const std::string& path, int showProgress) {
     if (messagesEnabled()) showText(formatMessage(toCp932(kAllDuplicates), {toCp932(path)}), kMbOk);
   } else if (result == kOcrLoadFailed) {
     // The page list's own alert has said it: a stop, not a failure.
-    if (pageListFull_ || host_.PageCount() >= kMaxPages) {
+    if (pageListFull_ || host_.PageList().size() >= static_cast<std::size_t>(kMaxPages)) {
       result = kOcrLoadStopped;
     } else if (messagesEnabled()) {
       showText(formatMessage(toCp932(kLoadFailed), {toCp932(path)}), kMbOk | kMbIconError);
@@ -190,21 +190,25 @@ int COcrFile::readPage(ReadState& state, int j) {
   auto record = readOcrFilePageRecord(bytes);
   const std::uint64_t start = state.position + kOcrFilePageRecordSize;
   if (!record || checkOcrFilePageRecord(*record, size - start) != OcrChunkFault::None) return damaged(state, j);
-  const auto title = ocrStoredImageTitle(record->page);
+  PageRecord page;
+  if (!readPageRecord(record->page, page)) return damaged(state, j);
+  const auto title = ocrStoredImageTitle(page.imagePath);
   std::string workPath = title ? *title + ".tif" : std::string();
-  if (!title || !MakeWorkTifPath(workPath, kMaxPathBytes)) return damaged(state, j);
+  PageParts parts;
+  if (!title || !MakeWorkTifPath(workPath, kMaxPathBytes) || !partTargets(workPath, parts)) {
+    return damaged(state, j);
+  }
   const std::uint64_t next = start + static_cast<std::uint64_t>(record->chunkSize) - kOcrFilePageRecordSize;
 
-  if (host_.FindPageByPath(workPath) != 0) {
+  if (host_.PageList().FindPageByPath(workPath) != 0) {
     if (!askAboutDuplicate(state, workPath, j)) return kOcrLoadStopped;
     state.position = next;
     if (state.progress && state.progress->isUp()) state.progress->bar.deltaPos(2);
     return kOcrLoadDone;
   }
-  ocr_fields::setPath(record->page, ocr_fields::kImagePath, workPath);
-  ocr_fields::setPath(record->page, ocr_fields::kSourcePath, workPath);
+  page.imagePath = workPath;
+  page.sourcePath = workPath;
 
-  PageParts parts;
   TextPageFileContents text;
   if (record->partSizes[kOcrSlotText] > 0) {
     // The text is checked whole before any part of the page is extracted.
@@ -223,20 +227,19 @@ int COcrFile::readPage(ReadState& state, int j) {
   state.position = next;
   if (state.progress && state.progress->isUp()) state.progress->bar.stepIt();
 
-  const int id = AddLoadedPage(record->page);
+  const int id = AddLoadedPage(page);
   if (id < 1) return kOcrLoadFailed;
   const auto pageId = static_cast<std::uint16_t>(id);
   if (!host_.ActivatePage(pageId)) return kOcrLoadFailed;
-  StoredPageRecord& page = record->page;
   OcrEnginePage engine;
-  engine.imageMode = ocr_fields::i32(page, ocr_fields::kImageMode);
-  engine.layoutParamA = ocr_fields::i32(page, ocr_fields::kLayoutParamA);
-  engine.layoutParamB = ocr_fields::i32(page, ocr_fields::kLayoutParamB);
-  engine.camera = engine.imageMode == 99 ? 1 : 0;
+  engine.imageMode = page.imageMode;
+  engine.layoutParamA = page.layoutParamA;
+  engine.layoutParamB = page.layoutParamB;
+  engine.camera = page.imageMode == 99 ? 1 : 0;
   host_.SetLayoutImage(engine);
   // A page with results but no text part of its own is added without
   // text: it never takes another page's.
-  if (ocr_fields::i16(page, ocr_fields::kUseCount) != 0 && !parts.text.empty() &&
+  if (page.useCount != 0 && !parts.text.empty() &&
       !loadPageText(pageId, text, parts)) {
     return kOcrLoadFailed;
   }
@@ -284,11 +287,21 @@ std::unique_ptr<quvel::PendingFile> openPart(const std::string& target) {
 
 }  // namespace
 
-bool COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start,
-                            PageParts& parts) {
-  const std::string imagePath = ocr_fields::path(record.page, ocr_fields::kImagePath);
+bool COcrFile::partTargets(const std::string& workPath, PageParts& parts) {
   std::string workFolder;
   if (!MakeWorkFilePath(workFolder, kMaxPathBytes)) return false;
+  auto& t = parts.targets;
+  t[kOcrSlotImage] = workPath;
+  t[kOcrSlotRuledLines] = drwPathOf(workPath);
+  t[kOcrSlotPageLayout] = workFolder + "FLT/$fltfile.tmp";
+  t[kOcrSlotLayoutFields] = t[kOcrSlotRecognitionImage] = t[kOcrSlotOneBitImage] = workPath;
+  t[kOcrSlotResultLayout] = workFolder + "FLA/$flafile.tmp";
+  return CDrawListDlg::MakeFldPath(t[kOcrSlotLayoutFields]) && CDrawListDlg::MakeRcgPath(t[kOcrSlotRecognitionImage]) &&
+         CDrawListDlg::MakeFldImagePath(t[kOcrSlotOneBitImage], ".bpc");
+}
+
+bool COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start,
+                            PageParts& parts) {
   std::uint64_t at = start;
   for (std::size_t slot = 0; slot < kOcrPartSlots; ++slot) {
     const auto size = static_cast<std::uint64_t>(record.partSizes[slot]);
@@ -296,16 +309,7 @@ bool COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, s
     at += size;
     // The text is held already; the XML part has no reader in this program.
     if (size == 0 || slot == kOcrSlotText || slot == kOcrSlotXml) continue;
-    std::string target;
-    switch (slot) {
-      case kOcrSlotImage: target = imagePath; break;
-      case kOcrSlotRuledLines: target = drwPathOf(imagePath); break;
-      case kOcrSlotPageLayout: target = workFolder + "FLT/$fltfile.tmp"; break;
-      case kOcrSlotLayoutFields: target = ocr_fields::fldPath(imagePath); break;
-      case kOcrSlotResultLayout: target = workFolder + "FLA/$flafile.tmp"; break;
-      case kOcrSlotRecognitionImage: target = ocr_fields::rcgPath(imagePath); break;
-      default: target = ocr_fields::bpcPath(imagePath); break;
-    }
+    const std::string& target = parts.targets[slot];
     errno = 0;
     auto file = openPart(target);
     if (!file || !copyPart(state.file->descriptor(), offset, size, *file)) {
@@ -331,21 +335,22 @@ bool COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, s
   return true;
 }
 
-int COcrFile::AddLoadedPage(const StoredPageRecord& record) {
+int COcrFile::AddLoadedPage(const PageRecord& record) {
   if (!host_.PrepareImageDocument()) return -1;
   host_.UpdateMainWindow();
   host_.SendFrameCommand(kCmdCommitImageEdits);
-  const int id = host_.AddPageCopy(record);
+  CDrawListDlg& list = host_.PageList();
+  const int id = list.AddPageCopy(record);
   if (id < 1) {
     pageListFull_ = true;
     host_.ShowAlertWithHelp(loadString(kIdsPageListFull).value_or(std::string()), toCp932(kPageListFullTopic));
     return -1;
   }
   const auto pageId = static_cast<std::uint16_t>(id);
-  StoredPageRecord stored{};
-  host_.GetPageRecord(pageId, stored);
+  PageRecord stored;
+  list.GetPageRecord(id, stored);
   host_.AddPageListItem(pageId);
-  host_.SetImageDocumentPath(ocr_fields::path(stored, ocr_fields::kSourcePath));
+  host_.SetImageDocumentPath(stored.sourcePath);
   return id;
 }
 
@@ -397,16 +402,16 @@ void COcrFile::PutTextInDocument(COcrTxDoc& doc, const TextPageHeader& header, c
   doc.SetModifiedFlag(true);
 }
 
-void COcrFile::ArrangeWindowsForPage(const StoredPageRecord& record) {
-  const bool hasResults = ocr_fields::i16(record, ocr_fields::kUseCount) != 0;
+void COcrFile::ArrangeWindowsForPage(const PageRecord& record) {
+  const bool hasResults = record.useCount != 0;
   if (host_.HasTextView() && hasResults) host_.RedisplayTextView();
-  if (ocr_fields::i16(record, ocr_fields::kDpi) <= 0) {
+  if (!record.hasImage()) {
     host_.TileChildWindows();
   } else if (!hasResults) {
     host_.HideTextWindow();
     host_.TileChildWindows();
   } else {
-    const int arrangement = ocr_fields::i16(record, ocr_fields::kArrangement);
+    const int arrangement = record.arrangement;
     if (arrangement != host_.CurrentArrangement() && host_.ImageFrameVisible()) {
       host_.ApplyArrangement(arrangement);
       host_.SyncImageToTextCursor();

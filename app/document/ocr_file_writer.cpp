@@ -14,7 +14,7 @@
 #include "app/core/prog_show.h"
 #include "app/core/string_table.h"
 #include "app/document/ocr_file.h"
-#include "app/document/ocr_page_fields.h"
+#include "app/document/page_list.h"
 #include "app/document/text_page.h"
 #include "platform/base/cp932.h"
 #include "platform/base/regular_file.h"
@@ -107,22 +107,41 @@ void COcrFile::storeCurrentPageState() {
   host_.SaveTextViewPage();
 }
 
-bool COcrFile::writePage(WriteState& state, std::uint16_t pageId) {
-  OcrFilePageRecord record;
-  // A page that left the list since the block was made is not saved.
-  if (host_.GetPageRecord(pageId, record.page) == 0) return true;
-  int n = 0;
-  if (ocr_fields::i16(record.page, ocr_fields::kMark) >= 1) n = std::max(host_.GetRecognizedPageOrder(pageId), 0);
+namespace {
 
+// A field file path of the work image `imagePath`; empty when it cannot be
+// formed (the part is then absent).
+std::string fieldFilePath(const std::string& imagePath, bool (*make)(std::string&)) {
+  std::string path = imagePath;
+  return make(path) ? path : std::string();
+}
+
+std::string derivedImagePath(const std::string& imagePath, std::string_view extension) {
+  std::string path = imagePath;
+  return CDrawListDlg::MakeFldImagePath(path, extension) ? path : std::string();
+}
+
+}  // namespace
+
+bool COcrFile::writePage(WriteState& state, std::uint16_t pageId) {
+  CDrawListDlg& list = host_.PageList();
+  PageRecord page;
+  // A page that left the list since the block was made is not saved.
+  if (list.GetPageRecord(pageId, page) == 0) return true;
+  int n = 0;
+  if (page.mark >= 1) n = std::max(list.GetRecognizedPageOrder(pageId), 0);
+
+  OcrFilePageRecord record;
+  writePageRecord(page, record.page);
   const std::uint64_t start = state.writer.length();
   record.chunkSize = 0;
   if (!state.writer.append(writeOcrFilePageRecord(record))) return false;
   record.chunkSize = static_cast<std::int32_t>(kOcrFilePageRecordSize);
   if (state.progress && state.progress->isUp()) state.progress->bar.stepIt();
 
-  const std::string imagePath = ocr_fields::path(record.page, ocr_fields::kImagePath);
-  if (ocr_fields::i16(record.page, ocr_fields::kDpi) > 0) {
-    if (!appendImage(state, record, imagePath)) return false;
+  const std::string& imagePath = page.imagePath;
+  if (page.hasImage()) {
+    if (!appendImage(state, record, page)) return false;
     if (!appendPart(state, record, kOcrSlotRuledLines, drwPathOf(imagePath))) return false;
   }
   std::string name;
@@ -132,13 +151,17 @@ bool COcrFile::writePage(WriteState& state, std::uint16_t pageId) {
       return false;
     }
   }
-  if (!appendPart(state, record, kOcrSlotLayoutFields, ocr_fields::fldPath(imagePath))) return false;
+  if (!appendPart(state, record, kOcrSlotLayoutFields, fieldFilePath(imagePath, CDrawListDlg::MakeFldPath))) {
+    return false;
+  }
   if (n > 0 && host_.TextPages().GetFlaFileName(name, n) == 1 &&
       !appendPart(state, record, kOcrSlotResultLayout, name)) {
     return false;
   }
-  if (!appendPart(state, record, kOcrSlotRecognitionImage, ocr_fields::rcgPath(imagePath))) return false;
-  if (!appendPart(state, record, kOcrSlotOneBitImage, ocr_fields::bpcPath(imagePath))) return false;
+  if (!appendPart(state, record, kOcrSlotRecognitionImage, fieldFilePath(imagePath, CDrawListDlg::MakeRcgPath))) {
+    return false;
+  }
+  if (!appendPart(state, record, kOcrSlotOneBitImage, derivedImagePath(imagePath, ".bpc"))) return false;
 
   if (!state.writer.writeRecordAt(start, record)) return false;
   if (state.progress && state.progress->isUp()) state.progress->bar.stepIt();
@@ -147,22 +170,27 @@ bool COcrFile::writePage(WriteState& state, std::uint16_t pageId) {
   return true;
 }
 
-bool COcrFile::appendImage(WriteState& state, OcrFilePageRecord& record, const std::string& imagePath) {
-  if (host_.ReduceColourPages() && ocr_fields::i32(record.page, ocr_fields::kMultiLevel) != 0) {
-    const std::string copy = imagePath + ".tmp";
-    if (saveOneBitCopy(imagePath, copy)) {
+bool COcrFile::appendImage(WriteState& state, OcrFilePageRecord& record, PageRecord& page) {
+  if (host_.ReduceColourPages() && page.multiLevel != 0) {
+    const std::string copy = page.imagePath + ".tmp";
+    if (saveOneBitCopy(page.imagePath, copy)) {
       const bool appended = appendPart(state, record, kOcrSlotImage, copy);
       ::unlink(copy.c_str());
-      if (appended) ocr_fields::setI32(record.page, ocr_fields::kMultiLevel, 0);
+      if (appended) {
+        // The stored page is black and white now.
+        page.multiLevel = 0;
+        writePageRecord(page, record.page);
+      }
       return appended;
     }
     ::unlink(copy.c_str());
   }
-  return appendPart(state, record, kOcrSlotImage, imagePath);
+  return appendPart(state, record, kOcrSlotImage, page.imagePath);
 }
 
 bool COcrFile::appendPart(WriteState& state, OcrFilePageRecord& record, std::size_t slot, const std::string& path) {
   std::int32_t size = 0;
+  if (path.empty()) return true;
   if (!state.writer.appendFile(path, size)) return false;
   record.partSizes[slot] = size;
   record.chunkSize += size;

@@ -25,7 +25,7 @@
 #include "app/core/message_switch.h"
 #include "app/core/page_selection.h"
 #include "app/document/headless_ocr_file_host.h"
-#include "app/document/ocr_page_fields.h"
+#include "app/document/page_list.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
 #include "platform/imageio/imageio.h"
@@ -64,6 +64,7 @@ struct PageSpec {
   bool image = true;
   bool recognised = false;
   std::uint16_t firstCode = 0x82A0;
+  bool colour = false;
 };
 
 class OcrFileTest : public ::testing::Test {
@@ -98,17 +99,16 @@ class OcrFileTest : public ::testing::Test {
 
   // Puts a page and its work files into the list and the work folder.
   std::uint16_t addPage(const PageSpec& spec) {
-    const auto id = static_cast<std::uint16_t>(host_->pages.size() + 1);
-    StoredPageRecord record{};
-    writeLe16(record.data(), id);
-    writeLe16(record.data() + ocr_fields::kDpi, spec.image ? 300 : 0);
+    PageRecord record;
+    record.dpi = spec.image ? 300 : 0;
     const std::string image = (work_ / (spec.title + ".tif")).string();
-    ocr_fields::setPath(record, ocr_fields::kImagePath, image);
-    ocr_fields::setPath(record, ocr_fields::kSourcePath, "/scans/" + spec.title + ".png");
-    writeLe16(record.data() + 552, 1);
-    ocr_fields::setI32(record, ocr_fields::kImageMode, 2);
-    ocr_fields::setI32(record, ocr_fields::kLayoutParamA, 7);
-    host_->addRecord(record);
+    record.imagePath = image;
+    record.sourcePath = "/scans/" + spec.title + ".png";
+    record.arrangement = 1;
+    record.imageMode = 2;
+    record.layoutParamA = 7;
+    record.multiLevel = spec.colour ? 1 : 0;
+    const auto id = static_cast<std::uint16_t>(host_->pageList.AddPageCopy(record));
     if (spec.image) {
       writeBytes(image, bytesOf("image of " + spec.title));
       writeBytes(work_ / (spec.title + ".drw"), bytesOf("lines of " + spec.title));
@@ -146,8 +146,8 @@ class OcrFileTest : public ::testing::Test {
   // Saves the pages `ids` (all pages when empty) to `target`.
   int save(const fs::path& target, std::vector<std::uint16_t> ids = {}, std::uint64_t limit = 0) {
     std::vector<SelectedPageEntry> entries;
-    for (const StoredPageRecord& record : host_->pages) {
-      const std::uint16_t id = readLe16(record.data());
+    for (const PageRecord& record : host_->pageList.records()) {
+      const auto id = static_cast<std::uint16_t>(record.id);
       const bool chosen = ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end();
       entries.push_back({static_cast<std::uint16_t>(chosen ? 1 : 0), id, "p"});
     }
@@ -167,8 +167,7 @@ class OcrFileTest : public ::testing::Test {
   }
   std::vector<std::string> pageTitles() const {
     std::vector<std::string> titles;
-    for (const auto& record : host_->pages)
-      titles.push_back(fs::path(ocr_fields::path(record, ocr_fields::kImagePath)).stem().string());
+    for (const auto& record : host_->pageList.records()) titles.push_back(fs::path(record.imagePath).stem().string());
     return titles;
   }
 
@@ -235,13 +234,8 @@ TEST(OcrFileRecords, StoredImageTitles) {
                         Case{"plain.tif", "plain"}, Case{"C:\\w\\" + sjisName, "表"},
                         Case{"/w/..", std::nullopt}, Case{"/w/.", std::nullopt}, Case{"", std::nullopt},
                         Case{"C:\\w\\", std::nullopt}, Case{"/w/..tif", std::nullopt}}) {
-    StoredPageRecord page{};
-    ocr_fields::setPath(page, ocr_fields::kImagePath, c.path);
-    EXPECT_EQ(ocrStoredImageTitle(page), c.title) << c.path;
+    EXPECT_EQ(ocrStoredImageTitle(c.path), c.title) << c.path;
   }
-  StoredPageRecord unterminated;
-  unterminated.fill('a');
-  EXPECT_EQ(ocrStoredImageTitle(unterminated), std::nullopt);
 }
 
 TEST_F(OcrFileTest, PagesComeBackByteForByteIntoAnEmptyWorkFolder) {
@@ -305,8 +299,7 @@ TEST_F(OcrFileTest, PagesComeBackByteForByteIntoAnEmptyWorkFolder) {
   EXPECT_EQ(host_->textView().displayFonts.pointSize, 105);
   // The records as stored, new ids, paths in the work folder; the engine
   // gets each page's image mode.
-  const auto& photo = host_->pages[1];
-  EXPECT_EQ(ocr_fields::path(photo, ocr_fields::kSourcePath), (work_ / "photo.tif").string());
+  EXPECT_EQ(host_->pageList.records()[1].sourcePath, (work_ / "photo.tif").string());
   ASSERT_EQ(host_->enginePages.size(), 3u);
   EXPECT_EQ(host_->enginePages[0].imageMode, 2);
   EXPECT_EQ(host_->enginePages[0].layoutParamA, 7);
@@ -344,7 +337,7 @@ TEST_F(OcrFileTest, HeadersThatAreNotReadAreRefused) {
     EXPECT_EQ(messages(), (std::vector<std::string>{c.message, "OCRファイル : " + path.string() +
                                                                    "\nの読み込みに失敗しました。"}))
         << c.what;
-    EXPECT_TRUE(host_->pages.empty());
+    EXPECT_EQ(host_->pageList.size(), 0u);
   }
 }
 
@@ -419,6 +412,7 @@ TEST_F(OcrFileTest, ADamagedPageAddsNothingAndEarlierPagesStay) {
          writeLe32(b.data() + page3 + 600, readLe32(b.data() + page3 + 600) - 1);
        }},
       {"path outside", [&](Bytes& b) { std::memcpy(b.data() + page3 + 8 + 16, "/tmp/..\0", 8); }},
+      {"path without its end", [&](Bytes& b) { std::memset(b.data() + page3 + 8 + 16, 'a', 260); }},
       {"count above the pages", [&](Bytes& b) {
          b.resize(page3);
          writeLe16(b.data() + 5, 4);
@@ -509,8 +503,7 @@ TEST_F(OcrFileTest, WriteErrorsShowTheirMessage) {
 }
 
 TEST_F(OcrFileTest, ColourPagesAreStoredInBlackAndWhiteWhenAsked) {
-  addPage({"colour", true, false});
-  ocr_fields::setI32(host_->pages[0], ocr_fields::kMultiLevel, 1);
+  addPage({"colour", true, false, 0, true});
   CPICT_INFO picture;
   InitCPictInfo(&picture);
   picture.width = 64;
@@ -531,7 +524,7 @@ TEST_F(OcrFileTest, ColourPagesAreStoredInBlackAndWhiteWhenAsked) {
   EXPECT_FALSE(fs::exists(image + ".tmp"));
   restartEmpty();
   ASSERT_EQ(load(target), kOcrLoadDone);
-  EXPECT_EQ(ocr_fields::i32(host_->pages[0], ocr_fields::kMultiLevel), 0);
+  EXPECT_EQ(host_->pageList.records()[0].multiLevel, 0);
   CPICT_INFO back;
   InitCPictInfo(&back);
   back.filePath = image.c_str();
@@ -547,9 +540,14 @@ TEST_F(OcrFileTest, AFullPageListStopsWithItsAlert) {
   const fs::path target = out_ / "f.quv";
   ASSERT_EQ(save(target), 1);
   restartEmpty();
-  host_->maxPages = 1;
+  PageRecord filler;
+  for (int i = 1; i < kMaxPages; ++i) {
+    filler.imagePath = (work_ / ("x" + std::to_string(i) + ".tif")).string();
+    ASSERT_EQ(host_->pageList.AddPageCopy(filler), i);
+  }
   EXPECT_EQ(load(target), kOcrLoadStopped);
-  EXPECT_EQ(pageTitles(), std::vector<std::string>{"f1"});
+  ASSERT_EQ(host_->pageList.size(), static_cast<std::size_t>(kMaxPages));
+  EXPECT_EQ(fs::path(host_->pageList.records().back().imagePath).filename(), "f1.tif");
   ASSERT_EQ(host_->alerts.size(), 1u);
   EXPECT_TRUE(messages().empty());
 }
