@@ -11,6 +11,7 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/message_switch.h"
+#include "app/core/page_selection.h"
 #include "app/core/tests/cell_fixtures.h"
 #include "app/document/gutter_column.h"
 #include "app/document/page_layout_file.h"
@@ -37,19 +38,32 @@ class SequentialPages : public RecognizedPages {
 class RecordingHost : public TextDocumentHost {
  public:
   int engineKind = kEngineKindJapanese;
-  int saveResult = 1;
-  int saves = 0;
   int linkedDisplaysEnded = 0;
   std::vector<std::pair<int, int>> statusPages;
 
   int EngineKind() const override { return engineKind; }
   void SetStatusPageNumber(int current, int count) override { statusPages.emplace_back(current, count); }
   void EndLinkedDisplays() override { ++linkedDisplaysEnded; }
-  int SaveRecognitionResult(const std::string* folder, const std::string* title) override {
-    EXPECT_EQ(folder, nullptr);
-    EXPECT_EQ(title, nullptr);
+};
+
+// One recognised page (id 1); the result save dialog answers OK with a
+// text file in `folder` (`saveResult` 1) or Cancel.
+class DialogSaveHost : public DocumentSaveHost {
+ public:
+  int saveResult = 1;
+  int saves = 0;
+  fs::path folder;
+
+  std::int16_t GetRecognizedPageList(UniqueGHandle& block) override {
+    const SelectedPageEntry entry{0, 1, "page.tif"};
+    block.reset(makePageSelectionBlock({&entry, 1}));
+    return 1;
+  }
+  int RunResultSaveDialog(ResultSaveDialogRequest& request) override {
     ++saves;
-    return saveResult;
+    request.options.outputKind = 1;
+    request.path = (folder / "saved.txt").string();
+    return saveResult != 0 ? kIdOk : kIdCancel;
   }
 };
 
@@ -121,6 +135,8 @@ class TextDocumentTest : public ::testing::Test {
     ASSERT_TRUE(SetFolderSlot(kSlotWorkFolder, work_.string()));
     doc_.AddView(&view_);
     doc_.SetHost(&host_);
+    saveHost_.folder = work_;
+    doc_.SetSaveHost(&saveHost_);
     doc_.SetCorrector(&corrector_);
     ASSERT_EQ(doc_.OnNewDocument(), 1);
     layOutBlankPage();
@@ -159,6 +175,7 @@ class TextDocumentTest : public ::testing::Test {
   COcrTxDoc doc_{settings_, textPage_};
   HeadlessTextView view_;
   RecordingHost host_;
+  DialogSaveHost saveHost_;
   RecordingCorrector corrector_;
   ui::HeadlessEngineUi ui_;
   ui::ScopedEngineUi scope_{ui_};
@@ -361,13 +378,13 @@ TEST_F(TextDocumentTest, SaveModifiedAsksAndActsOnTheAnswer) {
   };
   for (const Case& c : cases) {
     doc_.SetModifiedFlag();
-    host_.saves = 0;
-    host_.saveResult = c.saveResult;
+    saveHost_.saves = 0;
+    saveHost_.saveResult = c.saveResult;
     setMessagesEnabled(c.answer.has_value());
     ui_.setAnswer(c.answer);
     EXPECT_EQ(doc_.SaveModified(), c.result);
     EXPECT_EQ(doc_.IsModified(), c.stillModified);
-    EXPECT_EQ(host_.saves, c.saves);
+    EXPECT_EQ(saveHost_.saves, c.saves);
   }
   ASSERT_EQ(ui_.messages().size(), 4u);
   EXPECT_EQ(utf8(ui_.messages()[0].text), "認識結果を保存しますか？");
