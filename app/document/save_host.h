@@ -19,6 +19,7 @@
 namespace quvel::app {
 
 class DialogViews;
+class OcrFileHost;
 
 // What the result save dialog is opened with and hands back.
 struct ResultSaveDialogRequest {
@@ -65,6 +66,9 @@ class DocumentSaveHost {
     block.reset();
     return 0;
   }
+  // What the OCR document file writer needs of the windows and the page
+  // list; null: the file cannot be written.
+  virtual OcrFileHost* OcrFiles() { return nullptr; }
   // The recognised mark of the current page (its id; below 1 none).
   virtual std::uint16_t GetCurPageMark() { return 0; }
   // The pages of the current processing run: their number, and from

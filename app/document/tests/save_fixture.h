@@ -43,6 +43,7 @@ class FakeSaveHost : public DocumentSaveHost {
     std::string title;
   };
   HeadlessDialogViews* views = nullptr;
+  OcrFileHost* ocrFiles = nullptr;
   std::vector<Page> recognized;
   std::vector<Page> allPages;
   std::vector<Page> run;  // title = source path
@@ -62,6 +63,7 @@ class FakeSaveHost : public DocumentSaveHost {
   int chosenUseImageName = 0;
 
   DialogViews* Views() override { return views; }
+  OcrFileHost* OcrFiles() override { return ocrFiles; }
   std::int16_t GetRecognizedPageList(UniqueGHandle& block) override { return listOf(recognized, block); }
   std::int16_t GetPageNameList(UniqueGHandle& block) override { return listOf(allPages, block); }
   std::uint16_t GetCurPageMark() override { return currentMark; }
