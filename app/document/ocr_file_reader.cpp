@@ -11,10 +11,9 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/message_boxes.h"
-#include "app/core/page_image_files.h"
 #include "app/core/message_format.h"
 #include "app/core/message_switch.h"
-#include "app/core/path_names.h"
+#include "app/core/page_image_files.h"
 #include "app/core/prog_show.h"
 #include "app/core/string_table.h"
 #include "app/core/work_paths.h"
@@ -171,10 +170,11 @@ int COcrFile::ReadPagesV11(quvel::RegularFile& file, std::uint16_t count, int sh
 }
 
 int COcrFile::damaged(ReadState& state, int j) {
-  if (messagesEnabled()) showText(formatMessage(toCp932(kPageDamaged), {toCp932(state.path), j}), kMbOk | kMbIconError);
+  if (messagesEnabled()) {
+    showText(formatMessage(toCp932(kPageDamaged), {toCp932(state.path), j}), kMbOk | kMbIconError);
+  }
   return kOcrLoadFailed;
 }
-
 
 int COcrFile::readPage(ReadState& state, int j) {
   if (!host_.CheckDiskSpace(kPageDiskSpaceMiB)) return kOcrLoadStopped;
@@ -215,6 +215,8 @@ int COcrFile::readPage(ReadState& state, int j) {
     std::uint64_t at = start;
     at += static_cast<std::uint64_t>(record->partSizes[kOcrSlotImage]);
     at += static_cast<std::uint64_t>(record->partSizes[kOcrSlotRuledLines]);
+    // No valid text part is larger than the largest page file.
+    if (static_cast<std::size_t>(record->partSizes[kOcrSlotText]) > kMaxTextPageFileSize) return damaged(state, j);
     parts.text.resize(static_cast<std::size_t>(record->partSizes[kOcrSlotText]));
     errno = 0;
     if (!readAt(state.file->descriptor(), at, parts.text)) {

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/dib_pictures.h"
-#include "app/core/folder_slots.h"
 #include "app/core/page_selection.h"
-#include "app/core/picture_holder.h"
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/ocr_file.h"
+#include "app/document/tests/engine_work_folder.h"
 #include "app/document/tests/page_list_fixture.h"
 #include "engine/frame/fixtures/recognition_page.h"
-#include "engine/frame/tests/started_engine.h"
 #include "platform/ui/headless_ui.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
@@ -29,33 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 
-class OcrFilePage : public dorvane::test::StartedEngineTest {
+class OcrFilePage : public test::EngineWorkFolderTest {
  protected:
-  OcrFilePage() : StartedEngineTest("ocr-file-page") {}
+  OcrFilePage() : EngineWorkFolderTest("ocr-file-page") {}
   void SetUp() override {
-    StartedEngineTest::SetUp();
-    work_ = user_ / "work";
+    EngineWorkFolderTest::SetUp();
     makeWorkFolder();
-    ASSERT_TRUE(InitFolderSlots());
-    ASSERT_TRUE(SetFolderSlot(kSlotWorkFolder, work_.string()));
-  }
-  void TearDown() override {
-    FreeFolderSlots();
-    StartedEngineTest::TearDown();
   }
   void makeWorkFolder() {
     for (const char* sub : {"TEXT", "FLT", "FLA", "FLD/Image"}) fs::create_directories(work_ / sub);
   }
-  fs::path work_;
 };
-
-UniqueGHandle readTiffPage(const std::string& file) {
-  PictureHolder picture;
-  picture.p.filePath = file.c_str();
-  picture.p.pageToLoad = 1;
-  if (LoadImageFileProc(&picture.p, 0, 0) != kImgOk) return nullptr;
-  return UniqueGHandle(ConvertPictToDibHandle(&picture.p));
-}
 
 std::vector<std::uint8_t> documentCells(COcrTxDoc& doc) {
   UniqueGHandle cells;
@@ -80,7 +61,7 @@ TEST_F(OcrFilePage, ARecognisedPageComesBackFromItsFile) {
 
   auto host = std::make_unique<HeadlessOcrFileHost>();
   {
-    const UniqueGHandle image = readTiffPage(tiff);
+    const UniqueGHandle image = test::readTiffPage(tiff, 1);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(host->pageList.AddPage(image.get(),
                                      {static_cast<std::int16_t>(page.image.width),
