@@ -72,6 +72,10 @@ class COcrFile {
   int loadFile(const std::string& path, int showProgress);
   int ReadPagesV11(quvel::RegularFile& file, std::uint16_t count, int showProgress);
   int readPage(ReadState& state, int j);
+  // kOcrLoadDone, kOcrLoadFailed after a file error, or -1 for a damaged
+  // text part.
+  int readTextPart(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start, PageParts& parts,
+                   TextPageFileContents& text);
   bool askAboutDuplicate(ReadState& state, const std::string& workPath, int j);
   static bool partTargets(const std::string& workPath, PageParts& parts);
   bool extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start, PageParts& parts);

@@ -42,6 +42,8 @@ constexpr const char* kPageListFullTopic = "::/エラーメッセージ/msg_07.h
 // Free space a page needs on the work folder's disk, in MiB.
 constexpr int kPageDiskSpaceMiB = 50;
 constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+// readTextPart: the text part does not hold what its counts say.
+constexpr int kOcrTextDamaged = -1;
 
 std::string toCp932(const std::string& utf8) {
   return utf8ToCp932(utf8, Unconvertible::Replace).value_or(std::string());
@@ -72,7 +74,6 @@ struct COcrFile::ReadState {
   quvel::RegularFile* file = nullptr;
   std::string path;
   std::unique_ptr<CProgShow> progress;
-  std::uint16_t count = 0;
   std::uint64_t position = kOcrFileHeaderSize;
   bool ignoreAllDuplicates = false;
   int added = 0;
@@ -142,7 +143,6 @@ int COcrFile::loadFile(const std::string& path, int showProgress) {
 int COcrFile::ReadPagesV11(quvel::RegularFile& file, std::uint16_t count, int showProgress) {
   ReadState state;
   state.file = &file;
-  state.count = count;
   state.path = loadPath_;
   if (showProgress != 0) {
     state.progress = std::make_unique<CProgShow>(host_.Views());
@@ -211,19 +211,8 @@ int COcrFile::readPage(ReadState& state, int j) {
 
   TextPageFileContents text;
   if (record->partSizes[kOcrSlotText] > 0) {
-    // The text is checked whole before any part of the page is extracted.
-    std::uint64_t at = start;
-    at += static_cast<std::uint64_t>(record->partSizes[kOcrSlotImage]);
-    at += static_cast<std::uint64_t>(record->partSizes[kOcrSlotRuledLines]);
-    // No valid text part is larger than the largest page file.
-    if (static_cast<std::size_t>(record->partSizes[kOcrSlotText]) > kMaxTextPageFileSize) return damaged(state, j);
-    parts.text.resize(static_cast<std::size_t>(record->partSizes[kOcrSlotText]));
-    errno = 0;
-    if (!readAt(state.file->descriptor(), at, parts.text)) {
-      showFileError(state.path);
-      return kOcrLoadFailed;
-    }
-    if (!readOcrTextPart(parts.text, text)) return damaged(state, j);
+    const int checked = readTextPart(state, *record, start, parts, text);
+    if (checked != kOcrLoadDone) return checked == kOcrLoadFailed ? kOcrLoadFailed : damaged(state, j);
   }
   if (!extractParts(state, *record, start, parts)) return kOcrLoadFailed;
   state.position = next;
@@ -249,6 +238,23 @@ int COcrFile::readPage(ReadState& state, int j) {
   if (state.progress && state.progress->isUp()) state.progress->bar.stepIt();
   ++state.added;
   return kOcrLoadDone;
+}
+
+int COcrFile::readTextPart(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start, PageParts& parts,
+                           TextPageFileContents& text) {
+  // The text is checked whole before any part of the page is extracted; no
+  // valid text part is larger than the largest page file.
+  const auto size = static_cast<std::size_t>(record.partSizes[kOcrSlotText]);
+  if (size > kMaxTextPageFileSize) return kOcrTextDamaged;
+  const std::uint64_t at = start + static_cast<std::uint64_t>(record.partSizes[kOcrSlotImage]) +
+                           static_cast<std::uint64_t>(record.partSizes[kOcrSlotRuledLines]);
+  parts.text.resize(size);
+  errno = 0;
+  if (!readAt(state.file->descriptor(), at, parts.text)) {
+    showFileError(state.path);
+    return kOcrLoadFailed;
+  }
+  return readOcrTextPart(parts.text, text) ? kOcrLoadDone : kOcrTextDamaged;
 }
 
 bool COcrFile::askAboutDuplicate(ReadState& state, const std::string& workPath, int j) {
