@@ -40,10 +40,13 @@ class SaveDispatchTest : public SaveFixture {
   void SetUp() override {
     SaveFixture::SetUp();
     settings_.intOf("Settings", "InsertTextPageTerm") = 0;
-    addPage(1, fieldCells("一", 1), {layoutArea(kAreaText)});
-    addPage(2, fieldCells("二", 1), {layoutArea(kAreaText)});
-    saveHost_.recognized = {{1, "a.tif"}, {2, "b.tif"}};
-    saveHost_.allPages = saveHost_.recognized;
+    addPage(1, fieldCells("一", 1), {layoutArea(kAreaText)}, 128, "/scans/a.tif");
+    addPage(2, fieldCells("二", 1), {layoutArea(kAreaText)}, 128, "/scans/b.tif");
+  }
+  // The pages of the processing run.
+  void markRun(std::initializer_list<int> ids) {
+    pageList_.ClearRunMarks();
+    for (const int id : ids) ASSERT_EQ(pageList_.SetRunMark(id, 1), 1);
   }
   std::string at(const char* name) const { return (out_ / name).string(); }
 };
@@ -71,7 +74,9 @@ TEST_F(SaveDispatchTest, FormatsStillToComeFailWithoutTouchingTheTarget) {
 }
 
 TEST_F(SaveDispatchTest, AutomaticSavesOfTheProcessingRun) {
-  saveHost_.run = {{1, "/scans/first page.tif"}, {2, "/scans/second.tif"}};
+  ASSERT_EQ(pageList_.SetPageSourceName(1, "/scans/first page.tif"), 1);
+  ASSERT_EQ(pageList_.SetPageSourceName(2, "/scans/second.tif"), 1);
+  markRun({1, 2});
   EXPECT_EQ(doc_.AutoSaveNumbered(out_.string(), "scan", 1), 1);
   EXPECT_EQ(readFile(at("scan_00001.txt")), sjis("一"));
   EXPECT_EQ(readFile(at("scan_00002.txt")), sjis("二"));
@@ -92,7 +97,7 @@ TEST_F(SaveDispatchTest, AutomaticSavesOfTheProcessingRun) {
 }
 
 TEST_F(SaveDispatchTest, TheOverwriteQuestion) {
-  saveHost_.run = {{1, "/s/a.tif"}, {2, "/s/b.tif"}};
+  markRun({1, 2});
   struct Case {
     std::vector<int> answers;
     std::string a, b;  // the files after the run
@@ -114,7 +119,7 @@ TEST_F(SaveDispatchTest, TheOverwriteQuestion) {
     EXPECT_EQ(views_.modalDialogs().size() - before, c.questions);
   }
   // A run of one page asks Yes or No in a message box, No preselected.
-  saveHost_.run.resize(1);
+  markRun({1});
   writeFile(at("a.txt"), "old");
   ui_.setAnswer(ui::MessageResult::No);
   EXPECT_EQ(doc_.AutoSaveByImageName(out_.string(), 1), 0);
@@ -143,7 +148,7 @@ TEST_F(SaveDispatchTest, EachPageIntoItsOwnFile) {
 }
 
 TEST_F(SaveDispatchTest, PagesOfATransfer) {
-  saveHost_.allPages = {{1, "a.tif"}, {2, "b.tif"}, {3, "c.tif"}};
+  addPage(3, fieldCells("三", 1), {layoutArea(kAreaText)});
   struct Case {
     std::vector<std::uint16_t> bar;
     int ask, lastAll;
@@ -179,7 +184,6 @@ TEST_F(SaveDispatchTest, PagesOfATransfer) {
 }
 
 TEST_F(SaveDispatchTest, TheInteractiveSave) {
-  saveHost_.currentMark = 1;
   saveHost_.chosenPath = at("chosen.txt");
   saveHost_.chosenKind = kFormatUnicodeText;
   settings_.intOf("Settings", "UseRcgName") = 1;
@@ -211,7 +215,7 @@ TEST_F(SaveDispatchTest, TheInteractiveSave) {
   EXPECT_EQ(messageText(0), "「Word 2007以降」形式の保存はまだ用意されていません。");
   // Cancel, no pages, no view.
   EXPECT_EQ(doc_.SaveRecognitionResult(), 0);
-  saveHost_.recognized.clear();
+  doc_.SetPageList(nullptr);
   saveHost_.dialogAnswers = {kIdOk};
   EXPECT_EQ(doc_.SaveRecognitionResult(), 0);
   EXPECT_EQ(doc_.SaveForAutomation(1, at("auto.txt"), 1, 0), 0);
@@ -219,12 +223,13 @@ TEST_F(SaveDispatchTest, TheInteractiveSave) {
 }
 
 TEST_F(SaveDispatchTest, SavesForAutomation) {
-  saveHost_.currentMark = 2;
+  // Page 2, added last, is current.
   EXPECT_EQ(doc_.SaveForAutomation(1, at("current.txt"), 0, 0), 1);
   EXPECT_EQ(readFile(at("current.txt")), sjis("二"));
   EXPECT_EQ(doc_.SaveForAutomation(1, at("all.txt"), 1, 0), 1);
   EXPECT_EQ(readFile(at("all.txt")), sjis("一二"));
-  saveHost_.currentMark = 0;
+  // A new page without a result becomes current.
+  ASSERT_EQ(pageList_.AddPageCopy(PageRecord{}), 3);
   EXPECT_EQ(doc_.SaveForAutomation(1, at("none.txt"), 0, 0), 0);
   doc_.AddView(nullptr);
   EXPECT_EQ(doc_.SaveForAutomation(1, at("none.txt"), 1, 0), 0);
