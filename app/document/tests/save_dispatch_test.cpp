@@ -235,6 +235,25 @@ TEST_F(SaveDispatchTest, SavesForAutomation) {
   EXPECT_EQ(doc_.SaveForAutomation(1, at("none.txt"), 1, 0), 0);
 }
 
+TEST_F(SaveDispatchTest, AreaTextNamesTheFile) {
+  Cells cells = fieldCells("請求書", 1);
+  cells += fieldCells("図", 2);
+  cells += fieldCells("本文", 3);
+  addPage(3, cells, {layoutArea(kAreaText), layoutArea(kAreaPicture), layoutArea(kAreaText, 1002)});
+  ASSERT_NE(doc_.RestorePageText(3, 3), nullptr);
+  std::string name = "x";
+  for (const auto& [area, text] : {std::pair{1, "請求書"}, {2, ""}, {3, ""}, {4, ""}, {0, ""}}) {
+    doc_.GetAreaTextForName(name, area);
+    EXPECT_EQ(name, sjis(text)) << area;
+  }
+  // The interactive save proposes it.
+  settings_.intOf("Settings", "UseRcgName") = 1;
+  settings_.intOf("Settings", "RcgNameIndex") = 0;
+  EXPECT_EQ(doc_.SaveRecognitionResult(), 0);
+  ASSERT_EQ(saveHost_.dialogRequests.size(), 1u);
+  EXPECT_EQ(saveHost_.dialogRequests[0].proposal, sjis("請求書"));
+}
+
 // ---- The PDF security step
 
 std::string showEncryption(const std::string& path, const std::string& password) {
