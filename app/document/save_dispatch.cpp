@@ -24,6 +24,7 @@
 #include "app/core/version_strings.h"
 #include "app/document/ocr_file.h"
 #include "app/document/page_layout_file.h"
+#include "app/document/page_list.h"
 #include "app/document/pdf_security.h"
 #include "app/document/save_formats.h"
 #include "app/document/save_progress.h"
@@ -107,12 +108,12 @@ int interactiveFilter(const Settings& settings, int code) {
 class COcrTxDoc::OverwriteQuestion {
  public:
   enum Answer { kSave, kSkip, kStop };
-  explicit OverwriteQuestion(DocumentSaveHost& host) : host_(host) {}
+  OverwriteQuestion(DocumentSaveHost& host, int runPages) : host_(host), runPages_(runPages) {}
 
   Answer ask(const std::string& path) {
     if (all_ || !fileExists(path)) return kSave;
     const std::string question = fillMessage(kExistsQuestion, path);
-    if (host_.CountRunPages() == 1) {
+    if (runPages_ == 1) {
       const int button = showMessageBox(mainWindow(), question, kMbYesNo | kMbIconQuestion | kMbDefButton2);
       return button == kIdYes ? kSave : kSkip;
     }
@@ -135,8 +136,24 @@ class COcrTxDoc::OverwriteQuestion {
 
  private:
   DocumentSaveHost& host_;
+  int runPages_;
   bool all_ = false;
 };
+
+// ---- Pages from the page list
+
+std::int16_t COcrTxDoc::recognizedPageList(UniqueGHandle& list) const {
+  list.reset();
+  if (pageList_ == nullptr) return -1;
+  GHandle block = nullptr;
+  const int count = pageList_->GetRecognizedPageList(&block);
+  list.reset(block);
+  return static_cast<std::int16_t>(count);
+}
+
+std::uint16_t COcrTxDoc::currentPageMark() const {
+  return pageList_ != nullptr ? static_cast<std::uint16_t>(std::max(pageList_->GetCurPageMark(), 0)) : 0;
+}
 
 // ---- Dispatch
 
@@ -189,12 +206,12 @@ int COcrTxDoc::SaveForAutomation(int code, const std::string& path, int allPages
   if (view_ == nullptr) return 0;
   view_->SavePageText();
   UniqueGHandle list;
-  const std::int16_t count = saveHost_->GetRecognizedPageList(list);
+  const std::int16_t count = recognizedPageList(list);
   if (count <= 0 || !list) return 0;
   if (allPages != 0) {
     SelectAllPageEntries(count, list.get());
   } else {
-    const std::uint16_t current = saveHost_->GetCurPageMark();
+    const std::uint16_t current = currentPageMark();
     if (current < 1) return 0;
     SelectPageEntry(count, list.get(), current);
   }
@@ -206,9 +223,9 @@ int COcrTxDoc::SaveForAutomation(int code, const std::string& path, int allPages
 int COcrTxDoc::SaveRecognitionResult(const std::string* folder, const std::string* title) {
   if (view_ == nullptr) return 0;
   view_->SavePageText();
-  const std::uint16_t current = saveHost_->GetCurPageMark();
+  const std::uint16_t current = currentPageMark();
   UniqueGHandle list;
-  const std::int16_t count = saveHost_->GetRecognizedPageList(list);
+  const std::int16_t count = recognizedPageList(list);
   if (count <= 0 || !list) return 0;
   LoadSaveOptions();
 
@@ -289,7 +306,7 @@ int COcrTxDoc::AutoSaveAllToFile(const std::string& folder, const std::string& n
           kIdCancel)
     return 0;
   UniqueGHandle list;
-  const std::int16_t count = saveHost_->GetRecognizedPageList(list);
+  const std::int16_t count = recognizedPageList(list);
   if (count <= 0 || !list) return 0;
   SelectAllPageEntries(count, list.get());
   LoadSaveOptions();
@@ -301,15 +318,16 @@ int COcrTxDoc::AutoSaveAllToFile(const std::string& folder, const std::string& n
 int COcrTxDoc::autoSaveRunPages(const std::string& folder, int code, const std::string* numberedBase) {
   saveHost_->SetWaitCursor(true);
   UniqueGHandle list;
-  const std::int16_t count = saveHost_->GetRecognizedPageList(list);
-  OverwriteQuestion question(*saveHost_);
+  const std::int16_t count = recognizedPageList(list);
+  OverwriteQuestion question(*saveHost_, pageList_ != nullptr ? pageList_->CountRunPages() : 0);
   LoadSaveOptions();
   int result = 0;
   int number = 0;
   int position = 0;
-  std::string source;
-  for (std::uint16_t id; (id = saveHost_->GetNextRunPage(position, source)) > 0;) {
+  for (int id; pageList_ != nullptr && (id = pageList_->GetNextRunPage(position, nullptr)) > 0;) {
     ++number;
+    std::string source;
+    (void)pageList_->GetPageSourceName(id, source);
     const std::string extension(CopyOutputExtension(code));
     std::string name;
     if (numberedBase != nullptr) {
@@ -330,7 +348,7 @@ int COcrTxDoc::autoSaveRunPages(const std::string& folder, int code, const std::
       result = 0;
       continue;
     }
-    SelectPageEntry(count, list.get(), id);
+    SelectPageEntry(count, list.get(), static_cast<std::uint16_t>(id));
     result = SaveAsFormat(path, code, count, list.get(), 1, options_.pictureOutput, -1);
   }
   saveHost_->SetWaitCursor(false);
@@ -351,7 +369,7 @@ int COcrTxDoc::SaveEachPageToFolder(const std::string& folder, int code, std::in
   ghUnlock(list);
   SaveProgress dialog(saveHost_->Views(), progress != 0, kEachPageCaption, folder, 2 * std::max<int>(count, 0));
   const std::vector<SelectedPageEntry> remembered = readPageSelectionBlock(count, list);
-  OverwriteQuestion question(*saveHost_);
+  OverwriteQuestion question(*saveHost_, pageList_ != nullptr ? pageList_->CountRunPages() : 0);
   LoadSaveOptions();
   const int pictureOutput = options_.pictureOutput;
   int saved = 0;
@@ -386,14 +404,14 @@ int COcrTxDoc::SelectTransferPages(std::int16_t& count, UniqueGHandle& list) {
   list.reset();
   const std::vector<std::uint16_t> ids = saveHost_->GetSelectedPageIds();
   if (ids.empty()) return 0;
-  UniqueGHandle all;
-  const std::int16_t allCount = saveHost_->GetPageNameList(all);
-  std::vector<SelectedPageEntry> entries = readPageSelectionBlock(allCount, all.get());
-  if (ids.size() > 1) {
-    std::erase_if(entries, [&](const SelectedPageEntry& e) {
-      return std::find(ids.begin(), ids.end(), e.pageNumber) == ids.end();
-    });
-  }
+  if (pageList_ == nullptr) return 0;
+  // Several ids: those pages; one: every page of the list.
+  GHandle block = nullptr;
+  const std::vector<std::int16_t> wanted(ids.begin(), ids.end());
+  const int listed = ids.size() > 1 ? pageList_->GetPageNameListFor(&block, wanted) : pageList_->GetPageNameList(&block);
+  const UniqueGHandle all(block);
+  std::vector<SelectedPageEntry> entries =
+      readPageSelectionBlock(static_cast<std::int16_t>(std::max(listed, 0)), all.get());
   bool allPages = true;
   if (entries.size() > 1 && ids.size() == 1) {
     TransferPageQuestion& state = saveHost_->TransferQuestion();

@@ -1,11 +1,11 @@
 #pragma once
 // What the saves of the recognised-text document need of the windows around
-// it: the dialogs' views, the main window's page lists and its last answers,
-// the page list's processing run, the page-list bar's selection, and the
-// dialogs of later windows (the result save dialog, the transfer page
-// question, the information-folder dialog). The main window implements it;
-// the defaults stand for a program without those windows: no dialogs, no
-// pages, every dialog cancelled.
+// it: the dialogs' views, the main window's last answers, the page-list
+// bar's selection, and the dialogs of later windows (the result save
+// dialog, the transfer page question). The main window implements it; the
+// defaults stand for a program without those windows: no dialogs, nothing
+// selected, every dialog cancelled. The pages themselves come from the page
+// list (CDrawListDlg).
 
 #include <cstdint>
 #include <string>
@@ -55,30 +55,9 @@ class DocumentSaveHost {
   // and every question counts as answered Cancel.
   virtual DialogViews* Views() { return nullptr; }
 
-  // A new block of the recognised pages in page-list order, none selected:
-  // their number (block null when 0), -1 for an empty page list.
-  virtual std::int16_t GetRecognizedPageList(UniqueGHandle& block) {
-    block.reset();
-    return -1;
-  }
-  // A new block of every page of the page list, none selected: the count.
-  virtual std::int16_t GetPageNameList(UniqueGHandle& block) {
-    block.reset();
-    return 0;
-  }
   // What the OCR document file writer needs of the windows and the page
   // list; null: the file cannot be written.
   virtual OcrFileHost* OcrFiles() { return nullptr; }
-  // The recognised mark of the current page (its id; below 1 none).
-  virtual std::uint16_t GetCurPageMark() { return 0; }
-  // The pages of the current processing run: their number, and from
-  // `position` on the next one (its id, its source path), 0 at the end.
-  virtual int CountRunPages() { return 0; }
-  virtual std::uint16_t GetNextRunPage(int& position, std::string& sourcePath) {
-    (void)position;
-    sourcePath.clear();
-    return 0;
-  }
   // The ids selected in the page-list bar (the current page when none is).
   virtual std::vector<std::uint16_t> GetSelectedPageIds() { return {}; }
 

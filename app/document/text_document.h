@@ -32,6 +32,7 @@
 
 namespace quvel::app {
 
+class CDrawListDlg;
 struct SaveFormat;
 
 // The cell buffer: room for kMaxPageCells cells and 10 bytes more.
@@ -78,9 +79,10 @@ class COcrTxDoc {
   TextViewPort* GetFirstView() const { return view_; }
   // Null restores the defaults of TextDocumentHost.
   void SetHost(TextDocumentHost* host);
-  // The windows the saves need (null restores the default: no dialogs, no
-  // pages).
+  // The windows the saves need (null restores the default: no dialogs).
   void SetSaveHost(DocumentSaveHost* host);
+  // The page list the saves take their pages from (borrowed; null: none).
+  void SetPageList(CDrawListDlg* pages) { pageList_ = pages; }
   // The corrector of recognised pages (libocrthread unless set; null
   // restores it).
   void SetCorrector(TextCorrector* corrector);
@@ -230,6 +232,10 @@ class COcrTxDoc {
   // why it failed.
   bool runSaveDriver(const SaveFormat& format, const SaveRequest& request, bool& explained);
   int autoSaveRunPages(const std::string& folder, int code, const std::string* numberedBase);
+  // A new block of the recognised pages, none selected: their number (-1
+  // without a page list or pages).
+  std::int16_t recognizedPageList(UniqueGHandle& list) const;
+  std::uint16_t currentPageMark() const;
 
   void runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution);
   PageCut fitPage(std::span<TextCell> cells, int rectCount, bool append, int existingCells) const;
@@ -248,6 +254,7 @@ class COcrTxDoc {
   TextDocumentHost* host_ = &defaultHost_;
   DocumentSaveHost defaultSaveHost_;
   DocumentSaveHost* saveHost_ = &defaultSaveHost_;
+  CDrawListDlg* pageList_ = nullptr;
   OcrThreadCorrector defaultCorrector_;
   TextCorrector* corrector_ = &defaultCorrector_;
 

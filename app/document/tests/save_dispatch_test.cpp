@@ -42,10 +42,13 @@ class SaveDispatchTest : public SaveFixture {
   void SetUp() override {
     SaveFixture::SetUp();
     settings_.intOf("Settings", "InsertTextPageTerm") = 0;
-    addPage(1, fieldCells("一", 1), {layoutArea(kAreaText)});
-    addPage(2, fieldCells("二", 1), {layoutArea(kAreaText)});
-    saveHost_.recognized = {{1, "a.tif"}, {2, "b.tif"}};
-    saveHost_.allPages = saveHost_.recognized;
+    addPage(1, fieldCells("一", 1), {layoutArea(kAreaText)}, 128, "/scans/a.tif");
+    addPage(2, fieldCells("二", 1), {layoutArea(kAreaText)}, 128, "/scans/b.tif");
+  }
+  // The pages of the processing run.
+  void markRun(std::initializer_list<int> ids) {
+    pageList_.ClearRunMarks();
+    for (const int id : ids) ASSERT_EQ(pageList_.SetRunMark(id, 1), 1);
   }
   std::string at(const char* name) const { return (out_ / name).string(); }
 };
@@ -88,7 +91,9 @@ TEST_F(SaveDispatchTest, OcrDocumentFilesGoThroughTheirWriter) {
 }
 
 TEST_F(SaveDispatchTest, AutomaticSavesOfTheProcessingRun) {
-  saveHost_.run = {{1, "/scans/first page.tif"}, {2, "/scans/second.tif"}};
+  ASSERT_EQ(pageList_.SetPageSourceName(1, "/scans/first page.tif"), 1);
+  ASSERT_EQ(pageList_.SetPageSourceName(2, "/scans/second.tif"), 1);
+  markRun({1, 2});
   EXPECT_EQ(doc_.AutoSaveNumbered(out_.string(), "scan", 1), 1);
   EXPECT_EQ(readFile(at("scan_00001.txt")), sjis("一"));
   EXPECT_EQ(readFile(at("scan_00002.txt")), sjis("二"));
@@ -109,7 +114,7 @@ TEST_F(SaveDispatchTest, AutomaticSavesOfTheProcessingRun) {
 }
 
 TEST_F(SaveDispatchTest, TheOverwriteQuestion) {
-  saveHost_.run = {{1, "/s/a.tif"}, {2, "/s/b.tif"}};
+  markRun({1, 2});
   struct Case {
     std::vector<int> answers;
     std::string a, b;  // the files after the run
@@ -131,7 +136,7 @@ TEST_F(SaveDispatchTest, TheOverwriteQuestion) {
     EXPECT_EQ(views_.modalDialogs().size() - before, c.questions);
   }
   // A run of one page asks Yes or No in a message box, No preselected.
-  saveHost_.run.resize(1);
+  markRun({1});
   writeFile(at("a.txt"), "old");
   ui_.setAnswer(ui::MessageResult::No);
   EXPECT_EQ(doc_.AutoSaveByImageName(out_.string(), 1), 0);
@@ -160,7 +165,7 @@ TEST_F(SaveDispatchTest, EachPageIntoItsOwnFile) {
 }
 
 TEST_F(SaveDispatchTest, PagesOfATransfer) {
-  saveHost_.allPages = {{1, "a.tif"}, {2, "b.tif"}, {3, "c.tif"}};
+  addPage(3, fieldCells("三", 1), {layoutArea(kAreaText)});
   struct Case {
     std::vector<std::uint16_t> bar;
     int ask, lastAll;
@@ -196,7 +201,6 @@ TEST_F(SaveDispatchTest, PagesOfATransfer) {
 }
 
 TEST_F(SaveDispatchTest, TheInteractiveSave) {
-  saveHost_.currentMark = 1;
   saveHost_.chosenPath = at("chosen.txt");
   saveHost_.chosenKind = kFormatUnicodeText;
   settings_.intOf("Settings", "UseRcgName") = 1;
@@ -228,7 +232,7 @@ TEST_F(SaveDispatchTest, TheInteractiveSave) {
   EXPECT_EQ(messageText(0), "「Word 2007以降」形式の保存はまだ用意されていません。");
   // Cancel, no pages, no view.
   EXPECT_EQ(doc_.SaveRecognitionResult(), 0);
-  saveHost_.recognized.clear();
+  doc_.SetPageList(nullptr);
   saveHost_.dialogAnswers = {kIdOk};
   EXPECT_EQ(doc_.SaveRecognitionResult(), 0);
   EXPECT_EQ(doc_.SaveForAutomation(1, at("auto.txt"), 1, 0), 0);
@@ -236,15 +240,35 @@ TEST_F(SaveDispatchTest, TheInteractiveSave) {
 }
 
 TEST_F(SaveDispatchTest, SavesForAutomation) {
-  saveHost_.currentMark = 2;
+  // Page 2, added last, is current.
   EXPECT_EQ(doc_.SaveForAutomation(1, at("current.txt"), 0, 0), 1);
   EXPECT_EQ(readFile(at("current.txt")), sjis("二"));
   EXPECT_EQ(doc_.SaveForAutomation(1, at("all.txt"), 1, 0), 1);
   EXPECT_EQ(readFile(at("all.txt")), sjis("一二"));
-  saveHost_.currentMark = 0;
+  // A new page without a result becomes current.
+  ASSERT_EQ(pageList_.AddPageCopy(PageRecord{}), 3);
   EXPECT_EQ(doc_.SaveForAutomation(1, at("none.txt"), 0, 0), 0);
   doc_.AddView(nullptr);
   EXPECT_EQ(doc_.SaveForAutomation(1, at("none.txt"), 1, 0), 0);
+}
+
+TEST_F(SaveDispatchTest, AreaTextNamesTheFile) {
+  Cells cells = fieldCells("請求書", 1);
+  cells += fieldCells("図", 2);
+  cells += fieldCells("本文", 3);
+  addPage(3, cells, {layoutArea(kAreaText), layoutArea(kAreaPicture), layoutArea(kAreaText, 1002)});
+  ASSERT_NE(doc_.RestorePageText(3, 3), nullptr);
+  std::string name = "x";
+  for (const auto& [area, text] : {std::pair{1, "請求書"}, {2, ""}, {3, ""}, {4, ""}, {0, ""}}) {
+    doc_.GetAreaTextForName(name, area);
+    EXPECT_EQ(name, sjis(text)) << area;
+  }
+  // The interactive save proposes it.
+  settings_.intOf("Settings", "UseRcgName") = 1;
+  settings_.intOf("Settings", "RcgNameIndex") = 0;
+  EXPECT_EQ(doc_.SaveRecognitionResult(), 0);
+  ASSERT_EQ(saveHost_.dialogRequests.size(), 1u);
+  EXPECT_EQ(saveHost_.dialogRequests[0].proposal, sjis("請求書"));
 }
 
 // ---- The PDF security step

@@ -1,8 +1,8 @@
 #pragma once
 // The document over a private work folder and home for the save tests:
-// pages written with their layout areas, page-selection blocks, and a save
-// host that fakes the main window's lists, the processing run and the
-// dialogs.
+// pages of a page list written with their layout areas, page-selection
+// blocks, and a save host that fakes the main window's dialogs and the
+// page-list bar.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,7 +18,7 @@
 #include "app/core/tests/cell_fixtures.h"
 #include "app/core/tests/test_home.h"
 #include "app/document/page_layout_file.h"
-#include "app/document/tests/fake_pages.h"
+#include "app/document/page_list.h"
 #include "app/document/text_document.h"
 #include "platform/base/cp932.h"
 #include "platform/ui/headless_ui.h"
@@ -33,21 +33,12 @@ class EngineKindHost : public TextDocumentHost {
   int EngineKind() const override { return engineKind; }
 };
 
-// The main window's side: the recognised pages (id, title), the processing
-// run (ids and source paths), the page-list bar's selection and the
-// dialogs' answers.
+// The main window's side: the page-list bar's selection and the dialogs'
+// answers.
 class FakeSaveHost : public DocumentSaveHost {
  public:
-  struct Page {
-    std::uint16_t id;
-    std::string title;
-  };
   HeadlessDialogViews* views = nullptr;
   OcrFileHost* ocrFiles = nullptr;
-  std::vector<Page> recognized;
-  std::vector<Page> allPages;
-  std::vector<Page> run;  // title = source path
-  std::uint16_t currentMark = 0;
   std::vector<std::uint16_t> barSelection;
   // The transfer question's answer.
   int transferAnswer = kIdCancel;
@@ -64,15 +55,6 @@ class FakeSaveHost : public DocumentSaveHost {
 
   DialogViews* Views() override { return views; }
   OcrFileHost* OcrFiles() override { return ocrFiles; }
-  std::int16_t GetRecognizedPageList(UniqueGHandle& block) override { return listOf(recognized, block); }
-  std::int16_t GetPageNameList(UniqueGHandle& block) override { return listOf(allPages, block); }
-  std::uint16_t GetCurPageMark() override { return currentMark; }
-  int CountRunPages() override { return static_cast<int>(run.size()); }
-  std::uint16_t GetNextRunPage(int& position, std::string& sourcePath) override {
-    if (position < 0 || position >= static_cast<int>(run.size())) return 0;
-    sourcePath = run[static_cast<std::size_t>(position)].title;
-    return run[static_cast<std::size_t>(position++)].id;
-  }
   std::vector<std::uint16_t> GetSelectedPageIds() override { return barSelection; }
   int AskTransferPages(int& all, int& doNotAsk) override {
     ++transferQuestions;
@@ -94,13 +76,6 @@ class FakeSaveHost : public DocumentSaveHost {
     return answer;
   }
 
- private:
-  static std::int16_t listOf(const std::vector<Page>& pages, UniqueGHandle& block) {
-    std::vector<SelectedPageEntry> entries;
-    for (const Page& p : pages) entries.push_back({0, p.id, p.title});
-    block.reset(entries.empty() ? nullptr : makePageSelectionBlock(entries));
-    return static_cast<std::int16_t>(entries.size());
-  }
 };
 
 // A text area (kind 100) or another kind, in `language`.
@@ -133,6 +108,7 @@ class SaveFixture : public ::testing::Test {
     doc_.SetHost(&host_);
     saveHost_.views = &views_;
     doc_.SetSaveHost(&saveHost_);
+    doc_.SetPageList(&pageList_);
   }
   void TearDown() override {
     setMessagesEnabled(true);
@@ -140,10 +116,17 @@ class SaveFixture : public ::testing::Test {
     fs::remove_all(work_);
   }
 
-  // Writes recognised page `id` (the next position) with `cells` (its end
-  // cell added here) and a layout file of `areas`; `charset` is font 1's.
-  void addPage(std::uint16_t id, Cells cells, const std::vector<LayoutAreaRecord>& areas, std::int16_t charset = 128) {
-    pages_.ids.push_back(id);
+  // Adds page `id` (the next free one) to the page list, with an image of
+  // `source`, and writes it as a recognised page (the next position) with
+  // `cells` (its end cell added here) and a layout file of `areas`;
+  // `charset` is font 1's. The page becomes current.
+  void addPage(std::uint16_t id, Cells cells, const std::vector<LayoutAreaRecord>& areas, std::int16_t charset = 128,
+               const std::string& source = {}) {
+    PageRecord record;
+    record.dpi = 300;
+    record.sourcePath = source.empty() ? "/scans/p" + std::to_string(id) + ".tif" : source;
+    ASSERT_EQ(pageList_.AddPageCopy(record), id);
+    ids_.push_back(id);
     textPage_.AddPage(id);
     cells += endCell();
     TextPageHeader header;
@@ -154,7 +137,7 @@ class SaveFixture : public ::testing::Test {
     const std::vector<Rect> rects{Rect{}, Rect{0, 0, 10, 10}};
     ASSERT_EQ(textPage_.WritePageText({&header, 1, {}, rects, nullptr}), 1);
     std::string layoutPath;
-    ASSERT_EQ(textPage_.GetFltFileName(layoutPath, static_cast<int>(pages_.ids.size())), 1);
+    ASSERT_EQ(textPage_.GetFltFileName(layoutPath, static_cast<int>(ids_.size())), 1);
     PageLayout layout;
     layout.areas = areas;
     ASSERT_EQ(writePageLayoutFile(layoutPath, layout), kLayoutOk);
@@ -164,13 +147,13 @@ class SaveFixture : public ::testing::Test {
   // empty).
   UniqueGHandle pageList(std::vector<bool> selected = {}) {
     std::vector<SelectedPageEntry> entries;
-    for (std::size_t i = 0; i < pages_.ids.size(); ++i) {
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
       const bool on = selected.empty() || (i < selected.size() && selected[i]);
-      entries.push_back({static_cast<std::uint16_t>(on ? 1 : 0), pages_.ids[i], "p" + std::to_string(i + 1) + ".tif"});
+      entries.push_back({static_cast<std::uint16_t>(on ? 1 : 0), ids_[i], "p" + std::to_string(i + 1) + ".tif"});
     }
     return UniqueGHandle(makePageSelectionBlock(entries));
   }
-  std::int16_t pageCount() const { return static_cast<std::int16_t>(pages_.ids.size()); }
+  std::int16_t pageCount() const { return static_cast<std::int16_t>(ids_.size()); }
 
   std::string messageText(std::size_t i) const {
     return cp932ToUtf8(ui_.messages().at(i).text, Unconvertible::Replace).value_or("");
@@ -178,7 +161,9 @@ class SaveFixture : public ::testing::Test {
 
   TestHome home_;
   fs::path work_, out_;
-  FakePages pages_;
+  CDrawListDlg pageList_;
+  PageListRecognizedPages pages_{pageList_};
+  std::vector<std::uint16_t> ids_;
   CTextPage textPage_{pages_};
   Settings settings_;
   COcrTxDoc doc_{settings_, textPage_};

@@ -11,10 +11,10 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/message_switch.h"
-#include "app/core/page_selection.h"
 #include "app/core/tests/cell_fixtures.h"
 #include "app/document/gutter_column.h"
 #include "app/document/page_layout_file.h"
+#include "app/document/page_list.h"
 #include "app/document/tests/engine_page_fixture.h"
 #include "platform/ui/headless_ui.h"
 
@@ -46,19 +46,14 @@ class RecordingHost : public TextDocumentHost {
   void EndLinkedDisplays() override { ++linkedDisplaysEnded; }
 };
 
-// One recognised page (id 1); the result save dialog answers OK with a
-// text file in `folder` (`saveResult` 1) or Cancel.
+// The result save dialog answers OK with a text file in `folder`
+// (`saveResult` 1) or Cancel.
 class DialogSaveHost : public DocumentSaveHost {
  public:
   int saveResult = 1;
   int saves = 0;
   fs::path folder;
 
-  std::int16_t GetRecognizedPageList(UniqueGHandle& block) override {
-    const SelectedPageEntry entry{0, 1, "page.tif"};
-    block.reset(makePageSelectionBlock({&entry, 1}));
-    return 1;
-  }
   int RunResultSaveDialog(ResultSaveDialogRequest& request) override {
     ++saves;
     request.options.outputKind = 1;
@@ -137,6 +132,12 @@ class TextDocumentTest : public ::testing::Test {
     doc_.SetHost(&host_);
     saveHost_.folder = work_;
     doc_.SetSaveHost(&saveHost_);
+    // One recognised page in the page list, for the saves.
+    PageRecord record;
+    record.sourcePath = "page.tif";
+    ASSERT_EQ(pageList_.AddPageCopy(record), 1);
+    ASSERT_EQ(pageList_.AddPageUse(1), 0);
+    doc_.SetPageList(&pageList_);
     doc_.SetCorrector(&corrector_);
     ASSERT_EQ(doc_.OnNewDocument(), 1);
     layOutBlankPage();
@@ -176,6 +177,7 @@ class TextDocumentTest : public ::testing::Test {
   HeadlessTextView view_;
   RecordingHost host_;
   DialogSaveHost saveHost_;
+  CDrawListDlg pageList_;
   RecordingCorrector corrector_;
   ui::HeadlessEngineUi ui_;
   ui::ScopedEngineUi scope_{ui_};
