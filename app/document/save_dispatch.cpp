@@ -22,6 +22,7 @@
 #include "app/core/page_selection.h"
 #include "app/core/path_names.h"
 #include "app/core/version_strings.h"
+#include "app/document/ocr_file.h"
 #include "app/document/page_layout_file.h"
 #include "app/document/page_list.h"
 #include "app/document/pdf_security.h"
@@ -164,6 +165,13 @@ bool COcrTxDoc::runSaveDriver(const SaveFormat& format, const SaveRequest& reque
       saved = SaveAsText(request.path, request.append, request.count, request.list, request.progress, request.code,
                          request.filter) != 0;
       break;
+    case SaveDriver::kOcrDocument: {
+      OcrFileHost* files = saveHost_->OcrFiles();
+      if (files == nullptr) return false;
+      COcrFile file(*files);
+      saved = file.Write(request.path, request.count, request.list, request.progress) != 0;
+      break;
+    }
     case SaveDriver::kNotYet:
     case SaveDriver::kNotAvailable:
       if (messagesEnabled()) {

@@ -30,7 +30,7 @@ constexpr std::array kFormats{
     SaveFormat{93, D::kNotAvailable, "DocuWorks"},
     SaveFormat{94, D::kNotAvailable, "PDF (pdfFactory)"},
     SaveFormat{98, D::kNotYet, "OCR XML"},
-    SaveFormat{99, D::kNotYet, "OCR文書ファイル"},
+    SaveFormat{99, D::kOcrDocument, "OCR文書ファイル"},
     SaveFormat{101, D::kNotYet, "Word 2007以降"},
     SaveFormat{102, D::kNotYet, "Excel 2007以降"},
     SaveFormat{103, D::kNotYet, "PowerPoint 2007以降"},

@@ -14,6 +14,7 @@ namespace quvel::app {
 
 enum class SaveDriver {
   kText,          // COcrTxDoc::SaveAsText with the format code (1, 14 and every unlisted code)
+  kOcrDocument,   // COcrFile::Write (99): the pages with all their work files
   kNotYet,        // a writer still to come: the save fails, the target untouched
   kNotAvailable,  // an outside product this system has no form of: the save fails
 };

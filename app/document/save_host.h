@@ -19,6 +19,7 @@
 namespace quvel::app {
 
 class DialogViews;
+class OcrFileHost;
 
 // What the result save dialog is opened with and hands back.
 struct ResultSaveDialogRequest {
@@ -54,6 +55,9 @@ class DocumentSaveHost {
   // and every question counts as answered Cancel.
   virtual DialogViews* Views() { return nullptr; }
 
+  // What the OCR document file writer needs of the windows and the page
+  // list; null: the file cannot be written.
+  virtual OcrFileHost* OcrFiles() { return nullptr; }
   // The ids selected in the page-list bar (the current page when none is).
   virtual std::vector<std::uint16_t> GetSelectedPageIds() { return {}; }
 

@@ -209,6 +209,8 @@ class COcrTxDoc {
   void SetRectCount(std::int16_t count) { rectCount_ = count; }
   std::int16_t GetRectCount() const { return rectCount_; }
   std::int16_t GetCellCount() const { return cellCount_; }
+  // The cells in the buffer, end cell included, for a page put there whole.
+  void SetCellCount(std::int16_t count) { cellCount_ = count; }
   // The cell buffer: kMaxPageCells cells, locked for the document's life.
   TextCell* CellBuffer() const { return cells_; }
 

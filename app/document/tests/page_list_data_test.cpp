@@ -19,6 +19,7 @@
 #include "app/core/picture_holder.h"
 #include "app/document/page_list.h"
 #include "app/document/page_registration.h"
+#include "app/document/tests/engine_work_folder.h"
 #include "app/document/tests/page_list_fixture.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/started_engine.h"
@@ -30,31 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 
-class RegisteredTiffPages : public dorvane::test::StartedEngineTest {
+class RegisteredTiffPages : public test::EngineWorkFolderTest {
  protected:
-  RegisteredTiffPages() : StartedEngineTest("page-list") {}
-  void SetUp() override {
-    StartedEngineTest::SetUp();
-    work_ = user_ / "work";
-    fs::create_directories(work_);
-    ASSERT_TRUE(InitFolderSlots());
-    ASSERT_TRUE(SetFolderSlot(kSlotWorkFolder, work_.string()));
-  }
-  void TearDown() override {
-    FreeFolderSlots();
-    StartedEngineTest::TearDown();
-  }
-  fs::path work_;
+  RegisteredTiffPages() : EngineWorkFolderTest("page-list") {}
 };
 
-// Page `page` of `file` as the packed bitmap the image document hands over.
-UniqueGHandle readTiffPage(const std::string& file, int page) {
-  PictureHolder picture;
-  picture.p.filePath = file.c_str();
-  picture.p.pageToLoad = static_cast<std::int16_t>(page);
-  if (LoadImageFileProc(&picture.p, 0, 0) != kImgOk) return nullptr;
-  return UniqueGHandle(ConvertPictToDibHandle(&picture.p));
-}
+using test::readTiffPage;
 
 TEST_F(RegisteredTiffPages, ThreePagesAreRegisteredLaidOutAndRecognisedAsTakenOnTheNextOpen) {
   REQUIRE_FACE(face, "ipa-gothic");

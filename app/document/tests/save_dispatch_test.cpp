@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/core/message_dialogs.h"
+#include "app/document/headless_ocr_file_host.h"
 #include "app/document/pdf_security.h"
 #include "app/document/save_formats.h"
 #include "app/document/tests/save_fixture.h"
@@ -26,8 +27,9 @@ TEST(SaveFormats, OneEntryPerCodeTextForTheRest) {
   for (const int code : {1, 14, 13, 105, 0, -3, 200}) EXPECT_EQ(saveFormatFor(code).driver, SaveDriver::kText) << code;
   EXPECT_EQ(saveFormatFor(14).code, 14);
   EXPECT_EQ(saveFormatFor(13).code, 1);
-  for (const int code : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 91, 92, 98, 99, 101, 102, 103, 104, 106})
+  for (const int code : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 91, 92, 98, 101, 102, 103, 104, 106})
     EXPECT_EQ(saveFormatFor(code).driver, SaveDriver::kNotYet) << code;
+  EXPECT_EQ(saveFormatFor(99).driver, SaveDriver::kOcrDocument);
   for (const int code : {93, 94}) EXPECT_EQ(saveFormatFor(code).driver, SaveDriver::kNotAvailable) << code;
   for (const SaveFormat& format : saveFormats()) {
     EXPECT_EQ(format.pdfSecurity, format.code == 5 || format.code == 11 || format.code == 15) << format.code;
@@ -62,7 +64,7 @@ TEST_F(SaveDispatchTest, FormatsStillToComeFailWithoutTouchingTheTarget) {
   EXPECT_EQ(messageText(0), "「RTF」形式の保存はまだ用意されていません。");
   EXPECT_EQ(messageText(1), "「DocuWorks」形式はこのシステムでは保存できません。");
   setMessagesEnabled(false);
-  EXPECT_EQ(doc_.SaveAsFormat(at("x.quv"), 99, pageCount(), list.get(), 0, 0, -1), 0);
+  EXPECT_EQ(doc_.SaveAsFormat(at("x.xml"), 98, pageCount(), list.get(), 0, 0, -1), 0);
   EXPECT_EQ(ui_.messages().size(), 2u);
 
   EXPECT_EQ(doc_.SaveAsFormat(at("x.txt"), 14, pageCount(), list.get(), 0, 0, -1), 1);
@@ -71,6 +73,21 @@ TEST_F(SaveDispatchTest, FormatsStillToComeFailWithoutTouchingTheTarget) {
   settings_.intOf("Settings", "RTFlayoutForm") = 5;
   EXPECT_EQ(doc_.SaveAsFormat(at("y.rtf"), 2, pageCount(), list.get(), 0, 0, -1), 1);
   EXPECT_EQ(readFile(at("y.rtf")), sjis("一二"));
+}
+
+TEST_F(SaveDispatchTest, OcrDocumentFilesGoThroughTheirWriter) {
+  const UniqueGHandle list = pageList();
+  EXPECT_EQ(doc_.SaveAsFormat(at("x.quv"), 99, pageCount(), list.get(), 0, 0, -1), 0) << "no writer's host";
+  EXPECT_FALSE(fs::exists(at("x.quv")));
+  HeadlessOcrFileHost files;
+  for (const char* title : {"a.tif", "b.tif"}) {
+    PageRecord record;
+    record.imagePath = (work_ / title).string();
+    ASSERT_GT(files.pageList.AddPageCopy(record), 0);
+  }
+  saveHost_.ocrFiles = &files;
+  EXPECT_EQ(doc_.SaveAsFormat(at("x.quv"), 99, pageCount(), list.get(), 0, 0, -1), 1);
+  EXPECT_EQ(readFile(at("x.quv")).substr(0, 7), std::string("QUV\x0B\0\x02\0", 7));
 }
 
 TEST_F(SaveDispatchTest, AutomaticSavesOfTheProcessingRun) {

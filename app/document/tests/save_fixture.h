@@ -38,6 +38,7 @@ class EngineKindHost : public TextDocumentHost {
 class FakeSaveHost : public DocumentSaveHost {
  public:
   HeadlessDialogViews* views = nullptr;
+  OcrFileHost* ocrFiles = nullptr;
   std::vector<std::uint16_t> barSelection;
   // The transfer question's answer.
   int transferAnswer = kIdCancel;
@@ -53,6 +54,7 @@ class FakeSaveHost : public DocumentSaveHost {
   int chosenUseImageName = 0;
 
   DialogViews* Views() override { return views; }
+  OcrFileHost* OcrFiles() override { return ocrFiles; }
   std::vector<std::uint16_t> GetSelectedPageIds() override { return barSelection; }
   int AskTransferPages(int& all, int& doNotAsk) override {
     ++transferQuestions;
