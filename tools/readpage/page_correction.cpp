@@ -1,10 +1,13 @@
 #include "tools/readpage/page_correction.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/frame/dorvane.h"
 #include "langmodel/ocr_thread.h"
 #include "platform/base/data_folder.h"
+#include "platform/base/half_width.h"
+#include "records/text_cells.h"
 
 namespace quvel::readpage {
 
@@ -23,7 +26,29 @@ std::string probeCorrector(const CorrectorPaths& paths) {
   return why;
 }
 
-int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi) {
+std::vector<std::uint16_t> characterCodes(std::span<const std::uint8_t> cells, int count) {
+  std::vector<std::uint16_t> codes(static_cast<std::size_t>(std::max(count, 0)), 0);
+  for (std::size_t i = 0; i < codes.size() && (i + 1) * kTextCellSize <= cells.size(); ++i) {
+    const TextCellFields f = readTextCell(*reinterpret_cast<const TextCell*>(cells.data() + i * kTextCellSize));
+    if (f.sort == TextCellSort::Character) codes[i] = f.code;
+  }
+  return codes;
+}
+
+void halfWidthChangedCells(std::span<std::uint8_t> cells, std::span<const std::uint16_t> before,
+                           const HalfWidthOutput& halfWidth) {
+  if (!halfWidth.on) return;
+  const std::vector<std::uint16_t> after = characterCodes(cells, static_cast<int>(before.size()));
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i] || after[i] < 0x100) continue;
+    const std::uint16_t code = listedHalfWidth(after[i], halfWidth.symbols);
+    std::uint8_t* cell = cells.data() + i * kTextCellSize;
+    cell[kCellLeadOffset] = static_cast<std::uint8_t>(code >> 8);
+    cell[kCellCodeOffset] = static_cast<std::uint8_t>(code);
+  }
+}
+
+int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi, const HalfWidthOutput& halfWidth) {
   const CPICT_INFO* image = GetLayoutImage();
   // The corrector reads rows padded to 32 bits, as the engine keeps them.
   if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1 ||
@@ -34,9 +59,11 @@ int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi) 
     (void)OcrThreadClose();
     return -1;
   }
+  const std::vector<std::uint16_t> before = characterCodes(text.cells, text.count);
   const int changed = OcrThreadCorrect(reinterpret_cast<TextCell*>(text.cells.data()), 0, text.count,
                                        text.rects.data(), 0);
   (void)OcrThreadClose();
+  halfWidthChangedCells(text.cells, before, halfWidth);
   return changed;
 }
 

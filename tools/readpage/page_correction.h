@@ -4,8 +4,11 @@
 // data folder's "THREAD.DIC" and "Kanji_ngram", correct the page's cells,
 // close.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "tools/readpage/page_recognition.h"
 
@@ -23,8 +26,20 @@ CorrectorPaths correctorPaths(const std::filesystem::path& dataFolder);
 // caller; pages are then read without it).
 std::string probeCorrector(const CorrectorPaths& paths);
 
-// Corrects the cells of `text` on the page the engine holds. The number of
-// cells changed, or -1 when the corrector did not open.
-int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi);
+// Corrects the cells of `text` on the page the engine holds; the cells it
+// changed then get recognition's half-width output (`halfWidth`). The
+// number of cells changed, or -1 when the corrector did not open.
+int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi, const HalfWidthOutput& halfWidth);
+
+// The character codes of `count` cells (0 for cells that are not
+// characters).
+std::vector<std::uint16_t> characterCodes(std::span<const std::uint8_t> cells, int count);
+
+// The corrector chooses among the recogniser's candidates, which are
+// full-width forms: every character cell whose code differs from `before`
+// is converted as recognition converts its output (nothing when
+// `halfWidth` is off). Cells the corrector left alone keep their code.
+void halfWidthChangedCells(std::span<std::uint8_t> cells, std::span<const std::uint16_t> before,
+                           const HalfWidthOutput& halfWidth);
 
 }  // namespace quvel::readpage

@@ -1,10 +1,13 @@
-#include "engine/linerecog/half_width.h"
+#include "platform/base/half_width.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using quvel::listedHalfWidth;
+using quvel::westernHalfWidth;
 
 struct Case {
   std::uint16_t code;
