@@ -80,4 +80,13 @@ std::uint16_t listedHalfWidth(std::uint16_t code, std::span<const std::uint16_t>
   return listed ? westernHalfWidth(code) : code;
 }
 
+std::uint16_t fullWidthForm(std::uint16_t single) {
+  if (single == 0x22) return 0x8167;  // “
+  if (single == 0 || single > 0xFF) return single;
+  for (const Pair& p : singleByteForms()) {
+    if (p.second == single) return p.first;
+  }
+  return single;
+}
+
 }  // namespace quvel

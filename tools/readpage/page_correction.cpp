@@ -26,25 +26,46 @@ std::string probeCorrector(const CorrectorPaths& paths) {
   return why;
 }
 
-std::vector<std::uint16_t> characterCodes(std::span<const std::uint8_t> cells, int count) {
-  std::vector<std::uint16_t> codes(static_cast<std::size_t>(std::max(count, 0)), 0);
-  for (std::size_t i = 0; i < codes.size() && (i + 1) * kTextCellSize <= cells.size(); ++i) {
-    const TextCellFields f = readTextCell(*reinterpret_cast<const TextCell*>(cells.data() + i * kTextCellSize));
-    if (f.sort == TextCellSort::Character) codes[i] = f.code;
-  }
-  return codes;
+namespace {
+
+TextCell& cellAt(std::span<std::uint8_t> cells, std::size_t i) {
+  return *reinterpret_cast<TextCell*>(cells.data() + i * kTextCellSize);
 }
 
-void halfWidthChangedCells(std::span<std::uint8_t> cells, std::span<const std::uint16_t> before,
+void setCode(TextCell& cell, std::uint16_t code) {
+  cell.bytes[kCellLeadOffset] = static_cast<std::uint8_t>(code >> 8);
+  cell.bytes[kCellCodeOffset] = static_cast<std::uint8_t>(code);
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> widenForCorrection(std::span<std::uint8_t> cells, int count,
+                                              const HalfWidthOutput& halfWidth) {
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), cells.size() / kTextCellSize);
+  std::vector<std::uint16_t> before(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    TextCell& cell = cellAt(cells, i);
+    const TextCellFields f = readTextCell(cell);
+    if (f.sort != TextCellSort::Character) continue;
+    before[i] = f.code;
+    if (halfWidth.on && f.code < 0x100 && f.rectIndex > 0) setCode(cell, fullWidthForm(f.code));
+  }
+  return before;
+}
+
+void narrowAfterCorrection(std::span<std::uint8_t> cells, std::span<const std::uint16_t> before,
                            const HalfWidthOutput& halfWidth) {
   if (!halfWidth.on) return;
-  const std::vector<std::uint16_t> after = characterCodes(cells, static_cast<int>(before.size()));
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    if (after[i] == before[i] || after[i] < 0x100) continue;
-    const std::uint16_t code = listedHalfWidth(after[i], halfWidth.symbols);
-    std::uint8_t* cell = cells.data() + i * kTextCellSize;
-    cell[kCellLeadOffset] = static_cast<std::uint8_t>(code >> 8);
-    cell[kCellCodeOffset] = static_cast<std::uint8_t>(code);
+  for (std::size_t i = 0; i < before.size() && (i + 1) * kTextCellSize <= cells.size(); ++i) {
+    if (before[i] == 0) continue;
+    TextCell& cell = cellAt(cells, i);
+    const std::uint16_t code = readTextCell(cell).code;
+    if (code == before[i]) continue;
+    if (before[i] < 0x100 && code == fullWidthForm(before[i])) {
+      setCode(cell, before[i]);
+    } else {
+      setCode(cell, listedHalfWidth(code, halfWidth.symbols));
+    }
   }
 }
 
@@ -59,11 +80,11 @@ int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi, 
     (void)OcrThreadClose();
     return -1;
   }
-  const std::vector<std::uint16_t> before = characterCodes(text.cells, text.count);
+  const std::vector<std::uint16_t> before = widenForCorrection(text.cells, text.count, halfWidth);
   const int changed = OcrThreadCorrect(reinterpret_cast<TextCell*>(text.cells.data()), 0, text.count,
                                        text.rects.data(), 0);
   (void)OcrThreadClose();
-  halfWidthChangedCells(text.cells, before, halfWidth);
+  narrowAfterCorrection(text.cells, before, halfWidth);
   return changed;
 }
 
