@@ -11,13 +11,6 @@ namespace {
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
-short noRecogDictionaries(const char*, const int*, int, const int*, int, const char*, int) { return 0; }
-int noRecogDictionariesToClose() { return 0; }
-int noMultiLangEngine() { return 0; }
-int noMultiLangEngineToStart(void*, const char*, void*, void*) { return 0; }
-short noOmniPageEngine(const char*) { return -1; }
-void noOmniPageEngineToQuit() {}
-short omniPageNotStarted() { return 0; }
 int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
 int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
 std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
@@ -108,13 +101,6 @@ constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
-    .openAllRecogDic = noRecogDictionaries,
-    .closeAllRecogDic = noRecogDictionariesToClose,
-    .bindMultiLangEngine = noMultiLangEngine,
-    .startMultiLangEngine = noMultiLangEngineToStart,
-    .omniPageRecogInit = noOmniPageEngine,
-    .omniPageRecogQuit = noOmniPageEngineToQuit,
-    .getOmniPageValid = omniPageNotStarted,
     .getVirtualDpi = noVirtualDpi,
     .deskewAndBinarizeByLines = noLineBinarization,
     // Line recognition

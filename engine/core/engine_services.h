@@ -2,8 +2,8 @@
 // The engine's service table: what one part of the engine needs from a part
 // above it (the page state of the frame, the segmentation) or from a part
 // that is not in the library yet (ruled-line and skew parameters, line
-// recognition and its dictionaries, the multi-language and OmniPage
-// engines, the resolution estimate, deblurring, line-driven binarisation).
+// recognition and its dictionaries, the multi-language engine, the
+// resolution estimate, deblurring, line-driven binarisation).
 //
 // Every entry is always callable: it starts as a stand-in that answers the
 // way its caller handles a missing service (engine_services.cpp lists them
@@ -35,33 +35,6 @@ struct EngineServices {
   // Nonzero while the page set-up's distortion correction runs.
   // Stand-in: 0.
   int (*distortionCorrecting)();
-
-  // ---- Line recognition's dictionaries
-  // Opens every recognition dictionary and model from the library folder.
-  // omniPageFolder is the folder of the outside OmniPage engine or null. 1
-  // when everything opened; -111 out of memory, -121 the Chinese engine's
-  // language could not be set, or the failing result of the region model.
-  // Stand-in: 0 (nothing opened).
-  short (*openAllRecogDic)(const char* libraryFolder, const int* systemAppNumbers, int systemAppCount,
-                           const int* englishLearnNumbers, int englishLearnCount, const char* omniPageFolder,
-                           int engineOption);
-  // Frees the five lists of the current layout, the language reject tables
-  // and the region model and closes the recogniser's dictionaries; the
-  // recogniser's close result. Stand-in: 0 (nothing was open).
-  int (*closeAllRecogDic)();
-
-  // ---- The multi-language engine
-  // bind loads it from the library folder (1 when every entry point was
-  // found); start runs it once per process for the window. Stand-ins: 0
-  // and 0 (not available).
-  int (*bindMultiLangEngine)();
-  int (*startMultiLangEngine)(void* window, const char* mode, void* argument1, void* argument2);
-
-  // ---- The OmniPage engine: start from a folder (0 started, -1 not),
-  // quit, and whether it is started (nonzero). Stand-ins: -1, nothing, 0.
-  short (*omniPageRecogInit)(const char* folder);
-  void (*omniPageRecogQuit)();
-  short (*getOmniPageValid)();
 
   // ---- Page set-up
   // Estimates the resolution at which the page's characters have their

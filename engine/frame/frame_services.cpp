@@ -88,14 +88,10 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
-// The English recogniser and the second English engine (which is never
-// started). While the English recogniser is not available (its language
+// The English recogniser. While the English recogniser is not available (its language
 // data is missing) the layout's one-box English readings fall back to the
 // Japanese recogniser, and its open names the missing file once.
 void registerEnglishServices(EngineServices& services) {
-  services.omniPageRecogInit = ::OmniPageRecogInit;
-  services.omniPageRecogQuit = ::OmniPageRecogQuit;
-  services.getOmniPageValid = [] { return static_cast<short>(::GetOmniPageValid()); };
   services.englishRecogniserPresent = ::isEnglishRecogAvailable;
   services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
     if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
@@ -104,18 +100,9 @@ void registerEnglishServices(EngineServices& services) {
   services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
 }
 
-// Recognition: the dictionary set, the recogniser's line driver and mode,
-// the multi-language engine, and field recognition for the layout.
+// Recognition: the recogniser's line driver and mode, the multi-language
+// engine's state, and field recognition for the layout.
 void registerRecognitionServices(EngineServices& services) {
-  services.openAllRecogDic = [](const char* folder, const int* appNumbers, int appCount, const int* englishNumbers,
-                                int englishCount, const char* omniPageFolder, int engineOption) {
-    return ::openAllRecogDic(folder, pageState().userDataFolder, appNumbers, appCount, englishNumbers, englishCount,
-                             omniPageFolder, engineOption);
-  };
-  services.closeAllRecogDic = [] {
-    freeLayoutFlds(&pageState().curLayout);
-    return ::closeAllRecogDic();
-  };
   services.japaneseSetOpenResult = ::japaneseSetOpenResult;
   services.selectRecogPass = ::selectRecogPass;
   services.getRcgEngin = ::GetRcgEngin;
@@ -127,10 +114,6 @@ void registerRecognitionServices(EngineServices& services) {
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
   services.recognizeRegionFlds = ::recognizeRegionFlds;
   services.listMeanDistances = ::listMeanDistances;
-  services.bindMultiLangEngine = ::bindMultiLangEngine;
-  services.startMultiLangEngine = [](void* window, const char* mode, void* name, void* folder) {
-    return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
-  };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
   registerEnglishServices(services);
   // The language reject dictionary.
