@@ -18,17 +18,6 @@ short noChineseMode() { return 0; }
 short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
 // Layout entry.
 int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
-int noOneAreaLayout(LayoutFlds*, quvel::Rect, AreaAttributes*, std::int16_t, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
-                    CPICT_INFO*) {
-  return kEngineNotRun;
-}
-int noReadingDirection(std::int16_t*, Fld*) { return kEngineNotRun; }
-int noReorder(LayoutFlds*) { return kEngineNotRun; }
-int noKeisenRedetection(KeisenLists*, CPICT_INFO*, quvel::Rect*, std::int16_t, std::int8_t) { return kEngineNotRun; }
-int noRectBinarization(CPICT_INFO*, const quvel::Rect*, CPICT_INFO*, int) { return kEngineNotRun; }
-int borderNoiseRemovalOff() { return 0; }
-int noBorderNoiseRemoval(CPICT_INFO*, std::int16_t, int*, int*, int*, int*) { return kEngineNotRun; }
-int noTableCellCharKinds(const char*, int) { return 0; }
 int multiLangEngineNotLoaded() { return 0; }
 const CharKindData* noCharKindData() { return nullptr; }
 std::uint16_t gradeKept(std::uint16_t grade) { return grade; }
@@ -109,15 +98,6 @@ constexpr EngineServices kPending{
     .recognizeChineseBox = noChineseRecognizer,
     // Layout entry.
     .layoutFldList = noLayout,
-    .layoutOneArea = noOneAreaLayout,
-    .decideReadingDirection = noReadingDirection,
-    .reorderHorizontal = noReorder,
-    .reorderVertical = noReorder,
-    .redetectKeisenInRect = noKeisenRedetection,
-    .binarizeRect = noRectBinarization,
-    .getBorderNoiseRemove = borderNoiseRemovalOff,
-    .removeBorderNoise = noBorderNoiseRemoval,
-    .applyTableCellCharKinds = noTableCellCharKinds,
     .multiLangEngineLoaded = multiLangEngineNotLoaded,
     .currentCharKindData = noCharKindData,
     // Recognition during layout

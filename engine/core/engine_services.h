@@ -62,10 +62,10 @@ struct EngineServices {
   // The Chinese recogniser's one-box entry, used instead of recognizeChar
   // while the Chinese mode is on; results as recognizeChar. Stand-in: 0.
   short (*recognizeChineseBox)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
-  // ---- Layout entry: what GetLayout, ImmediateLayout and ReorderLayout use.
-  // Image arguments are page image slots (the picture, then its reduced
-  // image in record 3). A missing layout or reorder service makes those
-  // exports fail; the optional steps are skipped while theirs is missing.
+  // ---- The layout main, for GetLayout and the layout trials of the page
+  // set-up, line recognition and the segmentation. Image arguments are page
+  // image slots (the picture, then its reduced image in record 3). Without
+  // it those fail.
   //
   // The layout main: lays out the areas of flds->list[0] (a list, maybe
   // empty; consumed) and appends the result fields, separators and fifth
@@ -74,40 +74,6 @@ struct EngineServices {
   // 1 or -111. Stand-in: -1 (no layout).
   int (*layoutFldList)(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
                        std::int16_t keep, CPICT_INFO* closedImage);
-  // Lays out one area drawn by the user into the page's layout, then puts
-  // the result fields in reading order by `option` (0 chosen, 1 horizontal,
-  // 2 vertical, other values order of addition). 1, -111, or a failing
-  // result of the layout. Stand-in: -1.
-  int (*layoutOneArea)(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attr, std::int16_t option,
-                       CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage);
-  // Decides the reading order of result fields: *direction = 1 horizontal,
-  // 2 vertical. 1. Stand-in: -1 (no direction).
-  int (*decideReadingDirection)(std::int16_t* direction, Fld* fields);
-  // Re-sort the result fields of a layout into horizontal- or
-  // vertical-writing reading order. 1 or -111. Stand-ins: -1.
-  int (*reorderHorizontal)(LayoutFlds* flds);
-  int (*reorderVertical)(LayoutFlds* flds);
-  // Detects the ruled lines of one rectangle of the page again (the
-  // rectangle is clipped to the image in place); mode 0 whole-page rules;
-  // flag -2 or -3 only removes the lines inside. 1, -111 or the image
-  // layer's failing code. Stand-in: -1 (not available).
-  int (*redetectKeisenInRect)(KeisenLists* keisen, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
-                              std::int8_t flag);
-  // Binarises one rectangle of a grey or colour page into the 1-bit
-  // `target` (colorSwitch 1: the colour binariser). 1 or -111.
-  // Stand-in: -1 (not available: the rectangle is not rebinarised).
-  int (*binarizeRect)(CPICT_INFO* image, const quvel::Rect* rect, CPICT_INFO* target, int colorSwitch);
-  // The border-noise switch (1 on). Stand-in: 0.
-  int (*getBorderNoiseRemove)();
-  // Finds the page's text block and, with `erase` 1, whitens what lies
-  // outside it. 1, -132 not a 1-bit image, -111, or a step's failing code.
-  // Stand-in: -1 (nothing removed).
-  int (*removeBorderNoise)(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top, int* bottom);
-  // Gives the cells of every numbered table of the current result fields
-  // the character kinds stored with form template `templateNumber` of the
-  // folder. 1 all applied, 0 a table's record could not be read.
-  // Stand-in: 0 (nothing applied).
-  int (*applyTableCellCharKinds)(const char* templateFolder, int templateNumber);
   // ---- Result stream and stop window (line recognition; the Chinese mode
   // is GetGBKLang above)
   // Nonzero while the multi-language engine is loaded. Stand-in: 0.

@@ -71,15 +71,11 @@ void registerLineRecognitionServices(EngineServices& services) {
 
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
-// Character kinds: the template's cell settings go to the current result
-// fields; the dialogs' messages and user title file come from the page state.
-int applyCellCharKindsToPage(const char* templateFolder, int templateNumber) {
-  return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], templateFolder, templateNumber);
-}
+// Character kinds: the dialogs' messages and user title file come from the
+// page state.
 const char* pageCharKindTitleFile() { return pageState().charKindTitleFile; }
 
 void registerCharKindServices(EngineServices& services) {
-  services.applyTableCellCharKinds = applyCellCharKindsToPage;
   services.showMessageId = showMessageId;
   services.charKindTitleFile = pageCharKindTitleFile;
 }
@@ -122,11 +118,9 @@ void registerRecognitionServices(EngineServices& services) {
   services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
-// The line-driven binarisation of the page set-up, and the rebinarisation
-// of a rectangle for the layout entry.
+// The line-driven binarisation of the page set-up.
 void registerImagePrepServices(EngineServices& services) {
   services.deskewAndBinarizeByLines = ::deskewAndBinarizeByLines;
-  services.binarizeRect = ::binarizeRect;
   services.extractKeisen = ::extractKeisen;
 }
 
@@ -144,18 +138,11 @@ void registerFrameServices() {
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
-  // Ruled-line detection: the re-detection of a rectangle.
-  services.redetectKeisenInRect = redetectKeisenInRect;
   services.currentCharKindData = pageCharKindData;
-  // The layout main and the region pipeline, for the layout entry and the
-  // direction trial.
+  // The layout main and the region pipeline, for the layout entry, the
+  // page set-up's and line recognition's trials and the direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
-  // The one-area layout and the reorders of a finished layout.
-  services.layoutOneArea = ::layoutOneArea;
-  services.decideReadingDirection = ::decideReadingDirection;
-  services.reorderHorizontal = ::reorderHorizontal;
-  services.reorderVertical = ::reorderVertical;
   // The page set-up's working resolution from the page's characters.
   services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
@@ -188,10 +175,8 @@ void registerFrameServices() {
   // The table relayout of an area's result fields.
   services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);
-  // Border noise removal before a layout, and the ruled lines it leaves
-  // outside the page's text block.
-  services.getBorderNoiseRemove = ::GetBorderNoiseRemove;
-  services.removeBorderNoise = ::removeBorderNoise;
+  // The ruled lines border noise removal leaves outside the page's text
+  // block.
   services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
                                             std::int32_t top, std::int32_t bottom) {
     return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
