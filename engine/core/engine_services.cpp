@@ -11,8 +11,6 @@ namespace {
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
-int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
-int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
 std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
 short noChineseMode() { return 0; }
 short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
@@ -90,8 +88,6 @@ constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
-    .getVirtualDpi = noVirtualDpi,
-    .deskewAndBinarizeByLines = noLineBinarization,
     // Line recognition
     .recognizeChar = noRecognizer,
     .GetGBKLang = noChineseMode,

@@ -2,8 +2,8 @@
 // The engine's service table: what one part of the engine needs from a part
 // above it (the page state of the frame, the segmentation) or from a part
 // that is not in the library yet (ruled-line and skew parameters, line
-// recognition and its dictionaries, the multi-language engine, the
-// resolution estimate, deblurring, line-driven binarisation).
+// recognition and its dictionaries, the multi-language engine, deblurring,
+// line-driven binarisation).
 //
 // Every entry is always callable: it starts as a stand-in that answers the
 // way its caller handles a missing service (engine_services.cpp lists them
@@ -35,18 +35,6 @@ struct EngineServices {
   // Nonzero while the page set-up's distortion correction runs.
   // Stand-in: 0.
   int (*distortionCorrecting)();
-
-  // ---- Page set-up
-  // Estimates the resolution at which the page's characters have their
-  // usual size. 1 with *virtualDpi set; 0 when no character size could be
-  // measured; -111 out of memory. Stand-in: 0.
-  int (*getVirtualDpi)(std::int16_t* virtualDpi, CPICT_INFO* image);
-  // Deskews the colour and grey pages and the caller's picture, then
-  // binarises the grey page text line by text line into `binary`. 1 done;
-  // 0 when there is nothing to binarise; -111 out of memory; -1 when the
-  // method is not available. Stand-in: -1.
-  int (*deskewAndBinarizeByLines)(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
-                                  CPICT_INFO* picture);
 
   // ---- Line recognition: box recognition, thresholds, the field's character model
   // Recognises one box with the Japanese recogniser (its recognizeChar):

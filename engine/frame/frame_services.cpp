@@ -118,9 +118,8 @@ void registerRecognitionServices(EngineServices& services) {
   services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
-// The line-driven binarisation of the page set-up.
+// The ruled lines of the line-driven binarisation.
 void registerImagePrepServices(EngineServices& services) {
-  services.deskewAndBinarizeByLines = ::deskewAndBinarizeByLines;
   services.extractKeisen = ::extractKeisen;
 }
 
@@ -143,8 +142,6 @@ void registerFrameServices() {
   // page set-up's and line recognition's trials and the direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
-  // The page set-up's working resolution from the page's characters.
-  services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
