@@ -62,6 +62,9 @@ packages=(
   tesseract-ocr tesseract-ocr-jpn tesseract-ocr-jpn-vert
   # peak memory and CPU time of the readers in the evaluation
   time
+  # the security step of saved PDF files (qpdf's library), and its command
+  # line, with which the tests read the encryption back
+  libqpdf-dev qpdf
   # BMP files as another program writes them (run-length coded), for the
   # page reader's test
   imagemagick

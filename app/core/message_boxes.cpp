@@ -43,7 +43,7 @@ ui::MessageButtons buttonsOf(std::uint16_t boxType) {
     case kMbYesNoCancel:
       return ui::MessageButtons::YesNoCancel;
     case kMbYesNo:
-      return ui::MessageButtons::YesNo;
+      return secondIsDefault ? ui::MessageButtons::YesNoDefaultNo : ui::MessageButtons::YesNo;
     default:
       return ui::MessageButtons::Ok;
   }

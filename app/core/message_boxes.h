@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "app/core/dialog_results.h"
 #include "app/core/message_format.h"
 #include "app/core/string_table.h"
 #include "platform/ui/engine_ui.h"
@@ -25,11 +26,8 @@ inline constexpr std::uint16_t kMbIconWarning = 0x0030;
 inline constexpr std::uint16_t kMbIconInformation = 0x0040;
 inline constexpr std::uint16_t kMbDefButton2 = 0x0100;
 
-// Box results: the button pressed (ui::MessageResult's values).
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
+// Box results: the button pressed (ui::MessageResult's values), kIdOk ...
+// of dialog_results.h.
 
 // The program's main window, the owner of boxes that name no owner. Null
 // (no owner) until the program sets it.

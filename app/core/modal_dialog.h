@@ -9,18 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/core/dialog_results.h"
 #include "platform/ui/engine_ui.h"
 
 namespace quvel::app {
 
 class DialogViews;
-
-// Modal results and the ids of the two standard buttons.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;  // also Escape and the window's close box
-inline constexpr int kIdIgnore = 5;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
 
 // What a control is, for the view's layout.
 enum class ControlRole {

@@ -20,16 +20,26 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {kIdsAppShortTitle, "Quorvel PRO"},
     {kIdsWorkInProgress, "作業中です。"},
+    {kIdsFileNameTooLong, "ファイル名が長すぎるため登録できません。\n%1!s!"},
+    {kIdsDiskSpaceLow,
+     "作業に必要なハードディスクスペースが不足しているため、処理を続行できません。\n"
+     "不要なファイルを削除し、ディスクスペースを確保してください。"},
+    {kIdsNoPageToSave, "保存可能なページがありません。保存出来ませんでした。"},
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
     {kIdsOutOfMemory, "メモリが不足しています。"},
     {kIdsCannotCreateFile, "ファイルが作成できません。 %1!s!"},
     {kIdsCannotWriteFile, "ファイルが書き込めません。"},
+    {kIdsOcrPageDuplicate,
+     "%1!s! と同名のデータが既に登録されています。\n読み込みOCRデータ %2!d! ページ目は登録できません。"},
+    {kIdsImageAlreadyRegistered, "%1!s! と同名の画像が既に登録されているため画像を開くことができません。"},
     {kIdsCannotOpenFile, "ファイルが開けません。"},
+    {kIdsResultAlreadyRegistered, "%1!s! と同名の認識結果が存在しているため画像を開くことができません。"},
     {kIdsPatternDictionaryTitle, "文字パターン辞書の変更"},
     {kIdsPatternDictionaryFilter, "文字パターン辞書 (*.upt)|*.upt|"},
     {kIdsImageOpenTitle, "画像ファイルを開く"},
+    {kIdsPageListFull, "画像がいっぱいになりました。これ以上処理できません。"},
     {kIdsAppTitle, "Quorvel PRO"},
 };
 

@@ -20,15 +20,22 @@ using StringId = std::uint32_t;
 // Ids of the strings used across the program.
 inline constexpr StringId kIdsAppShortTitle = 4;      // the application title
 inline constexpr StringId kIdsWorkInProgress = 1281;  // caption of the percent progress dialog
+inline constexpr StringId kIdsFileNameTooLong = 1302;  // "%1!s!": the path
 inline constexpr StringId kIdsAppTitle = 0xE000;      // 57344: caption of every message box
+inline constexpr StringId kIdsDiskSpaceLow = 1305;   // not enough free disk space to go on
+inline constexpr StringId kIdsNoPageToSave = 1306;   // a save found no page it could write
 inline constexpr StringId kIdsOutOfMemory = 51477;
 inline constexpr StringId kIdsCannotCreateFile = 51481;  // "%1!s!": the path
 inline constexpr StringId kIdsCannotWriteFile = 51482;   // shown with the path below it
+inline constexpr StringId kIdsOcrPageDuplicate = 51494;  // "%1!s!" the title, "%2!d!" the page
+inline constexpr StringId kIdsImageAlreadyRegistered = 51496;  // "%1!s!": the file title
 inline constexpr StringId kIdsCannotOpenFile = 51498;  // a chosen file cannot be opened
+inline constexpr StringId kIdsResultAlreadyRegistered = 51504;  // "%1!s!": the file title
 inline constexpr StringId kIdsImageOpenFilter = 41468;  // file types of the image open dialogs
 inline constexpr StringId kIdsPatternDictionaryTitle = 51515;  // the pattern dictionary's open dialog
 inline constexpr StringId kIdsPatternDictionaryFilter = 51516;
 inline constexpr StringId kIdsImageOpenTitle = 51647;
+inline constexpr StringId kIdsPageListFull = 51703;
 
 // The UTF-8 text of `id`; empty when the table has no such id.
 std::string_view stringUtf8(StringId id);

@@ -3,6 +3,7 @@
 #include "app/core/system_probes.h"
 
 #include <dlfcn.h>
+#include <sys/statvfs.h>
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,17 @@ unsigned GetDllVersion(const std::string& library) {
 bool IsRectInside(const Rect& outer, const Rect& inner) {
   return strictlyBetween(outer.x1, inner.x1, outer.x2) && strictlyBetween(outer.x1, inner.x2, outer.x2) &&
          strictlyBetween(outer.y1, inner.y1, outer.y2) && strictlyBetween(outer.y1, inner.y2, outer.y2);
+}
+
+bool IsDiskSpaceEnough(const std::string& path, std::uint64_t bytes) {
+  struct statvfs fs {};
+  if (::statvfs(path.c_str(), &fs) != 0) {
+    // A file not made yet is asked about through its folder.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::statvfs(folder.c_str(), &fs) != 0) return false;
+  }
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize >= bytes;
 }
 
 }  // namespace quvel::app

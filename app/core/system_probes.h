@@ -1,7 +1,8 @@
 #pragma once
-// Questions about the system the program runs on, a library's version, and
-// a rectangle test.
+// Questions about the system the program runs on, a library's version, the
+// free space of a file system, and a rectangle test.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/rect.h"
@@ -29,5 +30,10 @@ unsigned GetDllVersion(const std::string& library);
 // inner left < outer right, likewise inner right, and the same for top and
 // bottom. Touching an edge is outside.
 bool IsRectInside(const Rect& outer, const Rect& inner);
+
+// True when the file system that holds `path` (a file or folder; for a
+// file not yet made, its folder) has at least `bytes` bytes free for an
+// ordinary user; false when it has not or cannot be asked.
+bool IsDiskSpaceEnough(const std::string& path, std::uint64_t bytes);
 
 }  // namespace quvel::app

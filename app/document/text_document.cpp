@@ -123,6 +123,8 @@ void COcrTxDoc::AddView(TextViewPort* view) {
 
 void COcrTxDoc::SetHost(TextDocumentHost* host) { host_ = host != nullptr ? host : &defaultHost_; }
 
+void COcrTxDoc::SetSaveHost(DocumentSaveHost* host) { saveHost_ = host != nullptr ? host : &defaultSaveHost_; }
+
 void COcrTxDoc::SetCorrector(TextCorrector* corrector) {
   corrector_ = corrector != nullptr ? corrector : &defaultCorrector_;
 }
@@ -147,7 +149,7 @@ int COcrTxDoc::SaveModified() {
   if (!modified_) return 1;
   const int answer = showDocumentMessage(kSaveQuestion, kMbYesNoCancel | kMbIconQuestion);
   if (answer == kIdCancel) return 0;
-  if (answer == kIdYes && host_->SaveRecognitionResult(nullptr, nullptr) == 0) return 0;
+  if (answer == kIdYes && SaveRecognitionResult(nullptr, nullptr) == 0) return 0;
   modified_ = false;
   return 1;
 }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "app/document/pdf_security.h"
+#include "app/document/save_host.h"
 #include "app/document/save_options.h"
 #include "app/document/text_corrector.h"
 #include "app/document/text_document_host.h"
@@ -29,6 +31,9 @@
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {
+
+class CDrawListDlg;
+struct SaveFormat;
 
 // The cell buffer: room for kMaxPageCells cells and 10 bytes more.
 inline constexpr std::size_t kCellBufferBytes = 360046;
@@ -74,6 +79,10 @@ class COcrTxDoc {
   TextViewPort* GetFirstView() const { return view_; }
   // Null restores the defaults of TextDocumentHost.
   void SetHost(TextDocumentHost* host);
+  // The windows the saves need (null restores the default: no dialogs).
+  void SetSaveHost(DocumentSaveHost* host);
+  // The page list the saves take their pages from (borrowed; null: none).
+  void SetPageList(CDrawListDlg* pages) { pageList_ = pages; }
   // The corrector of recognised pages (libocrthread unless set; null
   // restores it).
   void SetCorrector(TextCorrector* corrector);
@@ -90,7 +99,8 @@ class COcrTxDoc {
   // Ends the linked display of image and text.
   void OnCloseDocument();
   // When modified, asks "認識結果を保存しますか？" (Yes, No, Cancel): Cancel
-  // gives 0; Yes saves the result (0 when that fails); Yes with success and
+  // gives 0; Yes saves the result with SaveRecognitionResult (0 when that
+  // fails or is cancelled); Yes with success and
   // No clear the modified flag and give 1. Not modified: 1. While messages
   // are off nothing is asked and the answer is No.
   int SaveModified();
@@ -127,6 +137,69 @@ class COcrTxDoc {
   // 0 for no block.
   static int CountUsedRects(GHandle rects);
 
+  // ---- Plain-text saves (text_save.cpp)
+
+  // Writes the selected pages of `list` (`count` entries) as text to
+  // `path`: Shift-JIS, or UTF-16 for format code 14, by the pages' layout
+  // areas and the book-attribute `fieldFilter` (0: every text area), with
+  // the page terminator line; with `append` behind the existing file (a
+  // final 0x1A overwritten); with `progress` in progress dialog 274. The
+  // target is replaced only when complete. 1 written (also when cancelled,
+  // the target then untouched, or when no page qualified); 0 failed
+  // (without a list, or after message 51498 or 51482 while messages are
+  // on). Clears the modified flag when every entry was written.
+  int SaveAsText(const std::string& path, int append, std::int16_t count, GHandle list, int progress,
+                 int formatCode, int fieldFilter);
+  // The save into the other vendor's document folder, never found here: 0.
+  int SaveToInfoFolder();
+  // Writes recognised page `position` whole as Shift-JIS text to `path`,
+  // for a hand-off: 1 written (also when the page cannot be read), 0
+  // failed (message 51482), kNotEnoughDiskSpace (message) when the disk
+  // lacks the text's size and 100 bytes.
+  static constexpr std::int16_t kNotEnoughDiskSpace = -999;
+  std::int16_t WritePageTextFile(const std::string& path, int position);
+
+  // ---- The save dispatcher (save_dispatch.cpp)
+
+  // The interactive save: the result save dialog (given folder or the last
+  // one, folder slot 1), then the chosen format's driver or, with
+  // "UseImageName", the per-page save. Non-zero saved; 0 cancelled,
+  // failed ("正常に保存できませんでした。") or without view or pages.
+  int SaveRecognitionResult(const std::string* folder = nullptr, const std::string* title = nullptr);
+  // The selected pages of `list` saved in format `code` (save_formats.h):
+  // the driver's success (1) or 0; the PDF security step follows the PDF
+  // codes.
+  int SaveAsFormat(const std::string& path, int code, std::int16_t count, GHandle list, int progress,
+                   int pictureFlag, int filter);
+  // Every recognised page (`allPages`) or the current one saved in format
+  // `code`; 0 without view, recognised pages or current page.
+  int SaveForAutomation(int code, const std::string& path, int allPages, int progress);
+  // Every recognised page into folder/name + the code's extension, after
+  // an OK/Cancel question when it exists; clears the modified flag on
+  // success. The save's result, 0 when cancelled.
+  int AutoSaveAllToFile(const std::string& folder, const std::string& name, int code);
+  // Each page of the processing run into its own file, named after its
+  // image file or "<base>_00001" onwards, after the overwrite question: the
+  // result of the last save, 0 when the question was cancelled.
+  int AutoSaveByImageName(const std::string& folder, int code);
+  int AutoSaveNumbered(const std::string& folder, const std::string& baseName, int code);
+  // Each selected page of `list` into its own file named after its title,
+  // after the overwrite question; the list's selection is put back. 1
+  // (also after a Cancel), 0 without list or view. Clears the modified flag
+  // when every entry was saved.
+  int SaveEachPageToFolder(const std::string& folder, int code, std::int16_t count, GHandle list, int progress,
+                           int filter);
+  // The pages of a transfer from the page-list bar's selection: 1 with a
+  // new list in `list` (`count` entries), 0 when nothing is selected, 99
+  // when the page question was cancelled.
+  int SelectTransferPages(std::int16_t& count, UniqueGHandle& list);
+  // Encrypts the saved PDF at `path` (pdf_security.h): 1, or 0 with a
+  // message (while messages are on) and the file unprotected as written.
+  int ApplyPdfSecurity(const std::string& path, const PdfSecurityRecord& record);
+  // The text of area `area` (1-based) of the current page for a file name;
+  // empty for a picture, a language code from 3 or no such area.
+  void GetAreaTextForName(std::string& out, int area);
+
   TextSaveOptions& SaveOptions() { return options_; }
   void LoadSaveOptions();
   void StoreSaveOptions();
@@ -136,12 +209,33 @@ class COcrTxDoc {
   void SetRectCount(std::int16_t count) { rectCount_ = count; }
   std::int16_t GetRectCount() const { return rectCount_; }
   std::int16_t GetCellCount() const { return cellCount_; }
+  // The cells in the buffer, end cell included, for a page put there whole.
+  void SetCellCount(std::int16_t count) { cellCount_ = count; }
   // The cell buffer: kMaxPageCells cells, locked for the document's life.
   TextCell* CellBuffer() const { return cells_; }
 
  private:
   struct PageCut;
   struct PageWrite;
+  class OverwriteQuestion;
+  struct SaveRequest {
+    std::string path;
+    int code = 1;
+    std::int16_t count = 0;
+    GHandle list = nullptr;
+    int progress = 0;
+    int filter = 0;
+    int append = 0;
+  };
+
+  // Runs the driver of `format`; `explained` tells whether a message said
+  // why it failed.
+  bool runSaveDriver(const SaveFormat& format, const SaveRequest& request, bool& explained);
+  int autoSaveRunPages(const std::string& folder, int code, const std::string* numberedBase);
+  // A new block of the recognised pages, none selected: their number (-1
+  // without a page list or pages).
+  std::int16_t recognizedPageList(UniqueGHandle& list) const;
+  std::uint16_t currentPageMark() const;
 
   void runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution);
   PageCut fitPage(std::span<TextCell> cells, int rectCount, bool append, int existingCells) const;
@@ -158,6 +252,9 @@ class COcrTxDoc {
   TextViewPort* view_ = nullptr;
   TextDocumentHost defaultHost_;
   TextDocumentHost* host_ = &defaultHost_;
+  DocumentSaveHost defaultSaveHost_;
+  DocumentSaveHost* saveHost_ = &defaultSaveHost_;
+  CDrawListDlg* pageList_ = nullptr;
   OcrThreadCorrector defaultCorrector_;
   TextCorrector* corrector_ = &defaultCorrector_;
 

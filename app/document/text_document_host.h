@@ -1,13 +1,11 @@
 #pragma once
 // What the recognised-text document needs of the application object and
 // the main window, which implement it: the engine kind, the count of
-// "日本語(欧文混在)" choices, the status bar's page number, the end of the
-// linked displays and the save of the recognition result. The defaults
-// stand for a program without them: engine kind 0, no choices, nothing
-// shown, nothing saved.
+// "日本語(欧文混在)" choices, the status bar's page number and the end of
+// the linked displays. The defaults stand for a program without them:
+// engine kind 0, no choices, nothing shown.
 
 #include <cstdint>
-#include <string>
 
 namespace quvel::app {
 
@@ -32,13 +30,6 @@ class TextDocumentHost {
   }
   // Ends the linked display of image and text.
   virtual void EndLinkedDisplays() {}
-  // Saves the recognition result (no folder and title: ask for them); 1
-  // saved, 0 failed or cancelled.
-  virtual int SaveRecognitionResult(const std::string* folder, const std::string* title) {
-    (void)folder;
-    (void)title;
-    return 0;
-  }
 };
 
 }  // namespace quvel::app

@@ -62,6 +62,9 @@ class CTextPage {
   int GetFlaFileName(std::string& path, int position) const;
 
   std::int16_t GetRecognizedCount() const { return recognizedCount_; }
+  // The position of page `pageId` among the recognised pages; 0 or less
+  // when it is not recognised.
+  int GetRecognizedPageOrder(std::uint16_t pageId) const { return pages_.GetRecognizedPageOrder(pageId); }
   std::int16_t GetCurrentPage() const { return currentPage_; }
   void SetRecognizedCount(std::int16_t count) { recognizedCount_ = count; }
   // Current page = the position of `pageId`.

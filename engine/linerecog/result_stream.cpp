@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/core/engine_services.h"
-#include "engine/linerecog/half_width.h"
+#include "platform/base/half_width.h"
 #include "engine/linerecog/line_color.h"
 #include "platform/base/cp932.h"
 
@@ -266,11 +266,11 @@ short CellWriter::writeRecg(Fld& field, const Fld& outer, const TextLine& line, 
 std::uint16_t CellWriter::outputCode(const Fld& field, const TextLine& line, Recg& r) const {
   std::uint16_t code = r.codes[0];
   if (isEuropean(field)) {
-    code = westernHalfWidth(code);
+    code = quvel::westernHalfWidth(code);
     r.codes[0] = code;
   } else if (!chinese_ && line.lineRole != kLineRoleSmall && out_.halfWidth != 0 && code < kFirstKanji) {
     const std::size_t count = out_.halfWidthCodes ? static_cast<std::size_t>(std::max<std::int16_t>(out_.halfWidthCount, 0)) : 0;
-    code = listedHalfWidth(code, std::span<const std::uint16_t>(out_.halfWidthCodes, count));
+    code = quvel::listedHalfWidth(code, std::span<const std::uint16_t>(out_.halfWidthCodes, count));
   }
   if (code == 0 || r.candidateCount == 0) code = kRecgNoCode;
   return code;

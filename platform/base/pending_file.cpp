@@ -148,6 +148,13 @@ bool PendingFile::commit() { return finish(false, 0); }
 
 bool PendingFile::commit(std::uint64_t expectedSize) { return finish(true, expectedSize); }
 
+bool PendingFile::commitAs(const std::string& otherTarget) {
+  if (fd_ < 0) return fail(EBADF);
+  if (folderOf(otherTarget) != folderOf(target_)) return fail(EXDEV);
+  target_ = otherTarget;
+  return finish(false, 0);
+}
+
 bool PendingFile::finish(bool checkSize, std::uint64_t expectedSize) {
   if (fd_ < 0) return fail(EBADF);
   if (::fsync(fd_) != 0) return fail(errno);

@@ -62,6 +62,10 @@ class PendingFile {
   // and the target is left as it was. True when the target was replaced.
   [[nodiscard]] bool commit();
   [[nodiscard]] bool commit(std::uint64_t expectedSize);
+  // The same, moving the file over `otherTarget` instead, which must lie in
+  // the target's folder (the file is renamed, never copied). The target
+  // given to open() is left as it was.
+  [[nodiscard]] bool commitAs(const std::string& otherTarget);
 
   // Removes the temporary file; the target is left as it was.
   void discard();

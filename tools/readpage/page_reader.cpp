@@ -194,7 +194,7 @@ void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResul
   // The main program corrects the text of its Japanese engine only.
   if (corrector_ && language == 0 && chineseMode_ == 0) {
     const Clock::time_point correctionStart = Clock::now();
-    result.corrected = correctPageText(text, *corrector_, dpi);
+    result.corrected = correctPageText(text, *corrector_, dpi, halfWidth_);
     result.times.correction = secondsSince(correctionStart);
   }
   const std::optional<SingleByteCodePage> codePage =

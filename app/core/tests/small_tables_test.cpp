@@ -11,6 +11,13 @@
 namespace quvel::app {
 namespace {
 
+TEST(SystemProbes, DiskSpaceOfAFileSystem) {
+  EXPECT_TRUE(IsDiskSpaceEnough("/tmp", 1));
+  EXPECT_TRUE(IsDiskSpaceEnough("/tmp/a-file-not-made-yet.txt", 1));
+  EXPECT_FALSE(IsDiskSpaceEnough("/tmp", UINT64_MAX));
+  EXPECT_FALSE(IsDiskSpaceEnough("/no-such-folder/x/y.txt", 1));
+}
+
 TEST(OutputExtensions, TheTwoTablesDifferWhereTheyShould) {
   struct Case {
     int kind;

@@ -1,7 +1,8 @@
 // A rendered page laid out and read by the engine with the generated data
 // set, taken over by the document as a new page: its work files are
 // written and its text reads back as the engine wrote it (after the same
-// text corrector, when its data is there).
+// text corrector, when its data is there); saved as Shift-JIS and UTF-16
+// text.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "app/core/cell_text.h"
 #include "app/core/folder_slots.h"
+#include "app/core/page_selection.h"
 #include "app/document/page_layout_file.h"
 #include "app/document/recognized_runs.h"
 #include "app/document/result_layout_file.h"
@@ -19,6 +21,7 @@
 #include "app/document/text_document.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/started_engine.h"
+#include "platform/base/cp932.h"
 #include "platform/base/regular_file.h"
 #include "platform/ui/headless_ui.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -129,6 +132,24 @@ TEST_F(DocumentPage, ARecognisedPageEntersTheDocument) {
   EXPECT_EQ(textCellKind(lock.as<const TextCell>()[count - 1]), TextCellKind::EndOfText);
   EXPECT_EQ(cellText(read), cellText(expected));
   EXPECT_GT(read.size(), 250u);
+
+  // Saved as Shift-JIS and as UTF-16 text: the page's text (one text area,
+  // its picture area gives nothing), CR LF line ends, the terminator.
+  const std::string pageText = cellText(read);
+  ASSERT_NE(pageText.find("\r\n"), std::string::npos);
+  const SelectedPageEntry entry{1, 7, "page.tif"};
+  const UniqueGHandle list(makePageSelectionBlock({&entry, 1}));
+  const fs::path sjisPath = work / "page.txt", unicodePath = work / "page-unicode.txt";
+  ASSERT_EQ(doc.SaveAsFormat(sjisPath.string(), 1, 1, list.get(), 0, 0, -1), 1);
+  ASSERT_EQ(doc.SaveAsFormat(unicodePath.string(), 14, 1, list.get(), 0, 0, -1), 1);
+  std::vector<std::uint8_t> saved;
+  ASSERT_EQ(readRegularFile(sjisPath.string(), 1 << 20, saved), RegularFileError::kNone);
+  EXPECT_EQ(std::string(saved.begin(), saved.end()),
+            pageText + "---------------------[End of Page 1]---------------------\r\n");
+  ASSERT_EQ(readRegularFile(unicodePath.string(), 1 << 20, saved), RegularFileError::kNone);
+  EXPECT_EQ(std::string(saved.begin(), saved.end()),
+            "\xFF\xFE" + cp932ToUtf16leBytes(pageText).value() + std::string("\r\0\n\0", 4));
+  EXPECT_TRUE(ui.messages().empty());
 
   FreeFolderSlots();
   fs::remove_all(work);

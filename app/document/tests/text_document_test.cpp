@@ -14,6 +14,7 @@
 #include "app/core/tests/cell_fixtures.h"
 #include "app/document/gutter_column.h"
 #include "app/document/page_layout_file.h"
+#include "app/document/page_list.h"
 #include "app/document/tests/engine_page_fixture.h"
 #include "platform/ui/headless_ui.h"
 
@@ -37,19 +38,27 @@ class SequentialPages : public RecognizedPages {
 class RecordingHost : public TextDocumentHost {
  public:
   int engineKind = kEngineKindJapanese;
-  int saveResult = 1;
-  int saves = 0;
   int linkedDisplaysEnded = 0;
   std::vector<std::pair<int, int>> statusPages;
 
   int EngineKind() const override { return engineKind; }
   void SetStatusPageNumber(int current, int count) override { statusPages.emplace_back(current, count); }
   void EndLinkedDisplays() override { ++linkedDisplaysEnded; }
-  int SaveRecognitionResult(const std::string* folder, const std::string* title) override {
-    EXPECT_EQ(folder, nullptr);
-    EXPECT_EQ(title, nullptr);
+};
+
+// The result save dialog answers OK with a text file in `folder`
+// (`saveResult` 1) or Cancel.
+class DialogSaveHost : public DocumentSaveHost {
+ public:
+  int saveResult = 1;
+  int saves = 0;
+  fs::path folder;
+
+  int RunResultSaveDialog(ResultSaveDialogRequest& request) override {
     ++saves;
-    return saveResult;
+    request.options.outputKind = 1;
+    request.path = (folder / "saved.txt").string();
+    return saveResult != 0 ? kIdOk : kIdCancel;
   }
 };
 
@@ -121,6 +130,14 @@ class TextDocumentTest : public ::testing::Test {
     ASSERT_TRUE(SetFolderSlot(kSlotWorkFolder, work_.string()));
     doc_.AddView(&view_);
     doc_.SetHost(&host_);
+    saveHost_.folder = work_;
+    doc_.SetSaveHost(&saveHost_);
+    // One recognised page in the page list, for the saves.
+    PageRecord record;
+    record.sourcePath = "page.tif";
+    ASSERT_EQ(pageList_.AddPageCopy(record), 1);
+    ASSERT_EQ(pageList_.AddPageUse(1), 0);
+    doc_.SetPageList(&pageList_);
     doc_.SetCorrector(&corrector_);
     ASSERT_EQ(doc_.OnNewDocument(), 1);
     layOutBlankPage();
@@ -159,6 +176,8 @@ class TextDocumentTest : public ::testing::Test {
   COcrTxDoc doc_{settings_, textPage_};
   HeadlessTextView view_;
   RecordingHost host_;
+  DialogSaveHost saveHost_;
+  CDrawListDlg pageList_;
   RecordingCorrector corrector_;
   ui::HeadlessEngineUi ui_;
   ui::ScopedEngineUi scope_{ui_};
@@ -361,13 +380,13 @@ TEST_F(TextDocumentTest, SaveModifiedAsksAndActsOnTheAnswer) {
   };
   for (const Case& c : cases) {
     doc_.SetModifiedFlag();
-    host_.saves = 0;
-    host_.saveResult = c.saveResult;
+    saveHost_.saves = 0;
+    saveHost_.saveResult = c.saveResult;
     setMessagesEnabled(c.answer.has_value());
     ui_.setAnswer(c.answer);
     EXPECT_EQ(doc_.SaveModified(), c.result);
     EXPECT_EQ(doc_.IsModified(), c.stillModified);
-    EXPECT_EQ(host_.saves, c.saves);
+    EXPECT_EQ(saveHost_.saves, c.saves);
   }
   ASSERT_EQ(ui_.messages().size(), 4u);
   EXPECT_EQ(utf8(ui_.messages()[0].text), "認識結果を保存しますか？");

@@ -93,6 +93,23 @@ TEST_F(PendingFileTest, UncommittedOrDiscardedFileLeavesNothingBehind) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+TEST_F(PendingFileTest, CommitUnderAnotherNameLeavesTheTargetAlone) {
+  const auto target = dir_ / "doc.quv";
+  std::ofstream(target) << "old";
+  std::ofstream(dir_ / "doc_1.quv") << "stale volume";
+  quvel::PendingFile file;
+  ASSERT_TRUE(file.write(target.string(), std::string_view("volume one")));
+  ASSERT_TRUE(file.commitAs((dir_ / "doc_1.quv").string()));
+  EXPECT_EQ(readText(target), "old");
+  EXPECT_EQ(readText(dir_ / "doc_1.quv"), "volume one");
+  // Another folder would need a copy: refused, the temporary file removed.
+  fs::create_directories(dir_ / "other");
+  ASSERT_TRUE(file.write(target.string(), std::string_view("x")));
+  EXPECT_FALSE(file.commitAs((dir_ / "other" / "doc_2.quv").string()));
+  EXPECT_TRUE(fs::is_empty(dir_ / "other"));
+  EXPECT_EQ(entryNames(dir_).size(), 3u);
+}
+
 // Every way a replacement can fail leaves the old target as it was and no
 // temporary file.
 TEST_F(PendingFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {

@@ -12,8 +12,16 @@
 #include <cstdint>
 #include <span>
 
+namespace quvel {
+
 std::uint16_t westernHalfWidth(std::uint16_t code);
 
 // `list` holds double-byte characters as they lie in memory: each 16-bit
 // unit has the lead byte in its low byte and the trail byte in its high byte.
 std::uint16_t listedHalfWidth(std::uint16_t code, std::span<const std::uint16_t> list);
+
+// The double-byte character the Western conversion turns into the single
+// byte `single` (“ for the double quote); `single` itself when none does.
+std::uint16_t fullWidthForm(std::uint16_t single);
+
+}  // namespace quvel

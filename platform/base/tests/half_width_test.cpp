@@ -1,10 +1,14 @@
-#include "engine/linerecog/half_width.h"
+#include "platform/base/half_width.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using quvel::fullWidthForm;
+using quvel::listedHalfWidth;
+using quvel::westernHalfWidth;
 
 struct Case {
   std::uint16_t code;
@@ -31,6 +35,19 @@ TEST(HalfWidth, ListedConversionTakesOthersOnlyFromTheList) {
   EXPECT_EQ(listedHalfWidth(0x8250, {}), '1');       // digits always
   EXPECT_EQ(listedHalfWidth(0x8260, {}), 'A');
   EXPECT_EQ(listedHalfWidth(0x8149, {}), 0x8149);
+}
+
+TEST(HalfWidth, FullWidthFormsGoBackToTheSameByte) {
+  EXPECT_EQ(fullWidthForm('a'), 0x8281);
+  EXPECT_EQ(fullWidthForm('"'), 0x8167);
+  EXPECT_EQ(fullWidthForm(0xB1), 0x8341);  // ｱ
+  EXPECT_EQ(fullWidthForm(0x8341), 0x8341);
+  for (std::uint16_t b = 0x21; b <= 0xDF; ++b) {
+    const std::uint16_t wide = fullWidthForm(b);
+    if (wide != b) {
+      EXPECT_EQ(westernHalfWidth(wide), b) << b;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Half-width conversions of the result stream.
 
-#include "engine/linerecog/half_width.h"
+#include "platform/base/half_width.h"
 
 #include <algorithm>
 #include <array>
@@ -53,6 +53,8 @@ std::uint16_t alphanumericHalfWidth(std::uint16_t code) {
 
 }  // namespace
 
+namespace quvel {
+
 std::uint16_t westernHalfWidth(std::uint16_t code) {
   if (const std::uint16_t single = alphanumericHalfWidth(code)) return single;
   switch (code) {
@@ -77,3 +79,14 @@ std::uint16_t listedHalfWidth(std::uint16_t code, std::span<const std::uint16_t>
   const bool listed = std::find(list.begin(), list.end(), stored) != list.end();
   return listed ? westernHalfWidth(code) : code;
 }
+
+std::uint16_t fullWidthForm(std::uint16_t single) {
+  if (single == 0x22) return 0x8167;  // “
+  if (single == 0 || single > 0xFF) return single;
+  for (const Pair& p : singleByteForms()) {
+    if (p.second == single) return p.first;
+  }
+  return single;
+}
+
+}  // namespace quvel
