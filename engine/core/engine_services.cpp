@@ -11,31 +11,11 @@ namespace {
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
-short noRecogDictionaries(const char*, const int*, int, const int*, int, const char*, int) { return 0; }
-int noRecogDictionariesToClose() { return 0; }
-int noMultiLangEngine() { return 0; }
-int noMultiLangEngineToStart(void*, const char*, void*, void*) { return 0; }
-short noOmniPageEngine(const char*) { return -1; }
-void noOmniPageEngineToQuit() {}
-short omniPageNotStarted() { return 0; }
-int noVirtualDpi(std::int16_t*, CPICT_INFO*) { return 0; }
-int noLineBinarization(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
 std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
 short noChineseMode() { return 0; }
 short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
 // Layout entry.
 int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
-int noOneAreaLayout(LayoutFlds*, quvel::Rect, AreaAttributes*, std::int16_t, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
-                    CPICT_INFO*) {
-  return kEngineNotRun;
-}
-int noReadingDirection(std::int16_t*, Fld*) { return kEngineNotRun; }
-int noReorder(LayoutFlds*) { return kEngineNotRun; }
-int noKeisenRedetection(KeisenLists*, CPICT_INFO*, quvel::Rect*, std::int16_t, std::int8_t) { return kEngineNotRun; }
-int noRectBinarization(CPICT_INFO*, const quvel::Rect*, CPICT_INFO*, int) { return kEngineNotRun; }
-int borderNoiseRemovalOff() { return 0; }
-int noBorderNoiseRemoval(CPICT_INFO*, std::int16_t, int*, int*, int*, int*) { return kEngineNotRun; }
-int noTableCellCharKinds(const char*, int) { return 0; }
 int multiLangEngineNotLoaded() { return 0; }
 const CharKindData* noCharKindData() { return nullptr; }
 std::uint16_t gradeKept(std::uint16_t grade) { return grade; }
@@ -108,30 +88,12 @@ constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
-    .openAllRecogDic = noRecogDictionaries,
-    .closeAllRecogDic = noRecogDictionariesToClose,
-    .bindMultiLangEngine = noMultiLangEngine,
-    .startMultiLangEngine = noMultiLangEngineToStart,
-    .omniPageRecogInit = noOmniPageEngine,
-    .omniPageRecogQuit = noOmniPageEngineToQuit,
-    .getOmniPageValid = omniPageNotStarted,
-    .getVirtualDpi = noVirtualDpi,
-    .deskewAndBinarizeByLines = noLineBinarization,
     // Line recognition
     .recognizeChar = noRecognizer,
     .GetGBKLang = noChineseMode,
     .recognizeChineseBox = noChineseRecognizer,
     // Layout entry.
     .layoutFldList = noLayout,
-    .layoutOneArea = noOneAreaLayout,
-    .decideReadingDirection = noReadingDirection,
-    .reorderHorizontal = noReorder,
-    .reorderVertical = noReorder,
-    .redetectKeisenInRect = noKeisenRedetection,
-    .binarizeRect = noRectBinarization,
-    .getBorderNoiseRemove = borderNoiseRemovalOff,
-    .removeBorderNoise = noBorderNoiseRemoval,
-    .applyTableCellCharKinds = noTableCellCharKinds,
     .multiLangEngineLoaded = multiLangEngineNotLoaded,
     .currentCharKindData = noCharKindData,
     // Recognition during layout

@@ -2,8 +2,8 @@
 // The engine's service table: what one part of the engine needs from a part
 // above it (the page state of the frame, the segmentation) or from a part
 // that is not in the library yet (ruled-line and skew parameters, line
-// recognition and its dictionaries, the multi-language and OmniPage
-// engines, the resolution estimate, deblurring, line-driven binarisation).
+// recognition and its dictionaries, the multi-language engine, deblurring,
+// line-driven binarisation).
 //
 // Every entry is always callable: it starts as a stand-in that answers the
 // way its caller handles a missing service (engine_services.cpp lists them
@@ -36,45 +36,6 @@ struct EngineServices {
   // Stand-in: 0.
   int (*distortionCorrecting)();
 
-  // ---- Line recognition's dictionaries
-  // Opens every recognition dictionary and model from the library folder.
-  // omniPageFolder is the folder of the outside OmniPage engine or null. 1
-  // when everything opened; -111 out of memory, -121 the Chinese engine's
-  // language could not be set, or the failing result of the region model.
-  // Stand-in: 0 (nothing opened).
-  short (*openAllRecogDic)(const char* libraryFolder, const int* systemAppNumbers, int systemAppCount,
-                           const int* englishLearnNumbers, int englishLearnCount, const char* omniPageFolder,
-                           int engineOption);
-  // Frees the five lists of the current layout, the language reject tables
-  // and the region model and closes the recogniser's dictionaries; the
-  // recogniser's close result. Stand-in: 0 (nothing was open).
-  int (*closeAllRecogDic)();
-
-  // ---- The multi-language engine
-  // bind loads it from the library folder (1 when every entry point was
-  // found); start runs it once per process for the window. Stand-ins: 0
-  // and 0 (not available).
-  int (*bindMultiLangEngine)();
-  int (*startMultiLangEngine)(void* window, const char* mode, void* argument1, void* argument2);
-
-  // ---- The OmniPage engine: start from a folder (0 started, -1 not),
-  // quit, and whether it is started (nonzero). Stand-ins: -1, nothing, 0.
-  short (*omniPageRecogInit)(const char* folder);
-  void (*omniPageRecogQuit)();
-  short (*getOmniPageValid)();
-
-  // ---- Page set-up
-  // Estimates the resolution at which the page's characters have their
-  // usual size. 1 with *virtualDpi set; 0 when no character size could be
-  // measured; -111 out of memory. Stand-in: 0.
-  int (*getVirtualDpi)(std::int16_t* virtualDpi, CPICT_INFO* image);
-  // Deskews the colour and grey pages and the caller's picture, then
-  // binarises the grey page text line by text line into `binary`. 1 done;
-  // 0 when there is nothing to binarise; -111 out of memory; -1 when the
-  // method is not available. Stand-in: -1.
-  int (*deskewAndBinarizeByLines)(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
-                                  CPICT_INFO* picture);
-
   // ---- Line recognition: box recognition, thresholds, the field's character model
   // Recognises one box with the Japanese recogniser (its recognizeChar):
   // the candidates of box's rectangle on the 1-bit page; line is the box's
@@ -89,10 +50,10 @@ struct EngineServices {
   // The Chinese recogniser's one-box entry, used instead of recognizeChar
   // while the Chinese mode is on; results as recognizeChar. Stand-in: 0.
   short (*recognizeChineseBox)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
-  // ---- Layout entry: what GetLayout, ImmediateLayout and ReorderLayout use.
-  // Image arguments are page image slots (the picture, then its reduced
-  // image in record 3). A missing layout or reorder service makes those
-  // exports fail; the optional steps are skipped while theirs is missing.
+  // ---- The layout main, for GetLayout and the layout trials of the page
+  // set-up, line recognition and the segmentation. Image arguments are page
+  // image slots (the picture, then its reduced image in record 3). Without
+  // it those fail.
   //
   // The layout main: lays out the areas of flds->list[0] (a list, maybe
   // empty; consumed) and appends the result fields, separators and fifth
@@ -101,40 +62,6 @@ struct EngineServices {
   // 1 or -111. Stand-in: -1 (no layout).
   int (*layoutFldList)(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
                        std::int16_t keep, CPICT_INFO* closedImage);
-  // Lays out one area drawn by the user into the page's layout, then puts
-  // the result fields in reading order by `option` (0 chosen, 1 horizontal,
-  // 2 vertical, other values order of addition). 1, -111, or a failing
-  // result of the layout. Stand-in: -1.
-  int (*layoutOneArea)(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attr, std::int16_t option,
-                       CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage);
-  // Decides the reading order of result fields: *direction = 1 horizontal,
-  // 2 vertical. 1. Stand-in: -1 (no direction).
-  int (*decideReadingDirection)(std::int16_t* direction, Fld* fields);
-  // Re-sort the result fields of a layout into horizontal- or
-  // vertical-writing reading order. 1 or -111. Stand-ins: -1.
-  int (*reorderHorizontal)(LayoutFlds* flds);
-  int (*reorderVertical)(LayoutFlds* flds);
-  // Detects the ruled lines of one rectangle of the page again (the
-  // rectangle is clipped to the image in place); mode 0 whole-page rules;
-  // flag -2 or -3 only removes the lines inside. 1, -111 or the image
-  // layer's failing code. Stand-in: -1 (not available).
-  int (*redetectKeisenInRect)(KeisenLists* keisen, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
-                              std::int8_t flag);
-  // Binarises one rectangle of a grey or colour page into the 1-bit
-  // `target` (colorSwitch 1: the colour binariser). 1 or -111.
-  // Stand-in: -1 (not available: the rectangle is not rebinarised).
-  int (*binarizeRect)(CPICT_INFO* image, const quvel::Rect* rect, CPICT_INFO* target, int colorSwitch);
-  // The border-noise switch (1 on). Stand-in: 0.
-  int (*getBorderNoiseRemove)();
-  // Finds the page's text block and, with `erase` 1, whitens what lies
-  // outside it. 1, -132 not a 1-bit image, -111, or a step's failing code.
-  // Stand-in: -1 (nothing removed).
-  int (*removeBorderNoise)(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top, int* bottom);
-  // Gives the cells of every numbered table of the current result fields
-  // the character kinds stored with form template `templateNumber` of the
-  // folder. 1 all applied, 0 a table's record could not be read.
-  // Stand-in: 0 (nothing applied).
-  int (*applyTableCellCharKinds)(const char* templateFolder, int templateNumber);
   // ---- Result stream and stop window (line recognition; the Chinese mode
   // is GetGBKLang above)
   // Nonzero while the multi-language engine is loaded. Stand-in: 0.

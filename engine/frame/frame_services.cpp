@@ -71,15 +71,11 @@ void registerLineRecognitionServices(EngineServices& services) {
 
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
-// Character kinds: the template's cell settings go to the current result
-// fields; the dialogs' messages and user title file come from the page state.
-int applyCellCharKindsToPage(const char* templateFolder, int templateNumber) {
-  return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], templateFolder, templateNumber);
-}
+// Character kinds: the dialogs' messages and user title file come from the
+// page state.
 const char* pageCharKindTitleFile() { return pageState().charKindTitleFile; }
 
 void registerCharKindServices(EngineServices& services) {
-  services.applyTableCellCharKinds = applyCellCharKindsToPage;
   services.showMessageId = showMessageId;
   services.charKindTitleFile = pageCharKindTitleFile;
 }
@@ -88,14 +84,10 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
-// The English recogniser and the second English engine (which is never
-// started). While the English recogniser is not available (its language
+// The English recogniser. While the English recogniser is not available (its language
 // data is missing) the layout's one-box English readings fall back to the
 // Japanese recogniser, and its open names the missing file once.
 void registerEnglishServices(EngineServices& services) {
-  services.omniPageRecogInit = ::OmniPageRecogInit;
-  services.omniPageRecogQuit = ::OmniPageRecogQuit;
-  services.getOmniPageValid = [] { return static_cast<short>(::GetOmniPageValid()); };
   services.englishRecogniserPresent = ::isEnglishRecogAvailable;
   services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
     if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
@@ -104,18 +96,9 @@ void registerEnglishServices(EngineServices& services) {
   services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
 }
 
-// Recognition: the dictionary set, the recogniser's line driver and mode,
-// the multi-language engine, and field recognition for the layout.
+// Recognition: the recogniser's line driver and mode, the multi-language
+// engine's state, and field recognition for the layout.
 void registerRecognitionServices(EngineServices& services) {
-  services.openAllRecogDic = [](const char* folder, const int* appNumbers, int appCount, const int* englishNumbers,
-                                int englishCount, const char* omniPageFolder, int engineOption) {
-    return ::openAllRecogDic(folder, pageState().userDataFolder, appNumbers, appCount, englishNumbers, englishCount,
-                             omniPageFolder, engineOption);
-  };
-  services.closeAllRecogDic = [] {
-    freeLayoutFlds(&pageState().curLayout);
-    return ::closeAllRecogDic();
-  };
   services.japaneseSetOpenResult = ::japaneseSetOpenResult;
   services.selectRecogPass = ::selectRecogPass;
   services.getRcgEngin = ::GetRcgEngin;
@@ -127,10 +110,6 @@ void registerRecognitionServices(EngineServices& services) {
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
   services.recognizeRegionFlds = ::recognizeRegionFlds;
   services.listMeanDistances = ::listMeanDistances;
-  services.bindMultiLangEngine = ::bindMultiLangEngine;
-  services.startMultiLangEngine = [](void* window, const char* mode, void* name, void* folder) {
-    return ::startMultiLangEngine(window, mode, static_cast<const char*>(name), static_cast<const char*>(folder));
-  };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
   registerEnglishServices(services);
   // The language reject dictionary.
@@ -139,11 +118,8 @@ void registerRecognitionServices(EngineServices& services) {
   services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
-// The line-driven binarisation of the page set-up, and the rebinarisation
-// of a rectangle for the layout entry.
+// The ruled lines of the line-driven binarisation.
 void registerImagePrepServices(EngineServices& services) {
-  services.deskewAndBinarizeByLines = ::deskewAndBinarizeByLines;
-  services.binarizeRect = ::binarizeRect;
   services.extractKeisen = ::extractKeisen;
 }
 
@@ -161,20 +137,11 @@ void registerFrameServices() {
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
-  // Ruled-line detection: the re-detection of a rectangle.
-  services.redetectKeisenInRect = redetectKeisenInRect;
   services.currentCharKindData = pageCharKindData;
-  // The layout main and the region pipeline, for the layout entry and the
-  // direction trial.
+  // The layout main and the region pipeline, for the layout entry, the
+  // page set-up's and line recognition's trials and the direction trial.
   services.layoutFldList = ::layoutFldList;
   services.layoutArea = ::layoutArea;
-  // The one-area layout and the reorders of a finished layout.
-  services.layoutOneArea = ::layoutOneArea;
-  services.decideReadingDirection = ::decideReadingDirection;
-  services.reorderHorizontal = ::reorderHorizontal;
-  services.reorderVertical = ::reorderVertical;
-  // The page set-up's working resolution from the page's characters.
-  services.getVirtualDpi = ::getVirtualDpi;
   // The segmentation's line grouping, for the density trial of the layout.
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
     return ::groupOutlineBySizeBand(state, reach);
@@ -205,10 +172,8 @@ void registerFrameServices() {
   // The table relayout of an area's result fields.
   services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);
-  // Border noise removal before a layout, and the ruled lines it leaves
-  // outside the page's text block.
-  services.getBorderNoiseRemove = ::GetBorderNoiseRemove;
-  services.removeBorderNoise = ::removeBorderNoise;
+  // The ruled lines border noise removal leaves outside the page's text
+  // block.
   services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
                                             std::int32_t top, std::int32_t bottom) {
     return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);

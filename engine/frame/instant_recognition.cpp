@@ -94,7 +94,7 @@ int takePicture(CPICT_INFO* picture, InstantPage& page) {
 // Step 4: the virtual resolution as every image's working resolution.
 void settleResolution(InstantPage& page) {
   std::int16_t dpi = 0;
-  if (page.binary().pixels == nullptr || engineServices().getVirtualDpi(&dpi, &page.binary()) != 1) return;
+  if (page.binary().pixels == nullptr || enginePageSetupSteps().estimateVirtualDpi(&dpi, &page.binary()) != 1) return;
   for (PageImageSlot* slot : {&page.image, &page.work}) {
     for (CPICT_INFO& p : *slot) p.workResolution = dpi;
   }

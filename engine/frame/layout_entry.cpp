@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/core/cell_charkind_grid.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/set_one_field.h"
 #include "engine/frame/dorvane.h"
@@ -14,8 +15,14 @@
 #include "engine/frame/layout_area_lists.h"
 #include "engine/frame/layout_history.h"
 #include "engine/frame/page_setup.h"
+#include "engine/frame/layout_entry_steps.h"
 #include "engine/frame/page_state.h"
+#include "engine/imageprep/border_noise.h"
+#include "engine/imageprep/line_binarize.h"
 #include "engine/imageprep/morphology.h"
+#include "engine/layout/keisen_detection.h"
+#include "engine/segment/field_reorder.h"
+#include "engine/segment/one_area_layout.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -64,14 +71,13 @@ Fld* appendPictureField(Fld** list, const AreaAttributes& attr) {
 
 // Whitens the page outside its text block when the switch is on: on the
 // closed page when there is one. Only -111 stops the layout.
-int removePageBorderNoise() {
-  const EngineServices& services = engineServices();
-  if (services.getBorderNoiseRemove() != 1) return kEngineOk;
+int removePageBorderNoise(const LayoutEntrySteps& steps) {
+  if (GetBorderNoiseRemove() != 1) return kEngineOk;
   PageState& state = pageState();
   CPICT_INFO* image = state.closedImage[0].pixels != nullptr ? state.closedImage : state.layoutImage;
   int left = 0, right = 0, top = 0, bottom = 0;
-  return services.removeBorderNoise(image, 1, &left, &right, &top, &bottom) == kEngineNoMemory ? kEngineNoMemory
-                                                                                                : kEngineOk;
+  return steps.removeBorderNoise(image, 1, &left, &right, &top, &bottom) == kEngineNoMemory ? kEngineNoMemory
+                                                                                             : kEngineOk;
 }
 
 int runLayoutMain(LayoutFlds* flds) {
@@ -104,8 +110,8 @@ constexpr int kPageAreaNoMemory = -1111;
 // One GetLayout call after its images are kept.
 class PageLayoutRun {
  public:
-  PageLayoutRun(AreaAttributes& defaults, Fld* callerAreas, int languageNumber)
-      : defaults_(defaults), callerAreas_(callerAreas), languageNumber_(languageNumber) {}
+  PageLayoutRun(const LayoutEntrySteps& steps, AreaAttributes& defaults, Fld* callerAreas, int languageNumber)
+      : steps_(steps), defaults_(defaults), callerAreas_(callerAreas), languageNumber_(languageNumber) {}
 
   // Lays out the page or the caller's areas, starting from `result` (the
   // reduced image's). The last result: 1, 0, -111, or kPageAreaNoMemory.
@@ -121,6 +127,7 @@ class PageLayoutRun {
   int layoutCallerArea(const Fld* area, LayoutFlds& local, int& position);
   int makeWorkingArea(const Fld* area, Fld** list);
 
+  const LayoutEntrySteps& steps_;
   AreaAttributes& defaults_;
   Fld* callerAreas_;
   int languageNumber_;
@@ -144,7 +151,7 @@ int PageLayoutRun::layoutWholePage(int result) {
   const int area = setPageFld(curList(kLayoutAreas), &prepared, state.layoutImage);
   if (area == kRecordNoMemory) return kPageAreaNoMemory;
   if (area != kRecordOk) return kEngineNothing;
-  if (removePageBorderNoise() == kEngineNoMemory) return kEngineNoMemory;
+  if (removePageBorderNoise(steps_) == kEngineNoMemory) return kEngineNoMemory;
   result = runLayoutMain(&state.curLayout);
   if (result != kEngineOk) return result;
   fallBackToPagePicture(prepared);
@@ -250,7 +257,7 @@ int PageLayoutRun::makeWorkingArea(const Fld* area, Fld** list) {
 int PageLayoutRun::layoutCallerArea(const Fld* area, LayoutFlds& local, int& position) {
   freeFldList(&local.list[kLayoutAreas]);
   if (makeWorkingArea(area, &local.list[kLayoutAreas]) != kRecordOk) return kEngineNoMemory;
-  if (removePageBorderNoise() == kEngineNoMemory) return kEngineNoMemory;
+  if (removePageBorderNoise(steps_) == kEngineNoMemory) return kEngineNoMemory;
   const int result = runLayoutMain(&local);
   if (result != kEngineOk) return result;
   const int found = countFlds(local.list[kLayoutFields]);
@@ -267,14 +274,14 @@ int PageLayoutRun::layoutCallerArea(const Fld* area, LayoutFlds& local, int& pos
 
 // Snapshot, new area list in place of the caller's, the template's cell
 // character kinds. 1, or -111.
-int finishPageLayout(Fld** areaList, const char* templateFolder, int templateNumber) {
+int finishPageLayout(const LayoutEntrySteps& steps, Fld** areaList, const char* templateFolder, int templateNumber) {
   if (saveHistorySnapshot(0) != 0) return kEngineNoMemory;
   Fld* newList = nullptr;
   if (makeCallerAreaList(*curList(kLayoutFields), 1, *areaList, &newList) != 0) return kEngineNoMemory;
   freeAreaList(areaList);
   *areaList = newList;
   if (static_cast<short>(templateNumber) >= 0 && newList != nullptr) {
-    engineServices().applyTableCellCharKinds(templateFolder, templateNumber);
+    steps.applyTableCellCharKinds(templateFolder, templateNumber);
   }
   return kEngineOk;
 }
@@ -309,7 +316,7 @@ quvel::Rect drawnRect(const std::int32_t* values, std::uint8_t code) {
 // Binarises the drawn rectangle of the binary page again from the grey or
 // colour page, closes it again and detects its ruled lines again. 1 when
 // skipped, -111, else the detection's result.
-int rebinarizeRect(quvel::Rect rect, bool reclose) {
+int rebinarizeRect(const LayoutEntrySteps& steps, quvel::Rect rect, bool reclose) {
   PageState& state = pageState();
   const ImageSetupState& setup = imageSetupState();
   CPICT_INFO* source = nullptr;
@@ -321,14 +328,13 @@ int rebinarizeRect(quvel::Rect rect, bool reclose) {
     source = state.gimg0;
   }
   if (source == nullptr || source[0].pixels == nullptr) return kEngineOk;
-  const EngineServices& services = engineServices();
-  const int binarized = services.binarizeRect(source, &rect, state.layoutImage, colorSwitch);
+  const int binarized = steps.binarizeRect(source, &rect, state.layoutImage, colorSwitch);
   if (binarized == kEngineNoMemory) return kEngineNoMemory;
   if (binarized != kEngineOk) return kEngineOk;  // not available: the page stays as it is
   const bool closed = state.closedImage[0].pixels != nullptr;
   if (reclose && closed) closeBitImage(&state.layoutImage[0], &state.closedImage[0], &rect);
   CPICT_INFO* ruled = closed ? state.closedImage : state.layoutImage;
-  return services.redetectKeisenInRect(&state.keisenLists, ruled, &rect, kWholePageKeisenMode, kKeisenRedetect);
+  return steps.redetectKeisenInRect(&state.keisenLists, ruled, &rect, kWholePageKeisenMode, kKeisenRedetect);
 }
 
 // Every result field overlapped by an excluded rectangle gets a child for
@@ -416,8 +422,8 @@ void KeptPageImages::restore() {
 
 // ---- Exports ----------------------------------------------------------------------
 
-short GetLayout(void* window, AreaAttributes* defaults, Fld** areaList, const char* templateFolder, int templateNumber,
-                int languageNumber) {
+short dorvane::GetLayout(const LayoutEntrySteps& steps, void* window, AreaAttributes* defaults, Fld** areaList,
+                         const char* templateFolder, int templateNumber, int languageNumber) {
   if (defaults == nullptr || areaList == nullptr) return kEngineNothing;
   PageState& state = pageState();
   state.progressOn = 0;
@@ -437,7 +443,7 @@ short GetLayout(void* window, AreaAttributes* defaults, Fld** areaList, const ch
   if (result == kEngineOk) {
     result = MIMakeAliasingShrink1BitPict(&state.layoutImage[0], &state.layoutImage[kShrinkImageRecord],
                                           kShrinkFactor, kShrinkFactor, kShrinkBlackShare);
-    PageLayoutRun run(*defaults, callerAreas, languageNumber);
+    PageLayoutRun run(steps, *defaults, callerAreas, languageNumber);
     result = run.run(result);
     if (result == kPageAreaNoMemory) {
       showMessageId(window, kStringNoMemory);
@@ -445,7 +451,7 @@ short GetLayout(void* window, AreaAttributes* defaults, Fld** areaList, const ch
       endPageLayout(kept);
       return kEngineNoMemory;
     }
-    if (result == kEngineOk && run.added()) result = finishPageLayout(areaList, templateFolder, templateNumber);
+    if (result == kEngineOk && run.added()) result = finishPageLayout(steps, areaList, templateFolder, templateNumber);
   }
   // The page area of a whole-page run is the engine's; a caller's list is not.
   if (callerAreas == nullptr) {
@@ -458,24 +464,23 @@ short GetLayout(void* window, AreaAttributes* defaults, Fld** areaList, const ch
   return result == kEngineOk ? kEngineOk : kEngineNothing;
 }
 
-short ImmediateLayout(void* window, AreaAttributes* attr, Fld** areaList, const std::int32_t* rect, int option,
-                      int historyFlag, int rebinarize, int reclose) {
+short dorvane::ImmediateLayout(const LayoutEntrySteps& steps, void* window, AreaAttributes* attr, Fld** areaList,
+                               const std::int32_t* rect, int option, int historyFlag, int rebinarize, int reclose) {
   if (attr == nullptr || areaList == nullptr || rect == nullptr) return kEngineNotRun;
   PageState& state = pageState();
   state.callerWnd = window;
   startLayoutProgress();
   KeptPageImages kept;
   const quvel::Rect area = drawnRect(rect, attr->code);
-  const int step = !kept.keep() ? kEngineNoMemory : rebinarize == 1 ? rebinarizeRect(area, reclose == 1) : 0;
+  const int step = !kept.keep() ? kEngineNoMemory : rebinarize == 1 ? rebinarizeRect(steps, area, reclose == 1) : 0;
   int laid = kEngineNoMemory;
   if (step != kEngineNoMemory) {
     prepareAreaAttributes(*attr, state.charKindData);
     // Cuts the history at the state shown, so an undone layout stays
     // reachable after this one. A snapshot that fails leaves it as it was.
     if (historyFlag != 0 && state.historyNo != 0) saveHistorySnapshot(state.historyNo);
-    laid = engineServices().layoutOneArea(&state.curLayout, area, attr, static_cast<std::int16_t>(option),
-                                          state.layoutImage, state.rcgImage, &state.keisenLists,
-                                          state.closedImage);
+    laid = steps.layoutOneArea(&state.curLayout, area, attr, static_cast<std::int16_t>(option), state.layoutImage,
+                               state.rcgImage, &state.keisenLists, state.closedImage);
   }
   endLayoutProgress();
   kept.restore();
@@ -484,23 +489,22 @@ short ImmediateLayout(void* window, AreaAttributes* attr, Fld** areaList, const 
   return result;
 }
 
-short ReorderLayout(int mode, Fld** areaList) {
+short dorvane::ReorderLayout(const LayoutEntrySteps& steps, int mode, Fld** areaList) {
   if (areaList == nullptr) return kEngineNotRun;
-  const EngineServices& services = engineServices();
   LayoutFlds& layout = pageState().curLayout;
   int order = static_cast<short>(mode);
   if (order == kReorderChosen) {
     std::int16_t direction = 0;
-    if (services.decideReadingDirection(&direction, layout.list[kLayoutFields]) != kEngineOk) return kEngineNotRun;
+    if (steps.decideReadingDirection(&direction, layout.list[kLayoutFields]) != kEngineOk) return kEngineNotRun;
     order = direction;
   }
   int result;
   switch (order) {
     case kReorderHorizontal:
-      result = services.reorderHorizontal(&layout);
+      result = steps.reorderHorizontal(&layout);
       break;
     case kReorderVertical:
-      result = services.reorderVertical(&layout);
+      result = steps.reorderVertical(&layout);
       break;
     default:
       return kEngineNotRun;
@@ -512,5 +516,53 @@ short ReorderLayout(int mode, Fld** areaList) {
   if (result != kEngineOk) return kEngineNotRun;
   return static_cast<short>(handBackAreaList(areaList));
 }
+
+// The layout, page set-up and character-kind steps of this library.
+class EngineLayoutEntrySteps final : public LayoutEntrySteps {
+ public:
+  int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attr, std::int16_t option, CPICT_INFO* image,
+                    CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage) const override {
+    return ::layoutOneArea(page, rect, attr, option, image, rcgImage, keisen, closedImage);
+  }
+  int decideReadingDirection(std::int16_t* direction, Fld* fields) const override {
+    return ::decideReadingDirection(direction, fields);
+  }
+  int reorderHorizontal(LayoutFlds* flds) const override { return ::reorderHorizontal(flds); }
+  int reorderVertical(LayoutFlds* flds) const override { return ::reorderVertical(flds); }
+  int redetectKeisenInRect(KeisenLists* keisen, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
+                           std::int8_t flag) const override {
+    return ::redetectKeisenInRect(keisen, image, rect, mode, flag);
+  }
+  int binarizeRect(CPICT_INFO* image, const quvel::Rect* rect, CPICT_INFO* target, int colorSwitch) const override {
+    return ::binarizeRect(image, rect, target, colorSwitch);
+  }
+  int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top,
+                        int* bottom) const override {
+    return ::removeBorderNoise(image, erase, left, right, top, bottom);
+  }
+  int applyTableCellCharKinds(const char* templateFolder, int templateNumber) const override {
+    return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], templateFolder,
+                                            templateNumber);
+  }
+};
+
+const LayoutEntrySteps& engineLayoutEntrySteps() {
+  static const EngineLayoutEntrySteps steps;
+  return steps;
+}
+
+short GetLayout(void* window, AreaAttributes* defaults, Fld** areaList, const char* templateFolder, int templateNumber,
+                int languageNumber) {
+  return dorvane::GetLayout(engineLayoutEntrySteps(), window, defaults, areaList, templateFolder, templateNumber,
+                            languageNumber);
+}
+
+short ImmediateLayout(void* window, AreaAttributes* attr, Fld** areaList, const std::int32_t* rect, int option,
+                      int historyFlag, int rebinarize, int reclose) {
+  return dorvane::ImmediateLayout(engineLayoutEntrySteps(), window, attr, areaList, rect, option, historyFlag,
+                                  rebinarize, reclose);
+}
+
+short ReorderLayout(int mode, Fld** areaList) { return dorvane::ReorderLayout(engineLayoutEntrySteps(), mode, areaList); }
 
 short ReLayout(void*, void*, void*, void*, void*, void*, void*) { return kEngineOk; }

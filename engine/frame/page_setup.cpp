@@ -7,7 +7,6 @@
 #include <cstring>
 #include <span>
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/engine_messages.h"
 #include "records/engine_results.h"
 #include "engine/frame/engine_strings.h"
@@ -17,9 +16,11 @@
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/deblur.h"
 #include "engine/imageprep/gray_binarize.h"
+#include "engine/imageprep/line_binarize.h"
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/morphology.h"
 #include "engine/imageprep/reverse_video.h"
+#include "engine/layout/virtual_resolution.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
 #include "platform/lumwick/lumwick.h"
@@ -52,10 +53,10 @@ ImageSetupState setupState;
 int grayMethod(int mode) { return mode >= kSetupOtsu && mode <= kSetupAutomatic ? mode : kSetupAutomatic; }
 
 // Estimates the virtual resolution; 0 when there is none.
-int estimateVirtualDpi(std::int16_t* dpi, CPICT_INFO* image) {
+int estimateVirtualDpi(const PageSetupSteps& steps, std::int16_t* dpi, CPICT_INFO* image) {
   *dpi = -1;
   if (image->pixels == nullptr) return 0;
-  return engineServices().getVirtualDpi(dpi, image);
+  return steps.estimateVirtualDpi(dpi, image);
 }
 
 // Replaces `target` with `built`, releasing what it held.
@@ -110,6 +111,7 @@ struct SetupArgs {
   int makeClosed;
   int deblurLevel;
   bool handBack;  // whether the caller can take a new picture in *dib
+  const PageSetupSteps* steps;
 };
 
 class PageSetup {
@@ -287,7 +289,7 @@ int PageSetup::convertByDepth(const DibView& dib) {
 // Small-print enlargement; the caller's picture is enlarged with the page.
 int PageSetup::enlargePage() {
   double scale = 1.0;
-  const int r = enlargeSmallPrint(&layout(), &gray(), &colour(), kind_, 1, &scale);
+  const int r = enlargeSmallPrint(*a_.steps, &layout(), &gray(), &colour(), kind_, 1, &scale);
   if (outOfMemory(r)) return fail(kEngineNoMemory);
   if (r != 1 || scale <= 1.0) return kEngineNothing;
   WorkPicture enlarged;
@@ -332,7 +334,7 @@ int PageSetup::settleResolution(bool first) {
       WorkPicture copy;
       if (outOfMemory(MICopyCPictToCPict(&layout(), &copy.p))) return fail(kEngineNoMemory);
       std::int16_t v = -1;
-      const int measured = estimateVirtualDpi(&v, &copy.p);
+      const int measured = estimateVirtualDpi(*a_.steps, &v, &copy.p);
       if (outOfMemory(measured)) return fail(kEngineNoMemory);
       if (measured == 1) layout().workResolution = v;
       if (correctReverseVideo(&layout()) == kReverseVideoNoMemory) return fail(kEngineNoMemory);
@@ -341,7 +343,7 @@ int PageSetup::settleResolution(bool first) {
     if (int r = rebuildClosedImage(); r != kEngineNothing) return r;
   }
   std::int16_t v = -1;
-  const int measured = estimateVirtualDpi(&v, &layout());
+  const int measured = estimateVirtualDpi(*a_.steps, &v, &layout());
   if (outOfMemory(measured)) return fail(kEngineNoMemory);
   std::int16_t dpi = v;
   if (measured != 1) {
@@ -358,10 +360,8 @@ int PageSetup::settleResolution(bool first) {
 int PageSetup::regenerateBinary(bool& regenerated, bool& finished) {
   if (kind_ == kPageBinary) return kEngineNothing;
   if (a_.cameraImage == 0 && a_.binarizeMode == kSetupByLines) {
-    // The line-driven binarisation is a registered service; without it the
-    // mode cannot run.
-    const int r =
-        engineServices().deskewAndBinarizeByLines(&colour(), &gray(), &layout(), a_.colorLineBinarize, &src_.p);
+    // Without the line-driven binarisation the mode cannot run.
+    const int r = a_.steps->deskewAndBinarizeByLines(&colour(), &gray(), &layout(), a_.colorLineBinarize, &src_.p);
     if (r == kEngineNotRun) return kEngineNotRun;
     if (outOfMemory(r)) return fail(kEngineNoMemory);
     if (r == 0) {
@@ -448,10 +448,10 @@ int PageSetup::makeWorkImage() {
 ImageSetupState& imageSetupState() { return setupState; }
 
 
-int enlargeSmallPrint(CPICT_INFO* layoutImage, CPICT_INFO* gimg0, CPICT_INFO* colorImage, int kind, int,
-                      double* scale) {
+int enlargeSmallPrint(const PageSetupSteps& steps, CPICT_INFO* layoutImage, CPICT_INFO* gimg0,
+                      CPICT_INFO* colorImage, int kind, int, double* scale) {
   std::int16_t v = -1;
-  const int measured = estimateVirtualDpi(&v, layoutImage);
+  const int measured = estimateVirtualDpi(steps, &v, layoutImage);
   if (outOfMemory(measured)) return kEngineNoMemory;
   if (measured != 1 || v <= 0) return 0;
   double s = 1.0;
@@ -489,9 +489,26 @@ int enlargeSmallPrint(CPICT_INFO* layoutImage, CPICT_INFO* gimg0, CPICT_INFO* co
   return 1;
 }
 
-int SetLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heightOut, int type, int binarizeMode,
-                     int colorLineBinarize, int enlarge, int cameraImage, int reverseVideo, int makeClosed,
-                     int deblurLevel) {
+// The layout's resolution estimate and the line-driven binarisation.
+class EnginePageSetupSteps final : public PageSetupSteps {
+ public:
+  int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image) const override {
+    return ::getVirtualDpi(virtualDpi, image);
+  }
+  int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
+                               CPICT_INFO* picture) const override {
+    return ::deskewAndBinarizeByLines(colour, gray, binary, colorSwitch, picture);
+  }
+};
+
+const PageSetupSteps& enginePageSetupSteps() {
+  static const EnginePageSetupSteps steps;
+  return steps;
+}
+
+int dorvane::SetLayoutImageEx(const PageSetupSteps& steps, quvel::GHandle* dib, int* dpiOut, int* widthOut,
+                              int* heightOut, int type, int binarizeMode, int colorLineBinarize, int enlarge,
+                              int cameraImage, int reverseVideo, int makeClosed, int deblurLevel) {
   return PageSetup(SetupArgs{.dib = dib,
                              .dpiOut = dpiOut,
                              .widthOut = widthOut,
@@ -504,12 +521,21 @@ int SetLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heigh
                              .reverseVideo = reverseVideo,
                              .makeClosed = makeClosed,
                              .deblurLevel = deblurLevel,
-                             .handBack = true})
+                             .handBack = true,
+                             .steps = &steps})
       .run();
 }
 
-int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLineBinarize, int cameraImage,
-                   int reverseVideo, int makeClosed, int deblurLevel) {
+int SetLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heightOut, int type, int binarizeMode,
+                     int colorLineBinarize, int enlarge, int cameraImage, int reverseVideo, int makeClosed,
+                     int deblurLevel) {
+  return dorvane::SetLayoutImageEx(enginePageSetupSteps(), dib, dpiOut, widthOut, heightOut, type, binarizeMode,
+                                   colorLineBinarize, enlarge, cameraImage, reverseVideo, makeClosed, deblurLevel);
+}
+
+int dorvane::SetLayoutImage(const PageSetupSteps& steps, quvel::GHandle dib, int type, int binarizeMode,
+                            int colorLineBinarize, int cameraImage, int reverseVideo, int makeClosed,
+                            int deblurLevel) {
   // The set-up works on its own copy of the handle and hands nothing back.
   return PageSetup(SetupArgs{.dib = &dib,
                              .dpiOut = nullptr,
@@ -523,8 +549,15 @@ int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLine
                              .reverseVideo = reverseVideo,
                              .makeClosed = makeClosed,
                              .deblurLevel = deblurLevel,
-                             .handBack = false})
+                             .handBack = false,
+                             .steps = &steps})
       .run();
+}
+
+int SetLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLineBinarize, int cameraImage,
+                   int reverseVideo, int makeClosed, int deblurLevel) {
+  return dorvane::SetLayoutImage(enginePageSetupSteps(), dib, type, binarizeMode, colorLineBinarize, cameraImage,
+                                 reverseVideo, makeClosed, deblurLevel);
 }
 
 CPICT_INFO* GetLayoutImage() { return &pageState().layoutImage[0]; }

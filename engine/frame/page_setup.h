@@ -11,12 +11,16 @@
 // enlargement, reverse video).
 //
 // The exports (SetLayoutImage, SetLayoutImageEx, GetLayoutImage, GetGimg0,
-// BinThd) are declared in engine/dorvane.h.
+// BinThd) are declared in engine/dorvane.h. The set-up exports run the
+// functions of the same names below with the engine's own steps; tests hand
+// them a double.
 
 #include <cstdint>
 
 #include "platform/base/global_memory.h"
 #include "platform/imageio/cpict_info.h"
+
+class PageSetupSteps;
 
 // Kinds of page picture.
 enum PageImageKind : int {
@@ -59,13 +63,13 @@ ImageSetupState& imageSetupState();
 inline constexpr int kDefaultBinThd = 144;
 
 // Enlarges a page whose print is small: when the virtual resolution v of
-// layoutImage is under 250, the page images are scaled by s = 320 / v (at
+// layoutImage (the steps' estimate) is under 250, the page images are scaled by s = 320 / v (at
 // most 4) and the binary image made again. kind is a PageImageKind; smooth
 // is reserved. *scale receives s, or 1 when nothing was enlarged.
 // 1 done (enlarged or not); 0 when no virtual resolution could be estimated
 // (*scale untouched); -111 out of memory, or the failing code of a step.
-int enlargeSmallPrint(CPICT_INFO* layoutImage, CPICT_INFO* gimg0, CPICT_INFO* colorImage, int kind, int smooth,
-                      double* scale);
+int enlargeSmallPrint(const PageSetupSteps& steps, CPICT_INFO* layoutImage, CPICT_INFO* gimg0,
+                      CPICT_INFO* colorImage, int kind, int smooth, double* scale);
 
 // Converts the caller's packed bitmap into a new picture record (the
 // caller releases it with ClearCPictInfo). 1; 0 for a null or invalid
@@ -80,3 +84,33 @@ int pictureFromDib(quvel::GHandle dib, CPICT_INFO* picture);
 // memory; 0 for any other depth or a failing conversion.
 int convertPictureByDepth(const CPICT_INFO* source, CPICT_INFO* binary, CPICT_INFO* grey, CPICT_INFO* colour,
                           int binarizeMode);
+
+// What the page set-up asks of the layout and the line-driven binarisation.
+class PageSetupSteps {
+ public:
+  virtual ~PageSetupSteps() = default;
+  // Estimates the resolution at which the page's characters have their
+  // usual size. 1 with *virtualDpi set; 0 when no character size could be
+  // measured; -111 out of memory.
+  virtual int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image) const = 0;
+  // Deskews the colour and grey pages and the caller's picture, then
+  // binarises the grey page text line by text line into `binary`. 1 done;
+  // 0 when there is nothing to binarise; -111 out of memory; -1 when the
+  // method is not available.
+  virtual int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
+                                       CPICT_INFO* picture) const = 0;
+};
+
+// The layout's resolution estimate and the line-driven binarisation of this
+// library.
+const PageSetupSteps& enginePageSetupSteps();
+
+namespace dorvane {
+
+int SetLayoutImageEx(const PageSetupSteps& steps, quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heightOut,
+                     int type, int binarizeMode, int colorLineBinarize, int enlarge, int cameraImage,
+                     int reverseVideo, int makeClosed, int deblurLevel);
+int SetLayoutImage(const PageSetupSteps& steps, quvel::GHandle dib, int type, int binarizeMode,
+                   int colorLineBinarize, int cameraImage, int reverseVideo, int makeClosed, int deblurLevel);
+
+}  // namespace dorvane

@@ -1,6 +1,6 @@
-// The character-kind services the frame registers: the template's cell
-// settings given to the page's tables, the editor's numbered messages and
-// the user title file of the page state.
+// The character kinds of the frame: the template's cell settings the layout
+// entry gives the page's tables, and the services it registers: the
+// editor's numbered messages and the user title file of the page state.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/core/charkind_editor.h"
 #include "engine/core/engine_services.h"
 #include "engine/frame/engine_strings.h"
+#include "engine/frame/layout_entry_steps.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "records/fld_list.h"
 #include "platform/base/byte_order.h"
@@ -57,7 +58,7 @@ TEST_F(CharKindServices, TheLayoutEntryGivesThePagesTablesTheTemplatesSettings) 
     cell->column = c;
   }
   const std::string folder = std::filesystem::path(dataPath()).parent_path().string();
-  ASSERT_EQ(engineServices().applyTableCellCharKinds(folder.c_str(), 3), 1);
+  ASSERT_EQ(engineLayoutEntrySteps().applyTableCellCharKinds(folder.c_str(), 3), 1);
   EXPECT_EQ(table->cells->next->attr.charKindMask, 8);
   EXPECT_EQ(table->cells->prev->attr.charKindMask, 128);
   EXPECT_EQ(static_cast<std::int16_t>(table->cells->prev->attr.charKindMask2), -2);

@@ -1,4 +1,5 @@
-// GetLayout, ImmediateLayout and ReorderLayout over fake layout services.
+// GetLayout, ImmediateLayout and ReorderLayout over a fake layout main and a
+// double of the steps they call.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/engine_strings.h"
+#include "engine/frame/layout_entry.h"
+#include "engine/frame/layout_entry_steps.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "platform/alloc/alloc.h"
@@ -25,8 +28,11 @@ std::vector<std::int32_t> rectOf(const Fld* f) { return {f->x1, f->y1, f->x2, f-
 
 Fld*& results() { return pageState().curLayout.list[kLayoutFields]; }
 
-// What the other fake services saw.
+// What the double of the steps saw, and how it answers.
 struct ServiceCalls {
+  bool oneAreaAvailable = true;
+  bool directionAvailable = true;
+  bool verticalAvailable = true;
   std::vector<quvel::Rect> oneAreaRects;
   std::vector<std::int16_t> options;
   std::vector<std::uint8_t> codes;
@@ -47,8 +53,8 @@ ServiceCalls& calls() {
   return c;
 }
 
-int fakeOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attr, std::int16_t option, CPICT_INFO* image,
-                CPICT_INFO*, KeisenLists*, CPICT_INFO*) {
+int fakeOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attr, std::int16_t option, CPICT_INFO* image) {
+  if (!calls().oneAreaAvailable) return -1;
   calls().oneAreaRects.push_back(rect);
   calls().options.push_back(option);
   calls().codes.push_back(attr->code);
@@ -67,41 +73,65 @@ int fakeRedetect(KeisenLists*, CPICT_INFO*, quvel::Rect*, std::int16_t, std::int
   ++calls().redetections;
   return 1;
 }
-int fakeDirection(std::int16_t* direction, Fld*) {
+int fakeDirection(std::int16_t* direction) {
+  if (!calls().directionAvailable) return -1;
   *direction = calls().direction;
   return 1;
 }
-int fakeReorderH(LayoutFlds*) {
-  calls().reorders.push_back(1);
-  return calls().reorderResult;
-}
-int fakeReorderV(LayoutFlds*) {
-  calls().reorders.push_back(2);
+int fakeReorder(int direction) {
+  if (direction == 2 && !calls().verticalAvailable) return -1;
+  calls().reorders.push_back(direction);
   return calls().reorderResult;
 }
 int fakeCellKinds(const char* folder, int number) {
   calls().cellKinds.emplace_back(folder != nullptr ? folder : "", number);
   return 1;
 }
-int borderOn() { return 1; }
-int fakeBorderNoise(CPICT_INFO* image, std::int16_t, int*, int*, int*, int*) {
+int fakeBorderNoise(CPICT_INFO* image) {
   calls().borderImages.push_back(image);
   return calls().borderResult;
 }
+
+class StepsDouble final : public LayoutEntrySteps {
+ public:
+  int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attr, std::int16_t option, CPICT_INFO* image,
+                    CPICT_INFO*, KeisenLists*, CPICT_INFO*) const override {
+    return fakeOneArea(page, rect, attr, option, image);
+  }
+  int decideReadingDirection(std::int16_t* direction, Fld*) const override { return fakeDirection(direction); }
+  int reorderHorizontal(LayoutFlds*) const override { return fakeReorder(1); }
+  int reorderVertical(LayoutFlds*) const override { return fakeReorder(2); }
+  int redetectKeisenInRect(KeisenLists* keisen, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
+                           std::int8_t flag) const override {
+    return fakeRedetect(keisen, image, rect, mode, flag);
+  }
+  int binarizeRect(CPICT_INFO* image, const quvel::Rect* rect, CPICT_INFO* target, int colorSwitch) const override {
+    return fakeBinarize(image, rect, target, colorSwitch);
+  }
+  int removeBorderNoise(CPICT_INFO* image, std::int16_t, int*, int*, int*, int*) const override {
+    return fakeBorderNoise(image);
+  }
+  int applyTableCellCharKinds(const char* folder, int number) const override { return fakeCellKinds(folder, number); }
+};
+const StepsDouble steps;
+
+// GetLayout, ImmediateLayout and ReorderLayout over the double.
+short getLayout(void* window, AreaAttributes* defaults, Fld** areaList, const char* templateFolder, int templateNumber,
+                int languageNumber) {
+  return dorvane::GetLayout(steps, window, defaults, areaList, templateFolder, templateNumber, languageNumber);
+}
+short immediateLayout(void* window, AreaAttributes* attr, Fld** areaList, const std::int32_t* rect, int option,
+                      int historyFlag, int rebinarize, int reclose) {
+  return dorvane::ImmediateLayout(steps, window, attr, areaList, rect, option, historyFlag, rebinarize, reclose);
+}
+short reorderLayout(int mode, Fld** areaList) { return dorvane::ReorderLayout(steps, mode, areaList); }
 
 class LayoutEntryTest : public LayoutTest {
  protected:
   LayoutEntryTest() {
     calls() = ServiceCalls{};
-    EngineServices& s = engineServices();
-    s.layoutOneArea = fakeOneArea;
-    s.binarizeRect = fakeBinarize;
-    s.redetectKeisenInRect = fakeRedetect;
-    s.decideReadingDirection = fakeDirection;
-    s.reorderHorizontal = fakeReorderH;
-    s.reorderVertical = fakeReorderV;
-    s.applyTableCellCharKinds = fakeCellKinds;
   }
+  ~LayoutEntryTest() override { SetBorderNoiseRemove(0); }
   const CPICT_INFO& page() { return pageState().layoutImage[0]; }
   bool memoryMessageShown() {
     for (const auto& m : ui_.messages()) {
@@ -117,7 +147,7 @@ class LayoutEntryTest : public LayoutTest {
 
 TEST_F(LayoutEntryTest, WholePageHandsBackAreasAndKeepsThePageImages) {
   defaults_.splitAtIndent = 1;
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
   EXPECT_EQ(fakeLayout().calls, 1);
   ASSERT_EQ(fakeLayout().seenAttributes.size(), 1u);
   EXPECT_EQ(fakeLayout().seenAttributes[0].charKindData, builtinCharKindData());
@@ -143,7 +173,7 @@ TEST_F(LayoutEntryTest, WholePageHandsBackAreasAndKeepsThePageImages) {
 
 TEST_F(LayoutEntryTest, PageWithNothingFoundBecomesOnePicture) {
   fakeLayout().fieldsPerArea = 0;
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
   ASSERT_EQ(numberOfFlds(results()), 1);
   EXPECT_EQ(results()->next->attr.kind, kFldKindPicture);
   EXPECT_EQ(rectOf(results()->next), (std::vector<std::int32_t>{0, 0, 159, 79}));
@@ -152,7 +182,7 @@ TEST_F(LayoutEntryTest, PageWithNothingFoundBecomesOnePicture) {
 
 TEST_F(LayoutEntryTest, PictureDefaultsMakeOnePictureWithoutLayout) {
   defaults_.code = kAreaCodePicture;
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
   EXPECT_EQ(fakeLayout().calls, 0);
   ASSERT_EQ(numberOfFlds(results()), 1);
   EXPECT_EQ(results()->next->attr.kind, kFldKindPicture);
@@ -169,7 +199,7 @@ TEST_F(LayoutEntryTest, ResultsOfEachAreaGoToItsPlace) {
   addArea(&areas_.list, 3, 0, 3, 0);
   addArea(&areas_.list, 4, 0, 4, 0)->laidOut = 1;
   fakeLayout().fieldsPerArea = 2;
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
   EXPECT_EQ(listX1(results()), (std::vector<std::int32_t>{1, 2, 3, 3, 4}));
   EXPECT_EQ(results()->next->next->attr.kind, kFldKindPicture);
   EXPECT_EQ(listX1(areas_.list), (std::vector<std::int32_t>{1, 2, 3, 3, 4}));
@@ -180,7 +210,7 @@ TEST_F(LayoutEntryTest, AreasAllLaidOutChangeNothing) {
   Fld* area = addArea(&areas_.list, 5, 5, 20, 20);
   area->laidOut = 1;
   Fld* const before = areas_.list;
-  EXPECT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
+  EXPECT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
   EXPECT_EQ(areas_.list, before);
   EXPECT_EQ(fakeLayout().calls, 0);
   EXPECT_EQ(pageState().historyCount, 0);
@@ -192,7 +222,7 @@ TEST_F(LayoutEntryTest, LanguageNumberRewritesEnglishFields) {
     freeFldList(&areas_.list);
     fakeLayout().language = 1;
     defaults_.languageByRecog = 1;
-    ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, number), 1);
+    ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, number), 1);
     EXPECT_EQ(results()->next->attr.language, language) << number;
   }
 }
@@ -203,7 +233,7 @@ TEST_F(LayoutEntryTest, EnglishDefaultsGetTheEuropeanSwitch) {
     defaults.language = 1;
     defaults.languageByRecog = static_cast<std::uint8_t>(byRecog);
     AreaList areas;
-    ASSERT_EQ(GetLayout(nullptr, &defaults, &areas.list, nullptr, -1, 0), 1);
+    ASSERT_EQ(getLayout(nullptr, &defaults, &areas.list, nullptr, -1, 0), 1);
     EXPECT_EQ(defaults.outputSpaces, expected);
     freeLayoutFlds(&pageState().curLayout);
   }
@@ -211,32 +241,31 @@ TEST_F(LayoutEntryTest, EnglishDefaultsGetTheEuropeanSwitch) {
 
 TEST_F(LayoutEntryTest, WithoutLayoutServiceNothingChanges) {
   engineServices().layoutFldList = pendingEngineServices().layoutFldList;
-  EXPECT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 0);
+  EXPECT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 0);
   EXPECT_EQ(areas_.list, nullptr);
   addArea(&areas_.list, 5, 5, 20, 20);
   Fld* const before = areas_.list;
-  EXPECT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 0);
+  EXPECT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 0);
   EXPECT_EQ(areas_.list, before);
   for (Fld* list : pageState().curLayout.list) EXPECT_EQ(numberOfFlds(list), 0);
   EXPECT_EQ(pageState().historyCount, 0);
 }
 
 TEST_F(LayoutEntryTest, TemplateCellKindsOnlyForATemplate) {
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, "/forms", -1, 0), 1);
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, "/forms", -1, 0), 1);
   EXPECT_TRUE(calls().cellKinds.empty());
   freeFldList(&areas_.list);
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, "/forms", 0x10005, 0), 1);  // 16 bits: 5
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, "/forms", 0x10005, 0), 1);  // 16 bits: 5
   ASSERT_EQ(calls().cellKinds.size(), 1u);
   EXPECT_EQ(calls().cellKinds[0], (std::pair<std::string, int>{"/forms", 0x10005}));
 }
 
 TEST_F(LayoutEntryTest, BorderNoiseOnTheClosedPageWhenThereIsOne) {
-  engineServices().getBorderNoiseRemove = borderOn;
-  engineServices().removeBorderNoise = fakeBorderNoise;
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
+  SetBorderNoiseRemove(1);
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
   makePage(pageState().closedImage[0], 160, 80, 1);
   freeFldList(&areas_.list);
-  ASSERT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
+  ASSERT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 1);
   ASSERT_EQ(calls().borderImages.size(), 2u);
   EXPECT_EQ(calls().borderImages[0], pageState().layoutImage);
   EXPECT_EQ(calls().borderImages[1], pageState().closedImage);
@@ -244,7 +273,7 @@ TEST_F(LayoutEntryTest, BorderNoiseOnTheClosedPageWhenThereIsOne) {
   calls().borderResult = -111;
   freeFldList(&areas_.list);
   const int before = fakeLayout().calls;
-  EXPECT_EQ(GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 0);
+  EXPECT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 0);
   EXPECT_EQ(fakeLayout().calls, before);
   EXPECT_TRUE(memoryMessageShown());
   EXPECT_EQ(pageState().curLayout.list[kLayoutAreas], nullptr);
@@ -263,7 +292,7 @@ TEST_F(LayoutEntryTest, EveryFailedAllocationIsReportedAndReleased) {
     ui_.clear();
     {
       quvel::alloc::FailNthAllocation fail(nth);
-      result = GetLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0);
+      result = getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0);
     }
     ASSERT_TRUE(result == 1 || result == 0) << nth;
     if (result == 0) {
@@ -295,7 +324,7 @@ TEST_F(LayoutEntryTest, ImmediateLayoutRectangleFromLow16Bits) {
   for (const Case& c : cases) {
     AreaAttributes attr{};
     attr.code = c.code;
-    ASSERT_EQ(ImmediateLayout(nullptr, &attr, &areas_.list, c.in, 1, 0, 0, 0), 0);
+    ASSERT_EQ(immediateLayout(nullptr, &attr, &areas_.list, c.in, 1, 0, 0, 0), 0);
     EXPECT_EQ(calls().oneAreaRects.back(), c.out);
   }
   EXPECT_EQ(calls().options.back(), 1);
@@ -305,7 +334,7 @@ TEST_F(LayoutEntryTest, ImmediateLayoutHandsBackAreasWithProgressAndSnapshot) {
   AreaAttributes attr{};
   const std::int32_t rect[4] = {10, 10, 60, 30};
   void* const window = reinterpret_cast<void*>(0x1234);
-  ASSERT_EQ(ImmediateLayout(window, &attr, &areas_.list, rect, 0, 1, 0, 0), 0);
+  ASSERT_EQ(immediateLayout(window, &attr, &areas_.list, rect, 0, 1, 0, 0), 0);
   EXPECT_EQ(listX1(areas_.list), std::vector<std::int32_t>{10});
   EXPECT_EQ(ui_.progressStarts(), 1);
   EXPECT_EQ(ui_.progressOwner(), window);
@@ -317,7 +346,7 @@ TEST_F(LayoutEntryTest, ImmediateLayoutHandsBackAreasWithProgressAndSnapshot) {
 
   // After an undo the history is cut at the state shown first.
   ASSERT_EQ(UndoLayout(&areas_.list), 1);
-  ASSERT_EQ(ImmediateLayout(window, &attr, &areas_.list, rect, 0, 1, 0, 0), 0);
+  ASSERT_EQ(immediateLayout(window, &attr, &areas_.list, rect, 0, 1, 0, 0), 0);
   EXPECT_EQ(pageState().historyCount, 3);
   EXPECT_EQ(pageState().historyNo, 0);
 }
@@ -328,7 +357,7 @@ TEST_F(LayoutEntryTest, ExcludedAreaCutsTheFieldsItOverlaps) {
   AreaAttributes attr{};
   attr.code = kAreaCodeExcluded;
   const std::int32_t rect[4] = {40, 40, 60, 60};
-  ASSERT_EQ(ImmediateLayout(nullptr, &attr, &areas_.list, rect, 0, 0, 0, 0), 0);
+  ASSERT_EQ(immediateLayout(nullptr, &attr, &areas_.list, rect, 0, 0, 0, 0), 0);
   ASSERT_EQ(numberOfFlds(results()), 2);
   ASSERT_EQ(numberOfFlds(results()->next->children), 1);
   EXPECT_EQ(rectOf(results()->next->children->next), (std::vector<std::int32_t>{40, 40, 50, 50}));
@@ -337,12 +366,12 @@ TEST_F(LayoutEntryTest, ExcludedAreaCutsTheFieldsItOverlaps) {
 }
 
 TEST_F(LayoutEntryTest, ImmediateLayoutFailsWithoutItsService) {
-  engineServices().layoutOneArea = pendingEngineServices().layoutOneArea;
+  calls().oneAreaAvailable = false;
   addArea(&areas_.list, 1, 1, 5, 5);
   Fld* const before = areas_.list;
   AreaAttributes attr{};
   const std::int32_t rect[4] = {10, 10, 60, 30};
-  EXPECT_EQ(ImmediateLayout(nullptr, &attr, &areas_.list, rect, 0, 1, 0, 0), -1);
+  EXPECT_EQ(immediateLayout(nullptr, &attr, &areas_.list, rect, 0, 1, 0, 0), -1);
   EXPECT_EQ(areas_.list, before);
   EXPECT_EQ(pageState().historyCount, 0);
   EXPECT_EQ(ui_.progressEnds(), 1);
@@ -370,7 +399,7 @@ TEST_F(LayoutEntryTest, RebinarisationSourceBySetUp) {
     imageSetupState().colorLineBinarize = c.colorLine;
     imageSetupState().binarizeMode = c.mode;
     AreaAttributes attr{};
-    ASSERT_EQ(ImmediateLayout(nullptr, &attr, &areas_.list, rect, 0, 0, 1, 1), 0);
+    ASSERT_EQ(immediateLayout(nullptr, &attr, &areas_.list, rect, 0, 0, 1, 1), 0);
     if (c.source == nullptr) {
       EXPECT_TRUE(calls().binarized.empty());
       continue;
@@ -389,7 +418,7 @@ TEST_F(LayoutEntryTest, RebinarisationOutOfMemoryStopsBeforeTheLayout) {
   calls().binarizeResult = -111;
   AreaAttributes attr{};
   const std::int32_t rect[4] = {10, 10, 60, 30};
-  EXPECT_EQ(ImmediateLayout(nullptr, &attr, &areas_.list, rect, 0, 0, 1, 0), -111);
+  EXPECT_EQ(immediateLayout(nullptr, &attr, &areas_.list, rect, 0, 0, 1, 0), -111);
   EXPECT_TRUE(calls().oneAreaRects.empty());
   imageSetupState() = ImageSetupState{};
 }
@@ -398,24 +427,24 @@ TEST_F(LayoutEntryTest, RebinarisationOutOfMemoryStopsBeforeTheLayout) {
 
 TEST_F(LayoutEntryTest, ReorderByModeAndByTheChosenDirection) {
   addArea(&results(), 7, 0, 9, 9)->attr.kind = kFldKindText;
-  EXPECT_EQ(ReorderLayout(3, &areas_.list), -1);
+  EXPECT_EQ(reorderLayout(3, &areas_.list), -1);
   EXPECT_TRUE(calls().reorders.empty());
   EXPECT_EQ(areas_.list, nullptr);
-  ASSERT_EQ(ReorderLayout(1, &areas_.list), 0);
-  ASSERT_EQ(ReorderLayout(0, &areas_.list), 0);
+  ASSERT_EQ(reorderLayout(1, &areas_.list), 0);
+  ASSERT_EQ(reorderLayout(0, &areas_.list), 0);
   EXPECT_EQ(calls().reorders, (std::vector<int>{1, 2}));
   EXPECT_EQ(listX1(areas_.list), std::vector<std::int32_t>{7});
 }
 
 TEST_F(LayoutEntryTest, ReorderFailures) {
   addArea(&results(), 7, 0, 9, 9);
-  engineServices().reorderVertical = pendingEngineServices().reorderVertical;
-  EXPECT_EQ(ReorderLayout(2, &areas_.list), -1);
-  engineServices().decideReadingDirection = pendingEngineServices().decideReadingDirection;
-  EXPECT_EQ(ReorderLayout(0, &areas_.list), -1);
+  calls().verticalAvailable = false;
+  EXPECT_EQ(reorderLayout(2, &areas_.list), -1);
+  calls().directionAvailable = false;
+  EXPECT_EQ(reorderLayout(0, &areas_.list), -1);
   EXPECT_EQ(numberOfFlds(results()), 1);
   calls().reorderResult = -111;
-  EXPECT_EQ(ReorderLayout(1, &areas_.list), -111);
+  EXPECT_EQ(reorderLayout(1, &areas_.list), -111);
   EXPECT_EQ(results(), nullptr);
 }
 

@@ -90,12 +90,44 @@ std::vector<std::uint8_t> bytesOf(quvel::GHandle block) {
   return {p, p + quvel::ghSize(block)};
 }
 
+// The set-up's steps: no resolution estimate and no line-driven
+// binarisation unless a test gives them.
+struct SetupStepsDouble final : PageSetupSteps {
+  using Estimate = std::function<int(std::int16_t*, CPICT_INFO*)>;
+  using ByLines = std::function<int(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*)>;
+  static int noEstimate(std::int16_t*, CPICT_INFO*) { return 0; }
+  static int notAvailable(CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return kEngineNotRun; }
+
+  int estimateVirtualDpi(std::int16_t* dpi, CPICT_INFO* image) const override { return estimate(dpi, image); }
+  int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
+                               CPICT_INFO* picture) const override {
+    return byLines(colour, gray, binary, colorSwitch, picture);
+  }
+  Estimate estimate = noEstimate;
+  ByLines byLines = notAvailable;
+};
+SetupStepsDouble setupSteps;
+
+// SetLayoutImage and SetLayoutImageEx over the double.
+int setLayoutImage(quvel::GHandle dib, int type, int binarizeMode, int colorLineBinarize, int cameraImage,
+                   int reverseVideo, int makeClosed, int deblurLevel) {
+  return dorvane::SetLayoutImage(setupSteps, dib, type, binarizeMode, colorLineBinarize, cameraImage, reverseVideo,
+                                 makeClosed, deblurLevel);
+}
+int setLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heightOut, int type, int binarizeMode,
+                     int colorLineBinarize, int enlarge, int cameraImage, int reverseVideo, int makeClosed,
+                     int deblurLevel) {
+  return dorvane::SetLayoutImageEx(setupSteps, dib, dpiOut, widthOut, heightOut, type, binarizeMode,
+                                   colorLineBinarize, enlarge, cameraImage, reverseVideo, makeClosed, deblurLevel);
+}
+
 // A page state and services of their own for every test; the virtual
 // resolution estimate answers `virtualDpi` (none while it is 0).
 class PageSetupTest : public dorvane::test::FrameTest {
  protected:
   PageSetupTest() : saved_(engineServices()) {
     engineServices() = pendingEngineServices();
+    setupSteps = SetupStepsDouble{};
     imageSetupState() = ImageSetupState{};
   }
   ~PageSetupTest() override {
@@ -111,7 +143,7 @@ class PageSetupTest : public dorvane::test::FrameTest {
   }
   void estimateAs(int dpi) {
     virtualDpi_ = dpi;
-    engineServices().getVirtualDpi = [](std::int16_t* out, CPICT_INFO*) {
+    setupSteps.estimate = [](std::int16_t* out, CPICT_INFO*) {
       *out = std::int16_t(virtualDpi_);
       return 1;
     };
@@ -147,7 +179,7 @@ TEST_F(PageSetupTest, EveryDepthMakesItsPageImages) {
     SCOPED_TRACE(c.kind);
     quvel::GHandle* dib = keep(makeDib(c.depth, 203, 97, 300));
     int dpi = 0, w = 0, h = 0;
-    ASSERT_EQ(SetLayoutImageEx(dib, &dpi, &w, &h, kSetupFull, kSetupAutomatic, 1, 0, 0, 0, 1, 0), kEngineNothing);
+    ASSERT_EQ(setLayoutImageEx(dib, &dpi, &w, &h, kSetupFull, kSetupAutomatic, 1, 0, 0, 0, 1, 0), kEngineNothing);
     EXPECT_EQ((std::vector<int>{dpi, w, h}), (std::vector<int>{300, 203, 97}));
     EXPECT_EQ(imageSetupState().pageImageKind, c.kind);
     EXPECT_EQ(imageSetupState().colorLineBinarize, c.kind == kPageGray ? 0 : 1);
@@ -189,9 +221,9 @@ TEST_F(PageSetupTest, WorkingResolutionFromTheEstimateOrTheStatedOneWithinLimits
   };
   for (const Case c :
        {Case{0, 0, 200}, Case{1200, 0, 600}, Case{150, 0, 200}, Case{300, 0, 300}, Case{300, 350, 350}}) {
-    engineServices().getVirtualDpi = pendingEngineServices().getVirtualDpi;
+    setupSteps.estimate = SetupStepsDouble::noEstimate;
     if (c.estimate != 0) estimateAs(c.estimate);
-    ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 64, 40, c.stated)), kSetupFull, 2, 0, 0, 0, 0, 0),
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 64, 40, c.stated)), kSetupFull, 2, 0, 0, 0, 0, 0),
               kEngineNothing);
     EXPECT_EQ(layout().workResolution, c.working) << c.stated << " / " << c.estimate;
     EXPECT_EQ(gray().workResolution, c.working);
@@ -210,7 +242,7 @@ TEST_F(PageSetupTest, SmallPrintIsEnlargedToLookLike320Dpi) {
     quvel::GHandle* dib = keep(makeDib(Depth::Bits1, 100, 60, 300));
     const quvel::GHandle original = *dib;
     int w = 0, h = 0;
-    ASSERT_EQ(SetLayoutImageEx(dib, nullptr, &w, &h, kSetupFull, 2, 0, 1, 0, 0, 0, 0), kEngineNothing);
+    ASSERT_EQ(setLayoutImageEx(dib, nullptr, &w, &h, kSetupFull, 2, 0, 1, 0, 0, 0, 0), kEngineNothing);
     EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{100 * c.factor, 60 * c.factor})) << c.virtualDpi;
     EXPECT_EQ(layout().width, 100 * c.factor);
     if (c.factor > 1) {
@@ -223,15 +255,15 @@ TEST_F(PageSetupTest, SmallPrintIsEnlargedToLookLike320Dpi) {
     }
     // A grey page: the grey and binary pages are enlarged, the letters stay.
     ASSERT_EQ(
-        SetLayoutImageEx(keep(makeDib(Depth::Gray8, 100, 60, 300)), nullptr, &w, &h, kSetupFull, 2, 0, 1, 0, 0, 0, 0),
+        setLayoutImageEx(keep(makeDib(Depth::Gray8, 100, 60, 300)), nullptr, &w, &h, kSetupFull, 2, 0, 1, 0, 0, 0, 0),
         kEngineNothing);
     EXPECT_EQ(gray().width, 100 * c.factor);
     EXPECT_EQ(layout().width, 100 * c.factor);
     EXPECT_EQ(w, 100 * c.factor);
   }
   // Without an estimate nothing is enlarged.
-  engineServices().getVirtualDpi = pendingEngineServices().getVirtualDpi;
-  ASSERT_EQ(SetLayoutImageEx(keep(makeDib(Depth::Bits1, 100, 60, 300)), nullptr, nullptr, nullptr, kSetupFull, 2, 0, 1,
+  setupSteps.estimate = SetupStepsDouble::noEstimate;
+  ASSERT_EQ(setLayoutImageEx(keep(makeDib(Depth::Bits1, 100, 60, 300)), nullptr, nullptr, nullptr, kSetupFull, 2, 0, 1,
                              0, 0, 0, 0),
             kEngineNothing);
   EXPECT_EQ(layout().width, 100);
@@ -242,7 +274,7 @@ TEST_F(PageSetupTest, SmallPrintIsEnlargedToLookLike320Dpi) {
 TEST_F(PageSetupTest, TheMeasuredResolutionBecomesTheWorkingOne) {
   LayoutThresholdInit();
   VLayoutThresholdInit();
-  engineServices().getVirtualDpi = getVirtualDpi;
+  setupSteps.estimate = getVirtualDpi;
   struct Case {
     int size;
     int enlarge;
@@ -260,7 +292,7 @@ TEST_F(PageSetupTest, TheMeasuredResolutionBecomesTheWorkingOne) {
       return x >= 2 * size && y >= 2 * size && cx < size && cy < size &&
              (cx < 3 || cy < 3 || cx >= size - 3 || cy >= size - 3);
     };
-    ASSERT_EQ(SetLayoutImageEx(keep(makeDib(Depth::Bits1, 800, 400, 300, rings)), nullptr, nullptr, nullptr,
+    ASSERT_EQ(setLayoutImageEx(keep(makeDib(Depth::Bits1, 800, 400, 300, rings)), nullptr, nullptr, nullptr,
                                kSetupFull, 2, 0, c.enlarge, 0, 0, 0, 0),
               kEngineNothing);
     EXPECT_EQ(layout().width, c.width);
@@ -274,7 +306,7 @@ TEST_F(PageSetupTest, CameraPicturesGoBackOnlyThroughTheLongForm) {
   // stays valid and unchanged.
   const quvel::GHandle dib = *keep(makeDib(Depth::Gray8, 80, 50, 300));
   const std::vector<std::uint8_t> before = bytesOf(dib);
-  ASSERT_EQ(SetLayoutImage(dib, kSetupFull, 2, 0, 1, 0, 0, 0), kEngineNothing);
+  ASSERT_EQ(setLayoutImage(dib, kSetupFull, 2, 0, 1, 0, 0, 0), kEngineNothing);
   EXPECT_EQ(bytesOf(dib), before);
   EXPECT_NE(layout().pixels, nullptr);
 
@@ -282,7 +314,7 @@ TEST_F(PageSetupTest, CameraPicturesGoBackOnlyThroughTheLongForm) {
   quvel::GHandle* longForm = keep(makeDib(Depth::Gray8, 80, 50, 300));
   const quvel::GHandle old = *longForm;
   int w = 0;
-  ASSERT_EQ(SetLayoutImageEx(longForm, nullptr, &w, nullptr, kSetupFull, 2, 0, 0, 1, 0, 0, 0), kEngineNothing);
+  ASSERT_EQ(setLayoutImageEx(longForm, nullptr, &w, nullptr, kSetupFull, 2, 0, 0, 1, 0, 0, 0), kEngineNothing);
   EXPECT_NE(*longForm, old);
   quvel::DibLayout handed;
   EXPECT_EQ(quvel::validateDib(bytesOf(*longForm), handed), quvel::DibError::None);
@@ -291,7 +323,7 @@ TEST_F(PageSetupTest, CameraPicturesGoBackOnlyThroughTheLongForm) {
 
 TEST_F(PageSetupTest, LogicalLevelForMode3AndCameraPictures) {
   for (const auto& [mode, camera] : {std::pair{kSetupLogicalLevel, 0}, {kSetupAutomatic, 2}}) {
-    ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Rgb24, 120, 70, 400)), kSetupFull, mode, 0, camera, 0, 0, 0),
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Rgb24, 120, 70, 400)), kSetupFull, mode, 0, camera, 0, 0, 0),
               kEngineNothing);
     // 1.8 mm at 400 dpi: strokes of 28 pixels, contrast 10.
     Pict want;
@@ -300,31 +332,31 @@ TEST_F(PageSetupTest, LogicalLevelForMode3AndCameraPictures) {
     EXPECT_EQ(rcg().width, layout().width);
   }
   // Binary pictures keep their pixels in every mode.
-  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Bits1, 120, 70, 400)), kSetupFull, kSetupLogicalLevel, 0, 1, 0, 0, 0),
+  ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 120, 70, 400)), kSetupFull, kSetupLogicalLevel, 0, 1, 0, 0, 0),
             kEngineNothing);
   EXPECT_EQ(graytest::wrongPixels(layout(), letter), 0);
 }
 
 TEST_F(PageSetupTest, LineDrivenModeNeedsItsBinarisation) {
   // Not in this build: the mode fails instead of pretending.
-  EXPECT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 0, 0),
+  EXPECT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 0, 0),
             kEngineNotRun);
   // Binary pictures need no binarisation.
-  EXPECT_EQ(SetLayoutImage(*keep(makeDib(Depth::Bits1, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 0, 0),
+  EXPECT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 0, 0),
             kEngineNothing);
 
   // With it: nothing found ends the set-up at once; a new binary page gets
   // the closed image rebuilt from it.
-  engineServices().deskewAndBinarizeByLines = [](CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return 0; };
-  EXPECT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 1, 0),
+  setupSteps.byLines = [](CPICT_INFO*, CPICT_INFO*, CPICT_INFO*, int, CPICT_INFO*) { return 0; };
+  EXPECT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 1, 0),
             kEngineNothing);
   EXPECT_EQ(rcg().pixels, nullptr);
-  engineServices().deskewAndBinarizeByLines = [](CPICT_INFO*, CPICT_INFO*, CPICT_INFO* binary, int, CPICT_INFO*) {
+  setupSteps.byLines = [](CPICT_INFO*, CPICT_INFO*, CPICT_INFO* binary, int, CPICT_INFO*) {
     const quvel::Rect r{0, 0, 63, 0};
     fillImageRect(binary, &r);
     return 1;
   };
-  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 1, 0),
+  ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 60, 40, 300)), kSetupFull, kSetupByLines, 1, 0, 0, 1, 0),
             kEngineNothing);
   EXPECT_EQ(imgtest::pixel(closed(), 5, 0), 1u);
   EXPECT_EQ(imgtest::pixel(closed(), 5, 1), imgtest::pixel(layout(), 5, 1));
@@ -338,7 +370,7 @@ TEST_F(PageSetupTest, ReverseVideoBlocksAreInverted) {
   const auto inText = [](int x, int y) { return x >= 104 && x < 536 && y >= 104 && y < 216; };
   const auto glyph = [&](int x, int y) { return inText(x, y) && x % 16 < 4 && y % 16 < 6; };
   for (int makeClosed : {0, 1}) {
-    ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Bits1, 640, 320, 200,
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 640, 320, 200,
                                            [&](int x, int y) { return inBlock(x, y) && !glyph(x, y); })),
                              kSetupFull, 2, 0, 0, 1, makeClosed, 0),
               kEngineNothing);
@@ -347,29 +379,29 @@ TEST_F(PageSetupTest, ReverseVideoBlocksAreInverted) {
 }
 
 TEST_F(PageSetupTest, TypeThreeKeepsAWorkImageAndItsLayout) {
-  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Bits1, 64, 32, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
+  ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 64, 32, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
   const quvel::Rect dot{3, 3, 3, 3};
   fillImageRect(&rcg(), &dot);
   const std::uint8_t* work = rcg().pixels;
   ASSERT_EQ(setOneField(&page().curLayout.list[1], 0, 0, 10, 10, &page().defaultAttributes, &layout()), 1);
-  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 64, 32, 300)), kSetupKeepRcg, 2, 0, 0, 0, 0, 0), kEngineNothing);
+  ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 64, 32, 300)), kSetupKeepRcg, 2, 0, 0, 0, 0, 0), kEngineNothing);
   EXPECT_EQ(rcg().pixels, work);
   EXPECT_EQ(imgtest::pixel(rcg(), 3, 3), 1u);
   EXPECT_EQ(numberOfFlds(page().curLayout.list[1]), 1);
   // A full set-up drops both.
-  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 64, 32, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
+  ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 64, 32, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
   EXPECT_EQ(imgtest::pixel(rcg(), 3, 3), 0u);
   EXPECT_EQ(page().curLayout.list[1], nullptr);
 }
 
 TEST_F(PageSetupTest, RefusedCallsAndBadBitmaps) {
-  ASSERT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 40, 20, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
+  ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 40, 20, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
   const std::uint8_t* before = layout().pixels;
   // Other types and a missing bitmap leave the page as it was.
-  EXPECT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 40, 20, 300)), 4, 2, 0, 0, 0, 0, 0), kEngineNothing);
-  EXPECT_EQ(SetLayoutImage(*keep(makeDib(Depth::Gray8, 40, 20, 300)), 0, 2, 0, 0, 0, 0, 0), kEngineNothing);
-  EXPECT_EQ(SetLayoutImage(nullptr, kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNoImage);
-  EXPECT_EQ(SetLayoutImageEx(nullptr, nullptr, nullptr, nullptr, kSetupFull, 2, 0, 0, 0, 0, 0, 0), kEngineNoImage);
+  EXPECT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 40, 20, 300)), 4, 2, 0, 0, 0, 0, 0), kEngineNothing);
+  EXPECT_EQ(setLayoutImage(*keep(makeDib(Depth::Gray8, 40, 20, 300)), 0, 2, 0, 0, 0, 0, 0), kEngineNothing);
+  EXPECT_EQ(setLayoutImage(nullptr, kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNoImage);
+  EXPECT_EQ(setLayoutImageEx(nullptr, nullptr, nullptr, nullptr, kSetupFull, 2, 0, 0, 0, 0, 0, 0), kEngineNoImage);
   EXPECT_EQ(layout().pixels, before);
 
   // Bitmaps whose header does not fit the block, or another depth: -1, the
@@ -387,7 +419,7 @@ TEST_F(PageSetupTest, RefusedCallsAndBadBitmaps) {
   for (const std::vector<std::uint8_t>& bytes : bad) {
     quvel::GHandle dib = *keep(quvel::ghAlloc(bytes.size()));
     std::memcpy(quvel::GLockGuard(dib).data(), bytes.data(), bytes.size());
-    EXPECT_EQ(SetLayoutImage(dib, kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNotRun);
+    EXPECT_EQ(setLayoutImage(dib, kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNotRun);
     EXPECT_EQ(layout().pixels, nullptr);
     EXPECT_EQ(bytesOf(dib), bytes);
   }
@@ -402,7 +434,7 @@ TEST_F(PageSetupTest, OutOfMemoryShowsTheMessageAndKeepsTheCallersPicture) {
     int result = 0;
     {
       quvel::alloc::FailNthAllocation fail(n);
-      result = SetLayoutImageEx(dib, nullptr, nullptr, nullptr, kSetupFull, 2, 0, 1, 1, 1, 1, 0);
+      result = setLayoutImageEx(dib, nullptr, nullptr, nullptr, kSetupFull, 2, 0, 1, 1, 1, 1, 0);
     }
     // The caller always holds a valid bitmap.
     quvel::DibLayout held;

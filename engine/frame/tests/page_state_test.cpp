@@ -171,13 +171,12 @@ TEST_F(PageStateTest, ThePagesRuledLinesServeTheFieldCode) {
   EXPECT_EQ(engineServices().pageKeisenLists(), &pageState().keisenLists);
 }
 
-TEST_F(PageStateTest, ResetSetsTheRuledLineDefaultsAndTheLayoutEntryRedetects) {
+TEST_F(PageStateTest, ResetSetsTheRuledLineDefaults) {
   rawKeisenParams = {};
   EXPECT_EQ(resetPageState(), 1);
   EXPECT_EQ(rawKeisenParams.minRunFill, 4);
   EXPECT_EQ(rawKeisenParams.minHLength, 60);
   EXPECT_EQ(rawKeisenParams.vMatchTolerance, 10);
-  EXPECT_EQ(engineServices().redetectKeisenInRect, &::redetectKeisenInRect);
 }
 
 // Every entry of the service table is the library's own once it loads, but

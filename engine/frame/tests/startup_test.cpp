@@ -1,14 +1,15 @@
-// Start-up and end of the engine against stand-ins of the services they call:
-// the dictionary set, the multi-language engine and the OmniPage engine.
+// Start-up and end of the engine against a double of the recognisers they
+// call: the dictionary set, the multi-language engine and the OmniPage engine.
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
+#include "engine/frame/lifecycle.h"
+#include "engine/frame/recognition_startup.h"
 
 namespace {
 
@@ -39,66 +40,55 @@ std::vector<int> numbers(const int* values, int count) {
   return values == nullptr ? std::vector<int>() : std::vector<int>(values, values + count);
 }
 
-short openAllRecogDic(const char* libraryFolder, const int* systemAppNumbers, int systemAppCount,
-                      const int* englishLearnNumbers, int englishLearnCount, const char* omniPageFolder,
-                      int engineOption) {
-  services.opens.push_back(OpenCall{libraryFolder, numbers(systemAppNumbers, systemAppCount),
-                                    numbers(englishLearnNumbers, englishLearnCount),
-                                    omniPageFolder ? std::optional<std::string>(omniPageFolder) : std::nullopt,
-                                    engineOption});
-  return services.openResult;
-}
-
-int closeAllRecogDic() {
-  ++services.closes;
-  return services.closeResult;
-}
-
-int bindMultiLangEngine() {
-  ++services.binds;
-  return 0;
-}
-
-int startMultiLangEngine(void* window, const char* mode, void* argument1, void*) {
-  services.startModes.push_back(mode);
-  services.startWindow = window;
-  services.startArgument1 = argument1;
-  return services.startResult;
-}
-
-short omniPageRecogInit(const char* folder) {
-  services.omniPageInits.push_back(folder);
-  return -1;
-}
-
-void omniPageRecogQuit() { ++services.omniPageQuits; }
-
-short getOmniPageValid() { return services.omniPageValid; }
+// What the engine asked of the recognisers, answered from `services`.
+class RecognisersDouble final : public RecognitionStartup {
+ public:
+  short openDictionaries(const char* libraryFolder, const int* systemAppNumbers, int systemAppCount,
+                         const int* englishLearnNumbers, int englishLearnCount, const char* omniPageFolder,
+                         int engineOption) const override {
+    services.opens.push_back(OpenCall{libraryFolder, numbers(systemAppNumbers, systemAppCount),
+                                      numbers(englishLearnNumbers, englishLearnCount),
+                                      omniPageFolder ? std::optional<std::string>(omniPageFolder) : std::nullopt,
+                                      engineOption});
+    return services.openResult;
+  }
+  int closeDictionaries() const override {
+    ++services.closes;
+    return services.closeResult;
+  }
+  int bindMultiLangEngine() const override {
+    ++services.binds;
+    return 0;
+  }
+  int startMultiLangEngine(void* window, const char* mode, void* argument1, void*) const override {
+    services.startModes.push_back(mode);
+    services.startWindow = window;
+    services.startArgument1 = argument1;
+    return services.startResult;
+  }
+  short startOmniPage(const char* folder) const override {
+    services.omniPageInits.push_back(folder);
+    return -1;
+  }
+  void quitOmniPage() const override { ++services.omniPageQuits; }
+  short omniPageStarted() const override { return services.omniPageValid; }
+};
 
 constexpr const char* kDataDir = "/opt/quvel/share/quvel";
 
 class Startup : public dorvane::test::FrameTest {
  protected:
-  Startup() : savedServices_(engineServices()) {
+  Startup() {
     services = Services{};
-    EngineServices& table = engineServices();
-    table.openAllRecogDic = openAllRecogDic;
-    table.closeAllRecogDic = closeAllRecogDic;
-    table.bindMultiLangEngine = bindMultiLangEngine;
-    table.startMultiLangEngine = startMultiLangEngine;
-    table.omniPageRecogInit = omniPageRecogInit;
-    table.omniPageRecogQuit = omniPageRecogQuit;
-    table.getOmniPageValid = getOmniPageValid;
     if (const char* old = std::getenv("QUVEL_DATA_DIR")) savedDataDir_ = old;
     setenv("QUVEL_DATA_DIR", kDataDir, 1);
   }
   ~Startup() override {
     setenv("QUVEL_DATA_DIR", savedDataDir_.c_str(), 1);
-    engineServices() = savedServices_;
   }
+  RecognisersDouble recognisers_;
 
  private:
-  EngineServices savedServices_;
   std::string savedDataDir_;
 };
 
@@ -109,7 +99,7 @@ TEST_F(Startup, InitLayoutParamOpensFromTheDataFolderThenResets) {
     SCOPED_TRACE(omniPageFlag);
     services = Services{};
     pageState().templ.mode = 2;
-    EXPECT_EQ(initLayoutParam("/home/u/titles", apps, 2, english, 1, omniPageFlag, 6), 1);
+    EXPECT_EQ(dorvane::initLayoutParam(recognisers_, "/home/u/titles", apps, 2, english, 1, omniPageFlag, 6), 1);
 
     ASSERT_EQ(services.opens.size(), 1u);
     const OpenCall& open = services.opens[0];
@@ -129,7 +119,7 @@ TEST_F(Startup, InitLayoutParamOpensFromTheDataFolderThenResets) {
 
 TEST_F(Startup, AStartedOmniPageEngineIsNotStartedAgain) {
   services.omniPageValid = 1;
-  EXPECT_EQ(initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, 0), 1);
+  EXPECT_EQ(dorvane::initLayoutParam(recognisers_, nullptr, nullptr, 0, nullptr, 0, 0, 0), 1);
   EXPECT_TRUE(services.omniPageInits.empty());
   EXPECT_STREQ(pageState().charKindTitleFile, "");
 }
@@ -139,12 +129,12 @@ TEST_F(Startup, InitLayoutParamStopsWhenTheDictionariesFailOrATitlePathDoesNotFi
   state.templ.mode = 2;
   for (short failure : {short(-121), short(-111), short(0), short(2)}) {
     services.openResult = failure;
-    EXPECT_EQ(initLayoutParam("/home/u/titles", nullptr, 0, nullptr, 0, 1, 0), 0);
+    EXPECT_EQ(dorvane::initLayoutParam(recognisers_, "/home/u/titles", nullptr, 0, nullptr, 0, 1, 0), 0);
   }
   services.openResult = 1;
   const std::string tooLong(260, 't');
   const std::size_t opensBefore = services.opens.size();
-  EXPECT_EQ(initLayoutParam(tooLong.c_str(), nullptr, 0, nullptr, 0, 1, 0), 0);
+  EXPECT_EQ(dorvane::initLayoutParam(recognisers_, tooLong.c_str(), nullptr, 0, nullptr, 0, 1, 0), 0);
   EXPECT_EQ(services.opens.size(), opensBefore);  // refused before opening
 
   EXPECT_EQ(state.templ.mode, 2);  // never reset
@@ -154,7 +144,7 @@ TEST_F(Startup, InitLayoutParamStopsWhenTheDictionariesFailOrATitlePathDoesNotFi
 }
 
 TEST_F(Startup, InitLayoutOpensFromTheGivenFolderWithoutAnOmniPageFolder) {
-  EXPECT_EQ(InitLayout("/dictionaries", "/home/u/data", 1, 4), 1);
+  EXPECT_EQ(dorvane::InitLayout(recognisers_, "/dictionaries", "/home/u/data", 1, 4), 1);
   ASSERT_EQ(services.opens.size(), 1u);
   EXPECT_EQ(services.opens[0].folder, "/dictionaries");
   EXPECT_TRUE(services.opens[0].systemApps.empty());
@@ -164,16 +154,16 @@ TEST_F(Startup, InitLayoutOpensFromTheGivenFolderWithoutAnOmniPageFolder) {
 
   services.openResult = -123;
   pageState().templ.mode = 2;
-  EXPECT_EQ(InitLayout("/dictionaries", "/home/u/data", 1, 4), 0);
+  EXPECT_EQ(dorvane::InitLayout(recognisers_, "/dictionaries", "/home/u/data", 1, 4), 0);
   EXPECT_EQ(pageState().templ.mode, 2);
 }
 
 TEST_F(Startup, TheEndClosesTheDictionaries) {
-  EXPECT_EQ(PostLayout(), 5);
+  EXPECT_EQ(dorvane::PostLayout(recognisers_), 5);
   EXPECT_EQ(services.omniPageQuits, 1);
   EXPECT_EQ(services.closes, 1);
 
-  EXPECT_EQ(CloseAlloc(), 1);
+  EXPECT_EQ(dorvane::CloseAlloc(recognisers_), 1);
   EXPECT_EQ(services.omniPageQuits, 1);  // CloseAlloc leaves the OmniPage engine running
   EXPECT_EQ(services.closes, 2);
 }
@@ -182,7 +172,7 @@ TEST_F(Startup, PreLayoutStartsTheMultiLanguageEngineForTheCallersWindow) {
   int window = 0;
   int argument = 0;
   pageState().callerWnd = &window;
-  EXPECT_EQ(PreLayout(&argument, nullptr), 9);
+  EXPECT_EQ(dorvane::PreLayout(recognisers_, &argument, nullptr), 9);
   EXPECT_EQ(services.startModes, std::vector<std::string>({"Layout"}));
   EXPECT_EQ(services.startWindow, &window);
   EXPECT_EQ(services.startArgument1, &argument);
