@@ -109,8 +109,7 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
     return kRcgBadFile;
   }
   out.count = count;
-  sortLinksByParent(out.links.span().first(count));
-  if (!buildParentIndex(out.links.span().first(count), parentCount, out.parentIndex)) {
+  if (!sortLinksAndIndexParents(out.links.span().first(count), {}, parentCount, out.parentIndex)) {
     out.reset();
     return kRcgNoMemoryLoading;
   }
@@ -131,11 +130,6 @@ std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTem
   return readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
 }
 
-void sortLinksByParent(std::span<ClusterLink> links) {
-  std::stable_sort(links.begin(), links.end(),
-                   [](const ClusterLink& a, const ClusterLink& b) { return a.parent < b.parent; });
-}
-
 bool buildParentIndex(std::span<const ClusterLink> sorted, std::size_t parentCount,
                       alloc::AllocArray<std::uint32_t>& index) {
   if (!index.allocate(parentCount + 1)) return false;
@@ -145,6 +139,60 @@ bool buildParentIndex(std::span<const ClusterLink> sorted, std::size_t parentCou
       if (sorted[i].parent < index.size()) index[sorted[i].parent] = static_cast<std::uint32_t>(i);
     }
   }
+  return true;
+}
+
+namespace {
+
+// Moves links[i] (and offsets[i]) to position at[i] of the same spans.
+bool moveLinks(std::span<ClusterLink> links, std::span<std::uint32_t> offsets, std::span<const std::uint32_t> at) {
+  alloc::AllocArray<ClusterLink> movedLinks;
+  alloc::AllocArray<std::uint32_t> movedOffsets;
+  if (!movedLinks.allocate(links.size()) || (!offsets.empty() && !movedOffsets.allocate(offsets.size()))) return false;
+  for (std::size_t i = 0; i < links.size(); ++i) movedLinks[at[i]] = links[i];
+  std::copy(movedLinks.begin(), movedLinks.end(), links.begin());
+  if (offsets.empty()) return true;
+  for (std::size_t i = 0; i < offsets.size(); ++i) movedOffsets[at[i]] = offsets[i];
+  std::copy(movedOffsets.begin(), movedOffsets.end(), offsets.begin());
+  return true;
+}
+
+}  // namespace
+
+bool sortLinksAndIndexParents(std::span<ClusterLink> links, std::span<std::uint32_t> offsets, std::size_t parentCount,
+                              alloc::AllocArray<std::uint32_t>& index) {
+  const bool parentsInRange =
+      std::all_of(links.begin(), links.end(), [&](const ClusterLink& l) { return l.parent < parentCount; });
+  if (!parentsInRange || links.size() > 0xFFFFFFFFu) {
+    // Not met by what the readers accept; kept correct all the same.
+    std::vector<std::uint32_t> order(links.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return links[a].parent < links[b].parent; });
+    std::vector<std::uint32_t> at(links.size());
+    for (std::size_t i = 0; i < order.size(); ++i) at[order[i]] = static_cast<std::uint32_t>(i);
+    return moveLinks(links, offsets, at) && buildParentIndex(links, parentCount, index);
+  }
+  // A counting sort: each parent's links go, in their order, to the place
+  // its index entry gives.
+  if (!index.allocate(parentCount + 1)) return false;
+  std::fill(index.begin(), index.end(), 0u);
+  for (const ClusterLink& l : links) ++index[l.parent];
+  std::uint32_t start = 0;
+  for (std::size_t p = 0; p < parentCount; ++p) {
+    const std::uint32_t n = index[p];
+    index[p] = start;
+    start += n;
+  }
+  alloc::AllocArray<std::uint32_t> at;
+  if (!at.allocate(links.size())) return false;
+  for (std::size_t i = 0; i < links.size(); ++i) at[i] = index[links[i].parent]++;
+  if (!moveLinks(links, offsets, at.span())) return false;
+  // Each entry now points past its parent's links: back to the first, or to
+  // no link.
+  std::fill(index.begin(), index.end(), kNoLink);
+  for (std::size_t i = 0; i < links.size(); ++i)
+    if (i == 0 || links[i].parent != links[i - 1].parent) index[links[i].parent] = static_cast<std::uint32_t>(i);
   return true;
 }
 

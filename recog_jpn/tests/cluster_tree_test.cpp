@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "classify/fixtures/fixture_dictionary.h"
 #include "recog_jpn/kestrun.h"
@@ -66,6 +68,44 @@ TEST_F(ClusterTreeFiles, LinksAreSortedByParentAndIndexed) {
   ASSERT_EQ(table.parentIndex.size(), 5u);
   const std::uint32_t index[] = {0, kNoLink, 2, 4, kNoLink};
   for (std::size_t p = 0; p < 5; ++p) EXPECT_EQ(table.parentIndex[p], index[p]) << p;
+}
+
+// The linear sort gives what a stable sort by parent gives, moves each
+// link's offset with it, and stays right when a parent lies past the count
+// (parents 0..59 over 50 and 60 parents).
+TEST(LinkSort, MatchesAStableSortAndMovesTheOffsets) {
+  for (const std::size_t parentCount : {std::size_t{60}, std::size_t{50}}) {
+    std::vector<ClusterLink> links;
+    std::vector<std::uint32_t> offsets;
+    std::uint32_t r = 12345;
+    for (std::uint32_t i = 0; i < 2000; ++i) {
+      r = r * 1103515245u + 12345u;
+      links.push_back(fixtureLink((r >> 16) % 60, i));
+      offsets.push_back(i * 7);
+    }
+    struct Pair {
+      ClusterLink link;
+      std::uint32_t offset;
+    };
+    std::vector<Pair> expected;
+    for (std::size_t i = 0; i < links.size(); ++i) expected.push_back({links[i], offsets[i]});
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Pair& a, const Pair& b) { return a.link.parent < b.link.parent; });
+    std::vector<ClusterLink> sortedLinks;
+    for (const Pair& p : expected) sortedLinks.push_back(p.link);
+    alloc::AllocArray<std::uint32_t> expectedIndex;
+    ASSERT_TRUE(buildParentIndex(sortedLinks, parentCount, expectedIndex));
+
+    alloc::AllocArray<std::uint32_t> index;
+    ASSERT_TRUE(sortLinksAndIndexParents(links, offsets, parentCount, index));
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      ASSERT_EQ(links[i].parent, expected[i].link.parent) << parentCount << " " << i;
+      ASSERT_EQ(links[i].child, expected[i].link.child) << parentCount << " " << i;
+      ASSERT_EQ(offsets[i], expected[i].offset) << parentCount << " " << i;
+    }
+    ASSERT_EQ(index.size(), parentCount + 1);
+    for (std::size_t p = 0; p <= parentCount; ++p) EXPECT_EQ(index[p], expectedIndex[p]) << parentCount << " " << p;
+  }
 }
 
 TEST_F(ClusterTreeFiles, LinksToMissingCentroidsAreRefused) {
