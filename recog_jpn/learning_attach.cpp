@@ -129,8 +129,7 @@ void detachLearningDictionaries(DictionarySet& s) {
 
 std::int16_t sortAndIndexGreenLinks(DictionarySet& s) {
   GreenLinkTable& green = s.greenLinks;
-  if (!sortLinksAndIndexParents(green.links.span().first(green.count), green.offsets.span().first(green.count),
-                                s.green.size(), green.parentIndex))
+  if (!sortLinksAndIndexParents(green.links, green.count, &green.offsets, s.green.size(), green.parentIndex))
     return kRcgNoMemoryLoading;
   return kRcgOk;
 }

@@ -72,23 +72,27 @@ TEST_F(ClusterTreeFiles, LinksAreSortedByParentAndIndexed) {
 
 // The linear sort gives what a stable sort by parent gives, moves each
 // link's offset with it, and stays right when a parent lies past the count
-// (parents 0..59 over 50 and 60 parents).
+// (parents 0..699, more than one byte of the parent, over 700 and 600
+// parents).
 TEST(LinkSort, MatchesAStableSortAndMovesTheOffsets) {
-  for (const std::size_t parentCount : {std::size_t{60}, std::size_t{50}}) {
-    std::vector<ClusterLink> links;
-    std::vector<std::uint32_t> offsets;
+  for (const std::size_t parentCount : {std::size_t{700}, std::size_t{600}}) {
+    constexpr std::size_t kCount = 2000;
+    alloc::AllocArray<ClusterLink> links;
+    alloc::AllocArray<std::uint32_t> offsets;
+    ASSERT_TRUE(links.allocate(kCount + 1) && offsets.allocate(kCount));
     std::uint32_t r = 12345;
-    for (std::uint32_t i = 0; i < 2000; ++i) {
+    for (std::uint32_t i = 0; i < kCount; ++i) {
       r = r * 1103515245u + 12345u;
-      links.push_back(fixtureLink((r >> 16) % 60, i));
-      offsets.push_back(i * 7);
+      links[i] = fixtureLink((r >> 16) % 700, i);
+      offsets[i] = i * 7;
     }
+    links[kCount] = kLinkEndMark;
     struct Pair {
       ClusterLink link;
       std::uint32_t offset;
     };
     std::vector<Pair> expected;
-    for (std::size_t i = 0; i < links.size(); ++i) expected.push_back({links[i], offsets[i]});
+    for (std::size_t i = 0; i < kCount; ++i) expected.push_back({links[i], offsets[i]});
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Pair& a, const Pair& b) { return a.link.parent < b.link.parent; });
     std::vector<ClusterLink> sortedLinks;
@@ -97,8 +101,9 @@ TEST(LinkSort, MatchesAStableSortAndMovesTheOffsets) {
     ASSERT_TRUE(buildParentIndex(sortedLinks, parentCount, expectedIndex));
 
     alloc::AllocArray<std::uint32_t> index;
-    ASSERT_TRUE(sortLinksAndIndexParents(links, offsets, parentCount, index));
-    for (std::size_t i = 0; i < links.size(); ++i) {
+    ASSERT_TRUE(sortLinksAndIndexParents(links, kCount, &offsets, parentCount, index));
+    EXPECT_EQ(links[kCount].parent, kLinkEndMark.parent);
+    for (std::size_t i = 0; i < kCount; ++i) {
       ASSERT_EQ(links[i].parent, expected[i].link.parent) << parentCount << " " << i;
       ASSERT_EQ(links[i].child, expected[i].link.child) << parentCount << " " << i;
       ASSERT_EQ(offsets[i], expected[i].offset) << parentCount << " " << i;
