@@ -2,6 +2,7 @@
 #include "classify/ce_dictionary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -10,6 +11,7 @@
 #include "classify/ce_tables.h"
 #include "classify/wendrill.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/mapped_file.h"
 #include "platform/base/set_manifest.h"
 
 namespace quvel::wendrill {
@@ -23,58 +25,41 @@ int coarseLevel(std::uint8_t stored) { return stored >= 128 ? std::min(31, (stor
 // Weight byte on the 1..15 scale of the squared-difference table.
 int coarseWeight(std::uint8_t w) { return std::clamp((std::min<int>(w, 63) + 2) / 4, 1, 15); }
 
-std::span<std::uint8_t> bytesOf(void* p, std::size_t n) { return {static_cast<std::uint8_t*>(p), n}; }
-
-// Converts `count` little-endian values of T in place; false when T is a
-// floating-point type and a value is not finite.
-template <typename T>
-bool convertInPlace(std::span<std::uint8_t> bytes, std::size_t count, AllocArray<T>& out) {
-  static_assert(sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
-  // x * 0 is 0 for every finite x and NaN otherwise: one sum tells.
-  T zero{};
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = bytes.data() + i * sizeof(T);
-    if constexpr (sizeof(T) == 2) {
-      const std::uint16_t v = readLe16(p);
-      std::memcpy(&out[i], &v, 2);
-    } else if constexpr (sizeof(T) == 4) {
-      const std::uint32_t v = readLe32(p);
-      std::memcpy(&out[i], &v, 4);
-    } else {
-      const std::uint64_t v = readLe64(p);
-      std::memcpy(&out[i], &v, 8);
-    }
-    if constexpr (std::is_floating_point_v<T>) zero += out[i] * T{0};
+// Maps a file of the set whole; kCeOk, kCeCannotOpen (missing, or no
+// regular file) or kCeOutOfMemory.
+std::int16_t mapFile(const std::string& path, MappedPages pages, MappedFile& file) {
+  switch (file.map(path, SIZE_MAX, pages)) {
+    case MappedFileError::kNone:
+      return kCeOk;
+    case MappedFileError::kCannotMap:
+      return kCeOutOfMemory;
+    case MappedFileError::kCannotOpen:
+    case MappedFileError::kNotRegular:
+      break;
   }
-  return zero == T{0};
+  return kCeCannotOpen;
 }
 
-// Reads `count` little-endian values of T at `offset` straight into `out`
-// and converts them in place: no second copy of the section is made. A
-// floating-point value that is not finite makes the file bad.
+// `count` values of T of the mapped file at `offset`, used in place. The
+// stored numbers are little-endian, and every section starts at a multiple
+// of its values' size in a page-aligned mapping (checked where each
+// section's offset is fixed).
+static_assert(std::endian::native == std::endian::little);
 template <typename T>
-std::int16_t readArray(DictionaryFile& file, std::uint64_t offset, std::size_t count, AllocArray<T>& out) {
-  if (!out.allocate(count)) return kCeOutOfMemory;
-  auto bytes = bytesOf(out.data(), count * sizeof(T));
-  if (const std::int16_t rc = file.read(offset, bytes); rc != kCeOk) return rc;
-  return convertInPlace(bytes, count, out) ? kCeOk : kCeBadFile;
+std::span<const T> valuesAt(const MappedFile& file, std::uint64_t offset, std::size_t count) {
+  static_assert(std::is_arithmetic_v<T> && alignof(T) <= sizeof(T));
+  return {reinterpret_cast<const T*>(file.bytes().data() + offset), count};
 }
 
-// Temporary section buffers live on the ordinary heap; running out of it is
-// reported like any other allocation failure.
-bool allocateTemporary(std::vector<std::uint8_t>& buf, std::size_t n) {
-  try {
-    buf.resize(n);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+// Whether every one of `values` is finite: x * 0 is 0 for every finite x
+// and NaN otherwise, so one sum tells.
+bool allFinite(std::span<const double> values) {
+  double zero = 0.0;
+  for (double v : values) zero += v * 0.0;
+  return zero == 0.0;
 }
 
-std::int16_t loadCoarse(DictionaryFile& gold, std::uint64_t p, CeDictionary& dic) {
-  std::vector<std::uint8_t> section;
-  if (!allocateTemporary(section, kCoarseSectionSize)) return kCeOutOfMemory;
-  if (const std::int16_t rc = gold.read(p, section); rc != kCeOk) return rc;
+std::int16_t loadCoarse(std::span<const std::uint8_t> section, CeDictionary& dic) {
   if (!dic.coarse.allocate(std::size_t(kClassCount) * kCoarseWords)) return kCeOutOfMemory;
   for (std::size_t i = 0; i < std::size_t(kClassCount) * kCoarseWords; ++i) {
     const std::uint16_t pair = readLe16(section.data() + 2 * i);
@@ -84,22 +69,12 @@ std::int16_t loadCoarse(DictionaryFile& gold, std::uint64_t p, CeDictionary& dic
   return kCeOk;
 }
 
-std::int16_t loadFine(DictionaryFile& gold, std::uint64_t q, CeDictionary& dic) {
-  const std::size_t n = std::size_t(kClassCount) * kComponentCount;
-  if (const std::int16_t rc = readArray(gold, q, n, dic.fineMean); rc != kCeOk) return rc;
-  if (const std::int16_t rc = readArray(gold, q + kFineWeightOffset, n, dic.fineWeight); rc != kCeOk) return rc;
-  return readArray(gold, q + kFineConstantOffset, kClassCount, dic.fineConstant);
-}
-
-// The projection section (matrix, offsets, scales) and the flags behind it.
-std::int16_t loadProjection(DictionaryFile& gold, std::uint64_t r, CeDictionary& dic) {
-  std::vector<std::uint8_t> section;
-  if (!allocateTemporary(section, kFlagsOffset)) return kCeOutOfMemory;
-  if (const std::int16_t rc = gold.read(r, section); rc != kCeOk) return rc;
+// The projection section (matrix, offsets, scales).
+std::int16_t loadProjection(std::span<const std::uint8_t> section, CeDictionary& dic) {
   if (!dic.projection.allocate(std::size_t(kFeatureCount) * kComponentCount) || !dic.projectionOffset.allocate(kComponentCount) ||
       !dic.projectionScale.allocate(kComponentCount))
     return kCeOutOfMemory;
-  ByteReader in(section);
+  ByteReader in(section.first(kFlagsOffset));
   // Kept row by row (one row per feature, first 150 columns): the projection
   // then runs over the components in the inner loop. Every stored number,
   // the unused columns included, must be finite.
@@ -123,26 +98,37 @@ std::int16_t loadProjection(DictionaryFile& gold, std::uint64_t r, CeDictionary&
     const float v = next();
     if (m < kComponentCount) dic.projectionScale[m] = v;
   }
-  if (!in.ok() || !finite) return kCeBadFile;
-  return readArray(gold, r + kFlagsOffset, kClassCount, dic.flags);
+  return in.ok() && finite ? kCeOk : kCeBadFile;
 }
 
-// The gold file, read whole from its start in file order: its CRC-32 is
-// taken piece by piece as it is read (DictionaryFile::read).
+// The sections of the gold file lie where the layout puts them, one after
+// the other; the fine means, weights and constants and the flags are used
+// in place.
+inline constexpr std::uint64_t kGoldFineOffset = kGoldHeaderSize + kCoarseSectionSize;
+inline constexpr std::uint64_t kGoldProjectionOffset = kGoldFineOffset + kFineSectionSize;
+static_assert(kGoldFineOffset % 2 == 0 && (kGoldFineOffset + kFineConstantOffset) % 4 == 0 &&
+              (kGoldProjectionOffset + kFlagsOffset) % 2 == 0);
+
+// The gold file is mapped whole and checked against its seal whole.
 std::int16_t loadGold(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
+  MappedFile& gold = dic.goldMapping;
+  if (const std::int16_t rc = mapFile(path, MappedPages::kAtOnce, gold); rc != kCeOk) return rc;
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
-  DictionaryFile gold;
-  if (const std::int16_t rc = gold.open(path, seal != nullptr); rc != kCeOk) return rc;
-  if (gold.size() != kGoldFileSize || (seal && seal->size != gold.size())) return kCeBadFile;
-  std::uint8_t header[kGoldHeaderSize];
-  if (const std::int16_t rc = gold.read(0, header); rc != kCeOk) return rc;
-  const std::uint64_t p = readLe32(header), q = readLe32(header + 4), r = readLe32(header + 12);
-  // The sections lie where the layout puts them, one after the other.
-  if (p != kGoldHeaderSize || q != p + kCoarseSectionSize || r != q + kFineSectionSize) return kCeBadFile;
-  if (const std::int16_t rc = loadCoarse(gold, p, dic); rc != kCeOk) return rc;
-  if (const std::int16_t rc = loadFine(gold, q, dic); rc != kCeOk) return rc;
-  if (const std::int16_t rc = loadProjection(gold, r, dic); rc != kCeOk) return rc;
-  return gold.matches(seal) ? kCeOk : kCeBadFile;
+  if (gold.size() != kGoldFileSize) return kCeBadFile;
+  if (seal && checkSeal(seal, gold.size(), crc32Of(gold.bytes())) != SealCheck::kMatches) return kCeBadFile;
+  const std::uint8_t* header = gold.bytes().data();
+  if (readLe32(header) != kGoldHeaderSize || readLe32(header + 4) != kGoldFineOffset ||
+      readLe32(header + 12) != kGoldProjectionOffset)
+    return kCeBadFile;
+  if (const std::int16_t rc = loadCoarse(gold.bytes().subspan(kGoldHeaderSize, kCoarseSectionSize), dic); rc != kCeOk)
+    return rc;
+  const std::size_t n = std::size_t(kClassCount) * kComponentCount;
+  dic.fineMean = valuesAt<std::int16_t>(gold, kGoldFineOffset, n);
+  dic.fineWeight = valuesAt<std::int16_t>(gold, kGoldFineOffset + kFineWeightOffset, n);
+  dic.fineConstant = valuesAt<std::int32_t>(gold, kGoldFineOffset + kFineConstantOffset, kClassCount);
+  if (const std::int16_t rc = loadProjection(gold.bytes().subspan(kGoldProjectionOffset), dic); rc != kCeOk) return rc;
+  dic.flags = valuesAt<std::uint16_t>(gold, kGoldProjectionOffset + kFlagsOffset, kClassCount);
+  return kCeOk;
 }
 
 // Checks the blocks of "ceNSB.dic" that hold bytes [offset, offset + length).
@@ -156,7 +142,7 @@ std::int16_t checkSubspaceBytes(CeDictionary& dic, std::uint64_t offset, std::ui
     if (state == kBlockUnchecked) {
       const std::uint64_t start = b * dic.subspaceBlockSize;
       const std::uint64_t n = std::min<std::uint64_t>(dic.subspaceBlockSize, size - start);
-      const std::uint32_t crc = crc32Of({dic.subspaceMapping.data() + start, static_cast<std::size_t>(n)});
+      const std::uint32_t crc = crc32Of(dic.subspaceMapping.bytes().subspan(start, static_cast<std::size_t>(n)));
       state = crc == dic.subspaceBlockCrc[b] ? kBlockSound : kBlockDiffers;
     }
     if (state != kBlockSound) return kCeBadFile;
@@ -164,51 +150,49 @@ std::int16_t checkSubspaceBytes(CeDictionary& dic, std::uint64_t offset, std::ui
   return kCeOk;
 }
 
-// "ceNSB.dic" is mapped whole: the eigenvectors (about 100 MB of bytes) stay
-// in the file, since a classification reads those of ten classes and bytes
-// need no conversion; the other sections are copied at once. Reading the
-// whole file to check its seal would cost start-up more than all the rest:
-// its size is checked here, every number must be finite, and the blocks of
-// a class are checked against their seals when a classification first
-// reads the class (checkSubspaceClass).
+static_assert(sizeof(double) == 8 && kSubspaceWeightOffset % 8 == 0 && kSubspaceExpectedOffset % 8 == 0 &&
+              kSubspaceDivisorOffset % 8 == 0 && kSubspaceAddendOffset % 8 == 0);
+
+// "ceNSB.dic" is mapped whole and used in place: a classification reads
+// the eigenvectors (about 100 MB) of ten classes, and the doubles (about
+// 19 MB) need no conversion. Reading the whole file to check its seal would
+// cost start-up more than all the rest: its size is checked here, every
+// double must be finite, and the blocks of a class are checked against
+// their seals when a classification first reads the class
+// (checkSubspaceClass).
 std::int16_t loadSubspace(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
-  DictionaryFile file;
-  if (const std::int16_t rc = file.open(path); rc != kCeOk) return rc;
+  MappedFile& file = dic.subspaceMapping;
+  if (const std::int16_t rc = mapFile(path, MappedPages::kOnUse, file); rc != kCeOk) return rc;
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
   if (file.size() != kSubspaceFileSize || (seal && seal->size != file.size())) return kCeBadFile;
-  if (const std::int16_t rc = dic.subspaceMapping.map(file, 0, kSubspaceFileSize); rc != kCeOk) return rc;
   if (seal && seal->blockSize != 0) {
     dic.subspaceBlockSize = seal->blockSize;
     dic.subspaceBlockCrc = seal->blocks;
     dic.subspaceBlockState.assign(seal->blocks.size(), kBlockUnchecked);
   }
-  // The sections copied are read with pread: faulting them in through the
-  // mapping would cost more.
   const std::size_t terms = std::size_t(kClassCount) * kEigenCount;
-  if (const std::int16_t rc = readArray(file, 0, std::size_t(kClassCount) * kComponentCount, dic.subspaceMean); rc != kCeOk)
-    return rc;
-  if (const std::int16_t rc = readArray(file, kSubspaceWeightOffset, terms, dic.termWeight); rc != kCeOk) return rc;
-  if (const std::int16_t rc = readArray(file, kSubspaceExpectedOffset, terms, dic.expectedProjection); rc != kCeOk)
-    return rc;
-  if (const std::int16_t rc = readArray(file, kSubspaceDivisorOffset, kClassCount, dic.divisor); rc != kCeOk) return rc;
-  if (const std::int16_t rc = readArray(file, kSubspaceAddendOffset, kClassCount, dic.addend); rc != kCeOk) return rc;
-  dic.eigenvectors = reinterpret_cast<const std::int8_t*>(dic.subspaceMapping.data() + kSubspaceEigenOffset);
+  dic.subspaceMean = valuesAt<double>(file, 0, std::size_t(kClassCount) * kComponentCount);
+  dic.termWeight = valuesAt<double>(file, kSubspaceWeightOffset, terms);
+  dic.expectedProjection = valuesAt<double>(file, kSubspaceExpectedOffset, terms);
+  dic.divisor = valuesAt<double>(file, kSubspaceDivisorOffset, kClassCount);
+  dic.addend = valuesAt<double>(file, kSubspaceAddendOffset, kClassCount);
+  for (const auto section : {dic.subspaceMean, dic.termWeight, dic.expectedProjection, dic.divisor, dic.addend})
+    if (!allFinite(section)) return kCeBadFile;
+  dic.eigenvectors = reinterpret_cast<const std::int8_t*>(file.bytes().data() + kSubspaceEigenOffset);
   return kCeOk;
 }
 
 std::int16_t loadCharTable(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
-  const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
-  DictionaryFile file;
-  if (const std::int16_t rc = file.open(path, seal != nullptr); rc != kCeOk) return rc;
+  MappedFile file;
+  if (const std::int16_t rc = mapFile(path, MappedPages::kAtOnce, file); rc != kCeOk) return rc;
   if (file.size() != kCharTableSize) return kCeBadFile;
-  std::vector<std::uint8_t> table;
-  if (!allocateTemporary(table, kCharTableSize)) return kCeOutOfMemory;
-  if (const std::int16_t rc = file.read(0, table); rc != kCeOk) return rc;
-  if (!file.matches(seal)) return kCeBadFile;
-  if (static_cast<std::int32_t>(readLe32(table.data())) != kClassCount) return kCeBadFile;
+  const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  if (seal && checkSeal(seal, file.size(), crc32Of(file.bytes())) != SealCheck::kMatches) return kCeBadFile;
+  const std::uint8_t* table = file.bytes().data();
+  if (static_cast<std::int32_t>(readLe32(table)) != kClassCount) return kCeBadFile;
   if (!dic.recordCode.allocate(kClassCount) || !dic.listCode.allocate(kClassCount)) return kCeOutOfMemory;
   for (int c = 0; c < kClassCount; ++c) {
-    const std::uint8_t* r = table.data() + 4 + kCharRecordSize * c;
+    const std::uint8_t* r = table + 4 + kCharRecordSize * c;
     dic.recordCode[c] = static_cast<std::uint16_t>(r[0] << 8 | r[1]);
     dic.listCode[c] = readLe16(r + 3);
   }

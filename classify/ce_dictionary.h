@@ -30,13 +30,14 @@
 //   u16 code of the character-kind filter and the fine list.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "classify/alloc_array.h"
 #include "classify/ce_types.h"
 #include "classify/char_features.h"
-#include "classify/dictionary_file.h"
+#include "platform/base/mapped_file.h"
 
 namespace quvel::wendrill {
 
@@ -104,12 +105,17 @@ struct ClassifyWork {
 struct CeDictionary {
   bool open = false;
   AllocArray<std::uint32_t> coarse;            // C x 15 packed prototype words
-  AllocArray<std::int16_t> fineMean;           // C x 150, quarter units
-  AllocArray<std::int16_t> fineWeight;         // C x 150
-  AllocArray<std::int32_t> fineConstant;       // C
-  AllocArray<double> subspaceMean;             // C x 150
-  FileMapping subspaceMapping;                 // the whole of "ceNSB.dic"
-  const std::int8_t* eigenvectors = nullptr;   // C x 100 x 150 i8, in the mapping
+  // "brevik10gold_ce.lin", mapped whole; the fine means, weights and
+  // constants and the flags lie in the mapping.
+  MappedFile goldMapping;
+  std::span<const std::int16_t> fineMean;      // C x 150, quarter units
+  std::span<const std::int16_t> fineWeight;    // C x 150
+  std::span<const std::int32_t> fineConstant;  // C
+  // "ceNSB.dic", mapped whole; the doubles and the eigenvectors below lie in
+  // the mapping.
+  MappedFile subspaceMapping;
+  std::span<const double> subspaceMean;        // C x 150
+  const std::int8_t* eigenvectors = nullptr;   // C x 100 x 150 i8
   // Block seals of "ceNSB.dic" from the set's version file (none when the
   // file is unsealed) and what is known of each block: kBlockUnchecked,
   // kBlockSound or kBlockDiffers. The eigenvectors are checked block by
@@ -117,11 +123,11 @@ struct CeDictionary {
   std::uint32_t subspaceBlockSize = 0;
   std::vector<std::uint32_t> subspaceBlockCrc;
   std::vector<std::uint8_t> subspaceBlockState;
-  AllocArray<double> termWeight;               // C x 100
-  AllocArray<double> expectedProjection;       // C x 100
-  AllocArray<double> divisor;                  // C
-  AllocArray<double> addend;                   // C
-  AllocArray<std::uint16_t> flags;             // C
+  std::span<const double> termWeight;          // C x 100
+  std::span<const double> expectedProjection;  // C x 100
+  std::span<const double> divisor;             // C
+  std::span<const double> addend;              // C
+  std::span<const std::uint16_t> flags;        // C
   AllocArray<std::uint16_t> recordCode;        // C: first two record bytes as high, low
   AllocArray<std::uint16_t> listCode;          // C
   AllocArray<float> projection;                // 574 x 150: component m of feature i at [i * 150 + m]

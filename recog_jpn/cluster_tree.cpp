@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <utility>
 #include <vector>
 
 #include "recog_jpn/file_bytes.h"
@@ -109,8 +110,7 @@ std::int16_t readLinkFile(const std::string& path, std::size_t parentCount, std:
     return kRcgBadFile;
   }
   out.count = count;
-  sortLinksByParent(out.links.span().first(count));
-  if (!buildParentIndex(out.links.span().first(count), parentCount, out.parentIndex)) {
+  if (!sortLinksAndIndexParents(out.links, count, nullptr, parentCount, out.parentIndex)) {
     out.reset();
     return kRcgNoMemoryLoading;
   }
@@ -131,11 +131,6 @@ std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTem
   return readAndParse(path, seals, out, [&](std::span<const std::uint8_t> bytes) { return parseTemplates(bytes, out); });
 }
 
-void sortLinksByParent(std::span<ClusterLink> links) {
-  std::stable_sort(links.begin(), links.end(),
-                   [](const ClusterLink& a, const ClusterLink& b) { return a.parent < b.parent; });
-}
-
 bool buildParentIndex(std::span<const ClusterLink> sorted, std::size_t parentCount,
                       alloc::AllocArray<std::uint32_t>& index) {
   if (!index.allocate(parentCount + 1)) return false;
@@ -146,6 +141,64 @@ bool buildParentIndex(std::span<const ClusterLink> sorted, std::size_t parentCou
     }
   }
   return true;
+}
+
+namespace {
+
+// Puts link i (and its offset) at place(i) of new arrays, which then replace
+// the old ones; place is called once for each link, in order. What follows
+// the first `count` links (the end mark) stays behind them.
+template <typename Place>
+bool placeLinks(alloc::AllocArray<ClusterLink>& links, std::size_t count, alloc::AllocArray<std::uint32_t>* offsets,
+                Place place) {
+  alloc::AllocArray<ClusterLink> placedLinks;
+  alloc::AllocArray<std::uint32_t> placedOffsets;
+  if (!placedLinks.allocate(links.size()) || (offsets && !placedOffsets.allocate(offsets->size()))) return false;
+  std::copy(links.begin() + count, links.end(), placedLinks.begin() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = place(i);
+    placedLinks[at] = links[i];
+    if (offsets) placedOffsets[at] = (*offsets)[i];
+  }
+  links = std::move(placedLinks);
+  if (offsets) *offsets = std::move(placedOffsets);
+  return true;
+}
+
+}  // namespace
+
+bool sortLinksAndIndexParents(alloc::AllocArray<ClusterLink>& links, std::size_t count,
+                              alloc::AllocArray<std::uint32_t>* offsets, std::size_t parentCount,
+                              alloc::AllocArray<std::uint32_t>& index) {
+  const std::span<const ClusterLink> unsorted = links.span().first(count);
+  const bool parentsInRange =
+      std::all_of(unsorted.begin(), unsorted.end(), [&](const ClusterLink& l) { return l.parent < parentCount; });
+  if (!parentsInRange || count > 0xFFFFFFFFu) {
+    // Not met by what the readers accept; kept correct all the same.
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return unsorted[a].parent < unsorted[b].parent; });
+    std::vector<std::uint32_t> at(count);
+    for (std::size_t i = 0; i < count; ++i) at[order[i]] = static_cast<std::uint32_t>(i);
+    return placeLinks(links, count, offsets, [&](std::size_t i) { return at[i]; }) &&
+           buildParentIndex(links.span().first(count), parentCount, index);
+  }
+  // A counting sort: each parent's links go, in their order, behind those
+  // of the parents before it; where the first goes is the parent's entry of
+  // the index.
+  if (!index.allocate(parentCount + 1)) return false;
+  for (const ClusterLink& l : unsorted) ++index[l.parent];
+  std::vector<std::uint32_t> next(parentCount);
+  std::uint32_t start = 0;
+  for (std::size_t p = 0; p < parentCount; ++p) {
+    const std::uint32_t n = index[p];
+    index[p] = n == 0 ? kNoLink : start;
+    next[p] = start;
+    start += n;
+  }
+  index[parentCount] = kNoLink;
+  return placeLinks(links, count, offsets, [&](std::size_t i) { return next[links[i].parent]++; });
 }
 
 }  // namespace quvel::kestrun

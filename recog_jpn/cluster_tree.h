@@ -76,8 +76,14 @@ std::int64_t recordCount(std::size_t bytes, std::size_t recordSize);
 [[nodiscard]] std::int16_t readTemplateFile(const std::string& path, alloc::AllocArray<CharTemplate>& out,
                                             const SetManifest* seals = nullptr);
 
-// Sorts links by parent, ascending, keeping the order of equal parents.
-void sortLinksByParent(std::span<ClusterLink> links);
+// Sorts the first `count` links by parent, ascending, keeping the order of
+// equal parents, and builds their parent index (as buildParentIndex).
+// `offsets`, when given, holds one value per link, which moves with its
+// link. Linear in the links and parents when every parent is below
+// parentCount (the readers check that first). False when out of memory.
+[[nodiscard]] bool sortLinksAndIndexParents(alloc::AllocArray<ClusterLink>& links, std::size_t count,
+                                            alloc::AllocArray<std::uint32_t>* offsets, std::size_t parentCount,
+                                            alloc::AllocArray<std::uint32_t>& index);
 
 // Builds the parent index of links sorted by parent: parentCount + 1
 // entries. False when out of memory.

@@ -129,20 +129,7 @@ void detachLearningDictionaries(DictionarySet& s) {
 
 std::int16_t sortAndIndexGreenLinks(DictionarySet& s) {
   GreenLinkTable& green = s.greenLinks;
-  struct LinkWithOffset {
-    ClusterLink link;
-    std::uint32_t offset;
-  };
-  alloc::AllocArray<LinkWithOffset> pairs;
-  if (!pairs.allocate(green.count)) return kRcgNoMemoryLoading;
-  for (std::size_t i = 0; i < green.count; ++i) pairs[i] = {green.links[i], green.offsets[i]};
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const LinkWithOffset& a, const LinkWithOffset& b) { return a.link.parent < b.link.parent; });
-  for (std::size_t i = 0; i < green.count; ++i) {
-    green.links[i] = pairs[i].link;
-    green.offsets[i] = pairs[i].offset;
-  }
-  if (!buildParentIndex(green.links.span().first(green.count), s.green.size(), green.parentIndex))
+  if (!sortLinksAndIndexParents(green.links, green.count, &green.offsets, s.green.size(), green.parentIndex))
     return kRcgNoMemoryLoading;
   return kRcgOk;
 }

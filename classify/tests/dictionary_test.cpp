@@ -212,7 +212,7 @@ TEST_F(DictionaryTest, EveryFailedAllocationIsReportedAndReleased) {
   const unsigned long before = allocCount();
   ASSERT_EQ(OpenKwDicCE(), kCeOk);
   const unsigned long allocations = allocCount() - before;
-  ASSERT_GT(allocations, 10u);
+  ASSERT_GT(allocations, 0u);  // the tables that are not used in place
   const std::size_t liveOpen = allocLiveBlocks();
   // A second open replaces the tables rather than adding to them.
   ASSERT_EQ(OpenKwDicCE(), kCeOk);

@@ -22,7 +22,7 @@ MappedFile& MappedFile::operator=(MappedFile&& o) noexcept {
   return *this;
 }
 
-MappedFileError MappedFile::map(const std::string& path, std::size_t limit) {
+MappedFileError MappedFile::map(const std::string& path, std::size_t limit, MappedPages pages) {
   reset();
   RegularFile file;
   switch (file.open(path)) {
@@ -38,8 +38,8 @@ MappedFileError MappedFile::map(const std::string& path, std::size_t limit) {
   fileSize_ = file.size();
   if (length == 0) return MappedFileError::kNone;
   // The descriptor may close once the mapping exists.
-  void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                   file.descriptor(), 0);
+  const int flags = MAP_PRIVATE | (pages == MappedPages::kAtOnce ? MAP_POPULATE : 0);
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags, file.descriptor(), 0);
   if (p == MAP_FAILED) {
     fileSize_ = 0;
     return MappedFileError::kCannotMap;

@@ -23,6 +23,11 @@ enum class MappedFileError {
   kCannotMap,   // the mapping failed (address space or memory)
 };
 
+// When the pages of a mapping are entered: all at once (for a reader that
+// goes through the whole file), or each when it is first touched (for a
+// large file of which a reader uses a few parts).
+enum class MappedPages { kAtOnce, kOnUse };
+
 class MappedFile {
  public:
   MappedFile() = default;
@@ -32,10 +37,10 @@ class MappedFile {
   MappedFile& operator=(MappedFile&& o) noexcept;
   ~MappedFile() { reset(); }
 
-  // Maps the first min(size, limit) bytes of the file at `path`, with every
-  // page entered at once (the readers go through all of them). An empty
+  // Maps the first min(size, limit) bytes of the file at `path`. An empty
   // file maps to no bytes. On failure nothing is mapped.
-  [[nodiscard]] MappedFileError map(const std::string& path, std::size_t limit = SIZE_MAX);
+  [[nodiscard]] MappedFileError map(const std::string& path, std::size_t limit = SIZE_MAX,
+                                    MappedPages pages = MappedPages::kAtOnce);
   void reset();
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
   std::size_t size() const { return size_; }

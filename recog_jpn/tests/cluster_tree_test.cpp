@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "classify/fixtures/fixture_dictionary.h"
 #include "recog_jpn/kestrun.h"
@@ -66,6 +68,49 @@ TEST_F(ClusterTreeFiles, LinksAreSortedByParentAndIndexed) {
   ASSERT_EQ(table.parentIndex.size(), 5u);
   const std::uint32_t index[] = {0, kNoLink, 2, 4, kNoLink};
   for (std::size_t p = 0; p < 5; ++p) EXPECT_EQ(table.parentIndex[p], index[p]) << p;
+}
+
+// The linear sort gives what a stable sort by parent gives, moves each
+// link's offset with it, and stays right when a parent lies past the count
+// (parents 0..699, more than one byte of the parent, over 700 and 600
+// parents).
+TEST(LinkSort, MatchesAStableSortAndMovesTheOffsets) {
+  for (const std::size_t parentCount : {std::size_t{700}, std::size_t{600}}) {
+    constexpr std::size_t kCount = 2000;
+    alloc::AllocArray<ClusterLink> links;
+    alloc::AllocArray<std::uint32_t> offsets;
+    ASSERT_TRUE(links.allocate(kCount + 1) && offsets.allocate(kCount));
+    std::uint32_t r = 12345;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+      r = r * 1103515245u + 12345u;
+      links[i] = fixtureLink((r >> 16) % 700, i);
+      offsets[i] = i * 7;
+    }
+    links[kCount] = kLinkEndMark;
+    struct Pair {
+      ClusterLink link;
+      std::uint32_t offset;
+    };
+    std::vector<Pair> expected;
+    for (std::size_t i = 0; i < kCount; ++i) expected.push_back({links[i], offsets[i]});
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Pair& a, const Pair& b) { return a.link.parent < b.link.parent; });
+    std::vector<ClusterLink> sortedLinks;
+    for (const Pair& p : expected) sortedLinks.push_back(p.link);
+    alloc::AllocArray<std::uint32_t> expectedIndex;
+    ASSERT_TRUE(buildParentIndex(sortedLinks, parentCount, expectedIndex));
+
+    alloc::AllocArray<std::uint32_t> index;
+    ASSERT_TRUE(sortLinksAndIndexParents(links, kCount, &offsets, parentCount, index));
+    EXPECT_EQ(links[kCount].parent, kLinkEndMark.parent);
+    for (std::size_t i = 0; i < kCount; ++i) {
+      ASSERT_EQ(links[i].parent, expected[i].link.parent) << parentCount << " " << i;
+      ASSERT_EQ(links[i].child, expected[i].link.child) << parentCount << " " << i;
+      ASSERT_EQ(offsets[i], expected[i].offset) << parentCount << " " << i;
+    }
+    ASSERT_EQ(index.size(), parentCount + 1);
+    for (std::size_t p = 0; p <= parentCount; ++p) EXPECT_EQ(index[p], expectedIndex[p]) << parentCount << " " << p;
+  }
 }
 
 TEST_F(ClusterTreeFiles, LinksToMissingCentroidsAreRefused) {

@@ -30,19 +30,22 @@ std::string text(const quvel::MappedFile& f) {
   return {reinterpret_cast<const char*>(f.bytes().data()), f.size()};
 }
 
-// The mapping holds the file's bytes, cut at the limit; an empty file maps
-// to no bytes; a moved mapping keeps them and a reset one holds none.
+// The mapping holds the file's bytes, cut at the limit, whether its pages
+// are entered at once or on use; an empty file maps to no bytes; a moved
+// mapping keeps them and a reset one holds none.
 TEST_F(MappedFileTest, MapsTheFileUpToTheLimit) {
   const std::string path = write("a.bin", "0123456789");
   struct Case {
     std::size_t limit;
     std::string expected;
   };
-  for (const Case& c : {Case{SIZE_MAX, "0123456789"}, Case{4, "0123"}, Case{0, ""}, Case{99, "0123456789"}}) {
-    quvel::MappedFile f;
-    ASSERT_EQ(f.map(path, c.limit), quvel::MappedFileError::kNone) << c.limit;
-    EXPECT_EQ(text(f), c.expected) << c.limit;
-    EXPECT_EQ(f.fileSize(), 10u);
+  for (const auto pages : {quvel::MappedPages::kAtOnce, quvel::MappedPages::kOnUse}) {
+    for (const Case& c : {Case{SIZE_MAX, "0123456789"}, Case{4, "0123"}, Case{0, ""}, Case{99, "0123456789"}}) {
+      quvel::MappedFile f;
+      ASSERT_EQ(f.map(path, c.limit, pages), quvel::MappedFileError::kNone) << c.limit;
+      EXPECT_EQ(text(f), c.expected) << c.limit;
+      EXPECT_EQ(f.fileSize(), 10u);
+    }
   }
   quvel::MappedFile empty;
   ASSERT_EQ(empty.map(write("empty.bin", "")), quvel::MappedFileError::kNone);
