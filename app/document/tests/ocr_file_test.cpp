@@ -98,25 +98,25 @@ class OcrFileTest : public ::testing::Test {
   }
 
   // Puts a page and its work files into the list and the work folder.
-  std::uint16_t addPage(const PageSpec& spec) {
+  std::uint16_t addPage(const PageSpec& page) {
     PageRecord record;
-    record.dpi = spec.image ? 300 : 0;
-    const std::string image = (work_ / (spec.title + ".tif")).string();
+    record.dpi = page.image ? 300 : 0;
+    const std::string image = (work_ / (page.title + ".tif")).string();
     record.imagePath = image;
-    record.sourcePath = "/scans/" + spec.title + ".png";
+    record.sourcePath = "/scans/" + page.title + ".png";
     record.arrangement = 1;
     record.imageMode = 2;
     record.layoutParamA = 7;
-    record.multiLevel = spec.colour ? 1 : 0;
+    record.multiLevel = page.colour ? 1 : 0;
     const auto id = static_cast<std::uint16_t>(host_->pageList.AddPageCopy(record));
-    if (spec.image) {
-      writeBytes(image, bytesOf("image of " + spec.title));
-      writeBytes(work_ / (spec.title + ".drw"), bytesOf("lines of " + spec.title));
+    if (page.image) {
+      writeBytes(image, bytesOf("image of " + page.title));
+      writeBytes(work_ / (page.title + ".drw"), bytesOf("lines of " + page.title));
     }
-    writeBytes(work_ / "FLD" / (spec.title + ".fld"), bytesOf("fields of " + spec.title));
-    writeBytes(work_ / "FLD" / (spec.title + ".fld.rcg"), bytesOf("rcg of " + spec.title));
-    writeBytes(work_ / "FLD" / "Image" / (spec.title + ".bpc"), bytesOf("bpc of " + spec.title));
-    if (spec.recognised) writeText(id, spec.firstCode);
+    writeBytes(work_ / "FLD" / (page.title + ".fld"), bytesOf("fields of " + page.title));
+    writeBytes(work_ / "FLD" / (page.title + ".fld.rcg"), bytesOf("rcg of " + page.title));
+    writeBytes(work_ / "FLD" / "Image" / (page.title + ".bpc"), bytesOf("bpc of " + page.title));
+    if (page.recognised) writeText(id, page.firstCode);
     return id;
   }
   // The page's text file (with a confidence list), layout files.
