@@ -179,7 +179,7 @@ int COcrTxDoc::AppendRecognizedText(const RecognizedPageText& page) {
   how.clearFlags = engineKind == kEngineKindJapanese && host_->MixedLanguageChoices() < kMixedChoicesKeepingFlags;
   const std::int16_t language = prepareRecognizedCells(cells, how);
   if (settings_.autoSteps.items[kCorrectionItem] != 0 && !rejectOut && engineKind == kEngineKindJapanese)
-    runCorrector(cells, page.rects, page.image.resolution);
+    runCorrector(cells, page.rects, page.image.resolution, page.halfWidth);
   if (!rejectOut) clearCellConfidences(cells);
 
   int existingCells = 1;
@@ -244,7 +244,8 @@ int COcrTxDoc::AppendRecognizedText(const RecognizedPageText& page) {
   return result;
 }
 
-void COcrTxDoc::runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution) {
+void COcrTxDoc::runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution,
+                             const HalfWidthOutput* halfWidth) {
   std::string dictionary = kCorrectorDictionary;
   std::string ngram = kCorrectorNgram;
   (void)MakeProgramFilePath(dictionary);
@@ -254,8 +255,13 @@ void COcrTxDoc::runCorrector(std::span<TextCell> cells, std::span<const Rect> re
   const std::uint8_t* pixels = layoutImagePixels(width, height);
   const int accuracyPriority = settings_.autoSteps.items[kAccuracyPriorityItem] != 0 ? 1 : 0;
   (void)corrector_->Open(pixels, width, height, dictionary, ngram, resolution);
+  const HalfWidthOutput off;
+  const HalfWidthOutput& widths = halfWidth != nullptr ? *halfWidth : off;
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(cells.data()), cells.size_bytes());
+  const std::vector<std::uint16_t> before = widenForCorrection(bytes, static_cast<int>(cells.size()), widths);
   (void)corrector_->Correct(cells, rects, accuracyPriority);
   corrector_->Close();
+  narrowAfterCorrection(bytes, before, widths);
 }
 
 COcrTxDoc::PageCut COcrTxDoc::fitPage(std::span<TextCell> cells, int rectCount, bool append,

@@ -29,6 +29,7 @@
 #include "app/document/text_view_port.h"
 #include "app/settings/settings_values.h"
 #include "platform/base/global_memory.h"
+#include "records/half_width_cells.h"
 
 namespace quvel::app {
 
@@ -61,6 +62,10 @@ struct RecognizedPageText {
   PageImageSize image;
   int mode = kAppendNewPage;
   const std::vector<std::uint16_t>* confidences = nullptr;  // one per rectangle, or null
+  // The half-width output recognition was asked for (off when null): the
+  // corrector reads the cells in full width and they go back as recognition
+  // would have written its choices.
+  const HalfWidthOutput* halfWidth = nullptr;
 };
 
 class COcrTxDoc {
@@ -237,7 +242,8 @@ class COcrTxDoc {
   std::int16_t recognizedPageList(UniqueGHandle& list) const;
   std::uint16_t currentPageMark() const;
 
-  void runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution);
+  void runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution,
+                    const HalfWidthOutput* halfWidth);
   PageCut fitPage(std::span<TextCell> cells, int rectCount, bool append, int existingCells) const;
   void copyIntoDocument(std::span<const TextCell> cells, bool append, int rectBase);
   std::vector<std::uint16_t> confidencesToWrite(const RecognizedPageText& page, bool append, int rectBase,

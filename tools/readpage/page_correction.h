@@ -34,17 +34,4 @@ std::string probeCorrector(const CorrectorPaths& paths);
 // corrector did not open.
 int correctPageText(RecognizedText& text, const CorrectorPaths& paths, int dpi, const HalfWidthOutput& halfWidth);
 
-// With half-width output on: the single-byte characters of `count` cells
-// that have a rectangle of a Japanese field (a positive index) become
-// their full-width forms. Returns every cell's code before (0 for cells
-// that are not characters).
-std::vector<std::uint16_t> widenForCorrection(std::span<std::uint8_t> cells, int count,
-                                              const HalfWidthOutput& halfWidth);
-
-// After the corrector: a widened cell it left alone gets its single byte
-// back; a cell whose code it changed is converted as recognition converts
-// its output.
-void narrowAfterCorrection(std::span<std::uint8_t> cells, std::span<const std::uint16_t> before,
-                           const HalfWidthOutput& halfWidth);
-
 }  // namespace quvel::readpage

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/recg_param.h"
+#include "records/half_width_cells.h"
 #include "records/text_cells.h"
 #include "platform/base/global_memory.h"
 
@@ -31,10 +32,7 @@ struct RecognizedText {
 // The half-width output of recognition: with `on`, Latin letters and
 // digits come out half-width, and so do the listed full-width symbols
 // (CP932 codes, lead byte in the low byte).
-struct HalfWidthOutput {
-  bool on = false;
-  std::vector<std::uint16_t> symbols;
-};
+using quvel::HalfWidthOutput;
 
 // The parameter block the main program's recognition driver fills for a
 // page: the output buffers of `text` (sized here) with their capacities,

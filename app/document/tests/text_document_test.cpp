@@ -69,6 +69,8 @@ class RecordingCorrector : public TextCorrector {
   std::string dictionary, ngram;
   int resolution = 0;
   int accuracy = -1;
+  std::vector<std::uint16_t> seen;  // the codes it was given
+  std::uint16_t secondBecomes = 0;  // its choice for the second cell, if any
 
   int Open(const std::uint8_t*, int, int, const std::string& d, const std::string& n, int dpi) override {
     calls.push_back("open");
@@ -80,6 +82,12 @@ class RecordingCorrector : public TextCorrector {
   int Correct(std::span<TextCell> cells, std::span<const Rect>, int accuracyPriority) override {
     calls.push_back("correct");
     accuracy = accuracyPriority;
+    seen.clear();
+    for (const TextCell& cell : cells) seen.push_back(cellCode(cell));
+    if (secondBecomes != 0 && cells.size() > 1) {
+      cells[1].bytes[0] = static_cast<std::uint8_t>(secondBecomes >> 8);
+      cells[1].bytes[1] = static_cast<std::uint8_t>(secondBecomes);
+    }
     cells[0].bytes[0] = 0x88;
     cells[0].bytes[1] = 0x9F;
     return 1;
@@ -348,6 +356,47 @@ TEST_F(TextDocumentTest, TheCorrectorRunsOnlyWithItsSwitchesAndTheJapaneseEngine
   EXPECT_TRUE(corrector_.ngram.ends_with("/Kanji_ngram")) << corrector_.ngram;
   EXPECT_EQ(corrector_.resolution, 300);
   EXPECT_EQ(corrector_.accuracy, 1);
+}
+
+// With half-width output the corrector reads Latin letters in full width;
+// what it leaves comes back as recognition wrote it, its choices as
+// recognition would have written them.
+TEST_F(TextDocumentTest, TheCorrectorReadsHalfWidthLettersInFullWidth) {
+  settings_.autoSteps.items[13] = 1;
+  host_.engineKind = kEngineKindJapanese;
+  const HalfWidthOutput on{true, {}};
+  struct Case {
+    const HalfWidthOutput* halfWidth;
+    std::uint16_t choice;  // the corrector's for 'U', 0 none
+    std::uint16_t seenU, seenX, u, x;
+  } const cases[] = {
+      {&on, 0, 0x8274 /* Ｕ */, 0x8298 /* ｘ */, 'U', 'x'},
+      {&on, 0x8295 /* ｕ */, 0x8274, 0x8298, 'u', 'x'},
+      {nullptr, 0, 'U', 'x', 'U', 'x'},
+  };
+  for (const Case& c : cases) {
+    Page page;
+    page.rects = {Rect{}, Rect{0, 0, 9, 9}, Rect{10, 0, 19, 9}, Rect{20, 0, 29, 9}};
+    page.cells += charCell(0x8E9A, 1);
+    page.cells += charCell('U', 2);
+    page.cells += charCell('x', 3);
+    page.cells += runMarker(1);
+    page.cells += fieldEnd(1);
+    corrector_.secondBecomes = c.choice;
+    RecognizedPageText in;
+    in.cells = page.cells;
+    in.rects = page.rects;
+    in.pageId = 1;
+    in.image = {2480, 3508, 300};
+    in.mode = 1;
+    in.halfWidth = c.halfWidth;
+    ASSERT_EQ(doc_.AppendRecognizedText(in), 1);
+    ASSERT_GE(corrector_.seen.size(), 3U);
+    EXPECT_EQ(corrector_.seen[1], c.seenU);
+    EXPECT_EQ(corrector_.seen[2], c.seenX);
+    EXPECT_EQ(cellCode(doc_.CellBuffer()[1]), c.u);
+    EXPECT_EQ(cellCode(doc_.CellBuffer()[2]), c.x);
+  }
 }
 
 TEST_F(TextDocumentTest, TheChineseEngineLeavesRubyUnlinked) {

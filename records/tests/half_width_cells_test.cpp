@@ -1,4 +1,4 @@
-#include "tools/readpage/page_correction.h"
+#include "records/half_width_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "records/text_cells.h"
 
-namespace quvel::readpage {
+namespace quvel {
 namespace {
 
 // Character cells with rectangle `rect`, a line-end marker after them.
@@ -34,7 +34,7 @@ const HalfWidthOutput kDefaults{true, {0x5E81, 0x4881}};
 
 // The corrector sees full-width forms and its choices come back in the
 // width recognition gives them; what it leaves is as recognition wrote it.
-TEST(PageCorrection, TheCorrectorWorksOnFullWidthFormsAndItsChoicesGetTheHalfWidthOutput) {
+TEST(HalfWidthCells, TheCorrectorWorksOnFullWidthFormsAndItsChoicesGetTheHalfWidthOutput) {
   struct Case {
     const char* what;
     std::uint16_t engine;     // as recognition wrote the cell
@@ -64,7 +64,7 @@ TEST(PageCorrection, TheCorrectorWorksOnFullWidthFormsAndItsChoicesGetTheHalfWid
   }
 }
 
-TEST(PageCorrection, WithoutHalfWidthOutputOrOutsideJapaneseFieldsNothingIsWidened) {
+TEST(HalfWidthCells, WithoutHalfWidthOutputOrOutsideJapaneseFieldsNothingIsWidened) {
   // Half-width output off: the corrector's full-width choice stands.
   std::vector<std::uint8_t> cells = cellsOf({0x8393});
   std::vector<std::uint16_t> before = widenForCorrection(cells, 2, HalfWidthOutput{});
@@ -85,4 +85,4 @@ TEST(PageCorrection, WithoutHalfWidthOutputOrOutsideJapaneseFieldsNothingIsWiden
 }
 
 }  // namespace
-}  // namespace quvel::readpage
+}  // namespace quvel
