@@ -1,0 +1,63 @@
+// The program quvel: the Qt application, the application object's
+// start-up, the event loop and the shut-down.
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/message_boxes.h"
+#include "app/core/ui/qt_dialog_views.h"
+#include "app/main/sap_ocr_app.h"
+#include "app/main/shutdown_signals.h"
+#include "app/main/ui/main_frame.h"
+#include "platform/profile/profile_store.h"
+#include "platform/ui/qt/qt_engine_ui.h"
+
+int main(int argc, char** argv) {
+  using namespace quvel::app;
+  QApplication application(argc, argv);
+  // The loop ends when the main frame has closed, never on its own when a
+  // dialog of the start-up closes.
+  application.setQuitOnLastWindowClosed(false);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+
+  quvel::ui::QtEngineUi engineUi;
+  const quvel::ui::ScopedEngineUi scopedUi(engineUi);
+  QtDialogViews views;
+  quvel::profile::ProfileStore store;
+  CMainFrame* frame = nullptr;
+  CSapOcrApp app(arguments, store, views, [&](CSapOcrApp& owner) -> std::unique_ptr<MainFramePort> {
+    auto made = std::make_unique<CMainFrame>(owner);
+    if (!made->Constructed()) return nullptr;
+    frame = made.get();
+    views.setMainWindow(frame);
+    setMainWindow(frame);
+    return made;
+  });
+  // A session's end: a dialog that is up is closed (as by its close box),
+  // then the main window, which runs the normal shut-down. Before the
+  // start-up has ended the dialog may not be up yet: the end is tried again
+  // until the start-up has ended one way or the other.
+  bool running = false;
+  bool started = false;
+  std::function<void()> endSession = [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    if (running && frame != nullptr) {
+      frame->close();
+    } else if (!started) {
+      QTimer::singleShot(100, &application, endSession);
+    }
+  };
+  ShutdownSignals shutdownSignals(endSession);
+
+  running = app.InitInstance();
+  started = true;
+  // The loop ends when the main frame has closed.
+  if (running) application.exec();
+  setMainWindow(nullptr);
+  views.setMainWindow(nullptr);
+  return app.ExitInstance();
+}
