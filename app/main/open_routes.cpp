@@ -13,7 +13,7 @@ namespace {
 
 // Texts (UTF-8): "%s" is the file.
 constexpr std::string_view kUnsupportedFile = "このファイルには対応していません。\n\n%s";
-constexpr std::string_view kPdfNotYet = "%s\n\nPDF ファイルを開く機能はまだ用意されていません。";
+constexpr std::string_view kNotYetOpened = "%s\n\nこの種類のファイルを開く機能はまだ用意されていません。";
 
 std::string cp932Of(std::string_view utf8) { return utf8ToCp932(utf8, Unconvertible::Replace).value_or(""); }
 
@@ -54,8 +54,6 @@ int openFileByKind(OpenHost& host, OpenRoute route, const std::string& path, con
   return 0;
 }
 
-// The PDF opener's stand-in until PDF files can be opened: says so, naming
-// the file. Used by the application object's host.
-std::string pdfNotYetText(const std::string& path) { return namingFile(kPdfNotYet, path); }
+std::string notYetOpenedText(const std::string& path) { return namingFile(kNotYetOpened, path); }
 
 }  // namespace quvel::app

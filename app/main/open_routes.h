@@ -69,9 +69,10 @@ int openFileByKind(OpenHost& host, OpenRoute route, const std::string& path, con
 // Help topics of the messages with a help button.
 inline constexpr std::string_view kHelpTopicDocuWorks = "::/エラーメッセージ/msg_11.htm";
 
-// The message of the PDF opener until PDF files can be opened, naming the
-// file `path` (CP932).
-std::string pdfNotYetText(const std::string& path);
+// The message of an opener that the program does not have yet (images and
+// PDF files until the main window opens them), naming the file `path`
+// (CP932).
+std::string notYetOpenedText(const std::string& path);
 
 // The text of message 1317 for the DocuWorks file `path` (CP932).
 std::string docuWorksReadFailedText(const std::string& path);

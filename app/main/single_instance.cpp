@@ -254,6 +254,8 @@ void SingleInstance::release() {
 
 bool SingleInstance::held() const { return impl_->lock != nullptr; }
 
+const std::string& SingleInstance::folder() const { return impl_->folder; }
+
 std::string SingleInstance::socketPath() const { return impl_->folder + "/" + std::string(kInstanceSocketName); }
 
 int sendInstanceRequests(const std::string& folder, const std::vector<InstanceRequest>& requests, int timeoutMs) {

@@ -92,6 +92,7 @@ class SingleInstance {
   // Stops listening, removes the socket and releases the lock.
   void release();
   bool held() const;
+  const std::string& folder() const;
   std::string socketPath() const;
 
  private:
