@@ -174,5 +174,32 @@ TEST_F(InstanceProcessTest, AStartAfterAKilledOneTakesItsLockOver) {
   stop(*next);
 }
 
+TEST_F(InstanceProcessTest, ASettingsFileOfTheProgramFolderNamedOnTheCommandLineIsLoaded) {
+  // A program folder of its own: the data set's entries and the file.
+  const fs::path folder = home_.root() / "program";
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(data_)) {
+    fs::create_symlink(entry.path(), folder / entry.path().filename());
+  }
+  test::writeFile(folder / "job.sqv",
+                  "[@]\r\nSettingListVer=1\r\n[Settings]\r\nImageSaveQuality=55\r\nLowQualityImageRecog=1\r\n");
+  std::erase_if(base_, [](const std::string& entry) { return entry.starts_with("QUVEL_DATA_DIR="); });
+  base_.push_back("QUVEL_DATA_DIR=" + folder.string());
+
+  auto first = start({"/SQV", "job"}, "first.txt");
+  ASSERT_TRUE(traced("first.txt", "Startup finished.")) << traceOf("first.txt");
+  stop(*first);
+  EXPECT_EQ(traceOf("first.txt").find("認識設定ファイル読込み開始"), std::string::npos) << "no \".sqv\" in the name";
+
+  auto second = start({"/sqv", "job.sqv"}, "second.txt");
+  ASSERT_TRUE(traced("second.txt", "Startup finished.")) << traceOf("second.txt");
+  const std::string trace = traceOf("second.txt");
+  EXPECT_NE(trace.find("認識設定ファイル読込み終了"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" 画像の出力品質を55に設定されました"), std::string::npos);
+  stop(*second);
+  const std::string profile = test::readFile(home_.configHome() / "Varnholt" / "Quorvel PRO" / "profile.ini");
+  EXPECT_NE(profile.find("LowQualityImageRecog=int:1"), std::string::npos) << profile;
+}
+
 }  // namespace
 }  // namespace quvel::app
