@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +17,7 @@
 #include "app/core/program_folders.h"
 #include "app/core/string_table.h"
 #include "app/core/system_probes.h"
+#include "app/core/work_paths.h"
 #include "app/core/sjis_text.h"
 #include "app/main/instance_state.h"
 #include "app/main/recovery_state.h"
@@ -198,7 +202,16 @@ bool CSapOcrApp::ShowInteractiveFrame() {
 // Step 20.
 void CSapOcrApp::RecoveryCheck() {
   trace_.writeLine("Recovery Check.");
-  OfferRecovery();
+  if (OfferRecovery() != 0) return;
+  Settings& settings = FrameSettings();
+  if (settings.intOf("Settings", "作業ﾌｧｲﾙの保存") == 0) {
+    DeleteWorkFiles();
+    return;
+  }
+  std::string path = settings.textOf("FilePath", "WorkBufFile");
+  if (!MakeWorkFilePath(path, kMaxPathBytes)) return;
+  RestoreWorkState(path);
+  if (settings.intOf("Settings", "EnableRecoveryMode") != 0) BackupWorkState();
 }
 
 // Step 22: there is no update service on this system.
@@ -212,6 +225,18 @@ int CSapOcrApp::ExitInstance() {
   FreeFolderSlots();
   ReleasePrevInstance();
   return startupFailed_ ? 1 : 0;
+}
+
+void CSapOcrApp::RequestRetile() {
+  retileRequested_ = true;
+  if (QCoreApplication::instance() == nullptr) return;
+  if (!idleTimer_) {
+    idleTimer_ = std::make_unique<QTimer>();
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(0);
+    QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { OnIdle(0); });
+  }
+  idleTimer_->start();
 }
 
 bool CSapOcrApp::OnIdle(int /*count*/) {
