@@ -19,7 +19,8 @@ namespace {
 // The application object and its main frame as the routes see them.
 class AppOpenHost final : public OpenHost {
  public:
-  AppOpenHost(CSapOcrApp& app, bool& folderWatchAutoStart) : app_(app), folderWatchAutoStart_(folderWatchAutoStart) {}
+  AppOpenHost(CSapOcrApp& app, bool& folderWatchAutoStart, const std::string& helpFile)
+      : app_(app), folderWatchAutoStart_(folderWatchAutoStart), helpFile_(helpFile) {}
 
   // The pending page list, the image and PDF openers and the camera-card
   // import come with the main window's full form and the image intake.
@@ -31,8 +32,8 @@ class AppOpenHost final : public OpenHost {
   // There are no DocuWorks documents on this system.
   bool IsXdwApiAvailable() override { return false; }
   int OpenDocuWorksFile(const std::string& /*path*/, CProgShow*) override { return 2; }
-  void ShowAlertWithHelp(const std::string& text, const std::string& /*helpTopic*/) override {
-    showMessageBox(mainWindow(), text, kMbOk | kMbIconWarning);
+  void ShowAlertWithHelp(const std::string& text, const std::string& helpTopic) override {
+    app_.ShowAlertWithHelp(text, helpFile_ + helpTopic);
   }
 
   void LoadSettingsFile(const std::string& name) override { app_.LoadSettingsFile(name); }
@@ -52,6 +53,7 @@ class AppOpenHost final : public OpenHost {
 
   CSapOcrApp& app_;
   bool& folderWatchAutoStart_;
+  const std::string& helpFile_;
 };
 
 // The first start takes the requests of later ones.
@@ -108,12 +110,12 @@ int CSapOcrApp::ReadOptionFile(const std::string& path) {
 }
 
 void CSapOcrApp::RunCommandLineActions() {
-  AppOpenHost host(*this, folderWatchAutoStart_);
+  AppOpenHost host(*this, folderWatchAutoStart_, helpFile_);
   app::RunCommandLineActions(host, commandLine_);
 }
 
 bool CSapOcrApp::OnDDECommand(const std::string& command) {
-  AppOpenHost host(*this, folderWatchAutoStart_);
+  AppOpenHost host(*this, folderWatchAutoStart_, helpFile_);
   return app::OnDDECommand(host, command);
 }
 
@@ -130,7 +132,7 @@ void CSapOcrApp::SaveRecentFileList() {
 void CSapOcrApp::AddToRecentFileList(const std::string& path) { instance_->recentFiles.Add(path); }
 
 void CSapOcrApp::OnOpenRecentFile(int commandId) {
-  AppOpenHost host(*this, folderWatchAutoStart_);
+  AppOpenHost host(*this, folderWatchAutoStart_, helpFile_);
   app::OnOpenRecentFile(host, views_, instance_->recentFiles, commandId);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -223,7 +224,9 @@ SingleInstance::Lock SingleInstance::acquire() {
 }
 
 bool SingleInstance::listen(InstanceRequestHandler& handler) {
-  if (!held()) return false;
+  // Requests are taken by the application's event loop: without an
+  // application there is none.
+  if (!held() || QCoreApplication::instance() == nullptr) return false;
   impl_->handler = &handler;
   // A socket left by a holder that died: the lock says it is ours now.
   const QString path = qtPath(socketPath());

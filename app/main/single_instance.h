@@ -86,8 +86,9 @@ class SingleInstance {
 
   // Takes the lock (or the lock of a dead holder).
   Lock acquire();
-  // Starts taking requests for `handler` (borrowed); needs the lock and an
-  // event loop. False when the socket cannot listen.
+  // Starts taking requests for `handler` (borrowed) in the application's
+  // event loop. False without the lock or an application, or when the
+  // socket cannot listen.
   bool listen(InstanceRequestHandler& handler);
   // Stops listening, removes the socket and releases the lock.
   void release();

@@ -82,8 +82,6 @@ class InstanceProcessTest : public ::testing::Test {
  protected:
   InstanceProcessTest() {
     const fs::path root = home_.root();
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all);
     fs::create_directories(root / "cache");
     fs::create_directories(root / "cwd");
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -98,7 +96,7 @@ class InstanceProcessTest : public ::testing::Test {
     base_.push_back("XDG_CONFIG_HOME=" + home_.configHome().string());
     base_.push_back("XDG_DATA_HOME=" + home_.dataHome().string());
     base_.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
-    base_.push_back("XDG_RUNTIME_DIR=" + (root / "run").string());
+    base_.push_back("XDG_RUNTIME_DIR=" + home_.runtimeFolder().string());
     base_.push_back("QT_QPA_PLATFORM=offscreen");
     base_.push_back("QUVEL_DATA_DIR=" + data_);
   }
@@ -158,8 +156,8 @@ TEST_F(InstanceProcessTest, ALaterStartHandsItsFilesOverAndEnds) {
   EXPECT_TRUE(traced("first.txt", "Activate request.", 5s));
 
   stop(*first);
-  EXPECT_FALSE(fs::exists(home_.root() / "run" / "quvel" / "hQUVPrevInstance.lock"));
-  EXPECT_FALSE(fs::exists(home_.root() / "run" / "quvel" / "hQUVPrevInstance.socket"));
+  EXPECT_FALSE(fs::exists(home_.runtimeFolder() / "quvel" / "hQUVPrevInstance.lock"));
+  EXPECT_FALSE(fs::exists(home_.runtimeFolder() / "quvel" / "hQUVPrevInstance.socket"));
 }
 
 TEST_F(InstanceProcessTest, AStartAfterAKilledOneTakesItsLockOver) {
@@ -167,7 +165,7 @@ TEST_F(InstanceProcessTest, AStartAfterAKilledOneTakesItsLockOver) {
   ASSERT_TRUE(traced("first.txt", "Startup finished.")) << traceOf("first.txt");
   first->signal(SIGKILL);
   EXPECT_EQ(first->wait(10s), -SIGKILL);
-  ASSERT_TRUE(fs::exists(home_.root() / "run" / "quvel" / "hQUVPrevInstance.lock"));
+  ASSERT_TRUE(fs::exists(home_.runtimeFolder() / "quvel" / "hQUVPrevInstance.lock"));
 
   auto next = start({}, "next.txt");
   EXPECT_TRUE(traced("next.txt", "Startup finished.")) << traceOf("next.txt");

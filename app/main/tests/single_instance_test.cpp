@@ -153,11 +153,7 @@ TEST_F(SingleInstanceTest, AnotherUsersConnectionIsRefused) {
 }
 
 TEST_F(SingleInstanceTest, PrivateRuntimeFolder) {
-  const fs::path runtime = home_.root() / "runtime";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
-  home_.setVariable("XDG_RUNTIME_DIR", runtime.string());
-  const fs::path expected = runtime / kInstanceFolderName;
+  const fs::path expected = home_.runtimeFolder() / kInstanceFolderName;
 
   EXPECT_EQ(instanceFolder(), expected.string());
   struct stat st {};
