@@ -25,10 +25,18 @@ namespace {
 
 QString qtPath(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-std::uint32_t frameLength(const QByteArray& buffer) {
+// The length field of the frame at `bytes` (offset 1, u32 LE).
+std::uint32_t frameLength(std::string_view bytes) {
   std::uint32_t length = 0;
-  for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(buffer[1 + i])) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i) {
+    length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[1 + i])) << (8 * i);
+  }
   return length;
+}
+
+bool knownKind(std::uint8_t kind) {
+  return kind == static_cast<std::uint8_t>(InstanceRequestKind::kCommand) ||
+         kind == static_cast<std::uint8_t>(InstanceRequestKind::kActivate);
 }
 
 // True for well-formed UTF-8: no overlong forms, surrogates or values past
@@ -111,6 +119,28 @@ bool instanceRequestText(std::string_view bytes, std::string& utf8) {
   return true;
 }
 
+InstanceFrames readInstanceFrames(std::string_view bytes) {
+  InstanceFrames frames;
+  while (bytes.size() - frames.consumed >= kInstanceFrameHeaderBytes) {
+    const std::string_view frame = bytes.substr(frames.consumed);
+    const auto kind = static_cast<std::uint8_t>(frame[0]);
+    const std::uint32_t length = frameLength(frame);
+    if (!knownKind(kind) || length > kMaxInstanceRequestBytes) {
+      frames.refused = true;
+      break;
+    }
+    if (frame.size() - kInstanceFrameHeaderBytes < length) break;
+    InstanceRequest request{static_cast<InstanceRequestKind>(kind), {}};
+    if (!instanceRequestText(frame.substr(kInstanceFrameHeaderBytes, length), request.text)) {
+      frames.refused = true;
+      break;
+    }
+    frames.requests.push_back(std::move(request));
+    frames.consumed += kInstanceFrameHeaderBytes + length;
+  }
+  return frames;
+}
+
 std::string instanceFolder() {
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) return {};
@@ -163,20 +193,10 @@ void SingleInstance::Impl::read(QLocalSocket* socket) {
   if (found == buffers.end()) return;
   QByteArray& buffer = found->second;
   buffer += socket->readAll();
-  while (buffer.size() >= static_cast<qsizetype>(kInstanceFrameHeaderBytes)) {
-    const std::uint32_t length = frameLength(buffer);
-    const auto kind = static_cast<std::uint8_t>(buffer[0]);
-    const bool knownKind = kind == static_cast<std::uint8_t>(InstanceRequestKind::kCommand) ||
-                           kind == static_cast<std::uint8_t>(InstanceRequestKind::kActivate);
-    if (!knownKind || length > kMaxInstanceRequestBytes) return refuse(socket);
-    const qsizetype whole = static_cast<qsizetype>(kInstanceFrameHeaderBytes + length);
-    if (buffer.size() < whole) return;
-    const std::string_view bytes(buffer.constData() + kInstanceFrameHeaderBytes, length);
-    InstanceRequest request{static_cast<InstanceRequestKind>(kind), {}};
-    if (!instanceRequestText(bytes, request.text)) return refuse(socket);
-    buffer.remove(0, whole);
-    take(socket, std::move(request));
-  }
+  InstanceFrames frames = readInstanceFrames(std::string_view(buffer.constData(), static_cast<std::size_t>(buffer.size())));
+  buffer.remove(0, static_cast<qsizetype>(frames.consumed));
+  for (InstanceRequest& request : frames.requests) take(socket, std::move(request));
+  if (frames.refused) refuse(socket);
 }
 
 void SingleInstance::Impl::take(QLocalSocket* socket, InstanceRequest request) {

@@ -55,6 +55,19 @@ std::string instanceFrame(const InstanceRequest& request);
 // or another control byte but tab.
 bool instanceRequestText(std::string_view bytes, std::string& utf8);
 
+// What readInstanceFrames found at the start of the bytes received.
+struct InstanceFrames {
+  std::vector<InstanceRequest> requests;  // the whole frames taken, in order
+  std::size_t consumed = 0;               // their bytes
+  bool refused = false;  // the frame after them is refused: an unknown kind,
+                         // a length over 64 KiB, or text refused by
+                         // instanceRequestText
+};
+
+// Reads the whole frames at the start of `bytes` (a partial frame waits for
+// more bytes), stopping at the first refused one.
+InstanceFrames readInstanceFrames(std::string_view bytes);
+
 // What the running program does with the requests it takes.
 class InstanceRequestHandler {
  public:

@@ -67,6 +67,23 @@ class SingleInstanceTest : public ::testing::Test {
   std::string folder_;
 };
 
+TEST(InstanceFrames, WholeFramesAreTakenAndPartOfOneWaits) {
+  const std::string open = instanceFrame({InstanceRequestKind::kCommand, "[open(\"/a.quv\")]"});
+  const std::string activate = instanceFrame({InstanceRequestKind::kActivate, ""});
+  const std::string both = open + activate;
+  for (std::size_t cut = 0; cut <= both.size(); ++cut) {
+    const InstanceFrames frames = readInstanceFrames(std::string_view(both).substr(0, cut));
+    const std::size_t whole = cut < open.size() ? 0 : cut < both.size() ? 1 : 2;
+    EXPECT_EQ(frames.requests.size(), whole) << cut;
+    EXPECT_EQ(frames.consumed, whole == 0 ? 0 : whole == 1 ? open.size() : both.size()) << cut;
+    EXPECT_FALSE(frames.refused);
+  }
+  // A frame of an unknown kind is refused before its text arrives.
+  const InstanceFrames unknown = readInstanceFrames(open + std::string("\x07\x01\0\0\0", 5));
+  EXPECT_EQ(unknown.requests.size(), 1u);
+  EXPECT_TRUE(unknown.refused);
+}
+
 TEST_F(SingleInstanceTest, OneHolderAndTakeOverFromADeadOne) {
   SingleInstance first(folder_, ::getuid());
   ASSERT_EQ(first.acquire(), SingleInstance::Lock::kAcquired);
