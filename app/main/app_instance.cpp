@@ -5,6 +5,7 @@
 
 #include "app/core/dialog_views.h"
 #include "app/core/message_boxes.h"
+#include "app/document/ocr_file.h"
 #include "app/main/command_line_actions.h"
 #include "app/main/instance_check.h"
 #include "app/main/instance_state.h"
@@ -27,7 +28,10 @@ class AppOpenHost final : public OpenHost {
   void ClearPendingPages() override {}
   int LoadImageToView(const std::string& path, int, CProgShow*) override { return notYetOpened(path); }
   int OpenPdfFile(const std::string& path, int, CProgShow*) override { return notYetOpened(path); }
-  int LoadOcrFile(const std::string& path) override { return notYetOpened(path); }
+  int LoadOcrFile(const std::string& path) override {
+    COcrFile file(app_.OcrHost());
+    return file.Load(path, 1);
+  }
   void ImportCameraCard(const std::string& /*root*/) override {}
   // There are no DocuWorks documents on this system.
   bool IsXdwApiAvailable() override { return false; }
