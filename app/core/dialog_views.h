@@ -48,6 +48,12 @@ class DialogViews {
   // The client area of `window` in screen coordinates (right and bottom
   // exclusive); nullopt for a null window.
   virtual std::optional<Rect> clientRectOnScreen(ui::WindowRef window) const = 0;
+  // Shows `window` (restored when minimised), raises it and makes it the
+  // active window; nothing for a null window.
+  virtual void activateWindow(ui::WindowRef window) = 0;
+  // Asks `window` to close, as its close box would, once the events waiting
+  // now are handled; nothing for a null window.
+  virtual void postCloseWindow(ui::WindowRef window) = 0;
 };
 
 }  // namespace quvel::app

@@ -71,6 +71,8 @@ class HeadlessDialogViews : public DialogViews {
   void enableWindow(ui::WindowRef window, bool enable) override;
   ui::WindowRef safeOwner(ui::WindowRef window) const override;
   std::optional<Rect> clientRectOnScreen(ui::WindowRef window) const override;
+  void activateWindow(ui::WindowRef window) override { activated_.push_back(window); }
+  void postCloseWindow(ui::WindowRef window) override { closeRequests_.push_back(window); }
 
   // ---- Scripting
   // The user presses Cancel (button or Escape) during poll `poll`, counted
@@ -93,6 +95,9 @@ class HeadlessDialogViews : public DialogViews {
   const std::vector<ProgressRecord>& progressDialogs() const { return progress_; }
   const std::vector<ModalRecord>& modalDialogs() const { return modal_; }
   const std::vector<std::string>& helpPages() const { return helpPages_; }
+  // The windows activated and asked to close, in order.
+  const std::vector<ui::WindowRef>& activatedWindows() const { return activated_; }
+  const std::vector<ui::WindowRef>& closeRequests() const { return closeRequests_; }
   std::size_t answersLeft() const { return answers_.size(); }
 
  private:
@@ -121,6 +126,8 @@ class HeadlessDialogViews : public DialogViews {
   std::vector<ModalRecord> modal_;
   std::vector<Answer> answers_;
   std::vector<std::string> helpPages_;
+  std::vector<ui::WindowRef> activated_;
+  std::vector<ui::WindowRef> closeRequests_;
   std::vector<int> cancelPolls_;
   int polls_ = 0;
   std::map<ui::WindowRef, bool> enabled_;

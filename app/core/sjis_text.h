@@ -13,6 +13,11 @@ namespace quvel::app {
 // True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC).
 bool IsSjisLeadByte(std::uint8_t byte);
 
+// True when `a` and `b` are equal but for the case of ASCII letters. The
+// second byte of a double-byte character is compared exactly, so CP932 text
+// is compared as characters; UTF-8 text compares the same way.
+bool textEqualsNoCase(std::string_view a, std::string_view b);
+
 // The longest prefix of `text` of at most `maxBytes` bytes that ends on a
 // character boundary (a lead byte at the very end is a character of its own).
 std::string_view cutCp932(std::string_view text, std::size_t maxBytes);

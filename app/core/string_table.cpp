@@ -20,11 +20,17 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {kIdsAppShortTitle, "Quorvel PRO"},
     {kIdsWorkInProgress, "作業中です。"},
+    {kIdsFileNotFound, "ファイルが見つかりません。ファイルが存在するか確認してください。\n\nファイル名 : %1!s!"},
     {kIdsFileNameTooLong, "ファイル名が長すぎるため登録できません。\n%1!s!"},
     {kIdsDiskSpaceLow,
      "作業に必要なハードディスクスペースが不足しているため、処理を続行できません。\n"
      "不要なファイルを削除し、ディスクスペースを確保してください。"},
     {kIdsNoPageToSave, "保存可能なページがありません。保存出来ませんでした。"},
+    {kIdsDocuWorksMissing,
+     "Fuji Xerox DocuWorks6.0以降がインストールされていないため、読み込むことが出来ません。"},
+    {kIdsDocuWorksReadFailed,
+     "DocuWorks文書ファイル : %1!s!\nの読み込みに失敗しました。\n"
+     "イメージ文書ページが無いか、または読み込めない形式です。"},
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},

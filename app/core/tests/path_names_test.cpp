@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/file_kind.h"
+
 #include "app/core/tests/test_home.h"
 
 namespace quvel::app {
@@ -94,6 +96,23 @@ TEST(PathNames, RemotePaths) {
   EXPECT_FALSE(IsRemotePath(home.root().string()));
   // A file yet to be made lies where its folder lies.
   EXPECT_FALSE(IsRemotePath(home.root().string() + "/new/out.txt"));
+}
+
+TEST(PathNames, FileKindsByExtension) {
+  struct Case {
+    const char* path;
+    int kind;
+  };
+  const Case cases[] = {
+      {"scan.Tiff", kFileKindTiff}, {"b.jpeg", kFileKindJpeg}, {"h.xdw", kFileKindDocuWorks},
+      {"j.gif", kFileKindOther},    {"/a/p.BMP", kFileKindBmp}, {"x.JPE", kFileKindJpeg},
+      {"d.png", kFileKindPng},      {"e.pdf", kFileKindPdf},   {"f.QVE", kFileKindOcrDocument},
+      {"a.quv", kFileKindOcrDocument},
+      // The extension is the file name's: a dot in a folder name is not one.
+      {"/data.tif/scan", kFileKindOther}, {"C:\\in.tif\\scan", kFileKindOther},
+      {"noext", kFileKindOther}, {"a.tif.", kFileKindOther}, {"a.tiff2", kFileKindOther},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetFileKind(c.path), c.kind) << c.path;
 }
 
 }  // namespace

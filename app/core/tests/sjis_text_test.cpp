@@ -54,5 +54,15 @@ TEST(SjisText, CodePairs) {
   EXPECT_EQ(TextToCodePairs(std::string("a\0b", 3), pairs), 1) << "the text ends at its zero";
 }
 
+TEST(SjisText, EqualsNoCase) {
+  EXPECT_TRUE(textEqualsNoCase("/FolderWatch", "/folderWATCH"));
+  EXPECT_FALSE(textEqualsNoCase("/SQV", "/SQ"));
+  EXPECT_FALSE(textEqualsNoCase("a.tif", "a.tig"));
+  // Trail bytes in the ASCII letter range are parts of characters: 0x83 0x41
+  // and 0x83 0x61 are two different katakana.
+  EXPECT_FALSE(textEqualsNoCase("\x83\x41", "\x83\x61"));
+  EXPECT_TRUE(textEqualsNoCase("\x83\x41X", "\x83\x41x"));
+}
+
 }  // namespace
 }  // namespace quvel::app

@@ -21,6 +21,9 @@ TestHome::TestHome() {
   setVariable("XDG_DATA_HOME", dataHome().string());
   setVariable("XDG_CONFIG_HOME", configHome().string());
   setVariable("QUVEL_DATA_DIR", dataFolder().string());
+  std::filesystem::create_directories(runtimeFolder());
+  std::filesystem::permissions(runtimeFolder(), std::filesystem::perms::owner_all);
+  setVariable("XDG_RUNTIME_DIR", runtimeFolder().string());
   profile_ = std::make_unique<profile::ProfileStore>();
   previousProfile_ = setProgramProfile(profile_.get());
 }

@@ -31,6 +31,8 @@ class TestHome {
   std::filesystem::path dataHome() const { return root_ / "data-home"; }
   std::filesystem::path configHome() const { return root_ / "config-home"; }
   std::filesystem::path dataFolder() const { return root_ / "share" / "quvel"; }
+  // The runtime folder (0700), where a program keeps its lock and socket.
+  std::filesystem::path runtimeFolder() const { return root_ / "runtime"; }
 
   // Sets a variable until the object ends (restored with the others).
   void setVariable(const std::string& name, const std::string& value);

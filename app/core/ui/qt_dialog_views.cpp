@@ -45,6 +45,23 @@ ui::WindowRef QtDialogViews::safeOwner(ui::WindowRef window) const {
   return window == nullptr ? mainWindow_.data() : widget(window)->window();
 }
 
+void QtDialogViews::activateWindow(ui::WindowRef window) {
+  if (window == nullptr) return;
+  QWidget* shown = widget(window);
+  if (shown->isMinimized()) {
+    shown->showNormal();
+  } else {
+    shown->show();
+  }
+  shown->raise();
+  shown->activateWindow();
+}
+
+void QtDialogViews::postCloseWindow(ui::WindowRef window) {
+  if (window == nullptr) return;
+  QMetaObject::invokeMethod(widget(window), &QWidget::close, Qt::QueuedConnection);
+}
+
 std::optional<Rect> QtDialogViews::clientRectOnScreen(ui::WindowRef window) const {
   if (window == nullptr) return std::nullopt;
   const QWidget* w = widget(window);

@@ -36,6 +36,8 @@ class QtDialogViews : public DialogViews {
   void enableWindow(ui::WindowRef window, bool enable) override;
   ui::WindowRef safeOwner(ui::WindowRef window) const override;
   std::optional<Rect> clientRectOnScreen(ui::WindowRef window) const override;
+  void activateWindow(ui::WindowRef window) override;
+  void postCloseWindow(ui::WindowRef window) override;
 
  private:
   QPointer<QWidget> mainWindow_;

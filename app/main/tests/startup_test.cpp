@@ -75,7 +75,7 @@ TEST_F(Startup, AnAutomatedStartStaysHidden) {
     EXPECT_FALSE(frame_->shown);
     EXPECT_FALSE(app().StartupFinished());
     app_.reset();
-    EXPECT_EQ(trace(), joined(kFirstSteps, {"MainFrame Title setting.", "Trace stop."}));
+    EXPECT_EQ(trace(), joined(kFirstSteps, {"MainFrame Title setting.", "認識設定ファイル読込み開始", "Trace stop."}));
     (void)setpriority(PRIO_PROCESS, 0, niceness);
   }
 }
