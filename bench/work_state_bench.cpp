@@ -45,7 +45,7 @@ void BM_BackupWorkState(benchmark::State& state) {
       break;
     }
   }
-  state.counters["bytes"] = static_cast<double>(fs::file_size(work / kBackupFileName));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(work / kCrashBackupFileName));
   FreeFolderSlots();
   fs::remove_all(work);
 }

@@ -60,7 +60,7 @@ bool isAsianLanguage(int command) {
 WorkStateHost::~WorkStateHost() = default;
 
 std::optional<std::string> WorkStateKeeper::BackupFilePath() {
-  std::string path = kBackupFileName;
+  std::string path = kCrashBackupFileName;
   if (!MakeWorkFilePath(path, kMaxPathBytes)) return std::nullopt;
   return path;
 }

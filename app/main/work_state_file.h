@@ -41,7 +41,7 @@ namespace quvel::app {
 class CDrawListDlg;
 
 // Name of the crash backup in the working folder.
-inline constexpr char kBackupFileName[] = "$backup$.tmp";
+inline constexpr char kCrashBackupFileName[] = "$backup$.tmp";
 
 // Size of a work-state file holding `pages` page records.
 std::size_t workStateFileSize(std::size_t pages);

@@ -84,7 +84,7 @@ TEST(RecoveryQuestion, AskedOnTheScreenAndCancelled) {
 
   EXPECT_EQ(text, QString::fromUtf8("プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n"
                                     "可能な限り復元を試みますか？"));
-  EXPECT_FALSE(fs::exists(work / kBackupFileName)) << "Cancel empties the working folder";
+  EXPECT_FALSE(fs::exists(work / kCrashBackupFileName)) << "Cancel empties the working folder";
   EXPECT_TRUE(fs::is_directory(work / "FLD"));
   ASSERT_FALSE(picture.isNull());
   if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {

@@ -48,7 +48,7 @@ class WorkStateTest : public ::testing::Test {
     for (const char* sub : {"TEXT", "FLT", "FLA", "FLD/Image"}) fs::create_directories(work_ / sub);
     ASSERT_TRUE(InitFolderSlots());
     ASSERT_TRUE(SetFolderSlot(kSlotWorkFolder, work_.string()));
-    backup_ = (work_ / kBackupFileName).string();
+    backup_ = (work_ / kCrashBackupFileName).string();
     restart();
   }
   void TearDown() override {
