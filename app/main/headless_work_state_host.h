@@ -24,8 +24,6 @@ class HeadlessWorkStateHost : public WorkStateHost {
   // ---- Set-up by the test
   bool automated = false;
   bool recoveryMode = true;
-  bool keepWorkState = false;
-  std::string workBufFile = "WorkBuf.dat";
   int asianLanguageCommand = 0;
   bool textDocumentFails = false;
   bool imageDocumentFails = false;
@@ -62,10 +60,7 @@ class HeadlessWorkStateHost : public WorkStateHost {
   // ---- WorkStateHost
   bool Automated() override { return automated; }
   bool RecoveryModeEnabled() override { return recoveryMode; }
-  bool KeepWorkStateEnabled() override { return keepWorkState; }
-  std::string WorkBufFile() override { return workBufFile; }
   void SaveAllSettings() override { ++settingsSaves; }
-  void ShowIdleStatus() override { calls.push_back("idle status"); }
   void SetWaitCursor(bool) override {}
   void PumpMessages() override { ++pumps; }
   void OpenWaitMessage(const std::string& title) override;

@@ -171,18 +171,6 @@ int WorkStateKeeper::OfferRecovery() {
   return 1;
 }
 
-void WorkStateKeeper::RecoveryCheck() {
-  if (OfferRecovery() != 0) return;
-  if (!host_.KeepWorkStateEnabled()) {
-    DeleteWorkFiles();
-    return;
-  }
-  std::string path = std::filesystem::path(host_.WorkBufFile()).filename().string();
-  if (!path.empty() && MakeWorkFilePath(path, kMaxPathBytes)) (void)RestoreWorkState(path);
-  host_.ShowIdleStatus();
-  (void)BackupWorkState();
-}
-
 void WorkStateKeeper::DeleteWorkFiles() {
   std::string folder;
   if (!GetFolderSlot(kSlotWorkFolder, folder)) return;

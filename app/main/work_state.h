@@ -3,7 +3,7 @@
 // the working folder, rewritten after every change while the recovery mode
 // is on and deleted at a normal end, so that its presence at start-up means
 // the last run ended abnormally; the work state kept at closing; the
-// recovery check of the start-up; emptying the working folder.
+// recovery offered at start-up; emptying the working folder.
 //
 // It reaches the program through WorkStateHost and is the work-state
 // service (app/core/work_state_service.h) the application object registers
@@ -60,10 +60,6 @@ class WorkStateKeeper : public WorkStateService {
   // leaves the working folder as it is; Cancel empties the working folder.
   // 1 when there was a backup, 0 when there was none.
   int OfferRecovery();
-  // The recovery check of the start-up: the offer; without a backup, the
-  // kept work state restored and a new backup written when the main window
-  // keeps the work state, else the working folder emptied.
-  void RecoveryCheck();
   // Empties the working folder (work_files.h) under the wait cursor, with
   // the wait box once it takes longer than kDeleteWaitDelayMs (never when
   // started for automation).

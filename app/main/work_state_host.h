@@ -24,15 +24,8 @@ class WorkStateHost {
   virtual bool Automated() = 0;
   // The main window's recovery mode ("EnableRecoveryMode").
   virtual bool RecoveryModeEnabled() = 0;
-  // The main window's option to keep the work state at closing, and the
-  // kept file's name ("WorkBufFile"; only its file name counts: the file
-  // lies in the working folder).
-  virtual bool KeepWorkStateEnabled() = 0;
-  virtual std::string WorkBufFile() = 0;
   // Saves every group of the main window's settings to the profile.
   virtual void SaveAllSettings() = 0;
-  // The status bar's idle message.
-  virtual void ShowIdleStatus() = 0;
   virtual void SetWaitCursor(bool on) = 0;
   // Hands every waiting event of the thread to its window.
   virtual void PumpMessages() = 0;

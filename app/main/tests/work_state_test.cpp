@@ -271,26 +271,11 @@ TEST_F(WorkStateTest, NoBackupWithoutTheRecoveryModeOrWhenAutomated) {
   }
 }
 
-TEST_F(WorkStateTest, WithoutBackupTheKeptStateOrAnEmptyFolder) {
-  addPage("p1", false);
-  host_->workBufFile = "/somewhere/else/WorkBuf.dat";
-  ASSERT_EQ(keeper_->WriteWorkState((work_ / "WorkBuf.dat").string()), 1);
-
-  restart();
-  host_->keepWorkState = true;
-  host_->workBufFile = "/somewhere/else/WorkBuf.dat";
-  keeper_->RecoveryCheck();
-  EXPECT_TRUE(messages().empty()) << "nothing is asked";
-  EXPECT_EQ(host_->pageList.size(), 1u);
-  EXPECT_NE(std::find(host_->calls.begin(), host_->calls.end(), "idle status"), host_->calls.end());
-  EXPECT_TRUE(fs::exists(backup_)) << "a new backup";
-  ASSERT_EQ(keeper_->DeleteBackupFile(), 1);
+TEST_F(WorkStateTest, TheBackupIsDeletedOnce) {
+  ASSERT_EQ(keeper_->WriteWorkState(backup_), 1);
+  EXPECT_EQ(keeper_->DeleteBackupFile(), 1);
+  EXPECT_FALSE(fs::exists(backup_));
   EXPECT_EQ(keeper_->DeleteBackupFile(), 0);
-
-  restart();
-  keeper_->RecoveryCheck();
-  EXPECT_TRUE(messages().empty());
-  EXPECT_TRUE(filesUnder(work_).empty());
 }
 
 TEST_F(WorkStateTest, EmptyingShowsItsWaitBoxOnlyAfterItsDelay) {

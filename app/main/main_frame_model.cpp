@@ -1,0 +1,95 @@
+// The main frame's work without a window: construction, engine start and
+// closing.
+
+#include "app/main/main_frame_model.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "app/core/folder_slots.h"
+#include "app/core/message_boxes.h"
+#include "app/main/app_trace.h"
+#include "app/settings/dictionary_paths.h"
+#include "app/settings/settings_catalogue.h"
+#include "app/settings/work_folders.h"
+#include "engine/frame/dorvane.h"
+#include "platform/base/cp932.h"
+#include "platform/base/data_folder.h"
+#include "platform/base/regular_file.h"
+#include "platform/profile/profile_store.h"
+#include "records/engine_mode_file.h"
+
+namespace quvel::app {
+namespace {
+
+// Every group of settings.
+constexpr std::uint32_t kAllSettings = 0xFFFF;
+// The engine mode of a data set that names none.
+constexpr int kDefaultEngineMode = 2;
+
+void showStop(const std::string& utf8) {
+  showMessageBox(mainWindow(), utf8ToCp932(utf8, Unconvertible::Replace).value_or(""), kMbOk | kMbIconError);
+}
+
+std::filesystem::path engineDataFolder() {
+  return dataFolder(reinterpret_cast<const void*>(&initLayoutParam));
+}
+
+// The engine mode named by the set's "engine.mode".
+int engineModeOf(const std::filesystem::path& folder) {
+  std::vector<std::uint8_t> bytes;
+  // The builder's file is a few lines; the start of a longer one is read.
+  if (readRegularFile((folder / kEngineModeFileName).string(), 256, bytes) != RegularFileError::kNone)
+    return kDefaultEngineMode;
+  const int mode = parseEngineModeFile(std::string(bytes.begin(), bytes.end()));
+  return mode != 0 ? mode : kDefaultEngineMode;
+}
+
+}  // namespace
+
+std::string noEngineMessage(const std::string& folder) { return "認識パターン辞書が見つかりません\n" + folder; }
+
+std::string noWorkFolderMessage(const std::string& folder) {
+  return "作業フォルダを作成できません。\n" + folder;
+}
+
+MainFrameModel::MainFrameModel(profile::ProfileStore& store, AppTrace& trace) : store_(store), trace_(trace) {}
+
+MainFrameModel::~MainFrameModel() { CloseWork(); }
+
+bool MainFrameModel::Construct(bool automated) {
+  InitFolderSlots();
+  if (!CreateWorkFolders(automated, workFolder_)) {
+    showStop(noWorkFolderMessage(workFolder_));
+    return false;
+  }
+  SetFolderSlot(kSlotWorkFolder, workFolder_);
+  SetDictionaryPaths(settings_);
+  LoadSettings(settings_, store_, nullptr, kAllSettings, peers_);
+  return true;
+}
+
+bool MainFrameModel::InitEngine() {
+  trace_.writeLine("-MainFrame InitEngine start.");
+  const std::filesystem::path folder = engineDataFolder();
+  if (folder.empty() || initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, engineModeOf(folder)) != 1) {
+    showStop(noEngineMessage(folder.string()));
+    return false;
+  }
+  engineStarted_ = true;
+  return true;
+}
+
+void MainFrameModel::CloseWork() {
+  if (closed_) return;
+  closed_ = true;
+  if (engineStarted_) {
+    PostLayout();
+    engineStarted_ = false;
+  }
+}
+
+bool MainFrameModel::SaveAllSettings() { return SaveSettings(settings_, store_, nullptr, kAllSettings, peers_); }
+
+}  // namespace quvel::app

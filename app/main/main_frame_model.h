@@ -1,0 +1,77 @@
+#pragma once
+// What the main frame does without a window: its construction's work (the
+// folder slots, the working folder as slot 8, the dictionary paths, every
+// setting loaded from the profile), the start of the engine at its
+// creation, and its closing work (the engine ended, the settings saved).
+// It holds the frame's settings, page list, recognised pages and run mode.
+
+#include <memory>
+#include <string>
+
+#include "app/document/page_list.h"
+#include "app/document/text_page.h"
+#include "app/settings/settings_io.h"
+#include "app/settings/settings_values.h"
+
+namespace quvel::profile {
+class ProfileStore;
+}
+
+namespace quvel::app {
+
+class AppTrace;
+
+class MainFrameModel {
+ public:
+  MainFrameModel(profile::ProfileStore& store, AppTrace& trace);
+  ~MainFrameModel();
+  MainFrameModel(const MainFrameModel&) = delete;
+  MainFrameModel& operator=(const MainFrameModel&) = delete;
+
+  // The construction's work. False after a message naming the working
+  // folder when none can be made.
+  bool Construct(bool automated);
+  // The engine started on the data folder in its engine mode; false after
+  // the message naming the folder when its dictionaries cannot be opened.
+  bool InitEngine();
+  // The closing work: the engine ended. Once only.
+  void CloseWork();
+  // Every setting saved to the profile; false when the save failed.
+  bool SaveAllSettings();
+  bool EngineStarted() const { return engineStarted_; }
+
+  Settings& FrameSettings() { return settings_; }
+  CDrawListDlg& PageList() { return pageList_; }
+  CTextPage& TextPages() { return textPages_; }
+  int RunMode() const { return runMode_; }
+  void SetRunMode(int mode) { runMode_ = mode; }
+  int TextDisplayMode() const { return textDisplayMode_; }
+  void SetTextDisplayMode(int mode) { textDisplayMode_ = mode; }
+  int TextScaleCommand() const { return textScaleCommand_; }
+  void SetTextScaleCommand(int command) { textScaleCommand_ = command; }
+  const std::string& WorkFolder() const { return workFolder_; }
+
+ private:
+  profile::ProfileStore& store_;
+  AppTrace& trace_;
+  Settings settings_;
+  SettingsPeers peers_;
+  CDrawListDlg pageList_;
+  PageListRecognizedPages pages_{pageList_};
+  CTextPage textPages_{pages_};
+  std::string workFolder_;
+  int runMode_ = 0;
+  int textDisplayMode_ = 0;
+  int textScaleCommand_ = 33945;
+  bool engineStarted_ = false;
+  bool closed_ = false;
+};
+
+// The message shown when the engine's dictionaries cannot be opened from
+// `dataFolder` (UTF-8).
+std::string noEngineMessage(const std::string& dataFolder);
+// The message shown when no working folder can be made (`folder`: the last
+// one tried, UTF-8).
+std::string noWorkFolderMessage(const std::string& folder);
+
+}  // namespace quvel::app

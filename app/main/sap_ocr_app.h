@@ -1,0 +1,287 @@
+#pragma once
+// CSapOcrApp, the program's one application object: the start-up in its
+// fixed order of steps (InitInstance), the shut-down (ExitInstance), the
+// idle re-tiling (OnIdle), the accessors through which the rest of the
+// program reaches the documents and views, the linked display of image and
+// text, the zoom and the menu state of the commands it owns.
+//
+// No widget code: the windows are reached through the ports of
+// app_ports.h, made by the factory the program passes in; dialogs through
+// DialogViews. The event loop is the QApplication's that the program's
+// main() runs between InitInstance and ExitInstance.
+//
+// Start-up steps that belong to other parts of the application object are
+// declared here and kept in files of their own:
+// - single instance, option file, command-line actions, shell requests and
+//   recent files: app_instance.cpp;
+// - settings access and recognition-settings files: app_settings_access.cpp;
+// - work-state file, crash backup and recovery: app_work_state.cpp.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/text_document_host.h"
+#include "app/main/app_ports.h"
+#include "app/main/app_trace.h"
+#include "app/main/command_line.h"
+#include "platform/base/global_memory.h"
+
+namespace quvel::profile {
+class ProfileStore;
+}
+
+namespace quvel::app {
+
+class DialogViews;
+struct PageImageInfo;
+// What the single-instance check and the recent-file list keep
+// (instance_state.h), and what the work-state part keeps
+// (recovery_state.h).
+struct InstanceState;
+struct RecoveryState;
+struct Settings;
+
+// Zoom commands of the image view, 1/1 to 1/16.
+inline constexpr int kCmdZoomFirst = 32855;
+inline constexpr int kCmdZoomLast = 32863;
+// The text view's scale commands, 1/1 to 1/16 (33945 to 33953).
+inline constexpr int kCmdTextScaleFirst = 33945;
+// Display commands.
+inline constexpr int kCmdShowTextOnImage = 32869;
+inline constexpr int kCmdTileStacked = 32870;
+inline constexpr int kCmdTileSideBySide = 32871;
+inline constexpr int kCmdSyncDisplayOff = 32872;
+// Synchronised display modes.
+inline constexpr int kSyncOff = 0;
+inline constexpr int kSyncSideBySide = 1;
+inline constexpr int kSyncStacked = 2;
+// Most entries of the recent-file list.
+inline constexpr int kMaxRecentFiles = 16;
+// The crash backup in the working folder.
+inline constexpr const char* kBackupFileName = "$backup$.tmp";
+// The recognition-settings file an automated start loads.
+inline constexpr const char* kAutomationSettingsFile = "Quorvel.sqv";
+// The option file beside the program.
+inline constexpr const char* kOptionFileName = "QVOption.lic";
+
+// Makes the main frame for the application object (the Qt CMainFrame in
+// the program, a fake in tests). Null when it cannot be made: the factory
+// has shown its message.
+using MainFrameFactory = std::function<std::unique_ptr<MainFramePort>(class CSapOcrApp&)>;
+
+class CSapOcrApp : public TextDocumentHost {
+ public:
+  // `arguments`: the words after the program's name. `store`: the user's
+  // profile (borrowed). `views`: the dialogs (borrowed).
+  CSapOcrApp(std::vector<std::string> arguments, profile::ProfileStore& store, DialogViews& views,
+             MainFrameFactory makeFrame);
+  ~CSapOcrApp() override;
+  CSapOcrApp(const CSapOcrApp&) = delete;
+  CSapOcrApp& operator=(const CSapOcrApp&) = delete;
+
+  // ---- Start-up and shut-down
+  // Steps 1-25; false ends the program at once (ExitInstance still runs).
+  bool InitInstance();
+  // The shut-down; the program's exit code: 0 after a normal end, 1 after a
+  // failed start-up.
+  int ExitInstance();
+  // Re-tiles the windows when asked to; false (no more idle work).
+  bool OnIdle(int count);
+  // Asks for a re-tile at the next idle time.
+  void RequestRetile() { retileRequested_ = true; }
+  bool RetileRequested() const { return retileRequested_; }
+  // "--help" was given: the usage was printed, the program ends with 0.
+  bool HelpRequested() const { return commandLine_.help; }
+
+  // ---- State
+  const CommandLineInfo& CommandLine() const { return commandLine_; }
+  bool IsAutomated() const { return automated_; }
+  bool UserIsAdministrator() const { return userIsAdministrator_; }
+  int OsKind() const { return osKind_; }
+  bool TitleSet() const { return titleSet_; }
+  bool DynamicMenuReady() const { return dynamicMenuReady_; }
+  bool StartupFinished() const { return startupFinished_; }
+  int RecentFileListSize() const { return recentFileListSize_; }
+  AppTrace& Trace() { return trace_; }
+  profile::ProfileStore& Profile() { return store_; }
+  DialogViews& Views() { return views_; }
+  // The main frame; null before step 10 and after a failed one.
+  MainFramePort* MainFrame() { return frame_.get(); }
+  // The main frame's settings.
+  Settings& FrameSettings();
+
+  // ---- Text document host
+  int EngineKind() const override { return engineKind_; }
+  void SetEngineKind(int kind) { engineKind_ = kind; }
+  void EndLinkedDisplays() override;
+
+  // ---- Documents and views (null, or -1, when absent)
+  ImageDocumentPort* GetImageDoc();
+  ImageWindowPort* GetImageView();
+  COcrTxDoc* GetTextDoc();
+  TextWindowPort* GetTextView();
+  TextWindowPort* GetActiveTextView();
+  // There is one text document: its view for an empty position (0), then
+  // null. `position` moves on.
+  TextWindowPort* GetNextTextView(int& position);
+  COcrTxDoc* GetOrCreateTextDoc(bool show);
+  ImageDocumentPort* GetOrCreateImageDoc();
+  // 1 area mode, 2 image-edit mode, 0 other, -1 no image view.
+  int GetImageFrameMode();
+  int GetZoomDivisor() const;
+  int ZoomCommand() const { return zoomCommand_; }
+  // 1 when `megabytes` MB are free on the working folder's file system (or
+  // it cannot be asked), else 0, after message 1305 when `showMessage` is
+  // set and the message switch is on.
+  int CheckDiskSpace(int megabytes, bool showMessage);
+  void ShowAlertWithHelp(const std::string& message, const std::string& helpTopic);
+  // The image document's page image and its size; false without one.
+  bool GetCurrentImage(GHandle*& image, int& width, int& height);
+  void SaveCurrentPageImage();
+  int GetPageImageData(int page, PageImageInfo& info, bool withDrawing, bool load);
+  void AddPageUse(int page);
+  void ReleasePageUse(int page);
+  // A copy of recognised page `page`'s cells (0: the current page) in a new
+  // block; -1 without text document.
+  int GetPageText(GHandle& cells, int page);
+  int GetPageTextAndRects(GHandle& cells, GHandle& rects, int page);
+  void ClearAllPages();
+  void DeleteAllResults();
+
+  // ---- Linked display of image and text
+  void OnTileSideBySide() { StartSyncDisplay(kSyncSideBySide); }
+  void OnTileStacked() { StartSyncDisplay(kSyncStacked); }
+  void OnSyncDisplayOff();
+  // 0 done, -1 a view is missing or the page cannot be shown.
+  int SyncImageToTextCursor();
+  void OnShowTextOnImage();
+  void OnTextChanged(int firstCell, int lastCell);
+  int RefreshTextCaret(int kind);
+  void OnViewZoom(int command);
+  int SyncMode() const { return syncMode_; }
+  TextWindowPort* SyncPartner() const { return syncPartner_; }
+  bool TextOnImage() const { return textOnImage_ != 0; }
+  bool Busy() const { return busy_ != 0; }
+  void SetBusy(bool busy) { busy_ = busy ? 1 : 0; }
+
+  // ---- Seams: single instance, option file, command line, recent files
+  // (app_instance.cpp)
+  // 0 this is the only instance (the lock is kept), 1 another one runs.
+  int CheckPrevInstance();
+  // Releases what CheckPrevInstance holds (at ExitInstance).
+  void ReleasePrevInstance();
+  // 0 read, -1 absent.
+  int ReadOptionFile(const std::string& path);
+  // The command-line actions (step 21).
+  void RunCommandLineActions();
+  // A request passed by a second start; true when taken.
+  bool OnDDECommand(const std::string& command);
+  // Recent-file list: loaded with `size` entries at step 9, saved at the
+  // frame's close; commands 57616-57631 open its entries.
+  void LoadRecentFileList(int size);
+  void SaveRecentFileList();
+  void AddToRecentFileList(const std::string& path);
+  void OnOpenRecentFile(int commandId);
+  // Option-file values.
+  const std::string& FolderWatchSettingsFile() const { return folderWatchSqv_; }
+  bool FolderWatchAutoStart() const { return folderWatchAutoStart_; }
+  unsigned XmlOptionFlags() const { return xmlOptionFlags_; }
+  bool LineCrControl() const { return lineCrControl_; }
+
+  // ---- Seams: settings access (app_settings_access.cpp). Names and values
+  // CP932; `file` empty: the user's profile.
+  std::string GetSettingString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                               const std::string& file = {});
+  int GetSettingInt(const std::string& section, const std::string& key, int defaultValue,
+                    const std::string& file = {});
+  void WriteSettingString(const std::string& section, const std::string& key, const std::string& value,
+                          const std::string& file = {});
+  int WriteSettingInt(const std::string& section, const std::string& key, int value, const std::string& file = {});
+  // A recognition-settings file of the program folder, or at a path.
+  void LoadSettingsFile(const std::string& name);
+  void LoadSettingsFileFromPath(const std::string& path);
+
+  // ---- Seams: work state, crash backup, recovery (app_work_state.cpp)
+  int WriteWorkState(const std::string& path);
+  int RestoreWorkState(const std::string& path);
+  int BackupWorkState();
+  // 1 when a backup file existed, 0 when none.
+  int OfferRecovery();
+  void DeleteWorkFiles();
+  // 1 when the backup file was deleted.
+  int DeleteBackupFile();
+
+ private:
+  // Start-up steps, in order; each returns false to end the start-up.
+  bool CheckWindowsVersion();           // 2
+  void ParseCommandLineStep();          // 3
+  void SetHelpPaths();                  // 4
+  void InitScanner();                   // 6
+  void LoadStdProfileSettings();        // 9
+  bool CreateMainFrame();               // 10
+  void SetDefaultScanner();             // 11
+  void SetEngineFolders();              // 12
+  void SetLocaleAndTimeZone();          // 14
+  bool LoadMainFrame();                 // 15
+  void SetTitle();                      // 16
+  void SetupMenusAndEngine();           // 17
+  void FinishAutomatedStart();          // 18
+  bool ShowInteractiveFrame();          // 19
+  void RecoveryCheck();                 // 20
+  void PostUpdateCheck();               // 22
+  void SetupCloudTrans();               // 24
+  bool StartupFails();
+
+  void StartSyncDisplay(int mode);
+  // Makes text page `page` (order among the recognised pages) current; true
+  // when it is or became current.
+  bool ShowTextPageInImage(int page);
+
+  std::vector<std::string> arguments_;
+  profile::ProfileStore& store_;
+  DialogViews& views_;
+  MainFrameFactory makeFrame_;
+  std::unique_ptr<MainFramePort> frame_;
+  AppTrace trace_;
+  CommandLineInfo commandLine_;
+
+  int osKind_ = 0;
+  bool automated_ = false;
+  bool userIsAdministrator_ = false;
+  bool titleSet_ = false;
+  bool dynamicMenuReady_ = false;
+  bool startupFinished_ = false;
+  bool startupFailed_ = false;
+  int recentFileListSize_ = 0;
+  std::string helpFile_;
+  std::string manualFile_;
+
+  int engineKind_ = kEngineKindJapanese;
+  bool multiLanguageInUse_ = false;
+  int asianLanguage_ = 1;
+  std::int16_t lastTemplateError_ = 0;
+  std::int16_t rubyType_ = 0;
+  int conversionMode_ = 0;
+
+  // Option file.
+  std::string folderWatchSqv_ = "quvFolder.sqv";
+  bool folderWatchAutoStart_ = false;
+  unsigned xmlOptionFlags_ = 0;
+  bool lineCrControl_ = false;
+
+  // Display state.
+  std::int16_t syncMode_ = kSyncOff;
+  TextWindowPort* syncPartner_ = nullptr;
+  std::int16_t textOnImage_ = 0;
+  int zoomCommand_ = kCmdZoomFirst;
+  bool retileRequested_ = false;
+  int busy_ = 0;
+
+  std::unique_ptr<InstanceState> instance_;
+  std::unique_ptr<RecoveryState> recovery_;
+};
+
+}  // namespace quvel::app
