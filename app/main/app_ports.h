@@ -23,6 +23,14 @@ struct Settings;
 inline constexpr int kImageModeArea = 51466;
 inline constexpr int kImageModeEdit = 51467;
 
+// The pages selected in the page-list bar, as the menu rules read them.
+struct PageSelectionState {
+  int count = 0;
+  // With at most one selected: that page (or the current one) is processed.
+  bool singleProcessed = false;
+  bool allProcessed = false;
+};
+
 // The image document (`COcrDwDoc`): the current page image.
 class ImageDocumentPort {
  public:
@@ -138,6 +146,9 @@ class MainFramePort {
   virtual void RetileChildren() = 0;
   // The recognised pages the text document holds.
   virtual int RecognizedPageCount() const = 0;
+  // The layout-processing mode of the frame.
+  virtual bool LayoutProcessing() const = 0;
+  virtual PageSelectionState SelectedPages() const = 0;
 };
 
 }  // namespace quvel::app

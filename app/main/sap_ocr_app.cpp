@@ -14,6 +14,7 @@
 #include "app/core/program_folders.h"
 #include "app/core/string_table.h"
 #include "app/core/system_probes.h"
+#include "app/core/work_paths.h"
 #include "app/core/sjis_text.h"
 #include "app/main/instance_state.h"
 #include "app/main/recovery_state.h"
@@ -198,7 +199,16 @@ bool CSapOcrApp::ShowInteractiveFrame() {
 // Step 20.
 void CSapOcrApp::RecoveryCheck() {
   trace_.writeLine("Recovery Check.");
-  OfferRecovery();
+  if (OfferRecovery() != 0) return;
+  Settings& settings = FrameSettings();
+  if (settings.intOf("Settings", "作業ﾌｧｲﾙの保存") == 0) {
+    DeleteWorkFiles();
+    return;
+  }
+  std::string path = settings.textOf("FilePath", "WorkBufFile");
+  if (!MakeWorkFilePath(path, kMaxPathBytes)) return;
+  RestoreWorkState(path);
+  if (settings.intOf("Settings", "EnableRecoveryMode") != 0) BackupWorkState();
 }
 
 // Step 22: there is no update service on this system.

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "app/main/app_ports.h"
 #include "app/main/app_trace.h"
 #include "app/main/command_line.h"
+#include "app/main/menu_state.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::profile {
@@ -137,6 +139,10 @@ class CSapOcrApp : public TextDocumentHost {
   // it cannot be asked), else 0, after message 1305 when `showMessage` is
   // set and the message switch is on.
   int CheckDiskSpace(int megabytes, bool showMessage);
+  // The bytes free to an ordinary user on the file system of a folder;
+  // nullopt when the system cannot say. statvfs unless a test sets another.
+  using FreeSpaceProbe = std::function<std::optional<std::uint64_t>(const std::string& folder)>;
+  void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace_ = std::move(probe); }
   void ShowAlertWithHelp(const std::string& message, const std::string& helpTopic);
   // The image document's page image and its size; false without one.
   bool GetCurrentImage(GHandle*& image, int& width, int& height);
@@ -146,8 +152,8 @@ class CSapOcrApp : public TextDocumentHost {
   void ReleasePageUse(int page);
   // A copy of recognised page `page`'s cells (0: the current page) in a new
   // block; -1 without text document.
-  int GetPageText(GHandle& cells, int page);
-  int GetPageTextAndRects(GHandle& cells, GHandle& rects, int page);
+  int GetPageText(UniqueGHandle& cells, int page);
+  int GetPageTextAndRects(UniqueGHandle& cells, UniqueGHandle& rects, int page);
   void ClearAllPages();
   void DeleteAllResults();
 
@@ -166,6 +172,11 @@ class CSapOcrApp : public TextDocumentHost {
   bool TextOnImage() const { return textOnImage_ != 0; }
   bool Busy() const { return busy_ != 0; }
   void SetBusy(bool busy) { busy_ = busy ? 1 : 0; }
+
+  // ---- Menu state of the commands above
+  MenuState CurrentMenuState();
+  // The state of `command` now; nullopt for a command not owned here.
+  std::optional<CommandState> UpdateCommand(int command);
 
   // ---- Seams: single instance, option file, command line, recent files
   // (app_instance.cpp)
@@ -236,14 +247,18 @@ class CSapOcrApp : public TextDocumentHost {
   bool StartupFails();
 
   void StartSyncDisplay(int mode);
-  // Makes text page `page` (order among the recognised pages) current; true
-  // when it is or became current.
-  bool ShowTextPageInImage(int page);
+  // Makes recognised page `page` (its order) the current page of the page
+  // list, storing the image document's state first; true when it is or
+  // became current.
+  bool MakeTextPageCurrent(int page);
+  // The text view while it is still the partner of synchronised display.
+  TextWindowPort* LivePartner();
 
   std::vector<std::string> arguments_;
   profile::ProfileStore& store_;
   DialogViews& views_;
   MainFrameFactory makeFrame_;
+  FreeSpaceProbe freeSpace_;
   std::unique_ptr<MainFramePort> frame_;
   AppTrace trace_;
   CommandLineInfo commandLine_;

@@ -53,6 +53,8 @@ class CMainFrame : public QMainWindow, public MainFramePort {
   void DeleteSelectedResults() override;
   void RetileChildren() override;
   int RecognizedPageCount() const override;
+  bool LayoutProcessing() const override { return false; }
+  PageSelectionState SelectedPages() const override { return {}; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
