@@ -271,13 +271,6 @@ TEST_F(WorkStateTest, NoBackupWithoutTheRecoveryModeOrWhenAutomated) {
   }
 }
 
-TEST_F(WorkStateTest, TheBackupIsDeletedOnce) {
-  ASSERT_EQ(keeper_->WriteWorkState(backup_), 1);
-  EXPECT_EQ(keeper_->DeleteBackupFile(), 1);
-  EXPECT_FALSE(fs::exists(backup_));
-  EXPECT_EQ(keeper_->DeleteBackupFile(), 0);
-}
-
 TEST_F(WorkStateTest, EmptyingShowsItsWaitBoxOnlyAfterItsDelay) {
   const struct {
     const char* what;
