@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -222,6 +225,18 @@ int CSapOcrApp::ExitInstance() {
   FreeFolderSlots();
   ReleasePrevInstance();
   return startupFailed_ ? 1 : 0;
+}
+
+void CSapOcrApp::RequestRetile() {
+  retileRequested_ = true;
+  if (QCoreApplication::instance() == nullptr) return;
+  if (!idleTimer_) {
+    idleTimer_ = std::make_unique<QTimer>();
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(0);
+    QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { OnIdle(0); });
+  }
+  idleTimer_->start();
 }
 
 bool CSapOcrApp::OnIdle(int /*count*/) {

@@ -31,6 +31,8 @@
 #include "app/main/menu_state.h"
 #include "platform/base/global_memory.h"
 
+class QTimer;
+
 namespace quvel::profile {
 class ProfileStore;
 }
@@ -92,8 +94,9 @@ class CSapOcrApp : public TextDocumentHost {
   int ExitInstance();
   // Re-tiles the windows when asked to; false (no more idle work).
   bool OnIdle(int count);
-  // Asks for a re-tile at the next idle time.
-  void RequestRetile() { retileRequested_ = true; }
+  // Asks for a re-tile at the next idle time: a zero timer runs OnIdle
+  // once the event loop has nothing else to do.
+  void RequestRetile();
   bool RetileRequested() const { return retileRequested_; }
   // "--help" was given: the usage was printed, the program ends with 0.
   bool HelpRequested() const { return commandLine_.help; }
@@ -295,6 +298,7 @@ class CSapOcrApp : public TextDocumentHost {
   bool retileRequested_ = false;
   int busy_ = 0;
 
+  std::unique_ptr<QTimer> idleTimer_;
   std::unique_ptr<InstanceState> instance_;
   std::unique_ptr<RecoveryState> recovery_;
 };

@@ -5,10 +5,12 @@
 // MainFrameModel's.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "app/main/app_ports.h"
 #include "app/main/main_frame_model.h"
+#include "app/main/ui/document_windows.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -17,8 +19,6 @@ namespace quvel::app {
 
 class CSapOcrApp;
 class COcrTxDoc;
-class ImageChild;
-class TextChild;
 
 class CMainFrame : public QMainWindow, public MainFramePort {
  public:
@@ -63,6 +63,8 @@ class CMainFrame : public QMainWindow, public MainFramePort {
   CSapOcrApp& app_;
   MainFrameModel model_;
   QMdiArea* mdi_ = nullptr;
+  QPointer<ImageChild> image_;
+  QPointer<TextChild> text_;
   bool constructed_ = false;
   bool closed_ = false;
 };
