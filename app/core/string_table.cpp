@@ -22,6 +22,9 @@ constexpr StringEntry kStrings[] = {
     {kIdsWorkInProgress, "作業中です。"},
     {kIdsFileNotFound, "ファイルが見つかりません。ファイルが存在するか確認してください。\n\nファイル名 : %1!s!"},
     {kIdsFileNameTooLong, "ファイル名が長すぎるため登録できません。\n%1!s!"},
+    {kIdsRecoveryQuestion,
+     "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？"},
+    {kIdsRecoveryFailed, "前回作業時のデータを復元できませんでした。\n%1!s!"},
     {kIdsDiskSpaceLow,
      "作業に必要なハードディスクスペースが不足しているため、処理を続行できません。\n"
      "不要なファイルを削除し、ディスクスペースを確保してください。"},

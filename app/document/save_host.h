@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/core/dialog_results.h"
+#include "app/core/work_state_service.h"
 #include "app/document/save_options.h"
 #include "platform/base/global_memory.h"
 
@@ -76,9 +77,10 @@ class DocumentSaveHost {
     return kIdCancel;
   }
   // After the dialog's OK: the main window shows the new options and backs
-  // the work state up.
+  // the work state up (through the registered work-state service unless a
+  // host says otherwise).
   virtual void RefreshMainWindow() {}
-  virtual void BackupWorkState() {}
+  virtual void BackupWorkState() { (void)requestWorkStateBackup(); }
   // An area's text made into a file name (CP932).
   virtual std::string MakeSaveNameFromText(std::string_view text) { return std::string(text); }
   // The wait cursor on or off.
