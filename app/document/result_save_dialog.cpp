@@ -36,7 +36,69 @@ const std::initializer_list<int> kAllControls = {
     CFileSaveDlgEx::kIdAppend, CFileSaveDlgEx::kIdPerPage, CFileSaveDlgEx::kIdFieldName,
     CFileSaveDlgEx::kIdFieldNumber};
 
+std::string fromCp932(const std::string& text) { return cp932ToUtf8(text, Unconvertible::Replace).value_or(""); }
+
+// Layout form of the save options (0 flowing, 1 frames, 2 sections) and
+// the dialog's choice (0 layout first, 1 columns first, 2 text).
+int layoutChoiceOfForm(int form) { return form == 1 ? 0 : form == 2 ? 1 : 2; }
+int layoutFormOfChoice(int choice) { return choice == 0 ? 1 : choice == 1 ? 2 : 0; }
+
 }  // namespace
+
+CFileSaveDlgEx makeResultSaveDialog(const ResultSaveDialogRequest& request) {
+  CFileSaveDlgEx dialog(fromCp932(request.proposal));
+  const TextSaveOptions& o = request.options;
+  dialog.author = fromCp932(o.author);
+  dialog.creator = fromCp932(o.creator);
+  dialog.keywords = fromCp932(o.keywords);
+  dialog.converter = fromCp932(o.producer);
+  dialog.subtitle = fromCp932(o.subject);
+  dialog.title = fromCp932(o.title);
+  dialog.epubAuthor = fromCp932(o.epubAuthor);
+  dialog.epubTitle = fromCp932(o.epubTitle);
+  dialog.coverPage = o.coverPage;
+  dialog.outputKind = o.outputKind;
+  dialog.pageCount = request.pageCount;
+  dialog.pages = request.pages;
+  dialog.currentPage = request.currentPage;
+  dialog.ruledLineOutput = o.ruledLineOutput;
+  dialog.pictureOutput = o.pictureOutput;
+  dialog.layoutChoice = layoutChoiceOfForm(o.layoutForm);
+  dialog.styleOutput = o.layoutOption;
+  dialog.tablesOnly = o.tablesOnly;
+  dialog.numbers = o.numbersFromStrings;
+  dialog.spreadSplit = o.spreadSplit;
+  dialog.append = o.append;
+  dialog.perPageNames = request.useImageName;
+  dialog.fieldName = request.useRcgName;
+  dialog.fieldNumber = request.rcgNameIndex >= 0 ? request.rcgNameIndex + 1 : -1;
+  dialog.engineKind = request.shortTypeList ? kEngineKindChineseList : 0;
+  return dialog;
+}
+
+void takeResultSaveDialog(const CFileSaveDlgEx& dialog, const std::string& path, ResultSaveDialogRequest& request) {
+  TextSaveOptions& o = request.options;
+  o.author = toCp932(dialog.author);
+  o.keywords = toCp932(dialog.keywords);
+  o.subject = toCp932(dialog.subtitle);
+  o.title = toCp932(dialog.title);
+  o.epubAuthor = toCp932(dialog.epubAuthor);
+  o.epubTitle = toCp932(dialog.epubTitle);
+  o.coverPage = dialog.coverPage;
+  o.outputKind = dialog.outputKind;
+  o.ruledLineOutput = dialog.ruledLineOutput;
+  o.pictureOutput = dialog.pictureOutput;
+  o.layoutForm = layoutFormOfChoice(dialog.layoutChoice);
+  o.layoutOption = dialog.styleOutput;
+  o.tablesOnly = dialog.tablesOnly;
+  o.numbersFromStrings = dialog.numbers;
+  o.spreadSplit = dialog.spreadSplit;
+  o.append = dialog.append;
+  request.useImageName = dialog.perPageNames;
+  request.useRcgName = dialog.fieldName;
+  request.rcgNameIndex = dialog.fieldNumber >= 1 ? dialog.fieldNumber - 1 : -1;
+  request.path = path;
+}
 
 std::vector<int> CountEligibleAreas(const std::vector<LayoutAreaRecord>& areas) {
   std::vector<int> numbers;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/document/page_layout_file.h"
+#include "app/document/save_host.h"
 #include "platform/base/global_memory.h"
 #include "platform/ui/engine_ui.h"
 
@@ -131,6 +132,13 @@ class CFileSaveDlgEx {
   std::string savedName_ = "untitled";
   int shownCount_ = 0;
 };
+
+// The dispatcher's request into the dialog's members (texts CP932 to
+// UTF-8; the layout form 1, 2, 0 as the choices 0, 1, 2; the field's index
+// as its number) and, after OK, back with the chosen path. The dialog is
+// made with the request's proposal as its initial name.
+CFileSaveDlgEx makeResultSaveDialog(const ResultSaveDialogRequest& request);
+void takeResultSaveDialog(const CFileSaveDlgEx& dialog, const std::string& path, ResultSaveDialogRequest& request);
 
 // The numbers (1-based positions) of the areas a file can be named by:
 // not pictures (kind 101), language code 2 or less.

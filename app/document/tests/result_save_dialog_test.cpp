@@ -14,6 +14,7 @@
 #include "app/core/page_selection.h"
 #include "app/core/select_item.h"
 #include "app/document/result_save_kinds.h"
+#include "app/document/tests/save_fixture.h"
 #include "platform/base/cp932.h"
 #include "platform/ui/headless_ui.h"
 
@@ -313,6 +314,37 @@ TEST(ResultSaveDialog, NamingByARecognisedField) {
   o.dialog.setFieldName(false);
   EXPECT_EQ(o.dialog.nameBox, "mine");
   EXPECT_EQ(o.dialog.fieldName, 0);
+}
+
+// The main window's side: the dialog runs on its model, the user choosing
+// Unicode text and the name "result".
+class ModelSaveHost : public test::FakeSaveHost {
+ public:
+  std::string folder;
+  int RunResultSaveDialog(ResultSaveDialogRequest& request) override {
+    CFileSaveDlgEx dialog = makeResultSaveDialog(request);
+    dialog.OnInitDialog({});
+    dialog.OnTypeChange(ListPositionFromKind(14, dialog.engineKind));
+    std::string path = folder + "/result";
+    if (dialog.OnFileNameOK(nullptr, path) != CFileSaveDlgEx::NameCheck::Accept) return kIdCancel;
+    takeResultSaveDialog(dialog, path, request);
+    return kIdOk;
+  }
+};
+
+class ResultSaveDispatch : public test::SaveFixture {};
+
+TEST_F(ResultSaveDispatch, TheDialogsChoiceIsSavedByTheDispatcher) {
+  addPage(1, test::fieldCells("一", 1), {test::layoutArea(kAreaText)});
+  ModelSaveHost host;
+  host.views = &views_;
+  host.folder = out_.string();
+  doc_.SetSaveHost(&host);
+  settings_.textKind.formatCode = 5;  // the dialog opens on PDF
+  EXPECT_EQ(doc_.SaveRecognitionResult(), 1);
+  EXPECT_EQ(test::readFile(out_ / "result.txt"),
+            std::string("\xFF\xFE", 2) + test::utf16le("一") + std::string("\r\0\n\0", 4));
+  EXPECT_EQ(settings_.textKind.formatCode, 14);
 }
 
 }  // namespace
