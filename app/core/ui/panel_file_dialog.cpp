@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -77,6 +78,25 @@ QPushButton* PanelFileDialog::acceptButton() const {
   const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
   if (box == nullptr) return nullptr;
   return box->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+}
+
+void PanelFileDialog::passDefaultTo(QPushButton* button) {
+  if (QPushButton* accept = acceptButton()) accept->setDefault(false);
+  button->setDefault(true);
+  button->setFocus();
+}
+
+QString PanelFileDialog::nameText() const {
+  const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  return box == nullptr ? QString() : box->text();
+}
+
+void PanelFileDialog::setNameText(const QString& text) {
+  if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setText(text);
+}
+
+void PanelFileDialog::setNameEnabled(bool enabled) {
+  if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setEnabled(enabled);
 }
 
 std::vector<std::string> PanelFileDialog::chosenFiles() const {

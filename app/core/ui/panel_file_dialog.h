@@ -43,6 +43,15 @@ class PanelFileDialog : public QFileDialog {
   // The Save/Open button: the default button of the dialog.
   QPushButton* acceptButton() const;
 
+  // The text of the file-name box, and whether it takes input.
+  QString nameText() const;
+  void setNameText(const QString& text);
+  void setNameEnabled(bool enabled);
+
+  // `button` of the panel becomes the default button in place of Save or
+  // Open and takes the focus (after a veto that points the user at it).
+  void passDefaultTo(QPushButton* button);
+
   // The chosen files (UTF-8), in the dialog's order.
   std::vector<std::string> chosenFiles() const;
 

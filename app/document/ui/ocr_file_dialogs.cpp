@@ -129,10 +129,7 @@ bool OcrFileSaveDialog::OnFileNameOK(const QStringList&) {
     case COcrFileSaveDlg::NameCheck::Accept:
       return false;
     case COcrFileSaveDlg::NameCheck::ChooseRange:
-      // The chooser takes the default from the Save button.
-      if (QPushButton* save = acceptButton()) save->setDefault(false);
-      choose_->setDefault(true);
-      choose_->setFocus();
+      passDefaultTo(choose_);
       return true;
     case COcrFileSaveDlg::NameCheck::KeepOpen:
       return true;
