@@ -91,6 +91,11 @@ void SelectPageEntry(std::int16_t count, GHandle block, std::uint16_t pageNumber
   }
 }
 
+void SetPageEntrySelections(std::int16_t count, GHandle block, const std::vector<bool>& marked) {
+  LockedEntries locked(count, block);
+  for (std::size_t i = 0; i < locked.size(); ++i) setSelectedFlag(locked[i], i < marked.size() && marked[i] ? 1 : 0);
+}
+
 std::int16_t CountSelectedPageEntries(std::int16_t count, GHandle block) {
   LockedEntries locked(count, block);
   std::int16_t selected = 0;

@@ -54,6 +54,9 @@ std::vector<SelectedPageEntry> readPageSelectionBlock(std::int16_t count, GHandl
 void SelectAllPageEntries(std::int16_t count, GHandle block);
 // selected = 1 in the entries of page `pageNumber`, 0 in all others.
 void SelectPageEntry(std::int16_t count, GHandle block, std::uint16_t pageNumber);
+// selected = 1 in the entries whose position is marked in `marked`, 0 in
+// all others (entries past the end of `marked` included).
+void SetPageEntrySelections(std::int16_t count, GHandle block, const std::vector<bool>& marked);
 // Number of entries whose selected flag is 1.
 std::int16_t CountSelectedPageEntries(std::int16_t count, GHandle block);
 // From position + 1 (from 0 when the position is negative), the next entry

@@ -9,6 +9,7 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/message_boxes.h"
+#include "app/core/ui/panel_file_dialog.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app {
@@ -24,27 +25,6 @@ QString fromCp932(std::string_view text) {
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-// "desc|patterns|desc|patterns|" (patterns split by ";") as Qt's name
-// filters "desc (pattern pattern)", in order, up to an empty description.
-// `defaultSuffix` receives the last pattern's extension when it is a plain
-// one ("*.upt" gives "upt").
-QStringList nameFilters(const QString& filter, QString& defaultSuffix) {
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
-    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString& p : patterns) p = p.trimmed();
-    filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    if (!patterns.isEmpty()) {
-      const QString& last = patterns.last();
-      const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-      const QString suffix = dot >= 0 ? last.mid(dot + 1) : QString();
-      defaultSuffix = suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
-    }
-  }
-  return filters;
-}
 
 bool isUnder(const QString& folder, const QString& root) {
   const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -65,7 +45,7 @@ std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* owner, const std::strin
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QString suffix;
-  dialog->setNameFilters(nameFilters(fromCp932(*filter), suffix));
+  dialog->setNameFilters(panelNameFilters(fromCp932(*filter), suffix));
   dialog->setDefaultSuffix(suffix);
   return dialog;
 }
