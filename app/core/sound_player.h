@@ -1,0 +1,16 @@
+#pragma once
+// The program's sound player: files played through libcanberra, which
+// hands them to the desktop's sound server or the sound card.
+
+#include <memory>
+
+#include "app/core/sound_events.h"
+
+namespace quvel::app {
+
+// A player whose context is opened on first use and kept for its life, so
+// that a sound started in the background plays on after the call. It has
+// no sound output when the context cannot be opened.
+std::unique_ptr<SoundPlayer> makeCanberraPlayer();
+
+}  // namespace quvel::app
