@@ -2,6 +2,8 @@
 
 #include "fuzz/seeds/font_subset_seeds.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,8 +88,9 @@ Bytes named(std::uint8_t name, const Bytes& file) {
 void writeFontSubsetSeeds(const SeedWriter& seeds) {
   const std::string mincho = quvel::app::fontFileOfFamily("IPAMincho");
   if (mincho.empty()) throw std::runtime_error("IPA Mincho is not installed");
-  const fs::path scratch = fs::temp_directory_path() / ("font-seeds-" + std::to_string(::getpid()));
-  fs::create_directories(scratch);
+  std::string folder = (fs::temp_directory_path() / "font-seeds-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) throw std::runtime_error("no temporary folder");
+  const fs::path scratch = folder;
   // The subsets report on the standard output: keep it apart from ours.
   std::fflush(stdout);
   const Bytes latin = smallSubset(mincho, scratch / "latin.ttf", {'A', 'b'});
