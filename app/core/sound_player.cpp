@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 namespace quvel::app {
@@ -31,6 +34,27 @@ void onPlayEnded(ca_context*, std::uint32_t, int, void* userdata) {
   }
   (*held)->ended.notify_all();
   delete held;
+}
+
+// Whether the system has a sound output: a sound server the desktop runs
+// (PulseAudio, or PipeWire in its place) or a sound card. libcanberra's
+// context opens without either, so it cannot tell.
+bool soundOutputExists() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != '\0') return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
+    if (fs::exists(fs::path(runtime) / "pulse/native", error)) return true;
+  }
+  // A card is a line " 0 [PCH            ]: ..."; without one the file says
+  // "--- no soundcards ---".
+  std::ifstream cards("/proc/asound/cards");
+  std::string line;
+  while (std::getline(cards, line)) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] >= '0' && line[first] <= '9') return true;
+  }
+  return false;
 }
 
 struct ProplistDeleter {
@@ -70,6 +94,7 @@ class CanberraPlayer final : public SoundPlayer {
   ca_context* context() {
     if (!opened_) {
       opened_ = true;
+      if (!soundOutputExists()) return nullptr;
       ca_context* c = nullptr;
       if (ca_context_create(&c) != CA_SUCCESS) return nullptr;
       ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Quorvel PRO", nullptr);

@@ -9,8 +9,9 @@
 namespace quvel::app {
 
 // A player whose context is opened on first use and kept for its life, so
-// that a sound started in the background plays on after the call. It has
-// no sound output when the context cannot be opened.
+// that a sound started in the background plays on after the call. It has a
+// sound output when a sound server (PulseAudio or PipeWire) or a sound card
+// is there and the context opens.
 std::unique_ptr<SoundPlayer> makeCanberraPlayer();
 
 }  // namespace quvel::app

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/core/dll_loader.h"
 #include "app/core/tests/test_home.h"
@@ -108,6 +109,23 @@ TEST(SoundEvents, TheInformationSoundOfTheFreedesktopTheme) {
   const fs::path own = user / "sounds/freedesktop/stereo/dialog-information.wav";
   test::writeFile(own, "sound");
   EXPECT_EQ(CSoundEvent::GetSystemAsteriskSound(), own.string()) << "the user's data comes first";
+}
+
+// Without a sound server or card (a build machine), the program's player
+// reports no output and the table plays nothing.
+TEST(SoundEvents, TheProgramsPlayerWithoutSoundOutput) {
+  std::ifstream cards("/proc/asound/cards");
+  std::string line;
+  while (std::getline(cards, line)) {
+    if (line.find_first_of("0123456789") == line.find_first_not_of(' ')) GTEST_SKIP() << "this machine has a sound card";
+  }
+  test::TestHome home;
+  home.setVariable("XDG_RUNTIME_DIR", home.root().string());
+  home.setVariable("PULSE_SERVER", "");
+  CSoundEvent sounds(kSoundEventCapacity);
+  sounds.AddEntry({"/usr/share/sounds/freedesktop/stereo/bell.oga", "exit", kSoundProgramExit, 0});
+  EXPECT_EQ(sounds.HasWaveDevice(), 0);
+  EXPECT_EQ(sounds.Play(kSoundProgramExit, true), 0);
 }
 
 TEST(DllLoader, LooksUpSymbolsOfALoadedLibraryOnly) {
