@@ -68,6 +68,10 @@ packages=(
   # BMP files as another program writes them (run-length coded), for the
   # page reader's test
   imagemagick
+  # the hand-off to the user's mail client (xdg-email), event sounds
+  # (libcanberra) and the desktop's information sound, the default of two
+  # of them (the freedesktop sound theme)
+  xdg-utils libcanberra-dev sound-theme-freedesktop
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

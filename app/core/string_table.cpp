@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/core/mail_handoff.h"
 #include "app/core/sjis_text.h"
 #include "platform/base/cp932.h"
 
@@ -50,6 +51,7 @@ constexpr StringEntry kStrings[] = {
     {kIdsImageOpenTitle, "画像ファイルを開く"},
     {kIdsPageListFull, "画像がいっぱいになりました。これ以上処理できません。"},
     {kIdsAppTitle, "Quorvel PRO"},
+    {kIdsMailSendFailed, "メールの送信に失敗しました。"},
 };
 
 constexpr bool idsAscending() {

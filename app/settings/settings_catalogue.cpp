@@ -318,11 +318,11 @@ const SettingRow kRows[] = {
     // are written by the save only.
     I(kSnd, "sound", 1, G::kEnv),
     S(kSnd, "recogend", "認識終了", G::kNever, C::kSoundName),
-    S(kSnd, "recogend.current", "", G::kEnv),
+    S(kSnd, "recogend.current", "", G::kEnv, C::kSystemSound),
     S(kSnd, "scanend", "スキャン終了", G::kNever, C::kSoundName),
     S(kSnd, "scanend.current", "", G::kEnv),
     S(kSnd, "autoend", "連続自動処理終了", G::kNever, C::kSoundName),
-    S(kSnd, "autoend.current", "", G::kEnv),
+    S(kSnd, "autoend.current", "", G::kEnv, C::kSystemSound),
     S(kSnd, "appstart", "Quorvel PROの起動", G::kNever, C::kSoundName),
     S(kSnd, "appstart.current", "", G::kEnv),
     S(kSnd, "appexit", "Quorvel PROの終了", G::kNever, C::kSoundName),

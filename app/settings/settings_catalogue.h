@@ -72,6 +72,7 @@ enum class Conversion : std::uint8_t {
   kWesternFont,    // Settings\WWEditFontNameE
   kAppInfo,        // AppInfo\InstPath, InstShortPath, Version: written back when empty
   kSoundName,      // SoundEvent display names: written by the save only
+  kSystemSound,    // SoundEvent files defaulting to the desktop's information sound
 };
 
 struct SettingRow {

@@ -7,6 +7,7 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/program_folders.h"
+#include "app/core/sound_events.h"
 #include "app/core/sjis_text.h"
 #include "app/core/version_strings.h"
 #include "app/settings/dictionary_paths.h"
@@ -282,6 +283,9 @@ void loadRow(Settings& s, std::size_t i, Target& t, std::uint32_t flags, Setting
       return;
     }
     case Conversion::kSoundName: return;
+    case Conversion::kSystemSound:
+      text = t.readText(e, cp932Of(CSoundEvent::GetSystemAsteriskSound()));
+      return;
     default: break;
   }
   if (isPathConversion(row.conversion)) {

@@ -174,6 +174,27 @@ TEST_F(SettingsIo, EmptyProfileGivesTheDefaults) {
   EXPECT_EQ(store().getInt(sjis("多言語ｵﾌﾟｼｮﾝ"), sjis("処理"), -1), 0);
 }
 
+// The recognition and automatic-run sounds default to the desktop's
+// information sound; a file stored empty stays empty (no sound).
+TEST_F(SettingsIo, TwoSoundsDefaultToTheInformationSound) {
+  home_.setVariable("XDG_DATA_HOME", (home_.root() / "no-data").string());
+  home_.setVariable("XDG_DATA_DIRS", (home_.root() / "shared").string());
+  const fs::path sound = home_.root() / "shared/sounds/freedesktop/stereo/dialog-information.oga";
+  test::writeFile(sound, "sound");
+  Settings s;
+  LoadSettings(s, store(), nullptr, 0xFFFF, peers_);
+  EXPECT_EQ(s.textOf("SoundEvent", "recogend.current"), sound.string());
+  EXPECT_EQ(s.textOf("SoundEvent", "autoend.current"), sound.string());
+  EXPECT_EQ(s.textOf("SoundEvent", "scanend.current"), "");
+  EXPECT_EQ(s.textOf("SoundEvent", "appstart.current"), "");
+
+  ASSERT_EQ(profile::writeSettingString(store(), "SoundEvent", "recogend.current", "", nullptr), 1);
+  Settings again;
+  LoadSettings(again, store(), nullptr, 0xFFFF, peers_);
+  EXPECT_EQ(again.textOf("SoundEvent", "recogend.current"), "");
+  EXPECT_EQ(again.textOf("SoundEvent", "autoend.current"), sound.string());
+}
+
 TEST_F(SettingsIo, SaveThenLoadGivesTheSameSettings) {
   const fs::path file = home_.root() / "saved.sqv";
   writeNonDefaults(store(), nullptr, home_.root());
