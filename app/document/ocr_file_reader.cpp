@@ -1,4 +1,5 @@
-// COcrFile::Load: the OCR document file reader, version 11 (ocr_file.h).
+// COcrFile::Load: the OCR document file reader, versions 1 to 11 (ocr_file.h;
+// the older versions' readers in ocr_file_reader_v1_v10.cpp).
 
 #include <unistd.h>
 
