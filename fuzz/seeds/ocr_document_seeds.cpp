@@ -14,7 +14,7 @@
 #include "app/document/ocr_file.h"
 #include "app/document/page_layout_file.h"
 #include "app/document/result_layout_file.h"
-#include "app/document/tests/old_ocr_file_writer.h"
+#include "app/document/fixtures/old_ocr_file_writer.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/ui/headless_ui.h"
 

@@ -27,7 +27,7 @@
 #include "app/document/page_layout_file.h"
 #include "app/document/result_layout_builder.h"
 #include "app/document/result_layout_file.h"
-#include "app/document/tests/old_ocr_file_writer.h"
+#include "app/document/fixtures/old_ocr_file_writer.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
 #include "platform/ui/headless_ui.h"
