@@ -410,7 +410,10 @@ bool COcrFile::loadPageText(std::uint16_t id, TextPageFileContents& text, PagePa
     ::unlink(name.c_str());
     if (parts.resultLayout && !parts.resultLayout->commitAs(name)) return false;
   }
-  if (parts.layout->version != kOcrFileVersion && !finishOldPageText(*parts.layout, parts.pageLayout != nullptr, n, header, text, *doc)) return false;
+  if (parts.layout->version != kOcrFileVersion &&
+      !finishOldPageText(*parts.layout, parts.pageLayout != nullptr, n, header, text, *doc)) {
+    return false;
+  }
   if (!parts.hasLayoutFields) host_.ClearImageAreas();
   return true;
 }

@@ -314,7 +314,9 @@ TEST(OcrOldParts, PartsWhoseCountsDoNotFillThemAreRefused) {
   w6.u16(0);
   Bytes result5(2 + 102, 0);
   writeLe16(result5.data(), 1);
-  const std::vector<Case> cases{{"ruled lines", ConvertRuledLinePartV1, Bytes{1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+  Bytes lines(2 + 16, 3);
+  writeLe16(lines.data(), 1);
+  const std::vector<Case> cases{{"ruled lines", ConvertRuledLinePartV1, lines},
                                 {"layout 1", ConvertLayoutPartV1, [] { Bytes b(32, 0); b[0] = 1; return b; }()},
                                 {"layout 4", ConvertLayoutPartV4, [] { Bytes b(46, 0); b[0] = 1; return b; }()},
                                 {"layout 6", ConvertLayoutPartV6, layout6},
