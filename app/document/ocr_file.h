@@ -8,7 +8,8 @@
 // and renamed into place only when whole; a failed or cancelled save leaves
 // the target as it was.
 //
-// Reading (version 11): every number of a page is checked before its first
+// Reading (versions 1 to 11; the older versions' parts are converted into
+// the current work files while they are read): every number of a page is checked before its first
 // byte is extracted; a damaged page adds nothing and leaves no file, the
 // pages before it stay. A page's work image name comes only from the file
 // title of its stored path, so nothing lands outside the work folder.
@@ -22,11 +23,13 @@
 #include "app/document/page_record.h"
 #include "app/document/text_page_file.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/pending_file.h"
 #include "platform/base/regular_file.h"
 
 namespace quvel::app {
 
 class CProgShow;
+struct OcrVersionLayout;
 
 // Results of COcrFile::Load.
 inline constexpr int kOcrLoadDone = 0;       // at least one page added
@@ -70,7 +73,21 @@ class COcrFile {
 
   // Reader.
   int loadFile(const std::string& path, int showProgress);
+  // The page reader of the header's version (1 to 11), and the readers of
+  // the versions before 11 (ocr_file_reader_v1_v10.cpp): the version-11
+  // reader on the version's layout.
+  int readPagesOfVersion(quvel::RegularFile& file, int version, std::uint16_t count, int showProgress);
+  int ReadPagesV1(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int ReadPagesV2(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int ReadPagesV3(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int ReadPagesV4(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int ReadPagesV5(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int ReadPagesV6(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int ReadPagesV7(quvel::RegularFile& file, std::uint16_t count, int showProgress);  // 7 and 8
+  int ReadPagesV9(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int ReadPagesV10(quvel::RegularFile& file, std::uint16_t count, int showProgress);
   int ReadPagesV11(quvel::RegularFile& file, std::uint16_t count, int showProgress);
+  int readPages(quvel::RegularFile& file, std::uint16_t count, int showProgress, const OcrVersionLayout& layout);
   int readPage(ReadState& state, int j);
   // kOcrLoadDone, kOcrLoadFailed after a file error, or -1 for a damaged
   // text part.
@@ -78,7 +95,18 @@ class COcrFile {
                    TextPageFileContents& text);
   bool askAboutDuplicate(ReadState& state, const std::string& workPath, int j);
   static bool partTargets(const std::string& workPath, PageParts& parts);
-  bool extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start, PageParts& parts);
+  // kOcrLoadDone, kOcrLoadFailed after a file error, or -1 for a damaged
+  // part.
+  int extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start, PageParts& parts);
+  // A part of an older version whose form differs from the current one,
+  // read and converted: kOcrLoadDone, kOcrLoadFailed or -1 (damaged).
+  static int convertOldPart(int fd, const OcrVersionLayout& layout, std::size_t slot, std::uint64_t offset,
+                            std::uint64_t size, quvel::PendingFile& out);
+  // After the text of an older page is loaded: its page layout file
+  // upgraded (1 to 4) and its result layout file built (1, 2). False on a
+  // file error.
+  bool finishOldPageText(const OcrVersionLayout& layout, bool hasPageLayout, int n, TextPageHeader& header,
+                         const TextPageFileContents& text, COcrTxDoc& doc);
   int AddLoadedPage(const PageRecord& record);
   bool loadPageText(std::uint16_t id, TextPageFileContents& text, PageParts& parts);
   void PutTextInDocument(COcrTxDoc& doc, const TextPageHeader& header, const std::vector<Rect>& rects);

@@ -2,7 +2,10 @@
 
 #include "app/document/ocr_file_format.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -140,6 +143,20 @@ std::optional<std::vector<std::uint8_t>> reduceTextPageFile(std::span<const std:
   part.insert(part.end(), file.begin() + static_cast<std::ptrdiff_t>(spans->confidencesEnd),
               file.begin() + static_cast<std::ptrdiff_t>(spans->end));
   return part;
+}
+
+bool readOcrFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 bool readOcrTextPart(std::span<const std::uint8_t> part, TextPageFileContents& out) {

@@ -100,6 +100,10 @@ OcrChunkFault checkOcrFilePageRecord(const OcrFilePageRecord& record, std::uint6
 // bytes than it holds (the page is then saved without text).
 std::optional<std::vector<std::uint8_t>> reduceTextPageFile(std::span<const std::uint8_t> file);
 
+// Reads exactly `out.size()` bytes at `offset` of the file open as `fd`;
+// false on an error (errno says which) or a short read (errno EIO).
+bool readOcrFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out);
+
 // Reads a text part. Its counts must be within their limits (at most
 // kMaxPictureAreas areas, kMaxPageRects rectangles, 1..kMaxPageCells
 // cells) and account for its bytes exactly; false otherwise, `out` then

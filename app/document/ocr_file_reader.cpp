@@ -1,4 +1,5 @@
-// COcrFile::Load: the OCR document file reader, version 11 (ocr_file.h).
+// COcrFile::Load: the OCR document file reader, versions 1 to 11 (ocr_file.h;
+// the older versions' readers in ocr_file_reader_v1_v10.cpp).
 
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include "app/core/work_paths.h"
 #include "app/document/ocr_duplicate_question.h"
 #include "app/document/ocr_file.h"
+#include "app/document/ocr_file_versions.h"
+#include "app/document/ocr_old_text_part.h"
 #include "app/document/page_list.h"
 #include "app/document/text_document.h"
 #include "app/document/text_page.h"
@@ -42,8 +45,8 @@ constexpr const char* kPageListFullTopic = "::/エラーメッセージ/msg_07.h
 // Free space a page needs on the work folder's disk, in MiB.
 constexpr int kPageDiskSpaceMiB = 50;
 constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
-// readTextPart: the text part does not hold what its counts say.
-constexpr int kOcrTextDamaged = -1;
+// readTextPart, extractParts: a part does not hold what its counts say.
+constexpr int kOcrPartDamaged = -1;
 
 std::string toCp932(const std::string& utf8) {
   return utf8ToCp932(utf8, Unconvertible::Replace).value_or(std::string());
@@ -51,27 +54,12 @@ std::string toCp932(const std::string& utf8) {
 
 void showText(const std::string& cp932, std::uint16_t type) { showMessageBox(mainWindow(), cp932, type); }
 
-// Reads exactly `out.size()` bytes at `offset`; false on an error or a
-// short read.
-bool readAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 // What one page reader keeps for the file.
 struct COcrFile::ReadState {
   quvel::RegularFile* file = nullptr;
+  const OcrVersionLayout* layout = nullptr;
   std::string path;
   std::unique_ptr<CProgShow> progress;
   std::uint64_t position = kOcrFileHeaderSize;
@@ -89,6 +77,7 @@ struct COcrFile::PageParts {
   std::unique_ptr<quvel::PendingFile> resultLayout;
   std::vector<std::uint8_t> text;
   bool hasLayoutFields = false;
+  const OcrVersionLayout* layout = nullptr;
 };
 
 int COcrFile::Load(const std::string& path, int showProgress) {
@@ -127,22 +116,27 @@ int COcrFile::loadFile(const std::string& path, int showProgress) {
   }
   std::array<std::uint8_t, kOcrFileHeaderSize> bytes{};
   std::optional<OcrFileHeader> header;
-  if (file.size() >= kOcrFileHeaderSize && readAt(file.descriptor(), 0, bytes)) header = readOcrFileHeader(bytes);
+  if (file.size() >= kOcrFileHeaderSize && readOcrFileAt(file.descriptor(), 0, bytes)) header = readOcrFileHeader(bytes);
   if (!header || !ocrFileMagicValid(*header)) {
     if (messagesEnabled()) showText(toCp932(kNotOcrFile), kMbOk);
     return kOcrLoadFailed;
   }
-  // Versions 1 to 10 have readers of their own, not part of this program.
-  if (header->reserved != 0 || header->version != kOcrFileVersion) {
+  if (header->reserved != 0 || ocrVersionLayout(header->version) == nullptr) {
     if (messagesEnabled()) showText(toCp932(kWrongVersion), kMbOk);
     return kOcrLoadFailed;
   }
-  return ReadPagesV11(file, header->pageCount, showProgress);
+  return readPagesOfVersion(file, header->version, header->pageCount, showProgress);
 }
 
 int COcrFile::ReadPagesV11(quvel::RegularFile& file, std::uint16_t count, int showProgress) {
+  return readPages(file, count, showProgress, *ocrVersionLayout(kOcrFileVersion));
+}
+
+int COcrFile::readPages(quvel::RegularFile& file, std::uint16_t count, int showProgress,
+                        const OcrVersionLayout& layout) {
   ReadState state;
   state.file = &file;
+  state.layout = &layout;
   state.path = loadPath_;
   if (showProgress != 0) {
     state.progress = std::make_unique<CProgShow>(host_.Views());
@@ -178,23 +172,27 @@ int COcrFile::damaged(ReadState& state, int j) {
 
 int COcrFile::readPage(ReadState& state, int j) {
   if (!host_.CheckDiskSpace(kPageDiskSpaceMiB)) return kOcrLoadStopped;
+  const OcrVersionLayout& layout = *state.layout;
   const std::uint64_t size = state.file->size();
   // A header count above the pages present is a cut file.
-  if (size < state.position || size - state.position < kOcrFilePageRecordSize) return damaged(state, j);
+  if (size < state.position || size - state.position < layout.recordSize) return damaged(state, j);
   std::array<std::uint8_t, kOcrFilePageRecordSize> bytes{};
   errno = 0;
-  if (!readAt(state.file->descriptor(), state.position, bytes)) {
+  if (!readOcrFileAt(state.file->descriptor(), state.position, std::span(bytes).first(layout.recordSize))) {
     showFileError(state.path);
     return kOcrLoadFailed;
   }
-  auto record = readOcrFilePageRecord(bytes);
-  const std::uint64_t start = state.position + kOcrFilePageRecordSize;
+  // Older records are read as current ones: their chunk size then counts
+  // the current record's 624 bytes.
+  auto record = readVersionPageRecord(layout, bytes);
+  const std::uint64_t start = state.position + layout.recordSize;
   if (!record || checkOcrFilePageRecord(*record, size - start) != OcrChunkFault::None) return damaged(state, j);
   PageRecord page;
   if (!readPageRecord(record->page, page)) return damaged(state, j);
   const auto title = ocrStoredImageTitle(page.imagePath);
   std::string workPath = title ? *title + ".tif" : std::string();
   PageParts parts;
+  parts.layout = &layout;
   if (!title || !MakeWorkTifPath(workPath, kMaxPathBytes) || !partTargets(workPath, parts)) {
     return damaged(state, j);
   }
@@ -214,7 +212,8 @@ int COcrFile::readPage(ReadState& state, int j) {
     const int checked = readTextPart(state, *record, start, parts, text);
     if (checked != kOcrLoadDone) return checked == kOcrLoadFailed ? kOcrLoadFailed : damaged(state, j);
   }
-  if (!extractParts(state, *record, start, parts)) return kOcrLoadFailed;
+  const int extracted = extractParts(state, *record, start, parts);
+  if (extracted != kOcrLoadDone) return extracted == kOcrLoadFailed ? kOcrLoadFailed : damaged(state, j);
   state.position = next;
   if (state.progress && state.progress->isUp()) state.progress->bar.stepIt();
 
@@ -226,7 +225,7 @@ int COcrFile::readPage(ReadState& state, int j) {
   engine.imageMode = page.imageMode;
   engine.layoutParamA = page.layoutParamA;
   engine.layoutParamB = page.layoutParamB;
-  engine.camera = page.imageMode == 99 ? 1 : 0;
+  engine.camera = layout.knowsCameraPages && page.imageMode == 99 ? 1 : 0;
   host_.SetLayoutImage(engine);
   // A page with results but no text part of its own is added without
   // text: it never takes another page's.
@@ -245,16 +244,21 @@ int COcrFile::readTextPart(ReadState& state, const OcrFilePageRecord& record, st
   // The text is checked whole before any part of the page is extracted; no
   // valid text part is larger than the largest page file.
   const auto size = static_cast<std::size_t>(record.partSizes[kOcrSlotText]);
-  if (size > kMaxTextPageFileSize) return kOcrTextDamaged;
+  if (size > kMaxTextPageFileSize) return kOcrPartDamaged;
   const std::uint64_t at = start + static_cast<std::uint64_t>(record.partSizes[kOcrSlotImage]) +
                            static_cast<std::uint64_t>(record.partSizes[kOcrSlotRuledLines]);
   parts.text.resize(size);
   errno = 0;
-  if (!readAt(state.file->descriptor(), at, parts.text)) {
+  if (!readOcrFileAt(state.file->descriptor(), at, parts.text)) {
     showFileError(state.path);
     return kOcrLoadFailed;
   }
-  return readOcrTextPart(parts.text, text) ? kOcrLoadDone : kOcrTextDamaged;
+  if (state.layout->version != kOcrFileVersion) {
+    auto current = readOldTextPart(state.layout->version, parts.text);
+    if (!current) return kOcrPartDamaged;
+    parts.text = std::move(*current);
+  }
+  return readOcrTextPart(parts.text, text) ? kOcrLoadDone : kOcrPartDamaged;
 }
 
 bool COcrFile::askAboutDuplicate(ReadState& state, const std::string& workPath, int j) {
@@ -274,7 +278,7 @@ bool copyPart(int fd, std::uint64_t offset, std::uint64_t size, quvel::PendingFi
   std::uint64_t done = 0;
   while (done < size) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, piece.size()));
-    if (!readAt(fd, offset + done, std::span(piece.data(), n))) return false;
+    if (!readOcrFileAt(fd, offset + done, std::span(piece.data(), n))) return false;
     if (!out.append(std::span<const std::uint8_t>(piece.data(), n))) return false;
     done += n;
   }
@@ -308,8 +312,9 @@ bool COcrFile::partTargets(const std::string& workPath, PageParts& parts) {
          CDrawListDlg::MakeFldImagePath(t[kOcrSlotOneBitImage], ".bpc");
 }
 
-bool COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start,
-                            PageParts& parts) {
+int COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, std::uint64_t start,
+                           PageParts& parts) {
+  const OcrVersionLayout& layout = *state.layout;
   std::uint64_t at = start;
   for (std::size_t slot = 0; slot < kOcrPartSlots; ++slot) {
     const auto size = static_cast<std::uint64_t>(record.partSizes[slot]);
@@ -317,12 +322,19 @@ bool COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, s
     at += size;
     // The text is held already; the XML part has no reader in this program.
     if (size == 0 || slot == kOcrSlotText || slot == kOcrSlotXml) continue;
+    // Before version 9 the layout field part is passed over.
+    if (slot == kOcrSlotLayoutFields && !layout.extractsLayoutFields) continue;
     const std::string& target = parts.targets[slot];
     errno = 0;
     auto file = openPart(target);
-    if (!file || !copyPart(state.file->descriptor(), offset, size, *file)) {
+    const int copied = !file ? kOcrLoadFailed
+                       : ocrPartConverted(layout.version, slot)
+                           ? convertOldPart(state.file->descriptor(), layout, slot, offset, size, *file)
+                           : (copyPart(state.file->descriptor(), offset, size, *file) ? kOcrLoadDone : kOcrLoadFailed);
+    if (copied == kOcrPartDamaged) return kOcrPartDamaged;
+    if (copied != kOcrLoadDone) {
       showFileError(target);
-      return false;
+      return kOcrLoadFailed;
     }
     if (slot == kOcrSlotPageLayout) {
       parts.pageLayout = std::move(file);
@@ -332,15 +344,15 @@ bool COcrFile::extractParts(ReadState& state, const OcrFilePageRecord& record, s
       parts.files.push_back(std::move(file));
     }
   }
-  parts.hasLayoutFields = record.partSizes[kOcrSlotLayoutFields] > 0;
+  parts.hasLayoutFields = record.partSizes[kOcrSlotLayoutFields] > 0 && !layout.clearsAreasAlways;
   for (auto& file : parts.files) {
     if (!file->commit()) {
       errno = file->errorNumber();
       showFileError(file->target());
-      return false;
+      return kOcrLoadFailed;
     }
   }
-  return true;
+  return kOcrLoadDone;
 }
 
 int COcrFile::AddLoadedPage(const PageRecord& record) {
@@ -397,6 +409,10 @@ bool COcrFile::loadPageText(std::uint16_t id, TextPageFileContents& text, PagePa
   if (pages.GetFlaFileName(name, n) == 1) {
     ::unlink(name.c_str());
     if (parts.resultLayout && !parts.resultLayout->commitAs(name)) return false;
+  }
+  if (parts.layout->version != kOcrFileVersion &&
+      !finishOldPageText(*parts.layout, parts.pageLayout != nullptr, n, header, text, *doc)) {
+    return false;
   }
   if (!parts.hasLayoutFields) host_.ClearImageAreas();
   return true;

@@ -12,6 +12,9 @@
 #include "app/core/page_selection.h"
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/ocr_file.h"
+#include "app/document/page_layout_file.h"
+#include "app/document/result_layout_file.h"
+#include "app/document/fixtures/old_ocr_file_writer.h"
 #include "fuzz/scratch_folder.h"
 #include "platform/ui/headless_ui.h"
 
@@ -64,6 +67,48 @@ Bytes readAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The work files of the recognised page `title` (made by addPage), with a
+// page layout and a result layout file of their current forms, for the
+// files of the older versions.
+app::fixtures::OldOcrPageFiles olderPage(HeadlessOcrFileHost& host, const fs::path& work, const std::string& title) {
+  PageLayout layout;
+  TableCellRecord cell;
+  cell.table = cell.row = cell.column = 1;
+  cell.width = 40;
+  cell.height = 20;
+  cell.borders = 0x01020101;
+  cell.tableRect = {1, 30, 41, 50};
+  layout.cells = {cell};
+  layout.areas = {LayoutAreaRecord{1, kAreaText, 0, 20, {1, 1, 20, 20}, 0, 0}};
+  layout.lines = {LayoutLineRecord{{0, 25, 60, 26}, 0, 1}};
+  Fld field{};
+  field.x2 = field.y2 = 20;
+  field.attr.kind = kFldKindText;
+  Bytes fla;
+  ByteWriter w(fla);
+  w.u16(1);
+  w.u16(1);
+  WriteFldRecord(w, field);
+
+  app::fixtures::OldOcrPageFiles files;
+  const PageRecord* record = nullptr;
+  for (const PageRecord& r : host.pageList.records()) {
+    if (fs::path(r.imagePath).stem() == title) record = &r;
+  }
+  if (record == nullptr) throw std::runtime_error("no page " + title);
+  files.pageRecord.resize(kPageRecordSize);
+  writePageRecord(*record, PageRecordBytes(files.pageRecord.data(), kPageRecordSize));
+  files.image = readAll(work / (title + ".tif"));
+  files.ruledLines = readAll(work / (title + ".drw"));
+  files.textPage = readAll(work / "TEXT" / "TEXT.0001");
+  files.pageLayout = writePageLayout(layout);
+  files.layoutFields = readAll(work / "FLD" / (title + ".fld"));
+  files.resultLayout = fla;
+  files.recognitionImage = readAll(work / "FLD" / (title + ".fld.rcg"));
+  files.oneBitImage = readAll(work / "FLD" / "Image" / (title + ".bpc"));
+  return files;
+}
+
 }  // namespace
 
 void writeOcrDocumentSeeds(const SeedWriter& seeds) {
@@ -98,6 +143,12 @@ void writeOcrDocumentSeeds(const SeedWriter& seeds) {
     if (file.Write(single.string(), 1, one.get(), 0) != 1) throw std::runtime_error("the OCR document writer failed");
     seeds.write("ocr_document", "one_page.quv", readAll(single));
     seeds.write("ocr_document", "no_pages.quv", Bytes{'Q', 'U', 'V', 11, 0, 0, 0});
+    // The same recognised page in the older versions' layouts.
+    const auto older = olderPage(host, work, "page1");
+    for (int version = 1; version <= 10; ++version) {
+      seeds.writeWithDamage("ocr_document", "version_" + std::to_string(version) + ".quv",
+                            app::fixtures::writeOldOcrFile(version, older));
+    }
   }
   FreeFolderSlots();
   setMessagesEnabled(true);

@@ -327,7 +327,7 @@ TEST_F(OcrFileTest, HeadersThatAreNotReadAreRefused) {
   const std::string version = "OCRファイルフォーマットのバージョンが違います。\nこのバージョンには対応していません。";
   for (const Case& c : {Case{"version 12", {'Q', 'U', 'V', 12, 0, 0, 0}, version},
                         Case{"reserved 1", {'Q', 'U', 'V', 11, 1, 0, 0}, version},
-                        Case{"older version", {'Q', 'V', 'E', 7, 0, 1, 0}, version},
+                        Case{"version 0", {'Q', 'V', 'E', 0, 0, 1, 0}, version},
                         Case{"magic", {'Q', 'U', 'X', 11, 0, 1, 0}, "OCRファイルフォーマットのファイルではありません。"},
                         Case{"short", {'Q', 'U'}, "OCRファイルフォーマットのファイルではありません。"}}) {
     ui_.clear();
