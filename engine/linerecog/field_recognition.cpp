@@ -21,6 +21,7 @@
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/oblique_lines.h"
 #include "engine/linerecog/ruby_lines.h"
+#include "platform/brennick/common_state.h"
 
 namespace {
 
@@ -88,8 +89,16 @@ int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertica
   return kRecgDone;
 }
 
+// The common library's size tests (getStdWidth, getStdHeight), which the
+// line steps measure with, take the writing direction from its shared state,
+// which the recogniser's line driver sets only after these steps. The
+// field's own direction goes there first: the steps would otherwise measure
+// with the direction of the field read before, the last page's on a new page.
+void setSharedLineDirection(bool vertical) { rcg__.direction = vertical ? 1 : 0; }
+
 // The field pre-pass, the recogniser settings and every line's pipeline.
 int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+  setSharedLineDirection(vertical);
   if (vertical) {
     vMergeOverlapsTight(&field);
     vMergeOverlapsLoose(&field);

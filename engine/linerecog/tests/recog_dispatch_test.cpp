@@ -19,6 +19,7 @@
 #include "engine/linerecog/stop_window.h"
 #include "engine/linerecog/tests/stream_test_util.h"
 #include "platform/base/cp932.h"
+#include "platform/brennick/common_state.h"
 #include "platform/chinese/chinese_readers.h"
 #include "platform/ui/headless_ui.h"
 
@@ -347,6 +348,33 @@ TEST_F(Dispatch, EveryOtherDirectionIsReadVertically) {
   std::vector<std::uint8_t> kept;
   for (Fld* f = flds_.list[kLayoutFields]->next; f != flds_.list[kLayoutFields]; f = f->next) kept.push_back(f->attr.direction);
   EXPECT_EQ(kept, (std::vector<std::uint8_t>{0, 1, 2, 3, 0}));  // 4: the wide field is written as horizontal
+}
+
+// The line steps of a field measure with the common library's size tests,
+// which read the writing direction from the shared recognition state: while
+// they run, it holds the field's own direction, whatever field was read
+// before (the last one of an earlier page leaves its direction there, and
+// the line driver, which sets it, runs only after these steps).
+TEST_F(Dispatch, TheLineStepsSeeTheFieldsOwnDirectionWhateverWasReadBefore) {
+  std::vector<std::int16_t> seen;
+  recognizer_.setFallback([&seen](const Recg&) {
+    seen.push_back(rcg__.direction);
+    dorvane::testing::ScriptedAnswer a;
+    a.candidates = {{sjis("あ"), 500}};
+    return a;
+  });
+  for (const std::int16_t before : {0, 1}) {
+    SCOPED_TRACE(before);
+    for (Fld*& list : flds_.list) freeFldList(&list);
+    addTextField(20)->attr.direction = kDirectionVertical;
+    addTextField(100)->attr.direction = kDirectionHorizontal;
+    addTextField(180)->attr.direction = kDirectionVertical;
+    seen.clear();
+    rcg__.direction = before;
+    EXPECT_EQ(dispatch(), 0);
+    EXPECT_EQ(seen, (std::vector<std::int16_t>{1, 0, 1}));
+  }
+  rcg__.direction = 0;
 }
 
 // The counts the multi-language engine reports are taken only up to the

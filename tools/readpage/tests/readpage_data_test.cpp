@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -108,17 +110,28 @@ void writeHugePng(const fs::path& small, const fs::path& huge) {
   std::ofstream(huge, std::ios::binary) << png;
 }
 
-TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
-  const char* data = std::getenv("QUVEL_DATA_DIR");
-  ASSERT_NE(data, nullptr);
+// A held-out face: `preferred` when it is installed, else the first found;
+// null with `error` set when none opens.
+std::unique_ptr<FontFace> openHeldOutFace(std::string* error, const std::string& preferred = "") {
   std::vector<std::string> heldOut;
   for (const FontSpec& f : fontCatalog()) {
     if (f.role == FontRole::HeldOut) heldOut.push_back(f.key);
   }
   const FontDiscovery fonts = discoverFonts(heldOut, true);
-  ASSERT_FALSE(fonts.found.empty()) << "no held-out face installed";
+  if (fonts.found.empty()) {
+    *error = "no held-out face installed";
+    return nullptr;
+  }
+  const auto chosen = std::find_if(fonts.found.begin(), fonts.found.end(),
+                                   [&](const FontFile& f) { return f.key == preferred; });
+  return FontFace::open(chosen != fonts.found.end() ? *chosen : fonts.found.front(), error);
+}
+
+TEST(ReadpageData, PagesOfEveryFormatAreReadBesideACorruptFile) {
+  const char* data = std::getenv("QUVEL_DATA_DIR");
+  ASSERT_NE(data, nullptr);
   std::string error;
-  auto face = FontFace::open(fonts.found.front(), &error);
+  const auto face = openHeldOutFace(&error);
   ASSERT_TRUE(face) << error;
   const std::vector<std::string> prose = proseParagraphs(evaluationTextSource());
   ASSERT_GE(prose.size(), 6u) << "debian-reference-ja is not installed";
@@ -202,14 +215,8 @@ std::pair<std::size_t, std::size_t> latinLetters(const std::string& text) {
 TEST(ReadpageData, DefaultsWriteLatinHalfWidthAndStraightenASkewedPage) {
   const char* data = std::getenv("QUVEL_DATA_DIR");
   ASSERT_NE(data, nullptr);
-  std::vector<std::string> heldOut;
-  for (const FontSpec& f : fontCatalog()) {
-    if (f.role == FontRole::HeldOut) heldOut.push_back(f.key);
-  }
-  const FontDiscovery fonts = discoverFonts(heldOut, true);
-  ASSERT_FALSE(fonts.found.empty()) << "no held-out face installed";
   std::string error;
-  auto face = FontFace::open(fonts.found.front(), &error);
+  const auto face = openHeldOutFace(&error);
   ASSERT_TRUE(face) << error;
   // Two paragraphs with Latin words in them.
   std::string prose;
@@ -256,6 +263,76 @@ TEST(ReadpageData, DefaultsWriteLatinHalfWidthAndStraightenASkewedPage) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find((dir / "none.sqv").string() + ": does not exist"), std::string::npos) << missing.err;
   EXPECT_TRUE(missing.out.empty());
+}
+
+// The paragraphs with the most katakana long-vowel marks (ー) first: the
+// mark's size differs most between the writing directions.
+std::vector<std::string> byLongVowelMarks(std::vector<std::string> paragraphs) {
+  const auto marks = [](const std::string& p) {
+    std::size_t n = 0;
+    for (std::size_t i = p.find("\u30FC"); i != std::string::npos; i = p.find("\u30FC", i + 1)) ++n;
+    return n;
+  };
+  std::stable_sort(paragraphs.begin(), paragraphs.end(),
+                   [&](const std::string& a, const std::string& b) { return marks(a) > marks(b); });
+  return paragraphs;
+}
+
+// A page comes out of a process that read other pages before it as it does
+// read alone: nothing of one page's reading carries over to the next. A
+// vertical page left its writing direction in the recogniser's shared
+// state, and the first lines of the next page were measured with it: a
+// poorly printed long-vowel mark was split on one reading and not on the
+// other.
+TEST(ReadpageData, APageReadsAsAloneAfterAnotherPage) {
+  const char* data = std::getenv("QUVEL_DATA_DIR");
+  ASSERT_NE(data, nullptr);
+  std::string error;
+  const auto face = openHeldOutFace(&error, "kiloji");
+  ASSERT_TRUE(face) << error;
+  const std::vector<std::string> prose = byLongVowelMarks(proseParagraphs(evaluationTextSource()));
+  ASSERT_GE(prose.size(), 6u) << "debian-reference-ja is not installed";
+
+  const fs::path dir = fs::path(testing::TempDir()) / ("readpage-order-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // Two vertical 9 pt pages, blurred and thinly printed.
+  PageSpec pageSetup;
+  pageSetup.vertical = true;
+  pageSetup.heightInch = 5.0;
+  pageSetup.pointSize = 9.0;
+  Degradation scan;
+  scan.blurTenths = 12;
+  scan.threshold = 104;
+  scan.edgeNoise = 55;
+  const auto render = [&](const std::string& text, std::uint64_t seed, const fs::path& png) {
+    scan.seed = seed;
+    const RenderedText page = renderPage(*face, codesFromUtf8(text), pageSetup, scan, false);
+    EXPECT_TRUE(saveBitPng(page.bits, pageSetup.dpi, png, &error)) << error;
+  };
+  render(prose[2] + "\n" + prose[3], 101, dir / "first.png");
+  render(prose[4] + "\n" + prose[5], 102, dir / "second.png");
+
+  // Each page in a process of its own, then both orders in one process.
+  const auto read = [&](const std::string& out, const std::vector<std::string>& pages) {
+    std::vector<std::string> args{"--data", data, "--jobs", "1", "--out", (dir / out).string()};
+    for (const std::string& p : pages) args.push_back((dir / (p + ".png")).string());
+    const ProgramRun run = runProgram(args);
+    EXPECT_EQ(run.status, 0) << out << ": " << run.err;
+  };
+  read("first-alone", {"first"});
+  read("second-alone", {"second"});
+  read("first-then-second", {"first", "second"});
+  read("second-then-first", {"second", "first"});
+  const std::string first = fileText(dir / "first-alone" / "first.txt");
+  const std::string second = fileText(dir / "second-alone" / "second.txt");
+  ASSERT_GT(first.size(), 100u);
+  ASSERT_GT(second.size(), 100u);
+  EXPECT_EQ(fileText(dir / "first-then-second" / "first.txt"), first);
+  EXPECT_EQ(fileText(dir / "first-then-second" / "second.txt"), second);
+  EXPECT_EQ(fileText(dir / "second-then-first" / "second.txt"), second);
+  EXPECT_EQ(fileText(dir / "second-then-first" / "first.txt"), first);
+  if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
