@@ -20,10 +20,12 @@ using StringId = std::uint32_t;
 // Ids of the strings used across the program.
 inline constexpr StringId kIdsAppShortTitle = 4;      // the application title
 inline constexpr StringId kIdsWorkInProgress = 1281;  // caption of the percent progress dialog
+inline constexpr StringId kIdsMakerWebAddress = 1283;  // the about box's icon link
 inline constexpr StringId kIdsFileNameTooLong = 1302;  // "%1!s!": the path
 inline constexpr StringId kIdsAppTitle = 0xE000;      // 57344: caption of every message box
 inline constexpr StringId kIdsDiskSpaceLow = 1305;   // not enough free disk space to go on
 inline constexpr StringId kIdsNoPageToSave = 1306;   // a save found no page it could write
+inline constexpr StringId kIdsComponentNotices = 1319;  // the about box's notices
 inline constexpr StringId kIdsOutOfMemory = 51477;
 inline constexpr StringId kIdsCannotCreateFile = 51481;  // "%1!s!": the path
 inline constexpr StringId kIdsCannotWriteFile = 51482;   // shown with the path below it

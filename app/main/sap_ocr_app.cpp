@@ -38,6 +38,7 @@ CSapOcrApp::CSapOcrApp(std::vector<std::string> arguments, profile::ProfileStore
       makeFrame_(std::move(makeFrame)),
       instance_(std::make_unique<InstanceState>()),
       recovery_(std::make_unique<RecoveryState>()) {
+  trace_.setUpProgramLog();
   trace_.openFromEnvironment();
   trace_.writeLine("Trace start.");
   osKind_ = GetOsKind();
@@ -215,7 +216,10 @@ void CSapOcrApp::RecoveryCheck() {
 void CSapOcrApp::PostUpdateCheck() {}
 
 // Step 24: plug-ins and cloud targets come with their part.
-void CSapOcrApp::SetupCloudTrans() { trace_.writeLine("SetupCloudTrans."); }
+void CSapOcrApp::SetupCloudTrans() {
+  trace_.writeLine("SetupCloudTrans.");
+  SetupCloudTargets();
+}
 
 int CSapOcrApp::ExitInstance() {
   DeleteBackupFile();
