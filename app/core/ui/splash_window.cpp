@@ -57,7 +57,7 @@ QImage CSplashWnd::ProgramPicture() {
   sky.setColorAt(1, QColor(0x3C, 0x8D, 0xD6));
   painter.fillRect(picture.rect(), sky);
   painter.setPen(QPen(QColor(255, 255, 255, 60), 1));
-  for (int y = 40; y < 230; y += 14) painter.drawLine(250, y, 450, y);  // lines of a page
+  for (int y = 40; y < 230; y += 14) painter.drawLine(340, y, 450, y);  // lines of a page
   painter.setPen(Qt::white);
   painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 30, QFont::Bold));
   painter.drawText(QRect(30, 80, 420, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvel PRO"));
@@ -65,7 +65,7 @@ QImage CSplashWnd::ProgramPicture() {
   painter.drawText(QRect(32, 140, 420, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Version 15.0"));
   painter.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 11));
   painter.drawText(QRect(32, 240, 420, 40), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8("日本語OCR  読取革命"));
+                   QString::fromUtf8("日本語OCR"));
   return picture;
 }
 

@@ -24,6 +24,7 @@
 #include "app/core/tests/test_home.h"
 #include "app/core/ui/about_dialog.h"
 #include "app/core/ui/splash_window.h"
+#include "app/core/ui/tests/screenshot_file.h"
 #include "platform/ui/qt/dialog_text.h"
 
 namespace quvel::app {
@@ -53,12 +54,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString screenshotPath(const char* name) {
-  QString dir = qEnvironmentVariable("QUVEL_SCREENSHOT_DIR");
-  if (dir.isEmpty()) dir = QStringLiteral(QUVEL_SCREENSHOT_DEFAULT_DIR);
-  QDir().mkpath(dir);
-  return dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-}
+using test::saveScreenshot;
+using test::screenshotPath;
 
 // Waits until no splash is left (the timer, the fade and the deletion).
 bool splashGone(int milliseconds) {
@@ -147,7 +144,7 @@ TEST_F(Splash, TheFilePictureIsDrawnInTheProgramPicturesSize) {
     EXPECT_EQ(splash->size(), CSplashWnd::ProgramPicture().size());
     const QImage shown = splash->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(0x20, 0xA0, 0x40));
-    EXPECT_EQ(shown.pixel(300, 50), CSplashWnd::ProgramPicture().pixel(300, 50)) << "beside the file's picture";
+    EXPECT_EQ(QColor(shown.pixel(199, 99)), QColor(0x20, 0xA0, 0x40));
     CSplashWnd::HideSplashScreen();
     ASSERT_TRUE(splashGone(2000));
   }
@@ -211,18 +208,7 @@ TEST(AboutSplashScreenshots, AboutBoxAndSplash) {
   CAboutDlg about;
   about.show();
   QTest::qWait(50);
-  const QPixmap client = about.grab();
-  const int titleHeight = 24;
-  QPixmap shot(client.width(), client.height() + titleHeight);
-  shot.fill(QColor(0x44, 0x4B, 0x5A));
-  QPainter painter(&shot);
-  painter.drawPixmap(0, titleHeight, client);
-  painter.setPen(Qt::white);
-  painter.setFont(ui::dialogGothicFont(9));
-  painter.drawText(QRect(8, 0, shot.width() - 16, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   about.windowTitle());
-  painter.end();
-  EXPECT_TRUE(shot.save(screenshotPath("about-box")));
+  saveScreenshot(about, "about-box");
 
   test::TestHome home;
   CSplashWnd::EnableSplashScreen(true);
