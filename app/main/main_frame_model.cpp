@@ -4,6 +4,7 @@
 #include "app/main/main_frame_model.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -25,10 +26,16 @@ namespace {
 
 // Every group of settings.
 constexpr std::uint32_t kAllSettings = 0xFFFF;
+// The file that seals a generated data set: present in every whole set.
+constexpr const char* kDataSetSeal = "dict.version";
 // The engine mode of a data set that names none.
 constexpr int kDefaultEngineMode = 2;
 
+// A message that ends the start-up: also on standard error, for a start
+// from a terminal.
 void showStop(const std::string& utf8) {
+  std::fprintf(stderr, "quvel: %s\n", utf8.c_str());
+  std::fflush(stderr);
   showMessageBox(mainWindow(), utf8ToCp932(utf8, Unconvertible::Replace).value_or(""), kMbOk | kMbIconError);
 }
 
@@ -59,6 +66,14 @@ MainFrameModel::MainFrameModel(profile::ProfileStore& store, AppTrace& trace) : 
 MainFrameModel::~MainFrameModel() { CloseWork(); }
 
 bool MainFrameModel::Construct(bool automated) {
+  // A missing data set is told before anything is written: the settings'
+  // load below writes the values it finds absent.
+  const std::filesystem::path data = engineDataFolder();
+  std::error_code error;
+  if (data.empty() || !std::filesystem::is_regular_file(data / kDataSetSeal, error)) {
+    showStop(noEngineMessage(data.string()));
+    return false;
+  }
   InitFolderSlots();
   if (!CreateWorkFolders(automated, workFolder_)) {
     showStop(noWorkFolderMessage(workFolder_));

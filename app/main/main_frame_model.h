@@ -28,8 +28,9 @@ class MainFrameModel {
   MainFrameModel(const MainFrameModel&) = delete;
   MainFrameModel& operator=(const MainFrameModel&) = delete;
 
-  // The construction's work. False after a message naming the working
-  // folder when none can be made.
+  // The construction's work. False after a message naming the data folder
+  // when it holds no data set, or naming the working folder when none can
+  // be made; nothing is written then.
   bool Construct(bool automated);
   // The engine started on the data folder in its engine mode; false after
   // the message naming the folder when its dictionaries cannot be opened.
@@ -43,6 +44,7 @@ class MainFrameModel {
   Settings& FrameSettings() { return settings_; }
   CDrawListDlg& PageList() { return pageList_; }
   CTextPage& TextPages() { return textPages_; }
+  int RecognizedCount() const { return textPages_.GetRecognizedCount(); }
   int RunMode() const { return runMode_; }
   void SetRunMode(int mode) { runMode_ = mode; }
   int TextDisplayMode() const { return textDisplayMode_; }

@@ -3,7 +3,11 @@
 
 #include "app/main/sap_ocr_app.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,8 @@ namespace quvel::app {
 namespace {
 
 constexpr const char* kSettingsSection = "Settings";
+// The scheduling priority of a start for automation.
+constexpr int kAutomatedNiceness = -5;
 
 }  // namespace
 
@@ -166,8 +172,9 @@ bool CSapOcrApp::LoadMainFrame() {
   if (!automated_) trace_.writeLine("MainFrame Load start.");
   if (!frame_->LoadFrame(automated_)) return false;
   if (automated_) {
-    // A refused raise (no right to raise the priority) is of no harm.
-    (void)nice(-5);
+    // A higher priority for the automation client's calls; a refused raise
+    // (no right to raise it) is of no harm.
+    (void)setpriority(PRIO_PROCESS, 0, kAutomatedNiceness);
     DeleteWorkFiles();
   }
   return true;
@@ -215,7 +222,7 @@ void CSapOcrApp::RecoveryCheck() {
 // Step 22: there is no update service on this system.
 void CSapOcrApp::PostUpdateCheck() {}
 
-// Step 24: plug-ins and cloud targets come with their part.
+// Step 24: the cloud plug-ins and targets (app_plugins.cpp).
 void CSapOcrApp::SetupCloudTrans() {
   trace_.writeLine("SetupCloudTrans.");
   SetupCloudTargets();
@@ -226,6 +233,18 @@ int CSapOcrApp::ExitInstance() {
   FreeFolderSlots();
   ReleasePrevInstance();
   return startupFailed_ ? 1 : 0;
+}
+
+void CSapOcrApp::RequestRetile() {
+  retileRequested_ = true;
+  if (QCoreApplication::instance() == nullptr) return;
+  if (!idleTimer_) {
+    idleTimer_ = std::make_unique<QTimer>();
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(0);
+    QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { OnIdle(0); });
+  }
+  idleTimer_->start();
 }
 
 bool CSapOcrApp::OnIdle(int /*count*/) {

@@ -25,12 +25,15 @@
 #include <vector>
 
 #include "app/document/text_document_host.h"
+#include "app/main/app_ocr_file_host.h"
 #include "app/main/app_ports.h"
 #include "app/main/app_trace.h"
 #include "app/main/command_line.h"
 #include "app/main/menu_state.h"
 #include "app/main/plugin_loader.h"
 #include "platform/base/global_memory.h"
+
+class QTimer;
 
 namespace quvel::profile {
 class ProfileStore;
@@ -93,8 +96,9 @@ class CSapOcrApp : public TextDocumentHost {
   int ExitInstance();
   // Re-tiles the windows when asked to; false (no more idle work).
   bool OnIdle(int count);
-  // Asks for a re-tile at the next idle time.
-  void RequestRetile() { retileRequested_ = true; }
+  // Asks for a re-tile at the next idle time: a zero timer runs OnIdle
+  // once the event loop has nothing else to do.
+  void RequestRetile();
   bool RetileRequested() const { return retileRequested_; }
   // "--help" was given: the usage was printed, the program ends with 0.
   bool HelpRequested() const { return commandLine_.help; }
@@ -115,6 +119,9 @@ class CSapOcrApp : public TextDocumentHost {
   MainFramePort* MainFrame() { return frame_.get(); }
   // The main frame's settings.
   Settings& FrameSettings();
+
+  // What the OCR document file asks of the program.
+  OcrFileHost& OcrHost() { return ocrHost_; }
 
   // ---- Text document host
   int EngineKind() const override { return engineKind_; }
@@ -313,6 +320,8 @@ class CSapOcrApp : public TextDocumentHost {
   bool retileRequested_ = false;
   int busy_ = 0;
 
+  std::unique_ptr<QTimer> idleTimer_;
+  AppOcrFileHost ocrHost_{*this};
   // Cloud plug-ins.
   PluginLoader plugins_;
   std::string moduleFolder_;

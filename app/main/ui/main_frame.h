@@ -5,10 +5,12 @@
 // MainFrameModel's.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "app/main/app_ports.h"
 #include "app/main/main_frame_model.h"
+#include "app/main/ui/document_windows.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -17,8 +19,6 @@ namespace quvel::app {
 
 class CSapOcrApp;
 class COcrTxDoc;
-class ImageChild;
-class TextChild;
 
 class CMainFrame : public QMainWindow, public MainFramePort {
  public:
@@ -55,6 +55,13 @@ class CMainFrame : public QMainWindow, public MainFramePort {
   int RecognizedPageCount() const override;
   bool LayoutProcessing() const override { return false; }
   PageSelectionState SelectedPages() const override { return {}; }
+  // The frame's commands come with its full form.
+  void SendCommand(int /*command*/) override {}
+  void UpdateWindow() override { update(); }
+  void AddPageListItem(int /*id*/) override {}
+  CTextPage& TextPages() override { return model_.TextPages(); }
+  void HideTextWindow() override;
+  bool ReduceColourPages() const override { return false; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -63,6 +70,8 @@ class CMainFrame : public QMainWindow, public MainFramePort {
   CSapOcrApp& app_;
   MainFrameModel model_;
   QMdiArea* mdi_ = nullptr;
+  QPointer<ImageChild> image_;
+  QPointer<TextChild> text_;
   bool constructed_ = false;
   bool closed_ = false;
 };

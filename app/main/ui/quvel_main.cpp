@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@
 int main(int argc, char** argv) {
   using namespace quvel::app;
   QApplication application(argc, argv);
-  // The program never quits on its own when its last window closes before
-  // the start-up ends; the loop ends when the main frame has closed.
+  // The loop ends when the main frame has closed, never on its own when a
+  // dialog of the start-up closes.
   application.setQuitOnLastWindowClosed(false);
   std::vector<std::string> arguments(argv + 1, argv + argc);
 
@@ -36,16 +37,26 @@ int main(int argc, char** argv) {
     setMainWindow(frame);
     return made;
   });
-  ShutdownSignals shutdownSignals([&] {
-    if (frame != nullptr) frame->close();
-  });
+  // A session's end: a dialog that is up is closed (as by its close box),
+  // then the main window, which runs the normal shut-down. Before the
+  // start-up has ended the dialog may not be up yet: the end is tried again
+  // until the start-up has ended one way or the other.
+  bool running = false;
+  bool started = false;
+  std::function<void()> endSession = [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    if (running && frame != nullptr) {
+      frame->close();
+    } else if (!started) {
+      QTimer::singleShot(100, &application, endSession);
+    }
+  };
+  ShutdownSignals shutdownSignals(endSession);
 
-  if (app.InitInstance()) {
-    QObject::connect(frame, &QObject::destroyed, &application, &QApplication::quit);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
-    application.exec();
-  }
+  running = app.InitInstance();
+  started = true;
+  // The loop ends when the main frame has closed.
+  if (running) application.exec();
   setMainWindow(nullptr);
   views.setMainWindow(nullptr);
   return app.ExitInstance();

@@ -1,0 +1,99 @@
+#pragma once
+// The MDI children of the main window until their full forms come: the
+// image document with its view, and the text document with its view. Each
+// child window implements the ports the application object reaches it
+// through.
+
+#include <QMdiSubWindow>
+#include <memory>
+
+#include "app/document/text_view_port.h"
+#include "app/main/app_ports.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace quvel::app {
+
+class COcrTxDoc;
+class CTextPage;
+class CDrawListDlg;
+class TextDocumentHost;
+struct Settings;
+
+class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageWindowPort {
+ public:
+  ImageChild();
+
+  // ImageDocumentPort: no page image is held yet.
+  bool CurrentImage(GHandle*& image, int& width, int& height) override;
+  void StoreCurrentPageImage() override {}
+  void SetPathName(const std::string& path) override { pathName_ = path; }
+  // The engine gets the page image once the view holds one.
+  void HandToEngine(const OcrEnginePage&) override {}
+
+  // ImageWindowPort
+  bool IsVisible() const override { return isVisible(); }
+  int FrameMode() const override { return mode_; }
+  void SetAreaMode() override { mode_ = kImageModeArea; }
+  void ChangeZoom(int divisor) override;
+  int FittingZoomDivisor() const override { return 1; }
+  void SetPlace(int place) override { place_ = place; }
+  void SetSyncHighlightColour(std::uint32_t rgb) override { highlightColour_ = rgb; }
+  void SetHighlightRect(const Rect& rect) override { highlight_ = rect; }
+  void EndHighlight() override { highlight_ = Rect{}; }
+  void ShowTextOverlay(TextWindowPort&) override { overlay_ = true; }
+  void HideTextOverlay() override { overlay_ = false; }
+  void RedrawTextCells(int, int) override { update(); }
+  void RefreshTextCaret() override { update(); }
+  bool HasAreas() const override { return false; }
+  bool HasSelectedArea() const override { return false; }
+  int CurrentAreaKind() const override { return 0; }
+  bool HasEditSelection() const override { return false; }
+  void RaiseFrame() override;
+  void ClearAreas() override { update(); }
+
+ private:
+  QLabel* page_ = nullptr;
+  std::string pathName_;
+  int mode_ = kImageModeArea;
+  int zoom_ = 1;
+  int place_ = 0;
+  std::uint32_t highlightColour_ = 0xFF0000;
+  Rect highlight_{};
+  bool overlay_ = false;
+};
+
+class TextChild : public QMdiSubWindow, public TextWindowPort {
+ public:
+  // The document is made here over the frame's settings, text pages and
+  // page list, with `host` (the application object) as its host.
+  TextChild(Settings& settings, CTextPage& textPages, CDrawListDlg& pageList, TextDocumentHost& host,
+            const std::string& title);
+  ~TextChild() override;
+  COcrTxDoc& Document() { return *document_; }
+
+  // TextWindowPort
+  bool IsVisible() const override { return isVisible(); }
+  bool HasWindow() const override { return true; }
+  int GetPageNo() const override;
+  bool CaretImageRect(Rect& rect) const override;
+  bool AgreeToEndSync() override { return true; }
+  void SetZoom(int divisor) override { zoom_ = divisor; }
+  void SetPlace(int place) override { place_ = place; }
+  void Update() override { update(); }
+  void RaiseFrame() override;
+  void FocusFrame() override { setFocus(); }
+  void Redisplay() override;
+
+ private:
+  QPlainTextEdit* text_ = nullptr;
+  // The document's view of the page header (read by the const port calls).
+  mutable HeadlessTextView view_;
+  std::unique_ptr<COcrTxDoc> document_;
+  CTextPage& textPages_;
+  int zoom_ = 1;
+  int place_ = 0;
+};
+
+}  // namespace quvel::app

@@ -1,0 +1,75 @@
+// The program quvel started as a user starts it, offscreen, in a private
+// home: its start-up finishes, SIGTERM ends it normally with its profile
+// written and nothing temporary or locked left; without a data set it says
+// so, ends with a failure and writes nothing.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/main/fixtures/program_run.h"
+
+namespace quvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::fileText;
+using fixtures::ProgramRun;
+
+fs::path dataFolder() {
+  const char* folder = std::getenv("QUVEL_DATA_DIR");
+  return folder != nullptr ? fs::path(folder) : fs::path();
+}
+
+void expectNoSanitizerReport(const std::string& errors) {
+  for (const char* mark : {"Sanitizer", "runtime error:"}) EXPECT_EQ(errors.find(mark), std::string::npos) << errors;
+}
+
+TEST(QuvelProgram, StartsAndEndsNormallyOnSigterm) {
+  ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
+  ProgramRun run(QUVEL_PROGRAM, dataFolder());
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.waitFor(run.trace(), "Startup finished.", 300)) << fileText(run.errors());
+  const int status = run.terminate(120);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(fileText(run.trace()).find("Trace stop."), std::string::npos);
+
+  const fs::path profile = run.home() / ".config/Varnholt/Quorvel PRO/profile.ini";
+  EXPECT_NE(fileText(profile).find("[Settings]"), std::string::npos);
+  for (const fs::path& file : run.homeFiles()) {
+    const std::string name = file.filename().string();
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << file;
+    EXPECT_NE(name.front(), '$') << file;
+    if (file.extension() != ".lock") continue;
+    // A lock file may stay (the profile's is kept beside it), never held.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << file;
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << file;
+    ::close(fd);
+  }
+  expectNoSanitizerReport(fileText(run.errors()));
+}
+
+TEST(QuvelProgram, AnEmptyDataFolderIsNamedAndNothingIsWritten) {
+  ProgramRun run(QUVEL_PROGRAM, {});
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.waitFor(run.errors(), "認識パターン辞書が見つかりません", 300)) << fileText(run.errors());
+  EXPECT_NE(fileText(run.errors()).find(run.data().string()), std::string::npos);
+  // The message waits for its OK; a session's end closes it.
+  const int status = run.terminate(120);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(run.homeFiles().empty());
+  expectNoSanitizerReport(fileText(run.errors()));
+}
+
+}  // namespace
+}  // namespace quvel::app
