@@ -44,6 +44,7 @@ CSapOcrApp::CSapOcrApp(std::vector<std::string> arguments, profile::ProfileStore
       makeFrame_(std::move(makeFrame)),
       instance_(std::make_unique<InstanceState>()),
       recovery_(std::make_unique<RecoveryState>()) {
+  trace_.setUpProgramLog();
   trace_.openFromEnvironment();
   trace_.writeLine("Trace start.");
   osKind_ = GetOsKind();
@@ -221,8 +222,11 @@ void CSapOcrApp::RecoveryCheck() {
 // Step 22: there is no update service on this system.
 void CSapOcrApp::PostUpdateCheck() {}
 
-// Step 24: plug-ins and cloud targets come with their part.
-void CSapOcrApp::SetupCloudTrans() { trace_.writeLine("SetupCloudTrans."); }
+// Step 24: the cloud plug-ins and targets (app_plugins.cpp).
+void CSapOcrApp::SetupCloudTrans() {
+  trace_.writeLine("SetupCloudTrans.");
+  SetupCloudTargets();
+}
 
 int CSapOcrApp::ExitInstance() {
   DeleteBackupFile();
