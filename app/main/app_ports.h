@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/document/ocr_file_host.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/rect.h"
 
@@ -16,6 +17,7 @@ namespace quvel::app {
 
 class CDrawListDlg;
 class COcrTxDoc;
+class CTextPage;
 class TextWindowPort;
 struct Settings;
 
@@ -39,6 +41,10 @@ class ImageDocumentPort {
   virtual bool CurrentImage(GHandle*& image, int& width, int& height) = 0;
   // Stores the image into the current page of the page list.
   virtual void StoreCurrentPageImage() = 0;
+  // The document's path name (not added to the recent files).
+  virtual void SetPathName(const std::string& path) = 0;
+  // Hands the page image to the engine with `page`'s arguments.
+  virtual void HandToEngine(const OcrEnginePage& page) = 0;
 };
 
 // The image view (`COcrDwView`) and its child frame.
@@ -70,6 +76,8 @@ class ImageWindowPort {
   // A non-empty image-edit selection.
   virtual bool HasEditSelection() const = 0;
   virtual void RaiseFrame() = 0;
+  // Removes the areas drawn on the page.
+  virtual void ClearAreas() = 0;
 };
 
 // The text view (`COcrTxView`) and its child frame.
@@ -92,6 +100,9 @@ class TextWindowPort {
   // Raises, shows and updates its frame (and gives it the focus).
   virtual void RaiseFrame() = 0;
   virtual void FocusFrame() = 0;
+  // Shows its page again in its display mode and refreshes its frame's
+  // candidate bar.
+  virtual void Redisplay() = 0;
 };
 
 // The main frame (`CMainFrame`): its children and the state the
@@ -149,6 +160,16 @@ class MainFramePort {
   // The layout-processing mode of the frame.
   virtual bool LayoutProcessing() const = 0;
   virtual PageSelectionState SelectedPages() const = 0;
+  // A command of the frame (its handler runs before the call returns).
+  virtual void SendCommand(int command) = 0;
+  virtual void UpdateWindow() = 0;
+  // The page-list bar gets an item for page `id`.
+  virtual void AddPageListItem(int id) = 0;
+  // The text page files of the recognised pages.
+  virtual CTextPage& TextPages() = 0;
+  virtual void HideTextWindow() = 0;
+  // The frame's option that saves colour pages reduced to black and white.
+  virtual bool ReduceColourPages() const = 0;
 };
 
 }  // namespace quvel::app

@@ -3,6 +3,7 @@
 
 #include "app/main/sap_ocr_app.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ namespace quvel::app {
 namespace {
 
 constexpr const char* kSettingsSection = "Settings";
+// The scheduling priority of a start for automation.
+constexpr int kAutomatedNiceness = -5;
 
 }  // namespace
 
@@ -168,8 +171,9 @@ bool CSapOcrApp::LoadMainFrame() {
   if (!automated_) trace_.writeLine("MainFrame Load start.");
   if (!frame_->LoadFrame(automated_)) return false;
   if (automated_) {
-    // A refused raise (no right to raise the priority) is of no harm.
-    (void)nice(-5);
+    // A higher priority for the automation client's calls; a refused raise
+    // (no right to raise it) is of no harm.
+    (void)setpriority(PRIO_PROCESS, 0, kAutomatedNiceness);
     DeleteWorkFiles();
   }
   return true;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/document/text_document_host.h"
+#include "app/main/app_ocr_file_host.h"
 #include "app/main/app_ports.h"
 #include "app/main/app_trace.h"
 #include "app/main/command_line.h"
@@ -117,6 +118,9 @@ class CSapOcrApp : public TextDocumentHost {
   MainFramePort* MainFrame() { return frame_.get(); }
   // The main frame's settings.
   Settings& FrameSettings();
+
+  // What the OCR document file asks of the program.
+  OcrFileHost& OcrHost() { return ocrHost_; }
 
   // ---- Text document host
   int EngineKind() const override { return engineKind_; }
@@ -299,6 +303,7 @@ class CSapOcrApp : public TextDocumentHost {
   int busy_ = 0;
 
   std::unique_ptr<QTimer> idleTimer_;
+  AppOcrFileHost ocrHost_{*this};
   std::unique_ptr<InstanceState> instance_;
   std::unique_ptr<RecoveryState> recovery_;
 };

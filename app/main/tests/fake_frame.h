@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document/page_list.h"
+#include "app/document/text_page.h"
 #include "app/main/app_ports.h"
 #include "app/settings/settings_values.h"
 #include "platform/base/byte_order.h"
@@ -36,6 +37,9 @@ class FakeImageView : public ImageWindowPort, public ImageDocumentPort {
   void RaiseFrame() override { ++raised; }
   bool CurrentImage(GHandle*&, int&, int&) override { return false; }
   void StoreCurrentPageImage() override { ++storedImages; }
+  void SetPathName(const std::string& path) override { pathName = path; }
+  void HandToEngine(const OcrEnginePage&) override { ++handedToEngine; }
+  void ClearAreas() override { ++areasCleared; }
 
   bool visible = true;
   int mode = kImageModeArea;
@@ -55,6 +59,9 @@ class FakeImageView : public ImageWindowPort, public ImageDocumentPort {
   bool editSelection = false;
   int raised = 0;
   int storedImages = 0;
+  std::string pathName;
+  int handedToEngine = 0;
+  int areasCleared = 0;
 };
 
 class FakeTextView : public TextWindowPort {
@@ -72,6 +79,7 @@ class FakeTextView : public TextWindowPort {
   void Update() override { ++updates; }
   void RaiseFrame() override { ++raised; }
   void FocusFrame() override { ++focused; }
+  void Redisplay() override { ++redisplays; }
 
   bool visible = true;
   int page = 1;
@@ -83,6 +91,7 @@ class FakeTextView : public TextWindowPort {
   int updates = 0;
   int raised = 0;
   int focused = 0;
+  int redisplays = 0;
 };
 
 class FakeFrame : public MainFramePort {
@@ -126,6 +135,12 @@ class FakeFrame : public MainFramePort {
   int RecognizedPageCount() const override { return recognizedPages; }
   bool LayoutProcessing() const override { return layoutProcessing; }
   PageSelectionState SelectedPages() const override { return selection; }
+  void SendCommand(int command) override { commands.push_back(command); }
+  void UpdateWindow() override { ++windowUpdates; }
+  void AddPageListItem(int id) override { addedItems.push_back(id); }
+  CTextPage& TextPages() override { return textPages; }
+  void HideTextWindow() override { ++textWindowHidden; }
+  bool ReduceColourPages() const override { return reduceColour; }
 
   // Makes page `id` current through the page list's own block.
   void PageInfoOnlyCurrent(int id) {
@@ -159,6 +174,13 @@ class FakeFrame : public MainFramePort {
   int recognizedPages = 0;
   bool layoutProcessing = false;
   PageSelectionState selection;
+  std::vector<int> commands;
+  int windowUpdates = 0;
+  std::vector<int> addedItems;
+  PageListRecognizedPages recognized{pages};
+  CTextPage textPages{recognized};
+  int textWindowHidden = 0;
+  bool reduceColour = false;
 };
 
 }  // namespace quvel::app::test

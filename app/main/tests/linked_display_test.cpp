@@ -168,5 +168,26 @@ TEST_F(LinkedDisplay, PageUseMarksFollowThePageList) {
   EXPECT_EQ(frame.removedItems, std::vector<int>{1});
 }
 
+TEST_F(LinkedDisplay, TheOcrFileHostAnswersThroughTheAppAndItsFrame) {
+  FakeFrame& frame = frameWithViews();
+  OcrFileHost& host = app().OcrHost();
+  host.ApplyArrangement(kSyncStacked);
+  EXPECT_EQ(host.CurrentArrangement(), kSyncStacked);
+  host.ApplyArrangement(0);
+  EXPECT_EQ(app().SyncMode(), kSyncOff);
+  EXPECT_TRUE(host.PrepareImageDocument());
+  EXPECT_TRUE(host.ImageFrameVisible());
+  host.SetImageDocumentPath("/d/a.quv");
+  EXPECT_EQ(frame.image->pathName, "/d/a.quv");
+  EXPECT_EQ(&host.PageList(), &frame.pages);
+  EXPECT_EQ(&host.TextPages(), &frame.textPages);
+  host.SendFrameCommand(kCmdStoreImagePageState);
+  EXPECT_EQ(frame.commands, std::vector<int>{kCmdStoreImagePageState});
+  frame.image.reset();
+  EXPECT_FALSE(host.ImageFrameVisible());
+  host.ClearImageAreas();
+  EXPECT_TRUE(host.PrepareImageDocument());
+}
+
 }  // namespace
 }  // namespace quvel::app::test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,6 +61,10 @@ TEST_F(Startup, AnInteractiveStartRunsEveryStepInOrder) {
 }
 
 TEST_F(Startup, AnAutomatedStartStaysHidden) {
+  // The start raises this process's priority: the test gives it back.
+  errno = 0;
+  const int niceness = getpriority(PRIO_PROCESS, 0);
+  ASSERT_EQ(errno, 0);
   for (const char* word : {"/Automation", "/Embedding", "--automation"}) {
     SCOPED_TRACE(word);
     app_.reset();
@@ -69,6 +76,7 @@ TEST_F(Startup, AnAutomatedStartStaysHidden) {
     EXPECT_FALSE(app().StartupFinished());
     app_.reset();
     EXPECT_EQ(trace(), joined(kFirstSteps, {"MainFrame Title setting.", "Trace stop."}));
+    (void)setpriority(PRIO_PROCESS, 0, niceness);
   }
 }
 

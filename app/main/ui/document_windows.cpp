@@ -70,6 +70,11 @@ int TextChild::GetPageNo() const {
 
 bool TextChild::CaretImageRect(Rect& /*rect*/) const { return false; }
 
+void TextChild::Redisplay() {
+  view_.SetLayoutMode(-1);
+  update();
+}
+
 void TextChild::RaiseFrame() {
   show();
   raise();

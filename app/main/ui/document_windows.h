@@ -28,6 +28,9 @@ class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageW
   // ImageDocumentPort: no page image is held yet.
   bool CurrentImage(GHandle*& image, int& width, int& height) override;
   void StoreCurrentPageImage() override {}
+  void SetPathName(const std::string& path) override { pathName_ = path; }
+  // The engine gets the page image once the view holds one.
+  void HandToEngine(const OcrEnginePage&) override {}
 
   // ImageWindowPort
   bool IsVisible() const override { return isVisible(); }
@@ -48,9 +51,11 @@ class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageW
   int CurrentAreaKind() const override { return 0; }
   bool HasEditSelection() const override { return false; }
   void RaiseFrame() override;
+  void ClearAreas() override { update(); }
 
  private:
   QLabel* page_ = nullptr;
+  std::string pathName_;
   int mode_ = kImageModeArea;
   int zoom_ = 1;
   int place_ = 0;
@@ -79,6 +84,7 @@ class TextChild : public QMdiSubWindow, public TextWindowPort {
   void Update() override { update(); }
   void RaiseFrame() override;
   void FocusFrame() override { setFocus(); }
+  void Redisplay() override;
 
  private:
   QPlainTextEdit* text_ = nullptr;

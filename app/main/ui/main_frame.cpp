@@ -70,6 +70,10 @@ void CMainFrame::RemovePageListItem(int /*id*/) {}
 void CMainFrame::SelectAllPages() {}
 void CMainFrame::DeleteAllPages() {}
 void CMainFrame::DeleteSelectedResults() {}
+void CMainFrame::HideTextWindow() {
+  if (text_) text_->hide();
+}
+
 void CMainFrame::RetileChildren() { mdi_->tileSubWindows(); }
 int CMainFrame::RecognizedPageCount() const { return model_.RecognizedCount(); }
 

@@ -55,6 +55,13 @@ class CMainFrame : public QMainWindow, public MainFramePort {
   int RecognizedPageCount() const override;
   bool LayoutProcessing() const override { return false; }
   PageSelectionState SelectedPages() const override { return {}; }
+  // The frame's commands come with its full form.
+  void SendCommand(int /*command*/) override {}
+  void UpdateWindow() override { update(); }
+  void AddPageListItem(int /*id*/) override {}
+  CTextPage& TextPages() override { return model_.TextPages(); }
+  void HideTextWindow() override;
+  bool ReduceColourPages() const override { return false; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,7 +1,7 @@
 // The program's main window over the generated data set: the started
-// window (quvel_started.png in $QUVEL_SCREENSHOT_DIR, see
-// scripts/screenshots.sh), its two document children re-tiled at idle
-// time, and a close refused while an operation runs.
+// window with its two document children re-tiled at idle time
+// (quvel_started.png in $QUVEL_SCREENSHOT_DIR, see scripts/screenshots.sh),
+// and a close refused while an operation runs.
 
 #include <gtest/gtest.h>
 
@@ -68,18 +68,13 @@ class MainWindow : public ::testing::Test {
   CMainFrame* frame_ = nullptr;
 };
 
+// The started window with its two document children, re-tiled at idle
+// time: the picture of the started program.
 TEST_F(MainWindow, StartedWindow) {
   ASSERT_NE(frame_, nullptr);
   EXPECT_TRUE(frame_->isVisible());
   EXPECT_EQ(frame_->objectName(), "QUVELClass");
   EXPECT_EQ(frame_->windowTitle(), "Quorvel PRO");
-  QTest::qWait(20);
-  const QImage picture = frame_->grab().toImage();
-  EXPECT_GE(picture.width(), 800);
-  save(picture, "quvel_started.png");
-}
-
-TEST_F(MainWindow, DocumentChildrenAreTiledAtIdleTime) {
   ASSERT_NE(app_->GetOrCreateImageDoc(), nullptr);
   ASSERT_NE(app_->GetOrCreateTextDoc(true), nullptr);
   EXPECT_TRUE(app_->RetileRequested());
@@ -90,7 +85,9 @@ TEST_F(MainWindow, DocumentChildrenAreTiledAtIdleTime) {
   EXPECT_FALSE(children[0]->geometry().intersects(children[1]->geometry()));
   EXPECT_EQ(app_->GetTextView()->GetPageNo(), 0);
   QTest::qWait(20);
-  save(frame_->grab().toImage(), "quvel_documents.png");
+  const QImage picture = frame_->grab().toImage();
+  EXPECT_GE(picture.width(), 800);
+  save(picture, "quvel_started.png");
 }
 
 TEST_F(MainWindow, ClosingWaitsWhileAnOperationRuns) {
