@@ -22,6 +22,7 @@
 #include "app/core/sjis_text.h"
 #include "app/main/instance_state.h"
 #include "app/main/recovery_state.h"
+#include "app/settings/dictionary_paths.h"
 #include "app/settings/settings_values.h"
 #include "engine/frame/dorvane.h"
 #include "platform/base/cp932.h"
@@ -192,7 +193,11 @@ void CSapOcrApp::SetTitle() {
 void CSapOcrApp::SetupMenusAndEngine() {}
 
 // Step 18.
-void CSapOcrApp::FinishAutomatedStart() { LoadSettingsFile(kAutomationSettingsFile); }
+void CSapOcrApp::FinishAutomatedStart() {
+  LoadSettingsFile(kAutomationSettingsFile);
+  // The program's default character-kind file, when it has one.
+  if (std::string path; GetDefaultCharSpecFile(&path) == 0) FrameSettings().textOf("Settings", "CharspecFile") = path;
+}
 
 // Step 19.
 bool CSapOcrApp::ShowInteractiveFrame() {
