@@ -167,7 +167,7 @@ TEST_F(SettingsFile, AFailedWriteSaysSoAndLeavesTheOldFile) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(readBytes(file), old);
   EXPECT_EQ(profile::testing::folderNames(home_.root()), (std::vector<std::string>{
-      "config-home", "data-home", "full.sqv", "home", "share"})) << "no temporary file left";
+      "config-home", "data-home", "full.sqv", "home", "runtime", "share"})) << "no temporary file left";
 }
 
 TEST_F(SettingsFile, LoadRefusesWhatIsNoSettingsFileOfThisVersion) {
