@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/core/font_lookup.h"
 #include "app/core/font_subset.h"
 
 namespace quvel::fuzz {
@@ -86,8 +85,11 @@ Bytes named(std::uint8_t name, const Bytes& file) {
 }  // namespace
 
 void writeFontSubsetSeeds(const SeedWriter& seeds) {
-  const std::string mincho = quvel::app::fontFileOfFamily("IPAMincho");
-  if (mincho.empty()) throw std::runtime_error("IPA Mincho is not installed");
+  // The file fonts-ipafont-mincho installs, named directly: fontconfig's
+  // loading of its configuration leaks memory, which LeakSanitizer reports
+  // in the sanitizer build that writes these seeds too.
+  const std::string mincho = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
+  if (!fs::is_regular_file(mincho)) throw std::runtime_error("IPA Mincho is not installed: " + mincho);
   std::string folder = (fs::temp_directory_path() / "font-seeds-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr) throw std::runtime_error("no temporary folder");
   const fs::path scratch = folder;
