@@ -102,7 +102,7 @@ TEST(ResultSaveDialog, TheTypeChangeAndTheOkVeto) {
   ASSERT_TRUE(docInfo->isEnabled());
   // Its saved-file dialog, the title typed and OK: the model takes it.
   QTimer::singleShot(50, [] {
-    auto* info = qobject_cast<FileInfoDialog*>(QApplication::activeModalWidget());
+    auto* info = dynamic_cast<FileInfoDialog*>(QApplication::activeModalWidget());
     if (info == nullptr) {
       ADD_FAILURE() << "no saved-file information dialog";
       if (QWidget* other = QApplication::activeModalWidget(); other != nullptr) other->close();
