@@ -76,6 +76,16 @@ int CSoundEvent::FindEntry(SoundEntry& entry) const {
   return 0;
 }
 
+int CSoundEvent::PutEntry(const SoundEntry& entry) {
+  for (SoundEntry& e : entries_) {
+    if (e.eventId == entry.eventId) {
+      e = entry;
+      return 1;
+    }
+  }
+  return AddEntry(entry);
+}
+
 std::string CSoundEvent::GetWaveFile(int eventId) const {
   SoundEntry entry;
   entry.eventId = eventId;

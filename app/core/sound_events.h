@@ -83,6 +83,13 @@ class CSoundEvent {
   // is not empty (the sound settings' test button); 1 when it was played.
   int PlayFile(const std::string& path);
 
+  // The entry of entry.eventId replaced by `entry`, or `entry` appended
+  // when the table has none of that event: what a load of the settings
+  // does, so that loading them again (a settings file) changes the sounds
+  // rather than filling the table with entries that are never found. 0
+  // when a new entry does not fit.
+  int PutEntry(const SoundEntry& entry);
+
   // The desktop's information sound: "dialog-information" of the
   // freedesktop sound theme, looked for under $XDG_DATA_HOME and
   // $XDG_DATA_DIRS; empty when the theme is not installed.

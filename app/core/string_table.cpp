@@ -21,6 +21,7 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {kIdsAppShortTitle, "Quorvel PRO"},
     {kIdsWorkInProgress, "作業中です。"},
+    {kIdsMakerWebAddress, "https://www.varnholt.example/quorvel/"},
     {kIdsFileNotFound, "ファイルが見つかりません。ファイルが存在するか確認してください。\n\nファイル名 : %1!s!"},
     {kIdsFileNameTooLong, "ファイル名が長すぎるため登録できません。\n%1!s!"},
     {kIdsRecoveryQuestion,
@@ -35,6 +36,39 @@ constexpr StringEntry kStrings[] = {
     {kIdsDocuWorksReadFailed,
      "DocuWorks文書ファイル : %1!s!\nの読み込みに失敗しました。\n"
      "イメージ文書ページが無いか、または読み込めない形式です。"},
+    {kIdsComponentNotices,
+     "このプログラムは次のソフトウェアを使用しています。\r\n"
+     "\r\n"
+     "Qt 6 (Qt Core, Qt Gui, Qt Widgets)\r\n"
+     "  Copyright (C) The Qt Company Ltd. and other contributors.\r\n"
+     "  GNU Lesser General Public License version 3 (LGPLv3).\r\n"
+     "\r\n"
+     "LibTIFF\r\n"
+     "  Copyright (c) 1988-1997 Sam Leffler, Copyright (c) 1991-1997 Silicon Graphics, Inc.\r\n"
+     "  LibTIFF license (permissive, BSD style).\r\n"
+     "\r\n"
+     "Tesseract OCR\r\n"
+     "  Copyright (C) Google Inc. and the Tesseract contributors.\r\n"
+     "  Apache License, Version 2.0.\r\n"
+     "\r\n"
+     "libjpeg-turbo\r\n"
+     "  Copyright (C) the libjpeg-turbo project and the Independent JPEG Group.\r\n"
+     "  IJG License and Modified (3-clause) BSD License.\r\n"
+     "\r\n"
+     "libpng\r\n"
+     "  Copyright (c) the PNG Reference Library Authors.\r\n"
+     "  PNG Reference Library License version 2.\r\n"
+     "\r\n"
+     "zlib, libdeflate\r\n"
+     "  Copyright (C) Jean-loup Gailly and Mark Adler; Copyright 2016 Eric Biggers.\r\n"
+     "  zlib License; MIT License.\r\n"
+     "\r\n"
+     "qpdf\r\n"
+     "  Copyright (c) Jay Berkenbilt and the qpdf contributors.\r\n"
+     "  Apache License, Version 2.0.\r\n"
+     "\r\n"
+     "FreeType, HarfBuzz, Fontconfig\r\n"
+     "  FreeType License (FTL); Old MIT License; MIT License.\r\n"},
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},

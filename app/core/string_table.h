@@ -20,6 +20,7 @@ using StringId = std::uint32_t;
 // Ids of the strings used across the program.
 inline constexpr StringId kIdsAppShortTitle = 4;      // the application title
 inline constexpr StringId kIdsWorkInProgress = 1281;  // caption of the percent progress dialog
+inline constexpr StringId kIdsMakerWebAddress = 1283;  // the about box's icon link
 inline constexpr StringId kIdsFileNotFound = 1298;    // "%1!s!": the file
 inline constexpr StringId kIdsFileNameTooLong = 1302;  // "%1!s!": the path
 inline constexpr StringId kIdsRecoveryQuestion = 1303;  // restore the work an abnormal end left?
@@ -29,6 +30,7 @@ inline constexpr StringId kIdsDiskSpaceLow = 1305;   // not enough free disk spa
 inline constexpr StringId kIdsNoPageToSave = 1306;   // a save found no page it could write
 inline constexpr StringId kIdsDocuWorksMissing = 1316;     // DocuWorks documents cannot be read here
 inline constexpr StringId kIdsDocuWorksReadFailed = 1317;  // "%1!s!": the document
+inline constexpr StringId kIdsComponentNotices = 1319;  // the about box's notices
 inline constexpr StringId kIdsOutOfMemory = 51477;
 inline constexpr StringId kIdsCannotCreateFile = 51481;  // "%1!s!": the path
 inline constexpr StringId kIdsCannotWriteFile = 51482;   // shown with the path below it

@@ -4,16 +4,29 @@
 
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "app/core/program_folders.h"
+#include "platform/base/cp932.h"
 
 namespace quvel::app {
 
-AppTrace::~AppTrace() { close(); }
+void AppTrace::setUpProgramLog() {
+  std::string folder;
+  if (GetUserDataFolder(folder)) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    SetFileName(folder + "_AppData_/15.0/TraceLog.txt");
+  }
+  SetHeader("<<< Quorvel PRO Trace Log. >>>");
+}
 
 bool AppTrace::open(const std::string& file) {
-  close();
-  file_ = std::fopen(file.c_str(), "ae");
-  return file_ != nullptr;
+  Close();
+  SetFileName(file);
+  SetHeader("");
+  monotonic_ = true;
+  return Open();
 }
 
 void AppTrace::openFromEnvironment() {
@@ -22,19 +35,17 @@ void AppTrace::openFromEnvironment() {
 }
 
 void AppTrace::writeLine(std::string_view text) {
-  if (file_ == nullptr) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(file_, "%lld.%09ld - %.*s", static_cast<long long>(now.tv_sec), now.tv_nsec,
-               static_cast<int>(text.size()), text.data());
-  if (text.empty() || text.back() != '\n') std::fputc('\n', file_);
-  std::fflush(file_);
+  if (!IsOpen()) return;
+  WriteLine(utf8ToCp932(text, Unconvertible::Replace).value_or(std::string()));
 }
 
-void AppTrace::close() {
-  if (file_ == nullptr) return;
-  std::fclose(file_);
-  file_ = nullptr;
+std::string AppTrace::LineStamp() const {
+  if (!monotonic_) return CLogFileStream::LineStamp();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%lld.%09ld", static_cast<long long>(now.tv_sec), now.tv_nsec);
+  return stamp;
 }
 
 }  // namespace quvel::app

@@ -22,6 +22,7 @@
 #include "app/core/sjis_text.h"
 #include "app/main/instance_state.h"
 #include "app/main/recovery_state.h"
+#include "app/settings/dictionary_paths.h"
 #include "app/settings/settings_values.h"
 #include "engine/frame/dorvane.h"
 #include "platform/base/cp932.h"
@@ -44,6 +45,7 @@ CSapOcrApp::CSapOcrApp(std::vector<std::string> arguments, profile::ProfileStore
       makeFrame_(std::move(makeFrame)),
       instance_(std::make_unique<InstanceState>()),
       recovery_(std::make_unique<RecoveryState>()) {
+  trace_.setUpProgramLog();
   trace_.openFromEnvironment();
   trace_.writeLine("Trace start.");
   osKind_ = GetOsKind();
@@ -192,7 +194,11 @@ void CSapOcrApp::SetTitle() {
 void CSapOcrApp::SetupMenusAndEngine() {}
 
 // Step 18.
-void CSapOcrApp::FinishAutomatedStart() { LoadSettingsFile(kAutomationSettingsFile); }
+void CSapOcrApp::FinishAutomatedStart() {
+  LoadSettingsFile(kAutomationSettingsFile);
+  // The program's default character-kind file, when it has one.
+  if (std::string path; GetDefaultCharSpecFile(&path) == 0) FrameSettings().textOf("Settings", "CharspecFile") = path;
+}
 
 // Step 19.
 bool CSapOcrApp::ShowInteractiveFrame() {
@@ -221,8 +227,11 @@ void CSapOcrApp::RecoveryCheck() {
 // Step 22: there is no update service on this system.
 void CSapOcrApp::PostUpdateCheck() {}
 
-// Step 24: plug-ins and cloud targets come with their part.
-void CSapOcrApp::SetupCloudTrans() { trace_.writeLine("SetupCloudTrans."); }
+// Step 24: the cloud plug-ins and targets (app_plugins.cpp).
+void CSapOcrApp::SetupCloudTrans() {
+  trace_.writeLine("SetupCloudTrans.");
+  SetupCloudTargets();
+}
 
 int CSapOcrApp::ExitInstance() {
   DeleteBackupFile();

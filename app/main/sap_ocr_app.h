@@ -30,6 +30,7 @@
 #include "app/main/app_trace.h"
 #include "app/main/command_line.h"
 #include "app/main/menu_state.h"
+#include "app/main/plugin_loader.h"
 #include "platform/base/global_memory.h"
 
 class QTimer;
@@ -222,6 +223,23 @@ class CSapOcrApp : public TextDocumentHost {
   void LoadSettingsFile(const std::string& name);
   void LoadSettingsFileFromPath(const std::string& path);
 
+  // ---- Cloud plug-ins and targets (app_plugins.cpp)
+  // Empties the cloud slots, loads the plug-ins beside the executable and
+  // fills the slots by name (step 24).
+  void SetupCloudTargets();
+  int LoadPlugins();
+  int FindPlugin(const std::string& name) const { return plugins_.FindPlugin(name); }
+  int FirstCloudSlot() const { return plugins_.FirstCloudSlot(); }
+  // Target 0 Evernote, 1 SugarSync, 2 Dropbox, 4 SkyDrive: the plug-in's
+  // send result; -1 without plug-in or for another target.
+  int SendToCloud(const std::string& path, int target);
+  // The main frame's cloud target (slot 0-3, -1 none): after step 24 a slot
+  // with a plug-in, or -1.
+  int SelectedCloudTarget() const { return selectedCloudTarget_; }
+  // The folder whose "Plugins" is read: the executable's unless a test
+  // sets another.
+  void SetProgramModuleFolder(std::string folder) { moduleFolder_ = std::move(folder); }
+
   // ---- Seams: work state, crash backup, recovery (app_work_state.cpp)
   int WriteWorkState(const std::string& path);
   int RestoreWorkState(const std::string& path);
@@ -304,6 +322,11 @@ class CSapOcrApp : public TextDocumentHost {
 
   std::unique_ptr<QTimer> idleTimer_;
   AppOcrFileHost ocrHost_{*this};
+  // Cloud plug-ins.
+  PluginLoader plugins_;
+  std::string moduleFolder_;
+  int selectedCloudTarget_ = 0;
+
   std::unique_ptr<InstanceState> instance_;
   std::unique_ptr<RecoveryState> recovery_;
 };

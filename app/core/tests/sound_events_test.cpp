@@ -70,6 +70,32 @@ TEST(SoundEvents, TableOperationsStayInsideTheCount) {
   EXPECT_EQ(sounds.FindEntry(found), 0);
 }
 
+// A second load of the settings replaces the five entries: with appends
+// only, the first load's files would be found for ever and the table
+// would fill up.
+TEST(SoundEvents, ASecondLoadReplacesTheEntries) {
+  std::vector<Played> played;
+  CSoundEvent sounds(kSoundEventCapacity, std::make_unique<RecordingPlayer>(true, played));
+  for (int load = 0; load < 4; ++load) {
+    const std::string file = "/s/load" + std::to_string(load) + ".oga";
+    for (const int event : {kSoundRecognitionEnd, kSoundScanEnd, kSoundAutoRunEnd, kSoundProgramStart,
+                            kSoundProgramExit}) {
+      EXPECT_EQ(sounds.PutEntry({file, "name", event, 0}), 1);
+    }
+  }
+  EXPECT_EQ(sounds.GetCount(), 5);
+  EXPECT_EQ(sounds.GetWaveFile(kSoundProgramExit), "/s/load3.oga");
+  SoundEntry first;
+  ASSERT_EQ(sounds.GetEntry(0, first), 1);
+  EXPECT_EQ(first.eventId, kSoundRecognitionEnd) << "the load order stays";
+
+  CSoundEvent full(1, std::make_unique<RecordingPlayer>(true, played));
+  EXPECT_EQ(full.PutEntry({"/s/a.oga", "a", kSoundScanEnd, 0}), 1);
+  EXPECT_EQ(full.PutEntry({"/s/b.oga", "b", kSoundScanEnd, 0}), 1);
+  EXPECT_EQ(full.PutEntry({"/s/c.oga", "c", kSoundProgramExit, 0}), 0);
+  EXPECT_EQ(full.GetWaveFile(kSoundScanEnd), "/s/b.oga");
+}
+
 TEST(SoundEvents, PlaysOnlyEnabledEventsWithAFileOnADevice) {
   std::vector<Played> played;
   CSoundEvent sounds(kSoundEventCapacity, std::make_unique<RecordingPlayer>(true, played));

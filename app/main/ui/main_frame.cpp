@@ -9,6 +9,7 @@
 
 #include "app/document/text_document.h"
 
+#include "app/core/ui/splash_window.h"
 #include "app/main/sap_ocr_app.h"
 
 namespace quvel::app {
@@ -26,6 +27,8 @@ bool CMainFrame::LoadFrame(bool /*automated*/) {
   app_.Trace().writeLine("-MainFrame OnCreate start.");
   if (!model_.InitEngine()) return false;
   resize(1024, 768);
+  CSplashWnd::EnableSplashScreen(app_.CommandLine().showSplash);
+  CSplashWnd::ShowSplashScreen(this);
   app_.Trace().writeLine("-MainFrame Create End.");
   return true;
 }

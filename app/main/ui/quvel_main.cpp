@@ -16,6 +16,12 @@
 #include "platform/profile/profile_store.h"
 #include "platform/ui/qt/qt_engine_ui.h"
 
+// Fontconfig keeps its configuration until exit and Qt never finalises it;
+// LeakSanitizer, in a sanitizer build, would report that at every end.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   using namespace quvel::app;
   QApplication application(argc, argv);

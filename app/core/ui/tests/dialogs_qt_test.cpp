@@ -26,6 +26,7 @@
 #include "app/core/ui/prog_show_dialog.h"
 #include "app/core/ui/progress2_dialog.h"
 #include "app/core/ui/qt_dialog_views.h"
+#include "app/core/ui/tests/screenshot_file.h"
 #include "platform/base/cp932.h"
 #include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/qt_engine_ui.h"
@@ -55,30 +56,8 @@ void whenShown(std::function<void(MessageDialog&)> work) {
 
 QPushButton* button(const MessageDialog& d, int id) { return qobject_cast<QPushButton*>(d.control(id)); }
 
-// Where the picture NAME.png of a dialog goes, for review.
-QString screenshotPath(const char* name) {
-  QString dir = qEnvironmentVariable("QUVEL_SCREENSHOT_DIR");
-  if (dir.isEmpty()) dir = QStringLiteral(QUVEL_SCREENSHOT_DEFAULT_DIR);
-  QDir().mkpath(dir);
-  return dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-}
-
-// The window's client area under a plain title bar with its caption (the
-// offscreen platform draws no frames).
-void saveScreenshot(QWidget& window, const char* name) {
-  const QPixmap client = window.grab();
-  const int titleHeight = 24;
-  QPixmap shot(client.width(), client.height() + titleHeight);
-  shot.fill(QColor(0x44, 0x4B, 0x5A));
-  QPainter painter(&shot);
-  painter.drawPixmap(0, titleHeight, client);
-  painter.setPen(Qt::white);
-  painter.setFont(ui::dialogGothicFont(9));
-  painter.drawText(QRect(8, 0, shot.width() - 16, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   window.windowTitle());
-  painter.end();
-  EXPECT_TRUE(shot.save(screenshotPath(name))) << name;
-}
+using test::saveScreenshot;
+using test::screenshotPath;
 
 class QtDialogs : public ::testing::Test {
  protected:

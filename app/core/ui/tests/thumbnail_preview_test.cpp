@@ -15,17 +15,13 @@
 #include "app/core/picture_holder.h"
 #include "app/core/tests/test_home.h"
 #include "app/core/ui/candidate_menu_bitmap.h"
+#include "app/core/ui/tests/screenshot_file.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app {
 namespace {
 
-QString screenshotPath(const char* name) {
-  QString dir = qEnvironmentVariable("QUVEL_SCREENSHOT_DIR");
-  if (dir.isEmpty()) dir = QStringLiteral(QUVEL_SCREENSHOT_DEFAULT_DIR);
-  QDir().mkpath(dir);
-  return dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-}
+using test::screenshotPath;
 
 // A grey page with a dark band across its top, as PNG.
 std::string writePage(const std::filesystem::path& path) {
