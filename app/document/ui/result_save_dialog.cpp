@@ -16,6 +16,7 @@
 
 #include "app/core/dialog_results.h"
 #include "app/core/select_item.h"
+#include "app/core/ui/document_info_dialogs.h"
 #include "app/core/ui/select_item_dialog.h"
 #include "app/document/delimiter_dialog.h"
 #include "app/document/result_save_kinds.h"
@@ -51,6 +52,38 @@ constexpr CheckBinding kChecks[] = {
     {D::kIdPerPage, "画像名を使用してページ毎に保存(&H)", &D::perPageNames},
     {D::kIdFieldName, "フィールドの認識結果をファイル名とする(&R)", &D::fieldName},
 };
+
+// The document information of the chosen type: the EPUB dialog for EPUB
+// output, the saved-file dialog for every other; taken back after OK only
+// (creator and converter are shown only).
+void editDocumentInfo(CFileSaveDlgEx& model, QWidget* parent) {
+  if (model.kind() == CEpubInfoDlg::kEpubKind) {
+    CEpubInfoDlg epub;
+    epub.outputKind = model.kind();
+    epub.title = model.epubTitle;
+    epub.author = model.epubAuthor;
+    epub.coverPage = model.coverPage;
+    EpubInfoDialog dialog(epub, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    model.epubTitle = epub.title;
+    model.epubAuthor = epub.author;
+    model.coverPage = epub.coverPage;
+    return;
+  }
+  CFileInfoDlg info;
+  info.title = model.title;
+  info.subtitle = model.subtitle;
+  info.author = model.author;
+  info.keywords = model.keywords;
+  info.creator = model.creator;
+  info.converter = model.converter;
+  FileInfoDialog dialog(info, parent);
+  if (dialog.exec() != QDialog::Accepted) return;
+  model.title = info.title;
+  model.subtitle = info.subtitle;
+  model.author = info.author;
+  model.keywords = info.keywords;
+}
 
 }  // namespace
 
@@ -190,6 +223,8 @@ void ResultSaveDialog::connectPanel() {
   }
   connect(static_cast<QPushButton*>(controls_.at(D::kIdSeparators)), &QPushButton::clicked, this,
           &ResultSaveDialog::editSeparators);
+  connect(static_cast<QPushButton*>(controls_.at(D::kIdDocInfo)), &QPushButton::clicked, this,
+          [this] { editDocumentInfo(model_, this); });
 }
 
 void ResultSaveDialog::withName(const std::function<void()>& event) {
@@ -224,8 +259,6 @@ void ResultSaveDialog::refresh() {
   }
   const int range = model_.saveRange;
   if (range >= 0 && range < 3) static_cast<QRadioButton*>(controls_.at(D::kIdAll + range))->setChecked(true);
-  // The document information dialogs are not built yet.
-  controls_.at(D::kIdDocInfo)->setEnabled(false);
   setNameEnabled(model_.nameBoxEnabled);
   refreshing_ = false;
 }

@@ -3,8 +3,8 @@
 // the file dialog (its controls named by their ids) over a CFileSaveDlgEx,
 // and the function the main window's save host runs it with.
 //
-// The document information button (1501) stays disabled: its dialogs are
-// not built yet.
+// The document information button (1501) opens the EPUB or saved-file
+// information dialog (app/core/ui/document_info_dialogs.h).
 
 #include <functional>
 #include <map>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -15,11 +16,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/core/page_selection.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/document_info_dialogs.h"
 #include "app/document/result_save_kinds.h"
 #include "app/document/ui/delimiter_dialog.h"
 #include "platform/base/cp932.h"
@@ -86,7 +89,7 @@ TEST(ResultSaveDialog, TheTypeChangeAndTheOkVeto) {
   EXPECT_EQ(layout->count(), 3);
 
   // The user picks PDF: the name follows, the layout list goes, the
-  // document information would come (its dialogs are not built yet).
+  // document information comes.
   dialog.setNameText(QStringLiteral("report.rtf"));
   auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   ASSERT_NE(types, nullptr);
@@ -96,7 +99,20 @@ TEST(ResultSaveDialog, TheTypeChangeAndTheOkVeto) {
   EXPECT_EQ(dialog.nameText(), QStringLiteral("report.pdf"));
   EXPECT_FALSE(layout->isVisible());
   EXPECT_TRUE(model.control(D::kIdDocInfo).enabled);
-  EXPECT_FALSE(docInfo->isEnabled());
+  ASSERT_TRUE(docInfo->isEnabled());
+  // Its saved-file dialog, the title typed and OK: the model takes it.
+  QTimer::singleShot(50, [] {
+    auto* info = dynamic_cast<FileInfoDialog*>(QApplication::activeModalWidget());
+    if (info == nullptr) {
+      ADD_FAILURE() << "no saved-file information dialog";
+      if (QWidget* other = QApplication::activeModalWidget(); other != nullptr) other->close();
+      return;
+    }
+    info->findChild<QLineEdit*>(QStringLiteral("1503"))->setText(QStringLiteral("四半期報告"));
+    info->accept();
+  });
+  docInfo->click();
+  EXPECT_EQ(model.title, "四半期報告");
 
   // An existing target, answered No: the dialog stays with the name.
   ui.setAnswer(ui::MessageResult::No);
