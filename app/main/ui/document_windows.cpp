@@ -3,29 +3,23 @@
 
 #include "app/main/ui/document_windows.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 
+#include "app/core/dib_blocks.h"
+#include "app/core/ui/dib_painting.h"
 #include "app/document/text_document.h"
 #include "app/document/text_page.h"
 
 namespace quvel::app {
 
-ImageChild::ImageChild() {
-  setAttribute(Qt::WA_DeleteOnClose);
-  page_ = new QLabel(this);
-  page_->setAlignment(Qt::AlignCenter);
-  page_->setAutoFillBackground(true);
-  QPalette palette = page_->palette();
-  palette.setColor(QPalette::Window, QColor(128, 128, 128));
-  page_->setPalette(palette);
-  setWidget(page_);
-  setWindowTitle(QStringLiteral("イメージ"));
-}
+ImageChild::ImageChild() { setWindowTitle(QStringLiteral("イメージ")); }
 
-bool ImageChild::CurrentImage(GHandle*& /*image*/, int& width, int& height) {
-  width = height = 0;
-  return false;
+bool ImageChild::CurrentImage(GHandle*& image, int& width, int& height) {
+  image = View().DibSlot();
+  const QImage shown = dibToImage(*image);
+  width = shown.width();
+  height = shown.height();
+  return *image != nullptr;
 }
 
 void ImageChild::ChangeZoom(int divisor) {

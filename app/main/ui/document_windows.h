@@ -1,16 +1,16 @@
 #pragma once
 // The MDI children of the main window until their full forms come: the
-// image document with its view, and the text document with its view. Each
-// child window implements the ports the application object reaches it
-// through.
+// image document with its view (the main frame's plain image window), and
+// the text document with its view. Each child window implements the ports
+// the application object reaches it through.
 
 #include <QMdiSubWindow>
 #include <memory>
 
 #include "app/document/text_view_port.h"
 #include "app/main/app_ports.h"
+#include "app/shell/ui/page_image_window.h"
 
-class QLabel;
 class QPlainTextEdit;
 
 namespace quvel::app {
@@ -21,11 +21,11 @@ class CDrawListDlg;
 class TextDocumentHost;
 struct Settings;
 
-class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageWindowPort {
+class ImageChild : public shell::PageImageWindow, public ImageDocumentPort, public ImageWindowPort {
  public:
   ImageChild();
 
-  // ImageDocumentPort: no page image is held yet.
+  // ImageDocumentPort: the page image shown (borrowed).
   bool CurrentImage(GHandle*& image, int& width, int& height) override;
   void StoreCurrentPageImage() override {}
   void SetPathName(const std::string& path) override { pathName_ = path; }
@@ -54,7 +54,6 @@ class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageW
   void ClearAreas() override { update(); }
 
  private:
-  QLabel* page_ = nullptr;
   std::string pathName_;
   int mode_ = kImageModeArea;
   int zoom_ = 1;

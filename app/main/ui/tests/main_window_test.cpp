@@ -35,7 +35,7 @@ class MainWindow : public ::testing::Test {
     home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
     app_ = std::make_unique<CSapOcrApp>(std::vector<std::string>{}, home_->profile(), views_,
                                         [this](CSapOcrApp& owner) -> std::unique_ptr<MainFramePort> {
-                                          auto frame = std::make_unique<CMainFrame>(owner);
+                                          auto frame = std::make_unique<AppMainFrame>(owner);
                                           if (!frame->Constructed()) return nullptr;
                                           frame_ = frame.get();
                                           setMainWindow(frame_);
@@ -65,7 +65,7 @@ class MainWindow : public ::testing::Test {
   HeadlessDialogViews views_{ui_};
   std::unique_ptr<test::TestHome> home_;
   std::unique_ptr<CSapOcrApp> app_;
-  CMainFrame* frame_ = nullptr;
+  AppMainFrame* frame_ = nullptr;
 };
 
 // The started window with its two document children, re-tiled at idle

@@ -3,27 +3,27 @@
 // folder slots, the working folder as slot 8, the dictionary paths, every
 // setting loaded from the profile), the start of the engine at its
 // creation, and its closing work (the engine ended, the settings saved).
-// It holds the frame's settings, page list, recognised pages and run mode.
+// It holds the frame's settings, page list with the registration of new
+// pages, recognised pages and run mode.
 
 #include <memory>
 #include <string>
 
 #include "app/document/page_list.h"
+#include "app/document/page_registration.h"
 #include "app/document/text_page.h"
 #include "app/settings/settings_io.h"
 #include "app/settings/settings_values.h"
 
-namespace quvel::profile {
-class ProfileStore;
-}
+namespace quvel::app::shell {
 
-namespace quvel::app {
-
-class AppTrace;
+class FrameHost;
 
 class MainFrameModel {
  public:
-  MainFrameModel(profile::ProfileStore& store, AppTrace& trace);
+  // `host`: the application object (borrowed); `textWindow`: what a new
+  // page's registration asks of the window (may be null).
+  MainFrameModel(FrameHost& host, TextWindowHook* textWindow);
   ~MainFrameModel();
   MainFrameModel(const MainFrameModel&) = delete;
   MainFrameModel& operator=(const MainFrameModel&) = delete;
@@ -37,12 +37,15 @@ class MainFrameModel {
   bool InitEngine();
   // The closing work: the engine ended. Once only.
   void CloseWork();
-  // Every setting saved to the profile; false when the save failed.
+  // Every setting saved to the profile; false when the save failed (the
+  // store's lastError() says why).
   bool SaveAllSettings();
   bool EngineStarted() const { return engineStarted_; }
 
   Settings& FrameSettings() { return settings_; }
   CDrawListDlg& PageList() { return pageList_; }
+  const CDrawListDlg& PageList() const { return pageList_; }
+  PageRegistration& Registration() { return registration_; }
   CTextPage& TextPages() { return textPages_; }
   int RecognizedCount() const { return textPages_.GetRecognizedCount(); }
   int RunMode() const { return runMode_; }
@@ -54,11 +57,10 @@ class MainFrameModel {
   const std::string& WorkFolder() const { return workFolder_; }
 
  private:
-  profile::ProfileStore& store_;
-  AppTrace& trace_;
+  FrameHost& host_;
   Settings settings_;
-  SettingsPeers peers_;
   CDrawListDlg pageList_;
+  PageRegistration registration_;
   PageListRecognizedPages pages_{pageList_};
   CTextPage textPages_{pages_};
   std::string workFolder_;
@@ -76,4 +78,4 @@ std::string noEngineMessage(const std::string& dataFolder);
 // one tried, UTF-8).
 std::string noWorkFolderMessage(const std::string& folder);
 
-}  // namespace quvel::app
+}  // namespace quvel::app::shell

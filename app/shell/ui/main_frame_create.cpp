@@ -1,0 +1,146 @@
+// The main frame's creation (OnCreate), step by step with the lines of the
+// start-up trace.
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/core/window_placement.h"
+#include "app/shell/bar_state.h"
+#include "app/shell/frame_host.h"
+#include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/main_frame.h"
+#include "app/shell/ui/page_list_bar.h"
+#include "app/shell/ui/status_bar.h"
+#include "app/shell/ui/toolbars.h"
+#include "engine/frame/dorvane.h"
+#include "platform/profile/profile_store.h"
+
+namespace quvel::app::shell {
+namespace {
+
+// The idle pass that applies the command rules, in milliseconds.
+constexpr int kIdleUpdateMs = 250;
+// The window's size before a placement is stored.
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 768;
+// The resolution the status bar shows until the scanner's own setting
+// comes with the scanner layer.
+constexpr int kDefaultScanDpi = 300;
+// Placement show commands.
+constexpr std::uint32_t kShowMaximized = 3;
+
+}  // namespace
+
+int CMainFrame::OnCreate() {
+  Trace("-MainFrame OnCreate start.");
+  Trace("-MainFrame StasusBarCreate start.");
+  if (!CreateStatusBar()) return -1;
+  if (!CreateToolBars()) return -1;
+  Trace("-MainFrame Rebar Create start.");
+  PlaceToolBars();
+  Trace("-MainFrame ToolbarSizeSetting start.");
+  Trace("-MainFrame ToolbarColor start.");
+  InstallColorThemes();
+  Trace("-MainFrame EnableDocking start.");
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+  if (!CreateListBar()) return -1;
+  toolBars_[2]->hide();  // the recognition-settings toolbar
+  Trace("-MainFrame Toolbarpositionning start.");
+  LoadBarStates();
+  if (host_.IsAutomated() || toolBars_[1]->actions().isEmpty()) toolBars_[1]->hide();
+  Trace("-MainFrame ToolbarMenu start.");
+  CreateMenus();
+  if (host_.Profile().getInt("ShowMenuBar", "UseNormalMenu", 0) == 0) SetMenuIcons();
+  Trace("-MainFrame Splash start.");
+  if (host_.SplashEnabled()) ShowSplash();
+  if (!model_->InitEngine()) return -1;
+  SetCaptionMergeFlag(model_->FrameSettings().intOf("AutoProc", "LayoutCaptionMerge"));
+  setAcceptDrops(true);
+  if (host_.IsAutomated()) EnableSystemMenu(0);
+  Trace("-MainFrame StatusbarDisp start.");
+  SetStatusResolution(kDefaultScanDpi);
+  UpdateStatusDictionary();
+  RestorePlacement();
+  SetMdiLogo();
+  Trace("-MainFrame Create LastStep start.");
+  if (host_.IsAutomated() && !host_.UserIsAdministrator()) QApplication::processEvents();
+  idleTimer_ = new QTimer(this);
+  idleTimer_->setInterval(kIdleUpdateMs);
+  connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+  idleTimer_->start();
+  ApplyRunMode();
+  Trace("-MainFrame Create End.");
+  return 0;
+}
+
+bool CMainFrame::CreateStatusBar() {
+  statusBar_ = new CCustStatusBar(this);
+  setStatusBar(statusBar_);
+  return true;
+}
+
+bool CMainFrame::CreateToolBars() {
+  static constexpr const char* kTraces[] = {
+      "-MainFrame ToolbarMain Create start.", "-MainFrame ToolbarApp Create start.",
+      "-MainFrame ToolbarNumCom Create start.", "-MainFrame ToolbarMain2 Create start.",
+      "-MainFrame ToolbarFaq Create start."};
+  for (std::size_t i = 0; i < toolBars_.size(); ++i) {
+    Trace(kTraces[i]);
+    toolBars_[i] = makeFrameToolBar(static_cast<FrameToolBar>(i), host_.Profile(), this);
+    if (toolBars_[i] == nullptr) return false;
+    toolBars_[i]->setObjectName(kMainFrameToolBarNames[i]);
+  }
+  return true;
+}
+
+// Two rows: the main toolbar with the transfer toolbar, then the attribute
+// toolbar with the help and recognition-settings toolbars.
+void CMainFrame::PlaceToolBars() {
+  struct Band {
+    const char* trace;
+    int toolBar;
+    const char* title;
+    bool newRow;
+  };
+  static constexpr Band kBands[] = {
+      {"-MainFrame RebarAdd Main1 start.", 0, "", true},
+      {"-MainFrame RebarAdd AppTrn start.", 1, "ワンタッチ転送", false},
+      {"-MainFrame RebarAdd Main2 start.", 3, "認識属性", true},
+      {"-MainFrame RebarAdd Faq start.", 4, "ヘルプ", false},
+      {"-MainFrame RebarAdd NumCombo start.", 2, "認識設定", false},
+  };
+  bool first = true;
+  for (const Band& band : kBands) {
+    Trace(band.trace);
+    if (band.newRow && !first) addToolBarBreak(Qt::TopToolBarArea);
+    first = false;
+    QToolBar* bar = toolBars_[static_cast<std::size_t>(band.toolBar)];
+    if (*band.title != '\0') bar->setWindowTitle(QString::fromUtf8(band.title));
+    addToolBar(Qt::TopToolBarArea, bar);
+  }
+}
+
+bool CMainFrame::CreateListBar() {
+  Trace("-MainFrame wndListBar Create start.");
+  listBar_ = new CSizingListBar(this);
+  Trace("-MainFrame wndListbar SetBarStyle start.");
+  listBar_->SetPreview(host_.Profile().getInt("Settings", "PreviewStatus", 1) != 0);
+  addDockWidget(Qt::LeftDockWidgetArea, listBar_);
+  return true;
+}
+
+// The stored placement, hidden: the application object shows the window.
+void CMainFrame::RestorePlacement() {
+  resize(kDefaultWidth, kDefaultHeight);
+  WindowPlacement placement;
+  if (!LoadWindowPlacement(placement)) return;
+  const QRect normal(placement.normalLeft, placement.normalTop, placement.normalRight - placement.normalLeft,
+                     placement.normalBottom - placement.normalTop);
+  if (normal.width() > 0 && normal.height() > 0) setGeometry(normal);
+  if (placement.showCommand == kShowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+}  // namespace quvel::app::shell
