@@ -11,19 +11,21 @@
 
 namespace quvel::app {
 
-void AppSettingsPeers::soundsLoaded(bool on) { sounds_.SetEnabled(on ? 1 : 0); }
+void AppSettingsPeers::soundsLoaded(bool on) { app_.Sounds().SetEnabled(on ? 1 : 0); }
 
 void AppSettingsPeers::soundEventLoaded(int event, const std::string& name, const std::string& file) {
   SoundEntry entry;
   entry.eventId = event;
   entry.displayName = name;
   entry.waveFile = cp932ToUtf8(file).value_or("");
-  (void)sounds_.PutEntry(entry);
+  (void)app_.Sounds().PutEntry(entry);
 }
 
-bool AppSettingsPeers::soundDeviceExists() { return sounds_.HasWaveDevice() != 0; }
+bool AppSettingsPeers::soundDeviceExists() { return app_.Sounds().HasWaveDevice() != 0; }
 
-AppFrameHost::AppFrameHost(CSapOcrApp& app) : app_(app), peers_(app.Sounds()) {}
+bool AppSettingsPeers::startedForAutomation() { return app_.IsAutomated(); }
+
+AppFrameHost::AppFrameHost(CSapOcrApp& app) : app_(app), peers_(app) {}
 
 void AppFrameHost::TraceLine(std::string_view text) { app_.Trace().writeLine(text); }
 profile::ProfileStore& AppFrameHost::Profile() { return app_.Profile(); }

@@ -9,20 +9,23 @@
 namespace quvel::app {
 
 class CSapOcrApp;
-class CSoundEvent;
 
-// The sound switch and the events a load of the settings hands on, into
-// the application object's sound table.
+// What a load of the settings hands on to the application object and its
+// save asks of it: the sound switch and the events into its sound table,
+// how it was started. The parts of the program that take the other loaded
+// values (ruby strings, watched folders, colour themes) fill theirs in as
+// they come.
 class AppSettingsPeers : public SettingsPeers {
  public:
-  explicit AppSettingsPeers(CSoundEvent& sounds) : sounds_(sounds) {}
+  explicit AppSettingsPeers(CSapOcrApp& app) : app_(app) {}
   void soundsLoaded(bool on) override;
   // `name` CP932, `file` a CP932 path.
   void soundEventLoaded(int event, const std::string& name, const std::string& file) override;
   bool soundDeviceExists() override;
+  bool startedForAutomation() override;
 
  private:
-  CSoundEvent& sounds_;
+  CSapOcrApp& app_;
 };
 
 class AppFrameHost : public shell::FrameHost {
