@@ -73,7 +73,7 @@ bool FrameCloser::Close(CloseRequest request) {
   // automation client drives, is refused.
   if (request == CloseRequest::kCloseBox && (!systemMenuEnabled_ || host_.IsAutomated())) return false;
   // Closing waits while anything runs, without a word.
-  if (frame_.RunMode() != 0) return false;
+  if (frame_.GetRunMode() != 0) return false;
   frame_.LeaveFullScreenText();
   if (!host_.IsAutomated() && settings_.intOf("Settings", "作業ﾌｧｲﾙの保存") != 0) {
     KeepWorkState();

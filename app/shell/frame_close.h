@@ -26,7 +26,7 @@ inline constexpr const char* kSettingsNotSavedMessage = "設定を保存でき�
 class FrameClosePort {
  public:
   virtual ~FrameClosePort() = default;
-  virtual int RunMode() const = 0;
+  virtual int GetRunMode() const = 0;
   virtual void LeaveFullScreenText() = 0;
   // The current page's state stored: the image document's page image into
   // the page list and the page's field file saved.

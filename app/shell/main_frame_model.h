@@ -4,7 +4,7 @@
 // setting loaded from the profile), the start of the engine at its
 // creation, and its closing work (the engine ended, the settings saved).
 // It holds the frame's settings, page list with the registration of new
-// pages, recognised pages and run mode.
+// pages and recognised pages.
 
 #include <memory>
 #include <string>
@@ -48,8 +48,6 @@ class MainFrameModel {
   PageRegistration& Registration() { return registration_; }
   CTextPage& TextPages() { return textPages_; }
   int RecognizedCount() const { return textPages_.GetRecognizedCount(); }
-  int RunMode() const { return runMode_; }
-  void SetRunMode(int mode) { runMode_ = mode; }
   int TextDisplayMode() const { return textDisplayMode_; }
   void SetTextDisplayMode(int mode) { textDisplayMode_ = mode; }
   int TextScaleCommand() const { return textScaleCommand_; }
@@ -64,7 +62,6 @@ class MainFrameModel {
   PageListRecognizedPages pages_{pageList_};
   CTextPage textPages_{pages_};
   std::string workFolder_;
-  int runMode_ = 0;
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;
   bool engineStarted_ = false;

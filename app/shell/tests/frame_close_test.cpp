@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 class FakeCloseWindow : public FrameClosePort {
  public:
-  int RunMode() const override { return runMode; }
+  int GetRunMode() const override { return runMode; }
   void LeaveFullScreenText() override {}
   void StoreCurrentPageState() override { calls.emplace_back("StoreCurrentPageState"); }
   int PageCount() const override { return pages; }

@@ -4,6 +4,7 @@
 #include "app/shell/ui/main_frame.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QTimer>
 #include <filesystem>
@@ -12,8 +13,9 @@
 #include "app/shell/frame_host.h"
 #include "app/shell/page_image_loading.h"
 #include "app/shell/ui/page_image_window.h"
+#include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/ui/page_list_bar.h"
-#include "app/shell/ui/status_bar.h"
+#include "platform/base/cp932.h"
 
 namespace quvel::app::shell {
 namespace {
@@ -44,12 +46,7 @@ void CMainFrame::Trace(const char* line) { host_.TraceLine(line); }
 
 // ---- Run mode
 
-void CMainFrame::SetRunMode(int mode) {
-  model_->SetRunMode(mode);
-  ApplyRunMode();
-  // The image and text windows' bars follow in their own layout.
-  scannerFlag_ = scannerFlagFor(mode);
-}
+void CMainFrame::SetRunMode(int mode) { runMode_.SetRunMode(mode); }
 
 // ---- Pages
 
@@ -140,15 +137,49 @@ void CMainFrame::SetStatusResolution(int dpi) {
 }
 
 void CMainFrame::UpdateStatusDictionary() {
-  if (statusBar_ != nullptr) statusBar_->UpdateDictionaryPane();
+  if (statusBar_ == nullptr) return;
+  const Settings& settings = model_->FrameSettings();
+  const std::string path = utf8ToCp932(settings.textOf("FilePath", "UserPatternFile"), Unconvertible::Replace)
+                               .value_or("");
+  statusBar_->UpdateDictionaryPane(path, settings.intOf("Settings", "候補選択自動学習") != 0);
 }
 
+namespace {
+
+// The pane id of status pane `index` (1 and 2); 0 for the message pane
+// and other indexes.
+int paneIdOf(int index) {
+  switch (index) {
+    case 1:
+      return kPanePage;
+    case 2:
+      return kPaneDictionary;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 std::string CMainFrame::GetStatusPaneText(int index) const {
-  return statusBar_ != nullptr ? statusBar_->PaneText(index) : std::string();
+  if (statusBar_ == nullptr) return {};
+  QString text;
+  if (index == 0) {
+    text = statusBar_->currentMessage();
+  } else if (const QLabel* label = statusBar_->paneText(paneIdOf(index))) {
+    text = label->text();
+  }
+  return utf8ToCp932(text.toStdString(), Unconvertible::Replace).value_or("");
 }
 
 void CMainFrame::SetStatusPaneText(int index, const std::string& text) {
-  if (statusBar_ != nullptr) statusBar_->SetPaneText(index, text);
+  if (statusBar_ == nullptr) return;
+  const QString shown = QString::fromStdString(cp932ToUtf8(text).value_or(""));
+  if (index == 0) {
+    statusBar_->showMessage(shown);
+  } else if (QLabel* label = statusBar_->paneText(paneIdOf(index))) {
+    label->setText(shown);
+  }
 }
 
 // ---- Window

@@ -29,6 +29,8 @@
 #include "app/shell/command_enabling.h"
 #include "app/shell/frame_close.h"
 #include "app/shell/main_frame_model.h"
+#include "app/shell/run_mode.h"
+#include "app/shell/ui/cust_status_bar.h"
 
 class QAction;
 class QMdiArea;
@@ -38,7 +40,6 @@ class QToolBar;
 
 namespace quvel::app::shell {
 
-class CCustStatusBar;
 class CSizingListBar;
 class FrameHost;
 class PageImageWindow;
@@ -54,7 +55,9 @@ class CMainFrame : public QMainWindow,
                    public FrameServices,
                    public TextWindowHook,
                    public OcrFileFrame,
-                   private FrameClosePort {
+                   private FrameClosePort,
+                   private RunModeHost,
+                   private StatusBarHost {
  public:
   // The construction's work: the folder slots, the working folder, the
   // dictionary paths, every setting loaded. `host` is borrowed.
@@ -81,11 +84,11 @@ class CMainFrame : public QMainWindow,
   // The image window, made when there is none; null when it cannot be.
   PageImageWindow* EnsureImageWindow();
   // The scanner layer's flag: 1 while it may act (run mode 0).
-  int ScannerFlag() const { return scannerFlag_; }
+  int ScannerFlag() const { return runMode_.scannerFlag(); }
   bool Minimized() const { return minimized_; }
 
   // ---- FrameServices
-  int GetRunMode() const override { return model_->RunMode(); }
+  int GetRunMode() const override { return runMode_.GetRunMode(); }
   void SetRunMode(int mode) override;
   int GetCurPageId() const override;
   int GetCurPageMark() const override;
@@ -159,7 +162,6 @@ class CMainFrame : public QMainWindow,
   void RestorePlacement();
 
   // FrameClosePort (main_frame_close.cpp).
-  int RunMode() const override { return model_->RunMode(); }
   void LeaveFullScreenText() override {}
   void StoreCurrentPageState() override;
   int PageCount() const override;
@@ -170,11 +172,26 @@ class CMainFrame : public QMainWindow,
   void ResetAttributeState() override {}
   bool SaveSettings(std::string& reason) override;
 
+  // RunModeHost: the bars greyed or enabled by the mode; the image and
+  // text windows' own bars come with their full forms.
+  void recalcLayout() override { ApplyRunMode(); }
+  void relayoutImageFrame() override {}
+  void relayoutTextFrames() override {}
+  // The scanner layer reads the flag from the run mode when it comes.
+  void setScannerEnabled(int /*flag*/) override {}
+
+  // StatusBarHost: the pattern manager comes with the recognition's
+  // dictionaries.
+  int runMode() const override { return runMode_.GetRunMode(); }
+  int multiLangMode() const override;
+  void openPatternManager() override {}
+
   void ApplyRunMode();
   void Trace(const char* line);
 
   FrameHost& host_;
   std::unique_ptr<MainFrameModel> model_;
+  RunMode runMode_{*this};
   std::unique_ptr<FrameCloser> closer_;
   std::unique_ptr<OcrFileDialogs> ocrDialogs_;
   std::unique_ptr<OcrFileCommands> ocrCommands_;
@@ -186,7 +203,6 @@ class CMainFrame : public QMainWindow,
   QPointer<PageImageWindow> image_;
   QTimer* idleTimer_ = nullptr;
   std::string titleText_;
-  int scannerFlag_ = 1;
   bool constructed_ = false;
   bool minimized_ = false;
 };

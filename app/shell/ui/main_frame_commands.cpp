@@ -67,9 +67,11 @@ bool CMainFrame::OnCommand(int command) {
   return false;
 }
 
+int CMainFrame::multiLangMode() const { return host_.MultiLanguageMode(); }
+
 CommandSnapshot CMainFrame::Snapshot() const {
   CommandSnapshot s;
-  s.runMode = model_->RunMode();
+  s.runMode = runMode_.GetRunMode();
   s.multiLangMode = host_.MultiLanguageMode();
   s.automation = host_.IsAutomated();
   s.imageViewExists = image_ != nullptr;

@@ -10,11 +10,11 @@
 #include "app/core/window_placement.h"
 #include "app/shell/bar_state.h"
 #include "app/shell/frame_host.h"
-#include "app/shell/ui/command_actions.h"
+#include "app/shell/tool_bar_buttons.h"
+#include "app/shell/ui/cust_status_bar.h"
+#include "app/shell/ui/frame_tool_bars.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_list_bar.h"
-#include "app/shell/ui/status_bar.h"
-#include "app/shell/ui/toolbars.h"
 #include "engine/frame/dorvane.h"
 #include "platform/profile/profile_store.h"
 
@@ -78,20 +78,37 @@ int CMainFrame::OnCreate() {
 
 bool CMainFrame::CreateStatusBar() {
   statusBar_ = new CCustStatusBar(this);
+  statusBar_->setHost(this);
   setStatusBar(statusBar_);
   return true;
 }
 
+// The five toolbars in the order of kMainFrameToolBarNames, each with its
+// buttons; their commands come to OnCommand.
 bool CMainFrame::CreateToolBars() {
-  static constexpr const char* kTraces[] = {
-      "-MainFrame ToolbarMain Create start.", "-MainFrame ToolbarApp Create start.",
-      "-MainFrame ToolbarNumCom Create start.", "-MainFrame ToolbarMain2 Create start.",
-      "-MainFrame ToolbarFaq Create start."};
-  for (std::size_t i = 0; i < toolBars_.size(); ++i) {
-    Trace(kTraces[i]);
-    toolBars_[i] = makeFrameToolBar(static_cast<FrameToolBar>(i), host_.Profile(), this);
-    if (toolBars_[i] == nullptr) return false;
-    toolBars_[i]->setObjectName(kMainFrameToolBarNames[i]);
+  Settings& settings = model_->FrameSettings();
+  Trace("-MainFrame ToolbarMain Create start.");
+  auto* main = new CMainToolBar(this);
+  main->setButtons(mainToolBarButtons(0, settings.intOf("Settings", "ｽｷｬﾅ取込有効"), true));
+  Trace("-MainFrame ToolbarApp Create start.");
+  auto* transfer = new CAppToolBar(this);
+  // The hand-off targets come with the transfers: no buttons yet.
+  transfer->setTargets({});
+  Trace("-MainFrame ToolbarNumCom Create start.");
+  auto* numCombo = new CNumComboToolBar(this);
+  if (!numCombo->CreateComboWithNew()) return false;
+  Trace("-MainFrame ToolbarMain2 Create start.");
+  auto* attributes = new CAttrToolBar(this);
+  attributes->selectButtonSet(host_.MultiLanguageMode() == 2 ? CAttrToolBar::ButtonSet::kAsian
+                                                             : CAttrToolBar::ButtonSet::kJapaneseEuropean);
+  Trace("-MainFrame ToolbarFaq Create start.");
+  auto* help = new CFaqToolBar(this);
+  SetupHelpToolBar(*help);
+  const std::array<CSizeToolBar*, 5> made{main, transfer, numCombo, attributes, help};
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    made[i]->setObjectName(kMainFrameToolBarNames[i]);
+    made[i]->setCommandHandler([this](int command) { OnCommand(command); });
+    toolBars_[i] = made[i];
   }
   return true;
 }

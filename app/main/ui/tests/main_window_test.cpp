@@ -91,10 +91,10 @@ TEST_F(MainWindow, StartedWindow) {
 }
 
 TEST_F(MainWindow, ClosingWaitsWhileAnOperationRuns) {
-  frame_->Model().SetRunMode(1);
+  frame_->SetRunMode(1);
   EXPECT_FALSE(frame_->close());
   EXPECT_TRUE(frame_->isVisible());
-  frame_->Model().SetRunMode(0);
+  frame_->SetRunMode(0);
   EXPECT_TRUE(frame_->close());
   EXPECT_TRUE(fs::exists(home_->profile().file()));
 }
