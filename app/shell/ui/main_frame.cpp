@@ -29,7 +29,8 @@ CMainFrame::CMainFrame(FrameHost& host) : host_(host) {
   setObjectName(kMainFrameClass);
   model_ = std::make_unique<MainFrameModel>(host, this);
   constructed_ = model_->Construct(host.IsAutomated());
-  closer_ = std::make_unique<FrameCloser>(host, *this, model_->FrameSettings(), model_->WorkFolder());
+  FrameClosePort& window = *this;
+  closer_ = std::make_unique<FrameCloser>(host, window, model_->FrameSettings(), model_->WorkFolder());
   ocrDialogs_ = std::make_unique<QtOcrFileDialogs>(this);
   ocrCommands_ = std::make_unique<OcrFileCommands>(host.OcrHost(), *this, *ocrDialogs_);
   mdi_ = new QMdiArea(this);
@@ -89,6 +90,8 @@ bool CMainFrame::ActivatePage(int id) {
   window->ShowPage(UniqueGHandle(info.image), QString::fromStdString(title));
   if (listBar_ != nullptr) listBar_->SelectPage(id);
   SetStatusResolution(info.dpi);
+  // The commands that need an image view come on at once.
+  UpdateCommandStates();
   return true;
 }
 

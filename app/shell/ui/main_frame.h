@@ -31,6 +31,7 @@
 #include "app/shell/main_frame_model.h"
 #include "app/shell/run_mode.h"
 #include "app/shell/ui/cust_status_bar.h"
+#include "app/shell/ui/page_image_window.h"
 
 class QAction;
 class QMdiArea;
@@ -42,7 +43,6 @@ namespace quvel::app::shell {
 
 class CSizingListBar;
 class FrameHost;
-class PageImageWindow;
 
 // The object names of the five toolbars, in the order they are made.
 inline constexpr std::array<const char*, 5> kMainFrameToolBarNames = {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
 
