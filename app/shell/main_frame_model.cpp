@@ -61,8 +61,21 @@ std::string noWorkFolderMessage(const std::string& folder) {
   return "作業フォルダを作成できません。\n" + folder;
 }
 
+AreaAttributes defaultAreaAttributes() {
+  AreaAttributes a{};
+  a.language = 0;
+  a.mixedEuropean = 1;
+  a.code = kAreaCodeText;
+  a.direction = kDirectionUndecided;
+  a.zoomLevel = 2;
+  a.splitAtIndent = 1;
+  a.splitAtRole = 1;
+  a.preferLearned = 1;
+  return a;
+}
+
 MainFrameModel::MainFrameModel(FrameHost& host, TextWindowHook* textWindow)
-    : host_(host), registration_(pageList_, textWindow) {}
+    : host_(host), registration_(pageList_, textWindow), defaultAttributes_(defaultAreaAttributes()) {}
 
 MainFrameModel::~MainFrameModel() { CloseWork(); }
 

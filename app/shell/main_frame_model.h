@@ -14,6 +14,7 @@
 #include "app/document/text_page.h"
 #include "app/settings/settings_io.h"
 #include "app/settings/settings_values.h"
+#include "records/records.h"
 
 namespace quvel::app::shell {
 
@@ -48,6 +49,8 @@ class MainFrameModel {
   PageRegistration& Registration() { return registration_; }
   CTextPage& TextPages() { return textPages_; }
   int RecognizedCount() const { return textPages_.GetRecognizedCount(); }
+  // The default attributes of new recognition areas.
+  const AreaAttributes& DefaultAreaAttributes() const { return defaultAttributes_; }
   int TextDisplayMode() const { return textDisplayMode_; }
   void SetTextDisplayMode(int mode) { textDisplayMode_ = mode; }
   int TextScaleCommand() const { return textScaleCommand_; }
@@ -62,11 +65,18 @@ class MainFrameModel {
   PageListRecognizedPages pages_{pageList_};
   CTextPage textPages_{pages_};
   std::string workFolder_;
+  AreaAttributes defaultAttributes_;
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;
   bool engineStarted_ = false;
   bool closed_ = false;
 };
+
+// The default attributes of a recognition area until the attribute
+// commands set them: automatic text in Japanese with European words,
+// direction found by the layout, paragraphs split at indents and at line
+// roles, learned readings kept.
+AreaAttributes defaultAreaAttributes();
 
 // The message shown when the engine's dictionaries cannot be opened from
 // `dataFolder` (UTF-8).

@@ -147,6 +147,9 @@ class CMainFrame : public QMainWindow,
   virtual void InstallColorThemes() {}
   virtual void SetMenuIcons() {}
   virtual void SetMdiLogo() {}
+  // The tray icon of folder watching, when one is shown: a minimised
+  // window then hides in it.
+  virtual bool HasTrayIcon() const { return false; }
   // The menu bar made; the program's frame adds its menus to it.
   virtual void AddMenus() {}
   QMenu* FileMenu() const { return fileMenu_; }

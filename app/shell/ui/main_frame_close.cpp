@@ -50,9 +50,12 @@ void CMainFrame::changeEvent(QEvent* event) {
   const bool minimized = (windowState() & Qt::WindowMinimized) != 0;
   if (minimized == minimized_) return;
   minimized_ = minimized;
+  const bool toTray = model_->FrameSettings().intOf("WatchFolder", "MinimizeToSystemTray") != 0 && HasTrayIcon();
   if (minimized) {
     SaveBarStates();
+    if (toTray) hide();
   } else {
+    if (toTray) show();
     LoadBarStates();
   }
 }
