@@ -5,11 +5,15 @@
 // states in its idle pass.
 
 #include <QList>
+#include <functional>
+#include <vector>
 
 #include "app/shell/command_enabling.h"
 
 class QAction;
+class QMenu;
 class QMenuBar;
+class QToolBar;
 class QWidget;
 
 namespace quvel::app::shell {
@@ -29,5 +33,23 @@ void applyToVisibleButtons(bool enabled, const QList<QAction*>& actions);
 
 // Every top-level item of `menuBar` enabled or greyed.
 void applyMenuBarEnabled(bool enabled, QMenuBar& menuBar);
+
+// The frame's bars that the run mode greys.
+struct FrameBarTargets {
+  QMenuBar* menuBar = nullptr;
+  std::vector<QToolBar*> toolBars;  // the main, attribute and help toolbars
+  QToolBar* transferBar = nullptr;
+  std::vector<QWidget*> barControls;  // the area-number combo, the page list
+};
+// The bar part of `states` (menu bar, toolbars, transfer buttons, bar
+// controls): what the frame's relayout does after a run-mode change. What
+// `states` leaves unset stays as it is.
+void applyToFrameBars(const CommandStates& states, const FrameBarTargets& targets);
+
+// The menu rules of `states` on `menu` and its submenus.
+void applyMenuRules(const CommandStates& states, QMenu& menu);
+// Applies the menu rules of the snapshot `snapshot` gives each time `menu`
+// is about to show.
+void updateMenuOnShow(QMenu& menu, std::function<CommandSnapshot()> snapshot);
 
 }  // namespace quvel::app::shell
