@@ -164,6 +164,12 @@ std::optional<CommandUi> findCommand(const std::vector<CommandUi>& list, int com
   return *it;
 }
 
+std::optional<bool> layoutButtonEnabled(int multiLangMode) {
+  if (multiLangMode == 0) return true;
+  if (multiLangMode == 1) return false;
+  return std::nullopt;
+}
+
 int scannerFlagFor(int runMode) { return runMode == kRunIdle ? 1 : 0; }
 
 }  // namespace quvel::app::shell

@@ -98,6 +98,10 @@ CommandStates commandStates(const CommandSnapshot& snapshot);
 // The state of `command` in `list`; nullopt when the list leaves it alone.
 std::optional<CommandUi> findCommand(const std::vector<CommandUi>& list, int command);
 
+// The layout button (1295) by the multi-language mode: enabled in mode 0,
+// greyed in mode 1; nullopt (left as it is) otherwise.
+std::optional<bool> layoutButtonEnabled(int multiLangMode);
+
 // The flag the scanner layer gets for a run mode: 1 (it may act) in the
 // idle mode, 0 otherwise.
 int scannerFlagFor(int runMode);

@@ -186,5 +186,11 @@ TEST(CommandEnabling, FolderWatchCaptionFollowsTheMode) {
   EXPECT_EQ(findCommand(commandStates(s).menuItems, kCmdFolderWatch)->text, "フォルダ監視終了(&O)");
 }
 
+TEST(CommandEnabling, LayoutButtonByMultiLanguageMode) {
+  EXPECT_EQ(layoutButtonEnabled(0), true);
+  EXPECT_EQ(layoutButtonEnabled(1), false);
+  EXPECT_EQ(layoutButtonEnabled(2), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quvel::app::shell

@@ -52,10 +52,13 @@ void applyToFrameBars(const CommandStates& states, const FrameBarTargets& target
   if (states.menuBarEnabled && targets.menuBar != nullptr) {
     applyMenuBarEnabled(*states.menuBarEnabled, *targets.menuBar);
   }
-  for (QToolBar* bar : targets.toolBars) {
+  if (targets.mainBar == nullptr || targets.attrBar == nullptr || targets.transferBar == nullptr) {
+    return;
+  }
+  for (QToolBar* bar : {targets.attrBar, targets.mainBar, targets.helpBar}) {
     if (bar != nullptr) applyCommandStates(states.toolbarButtons, bar->actions());
   }
-  if (states.transferButtonsEnabled && targets.transferBar != nullptr) {
+  if (states.transferButtonsEnabled) {
     applyToVisibleButtons(*states.transferButtonsEnabled, targets.transferBar->actions());
   }
   if (states.barControlsEnabled) {

@@ -37,13 +37,16 @@ void applyMenuBarEnabled(bool enabled, QMenuBar& menuBar);
 // The frame's bars that the run mode greys.
 struct FrameBarTargets {
   QMenuBar* menuBar = nullptr;
-  std::vector<QToolBar*> toolBars;  // the main, attribute and help toolbars
+  QToolBar* mainBar = nullptr;
+  QToolBar* attrBar = nullptr;
   QToolBar* transferBar = nullptr;
+  QToolBar* helpBar = nullptr;
   std::vector<QWidget*> barControls;  // the area-number combo, the page list
 };
 // The bar part of `states` (menu bar, toolbars, transfer buttons, bar
-// controls): what the frame's relayout does after a run-mode change. What
-// `states` leaves unset stays as it is.
+// controls): what the frame's relayout does after a run-mode change. The
+// toolbars and bar controls are left alone until the main, attribute and
+// transfer toolbars all exist. What `states` leaves unset stays as it is.
 void applyToFrameBars(const CommandStates& states, const FrameBarTargets& targets);
 
 // The menu rules of `states` on `menu` and its submenus.

@@ -75,7 +75,8 @@ TEST(CommandActions, FrameBarsByRunMode) {
   QAction* target = transfer.addAction(QStringLiteral("t"));
   setCommandId(target, 32977);
   QWidget combo;
-  const FrameBarTargets targets{&menuBar, {&main}, &transfer, {&combo}};
+  QToolBar attr;
+  const FrameBarTargets targets{&menuBar, &main, &attr, &transfer, nullptr, {&combo}};
 
   struct Case {
     int mode;
@@ -98,6 +99,13 @@ TEST(CommandActions, FrameBarsByRunMode) {
     EXPECT_EQ(target->isEnabled(), c.target) << c.mode;
     EXPECT_EQ(combo.isEnabled(), c.combo) << c.mode;
   }
+  // without the transfer toolbar the toolbars are not touched
+  CommandSnapshot busy;
+  busy.runMode = kRunBusy;
+  applyToFrameBars(commandStates(busy), FrameBarTargets{&menuBar, &main, &attr, nullptr, nullptr, {&combo}});
+  EXPECT_FALSE(file->menuAction()->isEnabled());
+  EXPECT_TRUE(continuous->isEnabled());
+  EXPECT_TRUE(combo.isEnabled());
 }
 
 TEST(CommandActions, MenuRulesReachSubmenusWhenShown) {
