@@ -151,6 +151,9 @@ TEST(ToolBars, TransferComboAndHelpToolBars) {
   EXPECT_EQ(combo->font().pixelSize(), 13);
   numbers.SetIconSize(kIconLarge);
   EXPECT_EQ(combo->font().pixelSize(), 22);
+  numbers.setButtons(numComboButtons());  // the combo goes with the old buttons
+  EXPECT_EQ(numbers.comboBox(), nullptr);
+  numbers.SetIconSize(kIconSmall);
 
   CFaqToolBar faq;
   SetupHelpToolBar(faq);
@@ -212,14 +215,14 @@ class ShellBarsScreenshots : public testing::Test {
     bars.window.setStatusBar(bars.status);
     bars.status->SetPageNumber(1, 1);
     bars.status->UpdateDictionaryPane("USRPAT140.UPT", true);
-    bars.window.resize(1240, 200);
+    bars.window.resize(1400, 200);
   }
 
   static void save(QMainWindow& window, const char* name) {
     window.show();
     QTest::qWait(50);
     const QImage picture = window.grab().toImage();
-    EXPECT_GE(picture.width(), 1000);
+    EXPECT_GE(picture.width(), 1400);
     if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
       std::filesystem::create_directories(out);
       EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / name).string())));
