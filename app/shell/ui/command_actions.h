@@ -1,8 +1,11 @@
 #pragma once
 // Command states applied to Qt actions. Every action of a menu or toolbar
-// carries its command id in its data (setCommandId); the frame applies the
-// menu rules to a menu's actions when it is about to show and the toolbar
-// states in its idle pass.
+// carries its command id in its data (setCommandId). The menu rules go to
+// the menus' items (when a menu is about to show, and in the idle pass);
+// the toolbar states go to the toolbars' buttons after each change of the
+// run mode. The menu rules are not for toolbar buttons: in automatic
+// processing they grey 1280 and 32938, which the toolbar keeps usable to
+// stop it.
 
 #include <QList>
 #include <functional>
