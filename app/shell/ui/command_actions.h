@@ -4,8 +4,7 @@
 // the menus' items (when a menu is about to show, and in the idle pass);
 // the toolbar states go to the toolbars' buttons after each change of the
 // run mode. The menu rules are not for toolbar buttons: in automatic
-// processing they grey 1280 and 32938, which the toolbar keeps usable to
-// stop it.
+// processing they grey 1280, which the toolbar keeps usable.
 
 #include <QList>
 #include <functional>
