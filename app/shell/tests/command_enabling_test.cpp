@@ -108,12 +108,10 @@ TEST(CommandEnabling, TransferButtonsInIdle) {
     bool enabled;
   };
   const Case cases[] = {
-      {true, true, false, 0, true},
-      {true, true, true, 0, false},    // the image frame edits the image
-      {false, false, false, -1, false},  // no image and no acquisition source
-      {true, false, false, -1, false},   // the image window hidden
-      {true, true, false, -1, true},
-      {false, false, false, 1, true},
+      {true, true, false, 0, true},     {true, true, true, 0, false},  // the image frame edits the image
+      {false, false, false, -1, false},                                // no image and no acquisition source
+      {true, false, false, -1, false},                                 // the image window hidden
+      {true, true, false, -1, true},    {false, false, false, 1, true},
   };
   for (const Case& c : cases) {
     CommandSnapshot snapshot;

@@ -33,8 +33,9 @@ TEST(ToolBars, StripsHaveEveryCell) {
     int width;
     int height;
   };
-  const Case cases[] = {{kBitmapAttrSmall, 1160, 20}, {kBitmapAttrLarge, 58 * 32, 32}, {kBitmapMainSmall, 15 * 48, 28},
-                        {kBitmapMainLarge, 15 * 72, 39}, {kBitmapHelpSmall, 60, 20},    {kBitmapHelpLarge, 96, 32}};
+  const Case cases[] = {{kBitmapAttrSmall, 1160, 20},    {kBitmapAttrLarge, 58 * 32, 32},
+                        {kBitmapMainSmall, 15 * 48, 28}, {kBitmapMainLarge, 15 * 72, 39},
+                        {kBitmapHelpSmall, 60, 20},      {kBitmapHelpLarge, 96, 32}};
   for (const Case& c : cases) {
     const QImage strip = toolbarStrip(c.bitmap);
     EXPECT_EQ(strip.size(), QSize(c.width, c.height)) << c.bitmap;
@@ -198,7 +199,8 @@ class ShellBarsScreenshots : public testing::Test {
     bars.attr = new CAttrToolBar(&bars.window);
     bars.faq = new CFaqToolBar(&bars.window);
     bars.numbers = new CNumComboToolBar(&bars.window);
-    for (CSizeToolBar* bar : std::initializer_list<CSizeToolBar*>{bars.main, bars.app, bars.attr, bars.faq, bars.numbers}) {
+    for (CSizeToolBar* bar :
+         std::initializer_list<CSizeToolBar*>{bars.main, bars.app, bars.attr, bars.faq, bars.numbers}) {
       bar->SetIconSize(iconSize);
     }
     bars.main->setButtons(mainToolBarButtons(0, 0, true));
