@@ -127,6 +127,8 @@ class CMainFrame : public QMainWindow,
   // Runs command `command` of the frame's menus; false for one it has no
   // handler for.
   virtual bool OnCommand(int command);
+  // Closes the window at the session's end: the close asks nothing.
+  bool CloseForSessionEnd();
   // The bars' state saved under "MainBarPos", or loaded when its version
   // and bars check out (true then).
   void SaveBarStates();
@@ -208,6 +210,7 @@ class CMainFrame : public QMainWindow,
   std::string titleText_;
   bool constructed_ = false;
   bool minimized_ = false;
+  bool sessionEnding_ = false;
 };
 
 }  // namespace quvel::app::shell
