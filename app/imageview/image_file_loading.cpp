@@ -200,10 +200,10 @@ int COcrDwDoc::OpenImageFile(const std::string& path, bool& askDuplicate, bool a
   std::unique_ptr<CProgShow> own;
   if (progress == nullptr && progressWanted) {
     own = std::make_unique<CProgShow>(host_.Views());
+    own->text = cp932(path);
     if (own->Create()) {
       own->centerOnScreen();
       own->ShowCancelButton(cancelButton ? 1 : 0);
-      own->text = cp932(path);
       own->show();
     }
     progress = own.get();
