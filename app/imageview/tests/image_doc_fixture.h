@@ -149,6 +149,24 @@ inline UniqueGHandle dibOf(std::int32_t width, std::int32_t height, int bits) {
   return UniqueGHandle(ConvertPictToDibHandle(&picture.p));
 }
 
+// The page list holds `count` pages without files (ids 1..count).
+inline void fillPageList(CDrawListDlg& pages, std::size_t count) {
+  std::vector<std::uint8_t> block(4);
+  block[0] = static_cast<std::uint8_t>(count & 0xFF);
+  block[1] = static_cast<std::uint8_t>(count >> 8);
+  for (std::size_t i = 0; i < count; ++i) {
+    PageRecord r;
+    r.id = static_cast<std::int16_t>(i + 1);
+    r.dpi = 300;
+    r.imagePath = "/w/p" + std::to_string(i + 1) + ".tif";
+    r.sourcePath = r.imagePath;
+    const std::size_t at = block.size();
+    block.resize(at + kPageRecordSize);
+    writePageRecord(r, PageRecordBytes(block.data() + at, kPageRecordSize));
+  }
+  ASSERT_EQ(pages.ReadPageList(block), 0);
+}
+
 // Writes the pictures as one file (a multi-page TIFF for several).
 inline void writeImageFile(const std::string& path, std::vector<PictureHolder>& pictures,
                            std::int16_t type = kPictFileTiff) {

@@ -228,21 +228,7 @@ TEST_F(ImageFiles, StopsOnTheDiskCheckAndOnAFullPageList) {
   host_.diskSpace = true;
 
   // Room for one more page: page 1 comes, pages 2 and 3 are left out.
-  std::vector<std::uint8_t> block(4);
-  const std::size_t count = kImagePageLimit - 1 + 1;
-  block[0] = static_cast<std::uint8_t>(count & 0xFF);
-  block[1] = static_cast<std::uint8_t>(count >> 8);
-  for (std::size_t i = 0; i < count; ++i) {
-    PageRecord r;
-    r.id = static_cast<std::int16_t>(i + 1);
-    r.dpi = 300;
-    r.imagePath = "/w/p" + std::to_string(i + 1) + ".tif";
-    r.sourcePath = r.imagePath;
-    const std::size_t at = block.size();
-    block.resize(at + kPageRecordSize);
-    writePageRecord(r, PageRecordBytes(block.data() + at, kPageRecordSize));
-  }
-  ASSERT_EQ(host_.pages.ReadPageList(block), 0);
+  test::fillPageList(host_.pages, kImagePageLimit);
   EXPECT_EQ(open(path), kOpenImageLoaded);
   EXPECT_EQ(host_.pages.size(), kImagePageLimit + 1);
   EXPECT_EQ(workImages(), std::vector<std::string>{"formpage1.tif"});
@@ -252,6 +238,46 @@ TEST_F(ImageFiles, StopsOnTheDiskCheckAndOnAFullPageList) {
 
   // Full now: the file is not even looked at.
   EXPECT_EQ(open(path), kOpenImageStopped);
+}
+
+// A TIFF of `pages` 16 x 16 bilevel pages, all sharing one white strip:
+// header, strip, then one directory per page.
+void writeManyPageTiff(const std::string& path, int pages) {
+  std::vector<std::uint8_t> b = {'I', 'I', 42, 0, 40, 0, 0, 0};
+  b.resize(40, 0);  // the strip: 16 rows of 2 bytes at offset 8
+  auto put16 = [&b](std::uint16_t v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+  };
+  auto put32 = [&b, &put16](std::uint32_t v) {
+    put16(std::uint16_t(v));
+    put16(std::uint16_t(v >> 16));
+  };
+  const std::uint16_t tags[][2] = {{256, 16}, {257, 16}, {258, 1}, {259, 1}, {262, 0},
+                                   {273, 8},  {277, 1},  {278, 16}, {279, 32}};
+  for (int page = 0; page < pages; ++page) {
+    put16(9);
+    for (const auto& tag : tags) {
+      put16(tag[0]);
+      put16(3);  // SHORT
+      put32(1);
+      put32(tag[1]);
+    }
+    const auto next = static_cast<std::uint32_t>(b.size() + 4);
+    put32(page + 1 < pages ? next : 0);
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+TEST_F(ImageFiles, AFileOfCountlessPagesFillsThePageListAndStops) {
+  const std::string path = input("many.tif");
+  writeManyPageTiff(path, 65535);
+  test::fillPageList(host_.pages, kImagePageLimit - 1);
+  EXPECT_EQ(open(path), kOpenImageLoaded);
+  EXPECT_EQ(host_.pages.size(), kImagePageLimit + 1);
+  EXPECT_EQ(workImages(), (std::vector<std::string>{"manypage1.tif", "manypage2.tif"}));
+  ASSERT_EQ(host_.alerts.size(), 1u);
+  EXPECT_NE(cp932ToUtf8(host_.alerts[0]).value_or("").find(path + " の3ページ以降"), std::string::npos);
 }
 
 TEST_F(ImageFiles, ShowsItsOwnProgressDialogWhenAsked) {

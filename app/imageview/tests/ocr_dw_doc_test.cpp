@@ -280,23 +280,7 @@ TEST_F(ImageDocument, AddsNoPageToAFullListAndSaysSoUnlessQuiet) {
   EXPECT_TRUE(doc_.CanAddPage());
   EXPECT_EQ(host_.commands, std::vector<int>{kCmdCommitPageImageEdits});
 
-  std::vector<PageRecord> records(kImagePageLimit + 1);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    records[i].id = static_cast<std::int16_t>(i + 1);
-    records[i].dpi = 300;
-    records[i].imagePath = "/w/p" + std::to_string(i + 1) + ".tif";
-    records[i].sourcePath = records[i].imagePath;
-  }
-  std::vector<std::uint8_t> block;
-  block.resize(4);
-  block[0] = static_cast<std::uint8_t>(records.size() & 0xFF);
-  block[1] = static_cast<std::uint8_t>(records.size() >> 8);
-  for (const PageRecord& r : records) {
-    const std::size_t at = block.size();
-    block.resize(at + kPageRecordSize);
-    writePageRecord(r, PageRecordBytes(block.data() + at, kPageRecordSize));
-  }
-  ASSERT_EQ(host_.pages.ReadPageList(block), 0);
+  test::fillPageList(host_.pages, kImagePageLimit + 1);
   host_.commands.clear();
   EXPECT_FALSE(doc_.CanAddPage());
   ASSERT_EQ(host_.alerts.size(), 1u);
