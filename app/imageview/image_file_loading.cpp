@@ -88,6 +88,9 @@ bool COcrDwDoc::takeAndRegister(PictureHolder& picture, int resolution, const st
   const int maxColours = host_.IntakeSettings().maxColorNum;
   if (maxColours == 0 && ReduceToOneBitPict(&picture.p) != 1) return false;
   if (maxColours == 1 && ReducePictColours(&picture.p, 1) != 1) return false;
+  // The bitmap carries the page's resolution, which the engine and the
+  // work image take from its header.
+  picture.p.xResolution = picture.p.yResolution = picture.p.workResolution = static_cast<std::int16_t>(resolution);
   GHandle dib = ConvertPictToDibHandle(&picture.p);
   if (dib == nullptr) return false;
   converted = true;
@@ -116,7 +119,11 @@ int COcrDwDoc::loadPages(const std::string& path, int pageCount, CProgShow* prog
     showProgressText(progress, kIdsImageReading);
     if (progress != nullptr) progress->bar.stepIt();
     const std::string name = title + "page" + std::to_string(page) + extension;
-    const int duplicate = host_.PageList().CheckInputFileRegistered(name, askDuplicate, askEach);
+    // The page's work image; the name alone when it does not fit (the check
+    // then says so and skips the page).
+    std::string workPath = name;
+    const bool named = MakeWorkTifPath(workPath, kPagePathBytes);
+    const int duplicate = host_.PageList().CheckInputFileRegistered(named ? workPath : name, askDuplicate, askEach);
     if (duplicate == kInputFileCancelled) {
       raiseStop(progress);
       return kLoadImageStopped;
@@ -136,8 +143,6 @@ int COcrDwDoc::loadPages(const std::string& path, int pageCount, CProgShow* prog
     showProgressText(progress, kIdsImageRegistering);
     if (cancelPressed(progress)) return kLoadImageUnreadable;
     if (stretchToSquarePixels(&picture.p) != 1) return kLoadImageUnreadable;
-    std::string workPath = name;
-    if (!MakeWorkTifPath(workPath, kPagePathBytes)) return kLoadImageUnreadable;
     const int resolution = multiPageResolution(picture.p.xResolution, host_.IntakeSettings().defaultResolution);
     bool converted = false;
     const bool added = takeAndRegister(picture, resolution, workPath, kPageSourceImageFile, progress, converted);

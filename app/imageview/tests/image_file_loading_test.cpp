@@ -137,6 +137,33 @@ TEST_F(ImageFiles, StretchesAFaxPageAndFollowsTheResolutionRules) {
   }
 }
 
+TEST_F(ImageFiles, ACameraPictureTakesItsResolutionFromItsPixelSize) {
+  host_.settings.defaultResolution = 300;
+  PictureHolder photo = makePicture(3000, 4000, 24, 72);
+  ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(&photo.p, &photo.p), kImgOk);
+  std::vector<PictureHolder> pictures;
+  pictures.push_back(std::move(photo));
+  const std::string plain = input("plain.jpg");
+  writeImageFile(plain, pictures, kPictFileJpeg);
+  // The same file with an Exif segment after SOI.
+  std::ifstream in(plain, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string exif("\xFF\xE1\x00\x16" "Exif\0\0" "II*\0\x08\0\0\0" "\0\0\0\0\0\0", 24);
+  const std::string camera = input("camera.jpg");
+  std::ofstream(camera, std::ios::binary) << bytes.substr(0, 2) << exif << bytes.substr(2);
+
+  struct Case {
+    std::string path;
+    int dpi;
+  };
+  for (const Case& c : {Case{camera, 400}, Case{plain, 72}}) {
+    host_.pages.DeleteAllPages();
+    ASSERT_EQ(open(c.path), kOpenImageLoaded) << c.path;
+    EXPECT_EQ(host_.pages.records().at(0).dpi, c.dpi) << c.path;
+    EXPECT_EQ(doc_.resolution(), c.dpi);
+  }
+}
+
 TEST_F(ImageFiles, ReducesColoursByTheSetting) {
   struct Case {
     int maxColours;
