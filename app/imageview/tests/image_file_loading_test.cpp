@@ -139,7 +139,7 @@ TEST_F(ImageFiles, StretchesAFaxPageAndFollowsTheResolutionRules) {
 
 TEST_F(ImageFiles, ACameraPictureTakesItsResolutionFromItsPixelSize) {
   host_.settings.defaultResolution = 300;
-  PictureHolder photo = makePicture(3000, 4000, 24, 72);
+  PictureHolder photo = makePicture(400, 500, 24, 72);
   ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(&photo.p, &photo.p), kImgOk);
   std::vector<PictureHolder> pictures;
   pictures.push_back(std::move(photo));
@@ -156,7 +156,7 @@ TEST_F(ImageFiles, ACameraPictureTakesItsResolutionFromItsPixelSize) {
     std::string path;
     int dpi;
   };
-  for (const Case& c : {Case{camera, 400}, Case{plain, 72}}) {
+  for (const Case& c : {Case{camera, 200}, Case{plain, 72}}) {
     host_.pages.DeleteAllPages();
     ASSERT_EQ(open(c.path), kOpenImageLoaded) << c.path;
     EXPECT_EQ(host_.pages.records().at(0).dpi, c.dpi) << c.path;
