@@ -307,6 +307,36 @@ TEST_F(ImageFiles, AFileOfCountlessPagesFillsThePageListAndStops) {
   EXPECT_NE(cp932ToUtf8(host_.alerts[0]).value_or("").find(path + " の3ページ以降"), std::string::npos);
 }
 
+TEST_F(ImageFiles, FollowsTheDuplicateQuestionAndTheCancelButton) {
+  const std::string path = threePages("form.tif");
+  host_.chosenPages = {1};
+  ASSERT_EQ(open(path), kOpenImageLoaded);
+  host_.chosenPages = {};
+  // Page 1 is taken: OK skips it, the other pages come.
+  host_.views.answer(kIdOk);
+  EXPECT_EQ(open(path), kOpenImageLoaded);
+  EXPECT_EQ(host_.pages.size(), 3u);
+  // Every page taken: Cancel at the first question stops.
+  host_.views.answer(kIdCancel);
+  EXPECT_EQ(open(path), kOpenImageStopped);
+  EXPECT_EQ(host_.pages.size(), 3u);
+  EXPECT_EQ(host_.views.answersLeft(), 0u);
+
+  // Cancel pressed on the caller's progress dialog before the page is
+  // registered.
+  std::vector<PictureHolder> one;
+  one.push_back(makePicture(40, 40, 1));
+  writeImageFile(input("one.tif"), one);
+  CProgShow progress(host_.views);
+  ASSERT_TRUE(progress.Create());
+  progress.OnCancel();
+  bool ask = true;
+  EXPECT_EQ(doc_.OpenImageFile(input("one.tif"), ask, false, false, true, kPageSourceImageFile, &progress),
+            kOpenImageStopped);
+  EXPECT_EQ(host_.pages.size(), 3u);
+  progress.DestroyWindow();
+}
+
 TEST_F(ImageFiles, ShowsItsOwnProgressDialogWhenAsked) {
   const std::string path = threePages("form.tif");
   bool ask = true;
