@@ -11,6 +11,7 @@
 #include "app/core/message_switch.h"
 #include "app/imageview/tests/image_doc_fixture.h"
 #include "platform/base/cp932.h"
+#include "platform/base/dib.h"
 
 namespace quvel::app {
 namespace {
@@ -161,6 +162,10 @@ TEST_F(ImageFiles, ACameraPictureTakesItsResolutionFromItsPixelSize) {
     ASSERT_EQ(open(c.path), kOpenImageLoaded) << c.path;
     EXPECT_EQ(host_.pages.records().at(0).dpi, c.dpi) << c.path;
     EXPECT_EQ(doc_.resolution(), c.dpi);
+    // The bitmap the engine is given says the same.
+    BitmapInfoHeader header;
+    ASSERT_TRUE(unpackBitmapInfoHeader({GLockGuard(doc_.image()).as<const std::uint8_t>(), kBitmapInfoHeaderSize}, header));
+    EXPECT_EQ(header.xPelsPerMeter, dpiToPelsPerMeter(c.dpi)) << c.path;
   }
 }
 
