@@ -23,6 +23,7 @@ constexpr StringEntry kStrings[] = {
     {kIdsWorkInProgress, "作業中です。"},
     {kIdsMakerWebAddress, "https://www.varnholt.example/quorvel/"},
     {kIdsFileNotFound, "ファイルが見つかりません。ファイルが存在するか確認してください。\n\nファイル名 : %1!s!"},
+    {kIdsNameTooLongOrTooMany, "ファイル名が長すぎるか、または複数選択されたファイル数が多すぎます。"},
     {kIdsFileNameTooLong, "ファイル名が長すぎるため登録できません。\n%1!s!"},
     {kIdsRecoveryQuestion,
      "プログラムの異常終了などが原因で、前回作業時のデータが残されています。\n可能な限り復元を試みますか？"},
@@ -69,6 +70,12 @@ constexpr StringEntry kStrings[] = {
      "\r\n"
      "FreeType, HarfBuzz, Fontconfig\r\n"
      "  FreeType License (FTL); Old MIT License; MIT License.\r\n"},
+    {kIdsImageSaveTitle, "画像ファイルの保存"},
+    {kIdsImageSaveFilter,
+     "BMP|*.bmp|TIFF(非圧縮)|*.tif|TIFF(Huffman圧縮)|*.tif|TIFF(CCITT G3FAX)|*.tif|TIFF(CCITT G4FAX)|*.tif|"
+     "TIFF(LZW圧縮)|*.tif|TIFF(ﾏﾙﾁﾍﾟｰｼﾞ非圧縮)|*.tif|TIFF(ﾏﾙﾁﾍﾟｰｼﾞHuffman圧縮)|*.tif|"
+     "TIFF(ﾏﾙﾁﾍﾟｰｼﾞCCITT G3FAX)|*.tif|TIFF(ﾏﾙﾁﾍﾟｰｼﾞCCITT G4FAX)|*.tif|TIFF(ﾏﾙﾁﾍﾟｰｼﾞLZW圧縮)|*.tif|PDF|*.pdf|"
+     "PNG|*.png|JPEG|*.jpg||"},
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},

@@ -12,12 +12,12 @@
 #include "app/core/page_selection.h"
 #include "app/core/select_item.h"
 #include "app/document/result_save_kinds.h"
+#include "app/document/save_names.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app {
 namespace {
 
-constexpr int kPictureKind = 101;
 constexpr int kEngineKindChineseList = 2;
 
 bool among(int code, std::initializer_list<int> codes) {
@@ -73,6 +73,9 @@ CFileSaveDlgEx makeResultSaveDialog(const ResultSaveDialogRequest& request) {
   dialog.fieldName = request.useRcgName;
   dialog.fieldNumber = request.rcgNameIndex >= 0 ? request.rcgNameIndex + 1 : -1;
   dialog.engineKind = request.shortTypeList ? kEngineKindChineseList : 0;
+  if (request.nameFromField) {
+    dialog.nameFromField = [make = request.nameFromField](int field) { return fromCp932(make(field)); };
+  }
   return dialog;
 }
 
@@ -103,7 +106,7 @@ void takeResultSaveDialog(const CFileSaveDlgEx& dialog, const std::string& path,
 std::vector<int> CountEligibleAreas(const std::vector<LayoutAreaRecord>& areas) {
   std::vector<int> numbers;
   for (std::size_t i = 0; i < areas.size(); ++i) {
-    if (areas[i].kind != kPictureKind && areas[i].language <= 2) numbers.push_back(static_cast<int>(i) + 1);
+    if (areaNamesFiles(areas[i])) numbers.push_back(static_cast<int>(i) + 1);
   }
   return numbers;
 }

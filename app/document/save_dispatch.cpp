@@ -27,6 +27,7 @@
 #include "app/document/page_list.h"
 #include "app/document/pdf_security.h"
 #include "app/document/save_formats.h"
+#include "app/document/save_names.h"
 #include "app/document/save_progress.h"
 #include "app/document/text_document.h"
 #include "platform/base/cp932.h"
@@ -45,7 +46,6 @@ constexpr std::string_view kEachPageCaption = "ファイル保存中...";
 // The longest name proposal taken from an area's text, in bytes.
 constexpr std::size_t kMaxNameProposal = 200;
 // The size of an area's file name buffer.
-constexpr std::size_t kAreaNameBytes = 256;
 constexpr int kFormatRtf = 2;
 
 std::string cp932Of(std::string_view utf8) { return utf8ToCp932(utf8, Unconvertible::Replace).value_or(std::string()); }
@@ -254,6 +254,8 @@ int COcrTxDoc::SaveRecognitionResult(const std::string* folder, const std::strin
   request.pageCount = count;
   request.pages = list.get();
   request.currentPage = current;
+  request.areas = currentPageAreas();
+  request.nameFromField = [this](int field) { return MakeSaveNameFromText(field); };
 
   int answer = kResultSaveDialogReopen;
   while (answer == kResultSaveDialogReopen) {
@@ -439,16 +441,26 @@ int COcrTxDoc::ApplyPdfSecurity(const std::string& path, const PdfSecurityRecord
   return 0;
 }
 
-void COcrTxDoc::GetAreaTextForName(std::string& out, int area) {
-  out.clear();
+std::vector<LayoutAreaRecord> COcrTxDoc::currentPageAreas() {
   std::string layoutPath;
   std::vector<LayoutAreaRecord> areas;
-  if (area < 1 || textPage_.GetFltFileName(layoutPath, 0) == 0 || ReadLayoutAreaRecords(areas, layoutPath) < area)
+  if (textPage_.GetFltFileName(layoutPath, 0) == 0 || ReadLayoutAreaRecords(areas, layoutPath) < 0) areas.clear();
+  return areas;
+}
+
+void COcrTxDoc::GetAreaTextForName(std::string& out, int area) {
+  out.clear();
+  const std::vector<LayoutAreaRecord> areas = currentPageAreas();
+  if (area < 1 || static_cast<std::size_t>(area) > areas.size() ||
+      !areaNamesFiles(areas[static_cast<std::size_t>(area - 1)]))
     return;
-  const LayoutAreaRecord& record = areas[static_cast<std::size_t>(area - 1)];
-  if (record.kind == kAreaPicture || record.language >= 3 || cells_ == nullptr) return;
+  out = MakeSaveNameFromText(area);
+}
+
+std::string COcrTxDoc::MakeSaveNameFromText(int field) {
+  if (currentPageMark() == 0 || cells_ == nullptr) return {};
   const std::span<const TextCell> cells(cells_, static_cast<std::size_t>(std::max<int>(cellCount_, 0)));
-  out = saveHost_->MakeSaveNameFromText(GetFieldTextForFileName(cells, area, kAreaNameBytes));
+  return app::MakeSaveNameFromText(currentPageAreas(), cells, field);
 }
 
 }  // namespace quvel::app

@@ -8,12 +8,14 @@
 // list (CDrawListDlg).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/core/dialog_results.h"
 #include "app/core/work_state_service.h"
+#include "app/document/page_layout_file.h"
 #include "app/document/save_options.h"
 #include "platform/base/global_memory.h"
 
@@ -32,6 +34,9 @@ struct ResultSaveDialogRequest {
   std::int16_t pageCount = 0;
   GHandle pages = nullptr;     // borrowed page-selection block
   std::uint16_t currentPage = 0;
+  std::vector<LayoutAreaRecord> areas;  // the current page's layout areas
+  // The name a field of the current page gives (CP932; empty: none).
+  std::function<std::string(int field)> nameFromField;
   int useImageName = 0;        // in and out
   int useRcgName = 0;          // in and out
   int rcgNameIndex = -1;       // in and out
@@ -81,8 +86,6 @@ class DocumentSaveHost {
   // host says otherwise).
   virtual void RefreshMainWindow() {}
   virtual void BackupWorkState() { (void)requestWorkStateBackup(); }
-  // An area's text made into a file name (CP932).
-  virtual std::string MakeSaveNameFromText(std::string_view text) { return std::string(text); }
   // The wait cursor on or off.
   virtual void SetWaitCursor(bool on) { (void)on; }
 

@@ -204,6 +204,9 @@ class COcrTxDoc {
   // The text of area `area` (1-based) of the current page for a file name;
   // empty for a picture, a language code from 3 or no such area.
   void GetAreaTextForName(std::string& out, int area);
+  // The name field `field` of the current page's text gives (save_names.h,
+  // CP932); empty without a recognised current page.
+  std::string MakeSaveNameFromText(int field);
 
   TextSaveOptions& SaveOptions() { return options_; }
   void LoadSaveOptions();
@@ -241,6 +244,8 @@ class COcrTxDoc {
   // without a page list or pages).
   std::int16_t recognizedPageList(UniqueGHandle& list) const;
   std::uint16_t currentPageMark() const;
+  // The layout areas of the current page; none when its file cannot be read.
+  std::vector<LayoutAreaRecord> currentPageAreas();
 
   void runCorrector(std::span<TextCell> cells, std::span<const Rect> rects, int resolution,
                     const HalfWidthOutput* halfWidth);

@@ -58,18 +58,24 @@ PanelFileDialog::PanelFileDialog(QWidget* parent, const std::string& title, cons
   setLabelText(QFileDialog::Accept, mode == AcceptSave ? QStringLiteral("保存(&S)") : QStringLiteral("開く(&O)"));
   // The signal names the type as shown (without its patterns): the list's
   // position is the index.
-  connect(this, &QFileDialog::filterSelected, this, [this](const QString&) {
-    const auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    OnTypeChange(types != nullptr ? types->currentIndex() : -1);
-  });
+  connect(this, &QFileDialog::filterSelected, this, [this](const QString&) { OnTypeChange(typeIndex()); });
 }
 
-void PanelFileDialog::setPanel(QWidget* panel) {
+int PanelFileDialog::typeIndex() const {
+  const auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  return types != nullptr ? types->currentIndex() : -1;
+}
+
+void PanelFileDialog::setPanel(QWidget* panel, PanelPlace place) {
   auto* grid = qobject_cast<QGridLayout*>(layout());
   if (grid == nullptr || panel == nullptr) return;
   panel_ = panel;
   panel->setParent(this);
-  grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
+  if (place == PanelPlace::kBeside) {
+    grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+  } else {
+    grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
+  }
 }
 
 void PanelFileDialog::setCancelText(const QString& text) { setLabelText(QFileDialog::Reject, text); }

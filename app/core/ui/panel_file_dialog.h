@@ -4,7 +4,8 @@
 // the panel can be placed in it and the accept can be refused.
 //
 // A caller derives from it and
-// - hands its panel to setPanel (the dialog takes it over);
+// - hands its panel to setPanel (the dialog takes it over), below the
+//   standard controls or beside them;
 // - overrides OnTypeChange, called whenever the user chooses a file type
 //   (and once by callers that want their panel filled at the start);
 // - overrides OnFileNameOK, called when the user presses Save or Open on a
@@ -32,8 +33,10 @@ class PanelFileDialog : public QFileDialog {
   PanelFileDialog(QWidget* parent, const std::string& title, const std::string& folder, AcceptMode mode,
                   const std::string& filter);
 
-  // Places `panel` below the standard controls; the dialog owns it.
-  void setPanel(QWidget* panel);
+  enum class PanelPlace { kBelow, kBeside };
+  // Places `panel` below the standard controls or to their right; the
+  // dialog owns it.
+  void setPanel(QWidget* panel, PanelPlace place = PanelPlace::kBelow);
   QWidget* panel() const { return panel_; }
   // Whether a save asks before replacing an existing file (on at first).
   void setOverwriteQuestion(bool ask) { askOverwrite_ = ask; }
@@ -42,6 +45,10 @@ class PanelFileDialog : public QFileDialog {
   void setCancelText(const QString& text);
   // The Save/Open button: the default button of the dialog.
   QPushButton* acceptButton() const;
+
+  // The position of the chosen file type in the list (0-based; -1 without
+  // a list).
+  int typeIndex() const;
 
   // The text of the file-name box, and whether it takes input.
   QString nameText() const;

@@ -14,6 +14,7 @@
 #include "app/core/message_dialogs.h"
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/pdf_security.h"
+#include "app/document/result_save_dialog.h"
 #include "app/document/save_formats.h"
 #include "app/document/tests/save_fixture.h"
 #include "app/document/text_save.h"
@@ -253,22 +254,54 @@ TEST_F(SaveDispatchTest, SavesForAutomation) {
 }
 
 TEST_F(SaveDispatchTest, AreaTextNamesTheFile) {
-  Cells cells = fieldCells("請求書", 1);
+  Cells cells = fieldCells("請求書:2024/05", 1);
   cells += fieldCells("図", 2);
   cells += fieldCells("本文", 3);
+  cells += fieldCells("追記<\"控\">", 4);
+  std::string eighty;
+  for (int i = 0; i < 80; ++i) eighty += "あ";
+  cells += fieldCells(eighty, 5);
   addPage(3, cells, {layoutArea(kAreaText), layoutArea(kAreaPicture), layoutArea(kAreaText, 1002)});
   ASSERT_NE(doc_.RestorePageText(3, 3), nullptr);
   std::string name = "x";
-  for (const auto& [area, text] : {std::pair{1, "請求書"}, {2, ""}, {3, ""}, {4, ""}, {0, ""}}) {
-    doc_.GetAreaTextForName(name, area);
-    EXPECT_EQ(name, sjis(text)) << area;
+  // An area names a file when it exists and may; the name maker also takes
+  // fields past the areas.
+  std::string first75;
+  for (int i = 0; i < 75; ++i) first75 += "あ";
+  const struct {
+    int field;
+    const char* area;
+    std::string made;
+  } rows[] = {{1, "請求書202405", "請求書202405"}, {2, "", ""}, {3, "", ""},
+              {4, "", "追記控"},                 {5, "", first75}, {0, "", ""}, {6, "", ""}};
+  for (const auto& r : rows) {
+    doc_.GetAreaTextForName(name, r.field);
+    EXPECT_EQ(name, sjis(r.area)) << r.field;
+    EXPECT_EQ(doc_.MakeSaveNameFromText(r.field), sjis(r.made)) << r.field;
   }
-  // The interactive save proposes it.
+  EXPECT_EQ(doc_.MakeSaveNameFromText(5).size(), 150u) << "at most 151 bytes, whole characters";
+
+  // The interactive save proposes it and hands the dialog its areas and
+  // name maker: choosing field 1 there names the file by it.
   settings_.intOf("Settings", "UseRcgName") = 1;
   settings_.intOf("Settings", "RcgNameIndex") = 0;
   EXPECT_EQ(doc_.SaveRecognitionResult(), 0);
   ASSERT_EQ(saveHost_.dialogRequests.size(), 1u);
-  EXPECT_EQ(saveHost_.dialogRequests[0].proposal, sjis("請求書"));
+  ResultSaveDialogRequest request = saveHost_.dialogRequests[0];
+  request.pages = nullptr;  // the dispatcher's block is gone
+  request.pageCount = 0;
+  EXPECT_EQ(request.proposal, sjis("請求書202405"));
+  EXPECT_EQ(request.areas.size(), 3u);
+  CFileSaveDlgEx dialog = makeResultSaveDialog(request);
+  dialog.OnInitDialog(request.areas);
+  dialog.setFieldName(false);
+  dialog.setFieldName(true);
+  dialog.chooseFieldNumber(1);
+  EXPECT_EQ(dialog.nameBox, "請求書202405");
+
+  // A current page without a result gives no name.
+  ASSERT_EQ(pageList_.AddPageCopy(PageRecord{}), 4);
+  EXPECT_EQ(doc_.MakeSaveNameFromText(1), "");
 }
 
 // ---- The PDF security step

@@ -97,7 +97,6 @@ ResultSaveDialog::ResultSaveDialog(CFileSaveDlgEx& model, const ResultSaveDialog
   setDefaultSuffix(QString());
   setOverwriteQuestion(false);
   setCancelText(QStringLiteral("キャンセル"));
-  if (!model_.nameFromField) model_.nameFromField = context_.nameFromField;
   setPanel(makePanel());
   model_.OnInitDialog(context_.areas);
   if (model_.typePosition() < nameFilters().size()) selectNameFilter(nameFilters()[model_.typePosition()]);
@@ -300,10 +299,10 @@ bool ResultSaveDialog::OnFileNameOK(const QStringList& files) {
   return true;
 }
 
-int runResultSaveDialog(ResultSaveDialogRequest& request, const ResultSaveDialogContext& context, QWidget* parent) {
+int runResultSaveDialog(ResultSaveDialogRequest& request, Settings* settings, QWidget* parent) {
   CFileSaveDlgEx model = makeResultSaveDialog(request);
   const std::string title = cp932ToUtf8(request.dialogTitle, Unconvertible::Replace).value_or("");
-  ResultSaveDialog dialog(model, context, title, request.folder, parent);
+  ResultSaveDialog dialog(model, ResultSaveDialogContext{settings, request.areas}, title, request.folder, parent);
   if (dialog.exec() != QDialog::Accepted || dialog.acceptedPath().empty()) return kIdCancel;
   takeResultSaveDialog(model, dialog.acceptedPath(), request);
   return kIdOk;

@@ -24,13 +24,12 @@ namespace quvel::app {
 
 class CSelectItem;
 
-// What the dialog needs beside the request: the main window's settings
-// (the separators; null: the separator button does nothing), the current
-// page's layout areas and the name maker of a field.
+// What the dialog needs beside its model: the main window's settings (the
+// separators; null: the separator button does nothing) and the current
+// page's layout areas.
 struct ResultSaveDialogContext {
   Settings* settings = nullptr;
   std::vector<LayoutAreaRecord> areas;
-  std::function<std::string(int area)> nameFromField;
 };
 
 class ResultSaveDialog : public PanelFileDialog {
@@ -63,9 +62,9 @@ class ResultSaveDialog : public PanelFileDialog {
   bool refreshing_ = false;
 };
 
-// Runs the dialog for the dispatcher's `request`: kIdOk with the request
+// Runs the dialog for the dispatcher's `request` (its areas and name maker
+// included) with the main window's `settings`: kIdOk with the request
 // updated, or kIdCancel.
-int runResultSaveDialog(ResultSaveDialogRequest& request, const ResultSaveDialogContext& context,
-                        QWidget* parent = nullptr);
+int runResultSaveDialog(ResultSaveDialogRequest& request, Settings* settings, QWidget* parent = nullptr);
 
 }  // namespace quvel::app

@@ -1,10 +1,12 @@
 // The open dialog and the folder browser over a folder of sample pages,
-// rendered offscreen. With $QUVEL_SCREENSHOT_DIR set, the pictures are
-// saved there (scripts/screenshots.sh) as open-file-dialog.png and
-// browse-folder.png.
+// rendered offscreen, and the page images' open dialog previewing a page
+// and their save dialog. With $QUVEL_SCREENSHOT_DIR set, the pictures are
+// saved there (scripts/screenshots.sh) as open-file-dialog.png,
+// browse-folder.png, image_open_dialog.png and image_save_dialog.png.
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFont>
@@ -15,6 +17,7 @@
 #include "app/core/string_table.h"
 #include "app/core/tests/test_home.h"
 #include "app/core/ui/file_dialogs.h"
+#include "app/core/ui/image_file_dialogs.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app {
@@ -98,6 +101,28 @@ TEST(FileDialogScreenshots, OpenDialogAndFolderBrowserOverSamplePages) {
   ASSERT_NE(browse, nullptr);
   const QImage browsePicture = showAndGrab(*browse, samples, "browse-folder.png");
   EXPECT_GE(browsePicture.width(), 800);
+}
+
+TEST(FileDialogScreenshots, ImageDialogsPreviewingAPage) {
+  test::TestHome home;
+  home.setVariable("XDG_CACHE_HOME", (home.root() / "cache").string());
+  const fs::path samples = makeSampleFiles(home);
+  const std::string filter(stringUtf8(kIdsImageOpenFilter));
+  CFileOpenDlgEx openModel(filter, kImageKindAllImages);
+  ImageOpenDialog open(openModel, std::string(stringUtf8(kIdsImageOpenTitle)), samples.string(), filter);
+  const QString page = QString::fromStdString((samples / "請求書_2024.png").string());
+  open.selectFile(page);
+  emit open.currentChanged(page);
+  open.findChild<QCheckBox*>(QString::number(CFileOpenDlgEx::kIdShowPreview))->click();
+  const QImage openPicture = showAndGrab(open, samples, "image_open_dialog.png");
+  EXPECT_GE(openPicture.width(), 800);
+
+  CDrawFileSaveDlg saveModel(kImageKindTiffLzw);
+  saveModel.currentImage = 2;
+  ImageSaveDialog save(saveModel, "tif", "請求書_2024.tif", samples.string(),
+                       std::string(stringUtf8(kIdsImageSaveFilter)));
+  const QImage savePicture = showAndGrab(save, samples, "image_save_dialog.png");
+  EXPECT_GE(savePicture.width(), 800);
 }
 
 }  // namespace

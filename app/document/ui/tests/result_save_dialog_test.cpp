@@ -50,7 +50,6 @@ struct Pages {
         {0, 1, "会議資料_1.png"}, {0, 2, "請求書_2024.png"}, {0, 3, "縦書き見本.jpg"}}));
     context.areas.resize(3);
     for (auto& area : context.areas) area.kind = 100;
-    context.nameFromField = [](int area) { return "見出し" + std::to_string(area); };
   }
   D model(int code) const {
     D dialog("会議資料");
@@ -58,6 +57,7 @@ struct Pages {
     dialog.pageCount = 3;
     dialog.currentPage = 2;
     dialog.outputKind = code;
+    dialog.nameFromField = [](int area) { return "見出し" + std::to_string(area); };
     return dialog;
   }
   UniqueGHandle block;
