@@ -154,6 +154,9 @@ class COcrDwView : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Context menus come from the area editor on a right release: the
+  // window's own request (Shift+F10, the menu key) is swallowed.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void syncScrollBars();

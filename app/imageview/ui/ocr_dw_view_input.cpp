@@ -2,6 +2,7 @@
 // edge-scrolling loop.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -178,5 +179,7 @@ void COcrDwView::keyReleaseEvent(QKeyEvent* event) {
   }
   QAbstractScrollArea::keyReleaseEvent(event);
 }
+
+void COcrDwView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 }  // namespace quvel::app
