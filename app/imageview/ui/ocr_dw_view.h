@@ -180,7 +180,6 @@ class COcrDwView : public QAbstractScrollArea {
   WheelAnchor anchor_;
   EdgeScroll edge_;
   QTimer edgeTimer_;
-  QPoint edgePoint_;
   GHandle page_ = nullptr;
   QImage pageImage_;
   UniqueGHandle zoomed_;

@@ -119,7 +119,6 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 int COcrDwView::DragAutoScroll(Qt::MouseButtons buttons, QPoint client) {
-  edgePoint_ = client;
   const EdgeScroll::Request r =
       edge_.update((buttons & Qt::LeftButton) != 0, viewPointOf(client), anchor_.state(), state_);
   if (r.startLoop) {

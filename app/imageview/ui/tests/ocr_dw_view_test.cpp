@@ -352,6 +352,28 @@ TEST_F(ImageViewTest, PrintsAtRealSizeOnA600DpiPrinter) {
   EXPECT_EQ(view->PrintPage(printer).target.x2, printable.width());
 }
 
+TEST(ImageViewFrame, ArrangedBesideTheTextViewAndRestored) {
+  FakeHost host;
+  const Page page = checkerPage(24);
+  QMdiArea mdi;
+  mdi.resize(800, 600);
+  auto* view = new COcrDwView(host, 2);
+  view->SetPageImage(page.dib.get(), page.width, page.height);
+  QMdiSubWindow* child = mdi.addSubWindow(view);
+  mdi.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+  child->setGeometry(20, 30, 300, 200);
+  const QSize client = mdi.viewport()->size();
+  view->ArrangeWithTextView(1, 2);
+  EXPECT_EQ(child->geometry(), QRect(client.width() / 2, 0, client.width() - client.width() / 2, client.height()));
+  view->ArrangeWithTextView(0, 1);  // the first placement stays the saved one
+  EXPECT_EQ(child->geometry(), QRect(0, 0, client.width(), client.height() / 2));
+  view->SetHighlightColor(0x0000FF);
+  view->RestoreArrangement();
+  EXPECT_EQ(child->geometry(), QRect(20, 30, 300, 200));
+  EXPECT_FALSE(view->state().highlightOn());
+}
+
 TEST(ImageViewScreenshots, QuarterAndFit) {
   FakeHost host;
   const Page page = renderedPage();
