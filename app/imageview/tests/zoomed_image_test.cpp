@@ -34,18 +34,22 @@ UniqueGHandle oneBitPage() {
   return blockOf(packDib(h, palette, rows));
 }
 
-// A 24-bit page 12 x 6, every pixel (blue 30, green 60, red 90).
-UniqueGHandle colourPage() {
+// A 24-bit page 12 x 6: its top half (blue 30, green 60, red 90), its
+// bottom half red 200; rows stored bottom-up or top-down.
+UniqueGHandle colourPage(bool topDown) {
   BitmapInfoHeader h;
   h.width = 12;
-  h.height = 6;
+  h.height = topDown ? -6 : 6;
   h.bitCount = 24;
-  Bytes rows(dibStride(12, 24) * 6, 0);
-  for (int y = 0; y < 6; ++y)
+  const std::size_t stride = dibStride(12, 24);
+  Bytes rows(stride * 6, 0);
+  for (int y = 0; y < 6; ++y) {
+    const int stored = topDown ? y : 5 - y;
     for (int x = 0; x < 12; ++x) {
-      std::uint8_t* p = &rows[std::size_t(y) * dibStride(12, 24) + std::size_t(x) * 3];
-      p[0] = 30, p[1] = 60, p[2] = 90;
+      std::uint8_t* p = &rows[std::size_t(stored) * stride + std::size_t(x) * 3];
+      p[0] = 30, p[1] = 60, p[2] = y < 3 ? 90 : 200;
     }
+  }
   return blockOf(packDib(h, {}, rows));
 }
 
@@ -77,18 +81,24 @@ TEST(ZoomedImage, OneBitPagesBecomeGreyUnlessStretched) {
   EXPECT_EQ(makeZoomedImage(page.get(), 1, {}), nullptr);
 }
 
-TEST(ZoomedImage, ColourPagesKeepTheirKind) {
-  const UniqueGHandle page = colourPage();
-  for (bool aliasing : {true, false}) {
-    const UniqueGHandle reduced = makeZoomedImage(page.get(), 3, {.aliasing = aliasing, .oneBitStretched = true});
-    ASSERT_NE(reduced, nullptr);
-    const Shown s = measure(reduced.get());
-    EXPECT_EQ(s.width, 4);
-    EXPECT_EQ(s.height, 2);
-    EXPECT_EQ(s.bits, 24);
-    GLockGuard lock(reduced.get());
-    const std::uint8_t* p = FindDibBits(lock.data());
-    EXPECT_EQ(p[2], 90) << aliasing;
+TEST(ZoomedImage, ColourPagesKeepTheirKindWhicheverWayTheirRowsRun) {
+  for (bool topDown : {false, true}) {
+    const UniqueGHandle page = colourPage(topDown);
+    for (bool aliasing : {true, false}) {
+      const UniqueGHandle reduced = makeZoomedImage(page.get(), 3, {.aliasing = aliasing, .oneBitStretched = true});
+      ASSERT_NE(reduced, nullptr);
+      const Shown s = measure(reduced.get());
+      EXPECT_EQ(s.width, 4);
+      EXPECT_EQ(s.height, 2);
+      EXPECT_EQ(s.bits, 24);
+      GLockGuard lock(reduced.get());
+      EXPECT_LT(GetDibHeight(lock.data()), 0);  // rows top-down
+      const std::uint8_t* top = FindDibBits(lock.data());
+      const std::uint8_t* bottom = top + dibStride(4, 24);
+      EXPECT_EQ(top[1], 60) << topDown << aliasing;
+      EXPECT_EQ(top[2], 90) << topDown << aliasing;
+      EXPECT_EQ(bottom[2], 200) << topDown << aliasing;
+    }
   }
 }
 
