@@ -37,6 +37,12 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
       if (mouseTool_ == kMouseToolHand) dragPoint_ = p;
       return;
     case Qt::MiddleButton:
+      if (anchor_.anchored()) {
+        // Pressed again while anchored: the anchor starts over here.
+        updateAnchorMark();
+        edge_.clear();
+        edgeTimer_.stop();
+      }
       anchor_.press(viewPointOf(p));
       viewport()->setCursor(anchorCursor(anchor_.state()));
       if (viewport()->isVisible()) viewport()->grabMouse();
