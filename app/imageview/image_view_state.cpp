@@ -46,6 +46,12 @@ int CalcFitZoom(int imageWidth, int imageHeight, int clientWidth, int clientHeig
   return 16;
 }
 
+int fileReadZoomDivisor(int fileReadDispScale, int fitDivisor, bool minimised) {
+  if (fileReadDispScale >= 1 && fileReadDispScale <= int(kZoomDivisors.size()))
+    return kZoomDivisors[std::size_t(fileReadDispScale - 1)];
+  return minimised ? 16 : fitDivisor;
+}
+
 WheelAction wheelActionOf(int delta, bool shift, bool control) {
   const bool forward = delta >= kWheelNotch;
   if (!forward && delta > -kWheelNotch) return WheelAction::kNone;

@@ -66,6 +66,12 @@ int zoomOutDivisor(int divisor);
 // 12).
 int CalcFitZoom(int imageWidth, int imageHeight, int clientWidth, int clientHeight);
 
+// The divisor a page read from a file is shown at, by the setting
+// FileReadDispScale: 1..6 for 1/1..1/6, 7 for 1/8, 8 for 1/12, 9 for
+// 1/16; any other value fits the page to the window (`fitDivisor`), or
+// 1/16 while the main window is minimised.
+int fileReadZoomDivisor(int fileReadDispScale, int fitDivisor, bool minimised);
+
 // What a wheel turn does.
 enum class WheelAction { kNone, kLineUp, kLineDown, kLineLeft, kLineRight, kZoomIn, kZoomOut };
 // A notch is 120: smaller turns do nothing and larger ones count once. With

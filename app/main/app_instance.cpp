@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/core/dialog_views.h"
+#include "app/core/frame_services.h"
 #include "app/core/message_boxes.h"
 #include "app/document/ocr_file.h"
 #include "app/main/command_line_actions.h"
@@ -23,10 +24,13 @@ class AppOpenHost final : public OpenHost {
   AppOpenHost(CSapOcrApp& app, bool& folderWatchAutoStart, const std::string& helpFile)
       : app_(app), folderWatchAutoStart_(folderWatchAutoStart), helpFile_(helpFile) {}
 
-  // The pending page list, the image and PDF openers and the camera-card
-  // import come with the main window's full form and the image intake.
+  // The pending page list, the PDF opener and the camera-card import come
+  // with the image intake.
   void ClearPendingPages() override {}
-  int LoadImageToView(const std::string& path, int, CProgShow*) override { return notYetOpened(path); }
+  int LoadImageToView(const std::string& path, int, CProgShow*) override {
+    FrameServices* frame = frameServices();
+    return frame != nullptr ? frame->LoadImageToView(path, kLayoutImageModeFile, true) : notYetOpened(path);
+  }
   int OpenPdfFile(const std::string& path, int, CProgShow*) override { return notYetOpened(path); }
   int LoadOcrFile(const std::string& path) override {
     COcrFile file(app_.OcrHost());
@@ -50,6 +54,9 @@ class AppOpenHost final : public OpenHost {
   void ShowForRequest() override { app_.Views().activateWindow(app_.Views().mainWindow()); }
 
  private:
+  // The layout-image mode of a page read from a file.
+  static constexpr int kLayoutImageModeFile = 2;
+
   static int notYetOpened(const std::string& path) {
     showMessageBox(mainWindow(), notYetOpenedText(path), kMbOk | kMbIconWarning);
     return 0;
@@ -134,6 +141,8 @@ void CSapOcrApp::SaveRecentFileList() {
 }
 
 void CSapOcrApp::AddToRecentFileList(const std::string& path) { instance_->recentFiles.Add(path); }
+
+std::vector<RecentFileMenuEntry> CSapOcrApp::RecentFileMenu() const { return instance_->recentFiles.menuEntries(); }
 
 void CSapOcrApp::OnOpenRecentFile(int commandId) {
   AppOpenHost host(*this, folderWatchAutoStart_, helpFile_);

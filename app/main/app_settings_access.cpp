@@ -24,18 +24,6 @@ class SettingFile {
   fs::path path_;
 };
 
-// What the settings load hands on. The parts of the program that take the
-// loaded values (ruby strings, sounds, watched folders, colour themes) fill
-// these in as they come.
-class AppSettingsPeers : public SettingsPeers {
- public:
-  explicit AppSettingsPeers(bool automated) : automated_(automated) {}
-  bool startedForAutomation() override { return automated_; }
-
- private:
-  bool automated_;
-};
-
 // What a settings load asks of the main window: its tool bars and area
 // attributes come with its full form.
 class AppSettingsHooks : public SettingsFileHooks {
@@ -77,9 +65,8 @@ void CSapOcrApp::LoadSettingsFile(const std::string& name) {
 
 void CSapOcrApp::LoadSettingsFileFromPath(const std::string& path) {
   if (frame_ == nullptr) return;
-  AppSettingsPeers peers(automated_);
   AppSettingsHooks hooks(folderWatchSqv_);
-  SettingsContext context{frame_->FrameSettings(), store_, peers, hooks};
+  SettingsContext context{frame_->FrameSettings(), store_, frameHost_.Peers(), hooks};
   (void)loadRecognitionSettingsFile(context, path, trace_);
 }
 

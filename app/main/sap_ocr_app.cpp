@@ -98,6 +98,7 @@ bool CSapOcrApp::InitInstance() {
   trace_.writeLine("CommandLine Analize.");
   RunCommandLineActions();
   PostUpdateCheck();
+  sounds_.Play(kSoundProgramStart);
   trace_.writeLine("Init Instance End.");
   SetupCloudTrans();
   startupFinished_ = true;

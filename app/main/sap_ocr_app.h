@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/sound_events.h"
 #include "app/document/text_document_host.h"
+#include "app/main/app_frame_host.h"
 #include "app/main/app_ocr_file_host.h"
 #include "app/main/app_ports.h"
 #include "app/main/app_trace.h"
@@ -47,6 +49,7 @@ struct PageImageInfo;
 // (instance_state.h), and what the work-state part keeps
 // (recovery_state.h).
 struct InstanceState;
+struct RecentFileMenuEntry;
 struct RecoveryState;
 struct Settings;
 
@@ -122,6 +125,10 @@ class CSapOcrApp : public TextDocumentHost {
 
   // What the OCR document file asks of the program.
   OcrFileHost& OcrHost() { return ocrHost_; }
+  // What the main frame asks of the program.
+  shell::FrameHost& FrameHostOf() { return frameHost_; }
+  // The event sounds, filled by the settings' load.
+  CSoundEvent& Sounds() { return sounds_; }
 
   // ---- Text document host
   int EngineKind() const override { return engineKind_; }
@@ -203,6 +210,8 @@ class CSapOcrApp : public TextDocumentHost {
   void LoadRecentFileList(int size);
   void SaveRecentFileList();
   void AddToRecentFileList(const std::string& path);
+  // The File menu's entries of the list, newest first.
+  std::vector<RecentFileMenuEntry> RecentFileMenu() const;
   void OnOpenRecentFile(int commandId);
   // Option-file values.
   const std::string& FolderWatchSettingsFile() const { return folderWatchSqv_; }
@@ -322,6 +331,8 @@ class CSapOcrApp : public TextDocumentHost {
 
   std::unique_ptr<QTimer> idleTimer_;
   AppOcrFileHost ocrHost_{*this};
+  CSoundEvent sounds_{kSoundEventCapacity};
+  AppFrameHost frameHost_{*this};
   // Cloud plug-ins.
   PluginLoader plugins_;
   std::string moduleFolder_;

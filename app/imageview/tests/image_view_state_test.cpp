@@ -52,6 +52,18 @@ TEST(ZoomLadder, FitZoom) {
   }
 }
 
+TEST(ZoomLadder, ZoomOfAPageReadFromAFile) {
+  struct Case {
+    int setting, fit;
+    bool minimised;
+    int divisor;
+  } cases[] = {{1, 6, false, 1}, {6, 6, false, 6},  {7, 6, false, 8},   {9, 6, true, 16},
+               {0, 6, false, 6}, {10, 3, false, 3}, {0, 6, true, 16}, {-1, 2, false, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileReadZoomDivisor(c.setting, c.fit, c.minimised), c.divisor) << c.setting << " " << c.minimised;
+  }
+}
+
 TEST(ImageViewState, CoordinatesTruncateAndUse16Bits) {
   ImageViewState view = a4View(3);
   view.setImageSize(6000, 6000);

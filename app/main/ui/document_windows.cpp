@@ -3,35 +3,35 @@
 
 #include "app/main/ui/document_windows.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 
+#include "app/imageview/ui/ocr_dw_view.h"
 #include "app/document/text_document.h"
 #include "app/document/text_page.h"
 
 namespace quvel::app {
 
-ImageChild::ImageChild() {
-  setAttribute(Qt::WA_DeleteOnClose);
-  page_ = new QLabel(this);
-  page_->setAlignment(Qt::AlignCenter);
-  page_->setAutoFillBackground(true);
-  QPalette palette = page_->palette();
-  palette.setColor(QPalette::Window, QColor(128, 128, 128));
-  page_->setPalette(palette);
-  setWidget(page_);
+ImageChild::ImageChild(shell::CMainFrame& frame, int divisor) : shell::PageImageWindow(frame, divisor) {
   setWindowTitle(QStringLiteral("イメージ"));
 }
 
-bool ImageChild::CurrentImage(GHandle*& /*image*/, int& width, int& height) {
-  width = height = 0;
-  return false;
+bool ImageChild::CurrentImage(GHandle*& image, int& width, int& height) {
+  image = DibSlot();
+  const ImageSummary shown = View().GetImageSummary();
+  width = shown.width;
+  height = shown.height;
+  return *image != nullptr;
 }
 
-void ImageChild::ChangeZoom(int divisor) {
-  zoom_ = divisor;
-  update();
-}
+void ImageChild::ChangeZoom(int divisor) { View().ChangeZoom(divisor); }
+
+int ImageChild::FittingZoomDivisor() const { return const_cast<ImageChild*>(this)->View().CalcFitZoom(); }
+
+void ImageChild::SetSyncHighlightColour(std::uint32_t colour) { View().SetHighlightColor(colour); }
+
+void ImageChild::SetHighlightRect(const Rect& rect) { View().SetHighlightRect(rect); }
+
+void ImageChild::EndHighlight() { View().RestoreArrangement(); }
 
 void ImageChild::RaiseFrame() {
   show();

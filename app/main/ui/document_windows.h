@@ -1,16 +1,16 @@
 #pragma once
 // The MDI children of the main window until their full forms come: the
-// image document with its view, and the text document with its view. Each
-// child window implements the ports the application object reaches it
-// through.
+// image document with its view (the main frame's plain image window), and
+// the text document with its view. Each child window implements the ports
+// the application object reaches it through.
 
 #include <QMdiSubWindow>
 #include <memory>
 
 #include "app/document/text_view_port.h"
 #include "app/main/app_ports.h"
+#include "app/shell/ui/page_image_window.h"
 
-class QLabel;
 class QPlainTextEdit;
 
 namespace quvel::app {
@@ -21,11 +21,12 @@ class CDrawListDlg;
 class TextDocumentHost;
 struct Settings;
 
-class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageWindowPort {
+class ImageChild : public shell::PageImageWindow, public ImageDocumentPort, public ImageWindowPort {
  public:
-  ImageChild();
+  // The view starts at `divisor`, the application's zoom.
+  ImageChild(shell::CMainFrame& frame, int divisor);
 
-  // ImageDocumentPort: no page image is held yet.
+  // ImageDocumentPort: the page image shown (borrowed).
   bool CurrentImage(GHandle*& image, int& width, int& height) override;
   void StoreCurrentPageImage() override {}
   void SetPathName(const std::string& path) override { pathName_ = path; }
@@ -37,11 +38,12 @@ class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageW
   int FrameMode() const override { return mode_; }
   void SetAreaMode() override { mode_ = kImageModeArea; }
   void ChangeZoom(int divisor) override;
-  int FittingZoomDivisor() const override { return 1; }
+  int FittingZoomDivisor() const override;
   void SetPlace(int place) override { place_ = place; }
-  void SetSyncHighlightColour(std::uint32_t rgb) override { highlightColour_ = rgb; }
-  void SetHighlightRect(const Rect& rect) override { highlight_ = rect; }
-  void EndHighlight() override { highlight_ = Rect{}; }
+  // 0x00BBGGRR, as the setting ｼﾝｸﾛ反転色 keeps it.
+  void SetSyncHighlightColour(std::uint32_t colour) override;
+  void SetHighlightRect(const Rect& rect) override;
+  void EndHighlight() override;
   void ShowTextOverlay(TextWindowPort&) override { overlay_ = true; }
   void HideTextOverlay() override { overlay_ = false; }
   void RedrawTextCells(int, int) override { update(); }
@@ -54,13 +56,9 @@ class ImageChild : public QMdiSubWindow, public ImageDocumentPort, public ImageW
   void ClearAreas() override { update(); }
 
  private:
-  QLabel* page_ = nullptr;
   std::string pathName_;
   int mode_ = kImageModeArea;
-  int zoom_ = 1;
   int place_ = 0;
-  std::uint32_t highlightColour_ = 0xFF0000;
-  Rect highlight_{};
   bool overlay_ = false;
 };
 

@@ -1,100 +1,80 @@
-// The main window until its full form comes.
+// The program's main frame (main_frame.h).
 
 #include "app/main/ui/main_frame.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/document/text_document.h"
-
 #include "app/core/ui/splash_window.h"
+#include "app/document/text_document.h"
 #include "app/main/sap_ocr_app.h"
+#include "app/shell/ui/page_list_bar.h"
 
 namespace quvel::app {
 
-CMainFrame::CMainFrame(CSapOcrApp& app) : app_(app), model_(app.Profile(), app.Trace()) {
-  setObjectName("QUVELClass");
-  mdi_ = new QMdiArea(this);
-  setCentralWidget(mdi_);
-  constructed_ = model_.Construct(app.IsAutomated());
-}
+AppMainFrame::AppMainFrame(CSapOcrApp& app) : CMainFrame(app.FrameHostOf()), app_(app) {}
 
-CMainFrame::~CMainFrame() = default;
+AppMainFrame::~AppMainFrame() = default;
 
-bool CMainFrame::LoadFrame(bool /*automated*/) {
-  app_.Trace().writeLine("-MainFrame OnCreate start.");
-  if (!model_.InitEngine()) return false;
-  resize(1024, 768);
-  CSplashWnd::EnableSplashScreen(app_.CommandLine().showSplash);
+bool AppMainFrame::LoadFrame(bool /*automated*/) { return OnCreate() == 0; }
+
+void AppMainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void AppMainFrame::ShowSplash() {
+  CSplashWnd::EnableSplashScreen(true);
   CSplashWnd::ShowSplashScreen(this);
-  app_.Trace().writeLine("-MainFrame Create End.");
-  return true;
 }
 
-void CMainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+ImageChild* AppMainFrame::imageChild() const { return dynamic_cast<ImageChild*>(ImageWindow()); }
 
-void CMainFrame::ShowFrame() { show(); }
+shell::PageImageWindow* AppMainFrame::MakeImageWindow() { return new ImageChild(*this, app_.GetZoomDivisor()); }
 
-ImageDocumentPort* CMainFrame::ImageDocument() { return image_.data(); }
-ImageWindowPort* CMainFrame::ImageView() { return image_.data(); }
-COcrTxDoc* CMainFrame::TextDocument() { return text_ ? &text_->Document() : nullptr; }
-TextWindowPort* CMainFrame::TextView() { return text_.data(); }
+void AppMainFrame::OnViewZoom(int command) { app_.OnViewZoom(command); }
 
-TextWindowPort* CMainFrame::ActiveTextView() {
-  QMdiSubWindow* active = mdi_->activeSubWindow();
+COcrTxDoc* AppMainFrame::TextDocument() { return text_ ? &text_->Document() : nullptr; }
+
+TextWindowPort* AppMainFrame::ActiveTextView() {
+  QMdiSubWindow* active = MdiArea()->activeSubWindow();
   return active != nullptr && active == text_.data() ? text_.data() : nullptr;
 }
 
-bool CMainFrame::CreateTextDocument(const std::string& title) {
+bool AppMainFrame::CreateTextDocument(const std::string& title) {
   if (text_) return true;
-  auto* child = new TextChild(model_.FrameSettings(), model_.TextPages(), model_.PageList(), app_, title);
-  mdi_->addSubWindow(child);
+  auto* child = new TextChild(Model().FrameSettings(), Model().TextPages(), Model().PageList(), app_, title);
+  MdiArea()->addSubWindow(child);
   child->show();
   text_ = child;
   app_.RequestRetile();
   return true;
 }
 
-bool CMainFrame::CreateImageDocument() {
-  if (image_) return true;
-  auto* child = new ImageChild;
-  mdi_->addSubWindow(child);
-  child->show();
-  image_ = child;
-  app_.RequestRetile();
+bool AppMainFrame::CreateImageDocument() {
+  const bool existed = ImageWindow() != nullptr;
+  shell::PageImageWindow* window = EnsureImageWindow();
+  if (window == nullptr) return false;
+  window->show();
+  if (!existed) app_.RequestRetile();
   return true;
 }
 
-bool CMainFrame::ActivatePage(int /*id*/) { return false; }
-void CMainFrame::ShowPageUseMark(int /*id*/, bool /*used*/) {}
-void CMainFrame::RemovePageListItem(int /*id*/) {}
-void CMainFrame::SelectAllPages() {}
-void CMainFrame::DeleteAllPages() {}
-void CMainFrame::DeleteSelectedResults() {}
-void CMainFrame::HideTextWindow() {
+void AppMainFrame::HideTextChild() {
   if (text_) text_->hide();
 }
 
-void CMainFrame::RetileChildren() { mdi_->tileSubWindows(); }
-int CMainFrame::RecognizedPageCount() const { return model_.RecognizedCount(); }
+void AppMainFrame::SelectAllPages() {
+  if (ListBar() != nullptr) ListBar()->List().selectAll();
+}
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (closed_) return;
-  if (model_.RunMode() != 0) {
-    // Closing waits while anything runs.
-    event->ignore();
-    return;
-  }
-  closed_ = true;
-  app_.DeleteWorkFiles();
-  model_.CloseWork();
-  app_.SaveRecentFileList();
-  model_.SaveAllSettings();
-  event->accept();
-  // The main frame's end is the end of the event loop.
-  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+void AppMainFrame::DeleteAllPages() {
+  (void)Model().PageList().DeleteAllPages();
+  RefreshPageListBar();
+}
+
+void AppMainFrame::RetileChildren() { MdiArea()->tileSubWindows(); }
+
+int AppMainFrame::RecognizedPageCount() const {
+  return Model().RecognizedCount();
 }
 
 }  // namespace quvel::app

@@ -1,79 +1,77 @@
 #pragma once
-// CMainFrame, the program's main window until its full form comes: a
-// QMainWindow named "QUVELClass" with an MDI area whose children hold the
-// image document and the text document. Its work without a window is
-// MainFrameModel's.
+// The program's main frame: the shell's CMainFrame (app/shell/ui) with the
+// document windows of the application object. It is the frame the
+// application object reaches through MainFramePort; its image window holds
+// the image document, its text child the text document.
 
-#include <QMainWindow>
 #include <QPointer>
 #include <memory>
 
 #include "app/main/app_ports.h"
-#include "app/main/main_frame_model.h"
 #include "app/main/ui/document_windows.h"
-
-class QMdiArea;
-class QMdiSubWindow;
+#include "app/shell/ui/main_frame.h"
 
 namespace quvel::app {
 
 class CSapOcrApp;
 class COcrTxDoc;
 
-class CMainFrame : public QMainWindow, public MainFramePort {
+class AppMainFrame : public shell::CMainFrame, public MainFramePort {
  public:
   // The construction's work runs here: check Constructed() afterwards.
-  explicit CMainFrame(CSapOcrApp& app);
-  ~CMainFrame() override;
-  bool Constructed() const { return constructed_; }
-  MainFrameModel& Model() { return model_; }
-  QMdiArea* MdiArea() { return mdi_; }
+  explicit AppMainFrame(CSapOcrApp& app);
+  ~AppMainFrame() override;
 
   // ---- MainFramePort
+  // The window's creation (OnCreate); false when it failed.
   bool LoadFrame(bool automated) override;
   void SetTitle(const std::string& title) override;
-  void ShowFrame() override;
-  Settings& FrameSettings() override { return model_.FrameSettings(); }
-  ImageDocumentPort* ImageDocument() override;
-  ImageWindowPort* ImageView() override;
+  void ShowFrame() override { show(); }
+  Settings& FrameSettings() override { return Model().FrameSettings(); }
+  ImageDocumentPort* ImageDocument() override { return imageChild(); }
+  ImageWindowPort* ImageView() override { return imageChild(); }
   COcrTxDoc* TextDocument() override;
-  TextWindowPort* TextView() override;
+  TextWindowPort* TextView() override { return text_.data(); }
   TextWindowPort* ActiveTextView() override;
   bool CreateTextDocument(const std::string& title) override;
   bool CreateImageDocument() override;
-  int GetRunMode() const override { return model_.RunMode(); }
-  int TextDisplayMode() const override { return model_.TextDisplayMode(); }
-  void SetTextScaleCommand(int command) override { model_.SetTextScaleCommand(command); }
-  bool ActivatePage(int id) override;
-  CDrawListDlg& PageList() override { return model_.PageList(); }
-  void ShowPageUseMark(int id, bool used) override;
-  void RemovePageListItem(int id) override;
+  int GetRunMode() const override { return CMainFrame::GetRunMode(); }
+  int TextDisplayMode() const override { return textDisplayMode_; }
+  void SetTextScaleCommand(int command) override { textScaleCommand_ = command; }
+  bool ActivatePage(int id) override { return CMainFrame::ActivatePage(id); }
+  CDrawListDlg& PageList() override { return Model().PageList(); }
+  // The page-list bar lists the page list as it is.
+  void ShowPageUseMark(int /*id*/, bool /*used*/) override { RefreshPageListBar(); }
+  void RemovePageListItem(int /*id*/) override { RefreshPageListBar(); }
   void SelectAllPages() override;
   void DeleteAllPages() override;
-  void DeleteSelectedResults() override;
+  // The page-list commands come with the page-list bar's full form.
+  void DeleteSelectedResults() override {}
   void RetileChildren() override;
   int RecognizedPageCount() const override;
   bool LayoutProcessing() const override { return false; }
   PageSelectionState SelectedPages() const override { return {}; }
-  // The frame's commands come with its full form.
-  void SendCommand(int /*command*/) override {}
+  void SendCommand(int command) override { OnCommand(command); }
   void UpdateWindow() override { update(); }
-  void AddPageListItem(int /*id*/) override {}
-  CTextPage& TextPages() override { return model_.TextPages(); }
-  void HideTextWindow() override;
+  void AddPageListItem(int /*id*/) override { RefreshPageListBar(); }
+  CTextPage& TextPages() override { return Model().TextPages(); }
+  void HideTextWindow() override { CMainFrame::HideTextWindow(); }
   bool ReduceColourPages() const override { return false; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  shell::PageImageWindow* MakeImageWindow() override;
+  // Zoom commands go through the application, which keeps the zoom.
+  void OnViewZoom(int command) override;
+  void HideTextChild() override;
+  void ShowSplash() override;
 
  private:
+  ImageChild* imageChild() const;
+
   CSapOcrApp& app_;
-  MainFrameModel model_;
-  QMdiArea* mdi_ = nullptr;
-  QPointer<ImageChild> image_;
   QPointer<TextChild> text_;
-  bool constructed_ = false;
-  bool closed_ = false;
+  int textDisplayMode_ = 0;
+  int textScaleCommand_ = 33945;
 };
 
 }  // namespace quvel::app

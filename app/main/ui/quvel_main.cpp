@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
   const quvel::ui::ScopedEngineUi scopedUi(engineUi);
   QtDialogViews views;
   quvel::profile::ProfileStore store;
-  CMainFrame* frame = nullptr;
+  AppMainFrame* frame = nullptr;
   CSapOcrApp app(arguments, store, views, [&](CSapOcrApp& owner) -> std::unique_ptr<MainFramePort> {
-    auto made = std::make_unique<CMainFrame>(owner);
+    auto made = std::make_unique<AppMainFrame>(owner);
     if (!made->Constructed()) return nullptr;
     frame = made.get();
     views.setMainWindow(frame);

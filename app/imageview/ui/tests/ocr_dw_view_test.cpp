@@ -1,7 +1,7 @@
 // The image view offscreen, driven by synthetic events: wheel, tools,
 // anchor, edge scrolling, keys, run modes, the reduced image against the
-// stretched page, the highlight, printing to PDF at 600 dpi, and pictures
-// of the view.
+// stretched page, the highlight, printing to PDF at 600 dpi, its MDI
+// window.
 
 #include "app/imageview/ui/ocr_dw_view.h"
 
@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -24,7 +23,6 @@
 #include <vector>
 
 #include "app/core/ui/dib_painting.h"
-#include "app/core/ui/tests/screenshot_file.h"
 #include "app/settings/settings_values.h"
 #include "platform/base/dib.h"
 #include "platform/ui/qt/qt_engine_ui.h"
@@ -92,32 +90,6 @@ Page checkerPage(int bits) {
     for (int x = 100; x < 300; ++x)
       if ((x + y) % 2 == 0) image.setPixel(x, y, qRgb(0, 0, 0));
   return pageOf(image, bits, 300);
-}
-
-// An A4 page at 300 dpi with a heading, text lines and a table, laid out
-// in 200-dpi units.
-Page renderedPage() {
-  QImage image(2480, 3508, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(1.5, 1.5);
-  QFont heading(QStringLiteral("IPAGothic"));
-  heading.setPixelSize(64);
-  p.setFont(heading);
-  p.setPen(QColor(20, 40, 120));
-  p.drawText(QRect(150, 140, 1354, 100), Qt::AlignCenter, QStringLiteral("画像ビューの見本ページ"));
-  QFont body(QStringLiteral("IPAMincho"));
-  body.setPixelSize(34);
-  p.setFont(body);
-  p.setPen(Qt::black);
-  const QString line = QStringLiteral("ページ画像は九段階の縮小で表示され、ホイールと手のひらで動きます。");
-  for (int i = 0; i < 24; ++i) p.drawText(QPoint(150, 340 + i * 52), line);
-  p.setPen(QPen(Qt::black, 3));
-  for (int r = 0; r <= 5; ++r) p.drawLine(150, 1650 + r * 90, 1504, 1650 + r * 90);
-  for (int c = 0; c <= 4; ++c) p.drawLine(150 + c * 338, 1650, 150 + c * 338, 2100);
-  p.end();
-  return pageOf(image, 24, 300);
 }
 
 class ImageViewTest : public ::testing::Test {
@@ -374,32 +346,24 @@ TEST(ImageViewFrame, ArrangedBesideTheTextViewAndRestored) {
   EXPECT_FALSE(view->state().highlightOn());
 }
 
-TEST(ImageViewScreenshots, QuarterAndFit) {
+TEST(ImageViewFrame, ZoomsToFitItsWindowThroughTheApplication) {
   FakeHost host;
-  const Page page = renderedPage();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Quorvel PRO"));
-  auto* mdi = new QMdiArea;
-  window.setCentralWidget(mdi);
-  auto* view = new COcrDwView(host, 4);
+  const Page page = checkerPage(24);  // 1200 x 1600
+  QMdiArea mdi;
+  auto* view = new COcrDwView(host, 1);
   host.view = view;
   view->SetPageImage(page.dib.get(), page.width, page.height);
-  view->SetPageResolution(300);
-  QMdiSubWindow* child = mdi->addSubWindow(view);
-  child->setWindowTitle(QStringLiteral("sample-page"));
-  window.resize(760, 620);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QMdiSubWindow* child = mdi.addSubWindow(view);
+  mdi.resize(700, 500);
+  mdi.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
   child->showMaximized();
   QApplication::processEvents();
-  view->SetHighlightColor(0x00007F7F);
-  view->SetHighlightRect({225, 3 * (340 + 3 * 52 - 34) / 2, 1950, 3 * (340 + 3 * 52 + 8) / 2});
-  QApplication::processEvents();
-  test::saveScreenshot(window, "image-view-quarter");
-  view->SetZoomAndScroll(0, 0, 0);
-  QApplication::processEvents();
-  EXPECT_EQ(view->state().divisor(), view->CalcFitZoom());
-  test::saveScreenshot(window, "image-view-fit");
+  view->SetZoomAndScroll(0, 10, 20);
+  const int fit = view->CalcFitZoom();
+  EXPECT_EQ(host.zoomCommands, std::vector<int>{GetZoomCommandId(fit)});
+  EXPECT_EQ(view->state().divisor(), fit);
+  EXPECT_EQ(view->state().scrollY(), std::min(20, view->state().maxScrollY()));
   host.view = nullptr;
 }
 

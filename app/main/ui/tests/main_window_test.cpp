@@ -1,7 +1,8 @@
 // The program's main window over the generated data set: the started
 // window with its two document children re-tiled at idle time
 // (quvel_started.png in $QUVEL_SCREENSHOT_DIR, see scripts/screenshots.sh),
-// and a close refused while an operation runs.
+// a close refused while an operation runs, and the work kept by a close
+// shown again by the next start.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "app/core/tests/test_home.h"
 #include "app/main/sap_ocr_app.h"
 #include "app/main/ui/main_frame.h"
+#include "app/shell/ui/page_image_window.h"
 #include "platform/ui/headless_ui.h"
 
 namespace quvel::app {
@@ -33,9 +35,17 @@ class MainWindow : public ::testing::Test {
     home_ = std::make_unique<test::TestHome>();
     home_->setVariable("QUVEL_DATA_DIR", data);
     home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
+    start();
+  }
+  void TearDown() override {
+    stop();
+    home_.reset();
+  }
+
+  void start() {
     app_ = std::make_unique<CSapOcrApp>(std::vector<std::string>{}, home_->profile(), views_,
                                         [this](CSapOcrApp& owner) -> std::unique_ptr<MainFramePort> {
-                                          auto frame = std::make_unique<CMainFrame>(owner);
+                                          auto frame = std::make_unique<AppMainFrame>(owner);
                                           if (!frame->Constructed()) return nullptr;
                                           frame_ = frame.get();
                                           setMainWindow(frame_);
@@ -43,14 +53,14 @@ class MainWindow : public ::testing::Test {
                                         });
     ASSERT_TRUE(app_->InitInstance());
   }
-  void TearDown() override {
+  void stop() {
     if (frame_ != nullptr) frame_->close();
     if (app_) {
       EXPECT_EQ(app_->ExitInstance(), 0);
     }
     setMainWindow(nullptr);
     app_.reset();
-    home_.reset();
+    frame_ = nullptr;
   }
 
   void save(const QImage& picture, const char* name) {
@@ -65,7 +75,7 @@ class MainWindow : public ::testing::Test {
   HeadlessDialogViews views_{ui_};
   std::unique_ptr<test::TestHome> home_;
   std::unique_ptr<CSapOcrApp> app_;
-  CMainFrame* frame_ = nullptr;
+  AppMainFrame* frame_ = nullptr;
 };
 
 // The started window with its two document children, re-tiled at idle
@@ -91,12 +101,30 @@ TEST_F(MainWindow, StartedWindow) {
 }
 
 TEST_F(MainWindow, ClosingWaitsWhileAnOperationRuns) {
-  frame_->Model().SetRunMode(1);
+  frame_->SetRunMode(1);
   EXPECT_FALSE(frame_->close());
   EXPECT_TRUE(frame_->isVisible());
-  frame_->Model().SetRunMode(0);
+  frame_->SetRunMode(0);
   EXPECT_TRUE(frame_->close());
   EXPECT_TRUE(fs::exists(home_->profile().file()));
+}
+
+// With the work kept at the close, the next start shows the page again.
+TEST_F(MainWindow, AKeptPageIsShownAgainAtTheNextStart) {
+  QImage page(400, 300, QImage::Format_Mono);
+  page.fill(1);
+  const fs::path file = home_->root() / "kept.png";
+  ASSERT_TRUE(page.save(QString::fromStdString(file.string())));
+  ASSERT_EQ(frame_->LoadImageToView(file.string(), 2, false), 0);
+  frame_->FrameSettings().intOf("Settings", "作業ﾌｧｲﾙの保存") = 1;
+  stop();
+  EXPECT_TRUE(ui_.messages().empty());
+
+  start();
+  ASSERT_NE(frame_->ImageWindow(), nullptr);
+  EXPECT_NE(frame_->ImageWindow()->Dib(), nullptr);
+  EXPECT_EQ(frame_->Model().PageList().size(), 1u);
+  EXPECT_TRUE(ui_.messages().empty()) << ui_.messages().front().text;
 }
 
 }  // namespace

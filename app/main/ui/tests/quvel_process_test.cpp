@@ -1,7 +1,8 @@
 // The program quvel started as a user starts it, offscreen, in a private
 // home: its start-up finishes, SIGTERM ends it normally with its profile
-// written and nothing temporary or locked left; without a data set it says
-// so, ends with a failure and writes nothing.
+// written and nothing temporary or locked left; a page image named on its
+// command line becomes a page; without a data set it says so, ends with a
+// failure and writes nothing.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,9 +13,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/main/fixtures/program_run.h"
+#include "platform/profile/profile_store.h"
 
 namespace quvel::app {
 namespace {
@@ -54,6 +57,38 @@ TEST(QuvelProgram, StartsAndEndsNormallyOnSigterm) {
     ASSERT_GE(fd, 0) << file;
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << file;
     ::close(fd);
+  }
+  expectNoSanitizerReport(fileText(run.errors()));
+}
+
+// A page the data builder renders, in `folder`.
+fs::path renderedPage(const fs::path& folder) {
+  const fs::path text = folder / "page.txt";
+  std::ofstream(text) << "日本語の文字認識のための試験ページです。\n";
+  const std::string command = std::string(QUVEL_DICTBUILD) + " page --font ipa-mincho --text '" + text.string() +
+                              "' --out '" + (folder / "page").string() + "' --dpi 200 >/dev/null";
+  return std::system(command.c_str()) == 0 ? folder / "page.png" : fs::path();
+}
+
+TEST(QuvelProgram, OpensThePageImageOnItsCommandLine) {
+  ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
+  ProgramRun run(QUVEL_PROGRAM, dataFolder());
+  const fs::path page = renderedPage(run.home().parent_path());
+  ASSERT_FALSE(page.empty());
+  ASSERT_TRUE(run.start({page.string()}));
+  ASSERT_TRUE(run.waitFor(run.trace(), "Startup finished.", 300)) << fileText(run.errors());
+  // The page's work image in the working folder.
+  bool workImage = false;
+  for (const fs::path& file : run.homeFiles()) workImage = workImage || file.extension() == ".tif";
+  EXPECT_TRUE(workImage);
+  const int status = run.terminate(120);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const profile::ProfileStore stored(run.home() / ".config/Varnholt/Quorvel PRO/profile.ini");
+  EXPECT_EQ(stored.getInt("MainBarPos-Summary", "Version", 0), 2);
+  for (const fs::path& file : run.homeFiles()) {
+    const std::string name = file.filename().string();
+    EXPECT_FALSE(name.starts_with("Quv") && file.extension() == ".TMP") << file;
   }
   expectNoSanitizerReport(fileText(run.errors()));
 }

@@ -1,7 +1,7 @@
 // The main frame's work without a window: construction, engine start and
 // closing.
 
-#include "app/main/main_frame_model.h"
+#include "app/shell/main_frame_model.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +10,10 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/message_boxes.h"
-#include "app/main/app_trace.h"
 #include "app/settings/dictionary_paths.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/settings/work_folders.h"
+#include "app/shell/frame_host.h"
 #include "engine/frame/dorvane.h"
 #include "platform/base/cp932.h"
 #include "platform/base/data_folder.h"
@@ -21,7 +21,7 @@
 #include "platform/profile/profile_store.h"
 #include "records/engine_mode_file.h"
 
-namespace quvel::app {
+namespace quvel::app::shell {
 namespace {
 
 // Every group of settings.
@@ -61,7 +61,21 @@ std::string noWorkFolderMessage(const std::string& folder) {
   return "作業フォルダを作成できません。\n" + folder;
 }
 
-MainFrameModel::MainFrameModel(profile::ProfileStore& store, AppTrace& trace) : store_(store), trace_(trace) {}
+AreaAttributes defaultAreaAttributes() {
+  AreaAttributes a{};
+  a.language = 0;
+  a.mixedEuropean = 1;
+  a.code = kAreaCodeText;
+  a.direction = kDirectionUndecided;
+  a.zoomLevel = 2;
+  a.splitAtIndent = 1;
+  a.splitAtRole = 1;
+  a.preferLearned = 1;
+  return a;
+}
+
+MainFrameModel::MainFrameModel(FrameHost& host, TextWindowHook* textWindow)
+    : host_(host), registration_(pageList_, textWindow), defaultAttributes_(defaultAreaAttributes()) {}
 
 MainFrameModel::~MainFrameModel() { CloseWork(); }
 
@@ -81,12 +95,12 @@ bool MainFrameModel::Construct(bool automated) {
   }
   SetFolderSlot(kSlotWorkFolder, workFolder_);
   SetDictionaryPaths(settings_);
-  LoadSettings(settings_, store_, nullptr, kAllSettings, peers_);
+  LoadSettings(settings_, host_.Profile(), nullptr, kAllSettings, host_.Peers());
   return true;
 }
 
 bool MainFrameModel::InitEngine() {
-  trace_.writeLine("-MainFrame InitEngine start.");
+  host_.TraceLine("-MainFrame InitEngine start.");
   const std::filesystem::path folder = engineDataFolder();
   if (folder.empty() || initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, engineModeOf(folder)) != 1) {
     showStop(noEngineMessage(folder.string()));
@@ -105,6 +119,8 @@ void MainFrameModel::CloseWork() {
   }
 }
 
-bool MainFrameModel::SaveAllSettings() { return SaveSettings(settings_, store_, nullptr, kAllSettings, peers_); }
+bool MainFrameModel::SaveAllSettings() {
+  return SaveSettings(settings_, host_.Profile(), nullptr, kAllSettings, host_.Peers());
+}
 
-}  // namespace quvel::app
+}  // namespace quvel::app::shell

@@ -3,27 +3,28 @@
 // folder slots, the working folder as slot 8, the dictionary paths, every
 // setting loaded from the profile), the start of the engine at its
 // creation, and its closing work (the engine ended, the settings saved).
-// It holds the frame's settings, page list, recognised pages and run mode.
+// It holds the frame's settings, page list with the registration of new
+// pages and recognised pages.
 
 #include <memory>
 #include <string>
 
 #include "app/document/page_list.h"
+#include "app/document/page_registration.h"
 #include "app/document/text_page.h"
 #include "app/settings/settings_io.h"
 #include "app/settings/settings_values.h"
+#include "records/records.h"
 
-namespace quvel::profile {
-class ProfileStore;
-}
+namespace quvel::app::shell {
 
-namespace quvel::app {
-
-class AppTrace;
+class FrameHost;
 
 class MainFrameModel {
  public:
-  MainFrameModel(profile::ProfileStore& store, AppTrace& trace);
+  // `host`: the application object (borrowed); `textWindow`: what a new
+  // page's registration asks of the window (may be null).
+  MainFrameModel(FrameHost& host, TextWindowHook* textWindow);
   ~MainFrameModel();
   MainFrameModel(const MainFrameModel&) = delete;
   MainFrameModel& operator=(const MainFrameModel&) = delete;
@@ -37,16 +38,19 @@ class MainFrameModel {
   bool InitEngine();
   // The closing work: the engine ended. Once only.
   void CloseWork();
-  // Every setting saved to the profile; false when the save failed.
+  // Every setting saved to the profile; false when the save failed (the
+  // store's lastError() says why).
   bool SaveAllSettings();
   bool EngineStarted() const { return engineStarted_; }
 
   Settings& FrameSettings() { return settings_; }
   CDrawListDlg& PageList() { return pageList_; }
+  const CDrawListDlg& PageList() const { return pageList_; }
+  PageRegistration& Registration() { return registration_; }
   CTextPage& TextPages() { return textPages_; }
   int RecognizedCount() const { return textPages_.GetRecognizedCount(); }
-  int RunMode() const { return runMode_; }
-  void SetRunMode(int mode) { runMode_ = mode; }
+  // The default attributes of new recognition areas.
+  const AreaAttributes& DefaultAreaAttributes() const { return defaultAttributes_; }
   int TextDisplayMode() const { return textDisplayMode_; }
   void SetTextDisplayMode(int mode) { textDisplayMode_ = mode; }
   int TextScaleCommand() const { return textScaleCommand_; }
@@ -54,20 +58,25 @@ class MainFrameModel {
   const std::string& WorkFolder() const { return workFolder_; }
 
  private:
-  profile::ProfileStore& store_;
-  AppTrace& trace_;
+  FrameHost& host_;
   Settings settings_;
-  SettingsPeers peers_;
   CDrawListDlg pageList_;
+  PageRegistration registration_;
   PageListRecognizedPages pages_{pageList_};
   CTextPage textPages_{pages_};
   std::string workFolder_;
-  int runMode_ = 0;
+  AreaAttributes defaultAttributes_;
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;
   bool engineStarted_ = false;
   bool closed_ = false;
 };
+
+// The default attributes of a recognition area until the attribute
+// commands set them: automatic text in Japanese with European words,
+// direction found by the layout, paragraphs split at indents and at line
+// roles, learned readings kept.
+AreaAttributes defaultAreaAttributes();
 
 // The message shown when the engine's dictionaries cannot be opened from
 // `dataFolder` (UTF-8).
@@ -76,4 +85,4 @@ std::string noEngineMessage(const std::string& dataFolder);
 // one tried, UTF-8).
 std::string noWorkFolderMessage(const std::string& folder);
 
-}  // namespace quvel::app
+}  // namespace quvel::app::shell

@@ -1,7 +1,7 @@
 // The main frame's work without a window: what it refuses before writing
 // anything.
 
-#include "app/main/main_frame_model.h"
+#include "app/shell/main_frame_model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <iterator>
 
 #include "app/core/tests/test_home.h"
-#include "app/main/app_trace.h"
+#include "app/shell/tests/fake_frame_host.h"
 #include "platform/base/cp932.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/headless_ui.h"
 
-namespace quvel::app {
+namespace quvel::app::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,11 +39,11 @@ class FrameModel : public ::testing::Test {
   test::TestHome home_;
   ui::HeadlessEngineUi ui_;
   ui::ScopedEngineUi scoped_{ui_};
-  AppTrace trace_;
+  FakeFrameHost host_{home_.profile()};
 };
 
 TEST_F(FrameModel, AFolderWithoutADataSetIsNamedBeforeAnythingIsWritten) {
-  MainFrameModel model(home_.profile(), trace_);
+  MainFrameModel model(host_, nullptr);
   EXPECT_FALSE(model.Construct(false));
   EXPECT_EQ(message(), "認識パターン辞書が見つかりません\n" + home_.dataFolder().string());
   EXPECT_FALSE(fs::exists(home_.profile().file()));
@@ -62,7 +62,7 @@ TEST_F(FrameModel, NoWorkingFolderIsNamedBeforeAnythingIsWritten) {
   home_.setVariable("XDG_CACHE_HOME", (home_.root() / "cache").string());
   const std::string profileBefore = fileText(home_.profile().file());
 
-  MainFrameModel model(home_.profile(), trace_);
+  MainFrameModel model(host_, nullptr);
   EXPECT_FALSE(model.Construct(false));
   EXPECT_EQ(message(), "作業フォルダを作成できません。\n" + (home_.root() / "cache/quvel/VhoTemp").string());
   EXPECT_EQ(fileText(home_.profile().file()), profileBefore);
@@ -70,7 +70,7 @@ TEST_F(FrameModel, NoWorkingFolderIsNamedBeforeAnythingIsWritten) {
 
 TEST_F(FrameModel, TheFrameLoadsItsSettingsAndKeepsTheWorkingFolder) {
   touch(home_.dataFolder() / "dict.version");
-  MainFrameModel model(home_.profile(), trace_);
+  MainFrameModel model(host_, nullptr);
   ASSERT_TRUE(model.Construct(false));
   EXPECT_TRUE(fs::is_directory(model.WorkFolder() + "/TEXT"));
   EXPECT_EQ(model.FrameSettings().intOf("Settings", "EnableRecoveryMode"), 1);
@@ -79,4 +79,4 @@ TEST_F(FrameModel, TheFrameLoadsItsSettingsAndKeepsTheWorkingFolder) {
 }
 
 }  // namespace
-}  // namespace quvel::app
+}  // namespace quvel::app::shell

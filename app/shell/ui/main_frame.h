@@ -1,0 +1,216 @@
+#pragma once
+// CMainFrame, the program's main window: a QMainWindow of the window class
+// "QUVELClass" around an MDI area, with the status bar, five toolbars in
+// two rows, the page-list bar "画像リスト" docked on the left and the menu
+// bar. It holds the frame's model (settings, page list, recognised pages,
+// run mode), greys its commands by the run mode, opens image files into
+// its image window and runs the close that ends the program.
+//
+// The construction's work runs in the constructor (check Constructed()),
+// the window's creation in OnCreate. The program's application object
+// derives its frame from this one (app/main/ui) to give it the document
+// windows; the hooks below are where it does.
+//
+// Its files: main_frame.cpp (construction, services, pages),
+// main_frame_create.cpp (OnCreate), main_frame_close.cpp (close, minimise
+// and restore, bar states), main_frame_commands.cpp (menus and command
+// states).
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/frame_services.h"
+#include "app/document/ocr_file_commands.h"
+#include "app/document/page_registration.h"
+#include "app/shell/command_enabling.h"
+#include "app/shell/frame_close.h"
+#include "app/shell/main_frame_model.h"
+#include "app/shell/run_mode.h"
+#include "app/shell/ui/cust_status_bar.h"
+#include "app/shell/ui/page_image_window.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace quvel::app::shell {
+
+class CSizingListBar;
+class FrameHost;
+
+// The object names of the five toolbars, in the order they are made.
+inline constexpr std::array<const char*, 5> kMainFrameToolBarNames = {
+    "MainToolBar", "TransferToolBar", "NumComboToolBar", "AttrToolBar", "HelpToolBar"};
+// The window class of the main window (the single-instance check looks
+// for it).
+inline constexpr const char* kMainFrameClass = "QUVELClass";
+
+class CMainFrame : public QMainWindow,
+                   public FrameServices,
+                   public TextWindowHook,
+                   public OcrFileFrame,
+                   private FrameClosePort,
+                   private RunModeHost,
+                   private StatusBarHost {
+ public:
+  // The construction's work: the folder slots, the working folder, the
+  // dictionary paths, every setting loaded. `host` is borrowed.
+  explicit CMainFrame(FrameHost& host);
+  ~CMainFrame() override;
+  // False when the construction failed (after its message).
+  bool Constructed() const { return constructed_; }
+
+  // The window's creation, step by step with its trace lines: status bar,
+  // toolbars in their rows, the page-list bar, the bars' stored state, the
+  // engine's start. 0, or -1 when a step failed (the engine's after its
+  // message).
+  int OnCreate();
+
+  MainFrameModel& Model() { return *model_; }
+  const MainFrameModel& Model() const { return *model_; }
+  FrameHost& Host() { return host_; }
+  QMdiArea* MdiArea() const { return mdi_; }
+  CCustStatusBar* StatusBar() const { return statusBar_; }
+  CSizingListBar* ListBar() const { return listBar_; }
+  QToolBar* ToolBar(int index) const { return toolBars_[static_cast<std::size_t>(index)]; }
+  // The image window; null until a page is shown.
+  PageImageWindow* ImageWindow() const { return image_.data(); }
+  // The image window, made when there is none; null when it cannot be.
+  PageImageWindow* EnsureImageWindow();
+  // The scanner layer's flag: 1 while it may act (run mode 0).
+  int ScannerFlag() const { return runMode_.scannerFlag(); }
+  bool Minimized() const { return minimized_; }
+
+  // ---- FrameServices
+  int GetRunMode() const override { return runMode_.GetRunMode(); }
+  void SetRunMode(int mode) override;
+  int GetCurPageId() const override;
+  int GetCurPageMark() const override;
+  bool HasPage(int id) const override;
+  void SetStatusPageNumber(int current, int total) override;
+  void SetStatusResolution(int dpi) override;
+  void UpdateStatusDictionary() override;
+  std::string GetStatusPaneText(int index) const override;
+  void SetStatusPaneText(int index, const std::string& text) override;
+  int PumpWaitingMessages() override;
+  void EnableSystemMenu(int flag) override;
+  void SetTitleText(const std::string& text) override { titleText_ = text; }
+  const std::string& TitleText() const { return titleText_; }
+  int LoadImageToView(const std::string& path, int layoutImageMode, bool addToRecent) override;
+
+  // ---- Pages
+  // Makes page `id` current and shows its image in the image window, its
+  // line selected in the page-list bar and its resolution in the status
+  // bar; false when the page cannot be loaded.
+  bool ActivatePage(int id);
+  // Lists the pages in the page-list bar again.
+  void RefreshPageListBar();
+  // TextWindowHook: a new page's registration hides the text window and
+  // raises the image window.
+  void HideTextWindow() override;
+
+  // ---- OcrFileFrame
+  bool HasImageView() override { return image_ != nullptr; }
+  Settings& MainSettings() override { return model_->FrameSettings(); }
+
+  // ---- Commands
+  // The snapshot of the state the command rules read.
+  CommandSnapshot Snapshot() const;
+  // Applies the rules to the menus and the toolbars (the idle pass).
+  void UpdateCommandStates();
+  // Runs command `command` of the frame's menus; false for one it has no
+  // handler for.
+  virtual bool OnCommand(int command);
+  // The application's zoom command (32855..32863): the image view takes
+  // its divisor. The program's frame routes it through the application.
+  virtual void OnViewZoom(int command);
+  // The bars' state saved under "MainBarPos", or loaded when its version
+  // and bars check out (true then).
+  void SaveBarStates();
+  bool LoadBarStates();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+  // ---- Hooks of the program's frame
+  // Makes the image window (the program's holds the image document).
+  virtual PageImageWindow* MakeImageWindow();
+  // Hides the text window, when there is one.
+  virtual void HideTextChild() {}
+  // The splash window, the colour themes, the menu icons, the tray icon
+  // and the MDI area's logo: their steps of OnCreate call these.
+  virtual void ShowSplash() {}
+  virtual void InstallColorThemes() {}
+  virtual void SetMenuIcons() {}
+  virtual void SetMdiLogo() {}
+  // The tray icon of folder watching, when one is shown: a minimised
+  // window then hides in it.
+  virtual bool HasTrayIcon() const { return false; }
+  // The menu bar made; the program's frame adds its menus to it.
+  virtual void AddMenus() {}
+  QMenu* FileMenu() const { return fileMenu_; }
+
+ private:
+  // OnCreate's steps (main_frame_create.cpp).
+  bool CreateStatusBar();
+  bool CreateToolBars();
+  void PlaceToolBars();
+  bool CreateListBar();
+  void CreateMenus();
+  void FillRecentFiles();
+  void RestorePlacement();
+
+  // FrameClosePort (main_frame_close.cpp).
+  void LeaveFullScreenText() override {}
+  void StoreCurrentPageState() override;
+  int PageCount() const override;
+  bool AnyPageRecognised() const override;
+  void Repaint() override { repaint(); }
+  void EndEngine() override { model_->CloseWork(); }
+  void SaveWindowState() override;
+  void ResetAttributeState() override {}
+  bool SaveSettings(std::string& reason) override;
+
+  // RunModeHost: the bars greyed or enabled by the mode; the image and
+  // text windows' own bars come with their full forms.
+  void recalcLayout() override { ApplyRunMode(); }
+  void relayoutImageFrame() override {}
+  void relayoutTextFrames() override {}
+  // The scanner layer reads the flag from the run mode when it comes.
+  void setScannerEnabled(int /*flag*/) override {}
+
+  // StatusBarHost: the pattern manager comes with the recognition's
+  // dictionaries.
+  int runMode() const override { return runMode_.GetRunMode(); }
+  int multiLangMode() const override;
+  void openPatternManager() override {}
+
+  void ApplyRunMode();
+  void Trace(const char* line);
+
+  FrameHost& host_;
+  std::unique_ptr<MainFrameModel> model_;
+  RunMode runMode_{*this};
+  std::unique_ptr<FrameCloser> closer_;
+  std::unique_ptr<OcrFileDialogs> ocrDialogs_;
+  std::unique_ptr<OcrFileCommands> ocrCommands_;
+  QMdiArea* mdi_ = nullptr;
+  CCustStatusBar* statusBar_ = nullptr;
+  std::array<QToolBar*, kMainFrameToolBarNames.size()> toolBars_{};
+  CSizingListBar* listBar_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QPointer<PageImageWindow> image_;
+  QTimer* idleTimer_ = nullptr;
+  std::string titleText_;
+  bool constructed_ = false;
+  bool minimized_ = false;
+};
+
+}  // namespace quvel::app::shell

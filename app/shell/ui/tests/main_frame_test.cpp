@@ -1,0 +1,261 @@
+// The main frame over the generated data set (its tests skip without one),
+// offscreen in a private home: its creation's steps and bars, the run
+// modes' greying, an image file opened into the image window, the close
+// that stores the bars' state, and its pictures (main-window.png and
+// main-window-busy.png in $QUVEL_SCREENSHOT_DIR, see
+// scripts/screenshots.sh).
+
+#include "app/shell/ui/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFont>
+#include <QImage>
+#include <QMdiArea>
+#include <QPainter>
+#include <QTest>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/core/folder_slots.h"
+#include "app/core/tests/test_home.h"
+#include "app/imageview/ui/ocr_dw_view.h"
+#include "app/shell/bar_state.h"
+#include "app/shell/page_image_loading.h"
+#include "app/shell/tests/fake_frame_host.h"
+#include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/page_image_window.h"
+#include "app/shell/ui/page_list_bar.h"
+#include "platform/base/cp932.h"
+#include "platform/profile/profile_store.h"
+#include "platform/ui/headless_ui.h"
+
+namespace quvel::app::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page of text: the one $QUVEL_SCREENSHOT_PAGE names (a page the data
+// builder rendered), else one drawn here.
+fs::path pageFile(const fs::path& folder) {
+  if (const char* page = std::getenv("QUVEL_SCREENSHOT_PAGE"); page != nullptr && fs::exists(page)) return page;
+  QImage image(1240, 1754, QImage::Format_Mono);
+  image.fill(1);
+  image.setDotsPerMeterX(5906);  // 150 dpi
+  image.setDotsPerMeterY(5906);
+  QPainter painter(&image);
+  painter.setPen(Qt::color1);
+  QFont font;
+  font.setPixelSize(40);
+  painter.setFont(font);
+  for (int line = 0; line < 20; ++line)
+    painter.drawText(120, 200 + line * 60, QStringLiteral("日本語の文字認識のための試験ページです。"));
+  painter.end();
+  const fs::path file = folder / "page.png";
+  image.save(QString::fromStdString(file.string()));
+  return file;
+}
+
+class MainFrameWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The test's own data set, not the private home's empty one.
+    const char* data = std::getenv("QUVEL_DATA_DIR");
+    if (data == nullptr || !fs::exists(fs::path(data) / "dict.version")) GTEST_SKIP() << "no data set";
+    home_ = std::make_unique<test::TestHome>();
+    home_->setVariable("QUVEL_DATA_DIR", data);
+    home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
+    host_ = std::make_unique<FakeFrameHost>(home_->profile());
+    frame_ = std::make_unique<CMainFrame>(*host_);
+    ASSERT_TRUE(frame_->Constructed());
+    ASSERT_EQ(frame_->OnCreate(), 0);
+    frame_->show();
+  }
+  void TearDown() override {
+    if (frame_) frame_->close();
+    frame_.reset();
+    host_.reset();
+    FreeFolderSlots();
+    home_.reset();
+  }
+
+  // The toolbar action of `command`; null when no toolbar has one.
+  QAction* button(int command) const {
+    for (int i = 0; i < 5; ++i) {
+      for (QAction* action : frame_->ToolBar(i)->actions()) {
+        if (commandId(action) == command) return action;
+      }
+    }
+    return nullptr;
+  }
+  bool enabled(int command) const {
+    QAction* action = button(command);
+    EXPECT_NE(action, nullptr) << command;
+    return action != nullptr && action->isEnabled();
+  }
+  std::string paneText(int index) const {
+    return cp932ToUtf8(frame_->GetStatusPaneText(index)).value_or("?");
+  }
+  void save(const char* name) {
+    const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
+    if (out == nullptr || *out == '\0') return;
+    fs::create_directories(out);
+    QTest::qWait(20);
+    EXPECT_TRUE(frame_->grab().toImage().save(QString::fromStdString((fs::path(out) / name).string())));
+  }
+
+  ui::HeadlessEngineUi ui_;
+  ui::ScopedEngineUi scopedUi_{ui_};
+  std::unique_ptr<test::TestHome> home_;
+  std::unique_ptr<FakeFrameHost> host_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(MainFrameWindow, IsCreatedInItsStepsWithTheBarsInTwoRows) {
+  EXPECT_EQ(frame_->objectName(), "QUVELClass");
+  ASSERT_FALSE(host_->trace.empty());
+  EXPECT_EQ(host_->trace.front(), "-MainFrame OnCreate start.");
+  EXPECT_EQ(host_->trace.back(), "-MainFrame Create End.");
+  // The bands in their order, the engine started after the bars.
+  const auto at = [&](const char* line) {
+    return std::find(host_->trace.begin(), host_->trace.end(), line) - host_->trace.begin();
+  };
+  EXPECT_LT(at("-MainFrame RebarAdd Main1 start."), at("-MainFrame RebarAdd AppTrn start."));
+  EXPECT_LT(at("-MainFrame RebarAdd NumCombo start."), at("-MainFrame InitEngine start."));
+  EXPECT_LT(at("-MainFrame InitEngine start."), at("-MainFrame StatusbarDisp start."));
+  // Main and transfer in the first row; attribute, help and settings in the
+  // second, the settings toolbar hidden.
+  EXPECT_FALSE(frame_->toolBarBreak(frame_->ToolBar(1)));
+  EXPECT_TRUE(frame_->toolBarBreak(frame_->ToolBar(3)));
+  EXPECT_FALSE(frame_->toolBarBreak(frame_->ToolBar(4)));
+  EXPECT_FALSE(frame_->ToolBar(2)->isVisible());
+  EXPECT_EQ(frame_->ListBar()->windowTitle(), "画像リスト");
+  EXPECT_EQ(frame_->dockWidgetArea(frame_->ListBar()), Qt::LeftDockWidgetArea);
+}
+
+// The main toolbar starts with continuous processing (1280) and reads from
+// the scanner (1289) by default.
+TEST_F(MainFrameWindow, RunModesGreyTheBarsAndHoldTheScanner) {
+  frame_->SetRunMode(32);
+  EXPECT_TRUE(enabled(1280));
+  for (int command : {17009, 1297, 41448, 33554}) EXPECT_FALSE(enabled(command)) << command;
+  EXPECT_EQ(frame_->ScannerFlag(), 0);
+  frame_->SetRunMode(4);
+  for (int command : {1280, 1291, 33401}) EXPECT_FALSE(enabled(command)) << command;
+  // A mode outside the table changes nothing.
+  frame_->SetRunMode(3);
+  for (int command : {1280, 1291, 33401}) EXPECT_FALSE(enabled(command)) << command;
+
+  frame_->SetRunMode(0);
+  EXPECT_EQ(frame_->ScannerFlag(), 1);
+  for (int command : {1280, 1289, 1291, 33401}) EXPECT_TRUE(enabled(command)) << command;
+  for (int command : {1295, 1297, 1299}) EXPECT_FALSE(enabled(command)) << command;
+  ASSERT_EQ(frame_->LoadImageToView(pageFile(home_->root()).string(), 2, false), 0);
+  frame_->SetRunMode(4);
+  EXPECT_EQ(frame_->ScannerFlag(), 0);
+  frame_->SetRunMode(0);
+  EXPECT_EQ(frame_->ScannerFlag(), 1);
+  for (int command : {1295, 1297, 1299}) EXPECT_TRUE(enabled(command)) << command;
+}
+
+TEST_F(MainFrameWindow, AnImageFileBecomesAShownPage) {
+  const fs::path page = pageFile(home_->root());
+  ASSERT_EQ(frame_->LoadImageToView(page.string(), 2, true), 0);
+  ASSERT_NE(frame_->ImageWindow(), nullptr);
+  EXPECT_TRUE(frame_->ImageWindow()->isVisible());
+  EXPECT_NE(frame_->ImageWindow()->Dib(), nullptr);
+  EXPECT_EQ(frame_->ListBar()->Titles(), QStringList{QString::fromStdString(page.filename().string())});
+  EXPECT_EQ(frame_->GetCurPageId(), frame_->Model().PageList().records().front().id);
+  EXPECT_TRUE(paneText(1).starts_with("    1/    1 ページ")) << paneText(1);
+  EXPECT_EQ(host_->calls, (std::vector<std::string>{"BackupWorkState", "AddToRecentFileList " + page.string(),
+                                                    "BackupWorkState"}));
+  save("main-window.png");
+  frame_->SetRunMode(4);
+  save("main-window-busy.png");
+  frame_->SetRunMode(0);
+}
+
+// A colour A4 page at 300 dpi: a heading, lines of text and a table.
+fs::path colourPageFile(const fs::path& folder) {
+  QImage image(2480, 3508, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  image.setDotsPerMeterX(11811);
+  image.setDotsPerMeterY(11811);
+  QPainter p(&image);
+  QFont heading(QStringLiteral("IPAGothic"));
+  heading.setPixelSize(96);
+  p.setFont(heading);
+  p.setPen(QColor(20, 40, 120));
+  p.drawText(QRect(225, 210, 2030, 150), Qt::AlignCenter, QStringLiteral("画像ビューの見本ページ"));
+  QFont body(QStringLiteral("IPAMincho"));
+  body.setPixelSize(51);
+  p.setFont(body);
+  p.setPen(Qt::black);
+  for (int i = 0; i < 24; ++i)
+    p.drawText(QPoint(225, 510 + i * 78), QStringLiteral("ページ画像は九段階の縮小で表示され、ホイールと手のひらで動きます。"));
+  p.setPen(QPen(Qt::black, 4));
+  for (int r = 0; r <= 5; ++r) p.drawLine(225, 2475 + r * 135, 2256, 2475 + r * 135);
+  for (int c = 0; c <= 4; ++c) p.drawLine(225 + c * 507, 2475, 225 + c * 507, 3150);
+  p.end();
+  const fs::path file = folder / "sample-page.png";
+  image.save(QString::fromStdString(file.string()));
+  return file;
+}
+
+// A page read from a file is shown at the zoom of FileReadDispScale (0:
+// fitted), and the zoom commands change it.
+TEST_F(MainFrameWindow, ThePageIsShownAtTheZoomOfTheSetting) {
+  frame_->resize(1000, 760);
+  ASSERT_EQ(frame_->LoadImageToView(colourPageFile(home_->root()).string(), 2, false), 0);
+  COcrDwView& view = frame_->ImageWindow()->View();
+  EXPECT_EQ(view.state().divisor(), view.CalcFitZoom());
+  EXPECT_GT(view.state().divisor(), 1);
+  frame_->OnViewZoom(32858);  // 1/4
+  EXPECT_EQ(view.state().divisor(), 4);
+  EXPECT_TRUE(view.HasZoomedImage());
+  view.SetHighlightColor(0x00007F7F);
+  view.SetHighlightRect({225, 510 + 3 * 78 - 52, 2256, 510 + 3 * 78 + 12});
+  save("image-view-quarter.png");
+  frame_->OnViewZoom(GetZoomCommandId(view.CalcFitZoom()));
+  save("image-view-fit.png");
+
+  frame_->Model().FrameSettings().intOf("AutoProc", "FileReadDispScale") = 2;
+  ASSERT_EQ(frame_->LoadImageToView(pageFile(home_->root()).string(), 2, false), 0);
+  EXPECT_EQ(view.state().divisor(), 2);
+  EXPECT_EQ(view.GetImageSummary().resolution, 150);
+}
+
+TEST_F(MainFrameWindow, AnUnreadableFileIsNamedAndAddsNoPage) {
+  const fs::path bad = home_->root() / "bad.png";
+  test::writeFile(bad, "not an image");
+  EXPECT_LT(frame_->LoadImageToView(bad.string(), 2, true), 0);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), unreadableImageMessage(bad.string()));
+  EXPECT_EQ(frame_->Model().PageList().size(), 0u);
+  EXPECT_EQ(frame_->ImageWindow(), nullptr);
+}
+
+TEST_F(MainFrameWindow, ClosingStoresTheBarsAndASecondCloseDoesNothing) {
+  EXPECT_TRUE(frame_->close());
+  const profile::ProfileStore stored(home_->profile().file());
+  EXPECT_EQ(stored.getInt("MainBarPos-Summary", "Version", 0), 2);
+  EXPECT_TRUE(loadBarState(stored, kMainBarStateName).has_value());
+  EXPECT_EQ(std::count(host_->calls.begin(), host_->calls.end(), "PlayExitSound"), 1);
+  frame_->close();
+  EXPECT_EQ(std::count(host_->calls.begin(), host_->calls.end(), "PlayExitSound"), 1);
+}
+
+TEST_F(MainFrameWindow, ClosingWaitsWhileAnOperationRuns) {
+  frame_->SetRunMode(1);
+  EXPECT_FALSE(frame_->close());
+  EXPECT_TRUE(frame_->isVisible());
+  frame_->SetRunMode(0);
+  EXPECT_TRUE(frame_->close());
+}
+
+}  // namespace
+}  // namespace quvel::app::shell

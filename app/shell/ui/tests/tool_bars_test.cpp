@@ -1,0 +1,278 @@
+// The frame's toolbars offscreen in a private home, and a picture of the
+// bars (toolbars.png, toolbars-large.png, toolbars-busy.png in
+// $QUVEL_SCREENSHOT_DIR).
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/core/profile_access.h"
+#include "app/core/tests/test_home.h"
+#include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/cust_status_bar.h"
+#include "app/shell/ui/frame_tool_bars.h"
+#include "app/shell/ui/toolbar_pictures.h"
+#include "platform/profile/profile_store.h"
+
+namespace quvel::app::shell {
+namespace {
+
+// Whether the pixel at the centre of a cell is the strip's key colour.
+bool keyedAt(const QImage& strip, int x, int y) { return strip.pixel(x, y) == kStripKey; }
+
+TEST(ToolBars, StripsHaveEveryCell) {
+  struct Case {
+    int bitmap;
+    int width;
+    int height;
+  };
+  const Case cases[] = {{kBitmapAttrSmall, 1160, 20},    {kBitmapAttrLarge, 58 * 32, 32},
+                        {kBitmapMainSmall, 15 * 48, 28}, {kBitmapMainLarge, 15 * 72, 39},
+                        {kBitmapHelpSmall, 60, 20},      {kBitmapHelpLarge, 96, 32}};
+  for (const Case& c : cases) {
+    const QImage strip = toolbarStrip(c.bitmap);
+    EXPECT_EQ(strip.size(), QSize(c.width, c.height)) << c.bitmap;
+  }
+  EXPECT_TRUE(toolbarStrip(12345).isNull());
+  // cell 38 is unused: all key; cell 0 is drawn, its corner keyed
+  const QImage attr = toolbarStrip(kBitmapAttrSmall);
+  EXPECT_TRUE(keyedAt(attr, 38 * 20 + 10, 10));
+  EXPECT_FALSE(keyedAt(attr, 10, 10));
+  EXPECT_TRUE(keyedAt(attr, 0, 0));
+  EXPECT_EQ(attributeCell(57).size(), QSize(20, 20));
+  EXPECT_TRUE(attributeCell(58).isNull());
+  // the key is transparent in the cells
+  EXPECT_EQ(attributeCell(0).toImage().pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(keyedStripCells(attr, {20, 20}, 100).size(), 58u);
+  // a keyed strip is no 32-bit strip: no shaded cells
+  EXPECT_TRUE(shadedStripCells(attr, {20, 20}, 58).normal.empty());
+}
+
+// The disabled image is lighter than the normal one, the hot one darker.
+TEST(ToolBars, MainToolBarShading) {
+  const ShadedCells cells = shadedStripCells(toolbarStrip(kBitmapMainShadedSmall), {48, 28}, kMainImages);
+  ASSERT_EQ(cells.normal.size(), 15u);
+  ASSERT_EQ(cells.disabled.size(), 15u);
+  const QImage normal = cells.normal[8].toImage();
+  const QImage disabled = cells.disabled[8].toImage();
+  const QImage hot = cells.hot[8].toImage();
+  const QPoint inside(3, 14);  // on the tile's body
+  ASSERT_GT(normal.pixelColor(inside).alpha(), 0);
+  EXPECT_EQ(disabled.pixelColor(inside).red(), disabled.pixelColor(inside).blue());
+  EXPECT_GT(disabled.pixelColor(inside).red(), qGray(normal.pixel(inside)));
+  EXPECT_LT(hot.pixelColor(inside).green(), normal.pixelColor(inside).green());
+  EXPECT_EQ(hot.pixelColor(inside).alpha(), normal.pixelColor(inside).alpha());
+}
+
+TEST(ToolBars, IconSizeIsKeptPerClass) {
+  test::TestHome home;
+  {
+    CAttrToolBar attr;
+    CMainToolBar main;
+    EXPECT_EQ(attr.iconSizeSetting(), kIconSmall);  // the attribute toolbar starts small
+    EXPECT_EQ(main.iconSizeSetting(), kIconLarge);  // the main toolbar large
+    attr.SetIconSize(kIconLarge);
+    main.SetIconSize(kIconSmall);
+  }
+  EXPECT_EQ(programProfile().getInt("AttrToolBar", "IconSize", -1), 1);
+  EXPECT_EQ(programProfile().getInt("MainToolBar", "IconSize", -1), 0);
+  CAttrToolBar attr;
+  CMainToolBar main;
+  EXPECT_EQ(attr.iconSizeSetting(), kIconLarge);
+  EXPECT_EQ(main.iconSizeSetting(), kIconSmall);
+  ASSERT_TRUE(programProfile().writeInt("FaqToolBar", "IconSize", 5));
+  CFaqToolBar faq;
+  EXPECT_EQ(faq.iconSizeSetting(), kIconSmall);  // only 1 means large
+}
+
+TEST(ToolBars, ButtonsSizesAndStyles) {
+  test::TestHome home;
+  CAttrToolBar attr;
+  attr.selectButtonSet(CAttrToolBar::ButtonSet::kJapaneseEuropean);
+  attr.show();
+  EXPECT_EQ(attr.iconSize(), QSize(20, 20));
+  QToolButton* area = attr.toolButtonFor(kCmdAreaKind);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->size(), QSize(27, 26));
+  EXPECT_EQ(area->popupMode(), QToolButton::InstantPopup);
+  EXPECT_EQ(attr.buttonFor(kCmdAreaKind)->toolTip(), QStringLiteral("領域種別指定"));
+  EXPECT_FALSE(attr.buttonFor(kCmdAreaKind)->icon().isNull());
+  attr.SetIconSize(kIconLarge);
+  EXPECT_EQ(area->size(), QSize(39, 38));
+  attr.selectButtonSet(CAttrToolBar::ButtonSet::kAsianWithSettings);
+  EXPECT_EQ(attr.actions().size(), 7);
+  EXPECT_NE(attr.buttonFor(kCmdAsianSettings), nullptr);
+  EXPECT_EQ(attr.buttonFor(kCmdRuby), nullptr);
+
+  CMainToolBar main;
+  main.SetIconSize(kIconSmall);
+  main.setButtons(mainToolBarButtons(0, 0, true));
+  EXPECT_EQ(main.iconSize(), QSize(48, 28));
+  QToolButton* first = main.toolButtonFor(kCmdContinuous);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->popupMode(), QToolButton::MenuButtonPopup);
+  EXPECT_EQ(first->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  main.SetIconSize(kIconLarge);
+  EXPECT_EQ(main.iconSize(), QSize(72, 39));
+  EXPECT_EQ(first->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+  int ran = 0;
+  main.setCommandHandler([&ran](int command) { ran = command; });
+  main.buttonFor(kCmdRecognize)->trigger();
+  EXPECT_EQ(ran, kCmdRecognize);
+}
+
+TEST(ToolBars, TransferComboAndHelpToolBars) {
+  test::TestHome home;
+  CAppToolBar app;
+  EXPECT_EQ(app.iconSizeSetting(), kIconLarge);
+  app.SetIconSize(kIconSmall);
+  EXPECT_EQ(app.iconSize(), QSize(16, 16));  // 16 pixels although it keeps 20
+  EXPECT_TRUE(app.actions().isEmpty());
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::blue);
+  app.setTargets({{32977, QIcon(pixmap)}, {33017, QIcon(pixmap)}});
+  ASSERT_EQ(app.actions().size(), 3);
+  EXPECT_FALSE(app.buttonFor(kCmdTransferDummy)->isVisible());
+  EXPECT_EQ(app.toolButtonFor(32977)->popupMode(), QToolButton::InstantPopup);
+
+  CNumComboToolBar numbers;
+  ASSERT_TRUE(numbers.CreateComboWithNew());
+  QComboBox* combo = numbers.findChild<QComboBox*>(QStringLiteral("combo106"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), QStringLiteral("新規"));
+  EXPECT_EQ(combo->width(), kAreaComboSeparatorWidth);
+  EXPECT_EQ(combo->font().pixelSize(), 13);
+  numbers.SetIconSize(kIconLarge);
+  EXPECT_EQ(combo->font().pixelSize(), 22);
+  numbers.setButtons(numComboButtons());  // the combo goes with the old buttons
+  EXPECT_EQ(numbers.comboBox(), nullptr);
+  numbers.SetIconSize(kIconSmall);
+
+  CFaqToolBar faq;
+  SetupHelpToolBar(faq);
+  ASSERT_EQ(faq.actions().size(), 2);
+  EXPECT_EQ(faq.buttonFor(kCmdFaq)->text(), QStringLiteral("よくある質問"));
+  EXPECT_EQ(faq.buttonFor(kCmdFaq)->toolTip(), QStringLiteral("よくある質問(Q&A)"));
+  EXPECT_EQ(faq.buttonFor(kCmdHelp)->text(), QStringLiteral("操作説明"));
+  EXPECT_EQ(faq.toolButtonFor(kCmdHelp)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
+TEST(ToolBars, ContextMenus) {
+  test::TestHome home;
+  auto commands = [](CSizeToolBar& bar) {
+    std::unique_ptr<QMenu> menu(bar.buildContextMenu(nullptr));
+    std::vector<int> out;
+    for (QAction* action : menu->actions()) out.push_back(action->isSeparator() ? 0 : commandId(action));
+    return out;
+  };
+  CMainToolBar main;
+  CAttrToolBar attr;
+  EXPECT_EQ(commands(main), (std::vector<int>{33048, 33049, 0, 33569, 0, 33062}));
+  EXPECT_EQ(commands(attr), (std::vector<int>{33046, 33047, 0, 33062}));
+}
+
+// The five toolbars in the frame's rows and the status bar, idle, large and
+// busy.
+class ShellBarsScreenshots : public testing::Test {
+ protected:
+  struct Bars {
+    QMainWindow window;
+    CMainToolBar* main = nullptr;
+    CAppToolBar* app = nullptr;
+    CAttrToolBar* attr = nullptr;
+    CFaqToolBar* faq = nullptr;
+    CNumComboToolBar* numbers = nullptr;
+    CCustStatusBar* status = nullptr;
+  };
+
+  static void build(Bars& bars, int iconSize) {
+    bars.main = new CMainToolBar(&bars.window);
+    bars.app = new CAppToolBar(&bars.window);
+    bars.attr = new CAttrToolBar(&bars.window);
+    bars.faq = new CFaqToolBar(&bars.window);
+    bars.numbers = new CNumComboToolBar(&bars.window);
+    for (CSizeToolBar* bar :
+         std::initializer_list<CSizeToolBar*>{bars.main, bars.app, bars.attr, bars.faq, bars.numbers}) {
+      bar->SetIconSize(iconSize);
+    }
+    bars.main->setButtons(mainToolBarButtons(0, 0, true));
+    bars.attr->selectButtonSet(CAttrToolBar::ButtonSet::kJapaneseEuropean);
+    SetupHelpToolBar(*bars.faq);
+    bars.numbers->CreateComboWithNew();
+    bars.window.addToolBar(bars.main);
+    bars.window.addToolBar(bars.app);
+    bars.window.addToolBarBreak();
+    bars.window.addToolBar(bars.attr);
+    bars.window.addToolBar(bars.faq);
+    bars.window.addToolBar(bars.numbers);
+    bars.status = new CCustStatusBar(&bars.window);
+    bars.window.setStatusBar(bars.status);
+    bars.status->SetPageNumber(1, 1);
+    bars.status->UpdateDictionaryPane("USRPAT140.UPT", true);
+    bars.window.resize(1400, 200);
+  }
+
+  static void save(QMainWindow& window, const char* name) {
+    window.show();
+    QTest::qWait(50);
+    const QImage picture = window.grab().toImage();
+    EXPECT_GE(picture.width(), 1400);
+    if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
+      std::filesystem::create_directories(out);
+      EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / name).string())));
+    }
+  }
+
+  static void apply(Bars& bars, const CommandStates& states) {
+    for (CSizeToolBar* bar : std::initializer_list<CSizeToolBar*>{bars.main, bars.attr, bars.faq}) {
+      applyCommandStates(states.toolbarButtons, bar->actions());
+    }
+    if (states.barControlsEnabled) bars.numbers->comboBox()->setEnabled(*states.barControlsEnabled);
+  }
+};
+
+TEST_F(ShellBarsScreenshots, Idle) {
+  test::TestHome home;
+  Bars bars;
+  build(bars, kIconSmall);
+  CommandSnapshot idle;
+  idle.imageViewExists = true;
+  idle.imageViewVisible = true;
+  idle.pageCount = 1;
+  apply(bars, commandStates(idle));
+  EXPECT_TRUE(bars.main->buttonFor(kCmdRecognize)->isEnabled());
+  save(bars.window, "toolbars.png");
+}
+
+TEST_F(ShellBarsScreenshots, Large) {
+  test::TestHome home;
+  Bars bars;
+  build(bars, kIconLarge);
+  save(bars.window, "toolbars-large.png");
+}
+
+TEST_F(ShellBarsScreenshots, Busy) {
+  test::TestHome home;
+  Bars bars;
+  build(bars, kIconSmall);
+  CommandSnapshot busy;
+  busy.runMode = kRunBusy;
+  busy.imageViewExists = true;
+  apply(bars, commandStates(busy));
+  EXPECT_FALSE(bars.main->buttonFor(kCmdContinuous)->isEnabled());
+  EXPECT_FALSE(bars.faq->buttonFor(kCmdHelp)->isEnabled());
+  EXPECT_FALSE(bars.numbers->comboBox()->isEnabled());
+  bars.status->SetResolution(300);
+  save(bars.window, "toolbars-busy.png");
+}
+
+}  // namespace
+}  // namespace quvel::app::shell
