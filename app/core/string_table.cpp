@@ -72,6 +72,8 @@ constexpr StringEntry kStrings[] = {
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
+    {kIdsImageRegistering, "画像の登録処理中..."},
+    {kIdsImageReading, "画像の読み込み中..."},
     {kIdsOutOfMemory, "メモリが不足しています。"},
     {kIdsCannotCreateFile, "ファイルが作成できません。 %1!s!"},
     {kIdsCannotWriteFile, "ファイルが書き込めません。"},
