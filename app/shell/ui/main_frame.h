@@ -130,6 +130,8 @@ class CMainFrame : public QMainWindow,
   // The application's zoom command (32855..32863): the image view takes
   // its divisor. The program's frame routes it through the application.
   virtual void OnViewZoom(int command);
+  // Closes the window at the session's end: the close asks nothing.
+  bool CloseForSessionEnd();
   // The bars' state saved under "MainBarPos", or loaded when its version
   // and bars check out (true then).
   void SaveBarStates();
@@ -211,6 +213,7 @@ class CMainFrame : public QMainWindow,
   std::string titleText_;
   bool constructed_ = false;
   bool minimized_ = false;
+  bool sessionEnding_ = false;
 };
 
 }  // namespace quvel::app::shell
