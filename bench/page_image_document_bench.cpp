@@ -16,7 +16,7 @@
 #include "app/core/picture_holder.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
-#include "app/imageview/tests/fake_image_doc_host.h"
+#include "app/imageview/fixtures/fake_image_doc_host.h"
 #include "bench/engine_session.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"

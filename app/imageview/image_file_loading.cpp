@@ -135,7 +135,7 @@ int COcrDwDoc::loadPages(const std::string& path, int pageCount, CProgShow* prog
     }
     PictureHolder look;
     if (lookPage(path, page, look) == kImgOk && tooLarge(look.p.width, look.p.height)) {
-      if (!quiet()) showStopMessage(message(kPageTooLarge, {page}));
+      showStopMessage(message(kPageTooLarge, {page}));
       continue;
     }
     PictureHolder picture;
@@ -173,7 +173,7 @@ int COcrDwDoc::loadOnePage(const std::string& path, CProgShow* progress, std::in
     return kLoadImageStopped;
   }
   if (tooLarge(width, height)) {
-    if (!quiet()) showStopMessage(cp932(kImageTooLarge));
+    showStopMessage(cp932(kImageTooLarge));
     return kLoadImageUnreadable;
   }
   PictureHolder picture;

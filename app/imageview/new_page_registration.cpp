@@ -191,7 +191,8 @@ bool COcrDwDoc::RegisterNewImage(const std::string& path, std::int16_t sourceTyp
   if (image_ == nullptr) return false;
   const ImageIntakeSettings settings = host_.IntakeSettings();
   // Files read their own settings; scanned and camera images those of
-  // scanning (a camera image takes its rotation from the files').
+  // scanning, except that a camera image takes its rotation and noise level
+  // from the files'.
   const SourceProcessing& source = sourceType == kPageSourceImageFile ? settings.file : settings.scan;
   const bool partialWindow = view_ != nullptr && view_->PartialImageWindowOpen();
   host_.SetWaitCursor(true);

@@ -14,7 +14,7 @@
 #include "app/core/folder_slots.h"
 #include "app/core/picture_holder.h"
 #include "app/document/page_list.h"
-#include "app/imageview/tests/fake_image_doc_host.h"
+#include "app/imageview/fixtures/fake_image_doc_host.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
 #include "platform/imageio/imageio.h"

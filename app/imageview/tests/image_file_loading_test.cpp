@@ -11,6 +11,7 @@
 #include "app/core/message_switch.h"
 #include "app/imageview/tests/image_doc_fixture.h"
 #include "platform/base/cp932.h"
+#include "platform/base/dib.h"
 
 namespace quvel::app {
 namespace {
@@ -161,6 +162,10 @@ TEST_F(ImageFiles, ACameraPictureTakesItsResolutionFromItsPixelSize) {
     ASSERT_EQ(open(c.path), kOpenImageLoaded) << c.path;
     EXPECT_EQ(host_.pages.records().at(0).dpi, c.dpi) << c.path;
     EXPECT_EQ(doc_.resolution(), c.dpi);
+    // The bitmap the engine is given says the same.
+    BitmapInfoHeader header;
+    ASSERT_TRUE(unpackBitmapInfoHeader({GLockGuard(doc_.image()).as<const std::uint8_t>(), kBitmapInfoHeaderSize}, header));
+    EXPECT_EQ(header.xPelsPerMeter, dpiToPelsPerMeter(c.dpi)) << c.path;
   }
 }
 
@@ -305,6 +310,36 @@ TEST_F(ImageFiles, AFileOfCountlessPagesFillsThePageListAndStops) {
   EXPECT_EQ(workImages(), (std::vector<std::string>{"manypage1.tif", "manypage2.tif"}));
   ASSERT_EQ(host_.alerts.size(), 1u);
   EXPECT_NE(cp932ToUtf8(host_.alerts[0]).value_or("").find(path + " の3ページ以降"), std::string::npos);
+}
+
+TEST_F(ImageFiles, FollowsTheDuplicateQuestionAndTheCancelButton) {
+  const std::string path = threePages("form.tif");
+  host_.chosenPages = {1};
+  ASSERT_EQ(open(path), kOpenImageLoaded);
+  host_.chosenPages = {};
+  // Page 1 is taken: OK skips it, the other pages come.
+  host_.views.answer(kIdOk);
+  EXPECT_EQ(open(path), kOpenImageLoaded);
+  EXPECT_EQ(host_.pages.size(), 3u);
+  // Every page taken: Cancel at the first question stops.
+  host_.views.answer(kIdCancel);
+  EXPECT_EQ(open(path), kOpenImageStopped);
+  EXPECT_EQ(host_.pages.size(), 3u);
+  EXPECT_EQ(host_.views.answersLeft(), 0u);
+
+  // Cancel pressed on the caller's progress dialog before the page is
+  // registered.
+  std::vector<PictureHolder> one;
+  one.push_back(makePicture(40, 40, 1));
+  writeImageFile(input("one.tif"), one);
+  CProgShow progress(host_.views);
+  ASSERT_TRUE(progress.Create());
+  progress.OnCancel();
+  bool ask = true;
+  EXPECT_EQ(doc_.OpenImageFile(input("one.tif"), ask, false, false, true, kPageSourceImageFile, &progress),
+            kOpenImageStopped);
+  EXPECT_EQ(host_.pages.size(), 3u);
+  progress.DestroyWindow();
 }
 
 TEST_F(ImageFiles, ShowsItsOwnProgressDialogWhenAsked) {
