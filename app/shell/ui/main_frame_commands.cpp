@@ -3,7 +3,6 @@
 // toolbars in the idle pass.
 
 #include <QAction>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
