@@ -113,7 +113,10 @@ QImage dibToImage(GHandle dib) {
 }
 
 int PaintDib(QPainter& painter, const Rect& destination, GHandle dib, const Rect& source, const DibPalette*) {
-  const QImage image = dibToImage(dib);
+  return PaintDib(painter, destination, dibToImage(dib), source);
+}
+
+int PaintDib(QPainter& painter, const Rect& destination, const QImage& image, const Rect& source) {
   if (image.isNull()) return 0;
   const int width = source.x2 - source.x1;
   const int height = source.y2 - source.y1;
@@ -121,11 +124,14 @@ int PaintDib(QPainter& painter, const Rect& destination, GHandle dib, const Rect
   if (destination.x2 - destination.x1 == width && destination.y2 - destination.y1 == height) {
     painter.drawImage(QPoint(destination.x1, destination.y1), image, from);
   } else {
+    const QRect to(destination.x1, destination.y1, destination.x2 - destination.x1, destination.y2 - destination.y1);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(destination.x1, destination.y1, destination.x2 - destination.x1,
-                            destination.y2 - destination.y1),
-                      image, from);
+    if (image.rect().contains(from)) {
+      painter.drawImage(to, image.copy(from));
+    } else {
+      painter.drawImage(to, image, from);
+    }
     painter.restore();
   }
   return image.height();

@@ -24,6 +24,10 @@ QImage dibToImage(GHandle dib);
 // validate.
 int PaintDib(QPainter& painter, const Rect& destination, GHandle dib, const Rect& source,
              const DibPalette* palette = nullptr);
+// The same for a bitmap already made an image (dibToImage), as views that
+// paint one page many times keep it. Stretching takes the source rectangle
+// out first, so that only what is drawn is converted.
+int PaintDib(QPainter& painter, const Rect& destination, const QImage& image, const Rect& source);
 
 // A new block holding `bitmap` as a packed bitmap with a 40-byte header
 // (bottom-up rows, the other fields 0 but the image size) of

@@ -5,27 +5,33 @@
 
 #include <QPlainTextEdit>
 
-#include "app/core/dib_blocks.h"
-#include "app/core/ui/dib_painting.h"
+#include "app/imageview/ui/ocr_dw_view.h"
 #include "app/document/text_document.h"
 #include "app/document/text_page.h"
 
 namespace quvel::app {
 
-ImageChild::ImageChild() { setWindowTitle(QStringLiteral("イメージ")); }
+ImageChild::ImageChild(shell::CMainFrame& frame, int divisor) : shell::PageImageWindow(frame, divisor) {
+  setWindowTitle(QStringLiteral("イメージ"));
+}
 
 bool ImageChild::CurrentImage(GHandle*& image, int& width, int& height) {
-  image = View().DibSlot();
-  const QImage shown = dibToImage(*image);
-  width = shown.width();
-  height = shown.height();
+  image = DibSlot();
+  const ImageSummary shown = View().GetImageSummary();
+  width = shown.width;
+  height = shown.height;
   return *image != nullptr;
 }
 
-void ImageChild::ChangeZoom(int divisor) {
-  zoom_ = divisor;
-  update();
-}
+void ImageChild::ChangeZoom(int divisor) { View().ChangeZoom(divisor); }
+
+int ImageChild::FittingZoomDivisor() const { return const_cast<ImageChild*>(this)->View().CalcFitZoom(); }
+
+void ImageChild::SetSyncHighlightColour(std::uint32_t colour) { View().SetHighlightColor(colour); }
+
+void ImageChild::SetHighlightRect(const Rect& rect) { View().SetHighlightRect(rect); }
+
+void ImageChild::EndHighlight() { View().RestoreArrangement(); }
 
 void ImageChild::RaiseFrame() {
   show();

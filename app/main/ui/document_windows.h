@@ -23,7 +23,8 @@ struct Settings;
 
 class ImageChild : public shell::PageImageWindow, public ImageDocumentPort, public ImageWindowPort {
  public:
-  ImageChild();
+  // The view starts at `divisor`, the application's zoom.
+  ImageChild(shell::CMainFrame& frame, int divisor);
 
   // ImageDocumentPort: the page image shown (borrowed).
   bool CurrentImage(GHandle*& image, int& width, int& height) override;
@@ -37,11 +38,12 @@ class ImageChild : public shell::PageImageWindow, public ImageDocumentPort, publ
   int FrameMode() const override { return mode_; }
   void SetAreaMode() override { mode_ = kImageModeArea; }
   void ChangeZoom(int divisor) override;
-  int FittingZoomDivisor() const override { return 1; }
+  int FittingZoomDivisor() const override;
   void SetPlace(int place) override { place_ = place; }
-  void SetSyncHighlightColour(std::uint32_t rgb) override { highlightColour_ = rgb; }
-  void SetHighlightRect(const Rect& rect) override { highlight_ = rect; }
-  void EndHighlight() override { highlight_ = Rect{}; }
+  // 0x00BBGGRR, as the setting ｼﾝｸﾛ反転色 keeps it.
+  void SetSyncHighlightColour(std::uint32_t colour) override;
+  void SetHighlightRect(const Rect& rect) override;
+  void EndHighlight() override;
   void ShowTextOverlay(TextWindowPort&) override { overlay_ = true; }
   void HideTextOverlay() override { overlay_ = false; }
   void RedrawTextCells(int, int) override { update(); }
@@ -56,10 +58,7 @@ class ImageChild : public shell::PageImageWindow, public ImageDocumentPort, publ
  private:
   std::string pathName_;
   int mode_ = kImageModeArea;
-  int zoom_ = 1;
   int place_ = 0;
-  std::uint32_t highlightColour_ = 0xFF0000;
-  Rect highlight_{};
   bool overlay_ = false;
 };
 

@@ -28,6 +28,10 @@ void AppMainFrame::ShowSplash() {
 
 ImageChild* AppMainFrame::imageChild() const { return dynamic_cast<ImageChild*>(ImageWindow()); }
 
+shell::PageImageWindow* AppMainFrame::MakeImageWindow() { return new ImageChild(*this, app_.GetZoomDivisor()); }
+
+void AppMainFrame::OnViewZoom(int command) { app_.OnViewZoom(command); }
+
 COcrTxDoc* AppMainFrame::TextDocument() { return text_ ? &text_->Document() : nullptr; }
 
 TextWindowPort* AppMainFrame::ActiveTextView() {

@@ -59,7 +59,9 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   bool ReduceColourPages() const override { return false; }
 
  protected:
-  shell::PageImageWindow* MakeImageWindow() override { return new ImageChild; }
+  shell::PageImageWindow* MakeImageWindow() override;
+  // Zoom commands go through the application, which keeps the zoom.
+  void OnViewZoom(int command) override;
   void HideTextChild() override;
   void ShowSplash() override;
 

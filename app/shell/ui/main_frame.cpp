@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "app/document/ui/ocr_file_dialogs.h"
+#include "app/imageview/image_view_state.h"
+#include "app/imageview/ui/ocr_dw_view.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/page_image_loading.h"
 #include "app/shell/ui/page_image_window.h"
@@ -61,7 +63,11 @@ bool CMainFrame::AnyPageRecognised() const {
   return false;
 }
 
-PageImageWindow* CMainFrame::MakeImageWindow() { return new PageImageWindow; }
+PageImageWindow* CMainFrame::MakeImageWindow() { return new PageImageWindow(*this, 1); }
+
+void CMainFrame::OnViewZoom(int command) {
+  if (image_) image_->View().ChangeZoom(zoomDivisorOfCommand(command));
+}
 
 PageImageWindow* CMainFrame::EnsureImageWindow() {
   if (image_) return image_.data();
@@ -80,7 +86,7 @@ bool CMainFrame::ActivatePage(int id) {
   // The area list a loaded page brings stays with the page list until an
   // image view takes it.
   const std::string title = std::filesystem::path(info.path).filename().string();
-  window->ShowPage(UniqueGHandle(info.image), QString::fromStdString(title));
+  window->ShowPage(UniqueGHandle(info.image), QString::fromStdString(title), info.dpi);
   if (listBar_ != nullptr) listBar_->SelectPage(id);
   SetStatusResolution(info.dpi);
   // The commands that need an image view come on at once.
@@ -115,6 +121,9 @@ int CMainFrame::LoadImageToView(const std::string& path, int /*layoutImageMode*/
   image_->showMaximized();
   mdi_->setActiveSubWindow(image_.data());
   image_->setFocus();
+  COcrDwView& view = image_->View();
+  const int scale = model_->FrameSettings().intOf("AutoProc", "FileReadDispScale");
+  OnViewZoom(GetZoomCommandId(fileReadZoomDivisor(scale, view.CalcFitZoom(), minimized_)));
   if (addToRecent) host_.AddToRecentFileList(path);
   const CDrawListDlg& pages = model_->PageList();
   SetStatusPageNumber(pages.GetPageOrder(ids.front(), true), pages.CountImagePages());

@@ -127,6 +127,9 @@ class CMainFrame : public QMainWindow,
   // Runs command `command` of the frame's menus; false for one it has no
   // handler for.
   virtual bool OnCommand(int command);
+  // The application's zoom command (32855..32863): the image view takes
+  // its divisor. The program's frame routes it through the application.
+  virtual void OnViewZoom(int command);
   // Closes the window at the session's end: the close asks nothing.
   bool CloseForSessionEnd();
   // The bars' state saved under "MainBarPos", or loaded when its version

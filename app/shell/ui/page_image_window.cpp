@@ -1,72 +1,78 @@
-// The plain image window (page_image_window.h).
+// The image window (page_image_window.h) and the frame as its view's host.
 
 #include "app/shell/ui/page_image_window.h"
 
-#include <QPainter>
-
 #include "app/core/dib_blocks.h"
-#include "app/core/ui/dib_painting.h"
+#include "app/imageview/image_view_host.h"
+#include "app/imageview/ui/ocr_dw_view.h"
+#include "app/shell/frame_host.h"
+#include "app/shell/ui/main_frame.h"
+#include "platform/profile/profile_store.h"
 
 namespace quvel::app::shell {
-namespace {
 
-// The margin around the fitted page, in pixels.
-constexpr int kPageMargin = 4;
+// The main frame as the image view sees it.
+class FrameImageViewHost : public ImageViewHost {
+ public:
+  // The profile is taken now: the view writes its switch when it goes,
+  // which may be after the frame's host has gone.
+  explicit FrameImageViewHost(CMainFrame& frame) : frame_(frame), profile_(frame.Host().Profile()) {}
 
-}  // namespace
-
-PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(true);
-  QPalette ground = palette();
-  ground.setColor(QPalette::Window, QColor(128, 128, 128));
-  setPalette(ground);
-}
-
-PageImageView::~PageImageView() { ghFree(dib_); }
-
-void PageImageView::SetDib(UniqueGHandle dib) {
-  ghFree(dib_);
-  dib_ = dib.release();
-  width_ = height_ = 0;
-  if (dib_ != nullptr) {
-    const QImage image = dibToImage(dib_);
-    width_ = image.width();
-    height_ = image.height();
+  int runMode() const override { return frame_.GetRunMode(); }
+  Settings& frameSettings() override { return frame_.Model().FrameSettings(); }
+  int profileInt(const char* key, int defaultValue) override {
+    return profile_.getInt("Settings", key, defaultValue);
   }
-  update();
-}
-
-QRect PageImageView::PageRect() const {
-  if (width_ <= 0 || height_ <= 0) return {};
-  const int roomW = std::max(1, width() - 2 * kPageMargin);
-  const int roomH = std::max(1, height() - 2 * kPageMargin);
-  // The whole page at the larger scale that fits both sides.
-  int w = roomW;
-  int h = static_cast<int>(static_cast<long long>(height_) * roomW / width_);
-  if (h > roomH) {
-    h = roomH;
-    w = static_cast<int>(static_cast<long long>(width_) * roomH / height_);
+  void writeProfileInt(const char* key, int value) override {
+    // A profile that refuses the write keeps the switch it had.
+    (void)profile_.writeInt("Settings", key, value);
   }
-  return {(width() - w) / 2, (height() - h) / 2, std::max(1, w), std::max(1, h)};
-}
+  void onViewZoom(int command) override { frame_.OnViewZoom(command); }
+  void sendFrameCommand(int command) override { frame_.OnCommand(command); }
+  void setStatusResolution(int dpi) override { frame_.SetStatusResolution(dpi); }
+  // The text is never shown full screen yet.
+  bool fullScreenText() const override { return false; }
+  // The text view follows the image once it shows its page layout.
+  void scrollTextView(int, ImageViewPos) override {}
+  void fillAreaNumberCombo() override {}
 
-void PageImageView::paintEvent(QPaintEvent*) {
-  if (dib_ == nullptr) return;
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  const QRect r = PageRect();
-  PaintDib(painter, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, dib_,
-           Rect{0, 0, width_, height_});
-}
+ private:
+  CMainFrame& frame_;
+  profile::ProfileStore& profile_;
+};
 
-PageImageWindow::PageImageWindow() : view_(new PageImageView) {
+PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
+    : host_(new FrameImageViewHost(frame)), view_(new COcrDwView(*host_, divisor)) {
   setObjectName("ImageWindow");
   setWidget(view_);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // Activation shows the page's resolution in the status bar.
+  connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) view_->OnActivateView();
+  });
 }
 
-void PageImageWindow::ShowPage(UniqueGHandle dib, const QString& title) {
-  view_->SetDib(std::move(dib));
+PageImageWindow::~PageImageWindow() {
+  // The view goes first: it writes its switches through the host and
+  // borrows the page.
+  delete view_;
+  delete host_;
+  ghFree(dib_);
+}
+
+void PageImageWindow::ShowPage(UniqueGHandle dib, const QString& title, int dpi) {
+  GHandle old = dib_;
+  dib_ = dib.release();
+  int width = 0;
+  int height = 0;
+  if (dib_ != nullptr) {
+    GLockGuard lock(dib_);
+    width = GetDibWidth(lock.data());
+    height = std::abs(GetDibHeight(lock.data()));
+  }
+  view_->SetPageResolution(dpi);
+  view_->SetPageImage(dib_, width, height);
+  ghFree(old);
   setWindowTitle(title);
 }
 

@@ -1,50 +1,46 @@
 #pragma once
-// The image window of the main frame's MDI area in its plain form: the
-// current page's image fitted into the window (whole, its proportions
-// kept, on a grey ground), drawn from the page's packed bitmap.
+// The image window of the main frame's MDI area: the image view
+// (COcrDwView, app/imageview/ui) over the current page's packed bitmap,
+// which the window holds. The view reaches the frame through the window's
+// host: the run mode, the settings and the profile, the zoom command, the
+// page commands and the status bar.
 
 #include <QMdiSubWindow>
-#include <QWidget>
+#include <QString>
 
 #include "platform/base/global_memory.h"
 
+namespace quvel::app {
+class COcrDwView;
+}
+
 namespace quvel::app::shell {
 
-// The view inside the window: paints the bitmap it holds.
-class PageImageView : public QWidget {
- public:
-  explicit PageImageView(QWidget* parent = nullptr);
-  ~PageImageView() override;
-  PageImageView(const PageImageView&) = delete;
-  PageImageView& operator=(const PageImageView&) = delete;
-  // Takes `dib` (a packed bitmap, owned from now on; null empties the view)
-  // and repaints.
-  void SetDib(UniqueGHandle dib);
-  GHandle Dib() const { return dib_; }
-  // The handle as the engine's calls borrow it.
-  GHandle* DibSlot() { return &dib_; }
-  // The rectangle the page is drawn into (view pixels).
-  QRect PageRect() const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  // Owned: freed by SetDib and the destructor.
-  GHandle dib_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
-};
+class CMainFrame;
+class FrameImageViewHost;
 
 class PageImageWindow : public QMdiSubWindow {
  public:
-  PageImageWindow();
-  PageImageView& View() { return *view_; }
-  // Shows page `dib` (owned from now on) titled `title` (UTF-8).
-  void ShowPage(UniqueGHandle dib, const QString& title);
+  // The view starts at `divisor` (the application's zoom).
+  PageImageWindow(CMainFrame& frame, int divisor);
+  ~PageImageWindow() override;
+  PageImageWindow(const PageImageWindow&) = delete;
+  PageImageWindow& operator=(const PageImageWindow&) = delete;
+
+  COcrDwView& View() { return *view_; }
+  // The page's bitmap (owned by the window; null without a page).
+  GHandle Dib() const { return dib_; }
+  // The handle as the engine's calls borrow it.
+  GHandle* DibSlot() { return &dib_; }
+  // Shows page `dib` (owned from now on; null empties the window) of
+  // `dpi` dots per inch, titled `title` (UTF-8).
+  void ShowPage(UniqueGHandle dib, const QString& title, int dpi);
 
  private:
-  PageImageView* view_;
+  // Owned: freed by ShowPage and the destructor; the view borrows it.
+  GHandle dib_ = nullptr;
+  FrameImageViewHost* host_;
+  COcrDwView* view_;
 };
 
 }  // namespace quvel::app::shell

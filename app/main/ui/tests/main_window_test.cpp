@@ -122,7 +122,7 @@ TEST_F(MainWindow, AKeptPageIsShownAgainAtTheNextStart) {
 
   start();
   ASSERT_NE(frame_->ImageWindow(), nullptr);
-  EXPECT_NE(frame_->ImageWindow()->View().Dib(), nullptr);
+  EXPECT_NE(frame_->ImageWindow()->Dib(), nullptr);
   EXPECT_EQ(frame_->Model().PageList().size(), 1u);
   EXPECT_TRUE(ui_.messages().empty()) << ui_.messages().front().text;
 }

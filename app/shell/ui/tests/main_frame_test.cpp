@@ -23,6 +23,7 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/tests/test_home.h"
+#include "app/imageview/ui/ocr_dw_view.h"
 #include "app/shell/bar_state.h"
 #include "app/shell/page_image_loading.h"
 #include "app/shell/tests/fake_frame_host.h"
@@ -166,7 +167,7 @@ TEST_F(MainFrameWindow, AnImageFileBecomesAShownPage) {
   ASSERT_EQ(frame_->LoadImageToView(page.string(), 2, true), 0);
   ASSERT_NE(frame_->ImageWindow(), nullptr);
   EXPECT_TRUE(frame_->ImageWindow()->isVisible());
-  EXPECT_NE(frame_->ImageWindow()->View().Dib(), nullptr);
+  EXPECT_NE(frame_->ImageWindow()->Dib(), nullptr);
   EXPECT_EQ(frame_->ListBar()->Titles(), QStringList{QString::fromStdString(page.filename().string())});
   EXPECT_EQ(frame_->GetCurPageId(), frame_->Model().PageList().records().front().id);
   EXPECT_TRUE(paneText(1).starts_with("    1/    1 ページ")) << paneText(1);
@@ -176,6 +177,56 @@ TEST_F(MainFrameWindow, AnImageFileBecomesAShownPage) {
   frame_->SetRunMode(4);
   save("main-window-busy.png");
   frame_->SetRunMode(0);
+}
+
+// A colour A4 page at 300 dpi: a heading, lines of text and a table.
+fs::path colourPageFile(const fs::path& folder) {
+  QImage image(2480, 3508, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  image.setDotsPerMeterX(11811);
+  image.setDotsPerMeterY(11811);
+  QPainter p(&image);
+  QFont heading(QStringLiteral("IPAGothic"));
+  heading.setPixelSize(96);
+  p.setFont(heading);
+  p.setPen(QColor(20, 40, 120));
+  p.drawText(QRect(225, 210, 2030, 150), Qt::AlignCenter, QStringLiteral("画像ビューの見本ページ"));
+  QFont body(QStringLiteral("IPAMincho"));
+  body.setPixelSize(51);
+  p.setFont(body);
+  p.setPen(Qt::black);
+  for (int i = 0; i < 24; ++i)
+    p.drawText(QPoint(225, 510 + i * 78), QStringLiteral("ページ画像は九段階の縮小で表示され、ホイールと手のひらで動きます。"));
+  p.setPen(QPen(Qt::black, 4));
+  for (int r = 0; r <= 5; ++r) p.drawLine(225, 2475 + r * 135, 2256, 2475 + r * 135);
+  for (int c = 0; c <= 4; ++c) p.drawLine(225 + c * 507, 2475, 225 + c * 507, 3150);
+  p.end();
+  const fs::path file = folder / "sample-page.png";
+  image.save(QString::fromStdString(file.string()));
+  return file;
+}
+
+// A page read from a file is shown at the zoom of FileReadDispScale (0:
+// fitted), and the zoom commands change it.
+TEST_F(MainFrameWindow, ThePageIsShownAtTheZoomOfTheSetting) {
+  frame_->resize(1000, 760);
+  ASSERT_EQ(frame_->LoadImageToView(colourPageFile(home_->root()).string(), 2, false), 0);
+  COcrDwView& view = frame_->ImageWindow()->View();
+  EXPECT_EQ(view.state().divisor(), view.CalcFitZoom());
+  EXPECT_GT(view.state().divisor(), 1);
+  frame_->OnViewZoom(32858);  // 1/4
+  EXPECT_EQ(view.state().divisor(), 4);
+  EXPECT_TRUE(view.HasZoomedImage());
+  view.SetHighlightColor(0x00007F7F);
+  view.SetHighlightRect({225, 510 + 3 * 78 - 52, 2256, 510 + 3 * 78 + 12});
+  save("image-view-quarter.png");
+  frame_->OnViewZoom(GetZoomCommandId(view.CalcFitZoom()));
+  save("image-view-fit.png");
+
+  frame_->Model().FrameSettings().intOf("AutoProc", "FileReadDispScale") = 2;
+  ASSERT_EQ(frame_->LoadImageToView(pageFile(home_->root()).string(), 2, false), 0);
+  EXPECT_EQ(view.state().divisor(), 2);
+  EXPECT_GT(view.GetImageSummary().resolution, 0);
 }
 
 TEST_F(MainFrameWindow, AnUnreadableFileIsNamedAndAddsNoPage) {

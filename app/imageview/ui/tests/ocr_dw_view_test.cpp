@@ -1,0 +1,371 @@
+// The image view offscreen, driven by synthetic events: wheel, tools,
+// anchor, edge scrolling, keys, run modes, the reduced image against the
+// stretched page, the highlight, printing to PDF at 600 dpi, its MDI
+// window.
+
+#include "app/imageview/ui/ocr_dw_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/core/ui/dib_painting.h"
+#include "app/settings/settings_values.h"
+#include "platform/base/dib.h"
+#include "platform/ui/qt/qt_engine_ui.h"
+#include "platform/ui/qt/view_marks.h"
+
+namespace quvel::app {
+namespace {
+
+class FakeHost : public ImageViewHost {
+ public:
+  int mode = 0;
+  bool fullScreen = false;
+  Settings settings;
+  COcrDwView* view = nullptr;
+  std::vector<int> zoomCommands;
+  std::vector<int> frameCommands;
+  std::vector<std::pair<int, ImageViewPos>> textScrolls;
+  std::map<std::string, int> profile;
+  int statusDpi = -1;
+
+  int runMode() const override { return mode; }
+  Settings& frameSettings() override { return settings; }
+  int profileInt(const char* key, int defaultValue) override {
+    const auto it = profile.find(key);
+    return it == profile.end() ? defaultValue : it->second;
+  }
+  void writeProfileInt(const char* key, int value) override { profile[key] = value; }
+  // The application stores the command and zooms the view.
+  void onViewZoom(int command) override {
+    zoomCommands.push_back(command);
+    if (view != nullptr) view->ChangeZoom(zoomDivisorOfCommand(command));
+  }
+  void sendFrameCommand(int command) override { frameCommands.push_back(command); }
+  void setStatusResolution(int dpi) override { statusDpi = dpi; }
+  bool fullScreenText() const override { return fullScreen; }
+  void scrollTextView(int bits, ImageViewPos position) override { textScrolls.emplace_back(bits, position); }
+  void fillAreaNumberCombo() override {}
+};
+
+// A page image as a block the test owns.
+struct Page {
+  UniqueGHandle dib;
+  int width = 0;
+  int height = 0;
+};
+
+Page pageOf(const QImage& image, int bits, int dpi) {
+  Page page{UniqueGHandle(BitmapToDib(image, kDibCompressionNone, bits)), image.width(), image.height()};
+  GLockGuard lock(page.dib.get());
+  BitmapInfoHeader header;
+  auto* data = lock.as<std::uint8_t>();
+  unpackBitmapInfoHeader({data, kBitmapInfoHeaderSize}, header);
+  header.xPelsPerMeter = header.yPelsPerMeter = dpiToPelsPerMeter(dpi);
+  packBitmapInfoHeader(header, data);
+  return page;
+}
+
+// A white page with a 1-pixel checkerboard in the square (100, 100)-(300,
+// 300): reduced by averaging it turns grey, stretched it stays black and
+// white.
+Page checkerPage(int bits) {
+  QImage image(1200, 1600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 100; y < 300; ++y)
+    for (int x = 100; x < 300; ++x)
+      if ((x + y) % 2 == 0) image.setPixel(x, y, qRgb(0, 0, 0));
+  return pageOf(image, bits, 300);
+}
+
+class ImageViewTest : public ::testing::Test {
+ protected:
+  void show(const Page& page, int divisor, QSize size = {600, 450}) {
+    view = std::make_unique<COcrDwView>(host, divisor);
+    host.view = view.get();
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->resize(size);
+    view->SetPageImage(page.dib.get(), page.width, page.height);
+    view->SetPageResolution(300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  }
+  QWidget* port() { return view->viewport(); }
+  void wheel(QPoint at, int delta, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QWheelEvent event(at, port()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, keys,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port(), &event);
+  }
+  void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, port()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(port(), &event);
+  }
+  QColor pixelAt(QPoint p) { return port()->grab().toImage().pixelColor(p); }
+
+  FakeHost host;
+  std::unique_ptr<COcrDwView> view;
+};
+
+TEST_F(ImageViewTest, ControlWheelZoomsInAtTheCursor) {
+  const Page page = checkerPage(24);  // 1200 x 1600
+  show(page, 4, {250, 200});
+  view->ScrollToImagePosition(40, 20, nullptr);
+  wheel({200, 100}, 120, Qt::ControlModifier);
+  EXPECT_EQ(host.zoomCommands, std::vector<int>{32857});
+  const ImageViewState& s = view->state();
+  EXPECT_EQ(s.divisor(), 3);
+  // Centred on 4 * (200 + 40) / 3 = 320, 4 * (100 + 20) / 3 = 160, within
+  // the range of 400 x 533.
+  EXPECT_EQ(s.scrollX(), std::clamp(320 - s.clientWidth() / 2, 0, s.maxScrollX()));
+  EXPECT_EQ(s.scrollY(), std::clamp(160 - s.clientHeight() / 2, 0, s.maxScrollY()));
+  EXPECT_EQ(view->horizontalScrollBar()->value(), s.scrollX());
+  ASSERT_FALSE(host.textScrolls.empty());
+  EXPECT_EQ(host.textScrolls.back().second, s.viewPosition());
+  // At 1/1 zooming in does nothing.
+  view->ChangeZoom(1);
+  host.zoomCommands.clear();
+  wheel({10, 10}, 240, Qt::ControlModifier);
+  EXPECT_TRUE(host.zoomCommands.empty());
+}
+
+TEST_F(ImageViewTest, WheelScrollsOneLinePerTurnOfANotchOrMore) {
+  const Page page = checkerPage(24);
+  show(page, 1);
+  wheel({10, 10}, -60);
+  EXPECT_EQ(view->state().scrollY(), 0);
+  wheel({10, 10}, -240);
+  EXPECT_EQ(view->state().scrollY(), view->state().lineStepY());
+  wheel({10, 10}, -120, Qt::ShiftModifier);
+  EXPECT_EQ(view->state().scrollX(), view->state().lineStepX());
+}
+
+TEST_F(ImageViewTest, OneBitPageStretchedOrReducedByTheSetting) {
+  const Page page = checkerPage(1);
+  // 画像縮小表示色 1: no reduced image, the page is stretched and the
+  // checkerboard stays black and white.
+  host.settings.intOf("Settings", "画像縮小表示色") = 1;
+  show(page, 4);
+  EXPECT_FALSE(view->HasZoomedImage());
+  const QColor stretched = pixelAt({50, 50});  // image (200, 200)
+  EXPECT_TRUE(stretched == QColor(Qt::black) || stretched == QColor(Qt::white)) << stretched.name().toStdString();
+  // 0: an 8-bit grey reduced image, the checkerboard grey.
+  host.settings.intOf("Settings", "画像縮小表示色") = 0;
+  view->ChangeZoom(4);
+  EXPECT_TRUE(view->HasZoomedImage());
+  const QColor reduced = pixelAt({50, 50});
+  EXPECT_NEAR(reduced.red(), 128, 2);
+  EXPECT_EQ(reduced.red(), reduced.blue());
+  view->ChangeZoom(1);
+  EXPECT_FALSE(view->HasZoomedImage());
+}
+
+TEST_F(ImageViewTest, HighlightPartlyOutsideCentresAndIsDrawnFromState) {
+  const Page page = checkerPage(24);
+  show(page, 2);
+  view->SetHighlightColor(0x00007F7F);  // red 127, green 127, blue 0
+  // Shown (400..500, 700..720): below the client area.
+  view->SetHighlightRect({800, 1400, 1000, 1440});
+  const ImageViewState& s = view->state();
+  EXPECT_EQ(s.scrollX(), std::clamp(450 - s.clientWidth() / 2, 0, s.maxScrollX()));
+  EXPECT_EQ(s.scrollY(), std::clamp(710 - s.clientHeight() / 2, 0, s.maxScrollY()));
+  EXPECT_GT(s.scrollY(), 0);
+  // White under the highlight shows as white less its colour, every paint.
+  const ViewPoint inside = s.imageToClient({900, 1420});
+  for (int paint = 0; paint < 2; ++paint) {
+    EXPECT_EQ(pixelAt({inside.x, inside.y}), QColor(128, 128, 255));
+    port()->repaint();
+  }
+  const ViewPoint outside = s.imageToClient({700, 1420});
+  EXPECT_EQ(pixelAt({outside.x, outside.y}), QColor(Qt::white));
+}
+
+TEST_F(ImageViewTest, RunModesIgnorePressesAndReleases) {
+  const Page page = checkerPage(24);
+  show(page, 4);
+  view->SetMouseTool(kMouseToolZoom);
+  for (int mode : {1, 4, 16, 32}) {
+    host.mode = mode;
+    mouse(QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {50, 50}, Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, {50, 50}, Qt::MiddleButton, Qt::MiddleButton);
+    EXPECT_EQ(view->state().divisor(), 4) << mode;
+    EXPECT_EQ(view->anchor().state(), kAnchorNone) << mode;
+  }
+  host.mode = 0;
+  mouse(QEvent::MouseButtonRelease, {50, 50}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view->state().divisor(), 3);
+  mouse(QEvent::MouseButtonRelease, {50, 50}, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(view->state().divisor(), 4);
+}
+
+TEST_F(ImageViewTest, HandToolDragsThePage) {
+  const Page page = checkerPage(24);
+  show(page, 1);
+  view->SetMouseTool(kMouseToolHand);
+  mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {250, 200}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(view->GetViewPosition(), (ImageViewPos{1, 50, 100}));
+  mouse(QEvent::MouseMove, {400, 400}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(view->GetViewPosition(), (ImageViewPos{1, 0, 0}));
+  EXPECT_FALSE(view->edgeScrollRunning());
+}
+
+TEST_F(ImageViewTest, WheelButtonAnchorScrollsUntilAKeyIsReleased) {
+  const Page page = checkerPage(24);
+  show(page, 1);
+  mouse(QEvent::MouseButtonPress, {200, 200}, Qt::MiddleButton, Qt::MiddleButton);
+  mouse(QEvent::MouseButtonRelease, {200, 200}, Qt::MiddleButton, Qt::NoButton);
+  EXPECT_EQ(view->anchor().state(), kAnchored);
+  mouse(QEvent::MouseMove, {200, 260}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(view->anchor().state(), kAnchorDown);
+  EXPECT_TRUE(view->edgeScrollRunning());
+  const int first = view->state().scrollY();
+  EXPECT_EQ(first, 12);  // the step, 60 / 5, at once
+  QTest::qWait(3 * kEdgeScrollIntervalMs);
+  EXPECT_GT(view->state().scrollY(), first);
+  // PageDown is ignored while anchored; a key release ends the anchor.
+  QTest::keyPress(view.get(), Qt::Key_PageDown);
+  EXPECT_TRUE(host.frameCommands.empty());
+  QTest::keyRelease(view.get(), Qt::Key_PageDown);
+  EXPECT_EQ(view->anchor().state(), kAnchorNone);
+  EXPECT_FALSE(view->edgeScrollRunning());
+  const int stopped = view->state().scrollY();
+  QTest::qWait(2 * kEdgeScrollIntervalMs);
+  EXPECT_EQ(view->state().scrollY(), stopped);
+}
+
+TEST_F(ImageViewTest, LeftButtonOutsideScrollsTowardsTheEdgeUntilReleased) {
+  const Page page = checkerPage(24);
+  show(page, 2);  // range 600 x 800
+  mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {100, 1000}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_TRUE(view->edgeScrollRunning());
+  EXPECT_EQ(view->state().scrollY(), 12);  // 24 image pixels at 1/2
+  mouse(QEvent::MouseButtonRelease, {100, 1000}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(view->edgeScrollRunning());
+  EXPECT_EQ(view->edgeScroll().flags(), 0);
+}
+
+TEST_F(ImageViewTest, PageKeysTurnPagesAndActivationShowsTheResolution) {
+  const Page page = checkerPage(24);
+  show(page, 1);
+  QTest::keyClick(view.get(), Qt::Key_PageDown);
+  QTest::keyClick(view.get(), Qt::Key_PageUp);
+  EXPECT_EQ(host.frameCommands, (std::vector<int>{kCmdNextPage, kCmdPreviousPage}));
+  view->OnActivateView();
+  EXPECT_EQ(host.statusDpi, 300);
+  host.statusDpi = -1;
+  host.fullScreen = true;
+  view->OnActivateView();
+  EXPECT_EQ(host.statusDpi, -1);
+}
+
+TEST_F(ImageViewTest, EngineMarksFindTheScrollPosition) {
+  const Page page = checkerPage(24);
+  show(page, 1);
+  view->ScrollToImagePosition(30, 70, nullptr);
+  ui::QtEngineUi engineUi;
+  const ui::ViewOffset offset = engineUi.viewScrollOffset(view.get());
+  EXPECT_EQ(offset.x, 30);
+  EXPECT_EQ(offset.y, 70);
+  EXPECT_TRUE(engineUi.invertViewRect(view.get(), {10, 10, 20, 20}));
+  EXPECT_EQ(ui::ViewMarkOverlay::of(port())->marks().size(), 1);
+}
+
+TEST_F(ImageViewTest, TableCellSwitchIsWrittenBackAtTheEnd) {
+  host.profile["ShowTableCellNo"] = 1;
+  const Page page = checkerPage(24);
+  show(page, 1);
+  EXPECT_TRUE(view->tableCellNumbers());
+  view->setTableCellNumbers(false);
+  view.reset();
+  EXPECT_EQ(host.profile["ShowTableCellNo"], 0);
+}
+
+TEST_F(ImageViewTest, PrintsAtRealSizeOnA600DpiPrinter) {
+  QImage image(1700, 2200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter(&image).fillRect(100, 100, 400, 300, Qt::black);
+  const Page page = pageOf(image, 1, 200);
+  show(page, 4);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setResolution(600);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  ASSERT_EQ(printer.resolution(), 600);
+  const PrintPlacement placed = view->PrintPage(printer);
+  EXPECT_EQ(placed.target.x2 - placed.target.x1, 5100);
+  EXPECT_EQ(placed.target.y2 - placed.target.y1, 6600);
+  const QRect printable = printer.pageLayout().paintRectPixels(600);
+  EXPECT_EQ(placed.target.x1, 236 - printable.left());  // 10 mm from the paper edge
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+  // Fitted: the printable width.
+  host.settings.intOf("Settings", "PrintPictRealSize") = 0;
+  EXPECT_EQ(view->PrintPage(printer).target.x2, printable.width());
+}
+
+TEST(ImageViewFrame, ArrangedBesideTheTextViewAndRestored) {
+  FakeHost host;
+  const Page page = checkerPage(24);
+  QMdiArea mdi;
+  mdi.resize(800, 600);
+  auto* view = new COcrDwView(host, 2);
+  view->SetPageImage(page.dib.get(), page.width, page.height);
+  QMdiSubWindow* child = mdi.addSubWindow(view);
+  mdi.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+  child->setGeometry(20, 30, 300, 200);
+  const QSize client = mdi.viewport()->size();
+  view->ArrangeWithTextView(1, 2);
+  EXPECT_EQ(child->geometry(), QRect(client.width() / 2, 0, client.width() - client.width() / 2, client.height()));
+  view->ArrangeWithTextView(0, 1);  // the first placement stays the saved one
+  EXPECT_EQ(child->geometry(), QRect(0, 0, client.width(), client.height() / 2));
+  view->SetHighlightColor(0x0000FF);
+  view->RestoreArrangement();
+  EXPECT_EQ(child->geometry(), QRect(20, 30, 300, 200));
+  EXPECT_FALSE(view->state().highlightOn());
+}
+
+TEST(ImageViewFrame, ZoomsToFitItsWindowThroughTheApplication) {
+  FakeHost host;
+  const Page page = checkerPage(24);  // 1200 x 1600
+  QMdiArea mdi;
+  auto* view = new COcrDwView(host, 1);
+  host.view = view;
+  view->SetPageImage(page.dib.get(), page.width, page.height);
+  QMdiSubWindow* child = mdi.addSubWindow(view);
+  mdi.resize(700, 500);
+  mdi.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+  child->showMaximized();
+  QApplication::processEvents();
+  view->SetZoomAndScroll(0, 10, 20);
+  const int fit = view->CalcFitZoom();
+  EXPECT_EQ(host.zoomCommands, std::vector<int>{GetZoomCommandId(fit)});
+  EXPECT_EQ(view->state().divisor(), fit);
+  EXPECT_EQ(view->state().scrollY(), std::min(20, view->state().maxScrollY()));
+  host.view = nullptr;
+}
+
+}  // namespace
+}  // namespace quvel::app
