@@ -55,6 +55,9 @@ CSapOcrApp::CSapOcrApp(std::vector<std::string> arguments, profile::ProfileStore
 }
 
 CSapOcrApp::~CSapOcrApp() {
+  // The main window reaches back into this object (its host, sounds, OCR
+  // file host) while it is torn down, so it goes before any member does.
+  frame_.reset();
   trace_.writeLine("Trace stop.");
   trace_.close();
 }
