@@ -19,9 +19,6 @@ struct ReadEverythingWell {
       box->candidateCount = 1;
       return 1;
     };
-    s.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) {
-      return engineServices().recognizeChar(image, box, line, 3);
-    };
     s.setMixedGrade = [](std::uint16_t grade) { return grade; };
     s.setRecogCharKind = [](std::uint16_t, std::uint16_t) -> std::int16_t { return 1; };
     s.setRecogCharZoom = [](std::uint16_t) -> std::int16_t { return 1; };

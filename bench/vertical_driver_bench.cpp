@@ -69,7 +69,7 @@ struct Services {
     s.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
                          std::int16_t keep, CPICT_INFO* closedImage) {
       ++nestedLayouts;
-      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage);
+      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
     };
     s.layoutArea = [](const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
                       KeisenLists* keisen, AreaAttributes* attrs, Fld* excluded, Recg* own, std::int16_t keep,

@@ -3,11 +3,16 @@
 
 #include "engine/core/engine_services.h"
 
+#include "engine/core/recognition_port.h"
 #include "records/engine_results.h"
 #include "records/keisen.h"
 
 namespace {
 
+const RecognitionPort& serviceTableRecognition() {
+  static const ServiceTableRecognition recognition;
+  return recognition;
+}
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
@@ -21,10 +26,6 @@ const CharKindData* noCharKindData() { return nullptr; }
 std::uint16_t gradeKept(std::uint16_t grade) { return grade; }
 std::int16_t nothingToSet(std::uint16_t) { return 1; }
 std::int16_t noCharKindsToSet(std::uint16_t, std::uint16_t) { return 1; }
-// No English recogniser yet: the Japanese one reads the box.
-std::int16_t englishByJapaneseRecogniser(const CPICT_INFO* image, Recg* box, const TextLine* line) {
-  return engineServices().recognizeChar(image, box, line, 3);
-}
 // Character kinds.
 int messagesOff(void*, int) { return 1; }
 const char* noCharKindTitleFile() { return ""; }
@@ -38,11 +39,8 @@ int noAreaLayout(const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, Keis
 int noLineSpreadDecision(std::int16_t*, const quvel::Rect&, int, LayoutState&) { return kEngineNotRun; }
 int noSizeBandGrouping(LayoutState&, std::int32_t) { return kEngineNotRun; }
 int noPictureDecision(LayoutState&) { return kEngineNotRun; }
-// Noise decisions of the segmentation.
-int noEnglishRecogniser() { return 0; }
 // Layout main and the region pipeline.
 int noDriver(LayoutFlds*, LayoutState&, std::int16_t) { return kEngineNotRun; }
-int smallTextKept(LayoutFlds*, CPICT_INFO*) { return kEngineOk; }
 
 // Horizontal segmentation driver: steps skipped.
 int judgementSkipped(LayoutState&, int) { return 1; }
@@ -59,8 +57,6 @@ int setTakenAsOpen(const char** message) {
 }
 int messageTextOff(const char*) { return 1; }
 int noEnglishFieldRecogniser(Fld*, int, CPICT_INFO*, LayoutFlds*) { return 0; }
-int noRegionRecognition(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) { return kEngineNotRun; }
-int noMeanDistance(Fld*) { return 0; }
 
 int noKeisenDetection(KeisenLists* lists, CPICT_INFO*, std::int16_t) {
   freeKeisenList(&lists->horizontal);
@@ -86,6 +82,7 @@ int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
+    .recognisers = serviceTableRecognition,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
     // Line recognition
@@ -100,7 +97,6 @@ constexpr EngineServices kPending{
     .setMixedGrade = gradeKept,
     .setRecogCharZoom = nothingToSet,
     .setRecogCharKind = noCharKindsToSet,
-    .recognizeEnglishChar = englishByJapaneseRecogniser,
     // Character kinds.
     .showMessageId = messagesOff,
     .charKindTitleFile = noCharKindTitleFile,
@@ -111,12 +107,9 @@ constexpr EngineServices kPending{
     .decideDirectionByLineSpread = noLineSpreadDecision,
     .groupOutlineBySizeBand = noSizeBandGrouping,
     .decidePictureCandidates = noPictureDecision,
-    // Noise decisions of the segmentation
-    .englishRecogniserPresent = noEnglishRecogniser,
     // Layout main and the region pipeline
     .segmentHorizontal = noDriver,
     .segmentVertical = noDriver,
-    .verifySmallTextAreas = smallTextKept,
     // Horizontal segmentation driver
     .judgePendingAreasByRecog = judgementSkipped,
     .removeSmallLines = fieldStepSkipped,
@@ -129,8 +122,6 @@ constexpr EngineServices kPending{
     .showMessageText = messageTextOff,
     .markUnlikelyChars = fieldStepSkipped,
     .recognizeEnglishAllForWin = noEnglishFieldRecogniser,
-    .recognizeRegionFlds = noRegionRecognition,
-    .listMeanDistances = noMeanDistance,
     // Noise and border-noise removal
     .deactivateKeisenOutsideRect = keisenKept,
     // Skew measurement

@@ -20,6 +20,7 @@
 
 struct KeisenLists;
 struct LayoutState;
+class RecognitionPort;
 
 struct EngineServices {
   // ---- Segmentation
@@ -29,6 +30,12 @@ struct EngineServices {
   // Stand-in: 0.
   int (*layoutUserfldChars)(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines);
 
+  // ---- The recognisers the library loaded, for the steps that are given no
+  // page context (engine/core/recognition_port.h): line recognition and
+  // the layout exports called without a page. Stand-in: the service-table
+  // recognition (ServiceTableRecognition).
+  const RecognitionPort& (*recognisers)();
+
   // ---- Page state (the frame)
   // The page's ruled lines. Stand-in: null.
   KeisenLists* (*pageKeisenLists)();
@@ -36,7 +43,8 @@ struct EngineServices {
   // Stand-in: 0.
   int (*distortionCorrecting)();
 
-  // ---- Line recognition: box recognition, thresholds, the field's character model
+  // ---- Line recognition: box recognition (see the note on the
+  // recogniser's settings below)
   // Recognises one box with the Japanese recogniser (its recognizeChar):
   // the candidates of box's rectangle on the 1-bit page; line is the box's
   // text line or null; directionMask 1 horizontal, 2 vertical, 3 either.
@@ -69,10 +77,10 @@ struct EngineServices {
   // The engine's current character-kind data, whose entries 1 and 2 are the
   // ruby start and end mark texts. Stand-in: null (no marks).
   const CharKindData* (*currentCharKindData)();
-  // ---- Recognition during layout: the text and picture judgements and the
-  // language decision of the layout steps (engine/layout). The frame gives
-  // the Japanese recogniser's entries; tests put in fakes.
-  // (One-box recognition is recognizeChar above.)
+  // ---- The recogniser's settings for line recognition. (The layout, the
+  // segmentation and the page clean-up reach the recognisers through the
+  // RecognitionPort of their page context, engine/core/recognition_port.h,
+  // whose settings and one-box entries answer from these.)
   // The recogniser's mixed Japanese and English grade; returns it.
   // Stand-in: the grade.
   std::uint16_t (*setMixedGrade)(std::uint16_t grade);
@@ -82,10 +90,6 @@ struct EngineServices {
   // The common recogniser library's character kinds for the following
   // recognitions (two masks). 1 or more when set. Stand-in: 1.
   std::int16_t (*setRecogCharKind)(std::uint16_t mask, std::uint16_t mask2);
-  // One-box recognition by the English recogniser, on the Japanese
-  // recogniser's distance scale. 1, or 0 or a negative status. Stand-in:
-  // the Japanese recogniser (recognizeChar above, either direction).
-  std::int16_t (*recognizeEnglishChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
   // ---- Character kinds of fields and table cells, and their table editor
   // Shows the engine's message `id` (its string table) in a box owned by
   // `window` while the engine's messages are on: the box's result, 1
@@ -130,12 +134,6 @@ struct EngineServices {
   // table (moved to state.tables) or text (dropped). 1 or -111.
   // Stand-in: -1 (the density trial does not run).
   int (*decidePictureCandidates)(LayoutState& state);
-  // ---- Noise decisions of the segmentation (engine/segment)
-  // Nonzero when an English one-box recogniser of its own reads
-  // recognizeEnglishChar; the noise pass of European lines runs only then
-  // (while recognizeEnglishChar stands in with the Japanese recogniser, it
-  // counts as absent). Stand-in: 0.
-  int (*englishRecogniserPresent)();
   // ---- Layout main and the region pipeline (engine/layout): the steps of
   // the segmentation, of the result post-steps and of the table steps that
   // the layout of an area and of a page run.
@@ -145,10 +143,6 @@ struct EngineServices {
   // 1 or -111. Stand-ins: -1 (no driver: the area gives no fields).
   int (*segmentHorizontal)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
   int (*segmentVertical)(LayoutFlds* out, LayoutState& state, std::int16_t keep);
-  // Reads the small text fields of out->list[1] and drops those that do not
-  // read as text. 1 when every field was handled, else the recognition's
-  // result. Stand-in: 1 (every field kept).
-  int (*verifySmallTextAreas)(LayoutFlds* out, CPICT_INFO* image);
   // ---- Segmentation drivers (engine/segment): the judgement of pending
   // areas by recognition, the small-line removal and the table relayout of
   // the result fields. Each answers 1 or -111; the stand-ins answer 1 with
@@ -185,13 +179,6 @@ struct EngineServices {
   // lines' chosen lists (1 done, 0 failed, or a negative status). Stand-in:
   // 0 (no English recogniser).
   int (*recognizeEnglishAllForWin)(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds);
-  // Recognition of the fields of a list laid out on their own (mode 100
-  // runs no bracketed-run re-layout) and the list's mean first distance,
-  // for the layout's re-layout of bracketed runs. 1, 99 or a failing
-  // result; the mean (0 when nothing counts). Stand-ins: -1 (no
-  // recognition), 0.
-  int (*recognizeRegionFlds)(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode, CPICT_INFO* altImage);
-  int (*listMeanDistances)(Fld* list);
   // ---- Noise and border-noise removal (engine/imageprep)
   // Sets the active flag of every ruled line of both lists whose box does
   // not meet the rectangle (left, top)-(right, bottom) to 0 (touching

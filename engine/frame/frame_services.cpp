@@ -4,6 +4,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/frame/engine_messages.h"
 #include "engine/frame/dorvane.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/border_noise.h"
@@ -84,15 +85,9 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
-// The English recogniser. While the English recogniser is not available (its language
-// data is missing) the layout's one-box English readings fall back to the
-// Japanese recogniser, and its open names the missing file once.
+// The English recogniser's field recognition (its one-box recognition is
+// the layout's, through loadedRecognition()).
 void registerEnglishServices(EngineServices& services) {
-  services.englishRecogniserPresent = ::isEnglishRecogAvailable;
-  services.recognizeEnglishChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line) -> std::int16_t {
-    if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(image, box, line, 3);
-    return ::recognizeEnglishChar(image, box, line);
-  };
   services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
 }
 
@@ -108,14 +103,10 @@ void registerRecognitionServices(EngineServices& services) {
     return chineseReaders().recognizeBox(image, box, line);
   };
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
-  services.recognizeRegionFlds = ::recognizeRegionFlds;
-  services.listMeanDistances = ::listMeanDistances;
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
   registerEnglishServices(services);
   // The language reject dictionary.
   services.markUnlikelyChars = ::markUnlikelyChars;
-  // The small-text check of the layout.
-  services.verifySmallTextAreas = ::verifySmallTextAreas;
 }
 
 // The ruled lines of the line-driven binarisation.
@@ -134,13 +125,17 @@ void registerFrameServices() {
   };
   services.estimatePageDensity = ::estimatePageDensity;
   services.imageDirection = ::imageDirection;
+  services.recognisers = loadedRecognition;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
   registerLineRecognitionServices(services);
   services.currentCharKindData = pageCharKindData;
   // The layout main and the region pipeline, for the layout entry, the
   // page set-up's and line recognition's trials and the direction trial.
-  services.layoutFldList = ::layoutFldList;
+  services.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
+                              std::int16_t keep, CPICT_INFO* closedImage) {
+    return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, framePageContext());
+  };
   services.layoutArea = ::layoutArea;
   // The segmentation's line grouping, for the density trial of the layout.
   services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {

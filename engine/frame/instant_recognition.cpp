@@ -8,6 +8,7 @@
 #include "engine/core/set_one_field.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/layout_area_lists.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/bit_image.h"
@@ -105,7 +106,7 @@ void settleResolution(InstantPage& page) {
 // success (no pixels), -111.
 int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direction, int thoroughness) {
   std::int16_t angle = 0;
-  switch (autoRotatePaperImageByGrid(&page.binary(), 0, &angle)) {
+  switch (autoRotatePaperImageByGrid(loadedRecognition(), &page.binary(), 0, &angle)) {
     case kPaperDriverTurned:
       if (!page.turnAll([angle](CPICT_INFO& p) { return MIMakeRotatedImage(&p, angle) == kImgOk; }))
         return kInstantNoMemory;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/frame/dorvane.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/layout_main.h"
@@ -211,7 +212,7 @@ short AddVoidruledLines(quvel::GHandle* block, std::int16_t* count, const AreaAt
   OwnedKeisenLists made;
   if (makeVoidKeisen(&made.lists, area, &state.keisenLists, rows ? 1 : 0, columns ? 1 : 0,
                      horizontalWriting ? kDirectionHorizontal : kDirectionVertical, state.layoutImage,
-                     state.closedImage) == kEngineNoMemory) {
+                     state.closedImage, framePageContext()) == kEngineNoMemory) {
     return kEngineNoMemory;
   }
   const int n = numberOfKeisen(made.lists.horizontal) + numberOfKeisen(made.lists.vertical);

@@ -14,6 +14,7 @@
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/layout_area_lists.h"
 #include "engine/frame/layout_history.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/layout_entry_steps.h"
 #include "engine/frame/page_state.h"
@@ -522,7 +523,7 @@ class EngineLayoutEntrySteps final : public LayoutEntrySteps {
  public:
   int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attr, std::int16_t option, CPICT_INFO* image,
                     CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage) const override {
-    return ::layoutOneArea(page, rect, attr, option, image, rcgImage, keisen, closedImage);
+    return ::layoutOneArea(page, rect, attr, option, image, rcgImage, keisen, closedImage, framePageContext());
   }
   int decideReadingDirection(std::int16_t* direction, Fld* fields) const override {
     return ::decideReadingDirection(direction, fields);

@@ -1,6 +1,7 @@
 // AutoRotatePaper: which way up the page held by the engine lies.
 
 #include "engine/frame/dorvane.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/paper_direction.h"
 #include "recog_jpn/kestrun.h"
@@ -28,7 +29,7 @@ int AutoRotatePaper() {
   int r = 0;
   {
     const EngineModeKeeper coarseOnly(kEngineCoarse);
-    r = autoRotatePaperImage(page, 0, &angle);
+    r = autoRotatePaperImage(loadedRecognition(), page, 0, &angle);
   }
   return r == kPaperDriverUndecided || r == kPaperDriverFailed ? -1 : angle;
 }

@@ -72,25 +72,24 @@ void clearBox(Recg& box) {
   box.learned = 0;
 }
 
-std::int16_t recogniseBox(const CPICT_INFO* image, Recg* box) {
-  const EngineServices& s = engineServices();
-  if (s.GetGBKLang() != 0) return s.recognizeChineseBox(image, box, nullptr);
-  return s.recognizeChar(image, box, nullptr, 3);
+std::int16_t recogniseBox(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box) {
+  if (recognition.chineseMode() != 0) return recognition.recognizeChineseBox(image, box, nullptr);
+  return recognition.recognizeChar(image, box, nullptr, 3);
 }
 
 // Mixed grade 1, zoom 2 and character kinds (0, 0) for the samples. 1, or
 // the failing result of the zoom or the kinds.
-int prepareRecogniser() {
-  const EngineServices& s = engineServices();
-  s.setMixedGrade(1);
-  if (const std::int16_t r = s.setRecogCharZoom(2); r < 1) return r;
-  if (const std::int16_t r = s.setRecogCharKind(0, 0); r < 1) return r;
+int prepareRecogniser(const RecognitionPort& recognition) {
+  recognition.setMixedGrade(1);
+  if (const std::int16_t r = recognition.setCharZoom(2); r < 1) return r;
+  if (const std::int16_t r = recognition.setCharKind(0, 0); r < 1) return r;
   return 1;
 }
 
 // The first-candidate distance of one sample in each of the four
 // directions. 1 or -111.
-int recogniseFourWays(const CPICT_INFO* page, const Outline& c, std::int32_t distances[4]) {
+int recogniseFourWays(const RecognitionPort& recognition, const CPICT_INFO* page, const Outline& c,
+                      std::int32_t distances[4]) {
   const std::int32_t w = boxWidth(c), h = boxHeight(c);
   const std::int32_t side = (std::max(w, h) + 7) / 8 * 8;
   const quvel::Rect square{c.x1, c.y1, std::min(c.x1 + side - 1, page->bytesPerRow * 8 - 1),
@@ -102,7 +101,7 @@ int recogniseFourWays(const CPICT_INFO* page, const Outline& c, std::int32_t dis
   box.x2 = w - 1;
   box.y2 = h - 1;
   for (int d = 0; d < 4; ++d) {
-    if (recogniseBox(&sample.picture, &box) < 1) return kPaperNoMemory;
+    if (recogniseBox(recognition, &sample.picture, &box) < 1) return kPaperNoMemory;
     distances[d] = box.distances[0];
     if (d == 3) break;
     OwnedPicture turned;
@@ -253,13 +252,14 @@ void refillSampleRandom(SampleRandom& state) {
   for (int i = 32; i < 521; ++i) w[i] ^= w[i - 32];
 }
 
-using Detection = int (*)(CPICT_INFO*, std::int16_t*);
+using Detection = int (*)(const RecognitionPort&, CPICT_INFO*, std::int16_t*);
 
-int runDriver(Detection detect, CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
+int runDriver(Detection detect, const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
+              std::int16_t* angle) {
   if (image == nullptr || image->pixels == nullptr) return kPaperDriverNoPixels;
   *angle = 0;
   std::int16_t found = 0;
-  const int r = detect(image, &found);
+  const int r = detect(recognition, image, &found);
   // Every failure, also a failing set-up of the recogniser, is a failure
   // here: none of them has decided anything.
   if (r < 0) return kPaperDriverFailed;
@@ -280,8 +280,8 @@ int runDriver(Detection detect, CPICT_INFO* image, std::int16_t turn, std::int16
 
 }  // namespace
 
-PaperThresholds paperThresholds() {
-  return engineServices().GetGBKLang() != 0 ? PaperThresholds{900, 400} : PaperThresholds{1100, 500};
+PaperThresholds paperThresholds(const RecognitionPort& recognition) {
+  return recognition.chineseMode() != 0 ? PaperThresholds{900, 400} : PaperThresholds{1100, 500};
 }
 
 void initSampleRandom(std::uint32_t seed, SampleRandom& state) {
@@ -367,15 +367,16 @@ int cutImageRect(const quvel::Rect& rect, CPICT_INFO* out, const CPICT_INFO* sou
   return 1;
 }
 
-int votePaperDirection(CPICT_INFO* image, std::int16_t* angle, const PaperSample* items, std::size_t count) {
+int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
+                       const PaperSample* items, std::size_t count) {
   if (count == 0) return kPaperDecided;
-  if (const int r = prepareRecogniser(); r < 1) return r;
-  const PaperThresholds limit = paperThresholds();
+  if (const int r = prepareRecogniser(recognition); r < 1) return r;
+  const PaperThresholds limit = paperThresholds(recognition);
   DirectionTally tally;
   std::size_t counted = 0;
   for (std::size_t i = 0; i < count; ++i) {
     std::int32_t distance[4];
-    if (recogniseFourWays(image, *items[i].component, distance) != 1) return kPaperNoMemory;
+    if (recogniseFourWays(recognition, image, *items[i].component, distance) != 1) return kPaperNoMemory;
     int rejected = 0, confident = 0;
     std::int32_t accepted[4] = {};
     for (int d = 0; d < 4; ++d) {
@@ -408,15 +409,16 @@ int votePaperDirection(CPICT_INFO* image, std::int16_t* angle, const PaperSample
   return d < 0 ? kPaperUndecided : decide(angle, d);
 }
 
-int votePaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle, Outline* samples) {
+int votePaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
+                             Outline* samples) {
   if (samples == nullptr) return kPaperDecided;
   if (samples->next == samples) return kPaperDecided;
-  if (const int r = prepareRecogniser(); r < 1) return r;
-  const PaperThresholds limit = paperThresholds();
+  if (const int r = prepareRecogniser(recognition); r < 1) return r;
+  const PaperThresholds limit = paperThresholds(recognition);
   DirectionTally tally;
   for (const Outline* o = samples->next; o != samples; o = o->next) {
     std::int32_t distance[4];
-    if (recogniseFourWays(image, *o, distance) != 1) return kPaperNoMemory;
+    if (recogniseFourWays(recognition, image, *o, distance) != 1) return kPaperNoMemory;
     for (int d = 0; d < 4; ++d) {
       if (distance[d] < limit.accept) {
         tally.acceptedSum[d] += distance[d];
@@ -432,7 +434,7 @@ int votePaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle, Outline* sa
   return decide(angle, dR);
 }
 
-int detectPaperDirection(CPICT_INFO* image, std::int16_t* angle) {
+int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle) {
   const std::int32_t dpi = image->workResolution;
   OwnedOutlines found;
   const quvel::Rect page{kPageMargin, kPageMargin, image->bytesPerRow * 8, image->height};
@@ -461,10 +463,10 @@ int detectPaperDirection(CPICT_INFO* image, std::int16_t* angle) {
     items.push_back({o, std::max(boxWidth(*o), boxHeight(*o)), squarenessOf(*o)});
   const std::size_t voted = selectPaperSamples(items);
   if (voted == 0) return kPaperUndecided;
-  return votePaperDirection(image, angle, items.data(), voted);
+  return votePaperDirection(recognition, image, angle, items.data(), voted);
 }
 
-int detectPaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle) {
+int detectPaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle) {
   const std::int32_t dpi = image->workResolution;
   const std::int32_t width = image->bytesPerRow * 8, height = image->height;
   const std::int32_t columns = gridCells(width, 5, skewMillimetres(30, dpi));
@@ -488,13 +490,15 @@ int detectPaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle) {
     if (r != 1) return r;
   }
   if (numberOfOutline(samples.list) == 0) return kPaperUndecided;
-  return votePaperDirectionByGrid(image, angle, samples.list);
+  return votePaperDirectionByGrid(recognition, image, angle, samples.list);
 }
 
-int autoRotatePaperImage(CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
-  return runDriver(detectPaperDirection, image, turn, angle);
+int autoRotatePaperImage(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
+                         std::int16_t* angle) {
+  return runDriver(detectPaperDirection, recognition, image, turn, angle);
 }
 
-int autoRotatePaperImageByGrid(CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
-  return runDriver(detectPaperDirectionByGrid, image, turn, angle);
+int autoRotatePaperImageByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
+                               std::int16_t* angle) {
+  return runDriver(detectPaperDirectionByGrid, recognition, image, turn, angle);
 }

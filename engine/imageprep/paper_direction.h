@@ -7,14 +7,15 @@
 // sample before it was recognised; the angle found is the counter-clockwise
 // turn that makes the page upright: d 0 -> 0, 1 -> 270, 2 -> 180, 3 -> 90.
 //
-// Recognition goes through the service table: the Japanese recognizeChar,
-// or the Chinese one-box entry while GetGBKLang is nonzero, after the
-// recogniser has been given mixed grade 1, zoom 2 and character kinds
-// (0, 0). Those settings stay in force after the call.
+// Recognition goes through the recognisers the caller gives: the Japanese
+// recognizeChar, or the Chinese one-box entry while the Chinese mode is on,
+// after the recogniser has been given mixed grade 1, zoom 2 and character
+// kinds (0, 0). Those settings stay in force after the call.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/recognition_port.h"
 #include "records/outline.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
@@ -41,7 +42,7 @@ struct PaperThresholds {
   std::int32_t confident;   // a distance below it is a confident reading
 };
 // 1100 and 500 for the Japanese recogniser, 900 and 400 in the Chinese mode.
-PaperThresholds paperThresholds();
+PaperThresholds paperThresholds(const RecognitionPort& recognition);
 
 // --- Sample generator ---------------------------------------------------------------
 // A generalised feedback shift register over x^521 + x^32 + 1 (32-bit
@@ -84,21 +85,25 @@ int cutImageRect(const quvel::Rect& rect, CPICT_INFO* out, const CPICT_INFO* sou
 // when decided, 1 without a decision when count is 0, 0 undecided, -111 out
 // of memory or a failed recognition, or the failing result of the
 // recogniser's set-up.
-int votePaperDirection(CPICT_INFO* image, std::int16_t* angle, const PaperSample* items, std::size_t count);
+int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
+                       const PaperSample* items, std::size_t count);
 // The grid vote over every component of the list: results as above; 1
 // without a decision for a null list.
-int votePaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle, Outline* samples);
+int votePaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
+                             Outline* samples);
 
 // --- Detections ----------------------------------------------------------------------------
 // Samples the whole page (detectPaperDirection) or a grid of cells that the
 // region classifier takes for text (detectPaperDirectionByGrid) and votes.
 // Results as the votes; 0 when there are too few usable components.
-int detectPaperDirection(CPICT_INFO* image, std::int16_t* angle);
-int detectPaperDirectionByGrid(CPICT_INFO* image, std::int16_t* angle);
+int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle);
+int detectPaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle);
 
 // --- Drivers --------------------------------------------------------------------------------
 // Detect the direction of `image` and copy the angle out (0 unless turned).
 // With `turn` nonzero and a turned result the record is replaced by the
 // page turned upright (the old pixels released). kPaperDriver* results.
-int autoRotatePaperImage(CPICT_INFO* image, std::int16_t turn, std::int16_t* angle);
-int autoRotatePaperImageByGrid(CPICT_INFO* image, std::int16_t turn, std::int16_t* angle);
+int autoRotatePaperImage(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
+                         std::int16_t* angle);
+int autoRotatePaperImageByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
+                               std::int16_t* angle);

@@ -1,8 +1,8 @@
 #include "engine/layout/box_recognition.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "engine/core/engine_services.h"
 
 namespace {
 
@@ -30,24 +30,23 @@ int initRecg(Recg* box) {
   return 1;
 }
 
-std::int16_t recognizeBoxByMode(const CPICT_INFO* image, Recg* box) {
-  const EngineServices& services = engineServices();
-  if (services.GetGBKLang() != 0) return 0;
-  return services.recognizeChar(image, box, nullptr, kEitherDirection);
+std::int16_t recognizeBoxByMode(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box) {
+  if (recognition.chineseMode() != 0) return 0;
+  return recognition.recognizeChar(image, box, nullptr, kEitherDirection);
 }
 
 int recognizeComponentTwice(Recg& box, const LayoutState& state, const CPICT_INFO* image, const Outline& component) {
-  const EngineServices& services = engineServices();
+  const RecognitionPort& recognition = recognitionOf(state);
   initRecg(&box);
   box.x1 = component.x1;
   box.y1 = component.y1;
   box.x2 = component.x2;
   box.y2 = component.y2;
-  services.setMixedGrade(state.attrs.mixedRatio);
-  if (services.setRecogCharKind(state.attrs.charKindMask, state.attrs.charKindMask2) < 1) return kNoMemory;
-  if (services.setRecogCharZoom(2) < 1) return kNoMemory;
-  (void)recognizeBoxByMode(image, &box);
-  const std::int16_t second = readsAsEuropean(state.attrs) ? services.recognizeEnglishChar(image, &box, nullptr)
-                                                           : recognizeBoxByMode(image, &box);
+  recognition.setMixedGrade(state.attrs.mixedRatio);
+  if (recognition.setCharKind(state.attrs.charKindMask, state.attrs.charKindMask2) < 1) return kNoMemory;
+  if (recognition.setCharZoom(2) < 1) return kNoMemory;
+  (void)recognizeBoxByMode(recognition, image, &box);
+  const std::int16_t second = readsAsEuropean(state.attrs) ? recognition.recognizeEnglishChar(image, &box, nullptr)
+                                                           : recognizeBoxByMode(recognition, image, &box);
   return second < 1 ? kNoMemory : 1;
 }

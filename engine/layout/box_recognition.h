@@ -4,8 +4,8 @@
 // with it too), the recognition of one component that the text and picture
 // judgements share, and the Shift-JIS code classes they count.
 //
-// Every recogniser call goes through the engine's service table
-// (engine/core/engine_services.h): the Japanese recogniser, the common
+// Every recogniser call goes through the recognisers of the page context
+// (engine/core/recognition_port.h): the Japanese recogniser, the common
 // library's character kinds, the Chinese mode and the English recogniser.
 
 #include <cstdint>
@@ -31,9 +31,10 @@ constexpr bool isFullWidthLatin(std::uint16_t code) { return code >= 0x8260 && c
 // Chinese mode: the Japanese recogniser (both directions, no line) in mode
 // 0. There is no Chinese one-box recogniser in this system: in a Chinese
 // mode the result is 0 (not available) and the box stays as it was.
-std::int16_t recognizeBoxByMode(const CPICT_INFO* image, Recg* box);
+std::int16_t recognizeBoxByMode(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box);
 
-// Recognises one component for the text and picture judgements: clears
+// Recognises one component for the text and picture judgements, with the
+// recognisers of the state's page: clears
 // `box` and gives it the component's rectangle; sets the area's grade
 // (attribute byte 5), its two character-kind masks and zoom 2; recognises
 // once by the Chinese mode (result not tested) and again, with the English

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/box_recognition.h"
 
 namespace {
@@ -44,15 +43,15 @@ bool isRead(const Outline& o, const LayoutState& state, const PassWindow& window
 
 // Reads the components of one pass; false on a recogniser failure.
 bool readPass(const LayoutState& state, const PassWindow& window, ScriptCounts& counts) {
-  const EngineServices& services = engineServices();
+  const RecognitionPort& recognition = recognitionOf(state);
   for (const Outline* o = state.outlines->next; o != state.outlines; o = o->next) {
     if (!isRead(*o, state, window)) continue;
     Recg box{};
     initRecg(&box);
     box.x1 = o->x1, box.y1 = o->y1, box.x2 = o->x2, box.y2 = o->y2;
-    services.setMixedGrade(2);
-    if (services.setRecogCharKind(0, 0) < 1 || services.setRecogCharZoom(2) < 1) return false;
-    if (recognizeBoxByMode(state.image, &box) < 1) return false;
+    recognition.setMixedGrade(2);
+    if (recognition.setCharKind(0, 0) < 1 || recognition.setCharZoom(2) < 1) return false;
+    if (recognizeBoxByMode(recognition, state.image, &box) < 1) return false;
     countReading(box, counts);
   }
   return true;

@@ -245,12 +245,13 @@ int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcg
 }
 
 int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
-                  CPICT_INFO* closedImage) {
+                  CPICT_INFO* closedImage, const PageContext& page) {
   ScopedLayoutState state;
   if (state.init() != kOk) {
     freeLayoutFlds(flds);
     return kNoMemory;
   }
+  state->page = page;
   if (layoutAreas(*flds, image, rcgImage, keisen, keep, *state, closedImage) != kOk) {
     freeLayoutFlds(flds);
     return kNoMemory;
@@ -264,7 +265,8 @@ int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, Kei
 }
 
 int makeVoidKeisen(KeisenLists* out, const quvel::Rect& rect, KeisenLists* keisen, std::uint8_t rows,
-                   std::uint8_t columns, std::uint8_t direction, CPICT_INFO* image, CPICT_INFO* closedImage) {
+                   std::uint8_t columns, std::uint8_t direction, CPICT_INFO* image, CPICT_INFO* closedImage,
+                   const PageContext& page) {
   if (image == nullptr || image->pixels == nullptr) return kOk;
   freeKeisenList(&out->horizontal);
   freeKeisenList(&out->vertical);
@@ -274,6 +276,7 @@ int makeVoidKeisen(KeisenLists* out, const quvel::Rect& rect, KeisenLists* keise
   AreaAttributes attrs = voidKeisenAttributes(rows, columns, direction);
   ScopedLayoutState state;
   if (state.init() != kOk) return kNoMemory;
+  state->page = page;
   LayoutFlds local{};
   int result = layoutArea(rects, &local, image, image, keisen, &attrs, nullptr, nullptr, kPipelineKeepState, *state,
                           closedImage);

@@ -7,10 +7,13 @@
 // recognition image. The void ruled lines of a table area come from a run of
 // the pipeline in a mode of its own.
 //
-// Images are page image slots (see region_pipeline.h).
+// Images are page image slots (see region_pipeline.h). `page` is the page's
+// context (recognisers and page answers), which every area's work state
+// carries.
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/keisen.h"
 #include "records/records.h"
 #include "platform/base/rect.h"
@@ -38,7 +41,7 @@ inline constexpr std::uint8_t kCallerSeparatorKeptBits = 0xE4;
 // Returns 1, or -111 when memory runs out (on a failure inside the area
 // loop all five lists are freed).
 int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
-                  CPICT_INFO* closedImage);
+                  CPICT_INFO* closedImage, const PageContext& page);
 
 // Appends to target [2] and [3] a copy of every separator field of source
 // [2] and [3] without flag bit 0x02 (rectangle, attributes; no boxes, no
@@ -65,4 +68,5 @@ int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcg
 // list. An image without pixels changes nothing, `out` included. Returns 1 or -111 (lines
 // made before a failure stay in `out`).
 int makeVoidKeisen(KeisenLists* out, const quvel::Rect& rect, KeisenLists* keisen, std::uint8_t rows,
-                   std::uint8_t columns, std::uint8_t direction, CPICT_INFO* image, CPICT_INFO* closedImage);
+                   std::uint8_t columns, std::uint8_t direction, CPICT_INFO* image, CPICT_INFO* closedImage,
+                   const PageContext& page);

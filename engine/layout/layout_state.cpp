@@ -43,7 +43,9 @@ void resetLayoutState(LayoutState& state) {
   clearLayoutState(state);
   SeparatorItem* ySeps = state.ySeps;
   SeparatorItem* xSeps = state.xSeps;
+  const PageContext page = state.page;
   state = LayoutState{};
+  state.page = page;
   if (ySeps != nullptr) std::memset(static_cast<void*>(ySeps), 0, kSeparatorArrayBytes);
   if (xSeps != nullptr) std::memset(static_cast<void*>(xSeps), 0, kSeparatorArrayBytes);
   state.ySeps = ySeps;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "records/keisen.h"
 #include "platform/base/rect.h"
@@ -105,7 +106,15 @@ struct LayoutState {
 
   Fld* excludedFlds;  // owned copy of the area's child fields
   Recg* ownRecgs;     // owned copy of the area's own boxes, relative to areaRect
+
+  // The page being laid out: its recognisers and page answers, as the
+  // layout main was given them. A trial layout of its own copies its
+  // parent's. Kept by resetLayoutState.
+  PageContext page;
 };
+
+// The recognisers of the page a record lays out.
+inline const RecognitionPort& recognitionOf(const LayoutState& state) { return recognitionOf(state.page); }
 
 // Zeroes the record and allocates both separator arrays zero-filled.
 // Returns 1, or -111 when memory runs out; the record then holds no array
@@ -114,7 +123,7 @@ struct LayoutState {
 
 // Starts a new area: releases what the record still owns (as
 // clearLayoutState), then zeroes both separator arrays and every other
-// field, keeping the two arrays.
+// field, keeping the two arrays and the page context.
 void resetLayoutState(LayoutState& state);
 
 // Releases every component list, the cell grid, excludedFlds and ownRecgs

@@ -284,7 +284,7 @@ int RegionRun::segmentAndFinish() {
   const AreaAttributes& a = s_.attrs;
   const bool checked = a.pictureSearch == 0 && a.european == 0 && a.checkSmallText == 1;
   if (checked) {
-    const int r = services.verifySmallTextAreas(&out_, s_.image);
+    const int r = recognitionOf(s_).verifySmallTextAreas(&out_, s_.image);
     if (r != kOk) return r;
   }
   if (keep_ != kPipelineKeepState) clearLayoutState(s_);

@@ -163,6 +163,7 @@ int measureSeparatorGrid(const quvel::Rect& rect, std::uint8_t* rowFlag, std::ui
   AreaAttributes attrs = trialAttributes(state.attrs);
   ScopedLayoutState trial;
   if (trial.init() != kOk) return kNoMemory;
+  trial->page = state.page;
   LayoutFlds scratch{};
   const int laid = layoutArea(rects, &scratch, state.image, state.rcgImage, state.keisen, &attrs, nullptr, nullptr,
                               kPipelineKeepState, *trial, state.closedImage);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
@@ -18,8 +17,8 @@ constexpr int kBadArgument = -150;
 
 bool isPictureKind(const Outline& o) { return o.kind == 101 || o.kind == 104; }
 
-bool inChineseMode() {
-  const std::int32_t mode = engineServices().GetGBKLang();
+bool inChineseMode(const LayoutState& state) {
+  const std::int32_t mode = recognitionOf(state).chineseMode();
   return mode == 100 || mode == 200;
 }
 
@@ -179,7 +178,7 @@ int classifyOutlineBySize(LayoutState& state) {
   if (state.image == nullptr) return kBadArgument;
   const double u = unitOf(state);
   const PageLimits page = pageLimits(state, u);
-  const bool chinese = inChineseMode();
+  const bool chinese = inChineseMode(state);
   if (state.attrs.pictureSearch != 2) {
     const int result = confirmPictures(state, page, chinese);
     if (result != 1) return result;

@@ -85,6 +85,7 @@ int layoutTrial(const quvel::Rect& rect, LayoutState& state, bool vertical, Line
   hasFields = false;
   ScopedLayoutState trial;
   if (trial.init() != kOk) return kNoMemory;
+  trial->page = state.page;
   AreaAttributes attrs = trialAttributes(state.attrs, vertical);
   quvel::Rect clipped = rect;
   if (state.image != nullptr) clipRectToImage(clipped, *state.image);

@@ -189,7 +189,7 @@ int relayoutGroupBrackets(Fld* first, int count, CPICT_INFO* image, CPICT_INFO* 
     if (field->attr.european == 1) continue;
     const int result = onFieldOrCells(*field, [&](Fld& f) {
       if (!isTextKind(f) || !hasLines(f)) return kRecgDone;
-      return relayoutBracketedRuns(&f, image, altImage);
+      return relayoutBracketedRuns(engineServices().recognisers(), &f, image, altImage);
     });
     if (result < 1) return result;
   }

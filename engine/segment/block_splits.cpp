@@ -498,7 +498,7 @@ class BraceScratch {
     s.columnWidth = region_.columnWidth, s.columnGap = region_.columnGap;
     s.attrs = region_.attrs, s.origAttrs = region_.origAttrs;
     s.image = region_.image, s.closedImage = region_.closedImage, s.rcgImage = region_.rcgImage;
-    s.keisen = region_.keisen;
+    s.keisen = region_.keisen, s.page = region_.page;
     s.hLines = region_.hLines, s.vLines = region_.vLines;
     s.excludedFlds = region_.excludedFlds;
     s.ownRecgs = region_.ownRecgs;

@@ -1,7 +1,6 @@
 // deleteNoiseOutlineByRecog: single characters that no recogniser reads.
 #include <cstdint>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/box_recognition.h"
 #include "engine/layout/outline_box.h"
 #include "records/circular_list.h"
@@ -32,18 +31,18 @@ bool squareish(const Outline& line) {
 // Sets up the recogniser for the area and reads the box with the
 // recogniser of the area's language. The answer, below 1 on failure.
 std::int16_t readBox(const LayoutState& state, Recg& box) {
-  const EngineServices& services = engineServices();
-  services.setMixedGrade(state.attrs.mixedRatio);
-  if (services.setRecogCharKind(state.attrs.charKindMask, state.attrs.charKindMask2) < 1) return kStopPass;
-  if (services.setRecogCharZoom(2) < 1) return kStopPass;
+  const RecognitionPort& recognition = recognitionOf(state);
+  recognition.setMixedGrade(state.attrs.mixedRatio);
+  if (recognition.setCharKind(state.attrs.charKindMask, state.attrs.charKindMask2) < 1) return kStopPass;
+  if (recognition.setCharZoom(2) < 1) return kStopPass;
   if (segmentAreaOf(state).european) {
     // The Japanese stand-in of the English recogniser would read European
     // letters as noise: without an English recogniser the lines stay.
-    if (services.englishRecogniserPresent() == 0) return kStopPass;
-    return services.recognizeEnglishChar(state.image, &box, nullptr);
+    if (recognition.englishRecogniserPresent() == 0) return kStopPass;
+    return recognition.recognizeEnglishChar(state.image, &box, nullptr);
   }
-  if (services.GetGBKLang() != 0) return services.recognizeChineseBox(state.image, &box, nullptr);
-  return services.recognizeChar(state.image, &box, nullptr, kEitherDirection);
+  if (recognition.chineseMode() != 0) return recognition.recognizeChineseBox(state.image, &box, nullptr);
+  return recognition.recognizeChar(state.image, &box, nullptr, kEitherDirection);
 }
 
 const Outline* firstPictureMeeting(const LayoutState& state, const Outline& line) {

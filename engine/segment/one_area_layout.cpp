@@ -152,7 +152,8 @@ int relayoutFldsTouchedByArea(const Fld& area, Fld* list, std::uint8_t kind, Lay
     int r = copySeparatorFlds(out, &again);
     if (r == kOk) r = setOneField(&again.list[kLayoutAreas], f->x1, f->y1, f->x2, f->y2, &f->attr, images.image);
     if (r == kOk) {
-      r = layoutFldList(&again, images.image, images.rcgImage, images.keisen, kTopLevelRun, images.closedImage);
+      r = layoutFldList(&again, images.image, images.rcgImage, images.keisen, kTopLevelRun, images.closedImage,
+                        images.context);
       freeFldList(&again.list[kLayoutExtra]);
     }
     if (r == kOk) {
@@ -353,7 +354,7 @@ int reorderPage(LayoutFlds& page, std::int16_t option) {
 }  // namespace
 
 int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std::int16_t option, CPICT_INFO* image,
-                  CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage) {
+                  CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage, const PageContext& context) {
   if (page == nullptr || attrs == nullptr || image == nullptr || rcgImage == nullptr) return kOk;
   if (image->pixels == nullptr || rcgImage->pixels == nullptr || attrs->pictureSearch == 1) return kOk;
   LayoutFlds fresh{};
@@ -372,7 +373,7 @@ int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std
   }
   int r = kOk;
   if (attrs->code != kAreaCodeExcluded) r = copySeparatorFlds(page, &fresh);
-  if (r == kOk) r = layoutFldList(&fresh, image, rcgImage, keisen, kTopLevelRun, closedImage);
+  if (r == kOk) r = layoutFldList(&fresh, image, rcgImage, keisen, kTopLevelRun, closedImage, context);
   freeFldList(&fresh.list[kLayoutExtra]);
   // The layout consumed the area; the merge needs it again.
   if (r == kOk) r = makeArea();
@@ -381,7 +382,7 @@ int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std
     freeLayoutFlds(&fresh);
     return r;
   }
-  const OneAreaImages images{image, rcgImage, keisen, closedImage};
+  const OneAreaImages images{image, rcgImage, keisen, closedImage, context};
   {
     OneAreaMerge merge(*page, fresh, images);
     r = merge.run();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/keisen.h"
 #include "records/records.h"
 #include "platform/base/rect.h"
@@ -30,9 +31,9 @@ enum : std::int16_t {
 // when image or rcgImage has no pixels or attrs->pictureSearch is 1.
 // Returns 1, -111 (the page's lists are freed), or the failing result of a
 // nested layout (the page's lists are freed when the failure came from a
-// layout run by the merge).
+// layout run by the merge). Every layout it runs carries `context`.
 int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std::int16_t option, CPICT_INFO* image,
-                  CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage);
+                  CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage, const PageContext& context);
 
 // kind 0: deletes the fields of `list` (separators) that cross A; kind 101
 // or 102: deletes the fields of that kind overlapping A. 1 when one was
@@ -58,12 +59,13 @@ Fld* cutBoxesInArea(const Fld& area, Fld* field);
 // *list cleared. 1.
 int deleteEmptyFlds(Fld** list);
 
-// The page images a nested layout runs on.
+// The page images a nested layout runs on, and the page's context.
 struct OneAreaImages {
   CPICT_INFO* image;
   CPICT_INFO* rcgImage;
   KeisenLists* keisen;
   CPICT_INFO* closedImage;
+  PageContext context;
 };
 
 // Lays out again, each as an area of its own with the separators of `out`

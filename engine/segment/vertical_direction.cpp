@@ -46,6 +46,7 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
   scratch.closedImage = state.closedImage;
   scratch.rcgImage = state.rcgImage;
   scratch.keisen = state.keisen;
+  scratch.page = state.page;
   scratch.attrs = state.attrs;
   scratch.origAttrs = state.attrs;
   for (const Outline* line : listNodes(block.children)) {
@@ -199,6 +200,7 @@ int layoutTrial(const quvel::Rect& rect, int singleColumn, bool vertical, Layout
                 bool& fields) {
   ScopedLayoutState trial;
   if (trial.init() != kSegmentOk) return kSegmentNoMemory;
+  trial->page = state.page;
   AreaAttributes attrs = trialAttributes(state.attrs, singleColumn, vertical);
   const quvel::Rect rects[2] = {rect, rect};
   LayoutFlds out{};

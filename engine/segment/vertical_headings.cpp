@@ -39,7 +39,7 @@ class HeadingScratch {
     s.columnWidth = region.columnWidth, s.columnGap = region.columnGap;
     s.attrs = region.attrs, s.origAttrs = region.origAttrs;
     s.image = region.image, s.closedImage = region.closedImage, s.rcgImage = region.rcgImage;
-    s.keisen = region.keisen;
+    s.keisen = region.keisen, s.page = region.page;
     s.hLines = region.hLines, s.vLines = region.vLines;
     s.excludedFlds = region.excludedFlds;
     s.ownRecgs = region.ownRecgs;

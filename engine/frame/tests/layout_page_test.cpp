@@ -12,6 +12,8 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/frame_services.h"
+#include "engine/frame/page_context.h"
+#include "engine/frame/page_state.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
@@ -54,13 +56,16 @@ class PageLayout : public dorvane::test::FrameTest {};
 
 TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
   RegisteredServices services;
-  EXPECT_EQ(engineServices().layoutFldList, &layoutFldList);
+  EXPECT_NE(engineServices().layoutFldList, pendingEngineServices().layoutFldList);
   EXPECT_EQ(engineServices().layoutArea, &layoutArea);
 }
 
-TEST_F(PageLayout, TheFrameGivesTheSmallTextCheck) {
+TEST_F(PageLayout, TheFrameHandsItsRecognisersDownWithThePage) {
   RegisteredServices services;
-  EXPECT_EQ(engineServices().verifySmallTextAreas, &verifySmallTextAreas);
+  const PageContext page = framePageContext();
+  EXPECT_EQ(page.recognition, &loadedRecognition());
+  EXPECT_EQ(page.ruledLines, &pageState().keisenLists);
+  EXPECT_EQ(&engineServices().recognisers(), &loadedRecognition());
 }
 
 // A caller's text area (dotted rules, underline restoration) and a picture

@@ -22,6 +22,7 @@
 #include "records/text_line_list.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
+#include "engine/frame/page_context.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 
@@ -207,10 +208,10 @@ TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
   // The Chinese mode is line recognition's (0: the Japanese recogniser).
   EXPECT_NE(services.GetGBKLang, pendingEngineServices().GetGBKLang);
   EXPECT_EQ(services.GetGBKLang(), 0);
-  // The English recogniser, which while it is not open leaves the layout's
-  // English readings to the Japanese recogniser.
-  EXPECT_NE(services.recognizeEnglishChar, pendingEngineServices().recognizeEnglishChar);
-  EXPECT_EQ(services.englishRecogniserPresent, &::isEnglishRecogAvailable);
+  // The layout's recognisers: the English recogniser is present as its
+  // language data is.
+  EXPECT_EQ(&services.recognisers(), &loadedRecognition());
+  EXPECT_EQ(loadedRecognition().englishRecogniserPresent(), ::isEnglishRecogAvailable());
 }
 
 TEST_F(PageStateTest, StartUpFailsCleanlyWhenTheDictionariesCannotBeOpened) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "records/outline_lists.h"
 #include "engine/imageprep/tests/letter_pages.h"
 #include "platform/imageio/tests/test_pictures.h"
@@ -24,6 +24,7 @@ struct Script {
   int chinese = 0;
   int zoom = 0, kinds = 0, grade = 0;
   int chineseReads = 0;
+  bool chineseReader = false;  // a Chinese one-box recogniser reads (else it answers 0)
   std::int16_t zoomResult = 1;
   std::vector<std::uint16_t> distances;  // when set: answered in call order
 };
@@ -38,33 +39,40 @@ std::int16_t readLetter(const CPICT_INFO* image, Recg* box) {
   return readCornerLetter(image, box);
 }
 
+// The recogniser the tests hand to paper direction: it reads the letter
+// shape (or the scripted distances) and records its set-up.
+class ScriptedLetters : public ServiceTableRecognition {
+ public:
+  std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine*, std::int32_t) const override {
+    return readLetter(image, box);
+  }
+  short chineseMode() const override { return static_cast<short>(script.chinese); }
+  short recognizeChineseBox(const CPICT_INFO* image, Recg* box, const TextLine*) const override {
+    if (!script.chineseReader) return 0;
+    ++script.chineseReads;
+    readCornerLetter(image, box);
+    box->distances[0] = box->distances[0] < 1100 ? 850 : 950;
+    return 1;
+  }
+  std::uint16_t setMixedGrade(std::uint16_t g) const override {
+    script.grade = g;
+    return g;
+  }
+  std::int16_t setCharZoom(std::uint16_t z) const override {
+    script.zoom = z;
+    return script.zoomResult;
+  }
+  std::int16_t setCharKind(std::uint16_t, std::uint16_t) const override {
+    ++script.kinds;
+    return 1;
+  }
+};
+
+const ScriptedLetters reader;
+
 class PaperDirectionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    script = Script{};
-    EngineServices& s = engineServices();
-    s.recognizeChar = [](const CPICT_INFO* image, Recg* box, const TextLine*, std::int32_t) {
-      return readLetter(image, box);
-    };
-    s.recognizeChineseBox = [](const CPICT_INFO*, Recg*, const TextLine*) -> short { return 0; };
-    s.GetGBKLang = []() -> short { return static_cast<short>(script.chinese); };
-    s.setMixedGrade = [](std::uint16_t g) {
-      script.grade = g;
-      return g;
-    };
-    s.setRecogCharZoom = [](std::uint16_t z) {
-      script.zoom = z;
-      return script.zoomResult;
-    };
-    s.setRecogCharKind = [](std::uint16_t, std::uint16_t) -> std::int16_t {
-      ++script.kinds;
-      return 1;
-    };
-  }
-  void TearDown() override { engineServices() = saved_; }
-
- private:
-  EngineServices saved_ = engineServices();
+  void SetUp() override { script = Script{}; }
 };
 
 TEST(SampleRandomTest, FirstDrawsAndRefillsAreFixed) {
@@ -155,7 +163,7 @@ TEST_F(PaperDirectionTest, BothStrategiesFindTheTurnOfThePage) {
     letterPage(page.p, c.sides);
     for (auto driver : {autoRotatePaperImage, autoRotatePaperImageByGrid}) {
       std::int16_t angle = -5;
-      EXPECT_EQ(driver(page.get(), 0, &angle), c.angle == 0 ? kPaperDriverUpright : kPaperDriverTurned);
+      EXPECT_EQ(driver(reader, page.get(), 0, &angle), c.angle == 0 ? kPaperDriverUpright : kPaperDriverTurned);
       EXPECT_EQ(angle, c.angle) << c.sides;
     }
   }
@@ -170,10 +178,10 @@ TEST_F(PaperDirectionTest, TurningDriverPutsAQuarterTurnedPageUpright) {
   letterPage(page.p, kLeft | kBottom);
   const int oldHeight = page->height;
   std::int16_t angle = 0;
-  ASSERT_EQ(autoRotatePaperImage(page.get(), 1, &angle), kPaperDriverTurned);
+  ASSERT_EQ(autoRotatePaperImage(reader, page.get(), 1, &angle), kPaperDriverTurned);
   EXPECT_EQ(angle, 270);
   EXPECT_EQ(page->width, oldHeight);  // one clockwise quarter turn
-  EXPECT_EQ(autoRotatePaperImage(page.get(), 0, &angle), kPaperDriverUpright);
+  EXPECT_EQ(autoRotatePaperImage(reader, page.get(), 0, &angle), kPaperDriverUpright);
   EXPECT_EQ(angle, 0);
 }
 
@@ -181,15 +189,15 @@ TEST_F(PaperDirectionTest, BlankAndEmptyPagesAreUndecided) {
   imgtest::Pict blank;
   letterPage(blank.p, kTop | kLeft, 0);  // no letter drawn
   std::int16_t angle = 7;
-  EXPECT_EQ(autoRotatePaperImage(blank.get(), 0, &angle), kPaperDriverUndecided);
+  EXPECT_EQ(autoRotatePaperImage(reader, blank.get(), 0, &angle), kPaperDriverUndecided);
   EXPECT_EQ(angle, 0);
-  EXPECT_EQ(autoRotatePaperImageByGrid(blank.get(), 0, &angle), kPaperDriverUndecided);
+  EXPECT_EQ(autoRotatePaperImageByGrid(reader, blank.get(), 0, &angle), kPaperDriverUndecided);
   imgtest::Pict few;
   letterPage(few.p, kTop | kLeft, 7);
-  EXPECT_EQ(autoRotatePaperImage(few.get(), 0, &angle), kPaperDriverUndecided);
+  EXPECT_EQ(autoRotatePaperImage(reader, few.get(), 0, &angle), kPaperDriverUndecided);
   EXPECT_EQ(script.calls, 0);
   imgtest::Pict none;
-  EXPECT_EQ(autoRotatePaperImage(none.get(), 0, &angle), kPaperDriverNoPixels);
+  EXPECT_EQ(autoRotatePaperImage(reader, none.get(), 0, &angle), kPaperDriverNoPixels);
 }
 
 TEST_F(PaperDirectionTest, FailingRecogniserOrSetUpIsAFailure) {
@@ -197,13 +205,13 @@ TEST_F(PaperDirectionTest, FailingRecogniserOrSetUpIsAFailure) {
   letterPage(page.p, kTop | kLeft);
   std::int16_t angle = 0;
   script.chinese = 100;  // the Chinese one-box entry is not available
-  EXPECT_EQ(autoRotatePaperImage(page.get(), 0, &angle), kPaperDriverFailed);
+  EXPECT_EQ(autoRotatePaperImage(reader, page.get(), 0, &angle), kPaperDriverFailed);
   EXPECT_EQ(script.calls, 0);
   script.chinese = 0;
   script.zoomResult = -111;
-  EXPECT_EQ(autoRotatePaperImageByGrid(page.get(), 0, &angle), kPaperDriverFailed);
+  EXPECT_EQ(autoRotatePaperImageByGrid(reader, page.get(), 0, &angle), kPaperDriverFailed);
   script.zoomResult = -5;  // any failing set-up, not only -111
-  EXPECT_EQ(autoRotatePaperImage(page.get(), 0, &angle), kPaperDriverFailed);
+  EXPECT_EQ(autoRotatePaperImage(reader, page.get(), 0, &angle), kPaperDriverFailed);
   EXPECT_EQ(script.calls, 0);
 }
 
@@ -212,21 +220,16 @@ TEST_F(PaperDirectionTest, FailingRecogniserOrSetUpIsAFailure) {
 // (under 1100 every direction would be accepted and nothing decided).
 TEST_F(PaperDirectionTest, ChineseModeReadsWithTheChineseEntryAndItsLimits) {
   script.chinese = 100;
-  engineServices().recognizeChineseBox = [](const CPICT_INFO* image, Recg* box, const TextLine*) -> short {
-    ++script.chineseReads;
-    readCornerLetter(image, box);
-    box->distances[0] = box->distances[0] < 1100 ? 850 : 950;
-    return 1;
-  };
-  EXPECT_EQ(paperThresholds().accept, 900);
-  EXPECT_EQ(paperThresholds().confident, 400);
+  script.chineseReader = true;
+  EXPECT_EQ(paperThresholds(reader).accept, 900);
+  EXPECT_EQ(paperThresholds(reader).confident, 400);
   const std::pair<int, std::int16_t> cases[] = {{kTop | kLeft, 0}, {kBottom | kRight, 180}};
   for (const auto& [sides, expected] : cases) {
     imgtest::Pict page;
     letterPage(page.p, sides);
     for (auto driver : {autoRotatePaperImage, autoRotatePaperImageByGrid}) {
       std::int16_t angle = -1;
-      EXPECT_NE(driver(page.get(), 0, &angle), kPaperDriverFailed);
+      EXPECT_NE(driver(reader, page.get(), 0, &angle), kPaperDriverFailed);
       EXPECT_EQ(angle, expected) << sides;
     }
   }
@@ -275,12 +278,12 @@ TEST_F(PaperDirectionTest, PageVoteLeavesOutRejectedAndAmbiguousSamples) {
     for (int i = 0; i < 7; ++i) script.distances.insert(script.distances.end(), {300, 1500, 1500, 1500});
     script.distances.insert(script.distances.end(), c.last.begin(), c.last.end());
     std::int16_t angle = -1;
-    EXPECT_EQ(votePaperDirection(page.get(), &angle, items.data(), items.size()), c.expected) << c.what;
+    EXPECT_EQ(votePaperDirection(reader, page.get(), &angle, items.data(), items.size()), c.expected) << c.what;
     if (c.expected == kPaperDecided) {
       EXPECT_EQ(angle, 0) << c.what;
     }
   }
-  EXPECT_EQ(votePaperDirection(page.get(), nullptr, items.data(), 0), kPaperDecided);
+  EXPECT_EQ(votePaperDirection(reader, page.get(), nullptr, items.data(), 0), kPaperDecided);
 }
 
 // Every sample accepted only at distance 0 in d 1: the decision compares
@@ -292,7 +295,8 @@ TEST_F(PaperDirectionTest, PageVoteWithoutAnAcceptedReadingToAverageIsUndecided)
   EightLetters letters;
   script.distances = {1500, 0, 1500, 1500};
   std::int16_t angle = -1;
-  EXPECT_EQ(votePaperDirection(page.get(), &angle, letters.items.data(), letters.items.size()), kPaperUndecided);
+  EXPECT_EQ(votePaperDirection(reader, page.get(), &angle, letters.items.data(), letters.items.size()),
+            kPaperUndecided);
   EXPECT_EQ(angle, -1);
 }
 

@@ -74,14 +74,22 @@ struct Fakes {
   }
 };
 
+// The run's recognition and mean distance as the fakes give them.
+class RunRecognition : public ServiceTableRecognition {
+ public:
+  int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
+                          CPICT_INFO* altImage) const override {
+    return Fakes::recognize(list, image, flds, mode, altImage);
+  }
+  int listMeanDistances(Fld* list) const override { return Fakes::mean(list); }
+};
+
 class BracketedRuns : public ::testing::Test {
  protected:
   BracketedRuns() {
     Fakes::layouts = 0;
     EngineServices& s = engineServices();
     s.layoutFldList = Fakes::layout;
-    s.recognizeRegionFlds = Fakes::recognize;
-    s.listMeanDistances = Fakes::mean;
     field_ = createFld(&list_);
     field_->attr.kind = kFldKindText;
     line_ = createTextLine(&field_->lines);
@@ -108,6 +116,7 @@ class BracketedRuns : public ::testing::Test {
   }
 
   EngineServices saved_ = engineServices();
+  RunRecognition recognition_;
   Fld* list_ = nullptr;
   Fld* field_ = nullptr;
   TextLine* line_ = nullptr;
@@ -115,7 +124,7 @@ class BracketedRuns : public ::testing::Test {
 
 TEST_F(BracketedRuns, ARunReadingWellEnoughIsLeftAlone) {
   makeLine(1500, 1400, 900);  // mean 1266
-  EXPECT_EQ(relayoutBracketedRunsInList(list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 0);
   EXPECT_EQ(codes().size(), 6u);
 }
@@ -123,7 +132,7 @@ TEST_F(BracketedRuns, ARunReadingWellEnoughIsLeftAlone) {
 TEST_F(BracketedRuns, APoorRunIsReplacedByABetterReading) {
   makeLine(1500, 1400, 1100);  // mean 1333
   Fakes::newDistance = 1000;
-  EXPECT_EQ(relayoutBracketedRunsInList(list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 1);
   EXPECT_EQ(Fakes::laidOut.x1, 20);
   EXPECT_EQ(Fakes::laidOut.x2, 79);
@@ -136,21 +145,21 @@ TEST_F(BracketedRuns, APoorRunIsReplacedByABetterReading) {
 TEST_F(BracketedRuns, AReadingNoBetterIsNotTaken) {
   makeLine(1500, 1400, 1100);
   Fakes::newDistance = 1333;  // equal, not below
-  EXPECT_EQ(relayoutBracketedRunsInList(list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 1);
   EXPECT_EQ(codes().size(), 6u);
 }
 
 TEST_F(BracketedRuns, AnUnsureOpeningBracketOpensNoRun) {
   makeLine(1500, 1400, 1100, 850);
-  EXPECT_EQ(relayoutBracketedRunsInList(list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 0);
 }
 
 TEST_F(BracketedRuns, EuropeanFieldsAreNotExamined) {
   makeLine(1500, 1400, 1100);
   field_->attr.european = 1;
-  EXPECT_EQ(relayoutBracketedRunsInList(list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 0);
 }
 
@@ -171,7 +180,7 @@ TEST_F(BracketedRuns, EveryFailedAllocationEndsWithMinus111AndLeaksNothing) {
     int result = 0;
     {
       quvel::alloc::FailNthAllocation fail(nth);
-      result = relayoutBracketedRunsInList(list_, nullptr, nullptr);
+      result = relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr);
     }
     SCOPED_TRACE(nth);
     EXPECT_TRUE(result == 1 || result == -111) << result;

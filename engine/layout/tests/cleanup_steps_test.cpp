@@ -107,7 +107,7 @@ TEST_F(CleanupSteps, ChineseModesKeepShortBars) {
   for (const Case& c : {Case{0, "deleted", "deleted"}, Case{100, "deleted", "outlines"},
                         Case{200, "deleted", "outlines"}, Case{300, "deleted", "deleted"}}) {
     SCOPED_TRACE(c.mode);
-    fake.chineseMode = c.mode;
+    fake.chineseModeValue = c.mode;
     EXPECT_EQ(placeOf({100, 100, 739, 104}, 3200, -1, classifyOutlineBySize), c.rule);
     EXPECT_EQ(placeOf({100, 100, 239, 103}, 560, -1, classifyOutlineBySize), c.bar);
     EXPECT_EQ(placeOf({100, 100, 103, 239}, 560, -1, classifyOutlineBySize), "deleted");  // tall: no exception

@@ -1,7 +1,11 @@
 #pragma once
-// A fake recogniser in the engine's service table for one test: it answers
-// chosen readings per rectangle (or a default one), logs the set-up and
-// recognition calls, and puts the table back when it goes.
+// A fake recogniser for one test: it answers chosen readings per rectangle
+// (or a default one) and logs the set-up and recognition calls. A test
+// hands it to the layout in its state's page context
+// (`state.page = fake.context()`). Line recognition and the steps given no
+// page still read the one-box recognition, the Chinese mode and the
+// settings from the engine's service table, so it answers there too while
+// it lives and puts the table back when it goes.
 
 #include <cstdint>
 #include <map>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/base/rect.h"
 
@@ -24,32 +29,20 @@ struct Reading {
   std::int16_t result = 1;      // the recogniser's answer
 };
 
-class FakeRecogniser {
+class FakeRecogniser : public RecognitionPort {
  public:
   FakeRecogniser() : saved_(engineServices()) {
     current_ = this;
     EngineServices& s = engineServices();
-    s.recognizeChar = [](const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t direction) {
-      return current_->read(*box, "japanese " + std::to_string(direction));
+    s.recognizeChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line, std::int32_t direction) {
+      return current_->recognizeChar(image, box, line, direction);
     };
-    s.recognizeEnglishChar = [](const CPICT_INFO*, Recg* box, const TextLine*) {
-      return current_->read(*box, "english");
-    };
-    s.setMixedGrade = [](std::uint16_t grade) {
-      current_->calls.push_back("grade " + std::to_string(grade));
-      return grade;
-    };
-    s.setRecogCharKind = [](std::uint16_t mask, std::uint16_t mask2) {
-      current_->calls.push_back("kind " + std::to_string(mask) + " " + std::to_string(mask2));
-      return current_->kindResult;
-    };
-    s.setRecogCharZoom = [](std::uint16_t level) {
-      current_->calls.push_back("zoom " + std::to_string(level));
-      return current_->zoomResult;
-    };
-    s.GetGBKLang = [] { return static_cast<short>(current_->chineseMode); };
+    s.setMixedGrade = [](std::uint16_t grade) { return current_->setMixedGrade(grade); };
+    s.setRecogCharKind = [](std::uint16_t mask, std::uint16_t mask2) { return current_->setCharKind(mask, mask2); };
+    s.setRecogCharZoom = [](std::uint16_t level) { return current_->setCharZoom(level); };
+    s.GetGBKLang = [] { return current_->chineseMode(); };
   }
-  ~FakeRecogniser() {
+  ~FakeRecogniser() override {
     engineServices() = saved_;
     current_ = nullptr;
   }
@@ -57,6 +50,42 @@ class FakeRecogniser {
   FakeRecogniser& operator=(const FakeRecogniser&) = delete;
 
   void set(const quvel::Rect& r, const Reading& reading) { readings[std::tie(r.x1, r.y1, r.x2, r.y2)] = reading; }
+
+  // A page context whose recogniser is this one.
+  PageContext context() const {
+    PageContext page;
+    page.recognition = this;
+    return page;
+  }
+
+  std::int16_t recognizeChar(const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t direction) const override {
+    return read(*box, "japanese " + std::to_string(direction));
+  }
+  short chineseMode() const override { return static_cast<short>(chineseModeValue); }
+  // No Chinese one-box recogniser: logged, answers 0 (not available).
+  short recognizeChineseBox(const CPICT_INFO*, Recg*, const TextLine*) const override {
+    calls.push_back("chinese");
+    return 0;
+  }
+  std::int16_t recognizeEnglishChar(const CPICT_INFO*, Recg* box, const TextLine*) const override {
+    return read(*box, "english");
+  }
+  int englishRecogniserPresent() const override { return englishPresent; }
+  std::uint16_t setMixedGrade(std::uint16_t grade) const override {
+    calls.push_back("grade " + std::to_string(grade));
+    return grade;
+  }
+  std::int16_t setCharZoom(std::uint16_t level) const override {
+    calls.push_back("zoom " + std::to_string(level));
+    return zoomResult;
+  }
+  std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const override {
+    calls.push_back("kind " + std::to_string(mask) + " " + std::to_string(mask2));
+    return kindResult;
+  }
+  int verifySmallTextAreas(LayoutFlds*, CPICT_INFO*) const override { return 1; }
+  int recognizeRegionFlds(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) const override { return -1; }
+  int listMeanDistances(Fld*) const override { return 0; }
 
   // The recognitions only ("japanese 3", "english"), in order.
   std::vector<std::string> recognitions() const {
@@ -68,14 +97,15 @@ class FakeRecogniser {
 
   Reading fallback;
   std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>, Reading> readings;
-  std::vector<std::string> calls;
-  std::vector<quvel::Rect> boxes;  // rectangles recognised, in order
+  mutable std::vector<std::string> calls;
+  mutable std::vector<quvel::Rect> boxes;  // rectangles recognised, in order
   std::int16_t kindResult = 1;
   std::int16_t zoomResult = 1;
-  std::int32_t chineseMode = 0;
+  std::int32_t chineseModeValue = 0;
+  int englishPresent = 0;  // what englishRecogniserPresent answers
 
  private:
-  std::int16_t read(Recg& box, const std::string& call) {
+  std::int16_t read(Recg& box, const std::string& call) const {
     calls.push_back(call);
     boxes.push_back(quvel::Rect{box.x1, box.y1, box.x2, box.y2});
     auto it = readings.find(std::tie(box.x1, box.y1, box.x2, box.y2));

@@ -34,7 +34,7 @@ Fld* addArea(Fld** list, const Box& b, std::uint8_t code, std::uint8_t kind = 0)
 class LayoutMain : public regiontest::RegionTest {
  protected:
   int layout(std::int16_t keep = 0) {
-    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), nullptr, keep, nullptr);
+    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), nullptr, keep, nullptr, PageContext{});
   }
   OwnedLayout flds_;
 };
@@ -235,7 +235,7 @@ TEST_F(RegionPipeline, EveryMemoryFailureIsReportedAndCleanedUp) {
     area->attr.removeUnderlines = 1;
   };
   const auto layoutOnce = [&] {
-    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), &lines.lists, 0, nullptr);
+    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), &lines.lists, 0, nullptr, PageContext{});
   };
   addTextArea();
   const unsigned long before = quvel::alloc::allocCount();
@@ -264,7 +264,7 @@ TEST_F(RegionPipeline, EveryMemoryFailureIsReportedAndCleanedUp) {
 TEST_F(RegionPipeline, VoidRuledLinesComeFromTheRowSeparators) {
   OwnedLists out;
   ASSERT_EQ(makeVoidKeisen(&out.lists, {0, 0, 599, 399}, nullptr, 1, 0, kDirectionHorizontal, page_.record(),
-                           nullptr),
+                           nullptr, PageContext{}),
             1);
   EXPECT_EQ(linesOf(out.lists.horizontal), (std::vector<keisentest::Line>{{0, 50, 300, 50}, {0, 120, 300, 120}}));
   EXPECT_EQ(keisentest::flagsOf(out.lists.horizontal), (std::vector<int>{kSeparatorWhiteGap, kSeparatorRuledLine}));

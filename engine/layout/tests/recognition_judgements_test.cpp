@@ -36,6 +36,7 @@ class Judgements : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(initLayoutState(state), 1);
+    state.page = fake.context();
     state.charWidth = state.charHeight = kChar;
     state.areaRect = kArea;
     state.attrs.mixedRatio = 3;
@@ -114,7 +115,9 @@ TEST_F(Judgements, EachComponentIsSetUpAndReadTwice) {
 
 TEST_F(Judgements, WithoutAnEnglishRecogniserTheJapaneseOneReadsEuropeanAreas) {
   blockOfChars(1);
-  engineServices().recognizeEnglishChar = pendingEngineServices().recognizeEnglishChar;
+  // A page given no recognisers reads with the service table's, which has
+  // no English recogniser of its own.
+  state.page = PageContext{};
   state.attrs.european = 1;
   std::int16_t kind = 0;
   ASSERT_EQ(judgeRectByRecog(&kind, state, nullptr, kArea), 1);
@@ -138,7 +141,7 @@ TEST_F(Judgements, RecogniserFailuresEndTheJudgement) {
   EXPECT_EQ(kind, 101);
   // No Chinese one-box recogniser: a Chinese mode cannot read.
   fake.fallback.result = 1;
-  fake.chineseMode = 100;
+  fake.chineseModeValue = 100;
   fake.calls.clear();
   EXPECT_EQ(judgeRectByRecog(&kind, state, nullptr, kArea), -111);
   EXPECT_TRUE(fake.recognitions().empty());
@@ -447,7 +450,7 @@ TEST_F(Judgements, EuropeanFailuresReadAsNotEuropean) {
   fake.fallback.result = -3;
   EXPECT_EQ(judgeEuropeanByRecog(state), 0);
   fake.fallback.result = 1;
-  fake.chineseMode = 300;
+  fake.chineseModeValue = 300;
   EXPECT_EQ(judgeEuropeanByRecog(state), 0);
 }
 

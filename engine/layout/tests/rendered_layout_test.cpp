@@ -59,7 +59,7 @@ TEST(RenderedLayout, AMixedPageGivesRulesDotsPictureAndUnderline) {
   text->attr.removeUnderlines = 1;
   text->attr.zoomLevel = 2;
   addArea(&flds[kLayoutAreas], mp::kPhoto, kAreaCodePicture);
-  ASSERT_EQ(layoutFldList(&flds.flds, page.record(), rcg.record(), &lines.lists, 0, nullptr), 1);
+  ASSERT_EQ(layoutFldList(&flds.flds, page.record(), rcg.record(), &lines.lists, 0, nullptr, PageContext{}), 1);
 
   EXPECT_EQ(regiontest::fieldBoxes(flds[kLayoutFields]),
             (std::vector<Box>{{mp::kPhoto.x1, mp::kPhoto.y1, mp::kPhoto.x2, mp::kPhoto.y2}}));

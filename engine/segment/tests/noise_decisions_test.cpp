@@ -281,6 +281,7 @@ class NoiseByRecognition : public ::testing::Test {
   void SetUp() override {
     setBlockSizes(region);
     LayoutState& s = region.state();
+    s.page = fake.context();
     s.attrs.mixedRatio = 3;
     s.attrs.charKindMask = 0x0F;
     s.attrs.charKindMask2 = 0x20;
@@ -323,11 +324,12 @@ TEST_F(NoiseByRecognition, RecogniserThatCannotBeSetUpOrAnswerEndsThePass) {
 }
 
 TEST_F(NoiseByRecognition, ChineseModeUsesTheChineseRecogniser) {
-  fake.chineseMode = 100;
-  // No Chinese one-box recogniser: its stand-in answers 0 and the pass ends.
+  fake.chineseModeValue = 100;
+  // The Chinese one-box recogniser answers 0 (not available) and the pass ends.
   ASSERT_EQ(deleteNoiseOutlineByRecog(region.state()), 1);
   EXPECT_EQ(numberOfOutline(region.state().outlines), 4);
   EXPECT_TRUE(fake.recognitions().empty());
+  EXPECT_EQ(fake.calls.back(), "chinese");
 }
 
 TEST_F(NoiseByRecognition, EuropeanLinesNeedAnEnglishRecogniser) {
@@ -336,7 +338,7 @@ TEST_F(NoiseByRecognition, EuropeanLinesNeedAnEnglishRecogniser) {
   EXPECT_EQ(numberOfOutline(region.state().outlines), 4);
   EXPECT_TRUE(fake.recognitions().empty());
 
-  engineServices().englishRecogniserPresent = [] { return 1; };
+  fake.englishPresent = 1;
   ASSERT_EQ(deleteNoiseOutlineByRecog(region.state()), 1);
   EXPECT_EQ(fake.recognitions(), (std::vector<std::string>{"english", "english"}));
   EXPECT_EQ(numberOfOutline(region.state().outlines), 3);

@@ -53,7 +53,8 @@ class BlankPage {
   int layOut(const Box& b, std::uint8_t code, std::int16_t option) {
     AreaAttributes attrs{};
     attrs.code = code;
-    return layoutOneArea(&page, quvel::Rect{b[0], b[1], b[2], b[3]}, &attrs, option, image_, rcg_, nullptr, nullptr);
+    return layoutOneArea(&page, quvel::Rect{b[0], b[1], b[2], b[3]}, &attrs, option, image_, rcg_, nullptr, nullptr,
+                         PageContext{});
   }
   CPICT_INFO* image() { return image_; }
   CPICT_INFO* rcg() { return rcg_; }
@@ -250,10 +251,12 @@ TEST(OneArea, NothingChangesWithoutPixelsOrWithPictureSearchOne) {
   AreaAttributes attrs{};
   attrs.code = kAreaCodePicture;
   attrs.pictureSearch = 1;
-  EXPECT_EQ(layoutOneArea(&page, {0, 0, 200, 200}, &attrs, 0, blank.image(), blank.rcg(), nullptr, nullptr), 1);
+  EXPECT_EQ(
+      layoutOneArea(&page, {0, 0, 200, 200}, &attrs, 0, blank.image(), blank.rcg(), nullptr, nullptr, PageContext{}),
+      1);
   attrs.pictureSearch = 0;
   CPICT_INFO none[5]{};
-  EXPECT_EQ(layoutOneArea(&page, {0, 0, 200, 200}, &attrs, 0, none, blank.rcg(), nullptr, nullptr), 1);
+  EXPECT_EQ(layoutOneArea(&page, {0, 0, 200, 200}, &attrs, 0, none, blank.rcg(), nullptr, nullptr, PageContext{}), 1);
   EXPECT_EQ(numberOfFlds(page.list[kLayoutFields]), 1);
 }
 
@@ -268,7 +271,7 @@ TEST(OneArea, ASeparatorAreaAcrossATallTableLaysItOutAgain) {
   area.x1 = 50, area.y1 = 800, area.x2 = 500, area.y2 = 800;
   area.attr.code = kAreaCodeSeparator;
   LayoutFlds out{};
-  const OneAreaImages images{blank.image(), blank.rcg(), nullptr, nullptr};
+  const OneAreaImages images{blank.image(), blank.rcg(), nullptr, nullptr, PageContext{}};
   EXPECT_EQ(relayoutFldsTouchedByArea(area, list.list, kFldKindText, &out, images), 1);
   EXPECT_EQ(numberOfFlds(list.list), 1);
   EXPECT_EQ(list.list->next, missed);

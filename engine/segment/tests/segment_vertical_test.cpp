@@ -55,7 +55,7 @@ struct DriverServices {
     s.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
                          std::int16_t keep, CPICT_INFO* closedImage) {
       ++nestedLayouts;
-      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage);
+      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
     };
     s.layoutArea = ::layoutArea;
     s.segmentHorizontal = ::segmentHorizontal;

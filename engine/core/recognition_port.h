@@ -1,0 +1,96 @@
+#pragma once
+// What the layout, the segmentation and the page clean-up ask of the
+// recognisers while they work on a page, and the page's own answers they
+// need, handed down together in a PageContext.
+//
+// The frame builds the context of the page it reads (the recognisers of the
+// library and its page state) and gives it to the layout, which carries it
+// in its LayoutState; tests give a context with a double of their own.
+// Nothing here is global: a step sees only the context it was given.
+
+#include <cstdint>
+
+#include "platform/imageio/cpict_info.h"
+#include "records/keisen.h"
+#include "records/records.h"
+
+class RecognitionPort {
+ public:
+  virtual ~RecognitionPort() = default;
+
+  // One box by the Japanese recogniser: the candidates of box's rectangle
+  // on the 1-bit page; line is the box's text line or null; directionMask 1
+  // horizontal, 2 vertical, 3 either. 1 recognised, -10 a blank box, other
+  // results of 0 or less failures.
+  virtual std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                     std::int32_t directionMask) const = 0;
+  // The Chinese mode of recognition: 0 off (Japanese), 100, 200 or 300.
+  virtual short chineseMode() const = 0;
+  // One box by the Chinese recogniser, used instead of recognizeChar while
+  // the Chinese mode is on; results as recognizeChar.
+  virtual short recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const = 0;
+  // One box by the English recogniser, on the Japanese recogniser's
+  // distance scale: 1, or 0 or a negative status.
+  virtual std::int16_t recognizeEnglishChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const = 0;
+  // Nonzero when an English recogniser of its own reads
+  // recognizeEnglishChar (otherwise the Japanese recogniser stands in).
+  virtual int englishRecogniserPresent() const = 0;
+
+  // The settings of the following recognitions: the mixed Japanese and
+  // English grade (returns it), the zoom level of small boxes and the
+  // common library's two character-kind masks (1 or more when set).
+  virtual std::uint16_t setMixedGrade(std::uint16_t grade) const = 0;
+  virtual std::int16_t setCharZoom(std::uint16_t level) const = 0;
+  virtual std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const = 0;
+
+  // Reads the small text fields of out->list[1] and drops those that do
+  // not read as text. 1 when every field was handled, else the
+  // recognition's result.
+  virtual int verifySmallTextAreas(LayoutFlds* out, CPICT_INFO* image) const = 0;
+  // Recognises the fields of a list laid out on their own (mode 100 runs
+  // no re-layout of bracketed runs): 1, 99 or a failing result.
+  virtual int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
+                                  CPICT_INFO* altImage) const = 0;
+  // The list's mean first distance over the characters that count (0 when
+  // none does).
+  virtual int listMeanDistances(Fld* list) const = 0;
+};
+
+// The page being read, as the steps below the frame see it.
+struct PageContext {
+  const RecognitionPort* recognition = nullptr;  // never null in a context the frame gives
+  KeisenLists* ruledLines = nullptr;             // the page's ruled lines, or null
+  bool distortionCorrecting = false;             // the page set-up's distortion correction runs
+  const CharKindData* charKinds = nullptr;       // the current character-kind data, or null
+  const CPICT_INFO* greyPage = nullptr;          // the page's grey image, or null
+};
+
+// The recognisers before the library has loaded its own: the one-box
+// recognition, the Chinese mode and the settings answer from the engine's
+// service table (where line recognition still reads them, so that the
+// layout and line recognition always read with the same recogniser); the
+// other entries answer as when no recogniser of theirs is loaded: the
+// Japanese recogniser reads English boxes (no English recogniser present),
+// small text is kept, no region is recognised (-1) and the mean distance is
+// 0. The library's recognisers derive from it.
+class ServiceTableRecognition : public RecognitionPort {
+ public:
+  std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                             std::int32_t directionMask) const override;
+  short chineseMode() const override;
+  short recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const override;
+  std::int16_t recognizeEnglishChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const override;
+  int englishRecogniserPresent() const override;
+  std::uint16_t setMixedGrade(std::uint16_t grade) const override;
+  std::int16_t setCharZoom(std::uint16_t level) const override;
+  std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const override;
+  int verifySmallTextAreas(LayoutFlds* out, CPICT_INFO* image) const override;
+  int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
+                          CPICT_INFO* altImage) const override;
+  int listMeanDistances(Fld* list) const override;
+};
+
+// The recognition of a context: its own, or, for a step that was given no
+// page (line recognition, a layout export called without one), the
+// recognisers the library loaded (the service table's `recognisers`).
+const RecognitionPort& recognitionOf(const PageContext& page);
