@@ -186,8 +186,12 @@ short templateDialogCall(const TemplateExportSteps& steps, int dialogMode, void*
     }
   }
   const int shown = steps.showDialog(context, window, dialogMode);
-  // The modeless read dialog answers later, through GetReadinTemplate.
-  if (dialogMode == kTemplateDialogRead) return static_cast<short>(shown);
+  // The modeless read dialog answers later, through GetReadinTemplate;
+  // one that could not be shown ends the call at once.
+  if (dialogMode == kTemplateDialogRead) {
+    if (shown != 0) endTemplateCall();
+    return static_cast<short>(shown);
+  }
   const bool ok = shown == 1;
   if (ok) copyFolderOut(templateFolder);
   const short result = dialogOutcome(dialogMode, ok, areaList);

@@ -11,16 +11,23 @@ namespace dorvane {
 
 namespace {
 
-// A copy of `source`'s values at the end of *list, linked there, with no
-// lists of its own.
-Fld* appendFldValues(const Fld& source, Fld** list) {
-  Fld* copy = createFld(list);
+// A copy of `source`'s values at the end of *list, linked there.
+template <typename Node>
+Node* appendValues(const Node& source, Node** list, Node* (*create)(Node**)) {
+  Node* copy = create(list);
   if (copy == nullptr) return nullptr;
-  Fld* const prev = copy->prev;
-  Fld* const next = copy->next;
+  Node* const prev = copy->prev;
+  Node* const next = copy->next;
   *copy = source;
   copy->prev = prev;
   copy->next = next;
+  return copy;
+}
+
+// A field's values, without lists of its own.
+Fld* appendFldValues(const Fld& source, Fld** list) {
+  Fld* copy = appendValues(source, list, createFld);
+  if (copy == nullptr) return nullptr;
   copy->recg = nullptr;
   copy->lines = nullptr;
   copy->cells = nullptr;
@@ -30,13 +37,8 @@ Fld* appendFldValues(const Fld& source, Fld** list) {
 
 bool copyBoxes(const Recg* source, Recg** list) {
   for (const Recg* box : listNodes(const_cast<Recg*>(source))) {
-    Recg* copy = createRecg(list);
+    Recg* copy = appendValues(*box, list, createRecg);
     if (copy == nullptr) return false;
-    Recg* const prev = copy->prev;
-    Recg* const next = copy->next;
-    *copy = *box;
-    copy->prev = prev;
-    copy->next = next;
     copy->alternatives = nullptr;
   }
   return true;

@@ -77,7 +77,8 @@ bool isPlainTemplateName(std::string_view name) {
 }
 
 std::optional<std::string> templateNamePath(const char* folder, std::string_view name) {
-  if (!isPlainTemplateName(name)) return std::nullopt;
+  // A template's file must not take the place of the folder's own files.
+  if (!isPlainTemplateName(name) || name == kTemplateTableName || name == kTemplateNamesName) return std::nullopt;
   const std::optional<std::string> utf8 = quvel::cp932ToUtf8(name);
   if (!utf8) return std::nullopt;
   return templateFolderFile(folder, *utf8);

@@ -43,7 +43,7 @@ struct TemplateNameRecord {
 bool isPlainTemplateName(std::string_view name);
 
 // The UTF-8 path of the file `name` (CP932) in `folder`; none when the name
-// is not a plain file name.
+// is not a plain file name or is that of the table or the name file.
 std::optional<std::string> templateNamePath(const char* folder, std::string_view name);
 
 // The 88 bytes of a record; false when the name does not fit.

@@ -210,6 +210,7 @@ TEST_F(TemplateExports, TheEngineHasNoTemplateDialogsYet) {
   EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, folderArgument_), -1);
   EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{10});
   EXPECT_EQ(RedTemplate(&window_, nullptr, nullptr, 8, 0, 0, folderArgument_), -1);
+  EXPECT_EQ(pageState().callerWnd, nullptr);
   EXPECT_EQ(GetReadinTemplate(0, &areas_.list, folderArgument_), -1);
   EXPECT_EQ(ExportTemplate(&window_, nullptr), -1);
   EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, nullptr), kEngineBadArgument);

@@ -96,6 +96,8 @@ TEST(TemplateNames, OnlyPlainFileNamesNameFiles) {
   for (const Case& c : cases) EXPECT_EQ(isPlainTemplateName(c.name), c.plain) << c.name;
   EXPECT_EQ(templateNamePath("/t", cp932("表")), "/t/表");
   EXPECT_FALSE(templateNamePath("/t", "../x").has_value());
+  EXPECT_FALSE(templateNamePath("/t", "template.tbl").has_value());
+  EXPECT_FALSE(templateNamePath("/t", "template.tnm").has_value());
 }
 
 class TemplateNameFile : public TemplateFolderTest {};

@@ -128,23 +128,24 @@ TEST_F(TemplateStore, FailedRegistrationsLeaveTheFolderAsItWas) {
 }
 
 TEST_F(TemplateStore, ListingWithoutANameFileMakesOneAndListsTheSlotsInUse) {
-  makeTable(4, {1, 2});
+  makeTable(4, {2});
   quvel::GHandle list = nullptr;
-  ASSERT_EQ(listTemplateNames(context_, &list), 2);
+  ASSERT_EQ(listTemplateNames(context_, &list), 3);
   std::vector<std::int32_t> slots;
   {
     quvel::GLockGuard lock(list);
     const auto* p = lock.as<std::uint8_t>();
-    for (int i = 0; i < 2; ++i) slots.push_back(static_cast<std::int32_t>(quvel::readLe32(p + i * 88)));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 88 + 8)), cp932("管理番号3のﾃﾝﾌﾟﾚｰﾄ*"));
+    for (int i = 0; i < 3; ++i) slots.push_back(static_cast<std::int32_t>(quvel::readLe32(p + i * 88)));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 2 * 88 + 8)), cp932("管理番号3のﾃﾝﾌﾟﾚｰﾄ*"));
   }
   quvel::ghFree(list);
-  EXPECT_EQ(slots, (std::vector<std::int32_t>{0, 3}));
+  EXPECT_EQ(slots, (std::vector<std::int32_t>{0, 1, 3}));
   const std::vector<std::uint8_t> names = fileBytes(path("template.tnm"));
   ASSERT_EQ(names.size(), 4 * 88u);
   for (int s = 0; s < 4; ++s) {
     TemplateNameRecord r;
     ASSERT_TRUE(decodeTemplateNameRecord(names, s, r));
+    EXPECT_EQ(r.slot, s);
     EXPECT_EQ(r.name, cp932("管理番号" + std::to_string(s) + "のﾃﾝﾌﾟﾚｰﾄ*"));
   }
 }
