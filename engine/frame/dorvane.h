@@ -558,6 +558,60 @@ QUVEL_C_EXPORT int FillRectReverse(int x1, int y1, int x2, int y2);
 // text because the cell or rectangle buffer was full, else 0.
 QUVEL_C_EXPORT int GetRecgOutputTruncated();
 
+// ---- Form templates -------------------------------------------------------------
+// A template folder holds the stored areas and ruled lines of known forms
+// (engine/templates). Folder arguments are buffers of at least 260 bytes
+// that a call may overwrite with the folder chosen in a dialog; results
+// are 16-bit values. While a call runs, the caller's areas are copied into
+// the engine's template areas, which are freed again before it returns.
+//
+// Auto_template_matching: matches the page (its image and ruled lines)
+// against every template of the folder. On a match the caller's list is
+// replaced by the template's areas and *templateNumber receives its
+// number; 0. Without a page image -1; a failed copy of the areas -111;
+// -160 no template matches, -123, -121, -111: the engine's message shows
+// and the caller's list and number stay as they were.
+QUVEL_C_EXPORT short Auto_template_matching(void* window, void* unused2, Fld** areaList, int templateMode,
+                                            void* unused5, void* unused6, char* templateFolder,
+                                            std::int16_t* templateNumber);
+// ReadTemplate: reads template templateNumber; on success (0) the caller's
+// list is replaced by its areas, the folder argument receives the template
+// folder and *numberOut the number; otherwise the read's failure and
+// nothing changes for the caller.
+QUVEL_C_EXPORT short ReadTemplate(void* window, void* unused2, Fld** areaList, int templateMode, void* unused5,
+                                  void* unused6, char* templateFolder, int templateNumber, std::int16_t* numberOut);
+// The template dialog in its modes. The offsets place the template over the
+// page view. After OK:
+//   RegTemplate, MatTemplate  0; with a template accepted, the caller's list
+//                             is replaced by its areas, the result fields are
+//                             freed and the result is its number + 1
+//   DelTemplate 1; ModTemplate 0; ConfTemplate the current template number
+// Without OK -1. RegTemplate first copies the caller's areas: a failed copy
+// is returned (-111). RedTemplate shows the modeless read dialog: 0 shown,
+// -1 not; its outcome arrives through GetReadinTemplate, which answers as
+// MatTemplate for an outcome of 1 and -1 otherwise.
+QUVEL_C_EXPORT short RedTemplate(void* window, void* unused2, void* unused3, int templateMode, int xOffset,
+                                 int yOffset, char* templateFolder);
+QUVEL_C_EXPORT short GetReadinTemplate(short outcome, Fld** areaList, char* templateFolder);
+QUVEL_C_EXPORT short RegTemplate(void* window, void* unused2, Fld** areaList, int templateMode, int xOffset,
+                                 int yOffset, char* templateFolder);
+QUVEL_C_EXPORT short DelTemplate(void* window, void* unused2, void* unused3, int templateMode, int xOffset,
+                                 int yOffset, char* templateFolder);
+QUVEL_C_EXPORT short ModTemplate(void* window, void* unused2, void* unused3, int templateMode, int xOffset,
+                                 int yOffset, char* templateFolder);
+QUVEL_C_EXPORT short MatTemplate(void* window, void* unused2, Fld** areaList, int templateMode, int xOffset,
+                                 int yOffset, char* templateFolder);
+QUVEL_C_EXPORT short ConfTemplate(void* window, void* unused2, void* unused3, int templateMode, void* unused5,
+                                  void* unused6, char* templateFolder, void* unused8);
+// GetTemplateRefnameAll: the display names of the folder's templates as a
+// block of 88-byte records (i32 slot, i16 use-rules flag, u8 no-adjust
+// flag, u8 0, 80-byte CP932 name) in *list, which the caller frees; the
+// number of records. -1 for a null list; -150 for a missing folder; -121,
+// -123, -122, -111 as the engine's file codes.
+QUVEL_C_EXPORT int GetTemplateRefnameAll(quvel::GHandle* list, const char* templateFolder);
+// ExportTemplate: the template export dialog; its result.
+QUVEL_C_EXPORT short ExportTemplate(void* window, void* parameter);
+
 // ---- Character-kind tables ------------------------------------------------------
 // A character-kind table flags, for every double-byte code 0x8140..0xEAA5,
 // whether the recognisers may answer with it. User tables are listed in the

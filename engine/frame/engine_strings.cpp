@@ -12,10 +12,22 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
+    {kStringNoAreaToRegister, "登録する領域がありません"},
+    {kStringNoFileName, "ファイル名が作成できません"},
+    {kStringCannotOpenFile, "ファイルを開けません"},
+    {kStringCannotReadFile, "ファイルが読めません"},
+    {kStringCannotWriteFile, "ファイルに書けません"},
     {kStringNoMemory, "メモリーが足りません"},
     {kStringTemplateOpen, "テンプレートをオープンできません"},
     {kStringTemplateRead, "テンプレートが読めません"},
     {kStringTemplateMatch, "テンプレートの照合に失敗しました"},
+    {kStringBadTemplateNumber, "無効なテンプレート番号です"},
+    {kStringTemplateWrite, "テンプレートに書けません"},
+    {kStringNoTemplateFileYet,
+     "現在のﾃﾞｨﾚｸﾄﾘにはﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙがまだありません．\n登録するとﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙが新規に作成されます．"},
+    {kStringTemplateTooLarge, "テンプレートの認識範囲が現在の画像より大きいため、使用できません"},
+    {kStringNoValidTemplate, "このﾃﾞｨﾚｸﾄﾘには有効なﾃﾝﾌﾟﾚｰﾄがありません"},
+    {kStringExportFolderExists, "テンプレートフォルダがすでに存在しています。\n別のフォルダを指定してください。"},
     {kStringTitleExists, "この名称は既に存在しています"},
     {kStringCannotWriteTable, "文字種テーブルをファイルに書き込めません"},
     {kStringTableNotFound, "文字種テーブルが見つかりません"},

@@ -53,6 +53,7 @@
 #include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
 #include "engine/segment/vertical_splits.h"
+#include "engine/templates/template_names.h"
 #include "platform/brennick/brennick.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/engine_link.h"
@@ -73,12 +74,14 @@ void registerLineRecognitionServices(EngineServices& services) {
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
 // Character kinds: the dialogs' messages and user title file come from the
-// page state.
+// page state; a template's data file is found through its folder's name
+// file.
 const char* pageCharKindTitleFile() { return pageState().charKindTitleFile; }
 
 void registerCharKindServices(EngineServices& services) {
   services.showMessageId = showMessageId;
   services.charKindTitleFile = pageCharKindTitleFile;
+  services.makeTemplateNamePath = dorvane::makeTemplateNamePath;
 }
 
 // Ruled-line detection works on page image slots: the reduced image lies

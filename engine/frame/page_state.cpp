@@ -9,6 +9,7 @@
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/recg_thresholds.h"
+#include "engine/templates/template_params.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ constinit CharKindData charKindRecord = kEmptyCharKindData;
 // The caller's texts: up to 2047 two-byte codes each, and the zero.
 constinit char charKindTexts[3][2 * 2047 + 1] = {};
 
-// Sets the parameter defaults of every step that has them, in this order.
-// (The form templates' matching thresholds belong to the template part,
-// which is not in this library.)
+// Sets the parameter defaults of every step that has them, in this order;
+// the form templates' matching parameters are derived for 400 dpi.
 void initParameterDefaults() {
   keisenParamInit();
+  dorvane::initTemplateThresholds();
+  dorvane::scaleTemplateThresholds(400);
   SlopeThresholdInit();
   LayoutThresholdInit();
   VLayoutThresholdInit();

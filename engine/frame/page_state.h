@@ -11,12 +11,12 @@
 
 #include "records/records.h"
 #include "records/keisen.h"
+#include "engine/templates/template_context.h"
 #include "platform/imageio/cpict_info.h"
 
 // Path buffers: kPathBufferSize bytes with the final zero, as stored.
 inline constexpr int kPathBufferSize = 260;
 inline constexpr int kTemplateFolderSize = 272;
-inline constexpr int kTemplateTextSize = 1024;
 
 // A page image slot: a group of five picture records released together
 // (clearPageImage). The first record is the image the slot is named for; the
@@ -29,15 +29,6 @@ inline constexpr int kShrinkImageRecord = 3;
 inline constexpr int kDefaultTemplateMode = 8;
 // The colour (0xBBGGRR) of the brush that recognition draws with after a reset.
 inline constexpr std::uint32_t kDefaultRecgBrushColor = 0x7F7FFF;
-
-// What the page state keeps for the form-template code.
-struct TemplateState {
-  KeisenLists keisenLists;             // the template's ruled lines
-  int mode;                            // template mode value handed in by the caller
-  char folder[kTemplateTextSize];      // template folder, no final separator
-  char tablePath[kTemplateTextSize];   // the folder followed by "/template.tbl"
-  char nameBuffer[kTemplateTextSize];  // name of the template being read or registered
-};
 
 // The undo history keeps this many layouts (engine/frame/layout_history.h).
 inline constexpr int kHistorySlots = 10;
@@ -78,7 +69,7 @@ struct PageState {
   const CharKindData* charKindData;  // what laid-out fields point to
   AreaAttributes defaultAttributes;  // where no caller attributes exist
   SelectedRect selectedRect;         // found by GetSelectedRect
-  TemplateState templ;
+  TemplateContext templ;             // the form-template code's state
   std::uint32_t recgBrushColor;      // 0xBBGGRR
   int borderNoiseRemove;             // 1: GetLayout whitens the page outside its text block
 };

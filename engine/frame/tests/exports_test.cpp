@@ -64,6 +64,13 @@ TEST(DorvaneExports, EveryDeclaredExportLinksByName) {
       reinterpret_cast<const void*>(&getLayoutOneLineFldFromUserfld),
       reinterpret_cast<const void*>(&insertBlancCode), reinterpret_cast<const void*>(&insertLineFeed),
       reinterpret_cast<const void*>(&SetJpEnglishSpace), reinterpret_cast<const void*>(&GetJpEnglishSpace),
+      // Form templates.
+      reinterpret_cast<const void*>(&Auto_template_matching), reinterpret_cast<const void*>(&ReadTemplate),
+      reinterpret_cast<const void*>(&RedTemplate),     reinterpret_cast<const void*>(&GetReadinTemplate),
+      reinterpret_cast<const void*>(&RegTemplate),     reinterpret_cast<const void*>(&DelTemplate),
+      reinterpret_cast<const void*>(&ModTemplate),     reinterpret_cast<const void*>(&MatTemplate),
+      reinterpret_cast<const void*>(&ConfTemplate),    reinterpret_cast<const void*>(&GetTemplateRefnameAll),
+      reinterpret_cast<const void*>(&ExportTemplate),
   };
   for (const void* address : exports) EXPECT_NE(address, nullptr);
 }

@@ -23,6 +23,7 @@
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_context.h"
+#include "engine/templates/template_names.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 
@@ -181,9 +182,10 @@ TEST_F(PageStateTest, ResetSetsTheRuledLineDefaults) {
 }
 
 // Every entry of the service table is the library's own once it loads, but
-// the form templates' (that part is not in the library): a registration
-// that goes missing fails here instead of leaving a step skipped.
-TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryServiceButTheTemplates) {
+// the template dialog's mode (the dialog is not in the library): a
+// registration that goes missing fails here instead of leaving a step
+// skipped.
+TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryServiceButTheTemplateDialog) {
   using Slot = void (*)();
   static_assert(sizeof(EngineServices) % sizeof(Slot) == 0);
   constexpr std::size_t kSlots = sizeof(EngineServices) / sizeof(Slot);
@@ -195,8 +197,8 @@ TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryServiceButTheTemplates) {
   std::size_t unregistered = 0;
   for (std::size_t i = 0; i < kSlots; ++i) unregistered += now[i] == standIn[i] ? 1 : 0;
   EXPECT_EQ(loaded.templateDialogMode, pending.templateDialogMode);
-  EXPECT_EQ(loaded.makeTemplateNamePath, pending.makeTemplateNamePath);
-  EXPECT_EQ(unregistered, 2u);
+  EXPECT_EQ(loaded.makeTemplateNamePath, &dorvane::makeTemplateNamePath);
+  EXPECT_EQ(unregistered, 1u);
 }
 
 TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {

@@ -1,0 +1,233 @@
+// The form-template exports: a template registered from a detected page,
+// automatic matching, reading by number and the dialog calls with their
+// outcomes, on the engine's template code or on a double of it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/fixtures/synthetic_page.h"
+#include "engine/frame/dorvane.h"
+#include "engine/frame/engine_strings.h"
+#include "engine/frame/page_state.h"
+#include "engine/frame/template_exports.h"
+#include "engine/frame/tests/layout_test_util.h"
+#include "engine/imageprep/bit_image.h"
+#include "engine/layout/keisen_params.h"
+#include "engine/templates/template_data_file.h"
+#include "engine/templates/template_pending.h"
+#include "engine/templates/template_store.h"
+#include "engine/templates/template_table.h"
+#include "engine/templates/tests/template_test_util.h"
+#include "records/text_line_list.h"
+
+namespace dorvane {
+namespace {
+
+// A double of the template code: the dialog answers `dialogResult` and
+// accepts a template at will; matching and reading give one area of
+// their own.
+struct FakeTemplateSteps final : TemplateExportSteps {
+  int dialogResult = 1;
+  int accepted = 0;
+  int currentNumber = 0;
+  const char* chosenFolder = nullptr;
+  int matchResult = 1;
+  int readResult = 0;
+  mutable int dialogMode = 0;
+
+  int showDialog(TemplateContext& context, void*, int mode) const override {
+    dialogMode = mode;
+    context.accepted = accepted;
+    context.currentNumber = currentNumber;
+    if (chosenFolder != nullptr) std::strcpy(context.folder, chosenFolder);
+    return dialogResult;
+  }
+  int match(Fld** current, KeisenLists*, TemplateContext& context, const KeisenLists*, const CPICT_INFO&,
+            const CharKindData*, int, double*) const override {
+    if (matchResult == 1) {
+      freeFldList(current);
+      test::addArea(current, 500, 0, 600, 10);
+      context.matchedSlot = 4;
+    }
+    return matchResult;
+  }
+  int readBySlot(TemplateContext&, int, Fld** current, KeisenLists*) const override {
+    if (readResult == 0) test::addArea(current, 700, 0, 800, 10);
+    return readResult;
+  }
+  int showExportDialog(void*, void*) const override { return 1; }
+};
+
+class TemplateExports : public test::LayoutTest {
+ protected:
+  TemplateExports() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "template-exports-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    std::strcpy(folderArgument_, folder_.c_str());
+    test::addArea(&areas_.list, 10, 10, 50, 30);
+  }
+  ~TemplateExports() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::string folder_;
+  char folderArgument_[260] = {};
+  test::AreaList areas_;
+  int window_ = 0;
+};
+
+TEST_F(TemplateExports, ATemplateRegisteredFromADetectedPageReadsBack) {
+  keisenParamInit();
+  CPICT_INFO& page = pageState().layoutImage[0];
+  ClearCPictInfo(&page);
+  makePage(page, 1600, 1200, 1);
+  page.xResolution = page.yResolution = page.workResolution = 400;
+  for (int i = 0; i < 5; ++i) pagetest::fill(page, 200, 200 + 200 * i, 1400, 202 + 200 * i);
+  for (int i = 0; i < 3; ++i) pagetest::fill(page, 200 + 600 * i, 200, 202 + 600 * i, 1002);
+  std::int16_t h = 0, v = 0;
+  ASSERT_EQ(GetLines(&window_, &h, &v), 1);
+  ASSERT_EQ(h, 5);
+  ASSERT_EQ(v, 3);
+  test::AreaList areas;
+  Fld* first = test::addArea(&areas.list, 210, 210, 790, 390, kAreaCodeTextOnly);
+  first->attr.direction = kDirectionVertical;
+  test::addArea(&areas.list, 810, 210, 1390, 390, kAreaCodeAuto);
+  TemplateContext& context = pageState().templ;
+  ASSERT_TRUE(setTemplateFolder(context, nullptr, 8, folder_.c_str()));
+  ASSERT_EQ(writeTemplateNameRecord(folder_.c_str(), {0, 0, 0, "ruled form"}), 1);
+  ASSERT_EQ(registerTemplate(context, areas.list, &pageState().keisenLists, page), 1);
+
+  TemplateTable table;
+  ASSERT_EQ(loadTemplateTable(context.tablePath, table), 1);
+  EXPECT_EQ(table.key(0, 0), 5);
+  EXPECT_EQ(table.key(1, 0), 3);
+  EXPECT_EQ(table.key(7, 0), 15);  // every vertical line meets every horizontal one
+  test::AreaList fields;
+  test::OwnedKeisen lines;
+  ASSERT_EQ(readTemplate(context, table, 0, builtinCharKindData(), &fields.list, &lines.lists, context.nameBuffer), 1);
+  EXPECT_EQ(test::listX1(fields.list), (std::vector<std::int32_t>{210, 810}));
+  EXPECT_EQ(fields.list->next->attr.direction, kDirectionVertical);
+  EXPECT_EQ(fields.list->prev->attr.code, kAreaCodeAuto);
+  EXPECT_EQ(fields.list->next->attr.charKindData, builtinCharKindData());
+  EXPECT_EQ(numberOfKeisen(lines.lists.horizontal), 5);
+  EXPECT_EQ(numberOfKeisen(lines.lists.vertical), 3);
+}
+
+TEST_F(TemplateExports, AutomaticMatchingWithoutAPageImageChangesNothing) {
+  clearPageImage(pageState().layoutImage);
+  Fld* const before = areas_.list;
+  std::int16_t number = 7;
+  EXPECT_EQ(Auto_template_matching(&window_, nullptr, &areas_.list, 8, nullptr, nullptr, folderArgument_, &number), -1);
+  EXPECT_EQ(areas_.list, before);
+  EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{10});
+  EXPECT_EQ(number, 7);
+  EXPECT_EQ(pageState().callerWnd, nullptr);
+}
+
+TEST_F(TemplateExports, AutomaticMatchingThatFindsNoTemplateSaysSo) {
+  std::int16_t number = 7;
+  EXPECT_EQ(Auto_template_matching(&window_, nullptr, &areas_.list, 8, nullptr, nullptr, folderArgument_, &number),
+            kEngineNoTemplate);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_EQ(ui_.messages()[0].text, engineString(kStringTemplateMatch));
+  EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{10});
+  EXPECT_EQ(number, 7);
+  EXPECT_EQ(pageState().curLayout.list[kLayoutAreas], nullptr);
+}
+
+TEST_F(TemplateExports, AMatchReplacesTheCallersAreasButNotItsLines) {
+  TextLine* callerLines = nullptr;
+  createTextLine(&callerLines);
+  areas_.list->next->lines = callerLines;  // the caller's
+  FakeTemplateSteps steps;
+  std::int16_t number = -1;
+  EXPECT_EQ(autoTemplateMatching(steps, &window_, &areas_.list, 8, folderArgument_, &number), 0);
+  EXPECT_EQ(number, 4);
+  EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{500});
+  EXPECT_EQ(numberOfTextLines(callerLines), 1);  // still the caller's to free
+  freeTextLineList(&callerLines);
+}
+
+TEST_F(TemplateExports, ReadingByNumberHandsTheTemplateOver) {
+  FakeTemplateSteps steps;
+  std::int16_t number = -1;
+  EXPECT_EQ(readTemplateByNumber(steps, &window_, &areas_.list, 8, folderArgument_, 3, &number), 0);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{700});
+  steps.readResult = kEngineFileRead;
+  number = -1;
+  EXPECT_EQ(readTemplateByNumber(steps, &window_, &areas_.list, 8, folderArgument_, 5, &number), kEngineFileRead);
+  EXPECT_EQ(number, -1);
+  EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{700});
+  // The engine cannot read templates by number yet.
+  EXPECT_EQ(ReadTemplate(&window_, nullptr, &areas_.list, 8, nullptr, nullptr, folderArgument_, 0, &number), -1);
+}
+
+TEST_F(TemplateExports, DialogOutcomes) {
+  struct Case {
+    int mode;
+    int dialogResult, accepted;
+    short result;
+    std::int32_t firstArea;  // of the caller's list afterwards
+    bool resultFieldsKept;
+  };
+  const Case cases[] = {
+      {kTemplateDialogRegister, 1, 0, 0, 10, true},
+      {kTemplateDialogRegister, 1, 1, 3, 10, false},  // the template is the caller's areas copied
+      {kTemplateDialogRegister, 0, 1, -1, 10, true},
+      {kTemplateDialogMatch, 1, 0, 0, 10, true},
+      {kTemplateDialogMatch, 0, 0, -1, 10, true},
+      {kTemplateDialogDelete, 1, 0, 1, 10, true},
+      {kTemplateDialogDelete, 0, 0, -1, 10, true},
+      {kTemplateDialogModify, 1, 0, 0, 10, true},
+      {kTemplateDialogModify, 0, 0, -1, 10, true},
+      {kTemplateDialogConfirm, 1, 0, 2, 10, true},
+      {kTemplateDialogConfirm, 0, 0, -1, 10, true},
+  };
+  for (const Case& c : cases) {
+    test::addArea(&pageState().curLayout.list[kLayoutFields], 1, 1, 2, 2);
+    FakeTemplateSteps steps;
+    steps.dialogResult = c.dialogResult;
+    steps.accepted = c.accepted;
+    steps.currentNumber = 2;
+    steps.chosenFolder = "/chosen";
+    std::strcpy(folderArgument_, folder_.c_str());
+    EXPECT_EQ(templateDialogCall(steps, c.mode, &window_, &areas_.list, 8, 3, 4, folderArgument_), c.result) << c.mode;
+    EXPECT_EQ(steps.dialogMode, c.mode);
+    EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{c.firstArea}) << c.mode;
+    EXPECT_EQ(pageState().curLayout.list[kLayoutFields] != nullptr, c.resultFieldsKept) << c.mode;
+    EXPECT_EQ(std::string(folderArgument_), c.dialogResult == 1 ? "/chosen" : folder_) << c.mode;
+    EXPECT_EQ(pageState().curLayout.list[kLayoutAreas], nullptr);
+    EXPECT_EQ(pageState().callerWnd, nullptr);
+    EXPECT_EQ(pageState().templ.xOffset, 3);
+    freeFldList(&pageState().curLayout.list[kLayoutFields]);
+  }
+}
+
+TEST_F(TemplateExports, TheEngineHasNoTemplateDialogsYet) {
+  EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, folderArgument_), -1);
+  EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{10});
+  EXPECT_EQ(RedTemplate(&window_, nullptr, nullptr, 8, 0, 0, folderArgument_), -1);
+  EXPECT_EQ(pageState().callerWnd, nullptr);
+  EXPECT_EQ(GetReadinTemplate(0, &areas_.list, folderArgument_), -1);
+  EXPECT_EQ(ExportTemplate(&window_, nullptr), -1);
+  EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, nullptr), kEngineBadArgument);
+}
+
+TEST_F(TemplateExports, NameListOfAFolder) {
+  quvel::GHandle list = nullptr;
+  EXPECT_EQ(GetTemplateRefnameAll(nullptr, folder_.c_str()), -1);
+  EXPECT_EQ(GetTemplateRefnameAll(&list, folder_.c_str()), kEngineFileOpen);
+  TemplateTable table;
+  table.setSlotCount(2);
+  table.setStatus(1, kTemplateFree);
+  ASSERT_EQ(storeTemplateTable(folder_ + "/template.tbl", table), 1);
+  ASSERT_EQ(GetTemplateRefnameAll(&list, (folder_ + "/").c_str()), 1);
+  quvel::ghFree(list);
+  EXPECT_STREQ(pageState().templ.folder, folder_.c_str());
+}
+
+}  // namespace
+}  // namespace dorvane

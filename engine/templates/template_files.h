@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file reads and writes of the template folder's files: a reader
+// opens only regular files and takes every byte or nothing; a writer builds
+// the whole file and replaces it atomically.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dorvane {
+
+// Reads the regular file `path` whole into `out`. 1; -121 when it cannot
+// be opened (or is no regular file); -123 when it is larger than maxBytes
+// or a read fails.
+int readTemplateFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
+
+// True when something exists at `path` (a dangling link included).
+bool templatePathExists(const std::string& path);
+
+// Replaces `path` by `bytes`. 1; -121 when the temporary file cannot be
+// made; -122 when writing or the replacement fails (the old file stays).
+int replaceTemplateFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace dorvane

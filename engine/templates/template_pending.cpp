@@ -1,0 +1,23 @@
+// Template operations that are not built yet.
+
+#include "engine/templates/template_pending.h"
+
+#include "records/engine_results.h"
+
+namespace dorvane {
+
+int matchTemplates(Fld**, KeisenLists*, TemplateContext& context, const KeisenLists*, const CPICT_INFO&,
+                   const CharKindData*, int, double*) {
+  clearTemplateCandidates(context);
+  return kEngineNoTemplate;
+}
+
+int readTemplateBySlot(TemplateContext&, int, Fld**, KeisenLists*) { return kEngineNotRun; }
+
+int showTemplateDialog(TemplateContext&, void*, int mode) {
+  return mode == kTemplateDialogRead ? -1 : 0;
+}
+
+int showTemplateExportDialog(void*, void*) { return kEngineNotRun; }
+
+}  // namespace dorvane
