@@ -24,7 +24,6 @@
 #include "app/core/folder_slots.h"
 #include "app/core/tests/test_home.h"
 #include "app/shell/bar_state.h"
-#include "app/shell/page_image_loading.h"
 #include "app/shell/tests/fake_frame_host.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/page_image_window.h"
@@ -181,9 +180,9 @@ TEST_F(MainFrameWindow, AnImageFileBecomesAShownPage) {
 TEST_F(MainFrameWindow, AnUnreadableFileIsNamedAndAddsNoPage) {
   const fs::path bad = home_->root() / "bad.png";
   test::writeFile(bad, "not an image");
-  EXPECT_LT(frame_->LoadImageToView(bad.string(), 2, true), 0);
+  EXPECT_EQ(frame_->LoadImageToView(bad.string(), 2, true), 2);
   ASSERT_EQ(ui_.messages().size(), 1u);
-  EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), unreadableImageMessage(bad.string()));
+  EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), bad.string() + " は読めません。");
   EXPECT_EQ(frame_->Model().PageList().size(), 0u);
   EXPECT_EQ(frame_->ImageWindow(), nullptr);
 }
