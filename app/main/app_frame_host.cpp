@@ -58,6 +58,8 @@ std::vector<std::pair<int, std::string>> AppFrameHost::RecentFileMenu() {
 
 void AppFrameHost::OpenRecentFile(int command) { app_.OnOpenRecentFile(command); }
 OcrFileHost& AppFrameHost::OcrHost() { return app_.OcrHost(); }
+
+std::string AppFrameHost::HelpFile() const { return app_.HelpFile(); }
 bool AppFrameHost::HasTextDocument() { return app_.GetTextDoc() != nullptr; }
 
 void AppFrameHost::SaveTextViewPage() { app_.OcrHost().SaveTextViewPage(); }

@@ -48,6 +48,7 @@ class AppFrameHost : public shell::FrameHost {
   std::vector<std::pair<int, std::string>> RecentFileMenu() override;
   void OpenRecentFile(int command) override;
   OcrFileHost& OcrHost() override;
+  std::string HelpFile() const override;
   bool HasTextDocument() override;
   void SaveTextViewPage() override;
   bool SaveTextDocumentIfModified() override;

@@ -125,6 +125,8 @@ class CSapOcrApp : public TextDocumentHost {
 
   // What the OCR document file asks of the program.
   OcrFileHost& OcrHost() { return ocrHost_; }
+  // The help file (UTF-8 path); empty until the help paths are set.
+  const std::string& HelpFile() const { return helpFile_; }
   // What the main frame asks of the program.
   shell::FrameHost& FrameHostOf() { return frameHost_; }
   // The event sounds, filled by the settings' load.

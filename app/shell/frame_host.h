@@ -53,8 +53,11 @@ class FrameHost {
   // and text (UTF-8); opening one by its command.
   virtual std::vector<std::pair<int, std::string>> RecentFileMenu() = 0;
   virtual void OpenRecentFile(int command) = 0;
-  // What the OCR document file's commands ask of the program.
+  // What the OCR document file's commands ask of the program (its dialogs,
+  // the disk check and the alerts with help the image document uses too).
   virtual OcrFileHost& OcrHost() = 0;
+  // The help file the alerts' topics are in (UTF-8); empty when unknown.
+  virtual std::string HelpFile() const = 0;
 
   // ---- The text document, when one exists
   virtual bool HasTextDocument() = 0;

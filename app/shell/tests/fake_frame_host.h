@@ -38,6 +38,7 @@ class FakeFrameHost : public FrameHost {
   std::vector<std::pair<int, std::string>> RecentFileMenu() override { return recentFiles; }
   void OpenRecentFile(int command) override { calls.push_back("OpenRecentFile " + std::to_string(command)); }
   OcrFileHost& OcrHost() override { return ocrHost_; }
+  std::string HelpFile() const override { return "quvel.chm"; }
   bool HasTextDocument() override { return textDocument; }
   void SaveTextViewPage() override { calls.emplace_back("SaveTextViewPage"); }
   bool SaveTextDocumentIfModified() override {

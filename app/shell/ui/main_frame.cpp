@@ -8,13 +8,19 @@
 #include <QMdiArea>
 #include <filesystem>
 
+#include "app/core/dib_blocks.h"
+#include "app/core/message_boxes.h"
+#include "app/document/ocr_file_host.h"
 #include "app/document/ui/ocr_file_dialogs.h"
 #include "app/imageview/image_view_state.h"
 #include "app/imageview/ui/ocr_dw_view.h"
+#include "app/imageview/ocr_dw_doc.h"
+#include "app/imageview/page_engine.h"
 #include "app/shell/frame_host.h"
-#include "app/shell/page_image_loading.h"
-#include "app/shell/ui/page_image_window.h"
+#include "app/shell/image_intake.h"
 #include "app/shell/ui/cust_status_bar.h"
+#include "app/shell/ui/frame_image_doc_host.h"
+#include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "platform/base/cp932.h"
 
@@ -24,6 +30,9 @@ CMainFrame::CMainFrame(FrameHost& host) : host_(host) {
   setObjectName(kMainFrameClass);
   model_ = std::make_unique<MainFrameModel>(host, this);
   constructed_ = model_->Construct(host.IsAutomated());
+  imageDocHost_ = std::make_unique<FrameImageDocHost>(*this);
+  engine_ = std::make_unique<DorvanePageEngine>();
+  imageDoc_ = std::make_unique<COcrDwDoc>(*imageDocHost_, *engine_);
   FrameClosePort& window = *this;
   closer_ = std::make_unique<FrameCloser>(host, window, model_->FrameSettings(), model_->WorkFolder());
   ocrDialogs_ = std::make_unique<QtOcrFileDialogs>(this);
@@ -83,10 +92,10 @@ bool CMainFrame::ActivatePage(int id) {
   if (window == nullptr) return false;
   PageImageInfo info;
   if (model_->PageList().LoadPage(id, info) == 0) return false;
-  // The area list a loaded page brings stays with the page list until an
-  // image view takes it.
+  // The document takes the loaded image; the plain window shows a copy.
+  imageDoc_->ShowPageImage(info);
   const std::string title = std::filesystem::path(info.path).filename().string();
-  window->ShowPage(UniqueGHandle(info.image), QString::fromStdString(title), info.dpi);
+  window->ShowPage(UniqueGHandle(CopyGlobalBlock(imageDoc_->image())), QString::fromStdString(title), info.dpi);
   if (listBar_ != nullptr) listBar_->SelectPage(id);
   SetStatusResolution(info.dpi);
   // The commands that need an image view come on at once.
@@ -108,16 +117,27 @@ void CMainFrame::HideTextWindow() {
   }
 }
 
-int CMainFrame::LoadImageToView(const std::string& path, int /*layoutImageMode*/, bool addToRecent) {
+int CMainFrame::LoadImageToView(const std::string& path, int layoutImageMode, bool addToRecent) {
   host_.BackupWorkState();
-  PageRegistration& registration = model_->Registration();
-  registration.ClearPageSelection();
-  std::vector<int> ids;
-  const int registered = registerImageFilePages(path, registration, ids);
+  const bool windowExisted = image_ != nullptr;
+  const int currentBefore = GetCurPageId();
+  if (EnsureImageWindow() == nullptr) return kOpenImageFailed;
+  // The page list asks its duplicate questions through the program's
+  // dialogs, over the main window.
+  model_->PageList().setMessages({&host_.OcrHost().Views(), mainWindow(), host_.HelpFile()});
+  bool askDuplicate = true;
+  const auto sourceType = static_cast<std::int16_t>(imageFileSourceType(model_->FrameSettings(), layoutImageMode));
+  const int result = imageDoc_->OpenImageFile(path, askDuplicate, false, !minimized_, true, sourceType, nullptr);
   RefreshPageListBar();
-  if (ids.empty()) return registered;
-  if (EnsureImageWindow() == nullptr) return 2;
-  if (!ActivatePage(ids.front())) return kPagesUnreadable;
+  const std::vector<std::int16_t>& chosen = model_->Registration().PageSelection();
+  if (result != kOpenImageLoaded || chosen.empty()) {
+    // A window made for this file goes again when no page came of it.
+    if (!windowExisted && GetCurPageId() == currentBefore) delete image_.data();
+    host_.BackupWorkState();
+    return result;
+  }
+  const int shown = chosen.back();
+  if (!ActivatePage(shown)) return kOpenImageFailed;
   image_->showMaximized();
   mdi_->setActiveSubWindow(image_.data());
   image_->setFocus();
@@ -126,9 +146,9 @@ int CMainFrame::LoadImageToView(const std::string& path, int /*layoutImageMode*/
   OnViewZoom(GetZoomCommandId(fileReadZoomDivisor(scale, view.CalcFitZoom(), minimized_)));
   if (addToRecent) host_.AddToRecentFileList(path);
   const CDrawListDlg& pages = model_->PageList();
-  SetStatusPageNumber(pages.GetPageOrder(ids.front(), true), pages.CountImagePages());
+  SetStatusPageNumber(pages.GetPageOrder(shown, true), pages.CountImagePages());
   host_.BackupWorkState();
-  return registered;
+  return result;
 }
 
 // ---- Status bar

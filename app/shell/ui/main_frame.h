@@ -3,8 +3,9 @@
 // "QUVELClass" around an MDI area, with the status bar, five toolbars in
 // two rows, the page-list bar "画像リスト" docked on the left and the menu
 // bar. It holds the frame's model (settings, page list, recognised pages,
-// run mode), greys its commands by the run mode, opens image files into
-// its image window and runs the close that ends the program.
+// run mode), greys its commands by the run mode, opens image files through
+// its image document (with the layout engine's page exports) into its image
+// window and runs the close that ends the program.
 //
 // The construction's work runs in the constructor (check Constructed()),
 // the window's creation in OnCreate. The program's application object
@@ -39,10 +40,16 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+namespace quvel::app {
+class COcrDwDoc;
+class DorvanePageEngine;
+}
+
 namespace quvel::app::shell {
 
 class CSizingListBar;
 class FrameHost;
+class FrameImageDocHost;
 
 // The object names of the five toolbars, in the order they are made.
 inline constexpr std::array<const char*, 5> kMainFrameToolBarNames = {
@@ -79,6 +86,9 @@ class CMainFrame : public QMainWindow,
   CCustStatusBar* StatusBar() const { return statusBar_; }
   CSizingListBar* ListBar() const { return listBar_; }
   QToolBar* ToolBar(int index) const { return toolBars_[static_cast<std::size_t>(index)]; }
+  // The image document: the image of the page shown; it opens image files
+  // and registers their pages.
+  COcrDwDoc& ImageDoc() { return *imageDoc_; }
   // The image window; null until a page is shown.
   PageImageWindow* ImageWindow() const { return image_.data(); }
   // The image window, made when there is none; null when it cannot be.
@@ -105,9 +115,10 @@ class CMainFrame : public QMainWindow,
   int LoadImageToView(const std::string& path, int layoutImageMode, bool addToRecent) override;
 
   // ---- Pages
-  // Makes page `id` current and shows its image in the image window, its
-  // line selected in the page-list bar and its resolution in the status
-  // bar; false when the page cannot be loaded.
+  // Makes page `id` current, has the image document show it (the engine
+  // follows) and shows its image in the image window, its line selected in
+  // the page-list bar and its resolution in the status bar; false when the
+  // page cannot be loaded.
   bool ActivatePage(int id);
   // Lists the pages in the page-list bar again.
   void RefreshPageListBar();
@@ -199,6 +210,9 @@ class CMainFrame : public QMainWindow,
 
   FrameHost& host_;
   std::unique_ptr<MainFrameModel> model_;
+  std::unique_ptr<FrameImageDocHost> imageDocHost_;
+  std::unique_ptr<DorvanePageEngine> engine_;
+  std::unique_ptr<COcrDwDoc> imageDoc_;
   RunMode runMode_{*this};
   std::unique_ptr<FrameCloser> closer_;
   std::unique_ptr<OcrFileDialogs> ocrDialogs_;

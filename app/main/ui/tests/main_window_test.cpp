@@ -1,8 +1,9 @@
 // The program's main window over the generated data set: the started
 // window with its two document children re-tiled at idle time
 // (quvel_started.png in $QUVEL_SCREENSHOT_DIR, see scripts/screenshots.sh),
-// a close refused while an operation runs, and the work kept by a close
-// shown again by the next start.
+// a close refused while an operation runs, the work kept by a close
+// shown again by the next start, and a form of three pages named on the
+// command line opened through the image document (open-multipage.png).
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,17 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/core/dib_blocks.h"
 #include "app/core/headless_dialog_views.h"
 #include "app/core/message_boxes.h"
 #include "app/core/tests/test_home.h"
+#include "app/imageview/ocr_dw_doc.h"
+#include "app/main/fixtures/rendered_form.h"
 #include "app/main/sap_ocr_app.h"
 #include "app/main/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
+#include "engine/frame/dorvane.h"
+#include "platform/base/global_memory.h"
 #include "platform/ui/headless_ui.h"
 
 namespace quvel::app {
@@ -35,15 +41,15 @@ class MainWindow : public ::testing::Test {
     home_ = std::make_unique<test::TestHome>();
     home_->setVariable("QUVEL_DATA_DIR", data);
     home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
-    start();
+    if (!delayStart_) start();
   }
   void TearDown() override {
     stop();
     home_.reset();
   }
 
-  void start() {
-    app_ = std::make_unique<CSapOcrApp>(std::vector<std::string>{}, home_->profile(), views_,
+  void start(std::vector<std::string> arguments = {}) {
+    app_ = std::make_unique<CSapOcrApp>(std::move(arguments), home_->profile(), views_,
                                         [this](CSapOcrApp& owner) -> std::unique_ptr<MainFramePort> {
                                           auto frame = std::make_unique<AppMainFrame>(owner);
                                           if (!frame->Constructed()) return nullptr;
@@ -76,6 +82,7 @@ class MainWindow : public ::testing::Test {
   std::unique_ptr<test::TestHome> home_;
   std::unique_ptr<CSapOcrApp> app_;
   AppMainFrame* frame_ = nullptr;
+  bool delayStart_ = false;
 };
 
 // The started window with its two document children, re-tiled at idle
@@ -126,6 +133,47 @@ TEST_F(MainWindow, AKeptPageIsShownAgainAtTheNextStart) {
   EXPECT_EQ(frame_->Model().PageList().size(), 1u);
   EXPECT_TRUE(ui_.messages().empty()) << ui_.messages().front().text;
 }
+
+#ifdef QUVEL_DICTBUILD
+class MainWindowWithFile : public MainWindow {
+ protected:
+  MainWindowWithFile() { delayStart_ = true; }
+};
+
+// `quvel form.tif`: the three pages registered, the last one held by the
+// engine, the document and the image window.
+TEST_F(MainWindowWithFile, OpensEveryPageOfAFileOnItsCommandLine) {
+  std::vector<std::pair<int, int>> sizes;
+  const fs::path form = fixtures::renderedForm(QUVEL_DICTBUILD, home_->root() / "in", sizes);
+  ASSERT_FALSE(form.empty());
+  start({form.string()});
+  ASSERT_NE(frame_, nullptr);
+  const CDrawListDlg& pages = frame_->Model().PageList();
+  ASSERT_EQ(pages.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const PageRecord& record = pages.records()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(fs::path(record.sourcePath).filename(), "formpage" + std::to_string(i + 1) + ".tif");
+    EXPECT_EQ(record.width, sizes[static_cast<std::size_t>(i)].first);
+    EXPECT_EQ(record.dpi, fixtures::kFormPageDpi[i]);
+  }
+  EXPECT_EQ(frame_->GetCurPageId(), pages.records()[2].id);
+  const CPICT_INFO* layout = GetLayoutImage();
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->width, sizes[2].first);
+  EXPECT_EQ(layout->height, sizes[2].second);
+  EXPECT_EQ(frame_->ImageDoc().width(), sizes[2].first);
+  EXPECT_EQ(frame_->ImageDoc().resolution(), fixtures::kFormPageDpi[2]);
+  ASSERT_NE(frame_->ImageWindow(), nullptr);
+  {
+    GLockGuard lock(frame_->ImageWindow()->View().Dib());
+    ASSERT_NE(lock.as<std::uint8_t>(), nullptr);
+    EXPECT_EQ(GetDibWidth(lock.as<std::uint8_t>()), sizes[2].first);
+  }
+  EXPECT_TRUE(ui_.messages().empty());
+  QTest::qWait(20);
+  save(frame_->grab().toImage(), "open-multipage.png");
+}
+#endif
 
 }  // namespace
 }  // namespace quvel::app

@@ -1,8 +1,8 @@
 // The program quvel started as a user starts it, offscreen, in a private
 // home: its start-up finishes, SIGTERM ends it normally with its profile
 // written and nothing temporary or locked left; a page image named on its
-// command line becomes a page; without a data set it says so, ends with a
-// failure and writes nothing.
+// command line becomes a page, a file of three pages three; without a data
+// set it says so, ends with a failure and writes nothing.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/main/fixtures/program_run.h"
+#include "app/main/fixtures/rendered_form.h"
 #include "platform/profile/profile_store.h"
 
 namespace quvel::app {
@@ -90,6 +92,28 @@ TEST(QuvelProgram, OpensThePageImageOnItsCommandLine) {
     const std::string name = file.filename().string();
     EXPECT_FALSE(name.starts_with("Quv") && file.extension() == ".TMP") << file;
   }
+  expectNoSanitizerReport(fileText(run.errors()));
+}
+
+// Every page of the form becomes a page with its work image, named by the
+// file's title and the page's number.
+TEST(QuvelProgram, OpensEveryPageOfAFileOnItsCommandLine) {
+  ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
+  ProgramRun run(QUVEL_PROGRAM, dataFolder());
+  std::vector<std::pair<int, int>> sizes;
+  const fs::path form = fixtures::renderedForm(QUVEL_DICTBUILD, run.home().parent_path() / "in", sizes);
+  ASSERT_FALSE(form.empty());
+  ASSERT_TRUE(run.start({form.string()}));
+  ASSERT_TRUE(run.waitFor(run.trace(), "Startup finished.", 300)) << fileText(run.errors());
+  std::vector<std::string> pages;
+  for (const fs::path& file : run.homeFiles()) {
+    if (file.extension() == ".tif") pages.push_back(file.filename().string());
+  }
+  std::sort(pages.begin(), pages.end());
+  EXPECT_EQ(pages, (std::vector<std::string>{"formpage1.tif", "formpage2.tif", "formpage3.tif"}));
+  const int status = run.terminate(120);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   expectNoSanitizerReport(fileText(run.errors()));
 }
 

@@ -25,7 +25,6 @@
 #include "app/core/tests/test_home.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/shell/bar_state.h"
-#include "app/shell/page_image_loading.h"
 #include "app/shell/tests/fake_frame_host.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/page_image_window.h"
@@ -229,14 +228,35 @@ TEST_F(MainFrameWindow, ThePageIsShownAtTheZoomOfTheSetting) {
   EXPECT_GT(view.GetImageSummary().resolution, 0);
 }
 
+// The same file again: the page list tells through the program's dialogs
+// that it is registered, and nothing is added.
+TEST_F(MainFrameWindow, AFileOpenedAgainIsToldThroughTheDialogs) {
+  const fs::path page = pageFile(home_->root());
+  ASSERT_EQ(frame_->LoadImageToView(page.string(), 2, false), 0);
+  const auto& views = static_cast<HeadlessOcrFileHost&>(host_->OcrHost()).views;
+  EXPECT_TRUE(views.modalDialogs().empty());
+  EXPECT_EQ(frame_->LoadImageToView(page.string(), 2, false), 2);
+  EXPECT_EQ(views.modalDialogs().size(), 1u);
+  EXPECT_EQ(frame_->Model().PageList().size(), 1u);
+  EXPECT_NE(frame_->ImageWindow(), nullptr);
+}
+
+// An empty file, one of other bytes and a missing one: each named, no page
+// added and no image window left behind.
 TEST_F(MainFrameWindow, AnUnreadableFileIsNamedAndAddsNoPage) {
+  const fs::path empty = home_->root() / "empty.png";
   const fs::path bad = home_->root() / "bad.png";
+  test::writeFile(empty, "");
   test::writeFile(bad, "not an image");
-  EXPECT_LT(frame_->LoadImageToView(bad.string(), 2, true), 0);
-  ASSERT_EQ(ui_.messages().size(), 1u);
-  EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), unreadableImageMessage(bad.string()));
-  EXPECT_EQ(frame_->Model().PageList().size(), 0u);
-  EXPECT_EQ(frame_->ImageWindow(), nullptr);
+  for (const fs::path& file : {empty, bad, home_->root() / "missing.png"}) {
+    ui_.clear();
+    EXPECT_EQ(frame_->LoadImageToView(file.string(), 2, true), 2) << file;
+    ASSERT_EQ(ui_.messages().size(), 1u) << file;
+    EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), file.string() + " は読めません。");
+    EXPECT_EQ(frame_->Model().PageList().size(), 0u);
+    EXPECT_EQ(frame_->ImageWindow(), nullptr);
+  }
+  EXPECT_EQ(std::count(host_->calls.begin(), host_->calls.end(), "AddToRecentFileList " + bad.string()), 0);
 }
 
 TEST_F(MainFrameWindow, ClosingStoresTheBarsAndASecondCloseDoesNothing) {
