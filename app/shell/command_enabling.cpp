@@ -27,13 +27,13 @@ constexpr const char* kFolderWatchStop = "フォルダ監視終了(&O)";
 constexpr const char* kFolderWatchStart = "フォルダ監視開始(&O)";
 
 // The attribute toolbar's buttons in the order they are greyed.
-constexpr int kAttributeButtons[] = {kCmdAreaKind,  kCmdLanguage,       kCmdTextDirection, kCmdTextColumns,
-                                     kCmdTableColumns, kCmdFieldJoining, kCmdLineBreaks,    kCmdSpaces,
-                                     kCmdSeparators, kCmdAsianSettings,  kCmdCharKinds,     kCmdRuby,
+constexpr int kAttributeButtons[] = {kCmdAreaKind,     kCmdLanguage,      kCmdTextDirection, kCmdTextColumns,
+                                     kCmdTableColumns, kCmdFieldJoining,  kCmdLineBreaks,    kCmdSpaces,
+                                     kCmdSeparators,   kCmdAsianSettings, kCmdCharKinds,     kCmdRuby,
                                      kCmdMixingDegree};
-constexpr int kMainButtons[] = {kCmdContinuous, kCmdWizard,  kCmdFolderWatch, kCmdScan,
-                                kCmdOpenImage,  kCmdCaptureScreen, kCmdCamera, kCmdLayout,
-                                kCmdRecognize,  kCmdSaveAs,  kCmdOperationSettings};
+constexpr int kMainButtons[] = {kCmdContinuous, kCmdWizard,        kCmdFolderWatch,      kCmdScan,
+                                kCmdOpenImage,  kCmdCaptureScreen, kCmdCamera,           kCmdLayout,
+                                kCmdRecognize,  kCmdSaveAs,        kCmdOperationSettings};
 constexpr int kHelpButtons[] = {kCmdFaq, kCmdHelp};
 // Main-toolbar buttons that automatic processing greys only outside
 // automation.
@@ -157,11 +157,18 @@ CommandStates commandStates(const CommandSnapshot& snapshot) {
 }
 
 std::optional<CommandUi> findCommand(const std::vector<CommandUi>& list, int command) {
-  const auto it = std::find_if(list.begin(), list.end(), [command](const CommandUi& ui) { return ui.command == command; });
+  const auto it =
+      std::find_if(list.begin(), list.end(), [command](const CommandUi& ui) { return ui.command == command; });
   if (it == list.end()) {
     return std::nullopt;
   }
   return *it;
+}
+
+std::optional<bool> layoutButtonEnabled(int multiLangMode) {
+  if (multiLangMode == 0) return true;
+  if (multiLangMode == 1) return false;
+  return std::nullopt;
 }
 
 int scannerFlagFor(int runMode) { return runMode == kRunIdle ? 1 : 0; }

@@ -19,10 +19,10 @@ inline constexpr int kRunCharKindPick = 2;    // character kinds picked on the p
 inline constexpr int kRunBusy = 4;            // recognition, layout, reading, transfers
 inline constexpr int kRunManualRotation = 8;  // the reference-line tool is open
 inline constexpr int kRunScanning = 16;
-inline constexpr int kRunReanalysis = 17;     // the text is analysed again
-inline constexpr int kRunTemplateEdit = 18;   // a recognition template loaded for editing
-inline constexpr int kRunAutoProcessing = 32; // folder watching, per-image automatic processing
-inline constexpr int kRunAuxLines = 64;       // auxiliary ruled lines are drawn
+inline constexpr int kRunReanalysis = 17;      // the text is analysed again
+inline constexpr int kRunTemplateEdit = 18;    // a recognition template loaded for editing
+inline constexpr int kRunAutoProcessing = 32;  // folder watching, per-image automatic processing
+inline constexpr int kRunAuxLines = 64;        // auxiliary ruled lines are drawn
 
 // Commands of the main toolbar.
 inline constexpr int kCmdContinuous = 1280;
@@ -58,9 +58,9 @@ inline constexpr int kCmdHelp = 32836;
 // What the rules read.
 struct CommandSnapshot {
   int runMode = kRunIdle;
-  int multiLangMode = 0;          // 0 off, 1 Western, 2 Asian
-  int multiLangOutput = 0;        // the multi-language engine's output option ("出力先")
-  bool automation = false;        // the program was started for automation
+  int multiLangMode = 0;    // 0 off, 1 Western, 2 Asian
+  int multiLangOutput = 0;  // the multi-language engine's output option ("出力先")
+  bool automation = false;  // the program was started for automation
   bool imageViewExists = false;
   bool imageViewVisible = false;  // the image view's frame is shown
   bool imageEditMode = false;     // the image frame is in image-edit (not area) mode
@@ -81,7 +81,7 @@ struct CommandUi {
 // Everything the snapshot decides. An unset optional and a command missing
 // from a list mean "leave as it is".
 struct CommandStates {
-  std::optional<bool> menuBarEnabled;    // every top-level item of the menu bar
+  std::optional<bool> menuBarEnabled;  // every top-level item of the menu bar
   // Buttons of the main, attribute and help toolbars.
   std::vector<CommandUi> toolbarButtons;
   // Every visible button of the one-touch transfer toolbar.
@@ -97,6 +97,10 @@ CommandStates commandStates(const CommandSnapshot& snapshot);
 
 // The state of `command` in `list`; nullopt when the list leaves it alone.
 std::optional<CommandUi> findCommand(const std::vector<CommandUi>& list, int command);
+
+// The layout button (1295) by the multi-language mode: enabled in mode 0,
+// greyed in mode 1; nullopt (left as it is) otherwise.
+std::optional<bool> layoutButtonEnabled(int multiLangMode);
 
 // The flag the scanner layer gets for a run mode: 1 (it may act) in the
 // idle mode, 0 otherwise.

@@ -20,8 +20,8 @@ std::string formatted(const char* format, int a, int b = 0) {
 }  // namespace
 
 void StatusBarPanes::SetPageNumber(int page, int total) {
-  page_.text = formatted("%5d/%5d", page < 0 ? 0 : page, total < 0 ? 0 : total) + cp932(" ページ") +
-               std::string(13, ' ');
+  page_.text =
+      formatted("%5d/%5d", page < 0 ? 0 : page, total < 0 ? 0 : total) + cp932(" ページ") + std::string(13, ' ');
   page_.icon = PaneIcon::kPage;
   page_.tip = cp932("ページ番号");
 }
@@ -35,7 +35,8 @@ void StatusBarPanes::SetResolution(int dpi) {
 void StatusBarPanes::UpdateDictionaryPane(std::string_view userPatternPath, bool autoLearning) {
   dictionary_.text = GetPathPart(userPatternPath, kPathTitleExtension) + std::string(35, ' ');
   dictionary_.icon = PaneIcon::kDictionary;
-  dictionary_.tip = cp932(autoLearning ? "文字パターン学習辞書名(自動学習オン)" : "文字パターン学習辞書名(自動学習オフ)");
+  dictionary_.tip =
+      cp932(autoLearning ? "文字パターン学習辞書名(自動学習オン)" : "文字パターン学習辞書名(自動学習オフ)");
 }
 
 std::string dictionaryPaneCaption() { return cp932("学習辞書："); }

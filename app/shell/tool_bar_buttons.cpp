@@ -74,7 +74,8 @@ const std::map<int, std::string>& tips() {
 }  // namespace
 
 const ToolBarClass& toolBarClass(ToolBarKind kind) {
-  return *std::find_if(std::begin(kClasses), std::end(kClasses), [kind](const ToolBarClass& c) { return c.kind == kind; });
+  return *std::find_if(std::begin(kClasses), std::end(kClasses),
+                       [kind](const ToolBarClass& c) { return c.kind == kind; });
 }
 
 int iconSizeFromStored(int stored) { return stored == 1 ? kIconLarge : kIconSmall; }
@@ -97,15 +98,15 @@ PixelSize imageSizeFor(ToolBarKind kind, int iconSize) {
 int comboFontHeight(int iconSize) { return iconSize < kIconLarge ? 13 : 22; }
 
 std::vector<ToolButton> attrButtonsJapaneseEuropean() {
-  return {button(kCmdAreaKind, 0, kDd),     button(kCmdLanguage, 7, kDd),    button(kCmdMixingDegree, 39, kDd),
+  return {button(kCmdAreaKind, 0, kDd),       button(kCmdLanguage, 7, kDd),     button(kCmdMixingDegree, 39, kDd),
           button(kCmdTextDirection, 42, kDd), button(kCmdTextColumns, 45, kDd), button(kCmdTableColumns, 49, kDd),
-          button(kCmdLineBreaks, 27, kDd),  button(kCmdSpaces, 30, kDd),     button(kCmdSeparators, 32, kPlain),
-          button(kCmdCharKinds, 33, kPlain), button(kCmdRuby, 35, kDd)};
+          button(kCmdLineBreaks, 27, kDd),    button(kCmdSpaces, 30, kDd),      button(kCmdSeparators, 32, kPlain),
+          button(kCmdCharKinds, 33, kPlain),  button(kCmdRuby, 35, kDd)};
 }
 
 std::vector<ToolButton> attrButtonsAsian() {
-  return {button(kCmdAreaKind, 0, kDd),       button(kCmdLanguage, 7, kDd),     button(kCmdTextDirection, 42, kDd),
-          button(kCmdTextColumns, 45, kDd),   button(kCmdTableColumns, 49, kDd), button(kCmdSeparators, 32, kPlain)};
+  return {button(kCmdAreaKind, 0, kDd),     button(kCmdLanguage, 7, kDd),      button(kCmdTextDirection, 42, kDd),
+          button(kCmdTextColumns, 45, kDd), button(kCmdTableColumns, 49, kDd), button(kCmdSeparators, 32, kPlain)};
 }
 
 std::vector<ToolButton> attrButtonsAsianExtra() { return {button(kCmdAsianSettings, 34, kPlain)}; }

@@ -80,8 +80,8 @@ int comboFontHeight(int iconSize);
 
 enum class ButtonStyle : std::uint8_t {
   kPlain,
-  kWholeDropDown,   // the whole button opens its menu
-  kDropDownArrow,   // an arrow beside the button opens its menu
+  kWholeDropDown,  // the whole button opens its menu
+  kDropDownArrow,  // an arrow beside the button opens its menu
   kSeparator,
 };
 

@@ -108,12 +108,10 @@ TEST(CommandEnabling, TransferButtonsInIdle) {
     bool enabled;
   };
   const Case cases[] = {
-      {true, true, false, 0, true},
-      {true, true, true, 0, false},    // the image frame edits the image
-      {false, false, false, -1, false},  // no image and no acquisition source
-      {true, false, false, -1, false},   // the image window hidden
-      {true, true, false, -1, true},
-      {false, false, false, 1, true},
+      {true, true, false, 0, true},     {true, true, true, 0, false},  // the image frame edits the image
+      {false, false, false, -1, false},                                // no image and no acquisition source
+      {true, false, false, -1, false},                                 // the image window hidden
+      {true, true, false, -1, true},    {false, false, false, 1, true},
   };
   for (const Case& c : cases) {
     CommandSnapshot snapshot;
@@ -184,6 +182,12 @@ TEST(CommandEnabling, FolderWatchCaptionFollowsTheMode) {
   EXPECT_EQ(findCommand(commandStates(s).menuItems, kCmdFolderWatch)->text, "フォルダ監視開始(&O)");
   s.runMode = kRunAutoProcessing;
   EXPECT_EQ(findCommand(commandStates(s).menuItems, kCmdFolderWatch)->text, "フォルダ監視終了(&O)");
+}
+
+TEST(CommandEnabling, LayoutButtonByMultiLanguageMode) {
+  EXPECT_EQ(layoutButtonEnabled(0), true);
+  EXPECT_EQ(layoutButtonEnabled(1), false);
+  EXPECT_EQ(layoutButtonEnabled(2), std::nullopt);
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 #pragma once
 // Command states applied to Qt actions. Every action of a menu or toolbar
-// carries its command id in its data (setCommandId); the frame applies the
-// menu rules to a menu's actions when it is about to show and the toolbar
-// states in its idle pass.
+// carries its command id in its data (setCommandId). The menu rules go to
+// the menus' items (when a menu is about to show, and in the idle pass);
+// the toolbar states go to the toolbars' buttons after each change of the
+// run mode. The menu rules are not for toolbar buttons: in automatic
+// processing they grey 1280, which the toolbar keeps usable.
 
 #include <QList>
+#include <functional>
+#include <vector>
 
 #include "app/shell/command_enabling.h"
 
 class QAction;
+class QMenu;
 class QMenuBar;
+class QToolBar;
 class QWidget;
 
 namespace quvel::app::shell {
@@ -29,5 +35,26 @@ void applyToVisibleButtons(bool enabled, const QList<QAction*>& actions);
 
 // Every top-level item of `menuBar` enabled or greyed.
 void applyMenuBarEnabled(bool enabled, QMenuBar& menuBar);
+
+// The frame's bars that the run mode greys.
+struct FrameBarTargets {
+  QMenuBar* menuBar = nullptr;
+  QToolBar* mainBar = nullptr;
+  QToolBar* attrBar = nullptr;
+  QToolBar* transferBar = nullptr;
+  QToolBar* helpBar = nullptr;
+  std::vector<QWidget*> barControls;  // the area-number combo, the page list
+};
+// The bar part of `states` (menu bar, toolbars, transfer buttons, bar
+// controls): what the frame's relayout does after a run-mode change. The
+// toolbars and bar controls are left alone until the main, attribute and
+// transfer toolbars all exist. What `states` leaves unset stays as it is.
+void applyToFrameBars(const CommandStates& states, const FrameBarTargets& targets);
+
+// The menu rules of `states` on `menu` and its submenus.
+void applyMenuRules(const CommandStates& states, QMenu& menu);
+// Applies the menu rules of the snapshot `snapshot` gives each time `menu`
+// is about to show.
+void updateMenuOnShow(QMenu& menu, std::function<CommandSnapshot()> snapshot);
 
 }  // namespace quvel::app::shell

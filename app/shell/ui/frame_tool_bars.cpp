@@ -20,8 +20,8 @@ void CMainToolBar::SetIconSize(int size) {
 
 void CMainToolBar::loadImages() {
   const bool large = iconSizeSetting() == kIconLarge;
-  ShadedCells cells = shadedStripCells(toolbarStrip(large ? kBitmapMainShadedLarge : kBitmapMainShadedSmall),
-                                       imageSize(), kMainImages);
+  ShadedCells cells =
+      shadedStripCells(toolbarStrip(large ? kBitmapMainShadedLarge : kBitmapMainShadedSmall), imageSize(), kMainImages);
   normal_ = std::move(cells.normal);
   disabled_ = std::move(cells.disabled);
   hot_ = std::move(cells.hot);

@@ -93,7 +93,12 @@ void CSizeToolBar::applyButtonSizes() {
 }
 
 void CSizeToolBar::setButtons(const std::vector<ToolButton>& buttons) {
+  // The old buttons go with the widgets laid over them.
+  const QList<QAction*> old = actions();
   clear();
+  for (QAction* action : old) {
+    if (action->parent() == this) delete action;
+  }
   actions_.clear();
   images_.clear();
   for (const ToolButton& button : buttons) {

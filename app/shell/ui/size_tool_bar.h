@@ -5,6 +5,8 @@
 // beside an image only for the buttons that have one; and the toolbar with
 // a combo box over its first button.
 
+#include <QComboBox>
+#include <QPointer>
 #include <QToolBar>
 #include <functional>
 #include <map>
@@ -12,7 +14,6 @@
 
 #include "app/shell/tool_bar_buttons.h"
 
-class QComboBox;
 class QMenu;
 class QToolButton;
 
@@ -98,7 +99,8 @@ class CComboToolBar : public CSizeToolBar {
   void setComboFont(QComboBox& combo) const;
 
  private:
-  QComboBox* combo_ = nullptr;
+  // Gone with the buttons when they are replaced.
+  QPointer<QComboBox> combo_;
 };
 
 }  // namespace quvel::app::shell

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace quvel::app::shell {
 namespace {
@@ -58,6 +59,70 @@ TEST(CommandActions, TransferButtonsAndMenuBar) {
   EXPECT_FALSE(edit->menuAction()->isEnabled());
   applyMenuBarEnabled(true, menuBar);
   EXPECT_TRUE(file->menuAction()->isEnabled());
+}
+
+// A run-mode change reaches every bar at once; a value outside the modes
+// leaves them as they are.
+TEST(CommandActions, FrameBarsByRunMode) {
+  QMenuBar menuBar;
+  QMenu* file = menuBar.addMenu(QStringLiteral("ファイル(&F)"));
+  QToolBar main;
+  QAction* continuous = main.addAction(QStringLiteral("c"));
+  setCommandId(continuous, kCmdContinuous);
+  QAction* recognize = main.addAction(QStringLiteral("r"));
+  setCommandId(recognize, kCmdRecognize);
+  QToolBar transfer;
+  QAction* target = transfer.addAction(QStringLiteral("t"));
+  setCommandId(target, 32977);
+  QWidget combo;
+  QToolBar attr;
+  const FrameBarTargets targets{&menuBar, &main, &attr, &transfer, nullptr, {&combo}};
+
+  struct Case {
+    int mode;
+    bool menu, continuous, recognize, target, combo;
+  };
+  // from idle with an image view: 32, 3 (no change), 4, back to 0
+  const Case cases[] = {{32, false, true, false, false, false},
+                        {3, false, true, false, false, false},
+                        {4, false, false, false, false, false},
+                        {0, true, true, true, true, true}};
+  for (const Case& c : cases) {
+    CommandSnapshot snapshot;
+    snapshot.runMode = c.mode;
+    snapshot.imageViewExists = true;
+    snapshot.imageViewVisible = true;
+    applyToFrameBars(commandStates(snapshot), targets);
+    EXPECT_EQ(file->menuAction()->isEnabled(), c.menu) << c.mode;
+    EXPECT_EQ(continuous->isEnabled(), c.continuous) << c.mode;
+    EXPECT_EQ(recognize->isEnabled(), c.recognize) << c.mode;
+    EXPECT_EQ(target->isEnabled(), c.target) << c.mode;
+    EXPECT_EQ(combo.isEnabled(), c.combo) << c.mode;
+  }
+  // without the transfer toolbar the toolbars are not touched
+  CommandSnapshot busy;
+  busy.runMode = kRunBusy;
+  applyToFrameBars(commandStates(busy), FrameBarTargets{&menuBar, &main, &attr, nullptr, nullptr, {&combo}});
+  EXPECT_FALSE(file->menuAction()->isEnabled());
+  EXPECT_TRUE(continuous->isEnabled());
+  EXPECT_TRUE(combo.isEnabled());
+}
+
+TEST(CommandActions, MenuRulesReachSubmenusWhenShown) {
+  QMenu menu;
+  QMenu* sub = menu.addMenu(QStringLiteral("認識設定(&R)"));
+  QAction* save = addCommand(*sub, 33098, "保存(&S)...");
+  int multiLang = 1;
+  updateMenuOnShow(menu, [&multiLang] {
+    CommandSnapshot s;
+    s.multiLangMode = multiLang;
+    return s;
+  });
+  emit menu.aboutToShow();
+  EXPECT_FALSE(save->isEnabled());
+  multiLang = 0;
+  emit menu.aboutToShow();
+  EXPECT_TRUE(save->isEnabled());
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ TEST(ToolBars, StripsHaveEveryCell) {
     int width;
     int height;
   };
-  const Case cases[] = {{kBitmapAttrSmall, 1160, 20}, {kBitmapAttrLarge, 58 * 32, 32}, {kBitmapMainSmall, 15 * 48, 28},
-                        {kBitmapMainLarge, 15 * 72, 39}, {kBitmapHelpSmall, 60, 20},    {kBitmapHelpLarge, 96, 32}};
+  const Case cases[] = {{kBitmapAttrSmall, 1160, 20},    {kBitmapAttrLarge, 58 * 32, 32},
+                        {kBitmapMainSmall, 15 * 48, 28}, {kBitmapMainLarge, 15 * 72, 39},
+                        {kBitmapHelpSmall, 60, 20},      {kBitmapHelpLarge, 96, 32}};
   for (const Case& c : cases) {
     const QImage strip = toolbarStrip(c.bitmap);
     EXPECT_EQ(strip.size(), QSize(c.width, c.height)) << c.bitmap;
@@ -151,6 +152,9 @@ TEST(ToolBars, TransferComboAndHelpToolBars) {
   EXPECT_EQ(combo->font().pixelSize(), 13);
   numbers.SetIconSize(kIconLarge);
   EXPECT_EQ(combo->font().pixelSize(), 22);
+  numbers.setButtons(numComboButtons());  // the combo goes with the old buttons
+  EXPECT_EQ(numbers.comboBox(), nullptr);
+  numbers.SetIconSize(kIconSmall);
 
   CFaqToolBar faq;
   SetupHelpToolBar(faq);
@@ -195,7 +199,8 @@ class ShellBarsScreenshots : public testing::Test {
     bars.attr = new CAttrToolBar(&bars.window);
     bars.faq = new CFaqToolBar(&bars.window);
     bars.numbers = new CNumComboToolBar(&bars.window);
-    for (CSizeToolBar* bar : std::initializer_list<CSizeToolBar*>{bars.main, bars.app, bars.attr, bars.faq, bars.numbers}) {
+    for (CSizeToolBar* bar :
+         std::initializer_list<CSizeToolBar*>{bars.main, bars.app, bars.attr, bars.faq, bars.numbers}) {
       bar->SetIconSize(iconSize);
     }
     bars.main->setButtons(mainToolBarButtons(0, 0, true));
@@ -212,14 +217,14 @@ class ShellBarsScreenshots : public testing::Test {
     bars.window.setStatusBar(bars.status);
     bars.status->SetPageNumber(1, 1);
     bars.status->UpdateDictionaryPane("USRPAT140.UPT", true);
-    bars.window.resize(1240, 200);
+    bars.window.resize(1400, 200);
   }
 
   static void save(QMainWindow& window, const char* name) {
     window.show();
     QTest::qWait(50);
     const QImage picture = window.grab().toImage();
-    EXPECT_GE(picture.width(), 1000);
+    EXPECT_GE(picture.width(), 1400);
     if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
       std::filesystem::create_directories(out);
       EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / name).string())));
