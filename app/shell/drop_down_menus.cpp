@@ -140,28 +140,31 @@ bool hasCommand(const MenuItems& items, int command) {
 }  // namespace
 
 MenuItems buildAcquireMenuItems(int flag, MenuItems fileMenu) {
+  const bool pasteBack = hasCommand(fileMenu, kCmdPasteBack);
   if (flag == 1) {
-    if (!hasCommand(fileMenu, kCmdOpenImageFile)) return fileMenu;
-    removeCommand(fileMenu, kCmdOpenImageFolder);
-    removeCommand(fileMenu, kCmdOpenImageFile);
+    if (pasteBack) return fileMenu;
+    const bool acquisition = hasCommand(fileMenu, kCmdFileOpenImage);
+    removeCommand(fileMenu, kCmdFileOpenFolder);
+    removeCommand(fileMenu, kCmdFileOpenImage);
     // The acquisition group's separator is at position 3 once the two
     // file items have gone.
-    if (fileMenu.size() > 3 && fileMenu[3].command == 0) fileMenu.erase(fileMenu.begin() + 3);
-    removeCommand(fileMenu, kCmdSelectScanner);
-    removeCommand(fileMenu, kCmdScanDuplex);
-    removeCommand(fileMenu, kCmdScan);
+    if (acquisition && fileMenu.size() > 3 && fileMenu[3].command == 0) fileMenu.erase(fileMenu.begin() + 3);
+    removeCommand(fileMenu, kCmdFileSelectScanner);
+    removeCommand(fileMenu, kCmdFileScanDuplex);
+    removeCommand(fileMenu, kCmdFileScan);
     fileMenu.push_back({kCmdPasteBack, "貼付け(&B)"});
     fileMenu.push_back({kCmdPasteBackCancel, "キャンセル(&C)"});
     return fileMenu;
   }
-  if (hasCommand(fileMenu, kCmdOpenImageFile)) return fileMenu;
-  const MenuItems acquisition = {{kCmdScan, "スキャナから読み込む(&C)\tF5"},
-                                 {kCmdScanDuplex, "スキャナから両面を読み込む(&H)..."},
-                                 {kCmdSelectScanner, "スキャナの選択(&S)..."},
-                                 {0, ""},
-                                 {kCmdOpenImageFile, "画像ファイルを開く(&F)..."},
-                                 {kCmdOpenImageFolder, "フォルダを指定して画像ファイルを開く(&L)..."}};
-  fileMenu.insert(fileMenu.begin(), acquisition.begin(), acquisition.end());
+  if (!hasCommand(fileMenu, kCmdFileOpenImage)) {
+    const MenuItems acquisition = {{kCmdFileScan, "スキャナから読み込む(&C)\tF5"},
+                                   {kCmdFileScanDuplex, "スキャナから両面を読み込む(&H)..."},
+                                   {kCmdFileSelectScanner, "スキャナの選択(&S)..."},
+                                   {0, ""},
+                                   {kCmdFileOpenImage, "画像ファイルを開く(&F)..."},
+                                   {kCmdFileOpenFolder, "フォルダを指定して画像ファイルを開く(&L)..."}};
+    fileMenu.insert(fileMenu.begin(), acquisition.begin(), acquisition.end());
+  }
   removeCommand(fileMenu, kCmdPasteBack);
   removeCommand(fileMenu, kCmdPasteBackCancel);
   return fileMenu;

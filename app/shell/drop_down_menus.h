@@ -54,11 +54,11 @@ std::optional<MenuItems> transferDropDownItems(int button);
 // The File menu's acquisition items and the paste-back commands.
 inline constexpr int kCmdPasteBack = 32929;
 inline constexpr int kCmdPasteBackCancel = 32933;
-inline constexpr int kCmdScan = 32799;
-inline constexpr int kCmdScanDuplex = 32886;
-inline constexpr int kCmdSelectScanner = 32833;
-inline constexpr int kCmdOpenImageFile = 32798;
-inline constexpr int kCmdOpenImageFolder = 32967;
+inline constexpr int kCmdFileScan = 32799;
+inline constexpr int kCmdFileScanDuplex = 32886;
+inline constexpr int kCmdFileSelectScanner = 32833;
+inline constexpr int kCmdFileOpenImage = 32798;
+inline constexpr int kCmdFileOpenFolder = 32967;
 
 // The File menu's items after BuildAcquireMenu(`flag`): with 1 the
 // acquisition items and their separator (position 3) go and the paste-back

@@ -71,13 +71,13 @@ bool acceptedRequestPath(std::string_view path) {
 }
 
 bool openImageFileRequest(FrameRequestPort& port, const std::string& path) {
-  if (port.RunMode() != 0 || !acceptedRequestPath(path)) return false;
+  if (port.CurrentRunMode() != 0 || !acceptedRequestPath(path)) return false;
   port.OpenImage(path);
   return true;
 }
 
 bool cameraImportRequest(FrameRequestPort& port, const std::string& root) {
-  if (port.RunMode() != 0) return false;
+  if (port.CurrentRunMode() != 0) return false;
   port.ImportCamera(root);
   return true;
 }

@@ -58,7 +58,7 @@ class FrameRequestPort {
  public:
   virtual ~FrameRequestPort() = default;
   virtual bool WindowEnabled() = 0;
-  virtual int RunMode() = 0;
+  virtual int CurrentRunMode() = 0;
   // The application's command handler (the open request of a file).
   virtual void RunCommand(const std::string& command) = 0;
   // An image file opened as pages.

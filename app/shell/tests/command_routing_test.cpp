@@ -178,7 +178,7 @@ TEST(FrameMessages, CharacterInputAndOthers) {
 class FakeRequests : public FrameRequestPort {
  public:
   bool WindowEnabled() override { return enabled; }
-  int RunMode() override { return runMode; }
+  int CurrentRunMode() override { return runMode; }
   void RunCommand(const std::string& command) override { calls.push_back("run " + command); }
   void OpenImage(const std::string& path) override { calls.push_back("open " + path); }
   void ImportCamera(const std::string& root) override { calls.push_back("camera " + root); }

@@ -102,6 +102,9 @@ TEST(AcquireMenu, PasteBackItemsReplaceAcquisitionAndBack) {
   EXPECT_EQ(buildAcquireMenuItems(1, pasteBack), pasteBack);
   EXPECT_EQ(buildAcquireMenuItems(0, pasteBack), normal);
   EXPECT_EQ(buildAcquireMenuItems(0, normal), normal);
+  // A menu without the acquisition items keeps its separators.
+  const MenuItems bare = {{kOcr, "OCR"}, {32922, "save"}, {32923, "x"}, {0, ""}, {33000, "recent"}};
+  EXPECT_EQ(commandsOf(buildAcquireMenuItems(1, bare)), (std::vector<int>{kOcr, 32922, 32923, 0, 33000, 32929, 32933}));
 }
 
 TEST(FrameContextMenu, ByPlaceAndMode) {
