@@ -57,11 +57,15 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   CTextPage& TextPages() override { return Model().TextPages(); }
   void HideTextWindow() override { CMainFrame::HideTextWindow(); }
   bool ReduceColourPages() const override { return false; }
+  bool OnDDEExecute(const std::string& command) override { return CMainFrame::OnDDEExecute(command); }
+  bool OpenBusChannel() override;
 
  protected:
   shell::PageImageWindow* MakeImageWindow() override { return new ImageChild; }
   void HideTextChild() override;
   void ShowSplash() override;
+  bool HasActiveTextView() override { return ActiveTextView() != nullptr; }
+  void DiscardPages() override { DeleteAllPages(); }
 
  private:
   ImageChild* imageChild() const;
