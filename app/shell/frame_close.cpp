@@ -78,7 +78,7 @@ bool FrameCloser::Close(CloseRequest request) {
   if (!host_.IsAutomated() && settings_.intOf("Settings", "作業ﾌｧｲﾙの保存") != 0) {
     KeepWorkState();
   } else {
-    if (!AgreeToDropWork()) return false;
+    if (!AgreeToDropWork(request)) return false;
     frame_.Repaint();
     cleanUpDone_ = true;
     host_.DeleteWorkFiles();
@@ -109,7 +109,8 @@ void FrameCloser::KeepWorkState() {
   if (host_.HasTextDocument()) host_.ClearTextDocumentModified();
 }
 
-bool FrameCloser::AgreeToDropWork() {
+bool FrameCloser::AgreeToDropWork(CloseRequest request) {
+  if (request == CloseRequest::kSessionEnd) return true;
   if (frame_.PageCount() >= 1 && !frame_.AnyPageRecognised()) {
     return showUtf8(kPagesLoadedQuestion, kMbOkCancel | kMbIconQuestion) == kIdOk;
   }

@@ -47,8 +47,9 @@ class FrameClosePort {
 
 // How a close came.
 enum class CloseRequest {
-  kProgram,   // the program or the session ends the window
-  kCloseBox,  // the user's close box or system menu
+  kProgram,     // the program closes the window
+  kCloseBox,    // the user's close box or system menu
+  kSessionEnd,  // the session ends (SIGTERM, SIGINT): nobody answers questions
 };
 
 class FrameCloser {
@@ -73,7 +74,9 @@ class FrameCloser {
   // name cannot be made.
   void KeepWorkState();
   // The question or the text document's own; false when the user refused.
-  bool AgreeToDropWork();
+  // At a session's end nothing is asked: nobody is there to answer, and a
+  // refusal would keep the program from ending.
+  bool AgreeToDropWork(CloseRequest request);
   void DeleteTemporaryFiles() const;
 
   FrameHost& host_;

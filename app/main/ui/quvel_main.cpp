@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     return made;
   });
   // A session's end: a dialog that is up is closed (as by its close box),
-  // then the main window, which runs the normal shut-down. Before the
+  // then the main window, which runs the normal shut-down without its
+  // questions (nobody is there to answer them). Before the
   // start-up has ended the dialog may not be up yet: the end is tried again
   // until the start-up has ended one way or the other.
   bool running = false;
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   std::function<void()> endSession = [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     if (running && frame != nullptr) {
-      frame->close();
+      frame->CloseForSessionEnd();
     } else if (!started) {
       QTimer::singleShot(100, &application, endSession);
     }

@@ -73,6 +73,9 @@ const CloseCase kCases[] = {
      .answer = ui::MessageResult::Cancel, .question = kPagesLoadedQuestion},
     {.name = "pages without results ask; OK closes", .pages = 2, .answer = ui::MessageResult::Ok,
      .closes = true, .question = kPagesLoadedQuestion, .workFilesDeleted = true},
+    {.name = "a session's end asks nothing", .pages = 2, .textDocument = true, .textDocumentAgrees = false,
+     .request = CloseRequest::kSessionEnd, .answer = ui::MessageResult::Cancel, .closes = true,
+     .workFilesDeleted = true},
     {.name = "a recognised page leaves the question to the text document", .pages = 2, .recognised = true,
      .textDocument = true, .textDocumentAgrees = false},
     {.name = "no pages and no text document close at once", .closes = true, .workFilesDeleted = true},
@@ -146,7 +149,8 @@ TEST_P(FrameClose, FollowsItsSteps) {
     EXPECT_TRUE(called(host_.calls, "ClearTextDocumentModified"));
     EXPECT_FALSE(called(host_.calls, "SaveTextDocumentIfModified"));
   }
-  if (c.textDocument && !c.keepWorkState) EXPECT_TRUE(called(host_.calls, "SaveTextDocumentIfModified"));
+  if (c.textDocument && !c.keepWorkState && c.request != CloseRequest::kSessionEnd)
+    EXPECT_TRUE(called(host_.calls, "SaveTextDocumentIfModified"));
 
   // A second close does nothing after one that went through.
   if (c.closes) {

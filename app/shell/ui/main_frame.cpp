@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
-#include <QTimer>
 #include <filesystem>
 
 #include "app/document/ui/ocr_file_dialogs.h"
@@ -18,12 +17,6 @@
 #include "platform/base/cp932.h"
 
 namespace quvel::app::shell {
-namespace {
-
-// The idle pass that applies the command rules, in milliseconds.
-constexpr int kIdleUpdateMs = 250;
-
-}  // namespace
 
 CMainFrame::CMainFrame(FrameHost& host) : host_(host) {
   setObjectName(kMainFrameClass);

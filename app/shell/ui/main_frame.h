@@ -169,6 +169,8 @@ class CMainFrame : public QMainWindow,
   void SetPasteBackResult(int result) { pasteBack_.SetResult(result); }
   // Tells every change of the paste-back result (resultChanged(int)).
   PasteBackSignal* PasteBackNotifier() const { return pasteBackSignal_; }
+  // Closes the window at the session's end: the close asks nothing.
+  bool CloseForSessionEnd();
   // The bars' state saved under "MainBarPos", or loaded when its version
   // and bars check out (true then).
   void SaveBarStates();
@@ -301,6 +303,7 @@ class CMainFrame : public QMainWindow,
   bool softKeyboardRegistered_ = false;
   bool constructed_ = false;
   bool minimized_ = false;
+  bool sessionEnding_ = false;
 };
 
 }  // namespace quvel::app::shell

@@ -27,7 +27,9 @@ constexpr std::uint32_t kShowMaximized = 3;
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // The window system's close (the close box) is the user's; a close the
   // program asks for (the session's end) is not.
-  const CloseRequest request = event->spontaneous() ? CloseRequest::kCloseBox : CloseRequest::kProgram;
+  const CloseRequest request = sessionEnding_        ? CloseRequest::kSessionEnd
+                               : event->spontaneous() ? CloseRequest::kCloseBox
+                                                      : CloseRequest::kProgram;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const bool closes = closer_->Close(request);
   QGuiApplication::restoreOverrideCursor();
@@ -40,6 +42,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
   // The main frame's end is the end of the event loop.
   QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool CMainFrame::CloseForSessionEnd() {
+  sessionEnding_ = true;
+  const bool closed = close();
+  sessionEnding_ = false;
+  return closed;
 }
 
 // A minimised window keeps its bars' state; the restored one takes it

@@ -3,7 +3,6 @@
 // toolbars in the idle pass.
 
 #include <QAction>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -19,21 +18,12 @@ namespace quvel::app::shell {
 void CMainFrame::CreateMenus() {
   fileMenu_ = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   fileMenu_->setObjectName("FileMenu");
-  connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
-    FillRecentFiles();
-    applyCommandStates(commandStates(Snapshot()).menuItems, fileMenu_->actions());
-    for (QAction* action : fileMenu_->actions()) {
-      if (commandId(action) == kCmdPasteBack)
-        action->setEnabled(PasteBack::PasteEnabled(normalAcquisitionMenu_, HasActiveTextView()));
-    }
-  });
+  // The recent files as they are now, before the rules see the menu.
+  connect(fileMenu_, &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
   FillRecentFiles();
   AddMenus();
   for (QAction* top : menuBar()->actions()) {
-    QMenu* menu = top->menu();
-    if (menu == nullptr || menu == fileMenu_) continue;
-    connect(menu, &QMenu::aboutToShow, this,
-            [this, menu] { applyCommandStates(commandStates(Snapshot()).menuItems, menu->actions()); });
+    if (QMenu* menu = top->menu()) updateMenuOnShow(*menu, [this] { return Snapshot(); });
   }
   connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) { OnCommand(commandId(action)); });
 }
@@ -52,6 +42,10 @@ void CMainFrame::FillRecentFiles() {
   }
   // The paste-back commands stay while another program waits for them.
   if (!normalAcquisitionMenu_) BuildAcquireMenu(1);
+  for (QAction* action : fileMenu_->actions()) {
+    if (commandId(action) == kCmdPasteBack)
+      action->setEnabled(PasteBack::PasteEnabled(normalAcquisitionMenu_, HasActiveTextView()));
+  }
 }
 
 bool CMainFrame::OnFrameCommand(int command) {
@@ -97,28 +91,23 @@ CommandSnapshot CMainFrame::Snapshot() const {
 // The menu bar and the toolbars by the run mode at once, as a change of
 // the mode lays the frame out again.
 void CMainFrame::ApplyRunMode() {
-  const CommandStates states = commandStates(Snapshot());
-  if (states.menuBarEnabled) applyMenuBarEnabled(*states.menuBarEnabled, *menuBar());
-  for (std::size_t i = 0; i < toolBars_.size(); ++i) {
-    QToolBar* bar = toolBars_[i];
-    if (bar == nullptr) continue;
-    if (i == 1) {
-      if (states.transferButtonsEnabled) applyToVisibleButtons(*states.transferButtonsEnabled, bar->actions());
-    } else {
-      applyCommandStates(states.toolbarButtons, bar->actions());
-    }
-  }
-  if (states.barControlsEnabled) {
-    if (listBar_ != nullptr) listBar_->widget()->setEnabled(*states.barControlsEnabled);
-    if (toolBars_[2] != nullptr) toolBars_[2]->setEnabled(*states.barControlsEnabled);
-  }
+  FrameBarTargets targets;
+  targets.menuBar = menuBar();
+  targets.mainBar = toolBars_[0];
+  targets.transferBar = toolBars_[1];
+  targets.attrBar = toolBars_[3];
+  targets.helpBar = toolBars_[4];
+  if (toolBars_[2] != nullptr) targets.barControls.push_back(toolBars_[2]);
+  if (listBar_ != nullptr) targets.barControls.push_back(listBar_->widget());
+  applyToFrameBars(commandStates(Snapshot()), targets);
 }
 
+// The idle pass: the bars as the state now says, and the menus' items.
 void CMainFrame::UpdateCommandStates() {
   ApplyRunMode();
   const CommandStates states = commandStates(Snapshot());
-  for (QToolBar* bar : toolBars_) {
-    if (bar != nullptr) applyCommandStates(states.menuItems, bar->actions());
+  for (QAction* top : menuBar()->actions()) {
+    if (QMenu* menu = top->menu()) applyMenuRules(states, *menu);
   }
 }
 

@@ -2,13 +2,9 @@
 // start-up trace.
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/core/window_placement.h"
-#include "app/shell/bar_state.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/tool_bar_buttons.h"
 #include "app/shell/ui/cust_status_bar.h"
