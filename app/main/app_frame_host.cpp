@@ -75,4 +75,6 @@ void AppFrameHost::ClearTextDocumentModified() {
 
 void AppFrameHost::PlayExitSound() { app_.Sounds().Play(kSoundProgramExit, true); }
 
+void AppFrameHost::OnDDECommand(const std::string& command) { (void)app_.OnDDECommand(command); }
+
 }  // namespace quvel::app

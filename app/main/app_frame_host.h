@@ -55,6 +55,7 @@ class AppFrameHost : public shell::FrameHost {
   void ClearTextDocumentModified() override;
   void EndMultiLangMode() override {}
   void PlayExitSound() override;
+  void OnDDECommand(const std::string& command) override;
 
  private:
   CSapOcrApp& app_;

@@ -73,7 +73,7 @@ class AppRequests final : public InstanceRequestHandler {
   explicit AppRequests(CSapOcrApp& app) : app_(app) {}
   void onShellRequest(const std::string& text) override {
     app_.Trace().writeLine("Shell request: " + text);
-    app_.OnDDECommand(text);
+    if (MainFramePort* frame = app_.MainFrame()) (void)frame->OnDDEExecute(text);
   }
   void onActivate() override {
     app_.Trace().writeLine("Activate request.");

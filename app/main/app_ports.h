@@ -170,6 +170,15 @@ class MainFramePort {
   virtual void HideTextWindow() = 0;
   // The frame's option that saves colour pages reduced to black and white.
   virtual bool ReduceColourPages() const = 0;
+
+  // ---- Requests of other programs
+  // A command of another program (a later start, the session bus): false
+  // for 520 characters or more; handed to the application's command
+  // handler only while the window is enabled.
+  virtual bool OnDDEExecute(const std::string& command) = 0;
+  // The program's name on the session bus and the frame's object there;
+  // false when there is no bus or another program holds the name.
+  virtual bool OpenBusChannel() = 0;
 };
 
 }  // namespace quvel::app

@@ -88,6 +88,7 @@ bool CSapOcrApp::InitInstance() {
   SetEngineFolders();
   SetLocaleAndTimeZone();
   if (!LoadMainFrame()) return StartupFails();
+  OpenBusChannel();
   SetTitle();
   SetupMenusAndEngine();
   if (automated_) {
@@ -184,6 +185,11 @@ bool CSapOcrApp::LoadMainFrame() {
   }
   return true;
 }
+
+// Other programs of the user's session reach the frame on the session
+// bus; without the bus, or when another program holds the name, the
+// program runs on without the channel.
+void CSapOcrApp::OpenBusChannel() { (void)frame_->OpenBusChannel(); }
 
 // Step 16.
 void CSapOcrApp::SetTitle() {

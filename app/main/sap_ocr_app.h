@@ -273,6 +273,7 @@ class CSapOcrApp : public TextDocumentHost {
   void SetEngineFolders();              // 12
   void SetLocaleAndTimeZone();          // 14
   bool LoadMainFrame();                 // 15
+  void OpenBusChannel();
   void SetTitle();                      // 16
   void SetupMenusAndEngine();           // 17
   void FinishAutomatedStart();          // 18

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/main/open_routes.h"
+#include "app/shell/frame_messages.h"
 
 namespace quvel::app {
 namespace {
@@ -55,6 +56,9 @@ bool OnDDECommand(OpenHost& host, std::string_view command) {
     case ShellParse::kRequest: break;
   }
   if (verb != ShellVerb::kOpen) return false;  // no printing from outside
+  // Another program names only an existing file of a kind the program
+  // opens, by its absolute path.
+  if (!shell::acceptedRequestPath(file)) return false;
   host.ShowForRequest();
   host.ClearPendingPages();
   openFileByKind(host, OpenRoute::kShellRequest, file, file, 0, nullptr);

@@ -29,8 +29,9 @@ std::string shellOpenRequest(std::string_view path);
 
 // Acts on `command` (UTF-8). While the main frame is busy or the start-up
 // has not finished the request is taken and ignored (true). An open
-// request shows the main window, empties the pending page list and opens
-// the file (true); every other request is refused (false).
+// request of an absolute path naming an existing regular file of a known
+// kind shows the main window, empties the pending page list and opens the
+// file (true); every other request is refused (false).
 bool OnDDECommand(OpenHost& host, std::string_view command);
 
 }  // namespace quvel::app

@@ -72,6 +72,10 @@ class FrameHost {
   virtual void EndMultiLangMode() = 0;
   // Plays the program-exit sound to its end.
   virtual void PlayExitSound() = 0;
+
+  // ---- Requests of other programs
+  // The application's command handler (an open request of a file).
+  virtual void OnDDECommand(const std::string& /*command*/) {}
 };
 
 }  // namespace quvel::app::shell

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/main/recent_files.h"
 #include "app/main/tests/app_fixture.h"
 #include "platform/base/cp932.h"
@@ -11,6 +13,8 @@
 
 namespace quvel::app {
 namespace {
+
+namespace fs = std::filesystem;
 
 class AppInstanceTest : public test::AppTest {};
 
@@ -39,16 +43,21 @@ TEST_F(AppInstanceTest, AnAutomatedStartLoadsItsSettingsFileAndNoOptionFile) {
 }
 
 TEST_F(AppInstanceTest, RequestsOfLaterStarts) {
+  // A kind the requests leave unopened, so that no opener's message comes.
+  const fs::path notes = home_.root() / "notes.xdw";
+  test::writeFile(notes, "x");
+  const std::string open = "[open(\"" + notes.string() + "\")]";
   // Before the start-up has finished a request is taken and ignored.
-  EXPECT_TRUE(app().OnDDECommand("[open(\"/srv/notes.xyz\")]"));
+  EXPECT_TRUE(app().OnDDECommand(open));
   EXPECT_TRUE(views_.activatedWindows().empty());
 
   ASSERT_TRUE(app().InitInstance());
-  EXPECT_TRUE(app().OnDDECommand("[open(\"/srv/notes.xyz\")]"));
+  EXPECT_TRUE(app().OnDDECommand(open));
   EXPECT_EQ(views_.activatedWindows().size(), 1u);
   EXPECT_FALSE(app().OnDDECommand("[print(\"/srv/a.tif\")]"));
+  EXPECT_FALSE(app().OnDDECommand("[open(\"/srv/notes.xyz\")]"));
   frame_->runMode = 2;
-  EXPECT_TRUE(app().OnDDECommand("[open(\"/srv/notes.xyz\")]"));
+  EXPECT_TRUE(app().OnDDECommand(open));
   EXPECT_EQ(views_.activatedWindows().size(), 1u);
   EXPECT_TRUE(messages().empty());
 }

@@ -141,6 +141,11 @@ class FakeFrame : public MainFramePort {
   CTextPage& TextPages() override { return textPages; }
   void HideTextWindow() override { ++textWindowHidden; }
   bool ReduceColourPages() const override { return reduceColour; }
+  bool OnDDEExecute(const std::string& command) override {
+    ddeCommands.push_back(command);
+    return true;
+  }
+  bool OpenBusChannel() override { return busChannel; }
 
   // Makes page `id` current through the page list's own block.
   void PageInfoOnlyCurrent(int id) {
@@ -181,6 +186,8 @@ class FakeFrame : public MainFramePort {
   CTextPage textPages{recognized};
   int textWindowHidden = 0;
   bool reduceColour = false;
+  std::vector<std::string> ddeCommands;
+  bool busChannel = false;
 };
 
 }  // namespace quvel::app::test

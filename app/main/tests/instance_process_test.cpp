@@ -16,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+
 #include "app/core/tests/test_home.h"
 
 extern char** environ;
@@ -197,6 +200,36 @@ TEST_F(InstanceProcessTest, ASettingsFileOfTheProgramFolderNamedOnTheCommandLine
   stop(*second);
   const std::string profile = test::readFile(home_.configHome() / "Varnholt" / "Quorvel PRO" / "profile.ini");
   EXPECT_NE(profile.find("LowQualityImageRecog=int:1"), std::string::npos) << profile;
+}
+
+// The program's object on the session bus, as another program of the user
+// calls it (run under dbus-run-session; skipped without a session bus).
+TEST_F(InstanceProcessTest, TheSessionBusChannelTakesOnlyAbsoluteFilesOfKnownKinds) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) GTEST_SKIP() << "no session bus";
+  auto first = start({}, "first.txt");
+  ASSERT_TRUE(traced("first.txt", "Startup finished.")) << traceOf("first.txt");
+  const auto call = [&](const char* method, const std::string& argument) {
+    QDBusMessage message = QDBusMessage::createMethodCall("Quvel.Application", "/Quvel/MainFrame",
+                                                          "Quvel.MainFrame", QString::fromLatin1(method));
+    message << QString::fromStdString(argument);
+    const QDBusMessage reply = bus.call(message, QDBus::Block, 20000);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    return !reply.arguments().isEmpty() && reply.arguments().front().toBool();
+  };
+  const fs::path notes = home_.root() / "notes.txt";
+  test::writeFile(notes, "x");
+  EXPECT_FALSE(call("Execute", std::string(520, 'a')));
+  EXPECT_TRUE(call("Execute", "[open(\"" + notes.string() + "\")]"));
+  EXPECT_FALSE(call("OpenImageFile", "p.png"));
+  EXPECT_FALSE(call("OpenImageFile", notes.string()));
+  // A second program does not get the name.
+  const QDBusMessage request = QDBusMessage::createMethodCall(
+      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName");
+  const QDBusMessage taken = bus.call(QDBusMessage(request) << QString("Quvel.Application") << 4u);
+  ASSERT_FALSE(taken.arguments().isEmpty());
+  EXPECT_EQ(taken.arguments().front().toUInt(), 3u);  // exists: not queued, not the owner
+  stop(*first);
 }
 
 }  // namespace

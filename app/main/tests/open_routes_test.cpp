@@ -108,23 +108,32 @@ TEST(CommandLineFiles, WhatALaterStartHandsOver) {
 }
 
 TEST_F(OpenRoutesTest, ShellRequests) {
+  test::TestHome home;
+  const fs::path folder = home.root() / "srv";
+  fs::create_directories(folder / "dir.tif");
+  for (const char* name : {"a.quv", "p.tif", "x.xyz", "h.xdw"}) test::writeFile(folder / name, "x");
+  const std::string srv = folder.string();
   struct Case {
-    const char* command;
+    std::string command;
     bool result;
     Calls calls;
   };
   const Case cases[] = {
-      {"[open(\"/srv/a.quv\")]", true, {"show", "clear", "ocr /srv/a.quv"}},
-      {"[open(\"/srv/p.tif\")]", true, {"show", "clear", "image /srv/p.tif 0"}},
-      // Other kinds are ignored without a message.
-      {"[open(\"/srv/x.xyz\")]", true, {"show", "clear"}},
-      {"[open(\"/srv/h.xdw\")]", true, {"show", "clear"}},
+      {"[open(\"" + srv + "/a.quv\")]", true, {"show", "clear", "ocr " + srv + "/a.quv"}},
+      {"[open(\"" + srv + "/p.tif\")]", true, {"show", "clear", "image " + srv + "/p.tif 0"}},
+      // A kind the shell route leaves alone: taken without a message.
+      {"[open(\"" + srv + "/h.xdw\")]", true, {"show", "clear"}},
+      // Unknown kinds, relative, missing or not regular files: refused.
+      {"[open(\"" + srv + "/x.xyz\")]", false, {}},
+      {"[open(\"srv/p.tif\")]", false, {}},
+      {"[open(\"" + srv + "/missing.tif\")]", false, {}},
+      {"[open(\"" + srv + "/dir.tif\")]", false, {}},
       // No quote, no closing quote, another case, print: refused.
-      {"[open(/srv/a.quv)]", false, {}},
-      {"[open(\"/srv/a.quv", false, {}},
-      {"[OPEN(\"/srv/a.quv\")]", false, {}},
-      {"[print(\"/srv/a.tif\")]", false, {}},
-      {"[printto(\"/srv/a.tif\")]", false, {}},
+      {"[open(" + srv + "/a.quv)]", false, {}},
+      {"[open(\"" + srv + "/a.quv", false, {}},
+      {"[OPEN(\"" + srv + "/a.quv\")]", false, {}},
+      {"[print(\"" + srv + "/p.tif\")]", false, {}},
+      {"[printto(\"" + srv + "/p.tif\")]", false, {}},
   };
   for (const Case& c : cases) {
     host_ = {};
@@ -138,7 +147,7 @@ TEST_F(OpenRoutesTest, ShellRequests) {
     host_ = {};
     host_.runMode = runMode;
     host_.startupFinished = started;
-    EXPECT_TRUE(OnDDECommand(host_, "[open(\"/srv/a.quv\")]"));
+    EXPECT_TRUE(OnDDECommand(host_, "[open(\"" + srv + "/a.quv\")]"));
     EXPECT_TRUE(host_.calls.empty());
   }
   EXPECT_EQ(shellOpenRequest("/a b/c.quv"), "[open(\"/a b/c.quv\")]");

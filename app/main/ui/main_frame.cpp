@@ -2,6 +2,7 @@
 
 #include "app/main/ui/main_frame.h"
 
+#include <QDBusConnection>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,6 +10,7 @@
 #include "app/core/ui/splash_window.h"
 #include "app/document/text_document.h"
 #include "app/main/sap_ocr_app.h"
+#include "app/shell/ui/frame_bus.h"
 #include "app/shell/ui/page_list_bar.h"
 
 namespace quvel::app {
@@ -20,6 +22,11 @@ AppMainFrame::~AppMainFrame() = default;
 bool AppMainFrame::LoadFrame(bool /*automated*/) { return OnCreate() == 0; }
 
 void AppMainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+bool AppMainFrame::OpenBusChannel() {
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  return shell::requestApplicationBusName(bus) && RegisterBusChannel(bus);
+}
 
 void AppMainFrame::ShowSplash() {
   CSplashWnd::EnableSplashScreen(true);

@@ -57,6 +57,8 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   CTextPage& TextPages() override { return Model().TextPages(); }
   void HideTextWindow() override { CMainFrame::HideTextWindow(); }
   bool ReduceColourPages() const override { return false; }
+  bool OnDDEExecute(const std::string& command) override { return CMainFrame::OnDDEExecute(command); }
+  bool OpenBusChannel() override;
 
  protected:
   shell::PageImageWindow* MakeImageWindow() override;
@@ -64,6 +66,8 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   void OnViewZoom(int command) override;
   void HideTextChild() override;
   void ShowSplash() override;
+  bool HasActiveTextView() override { return ActiveTextView() != nullptr; }
+  void DiscardPages() override { DeleteAllPages(); }
 
  private:
   ImageChild* imageChild() const;

@@ -2,6 +2,7 @@
 // A FrameHost for tests: the profile of a test home, the trace lines and
 // every call kept, the text document's answer set by the test.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ class FakeFrameHost : public FrameHost {
   void ClearTextDocumentModified() override { calls.emplace_back("ClearTextDocumentModified"); }
   void EndMultiLangMode() override { calls.emplace_back("EndMultiLangMode"); }
   void PlayExitSound() override { calls.emplace_back("PlayExitSound"); }
+  void OnDDECommand(const std::string& command) override {
+    calls.push_back("OnDDECommand " + command);
+    if (onDdeCommand) onDdeCommand(command);
+  }
 
   bool automated = false;
   int multiLanguageMode = 0;
@@ -56,6 +61,8 @@ class FakeFrameHost : public FrameHost {
   std::vector<std::string> trace;
   std::vector<std::string> calls;
   std::vector<std::pair<int, std::string>> recentFiles;
+  // What the application's command handler does, when set.
+  std::function<void(const std::string&)> onDdeCommand;
 
  private:
   profile::ProfileStore& store_;

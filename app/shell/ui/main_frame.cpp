@@ -40,6 +40,7 @@ CMainFrame::CMainFrame(FrameHost& host) : host_(host) {
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MDIClient");
   setCentralWidget(mdi_);
+  SetUpRouting();
   if (constructed_) setFrameServices(this);
 }
 

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@
 #include "app/document/ocr_file_commands.h"
 #include "app/document/page_registration.h"
 #include "app/shell/command_enabling.h"
+#include "app/shell/command_routing.h"
+#include "app/shell/drop_down_menus.h"
+#include "app/shell/frame_messages.h"
 #include "app/shell/frame_close.h"
 #include "app/shell/main_frame_model.h"
 #include "app/shell/run_mode.h"
@@ -35,6 +39,7 @@
 #include "app/shell/ui/page_image_window.h"
 
 class QAction;
+class QDBusConnection;
 class QMdiArea;
 class QMenu;
 class QTimer;
@@ -48,8 +53,10 @@ class DorvanePageEngine;
 namespace quvel::app::shell {
 
 class CSizingListBar;
+class FrameBusObject;
 class FrameHost;
 class FrameImageDocHost;
+class PasteBackSignal;
 
 // The object names of the five toolbars, in the order they are made.
 inline constexpr std::array<const char*, 5> kMainFrameToolBarNames = {
@@ -62,7 +69,12 @@ class CMainFrame : public QMainWindow,
                    public FrameServices,
                    public TextWindowHook,
                    public OcrFileFrame,
+                   public CommandTarget,
                    private FrameClosePort,
+                   private PageStatePort,
+                   private FrameMessagePort,
+                   private FrameRequestPort,
+                   private PasteBackCancelPort,
                    private RunModeHost,
                    private StatusBarHost {
  public:
@@ -135,12 +147,42 @@ class CMainFrame : public QMainWindow,
   CommandSnapshot Snapshot() const;
   // Applies the rules to the menus and the toolbars (the idle pass).
   void UpdateCommandStates();
-  // Runs command `command` of the frame's menus; false for one it has no
-  // handler for.
-  virtual bool OnCommand(int command);
+  // Routes command `command`: the page-state commands, then the frame,
+  // the active MDI child, its view, the application object (the router's
+  // handlers and targets); false when none handled it.
+  bool OnCommand(int command) override;
+  CommandRouter& Router() { return *router_; }
   // The application's zoom command (32855..32863): the image view takes
   // its divisor. The program's frame routes it through the application.
   virtual void OnViewZoom(int command);
+
+  // ---- Messages and requests (main_frame_routing.cpp)
+  // Posts the frame's message `message` with its word `wParam`.
+  void PostFrameMessage(FrameMessage message, std::intptr_t wParam);
+  // A command of another program (the session bus, a later start): false
+  // for 520 characters or more; run only while the window is enabled.
+  bool OnDDEExecute(const std::string& command);
+  // The frame's object on `connection`, whose program name the
+  // application object holds; false when it cannot be registered.
+  bool RegisterBusChannel(const QDBusConnection& connection);
+  bool InputByMessage() const { return inputByMessage_; }
+  void SetSoftKeyboardRegistered(bool on) { softKeyboardRegistered_ = on; }
+  bool SoftKeyboardRegistered() const { return softKeyboardRegistered_; }
+
+  // ---- Drop-downs, context menu, paste-back
+  // The recognition state the drop-downs depend on.
+  virtual DropDownState CurrentDropDownState() const;
+  // The menu of drop-down `button` of a toolbar, filled for the state now
+  // (null for a button without one); `transfer` for the transfer toolbar.
+  QMenu* DropDownMenu(int button, bool transfer);
+  // The File menu with the paste-back commands (1) or the acquisition
+  // items (0); the main toolbar rebuilt.
+  void BuildAcquireMenu(int flag);
+  bool NormalAcquisitionMenu() const { return normalAcquisitionMenu_; }
+  int PasteBackResult() const { return pasteBack_.Result(); }
+  void SetPasteBackResult(int result) { pasteBack_.SetResult(result); }
+  // Tells every change of the paste-back result (resultChanged(int)).
+  PasteBackSignal* PasteBackNotifier() const { return pasteBackSignal_; }
   // Closes the window at the session's end: the close asks nothing.
   bool CloseForSessionEnd();
   // The bars' state saved under "MainBarPos", or loaded when its version
@@ -151,6 +193,36 @@ class CMainFrame : public QMainWindow,
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+  // ---- Hooks of the later windows (routing, messages, page state)
+  // A text view is the active MDI child's.
+  bool HasActiveTextView() override { return false; }
+  void TextViewInputChar(int /*code*/) override {}
+  // Recognised text shown over the image, with an image view.
+  bool TextOverImageInput() override { return false; }
+  void ImageViewInputChar(int /*code*/) override {}
+  void ChangePage(int /*page*/) override {}
+  void OnScanEnded(FrameMessage /*message*/) override {}
+  void OnFolderQueue() override {}
+  void OnUpdateCheckDone() override {}
+  void ImportCamera(const std::string& /*root*/) override {}
+  bool AreaOrderMode() override { return false; }
+  void EndAreaOrderMode() override {}
+  bool HasImageDocument() override { return image_ != nullptr; }
+  void OpenImageDocument() override { EnsureImageWindow(); }
+  void StoreFieldState() override;
+  bool ImageEdited() override { return false; }
+  void CommitEditedImage() override {}
+  void StorePageImage() override {}
+  // The question of 32933; true for OK.
+  bool ConfirmDiscard() override;
+  void DiscardPages() override;
+  // Full-screen text mode.
+  virtual bool FullScreenText() const { return false; }
 
   // ---- Hooks of the program's frame
   // Makes the image window (the program's holds the image document).
@@ -207,6 +279,19 @@ class CMainFrame : public QMainWindow,
 
   void ApplyRunMode();
   void Trace(const char* line);
+  // The frame's own commands (the router's frame level).
+  bool OnFrameCommand(int command);
+  void InstallDropDowns();
+  void SetUpRouting();
+  void OnActiveChildChanged();
+
+  // FrameMessagePort, FrameRequestPort.
+  void SetInputByMessage() override { inputByMessage_ = true; }
+  void ClearSoftKeyboardRegistered() override { softKeyboardRegistered_ = false; }
+  bool WindowEnabled() override { return isEnabled(); }
+  int CurrentRunMode() override { return GetRunMode(); }
+  void RunCommand(const std::string& command) override;
+  void OpenImage(const std::string& path) override;
 
   FrameHost& host_;
   std::unique_ptr<MainFrameModel> model_;
@@ -225,6 +310,14 @@ class CMainFrame : public QMainWindow,
   QPointer<PageImageWindow> image_;
   QTimer* idleTimer_ = nullptr;
   std::string titleText_;
+  std::unique_ptr<CommandRouter> router_;
+  std::unique_ptr<CommandTarget> frameLevel_;
+  PasteBackSignal* pasteBackSignal_ = nullptr;
+  PasteBack pasteBack_;
+  FrameBusObject* bus_ = nullptr;
+  bool normalAcquisitionMenu_ = true;
+  bool inputByMessage_ = false;
+  bool softKeyboardRegistered_ = false;
   bool constructed_ = false;
   bool minimized_ = false;
   bool sessionEnding_ = false;

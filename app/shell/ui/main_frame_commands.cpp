@@ -36,13 +36,26 @@ void CMainFrame::FillRecentFiles() {
   setCommandId(save, kCmdSaveOcrFile);
   save->setEnabled(ocrCommands_->OnUpdateFileSaveOcr());
   const auto recent = host_.RecentFileMenu();
-  if (recent.empty()) return;
-  fileMenu_->addSeparator();
-  for (const auto& [command, text] : recent) setCommandId(fileMenu_->addAction(QString::fromStdString(text)), command);
+  if (!recent.empty()) {
+    fileMenu_->addSeparator();
+    for (const auto& [command, text] : recent) setCommandId(fileMenu_->addAction(QString::fromStdString(text)), command);
+  }
+  // The paste-back commands stay while another program waits for them.
+  if (!normalAcquisitionMenu_) BuildAcquireMenu(1);
+  for (QAction* action : fileMenu_->actions()) {
+    if (commandId(action) == kCmdPasteBack)
+      action->setEnabled(PasteBack::PasteEnabled(normalAcquisitionMenu_, HasActiveTextView()));
+  }
 }
 
-bool CMainFrame::OnCommand(int command) {
+bool CMainFrame::OnFrameCommand(int command) {
   switch (command) {
+    case kCmdPasteBack:
+      pasteBack_.OnPaste();
+      return true;
+    case kCmdPasteBackCancel:
+      cancelPasteBack(pasteBack_, *this);
+      return true;
     case kCmdOpenOcrFile:
       ocrCommands_->OnFileOpenOcr();
       RefreshPageListBar();

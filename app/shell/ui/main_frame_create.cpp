@@ -37,6 +37,7 @@ int CMainFrame::OnCreate() {
   if (!CreateToolBars()) return -1;
   Trace("-MainFrame Rebar Create start.");
   PlaceToolBars();
+  InstallDropDowns();
   Trace("-MainFrame ToolbarSizeSetting start.");
   Trace("-MainFrame ToolbarColor start.");
   InstallColorThemes();

@@ -1,8 +1,10 @@
 // The main frame over the generated data set (its tests skip without one),
 // offscreen in a private home: its creation's steps and bars, the run
 // modes' greying, an image file opened into the image window, the close
-// that stores the bars' state, and its pictures (main-window.png and
-// main-window-busy.png in $QUVEL_SCREENSHOT_DIR, see
+// that stores the bars' state, commands of other programs, its messages,
+// drops and paste-back mode, and its pictures (main-window.png,
+// main-window-busy.png, dropdown-line-breaks.png and
+// paste-back-file-menu.png in $QUVEL_SCREENSHOT_DIR, see
 // scripts/screenshots.sh).
 
 #include "app/shell/ui/main_frame.h"
@@ -13,6 +15,12 @@
 #include <QFont>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QUrl>
 #include <QPainter>
 #include <QTest>
 #include <QToolBar>
@@ -29,6 +37,8 @@
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
+#include "app/shell/ui/paste_back_signal.h"
+#include "app/shell/ui/size_tool_bar.h"
 #include "platform/base/cp932.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/headless_ui.h"
@@ -59,6 +69,23 @@ fs::path pageFile(const fs::path& folder) {
   return file;
 }
 
+// The frame with the state of the later windows set by the test.
+class TestFrame : public CMainFrame {
+ public:
+  using CMainFrame::CMainFrame;
+  using CMainFrame::dropEvent;
+  DropDownState CurrentDropDownState() const override {
+    DropDownState state = CMainFrame::CurrentDropDownState();
+    if (language != 0) state.attrLanguage = language;
+    return state;
+  }
+  bool HasActiveTextView() override { return textView; }
+  void DiscardPages() override { ++discards; }
+  int language = 0;
+  bool textView = false;
+  int discards = 0;
+};
+
 class MainFrameWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,7 +96,7 @@ class MainFrameWindow : public ::testing::Test {
     home_->setVariable("QUVEL_DATA_DIR", data);
     home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
     host_ = std::make_unique<FakeFrameHost>(home_->profile());
-    frame_ = std::make_unique<CMainFrame>(*host_);
+    frame_ = std::make_unique<TestFrame>(*host_);
     ASSERT_TRUE(frame_->Constructed());
     ASSERT_EQ(frame_->OnCreate(), 0);
     frame_->show();
@@ -111,7 +138,7 @@ class MainFrameWindow : public ::testing::Test {
   ui::ScopedEngineUi scopedUi_{ui_};
   std::unique_ptr<test::TestHome> home_;
   std::unique_ptr<FakeFrameHost> host_;
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<TestFrame> frame_;
 };
 
 TEST_F(MainFrameWindow, IsCreatedInItsStepsWithTheBarsInTwoRows) {
@@ -275,6 +302,121 @@ TEST_F(MainFrameWindow, ClosingWaitsWhileAnOperationRuns) {
   EXPECT_TRUE(frame_->isVisible());
   frame_->SetRunMode(0);
   EXPECT_TRUE(frame_->close());
+}
+
+// A command of another program runs only while the window is enabled, and
+// never at 520 characters.
+TEST_F(MainFrameWindow, OutsideCommandsRunWhileTheWindowIsEnabled) {
+  const fs::path page = pageFile(home_->root());
+  const std::string open = "[open(\"" + page.string() + "\")]";
+  // The application's handler opens the file as the shell requests do.
+  host_->onDdeCommand = [&](const std::string&) { frame_->LoadImageToView(page.string(), 2, true); };
+  EXPECT_FALSE(frame_->OnDDEExecute(std::string(520, 'a')));
+  frame_->setEnabled(false);
+  EXPECT_TRUE(frame_->OnDDEExecute(open));
+  EXPECT_EQ(frame_->Model().PageList().size(), 0u);
+  frame_->setEnabled(true);
+  EXPECT_TRUE(frame_->OnDDEExecute(open));
+  EXPECT_EQ(frame_->Model().PageList().size(), 1u);
+  EXPECT_EQ(std::count(host_->calls.begin(), host_->calls.end(), "OnDDECommand " + open), 1);
+}
+
+TEST_F(MainFrameWindow, MessagesCommitAndDrops) {
+  // A character with neither a text view nor text over the image: only the
+  // flag.
+  frame_->PostFrameMessage(FrameMessage::kCharInput, 'A');
+  frame_->SetSoftKeyboardRegistered(true);
+  frame_->PostFrameMessage(FrameMessage::kCharInputClosed, 0);
+  QCoreApplication::sendPostedEvents(frame_.get());
+  EXPECT_TRUE(frame_->InputByMessage());
+  EXPECT_FALSE(frame_->SoftKeyboardRegistered());
+  EXPECT_TRUE(ui_.messages().empty());
+
+  // Committing the image edits without an image opens an empty one.
+  EXPECT_TRUE(frame_->OnCommand(kCmdCommitImageEdits));
+  EXPECT_NE(frame_->ImageWindow(), nullptr);
+  EXPECT_EQ(frame_->Model().PageList().size(), 0u);
+
+  // Dropped files: the image opens, the text file is left.
+  const fs::path page = pageFile(home_->root());
+  test::writeFile(home_->root() / "notes.txt", "x");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString((home_->root() / "notes.txt").string())),
+                QUrl::fromLocalFile(QString::fromStdString(page.string()))});
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  frame_->dropEvent(&drop);
+  EXPECT_EQ(frame_->Model().PageList().size(), 1u) << ::testing::PrintToString(host_->calls);
+}
+
+TEST_F(MainFrameWindow, PasteBackCancelAsksAndTellsTheResult) {
+  QSignalSpy spy(frame_->PasteBackNotifier(), &PasteBackSignal::resultChanged);
+  frame_->textView = true;
+  ui_.setAnswer(ui::MessageResult::Cancel);
+  EXPECT_TRUE(frame_->OnCommand(kCmdPasteBackCancel));
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), kPasteBackDiscardQuestion);
+  EXPECT_EQ(frame_->PasteBackResult(), 0);
+  EXPECT_EQ(frame_->discards, 0);
+  ui_.setAnswer(ui::MessageResult::Ok);
+  EXPECT_TRUE(frame_->OnCommand(kCmdPasteBackCancel));
+  EXPECT_EQ(frame_->PasteBackResult(), -1);
+  EXPECT_EQ(frame_->discards, 1);
+  frame_->SetPasteBackResult(0);
+  EXPECT_TRUE(frame_->OnCommand(kCmdPasteBack));
+  EXPECT_EQ(frame_->PasteBackResult(), 1);
+  ASSERT_EQ(spy.count(), 3);
+  EXPECT_EQ(spy.at(2).at(0).toInt(), 1);
+}
+
+// The frame's picture with `menu` opened at `at` (frame co-ordinates).
+QImage withMenu(CMainFrame& frame, QMenu& menu, QPoint at) {
+  menu.popup(frame.mapToGlobal(at));
+  QTest::qWait(20);
+  QImage image = frame.grab().toImage();
+  QPainter painter(&image);
+  painter.drawImage(at, menu.grab().toImage());
+  painter.end();
+  menu.hide();
+  return image;
+}
+
+void saveImage(const QImage& image, const char* name) {
+  const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
+  if (out == nullptr || *out == '\0') return;
+  fs::create_directories(out);
+  EXPECT_TRUE(image.save(QString::fromStdString((fs::path(out) / name).string())));
+}
+
+TEST_F(MainFrameWindow, LineBreakDropDownInEnglishAndThePasteBackFileMenu) {
+  ASSERT_EQ(frame_->LoadImageToView(pageFile(home_->root()).string(), 2, true), 0);
+  frame_->language = 35003;
+  auto* attrBar = static_cast<CSizeToolBar*>(frame_->ToolBar(3));
+  QToolButton* button = attrBar->toolButtonFor(kBtnLineBreaks);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->menu(), nullptr);
+  QMenu& menu = *button->menu();
+  emit menu.aboutToShow();
+  std::vector<std::pair<int, std::string>> items;
+  for (const QAction* action : menu.actions()) items.emplace_back(commandId(action), action->text().toStdString());
+  EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{{51454, "ブロック改行(&B)"}, {51455, "毎行改行(&R)"}}));
+  const QPoint under = button->mapTo(frame_.get(), button->rect().bottomLeft());
+  saveImage(withMenu(*frame_, menu, under), "dropdown-line-breaks.png");
+
+  frame_->BuildAcquireMenu(1);
+  QMenu* file = frame_->menuBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  std::vector<int> commands;
+  for (const QAction* action : file->actions()) commands.push_back(commandId(action));
+  EXPECT_EQ(commands.back(), kCmdPasteBackCancel);
+  EXPECT_EQ(commands.end()[-2], kCmdPasteBack);
+  EXPECT_FALSE(frame_->NormalAcquisitionMenu());
+  const QRect title = frame_->menuBar()->actionGeometry(frame_->menuBar()->actions().front());
+  saveImage(withMenu(*frame_, *file, frame_->menuBar()->mapTo(frame_.get(), title.bottomLeft())),
+            "paste-back-file-menu.png");
+  frame_->BuildAcquireMenu(0);
+  EXPECT_TRUE(frame_->NormalAcquisitionMenu());
+  for (const QAction* action : file->actions()) EXPECT_NE(commandId(action), kCmdPasteBack);
 }
 
 }  // namespace
