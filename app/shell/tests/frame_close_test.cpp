@@ -59,7 +59,7 @@ struct CloseCase {
   bool textDocumentAgrees = true;
   bool systemMenuEnabled = true;
   CloseRequest request = CloseRequest::kCloseBox;
-  std::optional<ui::MessageResult> answer;
+  std::optional<ui::MessageResult> answer{};
   // Expected.
   bool closes = false;
   const char* question = nullptr;  // the one box shown, or none
@@ -149,8 +149,9 @@ TEST_P(FrameClose, FollowsItsSteps) {
     EXPECT_TRUE(called(host_.calls, "ClearTextDocumentModified"));
     EXPECT_FALSE(called(host_.calls, "SaveTextDocumentIfModified"));
   }
-  if (c.textDocument && !c.keepWorkState && c.request != CloseRequest::kSessionEnd)
+  if (c.textDocument && !c.keepWorkState && c.request != CloseRequest::kSessionEnd) {
     EXPECT_TRUE(called(host_.calls, "SaveTextDocumentIfModified"));
+  }
 
   // A second close does nothing after one that went through.
   if (c.closes) {

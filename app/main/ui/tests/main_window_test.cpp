@@ -165,7 +165,7 @@ TEST_F(MainWindowWithFile, OpensEveryPageOfAFileOnItsCommandLine) {
   EXPECT_EQ(frame_->ImageDoc().resolution(), fixtures::kFormPageDpi[2]);
   ASSERT_NE(frame_->ImageWindow(), nullptr);
   {
-    GLockGuard lock(frame_->ImageWindow()->View().Dib());
+    GLockGuard lock(frame_->ImageWindow()->Dib());
     ASSERT_NE(lock.as<std::uint8_t>(), nullptr);
     EXPECT_EQ(GetDibWidth(lock.as<std::uint8_t>()), sizes[2].first);
   }
