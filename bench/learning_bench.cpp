@@ -32,7 +32,7 @@ void teachCharacter(benchmark::State& state) {
     state.SkipWithError("the set does not open");
     return;
   }
-  state.counters["green links"] = static_cast<double>(quvel::kestrun::dictionarySet().greenLinks.count);
+  state.counters["green links"] = static_cast<double>(quvel::kestrun::dictionarySet().greenLinks.count());
   quvel::kestrun::testing::CallerBitmap bitmap(64, 48);
   const std::int32_t rect[4] = {4, 4, 51, 43};
   std::uint16_t code = 0x889F;  // kanji from 亜 on

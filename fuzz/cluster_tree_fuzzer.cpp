@@ -1,9 +1,13 @@
 // Fuzz driver of the cluster tree's record files. The input is one file,
 // read as each kind the tree has: a template file (parseTemplates), a link
 // file (parseLinks, and readLinkFile from a level of kLinkParents centroids
-// to kLinkChildren below) and a centroid file (readCentroidFile). What each
-// reader accepts must keep the promises the coarse search walks on.
+// to kLinkChildren below), a centroid file (readCentroidFile) and a sorted
+// green link file (checkGreenLinkIndex, for kLinkParents green centroids
+// and kLinkChildren templates, against the link file seal its header
+// names). What each reader accepts must keep the promises the coarse
+// search walks on.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,7 +15,9 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
+#include "platform/base/byte_order.h"
 #include "recog_jpn/cluster_tree.h"
+#include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
 
 namespace {
@@ -57,6 +63,35 @@ void checkLinkTable(const LinkTable& table) {
   }
 }
 
+// The index, used in place, obeys what the link table reader gives.
+void checkGreenLinkIndexBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kGreenLinkIndexHeaderBytes) return;
+  // Bytes that lie on a record boundary, as a mapping does.
+  quvel::alloc::AllocArray<std::uint8_t> aligned;
+  if (!aligned.allocate(bytes.size())) return;
+  std::copy(bytes.begin(), bytes.end(), aligned.begin());
+  const quvel::FileSeal seal{"brevik10greenspl.lin", quvel::readLe64(aligned.data() + 24),
+                             quvel::readLe32(aligned.data() + 32), 0, {}};
+  std::span<const ClusterLink> links;
+  std::span<const std::uint32_t> index;
+  if (!checkGreenLinkIndex(aligned.span(), kLinkParents, kLinkChildren, seal, links, index)) {
+    fuzzCheck(links.empty() && index.empty(), "refused index kept");
+    return;
+  }
+  fuzzCheck(!links.empty() && index.size() == kLinkParents + 1, "index sizes");
+  const std::size_t count = links.size() - 1;
+  fuzzCheck(links[count].parent == kLinkEndMark.parent, "index without its end mark");
+  for (std::size_t i = 0; i < count; ++i) {
+    const ClusterLink& l = links[i];
+    fuzzCheck(l.parent < kLinkParents && l.child < kLinkChildren, "indexed link outside the levels");
+    fuzzCheck(i == 0 || links[i - 1].parent <= l.parent, "indexed links out of parent order");
+  }
+  for (std::size_t p = 0; p < kLinkParents; ++p)
+    fuzzCheck(index[p] == kNoLink || (index[p] < count && links[index[p]].parent == p &&
+                                      (index[p] == 0 || links[index[p] - 1].parent != p)),
+              "index entry is not its parent's first link");
+}
+
 void checkFiles(std::span<const std::uint8_t> bytes) {
   const std::string path = quvel::fuzz::scratchFolder().write("records.lin", bytes);
   LinkTable table;
@@ -80,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkTemplates(bytes);
   checkLinks(bytes);
   checkFiles(bytes);
+  checkGreenLinkIndexBytes(bytes);
   return 0;
 }

@@ -27,7 +27,7 @@ std::vector<std::string> fuzzDictionarySetFiles(const kestrun::DictionarySetPath
   return {p.red,       p.yellow,      p.green,         p.templates,   p.fine,
           p.context,   p.redLinks,    p.yellowLinks,   p.greenLinks,  p.userTemplates,
           p.userIndex, p.transTbl,    p.kwCharTable,   p.version,     p.folder + kSysTemplateName,
-          p.folder + kSysIndexName};
+          p.folder + kSysIndexName, p.greenLinkIndex};
 }
 
 std::int16_t openFuzzDictionarySet(const kestrun::DictionarySetPaths& paths) {

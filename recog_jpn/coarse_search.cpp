@@ -55,20 +55,22 @@ void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
 // learned template was selected.
 const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext& ctx,
                                     bool& learnedReached) {
-  const GreenLinkTable& links = set.greenLinks;
+  const std::span<const ClusterLink> links = set.greenLinks.links();
+  const std::span<const std::uint32_t> parentIndex = set.greenLinks.parentIndex();
+  const std::size_t count = set.greenLinks.count();
   const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
   const CharTemplate** reached = set.reachedTemplates.data();
   learnedReached = false;
   for (const LevelEntry& entry : green) {
     const std::uint32_t id = entry.centroid->id;
-    if (id + 1 >= links.parentIndex.size()) continue;
-    for (std::uint32_t j = links.parentIndex[id]; j != kNoLink && j < links.count && links.links[j].parent == id; ++j) {
-      const ClusterLink& link = links.links[j];
+    if (id + 1 >= parentIndex.size()) continue;
+    for (std::uint32_t j = parentIndex[id]; j != kNoLink && j < count && links[j].parent == id; ++j) {
+      const ClusterLink& link = links[j];
       // The templates lie scattered: their marks and headers are fetched a
       // few links ahead.
-      if (j + kLinksAhead < links.count) {
-        const std::uint32_t ahead = links.links[j + kLinksAhead].child;
-        if ((links.links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
+      if (j + kLinksAhead < count) {
+        const std::uint32_t ahead = links[j + kLinksAhead].child;
+        if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
           __builtin_prefetch(&set.templateTaken[ahead]);
           __builtin_prefetch(&set.templates[ahead]);
         }

@@ -1,12 +1,15 @@
 #include "recog_jpn/dictionary_set_writer.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/pending_file.h"
 #include "platform/base/set_manifest.h"
 #include "platform/brennick/pseudo_table.h"
 #include "recog_jpn/dictionary_version.h"
+#include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
@@ -117,6 +120,7 @@ DictionarySetPaths::DictionarySetPaths(const std::string& f)
       redLinks(f + "brevik10redspl.lin"),
       yellowLinks(f + "brevik10yellowspl.lin"),
       greenLinks(f + "brevik10greenspl.lin"),
+      greenLinkIndex(f + kGreenLinkIndexName),
       userTemplates(f + "brevik10lrn.lin"),
       userIndex(f + "brevik10lrnspl.lin"),
       transTbl(f + "transTbl.lin"),
@@ -154,7 +158,16 @@ void writeDictionarySet(const DictionarySetPaths& p, const DictionarySetImage& s
   write(p.green, centroidBytes(s.green));
   write(p.redLinks, linkBytes(s.redLinks));
   write(p.yellowLinks, linkBytes(s.yellowLinks));
-  write(p.greenLinks, linkBytes(s.greenLinks));
+  const std::vector<std::uint8_t> greenLinks = linkBytes(s.greenLinks);
+  write(p.greenLinks, greenLinks);
+  const std::vector<std::uint8_t> greenLinkIndex = greenLinkIndexBytes(
+      s.greenLinks, s.green.size(), s.templates.size(), greenLinks.size(), crc32Of(greenLinks));
+  if (!greenLinkIndex.empty()) {
+    write(p.greenLinkIndex, greenLinkIndex);
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(p.greenLinkIndex, ec);
+  }
   write(p.templates, templateBytes(s.templates));
   write(p.fine, fineDictionaryBytes(s.fine));
   write(p.context, contextDictionaryBytes(s.context));

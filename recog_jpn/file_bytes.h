@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/base/mapped_file.h"
 #include "platform/base/set_manifest.h"
@@ -25,6 +26,8 @@ class FileBytes {
                                   const SetManifest* seals = nullptr);
   std::span<const std::uint8_t> bytes() const { return file_.bytes(); }
   std::size_t size() const { return file_.size(); }
+  // Hands the mapping to a reader that uses the bytes in place.
+  MappedFile take() { return std::move(file_); }
 
  private:
   MappedFile file_;

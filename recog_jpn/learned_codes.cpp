@@ -40,8 +40,8 @@ void markLearnedCodes(const DictionarySet& s, LearnedCodeMap& map) {
   constexpr std::uint32_t kLinkSeen = 0x10000;
   std::vector<std::uint32_t> firstLink(learning.templates.size() - learning.systemCount, kNoLinkSeen);
   const GreenLinkTable& green = s.greenLinks;
-  for (std::size_t i = 0; i < green.count; ++i) {
-    const ClusterLink& l = green.links[i];
+  for (std::size_t i = 0; i < green.count(); ++i) {
+    const ClusterLink& l = green.links()[i];
     if ((l.flags & kLinkLearned) == 0 || l.child < learning.systemCount || l.child >= learning.templates.size())
       continue;
     std::uint32_t& first = firstLink[l.child - learning.systemCount];

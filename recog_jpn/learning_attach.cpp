@@ -55,7 +55,7 @@ std::int16_t appendLearningFiles(DictionarySet& s, LearningFiles& files) {
   GreenLinkTable& green = s.greenLinks;
   const std::size_t before = learning.templates.size();
   const std::size_t total = before + files.templates.size();
-  const std::size_t linkTotal = green.count + files.linkCount;
+  const std::size_t linkTotal = green.count() + files.linkCount;
 
   alloc::AllocArray<CharTemplate> templates;
   alloc::AllocArray<std::uint8_t> selection;
@@ -67,21 +67,20 @@ std::int16_t appendLearningFiles(DictionarySet& s, LearningFiles& files) {
 
   std::copy_n(learning.templates.data(), before, templates.data());
   std::copy_n(files.templates.data(), files.templates.size(), templates.data() + before);
-  std::copy_n(green.links.data(), green.count, links.data());
-  std::copy_n(green.offsets.data(), green.count, offsets.data());
+  std::copy_n(green.links().data(), green.count(), links.data());
+  for (std::size_t i = 0; i < green.count(); ++i) offsets[i] = green.offset(i);
   for (std::size_t j = 0; j < files.linkCount; ++j) {
     ClusterLink link = files.links[j];
     link.child += static_cast<std::uint32_t>(before);
-    links[green.count + j] = link;
-    offsets[green.count + j] = static_cast<std::uint32_t>(j * kClusterLinkSize);
+    links[green.count() + j] = link;
+    offsets[green.count() + j] = static_cast<std::uint32_t>(j * kClusterLinkSize);
   }
   links[linkTotal] = kLinkEndMark;
 
   learning.templates = std::move(templates);
   learning.selection = std::move(selection);
-  green.links = std::move(links);
-  green.offsets = std::move(offsets);
-  green.count = linkTotal;
+  // Sorted again with the learning links once all are attached.
+  green.own(std::move(links), std::move(offsets), {});
   return kRcgOk;
 }
 
@@ -128,10 +127,7 @@ void detachLearningDictionaries(DictionarySet& s) {
 }
 
 std::int16_t sortAndIndexGreenLinks(DictionarySet& s) {
-  GreenLinkTable& green = s.greenLinks;
-  if (!sortLinksAndIndexParents(green.links, green.count, &green.offsets, s.green.size(), green.parentIndex))
-    return kRcgNoMemoryLoading;
-  return kRcgOk;
+  return s.greenLinks.sortOwned(s.green.size()) ? kRcgOk : kRcgNoMemoryLoading;
 }
 
 }  // namespace quvel::kestrun

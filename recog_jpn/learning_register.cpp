@@ -49,8 +49,9 @@ struct LinkDraft {
   std::vector<std::uint32_t> offsets;
 
   explicit LinkDraft(const GreenLinkTable& green)
-      : links(green.links.data(), green.links.data() + green.count),
-        offsets(green.offsets.data(), green.offsets.data() + green.count) {
+      : links(green.links().begin(), green.links().begin() + static_cast<std::ptrdiff_t>(green.count())),
+        offsets(green.count()) {
+    for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = green.offset(i);
     sortByParent();
   }
 
@@ -119,17 +120,18 @@ std::int16_t buildLearnedTables(const DictionarySet& s, const CharTemplate& t, s
                                 LearnedTables& out) {
   const std::size_t total = std::max(s.learning.templates.size(), slot + 1);
   const std::size_t n = draft.links.size();
-  if (!out.templates.allocate(total) || !out.selection.allocate(total) || !out.green.links.allocate(n + 1) ||
-      !out.green.offsets.allocate(n))
+  alloc::AllocArray<ClusterLink> links;
+  alloc::AllocArray<std::uint32_t> offsets, index;
+  if (!out.templates.allocate(total) || !out.selection.allocate(total) || !links.allocate(n + 1) ||
+      !offsets.allocate(n))
     return kRcgNoMemoryLoading;
   std::copy_n(s.learning.templates.data(), s.learning.templates.size(), out.templates.data());
   out.templates[slot] = t;
-  std::copy(draft.links.begin(), draft.links.end(), out.green.links.data());
-  out.green.links[n] = kLinkEndMark;
-  std::copy(draft.offsets.begin(), draft.offsets.end(), out.green.offsets.data());
-  out.green.count = n;
-  if (!buildParentIndex(out.green.links.span().first(n), s.green.size(), out.green.parentIndex))
-    return kRcgNoMemoryLoading;
+  std::copy(draft.links.begin(), draft.links.end(), links.data());
+  links[n] = kLinkEndMark;
+  std::copy(draft.offsets.begin(), draft.offsets.end(), offsets.data());
+  if (!buildParentIndex(links.span().first(n), s.green.size(), index)) return kRcgNoMemoryLoading;
+  out.green.own(std::move(links), std::move(offsets), std::move(index));
   return kRcgOk;
 }
 
@@ -259,9 +261,9 @@ std::int16_t rewriteLearnedRecords(const DictionarySet& s, std::size_t userIndex
   if (const auto status = readUserFile(s.userIndexPath, index); status != kRcgOk) return status;
   if (!index.existed) return kRcgCannotOpen;
   for (std::size_t i : links) {
-    ClusterLink stored = s.greenLinks.links[i];
+    ClusterLink stored = s.greenLinks.links()[i];
     stored.child -= static_cast<std::uint32_t>(s.learning.systemCount);
-    if (!putUserRecord(index, s.greenLinks.offsets[i], linkRecord(stored)) ||
+    if (!putUserRecord(index, s.greenLinks.offset(i), linkRecord(stored)) ||
         index.bytes.size() % kClusterLinkSize != 0)
       return kRcgBadFile;
   }
@@ -323,9 +325,10 @@ std::int16_t modifyLearnedTemplate(DictionarySet& s, std::uint16_t code, std::in
   }
 
   std::vector<std::size_t> links;
-  GreenLinkTable& green = s.greenLinks;
-  for (std::size_t i = 0; i < green.count; ++i) {
-    ClusterLink& l = green.links[i];
+  // Learned links exist only in the table's own arrays.
+  const std::span<ClusterLink> green = s.greenLinks.ownLinks();
+  for (std::size_t i = 0; i < green.size(); ++i) {
+    ClusterLink& l = green[i];
     if ((l.flags & kLinkLearned) == 0 || l.child != slot) continue;
     l.flags = static_cast<std::uint16_t>((l.flags | change.linkSet) & ~change.linkClear);
     links.push_back(i);

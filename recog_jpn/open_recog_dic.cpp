@@ -14,6 +14,7 @@
 #include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/file_bytes.h"
+#include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/look_alike_table.h"
 #include "recog_jpn/open_message.h"
@@ -98,6 +99,43 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
   return kRcgOk;
 }
 
+// The system green links parsed from their link file, in file order (sorted
+// once the learning links have joined).
+std::int16_t parseSystemGreenLinks(DictionarySet& s, const SetManifest* seals) {
+  FileBytes file;
+  if (const auto status = file.read(s.greenLinkPath, SIZE_MAX, seals); status != kRcgOk) return status;
+  if (file.size() == 0) return kRcgBadFile;
+  alloc::AllocArray<ClusterLink> links;
+  std::size_t count = 0;
+  if (const auto status = parseLinks(file.bytes(), links, count); status != kRcgOk) return status;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ClusterLink& l = links[i];
+    if (l.parent >= s.green.size() || l.child >= s.templates.size() || (l.flags & kLinkLearned) != 0)
+      return kRcgBadFile;
+  }
+  if (!linksReachEveryChild(links.span().first(count), s.templates.size())) return kRcgBadFile;
+  alloc::AllocArray<std::uint32_t> offsets;
+  if (!offsets.allocate(count)) return kRcgNoMemoryLoading;
+  for (auto& offset : offsets) offset = kSystemLinkOffset;
+  s.greenLinks.own(std::move(links), std::move(offsets), {});
+  return kRcgOk;
+}
+
+// The system green links: used in place from their sorted index when the
+// version file seals one (the link file is still checked against its
+// seal), parsed from the link file otherwise. `failedPath` names the file
+// a failure concerns.
+std::int16_t readSystemGreenLinks(DictionarySet& s, const SetManifest* seals, std::string& failedPath) {
+  failedPath = s.greenLinkPath;
+  const std::string indexPath = folderOf(s.greenLinkPath) + kGreenLinkIndexName;
+  const FileSeal* linkSeal = seals ? seals->sealOfPath(s.greenLinkPath) : nullptr;
+  if (linkSeal == nullptr || seals->sealOfPath(indexPath) == nullptr || !greenLinkIndexUsableInPlace())
+    return parseSystemGreenLinks(s, seals);
+  if (const auto status = checkSealedFile(s.greenLinkPath, seals); status != kRcgOk) return status;
+  failedPath = indexPath;
+  return readGreenLinkIndex(indexPath, *seals, *linkSeal, s.green.size(), s.templates.size(), s.greenLinks);
+}
+
 std::int16_t attachAll(DictionarySet& s, const char* const* sysTemplatePaths, const char* const* sysIndexPaths,
                        std::int16_t sysCount, const std::string& userTemplatePath, const std::string& userIndexPath,
                        const SetManifest* seals, Failure& failure) {
@@ -109,24 +147,8 @@ std::int16_t attachAll(DictionarySet& s, const char* const* sysTemplatePaths, co
   };
 
   // The system green-to-template links.
-  GreenLinkTable& green = s.greenLinks;
-  {
-    FileBytes file;
-    if (const auto status = file.read(s.greenLinkPath, SIZE_MAX, seals); status != kRcgOk)
-      return fail(status, s.greenLinkPath);
-    if (file.size() == 0) return fail(kRcgBadFile, s.greenLinkPath);
-    if (const auto status = parseLinks(file.bytes(), green.links, green.count); status != kRcgOk)
-      return fail(status, s.greenLinkPath);
-  }
-  for (std::size_t i = 0; i < green.count; ++i) {
-    const ClusterLink& l = green.links[i];
-    if (l.parent >= s.green.size() || l.child >= s.templates.size() || (l.flags & kLinkLearned) != 0)
-      return fail(kRcgBadFile, s.greenLinkPath);
-  }
-  if (!linksReachEveryChild(green.links.span().first(green.count), s.templates.size()))
-    return fail(kRcgBadFile, s.greenLinkPath);
-  if (!green.offsets.allocate(green.count)) return fail(kRcgNoMemoryLoading, s.greenLinkPath);
-  for (auto& offset : green.offsets) offset = kSystemLinkOffset;
+  std::string failedPath;
+  if (const auto status = readSystemGreenLinks(s, seals, failedPath); status != kRcgOk) return fail(status, failedPath);
 
   // The system-application learning dictionaries in order, then the user's.
   if (sysCount > 0 && (sysTemplatePaths == nullptr || sysIndexPaths == nullptr))

@@ -92,7 +92,7 @@ hash="$(
 )"
 stamp="$data/.build-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
-   && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ] && [ -f "$data/Kanji_ngram" ]; then
+   && [ -f "$data/brevik10greenspl.idx" ] && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ] && [ -f "$data/Kanji_ngram" ]; then
   echo "build-data: $data is up to date"
   exit 0
 fi

@@ -1,14 +1,11 @@
 #include "engine/linerecog/lang_reject_format.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/pending_file.h"
-#include "platform/base/regular_file.h"
 
 namespace dorvane {
 
@@ -27,47 +24,26 @@ constexpr std::int32_t kMaxEntries = 0xFFFF;
 constexpr std::int32_t kMinClasses = 6;
 constexpr std::int32_t kMaxClasses = 127;
 
-// Bytes read at an offset, from memory or from a file.
+// The bytes of a whole dictionary, read with every offset checked against
+// their size.
 class ByteSource {
  public:
-  virtual ~ByteSource() = default;
-  virtual std::uint64_t size() const = 0;
+  explicit ByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const { return bytes_.size(); }
+  // The `count` bytes at `offset`; false when they are not all there.
+  bool has(std::uint64_t offset, std::uint64_t count) const {
+    return offset <= bytes_.size() && count <= bytes_.size() - offset;
+  }
+  const std::uint8_t* at(std::uint64_t offset) const { return bytes_.data() + offset; }
   // Fills `out` from `offset`; false when the bytes are not all there.
-  virtual bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
-};
-
-class SpanSource final : public ByteSource {
- public:
-  explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
-    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
-    if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
+  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (!has(offset, out.size())) return false;
+    if (!out.empty()) std::memcpy(out.data(), at(offset), out.size());
     return true;
   }
 
  private:
   std::span<const std::uint8_t> bytes_;
-};
-
-class FileSource final : public ByteSource {
- public:
-  explicit FileSource(const quvel::RegularFile& file) : file_(file) {}
-  std::uint64_t size() const override { return file_.size(); }
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
-    std::size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::pread(file_.descriptor(), out.data() + done, out.size() - done,
-                                static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  const quvel::RegularFile& file_;
 };
 
 // Where each part of a file lies, from its counts alone.
@@ -133,18 +109,17 @@ bool planTrigrams(const ByteSource& s, Plan& p) {
   return p.end == s.size();
 }
 
-// Reads count little-endian i32 values at `at` into `out`.
-int readInt32s(const ByteSource& s, std::uint64_t at, std::uint64_t count, quvel::alloc::AllocArray<std::int32_t>& out) {
-  if (!out.allocate(count)) return kLangRejectNoMemory;
-  auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
-  if (!s.readAt(at, std::span(bytes, count * 4))) return kLangRejectBadFile;
-  for (std::uint64_t i = 0; i < count; ++i) out[i] = static_cast<std::int32_t>(quvel::readLe32(bytes + 4 * i));
-  return kLangRejectOk;
+// The `count` little-endian i32 values at `at`, viewed where they lie.
+bool viewInt32s(const ByteSource& s, std::uint64_t at, std::uint64_t count, LeInt32Table& out) {
+  if (count > s.size() / 4 || !s.has(at, count * 4)) return false;
+  out = LeInt32Table(s.at(at), static_cast<std::size_t>(count));
+  return true;
 }
 
 // Reads `count` records of `unit` bytes at `at` into a temporary buffer.
 bool readRecords(const ByteSource& s, std::uint64_t at, std::uint64_t count, std::uint64_t unit,
                  std::vector<std::uint8_t>& out) {
+  if (!s.has(at, count * unit)) return false;
   out.resize(count * unit);
   return s.readAt(at, out);
 }
@@ -204,13 +179,13 @@ int readTables(const ByteSource& s, const Plan& p, LangRejectTables& t) {
   t.rows = p.rows;
   t.columns = p.columns;
   const std::uint64_t cells = static_cast<std::uint64_t>(p.rows) * static_cast<std::uint64_t>(p.columns);
-  if (const int r = readInt32s(s, p.bigramAt, cells, t.bigram); r != kLangRejectOk) return r;
+  if (!viewInt32s(s, p.bigramAt, cells, t.bigram)) return kLangRejectBadFile;
   t.groupSizes = p.groupSizes;
   std::uint64_t at = p.trigramsAt;
   for (int k = 0; k < kLangRejectGroups; ++k) {
     const std::uint64_t d = static_cast<std::uint64_t>(t.trigramSide(k));
     for (auto& table : t.trigrams[k]) {
-      if (const int r = readInt32s(s, at, d * d * d, table); r != kLangRejectOk) return r;
+      if (!viewInt32s(s, at, d * d * d, table)) return kLangRejectBadFile;
       at += d * d * d * 4;
     }
   }
@@ -229,16 +204,34 @@ int readFrom(const ByteSource& s, LangRejectTables& tables) {
 }  // namespace
 
 int parseLangRejectDic(std::span<const std::uint8_t> bytes, LangRejectTables& tables) {
-  return readFrom(SpanSource(bytes), tables);
+  tables.reset();
+  quvel::alloc::AllocArray<std::uint8_t> copy;
+  if (!copy.allocate(bytes.size())) return kLangRejectNoMemory;
+  if (!bytes.empty()) std::memcpy(copy.data(), bytes.data(), bytes.size());
+  const int result = readFrom(ByteSource(copy.span()), tables);
+  // The views point into the copy's block, which moves along with it.
+  if (result == kLangRejectOk) tables.copied = std::move(copy);
+  return result;
 }
 
 int readLangRejectDic(const std::string& path, LangRejectTables& tables) {
   tables.reset();
-  quvel::RegularFile file;
-  if (file.open(path) != quvel::RegularFileError::kNone) return kLangRejectCannotOpen;
-  // A read that comes up short on a file whose size matched is a file that
-  // changed under the reader: refused like any short file.
-  return readFrom(FileSource(file), tables);
+  quvel::MappedFile file;
+  // One byte past the largest size allowed is enough to refuse a larger file.
+  switch (file.map(path, kLangRejectMaxFileBytes + 1, quvel::MappedPages::kOnUse)) {
+    case quvel::MappedFileError::kNone:
+      break;
+    case quvel::MappedFileError::kCannotMap:
+      return kLangRejectNoMemory;
+    case quvel::MappedFileError::kCannotOpen:
+    case quvel::MappedFileError::kNotRegular:
+      return kLangRejectCannotOpen;
+  }
+  if (file.fileSize() != file.size()) return kLangRejectBadFile;
+  const int result = readFrom(ByteSource(file.bytes()), tables);
+  // The mapping keeps its address when it moves into the tables.
+  if (result == kLangRejectOk) tables.mapped = std::move(file);
+  return result;
 }
 
 std::vector<std::uint8_t> langRejectBytes(const LangRejectContent& c) {

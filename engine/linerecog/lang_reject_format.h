@@ -25,6 +25,10 @@
 // index must lie below N, M and L; class ranges must lie inside 0..N-1 and
 // agree with the class bytes; each S[k] must be the size of its group's
 // class. Anything else is refused with nothing loaded.
+//
+// The bigram and trigram tables (nearly all of the file) are not copied:
+// they are read where they lie, in the file's read-only mapping, one value
+// at a time as the reject pass asks for it.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +37,8 @@
 #include <vector>
 
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/mapped_file.h"
 
 namespace dorvane {
 
@@ -56,22 +62,41 @@ inline constexpr std::int32_t kLangRejectBigramMinimum = 30;
 // of the largest sensible character set stays far below it.
 inline constexpr std::uint64_t kLangRejectMaxFileBytes = std::uint64_t{1} << 30;
 
+// Little-endian i32 values used where they lie (at any alignment), in
+// bytes that the tables holding this view keep.
+class LeInt32Table {
+ public:
+  LeInt32Table() = default;
+  LeInt32Table(const std::uint8_t* bytes, std::size_t count) : bytes_(bytes), count_(count) {}
+  std::int32_t operator[](std::size_t i) const { return static_cast<std::int32_t>(quvel::readLe32(bytes_ + 4 * i)); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t count_ = 0;
+};
+
 struct LangRejectClassRange {
   std::int32_t first;
   std::int32_t last;  // inclusive
 };
 
-// The loaded dictionary. Empty (loaded() false) until a read succeeds.
+// The loaded dictionary. Empty (loaded() false) until a read succeeds. The
+// bigram and trigram tables view the bytes it holds: the file's mapping, or
+// a copy of the bytes it was parsed from.
 struct LangRejectTables {
   quvel::alloc::AllocArray<std::uint16_t> codeIndex;  // 65536: code to index, kLangRejectNoIndex when not listed
   quvel::alloc::AllocArray<std::int32_t> frequency;   // 65536: 0 when not listed
   std::int32_t rows = 0, columns = 0;                 // M, L
-  quvel::alloc::AllocArray<std::int32_t> bigram;      // rows x columns
+  LeInt32Table bigram;                                // rows x columns
   quvel::alloc::AllocArray<LangRejectClassRange> classes;
   quvel::alloc::AllocArray<std::int8_t> classOf;  // N
   std::array<std::int32_t, kLangRejectGroups> groupSizes{};
-  std::array<std::array<quvel::alloc::AllocArray<std::int32_t>, kLangRejectTablesPerGroup>, kLangRejectGroups>
-      trigrams;
+  std::array<std::array<LeInt32Table, kLangRejectTablesPerGroup>, kLangRejectGroups> trigrams;
+  // What the views read: one of the two.
+  quvel::MappedFile mapped;
+  quvel::alloc::AllocArray<std::uint8_t> copied;
 
   bool loaded() const { return !codeIndex.empty(); }
   void reset() { *this = LangRejectTables{}; }
@@ -106,13 +131,16 @@ struct LangRejectContent {
   std::array<std::array<std::vector<std::int32_t>, kLangRejectTablesPerGroup>, kLangRejectGroups> trigrams;
 };
 
-// Reads a whole dictionary held in memory into `tables` (replaced).
-// Returns kLangRejectOk; kLangRejectBadFile for anything the layout does
-// not allow; kLangRejectNoMemory. On failure `tables` is empty.
+// Reads a whole dictionary held in memory into `tables` (replaced); the
+// tables keep a copy of `bytes`. Returns kLangRejectOk; kLangRejectBadFile
+// for anything the layout does not allow; kLangRejectNoMemory. On failure
+// `tables` is empty.
 [[nodiscard]] int parseLangRejectDic(std::span<const std::uint8_t> bytes, LangRejectTables& tables);
 
-// The same from a file; kLangRejectCannotOpen when it cannot be opened or
-// read.
+// The same from a file, which is mapped read-only and used in place (its
+// pages are read as they are touched); kLangRejectCannotOpen when it cannot
+// be opened (missing, unreadable, no regular file), kLangRejectNoMemory when
+// it cannot be mapped. The file must not shrink while the tables use it.
 [[nodiscard]] int readLangRejectDic(const std::string& path, LangRejectTables& tables);
 
 // The bytes of `content` in the stored layout.

@@ -8,6 +8,7 @@
 #include "fuzz/dictionary_set_input.h"
 #include "fuzz/scratch_folder.h"
 #include "recog_jpn/fine_dictionary.h"
+#include "recog_jpn/green_link_index.h"
 #include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::fuzz {
@@ -54,6 +55,8 @@ void writeClusterTreeSeeds(const SeedWriter& seeds, const DictionarySetImage& se
   const std::string reader = "cluster_tree";
   seeds.writeWithDamage(reader, "templates", templateBytes(set.templates));
   seeds.writeWithDamage(reader, "green_links", linkBytes(set.greenLinks));
+  seeds.writeWithDamage(reader, "green_link_index",
+                        greenLinkIndexBytes(set.greenLinks, set.green.size(), set.templates.size(), 60, 0));
   seeds.writeWithDamage(reader, "green_centroids", centroidBytes(set.green));
   seeds.write(reader, "empty", {});
   std::vector<CentroidRecord> centroids = set.green;

@@ -74,9 +74,9 @@ class Learning : public ::testing::Test {
   // The learned links in memory: (parent, child, offset, flags) in table order.
   std::vector<std::array<std::uint32_t, 4>> learnedLinks() const {
     std::vector<std::array<std::uint32_t, 4>> out;
-    for (std::size_t i = 0; i < s_.greenLinks.count; ++i) {
-      const ClusterLink& l = s_.greenLinks.links[i];
-      if (l.flags & kLinkLearned) out.push_back({l.parent, l.child, s_.greenLinks.offsets[i], l.flags});
+    for (std::size_t i = 0; i < s_.greenLinks.count(); ++i) {
+      const ClusterLink& l = s_.greenLinks.links()[i];
+      if (l.flags & kLinkLearned) out.push_back({l.parent, l.child, s_.greenLinks.offset(i), l.flags});
     }
     return out;
   }
@@ -126,8 +126,8 @@ TEST_F(Learning, WithoutUserFilesTheFirstLearningStartsThem) {
   }
   using L = std::array<std::uint32_t, 4>;
   EXPECT_EQ(learnedLinks(), (std::vector<L>{{0, 0, 0, kLinkLearned}, {1, 0, 12, kLinkLearned}, {2, 0, 24, kLinkLearned}}));
-  EXPECT_EQ(s_.greenLinks.links[s_.greenLinks.count].parent, kLinkEndMark.parent);
-  EXPECT_EQ(s_.greenLinks.parentIndex[1], 4u);  // green 0: three system links and the learned one
+  EXPECT_EQ(s_.greenLinks.links()[s_.greenLinks.count()].parent, kLinkEndMark.parent);
+  EXPECT_EQ(s_.greenLinks.parentIndex()[1], 4u);  // green 0: three system links and the learned one
 
   // The next reading of the box finds the learned template, also after the
   // set is opened again.
@@ -185,8 +185,8 @@ TEST_F(Learning, DeletedSlotsAndLinkRecordsAreReused) {
     EXPECT_EQ(links[r].child, 2u) << r;
   }
   // In memory the table stays sorted by parent, each link with its record.
-  for (std::size_t i = 1; i < s_.greenLinks.count; ++i)
-    EXPECT_LE(s_.greenLinks.links[i - 1].parent, s_.greenLinks.links[i].parent);
+  for (std::size_t i = 1; i < s_.greenLinks.count(); ++i)
+    EXPECT_LE(s_.greenLinks.links()[i - 1].parent, s_.greenLinks.links()[i].parent);
   for (const L& l : learnedLinks()) {
     const ClusterLink stored = links[l[2] / kClusterLinkSize];
     EXPECT_EQ(stored.parent, l[0]);
@@ -315,7 +315,7 @@ TEST_F(Learning, AFailedLearningChangesNothing) {
     const auto indexBytesBefore = fileContents(paths_.userIndex);
     const std::vector<CharTemplate> templatesBefore(s_.learning.templates.begin(), s_.learning.templates.end());
     const auto linksBefore = learnedLinks();
-    const std::size_t countBefore = s_.greenLinks.count;
+    const std::size_t countBefore = s_.greenLinks.count();
     getRcgAttrtbl()[0x8EA0] = 0;
 
     const auto f = uniformFeature(60);
@@ -327,7 +327,7 @@ TEST_F(Learning, AFailedLearningChangesNothing) {
     for (std::size_t i = 0; i < templatesBefore.size(); ++i)
       EXPECT_EQ(std::memcmp(&s_.learning.templates[i], &templatesBefore[i], sizeof(CharTemplate)), 0) << i;
     EXPECT_EQ(s_.learning.userAttached, c.withUser);
-    EXPECT_EQ(s_.greenLinks.count, countBefore);
+    EXPECT_EQ(s_.greenLinks.count(), countBefore);
     EXPECT_EQ(learnedLinks(), linksBefore);
     EXPECT_EQ(getRcgAttrtbl()[0x8EA0], 0);
     EXPECT_EQ(fileContents(paths_.userTemplates), templateBytesBefore);
@@ -339,7 +339,7 @@ TEST_F(Learning, OutOfMemoryAnywhereChangesNothing) {
   open(true);
   const auto templatesBefore = fileContents(paths_.userTemplates);
   const auto indexBefore = fileContents(paths_.userIndex);
-  const std::size_t countBefore = s_.greenLinks.count;
+  const std::size_t countBefore = s_.greenLinks.count();
   const std::size_t live = alloc::allocLiveBlocks();
   for (unsigned long nth = 1;; ++nth) {
     std::int16_t status;
@@ -351,13 +351,13 @@ TEST_F(Learning, OutOfMemoryAnywhereChangesNothing) {
     if (status == kRcgOk) break;
     ASSERT_EQ(status, kRcgNoMemoryLoading) << nth;
     ASSERT_TRUE(s_.open) << nth;
-    ASSERT_EQ(s_.greenLinks.count, countBefore) << nth;
+    ASSERT_EQ(s_.greenLinks.count(), countBefore) << nth;
     ASSERT_EQ(s_.learning.templates.size(), 2u) << nth;
     ASSERT_EQ(fileContents(paths_.userTemplates), templatesBefore) << nth;
     ASSERT_EQ(fileContents(paths_.userIndex), indexBefore) << nth;
     ASSERT_EQ(alloc::allocLiveBlocks(), live) << nth;
   }
-  EXPECT_EQ(s_.greenLinks.count, countBefore + 3);
+  EXPECT_EQ(s_.greenLinks.count(), countBefore + 3);
 }
 
 TEST_F(Learning, LearnsAStringOfCodesAsOnePseudoCode) {

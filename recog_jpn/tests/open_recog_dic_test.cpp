@@ -26,7 +26,7 @@ void expectClosed(const DictionarySet& s) {
   EXPECT_FALSE(s.open);
   EXPECT_TRUE(s.red.empty() && s.yellow.empty() && s.green.empty());
   EXPECT_TRUE(s.redLinks.links.empty() && s.yellowLinks.parentIndex.empty());
-  EXPECT_TRUE(s.greenLinks.links.empty() && s.greenLinks.offsets.empty() && s.greenLinks.parentIndex.empty());
+  EXPECT_TRUE(s.greenLinks.links().empty() && !s.greenLinks.owned() && s.greenLinks.parentIndex().empty());
   EXPECT_TRUE(s.templates.empty() && s.templateTaken.empty() && s.reachedTemplates.empty());
   EXPECT_TRUE(s.learning.templates.empty() && !s.learning.attached && !s.learning.userAttached);
   EXPECT_TRUE(s.fine.classes.empty() && s.fine.work0.empty());
@@ -80,10 +80,10 @@ TEST_F(OpenRecogDic, LoadsTheWholeSet) {
 
   // No user dictionary yet: only the system green links, in parent order.
   EXPECT_FALSE(s_.learning.attached);
-  ASSERT_EQ(s_.greenLinks.count, 5u);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(s_.greenLinks.offsets[i], kSystemLinkOffset);
-  EXPECT_EQ(s_.greenLinks.links[4].parent, 3u);
-  EXPECT_EQ(s_.greenLinks.parentIndex[3], 4u);
+  ASSERT_EQ(s_.greenLinks.count(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(s_.greenLinks.offset(i), kSystemLinkOffset);
+  EXPECT_EQ(s_.greenLinks.links()[4].parent, 3u);
+  EXPECT_EQ(s_.greenLinks.parentIndex()[3], 4u);
 
   EXPECT_EQ(s_.fine.classCount(), 4u);
   EXPECT_EQ(getCharWRateTable()[0x8281], 0x32);
@@ -142,7 +142,7 @@ TEST_F(OpenRecogDic, UserAndSystemApplicationDictionariesJoinTheGreenLinks) {
 
   // 5 system links, 1 'S' link, 2 'U' links; sorted by parent, offsets moved with them.
   const GreenLinkTable& green = s_.greenLinks;
-  ASSERT_EQ(green.count, 8u);
+  ASSERT_EQ(green.count(), 8u);
   struct Expected {
     std::uint32_t parent, child, offset;
     std::uint16_t flags;
@@ -154,19 +154,19 @@ TEST_F(OpenRecogDic, UserAndSystemApplicationDictionariesJoinTheGreenLinks) {
       {3, 4, kSystemLinkOffset, 0},
   };
   for (std::size_t i = 0; i < 8; ++i) {
-    EXPECT_EQ(green.links[i].parent, expected[i].parent) << i;
-    EXPECT_EQ(green.links[i].child, expected[i].child) << i;
-    EXPECT_EQ(green.offsets[i], expected[i].offset) << i;
-    EXPECT_EQ(green.links[i].flags, expected[i].flags) << i;
+    EXPECT_EQ(green.links()[i].parent, expected[i].parent) << i;
+    EXPECT_EQ(green.links()[i].child, expected[i].child) << i;
+    EXPECT_EQ(green.offset(i), expected[i].offset) << i;
+    EXPECT_EQ(green.links()[i].flags, expected[i].flags) << i;
   }
-  EXPECT_EQ(green.links[8].parent, kLinkEndMark.parent);
+  EXPECT_EQ(green.links()[8].parent, kLinkEndMark.parent);
   const std::uint32_t index[] = {0, 3, 5, 7, kNoLink};
-  for (std::size_t p = 0; p < 5; ++p) EXPECT_EQ(green.parentIndex[p], index[p]) << p;
+  for (std::size_t p = 0; p < 5; ++p) EXPECT_EQ(green.parentIndex()[p], index[p]) << p;
 
   // A system-application dictionary cannot follow the user one, and the
   // refused attach changes nothing.
   EXPECT_EQ(attachRecogLearnDic(sysIndex.c_str(), sysTemplates.c_str(), 'S'), kRcgSystemAfterUser);
-  EXPECT_EQ(green.count, 8u);
+  EXPECT_EQ(green.count(), 8u);
   EXPECT_TRUE(s_.open);
 }
 
@@ -191,7 +191,7 @@ TEST_F(OpenRecogDic, LearningDictionaryFailures) {
   for (const auto& c : cases) {
     writeDictionaryFile(index, linkBytes(c.links));
     EXPECT_EQ(attachRecogLearnDic(index.c_str(), templates.c_str(), 'U'), c.status) << c.what;
-    EXPECT_EQ(s_.greenLinks.count, 7u) << c.what;
+    EXPECT_EQ(s_.greenLinks.count(), 7u) << c.what;
     EXPECT_EQ(s_.learning.templates.size(), 2u) << c.what;
     EXPECT_TRUE(s_.open) << c.what;
   }
@@ -202,21 +202,21 @@ TEST_F(OpenRecogDic, LearningDictionaryFailures) {
   EXPECT_EQ(s_.learning.templates.size(), 2u);
   EXPECT_EQ(attachRecogLearnDic(index.c_str(), templates.c_str(), 'X'), kRcgBadValue);
   EXPECT_EQ(detachRecogLearnDic(), kRcgOk);
-  EXPECT_TRUE(s_.greenLinks.links.empty() && s_.learning.templates.empty() && !s_.learning.userAttached);
+  EXPECT_TRUE(s_.greenLinks.links().empty() && s_.learning.templates.empty() && !s_.learning.userAttached);
 }
 
 TEST_F(OpenRecogDic, AttachRecogDicRebuildsTheGreenLinksOfAnOpenSet) {
   write();
   ASSERT_EQ(open(), kRcgOk);
-  ASSERT_EQ(s_.greenLinks.count, 5u);
+  ASSERT_EQ(s_.greenLinks.count(), 5u);
   writeDictionaryFile(paths_.userTemplates, templateBytes(set_.user.templates));
   writeDictionaryFile(paths_.userIndex, linkBytes(set_.user.links));
   ASSERT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgOk);
-  EXPECT_EQ(s_.greenLinks.count, 7u);
+  EXPECT_EQ(s_.greenLinks.count(), 7u);
   EXPECT_TRUE(s_.learning.userAttached);
   // Attaching again starts from the system links: nothing is attached twice.
   ASSERT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgOk);
-  EXPECT_EQ(s_.greenLinks.count, 7u);
+  EXPECT_EQ(s_.greenLinks.count(), 7u);
   EXPECT_EQ(s_.learning.templates.size(), 2u);
   // A set that cannot get its green links back closes.
   writeDictionaryFile(paths_.userIndex, linkBytes({fixtureLink(0, 2, kLinkLearned)}));
@@ -230,7 +230,7 @@ TEST_F(OpenRecogDic, RecogDataInitializeOnItsOwn) {
   // Replacing the templates of an open set closes the set first.
   ASSERT_EQ(RecogDataInitialize(paths_.templates.c_str(), paths_.fine.c_str()), kRcgOk);
   EXPECT_FALSE(s_.open);
-  EXPECT_TRUE(s_.green.empty() && s_.greenLinks.links.empty());
+  EXPECT_TRUE(s_.green.empty() && s_.greenLinks.links().empty());
   EXPECT_EQ(s_.templates.size(), 5u);
   EXPECT_EQ(s_.fine.classCount(), 4u);
   EXPECT_FALSE(s_.features.zoneMap.empty());

@@ -65,7 +65,7 @@ TEST_F(SealedSet, TheBuildersSetOpens) { EXPECT_EQ(open(), kRcgOk) << message();
 TEST_F(SealedSet, EveryChangedBuilderFileIsRefusedByName) {
   const std::string files[] = {paths_.red,       paths_.yellow,  paths_.green,   paths_.redLinks,
                                paths_.yellowLinks, paths_.greenLinks, paths_.templates, paths_.fine,
-                               paths_.context,   paths_.kwCharTable, paths_.transTbl};
+                               paths_.context,   paths_.kwCharTable, paths_.transTbl, paths_.greenLinkIndex};
   const Bytes other = readBytes(paths_.kwCharTable);
   for (const std::string& path : files) {
     const Bytes good = readBytes(path);

@@ -223,7 +223,7 @@ TEST_F(UserPatterns, AnExchangeFileThatDoesNotFitChangesNothing) {
   const auto templatesBefore = fileContents(paths_.userTemplates);
   const auto indexBefore = fileContents(paths_.userIndex);
   const std::size_t learnedBefore = s_.learning.templates.size();
-  const std::size_t linksBefore = s_.greenLinks.count;
+  const std::size_t linksBefore = s_.greenLinks.count();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writeDictionaryFile(exchange_, c.bytes);
@@ -232,7 +232,7 @@ TEST_F(UserPatterns, AnExchangeFileThatDoesNotFitChangesNothing) {
     EXPECT_EQ(fileContents(paths_.userIndex), indexBefore);
     EXPECT_TRUE(s_.open);
     EXPECT_EQ(s_.learning.templates.size(), learnedBefore);
-    EXPECT_EQ(s_.greenLinks.count, linksBefore);
+    EXPECT_EQ(s_.greenLinks.count(), linksBefore);
     EXPECT_EQ(firstCode(), 0x8260);
   }
   std::filesystem::remove(exchange_);

@@ -44,6 +44,9 @@ class LangRejectDic : public ::testing::Test {
 
 TEST_F(LangRejectDic, WritesAndLoadsTheTables) {
   fixtureFrequency(content_, kRjHon) = 7;
+  // Counts read where they lie in the file: negative and four-byte values.
+  fixtureBigram(content_, kRjI, kRjNichi) = -7;
+  fixtureTrigram(content_, 3, 1, kRjMaru, kRjMaru, kRjMaru) = 0x12345678;
   std::string error;
   ASSERT_TRUE(writeLangRejectDic(path(), content_, error)) << error;
   ASSERT_EQ(loadLangRejectDic(path().c_str()), kLangRejectOk);
@@ -58,6 +61,10 @@ TEST_F(LangRejectDic, WritesAndLoadsTheTables) {
   EXPECT_EQ(t.groupSizes, (std::array<std::int32_t, 4>{3, 1, 1, 1}));
   EXPECT_EQ(t.trigrams[0][2].size(), 9u * 9u * 9u);
   EXPECT_EQ(t.trigrams[3][0].size(), 7u * 7u * 7u);
+  EXPECT_EQ(t.bigram[static_cast<std::size_t>(fixtureIndex(kRjI) * t.columns + fixtureIndex(kRjNichi))], -7);
+  EXPECT_EQ(t.bigram[0], 50);
+  EXPECT_EQ(t.trigrams[3][1][0], 0x12345678);  // 。 is the first of its group's class
+  EXPECT_EQ(t.trigrams[3][1][t.trigrams[3][1].size() - 1], 1000);
   EXPECT_EQ(freeLangRejectDic(), 1);
   EXPECT_FALSE(loadedLangRejectDic().loaded());
 }
@@ -102,9 +109,27 @@ TEST_F(LangRejectDic, RefusesWhatTheLayoutDoesNotAllow) {
   for (std::size_t size : {std::size_t{0}, std::size_t{21}, std::size_t{30}, bytes.size() / 2, bytes.size() - 1})
     EXPECT_EQ(load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))), kLangRejectBadFile)
         << size;
+  // A file above the size limit is refused before its counts are read.
+  folder_.write("LangRjct.dic", langRejectBytes(content_));
+  std::filesystem::resize_file(path(), kLangRejectMaxFileBytes + 1);
+  EXPECT_EQ(loadLangRejectDic(path().c_str()), kLangRejectBadFile);
   EXPECT_EQ(loadLangRejectDic(folder_.file("missing.dic").c_str()), kLangRejectCannotOpen);
   EXPECT_EQ(loadLangRejectDic(folder_.path().c_str()), kLangRejectCannotOpen);
   EXPECT_EQ(loadLangRejectDic(nullptr), kLangRejectCannotOpen);
+}
+
+TEST_F(LangRejectDic, TablesParsedFromMemoryOutliveTheBytes) {
+  fixtureBigram(content_, kRjA, kRjA) = 99;
+  LangRejectTables tables;
+  {
+    const Bytes bytes = langRejectBytes(content_);
+    ASSERT_EQ(parseLangRejectDic(bytes, tables), kLangRejectOk);
+  }
+  const Bytes junk(langRejectBytes(content_).size(), 0xEE);  // likely to reuse the freed block
+  EXPECT_EQ(tables.bigram[static_cast<std::size_t>(fixtureIndex(kRjA) * (tables.columns + 1))], 99);
+  LangRejectTables moved = std::move(tables);
+  EXPECT_EQ(moved.trigrams[0][0][0], 1000);
+  EXPECT_EQ(junk[0], 0xEE);
 }
 
 TEST_F(LangRejectDic, OutOfMemoryLeavesNothingLoaded) {

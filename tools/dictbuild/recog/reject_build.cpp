@@ -10,6 +10,7 @@
 #include <map>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/linerecog/lang_reject_format.h"
 #include "engine/linerecog/lang_reject_marks.h"
@@ -215,28 +216,12 @@ LangRejectContent contentAt(const RejectCounts& c, const RejectScales& s) {
   return out;
 }
 
-template <class T>
-void copyInto(quvel::alloc::AllocArray<T>& to, const std::vector<T>& from) {
-  if (!to.allocate(from.size())) throw std::bad_alloc();
-  std::copy(from.begin(), from.end(), to.begin());
-}
-
-// The tables the engine's reader would load from `content`, without the
-// round trip through bytes (the trials of the scales).
+// The tables the engine's reader loads from `content` (its bigram and
+// trigram counts are read where they lie in the laid-out bytes).
 void tablesOf(const LangRejectContent& content, LangRejectTables& t) {
-  t.reset();
-  copyInto(t.codeIndex, std::vector<std::uint16_t>(65536, dorvane::kLangRejectNoIndex));
-  copyInto(t.frequency, std::vector<std::int32_t>(65536, 0));
-  for (const auto& e : content.entries) t.codeIndex[e.code] = static_cast<std::uint16_t>(e.index);
-  for (const auto& f : content.frequencies) t.frequency[f.code] = f.frequency;
-  t.rows = content.rows;
-  t.columns = content.columns;
-  copyInto(t.bigram, content.bigram);
-  copyInto(t.classes, content.classes);
-  copyInto(t.classOf, content.classOf);
-  t.groupSizes = content.groupSizes;
-  for (int k = 0; k < kLangRejectGroups; ++k)
-    for (int i = 0; i < kLangRejectTablesPerGroup; ++i) copyInto(t.trigrams[k][i], content.trigrams[k][i]);
+  const int status = dorvane::parseLangRejectDic(dorvane::langRejectBytes(content), t);
+  if (status == dorvane::kLangRejectNoMemory) throw std::bad_alloc();
+  if (status != dorvane::kLangRejectOk) throw std::runtime_error("the reject dictionary's tables do not read back");
 }
 
 // The marks of the engine's reject pass on one line.
