@@ -14,6 +14,7 @@
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/page_state.h"
 #include "engine/templates/template_field_copies.h"
+#include "engine/templates/template_matching.h"
 #include "engine/templates/template_names.h"
 #include "engine/templates/template_params.h"
 #include "engine/templates/template_pending.h"
@@ -33,8 +34,9 @@ class EngineTemplateExportSteps final : public TemplateExportSteps {
             const CPICT_INFO& page, const CharKindData* kinds, int level, double* score) const override {
     return dorvane::matchTemplates(current, templateLines, context, pageLines, page, kinds, level, score);
   }
-  int readBySlot(TemplateContext& context, int slot, Fld** current, KeisenLists* pageLines) const override {
-    return dorvane::readTemplateBySlot(context, slot, current, pageLines);
+  int readBySlot(TemplateContext& context, int slot, Fld** current, KeisenLists* pageLines,
+                 const CPICT_INFO& page) const override {
+    return dorvane::readTemplateBySlot(context, slot, current, pageLines, page);
   }
   int showExportDialog(void* owner, void* parameter) const override {
     return dorvane::showTemplateExportDialog(owner, parameter);
@@ -157,7 +159,8 @@ short readTemplateByNumber(const TemplateExportSteps& steps, void* window, Fld**
   short result = kEngineBadArgument;
   if (beginTemplateCall(window, templateMode, templateFolder)) {
     freeFldList(&currentAreas());
-    result = static_cast<short>(steps.readBySlot(state.templ, templateNumber, &currentAreas(), &state.keisenLists));
+    result = static_cast<short>(steps.readBySlot(state.templ, templateNumber, &currentAreas(), &state.keisenLists,
+                                                 state.layoutImage[0]));
     if (result == 0) {
       result = static_cast<short>(handAreasToCaller(areaList));
       copyFolderOut(templateFolder);

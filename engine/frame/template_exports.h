@@ -22,8 +22,10 @@ class TemplateExportSteps {
   virtual int match(Fld** current, KeisenLists* templateLines, TemplateContext& context,
                     const KeisenLists* pageLines, const CPICT_INFO& page, const CharKindData* kinds, int level,
                     double* score) const = 0;
-  // Reading of template `slot` into *current: 0 or a failure.
-  virtual int readBySlot(TemplateContext& context, int slot, Fld** current, KeisenLists* pageLines) const = 0;
+  // Reading of template `slot` into *current, placed onto the page: 0 or a
+  // failure.
+  virtual int readBySlot(TemplateContext& context, int slot, Fld** current, KeisenLists* pageLines,
+                         const CPICT_INFO& page) const = 0;
   // The export dialog's result.
   virtual int showExportDialog(void* owner, void* parameter) const = 0;
 };

@@ -6,14 +6,6 @@
 
 namespace dorvane {
 
-int matchTemplates(Fld**, KeisenLists*, TemplateContext& context, const KeisenLists*, const CPICT_INFO&,
-                   const CharKindData*, int, double*) {
-  clearTemplateCandidates(context);
-  return kEngineNoTemplate;
-}
-
-int readTemplateBySlot(TemplateContext&, int, Fld**, KeisenLists*) { return kEngineNotRun; }
-
 int showTemplateDialog(TemplateContext&, void*, int mode) {
   return mode == kTemplateDialogRead ? -1 : 0;
 }

@@ -52,7 +52,7 @@ struct FakeTemplateSteps final : TemplateExportSteps {
     }
     return matchResult;
   }
-  int readBySlot(TemplateContext&, int, Fld** current, KeisenLists*) const override {
+  int readBySlot(TemplateContext&, int, Fld** current, KeisenLists*, const CPICT_INFO&) const override {
     if (readResult == 0) test::addArea(current, 700, 0, 800, 10);
     return readResult;
   }
@@ -127,6 +127,7 @@ TEST_F(TemplateExports, AutomaticMatchingWithoutAPageImageChangesNothing) {
 }
 
 TEST_F(TemplateExports, AutomaticMatchingThatFindsNoTemplateSaysSo) {
+  ASSERT_EQ(createTemplateTable(folder_ + "/template.tbl"), 1);  // a folder without templates
   std::int16_t number = 7;
   EXPECT_EQ(Auto_template_matching(&window_, nullptr, &areas_.list, 8, nullptr, nullptr, folderArgument_, &number),
             kEngineNoTemplate);
