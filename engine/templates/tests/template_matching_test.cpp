@@ -236,6 +236,19 @@ TEST_F(TemplateMatching, AMovedPageMatchesItsFormAndGetsItsFieldsMoved) {
   EXPECT_EQ(rects(current_)[0][0], 710);
 }
 
+TEST_F(TemplateMatching, EqualTemplatesAreFittedInSlotOrderAndAtMostThirty) {
+  for (int s = 0; s < 32; ++s) registerForm(s, 4, 100);
+  OwnedKeisen page;
+  drawForm(page, 0, 0);
+  ASSERT_EQ(match(page, 70), 1);
+  ASSERT_EQ(context_.candidateCount, kTemplateMaxCandidates);
+  for (int i = 0; i < kTemplateMaxCandidates; ++i) {
+    EXPECT_EQ(context_.candidates[i].slot, i);
+    EXPECT_DOUBLE_EQ(context_.candidates[i].score, 100.0);
+  }
+  EXPECT_EQ(context_.matchedSlot, 0);
+}
+
 TEST_F(TemplateMatching, FailuresAnswerNoTemplate) {
   // No table slot counted.
   ASSERT_EQ(createTemplateTable(context_.tablePath), 1);
