@@ -19,6 +19,7 @@
 #include "engine/templates/template_store.h"
 #include "engine/templates/template_table.h"
 #include "engine/templates/tests/template_test_util.h"
+#include "records/circular_list.h"
 #include "records/text_line_list.h"
 
 namespace dorvane {
@@ -72,6 +73,26 @@ class TemplateExports : public test::LayoutTest {
     std::filesystem::remove_all(folder_, ignored);
   }
 
+  // A page at 400 dpi holding a ruled grid of 4 rows and 2 columns with
+  // 3-pixel rules, moved by (dx, dy), or another grid; its lines
+  // are detected.
+  void drawGridPage(void* window, std::int32_t dx, std::int32_t dy, int rows = 4, std::int32_t columnWidth = 600) {
+    keisenParamInit();
+    CPICT_INFO& page = pageState().layoutImage[0];
+    ClearCPictInfo(&page);
+    makePage(page, 1700, 1400, 1);
+    page.xResolution = page.yResolution = page.workResolution = 400;
+    const std::int32_t rowHeight = 800 / rows;
+    for (int i = 0; i <= rows; ++i) pagetest::fill(page, 200 + dx, 200 + rowHeight * i + dy, 1400 + dx, 202 + rowHeight * i + dy);
+    for (int i = 0; i < 3; ++i) {
+      pagetest::fill(page, 200 + columnWidth * i + dx, 200 + dy, 202 + columnWidth * i + dx, 1002 + dy);
+    }
+    std::int16_t h = 0, v = 0;
+    ASSERT_EQ(GetLines(window, &h, &v), 1);
+    ASSERT_EQ(h, rows + 1);
+    ASSERT_EQ(v, 3);
+  }
+
   std::string folder_;
   char folderArgument_[260] = {};
   test::AreaList areas_;
@@ -113,6 +134,50 @@ TEST_F(TemplateExports, ATemplateRegisteredFromADetectedPageReadsBack) {
   EXPECT_EQ(fields.list->next->attr.charKindData, builtinCharKindData());
   EXPECT_EQ(numberOfKeisen(lines.lists.horizontal), 5);
   EXPECT_EQ(numberOfKeisen(lines.lists.vertical), 3);
+}
+
+TEST_F(TemplateExports, AMovedCopyOfARegisteredFormGetsItsAreasMoved) {
+  initTemplateThresholds();  // as the engine's start does; the level is the default, 70
+  templateMatchLevel = 70;
+  drawGridPage(&window_, 0, 0);
+  test::AreaList form;
+  for (int r = 0; r < 4; ++r) test::addArea(&form.list, 810, 210 + 200 * r, 1390, 390 + 200 * r, kAreaCodeTextOnly);
+  TemplateContext& context = pageState().templ;
+  ASSERT_TRUE(setTemplateFolder(context, nullptr, 8, folder_.c_str()));
+  ASSERT_EQ(writeTemplateNameRecord(folder_.c_str(), {0, 0, 0, "form"}), 1);
+  ASSERT_EQ(registerTemplate(context, form.list, &pageState().keisenLists, pageState().layoutImage[0]), 1);
+
+  drawGridPage(&window_, 12, -7);
+  std::int16_t number = 7;
+  ASSERT_EQ(Auto_template_matching(&window_, nullptr, &areas_.list, 8, nullptr, nullptr, folderArgument_, &number), 0);
+  EXPECT_EQ(number, 0);
+  ASSERT_EQ(numberOfFlds(areas_.list), 4);
+  std::int32_t r = 0;
+  for (Fld* f : listNodes(areas_.list)) {
+    EXPECT_NEAR(f->x1, 822, 2);
+    EXPECT_NEAR(f->y1, 203 + 200 * r, 2);
+    EXPECT_NEAR(f->x2, 1402, 2);
+    ++r;
+  }
+  EXPECT_TRUE(ui_.messages().empty());
+
+  // Read by number: placed onto this page's lines as well.
+  test::AreaList read;
+  ASSERT_EQ(ReadTemplate(&window_, nullptr, &read.list, 8, nullptr, nullptr, folderArgument_, 0, &number), 0);
+  ASSERT_EQ(numberOfFlds(read.list), 4);
+  EXPECT_NEAR(read.list->next->x1, 822, 2);
+
+  // Another form: no template, said so, the caller's areas and number kept.
+  drawGridPage(&window_, 0, 0, 2, 350);
+  test::AreaList mine;
+  test::addArea(&mine.list, 10, 10, 50, 30);
+  number = 7;
+  EXPECT_EQ(Auto_template_matching(&window_, nullptr, &mine.list, 8, nullptr, nullptr, folderArgument_, &number),
+            kEngineNoTemplate);
+  EXPECT_EQ(test::listX1(mine.list), std::vector<std::int32_t>{10});
+  EXPECT_EQ(number, 7);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_EQ(ui_.messages()[0].text, engineString(kStringTemplateMatch));
 }
 
 TEST_F(TemplateExports, AutomaticMatchingWithoutAPageImageChangesNothing) {
@@ -162,7 +227,7 @@ TEST_F(TemplateExports, ReadingByNumberHandsTheTemplateOver) {
   EXPECT_EQ(readTemplateByNumber(steps, &window_, &areas_.list, 8, folderArgument_, 5, &number), kEngineFileRead);
   EXPECT_EQ(number, -1);
   EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{700});
-  // The engine cannot read templates by number yet.
+  // A folder without a name file.
   EXPECT_EQ(ReadTemplate(&window_, nullptr, &areas_.list, 8, nullptr, nullptr, folderArgument_, 0, &number), -1);
 }
 
