@@ -166,6 +166,8 @@ TEST_F(TemplateExports, AMovedCopyOfARegisteredFormGetsItsAreasMoved) {
   ASSERT_EQ(ReadTemplate(&window_, nullptr, &read.list, 8, nullptr, nullptr, folderArgument_, 0, &number), 0);
   ASSERT_EQ(numberOfFlds(read.list), 4);
   EXPECT_NEAR(read.list->next->x1, 822, 2);
+  ASSERT_FALSE(ui_.invalidations().empty());  // the page view draws the template
+  EXPECT_EQ(ui_.invalidations().back().window, &window_);
 
   // Another form: no template, said so, the caller's areas and number kept.
   drawGridPage(&window_, 0, 0, 2, 350);

@@ -289,6 +289,27 @@ TEST_F(TemplateMatching, NextCandidateWalksTheAcceptableOnes) {
   EXPECT_EQ(numberOfFlds(current_), 4);
 }
 
+TEST_F(TemplateMatching, ReadingForShowNeedsAFitAboveTheLevelButKeepsTheTemplateEitherWay) {
+  registerForm(0, 4, 100);
+  OwnedKeisen page;
+  drawForm(page, 0, 0);
+  ASSERT_EQ(readTemplateForShow(context_, 0, true, &current_, &templateLines_, &page.lists, page_), 1);
+  EXPECT_EQ(context_.matchedSlot, 0);
+  EXPECT_EQ(templateMatchLevel, 70);
+  OwnedKeisen other;
+  other.h(200, 1400, 300);  // one of its five rules
+  context_.matchedSlot = -1;
+  context_.accepted = 0;
+  EXPECT_EQ(readTemplateForShow(context_, 0, true, &current_, &templateLines_, &other.lists, page_), kEngineNoTemplate);
+  EXPECT_EQ(numberOfFlds(current_), 4);
+  EXPECT_EQ(context_.matchedSlot, -1);
+  EXPECT_EQ(context_.accepted, 1);
+  // Not counted, or free: the slot cannot be read.
+  EXPECT_EQ(readTemplateForShow(context_, 1, true, &current_, &templateLines_, &page.lists, page_), kEngineFileRead);
+  setStatuses(kTemplateFree);
+  EXPECT_EQ(readTemplateForShow(context_, 0, false, &current_, &templateLines_, &page.lists, page_), kEngineFileRead);
+}
+
 TEST_F(TemplateMatching, ReadingBySlotFitsUnlessToldAndCanGiveItsLinesToThePage) {
   registerForm(0, 4, 100);
   struct Case {
