@@ -6,22 +6,11 @@
 #include <cstring>
 
 #include "app/core/system_probes.h"
+#include "app/recognition/area_list.h"
 #include "engine/frame/dorvane.h"
 
 namespace quvel::app {
 namespace {
-
-// The nodes of a list with a sentinel head, in order.
-template <typename F>
-void forEachArea(Fld* head, F&& visit) {
-  if (head == nullptr) return;
-  int position = 1;
-  for (Fld* p = head->next; p != head; p = p->next, ++position) {
-    if (!visit(p, position)) return;
-  }
-}
-
-Rect areaRect(const Fld& area) { return Rect{area.x1, area.y1, area.x2, area.y2}; }
 
 // Window-system point test: left and top inclusive, right and bottom
 // exclusive.

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "app/document/page_record.h"
+#include "app/recognition/area_shapes.h"
 #include "app/recognition/recognition_request.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/rect.h"
@@ -50,13 +52,6 @@ class RecgAreaHost {
   virtual void AreaAttributesReset(const AreaAttributes& attributes) = 0;
   // Removes the laid-out result of the area at `rank` (DeleteFld).
   virtual void DeleteLaidOutField(int rank, std::uint8_t code) = 0;
-};
-
-// Metrics of the label font (height 32 / divisor + 10 pixels).
-struct LabelFontMetrics {
-  int averageWidth = 0;
-  int height = 0;
-  int externalLeading = 0;
 };
 
 // Label size in view pixels for the area at 1-based position `position`:
@@ -146,11 +141,32 @@ class CRecgArea {
   void SetDrawMode(int mode) { drawMode_ = mode; }
   bool Tracking() const { return tracking_; }
   void SetTracking(bool on) { tracking_ = on; }
+  void SetCurrentSubArea(Fld* region) { currentSub_ = region; }
+
+  // Drawing, as shapes in client pixels appended to `out`.
+  void Paint(const AreaPaintEnvironment& env, std::vector<AreaShape>& out);
+  void DrawOutlines(const AreaPaintEnvironment& env, std::vector<AreaShape>& out) const;
+  void DrawHighlight(const Fld* area, std::vector<AreaShape>& out) const;
+  void DrawHandles(std::vector<AreaShape>& out) const;
+  void DrawSubAreas(const Fld* area, std::vector<AreaShape>& out) const;
+  // One area's label (`area` not null) or every area's.
+  void DrawLabels(const AreaPaintEnvironment& env, const Fld* area, bool skipSelected, std::vector<AreaShape>& out);
+  void DrawAreaIcons(const AreaPaintEnvironment& env, const Fld* area, int x, int y,
+                     std::vector<AreaShape>& out) const;
+  void DrawTrackRect(const AreaPaintEnvironment& env, bool statePen, std::vector<AreaShape>& out) const;
+  // The client rectangle to repaint for a label at image point (x, y);
+  // empty with no areas.
+  Rect InvalidateLabel(const AreaPaintEnvironment& env, int x, int y) const;
+  // Where the selected area's number was last drawn (image pixels).
+  int LastLabelX() const { return lastLabelX_; }
+  int LastLabelY() const { return lastLabelY_; }
 
  private:
   Rect toView(const Rect& image) const;
   void recomputeClamp(int clientWidth, int clientHeight);
   void recomputeUnion();
+  void drawLabel(const Fld& area, int position, const LabelFontMetrics& font, const AreaPaintEnvironment& env,
+                 std::vector<AreaShape>& out) const;
 
   RecgAreaShared& shared_;
   RecgAreaHost& host_;
@@ -158,6 +174,8 @@ class CRecgArea {
   Fld* savedSelected_ = nullptr;
   Fld* currentSub_ = nullptr;
   Fld* savedSub_ = nullptr;
+  int lastLabelX_ = 0;
+  int lastLabelY_ = 0;
   int orderPosition_ = 0;
   Rect union_{};
   Rect clamp_{};

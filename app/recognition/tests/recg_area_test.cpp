@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/recognition/tests/area_list_fixture.h"
 #include "engine/frame/dorvane.h"
 
 namespace quvel::app {
@@ -30,15 +31,7 @@ class RecgAreaTest : public ::testing::Test {
   RecgAreaTest() { host.defaults.code = kRecgAreaText; }
   ~RecgAreaTest() override { free_userfld_all(&head); }
 
-  Fld* add(Rect r, std::uint8_t code = kRecgAreaText) {
-    Fld* area = create_userfld(&head);
-    area->x1 = r.x1;
-    area->y1 = r.y1;
-    area->x2 = r.x2;
-    area->y2 = r.y2;
-    area->attr.code = code;
-    return area;
-  }
+  Fld* add(Rect r, std::uint8_t code = kRecgAreaText) { return testing::addArea(&head, r, code); }
   CRecgArea& editor(int divisor = 1) {
     if (model == nullptr) model = std::make_unique<CRecgArea>(shared, host, divisor, false);
     model->SetAreaList(head);
