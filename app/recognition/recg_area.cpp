@@ -115,7 +115,7 @@ void CRecgArea::StoreTrackRect() {
 
 void CRecgArea::recomputeUnion() { (void)UnionAllAreas(union_); }
 
-void CRecgArea::SelectArea(Fld* area) {
+void CRecgArea::SetSelectedArea(Fld* area) {
   shared_.selected = area;
   if (area != nullptr) marks_.insert(area);
 }

@@ -101,7 +101,7 @@ class CRecgArea {
 
   // Selection: the selected area and the marks, kept here rather than in
   // the nodes.
-  void SelectArea(Fld* area);
+  void SetSelectedArea(Fld* area);
   void Mark(Fld* area, bool on);
   bool IsMarked(const Fld* area) const { return marks_.count(area) != 0; }
   void ClearSelection();

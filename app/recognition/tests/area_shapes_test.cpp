@@ -172,7 +172,7 @@ TEST_F(AreaShapesTest, HandlesOfMarkedAreasLeaveTheLabelCornerFree) {
   Fld* b = add({200, 0, 300, 60}, kRecgAreaPicture);
   add({0, 100, 100, 100}, kRecgAreaSeparator);
   CRecgArea& e = editor();
-  e.SelectArea(a);
+  e.SetSelectedArea(a);
   e.Mark(b, true);
   e.Mark(e.GetArea(3), true);  // separators get no handles
   std::vector<AreaShape> out;
@@ -204,7 +204,7 @@ TEST_F(AreaShapesTest, PaintOrderAndTracking) {
   Fld* s = add({0, 200, 300, 200}, kRecgAreaSeparator);
   add({10, 10, 50, 50}, kRecgAreaText, &a->children);
   CRecgArea& e = editor(1, false);
-  e.SelectArea(a);
+  e.SetSelectedArea(a);
   std::vector<AreaShape> out;
   e.Paint(env, out);
   // Highlight of the selected area (its region left out), the region, the
@@ -263,7 +263,7 @@ TEST_F(AreaShapesTest, TrackRectanglePens) {
     a->attr.code = c.code;
     a->laidOut = c.laidOut ? 1 : 0;
     e.ClearSelection();
-    if (c.select) e.SelectArea(a);
+    if (c.select) e.SetSelectedArea(a);
     e.SetDrawMode(c.drawMode);
     env.layoutProcessing = c.layoutProcessing;
     std::vector<AreaShape> out;

@@ -184,7 +184,7 @@ TEST_F(RecgAreaTest, SelectionAndCurrentAttributes) {
   EXPECT_EQ(e.GetSelectedRect(r), 0);
   EXPECT_EQ(e.GetSelectedIndex(), -1);
 
-  e.SelectArea(b);
+  e.SetSelectedArea(b);
   e.Mark(a, true);
   EXPECT_EQ(e.CountSelected(), 2);
   EXPECT_EQ(e.GetSelectedIndex(), 2);
@@ -261,7 +261,7 @@ TEST_F(RecgAreaTest, LayoutRequestDropsUnselectedAreasAndTheirResults) {
   c->laidOut = 1;
   CRecgArea& e = editor();
   e.Mark(a, true);
-  e.SelectArea(c);
+  e.SetSelectedArea(c);
   RecognitionRequest request;
   e.FillLayoutRequest(request, false);
   EXPECT_EQ(request.attributes, &shared.current);

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "app/core/ui/dib_painting.h"
+#include "app/recognition/recg_area.h"
 #include "app/settings/settings_values.h"
+#include "engine/frame/dorvane.h"
 #include "platform/base/dib.h"
 #include "platform/ui/qt/qt_engine_ui.h"
 #include "platform/ui/qt/view_marks.h"
@@ -322,6 +324,65 @@ TEST_F(ImageViewTest, PrintsAtRealSizeOnA600DpiPrinter) {
   // Fitted: the printable width.
   host.settings.intOf("Settings", "PrintPictRealSize") = 0;
   EXPECT_EQ(view->PrintPage(printer).target.x2, printable.width());
+}
+
+class AreaHost : public RecgAreaHost {
+ public:
+  AreaAttributes DefaultAreaAttributes() const override { return {}; }
+  void AreaAttributesReset(const AreaAttributes&) override {}
+  void DeleteLaidOutField(int, std::uint8_t) override {}
+};
+
+TEST_F(ImageViewTest, AreaEditorFollowsZoomAndScrollAndFillsTheRequest) {
+  const Page page = checkerPage(24);  // 1200 x 1600, 300 dpi
+  show(page, 4, {250, 200});
+  Fld* head = nullptr;
+  for (const Rect& r : {Rect{100, 100, 300, 300}, Rect{400, 400, 600, 600}}) {
+    Fld* area = create_userfld(&head);
+    area->x1 = r.x1;
+    area->y1 = r.y1;
+    area->x2 = r.x2;
+    area->y2 = r.y2;
+  }
+  head->next->attr.code = kRecgAreaTable;
+  head->next->next->attr.code = kRecgAreaPicture;
+  AreaHost areaHost;
+  RecgAreaShared shared;
+  CRecgArea editor(shared, areaHost, 1, false);
+  view->AttachAreaEditor(&editor);
+  view->SetAreaList(head);
+  EXPECT_EQ(view->GetAreaCount(), 2);
+  EXPECT_EQ(editor.Divisor(), 4);
+
+  view->ScrollToImagePosition(40, 20, nullptr);
+  wheel({200, 100}, 120, Qt::ControlModifier);
+  const ImageViewState& s = view->state();
+  ASSERT_EQ(s.divisor(), 3);
+  EXPECT_EQ(editor.Divisor(), 3);
+  EXPECT_EQ(editor.ScrollX(), s.scrollX());
+  EXPECT_EQ(editor.ScrollY(), s.scrollY());
+  // Each area's centre, in the view's client pixels, finds that area.
+  EXPECT_EQ(editor.HitTestArea(200 / 3 - s.scrollX(), 200 / 3 - s.scrollY()), 1);
+  EXPECT_EQ(editor.HitTestArea(500 / 3 - s.scrollX(), 500 / 3 - s.scrollY()), 2);
+
+  RecognitionRequest request;
+  view->GetRecogInput(request, false);
+  EXPECT_EQ(request.dib, page.dib.get());
+  EXPECT_EQ(request.width, 1200);
+  EXPECT_EQ(request.height, 1600);
+  EXPECT_EQ(request.resolution, 300);
+  EXPECT_EQ(request.attributes, &shared.current);
+  ASSERT_NE(request.areaList, nullptr);
+  EXPECT_EQ(*request.areaList, head);
+
+  // Code 255 is the table: its right edge is stored negated.
+  UniqueGHandle block(ghAlloc(1000 * kSpecialAreaRecordSize));
+  ASSERT_EQ(view->GetSpecialAreaList(block.get(), 1000), 2);
+  GLockGuard lock(block.get());
+  const auto* bytes = lock.as<std::uint8_t>();
+  EXPECT_EQ(bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24, -300);
+  view->AttachAreaEditor(nullptr);
+  free_userfld_all(&head);
 }
 
 TEST(ImageViewFrame, ArrangedBesideTheTextViewAndRestored) {
