@@ -36,6 +36,8 @@ struct AreaShape {
   ColorRef penColor = 0;
   bool filled = false;
   ColorRef brushColor = 0;
+  // A fill that tints the page under it rather than covering it.
+  bool tint = false;
   // Rectangles left out of a fill (the invalid regions of a highlighted area).
   std::vector<Rect> excluded;
   std::string text;  // CP932

@@ -93,6 +93,7 @@ void CRecgArea::DrawHighlight(const Fld* area, std::vector<AreaShape>& out) cons
   if (area == nullptr || area == head_) return;
   AreaShape s = fill(toView(areaRect(*area)), area == shared_.selected ? highlightColor(area->attr.code)
                                                                        : rgbColor(223, 223, 223));
+  s.tint = true;
   forEachArea(area->children, [&](Fld* region, int) {
     s.excluded.push_back(toView(areaRect(*region)));
     return true;
@@ -106,7 +107,10 @@ void CRecgArea::DrawHandles(std::vector<AreaShape>& out) const {
   forEachArea(head_, [&](Fld* area, int) {
     if (marks_.count(area) == 0 || area->attr.code == kRecgAreaSeparator) return true;
     const Rect v = toView(areaRect(*area));
-    if (area != shared_.selected) out.push_back(fill(v, highlightColor(area->attr.code)));
+    if (area != shared_.selected) {
+      out.push_back(fill(v, highlightColor(area->attr.code)));
+      out.back().tint = true;
+    }
     addHandles(v, false, color, out);
     return true;
   });

@@ -18,11 +18,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/core/ui/dib_painting.h"
+#include "app/imageview/ui/area_layer.h"
 #include "app/recognition/recg_area.h"
 #include "app/settings/settings_values.h"
 #include "engine/frame/dorvane.h"
@@ -381,6 +384,63 @@ TEST_F(ImageViewTest, AreaEditorFollowsZoomAndScrollAndFillsTheRequest) {
   GLockGuard lock(block.get());
   const auto* bytes = lock.as<std::uint8_t>();
   EXPECT_EQ(bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24, -300);
+  view->AttachAreaEditor(nullptr);
+  free_userfld_all(&head);
+}
+
+// The area colours of the default settings, numbers in IPA Mincho.
+class AreaEnv : public AreaPaintEnvironment {
+ public:
+  LabelFontMetrics LabelFont(int pixelHeight) const override { return areaLabelMetrics(pixelHeight); }
+  ColorRef AreaColor(int kind, int direction) const override { return GetAreaColor(settings, kind, direction); }
+  int EngineKind() const override { return 0; }
+  int AsianLanguage() const override { return 0; }
+  bool LayoutProcessing() const override { return false; }
+  Settings settings;
+};
+
+TEST_F(ImageViewTest, AreasArePaintedOverThePageWithNumbersAndIcons) {
+  QImage white(1200, 1600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const Page page = pageOf(white, 24, 300);
+  show(page, 2, {640, 840});
+  Fld* head = nullptr;
+  const std::pair<Rect, std::uint8_t> areas[] = {{{100, 100, 560, 700}, kRecgAreaText},
+                                                 {{640, 100, 1100, 700}, kRecgAreaText},
+                                                 {{100, 800, 600, 1200}, kRecgAreaTable},
+                                                 {{700, 800, 1100, 1200}, kRecgAreaPicture}};
+  for (const auto& [r, code] : areas) {
+    Fld* area = create_userfld(&head);
+    area->x1 = r.x1;
+    area->y1 = r.y1;
+    area->x2 = r.x2;
+    area->y2 = r.y2;
+    area->attr.code = code;
+  }
+  AreaHost areaHost;
+  RecgAreaShared shared;
+  AreaEnv env;
+  CRecgArea editor(shared, areaHost, 2, true);
+  AreaLayer layer(editor, env);
+  view->AttachAreaEditor(&editor);
+  view->SetAreaList(head);
+  view->addLayer(&layer);
+  const QImage shot = port()->grab().toImage();
+  // Outlines in the area colours: text green, table blue, picture red.
+  EXPECT_EQ(shot.pixelColor(50, 300), QColor(0, 255, 0));
+  EXPECT_EQ(shot.pixelColor(50, 500), QColor(0, 0, 255));
+  EXPECT_EQ(shot.pixelColor(350, 500), QColor(255, 0, 0));
+  // The first area's label: the box, then the kind icon right of it.
+  const LabelFontMetrics font = areaLabelMetrics(labelFontHeight(2));
+  const int x = 100 / 2 + 1;
+  const int y = 100 / 2 + 1;
+  EXPECT_EQ(shot.pixelColor(x + labelWidth(font, 1) + 2, y + 2), QColor(255, 255, 224));
+  EXPECT_EQ(shot.pixelColor(x + labelWidth(font, 1) + 60 + 4, y + 4), QColor(Qt::white));
+  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(out) / "areas.png").string())));
+  }
+  view->removeLayer(&layer);
   view->AttachAreaEditor(nullptr);
   free_userfld_all(&head);
 }
