@@ -27,6 +27,7 @@
 #include "app/core/ui/dib_painting.h"
 #include "app/imageview/ui/area_layer.h"
 #include "app/recognition/recg_area.h"
+#include "app/recognition/tests/area_list_fixture.h"
 #include "app/settings/settings_values.h"
 #include "engine/frame/dorvane.h"
 #include "platform/base/dib.h"
@@ -340,15 +341,8 @@ TEST_F(ImageViewTest, AreaEditorFollowsZoomAndScrollAndFillsTheRequest) {
   const Page page = checkerPage(24);  // 1200 x 1600, 300 dpi
   show(page, 4, {250, 200});
   Fld* head = nullptr;
-  for (const Rect& r : {Rect{100, 100, 300, 300}, Rect{400, 400, 600, 600}}) {
-    Fld* area = create_userfld(&head);
-    area->x1 = r.x1;
-    area->y1 = r.y1;
-    area->x2 = r.x2;
-    area->y2 = r.y2;
-  }
-  head->next->attr.code = kRecgAreaTable;
-  head->next->next->attr.code = kRecgAreaPicture;
+  testing::addArea(&head, {100, 100, 300, 300}, kRecgAreaTable);
+  testing::addArea(&head, {400, 400, 600, 600}, kRecgAreaPicture);
   AreaHost areaHost;
   RecgAreaShared shared;
   CRecgArea editor(shared, areaHost, 1, false);
@@ -409,14 +403,7 @@ TEST_F(ImageViewTest, AreasArePaintedOverThePageWithNumbersAndIcons) {
                                                  {{640, 100, 1100, 700}, kRecgAreaText},
                                                  {{100, 800, 600, 1200}, kRecgAreaTable},
                                                  {{700, 800, 1100, 1200}, kRecgAreaPicture}};
-  for (const auto& [r, code] : areas) {
-    Fld* area = create_userfld(&head);
-    area->x1 = r.x1;
-    area->y1 = r.y1;
-    area->x2 = r.x2;
-    area->y2 = r.y2;
-    area->attr.code = code;
-  }
+  for (const auto& [r, code] : areas) testing::addArea(&head, r, code);
   AreaHost areaHost;
   RecgAreaShared shared;
   AreaEnv env;
