@@ -31,7 +31,10 @@ COcrDwView::COcrDwView(ImageViewHost& host, int divisor, QWidget* parent)
   connect(this, &COcrDwView::scrolled, this, [this](ImageViewPos) { syncAreaEditor(); });
 }
 
-COcrDwView::~COcrDwView() { host_.writeProfileInt("ShowTableCellNo", cellNumbers_); }
+COcrDwView::~COcrDwView() {
+  host_.writeProfileInt("ShowTableCellNo", cellNumbers_);
+  AttachAreaEditor(nullptr);
+}
 
 // ---- The page
 

@@ -64,7 +64,8 @@ class COcrDwView : public QAbstractScrollArea {
   // `host` is borrowed and must outlive the view. The divisor starts at
   // `divisor` (the application's zoom).
   explicit COcrDwView(ImageViewHost& host, int divisor = 1, QWidget* parent = nullptr);
-  // Writes the table-cell number switch back to the profile.
+  // Writes the table-cell number switch back to the profile, and the area
+  // editor's show-numbers switch.
   ~COcrDwView() override;
 
   // ---- The page
@@ -130,7 +131,9 @@ class COcrDwView : public QAbstractScrollArea {
 
   // ---- Recognition areas
   // The area editor of this view (borrowed; null detaches). It follows the
-  // view's zoom, scrolling, client size and page from then on.
+  // view's zoom, scrolling, client size and page from then on; its
+  // show-numbers switch comes from the profile (ShowRecgAreaNo) and goes
+  // back there when it is detached or the view ends.
   void AttachAreaEditor(CRecgArea* editor);
   CRecgArea* AreaEditor() const { return areas_; }
   // The page image's fields of `request`, then the editor's attribute and

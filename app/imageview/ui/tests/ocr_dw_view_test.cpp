@@ -407,8 +407,9 @@ TEST_F(ImageViewTest, AreasArePaintedOverThePageWithNumbersAndIcons) {
   AreaHost areaHost;
   RecgAreaShared shared;
   AreaEnv env;
-  CRecgArea editor(shared, areaHost, 2, true);
+  CRecgArea editor(shared, areaHost, 2, false);
   AreaLayer layer(editor, env);
+  host.profile["ShowRecgAreaNo"] = 1;
   view->AttachAreaEditor(&editor);
   view->SetAreaList(head);
   view->addLayer(&layer);
@@ -428,7 +429,10 @@ TEST_F(ImageViewTest, AreasArePaintedOverThePageWithNumbersAndIcons) {
     EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(out) / "areas.png").string())));
   }
   view->removeLayer(&layer);
+  // The switch goes back to the profile when the editor leaves the view.
+  editor.SetShowRecgAreaNo(false);
   view->AttachAreaEditor(nullptr);
+  EXPECT_EQ(host.profile["ShowRecgAreaNo"], 0);
   free_userfld_all(&head);
 }
 
