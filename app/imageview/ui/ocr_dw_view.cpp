@@ -28,9 +28,13 @@ COcrDwView::COcrDwView(ImageViewHost& host, int divisor, QWidget* parent)
   edgeTimer_.setInterval(kEdgeScrollIntervalMs);
   connect(&edgeTimer_, &QTimer::timeout, this, &COcrDwView::edgeScrollTick);
   syncScrollBars();
+  connect(this, &COcrDwView::scrolled, this, [this](ImageViewPos) { syncAreaEditor(); });
 }
 
-COcrDwView::~COcrDwView() { host_.writeProfileInt("ShowTableCellNo", cellNumbers_); }
+COcrDwView::~COcrDwView() {
+  host_.writeProfileInt("ShowTableCellNo", cellNumbers_);
+  AttachAreaEditor(nullptr);
+}
 
 // ---- The page
 
@@ -41,6 +45,7 @@ void COcrDwView::SetPageImage(GHandle dib, int width, int height) {
   state_.setImageSize(width, height);
   MakeZoomedImage();
   syncScrollBars();
+  syncAreaEditor();
   viewport()->update();
 }
 
@@ -196,6 +201,7 @@ void COcrDwView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   state_.setClientSize(viewport()->width(), viewport()->height());
   syncScrollBars();
+  syncAreaEditor();
 }
 
 // ---- Highlight

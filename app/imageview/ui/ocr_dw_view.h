@@ -25,6 +25,8 @@
 #include "app/imageview/image_view_host.h"
 #include "app/imageview/image_view_state.h"
 #include "app/imageview/print_geometry.h"
+#include "app/recognition/recg_area.h"
+#include "app/recognition/recognition_request.h"
 #include "platform/base/global_memory.h"
 
 class QPrinter;
@@ -62,7 +64,8 @@ class COcrDwView : public QAbstractScrollArea {
   // `host` is borrowed and must outlive the view. The divisor starts at
   // `divisor` (the application's zoom).
   explicit COcrDwView(ImageViewHost& host, int divisor = 1, QWidget* parent = nullptr);
-  // Writes the table-cell number switch back to the profile.
+  // Writes the table-cell number switch back to the profile, and the area
+  // editor's show-numbers switch.
   ~COcrDwView() override;
 
   // ---- The page
@@ -126,6 +129,29 @@ class COcrDwView : public QAbstractScrollArea {
   // The print command: the print dialog, then PrintPage.
   void OnFilePrint();
 
+  // ---- Recognition areas
+  // The area editor of this view (borrowed; null detaches). It follows the
+  // view's zoom, scrolling, client size and page from then on; its
+  // show-numbers switch comes from the profile (ShowRecgAreaNo) and goes
+  // back there when it is detached or the view ends.
+  void AttachAreaEditor(CRecgArea* editor);
+  CRecgArea* AreaEditor() const { return areas_; }
+  // The page image's fields of `request`, then the editor's attribute and
+  // area-list pointers; with `selectionOnly` the unselected areas are
+  // deleted first.
+  void GetRecogInput(RecognitionRequest& request, bool selectionOnly);
+  // Installs the page's area list and clears the selection.
+  void SetAreaList(Fld* head);
+  bool HasAreas() const { return areas_ != nullptr && areas_->HasAreas(); }
+  bool HasSelectedArea() const { return areas_ != nullptr && areas_->HasSelection(); }
+  int GetAreaCount() const { return areas_ != nullptr ? areas_->GetAreaCount() : 0; }
+  int GetSelectedAreaIndex() const { return areas_ != nullptr ? areas_->GetSelectedIndex() : -1; }
+  // The current area attributes; false without an editor.
+  bool GetAreaAttr(AreaAttributes& out) const;
+  // The picture and table areas as 18-byte records (tables with their
+  // right edge negated), at most `max`; the count written.
+  int GetSpecialAreaList(GHandle block, int max) const;
+
   void addLayer(ImageViewLayer* layer) { layers_.push_back(layer); }
   void removeLayer(ImageViewLayer* layer);
 
@@ -160,6 +186,8 @@ class COcrDwView : public QAbstractScrollArea {
 
  private:
   void syncScrollBars();
+  // Hands zoom, scroll, client and image size to the area editor.
+  void syncAreaEditor();
   void afterScroll(int bits);
   // The directions in which the position moved since `before`.
   int changedDirections(ImageViewPos before) const;
@@ -195,6 +223,7 @@ class COcrDwView : public QAbstractScrollArea {
   QPixmap mark_;
   QRect savedFrame_;
   std::vector<ImageViewLayer*> layers_;
+  CRecgArea* areas_ = nullptr;
 };
 
 }  // namespace quvel::app

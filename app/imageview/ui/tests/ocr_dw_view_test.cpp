@@ -18,12 +18,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/core/ui/dib_painting.h"
+#include "app/imageview/ui/area_layer.h"
+#include "app/recognition/recg_area.h"
+#include "app/recognition/tests/area_list_fixture.h"
 #include "app/settings/settings_values.h"
+#include "engine/frame/dorvane.h"
 #include "platform/base/dib.h"
 #include "platform/ui/qt/qt_engine_ui.h"
 #include "platform/ui/qt/view_marks.h"
@@ -322,6 +328,112 @@ TEST_F(ImageViewTest, PrintsAtRealSizeOnA600DpiPrinter) {
   // Fitted: the printable width.
   host.settings.intOf("Settings", "PrintPictRealSize") = 0;
   EXPECT_EQ(view->PrintPage(printer).target.x2, printable.width());
+}
+
+class AreaHost : public RecgAreaHost {
+ public:
+  AreaAttributes DefaultAreaAttributes() const override { return {}; }
+  void AreaAttributesReset(const AreaAttributes&) override {}
+  void DeleteLaidOutField(int, std::uint8_t) override {}
+};
+
+TEST_F(ImageViewTest, AreaEditorFollowsZoomAndScrollAndFillsTheRequest) {
+  const Page page = checkerPage(24);  // 1200 x 1600, 300 dpi
+  show(page, 4, {250, 200});
+  Fld* head = nullptr;
+  testing::addArea(&head, {100, 100, 300, 300}, kRecgAreaTable);
+  testing::addArea(&head, {400, 400, 600, 600}, kRecgAreaPicture);
+  AreaHost areaHost;
+  RecgAreaShared shared;
+  CRecgArea editor(shared, areaHost, 1, false);
+  view->AttachAreaEditor(&editor);
+  view->SetAreaList(head);
+  EXPECT_EQ(view->GetAreaCount(), 2);
+  EXPECT_EQ(editor.Divisor(), 4);
+
+  view->ScrollToImagePosition(40, 20, nullptr);
+  wheel({200, 100}, 120, Qt::ControlModifier);
+  const ImageViewState& s = view->state();
+  ASSERT_EQ(s.divisor(), 3);
+  EXPECT_EQ(editor.Divisor(), 3);
+  EXPECT_EQ(editor.ScrollX(), s.scrollX());
+  EXPECT_EQ(editor.ScrollY(), s.scrollY());
+  // Each area's centre, in the view's client pixels, finds that area.
+  EXPECT_EQ(editor.HitTestArea(200 / 3 - s.scrollX(), 200 / 3 - s.scrollY()), 1);
+  EXPECT_EQ(editor.HitTestArea(500 / 3 - s.scrollX(), 500 / 3 - s.scrollY()), 2);
+
+  RecognitionRequest request;
+  view->GetRecogInput(request, false);
+  EXPECT_EQ(request.dib, page.dib.get());
+  EXPECT_EQ(request.width, 1200);
+  EXPECT_EQ(request.height, 1600);
+  EXPECT_EQ(request.resolution, 300);
+  EXPECT_EQ(request.attributes, &shared.current);
+  ASSERT_NE(request.areaList, nullptr);
+  EXPECT_EQ(*request.areaList, head);
+
+  // Code 255 is the table: its right edge is stored negated.
+  UniqueGHandle block(ghAlloc(1000 * kSpecialAreaRecordSize));
+  ASSERT_EQ(view->GetSpecialAreaList(block.get(), 1000), 2);
+  GLockGuard lock(block.get());
+  const auto* bytes = lock.as<std::uint8_t>();
+  EXPECT_EQ(bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24, -300);
+  view->AttachAreaEditor(nullptr);
+  free_userfld_all(&head);
+}
+
+// The area colours of the default settings, numbers in IPA Mincho.
+class AreaEnv : public AreaPaintEnvironment {
+ public:
+  LabelFontMetrics LabelFont(int pixelHeight) const override { return areaLabelMetrics(pixelHeight); }
+  ColorRef AreaColor(int kind, int direction) const override { return GetAreaColor(settings, kind, direction); }
+  int EngineKind() const override { return 0; }
+  int AsianLanguage() const override { return 0; }
+  bool LayoutProcessing() const override { return false; }
+  Settings settings;
+};
+
+TEST_F(ImageViewTest, AreasArePaintedOverThePageWithNumbersAndIcons) {
+  QImage white(1200, 1600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const Page page = pageOf(white, 24, 300);
+  show(page, 2, {640, 840});
+  Fld* head = nullptr;
+  const std::pair<Rect, std::uint8_t> areas[] = {{{100, 100, 560, 700}, kRecgAreaText},
+                                                 {{640, 100, 1100, 700}, kRecgAreaText},
+                                                 {{100, 800, 600, 1200}, kRecgAreaTable},
+                                                 {{700, 800, 1100, 1200}, kRecgAreaPicture}};
+  for (const auto& [r, code] : areas) testing::addArea(&head, r, code);
+  AreaHost areaHost;
+  RecgAreaShared shared;
+  AreaEnv env;
+  CRecgArea editor(shared, areaHost, 2, false);
+  AreaLayer layer(editor, env);
+  host.profile["ShowRecgAreaNo"] = 1;
+  view->AttachAreaEditor(&editor);
+  view->SetAreaList(head);
+  view->addLayer(&layer);
+  const QImage shot = port()->grab().toImage();
+  // Outlines in the area colours: text green, table blue, picture red.
+  EXPECT_EQ(shot.pixelColor(50, 300), QColor(0, 255, 0));
+  EXPECT_EQ(shot.pixelColor(50, 500), QColor(0, 0, 255));
+  EXPECT_EQ(shot.pixelColor(350, 500), QColor(255, 0, 0));
+  // The first area's label: the box, then the kind icon right of it.
+  const LabelFontMetrics font = areaLabelMetrics(labelFontHeight(2));
+  const int x = 100 / 2 + 1;
+  const int y = 100 / 2 + 1;
+  EXPECT_EQ(shot.pixelColor(x + labelWidth(font, 1) + 2, y + 2), QColor(255, 255, 224));
+  EXPECT_EQ(shot.pixelColor(x + labelWidth(font, 1) + 60 + 4, y + 4), QColor(Qt::white));
+  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(out) / "areas.png").string())));
+  }
+  view->removeLayer(&layer);
+  // The switch goes back to the profile when the editor leaves the view.
+  editor.SetShowRecgAreaNo(false);
+  view->AttachAreaEditor(nullptr);
+  EXPECT_EQ(host.profile["ShowRecgAreaNo"], 0);
+  free_userfld_all(&head);
 }
 
 TEST(ImageViewFrame, ArrangedBesideTheTextViewAndRestored) {

@@ -1,0 +1,198 @@
+#pragma once
+// The recognition-area editor's model: the page's area list (the engine's
+// caller areas, made with create_userfld), the selection, the mapping
+// between image pixels and view pixels and the read-only questions the view
+// and the recognise loop ask. No widgets: the view passes client size,
+// zoom and scroll in, and font metrics where a label is measured.
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/document/page_record.h"
+#include "app/recognition/area_shapes.h"
+#include "app/recognition/recognition_request.h"
+#include "platform/base/global_memory.h"
+#include "platform/base/rect.h"
+#include "records/records.h"
+
+namespace quvel::app {
+
+// Area codes as the area-kind commands set them.
+enum : std::uint8_t {
+  kRecgAreaAuto = 0,
+  kRecgAreaTextWithPictures = 1,
+  kRecgAreaText = 2,
+  kRecgAreaSeparator = 252,
+  kRecgAreaDeleteRange = 253,
+  kRecgAreaPicture = 254,
+  kRecgAreaTable = 255,
+};
+
+// One record of GetSpecialAreaRects: 16-bit list position from 0, then x1,
+// y1, x2, y2 (32-bit; x2 negated for tables), little-endian.
+inline constexpr std::size_t kSpecialAreaRecordSize = 18;
+
+// The area state every view shares: the attributes the next new area gets
+// and the selected area. The application owns one.
+struct RecgAreaShared {
+  AreaAttributes current{};
+  Fld* selected = nullptr;
+};
+
+// What the editor needs of the main window.
+class RecgAreaHost {
+ public:
+  virtual ~RecgAreaHost() = default;
+  // The main window's default area attributes.
+  virtual AreaAttributes DefaultAreaAttributes() const = 0;
+  // The current attributes changed wholesale: the attribute state and the
+  // area-number list follow them.
+  virtual void AreaAttributesReset(const AreaAttributes& attributes) = 0;
+  // Removes the laid-out result of the area at `rank` (DeleteFld).
+  virtual void DeleteLaidOutField(int rank, std::uint8_t code) = 0;
+};
+
+// Label size in view pixels for the area at 1-based position `position`:
+// (k × average width + 2) wide with k = 2 up to 99 and 3 above, (height +
+// external leading + 2) high.
+int labelDigits(int position);
+int labelWidth(const LabelFontMetrics& font, int position);
+int labelHeight(const LabelFontMetrics& font);
+
+// View pixels of an image coordinate and back.
+constexpr int imageToView(int image, int divisor, int scroll) { return image / divisor - scroll; }
+constexpr int viewToImage(int view, int divisor, int scroll) { return (view + scroll) * divisor; }
+// The image coordinate of a mouse position, in 16-bit arithmetic.
+constexpr std::int16_t hitImagePoint(int view, int divisor, int scroll) {
+  return static_cast<std::int16_t>(static_cast<std::int16_t>(view + scroll) * divisor);
+}
+
+class CRecgArea {
+ public:
+  CRecgArea(RecgAreaShared& shared, RecgAreaHost& host, int divisor, bool showNumbers);
+  ~CRecgArea();
+  CRecgArea(const CRecgArea&) = delete;
+  CRecgArea& operator=(const CRecgArea&) = delete;
+
+  // Setup and view state.
+  void SetAreaList(Fld* head);
+  Fld* GetAreaList() const { return head_; }
+  Fld** AreaListSlot() { return &head_; }
+  void SetImageSize(int clientWidth, int clientHeight, int imageWidth, int imageHeight);
+  void SetViewSize(int clientWidth, int clientHeight);
+  void SetScale(int divisor);
+  void SetScrollX(int scroll);
+  void SetScrollY(int scroll);
+  void UpdateTrackRect();
+  void StoreTrackRect();
+  int Divisor() const { return divisor_; }
+  int ScrollX() const { return scrollX_; }
+  int ScrollY() const { return scrollY_; }
+  const Rect& ClampRect() const { return clamp_; }
+  const Rect& TrackRect() const { return track_; }
+  void SetTrackRect(const Rect& r) { track_ = r; }
+  const Rect& UnionRect() const { return union_; }
+  // The rectangle being edited (the selected area's or an invalid
+  // region's), or null.
+  void SetCurrentRect(Fld* area) { current_ = area; }
+  Fld* CurrentRect() const { return current_; }
+
+  // Selection: the selected area and the marks, kept here rather than in
+  // the nodes.
+  void SetSelectedArea(Fld* area);
+  void Mark(Fld* area, bool on);
+  bool IsMarked(const Fld* area) const { return marks_.count(area) != 0; }
+  void ClearSelection();
+  void DeleteUnselected();
+
+  // Queries.
+  int HitTestArea(int x, int y) const;
+  Fld* AreaAtPoint(const LabelFontMetrics& font, Fld* list, int x, int y) const;
+  Fld* GetArea(int n) const;
+  int GetAreaCount() const;
+  int GetAreaIndex(const Fld* area) const;
+  bool HasAreas() const { return GetAreaCount() > 0; }
+  Fld* GetSelectedArea() const { return shared_.selected; }
+  bool HasSelection() const { return shared_.selected != nullptr || CountSelected() > 0; }
+  int CountSelected() const;
+  int GetSelectedRect(Rect& out) const;
+  int GetSelectedIndex() const;
+  int GetAreaViewRect(int n, Rect& out) const;
+  int GetAreaAttributes(int n, AreaAttributes& out) const;
+  void GetCurrentAttributes(AreaAttributes& out) const;
+  void CopyCurrentAttributes(AreaAttributes& out) const { out = shared_.current; }
+  AreaAttributes* GetSelection(Fld*& head, Fld*& selected);
+  int UnionAllAreas(Rect& out) const;
+  bool IntersectsSelected(const Rect& r) const;
+  int GetSpecialAreaRects(GHandle block, int capacity) const;
+  void FillPageAreaInfo(PageImageInfo& info);
+  void FillLayoutRequest(RecognitionRequest& request, bool dropUnselected);
+
+  // The show-numbers flag (profile value Settings/ShowRecgAreaNo).
+  bool ShowRecgAreaNo() const { return showNumbers_; }
+  void SetShowRecgAreaNo(bool on) { showNumbers_ = on; }
+  // Order mode: 0 off, n ≥ 1 the position the next clicked area takes.
+  int OrderPosition() const { return orderPosition_; }
+  void SetOrderPosition(int n) { orderPosition_ = n; }
+  // 0 recognition areas, 1 invalid regions of the selected area, 2 separators.
+  int DrawMode() const { return drawMode_; }
+  void SetDrawMode(int mode) { drawMode_ = mode; }
+  bool Tracking() const { return tracking_; }
+  void SetTracking(bool on) { tracking_ = on; }
+  void SetCurrentSubArea(Fld* region) { currentSub_ = region; }
+
+  // Drawing, as shapes in client pixels appended to `out`.
+  void Paint(const AreaPaintEnvironment& env, std::vector<AreaShape>& out);
+  void DrawOutlines(const AreaPaintEnvironment& env, std::vector<AreaShape>& out) const;
+  void DrawHighlight(const Fld* area, std::vector<AreaShape>& out) const;
+  void DrawHandles(std::vector<AreaShape>& out) const;
+  void DrawSubAreas(const Fld* area, std::vector<AreaShape>& out) const;
+  // One area's label (`area` not null) or every area's.
+  void DrawLabels(const AreaPaintEnvironment& env, const Fld* area, bool skipSelected, std::vector<AreaShape>& out);
+  void DrawAreaIcons(const AreaPaintEnvironment& env, const Fld* area, int x, int y,
+                     std::vector<AreaShape>& out) const;
+  void DrawTrackRect(const AreaPaintEnvironment& env, bool statePen, std::vector<AreaShape>& out) const;
+  // The client rectangle to repaint for a label at image point (x, y);
+  // empty with no areas.
+  Rect InvalidateLabel(const AreaPaintEnvironment& env, int x, int y) const;
+  // Where the selected area's number was last drawn (image pixels).
+  int LastLabelX() const { return lastLabelX_; }
+  int LastLabelY() const { return lastLabelY_; }
+
+ private:
+  Rect toView(const Rect& image) const;
+  void recomputeClamp(int clientWidth, int clientHeight);
+  void recomputeUnion();
+  void drawLabel(const Fld& area, int position, const LabelFontMetrics& font, const AreaPaintEnvironment& env,
+                 std::vector<AreaShape>& out) const;
+
+  RecgAreaShared& shared_;
+  RecgAreaHost& host_;
+  Fld* current_ = nullptr;
+  Fld* savedSelected_ = nullptr;
+  Fld* currentSub_ = nullptr;
+  Fld* savedSub_ = nullptr;
+  int lastLabelX_ = 0;
+  int lastLabelY_ = 0;
+  int orderPosition_ = 0;
+  Rect union_{};
+  Rect clamp_{};
+  Rect track_{};
+  std::int16_t pressX_ = 0, pressY_ = 0, lastX_ = 0, lastY_ = 0;
+  bool tracking_ = false;
+  int divisor_ = 1;
+  int scrollX_ = 0;
+  int scrollY_ = 0;
+  int imageWidth_ = 0;
+  int imageHeight_ = 0;
+  char areaFileName_[260] = {};
+  std::int16_t pageNo_ = -1;
+  int drawMode_ = 0;
+  bool showNumbers_ = false;
+  std::unordered_set<const Fld*> marks_;
+  Fld* head_ = nullptr;
+};
+
+}  // namespace quvel::app
