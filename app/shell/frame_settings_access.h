@@ -41,6 +41,38 @@ void SetCharSpec(Settings& settings, const std::string& file, const std::string&
 int GetTextKindOption(const Settings& settings);
 void SetTextKindOption(Settings& settings, int value);
 
+// A font as the settings hold it: face name (CP932), weight (400 normal,
+// 700 bold) and italic switch.
+struct HeldFont {
+  std::string name;
+  int size = 0;  // 0 where the setting keeps no size
+  int type = 0;  // the text window's character set; 0 elsewhere
+  int weight = 400;
+  int italic = 0;
+  bool operator==(const HeldFont&) const = default;
+};
+
+// The text window's font.
+HeldFont GetTextFont(const Settings& settings);
+// The candidate window's font (name and size).
+HeldFont GetCandidateFont(const Settings& settings);
+// The font for a recognised typeface class: 1 Mincho, 2 Gothic, 3 rounded
+// Gothic, 4 textbook. False, `out` untouched, for any other class.
+bool GetTypefaceFont(const Settings& settings, int typefaceClass, HeldFont& out);
+
+// Processing after reading an image; source 2 is a file, any other source
+// the scanner.
+int GetAutoReverse(const Settings& settings, int source);
+void SetAutoReverse(Settings& settings, int source, int value);
+int GetPhotoExtract(const Settings& settings, int source);
+void SetPhotoExtract(Settings& settings, int source, int value);
+// The camera-shake correction setting for sources 1 and 2; 0 otherwise.
+int GetShakeCorrection(const Settings& settings, int source);
+
+// The default recognition attribute and character-kind specification
+// number (16 bits each).
+void SetDefaultRecogSpec(Settings& settings, int attribute, int specNumber);
+
 // When half-width conversion is on, the full-width symbols chosen for it
 // as CP932 bytes, two a symbol, in the order of the fixed 38-symbol list;
 // returns their number. 0 and `out` empty when conversion is off.

@@ -111,6 +111,37 @@ TEST(FrameSettings, CloudSpecAndCorrectionGridByKind) {
   EXPECT_EQ(GetCorrectionGrid(settings, 0), 6);
 }
 
+TEST(FrameSettings, FontsByTheirKeys) {
+  Settings settings;
+  settings.textOf("Settings", "丸ゴシック体ﾌｫﾝﾄ") = "round";
+  settings.intOf("Settings", "丸ゴシック体Bold") = 700;
+  settings.intOf("Settings", "丸ゴシックItalic") = 1;
+  HeldFont font;
+  ASSERT_TRUE(GetTypefaceFont(settings, 3, font));
+  EXPECT_EQ(font, (HeldFont{"round", 0, 0, 700, 1}));
+  font.name = "kept";
+  for (const int typefaceClass : {0, 5}) EXPECT_FALSE(GetTypefaceFont(settings, typefaceClass, font));
+  EXPECT_EQ(font.name, "kept");
+
+  EXPECT_EQ(GetTextFont(settings), (HeldFont{cp932("ＭＳ 明朝"), 14, 128, 400, 0}));
+}
+
+TEST(FrameSettings, ReadingOptionsBySource) {
+  Settings settings;
+  SetAutoReverse(settings, 2, 5);
+  SetAutoReverse(settings, 1, 6);
+  SetPhotoExtract(settings, 2, 7);
+  SetPhotoExtract(settings, 0, 8);
+  settings.intOf("AutoProc", "FileReadTebureCrrect") = 3;
+  EXPECT_EQ(GetAutoReverse(settings, 2), 5);
+  EXPECT_EQ(GetAutoReverse(settings, 16), 6);
+  EXPECT_EQ(GetPhotoExtract(settings, 2), 7);
+  EXPECT_EQ(GetPhotoExtract(settings, 1), 8);
+  EXPECT_EQ(GetShakeCorrection(settings, 1), 3);
+  EXPECT_EQ(GetShakeCorrection(settings, 2), 3);
+  EXPECT_EQ(GetShakeCorrection(settings, 3), 0);
+}
+
 TEST(FrameSettings, CaretShapeIsSixteenBits) {
   Settings settings;
   settings.intOf("Settings", "CaretShape") = 0x10002;
