@@ -1,5 +1,6 @@
 #include "app/shell/frame_file_helpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <limits>
@@ -68,6 +69,23 @@ int CountFolderEntries(const std::string& folder) {
     ++count;
   }
   return error ? -99 : count;
+}
+
+int SelectInputPages(int pageCount, std::vector<int>& pages, const std::string& fileName, Settings& settings,
+                     InputPageChooser* chooser) {
+  pages.clear();
+  if (pageCount > 1 && chooser != nullptr && settings.intOf(kSet, "ShowPageSelect") != 0) {
+    bool dontAskAgain = false;
+    std::vector<int> chosen;
+    if (!chooser->Choose(pageCount, fileName, chosen, dontAskAgain)) return 2;
+    if (dontAskAgain) settings.intOf(kSet, "ShowPageSelect") = 0;
+    for (const int page : chosen) {
+      if (page >= 1 && page <= pageCount) pages.push_back(page);
+    }
+    if (!pages.empty()) return 1;
+  }
+  for (int page = 1; page <= std::max(pageCount, 1); ++page) pages.push_back(page);
+  return 1;
 }
 
 bool ClearPdfPasswords(Settings& settings, profile::ProfileStore* store) {

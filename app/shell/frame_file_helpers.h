@@ -36,6 +36,24 @@ std::string StripExtension(std::string_view name);
 // ".." not counted); -99 when the folder cannot be searched.
 int CountFolderEntries(const std::string& folder);
 
+// The page-selection dialog of a many-page image file, as the frame asks
+// it.
+class InputPageChooser {
+ public:
+  virtual ~InputPageChooser() = default;
+  // Fills `pages` (1-based) from the user's choice among `pageCount` pages
+  // of `fileName` (UTF-8) and sets `dontAskAgain` when the box is ticked.
+  // False when the user cancels.
+  virtual bool Choose(int pageCount, const std::string& fileName, std::vector<int>& pages, bool& dontAskAgain) = 0;
+};
+
+// The pages of a file of `pageCount` pages to read, into `pages`: page 1
+// of a one-page file; for more pages the chooser's answer when there is a
+// chooser and "ShowPageSelect" is on (ticking its box turns the setting
+// off), else every page. 1; 2 when the user cancels.
+int SelectInputPages(int pageCount, std::vector<int>& pages, const std::string& fileName, Settings& settings,
+                     InputPageChooser* chooser);
+
 // When "PdfPasswordClear" is on, forgets the PDF owner and user passwords:
 // the held values and their switches, and the entries the profile `store`
 // keeps of them (null: the held values only). False when the store could

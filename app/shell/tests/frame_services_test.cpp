@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "app/core/folder_slots.h"
 #include "app/core/tests/test_home.h"
@@ -170,6 +171,45 @@ TEST(ClearPdfPasswords, ClearsHeldAndStoredPasswordsOnlyWhenSwitchedOn) {
   EXPECT_EQ(settings.intOf("Settings", "PdfOwnePassword"), 0);
   EXPECT_EQ(store.getString("Settings", "data1", "none"), "none");
   EXPECT_EQ(store.getString("Settings", "data2", "none"), "none");
+}
+
+struct FakeChooser : InputPageChooser {
+  bool Choose(int, const std::string&, std::vector<int>& pages, bool& dontAskAgain) override {
+    ++asked;
+    if (!answer) return false;
+    pages = *answer;
+    dontAskAgain = tick;
+    return true;
+  }
+  std::optional<std::vector<int>> answer;
+  bool tick = false;
+  int asked = 0;
+};
+
+TEST(SelectInputPages, AsksOnlyForManyPagesWhenSwitchedOn) {
+  Settings settings;
+  settings.intOf("Settings", "ShowPageSelect") = 1;
+  FakeChooser chooser;
+  chooser.answer = std::vector<int>{2, 9, 3};
+  std::vector<int> pages;
+  EXPECT_EQ(SelectInputPages(1, pages, "one.png", settings, &chooser), 1);
+  EXPECT_EQ(pages, std::vector<int>{1});
+  EXPECT_EQ(chooser.asked, 0);
+
+  // Pages beyond the file are not taken.
+  chooser.tick = true;
+  EXPECT_EQ(SelectInputPages(3, pages, "three.tif", settings, &chooser), 1);
+  EXPECT_EQ(pages, (std::vector<int>{2, 3}));
+  EXPECT_EQ(settings.intOf("Settings", "ShowPageSelect"), 0);
+  EXPECT_EQ(SelectInputPages(3, pages, "three.tif", settings, &chooser), 1);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(chooser.asked, 1);
+
+  settings.intOf("Settings", "ShowPageSelect") = 1;
+  chooser.answer.reset();
+  EXPECT_EQ(SelectInputPages(3, pages, "three.tif", settings, &chooser), 2);
+  EXPECT_EQ(SelectInputPages(2, pages, "two.tif", settings, nullptr), 1);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2}));
 }
 
 std::vector<std::uint8_t> nameList(const std::vector<std::pair<int, const char*>>& records) {
