@@ -4,32 +4,14 @@
 
 #include <map>
 
+#include "app/shell/tests/page_list_fill.h"
+
 namespace quvel::app::shell {
 namespace {
 
-struct Page {
-  int id;
-  int status = kPageNotProcessed;
-  int mark = 0;     // above 0 while a result refers to the page
-  int dpi = 300;    // 0: the image is gone
-};
+using test::Page;
 
-// A list of `pages` with `current` as its current page.
-void fill(CDrawListDlg& list, const std::vector<Page>& pages, int current) {
-  std::vector<std::uint8_t> block(pageListBlockSize(pages.size()));
-  block[0] = static_cast<std::uint8_t>(pages.size());
-  block[2] = static_cast<std::uint8_t>(current);
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    PageRecord record;
-    record.id = static_cast<std::int16_t>(pages[i].id);
-    record.status = static_cast<std::int16_t>(pages[i].status);
-    record.mark = static_cast<std::int16_t>(pages[i].mark);
-    record.useCount = pages[i].mark > 0 ? 1 : 0;
-    record.dpi = static_cast<std::int16_t>(pages[i].dpi);
-    writePageRecord(record, PageRecordBytes(block.data() + 4 + i * kPageRecordSize, kPageRecordSize));
-  }
-  ASSERT_EQ(list.ReadPageList(block), current);
-}
+void fill(CDrawListDlg& list, const std::vector<Page>& pages, int current) { test::fillPages(list, pages, current); }
 
 PageCommandFacts factsOf(std::vector<int> selected, int runMode = kRunIdle, bool automation = false,
                          bool fullScreen = false, bool reorder = false) {
