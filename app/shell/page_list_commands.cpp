@@ -20,6 +20,13 @@ bool exists(const CDrawListDlg& pages, int id) { return pages.FindPageIndex(id) 
 
 }  // namespace
 
+PageItemMark pageItemMark(const PageRecord& record) {
+  if (record.recognized()) return PageItemMark::kRecognized;
+  if (record.status == kPageProcessed) return PageItemMark::kProcessed;
+  if (record.status == kPageHeld) return PageItemMark::kHeld;
+  return PageItemMark::kNone;
+}
+
 int adjacentPageId(const CDrawListDlg& pages, int direction, bool fullScreen) {
   if (pages.GetCurPageId() <= 0) return 0;
   int position = -1;

@@ -27,6 +27,12 @@ inline constexpr int kPageNotProcessed = 0;
 inline constexpr int kPageProcessed = 1;
 inline constexpr int kPageHeld = 2;
 
+// The mark a page's item carries in the page-list bar.
+enum class PageItemMark { kNone, kProcessed, kHeld, kRecognized };
+
+// A recognised page shows its result; otherwise its processing status.
+PageItemMark pageItemMark(const PageRecord& record);
+
 // What the page-list commands' enabling reads besides the list.
 struct PageCommandFacts {
   std::vector<int> selectedIds;  // the list control's selected items

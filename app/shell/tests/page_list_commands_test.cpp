@@ -105,6 +105,20 @@ TEST(PageListCommands, HoldTogglesOnlyPagesNotProcessed) {
   EXPECT_EQ(list.GetPageStatus(3), kPageProcessed);
 }
 
+TEST(PageListCommands, ItemMarkShowsTheResultBeforeTheStatus) {
+  const std::pair<Page, PageItemMark> cases[] = {
+      {{1}, PageItemMark::kNone},
+      {{1, kPageProcessed}, PageItemMark::kProcessed},
+      {{1, kPageHeld}, PageItemMark::kHeld},
+      {{1, kPageProcessed, 1}, PageItemMark::kRecognized},
+  };
+  for (const auto& [page, mark] : cases) {
+    CDrawListDlg list;
+    fill(list, {page}, 1);
+    EXPECT_EQ(pageItemMark(list.records()[0]), mark) << page.status << " " << page.mark;
+  }
+}
+
 TEST(PageListCommands, UsableSelectionFallsBackToTheCurrentPage) {
   CDrawListDlg list;
   fill(list, {{1}, {2}, {5}}, 2);
