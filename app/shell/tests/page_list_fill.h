@@ -15,6 +15,7 @@ struct Page {
   int status = 0;  // 0 not processed, 1 processed, 2 held
   int mark = 0;    // above 0 while a result refers to the page
   int dpi = 300;   // 0: the image is gone
+  const char* source = "";
 };
 
 // Replaces the records of `list` with `pages`, `current` the current id.
@@ -29,6 +30,7 @@ inline void fillPages(CDrawListDlg& list, const std::vector<Page>& pages, int cu
     record.mark = static_cast<std::int16_t>(pages[i].mark);
     record.useCount = pages[i].mark > 0 ? 1 : 0;
     record.dpi = static_cast<std::int16_t>(pages[i].dpi);
+    record.sourcePath = pages[i].source;
     writePageRecord(record, PageRecordBytes(block.data() + 4 + i * kPageRecordSize, kPageRecordSize));
   }
   ASSERT_EQ(list.ReadPageList(block), current);

@@ -12,39 +12,19 @@
 #include <filesystem>
 
 #include "app/document/page_list.h"
+#include "app/shell/tests/page_list_fill.h"
 
 namespace quvel::app::shell {
 namespace {
 
-struct Page {
-  int id;
-  int status;
-  int mark;
-  const char* source;
-};
-
 // Pages 1 recognised, 2 processed, 3 held and 4 not processed; 2 current.
 void fillList(CDrawListDlg& list) {
-  const Page pages[] = {
-      {1, kPageProcessed, 1, "/in/a.png"},
-      {2, kPageProcessed, 0, "/in/three.tif"},
-      {3, kPageHeld, 0, "/in/three.tif"},
-      {4, kPageNotProcessed, 0, "/in/three.tif"},
-  };
-  std::vector<std::uint8_t> block(pageListBlockSize(std::size(pages)));
-  block[0] = static_cast<std::uint8_t>(std::size(pages));
-  block[2] = 2;
-  for (std::size_t i = 0; i < std::size(pages); ++i) {
-    PageRecord record;
-    record.id = static_cast<std::int16_t>(pages[i].id);
-    record.status = static_cast<std::int16_t>(pages[i].status);
-    record.mark = static_cast<std::int16_t>(pages[i].mark);
-    record.useCount = pages[i].mark > 0 ? 1 : 0;
-    record.dpi = 300;
-    record.sourcePath = pages[i].source;
-    writePageRecord(record, PageRecordBytes(block.data() + 4 + i * kPageRecordSize, kPageRecordSize));
-  }
-  ASSERT_EQ(list.ReadPageList(block), 2);
+  test::fillPages(list,
+                  {{1, kPageProcessed, 1, 300, "/in/a.png"},
+                   {2, kPageProcessed, 0, 300, "/in/three.tif"},
+                   {3, kPageHeld, 0, 300, "/in/three.tif"},
+                   {4, kPageNotProcessed, 0, 300, "/in/three.tif"}},
+                  2);
 }
 
 TEST(PageListBar, MarksAndSelections) {
