@@ -91,6 +91,10 @@ constexpr StringEntry kStrings[] = {
     {kIdsResultAlreadyRegistered, "%1!s! と同名の認識結果が存在しているため画像を開くことができません。"},
     {kIdsPatternDictionaryTitle, "文字パターン辞書の変更"},
     {kIdsPatternDictionaryFilter, "文字パターン辞書 (*.upt)|*.upt|"},
+    {kIdsDeleteReferencedImage,
+     "この画像を参照しているテキストがあります。\n"
+     "削除すると候補文字表示、シンクロ表示、RTF,HTMLファイル保存等ができなくなります。\n削除しますか？"},
+    {kIdsDeleteUnrecognisedImage, "画像は未認識です。削除しますか？"},
     {kIdsImageOpenTitle, "画像ファイルを開く"},
     {kIdsPageListFull, "画像がいっぱいになりました。これ以上処理できません。"},
     {kIdsAppTitle, "Quorvel PRO"},

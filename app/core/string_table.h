@@ -46,6 +46,8 @@ inline constexpr StringId kIdsImageRegistering = 41682;  // progress text while 
 inline constexpr StringId kIdsImageReading = 41683;      // progress text while an image file is read
 inline constexpr StringId kIdsPatternDictionaryTitle = 51515;  // the pattern dictionary's open dialog
 inline constexpr StringId kIdsPatternDictionaryFilter = 51516;
+inline constexpr StringId kIdsDeleteReferencedImage = 51523;  // a result still refers to the image
+inline constexpr StringId kIdsDeleteUnrecognisedImage = 51524;
 inline constexpr StringId kIdsImageOpenTitle = 51647;
 inline constexpr StringId kIdsPageListFull = 51703;
 

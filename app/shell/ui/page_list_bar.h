@@ -4,6 +4,9 @@
 // the current page selected.
 
 #include <QDockWidget>
+#include <vector>
+
+#include "app/shell/page_list_commands.h"
 
 class QListWidget;
 
@@ -21,6 +24,18 @@ class CSizingListBar : public QDockWidget {
   void Refresh(const CDrawListDlg& pages);
   // Selects only the line of page `id` (none when absent).
   void SelectPage(int id);
+  // Selects the lines of the pages `ids` and no other.
+  void SelectPages(const std::vector<int>& ids);
+  void SelectAll();
+  // The ids of the selected lines, in list order.
+  std::vector<int> SelectedIds() const;
+  // The ids the page commands work on: the selected pages of `pages`, or
+  // its current page when none is selected.
+  std::vector<int> UsableSelectedIds(const CDrawListDlg& pages) const;
+  // The mark of page `id`'s line as the last refresh set it.
+  PageItemMark Mark(int id) const;
+  // Sets the line of page `id` to the page's mark now.
+  void RefreshItem(const CDrawListDlg& pages, int id);
   // The list's lines, in order.
   QStringList Titles() const;
   QListWidget& List() { return *list_; }
