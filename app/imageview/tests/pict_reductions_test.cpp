@@ -22,7 +22,9 @@ TEST(PictReductions, EveryDepthReducesToOneBitAndColoursToAPalette) {
   };
   for (const Case& c : cases) {
     PictureHolder picture = test::makePicture(40, 20, c.greyTable ? 24 : c.bits);
-    if (c.greyTable) ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(&picture.p, &picture.p), kImgOk);
+    if (c.greyTable) {
+      ASSERT_EQ(Convert24BitColorImageTo8BitGrayscaleImage(&picture.p, &picture.p), kImgOk);
+    }
     PictureHolder copy;
     ASSERT_EQ(MICopyCPictToCPict(&picture.p, &copy.p), kImgOk);
     EXPECT_EQ(ReduceToOneBitPict(&picture.p), c.oneBit) << c.bits;
