@@ -69,8 +69,8 @@ void SetPhotoExtract(Settings& settings, int source, int value);
 // The camera-shake correction setting for sources 1 and 2; 0 otherwise.
 int GetShakeCorrection(const Settings& settings, int source);
 
-// The default recognition attribute and character-kind specification
-// number (16 bits each).
+// Stores the numbers of the default recognition attribute set and
+// character-kind set (16 bits each).
 void SetDefaultRecogSpec(Settings& settings, int attribute, int specNumber);
 
 // When half-width conversion is on, the full-width symbols chosen for it
