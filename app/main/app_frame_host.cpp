@@ -44,6 +44,9 @@ int AppFrameHost::MultiLanguageMode() const {
   }
 }
 
+int AppFrameHost::AsianLanguage() const { return app_.AsianLanguage(); }
+RecgAreaShared& AppFrameHost::RecgAreas() { return app_.RecgAreas(); }
+
 int AppFrameHost::WriteWorkState(const std::string& path) { return app_.WriteWorkState(path); }
 int AppFrameHost::BackupWorkState() { return app_.BackupWorkState(); }
 void AppFrameHost::DeleteWorkFiles() { app_.DeleteWorkFiles(); }

@@ -40,6 +40,8 @@ class AppFrameHost : public shell::FrameHost {
   bool SplashEnabled() const override;
   SettingsPeers& Peers() override { return peers_; }
   int MultiLanguageMode() const override;
+  int AsianLanguage() const override;
+  RecgAreaShared& RecgAreas() override;
   int WriteWorkState(const std::string& path) override;
   int BackupWorkState() override;
   void DeleteWorkFiles() override;

@@ -33,6 +33,7 @@
 #include "app/main/command_line.h"
 #include "app/main/menu_state.h"
 #include "app/main/plugin_loader.h"
+#include "app/recognition/recg_area.h"
 #include "platform/base/global_memory.h"
 
 class QTimer;
@@ -135,6 +136,10 @@ class CSapOcrApp : public TextDocumentHost {
   // ---- Text document host
   int EngineKind() const override { return engineKind_; }
   void SetEngineKind(int kind) { engineKind_ = kind; }
+  // 1 simplified Chinese, 2 traditional Chinese, 3 Korean.
+  int AsianLanguage() const { return asianLanguage_; }
+  // The recognition-area state every image view shares.
+  RecgAreaShared& RecgAreas() { return recgAreas_; }
   void EndLinkedDisplays() override;
 
   // ---- Documents and views (null, or -1, when absent)
@@ -314,6 +319,7 @@ class CSapOcrApp : public TextDocumentHost {
   int engineKind_ = kEngineKindJapanese;
   bool multiLanguageInUse_ = false;
   int asianLanguage_ = 1;
+  RecgAreaShared recgAreas_;
   std::int16_t lastTemplateError_ = 0;
   std::int16_t rubyType_ = 0;
   int conversionMode_ = 0;

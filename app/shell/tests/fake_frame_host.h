@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document/headless_ocr_file_host.h"
+#include "app/recognition/recg_area.h"
 #include "app/settings/settings_io.h"
 #include "app/shell/frame_host.h"
 #include "platform/profile/profile_store.h"
@@ -25,6 +26,8 @@ class FakeFrameHost : public FrameHost {
   bool SplashEnabled() const override { return false; }
   SettingsPeers& Peers() override { return peers_; }
   int MultiLanguageMode() const override { return multiLanguageMode; }
+  int AsianLanguage() const override { return asianLanguage; }
+  RecgAreaShared& RecgAreas() override { return recgAreas; }
   int WriteWorkState(const std::string& path) override {
     calls.push_back("WriteWorkState " + path);
     return 1;
@@ -56,6 +59,8 @@ class FakeFrameHost : public FrameHost {
 
   bool automated = false;
   int multiLanguageMode = 0;
+  int asianLanguage = 1;
+  RecgAreaShared recgAreas;
   bool textDocument = false;
   bool textDocumentAgrees = true;
   std::vector<std::string> trace;

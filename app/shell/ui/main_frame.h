@@ -15,7 +15,7 @@
 // Its files: main_frame.cpp (construction, services, pages),
 // main_frame_create.cpp (OnCreate), main_frame_close.cpp (close, minimise
 // and restore, bar states), main_frame_commands.cpp (menus and command
-// states).
+// states), main_frame_areas.cpp (the image view's recognition areas).
 
 #include <QMainWindow>
 #include <QPointer>
@@ -189,6 +189,13 @@ class CMainFrame : public QMainWindow,
   // and bars check out (true then).
   void SaveBarStates();
   bool LoadBarStates();
+
+  // ---- Recognition areas (main_frame_areas.cpp)
+  // The area-number combo: "新規", then 1 to n for the image view's n
+  // areas, with the selected area's number chosen ("新規" without one).
+  void FillAreaNumberCombo();
+  // The layout-processing mode, in which area edits are laid out at once.
+  virtual bool LayoutProcessing() const { return false; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
