@@ -10,80 +10,22 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "app/core/dib_blocks.h"
-#include "app/core/headless_dialog_views.h"
-#include "app/core/message_boxes.h"
-#include "app/core/tests/test_home.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/main/fixtures/rendered_form.h"
-#include "app/main/sap_ocr_app.h"
-#include "app/main/ui/main_frame.h"
+#include "app/main/ui/tests/main_window_fixture.h"
 #include "app/shell/ui/page_image_window.h"
 #include "engine/frame/dorvane.h"
 #include "platform/base/global_memory.h"
-#include "platform/ui/headless_ui.h"
 
 namespace quvel::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The test's own data set, not the private home's empty one.
-    const char* data = std::getenv("QUVEL_DATA_DIR");
-    if (data == nullptr || !fs::exists(fs::path(data) / "dict.version")) GTEST_SKIP() << "no data set";
-    home_ = std::make_unique<test::TestHome>();
-    home_->setVariable("QUVEL_DATA_DIR", data);
-    home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
-    if (!delayStart_) start();
-  }
-  void TearDown() override {
-    stop();
-    home_.reset();
-  }
-
-  void start(std::vector<std::string> arguments = {}) {
-    app_ = std::make_unique<CSapOcrApp>(std::move(arguments), home_->profile(), views_,
-                                        [this](CSapOcrApp& owner) -> std::unique_ptr<MainFramePort> {
-                                          auto frame = std::make_unique<AppMainFrame>(owner);
-                                          if (!frame->Constructed()) return nullptr;
-                                          frame_ = frame.get();
-                                          setMainWindow(frame_);
-                                          return frame;
-                                        });
-    ASSERT_TRUE(app_->InitInstance());
-  }
-  void stop() {
-    if (frame_ != nullptr) frame_->close();
-    if (app_) {
-      EXPECT_EQ(app_->ExitInstance(), 0);
-    }
-    setMainWindow(nullptr);
-    app_.reset();
-    frame_ = nullptr;
-  }
-
-  void save(const QImage& picture, const char* name) {
-    const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-    if (out == nullptr || *out == '\0') return;
-    fs::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((fs::path(out) / name).string())));
-  }
-
-  ui::HeadlessEngineUi ui_;
-  ui::ScopedEngineUi scopedUi_{ui_};
-  HeadlessDialogViews views_{ui_};
-  std::unique_ptr<test::TestHome> home_;
-  std::unique_ptr<CSapOcrApp> app_;
-  AppMainFrame* frame_ = nullptr;
-  bool delayStart_ = false;
-};
+using MainWindow = test::MainWindowTest;
 
 // The started window with its two document children, re-tiled at idle
 // time: the picture of the started program.
