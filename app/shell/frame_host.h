@@ -38,6 +38,9 @@ class FrameHost {
   virtual SettingsPeers& Peers() = 0;
   // 0 off, 1 Western languages, 2 Asian languages.
   virtual int MultiLanguageMode() const = 0;
+  // The multi-language engine's output option ("出力先"): 0 while the
+  // program lays the pages out with its own engine first.
+  virtual int MultiLanguageOutput() const { return 0; }
 
   // ---- Work state and files
   // Writes the work-state file `path` (UTF-8): 1 written, 0 failed after

@@ -25,6 +25,7 @@ class FakeFrameHost : public FrameHost {
   bool SplashEnabled() const override { return false; }
   SettingsPeers& Peers() override { return peers_; }
   int MultiLanguageMode() const override { return multiLanguageMode; }
+  int MultiLanguageOutput() const override { return multiLanguageOutput; }
   int WriteWorkState(const std::string& path) override {
     calls.push_back("WriteWorkState " + path);
     return 1;
@@ -56,6 +57,7 @@ class FakeFrameHost : public FrameHost {
 
   bool automated = false;
   int multiLanguageMode = 0;
+  int multiLanguageOutput = 0;
   bool textDocument = false;
   bool textDocumentAgrees = true;
   std::vector<std::string> trace;
