@@ -196,6 +196,7 @@ void CMainFrame::DiscardPages() {
   }
   if (!image_) return;
   delete image_.data();
+  imageDoc_->DeleteContents();
   (void)model_->PageList().DeleteAllPages();
   if (listBar_ != nullptr) listBar_->Clear();
 }

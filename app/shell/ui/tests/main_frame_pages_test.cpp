@@ -24,6 +24,7 @@
 #include "app/core/folder_slots.h"
 #include "app/core/message_boxes.h"
 #include "app/core/tests/test_home.h"
+#include "app/imageview/ocr_dw_doc.h"
 #include "app/shell/page_list_commands.h"
 #include "app/shell/tests/fake_frame_host.h"
 #include "app/shell/ui/command_actions.h"
@@ -199,6 +200,17 @@ TEST_F(MainFramePages, HoldSelectAllAndDeletingTheShownPages) {
   EXPECT_TRUE(frame_->ListBar()->Titles().isEmpty());
   EXPECT_TRUE(paneText(1).starts_with("    0/    0")) << paneText(1);
   EXPECT_EQ(frame_->DeleteAllResults(), -1);
+}
+
+// The paste-back cancel discards the pages with their image window.
+TEST_F(MainFramePages, PasteBackCancelDiscardsThePages) {
+  openThreePages();
+  EXPECT_TRUE(frame_->OnCommand(kCmdPasteBackCancel));
+  EXPECT_EQ(frame_->PasteBackResult(), -1);
+  EXPECT_EQ(pages().size(), 0u);
+  EXPECT_EQ(frame_->ImageWindow(), nullptr);
+  EXPECT_TRUE(frame_->ListBar()->Titles().isEmpty());
+  EXPECT_EQ(frame_->ImageDoc().image(), nullptr);
 }
 
 TEST_F(MainFramePages, ServicesReachTheCurrentPageAndTheSettings) {
