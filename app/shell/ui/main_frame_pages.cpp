@@ -148,12 +148,12 @@ int CMainFrame::ShowTextPage(int id, bool switchWindows) {
   const CTextPage& textPages = model_->TextPages();
   const int order = textPages.GetRecognizedPageOrder(static_cast<std::uint16_t>(id));
   if (order <= 0) return 0;
-  if (!ShowTextViewPage(order, textPages.GetRecognizedCount())) return -1;
   // The image window follows the text page.
   if (model_->PageList().HasPageImage(id) != 0) {
     StoreCurrentPageState();
     (void)ActivatePage(id);
   }
+  if (!ShowTextViewPage(order, textPages.GetRecognizedCount())) return -1;
   SetStatusPageNumber(order, textPages.GetRecognizedCount());
   if (switchWindows && !FullScreenText()) ShowTextChild();
   return 1;
