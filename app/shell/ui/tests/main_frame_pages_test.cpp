@@ -40,6 +40,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The frame with a text window that records what it is asked to show.
+class PagesFrame : public CMainFrame {
+ public:
+  using CMainFrame::CMainFrame;
+  bool ShowTextViewPage(int order, int count) override {
+    shownText.emplace_back(order, count);
+    return textView;
+  }
+  void ShowTextChild() override { ++textRaised; }
+  bool FullScreenText() const override { return fullScreen; }
+  bool textView = true;
+  bool fullScreen = false;
+  std::vector<std::pair<int, int>> shownText;
+  int textRaised = 0;
+};
+
 class MainFramePages : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +65,7 @@ class MainFramePages : public ::testing::Test {
     home_->setVariable("QUVEL_DATA_DIR", data);
     home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
     host_ = std::make_unique<FakeFrameHost>(home_->profile());
-    frame_ = std::make_unique<CMainFrame>(*host_);
+    frame_ = std::make_unique<PagesFrame>(*host_);
     ASSERT_TRUE(frame_->Constructed());
     ASSERT_EQ(frame_->OnCreate(), 0);
     frame_->show();
@@ -109,7 +125,7 @@ class MainFramePages : public ::testing::Test {
   ui::ScopedEngineUi scopedUi_{ui_};
   std::unique_ptr<test::TestHome> home_;
   std::unique_ptr<FakeFrameHost> host_;
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<PagesFrame> frame_;
 };
 
 TEST_F(MainFramePages, PageKeysAndThePageMessageSwitchPages) {
@@ -200,6 +216,34 @@ TEST_F(MainFramePages, HoldSelectAllAndDeletingTheShownPages) {
   EXPECT_TRUE(frame_->ListBar()->Titles().isEmpty());
   EXPECT_TRUE(paneText(1).starts_with("    0/    0")) << paneText(1);
   EXPECT_EQ(frame_->DeleteAllResults(), -1);
+}
+
+// A recognised page goes to the text window, which comes forward only when
+// asked and not in full screen; a page without a result is shown as an
+// image, the text view's edits kept first.
+TEST_F(MainFramePages, RecognisedPagesGoToTheTextWindow) {
+  const std::vector<int> ids = openThreePages();
+  ASSERT_EQ(pages().AddPageUse(ids[1]), 1);
+  frame_->Model().TextPages().SetRecognizedCount(1);
+  frame_->ChangePage(ids[1], true);
+  EXPECT_EQ(frame_->shownText, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(frame_->textRaised, 1);
+  EXPECT_EQ(frame_->GetCurPageId(), ids[1]);  // its image follows
+  EXPECT_TRUE(paneText(1).starts_with("    1/    1")) << paneText(1);
+  frame_->ChangePage(ids[1], false);
+  frame_->fullScreen = true;
+  frame_->ChangePage(ids[1], true);
+  EXPECT_EQ(frame_->textRaised, 1);
+  EXPECT_EQ(frame_->ShowTextPage(ids[0], true), 0);
+  frame_->textView = false;
+  EXPECT_EQ(frame_->ShowTextPage(ids[1], true), -1);
+
+  host_->textDocument = true;
+  host_->calls.clear();
+  frame_->ChangePage(ids[2], true);
+  EXPECT_EQ(frame_->GetCurPageId(), ids[2]);
+  EXPECT_EQ(host_->calls.front(), "SaveTextViewPage");
+  EXPECT_EQ(frame_->shownText.size(), 4u);
 }
 
 // The paste-back cancel discards the pages with their image window.
