@@ -38,8 +38,8 @@
 #include "app/shell/frame_file_helpers.h"
 #include "app/shell/main_frame_model.h"
 #include "app/shell/page_deletion.h"
-#include "app/shell/template_selection.h"
 #include "app/shell/run_mode.h"
+#include "app/shell/template_selection.h"
 #include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/ui/page_image_window.h"
 

@@ -238,6 +238,15 @@ TEST_F(MainFramePages, RecognisedPagesGoToTheTextWindow) {
   frame_->textView = false;
   EXPECT_EQ(frame_->ShowTextPage(ids[1], true), -1);
 
+  // Deleting the results asks first; Cancel keeps them.
+  frame_->ListBar()->SelectPage(ids[1]);
+  EXPECT_TRUE(menuEnabled(kCmdResultsDelete));
+  ui_.setAnswer(ui::MessageResult::Cancel);
+  EXPECT_TRUE(frame_->OnCommand(kCmdResultsDelete));
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), kDeleteSelectedResultsQuestion);
+  EXPECT_GT(pages().GetPageMark(ids[1]), 0);
+
   host_->textDocument = true;
   host_->calls.clear();
   frame_->ChangePage(ids[2], true);
