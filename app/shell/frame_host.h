@@ -46,6 +46,9 @@ class FrameHost {
   // The recognition-area state every image view shares (current attributes
   // and selected area); the application object owns it.
   virtual RecgAreaShared& RecgAreas() = 0;
+  // The multi-language engine's output option ("出力先"): 0 while the
+  // program lays the pages out with its own engine first.
+  virtual int MultiLanguageOutput() const { return 0; }
 
   // ---- Work state and files
   // Writes the work-state file `path` (UTF-8): 1 written, 0 failed after

@@ -28,6 +28,7 @@ class FakeFrameHost : public FrameHost {
   int MultiLanguageMode() const override { return multiLanguageMode; }
   int AsianLanguage() const override { return asianLanguage; }
   RecgAreaShared& RecgAreas() override { return recgAreas; }
+  int MultiLanguageOutput() const override { return multiLanguageOutput; }
   int WriteWorkState(const std::string& path) override {
     calls.push_back("WriteWorkState " + path);
     return 1;
@@ -61,6 +62,7 @@ class FakeFrameHost : public FrameHost {
   int multiLanguageMode = 0;
   int asianLanguage = 1;
   RecgAreaShared recgAreas;
+  int multiLanguageOutput = 0;
   bool textDocument = false;
   bool textDocumentAgrees = true;
   std::vector<std::string> trace;

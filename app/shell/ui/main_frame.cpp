@@ -107,6 +107,8 @@ bool CMainFrame::ActivatePage(int id) {
 void CMainFrame::RefreshPageListBar() {
   if (listBar_ == nullptr) return;
   listBar_->Refresh(model_->PageList());
+  // The text pages follow the current page.
+  model_->TextPages().SetCurrentPage(static_cast<std::uint16_t>(GetCurPageId()));
 }
 
 void CMainFrame::HideTextWindow() {
