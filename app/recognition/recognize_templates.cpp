@@ -40,11 +40,21 @@ short CRecognize::ConfirmTemplate(ui::WindowRef view, RecognitionRequest& reques
                              numberOut);
 }
 
+namespace {
+
+// One of the template dialogs, placed at the view's position.
+template <typename List>
+short templateDialog(short (*call)(void*, void*, List, int, int, int, char*), ui::WindowRef window,
+                     RecognitionRequest& request, char* folder, const ViewPosition& p) {
+  return call(window, request.attributes, request.areaList, p.zoom, p.scrollX, p.scrollY, folder);
+}
+
+}  // namespace
+
 short CRecognize::RegisterTemplate(ui::WindowRef view, RecognitionRequest& request, char* folder, int /*ignored*/,
                                    const ViewPosition& p) {
   if (view == nullptr) return 0;
-  const short result =
-      calls_.regTemplate(view, request.attributes, request.areaList, p.zoom, p.scrollX, p.scrollY, folder);
+  const short result = templateDialog(calls_.regTemplate, view, request, folder, p);
   keepTemplate(result, false);
   return result;
 }
@@ -52,8 +62,7 @@ short CRecognize::RegisterTemplate(ui::WindowRef view, RecognitionRequest& reque
 short CRecognize::LoadTemplate(ui::WindowRef view, RecognitionRequest& request, char* folder, int /*ignored*/,
                                const ViewPosition& p) {
   if (view == nullptr) return 0;
-  const short result =
-      calls_.redTemplate(view, request.attributes, request.areaList, p.zoom, p.scrollX, p.scrollY, folder);
+  const short result = templateDialog(calls_.redTemplate, view, request, folder, p);
   keepTemplate(result, true);
   return result;
 }
@@ -61,8 +70,7 @@ short CRecognize::LoadTemplate(ui::WindowRef view, RecognitionRequest& request, 
 short CRecognize::MatchTemplate(ui::WindowRef view, RecognitionRequest& request, char* folder, int /*ignored*/,
                                 const ViewPosition& p) {
   if (view == nullptr) return 0;
-  const short result =
-      calls_.matTemplate(view, request.attributes, request.areaList, p.zoom, p.scrollX, p.scrollY, folder);
+  const short result = templateDialog(calls_.matTemplate, view, request, folder, p);
   keepTemplate(result, true);
   return result;
 }
@@ -70,16 +78,14 @@ short CRecognize::MatchTemplate(ui::WindowRef view, RecognitionRequest& request,
 // Deleting and modifying show their dialogs over the main window.
 short CRecognize::DeleteTemplate(ui::WindowRef /*view*/, RecognitionRequest& request, char* folder,
                                  int /*ignored*/, const ViewPosition& p) {
-  const short result =
-      calls_.delTemplate(mainWindow(), request.attributes, request.areaList, p.zoom, p.scrollX, p.scrollY, folder);
+  const short result = templateDialog(calls_.delTemplate, mainWindow(), request, folder, p);
   keepTemplate(result, false);
   return result;
 }
 
 short CRecognize::ModifyTemplate(ui::WindowRef /*view*/, RecognitionRequest& request, char* folder,
                                  int /*ignored*/, const ViewPosition& p) {
-  const short result =
-      calls_.modTemplate(mainWindow(), request.attributes, request.areaList, p.zoom, p.scrollX, p.scrollY, folder);
+  const short result = templateDialog(calls_.modTemplate, mainWindow(), request, folder, p);
   keepTemplate(result, false);
   return result;
 }

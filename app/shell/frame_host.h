@@ -15,6 +15,7 @@ class ProfileStore;
 }
 
 namespace quvel::app {
+class CRecognize;
 class OcrFileHost;
 class SettingsPeers;
 }
@@ -38,6 +39,8 @@ class FrameHost {
   virtual SettingsPeers& Peers() = 0;
   // 0 off, 1 Western languages, 2 Asian languages.
   virtual int MultiLanguageMode() const = 0;
+  // The application's recognition driver, which starts the engine.
+  virtual CRecognize& Recognizer() = 0;
 
   // ---- Work state and files
   // Writes the work-state file `path` (UTF-8): 1 written, 0 failed after
