@@ -26,6 +26,12 @@ namespace rp = recognitionpage;
 // The page reader's set-up of an image file: full set-up, automatic
 // binarisation, colour lines from the colour page, reverse video and the
 // closed page; the page's ruled lines found after it.
+// One engine for both benchmarks: the engine is started once per process.
+quvel::readpage::EngineSession& engine() {
+  static quvel::readpage::EngineSession session({});
+  return session;
+}
+
 bool setUpPage(quvel::GHandle& dib) {
   if (SetLayoutImageEx(&dib, nullptr, nullptr, nullptr, 1, 2, 1, 1, 0, 1, 1, 0) != 0) return false;
   std::int16_t horizontal = 0, vertical = 0;
@@ -36,8 +42,10 @@ bool setUpPage(quvel::GHandle& dib) {
 void BM_RecognizePage(benchmark::State& state) {
   const auto face = benchsession::gothicFaceOrSkip(state);
   if (!face) return;
-  benchsession::EngineSession session("recognize-page-bench");
-  if (!session.openedOrSkip(state)) return;
+  if (!engine().error().empty()) {
+    state.SkipWithError(engine().error().c_str());
+    return;
+  }
   rp::Page page;
   rp::renderPage(*face, page);
   quvel::app::CRecognize driver;
@@ -78,7 +86,7 @@ void BM_ReadpagePage(benchmark::State& state) {
   if (!face) return;
   rp::Page page;
   rp::renderPage(*face, page);
-  quvel::readpage::EngineSession session({});
+  quvel::readpage::EngineSession& session = engine();
   if (!session.error().empty()) {
     state.SkipWithError(session.error().c_str());
     return;
