@@ -1,9 +1,9 @@
 // A rendered page opened by the image document with the engine started on
-// the generated data set, its recognition request filled as the image view
-// fills it (the document's image, the area editor's attributes and list),
-// and read by the recognition driver: layout, then recognition into the
-// program's buffers, with the character error rate of the page reader's
-// end-to-end pages (label "data").
+// the generated data set, shown in the image view (offscreen) with its area
+// editor, its recognition request from the view, and read by the
+// recognition driver with the view as the engine's window: layout, then
+// recognition into the program's buffers, with the character error rate of
+// the page reader's end-to-end pages (label "data").
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 #include "app/document/tests/engine_work_folder.h"
 #include "app/imageview/page_engine.h"
 #include "app/imageview/tests/image_doc_fixture.h"
+#include "app/imageview/ui/ocr_dw_view.h"
 #include "app/recognition/recg_area.h"
+#include "app/settings/settings_values.h"
 #include "app/recognition/recognize.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "records/engine_mode_file.h"
@@ -37,6 +39,22 @@ class AreaHost : public RecgAreaHost {
   AreaAttributes DefaultAreaAttributes() const override { return {}; }
   void AreaAttributesReset(const AreaAttributes&) override {}
   void DeleteLaidOutField(int, std::uint8_t) override {}
+};
+
+// The image view's window as a test sees it: nothing of the frame.
+class ViewHost : public ImageViewHost {
+ public:
+  int runMode() const override { return 0; }
+  Settings& frameSettings() override { return settings; }
+  int profileInt(const char*, int defaultValue) override { return defaultValue; }
+  void writeProfileInt(const char*, int) override {}
+  void onViewZoom(int) override {}
+  void sendFrameCommand(int) override {}
+  void setStatusResolution(int) override {}
+  bool fullScreenText() const override { return false; }
+  void scrollTextView(int, ImageViewPos) override {}
+  void fillAreaNumberCombo() override {}
+  Settings settings;
 };
 
 // The engine mode the data set names (2 when it names none).
@@ -72,18 +90,23 @@ TEST_F(RecognizedPage, LayoutThenRecognitionGiveThePagesText) {
   bool ask = true;
   ASSERT_EQ(doc.OpenImageFile(path, ask, false, true, true, kPageSourceImageFile, nullptr), kOpenImageLoaded);
 
-  // The request as the image view fills it: the page image, then the
-  // area editor's current attributes and its (empty) area list.
+  // The page in the image view with its area editor; the request from the
+  // view.
+  ViewHost viewHost;
+  COcrDwView view(viewHost, 4);
+  view.resize(600, 450);
+  view.SetPageImage(doc.image(), doc.width(), doc.height());
+  view.SetPageResolution(doc.resolution());
   RecgAreaShared shared;
   shared.current = rp::textAreaAttributes();
   AreaHost areaHost;
-  CRecgArea editor(shared, areaHost, 1, false);
+  CRecgArea editor(shared, areaHost, 4, false);
+  view.AttachAreaEditor(&editor);
   RecognitionRequest request;
-  request.dib = doc.image();
-  request.width = static_cast<std::int16_t>(doc.width());
-  request.height = static_cast<std::int16_t>(doc.height());
-  request.resolution = doc.resolution();
-  editor.FillLayoutRequest(request, false);
+  view.GetRecogInput(request, false);
+  EXPECT_EQ(request.dib, doc.image());
+  EXPECT_EQ(request.width, doc.width());
+  EXPECT_EQ(request.resolution, doc.resolution());
   ASSERT_EQ(*request.areaList, nullptr) << "a page without areas is laid out whole";
 
   // The page loop's buffers: 20012 cells, the engine told of 20000.
@@ -95,7 +118,7 @@ TEST_F(RecognizedPage, LayoutThenRecognitionGiveThePagesText) {
 
   CRecognize driver;
   char folder[272] = "";
-  const short added = driver.RecognizePage(nullptr, request, {folder, 0, kTemplateNone});
+  const short added = driver.RecognizePage(&view, request, {folder, 0, kTemplateNone});
   ASSERT_GT(added, 0) << "result " << added;
   EXPECT_EQ(added, request.cellCount);
   EXPECT_GT(request.rectCount, 0);
@@ -114,6 +137,7 @@ TEST_F(RecognizedPage, LayoutThenRecognitionGiveThePagesText) {
   const double errorRate = 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), read));
   EXPECT_LE(errorRate, kCerFloorPercent);
   EXPECT_TRUE(ui_.messages().empty());
+  view.AttachAreaEditor(nullptr);
   freeFldList(request.areaList);
 }
 
