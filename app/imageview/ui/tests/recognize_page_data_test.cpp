@@ -136,6 +136,31 @@ TEST_F(RecognizedPage, LayoutThenRecognitionGiveThePagesText) {
   }
   const double errorRate = 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), read));
   EXPECT_LE(errorRate, kCerFloorPercent);
+
+  // The boxes of the first twenty double-byte characters, read again one
+  // by one on the layout image, tightened to their ink: the page's reading
+  // is among the candidates of nearly every one.
+  GLockGuard rectLock(rects.get());
+  int boxes = 0, agreeing = 0;
+  for (const TextCellFields& c :
+       readTextCells({lock.as<TextCell>(), static_cast<std::size_t>(request.cellCount)})) {
+    if (c.sort != TextCellSort::Character || c.code < 0x889F || c.rectIndex <= 0 || boxes == 20) continue;
+    const CellRect& r = rectLock.as<CellRect>()[c.rectIndex];
+    OneCharRequest one;
+    one.box[0] = r.x1, one.box[1] = r.y1, one.box[2] = r.x2, one.box[3] = r.y2;
+    one.tightenToInk = true;
+    const int entries = driver.RecognizeOneChar(one, 0);
+    ++boxes;
+    const std::string code{static_cast<char>(c.code >> 8), static_cast<char>(c.code & 0xFF)};
+    for (int i = 0; i < entries; ++i) {
+      if (std::string(one.entries[static_cast<std::size_t>(i)].data()) == code) {
+        ++agreeing;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(boxes, 20);
+  EXPECT_GE(agreeing, 16);
   EXPECT_TRUE(ui_.messages().empty());
   view.AttachAreaEditor(nullptr);
   freeFldList(request.areaList);
