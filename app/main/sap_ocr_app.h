@@ -34,6 +34,7 @@
 #include "app/main/menu_state.h"
 #include "app/main/plugin_loader.h"
 #include "app/recognition/recg_area.h"
+#include "app/recognition/recognize.h"
 #include "platform/base/global_memory.h"
 
 class QTimer;
@@ -132,6 +133,8 @@ class CSapOcrApp : public TextDocumentHost {
   shell::FrameHost& FrameHostOf() { return frameHost_; }
   // The event sounds, filled by the settings' load.
   CSoundEvent& Sounds() { return sounds_; }
+  // The recognition driver: the engine's start and every page's reading.
+  CRecognize& Recognizer() { return recognizer_; }
 
   // ---- Text document host
   int EngineKind() const override { return engineKind_; }
@@ -341,6 +344,7 @@ class CSapOcrApp : public TextDocumentHost {
   std::unique_ptr<QTimer> idleTimer_;
   AppOcrFileHost ocrHost_{*this};
   CSoundEvent sounds_{kSoundEventCapacity};
+  CRecognize recognizer_;
   AppFrameHost frameHost_{*this};
   // Cloud plug-ins.
   PluginLoader plugins_;

@@ -16,6 +16,7 @@ class ProfileStore;
 }
 
 namespace quvel::app {
+class CRecognize;
 class OcrFileHost;
 class SettingsPeers;
 struct RecgAreaShared;
@@ -49,6 +50,8 @@ class FrameHost {
   // The multi-language engine's output option ("出力先"): 0 while the
   // program lays the pages out with its own engine first.
   virtual int MultiLanguageOutput() const { return 0; }
+  // The application's recognition driver, which starts the engine.
+  virtual CRecognize& Recognizer() = 0;
 
   // ---- Work state and files
   // Writes the work-state file `path` (UTF-8): 1 written, 0 failed after

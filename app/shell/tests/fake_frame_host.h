@@ -9,6 +9,7 @@
 
 #include "app/document/headless_ocr_file_host.h"
 #include "app/recognition/recg_area.h"
+#include "app/recognition/recognize.h"
 #include "app/settings/settings_io.h"
 #include "app/shell/frame_host.h"
 #include "platform/profile/profile_store.h"
@@ -29,6 +30,7 @@ class FakeFrameHost : public FrameHost {
   int AsianLanguage() const override { return asianLanguage; }
   RecgAreaShared& RecgAreas() override { return recgAreas; }
   int MultiLanguageOutput() const override { return multiLanguageOutput; }
+  CRecognize& Recognizer() override { return driver != nullptr ? *driver : recognizer; }
   int WriteWorkState(const std::string& path) override {
     calls.push_back("WriteWorkState " + path);
     return 1;
@@ -58,6 +60,9 @@ class FakeFrameHost : public FrameHost {
     if (onDdeCommand) onDdeCommand(command);
   }
 
+  // The driver on the real engine, unless a test sets another.
+  CRecognize recognizer;
+  CRecognize* driver = nullptr;
   bool automated = false;
   int multiLanguageMode = 0;
   int asianLanguage = 1;
