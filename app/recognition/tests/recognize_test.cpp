@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/frame_services.h"
+#include "app/core/tests/null_frame_services.h"
 #include "app/recognition/recognize.h"
 #include "app/recognition/recognize_one_char.h"
 #include "app/recognition/tests/area_list_fixture.h"
@@ -51,22 +52,9 @@ struct Seen {
 Seen* seen = nullptr;
 
 // The main window: records its system menu.
-class MenuFrame : public FrameServices {
+class MenuFrame : public NullFrameServices {
  public:
-  int GetRunMode() const override { return 0; }
-  void SetRunMode(int) override {}
-  int GetCurPageId() const override { return 0; }
-  int GetCurPageMark() const override { return 0; }
-  bool HasPage(int) const override { return false; }
-  void SetStatusPageNumber(int, int) override {}
-  void SetStatusResolution(int) override {}
-  void UpdateStatusDictionary() override {}
-  std::string GetStatusPaneText(int) const override { return {}; }
-  void SetStatusPaneText(int, const std::string&) override {}
-  int PumpWaitingMessages() override { return 0; }
   void EnableSystemMenu(int flag) override { menuOn = flag; }
-  void SetTitleText(const std::string&) override {}
-  int LoadImageToView(const std::string&, int, bool) override { return 0; }
   // A close from the caption is taken only while the menu has its item.
   bool CloseAsked() const { return menuOn != 0; }
   int menuOn = 1;
