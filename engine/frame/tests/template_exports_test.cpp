@@ -274,12 +274,16 @@ TEST_F(TemplateExports, DialogOutcomes) {
   }
 }
 
-TEST_F(TemplateExports, TheEngineHasNoTemplateDialogsYet) {
+TEST_F(TemplateExports, DialogsNobodyAnswersAreCancelled) {
+  // The headless port cancels a dialog without a script.
   EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, folderArgument_), -1);
   EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{10});
-  EXPECT_EQ(RedTemplate(&window_, nullptr, nullptr, 8, 0, 0, folderArgument_), -1);
-  EXPECT_EQ(pageState().callerWnd, nullptr);
+  EXPECT_EQ(RedTemplate(&window_, nullptr, nullptr, 8, 0, 0, folderArgument_), 0);
+  ASSERT_EQ(ui_.postedCommands().size(), 1u);
+  EXPECT_EQ(ui_.postedCommands()[0].command, 2101);
+  EXPECT_EQ(ui_.postedCommands()[0].notification, 0);
   EXPECT_EQ(GetReadinTemplate(0, &areas_.list, folderArgument_), -1);
+  EXPECT_EQ(pageState().callerWnd, nullptr);
   EXPECT_EQ(ExportTemplate(&window_, nullptr), -1);
   EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, nullptr), kEngineBadArgument);
 }
