@@ -22,6 +22,7 @@
 #include "engine/templates/tests/template_test_util.h"
 #include "platform/ui/headless_ui.h"
 #include "platform/ui/qt/qt_engine_ui.h"
+#include "platform/ui/qt/template_command_event.h"
 #include "platform/ui/qt/template_dialog_widget.h"
 
 namespace dorvane {
@@ -138,6 +139,32 @@ TEST_F(TemplateDialogQt, TheReadDialogShrinksOnceTheTemplateIsShown) {
   dialog.findChild<QPushButton*>("1")->click();
   EXPECT_TRUE(model.finished());
   EXPECT_EQ(context_.accepted, 1);
+}
+
+// A window that keeps the template commands it receives.
+class CommandWindow : public QWidget {
+ public:
+  std::vector<std::pair<int, int>> commands;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == ui::TemplateCommandEvent::eventType()) {
+      const auto* c = static_cast<ui::TemplateCommandEvent*>(e);
+      commands.emplace_back(c->command(), c->notification());
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+TEST(TemplateCommandQt, APostedCommandArrivesThroughTheEventLoop) {
+  ui::QtEngineUi qt;
+  CommandWindow window;
+  EXPECT_TRUE(qt.postCommand(&window, kTemplateReadClosedCommand, 1));
+  EXPECT_FALSE(qt.postCommand(nullptr, kTemplateReadClosedCommand, 1));
+  EXPECT_TRUE(window.commands.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(window.commands, (std::vector<std::pair<int, int>>{{2101, 1}}));
 }
 
 TEST(TemplateOverlayQt, DrawingTwiceLeavesThePageAsItWas) {
