@@ -89,7 +89,10 @@ void TemplateImageWindow::refresh() {
 
 void TemplateImageWindow::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  QFont font = dialogGothicFont(8);
+  // "ＭＳ　ゴシック" 8 pt: the fixed-pitch IPA Gothic.
+  QFont font;
+  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+  font.setPointSize(8);
   painter.setFont(font);
   for (const TemplateDrawing& d : model_.imageDrawing()) {
     const QColor c = colour(d.color);
