@@ -668,7 +668,6 @@ void TemplateDialog::nextCandidate() {
   context_.accepted = 0;
   if (page_.current == nullptr) return;
   double score = 0;
-  freeFldList(page_.current);
   const int next = nextTemplateCandidate(page_.current, &context_.keisenLists, context_, page_.pageLines, page_.kinds,
                                          templateMatchLevel, &score);
   if (next != kEngineOk) {

@@ -217,6 +217,9 @@ TEST_F(TemplateDialogTest, MatchingOpensNextCandidateOnlyAfterAMatch) {
   EXPECT_EQ(context_.accepted, 1);
   EXPECT_EQ(d.control(ui::kTplSlot).text, "0");
   EXPECT_EQ(numberOfFlds(d.fields()), 4);
+  d.press(ui::kTplNext);  // the only candidate, shown again
+  EXPECT_EQ(numberOfFlds(current_), 4);
+  EXPECT_EQ(context_.accepted, 1);
   headless_.answerChooseFolder(other);
   d.press(ui::kTplChangeFolder);
   EXPECT_EQ(std::string(context_.folder), other);
