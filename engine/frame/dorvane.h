@@ -611,6 +611,21 @@ QUVEL_C_EXPORT short ConfTemplate(void* window, void* unused2, void* unused3, in
 QUVEL_C_EXPORT int GetTemplateRefnameAll(quvel::GHandle* list, const char* templateFolder);
 // ExportTemplate: the template export dialog; its result.
 QUVEL_C_EXPORT short ExportTemplate(void* window, void* parameter);
+// DispTemplate: draws the template read or matched (the areas and ruled
+// lines of the running template call, once accepted) over the caller's page
+// view by exclusive or, so that drawing it again removes it: `target` is
+// what the program paints with (platform/ui: DrawTarget), page pixels
+// divided by `scale` less the offsets. 1 when drawn, 0 when there is
+// nothing to draw.
+QUVEL_C_EXPORT int DispTemplate(void* target, int scale, int xOffset, int yOffset);
+// ProcTemplateLButton: drags the template over the page. A left-button
+// press (0x201) remembers (x, y) and answers x; a move (0x200) with the
+// button down (bit 0 of keyState) moves the template's areas and lines by
+// scale x the distance since, remembers (x, y), asks the caller's window to
+// be painted again and answers 1; a move without the button or without a
+// template 0; any other message its value less 0x201.
+QUVEL_C_EXPORT int ProcTemplateLButton(void* unused, int message, int keyState, int x, int y, int scale,
+                                       int xOffset, int yOffset);
 
 // ---- Character-kind tables ------------------------------------------------------
 // A character-kind table flags, for every double-byte code 0x8140..0xEAA5,

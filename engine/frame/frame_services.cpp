@@ -53,6 +53,7 @@
 #include "engine/segment/small_lines.h"
 #include "engine/segment/vertical_direction.h"
 #include "engine/segment/vertical_splits.h"
+#include "engine/templates/template_dialog.h"
 #include "engine/templates/template_names.h"
 #include "platform/brennick/brennick.h"
 #include "platform/ferrisk/ferrisk.h"
@@ -82,6 +83,7 @@ void registerCharKindServices(EngineServices& services) {
   services.showMessageId = showMessageId;
   services.charKindTitleFile = pageCharKindTitleFile;
   services.makeTemplateNamePath = dorvane::makeTemplateNamePath;
+  services.templateDialogMode = dorvane::runningTemplateDialogMode;
 }
 
 // Ruled-line detection works on page image slots: the reduced image lies

@@ -8,16 +8,21 @@
 #include "engine/frame/template_exports.h"
 
 #include <cstring>
+#include <utility>
 
+#include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/engine_messages.h"
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/page_state.h"
+#include "engine/templates/template_dialog.h"
 #include "engine/templates/template_field_copies.h"
+#include "engine/templates/template_image_view.h"
 #include "engine/templates/template_matching.h"
 #include "engine/templates/template_names.h"
 #include "engine/templates/template_params.h"
 #include "engine/templates/template_pending.h"
+#include "records/circular_list.h"
 #include "records/fld_list.h"
 
 namespace {
@@ -28,7 +33,18 @@ constexpr std::size_t kFolderArgumentSize = 260;
 class EngineTemplateExportSteps final : public TemplateExportSteps {
  public:
   int showDialog(TemplateContext& context, void* owner, int mode) const override {
-    return dorvane::showTemplateDialog(context, owner, mode);
+    PageState& state = pageState();
+    dorvane::TemplatePage page;
+    page.current = &state.curLayout.list[kLayoutAreas];
+    page.pageLines = &state.keisenLists;
+    page.image = &state.layoutImage[0];
+    page.kinds = state.charKindData;
+    page.owner = owner;
+    page.pageWidth = state.layoutImage[0].width;
+    page.pageHeight = state.layoutImage[0].height;
+    page.multiLang = engineServices().multiLangEngineLoaded() != 0;
+    page.message = [owner](int id) { (void)showMessageId(owner, id); };
+    return dorvane::runTemplateDialog(context, std::move(page), mode);
   }
   int match(Fld** current, KeisenLists* templateLines, TemplateContext& context, const KeisenLists* pageLines,
             const CPICT_INFO& page, const CharKindData* kinds, int level, double* score) const override {
@@ -203,6 +219,7 @@ short templateDialogCall(const TemplateExportSteps& steps, int dialogMode, void*
 }
 
 short readinTemplate(short outcome, Fld** areaList, char* templateFolder) {
+  releaseTemplateReadDialog();
   const bool ok = outcome == 1;
   if (ok) copyFolderOut(templateFolder);
   const short result = dialogAreasOutcome(ok, areaList);
@@ -270,4 +287,40 @@ int GetTemplateRefnameAll(quvel::GHandle* list, const char* templateFolder) {
 
 short ExportTemplate(void* window, void* parameter) {
   return static_cast<short>(engineTemplateExportSteps().showExportDialog(window, parameter));
+}
+
+int DispTemplate(void* target, int scale, int xOffset, int yOffset) {
+  const PageState& state = pageState();
+  if (state.callerWnd == nullptr || state.callerDC == nullptr || state.templ.accepted == 0) return 0;
+  const Fld* areas = state.curLayout.list[kLayoutAreas];
+  const bool drawn = dorvane::drawFldList(target, areas, dorvane::kTemplateOverlayFieldColour, scale, xOffset, yOffset);
+  dorvane::drawKeisenList(target, state.templ.keisenLists, dorvane::kTemplateOverlayRuleColour, scale, xOffset,
+                          yOffset);
+  return drawn ? 1 : 0;
+}
+
+int ProcTemplateLButton(void*, int message, int keyState, int x, int y, int scale, int, int) {
+  constexpr int kMouseMove = 0x200, kLeftDown = 0x201;
+  PageState& state = pageState();
+  TemplateContext& context = state.templ;
+  if (message == kLeftDown) {
+    context.dragX = static_cast<std::int16_t>(x);
+    context.dragY = static_cast<std::int16_t>(y);
+    return x;
+  }
+  if (message != kMouseMove) return message - kLeftDown;
+  Fld* areas = currentAreas();
+  if ((keyState & 1) == 0 || numberOfFlds(areas) == 0) return 0;
+  const auto dx = static_cast<std::int32_t>(static_cast<std::int16_t>(x - context.dragX)) * scale;
+  const auto dy = static_cast<std::int32_t>(static_cast<std::int16_t>(y - context.dragY)) * scale;
+  for (Fld* f : dorvane::listNodes(areas)) {
+    f->x1 += dx, f->x2 += dx;
+    f->y1 += dy, f->y2 += dy;
+  }
+  offsetKeisenLists(&context.keisenLists, dx, dy);
+  context.dragX = static_cast<std::int16_t>(x);
+  context.dragY = static_cast<std::int16_t>(y);
+  // The view paints the overlay at its new place from its paint handler.
+  if (state.callerWnd != nullptr) quvel::ui::engineUi().invalidateWindow(state.callerWnd, true);
+  return 1;
 }

@@ -51,6 +51,7 @@ struct TemplateContext {
   int accepted = 0;                      // 1: a template was read or matched and accepted
   std::uint8_t status = kTemplateMatchTarget;  // stored for the template being registered
   std::int32_t xOffset = 0, yOffset = 0;       // drawing offsets of the template overlay
+  std::int16_t dragX = 0, dragY = 0;           // last mouse position of a drag of the overlay
 };
 
 namespace dorvane {

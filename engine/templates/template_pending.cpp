@@ -1,14 +1,10 @@
-// Template operations that are not built yet.
+// The template operation that is not built yet.
 
 #include "engine/templates/template_pending.h"
 
 #include "records/engine_results.h"
 
 namespace dorvane {
-
-int showTemplateDialog(TemplateContext&, void*, int mode) {
-  return mode == kTemplateDialogRead ? -1 : 0;
-}
 
 int showTemplateExportDialog(void*, void*) { return kEngineNotRun; }
 

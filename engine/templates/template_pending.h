@@ -1,7 +1,7 @@
 #pragma once
-// Template operations whose code is not in the library yet. Each answers
-// as the operation does when it fails, so that callers take their failure
-// path: the dialogs do not open.
+// The template dialog's modes, and the template operation whose code is
+// not in the library yet: the export dialog answers as when it cannot be
+// made, so that callers take their failure path.
 
 #include "engine/templates/template_context.h"
 #include "platform/imageio/cpict_info.h"
@@ -19,12 +19,6 @@ enum TemplateDialogMode : int {
   kTemplateDialogMatch = 5,
   kTemplateDialogConfirm = 6,
 };
-
-// Shows the template dialog in `mode` (TemplateDialogMode) for `owner`:
-// modal modes answer 1 after OK, else 0; the modeless read dialog answers
-// 0 when shown, -1 when it cannot be made. Not built: the dialog cannot be
-// made (0, or -1 for the read dialog).
-int showTemplateDialog(TemplateContext& context, void* owner, int mode);
 
 // Shows the export dialog; its result. Not built: -1.
 int showTemplateExportDialog(void* owner, void* parameter);

@@ -12,8 +12,6 @@
 // implementations convert at the toolkit edge. Everything runs on the
 // caller's thread, one call at a time.
 //
-// Room left for later members, added when their callers are built:
-// - outlined rectangles and filled brushes on a draw target.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +21,7 @@
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/ui/charkind_dialogs.h"
+#include "platform/ui/template_dialogs.h"
 
 namespace quvel::ui {
 
@@ -163,6 +162,31 @@ class QUVEL_EXPORT EngineUi {
   virtual void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) = 0;
   virtual void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) = 0;
   virtual void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) = 0;
+
+  // ---- The template dialog (template_dialogs.h)
+  // Shows the dialog modally, owned by `owner`, and returns once the model
+  // is finished.
+  virtual void runTemplateDialog(WindowRef owner, TemplateDialogModel& model) = 0;
+  // Shows the dialog modelessly and returns at once; the port destroys it
+  // once the model is finished and never touches the model after that.
+  // False when it cannot be made.
+  virtual bool openTemplateDialog(WindowRef owner, TemplateDialogModel& model) = 0;
+  // The folder browser: file-system folders only, `start` (UTF-8) selected
+  // when it is not empty. True with the chosen folder (UTF-8) in `path`;
+  // false when cancelled.
+  virtual bool chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) = 0;
+  // Posts the command `command` with `notification` to the window `owner`;
+  // it arrives through the owner's event loop. False for a null owner.
+  virtual bool postCommand(WindowRef owner, int command, int notification) = 0;
+
+  // ---- Exclusive-or drawing on the caller's window
+  // Fills the rectangles (right and bottom edges exclusive), or draws the
+  // lines with a 1-pixel pen, in `color` (0x00BBGGRR) combined with what
+  // the target shows by exclusive or: drawing the same again restores it.
+  // The target's own mode, pen and brush are in force again afterwards.
+  // False when there is no target.
+  virtual bool fillRectsXor(DrawTarget target, const std::vector<quvel::Rect>& rects, std::uint32_t color) = 0;
+  virtual bool drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) = 0;
 };
 
 // The process-wide port the engine calls. Never null: without a port set,

@@ -128,6 +128,12 @@ void HeadlessEngineUi::clear() {
   percentCaptions_.clear();
   percentTexts_.clear();
   percentCloses_ = 0;
+  templateScripts_.clear();
+  templateDialogsRun_ = 0;
+  folderAnswers_.clear();
+  folderRequests_.clear();
+  postedCommands_.clear();
+  xorDrawings_.clear();
 }
 
 void HeadlessEngineUi::runCharTableEditor(WindowRef, CharTableEditorModel& model) {
@@ -143,6 +149,49 @@ void HeadlessEngineUi::runAreaCharKindDialog(WindowRef, AreaCharKindModel& model
 void HeadlessEngineUi::runCellCharKindDialog(WindowRef, CellCharKindModel& model) {
   ++dialogsRun_;
   model.pressCancel();
+}
+
+void HeadlessEngineUi::runTemplateDialog(WindowRef, TemplateDialogModel& model) {
+  ++templateDialogsRun_;
+  if (!templateScripts_.empty()) {
+    TemplateDialogScript script = std::move(templateScripts_.front());
+    templateScripts_.pop_front();
+    script(model);
+  }
+  if (!model.finished()) model.press(kTplCancel);
+}
+
+bool HeadlessEngineUi::openTemplateDialog(WindowRef owner, TemplateDialogModel& model) {
+  runTemplateDialog(owner, model);
+  return true;
+}
+
+bool HeadlessEngineUi::chooseFolder(WindowRef, std::string_view title, std::string_view start, std::string& path) {
+  folderRequests_.push_back(FolderRequest{std::string(title), std::string(start)});
+  if (folderAnswers_.empty()) return false;
+  std::optional<std::string> answer = std::move(folderAnswers_.front());
+  folderAnswers_.pop_front();
+  if (!answer) return false;
+  path = *answer;
+  return true;
+}
+
+bool HeadlessEngineUi::postCommand(WindowRef owner, int command, int notification) {
+  if (owner == nullptr) return false;
+  postedCommands_.push_back(PostedCommand{owner, command, notification});
+  return true;
+}
+
+bool HeadlessEngineUi::fillRectsXor(DrawTarget target, const std::vector<quvel::Rect>& rects, std::uint32_t color) {
+  if (target == nullptr) return false;
+  xorDrawings_.push_back(XorDrawing{target, rects, {}, color});
+  return true;
+}
+
+bool HeadlessEngineUi::drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) {
+  if (target == nullptr) return false;
+  xorDrawings_.push_back(XorDrawing{target, {}, lines, color});
+  return true;
 }
 
 }  // namespace quvel::ui

@@ -5,6 +5,8 @@
 // (or a set answer), runs the progress schedule on an injectable clock, and
 // lets a test press the stop window's button or cancel key at a chosen poll.
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,42 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
   void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) override;
   int dialogsRun() const { return dialogsRun_; }
+
+  // The template dialog: each run (modal or modeless, which runs at once)
+  // takes the next script set with scriptTemplateDialog and hands it the
+  // model; a dialog the script leaves open, or one without a script, is
+  // cancelled. Counted by templateDialogsRun().
+  using TemplateDialogScript = std::function<void(TemplateDialogModel&)>;
+  void scriptTemplateDialog(TemplateDialogScript script) { templateScripts_.push_back(std::move(script)); }
+  void runTemplateDialog(WindowRef owner, TemplateDialogModel& model) override;
+  bool openTemplateDialog(WindowRef owner, TemplateDialogModel& model) override;
+  int templateDialogsRun() const { return templateDialogsRun_; }
+  // The folder browser answers with the next folder set here (nullopt:
+  // cancelled), or is cancelled when none is left; each call is recorded.
+  void answerChooseFolder(std::optional<std::string> folder) { folderAnswers_.push_back(std::move(folder)); }
+  bool chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) override;
+  struct FolderRequest {
+    std::string title;
+    std::string start;
+  };
+  const std::vector<FolderRequest>& folderRequests() const { return folderRequests_; }
+  struct PostedCommand {
+    WindowRef owner;
+    int command;
+    int notification;
+  };
+  bool postCommand(WindowRef owner, int command, int notification) override;
+  const std::vector<PostedCommand>& postedCommands() const { return postedCommands_; }
+  // Exclusive-or drawing, recorded.
+  struct XorDrawing {
+    DrawTarget target;
+    std::vector<quvel::Rect> rects;
+    std::vector<LineSegment> lines;
+    std::uint32_t color;
+  };
+  bool fillRectsXor(DrawTarget target, const std::vector<quvel::Rect>& rects, std::uint32_t color) override;
+  bool drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
+  const std::vector<XorDrawing>& xorDrawings() const { return xorDrawings_; }
 
   // Answer every later box with `answer` instead of its default button;
   // nullopt returns to the default.
@@ -165,6 +203,12 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   std::vector<DrawnLines> drawnLines_;
   std::vector<Invalidation> invalidations_;
   int dialogsRun_ = 0;
+  std::deque<TemplateDialogScript> templateScripts_;
+  int templateDialogsRun_ = 0;
+  std::deque<std::optional<std::string>> folderAnswers_;
+  std::vector<FolderRequest> folderRequests_;
+  std::vector<PostedCommand> postedCommands_;
+  std::vector<XorDrawing> xorDrawings_;
   bool percentShown_ = false;
   std::vector<PercentWindow> percentOpenings_;
   std::vector<std::string> percentCaptions_;

@@ -11,6 +11,7 @@
 #include "app/imageview/ui/view_cursors.h"
 #include "app/imageview/zoomed_image.h"
 #include "app/settings/settings_values.h"
+#include "engine/frame/dorvane.h"
 
 namespace quvel::app {
 namespace {
@@ -20,7 +21,11 @@ QRect qRectOf(const Rect& r) { return QRect(QPoint(r.x1, r.y1), QPoint(r.x2 - 1,
 }  // namespace
 
 COcrDwView::COcrDwView(ImageViewHost& host, int divisor, QWidget* parent)
-    : QAbstractScrollArea(parent), host_(host), state_(divisor), mark_(drawAnchorMark()) {
+    : QAbstractScrollArea(parent),
+      host_(host),
+      state_(divisor),
+      mark_(drawAnchorMark()),
+      templateOverlay_([](void* painter, int d, int x, int y) { return DispTemplate(painter, d, x, y); }) {
   cellNumbers_ = host_.profileInt("ShowTableCellNo", 0);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
@@ -234,6 +239,7 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
 void COcrDwView::DrawView(QPainter& painter, const QRect& exposed) {
   DrawPageImage(painter, exposed);
   for (ImageViewLayer* layer : layers_) layer->paint(painter, state_);
+  if (templateOverlay_) templateOverlay_(&painter, state_.divisor(), state_.scrollX(), state_.scrollY());
   if (anchor_.anchored()) painter.drawPixmap(anchorMarkRect().topLeft(), mark_);
 }
 

@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/imageview/auto_scroll.h"
@@ -155,6 +156,13 @@ class COcrDwView : public QAbstractScrollArea {
   void addLayer(ImageViewLayer* layer) { layers_.push_back(layer); }
   void removeLayer(ImageViewLayer* layer);
 
+  // What draws a template read or matched over the page on every paint,
+  // after the layers: the painter, the divisor and the scroll position.
+  // The engine's DispTemplate, which draws only while a template call of
+  // this window has one; tests put their own.
+  using TemplateOverlay = std::function<int(void* painter, int divisor, int scrollX, int scrollY)>;
+  void setTemplateOverlay(TemplateOverlay overlay) { templateOverlay_ = std::move(overlay); }
+
   const ImageViewState& state() const { return state_; }
   const WheelAnchor& anchor() const { return anchor_; }
   const EdgeScroll& edgeScroll() const { return edge_; }
@@ -224,6 +232,7 @@ class COcrDwView : public QAbstractScrollArea {
   QRect savedFrame_;
   std::vector<ImageViewLayer*> layers_;
   CRecgArea* areas_ = nullptr;
+  TemplateOverlay templateOverlay_;
 };
 
 }  // namespace quvel::app

@@ -23,6 +23,7 @@
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_context.h"
+#include "engine/templates/template_dialog.h"
 #include "engine/templates/template_names.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
@@ -185,7 +186,7 @@ TEST_F(PageStateTest, ResetSetsTheRuledLineDefaults) {
 // the template dialog's mode (the dialog is not in the library): a
 // registration that goes missing fails here instead of leaving a step
 // skipped.
-TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryServiceButTheTemplateDialog) {
+TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryService) {
   using Slot = void (*)();
   static_assert(sizeof(EngineServices) % sizeof(Slot) == 0);
   constexpr std::size_t kSlots = sizeof(EngineServices) / sizeof(Slot);
@@ -196,9 +197,9 @@ TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryServiceButTheTemplateDialog)
   std::memcpy(standIn.data(), &pending, sizeof pending);
   std::size_t unregistered = 0;
   for (std::size_t i = 0; i < kSlots; ++i) unregistered += now[i] == standIn[i] ? 1 : 0;
-  EXPECT_EQ(loaded.templateDialogMode, pending.templateDialogMode);
+  EXPECT_EQ(loaded.templateDialogMode, &dorvane::runningTemplateDialogMode);
   EXPECT_EQ(loaded.makeTemplateNamePath, &dorvane::makeTemplateNamePath);
-  EXPECT_EQ(unregistered, 1u);
+  EXPECT_EQ(unregistered, 0u);
 }
 
 TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {

@@ -274,14 +274,56 @@ TEST_F(TemplateExports, DialogOutcomes) {
   }
 }
 
-TEST_F(TemplateExports, TheEngineHasNoTemplateDialogsYet) {
+TEST_F(TemplateExports, DialogsNobodyAnswersAreCancelled) {
+  // The headless port cancels a dialog without a script.
   EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, folderArgument_), -1);
   EXPECT_EQ(test::listX1(areas_.list), std::vector<std::int32_t>{10});
-  EXPECT_EQ(RedTemplate(&window_, nullptr, nullptr, 8, 0, 0, folderArgument_), -1);
-  EXPECT_EQ(pageState().callerWnd, nullptr);
+  EXPECT_EQ(RedTemplate(&window_, nullptr, nullptr, 8, 0, 0, folderArgument_), 0);
+  ASSERT_EQ(ui_.postedCommands().size(), 1u);
+  EXPECT_EQ(ui_.postedCommands()[0].command, 2101);
+  EXPECT_EQ(ui_.postedCommands()[0].notification, 0);
   EXPECT_EQ(GetReadinTemplate(0, &areas_.list, folderArgument_), -1);
+  EXPECT_EQ(pageState().callerWnd, nullptr);
   EXPECT_EQ(ExportTemplate(&window_, nullptr), -1);
   EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, nullptr), kEngineBadArgument);
+}
+
+TEST_F(TemplateExports, TheOverlayIsDrawnAndDraggedOnlyDuringATemplateCall) {
+  int target = 0;
+  PageState& state = pageState();
+  Fld*& areas = state.curLayout.list[kLayoutAreas];
+  test::addArea(&areas, 400, 400, 800, 600);
+  test::OwnedKeisen lines;
+  lines.h(400, 800, 400);
+  state.templ.keisenLists = lines.lists;
+  lines.lists = KeisenLists{};
+  // No call, or nothing accepted: nothing is drawn.
+  EXPECT_EQ(DispTemplate(&target, 4, 0, 0), 0);
+  state.callerWnd = state.callerDC = &window_;
+  EXPECT_EQ(DispTemplate(&target, 4, 0, 0), 0);
+  state.templ.accepted = 1;
+  EXPECT_EQ(DispTemplate(&target, 4, 10, 20), 1);
+  ASSERT_EQ(ui_.xorDrawings().size(), 2u);
+  EXPECT_EQ(ui_.xorDrawings()[0].rects, (std::vector<quvel::Rect>{{90, 80, 190, 130}}));
+  EXPECT_EQ(ui_.xorDrawings()[0].color, 0x7F007Fu);
+  EXPECT_EQ(ui_.xorDrawings()[1].lines, (std::vector<quvel::ui::LineSegment>{{90, 80, 190, 80}}));
+  EXPECT_EQ(ui_.xorDrawings()[1].color, 0x4400u);
+
+  // A drag: the press remembers the point, a move with the button down
+  // moves areas and lines by scale x the distance and asks for a repaint.
+  EXPECT_EQ(ProcTemplateLButton(nullptr, 0x200, 0, 20, 20, 4, 0, 0), 0);
+  EXPECT_EQ(ProcTemplateLButton(nullptr, 0x201, 1, 10, 10, 4, 0, 0), 10);
+  EXPECT_EQ(ProcTemplateLButton(nullptr, 0x200, 1, 15, 8, 4, 0, 0), 1);
+  EXPECT_EQ(areas->next->x1, 420);
+  EXPECT_EQ(areas->next->y1, 392);
+  EXPECT_EQ(state.templ.keisenLists.horizontal->next->x2, 820);
+  ASSERT_FALSE(ui_.invalidations().empty());
+  EXPECT_EQ(ui_.invalidations().back().window, &window_);
+  EXPECT_EQ(ProcTemplateLButton(nullptr, 0x202, 0, 0, 0, 4, 0, 0), 1);
+  state.callerWnd = state.callerDC = nullptr;
+  state.templ.accepted = 0;
+  freeFldList(&areas);
+  freeKeisenList(&state.templ.keisenLists.horizontal);
 }
 
 TEST_F(TemplateExports, NameListOfAFolder) {

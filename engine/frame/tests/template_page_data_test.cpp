@@ -14,8 +14,11 @@
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/started_engine.h"
+#include "engine/templates/template_data_file.h"
 #include "engine/templates/template_names.h"
 #include "engine/templates/template_store.h"
+#include "engine/templates/template_table.h"
+#include "platform/ui/headless_ui.h"
 #include "platform/base/global_memory.h"
 #include "records/circular_list.h"
 #include "tools/dictbuild/text_render.h"
@@ -160,6 +163,98 @@ TEST_F(TemplatePage, AMovedCopyOfARegisteredFormIsMatchedAndRead) {
   EXPECT_EQ(number, 7);
   ASSERT_EQ(numberOfFlds(areas), 1);
   EXPECT_EQ(areas->next->x1, 10);
+  freeFldList(&areas);
+}
+
+// The value cells of the form, inside their rules, as the caller's areas.
+Fld* valueCells(const AreaAttributes& text) {
+  Fld* areas = nullptr;
+  AreaAttributes attributes = text;
+  for (int r = 0; r < kRows; ++r) {
+    const std::int32_t y = kTop + r * kRowHeight;
+    setOneField(&areas, kMiddle + 10, y + 10, kRight - 10, y + kRowHeight - 10, &attributes, GetLayoutImage());
+  }
+  return areas;
+}
+
+TEST_F(TemplatePage, TheDialogsRegisterModifyMatchAndReadAForm) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  namespace ui = quvel::ui;
+  ui::HeadlessEngineUi headless;
+  ui::ScopedEngineUi scoped(headless);
+  int window = 0;
+  FormPage form;
+  renderForm(*face, form, {"山田太郎", "東京都港区", "０３１２３４", "十二月一日"}, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(takePage(form));
+  AreaAttributes text = rp::textAreaAttributes();
+  text.direction = kDirectionHorizontal;
+  // The page laid out as the program does; its cells are the areas registered.
+  Fld* laidOut = valueCells(text);
+  AreaAttributes defaults = text;
+  ASSERT_EQ(GetLayout(nullptr, &defaults, &laidOut, "", -1, 0), 1);
+  freeFldList(&laidOut);
+  Fld* areas = valueCells(text);
+
+  headless.scriptTemplateDialog([](ui::TemplateDialogModel& d) {
+    d.editText(ui::kTplName, "form");
+    d.press(ui::kTplOk);
+  });
+  ASSERT_EQ(RegTemplate(&window, nullptr, &areas, 8, 0, 0, folderArgument_), 0);
+  dorvane::TemplateTable table;
+  TemplateContext& context = pageState().templ;
+  ASSERT_EQ(dorvane::loadTemplateTable(folder_ + "/template.tbl", table), 1);
+  ASSERT_EQ(table.slotCount(), 1);
+  EXPECT_EQ(table.entry(0), "form");
+
+  // The second area becomes a picture: a click on it at 1/8, then 図.
+  headless.scriptTemplateDialog([](ui::TemplateDialogModel& d) {
+    d.select(ui::kTplScale, 1);
+    d.clickImage(1500 / 8, (kTop + kRowHeight + kRowHeight / 2) / 8);
+    d.select(ui::kTplAreaKind, 3);
+    d.press(ui::kTplOk);
+  });
+  ASSERT_EQ(ModTemplate(&window, nullptr, nullptr, 8, 0, 0, folderArgument_), 0);
+  ASSERT_TRUE(dorvane::setTemplateFolder(context, nullptr, 8, folder_.c_str()));
+  Fld* stored = nullptr;
+  KeisenLists storedLines{};
+  ASSERT_EQ(dorvane::readTemplate(context, table, 0, nullptr, &stored, &storedLines, context.nameBuffer), 1);
+  ASSERT_EQ(numberOfFlds(stored), kRows);
+  EXPECT_EQ(stored->next->next->attr.code, 254);
+  EXPECT_EQ(stored->next->attr.code, areas->next->attr.code);
+  EXPECT_EQ(stored->next->next->attr.direction, areas->next->next->attr.direction);
+  freeFldList(&stored);
+  freeKeisenList(&storedLines.horizontal);
+  freeKeisenList(&storedLines.vertical);
+  freeFldList(&areas);
+
+  // A moved copy: 照合 and OK hand the template's areas over.
+  FormPage filled;
+  renderForm(*face, filled, {"佐藤花子", "大阪市北区", "０６９８７６", "三月五日"}, 12, -7);
+  ASSERT_NO_FATAL_FAILURE(takePage(filled));
+  setOneField(&areas, 10, 10, 50, 30, &text, GetLayoutImage());
+  headless.scriptTemplateDialog([](ui::TemplateDialogModel& d) {
+    d.press(ui::kTplShow);
+    d.press(ui::kTplOk);
+  });
+  ASSERT_EQ(MatTemplate(&window, nullptr, &areas, 8, 0, 0, folderArgument_), 1);
+  ASSERT_EQ(numberOfFlds(areas), kRows);
+  EXPECT_NEAR(areas->next->x1, kMiddle + 10 + 12, 2);
+  EXPECT_NEAR(areas->next->y1, kTop + 10 - 7, 2);
+  freeFldList(&areas);
+
+  // The modeless read dialog: 画像に表示 and OK tell the owner, which asks for the template.
+  headless.scriptTemplateDialog([](ui::TemplateDialogModel& d) {
+    d.press(ui::kTplShow);
+    d.press(ui::kTplOk);
+  });
+  ASSERT_EQ(RedTemplate(&window, nullptr, nullptr, 8, 0, 0, folderArgument_), 0);
+  ASSERT_EQ(headless.postedCommands().size(), 1u);
+  EXPECT_EQ(headless.postedCommands()[0].owner, &window);
+  EXPECT_EQ(headless.postedCommands()[0].command, 2101);
+  EXPECT_EQ(headless.postedCommands()[0].notification, 1);
+  ASSERT_EQ(GetReadinTemplate(1, &areas, folderArgument_), 1);
+  ASSERT_EQ(numberOfFlds(areas), kRows);
+  EXPECT_NEAR(areas->next->x1, kMiddle + 10 + 12, 2);
   freeFldList(&areas);
 }
 

@@ -170,6 +170,24 @@ TEST(TemplateBaseScores, KeysWeighAndEqualScoresKeepSlotOrder) {
   EXPECT_EQ(scores[3].score, 0.0);
 }
 
+TEST(TemplateBaseScores, LongLineSumsDoNotOverflow) {
+  // Summed line lengths of tens of millions: the distance x 100 passes 32 bits.
+  TemplateTable table;
+  table.setSlotCount(2);
+  const std::int32_t key9[] = {0, 40'000'000};
+  for (int s = 0; s < 2; ++s) {
+    table.setStatus(s, kTemplateMatchTarget);
+    table.setKey(9, s, key9[s]);
+  }
+  TemplateKeys page{};
+  page[9] = 30'000'000;
+  const std::vector<TemplateCandidate> scores = templateBaseScores(table, page);
+  ASSERT_EQ(scores.size(), 2u);
+  EXPECT_EQ(scores[0].slot, 1);
+  EXPECT_DOUBLE_EQ(scores[0].score, 7.0 * 75 / 56);
+  EXPECT_DOUBLE_EQ(scores[1].score, 7.0 * 25 / 56);
+}
+
 class TemplateMatching : public test::TemplateFolderTest {
  protected:
   TemplateMatching() : page_(test::pageGeometry(1700, 2300, kDpi)) {}
@@ -287,6 +305,12 @@ TEST_F(TemplateMatching, NextCandidateWalksTheAcceptableOnes) {
   EXPECT_EQ(context_.matchedSlot, 0);  // the only one, shown again
   EXPECT_EQ(context_.candidatePos, 0);
   EXPECT_EQ(numberOfFlds(current_), 4);
+
+  // Excluded since the matching: one pass over the list finds nothing.
+  setStatuses(kTemplateExcluded);
+  EXPECT_EQ(nextTemplateCandidate(&current_, &templateLines_, context_, &page.lists, nullptr, 70, &score),
+            kEngineNoTemplate);
+  EXPECT_EQ(context_.matchedSlot, 0);
 }
 
 TEST_F(TemplateMatching, ReadingForShowNeedsAFitAboveTheLevelButKeepsTheTemplateEitherWay) {

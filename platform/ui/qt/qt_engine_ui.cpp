@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -19,6 +21,8 @@
 #include "platform/ui/qt/percent_window.h"
 #include "platform/ui/qt/progress_dialog.h"
 #include "platform/ui/qt/stop_window.h"
+#include "platform/ui/qt/template_command_event.h"
+#include "platform/ui/qt/template_dialog_widget.h"
 #include "platform/ui/qt/view_marks.h"
 
 namespace quvel::ui {
@@ -301,6 +305,70 @@ void QtEngineUi::runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model
 
 void QtEngineUi::runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) {
   runModelDialog<CellCharKindDialog>(owner, model);
+}
+
+void QtEngineUi::runTemplateDialog(WindowRef owner, TemplateDialogModel& model) {
+  TemplateDialogWidget dialog(static_cast<QWidget*>(owner), model);
+  if (!model.finished()) dialog.exec();
+  if (!model.finished()) model.press(kTplCancel);
+}
+
+bool QtEngineUi::openTemplateDialog(WindowRef owner, TemplateDialogModel& model) {
+  auto* dialog = new TemplateDialogWidget(static_cast<QWidget*>(owner), model);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setModal(false);
+  QObject::connect(dialog, &QDialog::finished, dialog, &QWidget::close);
+  dialog->show();
+  return true;
+}
+
+bool QtEngineUi::chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) {
+  const QString chosen = QFileDialog::getExistingDirectory(
+      static_cast<QWidget*>(owner), fromCp932(title), QString::fromUtf8(start.data(), qsizetype(start.size())),
+      QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return false;
+  path = chosen.toStdString();
+  return true;
+}
+
+bool QtEngineUi::postCommand(WindowRef owner, int command, int notification) {
+  auto* widget = static_cast<QWidget*>(owner);
+  if (widget == nullptr) return false;
+  QCoreApplication::postEvent(widget, new TemplateCommandEvent(command, notification));
+  return true;
+}
+
+namespace {
+
+QColor xorColour(std::uint32_t color) {
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+}  // namespace
+
+bool QtEngineUi::fillRectsXor(DrawTarget target, const std::vector<quvel::Rect>& rects, std::uint32_t color) {
+  auto* painter = static_cast<QPainter*>(target);
+  if (painter == nullptr) return false;
+  const QPainter::CompositionMode previous = painter->compositionMode();
+  painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (const quvel::Rect& r : rects) {
+    painter->fillRect(QRect(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1), xorColour(color));
+  }
+  painter->setCompositionMode(previous);
+  return true;
+}
+
+bool QtEngineUi::drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) {
+  auto* painter = static_cast<QPainter*>(target);
+  if (painter == nullptr) return false;
+  const QPainter::CompositionMode previous = painter->compositionMode();
+  const QPen pen = painter->pen();
+  painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter->setPen(QPen(xorColour(color), 1, Qt::SolidLine));
+  for (const LineSegment& line : lines) painter->drawLine(line.x1, line.y1, line.x2, line.y2);
+  painter->setPen(pen);
+  painter->setCompositionMode(previous);
+  return true;
 }
 
 }  // namespace quvel::ui

@@ -54,6 +54,16 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
   void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) override;
+  // The template dialog, owned by the widget `owner`.
+  void runTemplateDialog(WindowRef owner, TemplateDialogModel& model) override;
+  bool openTemplateDialog(WindowRef owner, TemplateDialogModel& model) override;
+  // QFileDialog's folder chooser.
+  bool chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) override;
+  // Posts a TemplateCommandEvent (template_command_event.h) to the widget.
+  bool postCommand(WindowRef owner, int command, int notification) override;
+  // The target is an active QPainter*, drawn with RasterOp_SourceXorDestination.
+  bool fillRectsXor(DrawTarget target, const std::vector<quvel::Rect>& rects, std::uint32_t color) override;
+  bool drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
 
   // The progress dialog while it exists (from the first tick to the end).
   QDialog* progressDialog() const;

@@ -292,6 +292,31 @@ TEST_F(ImageViewTest, EngineMarksFindTheScrollPosition) {
   EXPECT_EQ(ui::ViewMarkOverlay::of(port())->marks().size(), 1);
 }
 
+TEST_F(ImageViewTest, TheTemplateOverlayIsPaintedAfterTheLayers) {
+  QImage white(1200, 1600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const Page page = pageOf(white, 24, 300);
+  show(page, 2, {400, 300});
+  // The engine's overlay draws nothing without a template call.
+  const QImage plain = port()->grab().toImage();
+  struct Call {
+    int divisor, x, y;
+  };
+  std::vector<Call> calls;
+  view->setTemplateOverlay([&calls](void* painter, int divisor, int x, int y) {
+    calls.push_back({divisor, x, y});
+    static_cast<QPainter*>(painter)->fillRect(0, 0, 10, 10, Qt::black);
+    return 1;
+  });
+  view->horizontalScrollBar()->setValue(40);
+  const QImage shot = port()->grab().toImage();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().divisor, 2);
+  EXPECT_EQ(calls.back().x, view->state().scrollX());
+  EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::black));
+  EXPECT_EQ(plain.pixelColor(5, 5), QColor(Qt::white));
+}
+
 TEST_F(ImageViewTest, TableCellSwitchIsWrittenBackAtTheEnd) {
   host.profile["ShowTableCellNo"] = 1;
   const Page page = checkerPage(24);
