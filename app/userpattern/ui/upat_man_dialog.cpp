@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/core/frame_services.h"
@@ -48,9 +49,16 @@ UpatManDialog::UpatManDialog(UserPatterns& driver, std::vector<SystemPattern>& s
   list_->setHeaderLabels({QStringLiteral("文字"), QStringLiteral("有効無効"), QStringLiteral("登録順")});
   list_->setRootIsDecorated(false);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  const int unit = QFontMetrics(font()).averageCharWidth();
-  list_->setColumnWidth(0, 12 * unit * 2);
-  list_->setColumnWidth(1, 8 * unit * 2);
+  // Widths in dialog units (a quarter of the average character width),
+  // at least the header's text; the registration order is held, not shown.
+  const QFontMetrics metrics(font());
+  const auto units = [&](int n, const QString& header) {
+    return std::max(n * metrics.averageCharWidth() / 4, metrics.horizontalAdvance(header) + 12);
+  };
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setMinimumSectionSize(1);
+  list_->setColumnWidth(0, units(12, QStringLiteral("文字")));
+  list_->setColumnWidth(1, units(8, QStringLiteral("有効無効")));
   list_->setColumnWidth(2, 1);
   list_->setMinimumSize(200, 240);
   picture_ = new QLabel(this);

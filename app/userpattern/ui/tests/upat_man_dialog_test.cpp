@@ -102,8 +102,11 @@ TEST_F(UpatManDialogTest, PictureIsCentredAndDimmedWhenDisabled) {
 
 TEST_F(UpatManDialogTest, ScreenshotOfTheManager) {
   UpatManDialog dialog(patterns, system, 0);
-  dialog.resize(520, 420);
+  dialog.resize(420, 360);
   dialog.show();
+  // ア switched off, 鬱 shown.
+  dialog.list()->setCurrentItem(dialog.list()->topLevelItem(2));
+  emit dialog.list()->itemDoubleClicked(dialog.list()->topLevelItem(2), 0);
   QTreeWidgetItem* item = dialog.list()->topLevelItem(3);
   dialog.list()->setCurrentItem(item);
   QTest::qWait(20);
