@@ -43,7 +43,9 @@ class FakeHost : public UserPatternHost {
   int cancelAfter = -1;        // the progress window's Cancel after so many steps
   std::vector<std::string> messages;  // UTF-8
   int statusUpdates = 0;
-  std::vector<std::uint8_t> page;  // the layout image, 64 x 64
+  std::vector<std::uint8_t> page;  // the layout image, rows padded to 32 bits
+  int pageWidth = 64;
+  int pageHeight = 64;
   std::filesystem::path work, userData;
 
   bool automated() const override { return isAutomated; }
@@ -53,7 +55,7 @@ class FakeHost : public UserPatternHost {
   bool confirmConversion(const std::string& text) override;
   std::optional<std::string> browseForFolder(const std::string& start, const std::string& prompt) override;
   std::unique_ptr<ConversionProgress> beginProgress(const std::string& caption, int total) override;
-  PageBitmap layoutImage() override { return {page.data(), 64, 64}; }
+  PageBitmap layoutImage() override { return {page.data(), pageWidth, pageHeight}; }
   std::string workFolder() override { return work.string(); }
   std::string userDataFolder() override { return userData.string(); }
 };
