@@ -192,8 +192,8 @@ void UpatManDialog::remove() {
 }
 
 bool UpatManDialog::chooseAndSwitch() {
-  std::string path = model_.pathText();
-  if (path.empty() || !std::filesystem::path(path).has_parent_path()) path.clear();
+  // The dialog starts in the current file's folder.
+  std::string path = std::filesystem::path(model_.pathText()).parent_path().string();
   if (ShowOpenFileDialog(this, path, kIdsPatternDictionaryTitle, kIdsPatternDictionaryFilter, true) != 1)
     return false;
   const bool switched = model_.SwitchFile(path);
