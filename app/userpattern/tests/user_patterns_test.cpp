@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/userpattern/tests/fake_pattern_host.h"
@@ -199,20 +204,65 @@ TEST_F(UserPatternsTest, ASecondConversionKeepsTheFirstBackup) {
   EXPECT_EQ(fileBytes(p + "UPB2"), before);
 }
 
+// A folder no new file can be made in, for the object's life: without
+// write permission, or immutable where the user is root.
+class LockedFolder {
+ public:
+  explicit LockedFolder(const fs::path& folder) : folder_(folder) {
+    if (::geteuid() != 0) {
+      fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+      locked_ = true;
+      return;
+    }
+    fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      locked_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+  }
+  ~LockedFolder() {
+    if (fd_ >= 0) {
+      int flags = 0;
+      if (locked_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+      }
+      ::close(fd_);
+    } else {
+      std::error_code ec;
+      fs::permissions(folder_, fs::perms::owner_all, ec);
+    }
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  fs::path folder_;
+  int fd_ = -1;
+  bool locked_ = false;
+};
+
 TEST_F(UserPatternsTest, AnUnwritableFolderAsksForAnotherOne) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  const fs::path locked = scratch.path() / "locked";
-  fs::create_directories(locked);
+  const fs::path folder = scratch.path() / "locked";
+  fs::create_directories(folder);
   const std::string p = oldFile("locked/v9.upt", {{0, {0x88, 0x9f}, 1, squareImage(4, 4, 10)}});
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  const auto before = fileBytes(p);
+  LockedFolder lock(folder);
+  if (!lock.locked()) GTEST_SKIP() << "the folder cannot be locked here";
   const fs::path other = scratch.path() / "other";
   fs::create_directories(other);
-  host.folders = {other.string()};
+
+  // Cancelling the folder browser stops the conversion.
+  ASSERT_TRUE(patterns.SetUserPatternFile(p));
+  EXPECT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadDeclined);
+  EXPECT_EQ(host.messages.size(), 2u) << "the question and the folder's message";
+
+  host.folders = {folder.string(), other.string()};  // the same folder again, then another
   ASSERT_TRUE(patterns.SetUserPatternFile(p));
   ASSERT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadOk);
   EXPECT_EQ(patterns.GetUserPatternFile(), (other / "v9.upt").string());
   EXPECT_EQ(records(patterns.GetUserPatternFile()).size(), 1u);
-  EXPECT_TRUE(fs::exists(p)) << "the source in another folder stays";
+  EXPECT_EQ(fileBytes(p), before) << "the source in its own folder stays";
 }
 
 TEST_F(UserPatternsTest, DeclinedOrAutomatedConversionsFallBackOrStop) {
