@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/core/message_boxes.h"
+#include "app/core/prog_show.h"
 #include "platform/base/cp932.h"
 #include "platform/base/pending_file.h"
 #include "platform/compound/compound_file.h"
@@ -118,6 +121,35 @@ std::optional<PatternRecord> registeredRecord(PatternRecogniser& recogniser, con
 }
 
 }  // namespace
+
+namespace {
+
+class ProgShowProgress : public ConversionProgress {
+ public:
+  ProgShowProgress(DialogViews& views, const std::string& caption, int total) : dialog_(views) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%d", sjis("変換する数 ").c_str(), total);
+    dialog_.text = text;
+    dialog_.bar.setRange(0, std::max(total, 1));
+    if (dialog_.Create(CProgShow::kTemplateId, mainWindow())) {
+      dialog_.setCaption(caption);
+      dialog_.CenterOverWindow(mainWindow());
+      dialog_.show();
+    }
+  }
+  ~ProgShowProgress() override { dialog_.DestroyWindow(); }
+  void step(int done) override { dialog_.bar.setPos(done); }
+  bool cancelled() override { return dialog_.PumpAndCheckCancel() != 0; }
+
+ private:
+  CProgShow dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<ConversionProgress> makeProgShowProgress(DialogViews& views, const std::string& caption, int total) {
+  return std::make_unique<ProgShowProgress>(views, caption, total);
+}
 
 PatternRecogniser::~PatternRecogniser() = default;
 ConversionProgress::~ConversionProgress() = default;

@@ -92,6 +92,13 @@ class ConversionProgress {
   virtual bool cancelled() = 0;
 };
 
+class DialogViews;
+
+// The conversion's progress in the program's progress dialog (CProgShow):
+// the caption, "変換する数 %d" and the bar from 0 to the count; its Cancel
+// ends the conversion.
+std::unique_ptr<ConversionProgress> makeProgShowProgress(DialogViews& views, const std::string& caption, int total);
+
 // A 1-bit page image, rows padded to 32 bits (the engine's layout image).
 struct PageBitmap {
   const std::uint8_t* pixels = nullptr;

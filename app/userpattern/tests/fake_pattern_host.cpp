@@ -83,7 +83,8 @@ class FakeProgress : public ConversionProgress {
 };
 }  // namespace
 
-std::unique_ptr<ConversionProgress> FakeHost::beginProgress(const std::string&, int) {
+std::unique_ptr<ConversionProgress> FakeHost::beginProgress(const std::string& caption, int total) {
+  if (views != nullptr) return makeProgShowProgress(*views, caption, total);
   return std::make_unique<FakeProgress>(cancelAfter);
 }
 

@@ -41,6 +41,7 @@ class FakeHost : public UserPatternHost {
   bool answer = true;          // the conversion question
   std::vector<std::string> folders;  // the folder browser's answers, then cancel
   int cancelAfter = -1;        // the progress window's Cancel after so many steps
+  DialogViews* views = nullptr;  // when set, the program's progress dialog instead
   std::vector<std::string> messages;  // UTF-8
   int statusUpdates = 0;
   std::vector<std::uint8_t> page;  // the layout image, rows padded to 32 bits

@@ -9,7 +9,9 @@
 
 #include <filesystem>
 
+#include "app/core/headless_dialog_views.h"
 #include "app/userpattern/tests/fake_pattern_host.h"
+#include "platform/base/cp932.h"
 #include "platform/base/byte_order.h"
 #include "platform/compound/compound_file.h"
 
@@ -192,6 +194,25 @@ TEST_F(UserPatternsTest, AnOlderCompoundFileIsConvertedRecordByRecord) {
   EXPECT_EQ(serialisePatternBlock({r[2]}), serialisePatternBlock({PatternRecord{}}));
   EXPECT_EQ(recogniser.patterns.size(), 1u);
   EXPECT_FALSE(fs::exists(host.work / kWorkInfoTemp));
+}
+
+TEST_F(UserPatternsTest, TheProgressDialogCountsAndItsCancelStopsTheConversion) {
+  HeadlessDialogViews views;
+  host.views = &views;
+  views.pressCancelAt(2);
+  const PatternImage ink = squareImage(4, 4, 10);
+  const std::string p = oldFile("v9.upt", {{0, {0x88, 0x9f}, 1, ink}, {0, {0x88, 0xa0}, 1, ink}, {0, {0x88, 0xa1}, 1, ink}});
+  const auto before = fileBytes(p);
+  ASSERT_TRUE(patterns.SetUserPatternFile(p));
+  EXPECT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadDeclined);
+  EXPECT_EQ(fileBytes(p), before);
+  EXPECT_FALSE(fs::exists(p + "UPB"));
+  ASSERT_EQ(views.progressDialogs().size(), 1u);
+  const auto& shown = views.progressDialogs()[0];
+  EXPECT_EQ(*cp932ToUtf8(shown.caption), "学習辞書変換 " + p);
+  ASSERT_FALSE(shown.texts.empty());
+  EXPECT_EQ(*cp932ToUtf8(shown.texts.back()), "変換する数 3");
+  EXPECT_FALSE(shown.up);
 }
 
 TEST_F(UserPatternsTest, ASecondConversionKeepsTheFirstBackup) {

@@ -1,6 +1,5 @@
 #include "app/userpattern/ui/upat_man_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,6 +20,7 @@
 #include "app/core/message_boxes.h"
 #include "app/core/program_folders.h"
 #include "app/core/ui/file_dialogs.h"
+#include "app/core/ui/qt_dialog_views.h"
 #include "engine/frame/dorvane.h"
 #include "platform/base/cp932.h"
 
@@ -220,6 +219,9 @@ QImage UpatManDialog::patternPicture(const PatternRecord* record, QSize size, QC
 
 // ---- Qt host
 
+QtUserPatternHost::QtUserPatternHost() : views_(std::make_unique<QtDialogViews>()) {}
+QtUserPatternHost::~QtUserPatternHost() = default;
+
 std::vector<std::int32_t> QtUserPatternHost::systemPatterns() const {
   return chosenSystemPatterns ? chosenSystemPatterns() : std::vector<std::int32_t>{};
 }
@@ -255,29 +257,8 @@ std::optional<std::string> QtUserPatternHost::browseForFolder(const std::string&
   return folder;
 }
 
-namespace {
-class QtProgress : public ConversionProgress {
- public:
-  QtProgress(const std::string& caption, int total) : dialog_(QString(), QStringLiteral("キャンセル"), 0, total) {
-    dialog_.setWindowTitle(qs(caption));
-    dialog_.setLabelText(QStringLiteral("変換する数 %1").arg(total));
-    dialog_.setMinimumDuration(0);
-    dialog_.setWindowModality(Qt::ApplicationModal);
-    dialog_.show();
-  }
-  void step(int done) override { dialog_.setValue(done); }
-  bool cancelled() override {
-    QApplication::processEvents();
-    return dialog_.wasCanceled();
-  }
-
- private:
-  QProgressDialog dialog_;
-};
-}  // namespace
-
 std::unique_ptr<ConversionProgress> QtUserPatternHost::beginProgress(const std::string& caption, int total) {
-  return std::make_unique<QtProgress>(caption, total);
+  return makeProgShowProgress(*views_, caption, total);
 }
 
 PageBitmap QtUserPatternHost::layoutImage() {

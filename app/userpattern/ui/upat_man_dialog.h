@@ -18,6 +18,8 @@ class QTreeWidget;
 
 namespace quvel::app {
 
+class DialogViews;
+
 class UpatManDialog : public QDialog, private UpatManNotices {
  public:
   UpatManDialog(UserPatterns& driver, std::vector<SystemPattern>& systemPatterns, int mode, QWidget* parent = nullptr);
@@ -61,6 +63,9 @@ class UpatManDialog : public QDialog, private UpatManNotices {
 // window of the user-pattern file in Qt; the rest from the program.
 class QtUserPatternHost : public UserPatternHost {
  public:
+  QtUserPatternHost();
+  ~QtUserPatternHost() override;
+
   bool isAutomated = false;
   std::function<std::vector<std::int32_t>()> chosenSystemPatterns;
 
@@ -74,6 +79,9 @@ class QtUserPatternHost : public UserPatternHost {
   PageBitmap layoutImage() override;
   std::string workFolder() override;
   std::string userDataFolder() override;
+
+ private:
+  std::unique_ptr<DialogViews> views_;
 };
 
 }  // namespace quvel::app
