@@ -50,15 +50,19 @@ std::string PatternRecord::codeString() const {
   return std::string(code.begin(), end);
 }
 
-void PatternRecord::setCode(const std::string& text) {
-  code.fill('\0');
+std::size_t cp932FitLength(const std::string& text, std::size_t limit) {
   std::size_t n = 0;
   while (n < text.size() && text[n] != '\0') {
     const std::size_t width = isSjisLeadByte(static_cast<std::uint8_t>(text[n])) ? 2 : 1;
-    if (n + width > kPatternCodeBytes - 1 || n + width > text.size()) break;
+    if (n + width > limit || n + width > text.size() || (width == 2 && text[n + 1] == '\0')) break;
     n += width;
   }
-  std::copy_n(text.begin(), n, code.begin());
+  return n;
+}
+
+void PatternRecord::setCode(const std::string& text) {
+  code.fill('\0');
+  std::copy_n(text.begin(), cp932FitLength(text, kPatternCodeBytes - 1), code.begin());
 }
 
 void writePatternRecord(const PatternRecord& record, std::span<std::uint8_t, kPatternRecordSize> out) {

@@ -84,6 +84,11 @@ std::optional<std::vector<FlatPatternRecord>> parseFlatPatternFile(std::span<con
 std::vector<std::uint8_t> serialiseFlatPatternFile(const std::vector<FlatPatternRecord>& records);
 std::vector<std::uint8_t> serialiseOldPatternBlock(const std::vector<OldPatternRecord>& records);
 
+// How many bytes of the CP932 string `text` fit in `limit` bytes: whole
+// characters only, ending at the first zero byte (a lead byte before a zero
+// byte is no character).
+std::size_t cp932FitLength(const std::string& text, std::size_t limit);
+
 // The code string of an older record: its bytes in order, a zero byte ending
 // it (so 0 gives the empty string and a single-byte code one byte).
 std::string codeStringOfBytes(std::uint8_t first, std::uint8_t second);

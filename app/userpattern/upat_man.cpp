@@ -17,17 +17,6 @@ constexpr std::size_t kMaxListBytes = 4u << 20;
 
 std::string sjis(const char* utf8) { return utf8ToCp932(utf8, Unconvertible::Replace).value_or(std::string()); }
 
-// `text` cut to at most `limit` bytes at a character boundary.
-std::size_t cutLength(const std::string& text, std::size_t limit) {
-  std::size_t n = 0;
-  while (n < text.size()) {
-    const std::size_t width = isSjisLeadByte(static_cast<std::uint8_t>(text[n])) ? 2 : 1;
-    if (n + width > limit || n + width > text.size()) break;
-    n += width;
-  }
-  return n;
-}
-
 char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -40,7 +29,7 @@ std::string SystemPattern::nameString() const {
 
 void SystemPattern::setName(const std::string& text) {
   name.fill('\0');
-  std::copy_n(text.begin(), cutLength(text, name.size() - 1), name.begin());
+  std::copy_n(text.begin(), cp932FitLength(text, name.size() - 1), name.begin());
 }
 
 int ReadSystemPatternList(const std::string& path, std::vector<SystemPattern>& list) {

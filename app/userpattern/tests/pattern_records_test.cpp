@@ -84,6 +84,9 @@ TEST(PatternRecords, CodeStringsAreCutAtACharacterBoundary) {
   r.setCode(text + "\x82\xa0");
   EXPECT_EQ(r.codeString(), text);
   EXPECT_EQ(r.code[19], '\0');
+  // A zero byte ends the string, and a lead byte before it is no character.
+  r.setCode(std::string("A\x88\0B", 4));
+  EXPECT_EQ(r.codeString(), "A");
 }
 
 TEST(PatternRecords, InkBoxBoundsTheSetBits) {
