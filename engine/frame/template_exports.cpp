@@ -8,11 +8,13 @@
 #include "engine/frame/template_exports.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/engine_messages.h"
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/page_state.h"
+#include "engine/templates/template_export_dialog.h"
 #include "engine/templates/template_field_copies.h"
 #include "engine/templates/template_matching.h"
 #include "engine/templates/template_names.h"
@@ -39,7 +41,9 @@ class EngineTemplateExportSteps final : public TemplateExportSteps {
     return dorvane::readTemplateBySlot(context, slot, current, pageLines, page);
   }
   int showExportDialog(void* owner, void* parameter) const override {
-    return dorvane::showTemplateExportDialog(owner, parameter);
+    const auto* folder = static_cast<const char*>(parameter);
+    const std::string given = folder != nullptr ? std::string(folder, strnlen(folder, kFolderArgumentSize)) : "";
+    return dorvane::showTemplateExportDialog(owner, given.c_str(), [owner](int id) { (void)showMessageId(owner, id); });
   }
 };
 

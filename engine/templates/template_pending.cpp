@@ -10,6 +10,4 @@ int showTemplateDialog(TemplateContext&, void*, int mode) {
   return mode == kTemplateDialogRead ? -1 : 0;
 }
 
-int showTemplateExportDialog(void*, void*) { return kEngineNotRun; }
-
 }  // namespace dorvane

@@ -1,7 +1,7 @@
 #pragma once
 // Template operations whose code is not in the library yet. Each answers
 // as the operation does when it fails, so that callers take their failure
-// path: the dialogs do not open.
+// path: the dialog does not open.
 
 #include "engine/templates/template_context.h"
 #include "platform/imageio/cpict_info.h"
@@ -25,8 +25,5 @@ enum TemplateDialogMode : int {
 // 0 when shown, -1 when it cannot be made. Not built: the dialog cannot be
 // made (0, or -1 for the read dialog).
 int showTemplateDialog(TemplateContext& context, void* owner, int mode);
-
-// Shows the export dialog; its result. Not built: -1.
-int showTemplateExportDialog(void* owner, void* parameter);
 
 }  // namespace dorvane

@@ -23,6 +23,7 @@
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/ui/charkind_dialogs.h"
+#include "platform/ui/template_export_dialog.h"
 
 namespace quvel::ui {
 
@@ -163,6 +164,16 @@ class QUVEL_EXPORT EngineUi {
   virtual void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) = 0;
   virtual void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) = 0;
   virtual void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) = 0;
+
+  // The folder browser: file-system folders only, `start` (UTF-8) selected
+  // when it is not empty. True with the chosen folder (UTF-8) in `path`;
+  // false when cancelled.
+  virtual bool chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) = 0;
+
+  // ---- The template export dialog (template_export_dialog.h)
+  // Shows the dialog modally, owned by `owner`, and returns once the model
+  // is finished.
+  virtual void runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) = 0;
 };
 
 // The process-wide port the engine calls. Never null: without a port set,

@@ -124,6 +124,10 @@ void HeadlessEngineUi::clear() {
   drawnLines_.clear();
   invalidations_.clear();
   dialogsRun_ = 0;
+  folderAnswers_.clear();
+  folderRequests_.clear();
+  exportScripts_.clear();
+  exportDialogsRun_ = 0;
   percentOpenings_.clear();
   percentCaptions_.clear();
   percentTexts_.clear();
@@ -143,6 +147,26 @@ void HeadlessEngineUi::runAreaCharKindDialog(WindowRef, AreaCharKindModel& model
 void HeadlessEngineUi::runCellCharKindDialog(WindowRef, CellCharKindModel& model) {
   ++dialogsRun_;
   model.pressCancel();
+}
+
+bool HeadlessEngineUi::chooseFolder(WindowRef, std::string_view title, std::string_view start, std::string& path) {
+  folderRequests_.push_back(FolderRequest{std::string(title), std::string(start)});
+  if (folderAnswers_.empty()) return false;
+  std::optional<std::string> answer = std::move(folderAnswers_.front());
+  folderAnswers_.pop_front();
+  if (!answer) return false;
+  path = *answer;
+  return true;
+}
+
+void HeadlessEngineUi::runTemplateExportDialog(WindowRef, TemplateExportModel& model) {
+  ++exportDialogsRun_;
+  if (!exportScripts_.empty()) {
+    TemplateExportScript script = std::move(exportScripts_.front());
+    exportScripts_.pop_front();
+    script(model);
+  }
+  if (!model.finished()) model.pressCancel();
 }
 
 }  // namespace quvel::ui

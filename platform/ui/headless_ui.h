@@ -5,6 +5,8 @@
 // (or a set answer), runs the progress schedule on an injectable clock, and
 // lets a test press the stop window's button or cancel key at a chosen poll.
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,24 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
   void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) override;
   int dialogsRun() const { return dialogsRun_; }
+
+  // The folder browser answers with the next folder set here (nullopt:
+  // cancelled), or is cancelled when none is left; each call is recorded.
+  void answerChooseFolder(std::optional<std::string> folder) { folderAnswers_.push_back(std::move(folder)); }
+  bool chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) override;
+  struct FolderRequest {
+    std::string title;
+    std::string start;
+  };
+  const std::vector<FolderRequest>& folderRequests() const { return folderRequests_; }
+
+  // The export dialog: each run takes the next script set here and hands
+  // it the model; a dialog the script leaves open, or one without a script,
+  // is cancelled. Counted by exportDialogsRun().
+  using TemplateExportScript = std::function<void(TemplateExportModel&)>;
+  void scriptTemplateExportDialog(TemplateExportScript script) { exportScripts_.push_back(std::move(script)); }
+  void runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) override;
+  int exportDialogsRun() const { return exportDialogsRun_; }
 
   // Answer every later box with `answer` instead of its default button;
   // nullopt returns to the default.
@@ -165,6 +185,10 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   std::vector<DrawnLines> drawnLines_;
   std::vector<Invalidation> invalidations_;
   int dialogsRun_ = 0;
+  std::deque<std::optional<std::string>> folderAnswers_;
+  std::vector<FolderRequest> folderRequests_;
+  std::deque<TemplateExportScript> exportScripts_;
+  int exportDialogsRun_ = 0;
   bool percentShown_ = false;
   std::vector<PercentWindow> percentOpenings_;
   std::vector<std::string> percentCaptions_;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFileDialog>
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include "platform/ui/qt/percent_window.h"
 #include "platform/ui/qt/progress_dialog.h"
 #include "platform/ui/qt/stop_window.h"
+#include "platform/ui/qt/template_export_dialog.h"
 #include "platform/ui/qt/view_marks.h"
 
 namespace quvel::ui {
@@ -301,6 +303,19 @@ void QtEngineUi::runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model
 
 void QtEngineUi::runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) {
   runModelDialog<CellCharKindDialog>(owner, model);
+}
+
+bool QtEngineUi::chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) {
+  const QString chosen = QFileDialog::getExistingDirectory(
+      static_cast<QWidget*>(owner), fromCp932(title), QString::fromUtf8(start.data(), qsizetype(start.size())),
+      QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return false;
+  path = chosen.toStdString();
+  return true;
+}
+
+void QtEngineUi::runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) {
+  runModelDialog<TemplateExportDialog>(owner, model);
 }
 
 }  // namespace quvel::ui

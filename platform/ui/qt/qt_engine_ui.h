@@ -54,6 +54,10 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   void runCharTableEditor(WindowRef owner, CharTableEditorModel& model) override;
   void runAreaCharKindDialog(WindowRef owner, AreaCharKindModel& model) override;
   void runCellCharKindDialog(WindowRef owner, CellCharKindModel& model) override;
+  // QFileDialog's folder chooser.
+  bool chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) override;
+  // The export dialog, modal, owned by the widget `owner`.
+  void runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) override;
 
   // The progress dialog while it exists (from the first tick to the end).
   QDialog* progressDialog() const;
