@@ -137,9 +137,8 @@ class RenameLog {
 bool swapInPlace(const std::string& folder, const std::string& staging, const std::vector<StagedFile>& staged) {
   RenameLog log;
   for (const StagedFile& f : staged) {
-    const std::string backup = f.oldFile + kBackupSuffix;
-    if (templatePathExists(backup) && ::unlink(backup.c_str()) != 0) return false;
-    if (!log.move(f.oldFile, backup)) return false;
+    // An older backup of the same name is replaced.
+    if (!log.move(f.oldFile, f.oldFile + kBackupSuffix)) return false;
   }
   for (const StagedFile& f : staged) {
     if (!log.move(*templateNamePath(staging.c_str(), f.name), *templateNamePath(folder.c_str(), f.name))) return false;
