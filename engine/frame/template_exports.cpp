@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <utility>
+#include <string>
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
@@ -16,6 +17,7 @@
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/page_state.h"
 #include "engine/templates/template_dialog.h"
+#include "engine/templates/template_export_dialog.h"
 #include "engine/templates/template_field_copies.h"
 #include "engine/templates/template_image_view.h"
 #include "engine/templates/template_matching.h"
@@ -55,7 +57,9 @@ class EngineTemplateExportSteps final : public TemplateExportSteps {
     return dorvane::readTemplateBySlot(context, slot, current, pageLines, page);
   }
   int showExportDialog(void* owner, void* parameter) const override {
-    return dorvane::showTemplateExportDialog(owner, parameter);
+    const auto* folder = static_cast<const char*>(parameter);
+    const std::string given = folder != nullptr ? std::string(folder, strnlen(folder, kFolderArgumentSize)) : "";
+    return dorvane::showTemplateExportDialog(owner, given.c_str(), [owner](int id) { (void)showMessageId(owner, id); });
   }
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/core/cell_charkind_grid.h"
+#include "engine/templates/template_conversion.h"
 #include "engine/templates/template_files.h"
 #include "engine/templates/template_names.h"
 #include "records/circular_list.h"
@@ -284,7 +285,8 @@ int readTemplate(const TemplateContext& context, const TemplateTable& table, int
   return kEngineOk;
 }
 
-int saveTemplateArea(const TemplateContext& context, int slot, int areaNumber, const Fld& field) {
+int saveTemplateArea(TemplateContext& context, int slot, int areaNumber, const Fld& field) {
+  if (checkTemplateFolder(context) != 0) return kEngineFileOpen;
   TemplateTable table;
   const int loaded = loadTemplateTable(context.tablePath, table);
   if (loaded != kEngineOk) return loaded == kEngineFileOpen ? kEngineFileOpen : kEngineFileRead;

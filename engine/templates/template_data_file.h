@@ -115,9 +115,10 @@ int readTemplate(const TemplateContext& context, const TemplateTable& table, int
 // Rewrites the record of area `areaNumber` (from 1) of template `slot`
 // after an edit of its conditions: its rectangle, boxes, children, field
 // number, column and the attribute bytes the conditions show; the stored
-// record's other bytes stay. 1; -121 when the table or the data file
-// cannot be opened; -123 when either cannot be read or holds no such area;
-// -122 when the file cannot be written.
-int saveTemplateArea(const TemplateContext& context, int slot, int areaNumber, const Fld& field);
+// record's other bytes stay. The folder is checked first (an older one is
+// converted, template_conversion.h). 1; -121 when the check fails or the
+// table or the data file cannot be opened; -123 when either cannot be read
+// or holds no such area; -122 when the file cannot be written.
+int saveTemplateArea(TemplateContext& context, int slot, int areaNumber, const Fld& field);
 
 }  // namespace dorvane

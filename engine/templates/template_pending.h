@@ -1,7 +1,5 @@
 #pragma once
-// The template dialog's modes, and the template operation whose code is
-// not in the library yet: the export dialog answers as when it cannot be
-// made, so that callers take their failure path.
+// The template dialog's modes.
 
 #include "engine/templates/template_context.h"
 #include "platform/imageio/cpict_info.h"
@@ -19,8 +17,5 @@ enum TemplateDialogMode : int {
   kTemplateDialogMatch = 5,
   kTemplateDialogConfirm = 6,
 };
-
-// Shows the export dialog; its result. Not built: -1.
-int showTemplateExportDialog(void* owner, void* parameter);
 
 }  // namespace dorvane

@@ -2,19 +2,14 @@
 
 #include "engine/templates/template_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/templates/template_conversion.h"
 #include "engine/templates/template_data_file.h"
 #include "engine/templates/template_files.h"
 #include "engine/templates/template_names.h"
@@ -28,19 +23,6 @@ namespace dorvane {
 namespace {
 
 constexpr char kExportFolderName[] = "Template";
-
-// Moves `from` to `to` unless something exists there.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails on an existing name.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  if (::unlink(from.c_str()) != 0) {
-    (void)::unlink(to.c_str());
-    return false;
-  }
-  return true;
-}
 
 // The table of the context's folder, or a new empty one when the folder has
 // none yet. 1, -121 or -123.
@@ -58,40 +40,6 @@ std::optional<std::pair<int, int>> slotForRegistration(const TemplateTable& tabl
   if (slot < 0) return std::nullopt;
   return std::pair{slot, count};
 }
-
-// A folder made beside the export's destination and removed again unless
-// it was moved into place.
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& parent) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
-      char name[40];
-      std::snprintf(name, sizeof name, ".Template-%08x", static_cast<unsigned>(random()));
-      const std::string path = templateFolderFile(parent.c_str(), name);
-      if (::mkdir(path.c_str(), 0777) == 0) path_ = path;
-      else if (errno != EEXIST) break;
-    }
-  }
-  ~StagingFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
-
-  bool made() const { return !path_.empty(); }
-  const std::string& path() const { return path_; }
-  bool moveTo(const std::string& destination) {
-    if (!renameNoReplace(path_, destination)) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  std::string path_;
-};
 
 // Copies a data file into the export folder unless a file of its name is
 // there already. 1, -121, -123 or -122.
@@ -181,7 +129,7 @@ int setTemplateStatus(TemplateContext& context, std::uint8_t status, bool regist
   context.status = status;
   if (registering) return kTemplateStatusDone;
   TemplateTable table;
-  if (!makeTablePath(context) || loadTemplateTable(context.tablePath, table) != kEngineOk) {
+  if (checkTemplateFolder(context) != 0 || loadTemplateTable(context.tablePath, table) != kEngineOk) {
     return kTemplateStatusCannotOpen;
   }
   const int slot = context.currentNumber;
@@ -230,7 +178,7 @@ int exportTemplates(const TemplateContext& source, std::span<const std::int32_t>
   std::vector<std::uint8_t> names;
   const int read = readTemplateNameFile(source.folder, names);
   if (read != kEngineOk) return read;
-  StagingFolder staging(destinationParent);
+  StagingFolder staging(destinationParent, ".Template");
   if (!staging.made()) return -2;
   const int filled = fillExport(source, table, names, slots, staging.path());
   if (filled != kEngineOk) return filled;

@@ -48,8 +48,9 @@ enum TemplateStatusResult : int {
 // Sets the status of template context.currentNumber to `status`
 // (kTemplateMatchTarget, kTemplateExcluded, or kTemplateFree to delete it
 // and its data file). Also keeps it as context.status; while registering
-// (`registering`) nothing else happens. A slot whose entry is not a plain
-// file name is not deleted.
+// (`registering`) nothing else happens. The folder is checked first (an
+// older one is converted, template_conversion.h). A slot whose entry is not
+// a plain file name is not deleted.
 int setTemplateStatus(TemplateContext& context, std::uint8_t status, bool registering);
 
 // Renames the data file of `slot` to `newName` (CP932), never replacing a

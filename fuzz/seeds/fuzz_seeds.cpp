@@ -16,6 +16,7 @@
 #include "fuzz/seeds/record_layout_seeds.h"
 #include "fuzz/seeds/region_model_seeds.h"
 #include "fuzz/seeds/seed_writer.h"
+#include "fuzz/seeds/template_conversion_seeds.h"
 #include "fuzz/seeds/tiff_strip_seeds.h"
 
 int main(int argc, char** argv) {
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     quvel::fuzz::writeRecordLayoutSeeds(seeds);
     quvel::fuzz::writeImageSeeds(seeds);
     quvel::fuzz::writeTiffStripSeeds(seeds);
+    quvel::fuzz::writeTemplateConversionSeeds(seeds);
     std::fprintf(stderr, "fuzz_seeds: %d seeds in %s\n", seeds.count(), argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s: %s\n", argv[1], e.what());

@@ -22,6 +22,7 @@
 #include "platform/base/rect.h"
 #include "platform/ui/charkind_dialogs.h"
 #include "platform/ui/template_dialogs.h"
+#include "platform/ui/template_export_dialog.h"
 
 namespace quvel::ui {
 
@@ -187,6 +188,11 @@ class QUVEL_EXPORT EngineUi {
   // False when there is no target.
   virtual bool fillRectsXor(DrawTarget target, const std::vector<quvel::Rect>& rects, std::uint32_t color) = 0;
   virtual bool drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) = 0;
+
+  // ---- The template export dialog (template_export_dialog.h)
+  // Shows the dialog modally, owned by `owner`, and returns once the model
+  // is finished.
+  virtual void runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) = 0;
 };
 
 // The process-wide port the engine calls. Never null: without a port set,

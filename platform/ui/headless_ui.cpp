@@ -124,6 +124,10 @@ void HeadlessEngineUi::clear() {
   drawnLines_.clear();
   invalidations_.clear();
   dialogsRun_ = 0;
+  folderAnswers_.clear();
+  folderRequests_.clear();
+  exportScripts_.clear();
+  exportDialogsRun_ = 0;
   percentOpenings_.clear();
   percentCaptions_.clear();
   percentTexts_.clear();
@@ -192,6 +196,14 @@ bool HeadlessEngineUi::drawLinesXor(DrawTarget target, const std::vector<LineSeg
   if (target == nullptr) return false;
   xorDrawings_.push_back(XorDrawing{target, {}, lines, color});
   return true;
+void HeadlessEngineUi::runTemplateExportDialog(WindowRef, TemplateExportModel& model) {
+  ++exportDialogsRun_;
+  if (!exportScripts_.empty()) {
+    TemplateExportScript script = std::move(exportScripts_.front());
+    exportScripts_.pop_front();
+    script(model);
+  }
+  if (!model.finished()) model.pressCancel();
 }
 
 }  // namespace quvel::ui

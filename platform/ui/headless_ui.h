@@ -100,6 +100,14 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   bool drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
   const std::vector<XorDrawing>& xorDrawings() const { return xorDrawings_; }
 
+  // The export dialog: each run takes the next script set here and hands
+  // it the model; a dialog the script leaves open, or one without a script,
+  // is cancelled. Counted by exportDialogsRun().
+  using TemplateExportScript = std::function<void(TemplateExportModel&)>;
+  void scriptTemplateExportDialog(TemplateExportScript script) { exportScripts_.push_back(std::move(script)); }
+  void runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) override;
+  int exportDialogsRun() const { return exportDialogsRun_; }
+
   // Answer every later box with `answer` instead of its default button;
   // nullopt returns to the default.
   void setAnswer(std::optional<MessageResult> answer) { answer_ = answer; }
@@ -209,6 +217,10 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   std::vector<FolderRequest> folderRequests_;
   std::vector<PostedCommand> postedCommands_;
   std::vector<XorDrawing> xorDrawings_;
+  std::deque<std::optional<std::string>> folderAnswers_;
+  std::vector<FolderRequest> folderRequests_;
+  std::deque<TemplateExportScript> exportScripts_;
+  int exportDialogsRun_ = 0;
   bool percentShown_ = false;
   std::vector<PercentWindow> percentOpenings_;
   std::vector<std::string> percentCaptions_;

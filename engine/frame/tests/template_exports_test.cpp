@@ -19,6 +19,7 @@
 #include "engine/templates/template_store.h"
 #include "engine/templates/template_table.h"
 #include "engine/templates/tests/template_test_util.h"
+#include "platform/ui/headless_ui.h"
 #include "records/circular_list.h"
 #include "records/text_line_list.h"
 
@@ -284,7 +285,6 @@ TEST_F(TemplateExports, DialogsNobodyAnswersAreCancelled) {
   EXPECT_EQ(ui_.postedCommands()[0].notification, 0);
   EXPECT_EQ(GetReadinTemplate(0, &areas_.list, folderArgument_), -1);
   EXPECT_EQ(pageState().callerWnd, nullptr);
-  EXPECT_EQ(ExportTemplate(&window_, nullptr), -1);
   EXPECT_EQ(RegTemplate(&window_, nullptr, &areas_.list, 8, 0, 0, nullptr), kEngineBadArgument);
 }
 
@@ -337,6 +337,21 @@ TEST_F(TemplateExports, NameListOfAFolder) {
   ASSERT_EQ(GetTemplateRefnameAll(&list, (folder_ + "/").c_str()), 1);
   quvel::ghFree(list);
   EXPECT_STREQ(pageState().templ.folder, folder_.c_str());
+}
+
+TEST_F(TemplateExports, ExportTemplateRunsTheExportDialogOnTheFolderArgument) {
+  quvel::ui::HeadlessEngineUi ui;
+  const quvel::ui::ScopedEngineUi scoped(ui);
+  std::string shown;
+  ui.scriptTemplateExportDialog([&](quvel::ui::TemplateExportModel& model) {
+    shown = model.sourceText();
+    model.pressCancel();
+  });
+  EXPECT_EQ(ExportTemplate(&window_, folderArgument_), 0);
+  EXPECT_EQ(ui.exportDialogsRun(), 1);
+  EXPECT_EQ(shown, folder_ + "/template.tbl");
+  EXPECT_EQ(ExportTemplate(&window_, nullptr), 0);  // no folder: an empty dialog, closed
+  EXPECT_EQ(ui.exportDialogsRun(), 2);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/qt/stop_window.h"
 #include "platform/ui/qt/template_command_event.h"
 #include "platform/ui/qt/template_dialog_widget.h"
+#include "platform/ui/qt/template_export_dialog.h"
 #include "platform/ui/qt/view_marks.h"
 
 namespace quvel::ui {
@@ -369,6 +370,8 @@ bool QtEngineUi::drawLinesXor(DrawTarget target, const std::vector<LineSegment>&
   painter->setPen(pen);
   painter->setCompositionMode(previous);
   return true;
+void QtEngineUi::runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) {
+  runModelDialog<TemplateExportDialog>(owner, model);
 }
 
 }  // namespace quvel::ui
