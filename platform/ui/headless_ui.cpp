@@ -196,6 +196,8 @@ bool HeadlessEngineUi::drawLinesXor(DrawTarget target, const std::vector<LineSeg
   if (target == nullptr) return false;
   xorDrawings_.push_back(XorDrawing{target, {}, lines, color});
   return true;
+}
+
 void HeadlessEngineUi::runTemplateExportDialog(WindowRef, TemplateExportModel& model) {
   ++exportDialogsRun_;
   if (!exportScripts_.empty()) {

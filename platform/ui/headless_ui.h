@@ -217,8 +217,6 @@ class QUVEL_EXPORT HeadlessEngineUi : public EngineUi {
   std::vector<FolderRequest> folderRequests_;
   std::vector<PostedCommand> postedCommands_;
   std::vector<XorDrawing> xorDrawings_;
-  std::deque<std::optional<std::string>> folderAnswers_;
-  std::vector<FolderRequest> folderRequests_;
   std::deque<TemplateExportScript> exportScripts_;
   int exportDialogsRun_ = 0;
   bool percentShown_ = false;

@@ -370,6 +370,8 @@ bool QtEngineUi::drawLinesXor(DrawTarget target, const std::vector<LineSegment>&
   painter->setPen(pen);
   painter->setCompositionMode(previous);
   return true;
+}
+
 void QtEngineUi::runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) {
   runModelDialog<TemplateExportDialog>(owner, model);
 }

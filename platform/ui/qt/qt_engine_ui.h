@@ -64,8 +64,6 @@ class QUVEL_EXPORT QtEngineUi : public EngineUi {
   // The target is an active QPainter*, drawn with RasterOp_SourceXorDestination.
   bool fillRectsXor(DrawTarget target, const std::vector<quvel::Rect>& rects, std::uint32_t color) override;
   bool drawLinesXor(DrawTarget target, const std::vector<LineSegment>& lines, std::uint32_t color) override;
-  // QFileDialog's folder chooser.
-  bool chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) override;
   // The export dialog, modal, owned by the widget `owner`.
   void runTemplateExportDialog(WindowRef owner, TemplateExportModel& model) override;
 
