@@ -25,6 +25,17 @@ bool AppSettingsPeers::soundDeviceExists() { return app_.Sounds().HasWaveDevice(
 
 bool AppSettingsPeers::startedForAutomation() { return app_.IsAutomated(); }
 
+void AppSettingsPeers::rubyStringsLoaded(const std::array<std::string, 3>& strings) {
+  app_.Recognizer().SetRubyStrings(strings[0], strings[1], strings[2]);
+}
+
+bool AppSettingsPeers::currentRubyStrings(std::array<std::string, 3>& strings) {
+  app_.Recognizer().GetRubyStrings(strings[0], strings[1], strings[2]);
+  return true;
+}
+
+std::string AppSettingsPeers::currentUserPatternPath() { return app_.Recognizer().GetUserPatternFile(); }
+
 AppFrameHost::AppFrameHost(CSapOcrApp& app) : app_(app), peers_(app) {}
 
 void AppFrameHost::TraceLine(std::string_view text) { app_.Trace().writeLine(text); }
@@ -43,6 +54,10 @@ int AppFrameHost::MultiLanguageMode() const {
       return 0;
   }
 }
+
+int AppFrameHost::AsianLanguage() const { return app_.AsianLanguage(); }
+RecgAreaShared& AppFrameHost::RecgAreas() { return app_.RecgAreas(); }
+CRecognize& AppFrameHost::Recognizer() { return app_.Recognizer(); }
 
 int AppFrameHost::WriteWorkState(const std::string& path) { return app_.WriteWorkState(path); }
 int AppFrameHost::BackupWorkState() { return app_.BackupWorkState(); }

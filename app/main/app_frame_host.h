@@ -12,7 +12,8 @@ class CSapOcrApp;
 
 // What a load of the settings hands on to the application object and its
 // save asks of it: the sound switch and the events into its sound table,
-// how it was started. The parts of the program that take the other loaded
+// how it was started, the recognition driver's ruby strings and
+// user-pattern path. The parts of the program that take the other loaded
 // values (ruby strings, watched folders, colour themes) fill theirs in as
 // they come.
 class AppSettingsPeers : public SettingsPeers {
@@ -23,6 +24,10 @@ class AppSettingsPeers : public SettingsPeers {
   void soundEventLoaded(int event, const std::string& name, const std::string& file) override;
   bool soundDeviceExists() override;
   bool startedForAutomation() override;
+  // The ruby strings and the user-pattern path of the recognition driver.
+  void rubyStringsLoaded(const std::array<std::string, 3>& strings) override;
+  bool currentRubyStrings(std::array<std::string, 3>& strings) override;
+  std::string currentUserPatternPath() override;
 
  private:
   CSapOcrApp& app_;
@@ -40,6 +45,9 @@ class AppFrameHost : public shell::FrameHost {
   bool SplashEnabled() const override;
   SettingsPeers& Peers() override { return peers_; }
   int MultiLanguageMode() const override;
+  int AsianLanguage() const override;
+  RecgAreaShared& RecgAreas() override;
+  CRecognize& Recognizer() override;
   int WriteWorkState(const std::string& path) override;
   int BackupWorkState() override;
   void DeleteWorkFiles() override;

@@ -50,6 +50,7 @@ CSapOcrApp::CSapOcrApp(std::vector<std::string> arguments, profile::ProfileStore
   trace_.writeLine("Trace start.");
   osKind_ = GetOsKind();
   userIsAdministrator_ = geteuid() == 0;
+  recognizer_.SetMultiLanguageMode([this] { return frameHost_.MultiLanguageMode(); });
   setMessagesEnabled(true);
   ShowMessage(1);
 }

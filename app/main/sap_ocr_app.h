@@ -33,6 +33,8 @@
 #include "app/main/command_line.h"
 #include "app/main/menu_state.h"
 #include "app/main/plugin_loader.h"
+#include "app/recognition/recg_area.h"
+#include "app/recognition/recognize.h"
 #include "platform/base/global_memory.h"
 
 class QTimer;
@@ -131,10 +133,16 @@ class CSapOcrApp : public TextDocumentHost {
   shell::FrameHost& FrameHostOf() { return frameHost_; }
   // The event sounds, filled by the settings' load.
   CSoundEvent& Sounds() { return sounds_; }
+  // The recognition driver: the engine's start and every page's reading.
+  CRecognize& Recognizer() { return recognizer_; }
 
   // ---- Text document host
   int EngineKind() const override { return engineKind_; }
   void SetEngineKind(int kind) { engineKind_ = kind; }
+  // 1 simplified Chinese, 2 traditional Chinese, 3 Korean.
+  int AsianLanguage() const { return asianLanguage_; }
+  // The recognition-area state every image view shares.
+  RecgAreaShared& RecgAreas() { return recgAreas_; }
   void EndLinkedDisplays() override;
 
   // ---- Documents and views (null, or -1, when absent)
@@ -314,6 +322,7 @@ class CSapOcrApp : public TextDocumentHost {
   int engineKind_ = kEngineKindJapanese;
   bool multiLanguageInUse_ = false;
   int asianLanguage_ = 1;
+  RecgAreaShared recgAreas_;
   std::int16_t lastTemplateError_ = 0;
   std::int16_t rubyType_ = 0;
   int conversionMode_ = 0;
@@ -335,6 +344,7 @@ class CSapOcrApp : public TextDocumentHost {
   std::unique_ptr<QTimer> idleTimer_;
   AppOcrFileHost ocrHost_{*this};
   CSoundEvent sounds_{kSoundEventCapacity};
+  CRecognize recognizer_;
   AppFrameHost frameHost_{*this};
   // Cloud plug-ins.
   PluginLoader plugins_;

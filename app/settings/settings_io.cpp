@@ -435,6 +435,12 @@ bool SaveSettings(Settings& settings, ProfileStore& store, const fs::path* file,
   // Started for automation with the default character-kind file beside the
   // program: the character-kind file and item are not written.
   const bool skipCharspec = peers.startedForAutomation() && GetDefaultCharSpecFile(nullptr) == 0;
+  // The ruby strings the recognition object holds are the ones saved.
+  if (std::array<std::string, 3> ruby; peers.currentRubyStrings(ruby)) {
+    settings.textOf("認識条件", "ルビ対象文字") = ruby[0];
+    settings.textOf("認識条件", "ルビ開始文字") = ruby[1];
+    settings.textOf("認識条件", "ルビ終了文字") = ruby[2];
+  }
   for (const char* section : kSaveOrder) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const SettingRow& row = *rows[i].row;

@@ -2,8 +2,9 @@
 // What the main frame asks of the application object that makes it: the
 // start-up trace, the profile, how the program was started, the settings'
 // peers (the sounds), the work-state file and the work files, the recent
-// files, the text document's questions and the exit sound. The program's
-// application object implements it (app/main); tests fake it.
+// files, the text document's questions, the exit sound and the shared
+// recognition-area state. The program's application object implements it
+// (app/main); tests fake it.
 
 #include <string>
 #include <string_view>
@@ -15,8 +16,10 @@ class ProfileStore;
 }
 
 namespace quvel::app {
+class CRecognize;
 class OcrFileHost;
 class SettingsPeers;
+struct RecgAreaShared;
 }
 
 namespace quvel::app::shell {
@@ -38,6 +41,17 @@ class FrameHost {
   virtual SettingsPeers& Peers() = 0;
   // 0 off, 1 Western languages, 2 Asian languages.
   virtual int MultiLanguageMode() const = 0;
+  // The Asian engine's language: 1 simplified Chinese, 2 traditional
+  // Chinese, 3 Korean.
+  virtual int AsianLanguage() const = 0;
+  // The recognition-area state every image view shares (current attributes
+  // and selected area); the application object owns it.
+  virtual RecgAreaShared& RecgAreas() = 0;
+  // The multi-language engine's output option ("出力先"): 0 while the
+  // program lays the pages out with its own engine first.
+  virtual int MultiLanguageOutput() const { return 0; }
+  // The application's recognition driver, which starts the engine.
+  virtual CRecognize& Recognizer() = 0;
 
   // ---- Work state and files
   // Writes the work-state file `path` (UTF-8): 1 written, 0 failed after

@@ -1,6 +1,9 @@
 #include "app/shell/frame_settings_access.h"
 
+#include <algorithm>
+
 #include "app/core/folder_slots.h"
+#include "app/settings/setting_conversions.h"
 #include "platform/profile/page_processing.h"
 
 namespace quvel::app::shell {
@@ -113,6 +116,80 @@ void SetPhotoExtract(Settings& settings, int source, int value) {
 int GetShakeCorrection(const Settings& settings, int source) {
   return source == 1 || source == 2 ? settings.intOf(kAuto, "FileReadTebureCrrect") : 0;
 }
+
+ImageTextFont GetImageTextFont(const Settings& settings) {
+  ImageTextFont font;
+  font.font = {settings.textOf(kSet, "画像ﾃｷｽﾄﾌｫﾝﾄ"), settings.intOf(kSet, "画像ﾃｷｽﾄｻｲｽﾞ"),
+               settings.intOf(kSet, "画像ﾃｷｽﾄStyle"), settings.intOf(kSet, "画像ﾃｷｽﾄBold"),
+               settings.intOf(kSet, "画像ﾃｷｽﾄItalic")};
+  font.colour = static_cast<std::uint32_t>(settings.intOf(kSet, "画像ﾃｷｽﾄ色"));
+  font.scale = settings.intOf(kSet, "画像ﾃｷｽﾌｫﾝﾄ縮尺");
+  return font;
+}
+
+void SetImageTextFont(Settings& settings, const ImageTextFont& font) {
+  settings.textOf(kSet, "画像ﾃｷｽﾄﾌｫﾝﾄ") = bounded(font.font.name);
+  settings.intOf(kSet, "画像ﾃｷｽﾄｻｲｽﾞ") = font.font.size;
+  settings.intOf(kSet, "画像ﾃｷｽﾄStyle") = font.font.type;
+  settings.intOf(kSet, "画像ﾃｷｽﾄBold") = font.font.weight;
+  settings.intOf(kSet, "画像ﾃｷｽﾄItalic") = font.font.italic;
+  settings.intOf(kSet, "画像ﾃｷｽﾄ色") = static_cast<int>(font.colour);
+  settings.intOf(kSet, "画像ﾃｷｽﾌｫﾝﾄ縮尺") = font.scale;
+}
+
+namespace {
+
+HeldFont layoutEditorFont(const Settings& settings, const std::string& suffix) {
+  HeldFont font;
+  font.name = settings.textOf(kSet, "WWEditFontName" + suffix);
+  font.type = settings.intOf(kSet, "WWEditFontStyle" + suffix);
+  font.weight = settings.intOf(kSet, "WWEditFontBold" + suffix);
+  font.italic = settings.intOf(kSet, "WWEditFontItalic" + suffix);
+  return font;
+}
+
+bool& binSwitch(Settings& settings, int source) {
+  return source == 2 ? settings.autoSteps.sourceA : settings.autoSteps.sourceB;
+}
+
+}  // namespace
+
+HeldFont GetWWEditFontJ(const Settings& settings) { return layoutEditorFont(settings, "J"); }
+
+HeldFont GetWWEditFontE(const Settings& settings) { return layoutEditorFont(settings, "E"); }
+
+int GetBinMethod(const Settings& settings, int source) {
+  const bool byTextLines = source == 2 ? settings.autoSteps.sourceA : settings.autoSteps.sourceB;
+  return byTextLines ? 4 : 2;
+}
+
+void SetBinMethod(Settings& settings, int source, bool byTextLines) { binSwitch(settings, source) = byTextLines; }
+
+int GetLineDistortionOption(const Settings& settings, int source) {
+  return settings.intOf(kSet, source == 2 ? "FileRDLineDistortion" : "ScanLineDistortion");
+}
+
+SystemPatterns GetSystemPatterns(const Settings& settings) {
+  return {settings.japaneseSysPats, settings.europeanSysPats};
+}
+
+void SetSystemPatterns(Settings& settings, const SystemPatterns& patterns) {
+  const auto bound = [](const std::vector<std::int32_t>& list) {
+    return std::vector<std::int32_t>(list.begin(),
+                                     list.begin() + std::min<std::ptrdiff_t>(std::ssize(list), kMaxSysPatCount));
+  };
+  settings.japaneseSysPats = bound(patterns.japanese);
+  settings.europeanSysPats = bound(patterns.european);
+  settings.intOf(kRc, "JSysPatNum") = static_cast<int>(settings.japaneseSysPats.size());
+  settings.intOf(kRc, "ESysPatNum") = static_cast<int>(settings.europeanSysPats.size());
+}
+
+int GetImmediateLayoutMode(const Settings& settings, int multiLangMode, int multiLangOutput) {
+  if (multiLangMode != 0 && multiLangOutput != 0) return 0;
+  return settings.intOf(kRc, "ImmediateLayoutMode");
+}
+
+void SetImmediateLayoutMode(Settings& settings, int mode) { settings.intOf(kRc, "ImmediateLayoutMode") = mode; }
 
 void SetDefaultRecogSpec(Settings& settings, int attribute, int specNumber) {
   settings.intOf(kRc, "DefRecgAttr") = static_cast<std::int16_t>(attribute);

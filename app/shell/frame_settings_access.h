@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/core/frame_services.h"
 #include "app/settings/settings_values.h"
 
 namespace quvel::app::shell {
@@ -41,17 +42,6 @@ void SetCharSpec(Settings& settings, const std::string& file, const std::string&
 int GetTextKindOption(const Settings& settings);
 void SetTextKindOption(Settings& settings, int value);
 
-// A font as the settings hold it: face name (CP932), weight (400 normal,
-// 700 bold) and italic switch.
-struct HeldFont {
-  std::string name;
-  int size = 0;  // 0 where the setting keeps no size
-  int type = 0;  // the text window's character set; 0 elsewhere
-  int weight = 400;
-  int italic = 0;
-  bool operator==(const HeldFont&) const = default;
-};
-
 // The text window's font.
 HeldFont GetTextFont(const Settings& settings);
 // The candidate window's font (name and size).
@@ -68,6 +58,32 @@ int GetPhotoExtract(const Settings& settings, int source);
 void SetPhotoExtract(Settings& settings, int source, int value);
 // The camera-shake correction setting for sources 1 and 2; 0 otherwise.
 int GetShakeCorrection(const Settings& settings, int source);
+
+// The font of text drawn over the page image.
+ImageTextFont GetImageTextFont(const Settings& settings);
+void SetImageTextFont(Settings& settings, const ImageTextFont& font);
+// The layout editor's Japanese and European fonts: name, style (in
+// `type`), weight and italic.
+HeldFont GetWWEditFontJ(const Settings& settings);
+HeldFont GetWWEditFontE(const Settings& settings);
+
+// The binarisation of a source's pages: 4 (by text lines) when the
+// source's switch of "処理選択" is set (switch A for files, B for the
+// scanner), else 2 (automatic); setting it sets that switch.
+int GetBinMethod(const Settings& settings, int source);
+void SetBinMethod(Settings& settings, int source, bool byTextLines);
+// "FileRDLineDistortion" for source 2, "ScanLineDistortion" for any other.
+int GetLineDistortionOption(const Settings& settings, int source);
+
+// The system-pattern selections with their counts.
+SystemPatterns GetSystemPatterns(const Settings& settings);
+void SetSystemPatterns(Settings& settings, const SystemPatterns& patterns);
+
+// Layout-processing mode: "ImmediateLayoutMode", read as 0 while a
+// multi-language mode is on (`multiLangMode` not 0) and its engine's
+// output option `multiLangOutput` is not 0.
+int GetImmediateLayoutMode(const Settings& settings, int multiLangMode, int multiLangOutput);
+void SetImmediateLayoutMode(Settings& settings, int mode);
 
 // Stores the numbers of the default recognition attribute set and
 // character-kind set (16 bits each).

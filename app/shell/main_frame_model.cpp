@@ -10,10 +10,12 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/message_boxes.h"
+#include "app/recognition/recognize.h"
 #include "app/settings/dictionary_paths.h"
 #include "app/settings/settings_catalogue.h"
 #include "app/settings/work_folders.h"
 #include "app/shell/frame_host.h"
+#include "engine/frame/charkind_exports.h"
 #include "engine/frame/dorvane.h"
 #include "platform/base/cp932.h"
 #include "platform/base/data_folder.h"
@@ -51,6 +53,23 @@ int engineModeOf(const std::filesystem::path& folder) {
     return kDefaultEngineMode;
   const int mode = parseEngineModeFile(std::string(bytes.begin(), bytes.end()));
   return mode != 0 ? mode : kDefaultEngineMode;
+}
+
+// The engine level's profile entry, and a value no level has.
+constexpr const char* kEngineLevelSection = "SpecialFeature";
+constexpr const char* kEngineLevelKey = "JEngineLevel";
+constexpr int kNoEngineLevel = -0x7FFF;
+
+// The engine's start from the settings: the user's learning dictionary,
+// the character-kind file and its tables, no system patterns yet.
+InitRecogArguments initRecogArguments(const Settings& settings, int engineLevel) {
+  InitRecogArguments a;
+  a.userPatternFile = settings.textOf("FilePath", "UserPatternFile");
+  a.charKindTitleFile = settings.textOf("Settings", "CharspecFile");
+  char tables[kCharKindPathBuffer] = {};
+  if (MakeSpecdataFilename(a.charKindTitleFile.c_str(), -1, tables) == 1) a.charKindFile = tables;
+  a.engineLevel = engineLevel;
+  return a;
 }
 
 }  // namespace
@@ -95,6 +114,7 @@ bool MainFrameModel::Construct(bool automated) {
   }
   SetFolderSlot(kSlotWorkFolder, workFolder_);
   SetDictionaryPaths(settings_);
+  engineLevelStored_ = host_.Profile().getInt(kEngineLevelSection, kEngineLevelKey, kNoEngineLevel) != kNoEngineLevel;
   LoadSettings(settings_, host_.Profile(), nullptr, kAllSettings, host_.Peers());
   return true;
 }
@@ -102,7 +122,15 @@ bool MainFrameModel::Construct(bool automated) {
 bool MainFrameModel::InitEngine() {
   host_.TraceLine("-MainFrame InitEngine start.");
   const std::filesystem::path folder = engineDataFolder();
-  if (folder.empty() || initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, engineModeOf(folder)) != 1) {
+  CRecognize& recognizer = host_.Recognizer();
+  recognizer.SetRubyKind(settings_.intOf("認識条件", "ルビ文字種"));
+  // Without a level of the user's, the engine reads in the data set's mode,
+  // which the settings then hold.
+  int& level = settings_.intOf(kEngineLevelSection, kEngineLevelKey);
+  if (!engineLevelStored_) level = engineModeOf(folder);
+  const InitRecogArguments arguments = initRecogArguments(settings_, level);
+  if (folder.empty() ||
+      recognizer.InitRecog(arguments, [this](std::string_view line) { host_.TraceLine(line); }) != 1) {
     showStop(noEngineMessage(folder.string()));
     return false;
   }

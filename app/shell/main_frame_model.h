@@ -33,8 +33,10 @@ class MainFrameModel {
   // when it holds no data set, or naming the working folder when none can
   // be made; nothing is written then.
   bool Construct(bool automated);
-  // The engine started on the data folder in its engine mode; false after
-  // the message naming the folder when its dictionaries cannot be opened.
+  // The engine started through the recognition driver with the user's
+  // files and the engine level (the data set's engine mode when the
+  // profile holds none); false after the message naming the data folder
+  // when its dictionaries cannot be opened.
   bool InitEngine();
   // The closing work: the engine ended. Once only.
   void CloseWork();
@@ -69,6 +71,8 @@ class MainFrameModel {
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;
   bool engineStarted_ = false;
+  // The profile held an engine level before the settings were loaded.
+  bool engineLevelStored_ = false;
   bool closed_ = false;
 };
 

@@ -22,6 +22,13 @@ inline constexpr int kCmdPagesHold = 32971;
 inline constexpr int kCmdPagePrevious = 33562;
 inline constexpr int kCmdPageNext = 33563;
 
+// The questions of the page commands (UTF-8; OK/Cancel).
+inline constexpr const char* kDeleteSelectedPagesQuestion =
+    "選択されている画像を削除します。\n※認識済み画像の場合は認識結果も削除されます。\n\nよろしいですか？";
+inline constexpr const char* kDeleteSelectedResultsQuestion = "選択されている画像の認識結果を削除します。\nよろしいですか？";
+inline constexpr const char* kDeleteCurrentPageQuestion =
+    "画像を削除します。\n※認識済み画像の場合は認識結果も削除されます。\n\nよろしいですか？";
+
 // Processing status of a page.
 inline constexpr int kPageNotProcessed = 0;
 inline constexpr int kPageProcessed = 1;

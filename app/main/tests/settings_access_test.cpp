@@ -9,6 +9,8 @@
 #include "app/main/app_trace.h"
 #include "app/main/sap_ocr_app.h"
 #include "app/main/settings_file_load.h"
+#include "app/settings/settings_io.h"
+#include "app/settings/settings_values.h"
 #include "app/settings/tests/settings_file_fixture.h"
 #include "platform/base/cp932.h"
 
@@ -38,6 +40,29 @@ TEST(SettingsAccess, ProfileAndFiles) {
   EXPECT_EQ(app.GetSettingString("Settings", "Name", ""), "xyz");
   EXPECT_EQ(app.GetSettingInt("Settings", "Name", 3), 3) << "a string entry is no integer";
   EXPECT_EQ(home.profile().getInt("Settings", "Count", 0), 9);
+}
+
+// The ruby strings go from the settings' load into the recognition driver,
+// and its strings are what the save writes.
+TEST(SettingsAccess, TheRecognitionDriverTakesAndGivesTheRubyStrings) {
+  test::TestHome home;
+  HeadlessDialogViews views;
+  CSapOcrApp app({}, home.profile(), views, [](CSapOcrApp&) { return nullptr; });
+  const std::string section = utf8ToCp932("認識条件").value_or("");
+  const std::string startKey = utf8ToCp932("ルビ開始文字").value_or("");
+  ASSERT_TRUE(home.profile().writeString(section, startKey, "<"));
+  Settings settings;
+  SettingsPeers& peers = app.FrameHostOf().Peers();
+  LoadSettings(settings, home.profile(), nullptr, 0xFFFF, peers);
+  std::string target, start, end;
+  app.Recognizer().GetRubyStrings(target, start, end);
+  EXPECT_EQ(target, "");
+  EXPECT_EQ(start, "<");
+  EXPECT_EQ(end, ")");
+
+  app.Recognizer().SetRubyStrings("*", "[", "]");
+  ASSERT_TRUE(SaveSettings(settings, home.profile(), nullptr, 0xFFFF, peers));
+  EXPECT_EQ(home.profile().getString(section, startKey, ""), "[");
 }
 
 class SettingsFileLoadTest : public test::SettingsFileFixture {

@@ -23,6 +23,10 @@ bool ImageChild::CurrentImage(GHandle*& image, int& width, int& height) {
   return *image != nullptr;
 }
 
+bool ImageChild::HasAreas() const { return View().HasAreas(); }
+
+bool ImageChild::HasSelectedArea() const { return View().HasSelectedArea(); }
+
 void ImageChild::ChangeZoom(int divisor) { View().ChangeZoom(divisor); }
 
 int ImageChild::FittingZoomDivisor() const { return const_cast<ImageChild*>(this)->View().CalcFitZoom(); }

@@ -48,8 +48,8 @@ class ImageChild : public shell::PageImageWindow, public ImageDocumentPort, publ
   void HideTextOverlay() override { overlay_ = false; }
   void RedrawTextCells(int, int) override { update(); }
   void RefreshTextCaret() override { update(); }
-  bool HasAreas() const override { return false; }
-  bool HasSelectedArea() const override { return false; }
+  bool HasAreas() const override;
+  bool HasSelectedArea() const override;
   int CurrentAreaKind() const override { return 0; }
   bool HasEditSelection() const override { return false; }
   void RaiseFrame() override;

@@ -69,6 +69,21 @@ void AppMainFrame::HideTextChild() {
   if (text_) text_->hide();
 }
 
+bool AppMainFrame::ShowTextViewPage(int order, int count) {
+  if (!text_) return false;
+  return text_->Document().RestorePageText(count, order) != nullptr;
+}
+
+void AppMainFrame::ShowTextChild() {
+  if (!text_) return;
+  text_->RaiseFrame();
+  MdiArea()->setActiveSubWindow(text_.data());
+  text_->FocusFrame();
+  text_->Redisplay();
+}
+
+void AppMainFrame::TileChildren() { app_.RequestRetile(); }
+
 void AppMainFrame::SelectAllPages() {
   if (ListBar() != nullptr) ListBar()->List().selectAll();
 }

@@ -45,8 +45,7 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   void RemovePageListItem(int /*id*/) override { RefreshPageListBar(); }
   void SelectAllPages() override;
   void DeleteAllPages() override;
-  // The page-list commands come with the page-list bar's full form.
-  void DeleteSelectedResults() override {}
+  void DeleteSelectedResults() override { (void)CMainFrame::DeleteSelectedResults(); }
   void RetileChildren() override;
   int RecognizedPageCount() const override;
   bool LayoutProcessing() const override { return false; }
@@ -67,7 +66,11 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   void HideTextChild() override;
   void ShowSplash() override;
   bool HasActiveTextView() override { return ActiveTextView() != nullptr; }
-  void DiscardPages() override { DeleteAllPages(); }
+  // The text window shows recognised page `order`; false without one.
+  bool ShowTextViewPage(int order, int count) override;
+  void ShowTextChild() override;
+  void TileChildren() override;
+  COcrTxDoc* TextViewDocument() override { return TextDocument(); }
 
  private:
   ImageChild* imageChild() const;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/document/headless_ocr_file_host.h"
+#include "app/recognition/recg_area.h"
+#include "app/recognition/recognize.h"
 #include "app/settings/settings_io.h"
 #include "app/shell/frame_host.h"
 #include "platform/profile/profile_store.h"
@@ -25,6 +27,10 @@ class FakeFrameHost : public FrameHost {
   bool SplashEnabled() const override { return false; }
   SettingsPeers& Peers() override { return peers_; }
   int MultiLanguageMode() const override { return multiLanguageMode; }
+  int AsianLanguage() const override { return asianLanguage; }
+  RecgAreaShared& RecgAreas() override { return recgAreas; }
+  int MultiLanguageOutput() const override { return multiLanguageOutput; }
+  CRecognize& Recognizer() override { return driver != nullptr ? *driver : recognizer; }
   int WriteWorkState(const std::string& path) override {
     calls.push_back("WriteWorkState " + path);
     return 1;
@@ -54,8 +60,14 @@ class FakeFrameHost : public FrameHost {
     if (onDdeCommand) onDdeCommand(command);
   }
 
+  // The driver on the real engine, unless a test sets another.
+  CRecognize recognizer;
+  CRecognize* driver = nullptr;
   bool automated = false;
   int multiLanguageMode = 0;
+  int asianLanguage = 1;
+  RecgAreaShared recgAreas;
+  int multiLanguageOutput = 0;
   bool textDocument = false;
   bool textDocumentAgrees = true;
   std::vector<std::string> trace;

@@ -143,6 +143,63 @@ TEST(FrameSettings, ReadingOptionsBySource) {
   EXPECT_EQ(GetShakeCorrection(settings, 3), 0);
 }
 
+// The binarisation and the line-distortion switch each follow their own
+// source's setting.
+TEST(FrameSettings, BinMethodAndLineDistortionBySource) {
+  Settings settings;
+  settings.autoSteps.sourceA = false;
+  settings.autoSteps.sourceB = false;
+  SetBinMethod(settings, 2, true);
+  EXPECT_EQ(GetBinMethod(settings, 2), 4);
+  EXPECT_EQ(GetBinMethod(settings, 1), 2);
+  SetBinMethod(settings, 16, true);
+  SetBinMethod(settings, 2, false);
+  EXPECT_EQ(GetBinMethod(settings, 2), 2);
+  EXPECT_EQ(GetBinMethod(settings, 16), 4);
+
+  settings.intOf("Settings", "FileRDLineDistortion") = 1;
+  EXPECT_EQ(GetLineDistortionOption(settings, 2), 1);
+  EXPECT_EQ(GetLineDistortionOption(settings, 1), 0);
+}
+
+TEST(FrameSettings, ImageTextAndLayoutEditorFonts) {
+  Settings settings;
+  EXPECT_EQ(GetImageTextFont(settings), (ImageTextFont{{cp932("ＭＳ 明朝"), -13, 128, 400, 0}, 0xFF0000, 2}));
+  const ImageTextFont changed{{"gothic", -20, 1, 700, 1}, 0x0000FF, 3};
+  SetImageTextFont(settings, changed);
+  EXPECT_EQ(GetImageTextFont(settings), changed);
+
+  settings.textOf("Settings", "WWEditFontNameE") = "serif";
+  settings.intOf("Settings", "WWEditFontItalicE") = 1;
+  EXPECT_EQ(GetWWEditFontJ(settings), (HeldFont{cp932("ＭＳ 明朝"), 0, 128, 400, 0}));
+  EXPECT_EQ(GetWWEditFontE(settings), (HeldFont{"serif", 0, 0, 400, 1}));
+}
+
+// Setting copies both lists and their counts, which the save writes.
+TEST(FrameSettings, SystemPatternsCopyBothListsWithTheirCounts) {
+  Settings settings;
+  SetSystemPatterns(settings, {{3, 1, 4}, {5}});
+  EXPECT_EQ(GetSystemPatterns(settings), (SystemPatterns{{3, 1, 4}, {5}}));
+  EXPECT_EQ(settings.intOf("認識条件", "JSysPatNum"), 3);
+  EXPECT_EQ(settings.intOf("認識条件", "ESysPatNum"), 1);
+  SetSystemPatterns(settings, {});
+  EXPECT_EQ(settings.intOf("認識条件", "JSysPatNum"), 0);
+  EXPECT_TRUE(GetSystemPatterns(settings).japanese.empty());
+}
+
+TEST(FrameSettings, ImmediateLayoutModeIsOffWhileTheMultiLanguageEngineLaysOut) {
+  Settings settings;
+  SetImmediateLayoutMode(settings, 1);
+  const struct {
+    int mode;
+    int output;
+    int expected;
+  } cases[] = {{0, 0, 1}, {0, 1, 1}, {2, 0, 1}, {2, 1, 0}, {1, 3, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetImmediateLayoutMode(settings, c.mode, c.output), c.expected) << c.mode << " " << c.output;
+  }
+}
+
 TEST(FrameSettings, CaretShapeIsSixteenBits) {
   Settings settings;
   settings.intOf("Settings", "CaretShape") = 0x10002;

@@ -11,6 +11,7 @@
 #include "app/core/tests/test_home.h"
 #include "app/shell/tests/fake_frame_host.h"
 #include "platform/base/cp932.h"
+#include "records/engine_mode_file.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/headless_ui.h"
 
@@ -76,6 +77,49 @@ TEST_F(FrameModel, TheFrameLoadsItsSettingsAndKeepsTheWorkingFolder) {
   EXPECT_EQ(model.FrameSettings().intOf("Settings", "EnableRecoveryMode"), 1);
   EXPECT_TRUE(model.SaveAllSettings());
   EXPECT_EQ(profile::ProfileStore(home_.profile().file()).getInt("Settings", "EnableRecoveryMode", 0), 1);
+}
+
+// What the engine's start was given.
+struct StartSeen {
+  std::string titleFile;
+  int engineLevel = 0;
+};
+StartSeen* startSeen = nullptr;
+
+short recordStart(const char* title, const int*, int, const int*, int, int, int level) {
+  startSeen->titleFile = title != nullptr ? title : "";
+  startSeen->engineLevel = level;
+  return 1;
+}
+
+TEST_F(FrameModel, TheEngineStartsInTheDataSetsModeUnlessTheProfileNamesALevel) {
+  touch(home_.dataFolder() / "dict.version");
+  std::ofstream(home_.dataFolder() / kEngineModeFileName) << engineModeFileText(1);
+  StartSeen seen;
+  startSeen = &seen;
+  EngineCalls calls = realEngineCalls();
+  calls.initLayoutParam = recordStart;
+  for (const int stored : {0, 3}) {
+    SCOPED_TRACE(stored);
+    if (stored != 0) {
+      ASSERT_TRUE(home_.profile().writeInt("SpecialFeature", "JEngineLevel", stored));
+    }
+    CRecognize driver(calls);
+    host_.driver = &driver;
+    host_.trace.clear();
+    MainFrameModel model(host_, nullptr);
+    ASSERT_TRUE(model.Construct(false));
+    ASSERT_TRUE(model.InitEngine());
+    EXPECT_EQ(seen.engineLevel, stored != 0 ? stored : 1);
+    EXPECT_EQ(model.FrameSettings().intOf("SpecialFeature", "JEngineLevel"), seen.engineLevel);
+    EXPECT_EQ(seen.titleFile, model.FrameSettings().textOf("Settings", "CharspecFile"));
+    EXPECT_EQ(driver.GetUserPatternFile(), model.FrameSettings().textOf("FilePath", "UserPatternFile"));
+    EXPECT_EQ(host_.trace, (std::vector<std::string>{"-MainFrame InitEngine start.", "--InitRecog SetCharspec start.",
+                                                     "--InitRecog initLayoutParam start.",
+                                                     "--InitRecog SetUserPattern start."}));
+    host_.driver = nullptr;
+  }
+  startSeen = nullptr;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
+#include "app/recognition/recognize.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/image_intake.h"
 #include "app/shell/ui/cust_status_bar.h"
@@ -107,6 +108,8 @@ bool CMainFrame::ActivatePage(int id) {
 void CMainFrame::RefreshPageListBar() {
   if (listBar_ == nullptr) return;
   listBar_->Refresh(model_->PageList());
+  // The text pages follow the current page.
+  model_->TextPages().SetCurrentPage(static_cast<std::uint16_t>(GetCurPageId()));
 }
 
 void CMainFrame::HideTextWindow() {
@@ -165,8 +168,9 @@ void CMainFrame::SetStatusResolution(int dpi) {
 void CMainFrame::UpdateStatusDictionary() {
   if (statusBar_ == nullptr) return;
   const Settings& settings = model_->FrameSettings();
-  const std::string path = utf8ToCp932(settings.textOf("FilePath", "UserPatternFile"), Unconvertible::Replace)
-                               .value_or("");
+  // The learning dictionary the recognition driver loaded.
+  const std::string path =
+      utf8ToCp932(host_.Recognizer().GetUserPatternFile(), Unconvertible::Replace).value_or("");
   statusBar_->UpdateDictionaryPane(path, settings.intOf("Settings", "候補選択自動学習") != 0);
 }
 

@@ -15,7 +15,10 @@
 // Its files: main_frame.cpp (construction, services, pages),
 // main_frame_create.cpp (OnCreate), main_frame_close.cpp (close, minimise
 // and restore, bar states), main_frame_commands.cpp (menus and command
-// states).
+// states), main_frame_areas.cpp (the image view's recognition areas),
+// main_frame_pages.cpp (page switching, deletion and the page-list
+// commands), main_frame_services.cpp (the settings, templates and files
+// other folders ask for).
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,8 +36,11 @@
 #include "app/shell/drop_down_menus.h"
 #include "app/shell/frame_messages.h"
 #include "app/shell/frame_close.h"
+#include "app/shell/frame_file_helpers.h"
 #include "app/shell/main_frame_model.h"
+#include "app/shell/page_deletion.h"
 #include "app/shell/run_mode.h"
+#include "app/shell/template_selection.h"
 #include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/ui/page_image_window.h"
 
@@ -47,6 +53,7 @@ class QToolBar;
 
 namespace quvel::app {
 class COcrDwDoc;
+class COcrTxDoc;
 class DorvanePageEngine;
 }
 
@@ -126,6 +133,87 @@ class CMainFrame : public QMainWindow,
   const std::string& TitleText() const { return titleText_; }
   int LoadImageToView(const std::string& path, int layoutImageMode, bool addToRecent) override;
 
+  // ---- FrameServices: the current page's record, the tray, settings,
+  // templates and files (main_frame_services.cpp)
+  int GetRecognizedPageList(GHandle* block) const override;
+  int GetCurPageImageMode() const override;
+  void SetCurPageImageMode(int mode) override;
+  int GetCurPageImageParamA() const override;
+  void SetCurPageImageParamA(int value) override;
+  int GetCurPageImageParamB() const override;
+  // The tray icon of folder watching is not shown by this frame.
+  void ShowTrayBalloon(const std::string& /*text*/, const std::string& /*title*/, int /*iconFlags*/) override {}
+  void AnimateTrayIcon() override {}
+  int GetLastFolder(int slot, std::string& out) const override;
+  bool SetLastFolder(int slot, const std::string& path) override;
+  int GetCaretShape() const override;
+  HeldFont GetTextFont() const override;
+  ImageTextFont GetImageTextFont() const override;
+  void SetImageTextFont(const ImageTextFont& font) override;
+  HeldFont GetWWEditFontJ() const override;
+  HeldFont GetWWEditFontE() const override;
+  HeldFont GetCandidateFont() const override;
+  bool GetTypefaceFont(int typefaceClass, HeldFont& out) const override;
+  void GetCharSpec(std::string& file, std::string& item) const override;
+  void SetCharSpec(const std::string& file, const std::string& item) override;
+  SystemPatterns GetSystemPatterns() const override;
+  void SetSystemPatterns(const SystemPatterns& patterns) override;
+  int GetImmediateLayoutMode() const override;
+  void SetImmediateLayoutMode(int mode) override;
+  int GetLayoutOrder() const override;
+  void SetDefaultRecogSpec(int attribute, int specNumber) override;
+  int GetBinMethod(int source) const override;
+  void SetBinMethod(int source, bool byTextLines) override;
+  int GetAutoReverse(int source) const override;
+  void SetAutoReverse(int source, int value) override;
+  int GetPhotoExtract(int source) const override;
+  void SetPhotoExtract(int source, int value) override;
+  int GetShakeCorrection(int source) const override;
+  int GetLineDistortionOption(int source) const override;
+  int GetCorrectionGrid(int kind) const override;
+  void SetCorrectionGrid(int kind, int value) override;
+  int GetCloudFileSpec(int destination) const override;
+  int GetTextKindOption() const override;
+  void SetTextKindOption(int value) override;
+  int GetHankakuChars(std::string& out) const override;
+  bool ClearPdfPasswords() override;
+  void SetTemplateMode(int mode, std::string_view name) override;
+  int GetTemplateMode(int& templateNumber) const override;
+  int FindTemplateByName(std::string_view name, const std::string& folder) const override;
+  int SelectInputPages(int pageCount, std::vector<int>& pages, const std::string& fileName) override;
+  int AutoSaveToFile(const std::string& folder, const std::string& name, int code) override;
+  int AutoSaveByImageName(const std::string& folder, int code) override;
+  int AutoSaveNumbered(const std::string& folder, const std::string& baseName, int code) override;
+  int CountFolderEntries(const std::string& folder) const override;
+  int ParseNumberList(std::string_view text, std::vector<std::int16_t>& out, std::size_t maxValues) const override;
+  std::string StripExtension(std::string_view name) const override;
+
+  // ---- Page switching and deletion (main_frame_pages.cpp)
+  void ChangePage(int id, bool switchWindows) override;
+  // Commits the image edits, hides the text window and shows page `id` in
+  // the image window; 1.
+  int ShowPageImage(int id);
+  // Shows recognised page `id` in the text window (brought forward with
+  // `switchWindows` outside full screen): 1; 0 when the page has no
+  // result, -1 without a text view.
+  int ShowTextPage(int id, bool switchWindows);
+  // Deletes page `id` (with `ask`, after the question its use calls for);
+  // 0 when nothing was deleted.
+  int DeletePage(int id, bool ask);
+  int DeleteSelectedPages() override;
+  int DeleteCurrentPage(bool ask) override;
+  // Deletes the results of the selected pages: 1, or 0 when none is
+  // selected.
+  int DeleteSelectedResults();
+  int DeleteAllResults() override;
+  // Runs page-list command `command` (32911, 32904, 32970, 32902, 32971,
+  // 32805, 1312, 33562, 33563); false for another command.
+  bool OnPageListCommand(int command);
+  // The page-list commands' states for the list and selection now.
+  std::vector<CommandUi> PageListCommandStates() const;
+  // The menu "画像リスト(&L)" (null before OnCreate).
+  QMenu* PageListMenu() const { return pageListMenu_; }
+
   // ---- Pages
   // Makes page `id` current, has the image document show it (the engine
   // follows) and shows its image in the image window, its line selected in
@@ -133,7 +221,7 @@ class CMainFrame : public QMainWindow,
   // page cannot be loaded.
   bool ActivatePage(int id);
   // Lists the pages in the page-list bar again.
-  void RefreshPageListBar();
+  void RefreshPageListBar() override;
   // TextWindowHook: a new page's registration hides the text window and
   // raises the image window.
   void HideTextWindow() override;
@@ -190,6 +278,13 @@ class CMainFrame : public QMainWindow,
   void SaveBarStates();
   bool LoadBarStates();
 
+  // ---- Recognition areas (main_frame_areas.cpp)
+  // The area-number combo: "新規", then 1 to n for the image view's n
+  // areas, with the selected area's number chosen ("新規" without one).
+  void FillAreaNumberCombo();
+  // The layout-processing mode, in which area edits are laid out at once.
+  virtual bool LayoutProcessing() const { return false; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -205,7 +300,8 @@ class CMainFrame : public QMainWindow,
   // Recognised text shown over the image, with an image view.
   bool TextOverImageInput() override { return false; }
   void ImageViewInputChar(int /*code*/) override {}
-  void ChangePage(int /*page*/) override {}
+  // WM_USER+7: page `page` made current, the windows switched.
+  void ChangePage(int page) override { ChangePage(page, true); }
   void OnScanEnded(FrameMessage /*message*/) override {}
   void OnFolderQueue() override {}
   void OnUpdateCheckDone() override {}
@@ -223,6 +319,19 @@ class CMainFrame : public QMainWindow,
   void DiscardPages() override;
   // Full-screen text mode.
   virtual bool FullScreenText() const { return false; }
+
+  // ---- Hooks of the text window (the program's frame holds it)
+  // Shows recognised page `order` (1-based) of `count` in the text view;
+  // false without a text view.
+  virtual bool ShowTextViewPage(int /*order*/, int /*count*/) { return false; }
+  // Shows, raises and focuses the text window.
+  virtual void ShowTextChild() {}
+  // Arranges the MDI children after a page change or deletion.
+  virtual void TileChildren() {}
+  // The text view's document; null without a text view.
+  virtual COcrTxDoc* TextViewDocument() { return nullptr; }
+  // The page-selection dialog of many-page files; none: every page.
+  virtual InputPageChooser* PageChooser() { return nullptr; }
 
   // ---- Hooks of the program's frame
   // Makes the image window (the program's holds the image document).
@@ -279,6 +388,14 @@ class CMainFrame : public QMainWindow,
 
   void ApplyRunMode();
   void Trace(const char* line);
+  // The menu "画像リスト(&L)" and the page keys (main_frame_pages.cpp).
+  void CreatePageListMenu();
+  // What the page deletion asks of the windows (main_frame_pages.cpp).
+  friend class FramePageWindows;
+  PageDeletionWindows& PageWindows();
+  std::unique_ptr<PageDeletionWindows> pageWindows_;
+  QMenu* pageListMenu_ = nullptr;
+  TemplateSelection templateSelection_;
   // The frame's own commands (the router's frame level).
   bool OnFrameCommand(int command);
   void InstallDropDowns();

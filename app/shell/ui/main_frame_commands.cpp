@@ -21,6 +21,7 @@ void CMainFrame::CreateMenus() {
   // The recent files as they are now, before the rules see the menu.
   connect(fileMenu_, &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
   FillRecentFiles();
+  CreatePageListMenu();
   AddMenus();
   for (QAction* top : menuBar()->actions()) {
     if (QMenu* menu = top->menu()) updateMenuOnShow(*menu, [this] { return Snapshot(); });
@@ -49,6 +50,7 @@ void CMainFrame::FillRecentFiles() {
 }
 
 bool CMainFrame::OnFrameCommand(int command) {
+  if (OnPageListCommand(command)) return true;
   switch (command) {
     case kCmdPasteBack:
       pasteBack_.OnPaste();
@@ -109,6 +111,7 @@ void CMainFrame::UpdateCommandStates() {
   for (QAction* top : menuBar()->actions()) {
     if (QMenu* menu = top->menu()) applyMenuRules(states, *menu);
   }
+  if (pageListMenu_ != nullptr) applyCommandStates(PageListCommandStates(), pageListMenu_->actions());
 }
 
 }  // namespace quvel::app::shell

@@ -266,8 +266,6 @@ bool CMainFrame::ConfirmDiscard() {
   return showMessageBox(mainWindow(), text, kMbOkCancel | kMbIconQuestion) == kIdOk;
 }
 
-void CMainFrame::DiscardPages() {}
-
 void CMainFrame::StoreFieldState() {
   if (GetCurPageId() > 0) (void)model_->PageList().SaveCurPageFld();
 }

@@ -4,8 +4,11 @@
 
 #include "app/core/dib_blocks.h"
 #include "app/imageview/image_view_host.h"
+#include "app/imageview/ui/area_layer.h"
 #include "app/imageview/ui/ocr_dw_view.h"
+#include "app/recognition/recg_area.h"
 #include "app/shell/frame_host.h"
+#include "app/shell/ui/frame_area_host.h"
 #include "app/shell/ui/main_frame.h"
 #include "platform/profile/profile_store.h"
 
@@ -34,7 +37,7 @@ class FrameImageViewHost : public ImageViewHost {
   bool fullScreenText() const override { return false; }
   // The text view follows the image once it shows its page layout.
   void scrollTextView(int, ImageViewPos) override {}
-  void fillAreaNumberCombo() override {}
+  void fillAreaNumberCombo() override { frame_.FillAreaNumberCombo(); }
 
  private:
   CMainFrame& frame_;
@@ -42,8 +45,15 @@ class FrameImageViewHost : public ImageViewHost {
 };
 
 PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
-    : host_(new FrameImageViewHost(frame)), view_(new COcrDwView(*host_, divisor)) {
+    : host_(new FrameImageViewHost(frame)),
+      areaHost_(std::make_unique<FrameAreaHost>(frame)),
+      areas_(std::make_unique<CRecgArea>(frame.Host().RecgAreas(), *areaHost_, divisor, false)),
+      areaLayer_(std::make_unique<AreaLayer>(*areas_, *areaHost_)),
+      view_(new COcrDwView(*host_, divisor)) {
   setObjectName("ImageWindow");
+  // The editor takes its show-numbers switch from the profile here.
+  view_->AttachAreaEditor(areas_.get());
+  view_->addLayer(areaLayer_.get());
   setWidget(view_);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Activation shows the page's resolution in the status bar.

@@ -3,20 +3,26 @@
 // (COcrDwView, app/imageview/ui) over the current page's packed bitmap,
 // which the window holds. The view reaches the frame through the window's
 // host: the run mode, the settings and the profile, the zoom command, the
-// page commands and the status bar.
+// page commands and the status bar. The window also holds the view's
+// recognition-area editor, with the frame as its host, and the layer that
+// paints the areas over the page.
 
 #include <QMdiSubWindow>
 #include <QString>
+#include <memory>
 
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {
+class AreaLayer;
 class COcrDwView;
+class CRecgArea;
 }
 
 namespace quvel::app::shell {
 
 class CMainFrame;
+class FrameAreaHost;
 class FrameImageViewHost;
 
 class PageImageWindow : public QMdiSubWindow {
@@ -28,6 +34,9 @@ class PageImageWindow : public QMdiSubWindow {
   PageImageWindow& operator=(const PageImageWindow&) = delete;
 
   COcrDwView& View() { return *view_; }
+  const COcrDwView& View() const { return *view_; }
+  // The view's area editor, attached for the window's life.
+  CRecgArea& AreaEditor() { return *areas_; }
   // The page's bitmap (owned by the window; null without a page).
   GHandle Dib() const { return dib_; }
   // The handle as the engine's calls borrow it.
@@ -40,6 +49,10 @@ class PageImageWindow : public QMdiSubWindow {
   // Owned: freed by ShowPage and the destructor; the view borrows it.
   GHandle dib_ = nullptr;
   FrameImageViewHost* host_;
+  // The area editor and its layer outlive the view, which borrows both.
+  std::unique_ptr<FrameAreaHost> areaHost_;
+  std::unique_ptr<CRecgArea> areas_;
+  std::unique_ptr<AreaLayer> areaLayer_;
   COcrDwView* view_;
 };
 

@@ -101,6 +101,14 @@ void CSizingListBar::RefreshItem(const CDrawListDlg& pages, int id) {
   }
 }
 
+void CSizingListBar::RemoveItem(int id) {
+  for (int row = list_->count() - 1; row >= 0; --row) {
+    if (list_->item(row)->data(kPageIdRole).toInt() == id) delete list_->takeItem(row);
+  }
+}
+
+void CSizingListBar::Clear() { list_->clear(); }
+
 QStringList CSizingListBar::Titles() const {
   QStringList titles;
   for (int row = 0; row < list_->count(); ++row) titles << list_->item(row)->text();

@@ -36,6 +36,10 @@ class CSizingListBar : public QDockWidget {
   PageItemMark Mark(int id) const;
   // Sets the line of page `id` to the page's mark now.
   void RefreshItem(const CDrawListDlg& pages, int id);
+  // Removes the line of page `id`.
+  void RemoveItem(int id);
+  // Removes every line.
+  void Clear();
   // The list's lines, in order.
   QStringList Titles() const;
   QListWidget& List() { return *list_; }

@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -424,10 +423,6 @@ TEST_F(ImageViewTest, AreasArePaintedOverThePageWithNumbersAndIcons) {
   const int y = 100 / 2 + 1;
   EXPECT_EQ(shot.pixelColor(x + labelWidth(font, 1) + 2, y + 2), QColor(255, 255, 224));
   EXPECT_EQ(shot.pixelColor(x + labelWidth(font, 1) + 60 + 4, y + 4), QColor(Qt::white));
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(out) / "areas.png").string())));
-  }
   view->removeLayer(&layer);
   // The switch goes back to the profile when the editor leaves the view.
   editor.SetShowRecgAreaNo(false);

@@ -3,87 +3,39 @@
 // (quvel_started.png in $QUVEL_SCREENSHOT_DIR, see scripts/screenshots.sh),
 // a close refused while an operation runs, the work kept by a close
 // shown again by the next start, and a form of three pages named on the
-// command line opened through the image document (open-multipage.png).
+// command line opened through the image document (open-multipage.png),
+// and the pages of two files switched, held and deleted.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "app/core/dib_blocks.h"
 #include "app/core/headless_dialog_views.h"
 #include "app/core/message_boxes.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/splash_window.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/main/fixtures/rendered_form.h"
 #include "app/main/sap_ocr_app.h"
 #include "app/main/ui/main_frame.h"
+#include "app/main/ui/tests/main_window_fixture.h"
+#include "app/shell/page_list_commands.h"
 #include "app/shell/ui/page_image_window.h"
+#include "app/shell/ui/page_list_bar.h"
 #include "engine/frame/dorvane.h"
+#include "platform/base/cp932.h"
 #include "platform/base/global_memory.h"
-#include "platform/ui/headless_ui.h"
 
 namespace quvel::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The test's own data set, not the private home's empty one.
-    const char* data = std::getenv("QUVEL_DATA_DIR");
-    if (data == nullptr || !fs::exists(fs::path(data) / "dict.version")) GTEST_SKIP() << "no data set";
-    home_ = std::make_unique<test::TestHome>();
-    home_->setVariable("QUVEL_DATA_DIR", data);
-    home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
-    if (!delayStart_) start();
-  }
-  void TearDown() override {
-    stop();
-    home_.reset();
-  }
-
-  void start(std::vector<std::string> arguments = {}) {
-    app_ = std::make_unique<CSapOcrApp>(std::move(arguments), home_->profile(), views_,
-                                        [this](CSapOcrApp& owner) -> std::unique_ptr<MainFramePort> {
-                                          auto frame = std::make_unique<AppMainFrame>(owner);
-                                          if (!frame->Constructed()) return nullptr;
-                                          frame_ = frame.get();
-                                          setMainWindow(frame_);
-                                          return frame;
-                                        });
-    ASSERT_TRUE(app_->InitInstance());
-  }
-  void stop() {
-    if (frame_ != nullptr) frame_->close();
-    if (app_) {
-      EXPECT_EQ(app_->ExitInstance(), 0);
-    }
-    setMainWindow(nullptr);
-    app_.reset();
-    frame_ = nullptr;
-  }
-
-  void save(const QImage& picture, const char* name) {
-    const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-    if (out == nullptr || *out == '\0') return;
-    fs::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((fs::path(out) / name).string())));
-  }
-
-  ui::HeadlessEngineUi ui_;
-  ui::ScopedEngineUi scopedUi_{ui_};
-  HeadlessDialogViews views_{ui_};
-  std::unique_ptr<test::TestHome> home_;
-  std::unique_ptr<CSapOcrApp> app_;
-  AppMainFrame* frame_ = nullptr;
-  bool delayStart_ = false;
-};
+using MainWindow = test::MainWindowTest;
 
 // The started window with its two document children, re-tiled at idle
 // time: the picture of the started program.
@@ -172,6 +124,67 @@ TEST_F(MainWindowWithFile, OpensEveryPageOfAFileOnItsCommandLine) {
   EXPECT_TRUE(ui_.messages().empty());
   QTest::qWait(20);
   save(frame_->grab().toImage(), "open-multipage.png");
+}
+
+// `quvel a.png form.tif`: four pages in the bar; the page keys step through
+// them; deleting the second (OK to the question) removes it with its work
+// image; holding the third marks its line; deleting every page resets the
+// title and hides the text window.
+TEST_F(MainWindowWithFile, PagesOfTwoFilesAreSwitchedHeldAndDeleted) {
+  std::vector<std::pair<int, int>> sizes;
+  const fs::path form = fixtures::renderedForm(QUVEL_DICTBUILD, home_->root() / "in", sizes);
+  ASSERT_FALSE(form.empty());
+  QImage page(400, 300, QImage::Format_Mono);
+  page.fill(1);
+  const fs::path single = home_->root() / "a.png";
+  ASSERT_TRUE(page.save(QString::fromStdString(single.string())));
+  start({single.string(), form.string()});
+  ASSERT_NE(frame_, nullptr);
+  const CDrawListDlg& pages = frame_->Model().PageList();
+  ASSERT_EQ(pages.size(), 4u);
+  std::vector<int> ids;
+  for (const PageRecord& record : pages.records()) ids.push_back(record.id);
+  shell::CSizingListBar& bar = *frame_->ListBar();
+  EXPECT_EQ(bar.Titles(), (QStringList{"a.png", "formpage1.tif", "formpage2.tif", "formpage3.tif"}));
+  EXPECT_EQ(frame_->GetCurPageId(), ids[3]);
+
+  // The keys go to the active window: the splash window's time is cut.
+  CSplashWnd::HideSplashScreen();
+  frame_->activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), frame_);
+  for (const int expected : {ids[2], ids[1], ids[0], ids[0]}) {
+    QTest::keyClick(frame_, Qt::Key_PageUp);
+    EXPECT_EQ(frame_->GetCurPageId(), expected);
+  }
+  QTest::keyClick(frame_, Qt::Key_PageDown);
+  EXPECT_EQ(frame_->GetCurPageId(), ids[1]);
+  EXPECT_EQ(frame_->ImageDoc().width(), sizes[0].first);
+
+  PageRecord second;
+  ASSERT_NE(pages.GetPageRecord(ids[1], second), 0);
+  ASSERT_TRUE(fs::exists(second.imagePath));
+  bar.SelectPage(ids[1]);
+  ui_.setAnswer(ui::MessageResult::Ok);
+  EXPECT_TRUE(frame_->OnCommand(shell::kCmdPagesDelete));
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_EQ(cp932ToUtf8(ui_.messages()[0].text).value_or(""), shell::kDeleteSelectedPagesQuestion);
+  EXPECT_EQ(pages.size(), 3u);
+  EXPECT_FALSE(fs::exists(second.imagePath));
+  EXPECT_EQ(bar.Titles(), (QStringList{"a.png", "formpage2.tif", "formpage3.tif"}));
+
+  bar.SelectPage(ids[2]);
+  EXPECT_TRUE(frame_->OnCommand(shell::kCmdPagesHold));
+  EXPECT_EQ(bar.Mark(ids[2]), shell::PageItemMark::kHeld);
+  EXPECT_EQ(pages.GetPageStatus(ids[2]), shell::kPageHeld);
+
+  ASSERT_NE(app_->GetOrCreateTextDoc(true), nullptr);
+  ASSERT_TRUE(app_->GetTextView()->IsVisible());
+  bar.SelectAll();
+  EXPECT_EQ(frame_->DeleteSelectedPages(), 1);
+  EXPECT_EQ(pages.size(), 0u);
+  EXPECT_EQ(frame_->windowTitle(), "Quorvel PRO");
+  EXPECT_FALSE(app_->GetTextView()->IsVisible());
+  EXPECT_TRUE(cp932ToUtf8(frame_->GetStatusPaneText(1)).value_or("").starts_with("    0/    0"));
 }
 #endif
 

@@ -45,7 +45,17 @@ TEST(QuvelProgram, StartsAndEndsNormallyOnSigterm) {
   const int status = run.terminate(120);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(fileText(run.trace()).find("Trace stop."), std::string::npos);
+  const std::string trace = fileText(run.trace());
+  EXPECT_NE(trace.find("Trace stop."), std::string::npos);
+  // The engine starts through the recognition driver, step by step.
+  std::size_t at = trace.find("-MainFrame InitEngine start.");
+  for (const char* line : {"--InitRecog SetCharspec start.", "--InitRecog initLayoutParam start.",
+                           "--InitRecog SetUserPattern start."}) {
+    const std::size_t next = trace.find(line);
+    ASSERT_NE(next, std::string::npos) << line;
+    EXPECT_GT(next, at) << line;
+    at = next;
+  }
 
   const fs::path profile = run.home() / ".config/Varnholt/Quorvel PRO/profile.ini";
   EXPECT_NE(fileText(profile).find("[Settings]"), std::string::npos);

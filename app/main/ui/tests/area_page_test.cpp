@@ -1,0 +1,251 @@
+// The recognition areas of a real page in the program's main window, over
+// the generated data set (label "data"; skipped without it or without IPA
+// Gothic): an A4 page at 300 dpi with two columns of text, a ruled table
+// and a dithered picture, drawn by the data builder's renderer, opened in
+// the image window, its areas drawn and laid out by GetLayout through the
+// view's recognition request, the laid-out list installed again; its
+// picture with numbers and icons is areas.png in $QUVEL_SCREENSHOT_DIR
+// (scripts/screenshots.sh).
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/imageview/ui/ocr_dw_view.h"
+#include "app/main/ui/tests/main_window_fixture.h"
+#include "app/recognition/area_list.h"
+#include "app/recognition/recg_area.h"
+#include "app/shell/ui/page_image_window.h"
+#include "app/shell/ui/size_tool_bar.h"
+#include "engine/frame/dorvane.h"
+#include "tools/dictbuild/page_text.h"
+#include "tools/dictbuild/text_render.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace quvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace db = quvel::dictbuild;
+
+constexpr int kDpi = 300;
+constexpr int kWidth = 2480;  // A4
+constexpr int kHeight = 3508;
+constexpr double kEm = 10.5 / 72 * kDpi;
+
+// Where the page's parts are drawn (inclusive pixels).
+constexpr Rect kLeftColumn{150, 330, 1180, 1480};
+constexpr Rect kRightColumn{1280, 330, 2330, 1480};
+constexpr int kTableLeft = 300, kTableTop = 1700, kCellWidth = 450, kCellHeight = 200, kRule = 4;
+constexpr Rect kTable{kTableLeft - 30, kTableTop - 30, kTableLeft + 4 * kCellWidth + kRule + 30,
+                      kTableTop + 3 * kCellHeight + kRule + 30};
+constexpr Rect kPicture{700, 2550, 1700, 3250};
+
+const char* const kLines[] = {"本日は晴天なり。明日の天気は曇りのち雨と", "会議は午後二時から第三会議室で開かれ",
+                              "資料は前日までに各自で印刷しておいて", "出席者は部長、課長、担当者の三名を予",
+                              "議題は来期の予算案と新しい製品の発売"};
+const char* const kCells[3][4] = {
+    {"品名", "数量", "単価", "金額"}, {"机", "二台", "四万円", "八万円"}, {"棚", "一台", "三万円", "三万円"}};
+
+void placeLine(db::FontFace& face, std::vector<db::PlacedChar>& chars, const std::string& text, double x,
+               double baseline, int line) {
+  const auto run = db::shapeCodes(face, db::codesFromUtf8(text), false);
+  const auto placed = db::placeRun(face, run, kEm, false, x, baseline, 0, line);
+  chars.insert(chars.end(), placed.begin(), placed.end());
+}
+
+void fill(db::BitImage& bits, int x1, int y1, int x2, int y2) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) bits.set(x, y, true);
+}
+
+// The page as a 1-bit PNG in `folder`; empty when it cannot be written.
+fs::path renderAreaPage(db::FontFace& face, const fs::path& folder) {
+  std::vector<db::PlacedChar> chars;
+  int line = 0;
+  for (int i = 0; i < 15; ++i) {
+    placeLine(face, chars, kLines[i % 5], kLeftColumn.x1 + 40, kLeftColumn.y1 + 70 + i * 75, line++);
+    placeLine(face, chars, kLines[(i + 2) % 5], kRightColumn.x1 + 40, kRightColumn.y1 + 70 + i * 75, line++);
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c)
+      placeLine(face, chars, kCells[r][c], kTableLeft + c * kCellWidth + 60, kTableTop + r * kCellHeight + 120,
+                line++);
+  db::RenderedText page = db::renderPlaced(face, chars, kEm, kWidth, kHeight, {}, false);
+  db::BitImage& bits = page.bits;
+  for (int r = 0; r <= 3; ++r)
+    fill(bits, kTableLeft, kTableTop + r * kCellHeight, kTableLeft + 4 * kCellWidth + kRule - 1,
+         kTableTop + r * kCellHeight + kRule - 1);
+  for (int c = 0; c <= 4; ++c)
+    fill(bits, kTableLeft + c * kCellWidth, kTableTop, kTableLeft + c * kCellWidth + kRule - 1,
+         kTableTop + 3 * kCellHeight + kRule - 1);
+  // An ordered dither of a shade growing darker to the right.
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  for (int y = kPicture.y1; y <= kPicture.y2; ++y)
+    for (int x = kPicture.x1; x <= kPicture.x2; ++x)
+      bits.set(x, y, 4 + (x - kPicture.x1) * 10 / (kPicture.x2 - kPicture.x1 + 1) > kBayer[y % 4][x % 4]);
+
+  QImage image(kWidth, kHeight, QImage::Format_Mono);
+  image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  const int rowBytes = std::min(static_cast<int>(image.bytesPerLine()), bits.bytesPerRow);
+  for (int y = 0; y < kHeight; ++y)
+    std::memcpy(image.scanLine(y), &bits.bits[static_cast<std::size_t>(y) * bits.bytesPerRow], rowBytes);
+  const int dotsPerMeter = static_cast<int>(kDpi / 0.0254 + 0.5);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  const fs::path file = folder / "areas-page.png";
+  return image.save(QString::fromStdString(file.string())) ? file : fs::path();
+}
+
+class AreaPage : public test::MainWindowTest {
+ protected:
+  AreaPage() { delayStart_ = true; }
+  void SetUp() override {
+    face_ = db::testing::openTestFace("ipa-gothic");
+    if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
+    MainWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Numbers and icons on, as the profile keeps the switch.
+    ASSERT_TRUE(home_->profile().writeInt("Settings", "ShowRecgAreaNo", 1));
+    start();
+  }
+
+  std::unique_ptr<db::FontFace> face_;
+};
+
+// The page's areas as the user draws them: the two columns as text, the
+// table and the picture.
+void drawAreas(Fld** list, const AreaAttributes& current) {
+  const std::pair<Rect, std::uint8_t> areas[] = {{kLeftColumn, kRecgAreaText},
+                                                 {kRightColumn, kRecgAreaText},
+                                                 {kTable, kRecgAreaTable},
+                                                 {kPicture, kRecgAreaPicture}};
+  int position = 0;
+  for (const auto& [r, code] : areas) {
+    Fld* area = create_userfld(list);
+    ASSERT_NE(area, nullptr);
+    area->x1 = r.x1;
+    area->y1 = r.y1;
+    area->x2 = r.x2;
+    area->y2 = r.y2;
+    area->attr = current;
+    area->attr.code = code;
+    area->fieldNo = ++position;
+  }
+}
+
+// The point of an image position in the view's client pixels.
+int viewX(const COcrDwView& view, int x) { return imageToView(x, view.state().divisor(), view.state().scrollX()); }
+int viewY(const COcrDwView& view, int y) { return imageToView(y, view.state().divisor(), view.state().scrollY()); }
+
+TEST_F(AreaPage, LaidOutAreasAreFoundAtTheirCentresAndHandedToTheEngine) {
+  const fs::path file = renderAreaPage(*face_, home_->root());
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(frame_->LoadImageToView(file.string(), 2, false), 0);
+  shell::PageImageWindow* window = frame_->ImageWindow();
+  ASSERT_NE(window, nullptr);
+  COcrDwView& view = window->View();
+  CRecgArea& editor = window->AreaEditor();
+  EXPECT_TRUE(editor.ShowRecgAreaNo());
+
+  // The request carries the page and the editor's own list slot.
+  RecognitionRequest request;
+  view.GetRecogInput(request, false);
+  EXPECT_EQ(request.dib, window->Dib());
+  EXPECT_EQ(request.width, kWidth);
+  EXPECT_EQ(request.height, kHeight);
+  EXPECT_EQ(request.resolution, kDpi);
+  EXPECT_EQ(request.attributes, &app_->RecgAreas().current);
+  ASSERT_EQ(request.areaList, editor.AreaListSlot());
+  drawAreas(request.areaList, *request.attributes);
+  view.SetAreaList(*request.areaList);
+  ASSERT_EQ(view.GetAreaCount(), 4);
+
+  // The layout replaces the list with one laid-out area per field, in the
+  // order drawn, each within its drawn rectangle.
+  ASSERT_EQ(GetLayout(nullptr, request.attributes, request.areaList, "", -1, 0), 1);
+  view.SetAreaList(*request.areaList);
+  ASSERT_EQ(view.GetAreaCount(), 4);
+  const Rect drawn[] = {kLeftColumn, kRightColumn, kTable, kPicture};
+  const std::uint8_t codes[] = {kRecgAreaText, kRecgAreaText, kRecgAreaTable, kRecgAreaPicture};
+  std::vector<Rect> laidOut;
+  forEachArea(editor.GetAreaList(), [&](Fld* area, int position) {
+    const auto i = static_cast<std::size_t>(position - 1);
+    EXPECT_EQ(area->attr.code, codes[i]) << position;
+    EXPECT_NE(area->laidOut, 0) << position;
+    const Rect r = areaRect(*area);
+    EXPECT_TRUE(r.x1 >= drawn[i].x1 && r.y1 >= drawn[i].y1 && r.x2 <= drawn[i].x2 && r.y2 <= drawn[i].y2)
+        << position << ": " << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2;
+    laidOut.push_back(r);
+    return true;
+  });
+  ASSERT_EQ(laidOut.size(), 4u);
+  // The area-number list follows the installed list.
+  auto* numbers = dynamic_cast<shell::CComboToolBar*>(frame_->ToolBar(2));
+  ASSERT_NE(numbers, nullptr);
+  EXPECT_EQ(numbers->comboBox()->count(), 5);
+
+  // Each area's centre finds it, fitted and at 1/2 scrolled to the table.
+  frame_->resize(1100, 1050);
+  QTest::qWait(20);
+  app_->OnViewZoom(GetZoomCommandId(view.CalcFitZoom()));
+  QImage shot;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      app_->OnViewZoom(GetZoomCommandId(2));
+      view.ScrollToImagePosition(kTable.x1, kTable.y1, nullptr);
+      ASSERT_GT(view.state().scrollY(), 0);
+    }
+    EXPECT_EQ(editor.Divisor(), view.state().divisor());
+    EXPECT_EQ(editor.ScrollY(), view.state().scrollY());
+    for (std::size_t i = 0; i < laidOut.size(); ++i) {
+      const Rect& r = laidOut[i];
+      EXPECT_EQ(editor.HitTestArea(viewX(view, (r.x1 + r.x2) / 2), viewY(view, (r.y1 + r.y2) / 2)),
+                static_cast<int>(i) + 1)
+          << "pass " << pass;
+    }
+    if (pass == 0) {
+      QTest::qWait(20);
+      shot = view.viewport()->grab().toImage();
+    }
+  }
+  // The outlines in the area colours: text green, table blue, picture red.
+  const QColor colours[] = {QColor(0, 255, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 0, 0)};
+  const int divisor = view.CalcFitZoom();
+  for (std::size_t i = 0; i < laidOut.size(); ++i) {
+    const Rect& r = laidOut[i];
+    EXPECT_EQ(shot.pixelColor(r.x1 / divisor, (r.y1 + r.y2) / 2 / divisor), colours[i]) << i + 1;
+  }
+  save(shot, "areas.png");
+
+  // The request hands over that same list; with only the table chosen the
+  // other areas go, and their fields leave the engine's layout.
+  RecognitionRequest again;
+  view.GetRecogInput(again, false);
+  EXPECT_EQ(again.areaList, editor.AreaListSlot());
+  EXPECT_EQ(*again.areaList, editor.GetAreaList());
+  editor.Mark(editor.GetArea(3), true);
+  view.GetRecogInput(again, true);
+  ASSERT_EQ(view.GetAreaCount(), 1);
+  EXPECT_EQ(editor.GetArea(1)->attr.code, kRecgAreaTable);
+  Fld* fields = nullptr;
+  ASSERT_EQ(getRcgS_fld(&fields), 1);
+  ASSERT_EQ(numberOfFlds(fields), 1);
+  EXPECT_EQ(fields->next->attr.kind, kFldKindTable);
+
+  // The list is the page's: it goes with the page.
+  Fld* list = editor.GetAreaList();
+  view.SetAreaList(nullptr);
+  free_userfld_all(&list);
+}
+
+}  // namespace
+}  // namespace quvel::app

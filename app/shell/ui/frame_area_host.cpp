@@ -1,0 +1,36 @@
+// The main frame as host of the recognition-area editor (frame_area_host.h).
+
+#include "app/shell/ui/frame_area_host.h"
+
+#include "app/document/text_document_host.h"
+#include "app/imageview/ui/area_layer.h"
+#include "app/shell/frame_host.h"
+#include "app/shell/ui/main_frame.h"
+#include "engine/frame/dorvane.h"
+
+namespace quvel::app::shell {
+
+AreaAttributes FrameAreaHost::DefaultAreaAttributes() const { return frame_.Model().DefaultAreaAttributes(); }
+
+// The frame keeps no attribute state of its own until the attribute
+// commands come: only the area-number list follows.
+void FrameAreaHost::AreaAttributesReset(const AreaAttributes& /*attributes*/) { frame_.FillAreaNumberCombo(); }
+
+void FrameAreaHost::DeleteLaidOutField(int rank, std::uint8_t code) { (void)::DeleteFld(rank, code); }
+
+LabelFontMetrics FrameAreaHost::LabelFont(int pixelHeight) const { return areaLabelMetrics(pixelHeight); }
+
+ColorRef FrameAreaHost::AreaColor(int kind, int direction) const {
+  return GetAreaColor(frame_.Model().FrameSettings(), kind, direction);
+}
+
+// The Asian-language engine is the one of multi-language mode 2.
+int FrameAreaHost::EngineKind() const {
+  return frame_.Host().MultiLanguageMode() == 2 ? kEngineKindChinese : kEngineKindJapanese;
+}
+
+int FrameAreaHost::AsianLanguage() const { return frame_.Host().AsianLanguage(); }
+
+bool FrameAreaHost::LayoutProcessing() const { return frame_.LayoutProcessing(); }
+
+}  // namespace quvel::app::shell
