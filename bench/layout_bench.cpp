@@ -24,8 +24,10 @@
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "engine/layout/fixtures/mixed_page.h"
+#include "engine/layout/fixtures/well_read_boxes.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/layout_thresholds.h"
@@ -42,12 +44,8 @@ namespace db = quvel::dictbuild;
 
 // No dictionary is open: the layout's judgements by recognition read every
 // box as a well-matched character.
-std::int16_t readWell(const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t) {
-  box->codes[0] = 0x82A0;
-  box->distances[0] = 100;
-  box->candidateCount = 1;
-  return 1;
-}
+// The library's recognisers with every box read as あ at a good distance.
+const layoutfixture::WellReadBoxes<LoadedRecognition> readWell;
 
 // A blank page in the engine's page state, the frame's services in the
 // table: `draw` puts the page's content on it, then its ruled lines are found.
@@ -55,7 +53,7 @@ template <class Draw>
 bool setUpPage(Draw draw) {
   loadPageState();
   registerFrameServices();
-  engineServices().recognizeChar = readWell;
+  pageState().recognisers = &readWell;
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();

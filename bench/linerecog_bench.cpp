@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/char_model.h"
 #include "engine/linerecog/line_pipelines.h"
@@ -170,12 +170,16 @@ std::vector<std::unique_ptr<BenchLine>> makeLines(bool vertical) {
   return lines;
 }
 
-// The recogniser with a call counter, in the engine's service table.
+// The recogniser with a call counter.
 long long recognizerCalls = 0;
-std::int16_t countedRecognizeChar(const CPICT_INFO* image, Recg* box, const TextLine* line, std::int32_t direction) {
-  ++recognizerCalls;
-  return recognizeChar(image, box, line, direction);
-}
+class CountedRecognition : public UnloadedRecognition {
+ public:
+  std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine* line,
+                             std::int32_t direction) const override {
+    ++recognizerCalls;
+    return ::recognizeChar(image, box, line, direction);
+  }
+};
 
 // Characters whose ink lies in exactly one base box that reads as the character.
 int charactersRead(const BenchLine& b) {
@@ -214,8 +218,7 @@ void linePipeline(benchmark::State& state) {
   applyHRecgThreshold();
   initVRecgThreshold();
   applyVRecgThreshold();
-  const EngineServices saved = engineServices();
-  engineServices().recognizeChar = countedRecognizeChar;
+  const CountedRecognition counted;
   recognizerCalls = 0;
   long long characters = 0, read = 0, lineCount = 0;
   std::size_t i = 0;
@@ -224,8 +227,8 @@ void linePipeline(benchmark::State& state) {
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
-    const int r = vertical ? recognizeLineV(b.line(), &b.field->attr, &b.image)
-                           : recognizeLineH(b.line(), &b.field->attr, &b.image);
+    const int r = vertical ? recognizeLineV(counted, b.line(), &b.field->attr, &b.image)
+                           : recognizeLineH(counted, b.line(), &b.field->attr, &b.image);
     if (r != 1) {
       state.SkipWithError("the pipeline failed");
       break;
@@ -235,7 +238,6 @@ void linePipeline(benchmark::State& state) {
     if (lineCount <= static_cast<long long>(lines.size())) read += charactersRead(b);
     i = (i + 1) % lines.size();
   }
-  engineServices() = saved;
   freeBoxResultCache();
   (void)closeRecogDic();
   const long long checked = std::min<long long>(lineCount, static_cast<long long>(lines.size()));

@@ -9,23 +9,17 @@
 
 namespace {
 
-const RecognitionPort& serviceTableRecognition() {
-  static const ServiceTableRecognition recognition;
+const RecognitionPort& unloadedRecognition() {
+  static const UnloadedRecognition recognition;
   return recognition;
 }
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 int noDistortionCorrection() { return 0; }
-std::int16_t noRecognizer(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) { return -3; }
-short noChineseMode() { return 0; }
-short noChineseRecognizer(const CPICT_INFO*, Recg*, const TextLine*) { return 0; }
 // Layout entry.
 int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
 int multiLangEngineNotLoaded() { return 0; }
 const CharKindData* noCharKindData() { return nullptr; }
-std::uint16_t gradeKept(std::uint16_t grade) { return grade; }
-std::int16_t nothingToSet(std::uint16_t) { return 1; }
-std::int16_t noCharKindsToSet(std::uint16_t, std::uint16_t) { return 1; }
 // Character kinds.
 int messagesOff(void*, int) { return 1; }
 const char* noCharKindTitleFile() { return ""; }
@@ -82,21 +76,13 @@ int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
-    .recognisers = serviceTableRecognition,
+    .recognisers = unloadedRecognition,
     .pageKeisenLists = noPageKeisenLists,
     .distortionCorrecting = noDistortionCorrection,
-    // Line recognition
-    .recognizeChar = noRecognizer,
-    .GetGBKLang = noChineseMode,
-    .recognizeChineseBox = noChineseRecognizer,
     // Layout entry.
     .layoutFldList = noLayout,
     .multiLangEngineLoaded = multiLangEngineNotLoaded,
     .currentCharKindData = noCharKindData,
-    // Recognition during layout
-    .setMixedGrade = gradeKept,
-    .setRecogCharZoom = nothingToSet,
-    .setRecogCharKind = noCharKindsToSet,
     // Character kinds.
     .showMessageId = messagesOff,
     .charKindTitleFile = noCharKindTitleFile,

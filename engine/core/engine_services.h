@@ -31,9 +31,8 @@ struct EngineServices {
   int (*layoutUserfldChars)(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines);
 
   // ---- The recognisers the library loaded, for the steps that are given no
-  // page context (engine/core/recognition_port.h): line recognition and
-  // the layout exports called without a page. Stand-in: the service-table
-  // recognition (ServiceTableRecognition).
+  // page context (engine/core/recognition_port.h): the layout trials of the
+  // skew measurement. Stand-in: UnloadedRecognition.
   const RecognitionPort& (*recognisers)();
 
   // ---- Page state (the frame)
@@ -43,21 +42,6 @@ struct EngineServices {
   // Stand-in: 0.
   int (*distortionCorrecting)();
 
-  // ---- Line recognition: box recognition (see the note on the
-  // recogniser's settings below)
-  // Recognises one box with the Japanese recogniser (its recognizeChar):
-  // the candidates of box's rectangle on the 1-bit page; line is the box's
-  // text line or null; directionMask 1 horizontal, 2 vertical, 3 either.
-  // 1 recognised, -10 blank box, other results of 0 or less failures.
-  // Stand-in: -3 (no dictionary set).
-  std::int16_t (*recognizeChar)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
-                                std::int32_t directionMask);
-  // The Chinese mode of recognition: 0 off (Japanese), 100, 200 or 300.
-  // Stand-in: 0.
-  short (*GetGBKLang)();
-  // The Chinese recogniser's one-box entry, used instead of recognizeChar
-  // while the Chinese mode is on; results as recognizeChar. Stand-in: 0.
-  short (*recognizeChineseBox)(const CPICT_INFO* pageImage, Recg* box, const TextLine* line);
   // ---- The layout main, for GetLayout and the layout trials of the page
   // set-up, line recognition and the segmentation. Image arguments are page
   // image slots (the picture, then its reduced image in record 3). Without
@@ -70,26 +54,12 @@ struct EngineServices {
   // 1 or -111. Stand-in: -1 (no layout).
   int (*layoutFldList)(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
                        std::int16_t keep, CPICT_INFO* closedImage);
-  // ---- Result stream and stop window (line recognition; the Chinese mode
-  // is GetGBKLang above)
+  // ---- Result stream and stop window (line recognition)
   // Nonzero while the multi-language engine is loaded. Stand-in: 0.
   int (*multiLangEngineLoaded)();
   // The engine's current character-kind data, whose entries 1 and 2 are the
   // ruby start and end mark texts. Stand-in: null (no marks).
   const CharKindData* (*currentCharKindData)();
-  // ---- The recogniser's settings for line recognition. (The layout, the
-  // segmentation and the page clean-up reach the recognisers through the
-  // RecognitionPort of their page context, engine/core/recognition_port.h,
-  // whose settings and one-box entries answer from these.)
-  // The recogniser's mixed Japanese and English grade; returns it.
-  // Stand-in: the grade.
-  std::uint16_t (*setMixedGrade)(std::uint16_t grade);
-  // The recogniser's zoom level of small boxes. 1 or more when set.
-  // Stand-in: 1.
-  std::int16_t (*setRecogCharZoom)(std::uint16_t level);
-  // The common recogniser library's character kinds for the following
-  // recognitions (two masks). 1 or more when set. Stand-in: 1.
-  std::int16_t (*setRecogCharKind)(std::uint16_t mask, std::uint16_t mask2);
   // ---- Character kinds of fields and table cells, and their table editor
   // Shows the engine's message `id` (its string table) in a box owned by
   // `window` while the engine's messages are on: the box's result, 1

@@ -1,4 +1,4 @@
-// The recognition port's answers from the engine's service table.
+// The recognition port's answers while no recogniser is loaded.
 
 #include "engine/core/recognition_port.h"
 
@@ -9,47 +9,39 @@ namespace {
 
 // recognizeChar's direction mask for a box of either writing direction.
 constexpr std::int32_t kEitherDirection = 3;
+// The one-box result while no dictionary set is open.
+constexpr std::int16_t kNoDictionarySet = -3;
 
 }  // namespace
 
-std::int16_t ServiceTableRecognition::recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
-                                                    std::int32_t directionMask) const {
-  return engineServices().recognizeChar(pageImage, box, line, directionMask);
+std::int16_t UnloadedRecognition::recognizeChar(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) const {
+  return kNoDictionarySet;
 }
 
-short ServiceTableRecognition::chineseMode() const { return engineServices().GetGBKLang(); }
+short UnloadedRecognition::chineseMode() const { return 0; }
 
-short ServiceTableRecognition::recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box,
-                                                   const TextLine* line) const {
-  return engineServices().recognizeChineseBox(pageImage, box, line);
-}
+short UnloadedRecognition::recognizeChineseBox(const CPICT_INFO*, Recg*, const TextLine*) const { return 0; }
 
-std::int16_t ServiceTableRecognition::recognizeEnglishChar(const CPICT_INFO* pageImage, Recg* box,
-                                                           const TextLine* line) const {
+std::int16_t UnloadedRecognition::recognizeEnglishChar(const CPICT_INFO* pageImage, Recg* box,
+                                                       const TextLine* line) const {
   return recognizeChar(pageImage, box, line, kEitherDirection);
 }
 
-int ServiceTableRecognition::englishRecogniserPresent() const { return 0; }
+int UnloadedRecognition::englishRecogniserPresent() const { return 0; }
 
-std::uint16_t ServiceTableRecognition::setMixedGrade(std::uint16_t grade) const {
-  return engineServices().setMixedGrade(grade);
-}
+std::uint16_t UnloadedRecognition::setMixedGrade(std::uint16_t grade) const { return grade; }
 
-std::int16_t ServiceTableRecognition::setCharZoom(std::uint16_t level) const {
-  return engineServices().setRecogCharZoom(level);
-}
+std::int16_t UnloadedRecognition::setCharZoom(std::uint16_t) const { return 1; }
 
-std::int16_t ServiceTableRecognition::setCharKind(std::uint16_t mask, std::uint16_t mask2) const {
-  return engineServices().setRecogCharKind(mask, mask2);
-}
+std::int16_t UnloadedRecognition::setCharKind(std::uint16_t, std::uint16_t) const { return 1; }
 
-int ServiceTableRecognition::verifySmallTextAreas(LayoutFlds*, CPICT_INFO*) const { return kEngineOk; }
+int UnloadedRecognition::verifySmallTextAreas(LayoutFlds*, CPICT_INFO*) const { return kEngineOk; }
 
-int ServiceTableRecognition::recognizeRegionFlds(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) const {
+int UnloadedRecognition::recognizeRegionFlds(Fld*, CPICT_INFO*, LayoutFlds*, int, CPICT_INFO*) const {
   return kEngineNotRun;
 }
 
-int ServiceTableRecognition::listMeanDistances(Fld*) const { return 0; }
+int UnloadedRecognition::listMeanDistances(Fld*) const { return 0; }
 
 const RecognitionPort& recognitionOf(const PageContext& page) {
   return page.recognition != nullptr ? *page.recognition : engineServices().recognisers();

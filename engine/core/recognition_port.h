@@ -65,15 +65,13 @@ struct PageContext {
   const CPICT_INFO* greyPage = nullptr;          // the page's grey image, or null
 };
 
-// The recognisers before the library has loaded its own: the one-box
-// recognition, the Chinese mode and the settings answer from the engine's
-// service table (where line recognition still reads them, so that the
-// layout and line recognition always read with the same recogniser); the
-// other entries answer as when no recogniser of theirs is loaded: the
-// Japanese recogniser reads English boxes (no English recogniser present),
-// small text is kept, no region is recognised (-1) and the mean distance is
-// 0. The library's recognisers derive from it.
-class ServiceTableRecognition : public RecognitionPort {
+// The recognisers before the library has loaded its own (and the base of
+// the library's and the tests' recognisers): no dictionary is set (-3), the
+// Chinese mode is off and its one-box entry reads nothing (0), the settings
+// are taken as set, the Japanese entry reads English boxes (no English
+// recogniser present), small text is kept, no region is recognised (-1)
+// and the mean distance is 0.
+class UnloadedRecognition : public RecognitionPort {
  public:
   std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
                              std::int32_t directionMask) const override;
@@ -91,6 +89,6 @@ class ServiceTableRecognition : public RecognitionPort {
 };
 
 // The recognition of a context: its own, or, for a step that was given no
-// page (line recognition, a layout export called without one), the
-// recognisers the library loaded (the service table's `recognisers`).
+// page (a layout trial of the skew measurement), the recognisers the
+// library loaded (the service table's `recognisers`).
 const RecognitionPort& recognitionOf(const PageContext& page);

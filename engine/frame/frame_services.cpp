@@ -67,11 +67,6 @@ KeisenLists* pageRuledLines() { return &pageState().keisenLists; }
 
 int setupCorrectingDistortion() { return imageSetupState().distortionCorrecting != 0 ? 1 : 0; }
 
-// The Japanese recogniser behind box recognition.
-void registerLineRecognitionServices(EngineServices& services) {
-  services.recognizeChar = recognizeChar;
-}
-
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
 // Character kinds: the dialogs' messages and user title file come from the
@@ -103,10 +98,6 @@ void registerRecognitionServices(EngineServices& services) {
   services.selectRecogPass = ::selectRecogPass;
   services.getRcgEngin = ::GetRcgEngin;
   services.greyPageImage = []() -> const CPICT_INFO* { return GetGimg0(); };
-  services.GetGBKLang = [] { return static_cast<short>(::GetGBKLang()); };
-  services.recognizeChineseBox = [](const CPICT_INFO* image, Recg* box, const TextLine* line) {
-    return chineseReaders().recognizeBox(image, box, line);
-  };
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
   services.multiLangEngineLoaded = ::multiLangEngineLoaded;
   registerEnglishServices(services);
@@ -130,10 +121,9 @@ void registerFrameServices() {
   };
   services.estimatePageDensity = ::estimatePageDensity;
   services.imageDirection = ::imageDirection;
-  services.recognisers = loadedRecognition;
+  services.recognisers = frameRecognisers;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;
-  registerLineRecognitionServices(services);
   services.currentCharKindData = pageCharKindData;
   // The layout main and the region pipeline, for the layout entry, the
   // page set-up's and line recognition's trials and the direction trial.
@@ -160,12 +150,6 @@ void registerFrameServices() {
                                             LayoutState& state) {
     return ::decideDirectionByTrial(direction, rect, singleColumn, state);
   };
-  // The Japanese recogniser and the common recogniser library for the
-  // layout's judgements. The Chinese mode and the English recogniser keep
-  // their stand-ins until their parts exist.
-  services.setMixedGrade = ::setMixedGrade;
-  services.setRecogCharZoom = ::setRecogCharZoom;
-  services.setRecogCharKind = ::setRecogCharKind;
   registerCharKindServices(services);
   // The segmentation's fixed-character boxes of a caller's area.
   services.layoutUserfldChars = ::layoutUserfldChars;

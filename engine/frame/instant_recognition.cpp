@@ -106,7 +106,7 @@ void settleResolution(InstantPage& page) {
 // success (no pixels), -111.
 int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direction, int thoroughness) {
   std::int16_t angle = 0;
-  switch (autoRotatePaperImageByGrid(loadedRecognition(), &page.binary(), 0, &angle)) {
+  switch (autoRotatePaperImageByGrid(frameRecognisers(), &page.binary(), 0, &angle)) {
     case kPaperDriverTurned:
       if (!page.turnAll([angle](CPICT_INFO& p) { return MIMakeRotatedImage(&p, angle) == kImgOk; }))
         return kInstantNoMemory;
@@ -182,8 +182,8 @@ short recognisePage(InstantPage& page, std::int16_t noRedraw, quvel::GHandle cel
   OutputBuffer<CellRect> rects(rectBuffer, *rectCount, sizeof(CellRect));
   setInstantOutput(cells.items, cells.capacity, rects.items, rects.capacity, noRedraw);
   const CPICT_INFO& b = page.binary();
-  const short r = dispatchRecgByLang(page.flds.list[kLayoutFields], b.bytesPerRow * 8, b.height, &page.flds, nullptr,
-                                     page.image, page.closed);
+  const short r = dispatchRecgByLang(framePageContext(), page.flds.list[kLayoutFields], b.bytesPerRow * 8, b.height,
+                                     &page.flds, nullptr, page.image, page.closed);
   getInstantCounts(cellCount, rectCount);
   return r;
 }

@@ -1,10 +1,12 @@
 #include "engine/frame/page_context.h"
 
 #include "engine/frame/dorvane.h"
+#include "engine/linerecog/chinese_binding.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/layout_recognition.h"
+#include "platform/brennick/char_kind.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/kestrun.h"
 
@@ -15,6 +17,25 @@ constexpr std::int32_t kEitherDirection = 3;
 
 }  // namespace
 
+std::int16_t LoadedRecognition::recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                                              std::int32_t directionMask) const {
+  return ::recognizeChar(pageImage, box, line, directionMask);
+}
+
+short LoadedRecognition::chineseMode() const { return static_cast<short>(::GetGBKLang()); }
+
+short LoadedRecognition::recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const {
+  return chineseReaders().recognizeBox(pageImage, box, line);
+}
+
+std::uint16_t LoadedRecognition::setMixedGrade(std::uint16_t grade) const { return ::setMixedGrade(grade); }
+
+std::int16_t LoadedRecognition::setCharZoom(std::uint16_t level) const { return ::setRecogCharZoom(level); }
+
+std::int16_t LoadedRecognition::setCharKind(std::uint16_t mask, std::uint16_t mask2) const {
+  return ::setRecogCharKind(mask, mask2);
+}
+
 std::int16_t LoadedRecognition::recognizeEnglishChar(const CPICT_INFO* pageImage, Recg* box,
                                                      const TextLine* line) const {
   if (::isEnglishRecogAvailable() == 0) return ::recognizeChar(pageImage, box, line, kEitherDirection);
@@ -24,12 +45,12 @@ std::int16_t LoadedRecognition::recognizeEnglishChar(const CPICT_INFO* pageImage
 int LoadedRecognition::englishRecogniserPresent() const { return ::isEnglishRecogAvailable(); }
 
 int LoadedRecognition::verifySmallTextAreas(LayoutFlds* out, CPICT_INFO* image) const {
-  return ::verifySmallTextAreas(out, image);
+  return ::verifySmallTextAreas(*this, out, image);
 }
 
 int LoadedRecognition::recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
                                            CPICT_INFO* altImage) const {
-  return ::recognizeRegionFlds(list, image, flds, mode, altImage);
+  return ::recognizeRegionFlds(*this, list, image, flds, mode, altImage);
 }
 
 int LoadedRecognition::listMeanDistances(Fld* list) const { return ::listMeanDistances(list); }
@@ -39,9 +60,13 @@ const RecognitionPort& loadedRecognition() {
   return recognition;
 }
 
+const RecognitionPort& frameRecognisers() {
+  return pageState().recognisers != nullptr ? *pageState().recognisers : loadedRecognition();
+}
+
 PageContext framePageContext() {
   PageContext page;
-  page.recognition = &loadedRecognition();
+  page.recognition = &frameRecognisers();
   page.ruledLines = &pageState().keisenLists;
   page.distortionCorrecting = imageSetupState().distortionCorrecting != 0;
   page.charKinds = pageState().charKindData;

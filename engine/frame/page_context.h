@@ -4,13 +4,20 @@
 
 #include "engine/core/recognition_port.h"
 
-// The library's recognisers: the Japanese recogniser, the Chinese mode and
-// the settings as the service table gives them to line recognition, the
-// English recogniser (the Japanese recogniser reads English boxes while
-// its language data is missing), and line recognition's small-text check,
-// region recognition and mean distances.
-class LoadedRecognition : public ServiceTableRecognition {
+// The library's recognisers: the Japanese recogniser and its settings, the
+// Chinese reader and its mode, the English recogniser (the Japanese
+// recogniser reads English boxes while its language data is missing), and
+// line recognition's small-text check, region recognition and mean
+// distances, which read with these same recognisers.
+class LoadedRecognition : public UnloadedRecognition {
  public:
+  std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                             std::int32_t directionMask) const override;
+  short chineseMode() const override;
+  short recognizeChineseBox(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const override;
+  std::uint16_t setMixedGrade(std::uint16_t grade) const override;
+  std::int16_t setCharZoom(std::uint16_t level) const override;
+  std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const override;
   std::int16_t recognizeEnglishChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line) const override;
   int englishRecogniserPresent() const override;
   int verifySmallTextAreas(LayoutFlds* out, CPICT_INFO* image) const override;
@@ -21,7 +28,11 @@ class LoadedRecognition : public ServiceTableRecognition {
 
 const RecognitionPort& loadedRecognition();
 
-// The context of the page as it stands now: the loaded recognisers, the
+// The recognisers the frame reads its pages with: the page state's (the
+// loaded ones unless a test put its own there).
+const RecognitionPort& frameRecognisers();
+
+// The context of the page as it stands now: the frame's recognisers, the
 // page's ruled lines, the distortion-correction switch of the page set-up,
 // the current character-kind data and the grey page. Build it when it is
 // handed down, not once per page: the set-up changes the switch.

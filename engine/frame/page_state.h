@@ -14,6 +14,8 @@
 #include "engine/templates/template_context.h"
 #include "platform/imageio/cpict_info.h"
 
+class RecognitionPort;
+
 // Path buffers: kPathBufferSize bytes with the final zero, as stored.
 inline constexpr int kPathBufferSize = 260;
 inline constexpr int kTemplateFolderSize = 272;
@@ -67,6 +69,9 @@ struct PageState {
   std::int16_t progressOn;    // 1 while a timed call runs its progress dialog
 
   const CharKindData* charKindData;  // what laid-out fields point to
+  // The recognisers the frame hands down with the page; null: the
+  // library's own (loadedRecognition). Tests of the exports put a double here.
+  const RecognitionPort* recognisers;
   AreaAttributes defaultAttributes;  // where no caller attributes exist
   SelectedRect selectedRect;         // found by GetSelectedRect
   TemplateContext templ;             // the form-template code's state

@@ -29,7 +29,7 @@ int AutoRotatePaper() {
   int r = 0;
   {
     const EngineModeKeeper coarseOnly(kEngineCoarse);
-    r = autoRotatePaperImage(loadedRecognition(), page, 0, &angle);
+    r = autoRotatePaperImage(frameRecognisers(), page, 0, &angle);
   }
   return r == kPaperDriverUndecided || r == kPaperDriverFailed ? -1 : angle;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/layout_area_lists.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/linerecog/layout_recognition.h"
@@ -164,6 +165,11 @@ void assignCellFonts(std::span<TextCell> cells, std::span<const CellRect> rects,
 
 short GetRecg(void* window, void*, quvel::GHandle picture, void*, int templateMode, GetRecgParam* param, void*, void*,
               int fontSwitch) {
+  return getRecgOnPage(framePageContext(), window, picture, templateMode, param, fontSwitch);
+}
+
+short getRecgOnPage(const PageContext& context, void* window, quvel::GHandle picture, int templateMode,
+                    GetRecgParam* param, int fontSwitch) {
   PageState& state = pageState();
   Fld* fields = state.curLayout.list[kLayoutFields];
   if (fields == nullptr) return 0;
@@ -175,7 +181,7 @@ short GetRecg(void* window, void*, quvel::GHandle picture, void*, int templateMo
 
   copyRecgParamIn(*param);
   CPICT_INFO& page = state.layoutImage[0];
-  const short result = dispatchRecgByLang(fields, page.bytesPerRow * 8, page.height, &state.curLayout,
+  const short result = dispatchRecgByLang(context, fields, page.bytesPerRow * 8, page.height, &state.curLayout,
                                           colour.held ? &colour.picture : nullptr, &page, &state.closedImage[0],
                                           static_cast<quvel::ui::WindowRef>(window));
   if (static_cast<std::int16_t>(fontSwitch) > 0 && result == 0) classifyFonts(state.curLayout.list[kLayoutFields]);
@@ -188,6 +194,6 @@ int FirstSentence(char** text, int* length, int minCount, const AreaAttributes* 
   // The page area is prepared as GetLayout prepares the caller's areas.
   AreaAttributes area = attributes != nullptr ? *attributes : firstSentenceDefaultAttributes();
   prepareAreaAttributes(area, state.charKindData);
-  return firstSentenceLayout(text, length, minCount, &area, state.layoutImage, state.rcgImage, &state.keisenLists,
-                             state.closedImage);
+  return firstSentenceLayout(frameRecognisers(), text, length, minCount, &area, state.layoutImage,
+                             state.rcgImage, &state.keisenLists, state.closedImage);
 }

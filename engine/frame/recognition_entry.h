@@ -9,9 +9,16 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/recognition_port.h"
+#include "platform/base/global_memory.h"
 #include "records/text_cells.h"
 #include "records/recg_param.h"
 #include "records/records.h"
+
+// GetRecg on the page as `context` gives it: its recognisers read the
+// fields (GetRecg hands down the frame's page context).
+short getRecgOnPage(const PageContext& context, void* window, quvel::GHandle picture, int templateMode,
+                    GetRecgParam* param, int fontSwitch);
 
 // Fills the output state from the block: buffers, counts and capacities,
 // separators, options and the character-kind data.

@@ -142,7 +142,8 @@ void capLongRuns(Recg* head) {
 }
 
 // Recognises the alternatives of one chain of two or more.
-int recognizeChain(Recg* base, const Recg* head, const CPICT_INFO* image, TextLine* line, int direction) {
+int recognizeChain(const RecognitionPort& recognition, Recg* base, const Recg* head, const CPICT_INFO* image,
+                   TextLine* line, int direction) {
   long long sum = firstDistance(*base);
   int count = 1;
   const Recg* walk = base;
@@ -152,7 +153,7 @@ int recognizeChain(Recg* base, const Recg* head, const CPICT_INFO* image, TextLi
     if (walk != head) walk = walk->next;
     if (walk != head) sum += firstDistance(*walk);
     ++count;
-    const int r = recognizeBoxCached(image, alt, boxResultCache(), line, direction);
+    const int r = recognizeBoxCached(recognition, image, alt, boxResultCache(), line, direction);
     if (r < 1) return r;
     alt->segKind = kSegMergeAlternative;
     const int d = firstDistance(*alt);
@@ -196,12 +197,13 @@ int addAlternativesAlong(Recg* anchor, const Recg* end, std::uint32_t pattern, i
   return 1;
 }
 
-int recognizeChainsAlong(Recg* first, Recg* last, const CPICT_INFO* image, TextLine* line, int direction) {
+int recognizeChainsAlong(const RecognitionPort& recognition, Recg* first, Recg* last, const CPICT_INFO* image,
+                         TextLine* line, int direction) {
   if (first == nullptr || last == nullptr || line == nullptr || line->recg == nullptr) return 1;
   const Recg* head = line->recg;
   for (Recg* b = first; b != head; b = b->next) {
     if (isPlainBox(*b) && b->alternatives != nullptr) {
-      if (const int r = recognizeChain(b, head, image, line, direction); r < 1) return r;
+      if (const int r = recognizeChain(recognition, b, head, image, line, direction); r < 1) return r;
       fillLastAlternative(b);
     }
     if (b == last) break;
@@ -209,7 +211,8 @@ int recognizeChainsAlong(Recg* first, Recg* last, const CPICT_INFO* image, TextL
   return 1;
 }
 
-int buildAlternativesAlong(TextLine* line, const CPICT_INFO* image, const LineAxis& axis, int span) {
+int buildAlternativesAlong(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image,
+                           const LineAxis& axis, int span) {
   if (line == nullptr || line->recg == nullptr) return 1;
   Recg* head = line->recg;
   resetHighKinds(head);
@@ -230,7 +233,7 @@ int buildAlternativesAlong(TextLine* line, const CPICT_INFO* image, const LineAx
     anchor = x;
   }
   if (numberOfRecgs(head) < 2) return 1;
-  return recognizeChainsAlong(head->next, head->prev, image, line, axis.recognitionDirection());
+  return recognizeChainsAlong(recognition, head->next, head->prev, image, line, axis.recognitionDirection());
 }
 
 }  // namespace
@@ -239,18 +242,21 @@ int addAlternatives(Recg* anchor, const Recg* end, std::uint32_t pattern, int ju
   return addAlternativesAlong(anchor, end, pattern, junctions, kHorizontalLine);
 }
 
-int recognizeAlternativeChains(Recg* first, Recg* last, const CPICT_INFO* image, TextLine* line) {
-  return recognizeChainsAlong(first, last, image, line, kRecgDirectionHorizontal);
+int recognizeAlternativeChains(const RecognitionPort& recognition, Recg* first, Recg* last, const CPICT_INFO* image,
+                               TextLine* line) {
+  return recognizeChainsAlong(recognition, first, last, image, line, kRecgDirectionHorizontal);
 }
 
-int buildAlternatives(TextLine* line, const CPICT_INFO* image) {
+int buildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
   if (line == nullptr) return 1;
-  return buildAlternativesAlong(line, image, kHorizontalLine, hRecgPercentOf(kHAlternativeSpan, line->stdWidth));
+  return buildAlternativesAlong(recognition, line, image, kHorizontalLine,
+                                hRecgPercentOf(kHAlternativeSpan, line->stdWidth));
 }
 
-int vBuildAlternatives(TextLine* line, const CPICT_INFO* image) {
+int vBuildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
   if (line == nullptr) return 1;
-  return buildAlternativesAlong(line, image, kVerticalLine, vRecgPercentOf(kVAlternativeSpan, line->stdHeight));
+  return buildAlternativesAlong(recognition, line, image, kVerticalLine,
+                                vRecgPercentOf(kVAlternativeSpan, line->stdHeight));
 }
 
 int remakeBaseList(Recg* anchor, Recg* end, std::uint32_t pattern, int junctions) {

@@ -11,6 +11,7 @@
 // goes on), its previous link is null. No two alternatives of one chain
 // have the same x1 and x2. The chain belongs to B (freeRecgList frees it).
 
+#include "engine/core/recognition_port.h"
 #include <cstdint>
 
 #include "records/records.h"
@@ -23,12 +24,12 @@
 // seven boxes, grouping boxes that span at most 150 % of stdWidth. Chains
 // built by an earlier run of the stage are freed first. Returns 1, -111
 // (the chains built so far stay) or a recogniser failure.
-int buildAlternatives(TextLine* line, const CPICT_INFO* image);
+int buildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // The vertical twin: along y, grouping boxes that span at most V14 of
 // stdHeight, alternatives recognised with direction 2; no two alternatives
 // of a chain have the same y1 and y2.
-int vBuildAlternatives(TextLine* line, const CPICT_INFO* image);
+int vBuildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // Adds to the chains of the window after `anchor` (up to `end`, exclusive)
 // one alternative per group of two or more boxes that `pattern` joins (bit
@@ -42,7 +43,8 @@ int addAlternatives(Recg* anchor, const Recg* end, std::uint32_t pattern, int ju
 // cache and dropped when it reads above 1700 and above the mean of the base
 // boxes it spans; the last one takes the cached result of its rectangle
 // when there is one. 1, or a recogniser failure at once.
-int recognizeAlternativeChains(Recg* first, Recg* last, const CPICT_INFO* image, TextLine* line);
+int recognizeAlternativeChains(const RecognitionPort& recognition, Recg* first, Recg* last, const CPICT_INFO* image,
+                               TextLine* line);
 
 // Joins base boxes of the window after `anchor` by `pattern`: walking from
 // the box after anchor while the box is not `end` and fewer than

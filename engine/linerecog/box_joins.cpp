@@ -7,11 +7,11 @@
 #include "engine/linerecog/recg_results.h"
 #include "records/recg_list.h"
 
-int recognizeJoin(Recg* work, const Recg* first, const Recg* last, const CPICT_INFO* image, const TextLine* line,
-                  int direction) {
+int recognizeJoin(const RecognitionPort& recognition, Recg* work, const Recg* first, const Recg* last,
+                  const CPICT_INFO* image, const TextLine* line, int direction) {
   initRecg(work);
   unionRect(work, first, last);
-  return recognizeBoxCached(image, work, boxResultCache(), line, direction);
+  return recognizeBoxCached(recognition, image, work, boxResultCache(), line, direction);
 }
 
 Recg* groupBoxes(const Recg& joined, Recg* first, Recg* last, const Recg* head) {

@@ -19,8 +19,8 @@ enum : int {
 // process-wide cache with the line and `direction` (1 in a horizontal line,
 // 2 in a vertical one). Results as recognizeBoxCached: 1, a recogniser
 // failure, or -111.
-int recognizeJoin(Recg* work, const Recg* first, const Recg* last, const CPICT_INFO* image, const TextLine* line,
-                  int direction = kRecgDirectionHorizontal);
+int recognizeJoin(const RecognitionPort& recognition, Recg* work, const Recg* first, const Recg* last,
+                  const CPICT_INFO* image, const TextLine* line, int direction = kRecgDirectionHorizontal);
 
 // Replaces the boxes from `first` to `last` (list order, both included) by
 // a new box of kind 60 with the rectangle and result of `joined`. The run's

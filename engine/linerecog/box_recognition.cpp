@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/recg_results.h"
 #include "records/recg_list.h"
 
@@ -21,17 +20,16 @@ const Recg* findCachedRect(const Recg* cache, const Recg& box) {
   return nullptr;
 }
 
-int recognizeUncached(const CPICT_INFO* image, Recg* box, const TextLine* line, int direction) {
-  const EngineServices& services = engineServices();
-  const short result = services.GetGBKLang() == 0 ? services.recognizeChar(image, box, line, direction)
-                                                  : services.recognizeChineseBox(image, box, line);
-  return result;
+int recognizeUncached(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box, const TextLine* line,
+                      int direction) {
+  return recognition.chineseMode() == 0 ? recognition.recognizeChar(image, box, line, direction)
+                                        : recognition.recognizeChineseBox(image, box, line);
 }
 
-int recognizeLineBoxesIn(TextLine* line, const CPICT_INFO* image, int direction) {
+int recognizeLineBoxesIn(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, int direction) {
   if (line == nullptr || line->recg == nullptr) return kBoxRecognized;
   for (Recg* box = line->recg->next; box != line->recg; box = box->next) {
-    const int result = recognizeBoxCached(image, box, &cacheHead, nullptr, direction);
+    const int result = recognizeBoxCached(recognition, image, box, &cacheHead, nullptr, direction);
     if (result < 1) return result;
     box->segKind = kSegPlain;
   }
@@ -44,14 +42,15 @@ Recg** boxResultCache() { return &cacheHead; }
 
 void freeBoxResultCache() { freeRecgList(&cacheHead); }
 
-int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cache, const TextLine* line, int direction) {
+int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box, Recg** cache,
+                       const TextLine* line, int direction) {
   if (box == nullptr) return kBoxBadArgument;
-  if (cache == nullptr) return recognizeUncached(image, box, line, direction);
+  if (cache == nullptr) return recognizeUncached(recognition, image, box, line, direction);
   if (const Recg* hit = findCachedRect(*cache, *box)) {
     copyRecgRezult(hit, box);
     return kBoxRecognized;
   }
-  const int result = recognizeUncached(image, box, line, direction);
+  const int result = recognizeUncached(recognition, image, box, line, direction);
   if (result < 1) return result;
   Recg* entry = createRecg(cache);
   if (entry == nullptr) {
@@ -66,19 +65,19 @@ int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cache, const T
   return kBoxRecognized;
 }
 
-int recognizeUnionBox(const Recg& a, const Recg& b, Recg* box, const CPICT_INFO* image, const TextLine* line,
-                      int direction) {
+int recognizeUnionBox(const RecognitionPort& recognition, const Recg& a, const Recg& b, Recg* box,
+                      const CPICT_INFO* image, const TextLine* line, int direction) {
   box->x1 = std::min(a.x1, b.x1);
   box->y1 = std::min(a.y1, b.y1);
   box->x2 = std::max(a.x2, b.x2);
   box->y2 = std::max(a.y2, b.y2);
-  return recognizeBoxCached(image, box, &cacheHead, line, direction);
+  return recognizeBoxCached(recognition, image, box, &cacheHead, line, direction);
 }
 
-int recognizeLineBoxes(TextLine* line, const CPICT_INFO* image) {
-  return recognizeLineBoxesIn(line, image, kRecgDirectionHorizontal);
+int recognizeLineBoxes(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return recognizeLineBoxesIn(recognition, line, image, kRecgDirectionHorizontal);
 }
 
-int vRecognizeLineBoxes(TextLine* line, const CPICT_INFO* image) {
-  return recognizeLineBoxesIn(line, image, kRecgDirectionVertical);
+int vRecognizeLineBoxes(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return recognizeLineBoxesIn(recognition, line, image, kRecgDirectionVertical);
 }

@@ -10,12 +10,13 @@
 // so that a result is never looked up for another line. The lookup is a
 // linear walk; a line holds at most a few hundred entries.
 //
-// The recogniser is reached through the engine's service table: the
-// Japanese recognizeChar, or the Chinese one-box entry while GetGBKLang
-// reports a Chinese mode (that entry gets no direction).
+// The recogniser is the one the caller hands down (the page's): the
+// Japanese recognizeChar, or the Chinese one-box entry while its Chinese
+// mode is on (that entry gets no direction).
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -48,17 +49,18 @@ void freeBoxResultCache();
 // unchanged (nothing is cached: a blank box, -10, is read again next time);
 // -111 when the cache cannot grow (the whole cache is then freed); -3 for
 // a null box. A null cache address recognises without caching.
-int recognizeBoxCached(const CPICT_INFO* image, Recg* box, Recg** cache, const TextLine* line, int direction);
+int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box, Recg** cache,
+                       const TextLine* line, int direction);
 
 // Sets box's rectangle to the union of the rectangles of a and b and
 // recognises it through the process-wide cache. Results as recognizeBoxCached.
-int recognizeUnionBox(const Recg& a, const Recg& b, Recg* box, const CPICT_INFO* image, const TextLine* line,
-                      int direction);
+int recognizeUnionBox(const RecognitionPort& recognition, const Recg& a, const Recg& b, Recg* box,
+                      const CPICT_INFO* image, const TextLine* line, int direction);
 
 // Recognises every box of the line's work list (line->recg) through the
 // process-wide cache, with no line and direction 1 (recognizeLineBoxes) or
 // 2 (vRecognizeLineBoxes), and sets each recognised box's kind to -1.
 // Returns 1 (also for a null line or work list), or the first failing
 // result at once: the boxes after it keep their old state.
-int recognizeLineBoxes(TextLine* line, const CPICT_INFO* image);
-int vRecognizeLineBoxes(TextLine* line, const CPICT_INFO* image);
+int recognizeLineBoxes(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
+int vRecognizeLineBoxes(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);

@@ -28,6 +28,7 @@ constexpr int kLatinPercent = 60;          // Latin neighbours' standard width
 bool isLatinOrDigit(const Recg& b) { return isFullWidthLatinCode(firstCode(b)) || isFullWidthDigitCode(firstCode(b)); }
 
 struct SplitStage {
+  const RecognitionPort& recognition;
   TextLine* line;
   const CPICT_INFO* image;
   Recg* head;
@@ -74,7 +75,7 @@ int plainListScore(const SplitStage& s, Recg* q, const Recg* p, const Recg* n, i
   if (open != nullptr && chkCharHSize(open, s.line, kPieceSizePercent) == 0) {
     const Recg* piece = fromLeft ? q->prev : q->next;
     Recg join{};
-    const int r = recognizeUnionBox(*piece, *open, &join, s.image, s.line, kRecgDirectionHorizontal);
+    const int r = recognizeUnionBox(s.recognition, *piece, *open, &join, s.image, s.line, kRecgDirectionHorizontal);
     if (r < 1) return r;
     if (firstDistance(join) < firstDistance(*piece)) sum += firstDistance(join) - firstDistance(*piece);
   }
@@ -83,7 +84,7 @@ int plainListScore(const SplitStage& s, Recg* q, const Recg* p, const Recg* n, i
 }
 
 PieceSpec splitSpec(const SplitStage& s, int expected, int tolerance) {
-  return PieceSpec{s.line, s.image, expected, tolerance, s.width, s.threshold};
+  return PieceSpec{&s.recognition, s.line, s.image, expected, tolerance, s.width, s.threshold};
 }
 
 // Makes the two piece lists of the first splitter and their scores.
@@ -142,11 +143,12 @@ int splitHalfOneBox(const SplitStage& s, Recg* u, Recg** resume) {
 
 // Runs `splitOne` over every kind -1 box of the line.
 template <class F>
-int splitLine(TextLine* line, int direction, int threshold, const CPICT_INFO* image, F splitOne) {
+int splitLine(const RecognitionPort& recognition, TextLine* line, int direction, int threshold, const CPICT_INFO* image,
+              F splitOne) {
   if (line == nullptr || line->recg == nullptr || line->stdWidth < kSmallestSplitWidth) return 1;
   Recg* head = line->recg;
   resetHighKinds(head);
-  const SplitStage s{line, image, head, direction, threshold, line->stdWidth, line->goodDistance};
+  const SplitStage s{recognition, line, image, head, direction, threshold, line->stdWidth, line->goodDistance};
   for (Recg* b = head->next; b != head;) {
     if (b->segKind != kSegPlain) {
       b = b->next;
@@ -161,12 +163,14 @@ int splitLine(TextLine* line, int direction, int threshold, const CPICT_INFO* im
 
 }  // namespace
 
-int splitByScore(TextLine* line, int direction, int threshold, const CPICT_INFO* image) {
-  return splitLine(line, direction, threshold, image, splitOneBox);
+int splitByScore(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,
+                 const CPICT_INFO* image) {
+  return splitLine(recognition, line, direction, threshold, image, splitOneBox);
 }
 
-int splitHalfWidth(TextLine* line, int direction, int threshold, const CPICT_INFO* image) {
-  return splitLine(line, direction, threshold, image, [](const SplitStage& s, Recg* u, Recg** resume) {
+int splitHalfWidth(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,
+                   const CPICT_INFO* image) {
+  return splitLine(recognition, line, direction, threshold, image, [](const SplitStage& s, Recg* u, Recg** resume) {
     *resume = u;
     const int halfSize = hRecgPercentOf(kHHalfSplitSize, s.width) / 2;
     if (firstDistance(*u) < s.threshold || boxWidth(*u) <= halfSize) return 1;

@@ -10,6 +10,7 @@
 // first reset the kinds above 1004 and look only at kind -1 boxes; the walk
 // over the line goes on after the pieces of a replaced box.
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -24,10 +25,12 @@ enum : int {
 // the first piece to the neighbour on the walking side. `threshold` is the
 // distance below which a piece counts. Returns 1, or at once a recogniser
 // failure or -111 (the box being split stays in the line).
-int splitByScore(TextLine* line, int direction, int threshold, const CPICT_INFO* image);
+int splitByScore(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,
+                 const CPICT_INFO* image);
 
 // The second splitter, in half-width mode: boxes reading at or above the
 // threshold and wider than 60 % of stdWidth are cut into pieces of half the
 // standard width (tolerance 30 % of it), in strict mode, and replaced by
 // them whenever there are any. Returns 1, a recogniser failure or -111.
-int splitHalfWidth(TextLine* line, int direction, int threshold, const CPICT_INFO* image);
+int splitHalfWidth(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,
+                   const CPICT_INFO* image);

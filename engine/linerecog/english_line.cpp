@@ -19,6 +19,7 @@ constexpr std::uint8_t kEnglishLanguage = 1;
 
 // The state of one box's split.
 struct EnglishSplit {
+  const RecognitionPort& recognition;
   const Recg& box;
   TextLine* line;
   const CPICT_INFO* image;
@@ -31,7 +32,7 @@ struct EnglishSplit {
 // A piece from `from` to the cut `x` over the box's rows, trimmed and
 // recognised through the cache.
 int recognizeEnglishPiece(const EnglishSplit& s, int from, int x, Recg* out) {
-  return recognizeTrimmedBox(s.image, s.line, {from, s.box.y1, x, s.box.y2}, PieceTrim::kRows,
+  return recognizeTrimmedBox(s.recognition, s.image, s.line, {from, s.box.y1, x, s.box.y2}, PieceTrim::kRows,
                              kRecgDirectionHorizontal, true, out);
 }
 
@@ -108,7 +109,7 @@ bool isEnglishLine(const AreaAttributes* attributes) {
   return attributes->european == 1 || (attributes->european == 0 && attributes->language == kEnglishLanguage);
 }
 
-int splitEnglishLine(TextLine* line, const CPICT_INFO* image) {
+int splitEnglishLine(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
   if (line == nullptr || line->recg == nullptr) return 1;
   Recg* head = line->recg;
   resetHighKinds(head);
@@ -118,7 +119,7 @@ int splitEnglishLine(TextLine* line, const CPICT_INFO* image) {
       b = b->next;
       continue;
     }
-    const EnglishSplit s{*b, line, image, w * kStepPercent / 100, w * kWindowPercent / 100,
+    const EnglishSplit s{recognition, *b, line, image, w * kStepPercent / 100, w * kWindowPercent / 100,
                          w * kGoOnPercent / 100, line->goodDistance};
     Recg* resume = b;
     if (const int r = splitEnglishBox(s, b, head, &resume); r < 1) return r;

@@ -3,6 +3,7 @@
 // marks or pieces, only the poorly read wide boxes (touching letters) are
 // cut into pieces of about half the standard width.
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -18,4 +19,4 @@ bool isEnglishLine(const AreaAttributes* attributes);
 // rest after the last piece becomes one last piece whatever it reads. All
 // pieces have kind -1; every kind above 1004 becomes -1 first. Returns 1,
 // or at once a recogniser failure or -111 (the box being split stays).
-int splitEnglishLine(TextLine* line, const CPICT_INFO* image);
+int splitEnglishLine(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);

@@ -58,29 +58,30 @@ int onFieldOrCells(Fld& field, Fn step) {
 }
 
 // The recogniser settings of the field's own character kind.
-int setFieldCharKind(const Fld& field) {
-  return engineServices().setRecogCharKind(field.attr.charKindMask, field.attr.charKindMask2);
+int setFieldCharKind(const RecognitionPort& recognition, const Fld& field) {
+  return recognition.setCharKind(field.attr.charKindMask, field.attr.charKindMask2);
 }
 
 // One line of a field through its pipeline, with the alternate character
 // kind around a line marked for it, then the stop poll and the progress mark
 // (the quick pass neither polls nor marks).
-int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertical, FldLinePass pass) {
-  const EngineServices& services = engineServices();
+int recognizeFldLine(const RecognitionPort& recognition, Fld& field, TextLine& line, CPICT_INFO* image, bool vertical,
+                     FldLinePass pass) {
   const bool alternate = line.lineRole == kLineRoleSmall;
   if (alternate) {
-    if (!vertical) services.setMixedGrade(1);
-    const int set = services.setRecogCharKind(static_cast<std::uint16_t>(field.attr.qualityMode), 0);
+    if (!vertical) recognition.setMixedGrade(1);
+    const int set = recognition.setCharKind(static_cast<std::uint16_t>(field.attr.qualityMode), 0);
     if (set < 1) return set;
   }
   if (chineseMode == kChineseSimplified || chineseMode == kChineseTraditional || chineseMode == kKorean) {
     chineseReaders().setDirection(vertical ? 1 : 0);
   }
-  const int result = vertical ? recognizeLineV(&line, &field.attr, image) : recognizeLineH(&line, &field.attr, image);
+  const int result = vertical ? recognizeLineV(recognition, &line, &field.attr, image)
+                              : recognizeLineH(recognition, &line, &field.attr, image);
   if (result < 1) return result;
   if (alternate) {
-    if (!vertical) services.setMixedGrade(field.attr.mixedRatio);
-    setFieldCharKind(field);
+    if (!vertical) recognition.setMixedGrade(field.attr.mixedRatio);
+    setFieldCharKind(recognition, field);
   }
   if (pass == FldLinePass::Quick) return kRecgDone;
   if (CheckStopPress() != 0) return kRecgStopped;
@@ -97,7 +98,7 @@ int recognizeFldLine(Fld& field, TextLine& line, CPICT_INFO* image, bool vertica
 void setSharedLineDirection(bool vertical) { rcg__.direction = vertical ? 1 : 0; }
 
 // The field pre-pass, the recogniser settings and every line's pipeline.
-int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+int setUpFldLines(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
   setSharedLineDirection(vertical);
   if (vertical) {
     vMergeOverlapsTight(&field);
@@ -109,15 +110,15 @@ int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass
     mergeOverlapsLoose(&field);
     estimateCharModel(&field);
     scaleModelToLines(&field);
-    engineServices().setMixedGrade(field.attr.mixedRatio);
+    recognition.setMixedGrade(field.attr.mixedRatio);
   }
-  int result = setFieldCharKind(field);
+  int result = setFieldCharKind(recognition, field);
   if (result < 1) return result;
-  result = engineServices().setRecogCharZoom(static_cast<std::uint16_t>(field.attr.zoomLevel));
+  result = recognition.setCharZoom(static_cast<std::uint16_t>(field.attr.zoomLevel));
   if (result < 1) return result;
   for (TextLine* line = field.lines->next; line != field.lines; line = line->next) {
     if (pass == FldLinePass::Quick && line->lineRole == kLineRoleSmall) continue;
-    result = recognizeFldLine(field, *line, image, vertical, pass);
+    result = recognizeFldLine(recognition, field, *line, image, vertical, pass);
     if (result != kRecgDone) return result;
   }
   return kRecgDone;
@@ -125,9 +126,10 @@ int setUpFldLines(Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass
 
 }  // namespace
 
-int recognizeFldLines(Fld* field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+int recognizeFldLines(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, bool vertical,
+                      FldLinePass pass) {
   if (field == nullptr || !hasLines(*field)) return kRecgDone;
-  return setUpFldLines(*field, image, vertical, pass);
+  return setUpFldLines(recognition, *field, image, vertical, pass);
 }
 
 // The Japanese driver reads direction bytes 0 and 1 only: a vertical field
@@ -147,7 +149,7 @@ namespace {
 
 // The passes after the line driver: digit punctuation of table cells, the
 // oblique pass and the reject marks.
-int finishFld(Fld& field, CPICT_INFO* image, bool vertical) {
+int finishFld(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image, bool vertical) {
   if (field.attr.kind == kFldKindCellText && !vertical && field.attr.charKindMask2 == 0) {
     const int result = fixDigitPunctuation(&field);
     if (result < 1) return result;
@@ -155,7 +157,7 @@ int finishFld(Fld& field, CPICT_INFO* image, bool vertical) {
   if (obliqueRecog == 1 && chineseMode == 0 && !vertical) {
     setRecgDrawingOn(false);
     const int result =
-        recognizeObliqueLines(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption));
+        recognizeObliqueLines(recognition, image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption));
     setRecgDrawingOn(true);
     if (result < 1) return result;
   }
@@ -174,8 +176,8 @@ int insertLineTexts(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
   return result < 1 ? result : kRecgDone;
 }
 
-int recognizeFldOrCells(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
-  return onFieldOrCells(field, [&](Fld& f) { return recognizeFld(&f, image, flds); });
+int recognizeFldOrCells(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
+  return onFieldOrCells(field, [&](Fld& f) { return recognizeFld(recognition, &f, image, flds); });
 }
 
 int insertTextsOfFldOrCells(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
@@ -183,13 +185,14 @@ int insertTextsOfFldOrCells(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
 }
 
 // Bracketed runs of the group's Japanese fields (tables cell by cell).
-int relayoutGroupBrackets(Fld* first, int count, CPICT_INFO* image, CPICT_INFO* altImage) {
+int relayoutGroupBrackets(const RecognitionPort& recognition, Fld* first, int count, CPICT_INFO* image,
+                          CPICT_INFO* altImage) {
   Fld* field = first;
   for (int i = 0; i < count; ++i, field = field->next) {
     if (field->attr.european == 1) continue;
     const int result = onFieldOrCells(*field, [&](Fld& f) {
       if (!isTextKind(f) || !hasLines(f)) return kRecgDone;
-      return relayoutBracketedRuns(engineServices().recognisers(), &f, image, altImage);
+      return relayoutBracketedRuns(recognition, &f, image, altImage);
     });
     if (result < 1) return result;
   }
@@ -236,8 +239,10 @@ std::int16_t altCharKindOf(std::int32_t selector) {
   }
 }
 
-int recognizeGroup(Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, int, CPICT_INFO* altImage) {
+int recognizeGroup(const PageContext& page, Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, int,
+                   CPICT_INFO* altImage) {
   if (count <= 0 || first == nullptr) return kRecgDone;
+  const RecognitionPort& recognition = recognitionOf(page);
   const EngineServices& services = engineServices();
   const std::uint32_t mode = services.getRcgEngin();
   if (mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond) {
@@ -250,10 +255,10 @@ int recognizeGroup(Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, i
   for (int i = 0; i < count; ++i, field = field->next) {
     if (CheckStopPress() != 0) return kRecgStopped;
     setStopWindowMode(chineseMode != 0 ? chineseMode : (field->attr.mixedEuropean == 1 ? kStopModeMixed : kStopModeJapanese));
-    const int result = recognizeFldOrCells(*field, image, flds);
+    const int result = recognizeFldOrCells(recognition, *field, image, flds);
     if (result == kRecgStopped || result < 1) return result;
   }
-  int result = relayoutGroupBrackets(first, count, image, altImage);
+  int result = relayoutGroupBrackets(recognition, first, count, image, altImage);
   if (result < 1) return result;
 
   std::int32_t sum = 0;
@@ -269,17 +274,17 @@ int recognizeGroup(Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, i
   return kRecgDone;
 }
 
-int recognizeFld(Fld* field, CPICT_INFO* image, LayoutFlds*) {
+int recognizeFld(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, LayoutFlds*) {
   if (field == nullptr || !isTextKind(*field) || !hasLines(*field)) return kRecgDone;
   if (isFldAlreadyRecognized(field) == 1) return kRecgDone;
   field->attr.qualityMode = altCharKindOf(recgOutputState().altCharKind);
   const bool vertical = field->attr.direction != kDirectionHorizontal;
-  int result = setUpFldLines(*field, image, vertical, FldLinePass::Full);
+  int result = setUpFldLines(recognition, *field, image, vertical, FldLinePass::Full);
   if (result != kRecgDone) return result;
   if (!hasLines(*field)) return kRecgDone;
   result = chooseFldCharacters(field, image, vertical);
   if (result < 1) return result;
-  return finishFld(*field, image, vertical);
+  return finishFld(recognition, *field, image, vertical);
 }
 
 int isFldAlreadyRecognized(Fld* field) {
@@ -317,11 +322,12 @@ int listMeanDistances(Fld* list) {
   return count == 0 ? 0 : sum / count;
 }
 
-int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int, CPICT_INFO*) {
+int recognizeRegionFlds(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, LayoutFlds* flds, int,
+                        CPICT_INFO*) {
   if (list == nullptr) return kRecgDone;
   applyRecgThresholds();
   for (Fld* field = list->next; field != list; field = field->next) {
-    const int result = recognizeFldOrCells(*field, image, flds);
+    const int result = recognizeFldOrCells(recognition, *field, image, flds);
     if (result == kRecgStopped || result < 1) return result;
   }
   for (Fld* field = list->next; field != list; field = field->next) {

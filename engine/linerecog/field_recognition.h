@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
@@ -28,13 +29,15 @@ inline constexpr int kRecgNoGreyImage = -3;
 inline constexpr int kRegionRecgMode = 100;
 
 // Recognises `count` fields from `first` in list order (a table cell by
-// cell); `flds` is the page's layout, `altImage` the layout's other page
-// image, handed to the re-layout of bracketed runs.
-int recognizeGroup(Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, int unused, CPICT_INFO* altImage);
+// cell) with the page's recognisers; `flds` is the page's layout,
+// `altImage` the layout's other page image, handed to the re-layout of
+// bracketed runs.
+int recognizeGroup(const PageContext& page, Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, int unused,
+                   CPICT_INFO* altImage);
 
 // Recognises one text or cell-text field. 1 also when there is nothing to
 // do (null, another kind, no lines, every line already read).
-int recognizeFld(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
+int recognizeFld(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, LayoutFlds* flds);
 
 // How a field's lines run through their pipeline: the full pass reads lines
 // marked for the alternate character kind with that kind, polls the stop
@@ -46,7 +49,8 @@ enum class FldLinePass { Full, Quick };
 // pre-pass, the recogniser's mixed grade (horizontal), character kind and
 // zoom, then the pipeline of its lines. 1, 99 (full pass, stopped) or the
 // first failing result. 1 for a null field or one without lines.
-int recognizeFldLines(Fld* field, CPICT_INFO* image, bool vertical, FldLinePass pass);
+int recognizeFldLines(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, bool vertical,
+                      FldLinePass pass);
 
 // The line driver of the mode on a set-up field: the Japanese recogniser's
 // selectRecogPass (direction 1 or 2), or the Chinese reader in a Chinese
@@ -75,7 +79,8 @@ int listMeanDistances(Fld* list);
 
 // Recognises every field of a list laid out on its own (tables cell by
 // cell), then inserts spaces, line feeds and ruby. 1, 99 or a failing result.
-int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode, CPICT_INFO* altImage);
+int recognizeRegionFlds(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
+                        CPICT_INFO* altImage);
 
 // The Chinese mode. SetGBKLang accepts 0, 100, 200 and 300 when the Chinese
 // reader takes the mode (1), else 0 with the mode unchanged; a mode refused

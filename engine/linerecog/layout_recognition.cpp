@@ -103,7 +103,7 @@ void dropLeadingAlternateLines(Fld& f) {
 }
 
 // Reads one line field with the quick set-up, the line driver and spaces.
-int readSentenceFld(Fld& f, CPICT_INFO* image, LayoutFlds* flds) {
+int readSentenceFld(const RecognitionPort& recognition, Fld& f, CPICT_INFO* image, LayoutFlds* flds) {
   if (isFldAlreadyRecognized(&f) == 1) {
     dropLeadingAlternateLines(f);
     return kOk;
@@ -111,7 +111,7 @@ int readSentenceFld(Fld& f, CPICT_INFO* image, LayoutFlds* flds) {
   // A ruby line on its own gives nothing to choose from.
   if (allLinesMarkedAlternate(f)) return kOk;
   const bool vertical = f.attr.direction != kDirectionHorizontal;
-  int result = recognizeFldLines(&f, image, vertical, FldLinePass::Quick);
+  int result = recognizeFldLines(recognition, &f, image, vertical, FldLinePass::Quick);
   if (result < 1) return result;
   result = chooseFldCharacters(&f, image, vertical);
   if (result < 1) return result;
@@ -119,12 +119,12 @@ int readSentenceFld(Fld& f, CPICT_INFO* image, LayoutFlds* flds) {
   return result < 1 ? result : kOk;
 }
 
-int readSentenceFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds) {
+int readSentenceFlds(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, LayoutFlds* flds) {
   if (list == nullptr) return kOk;
   applyRecgThresholds();
   for (Fld* f = list->next; f != list; f = f->next) {
     if (f->column > 0 || !isTextFld(*f) || !hasLines(*f)) continue;
-    const int result = readSentenceFld(*f, image, flds);
+    const int result = readSentenceFld(recognition, *f, image, flds);
     if (result < 1) return result;
   }
   return kOk;
@@ -176,7 +176,7 @@ int copySentenceText(const Recg* chosen, char** text, std::int32_t* length) {
 
 }  // namespace
 
-int verifySmallTextAreas(LayoutFlds* out, CPICT_INFO* image) {
+int verifySmallTextAreas(const RecognitionPort& recognition, LayoutFlds* out, CPICT_INFO* image) {
   if (out == nullptr || out->list[kLayoutFields] == nullptr) return kOk;
   const double tenMillimetres = (image != nullptr ? image->workResolution : 0) * 0.4;
   const std::int64_t big = std::int64_t(static_cast<int>(tenMillimetres)) * static_cast<int>(tenMillimetres);
@@ -191,7 +191,7 @@ int verifySmallTextAreas(LayoutFlds* out, CPICT_INFO* image) {
       f = freeFldBp(f);
       continue;
     }
-    const int read = recognizeFld(f, image, out);
+    const int read = recognizeFld(recognition, f, image, out);
     if (read < 1) return read;
     std::int32_t sum = 0;
     std::int32_t count = 0;
@@ -221,8 +221,9 @@ AreaAttributes firstSentenceDefaultAttributes() {
   return a;
 }
 
-int firstSentenceLayout(char** text, std::int32_t* length, int minCount, const AreaAttributes* attributes,
-                        CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, CPICT_INFO* closedImage) {
+int firstSentenceLayout(const RecognitionPort& recognition, char** text, std::int32_t* length, int minCount,
+                        const AreaAttributes* attributes, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
+                        CPICT_INFO* closedImage) {
   if (text == nullptr || length == nullptr) return 0;
   *text = nullptr;
   *length = 0;
@@ -236,7 +237,7 @@ int firstSentenceLayout(char** text, std::int32_t* length, int minCount, const A
   if (laid == kNoMemory) return kNoMemory;
   if (laid != kOk) return 0;
   if (splitIntoLineFlds(&request.flds.list[kLayoutFields]) != kOk) return kNoMemory;
-  const int read = readSentenceFlds(request.flds.list[kLayoutFields], image, &request.flds);
+  const int read = readSentenceFlds(recognition, request.flds.list[kLayoutFields], image, &request.flds);
   if (read < 1) return read;
   const Recg* line = firstSentenceLine(request.flds.list[kLayoutFields], minCount);
   if (line == nullptr) return 0;

@@ -2,7 +2,6 @@
 
 #include "engine/linerecog/line_pipelines.h"
 
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/alternatives.h"
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/box_splits.h"
@@ -40,77 +39,82 @@ void releaseEarlierRings(TextLine* line) {
 // Steps 1 to 3 of both pipelines: the cache freed, every box recognised
 // (a failure returns before the line is measured), the line measured.
 template <class Recognize, class Measure>
-int recognizeAndMeasure(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image,
-                        Recognize recognize, Measure measure) {
+int recognizeAndMeasure(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                        const CPICT_INFO* image, Recognize recognize, Measure measure) {
   freeBoxResultCache();
   releaseEarlierRings(line);
-  if (const int r = recognize(line, image); r < 1) return r;
+  if (const int r = recognize(recognition, line, image); r < 1) return r;
   return measure(line, attributes, image);
 }
 
-int englishPath(TextLine* line, const CPICT_INFO* image) {
-  const int r = splitEnglishLine(line, image);
+int englishPath(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  const int r = splitEnglishLine(recognition, line, image);
   freeBoxResultCache();  // whatever the result
   return r > 0 ? 1 : r;
 }
 
-int horizontalStages(TextLine* line, const CPICT_INFO* image) {
+int horizontalStages(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
-  return runStages([&] { return joinSmallMarks(line, image); },
+  return runStages([&] { return joinSmallMarks(recognition, line, image); },
                    [&] { return acceptNarrowBoxes(line); },
-                   [&] { return joinNarrowPairs(line, image); },
+                   [&] { return joinNarrowPairs(recognition, line, image); },
                    [&] { return acceptByPitch(line); },
-                   [&] { return splitByScore(line, kSplitLeftToRight, good, image); },
-                   [&] { return splitByScore(line, kSplitRightToLeft, good, image); },
-                   [&] { return splitByScore(line, kSplitLeftToRight, loose, image); },
-                   [&] { return splitByScore(line, kSplitRightToLeft, loose, image); },
-                   [&] { return splitHalfWidth(line, kSplitLeftToRight, good, image); },
-                   [&] { return splitHalfWidth(line, kSplitRightToLeft, good, image); },
-                   [&] { return buildAlternatives(line, image); });
+                   [&] { return splitByScore(recognition, line, kSplitLeftToRight, good, image); },
+                   [&] { return splitByScore(recognition, line, kSplitRightToLeft, good, image); },
+                   [&] { return splitByScore(recognition, line, kSplitLeftToRight, loose, image); },
+                   [&] { return splitByScore(recognition, line, kSplitRightToLeft, loose, image); },
+                   [&] { return splitHalfWidth(recognition, line, kSplitLeftToRight, good, image); },
+                   [&] { return splitHalfWidth(recognition, line, kSplitRightToLeft, good, image); },
+                   [&] { return buildAlternatives(recognition, line, image); });
 }
 
 // The half-height split of step 9 needs the Japanese proportions: the
 // Chinese modes 100 and 200 skip it.
-int halfHeightSplits(TextLine* line, const CPICT_INFO* image, int good) {
-  const short mode = engineServices().GetGBKLang();
+int halfHeightSplits(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, int good) {
+  const short mode = recognition.chineseMode();
   if (mode == 100 || mode == 200) return 1;
-  return runStages([&] { return splitVertical(line, kVerticalSplitHalf, kSplitTopDown, good, image); },
-                   [&] { return splitVertical(line, kVerticalSplitHalf, kSplitBottomUp, good, image); });
+  return runStages([&] { return splitVertical(recognition, line, kVerticalSplitHalf, kSplitTopDown, good, image); },
+                   [&] { return splitVertical(recognition, line, kVerticalSplitHalf, kSplitBottomUp, good, image); });
 }
 
-int verticalStages(TextLine* line, const CPICT_INFO* image) {
+int verticalStages(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
-  return runStages([&] { return vJoinSmallMarks(line, image); },
-                   [&] { return splitSideBySide(line, image); },
+  return runStages([&] { return vJoinSmallMarks(recognition, line, image); },
+                   [&] { return splitSideBySide(recognition, line, image); },
                    [&] { return vAcceptNarrowBoxes(line); },
-                   [&] { return vJoinNarrowPairs(line, image); },
+                   [&] { return vJoinNarrowPairs(recognition, line, image); },
                    [&] { return vAcceptByPitch(line); },
-                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitTopDown, good, image); },
-                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitBottomUp, good, image); },
-                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitTopDown, loose, image); },
-                   [&] { return splitVertical(line, kVerticalSplitFull, kSplitBottomUp, loose, image); },
-                   [&] { return vJoinNarrowPairs(line, image); },
-                   [&] { return halfHeightSplits(line, image, good); },
-                   [&] { return vBuildAlternatives(line, image); });
+                   [&] { return splitVertical(recognition, line, kVerticalSplitFull, kSplitTopDown, good, image); },
+                   [&] { return splitVertical(recognition, line, kVerticalSplitFull, kSplitBottomUp, good, image); },
+                   [&] { return splitVertical(recognition, line, kVerticalSplitFull, kSplitTopDown, loose, image); },
+                   [&] { return splitVertical(recognition, line, kVerticalSplitFull, kSplitBottomUp, loose, image); },
+                   [&] { return vJoinNarrowPairs(recognition, line, image); },
+                   [&] { return halfHeightSplits(recognition, line, image, good); },
+                   [&] { return vBuildAlternatives(recognition, line, image); });
 }
 
 }  // namespace
 
-int recognizeLineH(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image) {
-  if (const int r = recognizeAndMeasure(line, attributes, image, recognizeLineBoxes, measureLineH); r < 1) return r;
+int recognizeLineH(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                   const CPICT_INFO* image) {
+  if (const int r = recognizeAndMeasure(recognition, line, attributes, image, recognizeLineBoxes, measureLineH); r < 1)
+    return r;
   if (line == nullptr) return 1;
-  if (isEnglishLine(attributes)) return englishPath(line, image);
-  if (const int r = horizontalStages(line, image); r < 1) return r;
+  if (isEnglishLine(attributes)) return englishPath(recognition, line, image);
+  if (const int r = horizontalStages(recognition, line, image); r < 1) return r;
   freeBoxResultCache();
   return 1;
 }
 
-int recognizeLineV(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image) {
-  if (const int r = recognizeAndMeasure(line, attributes, image, vRecognizeLineBoxes, measureLineV); r < 1) return r;
+int recognizeLineV(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                   const CPICT_INFO* image) {
+  if (const int r = recognizeAndMeasure(recognition, line, attributes, image, vRecognizeLineBoxes, measureLineV);
+      r < 1)
+    return r;
   if (line == nullptr) return 1;
-  if (const int r = verticalStages(line, image); r < 1) return r;
+  if (const int r = verticalStages(recognition, line, image); r < 1) return r;
   freeBoxResultCache();
   return 1;
 }

@@ -20,14 +20,16 @@
 // joined boxes of the earlier run let their rings go first and are read as
 // the boxes they are.
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
-// The horizontal pipeline. `attributes` is the field's attribute block (an
+// The horizontal pipeline, reading with `recognition`. `attributes` is the field's attribute block (an
 // English line, english_line.h, takes the English path: only its poorly
 // read wide boxes are split; the area code is read by measureLineH) or
 // null. Returns 1 when every stage succeeded, else the first failing result.
-int recognizeLineH(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image);
+int recognizeLineH(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                   const CPICT_INFO* image);
 
 // The vertical pipeline: the horizontal stages with the axes turned (along
 // the line is y, the recogniser reads with direction 2), the split of two
@@ -35,4 +37,5 @@ int recognizeLineH(TextLine* line, const AreaAttributes* attributes, const CPICT
 // line never takes the English path. In the Chinese modes 100 and 200 the
 // split limit follows the line's character aspect and the half-height split
 // is skipped. Same arguments and results.
-int recognizeLineV(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image);
+int recognizeLineV(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                   const CPICT_INFO* image);

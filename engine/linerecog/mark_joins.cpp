@@ -5,7 +5,6 @@
 #include <array>
 #include <climits>
 
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/box_joins.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/layout/recg_thresholds.h"
@@ -18,6 +17,7 @@ constexpr int kTripleGoodFactor = 130; // percent of good a better triple may re
 
 // The values of the line the trials read.
 struct MarkStage {
+  const RecognitionPort& recognition;
   TextLine* line;
   const CPICT_INFO* image;
   Recg* head;
@@ -129,7 +129,7 @@ bool joinSizeFits(const MarkStage& s, const Recg& joined) {
 }
 
 int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Recg& o, JoinTrial& t) {
-  const int r = recognizeJoin(&t.box, first, last, s.image, s.line, s.axis.recognitionDirection());
+  const int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, s.axis.recognitionDirection());
   if (r < 1) return r;
   const int md = firstDistance(m), od = firstDistance(o);
   t.better = t.d() < md && t.d() < od;
@@ -142,10 +142,10 @@ int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Re
 int tryTriple(const MarkStage& s, Recg* first, Recg* last, Recg* pairFirst, Recg* pairLast, const Recg& m,
               const Recg& a, const Recg& b, JoinTrial& t) {
   const int direction = s.axis.recognitionDirection();
-  int r = recognizeJoin(&t.box, first, last, s.image, s.line, direction);
+  int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, direction);
   if (r < 1) return r;
   Recg pair{};
-  r = recognizeJoin(&pair, pairFirst, pairLast, s.image, s.line, direction);
+  r = recognizeJoin(s.recognition, &pair, pairFirst, pairLast, s.image, s.line, direction);
   if (r < 1) return r;
   const int md = firstDistance(m), ad = firstDistance(a), bd = firstDistance(b);
   t.better = t.d() < md && t.d() < ad && t.d() < bd && t.d() < firstDistance(pair);
@@ -228,7 +228,7 @@ int joinOneMark(const MarkStage& s, Recg* m, Recg** next) {
   return groupOrDrop(s, lt, pp, m, m, next);
 }
 
-int joinMarksAlong(TextLine* line, const CPICT_INFO* image, const LineAxis& axis) {
+int joinMarksAlong(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, const LineAxis& axis) {
   if (line == nullptr || line->recg == nullptr) return 1;
   Recg* head = line->recg;
   for (Recg* b = head->next; b != head; b = b->next) {
@@ -237,9 +237,9 @@ int joinMarksAlong(TextLine* line, const CPICT_INFO* image, const LineAxis& axis
     b->segKind = isSmallMark(*b, *line, axis) ? std::int16_t{kSegUnjoinedMark} : std::int16_t{kSegPlain};
   }
   // Vertical lines keep their marks' distances in every mode.
-  if (!axis.vertical) chineseMarkDistances(line, engineServices().GetGBKLang());
+  if (!axis.vertical) chineseMarkDistances(line, recognition.chineseMode());
 
-  const MarkStage s{line, image, head, axis, smallMarkSize(*line, axis), axis.standardLength(*line),
+  const MarkStage s{recognition, line, image, head, axis, smallMarkSize(*line, axis), axis.standardLength(*line),
                     line->stdGap, line->goodDistance};
   for (Recg* b = head->next; b != head;) {
     if (b->segKind != kSegUnjoinedMark) {
@@ -270,6 +270,10 @@ void chineseMarkDistances(TextLine* line, short mode) {
   }
 }
 
-int joinSmallMarks(TextLine* line, const CPICT_INFO* image) { return joinMarksAlong(line, image, kHorizontalLine); }
+int joinSmallMarks(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return joinMarksAlong(recognition, line, image, kHorizontalLine);
+}
 
-int vJoinSmallMarks(TextLine* line, const CPICT_INFO* image) { return joinMarksAlong(line, image, kVerticalLine); }
+int vJoinSmallMarks(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return joinMarksAlong(recognition, line, image, kVerticalLine);
+}

@@ -5,15 +5,16 @@
 // the parts; a mark that no join helps stays kind 5, which every later
 // stage leaves alone.
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
 // Marks the line's small marks (kind 5; every other box becomes -1) and
-// tries their joins through the rectangle cache. In a Chinese mode some
-// marks first read at the line's mean distance (chineseMarkDistances).
+// tries their joins through the rectangle cache with `recognition`. In its
+// Chinese mode some marks first read at the line's mean distance (chineseMarkDistances).
 // Returns 1 (also for a line without boxes), or at once a recogniser
 // failure or -111; joins made before stay.
-int joinSmallMarks(TextLine* line, const CPICT_INFO* image);
+int joinSmallMarks(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // The vertical twin: marks are small against the line's width (V4) and lie
 // at its right (V5); every mark is tried, above and below, with direction 2
@@ -21,7 +22,7 @@ int joinSmallMarks(TextLine* line, const CPICT_INFO* image);
 // mark. No Chinese-mode distances. A mark no join helps is dropped to -1
 // when it sits nearer the box below it than the one above and that box is
 // hiragana or katakana; otherwise it stays kind 5.
-int vJoinSmallMarks(TextLine* line, const CPICT_INFO* image);
+int vJoinSmallMarks(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // The Chinese modes' distance table: every kind-5 mark whose first code and
 // shape fit a row of the table of the line's mode (100, 200 or 300) gets

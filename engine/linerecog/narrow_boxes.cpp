@@ -94,6 +94,7 @@ bool pitchBoxRejected(const Recg& b, const Recg* p, const Recg* n, const LineAxi
 // ---- joinNarrowPairs
 
 struct PairStage {
+  const RecognitionPort& recognition;
   TextLine* line;
   const CPICT_INFO* image;
   Recg* head;
@@ -125,7 +126,7 @@ int pairJoin(const PairStage& s, Recg* a, Recg* b, Recg* out) {
     copyWork(out, *a->alternatives);
     return 1;
   }
-  return recognizeJoin(out, a, b, s.image, s.line, s.axis.recognitionDirection());
+  return recognizeJoin(s.recognition, out, a, b, s.image, s.line, s.axis.recognitionDirection());
 }
 
 // A vertical pair joins reading below 1.2 times good, below the right
@@ -263,13 +264,13 @@ int acceptNarrowAlong(TextLine* line, const LineAxis& axis) {
   return 1;
 }
 
-int joinPairsAlong(TextLine* line, const CPICT_INFO* image, const LineAxis& axis) {
+int joinPairsAlong(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, const LineAxis& axis) {
   if (line == nullptr || line->recg == nullptr) return 1;
   Recg* head = line->recg;
   resetHighKinds(head);
   const int limit = axis.vertical ? vRecgPercentOf(kVPairLimit, line->stdHeight)
                                   : hRecgPercentOf(kHNarrowLimit, line->stdWidth);
-  const PairStage s{line, image, head, axis, limit, line->goodDistance, axis.standardLength(*line)};
+  const PairStage s{recognition, line, image, head, axis, limit, line->goodDistance, axis.standardLength(*line)};
   for (Recg* b = head->next; b != head;) {
     if (!isPlainBox(*b)) {
       b = b->next;
@@ -306,8 +307,13 @@ int acceptByPitchAlong(TextLine* line, const LineAxis& axis) {
 int acceptNarrowBoxes(TextLine* line) { return acceptNarrowAlong(line, kHorizontalLine); }
 int vAcceptNarrowBoxes(TextLine* line) { return acceptNarrowAlong(line, kVerticalLine); }
 
-int joinNarrowPairs(TextLine* line, const CPICT_INFO* image) { return joinPairsAlong(line, image, kHorizontalLine); }
-int vJoinNarrowPairs(TextLine* line, const CPICT_INFO* image) { return joinPairsAlong(line, image, kVerticalLine); }
+int joinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return joinPairsAlong(recognition, line, image, kHorizontalLine);
+}
+
+int vJoinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return joinPairsAlong(recognition, line, image, kVerticalLine);
+}
 
 int acceptByPitch(TextLine* line) { return acceptByPitchAlong(line, kHorizontalLine); }
 int vAcceptByPitch(TextLine* line) { return acceptByPitchAlong(line, kVerticalLine); }

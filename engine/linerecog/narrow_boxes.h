@@ -6,6 +6,7 @@
 // Each stage first resets the kinds above 1004 to -1 and looks only at
 // plain boxes.
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -19,7 +20,7 @@ int acceptNarrowBoxes(TextLine* line);
 // 125 % of stdWidth is joined (kind 60) when the join reads well, or its
 // left box kept apart (kind 120) when the join reads far worse. Returns 1,
 // or at once a recogniser failure or -111; joins made before stay.
-int joinNarrowPairs(TextLine* line, const CPICT_INFO* image);
+int joinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // Accepts well-recognised boxes narrower than 175 % of stdWidth that fit no
 // plain neighbour within that width: kind 70. Returns 1.
@@ -38,5 +39,5 @@ int acceptByPitch(TextLine* line);
 //   the box is taller than 40 % of stdHeight.
 // - vAcceptByPitch: boxes shorter than V10 of stdHeight, spans along y.
 int vAcceptNarrowBoxes(TextLine* line);
-int vJoinNarrowPairs(TextLine* line, const CPICT_INFO* image);
+int vJoinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 int vAcceptByPitch(TextLine* line);

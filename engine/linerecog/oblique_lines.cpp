@@ -174,8 +174,8 @@ int layoutShearedLine(LayoutRequest& request, ShearedSlot& slot, const Fld& fiel
 // Reads the first result field of the sheared line: the horizontal set-up
 // and the line driver. Their results are not checked: a failed reading
 // simply scores badly.
-void readShearedFld(Fld& target, CPICT_INFO* sheared) {
-  static_cast<void>(recognizeFldLines(&target, sheared, false, FldLinePass::Full));
+void readShearedFld(const RecognitionPort& recognition, Fld& target, CPICT_INFO* sheared) {
+  static_cast<void>(recognizeFldLines(recognition, &target, sheared, false, FldLinePass::Full));
   static_cast<void>(chooseFldCharacters(&target, sheared, false));
 }
 
@@ -208,7 +208,7 @@ void replaceTextLine(TextLine* old, TextLine* fresh) {
 // One line of the pass. *line is set to the line that stands in its place
 // afterwards. 1 (whether or not the line changed) or a result that ends
 // the pass.
-int retryObliqueLine(CPICT_INFO* image, Fld& field, TextLine** linePointer) {
+int retryObliqueLine(const RecognitionPort& recognition, CPICT_INFO* image, Fld& field, TextLine** linePointer) {
   TextLine* line = *linePointer;
   int slant = 0;
   if (estimateSlant(*line, image, &slant) != kOk || slant <= kUprightSlantDegrees) return kOk;
@@ -223,7 +223,7 @@ int retryObliqueLine(CPICT_INFO* image, Fld& field, TextLine** linePointer) {
   const std::int32_t oldHeight = line->y2 - line->y1 + 1;
   if (numberOfTextLines(target->lines) > 1 && (first->y2 - first->y1 + 1) < 0.8 * oldHeight) return kOk;
 
-  readShearedFld(*target, &slot.image());
+  readShearedFld(recognition, *target, &slot.image());
   ObliqueMeans means;
   obliqueOldMean(line->chosen, field.attr.mixedEuropean == 1, &means.oldMean, &means.oldCount);
   obliqueNewMean(first->chosen, &means.newMean, &means.newCount);
@@ -364,10 +364,10 @@ bool obliqueReadingAccepted(const ObliqueMeans& m, int slant) {
   return m.oldMean >= 1200 || m.newMean + margin <= m.oldMean || m.newCount >= 10 || m.oldCount >= 10;
 }
 
-int recognizeObliqueLines(CPICT_INFO* image, Fld* field, std::uint32_t) {
+int recognizeObliqueLines(const RecognitionPort& recognition, CPICT_INFO* image, Fld* field, std::uint32_t) {
   if (field == nullptr || field->lines == nullptr || image == nullptr || image->pixels == nullptr) return kOk;
   for (TextLine* line = field->lines->next; line != field->lines; line = line->next) {
-    const int result = retryObliqueLine(image, *field, &line);
+    const int result = retryObliqueLine(recognition, image, *field, &line);
     if (result != kOk) return result;
   }
   return kOk;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -72,4 +73,4 @@ bool obliqueReadingAccepted(const ObliqueMeans& means, int slant);
 // the recogniser's option word. 1 done; -111 when the layout of a line ran
 // out of memory; a failing result of the spacing, line-feed, ruby or
 // unshear steps of an accepted line.
-int recognizeObliqueLines(CPICT_INFO* image, Fld* field, std::uint32_t option);
+int recognizeObliqueLines(const RecognitionPort& recognition, CPICT_INFO* image, Fld* field, std::uint32_t option);

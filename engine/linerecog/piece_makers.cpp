@@ -115,7 +115,8 @@ struct Walk {
 // Recognises a piece of the walk, trimmed across the line to its ink.
 int recognizePiece(const PieceSpec& spec, const quvel::Rect& r, bool cached, Recg* out) {
   const PieceTrim trim = spec.axis.vertical ? PieceTrim::kColumns : PieceTrim::kRows;
-  return recognizeTrimmedBox(spec.image, spec.line, r, trim, spec.axis.recognitionDirection(), cached, out);
+  return recognizeTrimmedBox(*spec.recognition, spec.image, spec.line, r, trim, spec.axis.recognitionDirection(),
+                             cached, out);
 }
 
 int recognizeRemainder(const PieceSpec& spec, const Walk& w, Recg* out) {
@@ -228,7 +229,8 @@ int offerFirstPiece(const PieceSpec& spec, const Walk& w, const Recg& neighbour,
   initRecg(&joint);
   joint.x1 = std::min(edge, cut), joint.x2 = std::max(edge, cut);
   joint.y1 = std::min(box.y1, neighbour.y1), joint.y2 = std::max(box.y2, neighbour.y2);
-  const int r = recognizeBoxCached(spec.image, &joint, boxResultCache(), spec.line, kRecgDirectionHorizontal);
+  const int r =
+      recognizeBoxCached(*spec.recognition, spec.image, &joint, boxResultCache(), spec.line, kRecgDirectionHorizontal);
   if (r < 1) return r;
   const int jd = firstDistance(joint), pd = firstDistance(piece);
   if (2 * jd < firstDistance(neighbour) + pd && chkCharSize(&joint, spec.line, kPieceSizePercent) != 0) {
@@ -333,14 +335,14 @@ int appendPieceCopy(const Recg& piece, Recg** list, std::int16_t kind) {
 OwnedPieces::~OwnedPieces() { freeRecgList(&list); }
 bool OwnedPieces::empty() const { return numberOfRecgs(list) == 0; }
 
-int recognizeTrimmedBox(const CPICT_INFO* image, const TextLine* line, const quvel::Rect& rect, PieceTrim trim,
-                        int direction, bool cached, Recg* out) {
+int recognizeTrimmedBox(const RecognitionPort& recognition, const CPICT_INFO* image, const TextLine* line,
+                        const quvel::Rect& rect, PieceTrim trim, int direction, bool cached, Recg* out) {
   initRecg(out);
   quvel::Rect r = rect;
   const int t = trim == PieceTrim::kRows ? vgetOuterRect(&r, image) : hgetOuterRect(&r, image);
   if (t == kBitCountNoMemory) return kBoxCacheNoMemory;
   out->x1 = r.x1, out->y1 = r.y1, out->x2 = r.x2, out->y2 = r.y2;
-  return recognizeBoxCached(image, out, cached ? boxResultCache() : nullptr, line, direction);
+  return recognizeBoxCached(recognition, image, out, cached ? boxResultCache() : nullptr, line, direction);
 }
 
 int makePiecesLeftPlain(const Recg& box, const PieceSpec& spec, bool strict, Recg** pieces) {

@@ -10,6 +10,7 @@
 // every path; a filled piece list (kind -1 boxes, in the maker's walking
 // order) goes to the caller.
 
+#include "engine/core/recognition_port.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "records/records.h"
 #include "platform/base/rect.h"
@@ -17,6 +18,7 @@
 
 // What a maker works with.
 struct PieceSpec {
+  const RecognitionPort* recognition;  // reads the pieces
   TextLine* line;
   const CPICT_INFO* image;
   int expected;   // E: expected piece width
@@ -40,8 +42,8 @@ enum class PieceTrim {
 // recognises it with the line and `direction`, through the line's cache or
 // (cached false) with the recogniser directly. Results as
 // recognizeBoxCached; -111 when the trim cannot count.
-int recognizeTrimmedBox(const CPICT_INFO* image, const TextLine* line, const quvel::Rect& rect, PieceTrim trim,
-                        int direction, bool cached, Recg* out);
+int recognizeTrimmedBox(const RecognitionPort& recognition, const CPICT_INFO* image, const TextLine* line,
+                        const quvel::Rect& rect, PieceTrim trim, int direction, bool cached, Recg* out);
 
 // A piece list owned by a splitter until it replaces the box; freed with
 // what it still holds.

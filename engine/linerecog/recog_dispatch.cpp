@@ -66,9 +66,10 @@ void showUtf8Message(std::string_view utf8) {
 // Everything one dispatch holds, released on every return.
 class PageDispatch {
  public:
-  PageDispatch(Fld* list, LayoutFlds* flds, const CPICT_INFO* colorImage, CPICT_INFO* image, CPICT_INFO* altImage,
-               quvel::ui::WindowRef window)
-      : list_(list), flds_(flds), image_(image), altImage_(altImage), window_(window) {
+  PageDispatch(const PageContext& page, Fld* list, LayoutFlds* flds, const CPICT_INFO* colorImage, CPICT_INFO* image,
+               CPICT_INFO* altImage, quvel::ui::WindowRef window)
+      : page_(page), list_(list), flds_(flds), image_(image), altImage_(altImage), window_(window) {
+    context_.recognition = &recognitionOf(page);
     context_.colorImage = colorImage;
     context_.binaryImage = image;
   }
@@ -94,6 +95,7 @@ class PageDispatch {
   int settleGroup(int result, Fld* first, int count);
   void openStopWindowOnce();
 
+  const PageContext& page_;
   Fld* list_;
   LayoutFlds* flds_;
   CPICT_INFO* image_;
@@ -223,7 +225,7 @@ int PageDispatch::readJapaneseGroup(Fld* first, int count) {
     ended_ = true;
     return opened < 0 ? opened : -121;
   }
-  const int result = recognizeGroup(first, image_, count, flds_, 0, altImage_);
+  const int result = recognizeGroup(page_, first, image_, count, flds_, 0, altImage_);
   return settleGroup(result, first, count);
 }
 
@@ -270,9 +272,10 @@ bool joinsRecgGroup(const RecgGroupKey& key, const Fld& field) {
   return field.fieldNo > key.lastFieldNo || (field.fieldNo == key.lastFieldNo && field.column >= key.lastColumn);
 }
 
-short dispatchRecgByLang(Fld* list, std::int32_t, std::int32_t, LayoutFlds* flds, const CPICT_INFO* colorImage,
-                         CPICT_INFO* image, CPICT_INFO* altImage, quvel::ui::WindowRef window) {
+short dispatchRecgByLang(const PageContext& page, Fld* list, std::int32_t, std::int32_t, LayoutFlds* flds,
+                         const CPICT_INFO* colorImage, CPICT_INFO* image, CPICT_INFO* altImage,
+                         quvel::ui::WindowRef window) {
   if (list == nullptr) return kDispatchDone;
-  PageDispatch dispatch(list, flds, colorImage, image, altImage, window);
+  PageDispatch dispatch(page, list, flds, colorImage, image, altImage, window);
   return dispatch.run();
 }

@@ -17,12 +17,14 @@
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 #include "platform/ui/engine_ui.h"
 
 inline constexpr int kDispatchPageTooLarge = -2001;
 
+// page       the page's recognisers and answers
 // list       the sentinel of the result fields
 // width, height  the page in pixels (bytes per row x 8, rows)
 // flds       the page's layout
@@ -30,7 +32,7 @@ inline constexpr int kDispatchPageTooLarge = -2001;
 // image      the binary page
 // altImage   the layout's other page image (the closed page), or null
 // window     owner of the stop window, or null
-short dispatchRecgByLang(Fld* list, std::int32_t width, std::int32_t height, LayoutFlds* flds,
+short dispatchRecgByLang(const PageContext& page, Fld* list, std::int32_t width, std::int32_t height, LayoutFlds* flds,
                          const CPICT_INFO* colorImage, CPICT_INFO* image, CPICT_INFO* altImage,
                          quvel::ui::WindowRef window = nullptr);
 

@@ -74,7 +74,9 @@ void keepLastRubyLineOfRuns(TextLine* lines) {
 class CellWriter {
  public:
   CellWriter(RecgOutputState& out, GroupWriteContext& context)
-      : out_(out), context_(context), chinese_(engineServices().GetGBKLang() != 0) {}
+      : out_(out),
+        context_(context),
+        chinese_(context.recognition != nullptr && context.recognition->chineseMode() != 0) {}
 
   short writeGroup(Fld* first, int count);
   short writeFld(Fld& field, const Fld& outer);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/recognition_port.h"
 #include "records/text_cells.h"
 #include "records/recg_param.h"
 #include "records/records.h"
@@ -66,6 +67,7 @@ RecgOutputState& recgOutputState();
 
 // What the page pass hands to the writers besides the output state.
 struct GroupWriteContext {
+  const RecognitionPort* recognition = nullptr;  // the page's; its Chinese mode keeps full-width forms (null: none)
   std::int32_t fldCounter = 0;                // running field number of the page; raised per field
   const CPICT_INFO* colorImage = nullptr;     // colour page, or null
   const CPICT_INFO* binaryImage = nullptr;    // letter masks for the colours

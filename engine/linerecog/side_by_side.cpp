@@ -88,16 +88,16 @@ void makeDigitFirst(Recg* part, int i) {
 }
 
 // Tries one box; *resume is the box after which the walk goes on.
-int splitOneBox(TextLine* line, const CPICT_INFO* image, Recg* g, Recg** resume) {
+int splitOneBox(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, Recg* g, Recg** resume) {
   *resume = g;
   Halves h;
   bool found = false;
   if (const int r = findHalves(*g, image, &h, &found); r < 1 || !found) return r;
   Recg left{}, right{};
-  int r = recognizeTrimmedBox(image, line, {g->x1, g->y1, h.leftEnd, g->y2}, PieceTrim::kRows,
+  int r = recognizeTrimmedBox(recognition, image, line, {g->x1, g->y1, h.leftEnd, g->y2}, PieceTrim::kRows,
                               kRecgDirectionVerticalHalf, true, &left);
   if (r < 1) return r;
-  r = recognizeTrimmedBox(image, line, {h.rightStart, g->y1, g->x2, g->y2}, PieceTrim::kRows,
+  r = recognizeTrimmedBox(recognition, image, line, {h.rightStart, g->y1, g->x2, g->y2}, PieceTrim::kRows,
                           kRecgDirectionVerticalHalf, true, &right);
   if (r < 1) return r;
   const int li = digitCandidate(left), ri = digitCandidate(right);
@@ -114,7 +114,7 @@ int splitOneBox(TextLine* line, const CPICT_INFO* image, Recg* g, Recg** resume)
 
 }  // namespace
 
-int splitSideBySide(TextLine* line, const CPICT_INFO* image) {
+int splitSideBySide(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
   if (line == nullptr || line->recg == nullptr || image == nullptr || image->pixels == nullptr) return 1;
   Recg* head = line->recg;
   resetHighKinds(head);
@@ -124,7 +124,7 @@ int splitSideBySide(TextLine* line, const CPICT_INFO* image) {
       continue;
     }
     Recg* resume = b;
-    if (const int r = splitOneBox(line, image, b, &resume); r < 1) return r;
+    if (const int r = splitOneBox(recognition, line, image, b, &resume); r < 1) return r;
     b = resume->next;
   }
   return 1;

@@ -4,6 +4,7 @@
 // box. This stage cuts such a box at the white columns between its two
 // halves and keeps the halves when both read as digits.
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -18,4 +19,4 @@
 // as １) and the box is replaced by the two parts, left before right, both
 // of kind 10 (replaceRecgByCandidateV). Returns 1, or at once a recogniser
 // failure or -111.
-int splitSideBySide(TextLine* line, const CPICT_INFO* image);
+int splitSideBySide(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);

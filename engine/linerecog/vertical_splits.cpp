@@ -2,7 +2,6 @@
 
 #include "engine/linerecog/vertical_splits.h"
 
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/piece_makers.h"
 #include "engine/linerecog/piece_splice.h"
@@ -29,18 +28,19 @@ struct VerticalSplit {
   int tall;
 };
 
-VerticalSplit verticalSplitOf(TextLine* line, int mode, int threshold, const CPICT_INFO* image) {
+VerticalSplit verticalSplitOf(const RecognitionPort& recognition, TextLine* line, int mode, int threshold,
+                              const CPICT_INFO* image) {
   const int h = line->stdHeight;
   VerticalSplit v{};
   if (mode == kVerticalSplitFull) {
     v.limit = vRecgPercentOf(kVSplitSize, h);
-    v.spec = PieceSpec{line, image, h, kFullTolerance * h / 200, h, threshold, kVerticalLine};
+    v.spec = PieceSpec{&recognition, line, image, h, kFullTolerance * h / 200, h, threshold, kVerticalLine};
   } else {
     v.limit = h * vRecgThreshold()[kVSplitSize] / 200;
-    v.spec = PieceSpec{line, image, h / 2, h * vRecgThreshold()[kVHalfSplitTolerance] / 200, h, threshold,
+    v.spec = PieceSpec{&recognition, line, image, h / 2, h * vRecgThreshold()[kVHalfSplitTolerance] / 200, h, threshold,
                        kVerticalLine};
   }
-  if (isChineseMode(engineServices().GetGBKLang())) v.limit = static_cast<int>(v.limit * chineseCharAspect(*line));
+  if (isChineseMode(recognition.chineseMode())) v.limit = static_cast<int>(v.limit * chineseCharAspect(*line));
   v.strict = mode == kVerticalSplitHalf;
   v.tallAlone = mode == kVerticalSplitFull;
   v.tall = h * kTallFactorTenths / 10;
@@ -93,10 +93,11 @@ double chineseCharAspect(const TextLine& line) {
   return x > kAspectHigh ? x * kAspectRaise : x;
 }
 
-int splitVertical(TextLine* line, int mode, int direction, int threshold, const CPICT_INFO* image) {
+int splitVertical(const RecognitionPort& recognition, TextLine* line, int mode, int direction, int threshold,
+                  const CPICT_INFO* image) {
   if (line == nullptr || line->recg == nullptr || line->stdHeight < kSmallestSplitHeight) return 1;
   Recg* head = line->recg;
-  const VerticalSplit v = verticalSplitOf(line, mode, threshold, image);
+  const VerticalSplit v = verticalSplitOf(recognition, line, mode, threshold, image);
   resetHighKinds(head);
   for (Recg* b = head->next; b != head;) {
     if (b->segKind != kSegPlain || !wantsSplit(v, *b)) {

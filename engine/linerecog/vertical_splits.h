@@ -4,6 +4,7 @@
 // their row projection and a grid of stdHeight, the piece that reads best
 // taken piece after piece from the top or from the bottom.
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -30,7 +31,8 @@ enum : int {
 // are any (replaceRecgByCandidateV). Nothing happens when stdHeight is
 // below 10. Returns 1, or at once a recogniser failure or -111 (the box
 // being split stays in the line).
-int splitVertical(TextLine* line, int mode, int direction, int threshold, const CPICT_INFO* image);
+int splitVertical(const RecognitionPort& recognition, TextLine* line, int mode, int direction, int threshold,
+                  const CPICT_INFO* image);
 
 // The aspect of the line's well-read characters: over the boxes of kind
 // below 1005 that read below the mean first distance of those boxes and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/tests/frame_test_util.h"
@@ -30,18 +31,24 @@ struct Buffers {
 
 // The recogniser reads the test letters; the layout main finds no field,
 // so that nothing needs the dictionaries.
+class CornerLetters : public UnloadedRecognition {
+ public:
+  std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine*, std::int32_t) const override {
+    return lettertest::readCornerLetter(image, box);
+  }
+};
+
 class InstantRecognitionTest : public FrameTest {
  protected:
   InstantRecognitionTest() {
+    pageState().recognisers = &letters_;
     EngineServices& s = engineServices();
-    s.recognizeChar = [](const CPICT_INFO* image, Recg* box, const TextLine*, std::int32_t) {
-      return lettertest::readCornerLetter(image, box);
-    };
     s.layoutFldList = [](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return 1; };
   }
   ~InstantRecognitionTest() override { engineServices() = saved_; }
 
  private:
+  CornerLetters letters_;
   EngineServices saved_ = engineServices();
 };
 

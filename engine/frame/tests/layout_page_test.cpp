@@ -20,6 +20,7 @@
 #include "engine/layout/layout_main.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_pipeline.h"
+#include "engine/layout/fixtures/well_read_boxes.h"
 #include "engine/layout/tests/rendered_mixed_page.h"
 #include "engine/linerecog/layout_recognition.h"
 #include "engine/linerecog/oblique_lines.h"
@@ -76,12 +77,8 @@ TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   RegisteredServices services;
   // No dictionary is open here: every box the picture decision reads
   // reads as a well-matched character.
-  engineServices().recognizeChar = [](const CPICT_INFO*, Recg* box, const TextLine*, std::int32_t) {
-    box->codes[0] = 0x82A0;
-    box->distances[0] = 100;
-    box->candidateCount = 1;
-    return std::int16_t{1};
-  };
+  const layoutfixture::WellReadBoxes<LoadedRecognition> wellMatched;
+  pageState().recognisers = &wellMatched;
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_services.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -68,7 +68,7 @@ double readBoxes(const TextPage& t) {
     box.y1 = c.ink->y1;
     box.x2 = c.ink->x2;
     box.y2 = c.ink->y2;
-    if (engineServices().recognizeChar(GetLayoutImage(), &box, nullptr, 3) >= 1 && box.codes[0] == c.code) ++right;
+    if (loadedRecognition().recognizeChar(GetLayoutImage(), &box, nullptr, 3) >= 1 && box.codes[0] == c.code) ++right;
   }
   return drawn == 0 ? 0 : double(right) / drawn;
 }

@@ -204,16 +204,12 @@ TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryService) {
 
 TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
   const EngineServices& services = engineServices();
-  EXPECT_EQ(services.recognizeChar, &::recognizeChar);
-  EXPECT_EQ(services.setMixedGrade, &::setMixedGrade);
-  EXPECT_EQ(services.setRecogCharZoom, &::setRecogCharZoom);
-  EXPECT_EQ(services.setRecogCharKind, &::setRecogCharKind);
-  // The Chinese mode is line recognition's (0: the Japanese recogniser).
-  EXPECT_NE(services.GetGBKLang, pendingEngineServices().GetGBKLang);
-  EXPECT_EQ(services.GetGBKLang(), 0);
-  // The layout's recognisers: the English recogniser is present as its
-  // language data is.
+  // The page is handed down with the library's recognisers; the Chinese
+  // mode is line recognition's (0: the Japanese recogniser).
+  EXPECT_EQ(framePageContext().recognition, &loadedRecognition());
+  EXPECT_EQ(loadedRecognition().chineseMode(), 0);
   EXPECT_EQ(&services.recognisers(), &loadedRecognition());
+  // The English recogniser is present as its language data is.
   EXPECT_EQ(loadedRecognition().englishRecogniserPresent(), ::isEnglishRecogAvailable());
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_services.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/rendered_data_page.h"
@@ -38,7 +38,6 @@ std::unique_ptr<db::FontFace> openHeldOutFace() {
 // Distances of the first readings of every sample (d = 0), and the calls
 // made so far.
 struct Tally {
-  std::int16_t (*recognise)(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) = nullptr;
   int calls = 0;
   bool upright = false;
   int face = 0;  // 0 training, 1 held-out
@@ -46,15 +45,20 @@ struct Tally {
 };
 Tally tally;
 
-std::int16_t countingRecognizeChar(const CPICT_INFO* image, Recg* box, const TextLine* line, std::int32_t mask) {
-  const std::int16_t r = tally.recognise(image, box, line, mask);
-  if (tally.upright && tally.calls % 4 == 0) {
-    ++tally.uprightSamples[tally.face];
-    if (box->distances[0] < 1100) ++tally.uprightAccepted[tally.face];
+// The library's recognisers, counting the one-box readings.
+class CountingRecognition : public LoadedRecognition {
+ public:
+  std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine* line,
+                             std::int32_t mask) const override {
+    const std::int16_t r = LoadedRecognition::recognizeChar(image, box, line, mask);
+    if (tally.upright && tally.calls % 4 == 0) {
+      ++tally.uprightSamples[tally.face];
+      if (box->distances[0] < 1100) ++tally.uprightAccepted[tally.face];
+    }
+    ++tally.calls;
+    return r;
   }
-  ++tally.calls;
-  return r;
-}
+};
 
 class PaperDirectionDataTest : public dorvane::test::RenderedDataPageTest {
  protected:
@@ -64,10 +68,14 @@ class PaperDirectionDataTest : public dorvane::test::RenderedDataPageTest {
     heldOut_ = openHeldOutFace();
     if (!heldOut_) GTEST_SKIP() << "the held-out face is not installed (scripts/install-deps.sh)";
     tally = Tally{};
-    tally.recognise = engineServices().recognizeChar;
-    engineServices().recognizeChar = countingRecognizeChar;
+    pageState().recognisers = &counting_;
+  }
+  void TearDown() override {
+    pageState().recognisers = nullptr;
+    RenderedDataPageTest::TearDown();
   }
 
+  CountingRecognition counting_;
   std::unique_ptr<db::FontFace> heldOut_;
 };
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/imageprep/tests/letter_pages.h"
@@ -20,22 +20,23 @@ struct Seen {
 };
 Seen seen;
 
+// Reads the corner letters, noting the engine mode of each reading.
+class NotingLetters : public UnloadedRecognition {
+ public:
+  std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine*, std::int32_t) const override {
+    seen.mode = GetRcgEngin();
+    return seen.fail ? -111 : readCornerLetter(image, box);
+  }
+};
+
 class AutoRotatePaperTest : public FrameTest {
  protected:
   AutoRotatePaperTest() {
     seen = Seen{};
-    EngineServices& s = engineServices();
-    s.recognizeChar = [](const CPICT_INFO* image, Recg* box, const TextLine*, std::int32_t) -> std::int16_t {
-      seen.mode = GetRcgEngin();
-      return seen.fail ? -111 : readCornerLetter(image, box);
-    };
-    s.GetGBKLang = []() -> short { return 0; };
+    pageState().recognisers = &letters_;
     SetRcgEngin(kEngineCoarseFine);
   }
-  ~AutoRotatePaperTest() override {
-    engineServices() = saved_;
-    SetRcgEngin(savedMode_);
-  }
+  ~AutoRotatePaperTest() override { SetRcgEngin(savedMode_); }
 
   void setPage(int sides, int count = -1) {
     ClearCPictInfo(&pageState().layoutImage[0]);
@@ -43,7 +44,7 @@ class AutoRotatePaperTest : public FrameTest {
   }
 
  private:
-  EngineServices saved_ = engineServices();
+  NotingLetters letters_;
   std::uint32_t savedMode_ = GetRcgEngin();
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/linerecog/result_stream.h"
@@ -47,9 +48,7 @@ class RecognitionEntry : public dorvane::test::FrameTest {
     engineServices().selectRecogPass = fakeDriver;
     // The fake driver needs no dictionary set.
     engineServices().japaneseSetOpenResult = pendingEngineServices().japaneseSetOpenResult;
-    engineServices().recognizeChar = [](const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) -> std::int16_t {
-      return 1;
-    };
+    pageState().recognisers = &boxesRead_;
     CPICT_INFO& page = pageState().layoutImage[0];
     pixels_.assign(32 * 100, 0);
     page.pixels = pixels_.data();
@@ -92,6 +91,13 @@ class RecognitionEntry : public dorvane::test::FrameTest {
 
   std::vector<TextCellFields> written() const { return readTextCells({cells_.data(), std::size_t(param_.cellCount)}); }
 
+  // Every box reads (as nothing): the fake driver chooses the text.
+  class EveryBoxRead : public UnloadedRecognition {
+   public:
+    std::int16_t recognizeChar(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) const override { return 1; }
+  };
+
+  EveryBoxRead boxesRead_;
   EngineServices saved_ = engineServices();
   std::vector<std::uint8_t> pixels_;
   std::vector<TextCell> cells_;

@@ -41,7 +41,7 @@ std::int16_t readLetter(const CPICT_INFO* image, Recg* box) {
 
 // The recogniser the tests hand to paper direction: it reads the letter
 // shape (or the scripted distances) and records its set-up.
-class ScriptedLetters : public ServiceTableRecognition {
+class ScriptedLetters : public UnloadedRecognition {
  public:
   std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine*, std::int32_t) const override {
     return readLetter(image, box);

@@ -75,7 +75,7 @@ struct Fakes {
 };
 
 // The run's recognition and mean distance as the fakes give them.
-class RunRecognition : public ServiceTableRecognition {
+class RunRecognition : public UnloadedRecognition {
  public:
   int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
                           CPICT_INFO* altImage) const override {

@@ -2,10 +2,9 @@
 // A fake recogniser for one test: it answers chosen readings per rectangle
 // (or a default one) and logs the set-up and recognition calls. A test
 // hands it to the layout in its state's page context
-// (`state.page = fake.context()`). Line recognition and the steps given no
-// page still read the one-box recognition, the Chinese mode and the
-// settings from the engine's service table, so it answers there too while
-// it lives and puts the table back when it goes.
+// (`state.page = fake.context()`). The steps given no page still take the
+// library's recognisers from the engine's service table, so it stands
+// there too while it lives and puts the table back when it goes.
 
 #include <cstdint>
 #include <map>
@@ -30,17 +29,32 @@ struct Reading {
 };
 
 class FakeRecogniser : public RecognitionPort {
+  // What the service table gives the steps given no page while the fake
+  // lives: its Japanese one-box recognition, Chinese mode and settings,
+  // with no Chinese or English recogniser of their own (the Japanese one
+  // reads English boxes).
+  class TableRecognition : public UnloadedRecognition {
+   public:
+    std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine* line,
+                               std::int32_t direction) const override {
+      return current_->recognizeChar(image, box, line, direction);
+    }
+    short chineseMode() const override { return current_->chineseMode(); }
+    std::uint16_t setMixedGrade(std::uint16_t grade) const override { return current_->setMixedGrade(grade); }
+    std::int16_t setCharZoom(std::uint16_t level) const override { return current_->setCharZoom(level); }
+    std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const override {
+      return current_->setCharKind(mask, mask2);
+    }
+  };
+
  public:
   FakeRecogniser() : saved_(engineServices()) {
     current_ = this;
-    EngineServices& s = engineServices();
-    s.recognizeChar = [](const CPICT_INFO* image, Recg* box, const TextLine* line, std::int32_t direction) {
-      return current_->recognizeChar(image, box, line, direction);
+    // The steps given no page read the library's recognisers.
+    engineServices().recognisers = []() -> const RecognitionPort& {
+      static const TableRecognition table;
+      return table;
     };
-    s.setMixedGrade = [](std::uint16_t grade) { return current_->setMixedGrade(grade); };
-    s.setRecogCharKind = [](std::uint16_t mask, std::uint16_t mask2) { return current_->setCharKind(mask, mask2); };
-    s.setRecogCharZoom = [](std::uint16_t level) { return current_->setCharZoom(level); };
-    s.GetGBKLang = [] { return current_->chineseMode(); };
   }
   ~FakeRecogniser() override {
     engineServices() = saved_;

@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "engine/layout/european_judgement.h"
 #include "engine/layout/recognition_judgements.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/region_model.h"
 #include "records/outline_lists.h"
 #include "platform/brennick/brennick.h"
+#include "platform/brennick/char_kind.h"
 #include "platform/imageio/tests/test_pictures.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
@@ -97,6 +98,21 @@ std::int32_t median(std::vector<std::int32_t> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The Japanese recogniser of the opened set with its settings, as the
+// frame hands it down.
+class OpenedRecogniser : public UnloadedRecognition {
+ public:
+  std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                             std::int32_t directionMask) const override {
+    return ::recognizeChar(pageImage, box, line, directionMask);
+  }
+  std::uint16_t setMixedGrade(std::uint16_t grade) const override { return ::setMixedGrade(grade); }
+  std::int16_t setCharZoom(std::uint16_t level) const override { return ::setRecogCharZoom(level); }
+  std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const override {
+    return ::setRecogCharKind(mask, mask2);
+  }
+};
+
 class JudgementsWithDictionaries : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,19 +127,14 @@ class JudgementsWithDictionaries : public ::testing::Test {
     ASSERT_EQ(quvel::kestrun::openDictionarySet(paths, kEngineSecondOpinion), 1) << getRecogDicMessage();
     opened_ = true;
     ASSERT_EQ(openRegionModel(data.c_str()), kRegionModelOk);
-    EngineServices& s = engineServices();
-    s.recognizeChar = ::recognizeChar;
-    s.setMixedGrade = ::setMixedGrade;
-    s.setRecogCharZoom = ::setRecogCharZoom;
-    s.setRecogCharKind = ::setRecogCharKind;
     ASSERT_EQ(initLayoutState(state), 1);
+    state.page.recognition = &recogniser_;
     imgtest::make(page.p, kPageWidth, kPageHeight, 1, [](int, int) { return 0u; }, kDpi);
     state.image = page.get();
     state.areaRect = {0, 0, kPageWidth - 1, kPageHeight - 1};
   }
   void TearDown() override {
     freeLayoutState(state);
-    engineServices() = pendingEngineServices();
     closeRegionModel();
     if (opened_) (void)closeRecogDic();
   }
@@ -167,6 +178,7 @@ class JudgementsWithDictionaries : public ::testing::Test {
   }
 
   bool opened_ = false;
+  OpenedRecogniser recogniser_;
   imgtest::Pict page;
   LayoutState state{};
 };

@@ -51,7 +51,7 @@ TEST(BuildAlternatives, MarksRunsThatOfferNoGrouping) {
   };
   for (const StageCase& c : cases) {
     StageRun run(c);
-    EXPECT_EQ(buildAlternatives(run.line, nullptr), 1) << c.name;
+    EXPECT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1) << c.name;
     run.expectResult(c);
     for (const Recg* b = run.line->recg->next; b != run.line->recg; b = b->next)
       EXPECT_EQ(b->alternatives, nullptr) << c.name;
@@ -65,7 +65,7 @@ TEST(BuildAlternatives, HangsEachGroupOnceOnItsFirstBox) {
                     {{{0, 0, 32, 39}, kKan, 900}, {{18, 0, 50, 39}, kKan, 900}},
                     {}, {}};
   StageRun run(c);
-  ASSERT_EQ(buildAlternatives(run.line, nullptr), 1);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
   Recg* b[4];
   for (int i = 0; i < 4; ++i) b[i] = boxAt(run.line, i);
   // b0 + b1 comes from two patterns (alone and beside b2 + b3): once.
@@ -102,7 +102,7 @@ TEST(BuildAlternatives, PoorAlternativesLeaveTheirChain) {
     boxes[1].distance = 1600;
     const StageCase c{"", boxes, {{{0, 0, 32, 39}, kKan, k.reading}}, {}, {}};
     StageRun run(c);
-    ASSERT_EQ(buildAlternatives(run.line, nullptr), 1);
+    ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
     const std::vector<quvel::Rect> want =
         k.stays ? std::vector<quvel::Rect>{{0, 0, 32, 39}, {0, 0, 50, 39}} : std::vector<quvel::Rect>{{0, 0, 50, 39}};
     EXPECT_EQ(chainRects(boxAt(run.line, 0)), want) << k.reading;
@@ -116,8 +116,8 @@ TEST(BuildAlternatives, LastAlternativeTakesAnEarlierReadingOfItsRectangle) {
   // An earlier stage of the line read the three first boxes together.
   Recg work{};
   work.x2 = 50, work.y2 = 39;
-  ASSERT_EQ(recognizeBoxCached(nullptr, &work, boxResultCache(), run.line, 1), 1);
-  ASSERT_EQ(buildAlternatives(run.line, nullptr), 1);
+  ASSERT_EQ(recognizeBoxCached(run.recognizer, nullptr, &work, boxResultCache(), run.line, 1), 1);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
   ASSERT_EQ(chainRects(boxAt(run.line, 0)).size(), 2u);
   const Recg* last = boxAt(run.line, 0)->alternatives->alternatives;
   ASSERT_EQ(rectOf(*last), (quvel::Rect{0, 0, 50, 39}));
@@ -142,11 +142,11 @@ TEST(BuildAlternatives, LongRunWindowsReachBackOverTheirBound) {
     a.candidates = {{kKan, 900}};
     return a;
   });
-  ASSERT_EQ(buildAlternatives(run.line, nullptr), 1);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
   EXPECT_EQ(chainRects(boxAt(run.line, 6)), (std::vector<quvel::Rect>{{108, 0, 140, 39}, {108, 0, 158, 39}}));
   EXPECT_EQ(chainRects(boxAt(run.line, 0)), (std::vector<quvel::Rect>{{0, 0, 32, 39}, {0, 0, 50, 39}}));
   // A rebuild frees the chains of the first and starts again.
-  ASSERT_EQ(buildAlternatives(run.line, nullptr), 1);
+  ASSERT_EQ(buildAlternatives(run.recognizer, run.line, nullptr), 1);
   EXPECT_EQ(chainRects(boxAt(run.line, 6)).size(), 2u);
 }
 

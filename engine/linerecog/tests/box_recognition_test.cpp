@@ -47,9 +47,9 @@ TEST_F(BoxRecognition, SameRectangleIsRecognisedOnceAndGetsTheWholeResult) {
   Recg first = workBox(kRect);
   first.attribute = 2;
   first.learned = 1;
-  ASSERT_EQ(recognizeBoxCached(&image, &first, boxResultCache(), nullptr, kRecgDirectionHorizontal), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &first, boxResultCache(), nullptr, kRecgDirectionHorizontal), 1);
   Recg second = workBox(kRect);
-  ASSERT_EQ(recognizeBoxCached(&image, &second, boxResultCache(), nullptr, kRecgDirectionHorizontal), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &second, boxResultCache(), nullptr, kRecgDirectionHorizontal), 1);
 
   EXPECT_EQ(recognizer.calls(), 1);
   EXPECT_EQ(cached(), 1);
@@ -65,8 +65,8 @@ TEST_F(BoxRecognition, SameRectangleIsRecognisedOnceAndGetsTheWholeResult) {
 TEST_F(BoxRecognition, KeyIsTheExactRectangle) {
   Recg a = workBox(kRect);
   Recg b = workBox({kRect.x1, kRect.y1, kRect.x2 + 1, kRect.y2});
-  ASSERT_EQ(recognizeBoxCached(&image, &a, boxResultCache(), nullptr, 1), 1);
-  ASSERT_EQ(recognizeBoxCached(&image, &b, boxResultCache(), nullptr, 1), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &a, boxResultCache(), nullptr, 1), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &b, boxResultCache(), nullptr, 1), 1);
   EXPECT_EQ(recognizer.calls(), 2);
   EXPECT_EQ(cached(), 2);
 }
@@ -77,7 +77,7 @@ TEST_F(BoxRecognition, FailuresAreReturnedAndNotCached) {
   recognizer.answer(kRect, blank);
   for (int i = 0; i < 2; ++i) {
     Recg box = workBox(kRect);
-    EXPECT_EQ(recognizeBoxCached(&image, &box, boxResultCache(), nullptr, 1), -10);
+    EXPECT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), nullptr, 1), -10);
   }
   EXPECT_EQ(recognizer.calls(), 2);
   EXPECT_EQ(cached(), 0);
@@ -85,10 +85,10 @@ TEST_F(BoxRecognition, FailuresAreReturnedAndNotCached) {
 
 TEST_F(BoxRecognition, FreedCacheRecognisesAgain) {
   Recg box = workBox(kRect);
-  ASSERT_EQ(recognizeBoxCached(&image, &box, boxResultCache(), nullptr, 1), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), nullptr, 1), 1);
   freeBoxResultCache();
   EXPECT_EQ(*boxResultCache(), nullptr);
-  ASSERT_EQ(recognizeBoxCached(&image, &box, boxResultCache(), nullptr, 1), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), nullptr, 1), 1);
   EXPECT_EQ(recognizer.calls(), 2);
 }
 
@@ -97,35 +97,35 @@ TEST_F(BoxRecognition, ChineseModeUsesTheChineseEntryWithoutDirection) {
   TextLine* line = field.addLine({0, 0, 99, 49}, {});
   recognizer.setChineseMode(100);
   Recg box = workBox(kRect);
-  ASSERT_EQ(recognizeBoxCached(&image, &box, boxResultCache(), line, kRecgDirectionVerticalHalf), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), line, kRecgDirectionVerticalHalf), 1);
   ASSERT_EQ(recognizer.calls(), 1);
   EXPECT_TRUE(recognizer.log()[0].chinese);
   EXPECT_EQ(recognizer.log()[0].line, line);
 
   recognizer.setChineseMode(0);
   Recg other = workBox({0, 0, 9, 9});
-  ASSERT_EQ(recognizeBoxCached(&image, &other, boxResultCache(), line, kRecgDirectionVerticalHalf), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &other, boxResultCache(), line, kRecgDirectionVerticalHalf), 1);
   EXPECT_FALSE(recognizer.log()[1].chinese);
   EXPECT_EQ(recognizer.log()[1].direction, kRecgDirectionVerticalHalf);
 }
 
 TEST_F(BoxRecognition, CacheThatCannotGrowIsFreed) {
   Recg box = workBox(kRect);
-  ASSERT_EQ(recognizeBoxCached(&image, &box, boxResultCache(), nullptr, 1), 1);
+  ASSERT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), nullptr, 1), 1);
   Recg other = workBox({0, 0, 9, 9});
   {
     quvel::alloc::FailNthAllocation fail(1);
-    EXPECT_EQ(recognizeBoxCached(&image, &other, boxResultCache(), nullptr, 1), -111);
+    EXPECT_EQ(recognizeBoxCached(recognizer, &image, &other, boxResultCache(), nullptr, 1), -111);
   }
   EXPECT_EQ(*boxResultCache(), nullptr);
   // The next call starts a new cache.
-  EXPECT_EQ(recognizeBoxCached(&image, &box, boxResultCache(), nullptr, 1), 1);
+  EXPECT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), nullptr, 1), 1);
   EXPECT_EQ(cached(), 1);
   // A first entry whose sentinel or node cannot be had.
   for (unsigned long nth : {1ul, 2ul}) {
     freeBoxResultCache();
     quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(recognizeBoxCached(&image, &box, boxResultCache(), nullptr, 1), -111) << nth;
+    EXPECT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), nullptr, 1), -111) << nth;
     EXPECT_EQ(*boxResultCache(), nullptr) << nth;
   }
 }
@@ -134,9 +134,9 @@ TEST_F(BoxRecognition, UnionBoxIsRecognisedThroughTheCache) {
   const Recg a = workBox({10, 5, 20, 30});
   const Recg b = workBox({15, 0, 49, 44});
   Recg box{};
-  ASSERT_EQ(recognizeUnionBox(a, b, &box, &image, nullptr, 1), 1);
+  ASSERT_EQ(recognizeUnionBox(recognizer, a, b, &box, &image, nullptr, 1), 1);
   EXPECT_EQ(dorvane::testing::rectOf(box), (quvel::Rect{10, 0, 49, 44}));
-  ASSERT_EQ(recognizeUnionBox(b, a, &box, &image, nullptr, 1), 1);
+  ASSERT_EQ(recognizeUnionBox(recognizer, b, a, &box, &image, nullptr, 1), 1);
   EXPECT_EQ(recognizer.calls(), 1);
 }
 
@@ -152,21 +152,21 @@ TEST_F(BoxRecognition, LineBoxesGetKindMinusOneAndTheFirstFailureStops) {
   ScriptedAnswer fail;
   fail.result = -3;
   recognizer.answer({20, 0, 39, 19}, fail);
-  EXPECT_EQ(recognizeLineBoxes(line, &image), -3);
+  EXPECT_EQ(recognizeLineBoxes(recognizer, line, &image), -3);
   EXPECT_EQ(line->recg->next->segKind, -1);
   EXPECT_EQ(line->recg->prev->segKind, 0);  // after the failure: untouched
   EXPECT_EQ(recognizer.calls(), 2);
 
   recognizer.answer({20, 0, 39, 19}, {{0x82A0, 300}});
-  EXPECT_EQ(vRecognizeLineBoxes(line, &image), 1);
+  EXPECT_EQ(vRecognizeLineBoxes(recognizer, line, &image), 1);
   for (Recg* b = line->recg->next; b != line->recg; b = b->next) EXPECT_EQ(b->segKind, -1);
   EXPECT_EQ(recognizer.log().back().direction, kRecgDirectionVertical);
   EXPECT_EQ(recognizer.log().back().line, nullptr);
 
   TestField empty;
   TextLine* bare = empty.addLine({0, 0, 9, 9}, {});
-  EXPECT_EQ(recognizeLineBoxes(bare, &image), 1);
-  EXPECT_EQ(recognizeLineBoxes(nullptr, &image), 1);
+  EXPECT_EQ(recognizeLineBoxes(recognizer, bare, &image), 1);
+  EXPECT_EQ(recognizeLineBoxes(recognizer, nullptr, &image), 1);
 }
 
 TEST(RecgResults, CopyFromCountZeroCopiesOnlyTheWords) {

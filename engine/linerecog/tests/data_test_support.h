@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
+#include "engine/core/recognition_port.h"
 #include "engine/linerecog/box_recognition.h"
 #include "records/outline.h"
 #include "recog_jpn/dictionary_set_writer.h"
+#include "platform/brennick/char_kind.h"
 #include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/text_render.h"
 
@@ -36,39 +37,71 @@ inline bool setPresent(const fs::path& data) {
   return true;
 }
 
-// Opens the set for the test's lifetime and routes box recognition to the
-// recogniser. The user dictionary is looked for in a private folder.
-class OpenRecognizer {
+// How an opened set takes the recogniser's settings (grade, zoom and
+// character kinds).
+enum class RecogniserSettings {
+  kTakenAsSet,  // answered as while no recogniser is loaded
+  kRouted,      // passed to the Japanese recogniser, as the frame does
+};
+
+// Box recognition by the Japanese recogniser with the set that is open (the
+// settings answer as while no recogniser is loaded).
+class OpenedSetRecognition : public UnloadedRecognition {
  public:
-  explicit OpenRecognizer(const fs::path& data) : saved_(engineServices()) {
+  std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
+                             std::int32_t directionMask) const override {
+    return ::recognizeChar(pageImage, box, line, directionMask);
+  }
+};
+
+// Opens the set for the test's lifetime; its box recognition is the
+// recogniser's. The user dictionary is looked for in a private folder.
+class OpenRecognizer : public OpenedSetRecognition {
+ public:
+  explicit OpenRecognizer(const fs::path& data, RecogniserSettings settings = RecogniserSettings::kTakenAsSet)
+      : routed_(settings == RecogniserSettings::kRouted) {
     quvel::kestrun::DictionarySetPaths paths(data.string() + "/");
     const fs::path user = fs::temp_directory_path() / ("linerecog-user-" + std::to_string(::getpid()));
     paths.userTemplates = (user / "brevik10lrn.lin").string();
     paths.userIndex = (user / "brevik10lrnspl.lin").string();
     result_ = quvel::kestrun::openDictionarySet(paths);
-    engineServices().recognizeChar = recognizeChar;
   }
-  ~OpenRecognizer() {
-    engineServices() = saved_;
+  ~OpenRecognizer() override {
     freeBoxResultCache();
     (void)closeRecogDic();
   }
   OpenRecognizer(const OpenRecognizer&) = delete;
   OpenRecognizer& operator=(const OpenRecognizer&) = delete;
   int result() const { return result_; }
+  std::uint16_t setMixedGrade(std::uint16_t grade) const override {
+    return routed_ ? ::setMixedGrade(grade) : UnloadedRecognition::setMixedGrade(grade);
+  }
+  std::int16_t setCharZoom(std::uint16_t level) const override {
+    return routed_ ? ::setRecogCharZoom(level) : UnloadedRecognition::setCharZoom(level);
+  }
+  std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const override {
+    return routed_ ? ::setRecogCharKind(mask, mask2) : UnloadedRecognition::setCharKind(mask, mask2);
+  }
+  // A page context whose recogniser is this one.
+  PageContext context() const {
+    PageContext page;
+    page.recognition = this;
+    return page;
+  }
 
  private:
-  EngineServices saved_;
+  bool routed_;
   int result_ = 0;
 };
 
 // Opens the set of the build into *recognizer; fails the test when the
 // set is missing or does not open.
-inline void openDataSet(std::unique_ptr<OpenRecognizer>* recognizer) {
+inline void openDataSet(std::unique_ptr<OpenRecognizer>* recognizer,
+                        RecogniserSettings settings = RecogniserSettings::kTakenAsSet) {
   const fs::path data = dataFolder();
   ASSERT_FALSE(data.empty()) << "QUVEL_DATA_DIR is not set";
   ASSERT_TRUE(setPresent(data)) << "no generated dictionary set in " << data << " (scripts/build-data.sh)";
-  *recognizer = std::make_unique<OpenRecognizer>(data);
+  *recognizer = std::make_unique<OpenRecognizer>(data, settings);
   ASSERT_EQ((*recognizer)->result(), 1) << getRecogDicMessage();
 }
 

@@ -143,7 +143,7 @@ class LayoutRecognition : public ::testing::Test {
   }
 
   int firstSentence(int minCount, const AreaAttributes* attr = nullptr) {
-    return firstSentenceLayout(&text_, &length_, minCount, attr, &image_, &image_, nullptr, nullptr);
+    return firstSentenceLayout(recognizer_, &text_, &length_, minCount, attr, &image_, &image_, nullptr, nullptr);
   }
   std::string text() const { return text_ == nullptr ? std::string() : std::string(text_, static_cast<std::size_t>(length_)); }
 
@@ -182,7 +182,7 @@ TEST_F(LayoutRecognition, SmallTextAreasAreReadOrDropped) {
     FakeDriver::byRow[0] = kanji(3, c.distance);
     Fld* picture = addField(&out_.list[kLayoutFields], kFldKindPicture, 0, 0, 5, 5);
     FakeDriver::calls = 0;
-    ASSERT_EQ(verifySmallTextAreas(&out_, &image_), 1);
+    ASSERT_EQ(verifySmallTextAreas(recognizer_, &out_, &image_), 1);
     EXPECT_EQ(FakeDriver::calls, c.read ? 1 : 0);
     const bool kept = out_.list[kLayoutFields]->next == f;
     EXPECT_EQ(kept, c.kept);
@@ -200,7 +200,7 @@ TEST_F(LayoutRecognition, SmallTextRecognitionFailureIsReturned) {
   engineServices().selectRecogPass = [](const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) -> std::int16_t {
     return -111;
   };
-  EXPECT_EQ(verifySmallTextAreas(&out_, &image_), -111);
+  EXPECT_EQ(verifySmallTextAreas(recognizer_, &out_, &image_), -111);
 }
 
 TEST_F(LayoutRecognition, FirstLongReliableLineIsTheSentence) {
@@ -275,7 +275,8 @@ TEST_F(LayoutRecognition, NoTextWhenNothingQualifies) {
     if (!c.pixels) page.pixels = nullptr;
     text_ = kUnset;
     length_ = -1;
-    EXPECT_EQ(firstSentenceLayout(&text_, &length_, 10, nullptr, &page, &page, nullptr, nullptr), c.result);
+    EXPECT_EQ(firstSentenceLayout(recognizer_, &text_, &length_, 10, nullptr, &page, &page, nullptr, nullptr),
+              c.result);
     EXPECT_EQ(text_, nullptr);
     EXPECT_EQ(length_, 0);
   }

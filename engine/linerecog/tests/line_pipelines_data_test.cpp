@@ -73,7 +73,7 @@ TEST_F(LinePipelinesData, RenderedLinesComeOutSegmentedAndRead) {
   for (const LineCase& lc : {LineCase{false, 33}, LineCase{true, 34}}) {
     PipelineLine l(*face, kRunningText, lc.vertical);
     ASSERT_EQ(l.text.placed, kRunningText.size());
-    ASSERT_EQ(l.pipeline(), 1);
+    ASSERT_EQ(l.pipeline(*recognizer_), 1);
     const Outcome o = judge(l);
     std::cout << (lc.vertical ? "vertical" : "horizontal") << ": " << o.chars << " characters, " << o.segmented
               << " in one box, " << o.read << " read; " << o.misses << "\n";

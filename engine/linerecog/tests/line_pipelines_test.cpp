@@ -49,7 +49,7 @@ TEST(RecognizeLineH, EnglishLineOfWellReadBoxesKeepsItsBoxes) {
                                    {{105, 0, 134, 39}, kLatinB, 500, kSegUnjoinedMark}};
   for (const AreaAttributes& attr : {attributes(1, 0), attributes(0, 1)}) {
     StageRun run(scriptedLine("English", boxes));
-    ASSERT_EQ(recognizeLineH(run.line, &attr, nullptr), 1);
+    ASSERT_EQ(recognizeLineH(run.recognizer, run.line, &attr, nullptr), 1);
     EXPECT_EQ(boxRects(run.line),
               (std::vector<quvel::Rect>{{0, 0, 29, 39}, {35, 0, 64, 39}, {70, 0, 99, 39}, {105, 0, 134, 39}}));
     EXPECT_EQ(boxKinds(run.line), (std::vector<std::int16_t>{-1, -1, -1, -1}));
@@ -71,7 +71,7 @@ TEST(RecognizeLineH, PoorlyReadEnglishBoxSplitsIntoHalfWidthPieces) {
     return a;
   });
   const AreaAttributes attr = attributes(1, 0);
-  ASSERT_EQ(recognizeLineH(run.line, &attr, canvas.image()), 1);
+  ASSERT_EQ(recognizeLineH(run.recognizer, run.line, &attr, canvas.image()), 1);
   EXPECT_EQ(boxRects(run.line), (std::vector<quvel::Rect>{{40, 0, 79, 39},
                                                           {100, 2, 120, 37},
                                                           {121, 2, 140, 37},
@@ -84,23 +84,23 @@ TEST(RecognizeLineH, PoorlyReadEnglishBoxSplitsIntoHalfWidthPieces) {
 }
 
 TEST(LinePipelines, NullOrEmptyWorkListPassesEveryStage) {
-  using Pipeline = int (*)(TextLine*, const AreaAttributes*, const CPICT_INFO*);
+  using Pipeline = int (*)(const RecognitionPort&, TextLine*, const AreaAttributes*, const CPICT_INFO*);
   for (Pipeline pipeline : {recognizeLineH, recognizeLineV}) {
     StageRun run(StageCase{"", {}, {}, {}, {}});
     const AreaAttributes japanese = attributes(0, 0), english = attributes(1, 0);
-    EXPECT_EQ(pipeline(nullptr, &japanese, nullptr), 1);
-    EXPECT_EQ(pipeline(run.line, &japanese, nullptr), 1);  // no work list
-    EXPECT_EQ(pipeline(run.line, &english, nullptr), 1);
+    EXPECT_EQ(pipeline(run.recognizer, nullptr, &japanese, nullptr), 1);
+    EXPECT_EQ(pipeline(run.recognizer, run.line, &japanese, nullptr), 1);  // no work list
+    EXPECT_EQ(pipeline(run.recognizer, run.line, &english, nullptr), 1);
     Recg* box = dorvane::testing::addBox(run.line, {0, 0, 9, 9});
     freeRecgBp(box);  // an empty work list: the sentinel alone
-    EXPECT_EQ(pipeline(run.line, &japanese, nullptr), 1);
-    EXPECT_EQ(pipeline(run.line, nullptr, nullptr), 1);
+    EXPECT_EQ(pipeline(run.recognizer, run.line, &japanese, nullptr), 1);
+    EXPECT_EQ(pipeline(run.recognizer, run.line, nullptr, nullptr), 1);
     EXPECT_EQ(run.recognizer.calls(), 0);
   }
 }
 
 TEST(LinePipelines, FailureInTheFirstRecognitionReturnsBeforeTheLineIsMeasured) {
-  using Pipeline = int (*)(TextLine*, const AreaAttributes*, const CPICT_INFO*);
+  using Pipeline = int (*)(const RecognitionPort&, TextLine*, const AreaAttributes*, const CPICT_INFO*);
   for (Pipeline pipeline : {recognizeLineH, recognizeLineV}) {
     StageRun run(scriptedLine("", {{{0, 0, 39, 39}, kKan, 500}, {{50, 0, 89, 39}, kJi, 500}}));
     ScriptedAnswer failure;
@@ -108,7 +108,7 @@ TEST(LinePipelines, FailureInTheFirstRecognitionReturnsBeforeTheLineIsMeasured) 
     run.recognizer.answer({50, 0, 89, 39}, failure);
     dorvane::testing::setLineSizes(run.line, {77, 66, 5, 82, 777, 0});
     const AreaAttributes attr = attributes(0, 0);
-    EXPECT_EQ(pipeline(run.line, &attr, nullptr), -5);
+    EXPECT_EQ(pipeline(run.recognizer, run.line, &attr, nullptr), -5);
     EXPECT_EQ(run.line->stdWidth, 77);
     EXPECT_EQ(run.line->stdHeight, 66);
     EXPECT_EQ(run.line->goodDistance, 777);
@@ -116,7 +116,7 @@ TEST(LinePipelines, FailureInTheFirstRecognitionReturnsBeforeTheLineIsMeasured) 
     // The cache stays after a failure, until the next line starts.
     EXPECT_EQ(cacheSize(), 1);
     StageRun next(scriptedLine("", {{{0, 0, 39, 39}, kKan, 500}}));
-    EXPECT_EQ(pipeline(next.line, &attr, nullptr), 1);
+    EXPECT_EQ(pipeline(next.recognizer, next.line, &attr, nullptr), 1);
     EXPECT_EQ(next.recognizer.callsFor({0, 0, 39, 39}), 1) << "the next line reads its boxes anew";
     EXPECT_EQ(cacheSize(), 0);
   }
@@ -137,7 +137,7 @@ TEST(LinePipelines, CacheServesOneLineAndGoesAfterIt) {
   // them; the cache is empty when the line is done.
   StageRun run(meiLine());
   const AreaAttributes attr = attributes(0, 0);
-  ASSERT_EQ(recognizeLineH(run.line, &attr, nullptr), 1);
+  ASSERT_EQ(recognizeLineH(run.recognizer, run.line, &attr, nullptr), 1);
   EXPECT_EQ(run.recognizer.callsFor({60, 2, 74, 37}), 1);
   EXPECT_EQ(run.recognizer.callsFor({60, 2, 95, 37}), 1);
   EXPECT_EQ(boxAt(run.line, 1)->segKind, kSegRing);
@@ -150,9 +150,9 @@ TEST(LinePipelines, RunningALineAgainLetsTheEarlierRingsGo) {
   // check that nothing leaks).
   StageRun run(meiLine());
   const AreaAttributes attr = attributes(0, 0);
-  ASSERT_EQ(recognizeLineH(run.line, &attr, nullptr), 1);
+  ASSERT_EQ(recognizeLineH(run.recognizer, run.line, &attr, nullptr), 1);
   ASSERT_EQ(boxAt(run.line, 1)->segKind, kSegRing);
-  ASSERT_EQ(recognizeLineH(run.line, &attr, nullptr), 1);
+  ASSERT_EQ(recognizeLineH(run.recognizer, run.line, &attr, nullptr), 1);
   EXPECT_EQ(boxRects(run.line), (std::vector<quvel::Rect>{{0, 0, 39, 39}, {60, 2, 95, 37}, {110, 0, 149, 39}}));
   EXPECT_EQ(boxAt(run.line, 1)->alternatives, nullptr);
   EXPECT_EQ(boxAt(run.line, 1)->codes[0], kMei);
@@ -181,7 +181,7 @@ TEST(RecognizeLineV, BoxHoldingTwoDigitsSideBySideBecomesTwoHalves) {
   SideBySideLine l({{{104, 50, 116, 79}, kKan, 900}, {{122, 50, 134, 79}, kDigit2, 700}});
   l.run.recognizer.answer({104, 50, 116, 79}, {{kKan, 900}, {kLatinI, 950}});
   const AreaAttributes attr = attributes(1, 1);
-  ASSERT_EQ(recognizeLineV(l.run.line, &attr, l.canvas.image()), 1);
+  ASSERT_EQ(recognizeLineV(l.run.recognizer, l.run.line, &attr, l.canvas.image()), 1);
   EXPECT_EQ(boxRects(l.run.line), (std::vector<quvel::Rect>{{100, 0, 139, 39},
                                                             {104, 50, 116, 79},
                                                             {122, 50, 134, 79},
@@ -203,7 +203,7 @@ TEST(RecognizeLineV, SideBySideHalvesStayWholeUnlessBothReadAsDigits) {
   SideBySideLine l({{{104, 50, 116, 79}, kNichi, 900}, {{122, 50, 134, 79}, kTsuki, 900}});
   l.run.recognizer.answer({104, 50, 116, 79}, {{kNichi, 900}, {kJi, 950}, {kKan, 990}, {kDigit2, 1000}});
   const AreaAttributes attr = attributes(0, 0);
-  ASSERT_EQ(recognizeLineV(l.run.line, &attr, l.canvas.image()), 1);
+  ASSERT_EQ(recognizeLineV(l.run.recognizer, l.run.line, &attr, l.canvas.image()), 1);
   EXPECT_EQ(boxRects(l.run.line)[1], (quvel::Rect{104, 50, 134, 79}));
   EXPECT_NE(boxAt(l.run.line, 1)->segKind, kSegSideHalf);
 }
@@ -230,7 +230,7 @@ TEST(RecognizeLineV, ChineseModesSkipTheHalfHeightSplit) {
       return a;
     });
     const AreaAttributes attr = attributes(0, 0);
-    ASSERT_EQ(recognizeLineV(run.line, &attr, canvas.image()), 1) << mode;
+    ASSERT_EQ(recognizeLineV(run.recognizer, run.line, &attr, canvas.image()), 1) << mode;
     const bool skipped = mode == 100 || mode == 200;
     EXPECT_EQ(boxRects(run.line).size(), skipped ? 3u : 4u) << mode;
   }
@@ -257,7 +257,9 @@ TEST(LinePipelines, OutOfMemoryAnywhereLeavesAWellLinkedLine) {
   c.readings.push_back({{141, 2, 179, 37}, kJi, 700});
   const AreaAttributes attr = attributes(0, 0);
   failEachAllocation(
-      c, [&attr](TextLine* line, const CPICT_INFO* image) { return recognizeLineH(line, &attr, image); }, {}, draw);
+      c, [&attr](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+        return recognizeLineH(recognition, line, &attr, image);
+      }, {}, draw);
 
   // The English path: the wide box being split stays whole.
   StageCase english = scriptedLine("", {{{0, 0, 39, 39}, kKan, 500}, {{100, 2, 179, 37}, kLatinA, 3000}});
@@ -267,7 +269,9 @@ TEST(LinePipelines, OutOfMemoryAnywhereLeavesAWellLinkedLine) {
   english.wantKinds = {-1, -1, -1, -1};
   const AreaAttributes european = attributes(1, 0);
   failEachAllocation(
-      english, [&european](TextLine* line, const CPICT_INFO* image) { return recognizeLineH(line, &european, image); },
+      english, [&european](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+        return recognizeLineH(recognition, line, &european, image);
+      },
       {{0, 0, 39, 39}, {100, 2, 179, 37}}, draw);
 }
 

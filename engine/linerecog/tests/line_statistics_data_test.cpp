@@ -65,7 +65,7 @@ TEST(LineStatisticsData, RenderedLineGetsItsKanjiSize) {
   estimateCharModel(field.get());
   scaleModelToLines(field.get());
   freeBoxResultCache();
-  ASSERT_EQ(recognizeLineBoxes(line, &image), 1);
+  ASSERT_EQ(recognizeLineBoxes(recognizer, line, &image), 1);
   measureLineH(line, &field->attr, &image);
 
   double inkWidth = 0, inkHeight = 0;

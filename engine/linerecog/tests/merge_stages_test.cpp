@@ -59,7 +59,7 @@ TEST(JoinSmallMarks, DecidesEachMarkByItsJoins) {
   };
   for (const StageCase& c : cases) {
     StageRun run(c);
-    EXPECT_EQ(joinSmallMarks(run.line, nullptr), 1) << c.name;
+    EXPECT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1) << c.name;
     run.expectResult(c);
   }
 }
@@ -71,7 +71,7 @@ TEST(JoinSmallMarks, MarkNearerItsRightNeighbourIsDroppedUntried) {
                     {{0, 0, 39, 39}, {60, 30, 65, 37}, {70, 0, 109, 39}},
                     {-1, -1, -1}};
   StageRun run(c);
-  EXPECT_EQ(joinSmallMarks(run.line, nullptr), 1);
+  EXPECT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1);
   run.expectResult(c);
   EXPECT_EQ(run.recognizer.calls(), 0);
 }
@@ -86,7 +86,7 @@ TEST(JoinSmallMarks, GroupHoldsItsPartsAsARing) {
                     {},
                     {}};
   StageRun run(c);
-  ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+  ASSERT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1);
   Recg* group = boxAt(run.line, 0);
   ASSERT_EQ(group->segKind, kSegRing);
   EXPECT_EQ(group->codes[0], kKan);
@@ -106,9 +106,9 @@ TEST(JoinSmallMarks, EarlierGroupsLetTheirRingsGo) {
   // (which would otherwise be taken for a chain of alternatives).
   const StageCase c{"", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kMei, 500}}, {}, {}};
   StageRun run(c);
-  ASSERT_EQ(joinNarrowPairs(run.line, nullptr), 1);
+  ASSERT_EQ(joinNarrowPairs(run.recognizer, run.line, nullptr), 1);
   ASSERT_EQ(boxAt(run.line, 1)->segKind, kSegRing);
-  ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+  ASSERT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1);
   EXPECT_EQ(boxAt(run.line, 1)->segKind, kSegPlain);
   EXPECT_EQ(boxAt(run.line, 1)->alternatives, nullptr);
 }
@@ -120,7 +120,7 @@ TEST(JoinSmallMarks, ChineseModeReadsMarksAtTheLineMean) {
     StageRun run(c);
     run.recognizer.setChineseMode(mode);
     run.line->lineMeanDistance = 800;
-    ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+    ASSERT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1);
     EXPECT_EQ(boxAt(run.line, 0)->segKind, kSegUnjoinedMark) << mode;
     EXPECT_EQ(boxAt(run.line, 0)->distances[0], mode == 100 ? 800 : 1500) << mode;
   }
@@ -218,7 +218,7 @@ TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
   };
   for (const StageCase& c : cases) {
     StageRun run(c);
-    EXPECT_EQ(joinNarrowPairs(run.line, nullptr), 1) << c.name;
+    EXPECT_EQ(joinNarrowPairs(run.recognizer, run.line, nullptr), 1) << c.name;
     run.expectResult(c);
   }
 }
@@ -226,7 +226,7 @@ TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
 TEST(JoinNarrowPairs, JoinedKanjiCarriesItsHalves) {
   const StageCase c{"", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kMei, 500}}, {}, {}};
   StageRun run(c);
-  ASSERT_EQ(joinNarrowPairs(run.line, nullptr), 1);
+  ASSERT_EQ(joinNarrowPairs(run.recognizer, run.line, nullptr), 1);
   Recg* group = boxAt(run.line, 1);
   ASSERT_EQ(group->segKind, kSegRing);
   EXPECT_EQ(group->codes[0], kMei);

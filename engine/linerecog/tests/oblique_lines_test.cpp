@@ -308,7 +308,7 @@ TEST_F(ObliquePass, LinesUpToThreeDegreesAreLeftAlone) {
     SlantedPage page(c.degrees);
     Fld* f = fieldOver(page);
     const TextLine* before = f->lines->next;
-    ASSERT_EQ(recognizeObliqueLines(page.image(), f, 0), 1);
+    ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
     EXPECT_EQ(FakeLayout::calls, c.layouts) << c.degrees << " degrees";
     EXPECT_EQ(f->lines->next, before);
     freeFldList(&fields_);
@@ -322,7 +322,7 @@ TEST_F(ObliquePass, ShearedLineIsLaidOutAsOneTextArea) {
   f->attr.checkSmallText = 1;
   f->attr.mixedRatio = 3;
   FakeLayout::makeField = false;
-  ASSERT_EQ(recognizeObliqueLines(page.image(), f, 0), 1);
+  ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
   ASSERT_EQ(FakeLayout::calls, 1);
   EXPECT_EQ(FakeLayout::area.code, kAreaCodeTextOnly);
   EXPECT_EQ(FakeLayout::area.reserved6, 0);
@@ -338,7 +338,7 @@ TEST_F(ObliquePass, BetterReadingReplacesTheLineInPageCoordinates) {
   SlantedPage page(12);
   Fld* f = fieldOver(page);
   TextLine* second = createTextLine(&f->lines);  // upright and empty: stays
-  ASSERT_EQ(recognizeObliqueLines(page.image(), f, 0), 1);
+  ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
   ASSERT_EQ(numberOfTextLines(f->lines), 2);
   const TextLine* line = f->lines->next;
   EXPECT_EQ(line->next, second);
@@ -356,7 +356,7 @@ TEST_F(ObliquePass, WorseReadingKeepsTheOldLine) {
   Fld* f = fieldOver(page);
   FakeDriver::distance = 901;
   const TextLine* before = f->lines->next;
-  ASSERT_EQ(recognizeObliqueLines(page.image(), f, 0), 1);
+  ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
   EXPECT_EQ(FakeLayout::calls, 1);
   EXPECT_EQ(f->lines->next, before);
   EXPECT_EQ(f->lines->next->chosen->next->distances[0], 900);
@@ -367,7 +367,7 @@ TEST_F(ObliquePass, LayoutOutOfMemoryEndsThePass) {
   Fld* f = fieldOver(page);
   createTextLine(&f->lines);
   FakeLayout::result = -111;
-  EXPECT_EQ(recognizeObliqueLines(page.image(), f, 0), -111);
+  EXPECT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), -111);
   EXPECT_EQ(FakeLayout::calls, 1);
   EXPECT_EQ(numberOfTextLines(f->lines), 2);
 }
@@ -382,7 +382,7 @@ TEST_F(ObliquePass, EveryAllocationFailureLeavesAWholeField) {
     int result = 0;
     {
       quvel::alloc::FailNthAllocation fail(nth);
-      result = recognizeObliqueLines(page.image(), f, 0);
+      result = recognizeObliqueLines(recognizer_, page.image(), f, 0);
     }
     const bool reached = quvel::alloc::allocCount() - before >= nth;
     EXPECT_TRUE(result == 1 || result == 0 || result == -111) << "allocation " << nth << ": " << result;

@@ -105,8 +105,8 @@ class Dispatch : public StreamTest {
   }
 
   short dispatch() {
-    return dispatchRecgByLang(flds_.list[kLayoutFields], image_.width, image_.height, &flds_, nullptr, &image_,
-                              nullptr, &owner_);
+    return dispatchRecgByLang(recognizer_.context(), flds_.list[kLayoutFields], image_.width, image_.height, &flds_,
+                              nullptr, &image_, nullptr, &owner_);
   }
 
   static constexpr int kBytesPerRow = 64;
@@ -120,7 +120,7 @@ class Dispatch : public StreamTest {
 };
 
 TEST_F(Dispatch, NullAndEmptyListsReadNothing) {
-  EXPECT_EQ(dispatchRecgByLang(nullptr, 0, 0, &flds_, nullptr, &image_, nullptr), 0);
+  EXPECT_EQ(dispatchRecgByLang(recognizer_.context(), nullptr, 0, 0, &flds_, nullptr, &image_, nullptr), 0);
   createFld(&flds_.list[kLayoutFields]);
   freeFldBp(flds_.list[kLayoutFields]->next);
   EXPECT_EQ(dispatch(), 0);

@@ -66,8 +66,14 @@ struct RenderedLineField {
   RenderedLineField& operator=(const RenderedLineField&) = delete;
 
   // The line pipeline of the line's direction.
+  // Read with the set the test opened.
   int pipeline() {
-    return vertical ? recognizeLineV(line, &field->attr, &image) : recognizeLineH(line, &field->attr, &image);
+    static const OpenedSetRecognition recognition;
+    return pipeline(recognition);
+  }
+  int pipeline(const RecognitionPort& recognition) {
+    return vertical ? recognizeLineV(recognition, line, &field->attr, &image)
+                    : recognizeLineH(recognition, line, &field->attr, &image);
   }
 };
 

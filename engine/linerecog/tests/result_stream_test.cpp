@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/recognition_port.h"
 #include "engine/linerecog/tests/stream_test_util.h"
 #include "platform/imageio/tests/test_pictures.h"
 
@@ -97,7 +98,11 @@ TEST_F(ResultStream, EuropeanAndChineseCharactersGetNegativeRectangleIndices) {
   }
   {
     Buffers buffers(100, 100);
-    engineServices().GetGBKLang = [] { return short{100}; };
+    class SimplifiedChinese : public UnloadedRecognition {
+     public:
+      short chineseMode() const override { return 100; }
+    } chinese;
+    context_.recognition = &chinese;
     Fld* field = addField(&fields_);
     addLine(field, "Ａ");
     ASSERT_EQ(writeGroupCells(field, 1, context_), kStreamWritten);
@@ -105,6 +110,7 @@ TEST_F(ResultStream, EuropeanAndChineseCharactersGetNegativeRectangleIndices) {
     EXPECT_EQ(cells[0].rectIndex, -1);
     EXPECT_EQ(cells[0].confidence, 10);
     EXPECT_EQ(cells[0].code, sjis("Ａ"));  // no half-width conversion in Chinese mode
+    context_.recognition = nullptr;
   }
 }
 

@@ -32,24 +32,25 @@ using dorvane::testing::TestField;
 
 // The stages of a horizontal line from recognition to the alternatives, in
 // the pipeline's order. 1 or the first failing result.
-int runLineStages(TextLine* line, const CPICT_INFO* image, const AreaAttributes* attributes) {
+int runLineStages(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image,
+                  const AreaAttributes* attributes) {
   freeBoxResultCache();
-  int r = recognizeLineBoxes(line, image);
+  int r = recognizeLineBoxes(recognition, line, image);
   if (r < 1) return r;
   measureLineH(line, attributes, image);
   const int good = line->goodDistance;
   const std::function<int()> steps[] = {
-      [&] { return joinSmallMarks(line, image); },
+      [&] { return joinSmallMarks(recognition, line, image); },
       [&] { return acceptNarrowBoxes(line); },
-      [&] { return joinNarrowPairs(line, image); },
+      [&] { return joinNarrowPairs(recognition, line, image); },
       [&] { return acceptByPitch(line); },
-      [&] { return splitByScore(line, kSplitLeftToRight, good, image); },
-      [&] { return splitByScore(line, kSplitRightToLeft, good, image); },
-      [&] { return splitByScore(line, kSplitLeftToRight, good * 3 / 2, image); },
-      [&] { return splitByScore(line, kSplitRightToLeft, good * 3 / 2, image); },
-      [&] { return splitHalfWidth(line, kSplitLeftToRight, good, image); },
-      [&] { return splitHalfWidth(line, kSplitRightToLeft, good, image); },
-      [&] { return buildAlternatives(line, image); },
+      [&] { return splitByScore(recognition, line, kSplitLeftToRight, good, image); },
+      [&] { return splitByScore(recognition, line, kSplitRightToLeft, good, image); },
+      [&] { return splitByScore(recognition, line, kSplitLeftToRight, good * 3 / 2, image); },
+      [&] { return splitByScore(recognition, line, kSplitRightToLeft, good * 3 / 2, image); },
+      [&] { return splitHalfWidth(recognition, line, kSplitLeftToRight, good, image); },
+      [&] { return splitHalfWidth(recognition, line, kSplitRightToLeft, good, image); },
+      [&] { return buildAlternatives(recognition, line, image); },
   };
   for (const auto& step : steps) {
     if ((r = step()) < 1) return r;
@@ -142,7 +143,7 @@ TEST_F(SegmentationData, LeftRightKanjiInTwoComponentsIsReadWhole) {
                                             0x8E9E, 0x8AD4, 0x82C9, 0x8D73, 0x82AD};
   RenderedLine rendered(*face, codes, 0.1);
   ASSERT_EQ(rendered.text.placed, codes.size());
-  ASSERT_EQ(runLineStages(rendered.line, &rendered.image, &rendered.field->attr), 1);
+  ASSERT_EQ(runLineStages(*recognizer_, rendered.line, &rendered.image, &rendered.field->attr), 1);
   int twoPart = 0, read = 0;
   std::string misses;
   for (const quvel::dictbuild::CharTruth& c : rendered.text.chars) {
@@ -167,7 +168,7 @@ TEST_F(SegmentationData, TouchingCharactersAreSplit) {
   const std::vector<std::uint16_t> codes = {0x8D91, 0x96AF, 0x82CC, 0x9363, 0x94A8, 0x82C6, 0x96DA, 0x8D95};
   RenderedLine rendered(*face, codes, -0.16);
   ASSERT_EQ(rendered.text.placed, codes.size());
-  ASSERT_EQ(runLineStages(rendered.line, &rendered.image, &rendered.field->attr), 1);
+  ASSERT_EQ(runLineStages(*recognizer_, rendered.line, &rendered.image, &rendered.field->attr), 1);
   // Pairs of neighbours whose inks are one component.
   int touching = 0, split = 0;
   const auto& chars = rendered.text.chars;

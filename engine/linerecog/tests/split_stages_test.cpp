@@ -118,7 +118,7 @@ TEST(SplitByScore, SplitsTouchingKanjiWhenThePiecesReadBetter) {
     BitCanvas canvas(400, 40);
     c.draw(canvas, 100);
     StageRun run(c.stage);
-    EXPECT_EQ(splitByScore(run.line, c.direction, 1100, canvas.image()), 1) << c.stage.name;
+    EXPECT_EQ(splitByScore(run.recognizer, run.line, c.direction, 1100, canvas.image()), 1) << c.stage.name;
     run.expectResult(c.stage);
   }
 }
@@ -157,7 +157,7 @@ TEST(SplitHalfWidth, CutsHalfWidthPiecesInStrictMode) {
     BitCanvas canvas(400, 40);
     drawHalfWidthPair(canvas, 300);
     StageRun run(c);
-    EXPECT_EQ(splitHalfWidth(run.line, kSplitLeftToRight, 1100, canvas.image()), 1) << c.name;
+    EXPECT_EQ(splitHalfWidth(run.recognizer, run.line, kSplitLeftToRight, 1100, canvas.image()), 1) << c.name;
     run.expectResult(c);
   }
 }
@@ -174,12 +174,12 @@ TEST(SplitStages, LeaveMarksAndNarrowLinesAlone) {
     // A mark that no join helps stays 5; the splitters look only at plain boxes.
     const StageCase c{"", boxes, {}, {}, {}};
     StageRun run(c);
-    ASSERT_EQ(joinSmallMarks(run.line, nullptr), 1);
+    ASSERT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1);
     ASSERT_EQ(boxAt(run.line, 1)->segKind, kSegUnjoinedMark);
     run.recognizer.clearLog();
     for (int direction : {kSplitLeftToRight, kSplitRightToLeft}) {
-      EXPECT_EQ(splitByScore(run.line, direction, 1100, canvas.image()), 1);
-      EXPECT_EQ(splitHalfWidth(run.line, direction, 1100, canvas.image()), 1);
+      EXPECT_EQ(splitByScore(run.recognizer, run.line, direction, 1100, canvas.image()), 1);
+      EXPECT_EQ(splitHalfWidth(run.recognizer, run.line, direction, 1100, canvas.image()), 1);
     }
     EXPECT_EQ(boxAt(run.line, 1)->segKind, kSegUnjoinedMark);
     EXPECT_EQ(rectOf(*boxAt(run.line, 1)), (quvel::Rect{42, 30, 47, 37}));
@@ -188,8 +188,8 @@ TEST(SplitStages, LeaveMarksAndNarrowLinesAlone) {
   {
     const StageCase c{"", boxes, {}, {}, {}};
     StageRun run(c, {9, 9, 2, 11, 1100, 1});
-    EXPECT_EQ(splitByScore(run.line, kSplitLeftToRight, 1100, canvas.image()), 1);
-    EXPECT_EQ(splitHalfWidth(run.line, kSplitLeftToRight, 1100, canvas.image()), 1);
+    EXPECT_EQ(splitByScore(run.recognizer, run.line, kSplitLeftToRight, 1100, canvas.image()), 1);
+    EXPECT_EQ(splitHalfWidth(run.recognizer, run.line, kSplitLeftToRight, 1100, canvas.image()), 1);
     EXPECT_EQ(run.recognizer.calls(), 0);
   }
 }

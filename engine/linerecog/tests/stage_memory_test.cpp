@@ -64,7 +64,9 @@ TEST(StagesOutOfMemory, SplitsKeepTheBoxBeingSplit) {
                           : std::vector<quvel::Rect>{{40, 0, 79, 39}, {100, 2, 139, 37}, {140, 2, 179, 37}, {200, 0, 239, 39}},
                       {-1, -1, -1, -1}};
     failEachAllocation(
-        c, [direction](TextLine* line, const CPICT_INFO* image) { return splitByScore(line, direction, 1100, image); },
+        c, [direction](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+          return splitByScore(recognition, line, direction, 1100, image);
+        },
         whole, drawPair);
   }
   // The joint maker: the left neighbour, too narrow for a character of its
@@ -81,7 +83,9 @@ TEST(StagesOutOfMemory, SplitsKeepTheBoxBeingSplit) {
                         {{84, 0, 93, 39}, {100, 2, 120, 37}, {121, 2, 179, 37}},
                         {-1, -1, -1}};
   failEachAllocation(
-      joint, [](TextLine* line, const CPICT_INFO* image) { return splitByScore(line, kSplitLeftToRight, 1100, image); },
+      joint, [](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+        return splitByScore(recognition, line, kSplitLeftToRight, 1100, image);
+      },
       {{84, 0, 93, 39}, {100, 2, 179, 37}}, drawRadical);
 }
 

@@ -97,7 +97,7 @@ class StageRun {
 
 using dorvane::testing::BitCanvas;
 
-using Stage = std::function<int(TextLine*, const CPICT_INFO*)>;
+using Stage = std::function<int(const RecognitionPort&, TextLine*, const CPICT_INFO*)>;
 
 // Runs the stage on a fresh line (drawn on a 400 x 40 canvas) once without
 // failures, checking the case's result when it gives one, then once per
@@ -113,7 +113,7 @@ inline void failEachAllocation(const StageCase& c, const Stage& stage, const std
     draw(canvas);
     StageRun run(c);
     const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(stage(run.line, canvas.image()), 1) << c.name;
+    ASSERT_EQ(stage(run.recognizer, run.line, canvas.image()), 1) << c.name;
     used = quvel::alloc::allocCount() - before;
     if (!c.wantRects.empty()) run.expectResult(c);
   }
@@ -125,7 +125,7 @@ inline void failEachAllocation(const StageCase& c, const Stage& stage, const std
     int result = 0;
     {
       quvel::alloc::FailNthAllocation fail(n);
-      result = stage(run.line, canvas.image());
+      result = stage(run.recognizer, run.line, canvas.image());
     }
     EXPECT_EQ(result, -111) << c.name << ", allocation " << n;
     EXPECT_TRUE(dorvane::testing::listLinksAgree(run.line->recg)) << c.name << ", allocation " << n;

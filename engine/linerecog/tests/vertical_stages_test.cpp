@@ -27,12 +27,12 @@ using dorvane::testing::ScriptedCandidate;
 
 constexpr std::uint16_t kKanaA = 0x82A0;  // あ
 
-using LineStage = int (*)(TextLine*, const CPICT_INFO*);
+using LineStage = int (*)(const RecognitionPort&, TextLine*, const CPICT_INFO*);
 
 void runTable(const std::vector<StageCase>& cases, LineStage stage) {
   for (const StageCase& c : cases) {
     StageRun run(c);
-    EXPECT_EQ(stage(run.line, nullptr), 1) << c.name;
+    EXPECT_EQ(stage(run.recognizer, run.line, nullptr), 1) << c.name;
     run.expectResult(c);
   }
 }
@@ -82,7 +82,7 @@ TEST(VerticalNarrowBoxes, AcceptsByOwnHeightAndJoinsShortPairs) {
              {},
              {{0, 0, 39, 29}, {0, 40, 39, 99}},
              {-1, -1}}},
-           [](TextLine* line, const CPICT_INFO*) { return vAcceptNarrowBoxes(line); });
+           [](const RecognitionPort&, TextLine* line, const CPICT_INFO*) { return vAcceptNarrowBoxes(line); });
 
   runTable({{"a pair reading below 1.2 x good, below its parts' mean, joins",
              {{{0, 0, 39, 19}, kKan, 1500}, {{0, 22, 39, 39}, kKan, 1500}},
@@ -120,7 +120,7 @@ TEST(VerticalNarrowBoxes, AcceptsByOwnHeightAndJoinsShortPairs) {
              {},
              {{0, 0, 39, 24}, {0, 26, 39, 50}},
              {-1, -1}}},
-           [](TextLine* line, const CPICT_INFO*) { return vAcceptByPitch(line); });
+           [](const RecognitionPort&, TextLine* line, const CPICT_INFO*) { return vAcceptByPitch(line); });
 }
 
 // Two open frames stacked (y1..y1+37 and y1+42..y1+79), joined by a thin
@@ -162,7 +162,7 @@ TEST(SplitVertical, CutsTwoStackedKanjiFromEitherEnd) {
       a.candidates = {{kJi, static_cast<std::uint16_t>(h >= 36 && h <= 44 ? 500 : 3000)}};
       return a;
     });
-    ASSERT_EQ(splitVertical(run.line, kVerticalSplitFull, direction, 1100, canvas.image()), 1);
+    ASSERT_EQ(splitVertical(run.recognizer, run.line, kVerticalSplitFull, direction, 1100, canvas.image()), 1);
     const std::vector<quvel::Rect> rects = boxRects(run.line);
     ASSERT_EQ(rects.size(), 3u) << direction;
     EXPECT_EQ(rects[1].y1, 50);
@@ -182,7 +182,7 @@ TEST(SplitVertical, ShortLinesAndWellReadBoxesStay) {
     StageRun run(c, {40, h, 4, 44, 1100, 1});
     // Mode 1 splits no box on its height alone, and the box reads below
     // the threshold; a line of stdHeight 9 splits nothing.
-    ASSERT_EQ(splitVertical(run.line, kVerticalSplitHalf, kSplitTopDown, 3001, canvas.image()), 1);
+    ASSERT_EQ(splitVertical(run.recognizer, run.line, kVerticalSplitHalf, kSplitTopDown, 3001, canvas.image()), 1);
     EXPECT_EQ(boxRects(run.line).size(), 1u);
     EXPECT_EQ(run.recognizer.calls(), 0);
   }
@@ -224,7 +224,7 @@ TEST(VerticalAlternatives, GroupsAlongYAndReadsThemStanding) {
                     {},
                     {}};
   StageRun run(c);
-  ASSERT_EQ(vBuildAlternatives(run.line, nullptr), 1);
+  ASSERT_EQ(vBuildAlternatives(run.recognizer, run.line, nullptr), 1);
   std::vector<quvel::Rect> chain;
   for (const Recg* a = boxAt(run.line, 0)->alternatives; a != nullptr; a = a->alternatives) chain.push_back(rectOf(*a));
   EXPECT_EQ(chain, (std::vector<quvel::Rect>{{0, 0, 39, 31}, {0, 0, 39, 48}}));

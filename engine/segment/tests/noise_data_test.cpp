@@ -56,6 +56,7 @@ TEST_F(NoiseData, RenderedKanjiStaysRandomNoiseGoes) {
   segtest::setBlockSizes(region);
   region.chars(w, h, w + 8, h + 24);
   LayoutState& s = region.state();
+  s.page = recognizer_->context();
   s.attrs.charKindMask = kKindAll;
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x)

@@ -92,6 +92,7 @@ TEST_F(SegmentPageData, HeaderBodyAndPageNumberStayAsTextFields) {
   draw(*face, page, kPageNumber, kFooterX, kFooterY);
 
   LayoutState& s = page.state();
+  s.page = recognizer_->context();
   s.attrs.charKindMask = kKindAll;
   s.origAttrs = s.attrs;
   ASSERT_EQ(extractOutlineList(&s.outlines, &page.image(), s.areaRect, 1, 6, 100000, 1), kComponentOk);
