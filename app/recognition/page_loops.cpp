@@ -9,6 +9,7 @@
 #include "app/core/frame_services.h"
 #include "app/core/message_format.h"
 #include "app/core/string_table.h"
+#include "app/recognition/area_list.h"
 #include "platform/base/cp932.h"
 #include "platform/base/global_memory.h"
 
@@ -92,10 +93,12 @@ void setPageLanguage(LoopContext& context, AreaAttributes* attributes, bool clea
 int pageLanguage(const LoopSettings& s, const RecognitionRequest& request) {
   if (s.multiLanguageMode == 2) return s.asianLanguage == 1 ? 2001 : s.asianLanguage == 2 ? 2002 : 2003;
   if (request.areaList != nullptr && *request.areaList != nullptr) {
-    for (const Fld* f = *request.areaList; f != nullptr; f = f->next) {
-      if (f->attr.language != 0) return f->attr.language;
-    }
-    return 0;
+    int language = 0;
+    forEachArea(*request.areaList, [&](Fld* area, int) {
+      language = area->attr.language;
+      return language == 0;
+    });
+    return language;
   }
   return request.attributes != nullptr ? request.attributes->language : 0;
 }
