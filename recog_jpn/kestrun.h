@@ -189,11 +189,12 @@ QUVEL_C_EXPORT std::int16_t Rcg_ModifyUPT(std::int32_t index, std::uint16_t enab
 // Replaces the user learning dictionary by the exchange file's patterns
 // and attaches the learning dictionaries again: the system-application
 // ones numbered `numbers` ("AppData/sysApp%03d.dat" and ".inx" in the data
-// folder) and the new user one. Returns 1 attached; 0 not: an exchange file
-// that cannot be read, is damaged, or does not fit the open set (or no set
-// is open) changes neither the user files nor the set; an attach that fails
-// for another reason closes the set (as attachRecogDic) and puts the old
-// user files back. -111 out of memory, nothing changed: a failure too,
+// folder) and the new user one. An empty exchange file is an empty user
+// dictionary (both user files emptied). Returns 1 attached; 0 not: an
+// exchange file that cannot be read, is damaged, or does not fit the open
+// set (or no set is open) changes neither the user files nor the set; an
+// attach that fails for another reason closes the set (as attachRecogDic)
+// and puts the old user files back. -111 out of memory, nothing changed: a failure too,
 // never to be read as success.
 QUVEL_C_EXPORT std::int16_t Rcg_ChangeUPT(std::int32_t count, const std::int32_t* numbers, const char* exchangePath);
 // Packs the user learning files beside `exchangePath` into it. 0 done, -1

@@ -105,6 +105,16 @@ bool exchangeFitsSet(const std::vector<std::uint8_t>& bytes, std::size_t greenCo
 
 namespace {
 
+// Empties both user files (copies of them as read): true when both were
+// replaced.
+bool emptyUserFiles(const UserFile& templates, const UserFile& index) {
+  UserFile t = templates, i = index;
+  t.bytes.clear();
+  i.bytes.clear();
+  UserFile* files[] = {&t, &i};
+  return replaceUserFiles(files) == kRcgOk;
+}
+
 // The caller's 1-bit bitmap (rows padded to 32 bits) and rectangle as the
 // recogniser's picture and box.
 struct CallerBox {
@@ -230,13 +240,16 @@ std::int16_t Rcg_ChangeUPT(std::int32_t count, const std::int32_t* numbers, cons
 
     // An exchange file that cannot become this set's user dictionary
     // changes nothing: neither the user's files nor the open set.
+    // An empty exchange file (a new user-pattern file's) is an empty user
+    // dictionary.
     FileBytes exchange;
-    if (!s.open || exchange.read(exchangePath, kMaxExchangeBytes + 1) != kRcgOk ||
-        !exchangeFitsSet({exchange.bytes().begin(), exchange.bytes().end()}, s.green.size()))
-      return 0;
+    if (!s.open || exchange.read(exchangePath, kMaxExchangeBytes + 1) != kRcgOk) return 0;
+    const bool empty = exchange.size() == 0;
+    if (!empty && !exchangeFitsSet({exchange.bytes().begin(), exchange.bytes().end()}, s.green.size())) return 0;
     UserFile oldTemplates, oldIndex;
     if (readUserFile(user.templates, oldTemplates) != kRcgOk || readUserFile(user.index, oldIndex) != kRcgOk) return 0;
-    if (importUserLearnDic(user.templates.c_str(), user.index.c_str(), exchangePath, kPseudoCodeMaxLength) != 1)
+    if (empty ? !emptyUserFiles(oldTemplates, oldIndex)
+              : importUserLearnDic(user.templates.c_str(), user.index.c_str(), exchangePath, kPseudoCodeMaxLength) != 1)
       return 0;
 
     (void)detachRecogLearnDic();

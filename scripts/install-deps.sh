@@ -75,6 +75,8 @@ packages=(
   # (libcanberra) and the desktop's information sound, the default of two
   # of them (the freedesktop sound theme)
   xdg-utils libcanberra-dev sound-theme-freedesktop
+  # compound files (the user-pattern file): libgsf's OLE2 reader and writer
+  libgsf-1-dev
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -196,6 +196,25 @@ TEST_F(UserPatterns, ExportRemoveAndChangeBringAPatternBack) {
   EXPECT_EQ(firstCode(), 0x8EA0);
 }
 
+TEST_F(UserPatterns, AnEmptyExchangeFileIsAnEmptyUserDictionary) {
+  open(false);
+  const std::uint16_t before = firstCode();
+  std::int32_t index = -1;
+  ASSERT_EQ(teach("\x8e\xa0", index), 1);
+  ASSERT_EQ(firstCode(), 0x8EA0);
+  writeDictionaryFile(exchange_, {});
+  ASSERT_EQ(Rcg_ChangeUPT(0, nullptr, exchange_.c_str()), 1);
+  EXPECT_TRUE(s_.open);
+  EXPECT_EQ(firstCode(), before);
+  EXPECT_TRUE(fileContents(paths_.userTemplates).empty());
+  EXPECT_TRUE(fileContents(paths_.userIndex).empty());
+  // Learning goes on from there, and its export comes back.
+  ASSERT_EQ(teach("\x8e\xa0", index), 1);
+  ASSERT_EQ(Rcg_ExportUPT(exchange_.c_str()), 0);
+  ASSERT_EQ(Rcg_ChangeUPT(0, nullptr, exchange_.c_str()), 1);
+  EXPECT_EQ(firstCode(), 0x8EA0);
+}
+
 TEST_F(UserPatterns, AnExchangeFileThatDoesNotFitChangesNothing) {
   open(true);
   std::int32_t index = -1;
@@ -218,7 +237,6 @@ TEST_F(UserPatterns, AnExchangeFileThatDoesNotFitChangesNothing) {
       {"damaged", std::vector<std::uint8_t>(good.begin(), good.end() - 5)},
       {"from another set", brennick::serialiseLearnExchange(foreign)},
       {"of other feature code", brennick::serialiseLearnExchange(otherVersion)},
-      {"empty", {}},
   };
   const auto templatesBefore = fileContents(paths_.userTemplates);
   const auto indexBefore = fileContents(paths_.userIndex);

@@ -70,8 +70,7 @@ struct Discriminants {
   VectorXd eigenvalues;  // 150, between/within ratios
 };
 
-Discriminants discriminantAnalysis(const TrainingRows& rows, const std::vector<std::vector<std::size_t>>& byClass,
-                                   int threads) {
+Discriminants discriminantAnalysis(const TrainingRows& rows, const std::vector<std::vector<std::size_t>>& byClass) {
   const std::size_t n = std::max<std::size_t>(1, rowCount(byClass));
   MatrixXd classMeans = MatrixXd::Zero(kFeatureCount, kClassCount);
   for (int c = 0; c < kClassCount; ++c) {
@@ -79,27 +78,25 @@ Discriminants discriminantAnalysis(const TrainingRows& rows, const std::vector<s
       for (int i = 0; i < kFeatureCount; ++i) classMeans(i, c) += rows.row(r)[i];
     if (!byClass[c].empty()) classMeans.col(c) /= double(byClass[c].size());
   }
-  // Within-class scatter, accumulated per class group on the threads.
-  const int groups = std::max(1, threads);
-  std::vector<MatrixXd> partial(static_cast<std::size_t>(groups), MatrixXd::Zero(kFeatureCount, kFeatureCount));
-  parallelFor(groups, static_cast<std::size_t>(groups), [&](std::size_t g) {
-    constexpr int kBlock = 512;
-    MatrixXd x(kBlock, kFeatureCount);
-    int filled = 0;
-    auto flush = [&] {
-      if (filled) partial[g].selfadjointView<Eigen::Lower>().rankUpdate(x.topRows(filled).transpose());
-      filled = 0;
-    };
-    for (std::size_t c = g; c < std::size_t(kClassCount); c += std::size_t(groups)) {
-      for (std::size_t r : byClass[c]) {
-        for (int i = 0; i < kFeatureCount; ++i) x(filled, i) = rows.row(r)[i] - classMeans(i, long(c));
-        if (++filled == kBlock) flush();
-      }
-    }
-    flush();
-  });
+  // Within-class scatter: the centred rows of every class in class order, in
+  // blocks of 512, summed into one matrix on one thread. A split over
+  // threads would change the order of the sums, and with it the last bits of
+  // the projection, by the number of threads.
+  constexpr int kBlock = 512;
   MatrixXd sw = MatrixXd::Zero(kFeatureCount, kFeatureCount);
-  for (const auto& p : partial) sw += p;
+  MatrixXd x(kBlock, kFeatureCount);
+  int filled = 0;
+  auto flush = [&] {
+    if (filled) sw.selfadjointView<Eigen::Lower>().rankUpdate(x.topRows(filled).transpose());
+    filled = 0;
+  };
+  for (std::size_t c = 0; c < std::size_t(kClassCount); ++c) {
+    for (std::size_t r : byClass[c]) {
+      for (int i = 0; i < kFeatureCount; ++i) x(filled, i) = rows.row(r)[i] - classMeans(i, long(c));
+      if (++filled == kBlock) flush();
+    }
+  }
+  flush();
   sw = sw.selfadjointView<Eigen::Lower>();
   sw /= double(n);
 
@@ -247,7 +244,7 @@ ClassifierModel trainClassifier(std::span<const ClassSlot> slots, const Training
   ClassifierModel model;
   const int threads = std::max(1, settings.threads);
   const auto byClass = rowsByClass(rows, settings.withoutValidation);
-  const Discriminants d = discriminantAnalysis(rows, byClass, threads);
+  const Discriminants d = discriminantAnalysis(rows, byClass);
   storeProjection(d, model.image.projection);
   const std::vector<std::uint8_t> projected = projectRows(rows, model.image.projection, threads);
 

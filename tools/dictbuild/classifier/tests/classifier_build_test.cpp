@@ -10,6 +10,7 @@
 #include "tools/dictbuild/classifier/class_slots.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
 #include "tools/dictbuild/classifier/evaluation.h"
+#include "tools/dictbuild/classifier/training.h"
 #include "tools/dictbuild/render_step.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
@@ -134,6 +135,54 @@ TEST(CalibrationTest, TheMergeTakesOnlyAnswersThatAreRightOftenEnough) {
   const auto atOne = std::find_if(tried.begin(), tried.end(), [](const CalibrationPoint& t) { return t.factor == 1 && t.offset == 0; });
   ASSERT_NE(atOne, tried.end());
   EXPECT_EQ(atOne->sure, 400u);
+}
+
+// Rows of 40 classes around their own random centres, enough for several
+// blocks of the scatter sum, trained on 1, 2, 3 and 8 threads: the model's
+// bytes must not depend on the count (the data are built on as many threads
+// as the machine has).
+TEST(ClassifierTrainingTest, TheModelDoesNotDependOnTheThreadCount) {
+  constexpr int kClasses = 40, kRowsPerClass = 37;
+  std::vector<ClassSlot> slots(wendrill::kClassCount);
+  for (int c = 0; c < wendrill::kClassCount; ++c) {
+    slots[std::size_t(c)].code = c < kClasses ? std::uint16_t(0x889F + c) : 0;
+    slots[std::size_t(c)].flags = c < kClasses ? 0 : kSlotPadding;
+  }
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::vector<std::uint8_t> centre(std::size_t(kClasses) * wendrill::kFeatureCount);
+  for (auto& v : centre) v = std::uint8_t(40 + next() % 160);
+  TrainingRows rows;
+  for (int r = 0; r < kRowsPerClass; ++r)
+    for (int c = 0; c < kClasses; ++c) {
+      rows.slot.push_back(c);
+      rows.validation.push_back(0);
+      for (int i = 0; i < wendrill::kFeatureCount; ++i)
+        rows.features.push_back(std::uint8_t(centre[std::size_t(c) * wendrill::kFeatureCount + std::size_t(i)] + next() % 41 - 20));
+    }
+  auto train = [&](int threads) {
+    ClassifierTrainingSettings s;
+    s.threads = threads;
+    return trainClassifier(slots, rows, s);
+  };
+  const ClassifierModel one = train(1);
+  for (int threads : {2, 3, 8}) {
+    const ClassifierModel m = train(threads);
+    ASSERT_EQ(m.image.projection.matrix, one.image.projection.matrix) << threads << " threads";
+    EXPECT_EQ(m.image.projection.offset, one.image.projection.offset) << threads << " threads";
+    EXPECT_EQ(m.image.projection.scale, one.image.projection.scale) << threads << " threads";
+    for (int c = 0; c < kClasses; ++c) {
+      const wendrill::ClassImage& a = m.image.classes[std::size_t(c)];
+      const wendrill::ClassImage& b = one.image.classes[std::size_t(c)];
+      EXPECT_EQ(a.fineMean, b.fineMean) << threads << " threads, class " << c;
+      EXPECT_EQ(a.fineWeight, b.fineWeight) << threads << " threads, class " << c;
+      EXPECT_EQ(a.fineConstant, b.fineConstant) << threads << " threads, class " << c;
+      EXPECT_EQ(a.coarse, b.coarse) << threads << " threads, class " << c;
+      ASSERT_TRUE(a.subspace && b.subspace);
+      EXPECT_EQ(a.subspace->eigenvectors, b.subspace->eigenvectors) << threads << " threads, class " << c;
+      EXPECT_EQ(a.subspace->termWeight, b.subspace->termWeight) << threads << " threads, class " << c;
+    }
+  }
 }
 
 // A tiny store (kana, kanji and a vertical form in two training faces and the
