@@ -39,6 +39,8 @@ inline constexpr StringId kIdsOcrPageDuplicate = 51494;  // "%1!s!" the title, "
 inline constexpr StringId kIdsImageAlreadyRegistered = 51496;  // "%1!s!": the file title
 inline constexpr StringId kIdsCannotOpenFile = 51498;  // a chosen file cannot be opened
 inline constexpr StringId kIdsResultAlreadyRegistered = 51504;  // "%1!s!": the file title
+inline constexpr StringId kIdsSomePagesRecognised = 51505;  // re-recognise the selected pages with a result?
+inline constexpr StringId kIdsLayoutPendingPages = 51506;   // all pages read: lay out the others?
 inline constexpr StringId kIdsImageSaveTitle = 33560;   // the page-image save dialog
 inline constexpr StringId kIdsImageSaveFilter = 41462;  // its file types
 inline constexpr StringId kIdsImageOpenFilter = 41468;  // file types of the image open dialogs
@@ -50,6 +52,8 @@ inline constexpr StringId kIdsDeleteReferencedImage = 51523;  // a result still 
 inline constexpr StringId kIdsDeleteUnrecognisedImage = 51524;
 inline constexpr StringId kIdsImageOpenTitle = 51647;
 inline constexpr StringId kIdsPageListFull = 51703;
+inline constexpr StringId kIdsAllPagesDone = 51721;  // "%1!s!" twice: the work ("認識")
+inline constexpr StringId kIdsNoUsablePageSelected = 51722;
 
 // The UTF-8 text of `id`; empty when the table has no such id.
 std::string_view stringUtf8(StringId id);

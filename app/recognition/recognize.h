@@ -157,6 +157,7 @@ class CRecognize {
   std::int16_t TemplateNumber() const { return templateNumber_; }
   bool TemplatePending() const { return templatePending_ != 0; }
   std::int16_t LastTemplateResult() const { return lastTemplateResult_; }
+  void ClearLastTemplateResult() { lastTemplateResult_ = 0; }
 
   // ---- Start
   // The work files deleted, the character-kind file handed over, the engine

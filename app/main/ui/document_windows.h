@@ -6,6 +6,9 @@
 
 #include <QMdiSubWindow>
 #include <memory>
+#include <span>
+
+#include "records/text_cells.h"
 
 #include "app/document/text_view_port.h"
 #include "app/main/app_ports.h"
@@ -70,6 +73,9 @@ class TextChild : public QMdiSubWindow, public TextWindowPort {
             const std::string& title);
   ~TextChild() override;
   COcrTxDoc& Document() { return *document_; }
+  // The pane shows the text of a recognised page's cells.
+  void ShowPageCells(std::span<const TextCell> cells);
+  QString ShownText() const;
 
   // TextWindowPort
   bool IsVisible() const override { return isVisible(); }

@@ -19,7 +19,11 @@ AppMainFrame::AppMainFrame(CSapOcrApp& app) : CMainFrame(app.FrameHostOf()), app
 
 AppMainFrame::~AppMainFrame() = default;
 
-bool AppMainFrame::LoadFrame(bool /*automated*/) { return OnCreate() == 0; }
+bool AppMainFrame::LoadFrame(bool /*automated*/) {
+  if (OnCreate() != 0) return false;
+  RegisterRecognitionCommands();
+  return true;
+}
 
 void AppMainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 

@@ -59,6 +59,11 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   bool OnDDEExecute(const std::string& command) override { return CMainFrame::OnDDEExecute(command); }
   bool OpenBusChannel() override;
 
+  // The recognise commands (kind as RunRecognizeCommand takes it) and the
+  // lay-out commands; main_frame_recognize.cpp.
+  short RunRecognition(int kind);
+  int RunLayout(bool allPages);
+
  protected:
   shell::PageImageWindow* MakeImageWindow() override;
   // Zoom commands go through the application, which keeps the zoom.
@@ -74,6 +79,8 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
 
  private:
   ImageChild* imageChild() const;
+  void RegisterRecognitionCommands();
+  void AddMenus() override;
 
   CSapOcrApp& app_;
   QPointer<TextChild> text_;

@@ -46,6 +46,9 @@ CMainFrame::CMainFrame(FrameHost& host) : host_(host) {
 }
 
 CMainFrame::~CMainFrame() {
+  // The children close after the members have gone: no activation may
+  // reach the router then.
+  if (mdi_ != nullptr) mdi_->disconnect(this);
   if (frameServices() == this) setFrameServices(nullptr);
 }
 

@@ -1,0 +1,123 @@
+// The recognise command in the program's main window over the generated
+// data set (label "data"; skipped without it or without IPA Gothic): the
+// page reader's rendered page opened from a PNG, the selected-image command
+// run, and the page's text read back from the text document with the
+// character error rate of the page reader's end-to-end pages; its picture,
+// the page beside its text, is main-after-recognition.png in
+// $QUVEL_SCREENSHOT_DIR (scripts/screenshots.sh).
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/document/text_document.h"
+#include "app/main/menu_state.h"
+#include "app/main/ui/document_windows.h"
+#include "app/main/ui/tests/main_window_fixture.h"
+#include "app/shell/ui/page_image_window.h"
+#include "engine/frame/fixtures/recognition_page.h"
+#include "platform/base/cp932.h"
+#include "records/text_cells.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace quvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace rp = recognitionpage;
+
+// Highest character error rate, in percent: the page reader's floor.
+constexpr double kCerFloorPercent = 20.0;
+
+fs::path writePng(const CPICT_INFO& image, const fs::path& file) {
+  QImage png(image.width, image.height, QImage::Format_Mono);
+  png.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  const int rowBytes = std::min(static_cast<int>(png.bytesPerLine()), static_cast<int>(image.bytesPerRow));
+  const auto* bits = static_cast<const std::uint8_t*>(image.pixels);
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(png.scanLine(y), bits + static_cast<std::size_t>(y) * image.bytesPerRow, rowBytes);
+  const int dotsPerMeter = static_cast<int>(image.xResolution / 0.0254 + 0.5);
+  png.setDotsPerMeterX(dotsPerMeter);
+  png.setDotsPerMeterY(dotsPerMeter);
+  return png.save(QString::fromStdString(file.string())) ? file : fs::path();
+}
+
+bool anyFileUnder(const fs::path& root, const std::string& folderName) {
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
+    if (entry.is_regular_file() && entry.path().parent_path().filename() == folderName) return true;
+  }
+  return false;
+}
+
+class RecognizeCommand : public test::MainWindowTest {
+ protected:
+  RecognizeCommand() { delayStart_ = true; }
+  void SetUp() override {
+    face_ = dictbuild::testing::openTestFace("ipa-gothic");
+    if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
+    MainWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    start();
+  }
+  std::unique_ptr<dictbuild::FontFace> face_;
+};
+
+TEST_F(RecognizeCommand, SelectedImageIsReadIntoTheTextWindow) {
+  rp::Page page;
+  rp::renderPage(*face_, page);
+  const fs::path file = writePng(page.image, home_->root() / "recognition-page.png");
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(frame_->LoadImageToView(file.string(), 2, false), 0);
+  const int id = frame_->GetCurPageId();
+  ASSERT_GT(id, 0);
+
+  frame_->resize(1400, 900);
+  EXPECT_TRUE(frame_->OnCommand(kCmdRecognize));
+  EXPECT_EQ(frame_->GetRunMode(), 0);
+  EXPECT_EQ(frame_->PageList().GetPageStatus(id), 1);
+
+  COcrTxDoc* doc = frame_->TextDocument();
+  ASSERT_NE(doc, nullptr);
+  UniqueGHandle cells;
+  const int count = doc->ReadPageCells(cells, 1);
+  ASSERT_GT(count, 0);
+  GLockGuard lock(cells.get());
+  std::vector<std::uint16_t> read;
+  for (const TextCellFields& c : readTextCells({lock.as<TextCell>(), static_cast<std::size_t>(count)})) {
+    if (c.sort == TextCellSort::Character && c.code != 0x8140 && c.code != 0x20) read.push_back(c.code);
+  }
+  const double errorRate = 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), read));
+  EXPECT_LE(errorRate, kCerFloorPercent);
+
+  // The text pane shows the page's text.
+  auto* text = dynamic_cast<TextChild*>(frame_->TextView());
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->ShownText().isEmpty());
+  const std::string firstLine = cp932ToUtf8(std::string{static_cast<char>(read.at(0) >> 8),
+                                                        static_cast<char>(read.at(0) & 0xFF)})
+                                    .value_or("");
+  EXPECT_TRUE(text->ShownText().contains(QString::fromStdString(firstLine)));
+
+  EXPECT_TRUE(anyFileUnder(home_->root(), "TEXT"));
+  EXPECT_TRUE(anyFileUnder(home_->root(), "FLT"));
+
+  // The page with its laid-out areas beside the recognised text.
+  frame_->ImageWindow()->show();
+  text->show();
+  const int half = frame_->MdiArea()->width() / 2;
+  frame_->ImageWindow()->setGeometry(0, 0, half, frame_->MdiArea()->height());
+  text->setGeometry(half, 0, frame_->MdiArea()->width() - half, frame_->MdiArea()->height());
+  QTest::qWait(30);
+  save(frame_->grab().toImage(), "main-after-recognition.png");
+}
+
+}  // namespace
+}  // namespace quvel::app
