@@ -8,6 +8,7 @@
 #include "platform/base/cp932.h"
 
 #include "engine/core/charkind_dialogs.h"
+#include "engine/templates/template_conversion.h"
 #include "engine/templates/template_data_file.h"
 #include "engine/templates/template_matching.h"
 #include "engine/templates/template_params.h"
@@ -725,6 +726,20 @@ void TemplateDialog::changeFolder() {
     context_.currentNumber = remembered;
     return;
   }
+  // A folder of an older version is converted before its table is read
+  // (in place, or into a folder the user picks); one without a table goes
+  // on as before.
+  const int checked = checkTemplateFolderVersion(page_.owner, probe.folder, sizeof probe.folder);
+  if (checked != 0 && checked != kEngineFileOpen) {
+    if (checked != -1 && checked != kTemplateConversionCancelled) say(kMsgTemplateOpen);
+    context_.currentNumber = remembered;
+    return;
+  }
+  if (!makeTablePath(probe)) {
+    context_.currentNumber = remembered;
+    return;
+  }
+  chosen = probe.folder;
   TemplateTable table;
   const int loaded = loadTemplateTable(probe.tablePath, table);
   if (mode_ == kTemplateDialogRegister) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/templates/fixtures/old_template_files.h"
 #include "engine/templates/template_data_file.h"
 #include "engine/templates/template_dialog.h"
 #include "engine/templates/template_params.h"
@@ -253,6 +254,34 @@ TEST_F(TemplateDialogTest, AFolderWithoutTemplatesIsNotTaken) {
   TemplateTable table;
   ASSERT_EQ(loadTemplateTable(context_.tablePath, table), 1);
   EXPECT_EQ(table.status(0), kTemplateFree);
+}
+
+TEST_F(TemplateDialogTest, AnOlderFolderChosenIsConvertedBeforeItIsListed) {
+  registerAs("Form");
+  const std::string old = root_ + "/old";
+  std::filesystem::create_directory(old);
+  test::OldTemplateTable table;
+  table.slotCount = 1;
+  table.status[0] = kTemplateMatchTarget;
+  table.entries.push_back(cp932("旧帳票"));
+  test::writeBytes(old + "/template.tbl", test::writeOldTemplateTable(7, table));
+  test::OldTemplateData data;
+  data.name = cp932("旧帳票");
+  test::OldField field;
+  field.rect = {110, 210, 480, 260};
+  data.fields.push_back(field);
+  test::writeBytes(old + "/" + *quvel::cp932ToUtf8(test::oldTemplateFileName(7, cp932("旧帳票"))),
+                   test::writeOldTemplateData(7, data));
+  ASSERT_EQ(writeTemplateNameRecord(old.c_str(), {0, 0, 0, cp932("旧帳票")}), 1);
+  TemplateDialog d(context_, page(), kTemplateDialogDelete);
+  ASSERT_TRUE(d.open());
+  headless_.answerChooseFolder(old);
+  d.press(ui::kTplChangeFolder);
+  EXPECT_EQ(std::string(context_.folder), old);
+  EXPECT_TRUE(std::filesystem::exists(old + "/quvOld.tbl"));
+  EXPECT_EQ(d.control(ui::kTplInUse).text, "1");
+  TemplateTable converted;
+  EXPECT_EQ(loadTemplateTable(context_.tablePath, converted), 1);
 }
 
 TEST_F(TemplateDialogTest, ModifyingSavesConditionsAndRenamesAtOnce) {
