@@ -28,6 +28,7 @@
 #include "app/shell/page_list_commands.h"
 #include "app/shell/tests/fake_frame_host.h"
 #include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/tests/frame_window_fixture.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -56,28 +57,8 @@ class PagesFrame : public CMainFrame {
   int textRaised = 0;
 };
 
-class MainFramePages : public ::testing::Test {
+class MainFramePages : public FrameWindowFixture<PagesFrame> {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("QUVEL_DATA_DIR");
-    if (data == nullptr || !fs::exists(fs::path(data) / "dict.version")) GTEST_SKIP() << "no data set";
-    home_ = std::make_unique<test::TestHome>();
-    home_->setVariable("QUVEL_DATA_DIR", data);
-    home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
-    host_ = std::make_unique<FakeFrameHost>(home_->profile());
-    frame_ = std::make_unique<PagesFrame>(*host_);
-    ASSERT_TRUE(frame_->Constructed());
-    ASSERT_EQ(frame_->OnCreate(), 0);
-    frame_->show();
-  }
-  void TearDown() override {
-    if (frame_) frame_->close();
-    frame_.reset();
-    host_.reset();
-    FreeFolderSlots();
-    home_.reset();
-  }
-
   // Opens pages a.png, b.png and c.png (c current); their ids in order.
   std::vector<int> openThreePages() {
     std::vector<int> ids;
@@ -123,9 +104,6 @@ class MainFramePages : public ::testing::Test {
 
   ui::HeadlessEngineUi ui_;
   ui::ScopedEngineUi scopedUi_{ui_};
-  std::unique_ptr<test::TestHome> home_;
-  std::unique_ptr<FakeFrameHost> host_;
-  std::unique_ptr<PagesFrame> frame_;
 };
 
 TEST_F(MainFramePages, PageKeysAndThePageMessageSwitchPages) {

@@ -35,6 +35,7 @@
 #include "app/shell/bar_state.h"
 #include "app/shell/tests/fake_frame_host.h"
 #include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/tests/frame_window_fixture.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "app/shell/ui/paste_back_signal.h"
@@ -86,29 +87,8 @@ class TestFrame : public CMainFrame {
   int discards = 0;
 };
 
-class MainFrameWindow : public ::testing::Test {
+class MainFrameWindow : public FrameWindowFixture<TestFrame> {
  protected:
-  void SetUp() override {
-    // The test's own data set, not the private home's empty one.
-    const char* data = std::getenv("QUVEL_DATA_DIR");
-    if (data == nullptr || !fs::exists(fs::path(data) / "dict.version")) GTEST_SKIP() << "no data set";
-    home_ = std::make_unique<test::TestHome>();
-    home_->setVariable("QUVEL_DATA_DIR", data);
-    home_->setVariable("XDG_CACHE_HOME", (home_->root() / "cache").string());
-    host_ = std::make_unique<FakeFrameHost>(home_->profile());
-    frame_ = std::make_unique<TestFrame>(*host_);
-    ASSERT_TRUE(frame_->Constructed());
-    ASSERT_EQ(frame_->OnCreate(), 0);
-    frame_->show();
-  }
-  void TearDown() override {
-    if (frame_) frame_->close();
-    frame_.reset();
-    host_.reset();
-    FreeFolderSlots();
-    home_.reset();
-  }
-
   // The toolbar action of `command`; null when no toolbar has one.
   QAction* button(int command) const {
     for (int i = 0; i < 5; ++i) {
@@ -136,9 +116,6 @@ class MainFrameWindow : public ::testing::Test {
 
   ui::HeadlessEngineUi ui_;
   ui::ScopedEngineUi scopedUi_{ui_};
-  std::unique_ptr<test::TestHome> home_;
-  std::unique_ptr<FakeFrameHost> host_;
-  std::unique_ptr<TestFrame> frame_;
 };
 
 TEST_F(MainFrameWindow, IsCreatedInItsStepsWithTheBarsInTwoRows) {
