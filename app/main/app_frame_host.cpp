@@ -36,6 +36,8 @@ bool AppSettingsPeers::currentRubyStrings(std::array<std::string, 3>& strings) {
 
 std::string AppSettingsPeers::currentUserPatternPath() { return app_.Recognizer().GetUserPatternFile(); }
 
+void AppSettingsPeers::reopenUserPatterns() { app_.UserPatternStoreOf().Reload(); }
+
 AppFrameHost::AppFrameHost(CSapOcrApp& app) : app_(app), peers_(app) {}
 
 void AppFrameHost::TraceLine(std::string_view text) { app_.Trace().writeLine(text); }
@@ -58,6 +60,8 @@ int AppFrameHost::MultiLanguageMode() const {
 int AppFrameHost::AsianLanguage() const { return app_.AsianLanguage(); }
 RecgAreaShared& AppFrameHost::RecgAreas() { return app_.RecgAreas(); }
 CRecognize& AppFrameHost::Recognizer() { return app_.Recognizer(); }
+
+UserPatterns* AppFrameHost::UserPatternDriver() { return app_.UserPatternStoreOf().Patterns(); }
 
 int AppFrameHost::WriteWorkState(const std::string& path) { return app_.WriteWorkState(path); }
 int AppFrameHost::BackupWorkState() { return app_.BackupWorkState(); }

@@ -4,6 +4,7 @@
 // object: the event sounds the settings' load fills.
 
 #include "app/settings/settings_io.h"
+#include "app/settings/user_data_move.h"
 #include "app/shell/frame_host.h"
 
 namespace quvel::app {
@@ -15,8 +16,9 @@ class CSapOcrApp;
 // how it was started, the recognition driver's ruby strings and
 // user-pattern path. The parts of the program that take the other loaded
 // values (ruby strings, watched folders, colour themes) fill theirs in as
-// they come.
-class AppSettingsPeers : public SettingsPeers {
+// they come. After the user data moved, the user-pattern file is loaded
+// again.
+class AppSettingsPeers : public SettingsPeers, public UserDataMovePeers {
  public:
   explicit AppSettingsPeers(CSapOcrApp& app) : app_(app) {}
   void soundsLoaded(bool on) override;
@@ -28,6 +30,7 @@ class AppSettingsPeers : public SettingsPeers {
   void rubyStringsLoaded(const std::array<std::string, 3>& strings) override;
   bool currentRubyStrings(std::array<std::string, 3>& strings) override;
   std::string currentUserPatternPath() override;
+  void reopenUserPatterns() override;
 
  private:
   CSapOcrApp& app_;
@@ -48,6 +51,7 @@ class AppFrameHost : public shell::FrameHost {
   int AsianLanguage() const override;
   RecgAreaShared& RecgAreas() override;
   CRecognize& Recognizer() override;
+  UserPatterns* UserPatternDriver() override;
   int WriteWorkState(const std::string& path) override;
   int BackupWorkState() override;
   void DeleteWorkFiles() override;

@@ -33,6 +33,7 @@
 #include "app/main/command_line.h"
 #include "app/main/menu_state.h"
 #include "app/main/plugin_loader.h"
+#include "app/main/user_pattern_store.h"
 #include "app/recognition/recg_area.h"
 #include "app/recognition/recognize.h"
 #include "platform/base/global_memory.h"
@@ -135,6 +136,9 @@ class CSapOcrApp : public TextDocumentHost {
   CSoundEvent& Sounds() { return sounds_; }
   // The recognition driver: the engine's start and every page's reading.
   CRecognize& Recognizer() { return recognizer_; }
+  // The user-pattern file the driver loads at the engine's start; the
+  // program gives it its host before InitInstance.
+  AppUserPatternStore& UserPatternStoreOf() { return userPatterns_; }
 
   // ---- Text document host
   int EngineKind() const override { return engineKind_; }
@@ -344,7 +348,8 @@ class CSapOcrApp : public TextDocumentHost {
   std::unique_ptr<QTimer> idleTimer_;
   AppOcrFileHost ocrHost_{*this};
   CSoundEvent sounds_{kSoundEventCapacity};
-  CRecognize recognizer_;
+  AppUserPatternStore userPatterns_;
+  CRecognize recognizer_{realEngineCalls(), &userPatterns_};
   AppFrameHost frameHost_{*this};
   // Cloud plug-ins.
   PluginLoader plugins_;

@@ -17,6 +17,7 @@ class ProfileStore;
 
 namespace quvel::app {
 class CRecognize;
+class UserPatterns;
 class OcrFileHost;
 class SettingsPeers;
 struct RecgAreaShared;
@@ -52,6 +53,9 @@ class FrameHost {
   virtual int MultiLanguageOutput() const { return 0; }
   // The application's recognition driver, which starts the engine.
   virtual CRecognize& Recognizer() = 0;
+  // The user-pattern file the driver loaded; null while there is none
+  // (tests, the program before its host is given).
+  virtual UserPatterns* UserPatternDriver() { return nullptr; }
 
   // ---- Work state and files
   // Writes the work-state file `path` (UTF-8): 1 written, 0 failed after

@@ -13,6 +13,7 @@
 #include "app/main/sap_ocr_app.h"
 #include "app/main/shutdown_signals.h"
 #include "app/main/ui/main_frame.h"
+#include "app/userpattern/ui/upat_man_dialog.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/qt/qt_engine_ui.h"
 
@@ -21,6 +22,20 @@
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+
+namespace {
+
+// The user-pattern file's messages in Qt, silent when the start is automated.
+class ProgramPatternHost final : public quvel::app::QtUserPatternHost {
+ public:
+  explicit ProgramPatternHost(const quvel::app::CSapOcrApp& app) : app_(app) {}
+  bool automated() const override { return app_.IsAutomated(); }
+
+ private:
+  const quvel::app::CSapOcrApp& app_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quvel::app;
@@ -43,6 +58,7 @@ int main(int argc, char** argv) {
     setMainWindow(frame);
     return made;
   });
+  app.UserPatternStoreOf().SetHost(std::make_unique<ProgramPatternHost>(app));
   // A session's end: a dialog that is up is closed (as by its close box),
   // then the main window, which runs the normal shut-down without its
   // questions (nobody is there to answer them). Before the

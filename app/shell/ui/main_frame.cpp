@@ -23,6 +23,7 @@
 #include "app/shell/ui/frame_image_doc_host.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
+#include "app/userpattern/user_patterns.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app::shell {
@@ -171,9 +172,14 @@ void CMainFrame::SetStatusResolution(int dpi) {
 void CMainFrame::UpdateStatusDictionary() {
   if (statusBar_ == nullptr) return;
   const Settings& settings = model_->FrameSettings();
-  // The learning dictionary the recognition driver loaded.
-  const std::string path =
-      utf8ToCp932(host_.Recognizer().GetUserPatternFile(), Unconvertible::Replace).value_or("");
+  // The learning dictionary in use: the user-pattern driver's file (the
+  // manager may have switched it), else the path the recognition driver
+  // was given.
+  const UserPatterns* driver = host_.UserPatternDriver();
+  const std::string path = utf8ToCp932(driver != nullptr ? driver->GetUserPatternFile()
+                                                         : host_.Recognizer().GetUserPatternFile(),
+                                       Unconvertible::Replace)
+                               .value_or("");
   statusBar_->UpdateDictionaryPane(path, settings.intOf("Settings", "候補選択自動学習") != 0);
 }
 

@@ -43,6 +43,7 @@
 #include "app/shell/template_selection.h"
 #include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/ui/page_image_window.h"
+#include "app/userpattern/upat_man.h"
 
 class QAction;
 class QDBusConnection;
@@ -380,11 +381,11 @@ class CMainFrame : public QMainWindow,
   // The scanner layer reads the flag from the run mode when it comes.
   void setScannerEnabled(int /*flag*/) override {}
 
-  // StatusBarHost: the pattern manager comes with the recognition's
-  // dictionaries.
+  // StatusBarHost: the dictionary pane's double-click opens the
+  // user-pattern manager (main_frame_patterns.cpp).
   int runMode() const override { return runMode_.GetRunMode(); }
   int multiLangMode() const override;
-  void openPatternManager() override {}
+  void openPatternManager() override;
 
   void ApplyRunMode();
   void Trace(const char* line);
@@ -396,6 +397,9 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<PageDeletionWindows> pageWindows_;
   QMenu* pageListMenu_ = nullptr;
   TemplateSelection templateSelection_;
+  // The system dictionaries the pattern manager's extension list offers;
+  // none until the recognition dictionaries' list is read.
+  std::vector<SystemPattern> systemPatterns_;
   // The frame's own commands (the router's frame level).
   bool OnFrameCommand(int command);
   void InstallDropDowns();

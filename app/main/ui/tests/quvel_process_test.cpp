@@ -73,6 +73,26 @@ TEST(QuvelProgram, StartsAndEndsNormallyOnSigterm) {
   expectNoSanitizerReport(fileText(run.errors()));
 }
 
+TEST(QuvelProgram, LoadsTheUserPatternFileAtItsStart) {
+  ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
+  ProgramRun run(QUVEL_PROGRAM, dataFolder());
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.waitFor(run.trace(), "Startup finished.", 300)) << fileText(run.errors());
+  // No file yet: the engine's start made the profile's default one, empty.
+  const auto files = run.homeFiles();
+  const auto made = std::find_if(files.begin(), files.end(),
+                                 [](const fs::path& file) { return file.filename() == "USRPAT150.UPT"; });
+  ASSERT_NE(made, files.end());
+  EXPECT_GT(fs::file_size(*made), 0u);
+  // The learning work files lie in the engine's user folder while it runs.
+  EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                          [](const fs::path& file) { return file.filename() == "brevik10lrnInfo.lin"; }));
+  const int status = run.terminate(120);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectNoSanitizerReport(fileText(run.errors()));
+}
+
 // A page the data builder renders, in `folder`.
 fs::path renderedPage(const fs::path& folder) {
   const fs::path text = folder / "page.txt";
