@@ -9,10 +9,11 @@ AppUserPatternStore::~AppUserPatternStore() {
   patterns_.reset();
 }
 
-void AppUserPatternStore::SetHost(std::unique_ptr<UserPatternHost> host) {
+void AppUserPatternStore::SetHost(std::unique_ptr<UserPatternHost> host, PatternRecogniser* recogniser) {
   patterns_.reset();
   host_ = std::move(host);
-  if (host_ != nullptr) patterns_ = std::make_unique<UserPatterns>(recogniser_, *host_);
+  if (host_ != nullptr)
+    patterns_ = std::make_unique<UserPatterns>(recogniser != nullptr ? *recogniser : kestrun_, *host_);
 }
 
 void AppUserPatternStore::Reload() {

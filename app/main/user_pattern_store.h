@@ -19,9 +19,10 @@ class AppUserPatternStore final : public UserPatternStore {
   AppUserPatternStore(const AppUserPatternStore&) = delete;
   AppUserPatternStore& operator=(const AppUserPatternStore&) = delete;
 
-  // Takes `host` and makes the driver over kestrun; a second call replaces
-  // both (the old driver's work files go with it).
-  void SetHost(std::unique_ptr<UserPatternHost> host);
+  // Takes `host` and makes the driver over `recogniser` (borrowed; null:
+  // kestrun); a second call replaces both (the old driver's work files go
+  // with it).
+  void SetHost(std::unique_ptr<UserPatternHost> host, PatternRecogniser* recogniser = nullptr);
   // The driver; null until a host was given.
   UserPatterns* Patterns() { return patterns_.get(); }
 
@@ -34,7 +35,7 @@ class AppUserPatternStore final : public UserPatternStore {
   void LoadUserPatterns(const std::string& path, ui::WindowRef owner, bool convert) override;
 
  private:
-  KestrunPatternRecogniser recogniser_;
+  KestrunPatternRecogniser kestrun_;
   std::unique_ptr<UserPatternHost> host_;
   std::unique_ptr<UserPatterns> patterns_;
 };

@@ -31,6 +31,7 @@ class FakeFrameHost : public FrameHost {
   RecgAreaShared& RecgAreas() override { return recgAreas; }
   int MultiLanguageOutput() const override { return multiLanguageOutput; }
   CRecognize& Recognizer() override { return driver != nullptr ? *driver : recognizer; }
+  UserPatterns* UserPatternDriver() override { return patternDriver; }
   int WriteWorkState(const std::string& path) override {
     calls.push_back("WriteWorkState " + path);
     return 1;
@@ -63,6 +64,7 @@ class FakeFrameHost : public FrameHost {
   // The driver on the real engine, unless a test sets another.
   CRecognize recognizer;
   CRecognize* driver = nullptr;
+  UserPatterns* patternDriver = nullptr;
   bool automated = false;
   int multiLanguageMode = 0;
   int asianLanguage = 1;

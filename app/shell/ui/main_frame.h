@@ -102,6 +102,10 @@ class CMainFrame : public QMainWindow,
   MainFrameModel& Model() { return *model_; }
   const MainFrameModel& Model() const { return *model_; }
   FrameHost& Host() { return host_; }
+  // The user-pattern manager over the driver's file, as the status bar's
+  // dictionary pane opens it; the pane then names the file in use
+  // (main_frame_patterns.cpp).
+  void openPatternManager() override;
   QMdiArea* MdiArea() const { return mdi_; }
   CCustStatusBar* StatusBar() const { return statusBar_; }
   CSizingListBar* ListBar() const { return listBar_; }
@@ -381,11 +385,9 @@ class CMainFrame : public QMainWindow,
   // The scanner layer reads the flag from the run mode when it comes.
   void setScannerEnabled(int /*flag*/) override {}
 
-  // StatusBarHost: the dictionary pane's double-click opens the
-  // user-pattern manager (main_frame_patterns.cpp).
+  // StatusBarHost.
   int runMode() const override { return runMode_.GetRunMode(); }
   int multiLangMode() const override;
-  void openPatternManager() override;
 
   void ApplyRunMode();
   void Trace(const char* line);

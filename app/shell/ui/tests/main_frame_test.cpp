@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QMdiArea>
@@ -23,10 +24,12 @@
 #include <QUrl>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/core/folder_slots.h"
@@ -40,6 +43,8 @@
 #include "app/shell/ui/page_list_bar.h"
 #include "app/shell/ui/paste_back_signal.h"
 #include "app/shell/ui/size_tool_bar.h"
+#include "app/userpattern/tests/fake_pattern_host.h"
+#include "app/userpattern/ui/upat_man_dialog.h"
 #include "platform/base/cp932.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/headless_ui.h"
@@ -394,6 +399,37 @@ TEST_F(MainFrameWindow, LineBreakDropDownInEnglishAndThePasteBackFileMenu) {
   frame_->BuildAcquireMenu(0);
   EXPECT_TRUE(frame_->NormalAcquisitionMenu());
   for (const QAction* action : file->actions()) EXPECT_NE(commandId(action), kCmdPasteBack);
+}
+
+TEST_F(MainFrameWindow, TheDictionaryPaneOpensThePatternManagerAndNamesTheFileInUse) {
+  test::ScratchFolder files;
+  test::FakeRecogniser recogniser;
+  test::FakeHost patternHost(files.path());
+  UserPatterns driver(recogniser, patternHost);
+  ASSERT_TRUE(driver.SetUserPatternFile(files.file("first.upt")));
+  ASSERT_EQ(driver.LoadUserPatterns(nullptr, true, false), kLoadOk);
+  host_->patternDriver = &driver;
+  // A switch of the driver's file: the pane names the new one, not the
+  // path the engine's start was given.
+  host_->Recognizer().SetUserPatternFile(files.file("first.upt"));
+  ASSERT_EQ(driver.ChangeUserPatternFile(files.file("second.upt")), 0);
+  frame_->UpdateStatusDictionary();
+  EXPECT_EQ(paneText(2).find("second.upt"), 0u) << paneText(2);
+
+  bool shown = false;
+  std::function<void()> closeManager = [&] {
+    if (auto* dialog = dynamic_cast<UpatManDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    } else {
+      QTimer::singleShot(10, closeManager);
+    }
+  };
+  QTimer::singleShot(0, closeManager);
+  frame_->openPatternManager();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(host_->Recognizer().GetUserPatternFile(), files.file("second.upt"));
+  EXPECT_EQ(paneText(2).find("second.upt"), 0u) << paneText(2);
 }
 
 }  // namespace
