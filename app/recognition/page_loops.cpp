@@ -118,6 +118,7 @@ int askAboutResults(LoopContext& context, const std::vector<int>& ids) {
   if (!anyResult) return kChoiceNone;
   const bool several = ids.size() > 1;
   const std::string text = several ? loadString(kIdsSomePagesRecognised).value_or(std::string()) : std::string();
+  if (context.seams != nullptr) context.seams->RestoreTextWindow();
   const int choice = context.prompts->AskRerecognize(text, several);
   return choice == kChoiceNone ? -1 : choice;
 }

@@ -141,6 +141,8 @@ class LoopSeams {
   virtual void ShowTextOnImage() {}
   // Ends the text display over the image and the synchronised display.
   virtual void EndLinkedDisplays() {}
+  // A minimised text window shown again (before a question about results).
+  virtual void RestoreTextWindow() {}
   virtual void RefreshCandidateToolBar() {}
   // Runs the text analysis again over the text view; false without one.
   virtual bool ReanalyzeText() { return false; }

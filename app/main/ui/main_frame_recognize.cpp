@@ -270,6 +270,10 @@ class FrameSeams : public LoopSeams {
   explicit FrameSeams(CSapOcrApp& app) : app_(app) {}
   void ShowTextOnImage() override { app_.OnShowTextOnImage(); }
   void EndLinkedDisplays() override { app_.EndLinkedDisplays(); }
+  void RestoreTextWindow() override {
+    auto* text = dynamic_cast<TextChild*>(app_.GetTextView());
+    if (text != nullptr && text->isMinimized()) text->showNormal();
+  }
   void RefreshTextView() override {
     if (TextWindowPort* view = app_.GetTextView()) view->Update();
   }
@@ -335,6 +339,7 @@ LoopSettings loopSettings(AppMainFrame& frame, const CSapOcrApp& app) {
   l.rejectOut = s.intOf(kSet, "RejectOut");
   l.jEngineLevel = s.intOf("SpecialFeature", "JEngineLevel");
   l.automated = app.IsAutomated();
+  l.lineCRControl = app.LineCrControl();
   l.multiLanguageMode = host.MultiLanguageMode();
   l.asianLanguage = host.AsianLanguage();
   const auto& steps = s.autoSteps.items;

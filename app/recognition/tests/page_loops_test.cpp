@@ -160,6 +160,7 @@ struct Seams : LoopSeams {
   int replaceEntries = 0;
   void ShowTextOnImage() override { calls.push_back("text on image"); }
   void EndLinkedDisplays() override { calls.push_back("end displays"); }
+  void RestoreTextWindow() override { calls.push_back("restore text"); }
   void RefreshCandidateToolBar() override { calls.push_back("candidates"); }
   bool ReanalyzeText() override {
     calls.push_back("reanalyse");
@@ -294,6 +295,7 @@ TEST_F(Loops, OnePageWithAResultKeepsTheDialogsTextWithoutSkip) {
   ASSERT_EQ(prompts.questions.size(), 1u);
   EXPECT_EQ(prompts.questions[0].first, "");
   EXPECT_FALSE(prompts.questions[0].second);
+  EXPECT_EQ(seams.calls.at(0), "restore text");
   ASSERT_EQ(text.pages.size(), 1u);
   EXPECT_EQ(text.pages[0].mode, kChoiceAdd);
 }
