@@ -1,6 +1,6 @@
-// The recognise loop's own work on a run of A4 pages at 300 dpi: each page
-// switched to, its request filled (20 areas, the 38 half-width symbols),
-// the recognition driver CRecognize with stand-ins of the engine's layout
+// The recognise loop's own work on a run of A4 pages at 300 dpi (an
+// automated run, so without the main window): each page's request filled
+// (20 areas, the 38 half-width symbols), the recognition driver CRecognize with stand-ins of the engine's layout
 // and recognition (2,000 characters in fields of 40, one rectangle each),
 // the line-control filter, five picture areas and the hand-over of the
 // cells to a text document that keeps a copy. Timed: a run of 50 pages;
@@ -14,7 +14,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/core/tests/null_frame_services.h"
 #include "app/recognition/page_loops.h"
 #include "bench/process_memory.h"
 #include "engine/frame/dorvane.h"
@@ -206,34 +205,21 @@ class Prompts : public LoopPrompts {
   void ShowMessage(const std::string&) override {}
 };
 
-// The half-width table of the settings: the 38 symbols.
-class Frame : public NullFrameServices {
- public:
-  int GetCurPageId() const override { return current_; }
-  void ChangePage(int id, bool) override { current_ = id; }
-  int GetHankakuChars(std::string& out) const override {
-    out = AutomationHalfWidthList();
-    return static_cast<int>(out.size() / 2);
-  }
-
- private:
-  int current_ = 0;
-};
-
 void BM_RecognizeLoop50Pages(benchmark::State& state) {
   Driver driver;
   View view;
   Pages pages;
   Text text;
   Prompts prompts;
-  Frame frame;
   LoopContext context;
   context.driver = &driver;
   context.view = &view;
   context.pages = &pages;
   context.text = &text;
   context.prompts = &prompts;
-  context.frame = &frame;
+  // An automated run: the 38 half-width symbols without the main window.
+  context.settings.automated = true;
+  context.settings.conv2SingleByteChar = 2;
   context.settings.lineCRControl = true;
   context.settings.layoutLangAuto = true;
   Clock::duration total{};
