@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/document/page_list.h"
 #include "app/document/text_document.h"
 #include "app/main/menu_state.h"
 #include "app/main/ui/document_windows.h"
@@ -28,6 +29,7 @@
 #include "engine/frame/fixtures/recognition_page.h"
 #include "platform/base/cp932.h"
 #include "platform/ui/qt/template_command_event.h"
+#include "records/fld_list.h"
 #include "records/text_cells.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
@@ -130,6 +132,39 @@ TEST_F(RecognizeCommand, SelectedImageIsReadIntoTheTextWindow) {
   EXPECT_GT(text->geometry().left(), image.right() - 1);
   EXPECT_GT(image.width(), frame_->MdiArea()->width() / 3);
   save(frame_->grab().toImage(), "main-after-recognition.png");
+}
+
+// All pages laid out, then all read: each page is laid out and read with
+// its own stored areas, not with the ones the view held from the page
+// before.
+TEST_F(RecognizeCommand, EveryPageIsLaidOutAndReadWithItsOwnAreas) {
+  rp::Page page;
+  rp::renderPage(*face_, page);
+  std::vector<int> ids;
+  for (const char* name : {"first.png", "second.png"}) {
+    const fs::path file = writePng(page.image, home_->root() / name);
+    ASSERT_EQ(frame_->LoadImageToView(file.string(), 2, false), 0);
+    ids.push_back(frame_->GetCurPageId());
+  }
+  CDrawListDlg& pages = frame_->PageList();
+  auto storedAreas = [&](int id) {
+    Fld* list = nullptr;
+    (void)pages.LoadPageFld(id, &list);
+    const int count = numberOfFlds(list);
+    (void)freeAreaList(&list);
+    return count;
+  };
+  EXPECT_TRUE(frame_->OnCommand(kCmdLayoutAnalysis2));
+  const int laidOut = storedAreas(ids[0]);
+  ASSERT_GT(laidOut, 0);
+  EXPECT_EQ(storedAreas(ids[1]), laidOut);
+
+  EXPECT_TRUE(frame_->OnCommand(kCmdRecognize2));
+  EXPECT_EQ(frame_->GetRunMode(), 0);
+  for (const int id : ids) EXPECT_EQ(pages.GetPageStatus(id), 1) << id;
+  EXPECT_EQ(frame_->TextPages().GetRecognizedCount(), 2);
+  EXPECT_EQ(frame_->ImageWindow()->AreaEditor().GetAreaCount(), laidOut);
+  for (const int id : ids) EXPECT_EQ(storedAreas(id), laidOut) << id;
 }
 
 TEST_F(RecognizeCommand, TemplateCommandsReachTheEngineAndEndTheirModes) {
