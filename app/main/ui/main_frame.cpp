@@ -17,7 +17,7 @@ namespace quvel::app {
 
 AppMainFrame::AppMainFrame(CSapOcrApp& app) : CMainFrame(app.FrameHostOf()), app_(app) {}
 
-AppMainFrame::~AppMainFrame() = default;
+AppMainFrame::~AppMainFrame() { ReleaseStoredAreas(); }
 
 bool AppMainFrame::LoadFrame(bool /*automated*/) {
   if (OnCreate() != 0) return false;

@@ -88,6 +88,8 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
  private:
   ImageChild* imageChild() const;
   void RegisterRecognitionCommands();
+  // Frees the page list's own copy of the current page's areas.
+  void ReleaseStoredAreas();
   void AddMenus() override;
 
   CSapOcrApp& app_;

@@ -478,6 +478,16 @@ short AppMainFrame::RunReadInTemplate(short value) {
   return withLoopContext(*this, app_, [value](LoopContext& context) { return ReadInTemplate(context, value); });
 }
 
+void AppMainFrame::ReleaseStoredAreas() {
+  CDrawListDlg& pages = PageList();
+  shell::PageImageWindow* window = ImageWindow();
+  Fld* held = pages.CurAreaList();
+  // The view's own list goes with the view.
+  if (held == nullptr || (window != nullptr && held == *window->AreaEditor().AreaListSlot())) return;
+  pages.SetCurFldState(PageImageInfo{});
+  (void)freeAreaList(&held);
+}
+
 void AppMainFrame::ArrangeImageAndText(int arrangement) {
   arrangement_ = arrangement;
   RetileChildren();
