@@ -166,6 +166,12 @@ class CMainFrame : public QMainWindow,
   int GetImmediateLayoutMode() const override;
   void SetImmediateLayoutMode(int mode) override;
   int GetLayoutOrder() const override;
+  AreaAttributes GetDefaultAreaAttributes() const override;
+  // The attribute state belongs to the recognition-attribute commands,
+  // which the frame does not have yet: these three keep nothing.
+  void SetAttrStateFromArea(const AreaAttributes&) override {}
+  void GetAreaAttrFromState() override {}
+  void RefreshAttrState() override {}
   void SetDefaultRecogSpec(int attribute, int specNumber) override;
   int GetBinMethod(int source) const override;
   void SetBinMethod(int source, bool byTextLines) override;
@@ -286,7 +292,7 @@ class CMainFrame : public QMainWindow,
   // ---- Recognition areas (main_frame_areas.cpp)
   // The area-number combo: "新規", then 1 to n for the image view's n
   // areas, with the selected area's number chosen ("新規" without one).
-  void FillAreaNumberCombo();
+  void FillAreaNumberCombo() override;
   // The layout-processing mode, in which area edits are laid out at once.
   virtual bool LayoutProcessing() const { return false; }
 
