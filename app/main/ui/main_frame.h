@@ -63,6 +63,7 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   // lay-out commands; main_frame_recognize.cpp.
   short RunRecognition(int kind);
   int RunLayout(bool allPages);
+  void LayoutCurrentPage() override { (void)RunLayout(false); }
 
  protected:
   shell::PageImageWindow* MakeImageWindow() override;

@@ -295,6 +295,8 @@ class CMainFrame : public QMainWindow,
   void FillAreaNumberCombo() override;
   // The layout-processing mode, in which area edits are laid out at once.
   virtual bool LayoutProcessing() const { return false; }
+  // Lays the current page out again (the layout loop over it).
+  virtual void LayoutCurrentPage() {}
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -317,8 +319,8 @@ class CMainFrame : public QMainWindow,
   void OnFolderQueue() override {}
   void OnUpdateCheckDone() override {}
   void ImportCamera(const std::string& /*root*/) override {}
-  bool AreaOrderMode() override { return false; }
-  void EndAreaOrderMode() override {}
+  bool AreaOrderMode() override;
+  void EndAreaOrderMode() override;
   bool HasImageDocument() override { return image_ != nullptr; }
   void OpenImageDocument() override { EnsureImageWindow(); }
   void StoreFieldState() override;
