@@ -85,14 +85,12 @@ inline constexpr int kSyncMixedRatio = 7;
 
 // ---- The context menu
 
-inline constexpr int kCmdRecognizeAll = 32801;
-inline constexpr int kCmdRecognizeArea = 32893;
-inline constexpr int kCmdCancelLayout = 33542;
-inline constexpr int kCmdDeleteSelection = 32785;
-inline constexpr int kCmdReorderFirst = 19000;
-inline constexpr int kReorderMaxItems = 1000;
-inline constexpr int kCmdToggleAreaNumbers = 51658;
-inline constexpr int kCmdOrderMode = 33553;
+inline constexpr int kAreaMenuRecognizeAll = 32801;
+inline constexpr int kAreaMenuRecognizeArea = 32893;
+inline constexpr int kAreaMenuCancelLayout = 33542;
+inline constexpr int kAreaMenuDeleteSelection = 32785;
+inline constexpr int kAreaMenuReorderFirst = 19000;
+inline constexpr int kAreaMenuReorderMax = 1000;
 
 struct AreaMenuItem {
   std::string text;  // CP932; empty for a separator

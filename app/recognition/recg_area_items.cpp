@@ -119,26 +119,26 @@ int reorderColumnSize(int areaCount) {
 
 AreaContextMenu buildAreaContextMenu(const AreaMenuState& state) {
   AreaContextMenu menu;
-  menu.items.push_back(menuItem("全領域の認識(&M)", kCmdRecognizeAll));
+  menu.items.push_back(menuItem("全領域の認識(&M)", kAreaMenuRecognizeAll));
   if (!(state.layoutProcessing && state.drawMode == 1)) {
-    menu.items.push_back(menuItem("選択領域の認識(&S)", kCmdRecognizeArea));
+    menu.items.push_back(menuItem("選択領域の認識(&S)", kAreaMenuRecognizeArea));
   }
   menu.items.push_back(AreaMenuItem{});
-  menu.items.push_back(menuItem("全領域の削除(&C)", kCmdCancelLayout));
-  if (state.drawMode != 1) menu.items.push_back(menuItem("選択領域の削除(&D)", kCmdDeleteSelection));
+  menu.items.push_back(menuItem("全領域の削除(&C)", kAreaMenuCancelLayout));
+  if (state.drawMode != 1) menu.items.push_back(menuItem("選択領域の削除(&D)", kAreaMenuDeleteSelection));
   if (state.areaCount <= 0 || state.positionUnderPointer <= 0) return menu;
 
   menu.items.push_back(AreaMenuItem{});
   menu.hasReorder = true;
   menu.reorderTitle = cp932("領域の順番変更(&O)");
   menu.reorderEnabled = state.numbersShown;
-  const int count = std::min(state.areaCount, kReorderMaxItems);
+  const int count = std::min(state.areaCount, kAreaMenuReorderMax);
   const int column = reorderColumnSize(state.areaCount);
   menu.reorder.reserve(static_cast<std::size_t>(count));
   for (int n = 1; n <= count; ++n) {
     AreaMenuItem item;
     item.text = std::to_string(n);
-    item.command = kCmdReorderFirst + n - 1;
+    item.command = kAreaMenuReorderFirst + n - 1;
     item.checked = n == state.positionUnderPointer;
     item.startsColumn = n > 1 && (n - 1) % column == 0;
     menu.reorder.push_back(std::move(item));

@@ -109,8 +109,8 @@ int COcrDwView::LayoutAreaNow(AreaAttributes& attributes, const Rect& rect, int 
 }
 
 bool COcrDwView::OnAreaCommand(int command) {
-  if (command < kCmdReorderFirst || command >= kCmdReorderFirst + kReorderMaxItems) return false;
-  if (areas_ != nullptr) areas_->ReorderArea(areaLabelFont(), command - kCmdReorderFirst + 1);
+  if (command < kAreaMenuReorderFirst || command >= kAreaMenuReorderFirst + kAreaMenuReorderMax) return false;
+  if (areas_ != nullptr) areas_->ReorderArea(areaLabelFont(), command - kAreaMenuReorderFirst + 1);
   viewport()->update();
   host_.fillAreaNumberCombo();
   return true;

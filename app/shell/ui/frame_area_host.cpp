@@ -45,6 +45,12 @@ const EngineCalls& FrameAreaCommands::Engine() const { return frame_.Host().Reco
 
 void* FrameAreaCommands::LayoutWindow() { return &view_; }
 
+void FrameAreaCommands::SetChineseEngineLanguage() {
+  const int language = frame_.Host().AsianLanguage();
+  const bool asian = frame_.Host().MultiLanguageMode() == 2 && language >= 1 && language <= 3;
+  (void)::SetGBKLang(asian ? language * 100 : 0);
+}
+
 bool FrameAreaCommands::IndentSplit() const {
   return frame_.Model().FrameSettings().intOf("認識条件", "ｲﾝﾃﾞﾝﾄ分割") != 0;
 }

@@ -53,8 +53,9 @@ class FrameAreaCommands : public AreaCommandHost {
   const EngineCalls& Engine() const override;
   bool HasImageView() const override { return true; }
   void* LayoutWindow() override;
-  // The Chinese engine's language is set by the recognise loops per page.
-  void SetChineseEngineLanguage() override {}
+  // The Chinese recogniser's mode of the Asian language in multi-language
+  // mode 2, else 0 (as the recognise loops set it per page).
+  void SetChineseEngineLanguage() override;
   bool IndentSplit() const override;
   int LayoutProcessValue() const override;
   // Every page this program makes has 0 there.

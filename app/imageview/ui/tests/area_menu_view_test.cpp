@@ -139,7 +139,7 @@ TEST_F(AreaMenuView, MenuCommandsGoToTheMainWindowAndHiddenNumbersGreyTheSubMenu
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->findChild<QMenu*>("areaReorderMenu")->isEnabled());
   menu->actions().first()->trigger();
-  EXPECT_EQ(host.frameCommands, std::vector<int>{kCmdRecognizeAll});
+  EXPECT_EQ(host.frameCommands, std::vector<int>{kAreaMenuRecognizeAll});
   delete menu;
   // Beside every area: no reorder sub-menu.
   click(Qt::RightButton, QPoint(60, 60));
