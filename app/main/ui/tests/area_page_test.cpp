@@ -401,6 +401,27 @@ TEST_F(AreaText, DeletingAndReorderingLaidOutAreasKeepTheEngineInStep) {
   EXPECT_EQ(std::count(left.begin(), left.end(), before[1]), 1);
 }
 
+TEST_F(AreaText, InLayoutProcessingADeletedAreaIsCutFromTheLayout) {
+  ASSERT_NO_FATAL_FAILURE(layOut());
+  frame_->SetImmediateLayoutMode(1);
+  Fld* fields = nullptr;
+  ASSERT_EQ(getRcgS_fld(&fields), 1);
+  ASSERT_EQ(numberOfFlds(fields), 4);
+  ASSERT_EQ(view().SelectAreaByNo(2), 0);
+  ASSERT_EQ(view().DeleteSelectedAreas(), 0);
+  // The right column's field is gone and the list is the layout's again.
+  ASSERT_EQ(getRcgS_fld(&fields), 1);
+  EXPECT_EQ(numberOfFlds(fields), 3);
+  EXPECT_EQ(view().GetAreaCount(), 3);
+  forEachArea(view().AreaEditor()->GetAreaList(), [&](Fld* area, int position) {
+    EXPECT_NE(area->laidOut, 0) << position;
+    const bool inRightColumn = area->x1 >= kRightColumn.x1 && area->y2 <= kRightColumn.y2;
+    EXPECT_FALSE(inRightColumn) << position;
+    return true;
+  });
+  EXPECT_EQ(view().GetSelectedAreaIndex(), 1);
+}
+
 TEST_F(AreaText, DeletingAColumnLosesItsTextAndReorderingPutsTheOtherFirst) {
   ASSERT_NO_FATAL_FAILURE(layOut());
   const std::vector<std::uint16_t> all = read();
