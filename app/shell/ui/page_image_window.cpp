@@ -91,6 +91,8 @@ void PageImageWindow::ShowPage(UniqueGHandle dib, const QString& title, int dpi)
 }
 
 bool PageImageWindow::OnCommand(int command) {
+  // In image-edit mode these commands belong to the touch-up tools.
+  if (view_->ViewMode() != kViewModeArea) return false;
   switch (command) {
     case kCmdDeleteAreas: (void)view_->DeleteSelectedAreas(); return true;
     case kCmdAreaOrder:

@@ -52,6 +52,8 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   // Shows page `dib` (owned from now on; null empties the window) of
   // `dpi` dots per inch, titled `title` (UTF-8).
   void ShowPage(UniqueGHandle dib, const QString& title, int dpi);
+  // The area commands above and 19000-19999 in area mode; false for
+  // every other command.
   bool OnCommand(int command) override;
 
  private:

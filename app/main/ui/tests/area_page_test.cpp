@@ -379,8 +379,10 @@ TEST_F(AreaText, DeletingAndReorderingLaidOutAreasKeepTheEngineInStep) {
   EXPECT_EQ(reordered[1], before[0]);
   EXPECT_EQ(areaRect(*editor.GetArea(1)), before[1]);
 
-  // Order mode: the picture clicked to position 1, then numbered red.
-  view.StartAreaOrderMode();
+  // Order mode from the image window's command: the picture clicked to
+  // position 1, then numbered red.
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdAreaOrder));
+  ASSERT_TRUE(view.IsAreaOrderMode());
   QMouseEvent press(QEvent::MouseButtonPress, centre(4), view.viewport()->mapToGlobal(centre(4)), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view.viewport(), &press);
@@ -388,12 +390,13 @@ TEST_F(AreaText, DeletingAndReorderingLaidOutAreasKeepTheEngineInStep) {
   EXPECT_EQ(fieldRects()[0], before[3]);
   QTest::qWait(20);
   save(view.viewport()->grab().toImage(), "area-order-mode.png");
-  view.EndAreaOrderMode();
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdAreaOrder));
+  EXPECT_FALSE(view.IsAreaOrderMode());
 
   // Deleting the left column (now third) drops exactly its field.
   ASSERT_EQ(view.SelectAreaByNo(3), 0);
   EXPECT_EQ(areaRect(*editor.GetSelectedArea()), before[0]);
-  ASSERT_EQ(view.DeleteSelectedAreas(), 0);
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdDeleteAreas));
   EXPECT_EQ(view.GetAreaCount(), 3);
   const std::vector<Rect> left = fieldRects();
   ASSERT_EQ(left.size(), 3u);
