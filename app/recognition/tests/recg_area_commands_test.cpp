@@ -390,6 +390,31 @@ TEST_F(AreaCommands, LayoutAreaNowOutsideLayoutProcessingClearsTheSelection) {
   EXPECT_EQ(host.repaints, 1);
 }
 
+TEST_F(AreaCommands, TheSelectedAreasResultAndCharacterKinds) {
+  CRecgArea& e = make(3, {1, 2});
+  e.SelectByNumber(2);
+  e.ResetSelectedLayout();
+  EXPECT_EQ(record.deleted, (std::vector<std::pair<int, int>>{{2, kRecgAreaText}}));
+  EXPECT_EQ(e.GetArea(2)->laidOut, 0);
+  e.ResetSelectedLayout();  // nothing laid out any more
+  EXPECT_EQ(record.deleted.size(), 1u);
+
+  e.SetSelectedAreaCharKinds(0x05, 0);
+  EXPECT_EQ(e.GetArea(2)->attr.charKindMask, 0x05);
+  EXPECT_EQ(e.GetArea(2)->attr.charKindMask2, 0);
+  e.SetSelectedAreaCharKinds(0x80, 3);
+  EXPECT_EQ(e.GetArea(2)->attr.charKindMask2, 3);
+
+  // In layout-processing mode a rectangle is cut as a delete range.
+  host.frame.layoutProcessing = 1;
+  EXPECT_EQ(e.ClearLayoutInRect(Rect{5, 6, 7, 8}), 0);
+  ASSERT_EQ(record.layouts.size(), 1u);
+  EXPECT_EQ(record.layouts[0].attr.code, kRecgAreaDeleteRange);
+  EXPECT_EQ(record.layouts[0].rect, (Rect{5, 6, 7, 8}));
+  EXPECT_EQ(record.layouts[0].flag, 0);
+  EXPECT_EQ(shared.current.code, kRecgAreaText);  // the current attributes are left alone
+}
+
 TEST_F(AreaCommands, SelectByNumber) {
   CRecgArea& e = make(3);
   EXPECT_EQ(e.SelectByNumber(4), -1);
