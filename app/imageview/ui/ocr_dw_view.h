@@ -15,7 +15,9 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <cstdint>
@@ -152,6 +154,25 @@ class COcrDwView : public QAbstractScrollArea {
   // The picture and table areas as 18-byte records (tables with their
   // right edge negated), at most `max`; the count written.
   int GetSpecialAreaList(GHandle block, int max) const;
+  // The editor's commands, each repainting where something changed: -1
+  // without an n-th area; -1 with nothing to delete.
+  int SelectAreaByNo(int n);
+  int DeleteSelectedAreas();
+  bool IsAreaOrderMode() const { return areas_ != nullptr && areas_->IsOrderMode(); }
+  void StartAreaOrderMode();
+  void EndAreaOrderMode();
+  void ToggleAreaNumbers();
+  // One attribute item of the selected areas (repainted unless deferred):
+  // 1 when a selection took it.
+  int SetAreaAttr(int item, int value, bool defer = false);
+  void SetSelectedAreaCharKinds(int mask, int mask2);
+  // Lays `rect` (image pixels) out at once with `attributes`; the engine's
+  // result.
+  int LayoutAreaNow(AreaAttributes& attributes, const Rect& rect, int flag);
+  // The reorder sub-menu's commands (19000-19999): true when taken.
+  bool OnAreaCommand(int command);
+  // The context menu while it is open (null otherwise).
+  QMenu* AreaContextMenu() const { return contextMenu_; }
 
   void addLayer(ImageViewLayer* layer) { layers_.push_back(layer); }
   void removeLayer(ImageViewLayer* layer);
@@ -209,6 +230,9 @@ class COcrDwView : public QAbstractScrollArea {
   QRect anchorMarkRect() const;
   void leftRelease(QPoint client);
   void rightRelease(QMouseEvent* event);
+  // The area editor's menu at client point `p`.
+  void showAreaContextMenu(QPoint p);
+  LabelFontMetrics areaLabelFont() const;
   void middleRelease();
 
   ImageViewHost& host_;
@@ -232,6 +256,7 @@ class COcrDwView : public QAbstractScrollArea {
   QRect savedFrame_;
   std::vector<ImageViewLayer*> layers_;
   CRecgArea* areas_ = nullptr;
+  QPointer<QMenu> contextMenu_;
   TemplateOverlay templateOverlay_;
 };
 

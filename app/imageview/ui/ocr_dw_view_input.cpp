@@ -35,6 +35,10 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
     case Qt::LeftButton:
       if (anchor_.state() > kAnchorHeld) return;
       if (mouseTool_ == kMouseToolHand) dragPoint_ = p;
+      if (mouseTool_ == kMouseToolNone && areas_ != nullptr && areas_->IsOrderMode()) {
+        areas_->OrderClick(areaLabelFont(), p.x(), p.y());
+        viewport()->update();
+      }
       return;
     case Qt::MiddleButton:
       if (anchor_.anchored()) {
@@ -80,6 +84,8 @@ void COcrDwView::rightRelease(QMouseEvent* event) {
     endAnchor();
   } else if (mouseTool_ == kMouseToolZoom) {
     zoomAtPoint(event->position().toPoint(), false);
+  } else if (areas_ != nullptr && viewMode_ == kViewModeArea) {
+    showAreaContextMenu(event->position().toPoint());
   }
   rightBusy_ = false;
 }

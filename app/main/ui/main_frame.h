@@ -71,6 +71,7 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   // The image and text windows arranged after a recognised page
   // (kArrangeSideBySide or kArrangeStacked), and again at each retiling.
   void ArrangeImageAndText(int arrangement);
+  void LayoutCurrentPage() override { (void)RunLayout(false); }
 
  protected:
   shell::PageImageWindow* MakeImageWindow() override;

@@ -54,6 +54,8 @@ PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
   // The editor takes its show-numbers switch from the profile here.
   view_->AttachAreaEditor(areas_.get());
   view_->addLayer(areaLayer_.get());
+  areaCommands_ = std::make_unique<FrameAreaCommands>(frame, *view_);
+  areas_->AttachCommandHost(areaCommands_.get());
   setWidget(view_);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Activation shows the page's resolution in the status bar.
@@ -64,7 +66,9 @@ PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
 
 PageImageWindow::~PageImageWindow() {
   // The view goes first: it writes its switches through the host and
-  // borrows the page.
+  // borrows the page. The editor's commands go with it.
+  areas_->AttachCommandHost(nullptr);
+  areaCommands_.reset();
   delete view_;
   delete host_;
   ghFree(dib_);
@@ -84,6 +88,23 @@ void PageImageWindow::ShowPage(UniqueGHandle dib, const QString& title, int dpi)
   view_->SetPageImage(dib_, width, height);
   ghFree(old);
   setWindowTitle(title);
+}
+
+bool PageImageWindow::OnCommand(int command) {
+  // In image-edit mode these commands belong to the touch-up tools.
+  if (view_->ViewMode() != kViewModeArea) return false;
+  switch (command) {
+    case kCmdDeleteAreas: (void)view_->DeleteSelectedAreas(); return true;
+    case kCmdAreaOrder:
+      if (view_->IsAreaOrderMode()) {
+        view_->EndAreaOrderMode();
+      } else if (view_->HasAreas()) {
+        view_->StartAreaOrderMode();
+      }
+      return true;
+    case kCmdAreaNumbers: view_->ToggleAreaNumbers(); return true;
+    default: return view_->OnAreaCommand(command);
+  }
 }
 
 }  // namespace quvel::app::shell

@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/shell/command_routing.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {
@@ -22,10 +23,17 @@ class CRecgArea;
 namespace quvel::app::shell {
 
 class CMainFrame;
+class FrameAreaCommands;
 class FrameAreaHost;
 class FrameImageViewHost;
 
-class PageImageWindow : public QMdiSubWindow {
+// Commands of the image window: delete the selected areas, order mode, the
+// area numbers and the reorder sub-menu's choices.
+inline constexpr int kCmdDeleteAreas = 32785;
+inline constexpr int kCmdAreaOrder = 33553;
+inline constexpr int kCmdAreaNumbers = 51658;
+
+class PageImageWindow : public QMdiSubWindow, public CommandTarget {
  public:
   // The view starts at `divisor` (the application's zoom).
   PageImageWindow(CMainFrame& frame, int divisor);
@@ -44,6 +52,9 @@ class PageImageWindow : public QMdiSubWindow {
   // Shows page `dib` (owned from now on; null empties the window) of
   // `dpi` dots per inch, titled `title` (UTF-8).
   void ShowPage(UniqueGHandle dib, const QString& title, int dpi);
+  // The area commands above and 19000-19999 in area mode; false for
+  // every other command.
+  bool OnCommand(int command) override;
 
  private:
   // Owned: freed by ShowPage and the destructor; the view borrows it.
@@ -54,6 +65,7 @@ class PageImageWindow : public QMdiSubWindow {
   std::unique_ptr<CRecgArea> areas_;
   std::unique_ptr<AreaLayer> areaLayer_;
   COcrDwView* view_;
+  std::unique_ptr<FrameAreaCommands> areaCommands_;
 };
 
 }  // namespace quvel::app::shell
