@@ -17,6 +17,7 @@
 
 #include "app/document/ocr_file_host.h"
 #include "app/main/menu_state.h"
+#include "app/recognition/page_loops.h"
 #include "app/recognition/recognition_request.h"
 #include "app/recognition/recognize.h"
 #include "platform/base/global_memory.h"
@@ -37,8 +38,7 @@ inline constexpr int kCmdCorrectionExport = 33102;
 inline constexpr int kCmdTemplateExport = 33111;
 inline constexpr int kCmdPrint = 57607;
 
-// Run modes the commands set.
-inline constexpr int kRunModeContinuous = 1;
+// Run modes the commands set (continuous processing, 1, is page_loops.h's).
 inline constexpr int kRunModeScanning = 16;
 inline constexpr int kRunModeTemplateRead = 18;
 
