@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/dib_pictures.h"
 #include "app/core/folder_slots.h"
+#include "app/core/picture_holder.h"
+#include "app/core/program_folders.h"
 #include "app/core/tests/null_frame_services.h"
 #include "app/main/pat_rgst.h"
 #include "app/main/tests/app_fixture.h"
@@ -19,6 +22,7 @@
 #include "app/userpattern/tests/fake_pattern_host.h"
 #include "app/userpattern/upat_man.h"
 #include "app/userpattern/user_patterns.h"
+#include "platform/alloc/alloc.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
 #include "platform/compound/compound_file.h"
@@ -437,6 +441,132 @@ TEST_F(AppCommands, CommandsGoToTheirWindows) {
   EXPECT_TRUE(windows_.correctionItem);
   a.SetCorrectionExportMenu(false);
   EXPECT_FALSE(windows_.correctionItem);
+}
+
+// A page image for the registration: an inked stroke on white.
+class ImageWithPage : public FakeImageView {
+ public:
+  ImageWithPage() {
+    PictureHolder page;
+    page.p.width = 120;
+    page.p.height = 80;
+    page.p.bitsPerPixel = 1;
+    page.p.bytesPerRow = 16;
+    page.p.xResolution = page.p.yResolution = 200;
+    page.p.pixels = static_cast<std::uint8_t*>(ICALLOC(16 * 80, 1));
+    for (int y = 10; y < 40; ++y) page.p.pixels[y * 16 + 2] = 0x80;
+    dib.reset(ConvertPictToDibHandle(&page.p));
+  }
+  bool CurrentImage(GHandle*& image, int& width, int& height) override {
+    slot = dib.get();
+    image = &slot;
+    width = 120;
+    height = 80;
+    return slot != nullptr;
+  }
+  UniqueGHandle dib;
+  GHandle slot = nullptr;
+};
+
+class AppPatterns : public AppCommands {
+ protected:
+  AppPatterns() {
+    started();
+    app().UserPatternStoreOf().SetHost(std::make_unique<FakeHost>(scratch_.path()), &recogniser_);
+    patterns_ = app().UserPatternStoreOf().Patterns();
+    path_ = scratch_.file("user.upt");
+    EXPECT_TRUE(patterns_->SetUserPatternFile(path_));
+    EXPECT_EQ(patterns_->LoadUserPatterns(nullptr, true, false), kLoadOk);
+    frame_->image = std::make_unique<ImageWithPage>();
+  }
+
+  void fill(int count) {
+    std::vector<PatternRecord> records(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].id = static_cast<std::uint16_t>(i);
+    ASSERT_TRUE(compound::replaceStreams(path_, {{kImageStream, serialisePatternBlock(records)}}));
+  }
+
+  int stored(const std::string& path) {
+    int count = -1;
+    patterns_->GetUserPatternCount(path, count);
+    return count;
+  }
+
+  ScratchFolder scratch_;
+  FakeRecogniser recogniser_;
+  UserPatterns* patterns_ = nullptr;
+  std::string path_;
+};
+
+TEST_F(AppPatterns, AutomaticRegistrationWidensAThinRectangle) {
+  std::string text = "A";
+  EXPECT_EQ(app().RegisterCharPattern(text, {16, 10, 16, 39}, CPatRgst::kModeAutomatic), 1);
+  EXPECT_EQ(text, *utf8ToCp932("Ａ"));
+  ASSERT_EQ(recogniser_.boxes.size(), 1u);
+  EXPECT_EQ(recogniser_.boxes[0], (std::array<std::int32_t, 4>{16, 10, 17, 39}));
+  EXPECT_EQ(stored(path_), 1);
+  // An empty rectangle has nothing to register.
+  EXPECT_EQ(app().RegisterCharPattern(text, {30, 30, 20, 20}, CPatRgst::kModeAutomatic), 1);
+  EXPECT_EQ(stored(path_), 1);
+  // Interactive: the dialog runs (its fake presses OK).
+  text = *utf8ToCp932("亜");
+  EXPECT_EQ(app().RegisterCharPattern(text, {10, 10, 39, 39}, CPatRgst::kModeInteractive), 1);
+  EXPECT_EQ(windows_.registrationDialogs, 1);
+  EXPECT_EQ(stored(path_), 2);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(AppPatterns, AFullDictionaryAsksForANewOneFirst) {
+  fill(kUserPatternLimit - 1);
+  std::string text = "B";
+  EXPECT_EQ(app().RegisterCharPattern(text, {10, 10, 39, 39}, CPatRgst::kModeAutomatic), 1);
+  EXPECT_TRUE(messages().empty()) << "4999 take one more without a question";
+  EXPECT_EQ(stored(path_), kUserPatternLimit);
+
+  ui_.setAnswer(ui::MessageResult::Cancel);
+  EXPECT_EQ(app().RegisterCharPattern(text, {10, 10, 39, 39}, CPatRgst::kModeAutomatic), 0);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text, *utf8ToCp932("登録可能件数をオーバーしています。\n新規辞書を作成して登録しますか？"));
+  EXPECT_TRUE(windows_.managerModes.empty());
+  // The manager left without OK.
+  ui_.setAnswer(ui::MessageResult::Ok);
+  windows_.managerOk = false;
+  EXPECT_EQ(app().RegisterCharPattern(text, {10, 10, 39, 39}, CPatRgst::kModeAutomatic), 0);
+  EXPECT_EQ(windows_.managerModes, std::vector<int>{1});
+  // OK: the manager makes a new dictionary, the character goes there.
+  windows_.managerOk = true;
+  windows_.managerFile = scratch_.file("new.upt");
+  EXPECT_EQ(app().RegisterCharPattern(text, {10, 10, 39, 39}, CPatRgst::kModeAutomatic), 1);
+  EXPECT_EQ(stored(windows_.managerFile), 1);
+  EXPECT_EQ(stored(path_), kUserPatternLimit);
+  EXPECT_EQ(app().Recognizer().GetUserPatternFile(), windows_.managerFile);
+}
+
+TEST_F(AppPatterns, TheManagerMarksAndKeepsTheChosenSystemPatterns) {
+  std::string folder;
+  ASSERT_TRUE(GetProgramFolder(folder));
+  fs::create_directories(fs::path(folder) / "AppData");
+  std::ofstream(fs::path(folder) / "AppData" / "SysPat.lst") << "1,Kanji\r\n2,Kana\r\n3,Digits\r\n";
+  windows_.services.patterns.japanese = {1, 3};
+  windows_.services.patterns.european = {7};
+  EXPECT_EQ(app().ShowUserPatternManager(), 1);
+  ASSERT_EQ(windows_.managerList.size(), 3u);
+  EXPECT_EQ(windows_.managerList[0].selected, 1);
+  EXPECT_EQ(windows_.managerList[1].selected, 0);
+  EXPECT_EQ(windows_.managerList[2].selected, 1);
+  EXPECT_EQ(windows_.managerModes, std::vector<int>{0});
+  // The fake manager chose entry 2 only.
+  EXPECT_EQ(windows_.services.patterns.japanese, std::vector<std::int32_t>{2});
+  EXPECT_EQ(windows_.services.patterns.european, std::vector<std::int32_t>{7});
+  EXPECT_EQ(windows_.services.dictionaryUpdates, 1);
+  // Cancel keeps the selection; a mode is answered through its argument.
+  windows_.managerOk = false;
+  EXPECT_EQ(app().ShowUserPatternManager(), 0);
+  EXPECT_EQ(windows_.services.patterns.japanese, std::vector<std::int32_t>{2});
+  int mode = 1;
+  EXPECT_EQ(app().ShowUserPatternManager(&mode), 0);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(windows_.services.dictionaryUpdates, 3);
 }
 
 }  // namespace

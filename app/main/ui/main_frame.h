@@ -15,6 +15,7 @@ namespace quvel::app {
 
 class CSapOcrApp;
 class COcrTxDoc;
+class AppCommandWindows;
 
 class AppMainFrame : public shell::CMainFrame, public MainFramePort {
  public:
@@ -63,6 +64,9 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   // lay-out commands; main_frame_recognize.cpp.
   short RunRecognition(int kind);
   int RunLayout(bool allPages);
+  // The dictionary pane opens the application's pattern manager, with the
+  // system-pattern list.
+  void openPatternManager() override;
 
  protected:
   shell::PageImageWindow* MakeImageWindow() override;
@@ -83,6 +87,8 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   void AddMenus() override;
 
   CSapOcrApp& app_;
+  // The windows of the application's commands (app_command_windows.h).
+  std::unique_ptr<AppCommandWindows> commands_;
   QPointer<TextChild> text_;
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;
