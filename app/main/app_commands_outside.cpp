@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "app/core/message_boxes.h"
-#include "app/core/message_switch.h"
 #include "app/main/app_commands.h"
 #include "app/main/sap_ocr_app.h"
 #include "platform/base/cp932.h"
@@ -71,7 +70,7 @@ int OpenPdfWithViewer(const std::string& path, ProgramLauncher& launcher) {
 int CSapOcrApp::OpenPdfInViewer(const std::string& path, int /*page*/) {
   const int result = OpenPdfWithViewer(path, launcher_ != nullptr ? *launcher_ : systemLauncher());
   const char* text = result == -1 ? kNoPdfFile : result == -2 ? kViewerFailed : result == -3 ? kNoViewer : nullptr;
-  if (text != nullptr && messagesEnabled())
+  if (text != nullptr)
     showMessageBox(mainWindow(), utf8ToCp932(text).value_or(std::string()), kMbOk | kMbIconWarning);
   return result;
 }

@@ -173,7 +173,9 @@ int CSapOcrApp::RecognizeForDataSource(UniqueGHandle& out, bool rich) {
   std::span<const TextCell> view(static_cast<const TextCell*>(lock.data()), static_cast<std::size_t>(count));
   // A line end takes two bytes: twice the cells' bytes always suffice.
   std::vector<char> text(static_cast<std::size_t>(count) * 4 + 1);
-  const int bytes = CellsToTextCrLf(view, text);
+  int bytes = CellsToTextCrLf(view, text);
+  // The page's end cell is no part of its text.
+  while (bytes > 0 && text[static_cast<std::size_t>(bytes) - 1] == static_cast<char>(kCellEndOfText)) --bytes;
   UniqueGHandle block(ghAlloc(static_cast<std::size_t>(bytes) + 1));
   if (!block) return -1;
   {

@@ -84,7 +84,20 @@ class FakeWindows : public CommandWindows {
   void RepaintImageView() override { ++repaints; }
   std::optional<Rect> EditSelection() override { return selection; }
   GHandle CutImage(const Rect&) override { return nullptr; }
-  short RecognizeViewAgain(RecognitionRequest&) override { return 0; }
+  // Writes `text`'s cells (single bytes, then the end cell) and records
+  // what the call was given.
+  short RecognizeViewAgain(RecognitionRequest& request) override {
+    cellBytes = ghSize(request.cells);
+    rectBytes = ghSize(request.rects);
+    attributesDuring = *request.attributes;
+    GLockGuard lock(request.cells);
+    auto* cells = static_cast<TextCell*>(lock.data());
+    std::int16_t n = 0;
+    for (const char c : recognised) cells[n++] = TextCell{{0, static_cast<std::uint8_t>(c)}};
+    if (!recognised.empty()) cells[n++] = TextCell{{0, kCellEndOfText}};
+    request.cellCount = n;
+    return 0;
+  }
 
   FakeServices services;
   bool mainEnabled = true;
@@ -105,6 +118,10 @@ class FakeWindows : public CommandWindows {
   int selectionsCleared = 0;
   int repaints = 0;
   std::optional<Rect> selection;
+  std::string recognised;
+  std::size_t cellBytes = 0;
+  std::size_t rectBytes = 0;
+  AreaAttributes attributesDuring{};
 };
 
 // An acquisition that adds `pages` scanned pages to the frame's page list,
@@ -427,6 +444,42 @@ TEST_F(AppCommands, APrinterIsFoundWhateverTheCaseOfItsName) {
   a.SetPrinterList([] { return std::vector<std::string>{}; });
   EXPECT_EQ(a.SelectPrinterByName("label"), 0);
   EXPECT_EQ(a.PrinterName(), "Office_Laser");
+}
+
+TEST_F(AppCommands, TheDataSourceGetsThePageTextFromBuffersOfEveryCell) {
+  CSapOcrApp& a = started();
+  windows_.attributes.language = 2002;
+  windows_.attributes.languageByRecog = 1;
+  windows_.attributes.mixedRatio = 3;
+  const AreaAttributes before = windows_.attributes;
+  windows_.recognised = "abc";
+  UniqueGHandle text;
+  EXPECT_EQ(a.RecognizeForDataSource(text, false), 1);
+  EXPECT_GE(windows_.cellBytes, std::size_t{20002} * kTextCellSize);
+  EXPECT_GE(windows_.rectBytes, std::size_t{20002} * sizeof(CellRect));
+  ASSERT_TRUE(text);
+  {
+    GLockGuard lock(text.get());
+    EXPECT_STREQ(static_cast<const char*>(lock.data()), "abc");
+  }
+  // The mixing option (on by default) with degree 0: bytes 4 and 5 cleared
+  // for the call, everything put back after it.
+  EXPECT_EQ(windows_.attributesDuring.languageByRecog, 1);
+  EXPECT_EQ(windows_.attributesDuring.mixedEuropean, 0);
+  EXPECT_EQ(windows_.attributesDuring.mixedRatio, 0);
+  EXPECT_EQ(windows_.attributes, before);
+  // The Chinese reader: the area's language is cleared for the call.
+  a.SetEngineKind(kEngineKindChinese);
+  EXPECT_EQ(a.RecognizeForDataSource(text, false), 1);
+  EXPECT_EQ(windows_.attributesDuring.language, 0);
+  EXPECT_EQ(windows_.attributes, before);
+  // Rich text gives no block yet; no cells, no text; no view, -1.
+  EXPECT_EQ(a.RecognizeForDataSource(text, true), 0);
+  EXPECT_FALSE(text);
+  windows_.recognised.clear();
+  EXPECT_EQ(a.RecognizeForDataSource(text, false), 0);
+  windows_.hasView = false;
+  EXPECT_EQ(a.RecognizeForDataSource(text, false), -1);
 }
 
 TEST_F(AppCommands, CommandsGoToTheirWindows) {

@@ -10,17 +10,11 @@
 #include <QVBoxLayout>
 
 #include "app/userpattern/ui/upat_man_dialog.h"
-#include "platform/base/cp932.h"
+#include "app/core/ui/cp932_qstring.h"
 
 namespace quvel::app {
 namespace {
 
-QString qs(const std::string& sjis) {
-  return QString::fromStdString(cp932ToUtf8(sjis, Unconvertible::Replace).value_or(std::string()));
-}
-std::string sjis(const QString& text) {
-  return utf8ToCp932(text.toStdString(), Unconvertible::Replace).value_or(std::string());
-}
 
 constexpr int kPreviewSide = 72;
 
@@ -78,7 +72,7 @@ PatRgstDialog::PatRgstDialog(CPatRgst& model, QWidget* parent) : QDialog(parent)
   preview_->setPixmap(QPixmap::fromImage(UpatManDialog::patternPicture(
       model_.pattern() ? &record : nullptr, QSize(kPreviewSide - 4, kPreviewSide - 4), face)));
   preview_->setAlignment(Qt::AlignCenter);
-  text_->setText(qs(model_.text()));
+  text_->setText(qstringFromCp932(model_.text()));
   text_->selectAll();
   text_->setFocus();
   showState();
@@ -95,8 +89,8 @@ void PatRgstDialog::reject() {
 
 // The box holds 20 bytes: text past them is cut at a character boundary.
 void PatRgstDialog::textEdited(const QString& text) {
-  model_.SetText(sjis(text));
-  const QString kept = qs(model_.text());
+  model_.SetText(cp932FromQString(text));
+  const QString kept = qstringFromCp932(model_.text());
   if (kept != text) {
     const QSignalBlocker block(text_);
     text_->setText(kept);
