@@ -39,9 +39,34 @@ void AppCommandWindows::RegisterCommands() {
   QMenu* help = frame_.menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   help->setObjectName("HelpMenu");
   shell::setCommandId(help->addAction(QStringLiteral("バージョン情報(&A)...")), kCmdAboutBox);
+  if (QMenu* file = frame_.menuBar()->findChild<QMenu*>("FileMenu")) {
+    // The File menu is filled again each time it opens: the item follows.
+    QObject::connect(file, &QMenu::aboutToShow, &frame_, [this, file] { showCorrectionExport(*file); });
+  }
   for (const int command : {kCmdTemplateRegistration, kCmdTemplateRead, kCmdTemplateDelete, kCmdTemplateModify,
                             kCmdTemplateExport, kCmdPatternRegistration, kCmdAboutBox})
     frame_.Router().Register(shell::CommandLevel::kApplication, command, [this](int id) { app_.OnAppCommand(id); });
+}
+
+void AppCommandWindows::SetCorrectionExportItem(bool shown) {
+  correctionExport_ = shown;
+  if (QMenu* file = frame_.menuBar()->findChild<QMenu*>("FileMenu")) showCorrectionExport(*file);
+}
+
+void AppCommandWindows::showCorrectionExport(QMenu& file) {
+  QAction* print = nullptr;
+  for (QAction* action : file.actions()) {
+    if (shell::commandId(action) == kCmdCorrectionExport) {
+      file.removeAction(action);
+      action->deleteLater();
+    } else if (shell::commandId(action) == kCmdPrint) {
+      print = action;
+    }
+  }
+  if (!correctionExport_) return;
+  auto* item = new QAction(QStringLiteral("訂正プログラム／書籍構造設定データのエクスポート(&J)..."), &file);
+  shell::setCommandId(item, kCmdCorrectionExport);
+  file.insertAction(print, item);
 }
 
 FrameServices& AppCommandWindows::Services() { return frame_; }

@@ -5,6 +5,8 @@
 
 #include "app/main/app_commands.h"
 
+class QMenu;
+
 namespace quvel::app {
 
 class AppMainFrame;
@@ -25,8 +27,8 @@ class AppCommandWindows final : public CommandWindows {
   void ClearPendingPages() override {}
   int ScannedPageCount() const override { return scanned_; }
   void SetScannedPageCount(int count) override { scanned_ = count; }
-  void SetCorrectionExportItem(bool shown) override { correctionExport_ = shown; }
-  bool CorrectionExportItem() const { return correctionExport_; }
+  // Item 33102 of the File menu, before Print when it has one.
+  void SetCorrectionExportItem(bool shown) override;
   void ForwardSaveAs(int command) override;
   void ShowAboutBox() override;
   bool RunPatternRegistration(CPatRgst& model) override;
@@ -44,6 +46,8 @@ class AppCommandWindows final : public CommandWindows {
   short RecognizeViewAgain(RecognitionRequest& request) override;
 
  private:
+  void showCorrectionExport(QMenu& file);
+
   AppMainFrame& frame_;
   CSapOcrApp& app_;
   int scanned_ = 0;

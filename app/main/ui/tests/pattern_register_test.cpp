@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -44,9 +47,9 @@ fs::path writePng(const CPICT_INFO& image, const fs::path& file) {
   return png.save(QString::fromStdString(file.string())) ? file : fs::path();
 }
 
-class PatternRegister : public test::MainWindowTest {
+class AppCommandsWindow : public test::MainWindowTest {
  protected:
-  PatternRegister() { delayStart_ = true; }
+  AppCommandsWindow() { delayStart_ = true; }
   void SetUp() override {
     face_ = dictbuild::testing::openTestFace("ipa-gothic");
     if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
@@ -57,7 +60,7 @@ class PatternRegister : public test::MainWindowTest {
   std::unique_ptr<dictbuild::FontFace> face_;
 };
 
-TEST_F(PatternRegister, ACharacterOfThePageIsLearnedAndReadAgain) {
+TEST_F(AppCommandsWindow, ACharacterOfThePageIsLearnedAndReadAgain) {
   rp::Page page;
   rp::renderPage(*face_, page);
   const fs::path file = writePng(page.image, home_->root() / "pattern-page.png");
@@ -114,6 +117,38 @@ TEST_F(PatternRegister, ACharacterOfThePageIsLearnedAndReadAgain) {
 
   ASSERT_EQ(app_->RecognizeCharInRect(box, nullptr, codes), 0);
   EXPECT_NE(std::find(codes.begin(), codes.end(), wide), codes.end());
+}
+
+QStringList menuTexts(QMenu* menu) {
+  QStringList texts;
+  for (QAction* action : menu->actions()) texts << action->text();
+  return texts;
+}
+
+TEST_F(AppCommandsWindow, MenusCarryTheApplicationsCommands) {
+  auto* templates = frame_->menuBar()->findChild<QMenu*>("TemplateMenu");
+  ASSERT_NE(templates, nullptr);
+  EXPECT_EQ(templates->actions().size(), 5);
+  ASSERT_NE(frame_->menuBar()->findChild<QMenu*>("HelpMenu"), nullptr);
+  auto* file = frame_->menuBar()->findChild<QMenu*>("FileMenu");
+  ASSERT_NE(file, nullptr);
+  const QString item = QStringLiteral("訂正プログラム／書籍構造設定データのエクスポート(&J)...");
+  app_->SetCorrectionExportMenu(true);
+  EXPECT_TRUE(menuTexts(file).contains(item));
+  emit file->aboutToShow();
+  EXPECT_EQ(menuTexts(file).count(item), 1) << "kept when the menu is filled again";
+  app_->SetCorrectionExportMenu(false);
+  EXPECT_FALSE(menuTexts(file).contains(item));
+  emit file->aboutToShow();
+  EXPECT_FALSE(menuTexts(file).contains(item));
+  // A scan with no scanner layer brings nothing: the image window it made
+  // is closed again.
+  ASSERT_EQ(frame_->ImageWindow(), nullptr);
+  EXPECT_EQ(app_->ScanImages(1, 0, 1), 0);
+  QTest::qWait(10);
+  EXPECT_TRUE(frame_->ImageWindow() == nullptr || !frame_->ImageWindow()->isVisible());
+  EXPECT_EQ(frame_->GetRunMode(), 0);
+  EXPECT_TRUE(frame_->isEnabled());
 }
 
 }  // namespace
