@@ -69,6 +69,11 @@ class COcrDwDoc {
   // The document takes `dib` (and owns it); the old block is freed. Null
   // changes nothing.
   void ReplaceImage(GHandle dib);
+  // The size of an image the document was given by ReplaceImage.
+  void SetImageSize(std::int32_t width, std::int32_t height) {
+    width_ = width;
+    height_ = height;
+  }
   // rotation = (rotation + degrees) modulo 360, in 16 bits.
   void AddRotation(int degrees);
   // The palette from the colour table of `dib` (none without one) and the
