@@ -150,7 +150,9 @@ TEST_F(ImageCommandsTest, EngineFailuresLeaveThePageAndOnlyMemoryIsReported) {
     EXPECT_EQ(commands_.RotatePageImageEx(kSkewAuto), 0);
     EXPECT_EQ(view_.messages.size(), c.shown) << c.engineResult;
     EXPECT_EQ(doc_.image(), before);
-    if (c.shown == 1) EXPECT_EQ(view_.messages[0], loadString(kIdsOutOfMemory).value_or(""));
+    if (c.shown == 1) {
+      EXPECT_EQ(view_.messages[0], loadString(kIdsOutOfMemory).value_or(""));
+    }
   }
   setMessagesEnabled(true);
 }
