@@ -35,6 +35,7 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
     case Qt::LeftButton:
       if (anchor_.state() > kAnchorHeld) return;
       if (mouseTool_ == kMouseToolHand) dragPoint_ = p;
+      if (mouseTool_ == kMouseToolNone) (void)referenceLineMouse(p, true);
       return;
     case Qt::MiddleButton:
       if (anchor_.anchored()) {
@@ -112,6 +113,7 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
   if (anchor_.state() >= kAnchorHeld || mouseTool_ == kMouseToolNone) {
     if (DragAutoScroll(event->buttons(), p) == 1) return;
   }
+  if (mouseTool_ == kMouseToolNone && (event->buttons() & Qt::LeftButton) && referenceLineMouse(p, false)) return;
   if (mouseTool_ == kMouseToolHand) {
     viewport()->setCursor(event->buttons() & Qt::LeftButton ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
     if (!(event->buttons() & Qt::LeftButton)) return;
