@@ -17,6 +17,7 @@ namespace quvel::app {
 class AreaLayer;
 class COcrDwView;
 class CRecgArea;
+class ImageCommands;
 }
 
 namespace quvel::app::shell {
@@ -24,6 +25,7 @@ namespace quvel::app::shell {
 class CMainFrame;
 class FrameAreaHost;
 class FrameImageViewHost;
+class WindowImageCommands;
 
 class PageImageWindow : public QMdiSubWindow {
  public:
@@ -37,6 +39,9 @@ class PageImageWindow : public QMdiSubWindow {
   const COcrDwView& View() const { return *view_; }
   // The view's area editor, attached for the window's life.
   CRecgArea& AreaEditor() { return *areas_; }
+  // The image commands over the frame's image document, for the window's
+  // life (frame_image_commands.h).
+  ImageCommands& Commands();
   // The page's bitmap (owned by the window; null without a page).
   GHandle Dib() const { return dib_; }
   // The handle as the engine's calls borrow it.
@@ -54,6 +59,7 @@ class PageImageWindow : public QMdiSubWindow {
   std::unique_ptr<CRecgArea> areas_;
   std::unique_ptr<AreaLayer> areaLayer_;
   COcrDwView* view_;
+  std::unique_ptr<WindowImageCommands> imageCommands_;
 };
 
 }  // namespace quvel::app::shell
