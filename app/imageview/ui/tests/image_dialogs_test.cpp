@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/core/ui/dib_painting.h"
@@ -28,30 +31,72 @@
 namespace quvel::app {
 namespace {
 
-// A page to show: the one $QUVEL_SCREENSHOT_PAGE names, else lines of
-// "text" drawn here, turned by `degrees`.
-QImage pageImage(int width, int height, double degrees) {
-  QImage page(width, height, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  QPainter p(&page);
-  if (const char* path = std::getenv("QUVEL_SCREENSHOT_PAGE"); path != nullptr && *path != '\0') {
-    const QImage text(QString::fromUtf8(path));
-    if (!text.isNull()) {
-      p.translate(width / 2.0, height / 2.0);
-      p.rotate(degrees);
-      p.drawImage(QRectF(-width / 2.0, -height / 2.0, width, height), text);
-      return page;
+// A spread of two pages: the page $QUVEL_SCREENSHOT_PAGE names on each
+// half (fitted), else lines of "text" drawn here; the whole turned by
+// `degrees` about its centre. `guide` is a line just below the first line
+// of text, turned with it (page pixels).
+struct Spread {
+  QImage image;
+  QLineF guide;
+};
+
+// The rows [top, bottom) of the first line of ink of `image`, and its
+// columns [left, right); false without ink.
+bool firstInkLine(const QImage& image, int& top, int& bottom, int& left, int& right) {
+  auto inkAt = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  top = -1;
+  left = image.width();
+  right = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < image.width(); ++x) {
+      if (!inkAt(x, y)) continue;
+      ink = true;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+    }
+    if (ink && top < 0) top = y;
+    if (!ink && top >= 0) {
+      bottom = y;
+      return true;
     }
   }
-  p.translate(width / 2.0, height / 2.0);
-  p.rotate(degrees);
-  for (int half = 0; half < 2; ++half) {
-    for (int row = 0; row < 14; ++row) {
-      const double x = -width / 2.0 + width * 0.06 + half * width / 2.0;
-      p.fillRect(QRectF(x, -height * 0.4 + row * height * 0.055, width * 0.38, height * 0.02), Qt::black);
+  return false;
+}
+
+Spread spreadImage(int width, int height, double degrees) {
+  QImage flat(width, height, QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  {
+    QPainter p(&flat);
+    const char* path = std::getenv("QUVEL_SCREENSHOT_PAGE");
+    const QImage text = path != nullptr && *path != '\0' ? QImage(QString::fromUtf8(path)) : QImage();
+    for (int half = 0; half < 2; ++half) {
+      const QRectF area(half * width / 2.0, 0, width / 2.0, height);
+      if (!text.isNull()) {
+        const QSizeF fitted = QSizeF(text.size()).scaled(area.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), text);
+        continue;
+      }
+      for (int row = 0; row < 14; ++row) {
+        p.fillRect(QRectF(area.left() + width * 0.06, height * 0.1 + row * height * 0.055, width * 0.38,
+                          height * 0.02),
+                   Qt::black);
+      }
     }
   }
-  return page;
+  Spread spread;
+  int top = 0, bottom = 0, left = 0, right = 0;
+  if (firstInkLine(flat, top, bottom, left, right)) spread.guide = QLineF(left, bottom + 4, right, bottom + 4);
+  QTransform turn;
+  turn.translate(width / 2.0, height / 2.0).rotate(degrees).translate(-width / 2.0, -height / 2.0);
+  spread.guide = turn.map(spread.guide);
+  spread.image = QImage(width, height, QImage::Format_RGB32);
+  spread.image.fill(Qt::white);
+  QPainter p(&spread.image);
+  p.setTransform(turn);
+  p.drawImage(0, 0, flat);
+  return spread;
 }
 
 UniqueGHandle dibOfImage(const QImage& image, int bits) {
@@ -82,7 +127,7 @@ QImage overView(QWidget& view, QWidget& dialog) {
 }
 
 TEST(SpreadSkewDialog, PreviewSplitAndButtons) {
-  const QImage page = pageImage(2480, 1760, 1.5);
+  const QImage page = spreadImage(2480, 1760, 1.5).image;
   const UniqueGHandle dib = dibOfImage(page, 1);
   CSkewDlg dialog;
   dialog.SetSource(dib.get(), 2480, 1760);
@@ -106,7 +151,7 @@ TEST(SpreadSkewDialog, PreviewSplitAndButtons) {
   const QImage shown = frame->grab().toImage();
   EXPECT_EQ(shown.pixelColor(80, 50), QColor(0, 255, 255));
   EXPECT_EQ(shown.pixelColor(40, 50), QColor(0, 255, 0));
-  saveScreenshot(overPage(page, dialog, {120, 90}), "spread-skew-dialog.png");
+  saveScreenshot(overPage(page, dialog, {230, 170}), "spread-skew-dialog.png");
   ok->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.Model().SplitInPage(), 1280);
@@ -150,7 +195,8 @@ class ManualRotationDialog : public test::ImageDocTest {
                         Qt::NoModifier);
     QApplication::sendEvent(port, &release);
   }
-  QImage page_ = pageImage(2480, 1760, -2.0);
+  Spread spread_ = spreadImage(2480, 1760, -2.0);
+  QImage page_ = spread_.image;
   test::FakeViewHost viewHost_;
   COcrDwView pageView_{viewHost_, 4};
   DialogCommandHost view_{host_.pages};
@@ -174,9 +220,12 @@ TEST_F(ManualRotationDialog, RadiosRefusalOkAndCancel) {
   EXPECT_EQ(view_.messages, std::vector<std::string>{noSkewMessage()});
   EXPECT_EQ(view_.runMode, kRunModeManualRotation);
 
-  // A line along the page's tilted text, drawn on the view at 1/4.
+  // A line under the page's first line of text, drawn on the view at 1/4.
   dialog_.move(pageView_.mapToGlobal(QPoint(300, 250)));
-  drawLine({30, 84}, {570, 65});
+  const QPoint from = (spread_.guide.p1() / 4).toPoint();
+  const QPoint to = (spread_.guide.p2() / 4).toPoint();
+  ASSERT_NE(from, to);
+  drawLine(from, to);
   ASSERT_NE(commands_.referenceLine(), nullptr);
   EXPECT_EQ(commands_.referenceLine()->state, 2);
   saveScreenshot(overView(pageView_, dialog_), "manual-rotation-dialog.png");
@@ -184,7 +233,8 @@ TEST_F(ManualRotationDialog, RadiosRefusalOkAndCancel) {
   EXPECT_FALSE(dialog_.isVisible());
   EXPECT_EQ(view_.runMode, 0);
   EXPECT_EQ(engine_.named("RotateImage"), std::vector<std::string>{"RotateImage(8)"});
-  EXPECT_NEAR(engine_.lastAngle, std::atan(-19.0 / 540.0) * 180.0 / kSkewPi, 1e-9);
+  EXPECT_NEAR(engine_.lastAngle, std::atan(double(to.y() - from.y()) / (to.x() - from.x())) * 180.0 / kSkewPi, 1e-9);
+  EXPECT_NEAR(engine_.lastAngle, -2.0, 0.5) << "the line follows the text";
   EXPECT_EQ(commands_.referenceLine(), nullptr);
 
   // Cancel: the page stays, the run mode goes back to 0.
