@@ -148,6 +148,7 @@ int ImageCommands::RotatePageImageEx(int type) {
   if (doc_.image() == nullptr) return -1;
   PictureHolder picture;
   if (!ConvertDibHandleToPict(doc_.image(), &picture.p)) return -2;
+  holdPageInEngine();
   const int result = RotateByType(type, &picture.p);
   if (result < 0) return 0;
   return replaceWithPicture(picture.p, result & 0xFFFF) ? 1 : -3;
@@ -168,6 +169,7 @@ int ImageCommands::SkewByDelta(int dx, int dy) {
   }
   {
     const WaitCursor wait(host_);
+    holdPageInEngine();
     if (callEngine(kSkewReferenceLine, &picture.p, nullptr, nullptr, 0, &angle) < 0) return -3;
   }
   return replaceWithPicture(picture.p, 0) ? 1 : -4;
@@ -205,6 +207,13 @@ void ImageCommands::afterReplacement() {
 void ImageCommands::setLayoutImage() {
   const PageLayoutOptions options = host_.CurrentPageLayoutOptions();
   (void)engine_.SetLayoutImage(doc_.image(), 2, options.mode, 1, 0, options.valueA, options.valueB, 0);
+  doc_.SetEngineHoldsImage(true);
+}
+
+void ImageCommands::holdPageInEngine() {
+  // The engine measures on its own page images and turns them with the
+  // picture: they must be this page's, not those of the page shown before.
+  if (!doc_.EngineHoldsImage()) setLayoutImage();
 }
 
 bool ImageCommands::ReduceToBlackAndWhite() {

@@ -10,8 +10,9 @@
 // frame commands. No widgets: the image window gives an ImageCommandHost.
 //
 // The engine turns its own page images together with the caller's picture,
-// so a turn or skew correction does not hand the image to the engine again;
-// black and white and trimming do (SetLayoutImage kind 2).
+// so a turn or skew correction hands the image to the engine only when the
+// engine's images are another page's (after a page change); black and white
+// and trimming always do (SetLayoutImage kind 2).
 
 #include <array>
 #include <cstdint>
@@ -149,6 +150,8 @@ class ImageCommands {
                  int splitX, double* angle);
   // The page handed to the engine again (SetLayoutImage kind 2).
   void setLayoutImage();
+  // setLayoutImage unless the engine's page images are this page's.
+  void holdPageInEngine();
   void endTool(bool rotated);
 
   COcrDwDoc& doc_;

@@ -91,6 +91,7 @@ void COcrDwDoc::setUpEngineImage(std::int16_t sourceType, const SourceProcessing
   const int method = source.binarizeMethod;
   bool withOutputs = false;
   int type = 1, colourLines = 1, enlargeArg = 0, camera = 0;
+  engineHoldsImage_ = true;
   if (sourceType == kPageSourceCamera) {
     camera = kCameraUncorrected;
     withOutputs = enlarge != 0;

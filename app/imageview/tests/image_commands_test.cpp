@@ -112,6 +112,20 @@ TEST_F(ImageCommandsTest, QuarterTurnsAddUpModulo360AndReachThePageList) {
   EXPECT_TRUE(engine_.named("SetLayoutImage").empty()) << "the engine turned its own images";
 }
 
+TEST_F(ImageCommandsTest, AnotherPageShownHandsThisPageToTheEngineFirst) {
+  // Showing a page leaves the engine's images as they were.
+  PageImageInfo info;
+  ASSERT_EQ(host_.pages.LoadPage(record().id, info), 1);
+  doc_.ShowPageImage(info);
+  engine_.calls.clear();
+  view_.layout = {2, 1, 0};
+  ASSERT_TRUE(commands_.RotatePageImage(kSkewAuto));
+  ASSERT_TRUE(commands_.RotatePageImage(kRotateRight));
+  EXPECT_EQ(engine_.named("SetLayoutImage"), std::vector<std::string>{"SetLayoutImage(2,2,1,0,1,0,0)"})
+      << "once, before the first correction";
+  EXPECT_EQ(engine_.named("RotateImage"), (std::vector<std::string>{"RotateImage(5)", "RotateImage(3)"}));
+}
+
 TEST_F(ImageCommandsTest, SkewTypesTakeTheirInputsAndKeepTheUndoCopy) {
   // Type 7 needs a selection: an empty one never reaches the engine.
   EXPECT_FALSE(commands_.RotatePageImage(kSkewSelection));
