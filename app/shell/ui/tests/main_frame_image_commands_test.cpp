@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "app/core/dib_blocks.h"
 #include "app/core/dib_pictures.h"
@@ -146,6 +150,56 @@ TEST_F(MainFrameImageCommands, TheReferenceLineToolHoldsTheRunModeUntilCancel) {
   commands.CancelReferenceLine();
   EXPECT_EQ(frame_->GetRunMode(), 0);
   EXPECT_FALSE(commands.ReferenceLineDialogOpen());
+}
+
+// The menu is usable with a page shown and nothing running; what needs
+// the touch-up selection stays grey.
+TEST_F(MainFrameImageCommands, TheImageMenuFollowsThePageAndTheRunMode) {
+  QMenu* menu = frame_->menuBar()->findChild<QMenu*>("ImageMenu");
+  ASSERT_NE(menu, nullptr);
+  auto states = [menu] {
+    emit menu->aboutToShow();
+    std::map<int, bool> out;
+    for (QAction* action : menu->actions()) {
+      if (QMenu* sub = action->menu()) {
+        for (QAction* item : sub->actions())
+          if (commandId(item) != 0) out[commandId(item)] = item->isEnabled();
+      } else if (commandId(action) != 0) {
+        out[commandId(action)] = action->isEnabled();
+      }
+    }
+    return out;
+  };
+  std::map<int, bool> before = states();
+  EXPECT_EQ(before.size(), 12u);
+  EXPECT_FALSE(before[kCmdRotateLeft]) << "no page";
+  openPages({"menu.png"});
+  std::map<int, bool> shown = states();
+  EXPECT_TRUE(shown[kCmdRotateLeft]);
+  EXPECT_TRUE(shown[kCmdSkewSpreadManual]);
+  EXPECT_TRUE(shown[kCmdReduceToBlackAndWhite]);
+  EXPECT_FALSE(shown[kCmdTrimToSelection]);
+  EXPECT_FALSE(shown[kCmdSkewSelection]);
+  frame_->SetRunMode(4);
+  EXPECT_FALSE(states()[kCmdSkewAuto]);
+  frame_->SetRunMode(0);
+}
+
+// 32822 asks for the split in the spread dialog; Cancel changes nothing.
+TEST_F(MainFrameImageCommands, TheSpreadDialogIsAskedAndCancelChangesNothing) {
+  const int id = openPages({"spread.png"}).at(0);
+  const GHandle before = frame_->ImageDoc().image();
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog != nullptr) {
+      seen = dialog->objectName() == "213";
+      dialog->reject();
+    }
+  });
+  EXPECT_TRUE(frame_->OnCommand(kCmdSkewSpreadManual));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(frame_->ImageDoc().image(), before);
+  EXPECT_EQ(rotationOf(id), 0);
 }
 
 TEST_F(MainFrameImageCommands, AColourPageIsReducedToBlackAndWhite) {
