@@ -38,6 +38,8 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
       if (mouseTool_ == kMouseToolNone && areas_ != nullptr && areas_->IsOrderMode()) {
         areas_->OrderClick(areaLabelFont(), p.x(), p.y());
         viewport()->update();
+      } else if (mouseTool_ == kMouseToolNone) {
+        (void)referenceLineMouse(p, true);
       }
       return;
     case Qt::MiddleButton:
@@ -118,6 +120,7 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
   if (anchor_.state() >= kAnchorHeld || mouseTool_ == kMouseToolNone) {
     if (DragAutoScroll(event->buttons(), p) == 1) return;
   }
+  if (mouseTool_ == kMouseToolNone && (event->buttons() & Qt::LeftButton) && referenceLineMouse(p, false)) return;
   if (mouseTool_ == kMouseToolHand) {
     viewport()->setCursor(event->buttons() & Qt::LeftButton ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
     if (!(event->buttons() & Qt::LeftButton)) return;

@@ -9,6 +9,7 @@
 #include "app/recognition/recg_area.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/frame_area_host.h"
+#include "app/shell/ui/frame_image_commands.h"
 #include "app/shell/ui/main_frame.h"
 #include "platform/profile/profile_store.h"
 
@@ -56,6 +57,8 @@ PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
   view_->addLayer(areaLayer_.get());
   areaCommands_ = std::make_unique<FrameAreaCommands>(frame, *view_);
   areas_->AttachCommandHost(areaCommands_.get());
+  imageCommands_ = std::make_unique<WindowImageCommands>(frame, *this);
+  view_->AttachImageCommands(&imageCommands_->Commands());
   setWidget(view_);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Activation shows the page's resolution in the status bar.
@@ -63,6 +66,8 @@ PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
     if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) view_->OnActivateView();
   });
 }
+
+ImageCommands& PageImageWindow::Commands() { return imageCommands_->Commands(); }
 
 PageImageWindow::~PageImageWindow() {
   // The view goes first: it writes its switches through the host and

@@ -18,6 +18,7 @@ namespace quvel::app {
 class AreaLayer;
 class COcrDwView;
 class CRecgArea;
+class ImageCommands;
 }
 
 namespace quvel::app::shell {
@@ -26,6 +27,7 @@ class CMainFrame;
 class FrameAreaCommands;
 class FrameAreaHost;
 class FrameImageViewHost;
+class WindowImageCommands;
 
 // Commands of the image window: delete the selected areas, order mode, the
 // area numbers and the reorder sub-menu's choices.
@@ -45,6 +47,9 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   const COcrDwView& View() const { return *view_; }
   // The view's area editor, attached for the window's life.
   CRecgArea& AreaEditor() { return *areas_; }
+  // The image commands over the frame's image document, for the window's
+  // life (frame_image_commands.h).
+  ImageCommands& Commands();
   // The page's bitmap (owned by the window; null without a page).
   GHandle Dib() const { return dib_; }
   // The handle as the engine's calls borrow it.
@@ -66,6 +71,7 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   std::unique_ptr<AreaLayer> areaLayer_;
   COcrDwView* view_;
   std::unique_ptr<FrameAreaCommands> areaCommands_;
+  std::unique_ptr<WindowImageCommands> imageCommands_;
 };
 
 }  // namespace quvel::app::shell
