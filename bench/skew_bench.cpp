@@ -72,7 +72,7 @@ CPICT_INFO& page(bool rendered) {
 void useRegionClassifier() {
   engineServices().classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
     double p1 = 0, p2 = 0;
-    return classifyAreaKind(*kind, image, rect, p1, p2) == kClassifyNoMemory ? -111 : 1;
+    return classifyAreaKind(*kind, image, rect, p1, p2, PageContext{}) == kClassifyNoMemory ? -111 : 1;
   };
 }
 

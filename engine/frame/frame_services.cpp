@@ -117,10 +117,15 @@ void registerFrameServices() {
   // Skew measurement: the layout's answers it asks for.
   services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
     double picture = 0, second = 0;
-    return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
+    const int r = ::classifyAreaKind(*kind, image, rect, picture, second, framePageContext());
+    return r == kClassifyNoMemory ? -111 : 1;
   };
-  services.estimatePageDensity = ::estimatePageDensity;
-  services.imageDirection = ::imageDirection;
+  services.estimatePageDensity = [](std::int16_t* decision, CPICT_INFO* image) {
+    return ::estimatePageDensity(decision, image, framePageContext());
+  };
+  services.imageDirection = [](CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction) {
+    return ::decideImageDirection(image, rect, direction, framePageContext());
+  };
   services.recognisers = frameRecognisers;
   services.pageKeisenLists = pageRuledLines;
   services.distortionCorrecting = setupCorrectingDistortion;

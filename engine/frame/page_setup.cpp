@@ -11,6 +11,7 @@
 #include "records/engine_results.h"
 #include "engine/frame/engine_strings.h"
 #include "records/fld_list.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/dorvane.h"
 #include "engine/imageprep/bit_image.h"
@@ -493,7 +494,7 @@ int enlargeSmallPrint(const PageSetupSteps& steps, CPICT_INFO* layoutImage, CPIC
 class EnginePageSetupSteps final : public PageSetupSteps {
  public:
   int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image) const override {
-    return ::getVirtualDpi(virtualDpi, image);
+    return ::estimateVirtualDpi(virtualDpi, image, framePageContext());
   }
   int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
                                CPICT_INFO* picture) const override {
