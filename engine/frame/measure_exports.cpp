@@ -3,7 +3,9 @@
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_context.h"
+#include "engine/imageprep/skew_estimate.h"
 #include "engine/layout/image_direction.h"
+#include "engine/layout/page_measures.h"
 #include "engine/layout/virtual_resolution.h"
 
 int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction) {
@@ -12,4 +14,8 @@ int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* dir
 
 int getVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image) {
   return estimateVirtualDpi(virtualDpi, image, framePageContext());
+}
+
+int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect, std::int16_t step) {
+  return slopeLetterRects(PageLayoutMeasures(framePageContext()), list, image, rect, step);
 }

@@ -21,6 +21,7 @@
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/morphology.h"
 #include "engine/imageprep/reverse_video.h"
+#include "engine/layout/page_measures.h"
 #include "engine/layout/virtual_resolution.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
@@ -498,7 +499,8 @@ class EnginePageSetupSteps final : public PageSetupSteps {
   }
   int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
                                CPICT_INFO* picture) const override {
-    return ::deskewAndBinarizeByLines(colour, gray, binary, colorSwitch, picture);
+    const PageLayoutMeasures layout(framePageContext());
+    return ::deskewAndBinarizeByLines(layout, colour, gray, binary, colorSwitch, picture);
   }
 };
 
