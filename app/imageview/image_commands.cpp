@@ -11,6 +11,7 @@
 #include "app/core/message_switch.h"
 #include "app/core/picture_holder.h"
 #include "app/core/string_table.h"
+#include "app/imageview/draw_edit.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
 #include "app/imageview/pict_reductions.h"
@@ -266,6 +267,27 @@ bool ImageCommands::TrimToSelection() {
 
 // ---- Edit and frame commands
 
+namespace {
+
+void runTouchUpCommand(CDrawEdit& tool, int id) {
+  switch (id) {
+    case kCmdImageUndo:
+      tool.Undo();
+      break;
+    case kCmdImageCut:
+      tool.Cut();
+      break;
+    case kCmdImageCopy:
+      tool.Copy();
+      break;
+    default:
+      tool.Paste();
+      break;
+  }
+}
+
+}  // namespace
+
 bool ImageCommands::OnImageEditCommand(int id, std::intptr_t value) {
   const WaitCursor wait(host_);
   switch (id) {
@@ -285,7 +307,7 @@ bool ImageCommands::OnImageEditCommand(int id, std::intptr_t value) {
     case kCmdImageCut:
     case kCmdImageCopy:
     case kCmdImagePaste:
-      // The touch-up tool's commands: nothing to do without its selection.
+      if (touchUp_ != nullptr && host_.EditMode()) runTouchUpCommand(*touchUp_, id);
       return true;
     default:
       return false;

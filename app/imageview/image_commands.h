@@ -84,6 +84,8 @@ SkewRefusal referenceLineAngle(const ReferenceLine& line, bool vertical, double&
 std::string noSkewMessage();        // "傾きがありません。"
 std::string skewTooLargeMessage();  // "傾きが大きすぎます。"
 
+class CDrawEdit;
+
 class ImageCommands {
  public:
   // All three are borrowed and outlive the commands.
@@ -113,8 +115,11 @@ class ImageCommands {
   bool TrimToSelection();
 
   // The edit and frame commands 2100, 2101 (`value` is the template
-  // window's answer), 32781-32785: false for any other id.
+  // window's answer), 32781-32785: false for any other id. Undo, cut,
+  // copy and paste go to the touch-up tool in image-edit mode.
   bool OnImageEditCommand(int id, std::intptr_t value);
+  // The view's touch-up tool (borrowed; null detaches).
+  void SetTouchUpTool(CDrawEdit* tool) { touchUp_ = tool; }
 
   // ---- The reference-line tool
   // Opens the dialog (an open one is left as it is), its radio buttons
@@ -157,6 +162,7 @@ class ImageCommands {
   COcrDwDoc& doc_;
   PageEngine& engine_;
   ImageCommandHost& host_;
+  CDrawEdit* touchUp_ = nullptr;
   std::optional<ReferenceLine> line_;
   bool dialogOpen_ = false;
   bool vertical_ = false;

@@ -10,6 +10,7 @@
 #include "app/core/dib_blocks.h"
 #include "app/imageview/draw_edit.h"
 #include "app/imageview/fixtures/fake_image_command_host.h"
+#include "app/imageview/image_commands.h"
 #include "app/imageview/tests/image_doc_fixture.h"
 #include "platform/base/dib.h"
 
@@ -277,6 +278,23 @@ TEST_F(DrawEditTest, NoSelectionOrNoImageChangesNothing) {
   select(1, 1, 5, 5);
   tool_.InvertSelection();
   EXPECT_FALSE(tool_.CanUndo());
+}
+
+TEST_F(DrawEditTest, TheEditCommandsReachTheToolInImageEditModeOnly) {
+  ImageCommands commands(doc_, engine_, host_view_);
+  commands.SetTouchUpTool(&tool_);
+  select(10, 10, 20, 20);
+  EXPECT_TRUE(commands.OnImageEditCommand(kCmdImageCopy, 0));
+  EXPECT_FALSE(view_.clipboard.has_value());  // area mode
+  host_view_.editMode = true;
+  EXPECT_TRUE(commands.OnImageEditCommand(kCmdImageCut, 0));
+  EXPECT_EQ(view_.clipboard->width, 10);
+  EXPECT_EQ(inkIn(Rect{10, 10, 20, 20}), 0);
+  select(40, 40, 45, 45);
+  EXPECT_TRUE(commands.OnImageEditCommand(kCmdImagePaste, 0));
+  EXPECT_EQ(inkIn(Rect{40, 40, 50, 50}), 100);
+  EXPECT_TRUE(commands.OnImageEditCommand(kCmdImageUndo, 0));
+  EXPECT_EQ(inkIn(Rect{40, 40, 50, 50}), 0);
 }
 
 }  // namespace
