@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/core/dib_blocks.h"
+#include "app/imageview/area_preview.h"
 #include "app/imageview/draw_edit.h"
 #include "app/imageview/fixtures/fake_image_command_host.h"
 #include "app/imageview/image_commands.h"
+#include "app/imageview/text_drag.h"
 #include "app/imageview/tests/image_doc_fixture.h"
 #include "platform/base/dib.h"
 
@@ -295,6 +297,41 @@ TEST_F(DrawEditTest, TheEditCommandsReachTheToolInImageEditModeOnly) {
   EXPECT_EQ(inkIn(Rect{40, 40, 50, 50}), 100);
   EXPECT_TRUE(commands.OnImageEditCommand(kCmdImageUndo, 0));
   EXPECT_EQ(inkIn(Rect{40, 40, 50, 50}), 0);
+}
+
+TEST(AreaPreview, BoxesByShapeAndTheRectangleStretchedIntoThem) {
+  const std::pair<Rect, Rect> cases[] = {
+      {Rect{0, 0, 10, 100}, Rect{24, 6, 36, 54}},
+      {Rect{0, 0, 100, 10}, Rect{6, 24, 54, 36}},
+      {Rect{0, 0, 50, 40}, Rect{6, 6, 54, 54}},
+  };
+  for (const auto& [area, box] : cases) EXPECT_EQ(AreaPreviewBox(area), box);
+
+  PageRaster page = whiteRaster(100, 60);
+  fillRasterRect(page, Rect{20, 10, 25, 20}, kInk);  // the left half of the rectangle below
+  const std::optional<PageRaster> preview = MakeAreaPreview(page, Rect{20, 10, 29, 19});
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->pixel(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(preview->pixel(6, 6), 0u);    // the box's first column is ink
+  EXPECT_EQ(preview->pixel(53, 53), 0xFFFFFFu);
+  EXPECT_FALSE(MakeAreaPreview(page, Rect{90, 50, 120, 70}));
+}
+
+TEST(TextDrag, UnflaggedRequestsGetTheProbeWithoutRecognisingThePage) {
+  int recognised = 0;
+  const DragTextSource source = [&](bool rtf) -> std::optional<std::string> {
+    ++recognised;
+    return rtf ? "{\\rtf1 x}" : "text";
+  };
+  const std::optional<std::vector<std::uint8_t>> probe = RenderDragText(false, DragTextMimeType(true), source);
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->size(), 1000u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(probe->data())), "Ocr Delay Render Test");
+  EXPECT_EQ(recognised, 0);
+  EXPECT_EQ(RenderDragText(true, DragTextMimeType(true), source), (std::vector<std::uint8_t>{'t', 'e', 'x', 't'}));
+  EXPECT_EQ(RenderDragText(true, DragTextMimeType(false), source)->front(), '{');
+  EXPECT_EQ(recognised, 2);
+  EXPECT_FALSE(RenderDragText(true, "text/plain", [](bool) { return std::optional<std::string>(); }));
 }
 
 }  // namespace
