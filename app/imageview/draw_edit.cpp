@@ -14,7 +14,7 @@ namespace {
 
 // The view's own tools, under which the touch-up tool is passive.
 constexpr int kViewToolAreas = 2;
-constexpr int kViewToolReferenceLine = 1025;
+constexpr int kViewToolReferenceLine = kToolPassive;
 constexpr int kViewToolOther = 1027;
 // The layout-image mode of camera pages.
 constexpr int kCameraLayoutMode = 99;

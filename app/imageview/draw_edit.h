@@ -32,6 +32,8 @@ inline constexpr int kToolEraser = 258;
 inline constexpr int kToolSelect = 259;
 inline constexpr int kToolFloating = 260;  // the selected piece lifted or moved
 inline constexpr int kToolLine = 261;
+// The passive state while the view's reference line takes the mouse.
+inline constexpr int kToolPassive = 1025;
 
 // Cursors the tool asks for: the resource numbers of the width cursors
 // (260-264 pencil and line, 265-269 eraser), the move cursor, and the

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/core/ui/dib_painting.h"
+#include "app/imageview/draw_edit.h"
 #include "app/imageview/ui/view_cursors.h"
 #include "app/imageview/zoomed_image.h"
 #include "app/settings/settings_values.h"
@@ -88,7 +89,15 @@ void COcrDwView::SetMouseTool(int tool) {
 
 void COcrDwView::SetViewMode(int mode) {
   SetMouseTool(kMouseToolNone);
+  const int before = viewMode_;
   viewMode_ = mode == kViewModeEdit ? kViewModeEdit : kViewModeArea;
+  if (touchUp_ != nullptr && before != viewMode_) {
+    if (viewMode_ == kViewModeEdit) {
+      touchUp_->Begin();
+    } else {
+      touchUp_->End();
+    }
+  }
   emit viewModeChanged(viewMode_);
   viewport()->update();
 }
@@ -97,6 +106,7 @@ void COcrDwView::SetViewMode(int mode) {
 
 void COcrDwView::ApplyZoom(int divisor) {
   state_.setDivisor(divisor);
+  if (touchUp_ != nullptr) touchUp_->SetZoom(state_.divisor());
   MakeZoomedImage();
   syncScrollBars();
   emit scrolled(state_.viewPosition());
@@ -248,6 +258,7 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
 void COcrDwView::DrawView(QPainter& painter, const QRect& exposed) {
   DrawPageImage(painter, exposed);
   for (ImageViewLayer* layer : layers_) layer->paint(painter, state_);
+  drawTouchUp(painter);
   if (viewMode_ == kViewModeArea && !overlay_ && cellNumbers_ != 0) DrawTableCells(painter, true);
   drawReferenceLine(painter);
   if (templateOverlay_) templateOverlay_(&painter, state_.divisor(), state_.scrollX(), state_.scrollY());

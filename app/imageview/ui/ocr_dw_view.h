@@ -28,6 +28,7 @@
 #include "app/imageview/image_view_host.h"
 #include "app/imageview/image_view_state.h"
 #include "app/imageview/print_geometry.h"
+#include "app/imageview/text_drag.h"
 #include "app/recognition/recg_area.h"
 #include "app/recognition/recognition_request.h"
 #include "platform/base/global_memory.h"
@@ -36,6 +37,7 @@ class QPrinter;
 
 namespace quvel::app {
 
+class CDrawEdit;
 class ImageCommands;
 
 // The print command of the view.
@@ -193,13 +195,34 @@ class COcrDwView : public QAbstractScrollArea {
   using ResultFields = std::function<const Fld*()>;
   void setResultFields(ResultFields fields) { resultFields_ = std::move(fields); }
   // The touch-up selection in image pixels in image-edit mode; empty
-  // until the touch-up tool comes.
-  Rect GetEditSelRect() const { return Rect{}; }
+  // otherwise or without one.
+  Rect GetEditSelRect() const;
   // The recognised text over the image: the switch and the text view it
   // comes from (the overlay itself comes with the text view's drawing).
   void SetTextOverlay(bool on, void* textView);
   void* GetOverlayTextView() const { return overlayText_; }
   bool TextOverlayOn() const { return overlay_; }
+
+  // ---- The touch-up tool, clipboard and drag and drop
+  // (ocr_dw_view_touch_up.cpp)
+  // The touch-up tool (borrowed; null detaches): in image-edit mode it
+  // takes the left button and the keys and paints over the page.
+  void AttachTouchUpTool(CDrawEdit* tool);
+  CDrawEdit* TouchUpTool() const { return touchUp_; }
+  // Running for automation: no drags, no drops.
+  void SetAutomation(bool on);
+  // Control + left button in image-edit mode: the selection dragged out as
+  // a picture (copy or move); false when there is nothing to drag.
+  bool DragEditSelection();
+  // Control + left button in area mode: the page's text dragged out,
+  // recognised only when a target takes it.
+  void DragRecognisedText();
+  // Where the dragged text comes from (the application's recognition of
+  // the page); until it is set, every request is refused.
+  void setDragTextSource(DragTextSource source) { dragText_ = std::move(source); }
+  // 60 × 60 preview of a rectangle of the page (image pixels, right and
+  // bottom inside); null without a page.
+  QImage MakeAreaPreview(const Rect& image) const;
 
   void addLayer(ImageViewLayer* layer) { layers_.push_back(layer); }
   void removeLayer(ImageViewLayer* layer);
@@ -236,6 +259,10 @@ class COcrDwView : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Context menus come from the area editor on a right release: the
   // window's own request (Shift+F10, the menu key) is swallowed.
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -265,6 +292,12 @@ class COcrDwView : public QAbstractScrollArea {
   void showAreaContextMenu(QPoint p);
   LabelFontMetrics areaLabelFont() const;
   void middleRelease();
+  // The touch-up tool's share of the mouse and keys: true when taken.
+  bool touchUpMouse(QMouseEvent* event);
+  bool touchUpKey(QKeyEvent* event);
+  void drawTouchUp(QPainter& painter);
+  // A drag over the view: the action it may have, none when refused.
+  Qt::DropAction dropActionFor(const QDropEvent* event) const;
 
   ImageViewHost& host_;
   ImageViewState state_;
@@ -293,6 +326,11 @@ class COcrDwView : public QAbstractScrollArea {
   ResultFields resultFields_;
   bool overlay_ = false;
   void* overlayText_ = nullptr;
+  CDrawEdit* touchUp_ = nullptr;
+  bool automated_ = false;
+  bool ownDrag_ = false;
+  Qt::DropAction lastDropAction_ = Qt::IgnoreAction;
+  DragTextSource dragText_;
 };
 
 }  // namespace quvel::app

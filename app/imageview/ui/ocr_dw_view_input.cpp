@@ -34,6 +34,7 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
   switch (event->button()) {
     case Qt::LeftButton:
       if (anchor_.state() > kAnchorHeld) return;
+      if (touchUpMouse(event)) return;
       if (mouseTool_ == kMouseToolHand) dragPoint_ = p;
       if (mouseTool_ == kMouseToolNone && areas_ != nullptr && areas_->IsOrderMode()) {
         areas_->OrderClick(areaLabelFont(), p.x(), p.y());
@@ -61,7 +62,10 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
 void COcrDwView::mouseReleaseEvent(QMouseEvent* event) {
   if (runModeBlocksMouse(host_.runMode())) return;
   switch (event->button()) {
-    case Qt::LeftButton: leftRelease(event->position().toPoint()); return;
+    case Qt::LeftButton:
+      (void)touchUpMouse(event);
+      leftRelease(event->position().toPoint());
+      return;
     case Qt::RightButton: rightRelease(event); return;
     case Qt::MiddleButton: middleRelease(); return;
     default: return;
@@ -121,6 +125,7 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
     if (DragAutoScroll(event->buttons(), p) == 1) return;
   }
   if (mouseTool_ == kMouseToolNone && (event->buttons() & Qt::LeftButton) && referenceLineMouse(p, false)) return;
+  if (touchUpMouse(event)) return;
   if (mouseTool_ == kMouseToolHand) {
     viewport()->setCursor(event->buttons() & Qt::LeftButton ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
     if (!(event->buttons() & Qt::LeftButton)) return;
@@ -178,6 +183,7 @@ void COcrDwView::wheelEvent(QWheelEvent* event) {
 
 void COcrDwView::keyPressEvent(QKeyEvent* event) {
   if (anchor_.anchored()) return;
+  if (touchUpKey(event)) return;
   if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
     WaitCursor wait;
     host_.sendFrameCommand(event->key() == Qt::Key_PageUp ? kCmdPreviousPage : kCmdNextPage);
@@ -191,6 +197,7 @@ void COcrDwView::keyReleaseEvent(QKeyEvent* event) {
     endAnchor();
     return;
   }
+  if (touchUpKey(event)) return;
   QAbstractScrollArea::keyReleaseEvent(event);
 }
 

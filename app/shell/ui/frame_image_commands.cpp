@@ -12,6 +12,7 @@
 #include "app/core/message_boxes.h"
 #include "app/core/message_switch.h"
 #include "app/imageview/image_command_host.h"
+#include "app/imageview/draw_edit.h"
 #include "app/imageview/image_commands.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
@@ -19,6 +20,7 @@
 #include "app/imageview/ui/manual_rotation_dialog.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/imageview/ui/skew_dialog.h"
+#include "app/imageview/ui/touch_up_port.h"
 #include "app/recognition/recg_area.h"
 #include "app/shell/command_routing.h"
 #include "app/shell/frame_host.h"
@@ -49,11 +51,23 @@ class WindowImageCommandHost : public ImageCommandHost {
   }
   bool EditMode() override { return window_.View().ViewMode() == kViewModeEdit; }
   Rect EditSelection() override { return window_.View().GetEditSelRect(); }
-  // The touch-up tool and its undo copy come with the tool itself.
-  void ClearEditSelection() override {}
-  void SaveUndoCopy(GHandle) override {}
-  void DiscardUndoCopy() override {}
-  void SetTouchUpPassive(bool) override {}
+  // The touch-up tool keeps the selection and the undo copy.
+  void ClearEditSelection() override {
+    if (tool_ != nullptr) tool_->ClearSelection();
+  }
+  void SaveUndoCopy(GHandle dib) override {
+    if (tool_ != nullptr) tool_->SaveUndoOf(dib);
+  }
+  void DiscardUndoCopy() override {
+    if (tool_ != nullptr) tool_->DiscardUndo();
+  }
+  void SetTouchUpPassive(bool passive) override {
+    if (tool_ != nullptr) tool_->SetTool(passive ? kToolPassive : frameTool_);
+  }
+  void setTool(CDrawEdit* tool) { tool_ = tool; }
+  // The frame's tool: the one given back after the passive state.
+  void setFrameTool(int state) { frameTool_ = state; }
+  int frameTool() const { return frameTool_; }
   std::optional<int> ChooseSpreadColumn(GHandle dib, int width, int height) override {
     CSkewDlg dialog(&frame_);
     dialog.SetSource(dib, width, height);
@@ -109,6 +123,8 @@ class WindowImageCommandHost : public ImageCommandHost {
   CMainFrame& frame_;
   PageImageWindow& window_;
   AreaAttributes attributes_{};
+  CDrawEdit* tool_ = nullptr;
+  int frameTool_ = kToolSelect;
   // A child of the view: it goes with it.
   QPointer<CManulRotDlg> dialog_;
 };
@@ -116,7 +132,75 @@ class WindowImageCommandHost : public ImageCommandHost {
 WindowImageCommands::WindowImageCommands(CMainFrame& frame, PageImageWindow& window)
     : engine_(std::make_unique<DorvanePageEngine>()),
       host_(std::make_unique<WindowImageCommandHost>(frame, window)),
-      commands_(std::make_unique<ImageCommands>(frame.ImageDoc(), *engine_, *host_)) {}
+      commands_(std::make_unique<ImageCommands>(frame.ImageDoc(), *engine_, *host_)),
+      port_(std::make_unique<ViewTouchUpPort>(window.View())),
+      touchUp_(std::make_unique<CDrawEdit>(frame.ImageDoc(), *engine_, *host_, *port_,
+                                           window.View().state().divisor())),
+      frame_(frame) {
+  host_->setTool(touchUp_.get());
+  commands_->SetTouchUpTool(touchUp_.get());
+  COcrDwView& view = window.View();
+  view.AttachTouchUpTool(touchUp_.get());
+  view.SetAutomation(frame.Host().IsAutomated());
+  // Entering image-edit mode the tool takes the frame's tool again.
+  QObject::connect(&view, &COcrDwView::viewModeChanged, &view, [this](int mode) {
+    if (mode == kViewModeEdit) touchUp_->SetTool(host_->frameTool());
+  });
+}
+
+void WindowImageCommands::CommitEdits() {
+  COcrDwDoc& doc = frame_.ImageDoc();
+  if (doc.image() != nullptr) {
+    const PageLayoutOptions options = host_->CurrentPageLayoutOptions();
+    const bool camera = options.mode == 99;  // camera pages are laid out as mode 0
+    (void)engine_->SetLayoutImage(doc.image(), 2, camera ? 0 : options.mode, 1, camera ? 1 : 0, options.valueA,
+                                  options.valueB, 0);
+    doc.SetEngineHoldsImage(true);
+    (void)doc.DetectRuledLines();
+    (void)doc.StoreToPageList();
+    host_->RefreshPageListItem();
+    if (frame_.GetCurPageId() > 0) (void)frame_.Model().PageList().SaveCurPageFld();
+  }
+  touchUp_->SetImageEdited(0);
+}
+
+bool CMainFrame::ImageEdited() {
+  PageImageWindow* window = ImageWindow();
+  return window != nullptr && window->View().ViewMode() == kViewModeEdit &&
+         window->ImageTools().TouchUp().ImageEdited() != 0;
+}
+
+void CMainFrame::CommitEditedImage() {
+  if (PageImageWindow* window = ImageWindow(); window != nullptr) window->ImageTools().CommitEdits();
+}
+
+void WindowImageCommands::OnToolCommand(int command) {
+  CDrawEdit& tool = *touchUp_;
+  switch (command) {
+    case kCmdToolSelect:
+    case kCmdToolLine:
+    case kCmdToolEraser:
+    case kCmdToolPencil: {
+      static constexpr int kStates[] = {kToolSelect, kToolLine, kToolEraser, kToolPencil};
+      host_->setFrameTool(kStates[command - kCmdToolSelect]);
+      tool.EraseSelection();
+      tool.SetTool(host_->frameTool());
+      break;
+    }
+    case kCmdToolInvert:
+      tool.InvertSelection();
+      break;
+    case kCmdToolUndo:
+      tool.Undo();
+      break;
+    default: {
+      static constexpr int kWidths[] = {1, 3, 5, 7, 15};
+      tool.SetPenWidth(kWidths[command - kCmdToolWidth1]);
+      tool.SetTool(host_->frameTool());
+      break;
+    }
+  }
+}
 
 WindowImageCommands::~WindowImageCommands() = default;
 
@@ -246,6 +330,15 @@ void registerImageCommands(CMainFrame& frame, CommandRouter& router) {
   for (const int command : {kCmdEndImageTool, kCmdImageUndo, kCmdImageCut, kCmdImageCopy, kCmdImagePaste}) {
     router.Register(CommandLevel::kView, command,
                     onView([](ImageCommands& c, int id) { (void)c.OnImageEditCommand(id, 0); }));
+  }
+  // The touch-up tool's commands, in image-edit mode.
+  for (const int command : {kCmdToolSelect, kCmdToolLine, kCmdToolEraser, kCmdToolPencil, kCmdToolInvert,
+                            kCmdToolUndo, kCmdToolWidth1, kCmdToolWidth1 + 1, kCmdToolWidth1 + 2, kCmdToolWidth1 + 3,
+                            kCmdToolWidth15}) {
+    router.Register(CommandLevel::kView, command, [&frame](int id) {
+      PageImageWindow* window = pageWindow(frame);
+      if (window != nullptr && window->View().ViewMode() == kViewModeEdit) window->ImageTools().OnToolCommand(id);
+    });
   }
   router.Register(CommandLevel::kView, kCmdToggleCellNumbers, [&frame](int command) {
     if (PageImageWindow* window = frame.ImageWindow(); window != nullptr) (void)window->View().OnCommand(command);

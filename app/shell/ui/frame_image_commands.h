@@ -10,8 +10,10 @@
 #include <memory>
 
 namespace quvel::app {
+class CDrawEdit;
 class DorvanePageEngine;
 class ImageCommands;
+class ViewTouchUpPort;
 }
 
 namespace quvel::app::shell {
@@ -21,7 +23,18 @@ class CommandRouter;
 class PageImageWindow;
 class WindowImageCommandHost;
 
-// The image commands of one image window.
+// The frame's commands for the touch-up tool: tools, inversion, undo and
+// the pen widths 1, 3, 5, 7, 15.
+inline constexpr int kCmdToolSelect = 33534;
+inline constexpr int kCmdToolLine = 33535;
+inline constexpr int kCmdToolEraser = 33536;
+inline constexpr int kCmdToolPencil = 33537;
+inline constexpr int kCmdToolInvert = 33540;
+inline constexpr int kCmdToolUndo = 33541;
+inline constexpr int kCmdToolWidth1 = 33543;
+inline constexpr int kCmdToolWidth15 = 33547;
+
+// The image commands and the touch-up tool of one image window.
 class WindowImageCommands {
  public:
   // Both are borrowed and outlive the commands.
@@ -30,11 +43,20 @@ class WindowImageCommands {
   WindowImageCommands(const WindowImageCommands&) = delete;
   WindowImageCommands& operator=(const WindowImageCommands&) = delete;
   ImageCommands& Commands() { return *commands_; }
+  CDrawEdit& TouchUp() { return *touchUp_; }
+  // One of the touch-up tool's commands (kCmdTool*).
+  void OnToolCommand(int command);
+  // The edited page handed to the layout engine again, its ruled lines
+  // found, stored in the page list; the edited flag cleared.
+  void CommitEdits();
 
  private:
   std::unique_ptr<DorvanePageEngine> engine_;
   std::unique_ptr<WindowImageCommandHost> host_;
   std::unique_ptr<ImageCommands> commands_;
+  std::unique_ptr<ViewTouchUpPort> port_;
+  std::unique_ptr<CDrawEdit> touchUp_;
+  CMainFrame& frame_;
 };
 
 // The menu "画像(&I)" on the frame's menu bar.

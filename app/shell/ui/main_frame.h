@@ -324,8 +324,9 @@ class CMainFrame : public QMainWindow,
   bool HasImageDocument() override { return image_ != nullptr; }
   void OpenImageDocument() override { EnsureImageWindow(); }
   void StoreFieldState() override;
-  bool ImageEdited() override { return false; }
-  void CommitEditedImage() override {}
+  // The touch-up tool's edits (frame_image_commands.cpp).
+  bool ImageEdited() override;
+  void CommitEditedImage() override;
   void StorePageImage() override {}
   // The question of 32933; true for OK.
   bool ConfirmDiscard() override;

@@ -50,6 +50,7 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   // The image commands over the frame's image document, for the window's
   // life (frame_image_commands.h).
   ImageCommands& Commands();
+  WindowImageCommands& ImageTools() { return *imageCommands_; }
   // The page's bitmap (owned by the window; null without a page).
   GHandle Dib() const { return dib_; }
   // The handle as the engine's calls borrow it.
