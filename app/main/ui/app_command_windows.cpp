@@ -125,6 +125,13 @@ void AppCommandWindows::ClearAreaSelection() {
   if (shell::PageImageWindow* window = frame_.ImageWindow()) window->AreaEditor().ClearSelection();
 }
 
+std::optional<Rect> AppCommandWindows::EditSelection() {
+  shell::PageImageWindow* window = frame_.ImageWindow();
+  if (window == nullptr) return std::nullopt;
+  const Rect selection = window->View().GetEditSelRect();
+  return rectIsEmpty(selection) ? std::nullopt : std::optional<Rect>(selection);
+}
+
 void AppCommandWindows::RepaintImageView() {
   if (shell::PageImageWindow* window = frame_.ImageWindow()) window->View().viewport()->update();
 }

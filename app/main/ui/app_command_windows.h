@@ -40,8 +40,8 @@ class AppCommandWindows final : public CommandWindows {
   ViewPosition GetViewPosition() override;
   void ClearAreaSelection() override;
   void RepaintImageView() override;
-  // The image-edit selection is the image commands' (none yet).
-  std::optional<Rect> EditSelection() override { return std::nullopt; }
+  // The touch-up tool's selection (image pixels); none when empty.
+  std::optional<Rect> EditSelection() override;
   GHandle CutImage(const Rect& rect) override;
   short RecognizeViewAgain(RecognitionRequest& request) override;
 

@@ -27,6 +27,8 @@ bool ImageChild::HasAreas() const { return View().HasAreas(); }
 
 bool ImageChild::HasSelectedArea() const { return View().HasSelectedArea(); }
 
+bool ImageChild::HasEditSelection() const { return !rectIsEmpty(View().GetEditSelRect()); }
+
 void ImageChild::ChangeZoom(int divisor) { View().ChangeZoom(divisor); }
 
 int ImageChild::FittingZoomDivisor() const { return const_cast<ImageChild*>(this)->View().CalcFitZoom(); }

@@ -54,7 +54,7 @@ class ImageChild : public shell::PageImageWindow, public ImageDocumentPort, publ
   bool HasAreas() const override;
   bool HasSelectedArea() const override;
   int CurrentAreaKind() const override { return 0; }
-  bool HasEditSelection() const override { return false; }
+  bool HasEditSelection() const override;
   void RaiseFrame() override;
   void ClearAreas() override { update(); }
 
