@@ -64,7 +64,7 @@ class ImageViewLayer {
   virtual void paint(QPainter& painter, const ImageViewState& state) = 0;
 };
 
-class COcrDwView : public QAbstractScrollArea {
+class COcrDwView : public QAbstractScrollArea, private AreaMouseHost {
   Q_OBJECT
 
  public:
@@ -255,7 +255,16 @@ class COcrDwView : public QAbstractScrollArea {
   void edgeScrollTick();
   void updateAnchorMark();
   QRect anchorMarkRect() const;
-  void leftRelease(QPoint client);
+  void leftRelease(QPoint client, int keys);
+  // The area editor takes the left button and keys in area mode without
+  // a mouse tool.
+  bool areaEditorTakesMouse() const;
+  // What the area editor asks of the view (ocr_dw_view_input.cpp).
+  LabelFontMetrics LabelFont() const override { return areaLabelFont(); }
+  void SetCursor(AreaCursor cursor) override;
+  void ClosePropertyBar() override {}
+  void HoverHint(int, int) override {}
+  bool LayoutFieldConnect() const override;
   // The reference line over the page while its dialog is open.
   void drawReferenceLine(QPainter& painter);
   // A left press or drag that draws the reference line: true when taken.

@@ -12,8 +12,12 @@ namespace quvel::app {
 
 void COcrDwView::AttachAreaEditor(CRecgArea* editor) {
   if (areas_ != nullptr) host_.writeProfileInt("ShowRecgAreaNo", areas_->ShowRecgAreaNo() ? 1 : 0);
+  if (areas_ != nullptr) areas_->AttachMouseHost(nullptr);
   areas_ = editor;
-  if (areas_ != nullptr) areas_->SetShowRecgAreaNo(host_.profileInt("ShowRecgAreaNo", 0) != 0);
+  if (areas_ != nullptr) {
+    areas_->SetShowRecgAreaNo(host_.profileInt("ShowRecgAreaNo", 0) != 0);
+    areas_->AttachMouseHost(this);
+  }
   syncAreaEditor();
 }
 
