@@ -162,6 +162,14 @@ class COcrDwView : public QAbstractScrollArea, private AreaMouseHost {
   // without an n-th area; -1 with nothing to delete.
   int SelectAreaByNo(int n);
   int DeleteSelectedAreas();
+  // The selected area's rectangle replaced (image pixels): -2 when it
+  // leaves the page, -1 without a selection, else 0.
+  int SetCurrentAreaRect(const Rect& image);
+  // A new area (or invalid region in draw mode 1) of `image`: -2 when it
+  // leaves the page, else the editor's CreateAreaFromRect.
+  int CreateAreaFromRect(const Rect& image);
+  // `area` (null: none) becomes the only selected area.
+  int SelectArea(Fld* area);
   bool IsAreaOrderMode() const { return areas_ != nullptr && areas_->IsOrderMode(); }
   void StartAreaOrderMode();
   void EndAreaOrderMode();

@@ -67,6 +67,36 @@ int COcrDwView::SelectAreaByNo(int n) {
   return result;
 }
 
+namespace {
+
+bool withinPage(const Rect& r, int width, int height) {
+  return r.x1 >= 0 && r.y1 >= 0 && r.x2 <= width && r.y2 <= height && r.x1 <= r.x2 && r.y1 <= r.y2;
+}
+
+}  // namespace
+
+int COcrDwView::SetCurrentAreaRect(const Rect& image) {
+  if (!withinPage(image, state_.imageWidth(), state_.imageHeight())) return -2;
+  if (areas_ == nullptr || areas_->SetSelectedRect(image) != 0) return -1;
+  viewport()->update();
+  return 0;
+}
+
+int COcrDwView::CreateAreaFromRect(const Rect& image) {
+  if (!withinPage(image, state_.imageWidth(), state_.imageHeight())) return -2;
+  if (areas_ == nullptr) return -1;
+  const int result = areas_->CreateAreaFromRect(image);
+  viewport()->update();
+  return result;
+}
+
+int COcrDwView::SelectArea(Fld* area) {
+  if (areas_ == nullptr) return 0;
+  const int result = areas_->SelectArea(area);
+  viewport()->update();
+  return result;
+}
+
 int COcrDwView::DeleteSelectedAreas() {
   if (areas_ == nullptr) return -1;
   const int result = areas_->DeleteSelectedAndRedraw();

@@ -212,5 +212,22 @@ TEST_F(AreaMenuView, BusyRunModesPassNoMouseToTheEditor) {
   EXPECT_EQ(editor->GetAreaCount(), 1);
 }
 
+TEST_F(AreaMenuView, ProgrammaticAreasStayOnThePage) {
+  show(0);
+  EXPECT_EQ(view->SetCurrentAreaRect(Rect{10, 10, 50, 50}), -1);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{700, 10, 801, 50}), -2);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{-1, 10, 50, 50}), -2);
+  EXPECT_EQ(editor->GetAreaCount(), 0);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{10, 10, 50, 50}), 1);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{100, 10, 150, 50}), 2);
+  EXPECT_EQ(editor->GetSelectedIndex(), 2);
+  EXPECT_EQ(view->SetCurrentAreaRect(Rect{100, 10, 150, 1401}), -2);
+  EXPECT_EQ(view->SetCurrentAreaRect(Rect{100, 20, 160, 60}), 0);
+  EXPECT_EQ(areaRect(*editor->GetArea(2)), (Rect{100, 20, 160, 60}));
+  EXPECT_EQ(view->SelectArea(editor->GetArea(1)), 1);
+  EXPECT_EQ(editor->CountSelected(), 1);
+  EXPECT_TRUE(editor->IsMarked(editor->GetArea(1)));
+}
+
 }  // namespace
 }  // namespace quvel::app
