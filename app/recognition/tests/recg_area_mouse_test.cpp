@@ -424,8 +424,12 @@ TEST_F(AreaMouse, DeleteKeyDeletesTheSelection) {
   EXPECT_FALSE(e.OnKeyDown(kAreaKeyDelete));
   e.SelectArea(e.GetArea(2));
   EXPECT_FALSE(e.OnKeyDown(65));
+  e.OnMouseMove(0, 260, 150);
+  ASSERT_EQ(e.HoverCode(), kHoverMove);
   EXPECT_TRUE(e.OnKeyDown(kAreaKeyDelete));
   EXPECT_EQ(e.GetAreaCount(), 1);
+  EXPECT_EQ(e.HoverCode(), kHoverNone);
+  EXPECT_EQ(mouse.cursor, AreaCursor::kCross);
   EXPECT_EQ(host.repaints, 1);
 }
 
