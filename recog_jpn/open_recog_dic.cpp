@@ -93,8 +93,9 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
     return fail(status, templatePath);
   const SizeRateTables rates{std::span<std::uint8_t, 65536>(getCharWRateTable(), 65536),
                              std::span<std::uint8_t, 65536>(getCharHRateTable(), 65536)};
-  if (const auto status = readFineDictionary(finePath, s.fine, rates, seals); status != kRcgOk)
-    return fail(status, finePath);
+  std::string failedPath;
+  if (const auto status = readFineDictionary(finePath, s.fine, rates, seals, &failedPath); status != kRcgOk)
+    return fail(status, failedPath);
   s.keywordRanks = kKeywordRanks;
   return kRcgOk;
 }
