@@ -27,7 +27,8 @@ hash="$(
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.index-stamp"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10purple.idx" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10purple.idx" ] \
+   && [ -f "$data/brevik10blue.idx" ]; then
   echo "index-data: $data is indexed"
   exit 0
 fi
