@@ -116,6 +116,10 @@ class CSapOcrApp : public TextDocumentHost {
   int OsKind() const { return osKind_; }
   bool TitleSet() const { return titleSet_; }
   bool DynamicMenuReady() const { return dynamicMenuReady_; }
+  // While on, the image view hands its mouse clicks to the engine's
+  // template window (set around template matching).
+  bool TemplateMouse() const { return templateMouse_; }
+  void SetTemplateMouse(bool on) { templateMouse_ = on; }
   bool StartupFinished() const { return startupFinished_; }
   int RecentFileListSize() const { return recentFileListSize_; }
   AppTrace& Trace() { return trace_; }
@@ -328,6 +332,7 @@ class CSapOcrApp : public TextDocumentHost {
   int asianLanguage_ = 1;
   RecgAreaShared recgAreas_;
   std::int16_t lastTemplateError_ = 0;
+  bool templateMouse_ = false;
   std::int16_t rubyType_ = 0;
   int conversionMode_ = 0;
 

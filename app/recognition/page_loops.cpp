@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "app/core/folder_slots.h"
 #include "app/core/frame_services.h"
 #include "app/core/message_format.h"
 #include "app/core/string_table.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kOwnTextSizeSeveral =
 constexpr std::string_view kAlreadyLaidOut =
     "設定されている範囲はすでにレイアウト解析済みです。\n新しい範囲を設定してください。";
 constexpr std::string_view kWork = "認識";
+constexpr std::string_view kSizeLimitLogLine = "画像サイズが制限を越えたため認識することができませんでした。";
 
 void putU16(std::uint8_t* at, std::uint16_t value) {
   at[0] = static_cast<std::uint8_t>(value & 0xFF);
@@ -116,6 +118,7 @@ int askAboutResults(LoopContext& context, const std::vector<int>& ids) {
   if (!anyResult) return kChoiceNone;
   const bool several = ids.size() > 1;
   const std::string text = several ? loadString(kIdsSomePagesRecognised).value_or(std::string()) : std::string();
+  if (context.seams != nullptr) context.seams->RestoreTextWindow();
   const int choice = context.prompts->AskRerecognize(text, several);
   return choice == kChoiceNone ? -1 : choice;
 }
@@ -226,6 +229,25 @@ void afterPage(LoopContext& context, const RecognizeRun& run, int rememberedArea
   }
 }
 
+// The windows after a read page: the text window arranged with the image
+// or shown (not in an unattended run), then what the options ask of the
+// text.
+void showResult(LoopContext& context, bool unattended) {
+  const LoopSettings& s = context.settings;
+  LoopSeams* seams = context.seams;
+  if (!unattended && s.arrangeWindows) {
+    context.text->ShowTextWindow(s.arrangeStacked ? kArrangeStacked : kArrangeSideBySide);
+    if (seams != nullptr) seams->RefreshCandidateToolBar();
+  } else if (!unattended) {
+    context.text->ShowTextWindow(kArrangeNone);
+  }
+  if (seams == nullptr) return;
+  if (s.reanalyzeAfter && s.multiLanguageMode == 0) seams->ReanalyzeText();
+  if (s.replaceListAfter && seams->ReplaceListCount() >= 1) seams->ApplyReplaceList();
+  seams->RefreshFindDialog();
+  seams->RefreshTextView();
+}
+
 // One page of the recognise loop; the run result.
 short recognizeOnePage(LoopContext& context, const RecognizeRun& run, RunState& state, int id) {
   const LoopSettings& s = context.settings;
@@ -237,6 +259,8 @@ short recognizeOnePage(LoopContext& context, const RecognizeRun& run, RunState& 
     std::memset(lock.data(), 0, ghSize(state.cells.get()));
   }
   context.pages->BackUpWorkState();
+  if (context.seams != nullptr) context.seams->EndLinkedDisplays();
+  context.view->BringToTop();
 
   RecognitionRequest request;
   context.view->GetRecogInput(request, run.selectedAreaOnly);
@@ -275,6 +299,7 @@ short recognizeOnePage(LoopContext& context, const RecognizeRun& run, RunState& 
   } else if (read == kRecognizeTooLarge) {
     result = kRunDone;
     ++state.sizeLimitPages;
+    if (s.folderWatching && context.seams != nullptr) context.seams->FolderWatchLog(cp932(kSizeLimitLogLine));
   } else if (context.prompts->MessagesOn()) {
     context.prompts->ShowMessage(cp932(kRecognitionFailed));
   }
@@ -283,7 +308,7 @@ short recognizeOnePage(LoopContext& context, const RecognizeRun& run, RunState& 
   if (run.markRunPages && read != kRecognizeTooLarge) context.pages->SetRunMark(id);
   if (read >= 0) {
     context.pages->SetProcessed(id);
-    if (!run.unattended) context.text->ShowTextWindow(s.arrangeWindows);
+    showResult(context, run.unattended);
   }
   return result;
 }
@@ -368,6 +393,10 @@ short RecognizePages(LoopContext& context, const RecognizeRun& run) {
 
 namespace {
 
+void storeTemplateFolder(LoopContext& context, const char* folder) {
+  if (context.frame != nullptr) context.frame->SetLastFolder(kSlotTemplateFolder, folder);
+}
+
 // The template number of a page to lay out; -1 for none.
 int layoutTemplate(LoopContext& context, RecognitionRequest& request, char* folder) {
   const LoopSettings& s = context.settings;
@@ -377,11 +406,14 @@ int layoutTemplate(LoopContext& context, RecognitionRequest& request, char* fold
   }
   std::int16_t number = static_cast<std::int16_t>(s.templateNumber);
   if (s.templateMode == kTemplateAuto) {
-    context.driver->MatchTemplateAuto(request, folder, &number);
+    if (context.driver->MatchTemplateAuto(request, folder, &number) == 0) storeTemplateFolder(context, folder);
     return number;
   }
   if (s.templateMode == kTemplateRead) {
-    context.driver->ReadTemplateInto(request, folder, number, &number);
+    if (context.driver->ReadTemplateInto(request, folder, number, &number) == 0) {
+      context.view->StoreImageToPageList();
+      storeTemplateFolder(context, folder);
+    }
     return number;
   }
   return -1;
@@ -474,7 +506,9 @@ int RecognizeForAutoProcess(LoopContext& context, bool markRunPages, bool allPag
   RecognizeRun run;
   run.markRunPages = markRunPages;
   run.allPages = allPages;
-  return RecognizePages(context, run) == kRunDone ? 1 : 0;
+  if (RecognizePages(context, run) != kRunDone) return 0;
+  if (context.settings.textOnImageAfter && context.seams != nullptr) context.seams->ShowTextOnImage();
+  return 1;
 }
 
 short RunRecognizeCommand(LoopContext& context, int kind) {
@@ -485,8 +519,17 @@ short RunRecognizeCommand(LoopContext& context, int kind) {
   run.allPages = kind == kRecognizeAllImages;
   run.selectedAreaOnly = kind == kRecognizeSelectedArea;
   const short result = RecognizePages(context, run);
+  // The selected images show the text over the image only after success.
+  const bool overlay = kind != kRecognizeSelectedImages || result == kRunDone;
+  if (context.settings.textOnImageAfter && overlay && context.seams != nullptr) context.seams->ShowTextOnImage();
   if (frame != nullptr && !continuous) frame->SetRunMode(kRunModeIdle);
   if (result == kRunDone) context.prompts->PlaySoundEvent(1);
+  return result;
+}
+
+int OnLayoutSelected(LoopContext& context) {
+  const int result = LayoutPages(context, false);
+  if (context.view != nullptr) context.view->BringToTop();
   return result;
 }
 

@@ -49,6 +49,10 @@ class PageDriver {
   virtual short Layout(RecognitionRequest& request, char* folder, int number, int europeanMode) = 0;
   virtual short MatchTemplateAuto(RecognitionRequest& request, char* folder, std::int16_t* number) = 0;
   virtual short ReadTemplateInto(RecognitionRequest& request, char* folder, int number, std::int16_t* numberOut) = 0;
+  // The template dialog in its match mode, placed at the view's position.
+  virtual short MatchTemplate(RecognitionRequest& request, char* folder, const ViewPosition& position) = 0;
+  // The read dialog's outcome taken over into the area list.
+  virtual short ReadInTemplate(short value, Fld** areaList, char* folder) = 0;
   // Clears the driver's last template result (a page with its own areas).
   virtual void ClearLastTemplateResult() = 0;
   // The Chinese reading mode: 0, 100, 200 or 300.
@@ -64,6 +68,8 @@ class LoopView {
   virtual void GetRecogInput(RecognitionRequest& request, bool selectedAreaOnly) = 0;
   // Fits the page to the window; the zoom divisor then shown.
   virtual int FitToWindow() = 0;
+  // The zoom divisor and scroll position shown.
+  virtual ViewPosition Position() const = 0;
   // The picture and ruled areas of the page, at most `max`.
   virtual std::vector<PictureAreaRecord> SpecialAreas(int max) const = 0;
   // True when the page has an area list and every area is laid out (also
@@ -77,6 +83,13 @@ class LoopView {
   // Reloads the page's layout file into the area list.
   virtual void ReloadPageAreas() = 0;
   virtual void Repaint() = 0;
+  // Brings the image window's frame to the top.
+  virtual void BringToTop() = 0;
+  // Writes the page image shown back to the page list.
+  virtual void StoreImageToPageList() = 0;
+  // While on, the view hands its mouse clicks to the engine's template
+  // window.
+  virtual void SetTemplateMouse(bool on) = 0;
 };
 
 // The page list and its bar.
@@ -109,9 +122,39 @@ class LoopTextDocument {
   virtual int AppendRecognizedText(std::span<const TextCell> cells, std::span<const Rect> rects, int pageId,
                                    std::span<const PictureAreaRecord> pictures, int language,
                                    const RecognitionRequest& request, int mode) = 0;
-  // Shows the text window after a page (arranged beside the image when
-  // `arrange`).
-  virtual void ShowTextWindow(bool arrange) = 0;
+  // Shows the text window after a page: kArrangeNone shows, raises and
+  // updates its frame; the others arrange it with the image window.
+  virtual void ShowTextWindow(int arrangement) = 0;
+};
+
+// How the image and text windows stand after a page.
+enum : int { kArrangeNone = 0, kArrangeSideBySide = 1, kArrangeStacked = 2 };
+
+// What follows a read page or a run in windows that come later (the text
+// over the image, the candidate tool bar, the text re-analysis, the replace
+// list, the find dialog, the folder-watch log). Every call does nothing
+// here; the program overrides those whose window exists.
+class LoopSeams {
+ public:
+  virtual ~LoopSeams() = default;
+  // Turns the text display over the image on or off.
+  virtual void ShowTextOnImage() {}
+  // Ends the text display over the image and the synchronised display.
+  virtual void EndLinkedDisplays() {}
+  // A minimised text window shown again (before a question about results).
+  virtual void RestoreTextWindow() {}
+  virtual void RefreshCandidateToolBar() {}
+  // Runs the text analysis again over the text view; false without one.
+  virtual bool ReanalyzeText() { return false; }
+  // Entries of the text view's replace list.
+  virtual int ReplaceListCount() const { return 0; }
+  // Caret and selection back to the start, then the list applied.
+  virtual void ApplyReplaceList() {}
+  // The find-and-replace dialog's buttons, when it is open.
+  virtual void RefreshFindDialog() {}
+  virtual void RefreshTextView() {}
+  // A line (CP932) for the folder-watch log.
+  virtual void FolderWatchLog(const std::string& /*line*/) {}
 };
 
 // Questions and messages; texts CP932.
@@ -158,7 +201,14 @@ struct LoopSettings {
   int multiLanguageMode = 0;
   int asianLanguage = 0;
   bool folderWatching = false;
+  // After recognition: arrange the windows (else only show the text
+  // window), one above the other (else side by side); the text over the
+  // image, the text re-analysis and the replace list.
   bool arrangeWindows = true;
+  bool arrangeStacked = false;
+  bool textOnImageAfter = false;
+  bool reanalyzeAfter = false;
+  bool replaceListAfter = false;
 };
 
 // What the loops are given.
@@ -169,6 +219,7 @@ struct LoopContext {
   LoopTextDocument* text = nullptr;
   LoopPrompts* prompts = nullptr;
   FrameServices* frame = nullptr;  // null: no page switching
+  LoopSeams* seams = nullptr;      // null: none of the later windows
   LoopSettings settings;
 };
 
@@ -199,6 +250,20 @@ int RecognizeForAutoProcess(LoopContext& context, bool markRunPages, bool allPag
 // run's result; sound event 1 after 0.
 enum : int { kRecognizeSelectedImages = 0, kRecognizeAllImages = 1, kRecognizeSelectedArea = 2 };
 short RunRecognizeCommand(LoopContext& context, int kind);
+// The selected images laid out (LayoutPages (false)), then the image
+// window brought to the top; LayoutPages's result.
+int OnLayoutSelected(LoopContext& context);
+
+// ---- Form templates on the current page (page_templates.cpp)
+// The page matched against the stored templates in the template dialog;
+// with a template accepted its areas replace the page's. The driver's
+// result (below 0 cancelled or failed, 0 none accepted, else the template
+// number plus one); 0 without a view.
+short OnTemplateMatch(LoopContext& context);
+// The outcome `value` (1 read, 0 not) of the modeless read dialog taken
+// over; the page image written back to the page list when a template was
+// read. Ends with run mode 0. The driver's result; 0 without a view.
+short ReadInTemplate(LoopContext& context, short value);
 
 // ---- Helpers of the loop
 // One field-end cell and rectangle 1 = the page, both counts 1.

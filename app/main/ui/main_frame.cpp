@@ -17,7 +17,7 @@ namespace quvel::app {
 
 AppMainFrame::AppMainFrame(CSapOcrApp& app) : CMainFrame(app.FrameHostOf()), app_(app) {}
 
-AppMainFrame::~AppMainFrame() = default;
+AppMainFrame::~AppMainFrame() { ReleaseStoredAreas(); }
 
 bool AppMainFrame::LoadFrame(bool /*automated*/) {
   if (OnCreate() != 0) return false;
@@ -39,7 +39,11 @@ void AppMainFrame::ShowSplash() {
 
 ImageChild* AppMainFrame::imageChild() const { return dynamic_cast<ImageChild*>(ImageWindow()); }
 
-shell::PageImageWindow* AppMainFrame::MakeImageWindow() { return new ImageChild(*this, app_.GetZoomDivisor()); }
+shell::PageImageWindow* AppMainFrame::MakeImageWindow() {
+  auto* window = new ImageChild(*this, app_.GetZoomDivisor());
+  WatchTemplateCommands(*window);
+  return window;
+}
 
 void AppMainFrame::OnViewZoom(int command) { app_.OnViewZoom(command); }
 
@@ -96,8 +100,6 @@ void AppMainFrame::DeleteAllPages() {
   (void)Model().PageList().DeleteAllPages();
   RefreshPageListBar();
 }
-
-void AppMainFrame::RetileChildren() { MdiArea()->tileSubWindows(); }
 
 int AppMainFrame::RecognizedPageCount() const {
   return Model().RecognizedCount();

@@ -63,6 +63,14 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   // lay-out commands; main_frame_recognize.cpp.
   short RunRecognition(int kind);
   int RunLayout(bool allPages);
+  // 32890 and the template read dialog's outcome (command 2101 to the
+  // image view, watched from its making).
+  short RunTemplateMatch();
+  short RunReadInTemplate(short value);
+  void WatchTemplateCommands(shell::PageImageWindow& window);
+  // The image and text windows arranged after a recognised page
+  // (kArrangeSideBySide or kArrangeStacked), and again at each retiling.
+  void ArrangeImageAndText(int arrangement);
 
  protected:
   shell::PageImageWindow* MakeImageWindow() override;
@@ -80,12 +88,15 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
  private:
   ImageChild* imageChild() const;
   void RegisterRecognitionCommands();
+  // Frees the page list's own copy of the current page's areas.
+  void ReleaseStoredAreas();
   void AddMenus() override;
 
   CSapOcrApp& app_;
   QPointer<TextChild> text_;
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;
+  int arrangement_ = 0;
 };
 
 }  // namespace quvel::app

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -56,8 +57,29 @@ struct Driver : PageDriver {
     ++layouts;
     return layoutResult;
   }
-  short MatchTemplateAuto(RecognitionRequest&, char*, std::int16_t*) override { return 0; }
-  short ReadTemplateInto(RecognitionRequest&, char*, int, std::int16_t*) override { return 0; }
+  // The template calls: their result, and the folder they write back.
+  short templateResult = 0;
+  std::string templateFolderOut;
+  std::vector<std::string> templateCalls;
+  short templateCall(const char* name, char* folder) {
+    templateCalls.push_back(std::string(name) + " " + folder);
+    if (!templateFolderOut.empty()) std::strcpy(folder, templateFolderOut.c_str());
+    return templateResult;
+  }
+  short MatchTemplateAuto(RecognitionRequest&, char* folder, std::int16_t*) override {
+    return templateCall("auto", folder);
+  }
+  short ReadTemplateInto(RecognitionRequest&, char* folder, int, std::int16_t*) override {
+    return templateCall("read", folder);
+  }
+  short MatchTemplate(RecognitionRequest& request, char* folder, const ViewPosition& position) override {
+    EXPECT_EQ(request.cellCount, 0);
+    EXPECT_EQ(position.zoom, 2);
+    return templateCall("match", folder);
+  }
+  short ReadInTemplate(short value, Fld**, char* folder) override {
+    return templateCall(value == 1 ? "readin 1" : "readin 0", folder);
+  }
   void ClearLastTemplateResult() override {}
   void SetGBKLang(int mode) override { gbk.push_back(mode); }
 };
@@ -67,6 +89,9 @@ struct View : LoopView {
   Fld* list = nullptr;
   bool allLaidOut = false;
   int clears = 0;
+  int selectedArea = 0;
+  // What the loops did to the areas and the window, in order.
+  std::vector<std::string> steps;
   void GetRecogInput(RecognitionRequest& request, bool) override {
     request.width = 200;
     request.height = 100;
@@ -75,14 +100,21 @@ struct View : LoopView {
     request.areaList = &list;
   }
   int FitToWindow() override { return 2; }
+  ViewPosition Position() const override { return {2, 10, 20}; }
   std::vector<PictureAreaRecord> SpecialAreas(int) const override { return {}; }
   bool AllAreasLaidOut() const override { return allLaidOut; }
-  int SelectedAreaIndex() const override { return 0; }
-  void SelectArea(int) override {}
-  void DeselectAreas() override {}
-  void ClearAllAreas() override { ++clears; }
-  void ReloadPageAreas() override {}
-  void Repaint() override {}
+  int SelectedAreaIndex() const override { return selectedArea; }
+  void SelectArea(int index) override { steps.push_back("select " + std::to_string(index)); }
+  void DeselectAreas() override { steps.push_back("deselect"); }
+  void ClearAllAreas() override {
+    ++clears;
+    steps.push_back("clear");
+  }
+  void ReloadPageAreas() override { steps.push_back("reload"); }
+  void Repaint() override { steps.push_back("repaint"); }
+  void BringToTop() override { steps.push_back("top"); }
+  void StoreImageToPageList() override { steps.push_back("store image"); }
+  void SetTemplateMouse(bool on) override { steps.push_back(on ? "mouse on" : "mouse off"); }
 };
 
 struct Pages : LoopPages {
@@ -113,12 +145,32 @@ struct Appended {
 
 struct Text : LoopTextDocument {
   std::vector<Appended> pages;
+  std::vector<int> arrangements;
   int AppendRecognizedText(std::span<const TextCell> cells, std::span<const Rect> rects, int pageId,
                            std::span<const PictureAreaRecord>, int, const RecognitionRequest&, int mode) override {
     pages.push_back({{cells.begin(), cells.end()}, {rects.begin(), rects.end()}, pageId, mode});
     return 1;
   }
-  void ShowTextWindow(bool) override {}
+  void ShowTextWindow(int arrangement) override { arrangements.push_back(arrangement); }
+};
+
+// The later windows' calls, in order.
+struct Seams : LoopSeams {
+  std::vector<std::string> calls;
+  int replaceEntries = 0;
+  void ShowTextOnImage() override { calls.push_back("text on image"); }
+  void EndLinkedDisplays() override { calls.push_back("end displays"); }
+  void RestoreTextWindow() override { calls.push_back("restore text"); }
+  void RefreshCandidateToolBar() override { calls.push_back("candidates"); }
+  bool ReanalyzeText() override {
+    calls.push_back("reanalyse");
+    return true;
+  }
+  int ReplaceListCount() const override { return replaceEntries; }
+  void ApplyReplaceList() override { calls.push_back("replace"); }
+  void RefreshFindDialog() override { calls.push_back("find"); }
+  void RefreshTextView() override { calls.push_back("refresh"); }
+  void FolderWatchLog(const std::string& line) override { calls.push_back("log " + line); }
 };
 
 struct Prompts : LoopPrompts {
@@ -157,6 +209,18 @@ struct Frame : NullFrameServices {
     out = hankaku;
     return static_cast<int>(hankaku.size() / 2);
   }
+  std::string templateFolder = "/forms";
+  int immediateLayout = 0;
+  int GetLastFolder(int slot, std::string& out) const override {
+    if (slot != 4) return 0;
+    out = templateFolder;
+    return 1;
+  }
+  bool SetLastFolder(int slot, const std::string& path) override {
+    if (slot == 4) templateFolder = path;
+    return slot == 4;
+  }
+  int GetImmediateLayoutMode() const override { return immediateLayout; }
 };
 
 struct Loops : ::testing::Test {
@@ -166,6 +230,7 @@ struct Loops : ::testing::Test {
   Text text;
   Prompts prompts;
   Frame frame;
+  Seams seams;
   LoopContext context;
   void SetUp() override {
     driver.currentPage = &frame.current;
@@ -175,6 +240,7 @@ struct Loops : ::testing::Test {
     context.text = &text;
     context.prompts = &prompts;
     context.frame = &frame;
+    context.seams = &seams;
   }
   short selected() { return RecognizePages(context, RecognizeRun{}); }
 };
@@ -229,6 +295,7 @@ TEST_F(Loops, OnePageWithAResultKeepsTheDialogsTextWithoutSkip) {
   ASSERT_EQ(prompts.questions.size(), 1u);
   EXPECT_EQ(prompts.questions[0].first, "");
   EXPECT_FALSE(prompts.questions[0].second);
+  EXPECT_EQ(seams.calls.at(0), "restore text");
   ASSERT_EQ(text.pages.size(), 1u);
   EXPECT_EQ(text.pages[0].mode, kChoiceAdd);
 }
@@ -391,6 +458,142 @@ TEST_F(Loops, PendingPagesAreTheUnprocessedOnesInListOrder) {
   EXPECT_EQ(RecognizePendingPages(context, chosen), 1);
   EXPECT_EQ(driver.pagesRead, (std::vector<int>{1, 3}));
   EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST_F(Loops, AfterAPageTheStoredAreasComeBackOrAllGo) {
+  pages.selected = {1};
+  view.selectedArea = 2;
+  RecognizeRun area;
+  area.selectedAreaOnly = true;
+  frame.current = 1;
+  EXPECT_EQ(RecognizePages(context, area), 0);
+  EXPECT_EQ(view.steps, (std::vector<std::string>{"top", "deselect", "reload", "select 2", "repaint"}));
+
+  view.steps.clear();
+  EXPECT_EQ(selected(), 0);
+  EXPECT_EQ(view.steps, (std::vector<std::string>{"top", "deselect", "reload", "repaint"}));
+
+  view.steps.clear();
+  context.settings.remainLayout = false;
+  EXPECT_EQ(selected(), 0);
+  EXPECT_EQ(view.steps, (std::vector<std::string>{"top", "clear"}));
+}
+
+TEST_F(Loops, TheWindowsAndTheOptionsAfterAPage) {
+  pages.selected = {1};
+  struct Case {
+    bool arrange, stacked, unattended, reanalyse, replace;
+    int multiLanguage, replaceEntries;
+    std::vector<int> arrangements;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases{
+      {true, false, false, false, false, 0, 0, {kArrangeSideBySide}, {"end displays", "candidates", "find", "refresh"}},
+      {true, true, false, true, true, 0, 1, {kArrangeStacked},
+       {"end displays", "candidates", "reanalyse", "replace", "find", "refresh"}},
+      {false, false, false, true, true, 2, 0, {kArrangeNone}, {"end displays", "find", "refresh"}},
+      {true, false, true, true, false, 0, 0, {}, {"end displays", "reanalyse", "find", "refresh"}},
+  };
+  for (const Case& c : cases) {
+    context.settings.arrangeWindows = c.arrange;
+    context.settings.arrangeStacked = c.stacked;
+    context.settings.reanalyzeAfter = c.reanalyse;
+    context.settings.replaceListAfter = c.replace;
+    context.settings.multiLanguageMode = c.multiLanguage;
+    seams.replaceEntries = c.replaceEntries;
+    RecognizeRun run;
+    run.unattended = c.unattended;
+    text.arrangements.clear();
+    seams.calls.clear();
+    EXPECT_EQ(RecognizePages(context, run), 0);
+    EXPECT_EQ(text.arrangements, c.arrangements);
+    EXPECT_EQ(seams.calls, c.calls);
+  }
+}
+
+TEST_F(Loops, TextOverTheImageAfterTheCommandsAndTheSizeLimitInTheWatchLog) {
+  context.settings.textOnImageAfter = true;
+  driver.results = {{0, kRecognizeFailed}, {1, kRecognizeFailed}};
+  // The selected images only after success, the other commands after any result.
+  EXPECT_EQ(RunRecognizeCommand(context, kRecognizeSelectedImages), kRunFailed);
+  EXPECT_EQ(std::count(seams.calls.begin(), seams.calls.end(), "text on image"), 0);
+  EXPECT_EQ(RunRecognizeCommand(context, kRecognizeAllImages), kRunFailed);
+  EXPECT_EQ(std::count(seams.calls.begin(), seams.calls.end(), "text on image"), 1);
+  EXPECT_EQ(RecognizeForAutoProcess(context, false, false), 1);
+  EXPECT_EQ(seams.calls.back(), "text on image");
+
+  seams.calls.clear();
+  pages.selected = {1};
+  context.settings.folderWatching = true;
+  driver.results = {{driver.calls, kRecognizeTooLarge}};
+  EXPECT_EQ(selected(), kRunFailed);
+  EXPECT_EQ(seams.calls, (std::vector<std::string>{
+                             "end displays", "log " + sj("画像サイズが制限を越えたため認識することができませんでした。")}));
+}
+
+TEST_F(Loops, LayoutTemplatesKeepTheFolderAndTheReadPageImage) {
+  pages.selected = {1};
+  driver.templateFolderOut = "/chosen";
+  struct Case {
+    int mode;
+    short result;
+    std::string folderAfter;
+    bool imageStored;
+  };
+  for (const Case& c : std::vector<Case>{{kTemplateAuto, 0, "/chosen", false},
+                                         {kTemplateAuto, -160, "/forms", false},
+                                         {kTemplateRead, 0, "/chosen", true},
+                                         {kTemplateRead, -121, "/forms", false}}) {
+    frame.templateFolder = "/forms";
+    view.steps.clear();
+    context.settings.templateMode = c.mode;
+    driver.templateResult = c.result;
+    LayoutPages(context, false);
+    EXPECT_EQ(frame.templateFolder, c.folderAfter) << c.mode << " " << c.result;
+    EXPECT_EQ(std::count(view.steps.begin(), view.steps.end(), "store image"), c.imageStored ? 1 : 0);
+  }
+}
+
+TEST_F(Loops, TemplateCommandsTakeTheTemplatesAreas) {
+  pages.selected = {1};
+  driver.templateFolderOut = "/chosen";
+  struct Case {
+    bool readIn;
+    short result;
+    int immediateLayout;
+    std::string folderAfter;
+    std::vector<std::string> steps;
+    int layouts;
+  };
+  const std::vector<Case> cases{
+      {false, 3, 0, "/chosen", {"mouse on", "deselect", "mouse off", "repaint"}, 0},
+      {false, 0, 1, "/chosen", {"mouse on", "mouse off", "repaint"}, 0},
+      {false, -1, 1, "/forms", {"mouse on", "mouse off", "repaint"}, 0},
+      {false, 1, 1, "/chosen", {"mouse on", "deselect", "deselect", "repaint", "top", "mouse off", "repaint"}, 1},
+      {true, 2, 0, "/chosen", {"deselect", "store image", "mouse off", "repaint"}, 0},
+      {true, -1, 0, "/forms", {"mouse off", "repaint"}, 0},
+  };
+  for (const Case& c : cases) {
+    frame.templateFolder = "/forms";
+    frame.immediateLayout = c.immediateLayout;
+    frame.runMode = 18;
+    view.steps.clear();
+    driver.templateCalls.clear();
+    driver.layouts = 0;
+    driver.templateResult = c.result;
+    const short result = c.readIn ? ReadInTemplate(context, 1) : OnTemplateMatch(context);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(driver.templateCalls, std::vector<std::string>{(c.readIn ? "readin 1 " : "match ") + std::string("/forms")});
+    EXPECT_EQ(frame.templateFolder, c.folderAfter);
+    EXPECT_EQ(view.steps, c.steps);
+    EXPECT_EQ(driver.layouts, c.layouts);
+    EXPECT_EQ(frame.runMode, c.readIn ? 0 : 18);
+  }
+  // Without a view nothing is read, and the read dialog's run mode still ends.
+  context.view = nullptr;
+  frame.runMode = 18;
+  EXPECT_EQ(ReadInTemplate(context, 1), 0);
+  EXPECT_EQ(frame.runMode, 0);
 }
 
 }  // namespace
