@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/global_memory.h"
+#include "records/records.h"
 
 namespace quvel::app {
 
@@ -147,6 +148,15 @@ class FrameServices {
   virtual int GetImmediateLayoutMode() const = 0;
   virtual void SetImmediateLayoutMode(int mode) = 0;
   virtual int GetLayoutOrder() const = 0;
+  // The attribute state of the recognition-attribute commands and the
+  // default attributes of new areas: the state loaded from a record, the
+  // default record rebuilt from the state, the state reloaded from the
+  // default record; the toolbar's area-number list refilled.
+  virtual AreaAttributes GetDefaultAreaAttributes() const = 0;
+  virtual void SetAttrStateFromArea(const AreaAttributes& attributes) = 0;
+  virtual void GetAreaAttrFromState() = 0;
+  virtual void RefreshAttrState() = 0;
+  virtual void FillAreaNumberCombo() = 0;
   virtual void SetDefaultRecogSpec(int attribute, int specNumber) = 0;
   // Source 2 a file, any other the scanner: the binarisation (4 by text
   // lines, 2 automatic), reversal, photograph extraction, camera-shake

@@ -79,6 +79,7 @@ constexpr StringEntry kStrings[] = {
     {kIdsImageOpenFilter,
      "BMP(*.bmp)|*.bmp|TIFF(*.tif)|*.tif;*.tiff|JPEG(*.jpg)|*.jpg;*.jpe;*.jpeg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|"
      "すべての対応画像(*.bmp; *.tif; *.jpg; *.png; *.pdf)|*.bmp;*.tif;*.tiff;*.jpg;*.jpe;*.jpeg;*.png;*.pdf||"},
+    {kIdsDictionaryFull, "学習文字登録数がいっぱいです。ファイルを変更してください。"},
     {kIdsImageRegistering, "画像の登録処理中..."},
     {kIdsImageReading, "画像の読み込み中..."},
     {kIdsOutOfMemory, "メモリが不足しています。"},
@@ -99,6 +100,7 @@ constexpr StringEntry kStrings[] = {
      "この画像を参照しているテキストがあります。\n"
      "削除すると候補文字表示、シンクロ表示、RTF,HTMLファイル保存等ができなくなります。\n削除しますか？"},
     {kIdsDeleteUnrecognisedImage, "画像は未認識です。削除しますか？"},
+    {kIdsWrongCharacterCode, "文字コードが正しくありません。"},
     {kIdsImageOpenTitle, "画像ファイルを開く"},
     {kIdsPageListFull, "画像がいっぱいになりました。これ以上処理できません。"},
     {kIdsAllPagesDone, "すべての画像が%1!s!済みまたは認識保留状態です。\n再%1!s!を行いますか？"},

@@ -91,6 +91,7 @@ void COcrDwDoc::setUpEngineImage(std::int16_t sourceType, const SourceProcessing
   const int method = source.binarizeMethod;
   bool withOutputs = false;
   int type = 1, colourLines = 1, enlargeArg = 0, camera = 0;
+  engineHoldsImage_ = true;
   if (sourceType == kPageSourceCamera) {
     camera = kCameraUncorrected;
     withOutputs = enlarge != 0;
@@ -124,7 +125,7 @@ int COcrDwDoc::rotateImageByType(int type) {
   double angle = 0.0;
   const AreaAttributes* attributes = view_ != nullptr ? view_->GetAreaAttr() : nullptr;
   void* window = view_ != nullptr ? view_->Window() : nullptr;
-  if (engine_.RotateImage(window, static_cast<std::int16_t>(type), &picture.p, attributes, &angle) < 0) return -1;
+  if (engine_.RotateImage(window, static_cast<std::int16_t>(type), &picture.p, attributes, nullptr, 0, &angle) < 0) return -1;
   GHandle turned = ConvertPictToDibHandle(&picture.p);
   if (turned == nullptr) return -1;
   ReplaceImage(turned);

@@ -75,6 +75,7 @@ int COcrDwDoc::DeleteContents() {
   bitsPerPixel_ = 1;
   resolution_ = 400;
   rotation_ = 0;
+  engineHoldsImage_ = false;
   return 1;
 }
 
@@ -129,6 +130,7 @@ void COcrDwDoc::TakeNewImage(GHandle dib, int resolution) {
   height_ = lock.data() != nullptr ? std::abs(GetDibHeight(lock.data())) : 0;
   resolution_ = static_cast<std::int16_t>(resolution);
   rotation_ = 0;
+  engineHoldsImage_ = false;
 }
 
 int COcrDwDoc::ShowPageImage(PageImageInfo& info) {
@@ -139,8 +141,10 @@ int COcrDwDoc::ShowPageImage(PageImageInfo& info) {
     RefreshPalette(image_);
   }
   CDrawListDlg& pages = host_.PageList();
-  // Kind 4 loads nothing: the engine holds the page's images already.
+  // Kind 4 loads nothing: the engine keeps the images it has, which may be
+  // another page's.
   engine_.SetLayoutImage(image_, 4, pages.GetPageImageMode(pages.GetCurPageId()), 1, 0, 0, 0, 0);
+  engineHoldsImage_ = false;
   if (const CPICT_INFO* layout = engine_.GetLayoutImage(); layout != nullptr) {
     host_.HandLayoutImageToMultiLanguage(*layout);
   }

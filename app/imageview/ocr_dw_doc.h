@@ -69,6 +69,11 @@ class COcrDwDoc {
   // The document takes `dib` (and owns it); the old block is freed. Null
   // changes nothing.
   void ReplaceImage(GHandle dib);
+  // The size of an image the document was given by ReplaceImage.
+  void SetImageSize(std::int32_t width, std::int32_t height) {
+    width_ = width;
+    height_ = height;
+  }
   // rotation = (rotation + degrees) modulo 360, in 16 bits.
   void AddRotation(int degrees);
   // The palette from the colour table of `dib` (none without one) and the
@@ -118,6 +123,11 @@ class COcrDwDoc {
   std::int16_t resolution() const { return resolution_; }
   std::int16_t rotation() const { return rotation_; }
   bool modified() const { return modified_; }
+  // Whether the engine's page images are made from the document's image:
+  // true after a new page's set-up, false once another page is shown
+  // (showing a page leaves the engine's images as they are).
+  bool EngineHoldsImage() const { return engineHoldsImage_; }
+  void SetEngineHoldsImage(bool holds) { engineHoldsImage_ = holds; }
   void SetModifiedFlag(bool modified) { modified_ = modified; }
 
  private:
@@ -161,6 +171,7 @@ class COcrDwDoc {
   std::int16_t resolution_ = 400;
   std::int16_t rotation_ = 0;
   bool modified_ = false;
+  bool engineHoldsImage_ = false;
 };
 
 }  // namespace quvel::app

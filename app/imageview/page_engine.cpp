@@ -22,8 +22,9 @@ CPICT_INFO* DorvanePageEngine::GetLayoutImage() { return ::GetLayoutImage(); }
 int DorvanePageEngine::AutoRotatePaper() { return ::AutoRotatePaper(); }
 
 int DorvanePageEngine::RotateImage(void* window, std::int16_t type, CPICT_INFO* picture,
-                                   const AreaAttributes* attributes, double* angle) {
-  return ::RotateImage(window, type, picture, attributes, nullptr, 0, angle);
+                                   const AreaAttributes* attributes, const std::int32_t* rect, int splitX,
+                                   double* angle) {
+  return ::RotateImage(window, type, picture, attributes, rect, splitX, angle);
 }
 
 short DorvanePageEngine::RemoveNoise(GHandle dib, int level, int extra) {

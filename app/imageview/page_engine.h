@@ -24,8 +24,9 @@ class PageEngine {
                              int reverseVideo, int makeClosed, int deblurLevel) = 0;
   virtual CPICT_INFO* GetLayoutImage() = 0;
   virtual int AutoRotatePaper() = 0;
+  // `rect` (four int32, may be null) is read by type 7, `splitX` by type 6.
   virtual int RotateImage(void* window, std::int16_t type, CPICT_INFO* picture, const AreaAttributes* attributes,
-                          double* angle) = 0;
+                          const std::int32_t* rect, int splitX, double* angle) = 0;
   virtual short RemoveNoise(GHandle dib, int level, int extra) = 0;
   virtual int GetLines(void* window) = 0;
 };
@@ -41,7 +42,7 @@ class DorvanePageEngine : public PageEngine {
   CPICT_INFO* GetLayoutImage() override;
   int AutoRotatePaper() override;
   int RotateImage(void* window, std::int16_t type, CPICT_INFO* picture, const AreaAttributes* attributes,
-                  double* angle) override;
+                  const std::int32_t* rect, int splitX, double* angle) override;
   short RemoveNoise(GHandle dib, int level, int extra) override;
   int GetLines(void* window) override;
 };

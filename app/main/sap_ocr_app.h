@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/core/sound_events.h"
+#include "app/main/app_commands.h"
 #include "app/document/text_document_host.h"
 #include "app/main/app_frame_host.h"
 #include "app/main/app_ocr_file_host.h"
@@ -277,6 +278,57 @@ class CSapOcrApp : public TextDocumentHost {
   // 1 when the backup file was deleted.
   int DeleteBackupFile();
 
+  // ---- Application commands (app_commands*.cpp). Each returns quietly
+  // without the windows it needs.
+  // The windows the commands reach (the program's main window; null: none).
+  void SetCommandWindows(CommandWindows* windows);
+  // The scanner layer (null: none, nothing is acquired).
+  void SetScannerLayer(ScannerLayer* scanner);
+  // Handles the commands owned here; false for any other.
+  bool OnAppCommand(int command);
+  // Scans pages in with acquisition `variant` (1 the first, 0 the second);
+  // `show` 0 scans with the main window hidden. The acquisition's result,
+  // 0 when nothing was scanned.
+  int ScanImages(int variant, int side, int show);
+  // The duplex automatic scan: 1 after its dialog, 0 once it is done.
+  void SetAutoScanState(int state) { autoScanState_ = state; }
+  int AutoScanState() const { return autoScanState_; }
+  // A template command; the engine's result.
+  short OnTemplateCommand(int command);
+  // The engine's template confirmation with the template folder.
+  short ConfirmTemplate(RecognitionRequest& request, std::int16_t* mode);
+  // Up to ten candidate codes (CP932) of the characters inside `rect` of
+  // the page image and, when `image` is given, the rectangle's image. 0, or
+  // -1 without a view or for a rectangle outside the page.
+  int RecognizeCharInRect(const Rect& rect, UniqueGHandle* image, std::vector<std::string>& codes);
+  // Registers the character in `rect` of the page with `text` (CP932;
+  // receives the text registered): 1 registered or nothing to do, 0
+  // cancelled. Mode 1 registers without the dialog when it can.
+  int RegisterCharPattern(std::string& text, Rect rect, int mode);
+  // Command 32804: the image-edit selection, its first candidate proposed.
+  int RegisterPatternFromSelection();
+  // The pattern manager; with `mode`, in that mode, its result (1 OK, 0
+  // not) written back. 1 when it ended with OK.
+  int ShowUserPatternManager(int* mode = nullptr);
+  // The PDF file in the desktop's viewer: 0 shown, -1 no file, -2 not
+  // opened, -3 no viewer, after their messages.
+  int OpenPdfInViewer(const std::string& path, int page);
+  // Makes the printer of that name (ASCII case ignored) the program's
+  // printer; 0 (nothing changes when there is none).
+  int SelectPrinterByName(const std::string& name);
+  const std::string& PrinterName() const { return printerName_; }
+  void SetPrinterList(std::function<std::vector<std::string>()> names) { printerNames_ = std::move(names); }
+  void SetProgramLauncher(ProgramLauncher* launcher) { launcher_ = launcher; }
+  // The Chinese reader's language from the Asian option language.
+  void SetChineseEngineLanguage();
+  void SetAsianLanguage(int language) { asianLanguage_ = language; }
+  // The view's areas recognised again: `out` the page's plain text
+  // (CP932, zero-ended) in a new block; rich text gives no block yet. 1
+  // with text, 0 without, -1 without a view.
+  int RecognizeForDataSource(UniqueGHandle& out, bool rich);
+  // The File menu's correction-data export item shown or removed.
+  void SetCorrectionExportMenu(bool on);
+
  private:
   // Start-up steps, in order; each returns false to end the start-up.
   bool CheckWindowsVersion();           // 2
@@ -363,6 +415,15 @@ class CSapOcrApp : public TextDocumentHost {
 
   std::unique_ptr<InstanceState> instance_;
   std::unique_ptr<RecoveryState> recovery_;
+
+  // Application commands.
+  CommandWindows* commandWindows_ = nullptr;
+  NoScannerLayer noScanner_;
+  ScannerLayer* scanner_ = &noScanner_;
+  int autoScanState_ = 0;
+  std::string printerName_;
+  std::function<std::vector<std::string>()> printerNames_;
+  ProgramLauncher* launcher_ = nullptr;
 };
 
 }  // namespace quvel::app

@@ -50,6 +50,12 @@ EngineCalls realEngineCalls() {
   c.getRecg = &GetRecg;
   c.instantRecognize = &InstantRecognize;
   c.getLayoutImage = &GetLayoutImage;
+  c.immediateLayout = &ImmediateLayout;
+  c.deleteFld = &DeleteFld;
+  c.exchangeFld = &ExchangeFld;
+  c.changeFldForm = &ChangeFldForm;
+  c.freeSfldAll = &free_Sfld_all;
+  c.deleteHVKeisenInRegion = &DeleteHVKeisenInRegion;
   c.autoTemplateMatching = &Auto_template_matching;
   c.readTemplate = &ReadTemplate;
   c.confTemplate = &ConfTemplate;

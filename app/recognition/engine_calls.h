@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/base/global_memory.h"
+#include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 #include "records/recg_param.h"
 #include "records/records.h"
@@ -29,6 +30,15 @@ struct EngineCalls {
   int (*instantRecognize)(CPICT_INFO* picture, const AreaAttributes* attributes, std::int16_t noRedraw,
                           GHandle cellBuffer, int* cellCount, GHandle rectBuffer, int* rectCount, void* ignored);
   CPICT_INFO* (*getLayoutImage)();
+  short (*immediateLayout)(void* window, AreaAttributes* attr, Fld** areaList, const std::int32_t* rect, int option,
+                           int historyFlag, int rebinarize, int reclose);
+
+  // ---- Result fields and ruled lines of the current layout (dorvane)
+  int (*deleteFld)(int number, int unused);
+  int (*exchangeFld)(int target, int source);
+  int (*changeFldForm)(const AreaAttributes* attr, int number, int type);
+  short (*freeSfldAll)(Fld** list, int historyFlag);
+  int (*deleteHVKeisenInRegion)(const Rect* region);
 
   // ---- Form templates (dorvane)
   short (*autoTemplateMatching)(void* window, void* attributes, Fld** areaList, int templateMode, void* unused5,

@@ -12,6 +12,7 @@
 
 #include "app/document/page_record.h"
 #include "app/recognition/area_shapes.h"
+#include "app/recognition/recg_area_commands.h"
 #include "app/recognition/recognition_request.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/rect.h"
@@ -143,6 +144,50 @@ class CRecgArea {
   void SetTracking(bool on) { tracking_ = on; }
   void SetCurrentSubArea(Fld* region) { currentSub_ = region; }
 
+  // ---- Commands (recg_area_commands.cpp); they need the command host.
+  void AttachCommandHost(AreaCommandHost* host) { commands_ = host; }
+  void SelectAll();
+  // -1 without an n-th area; 0.
+  int SelectByNumber(int n);
+  void LoadSelectionAttributes();
+  void ApplyAttributes(const AreaAttributes& attributes);
+  bool CanDeleteSubArea() const { return shared_.selected != nullptr && currentSub_ != nullptr; }
+  // 0, or -1 with nothing to delete; `out` the deleted areas' union.
+  int DeleteSelectedAreas(Rect& out);
+  void DeleteSelected();
+  int DeleteSelectedAndRedraw();
+  // The area's rank among the laid-out areas up to and including it.
+  int AreaRank(const Fld* area) const;
+  void UpdateAreaLayout(Fld* area, bool force);
+  int ClearLayoutInRect(const Rect& image);
+  void ResetSelectedLayout();
+  void SyncFieldAttribute(Fld* area, int mode);
+  // 1 when a selection took the change, else 0.
+  int SetAttributeItem(int item, int value, bool defer);
+  // The selected area's character-kind masks (the second only above 0).
+  void SetSelectedAreaCharKinds(int mask, int mask2);
+  // The view's immediate layout of `rect` (image pixels) with `attributes`
+  // (prepared in place) over the area list; the engine's result, -1
+  // without a host.
+  int LayoutAreaNow(AreaAttributes& attributes, const Rect& rect, int flag);
+  // The area list was replaced (by the engine's layout): marks and
+  // pointers into the old list are dropped.
+  void AreaListReplaced();
+
+  void ToggleAreaNumbers() { showNumbers_ = !showNumbers_; }
+  void StartOrderMode() { orderPosition_ = 1; }
+  bool IsOrderMode() const { return orderPosition_ > 0; }
+  void EndOrderMode() { orderPosition_ = 0; }
+  // A press in order mode at view pixel (x, y).
+  void OrderClick(const LabelFontMetrics& font, int x, int y);
+  // The reorder sub-menu's choice of position k for the area right-clicked.
+  void ReorderArea(const LabelFontMetrics& font, int k);
+  // A right release at view pixel (x, y): the point kept, the area under it
+  // (returned, or null) selected unless in draw mode 1.
+  Fld* OnRButtonUp(const LabelFontMetrics& font, int x, int y);
+  // What the context menu shows for the area `under` (may be null).
+  AreaMenuState ContextMenuState(const Fld* under) const;
+
   // Drawing, as shapes in client pixels appended to `out`.
   void Paint(const AreaPaintEnvironment& env, std::vector<AreaShape>& out);
   void DrawOutlines(const AreaPaintEnvironment& env, std::vector<AreaShape>& out) const;
@@ -168,8 +213,21 @@ class CRecgArea {
   void drawLabel(const Fld& area, int position, const LabelFontMetrics& font, const AreaPaintEnvironment& env,
                  std::vector<AreaShape>& out) const;
 
+  int deleteSubArea(Rect& out);
+  // Unlinks and frees `area`, its rectangle united into `out` and the ruled
+  // lines touching it dropped.
+  void removeArea(Fld* area, Rect& out, bool first);
+  void layOutDeleteRange(const Rect& rect, int flag);
+  void afterDelete();
+  void selectOnly(Fld* area);
+  void reselect(int position, const AreaAttributes& attributes);
+  bool layoutProcessing() const;
+
   RecgAreaShared& shared_;
   RecgAreaHost& host_;
+  AreaCommandHost* commands_ = nullptr;
+  // View point of the last right release.
+  int rightX_ = 0, rightY_ = 0;
   Fld* current_ = nullptr;
   Fld* savedSelected_ = nullptr;
   Fld* currentSub_ = nullptr;

@@ -143,9 +143,12 @@ void CRecgArea::drawLabel(const Fld& area, int position, const LabelFontMetrics&
   if (orderPosition_ == 0 && area.attr.code != kRecgAreaSeparator) {
     right += area.attr.code == kRecgAreaPicture ? kIconSize : 3 * kIconSize;
   }
+  // In order mode the labels are white boxes, numbered red up to the last
+  // position taken and blue after.
+  const bool ordering = orderPosition_ > 0;
   AreaShape box = outline({x, y, right, y + labelHeight(font)}, PenStyle::kSolid, 1, kBlack);
   box.filled = true;
-  box.brushColor = rgbColor(192, 127, 192);
+  box.brushColor = ordering ? rgbColor(255, 255, 255) : rgbColor(192, 127, 192);
   out.push_back(std::move(box));
 
   char digits[16];
@@ -154,10 +157,10 @@ void CRecgArea::drawLabel(const Fld& area, int position, const LabelFontMetrics&
   text.kind = ShapeKind::kText;
   text.rect = {x + 1, y + 1, x + 1, y + 1};
   text.text.assign(digits, static_cast<std::size_t>(labelDigits(position)));
-  text.textColor = rgbColor(0, 0, 255);
+  text.textColor = ordering && position < orderPosition_ ? rgbColor(255, 0, 0) : rgbColor(0, 0, 255);
   text.textBackground = rgbColor(255, 255, 255);
   out.push_back(std::move(text));
-  if (area.attr.code != kRecgAreaSeparator) DrawAreaIcons(env, &area, x + w, y, out);
+  if (!ordering && area.attr.code != kRecgAreaSeparator) DrawAreaIcons(env, &area, x + w, y, out);
 }
 
 void CRecgArea::DrawLabels(const AreaPaintEnvironment& env, const Fld* area, bool skipSelected,

@@ -111,6 +111,9 @@ class CRecognize {
   CRecognize(const CRecognize&) = delete;
   CRecognize& operator=(const CRecognize&) = delete;
 
+  // The engine's entry points this driver calls.
+  const EngineCalls& Calls() const { return calls_; }
+
   // ---- Page work
   // Options, template, layout when needed, GetRecg. The number of cells
   // added to the request's buffer; kRecognizeStopped, kRecognizeTooLarge or

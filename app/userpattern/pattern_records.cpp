@@ -62,7 +62,7 @@ std::size_t cp932FitLength(const std::string& text, std::size_t limit) {
 
 void PatternRecord::setCode(const std::string& text) {
   code.fill('\0');
-  std::copy_n(text.begin(), cp932FitLength(text, kPatternCodeBytes - 1), code.begin());
+  std::copy_n(text.begin(), cp932FitLength(text, kPatternCodeBytes), code.begin());
 }
 
 void writePatternRecord(const PatternRecord& record, std::span<std::uint8_t, kPatternRecordSize> out) {

@@ -49,7 +49,8 @@ struct PatternRecord {
 
   // The code string up to its first zero byte.
   std::string codeString() const;
-  // Sets the code: at most 19 bytes kept, cut at a character boundary;
+  // Sets the code: at most 20 bytes kept (ten double-byte characters fill
+  // the field without a terminating zero), cut at a character boundary;
   // the rest zero.
   void setCode(const std::string& text);
 };

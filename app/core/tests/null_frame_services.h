@@ -56,6 +56,11 @@ class NullFrameServices : public FrameServices {
   int GetImmediateLayoutMode() const override { return 0; }
   void SetImmediateLayoutMode(int) override {}
   int GetLayoutOrder() const override { return 0; }
+  AreaAttributes GetDefaultAreaAttributes() const override { return {}; }
+  void SetAttrStateFromArea(const AreaAttributes&) override {}
+  void GetAreaAttrFromState() override {}
+  void RefreshAttrState() override {}
+  void FillAreaNumberCombo() override {}
   void SetDefaultRecogSpec(int, int) override {}
   int GetBinMethod(int) const override { return 0; }
   void SetBinMethod(int, bool) override {}

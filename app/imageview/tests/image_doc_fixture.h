@@ -28,6 +28,9 @@ class RecordingEngine : public PageEngine {
  public:
   std::vector<std::string> calls;
   int paperAngle = 0;
+  std::vector<int> lastRect;
+  int lastSplit = 0;
+  double lastAngle = 0.0;
 
   int SetLayoutImageEx(GHandle*, int*, int*, int*, int type, int method, int colourLines, int enlarge, int camera,
                        int reverse, int makeClosed, int deblur) override {
@@ -44,8 +47,15 @@ class RecordingEngine : public PageEngine {
     calls.push_back("AutoRotatePaper");
     return paperAngle;
   }
-  int RotateImage(void*, std::int16_t type, CPICT_INFO* picture, const AreaAttributes*, double*) override {
+  // The result of the next RotateImage calls (0 done).
+  int rotateResult = 0;
+  int RotateImage(void*, std::int16_t type, CPICT_INFO* picture, const AreaAttributes*, const std::int32_t* rect,
+                  int splitX, double* angle) override {
     calls.push_back(args("RotateImage", {type}));
+    lastRect = rect != nullptr ? std::vector<int>(rect, rect + 4) : std::vector<int>{};
+    lastSplit = splitX;
+    lastAngle = angle != nullptr ? *angle : 0.0;
+    if (rotateResult != 0) return rotateResult;
     if (type == 2) Make270DegreeRotatedImage(picture);
     if (type == 3) Make90DegreeRotatedImage(picture);
     if (type == 4) Make180DegreeRotatedImage(picture);

@@ -25,7 +25,12 @@ COcrDwView::COcrDwView(ImageViewHost& host, int divisor, QWidget* parent)
       host_(host),
       state_(divisor),
       mark_(drawAnchorMark()),
-      templateOverlay_([](void* painter, int d, int x, int y) { return DispTemplate(painter, d, x, y); }) {
+      templateOverlay_([](void* painter, int d, int x, int y) { return DispTemplate(painter, d, x, y); }),
+      resultFields_([] {
+        Fld* fields = nullptr;
+        (void)getRcgS_fld(&fields);
+        return static_cast<const Fld*>(fields);
+      }) {
   cellNumbers_ = host_.profileInt("ShowTableCellNo", 0);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
@@ -192,6 +197,10 @@ bool COcrDwView::OnCommand(int id) {
     OnFilePrint();
     return true;
   }
+  if (id == kCmdToggleCellNumbers) {
+    ToggleCellNumbers();
+    return true;
+  }
   const ImageViewPos before = state_.viewPosition();
   if (!state_.scrollLineCommand(id)) return false;
   scrolledFrom(before);
@@ -239,6 +248,8 @@ void COcrDwView::paintEvent(QPaintEvent* event) {
 void COcrDwView::DrawView(QPainter& painter, const QRect& exposed) {
   DrawPageImage(painter, exposed);
   for (ImageViewLayer* layer : layers_) layer->paint(painter, state_);
+  if (viewMode_ == kViewModeArea && !overlay_ && cellNumbers_ != 0) DrawTableCells(painter, true);
+  drawReferenceLine(painter);
   if (templateOverlay_) templateOverlay_(&painter, state_.divisor(), state_.scrollX(), state_.scrollY());
   if (anchor_.anchored()) painter.drawPixmap(anchorMarkRect().topLeft(), mark_);
 }

@@ -15,7 +15,9 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <cstdint>
@@ -34,8 +36,12 @@ class QPrinter;
 
 namespace quvel::app {
 
+class ImageCommands;
+
 // The print command of the view.
 inline constexpr int kCmdFilePrint = 57607;
+// The table-cell number switch's command.
+inline constexpr int kCmdToggleCellNumbers = 51630;
 // Image-edit mode of SetViewMode (0 is recognition-area mode).
 inline constexpr int kViewModeArea = 0;
 inline constexpr int kViewModeEdit = 1;
@@ -152,6 +158,48 @@ class COcrDwView : public QAbstractScrollArea {
   // The picture and table areas as 18-byte records (tables with their
   // right edge negated), at most `max`; the count written.
   int GetSpecialAreaList(GHandle block, int max) const;
+  // The editor's commands, each repainting where something changed: -1
+  // without an n-th area; -1 with nothing to delete.
+  int SelectAreaByNo(int n);
+  int DeleteSelectedAreas();
+  bool IsAreaOrderMode() const { return areas_ != nullptr && areas_->IsOrderMode(); }
+  void StartAreaOrderMode();
+  void EndAreaOrderMode();
+  void ToggleAreaNumbers();
+  // One attribute item of the selected areas (repainted unless deferred):
+  // 1 when a selection took it.
+  int SetAreaAttr(int item, int value, bool defer = false);
+  void SetSelectedAreaCharKinds(int mask, int mask2);
+  // Lays `rect` (image pixels) out at once with `attributes`; the engine's
+  // result.
+  int LayoutAreaNow(AreaAttributes& attributes, const Rect& rect, int flag);
+  // The reorder sub-menu's commands (19000-19999): true when taken.
+  bool OnAreaCommand(int command);
+  // The context menu while it is open (null otherwise).
+  QMenu* AreaContextMenu() const { return contextMenu_; }
+
+  // ---- Image commands (ocr_dw_view_image.cpp)
+  // The page's image commands (borrowed; null detaches): while their
+  // reference-line dialog is open the left button draws the line, which
+  // is painted over the page.
+  void AttachImageCommands(ImageCommands* commands) { commands_ = commands; }
+  ImageCommands* Commands() const { return commands_; }
+  // Command 51630: the table cells' frames and numbers on or off.
+  void ToggleCellNumbers();
+  // The table cells of the engine's result in `painter` (client pixels).
+  void DrawTableCells(QPainter& painter, bool withNumbers);
+  // Where the engine's result list comes from (getRcgS_fld; tests put
+  // their own).
+  using ResultFields = std::function<const Fld*()>;
+  void setResultFields(ResultFields fields) { resultFields_ = std::move(fields); }
+  // The touch-up selection in image pixels in image-edit mode; empty
+  // until the touch-up tool comes.
+  Rect GetEditSelRect() const { return Rect{}; }
+  // The recognised text over the image: the switch and the text view it
+  // comes from (the overlay itself comes with the text view's drawing).
+  void SetTextOverlay(bool on, void* textView);
+  void* GetOverlayTextView() const { return overlayText_; }
+  bool TextOverlayOn() const { return overlay_; }
 
   void addLayer(ImageViewLayer* layer) { layers_.push_back(layer); }
   void removeLayer(ImageViewLayer* layer);
@@ -208,7 +256,14 @@ class COcrDwView : public QAbstractScrollArea {
   void updateAnchorMark();
   QRect anchorMarkRect() const;
   void leftRelease(QPoint client);
+  // The reference line over the page while its dialog is open.
+  void drawReferenceLine(QPainter& painter);
+  // A left press or drag that draws the reference line: true when taken.
+  bool referenceLineMouse(QPoint client, bool press);
   void rightRelease(QMouseEvent* event);
+  // The area editor's menu at client point `p`.
+  void showAreaContextMenu(QPoint p);
+  LabelFontMetrics areaLabelFont() const;
   void middleRelease();
 
   ImageViewHost& host_;
@@ -232,7 +287,12 @@ class COcrDwView : public QAbstractScrollArea {
   QRect savedFrame_;
   std::vector<ImageViewLayer*> layers_;
   CRecgArea* areas_ = nullptr;
+  QPointer<QMenu> contextMenu_;
   TemplateOverlay templateOverlay_;
+  ImageCommands* commands_ = nullptr;
+  ResultFields resultFields_;
+  bool overlay_ = false;
+  void* overlayText_ = nullptr;
 };
 
 }  // namespace quvel::app

@@ -35,6 +35,12 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
     case Qt::LeftButton:
       if (anchor_.state() > kAnchorHeld) return;
       if (mouseTool_ == kMouseToolHand) dragPoint_ = p;
+      if (mouseTool_ == kMouseToolNone && areas_ != nullptr && areas_->IsOrderMode()) {
+        areas_->OrderClick(areaLabelFont(), p.x(), p.y());
+        viewport()->update();
+      } else if (mouseTool_ == kMouseToolNone) {
+        (void)referenceLineMouse(p, true);
+      }
       return;
     case Qt::MiddleButton:
       if (anchor_.anchored()) {
@@ -80,6 +86,8 @@ void COcrDwView::rightRelease(QMouseEvent* event) {
     endAnchor();
   } else if (mouseTool_ == kMouseToolZoom) {
     zoomAtPoint(event->position().toPoint(), false);
+  } else if (areas_ != nullptr && viewMode_ == kViewModeArea) {
+    showAreaContextMenu(event->position().toPoint());
   }
   rightBusy_ = false;
 }
@@ -112,6 +120,7 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
   if (anchor_.state() >= kAnchorHeld || mouseTool_ == kMouseToolNone) {
     if (DragAutoScroll(event->buttons(), p) == 1) return;
   }
+  if (mouseTool_ == kMouseToolNone && (event->buttons() & Qt::LeftButton) && referenceLineMouse(p, false)) return;
   if (mouseTool_ == kMouseToolHand) {
     viewport()->setCursor(event->buttons() & Qt::LeftButton ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
     if (!(event->buttons() & Qt::LeftButton)) return;

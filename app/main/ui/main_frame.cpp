@@ -10,6 +10,7 @@
 #include "app/core/ui/splash_window.h"
 #include "app/document/text_document.h"
 #include "app/main/sap_ocr_app.h"
+#include "app/main/ui/app_command_windows.h"
 #include "app/shell/ui/frame_bus.h"
 #include "app/shell/ui/page_list_bar.h"
 
@@ -17,13 +18,21 @@ namespace quvel::app {
 
 AppMainFrame::AppMainFrame(CSapOcrApp& app) : CMainFrame(app.FrameHostOf()), app_(app) {}
 
-AppMainFrame::~AppMainFrame() { ReleaseStoredAreas(); }
+AppMainFrame::~AppMainFrame() {
+  app_.SetCommandWindows(nullptr);
+  ReleaseStoredAreas();
+}
 
 bool AppMainFrame::LoadFrame(bool /*automated*/) {
   if (OnCreate() != 0) return false;
   RegisterRecognitionCommands();
+  commands_ = std::make_unique<AppCommandWindows>(*this, app_);
+  commands_->RegisterCommands();
+  app_.SetCommandWindows(commands_.get());
   return true;
 }
+
+void AppMainFrame::openPatternManager() { app_.ShowUserPatternManager(); }
 
 void AppMainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 

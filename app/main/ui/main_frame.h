@@ -15,6 +15,7 @@ namespace quvel::app {
 
 class CSapOcrApp;
 class COcrTxDoc;
+class AppCommandWindows;
 
 class AppMainFrame : public shell::CMainFrame, public MainFramePort {
  public:
@@ -71,6 +72,10 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   // The image and text windows arranged after a recognised page
   // (kArrangeSideBySide or kArrangeStacked), and again at each retiling.
   void ArrangeImageAndText(int arrangement);
+  void LayoutCurrentPage() override { (void)RunLayout(false); }
+  // The dictionary pane opens the application's pattern manager, with the
+  // system-pattern list.
+  void openPatternManager() override;
 
  protected:
   shell::PageImageWindow* MakeImageWindow() override;
@@ -93,6 +98,8 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   void AddMenus() override;
 
   CSapOcrApp& app_;
+  // The windows of the application's commands (app_command_windows.h).
+  std::unique_ptr<AppCommandWindows> commands_;
   QPointer<TextChild> text_;
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;

@@ -9,6 +9,11 @@
 
 #include "app/recognition/area_shapes.h"
 #include "app/recognition/recg_area.h"
+#include "app/recognition/recg_area_commands.h"
+
+namespace quvel::app {
+class COcrDwView;
+}
 
 namespace quvel::app::shell {
 
@@ -34,6 +39,36 @@ class FrameAreaHost : public RecgAreaHost, public AreaPaintEnvironment {
 
  private:
   CMainFrame& frame_;
+};
+
+// The main frame and the image view as the area editor's commands see
+// them: the engine's entry points of the recognition driver, the frame's
+// settings and page list, the view's selection and repaint.
+class FrameAreaCommands : public AreaCommandHost {
+ public:
+  // Both borrowed; they must outlive every call.
+  FrameAreaCommands(CMainFrame& frame, COcrDwView& view) : frame_(frame), view_(view) {}
+
+  FrameServices& Frame() override;
+  const EngineCalls& Engine() const override;
+  bool HasImageView() const override { return true; }
+  void* LayoutWindow() override;
+  // The Chinese recogniser's mode of the Asian language in multi-language
+  // mode 2, else 0 (as the recognise loops set it per page).
+  void SetChineseEngineLanguage() override;
+  bool IndentSplit() const override;
+  int LayoutProcessValue() const override;
+  // Every page this program makes has 0 there.
+  int PageSecondOptionWord() const override { return 0; }
+  void StoreLayoutState() override;
+  int SelectAreaByNo(int n) override;
+  void LayoutCurrentPage() override;
+  bool Automated() const override;
+  void Repaint() override;
+
+ private:
+  CMainFrame& frame_;
+  COcrDwView& view_;
 };
 
 }  // namespace quvel::app::shell

@@ -166,6 +166,12 @@ class CMainFrame : public QMainWindow,
   int GetImmediateLayoutMode() const override;
   void SetImmediateLayoutMode(int mode) override;
   int GetLayoutOrder() const override;
+  AreaAttributes GetDefaultAreaAttributes() const override;
+  // The attribute state belongs to the recognition-attribute commands,
+  // which the frame does not have yet: these three keep nothing.
+  void SetAttrStateFromArea(const AreaAttributes&) override {}
+  void GetAreaAttrFromState() override {}
+  void RefreshAttrState() override {}
   void SetDefaultRecogSpec(int attribute, int specNumber) override;
   int GetBinMethod(int source) const override;
   void SetBinMethod(int source, bool byTextLines) override;
@@ -286,9 +292,11 @@ class CMainFrame : public QMainWindow,
   // ---- Recognition areas (main_frame_areas.cpp)
   // The area-number combo: "新規", then 1 to n for the image view's n
   // areas, with the selected area's number chosen ("新規" without one).
-  void FillAreaNumberCombo();
+  void FillAreaNumberCombo() override;
   // The layout-processing mode, in which area edits are laid out at once.
   virtual bool LayoutProcessing() const { return false; }
+  // Lays the current page out again (the layout loop over it).
+  virtual void LayoutCurrentPage() {}
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -311,8 +319,8 @@ class CMainFrame : public QMainWindow,
   void OnFolderQueue() override {}
   void OnUpdateCheckDone() override {}
   void ImportCamera(const std::string& /*root*/) override {}
-  bool AreaOrderMode() override { return false; }
-  void EndAreaOrderMode() override {}
+  bool AreaOrderMode() override;
+  void EndAreaOrderMode() override;
   bool HasImageDocument() override { return image_ != nullptr; }
   void OpenImageDocument() override { EnsureImageWindow(); }
   void StoreFieldState() override;

@@ -21,4 +21,10 @@ void CMainFrame::FillAreaNumberCombo() {
   combo->setCurrentIndex(selected > 0 ? selected : 0);
 }
 
+bool CMainFrame::AreaOrderMode() { return image_ && image_->View().IsAreaOrderMode(); }
+
+void CMainFrame::EndAreaOrderMode() {
+  if (image_) image_->View().EndAreaOrderMode();
+}
+
 }  // namespace quvel::app::shell

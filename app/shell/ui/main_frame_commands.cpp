@@ -9,6 +9,7 @@
 
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/frame_image_commands.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -22,6 +23,7 @@ void CMainFrame::CreateMenus() {
   connect(fileMenu_, &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
   FillRecentFiles();
   CreatePageListMenu();
+  addImageMenu(*this);
   AddMenus();
   for (QAction* top : menuBar()->actions()) {
     if (QMenu* menu = top->menu()) updateMenuOnShow(*menu, [this] { return Snapshot(); });

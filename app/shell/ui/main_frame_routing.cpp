@@ -23,6 +23,7 @@
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/frame_bus.h"
 #include "app/shell/ui/frame_tool_bars.h"
+#include "app/shell/ui/frame_image_commands.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/paste_back_signal.h"
 #include "platform/base/cp932.h"
@@ -120,6 +121,7 @@ void CMainFrame::SetUpRouting() {
   pasteBackSignal_ = new PasteBackSignal(this);
   pasteBack_ = PasteBack([signal = pasteBackSignal_](int result) { emit signal->resultChanged(result); });
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { OnActiveChildChanged(); });
+  registerImageCommands(*this, *router_);
 }
 
 bool CMainFrame::OnCommand(int command) { return router_->Route(command); }

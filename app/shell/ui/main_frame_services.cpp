@@ -74,6 +74,8 @@ void CMainFrame::SetImmediateLayoutMode(int mode) { shell::SetImmediateLayoutMod
 
 int CMainFrame::GetLayoutOrder() const { return shell::GetLayoutOrder(model_->FrameSettings()); }
 
+AreaAttributes CMainFrame::GetDefaultAreaAttributes() const { return model_->DefaultAreaAttributes(); }
+
 void CMainFrame::SetDefaultRecogSpec(int attribute, int specNumber) {
   shell::SetDefaultRecogSpec(model_->FrameSettings(), attribute, specNumber);
 }

@@ -9,6 +9,7 @@
 #include "app/recognition/recg_area.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/frame_area_host.h"
+#include "app/shell/ui/frame_image_commands.h"
 #include "app/shell/ui/main_frame.h"
 #include "platform/profile/profile_store.h"
 
@@ -54,6 +55,10 @@ PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
   // The editor takes its show-numbers switch from the profile here.
   view_->AttachAreaEditor(areas_.get());
   view_->addLayer(areaLayer_.get());
+  areaCommands_ = std::make_unique<FrameAreaCommands>(frame, *view_);
+  areas_->AttachCommandHost(areaCommands_.get());
+  imageCommands_ = std::make_unique<WindowImageCommands>(frame, *this);
+  view_->AttachImageCommands(&imageCommands_->Commands());
   setWidget(view_);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Activation shows the page's resolution in the status bar.
@@ -62,9 +67,13 @@ PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
   });
 }
 
+ImageCommands& PageImageWindow::Commands() { return imageCommands_->Commands(); }
+
 PageImageWindow::~PageImageWindow() {
   // The view goes first: it writes its switches through the host and
-  // borrows the page.
+  // borrows the page. The editor's commands go with it.
+  areas_->AttachCommandHost(nullptr);
+  areaCommands_.reset();
   delete view_;
   delete host_;
   ghFree(dib_);
@@ -84,6 +93,23 @@ void PageImageWindow::ShowPage(UniqueGHandle dib, const QString& title, int dpi)
   view_->SetPageImage(dib_, width, height);
   ghFree(old);
   setWindowTitle(title);
+}
+
+bool PageImageWindow::OnCommand(int command) {
+  // In image-edit mode these commands belong to the touch-up tools.
+  if (view_->ViewMode() != kViewModeArea) return false;
+  switch (command) {
+    case kCmdDeleteAreas: (void)view_->DeleteSelectedAreas(); return true;
+    case kCmdAreaOrder:
+      if (view_->IsAreaOrderMode()) {
+        view_->EndAreaOrderMode();
+      } else if (view_->HasAreas()) {
+        view_->StartAreaOrderMode();
+      }
+      return true;
+    case kCmdAreaNumbers: view_->ToggleAreaNumbers(); return true;
+    default: return view_->OnAreaCommand(command);
+  }
 }
 
 }  // namespace quvel::app::shell

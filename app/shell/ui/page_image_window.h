@@ -11,21 +11,31 @@
 #include <QString>
 #include <memory>
 
+#include "app/shell/command_routing.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {
 class AreaLayer;
 class COcrDwView;
 class CRecgArea;
+class ImageCommands;
 }
 
 namespace quvel::app::shell {
 
 class CMainFrame;
+class FrameAreaCommands;
 class FrameAreaHost;
 class FrameImageViewHost;
+class WindowImageCommands;
 
-class PageImageWindow : public QMdiSubWindow {
+// Commands of the image window: delete the selected areas, order mode, the
+// area numbers and the reorder sub-menu's choices.
+inline constexpr int kCmdDeleteAreas = 32785;
+inline constexpr int kCmdAreaOrder = 33553;
+inline constexpr int kCmdAreaNumbers = 51658;
+
+class PageImageWindow : public QMdiSubWindow, public CommandTarget {
  public:
   // The view starts at `divisor` (the application's zoom).
   PageImageWindow(CMainFrame& frame, int divisor);
@@ -37,6 +47,9 @@ class PageImageWindow : public QMdiSubWindow {
   const COcrDwView& View() const { return *view_; }
   // The view's area editor, attached for the window's life.
   CRecgArea& AreaEditor() { return *areas_; }
+  // The image commands over the frame's image document, for the window's
+  // life (frame_image_commands.h).
+  ImageCommands& Commands();
   // The page's bitmap (owned by the window; null without a page).
   GHandle Dib() const { return dib_; }
   // The handle as the engine's calls borrow it.
@@ -44,6 +57,9 @@ class PageImageWindow : public QMdiSubWindow {
   // Shows page `dib` (owned from now on; null empties the window) of
   // `dpi` dots per inch, titled `title` (UTF-8).
   void ShowPage(UniqueGHandle dib, const QString& title, int dpi);
+  // The area commands above and 19000-19999 in area mode; false for
+  // every other command.
+  bool OnCommand(int command) override;
 
  private:
   // Owned: freed by ShowPage and the destructor; the view borrows it.
@@ -54,6 +70,8 @@ class PageImageWindow : public QMdiSubWindow {
   std::unique_ptr<CRecgArea> areas_;
   std::unique_ptr<AreaLayer> areaLayer_;
   COcrDwView* view_;
+  std::unique_ptr<FrameAreaCommands> areaCommands_;
+  std::unique_ptr<WindowImageCommands> imageCommands_;
 };
 
 }  // namespace quvel::app::shell

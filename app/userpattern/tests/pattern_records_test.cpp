@@ -80,10 +80,12 @@ TEST(PatternRecords, CodeStringsAreCutAtACharacterBoundary) {
   for (int i = 0; i < 9; ++i) text += "\x82\xa0";
   r.setCode(text + "A");
   EXPECT_EQ(r.codeString(), text + "A");
-  // Ten double-byte characters: the tenth would reach byte 20.
-  r.setCode(text + "\x82\xa0");
-  EXPECT_EQ(r.codeString(), text);
-  EXPECT_EQ(r.code[19], '\0');
+  // Ten double-byte characters fill the field; an eleventh is cut, and so
+  // is a double-byte character that would reach byte 21.
+  r.setCode(text + "\x82\xa0\x82\xa0");
+  EXPECT_EQ(r.codeString(), text + "\x82\xa0");
+  r.setCode(text + "A\x82\xa0");
+  EXPECT_EQ(r.codeString(), text + "A");
   // A zero byte ends the string, and a lead byte before it is no character.
   r.setCode(std::string("A\x88\0B", 4));
   EXPECT_EQ(r.codeString(), "A");

@@ -19,6 +19,7 @@
 #include "app/core/frame_services.h"
 #include "app/core/message_boxes.h"
 #include "app/core/program_folders.h"
+#include "app/core/ui/cp932_qstring.h"
 #include "app/core/ui/file_dialogs.h"
 #include "app/core/ui/qt_dialog_views.h"
 #include "engine/frame/dorvane.h"
@@ -28,12 +29,8 @@ namespace quvel::app {
 
 namespace {
 
-QString qs(const std::string& sjis) {
-  return QString::fromStdString(cp932ToUtf8(sjis, Unconvertible::Replace).value_or(std::string()));
-}
-std::string sjis(const QString& text) {
-  return utf8ToCp932(text.toStdString(), Unconvertible::Replace).value_or(std::string());
-}
+QString qs(const std::string& text) { return qstringFromCp932(text); }
+std::string sjis(const QString& text) { return cp932FromQString(text); }
 
 constexpr int kPictureSide = 80;
 

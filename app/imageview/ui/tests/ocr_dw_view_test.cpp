@@ -24,6 +24,10 @@
 #include <vector>
 
 #include "app/core/ui/dib_painting.h"
+#include "app/imageview/fixtures/fake_image_command_host.h"
+#include "app/imageview/image_commands.h"
+#include "app/imageview/tests/image_doc_fixture.h"
+#include "app/imageview/ui/tests/fake_view_host.h"
 #include "app/imageview/ui/area_layer.h"
 #include "app/recognition/recg_area.h"
 #include "app/recognition/tests/area_list_fixture.h"
@@ -32,40 +36,13 @@
 #include "platform/base/dib.h"
 #include "platform/ui/qt/qt_engine_ui.h"
 #include "platform/ui/qt/view_marks.h"
+#include "records/fld_list.h"
 
 namespace quvel::app {
 namespace {
 
-class FakeHost : public ImageViewHost {
- public:
-  int mode = 0;
-  bool fullScreen = false;
-  Settings settings;
-  COcrDwView* view = nullptr;
-  std::vector<int> zoomCommands;
-  std::vector<int> frameCommands;
-  std::vector<std::pair<int, ImageViewPos>> textScrolls;
-  std::map<std::string, int> profile;
-  int statusDpi = -1;
+using FakeHost = test::FakeViewHost;
 
-  int runMode() const override { return mode; }
-  Settings& frameSettings() override { return settings; }
-  int profileInt(const char* key, int defaultValue) override {
-    const auto it = profile.find(key);
-    return it == profile.end() ? defaultValue : it->second;
-  }
-  void writeProfileInt(const char* key, int value) override { profile[key] = value; }
-  // The application stores the command and zooms the view.
-  void onViewZoom(int command) override {
-    zoomCommands.push_back(command);
-    if (view != nullptr) view->ChangeZoom(zoomDivisorOfCommand(command));
-  }
-  void sendFrameCommand(int command) override { frameCommands.push_back(command); }
-  void setStatusResolution(int dpi) override { statusDpi = dpi; }
-  bool fullScreenText() const override { return fullScreen; }
-  void scrollTextView(int bits, ImageViewPos position) override { textScrolls.emplace_back(bits, position); }
-  void fillAreaNumberCombo() override {}
-};
 
 // A page image as a block the test owns.
 struct Page {
@@ -325,6 +302,68 @@ TEST_F(ImageViewTest, TableCellSwitchIsWrittenBackAtTheEnd) {
   view->setTableCellNumbers(false);
   view.reset();
   EXPECT_EQ(host.profile["ShowTableCellNo"], 0);
+}
+
+TEST_F(ImageViewTest, TheReferenceLineIsDrawnWhileItsDialogIsOpen) {
+  QImage white(1200, 1600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const Page page = pageOf(white, 24, 300);
+  show(page, 1, {400, 300});
+  view->horizontalScrollBar()->setValue(30);
+  test::FakeHost docHost;
+  test::RecordingEngine engine;
+  COcrDwDoc doc(docHost, engine);
+  test::FakeImageCommandHost commandHost(docHost.pages);
+  ImageCommands commands(doc, engine, commandHost);
+  view->AttachImageCommands(&commands);
+
+  // Without the dialog the left button draws nothing.
+  mouse(QEvent::MouseButtonPress, {50, 40}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(commands.referenceLine(), nullptr);
+  mouse(QEvent::MouseButtonRelease, {50, 40}, Qt::LeftButton, Qt::NoButton);
+
+  commands.StartReferenceLineTool();
+  mouse(QEvent::MouseButtonPress, {50, 40}, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_NE(commands.referenceLine(), nullptr);
+  EXPECT_EQ(commands.referenceLine()->state, 1);
+  mouse(QEvent::MouseMove, {250, 40}, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {250, 40}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(commands.referenceLine()->state, 2);
+  EXPECT_EQ(commands.referenceLine()->points, (std::array<int, 4>{80, 40, 280, 40})) << "shown pixels";
+  // Painted inverted from state on every paint.
+  EXPECT_EQ(pixelAt({150, 40}), QColor(Qt::black));
+  EXPECT_EQ(pixelAt({150, 41}), QColor(Qt::white));
+  commands.CancelReferenceLine();
+  EXPECT_EQ(pixelAt({150, 40}), QColor(Qt::white));
+}
+
+TEST_F(ImageViewTest, TableCellsAreFramedByKindWhenTheSwitchIsOn) {
+  QImage white(1200, 1600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const Page page = pageOf(white, 24, 300);
+  show(page, 2, {400, 300});
+  Fld* list = nullptr;
+  Fld* table = createFld(&list);
+  table->attr.kind = kFldKindTable;
+  for (int column = 0; column < 2; ++column) {
+    Fld* cell = createFld(&table->cells);
+    cell->x1 = 100 + column * 200;
+    cell->y1 = 100;
+    cell->x2 = 299 + column * 200;
+    cell->y2 = 299;
+    cell->fieldNo = 1;
+    cell->column = column + 1;
+    cell->mergeGroup = static_cast<std::int16_t>(column);
+  }
+  view->setResultFields([list] { return static_cast<const Fld*>(list); });
+  EXPECT_EQ(pixelAt({100, 120}), QColor(Qt::white)) << "off by default";
+  ASSERT_TRUE(view->OnCommand(kCmdToggleCellNumbers));
+  EXPECT_EQ(pixelAt({50, 120}), QColor(127, 127, 127)) << "a plain cell's left edge";
+  EXPECT_EQ(pixelAt({150, 120}), QColor(Qt::red)) << "a merged cell's left edge";
+  ASSERT_TRUE(view->OnCommand(kCmdToggleCellNumbers));
+  EXPECT_EQ(pixelAt({50, 120}), QColor(Qt::white));
+  view->setResultFields(nullptr);
+  freeFldList(&list);
 }
 
 TEST_F(ImageViewTest, PrintsAtRealSizeOnA600DpiPrinter) {

@@ -5,16 +5,24 @@
 // the image window, its areas drawn and laid out by GetLayout through the
 // view's recognition request, the laid-out list installed again; its
 // picture with numbers and icons is areas.png in $QUVEL_SCREENSHOT_DIR
-// (scripts/screenshots.sh).
+// (scripts/screenshots.sh). Then the areas reordered from the context
+// menu and in order mode and one deleted, the engine's fields and the text
+// GetRecg reads following (area-context-menu.png, area-order-mode.png).
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
+#include <QToolButton>
+#include <QApplication>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +33,10 @@
 #include "app/recognition/recg_area.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/size_tool_bar.h"
+#include "app/recognition/recognize.h"
 #include "engine/frame/dorvane.h"
+#include "records/engine_mode_file.h"
+#include "records/text_cells.h"
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/text_render.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -245,6 +256,213 @@ TEST_F(AreaPage, LaidOutAreasAreFoundAtTheirCentresAndHandedToTheEngine) {
   Fld* list = editor.GetAreaList();
   view.SetAreaList(nullptr);
   free_userfld_all(&list);
+}
+
+// Picture of the view with the pop-ups laid over it where they stand.
+QImage composeOver(QWidget* base, const std::vector<QWidget*>& popups) {
+  QImage picture = base->grab().toImage();
+  QPainter painter(&picture);
+  for (QWidget* popup : popups) painter.drawPixmap(base->mapFromGlobal(popup->mapToGlobal(QPoint())), popup->grab());
+  return picture;
+}
+
+void rightClick(QWidget* port, QPoint at) {
+  QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(port, &release);
+}
+
+// The engine mode the data set names (2 when it names none).
+int dataSetEngineMode() {
+  std::ifstream in(std::filesystem::path(std::getenv("QUVEL_DATA_DIR")) / kEngineModeFileName);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const int mode = parseEngineModeFile(text);
+  return mode != 0 ? mode : 2;
+}
+
+class AreaText : public AreaPage {
+ protected:
+  // The page opened and its four areas drawn and laid out afresh.
+  void layOut() {
+    if (file_.empty()) {
+      file_ = renderAreaPage(*face_, home_->root());
+      ASSERT_FALSE(file_.empty());
+      ASSERT_EQ(frame_->LoadImageToView(file_.string(), 2, false), 0);
+      frame_->SetImmediateLayoutMode(0);
+    }
+    view().SetAreaList(nullptr);
+    RecognitionRequest request;
+    view().GetRecogInput(request, false);
+    // The engine's layout goes with the old list.
+    (void)free_Sfld_all(request.areaList, 0);
+    drawAreas(request.areaList, *request.attributes);
+    ASSERT_EQ(GetLayout(nullptr, request.attributes, request.areaList, "", -1, 0), 1);
+    view().SetAreaList(*request.areaList);
+    ASSERT_EQ(view().GetAreaCount(), 4);
+  }
+  // The characters GetRecg reads over the laid-out areas, in order.
+  std::vector<std::uint16_t> read() {
+    RecognitionRequest request;
+    view().GetRecogInput(request, false);
+    UniqueGHandle cells(ghAlloc(20012 * kTextCellSize));
+    UniqueGHandle rects(ghAlloc(20012 * sizeof(CellRect)));
+    request.cells = cells.get();
+    request.rects = rects.get();
+    request.engineMode = dataSetEngineMode();
+    char folder[272] = "";
+    const short added = app_->Recognizer().RecognizePage(&view(), request, {folder, 0, kTemplateNone});
+    EXPECT_GT(added, 0);
+    std::vector<std::uint16_t> codes;
+    if (added <= 0) return codes;
+    GLockGuard lock(cells.get());
+    for (const TextCellFields& c :
+         readTextCells({lock.as<TextCell>(), static_cast<std::size_t>(request.cellCount)})) {
+      if (c.sort == TextCellSort::Character && c.code != 0x8140 && c.code != 0x20) codes.push_back(c.code);
+    }
+    return codes;
+  }
+  void TearDown() override {
+    if (frame_ != nullptr && frame_->ImageWindow() != nullptr) {
+      Fld* list = view().AreaEditor()->GetAreaList();
+      view().SetAreaList(nullptr);
+      free_userfld_all(&list);
+    }
+    AreaPage::TearDown();
+  }
+  COcrDwView& view() { return frame_->ImageWindow()->View(); }
+
+  fs::path file_;
+};
+
+TEST_F(AreaText, DeletingAndReorderingLaidOutAreasKeepTheEngineInStep) {
+  ASSERT_NO_FATAL_FAILURE(layOut());
+  COcrDwView& view = this->view();
+  CRecgArea& editor = *view.AreaEditor();
+  frame_->resize(1100, 1050);
+  QTest::qWait(20);
+  app_->OnViewZoom(GetZoomCommandId(view.CalcFitZoom()));
+  auto centre = [&](int n) {
+    Rect r;
+    EXPECT_EQ(editor.GetAreaViewRect(n, r), 1);
+    return QPoint((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+  };
+  auto fieldRects = [] {
+    std::vector<Rect> out;
+    Fld* fields = nullptr;
+    if (getRcgS_fld(&fields) != 1) return out;
+    forEachArea(fields, [&](Fld* f, int) {
+      out.push_back(areaRect(*f));
+      return true;
+    });
+    return out;
+  };
+  const std::vector<Rect> before = fieldRects();
+  ASSERT_EQ(before.size(), 4u);
+
+  // The right column clicked to the front through the menu's first number.
+  rightClick(view.viewport(), centre(2));
+  QMenu* menu = view.AreaContextMenu();
+  ASSERT_NE(menu, nullptr);
+  auto* sub = menu->findChild<QMenu*>("areaReorderMenu");
+  ASSERT_NE(sub, nullptr);
+  menu->popup(view.viewport()->mapToGlobal(centre(2)));
+  sub->popup(menu->mapToGlobal(QPoint(menu->width(), menu->actionGeometry(sub->menuAction()).top())));
+  QTest::qWait(20);
+  save(composeOver(view.viewport(), {menu, sub}), "area-context-menu.png");
+  sub->close();
+  auto* first = menu->findChild<QToolButton*>("reorder19000");
+  ASSERT_NE(first, nullptr);
+  first->click();
+  const std::vector<Rect> reordered = fieldRects();
+  ASSERT_EQ(reordered.size(), 4u);
+  EXPECT_EQ(reordered[0], before[1]);
+  EXPECT_EQ(reordered[1], before[0]);
+  EXPECT_EQ(areaRect(*editor.GetArea(1)), before[1]);
+
+  // Order mode from the image window's command: the picture clicked to
+  // position 1, then numbered red.
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdAreaOrder));
+  ASSERT_TRUE(view.IsAreaOrderMode());
+  QMouseEvent press(QEvent::MouseButtonPress, centre(4), view.viewport()->mapToGlobal(centre(4)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &press);
+  EXPECT_EQ(editor.OrderPosition(), 2);
+  EXPECT_EQ(fieldRects()[0], before[3]);
+  QTest::qWait(20);
+  save(view.viewport()->grab().toImage(), "area-order-mode.png");
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdAreaOrder));
+  EXPECT_FALSE(view.IsAreaOrderMode());
+
+  // Deleting the left column (now third) drops exactly its field.
+  ASSERT_EQ(view.SelectAreaByNo(3), 0);
+  EXPECT_EQ(areaRect(*editor.GetSelectedArea()), before[0]);
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdDeleteAreas));
+  EXPECT_EQ(view.GetAreaCount(), 3);
+  const std::vector<Rect> left = fieldRects();
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(std::count(left.begin(), left.end(), before[0]), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), before[1]), 1);
+}
+
+TEST_F(AreaText, InLayoutProcessingADeletedAreaIsCutFromTheLayout) {
+  ASSERT_NO_FATAL_FAILURE(layOut());
+  frame_->SetImmediateLayoutMode(1);
+  Fld* fields = nullptr;
+  ASSERT_EQ(getRcgS_fld(&fields), 1);
+  ASSERT_EQ(numberOfFlds(fields), 4);
+  ASSERT_EQ(view().SelectAreaByNo(2), 0);
+  ASSERT_EQ(view().DeleteSelectedAreas(), 0);
+  // The right column's field is gone and the list is the layout's again.
+  ASSERT_EQ(getRcgS_fld(&fields), 1);
+  EXPECT_EQ(numberOfFlds(fields), 3);
+  EXPECT_EQ(view().GetAreaCount(), 3);
+  forEachArea(view().AreaEditor()->GetAreaList(), [&](Fld* area, int position) {
+    EXPECT_NE(area->laidOut, 0) << position;
+    const bool inRightColumn = area->x1 >= kRightColumn.x1 && area->y2 <= kRightColumn.y2;
+    EXPECT_FALSE(inRightColumn) << position;
+    return true;
+  });
+  EXPECT_EQ(view().GetSelectedAreaIndex(), 1);
+}
+
+TEST_F(AreaText, DeletingAColumnLosesItsTextAndReorderingPutsTheOtherFirst) {
+  ASSERT_NO_FATAL_FAILURE(layOut());
+  const std::vector<std::uint16_t> all = read();
+  ASSERT_GT(all.size(), 300u);
+
+  // The left column (area 1) deleted: the rest reads as before.
+  ASSERT_NO_FATAL_FAILURE(layOut());
+  ASSERT_EQ(view().SelectAreaByNo(1), 0);
+  ASSERT_EQ(view().DeleteSelectedAreas(), 0);
+  ASSERT_EQ(view().GetAreaCount(), 3);
+  const std::vector<std::uint16_t> rest = read();
+  ASSERT_LT(rest.size(), all.size());
+  const std::size_t left = all.size() - rest.size();
+  // Fifteen lines of 17 to 20 characters.
+  EXPECT_GE(left, 15u * 17 * 9 / 10);
+  EXPECT_LE(left, 15u * 20 * 11 / 10);
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), all.begin() + static_cast<std::ptrdiff_t>(left)));
+
+  // The right column (area 2) chosen first from the reorder sub-menu: the
+  // text starts with it, then the left column follows.
+  ASSERT_NO_FATAL_FAILURE(layOut());
+  Rect r;
+  ASSERT_EQ(view().AreaEditor()->GetAreaViewRect(2, r), 1);
+  rightClick(view().viewport(), QPoint((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2));
+  ASSERT_NE(view().AreaContextMenu(), nullptr);
+  view().AreaContextMenu()->close();
+  ASSERT_TRUE(view().OnAreaCommand(19000));
+  const std::vector<std::uint16_t> ordered = read();
+  ASSERT_EQ(ordered.size(), all.size());
+  // all = left column, right column, table; ordered = right, left, table.
+  const auto leftEnd = all.begin() + static_cast<std::ptrdiff_t>(left);
+  const auto half = static_cast<std::ptrdiff_t>(left / 2);
+  EXPECT_TRUE(std::equal(ordered.begin(), ordered.begin() + half, leftEnd));
+  const auto leftAt = std::search(ordered.begin(), ordered.end(), all.begin(), leftEnd);
+  ASSERT_NE(leftAt, ordered.end());
+  const auto rightLength = leftAt - ordered.begin();
+  EXPECT_TRUE(std::equal(ordered.begin(), leftAt, leftEnd));
+  EXPECT_TRUE(std::equal(leftAt + static_cast<std::ptrdiff_t>(left), ordered.end(), leftEnd + rightLength));
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+// The image commands in the main window (frame_image_commands.h).
+
+#include "app/shell/ui/frame_image_commands.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "app/core/dib_blocks.h"
+#include "app/core/message_boxes.h"
+#include "app/core/message_switch.h"
+#include "app/imageview/image_command_host.h"
+#include "app/imageview/image_commands.h"
+#include "app/imageview/ocr_dw_doc.h"
+#include "app/imageview/page_engine.h"
+#include "app/imageview/rotate_selected_images.h"
+#include "app/imageview/ui/manual_rotation_dialog.h"
+#include "app/imageview/ui/ocr_dw_view.h"
+#include "app/imageview/ui/skew_dialog.h"
+#include "app/recognition/recg_area.h"
+#include "app/shell/command_routing.h"
+#include "app/shell/frame_host.h"
+#include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/main_frame.h"
+#include "app/shell/ui/page_image_window.h"
+#include "app/shell/ui/page_list_bar.h"
+#include "engine/frame/dorvane.h"
+
+namespace quvel::app::shell {
+
+// The image window and the frame as the image commands see them.
+class WindowImageCommandHost : public ImageCommandHost {
+ public:
+  WindowImageCommandHost(CMainFrame& frame, PageImageWindow& window) : frame_(frame), window_(window) {}
+
+  void ShowMessage(const std::string& text) override { (void)showMessageBox(mainWindow(), text, kMbOk); }
+  void SetWaitCursor(bool on) override {
+    if (on) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  }
+  ui::WindowRef Window() override { return &window_.View(); }
+  const AreaAttributes* AreaAttr() override {
+    return window_.View().GetAreaAttr(attributes_) ? &attributes_ : nullptr;
+  }
+  bool EditMode() override { return window_.View().ViewMode() == kViewModeEdit; }
+  Rect EditSelection() override { return window_.View().GetEditSelRect(); }
+  // The touch-up tool and its undo copy come with the tool itself.
+  void ClearEditSelection() override {}
+  void SaveUndoCopy(GHandle) override {}
+  void DiscardUndoCopy() override {}
+  void SetTouchUpPassive(bool) override {}
+  std::optional<int> ChooseSpreadColumn(GHandle dib, int width, int height) override {
+    CSkewDlg dialog(&frame_);
+    dialog.SetSource(dib, width, height);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.SplitColumn();
+  }
+  void RepaintMainWindow() override { frame_.repaint(); }
+  int RotationBaseline() override { return frame_.Model().FrameSettings().intOf("Settings", "RotationBaseline"); }
+  void SetRotationBaseline(int value) override {
+    frame_.Model().FrameSettings().intOf("Settings", "RotationBaseline") = value;
+  }
+  int GetRunMode() override { return frame_.GetRunMode(); }
+  void SetRunMode(int mode) override { frame_.SetRunMode(mode); }
+  // The image window has no tool bar of its own yet: the frame's states.
+  void EnableImageToolBar() override { frame_.UpdateCommandStates(); }
+  // The template window's answer is the application commands' to read.
+  void ReadInTemplate(int) override {}
+  void SendDeleteKey() override {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(window_.View().viewport(), &press);
+  }
+  // The window shows its own copy of the document's image.
+  void SetPageImage(GHandle dib, int, int) override {
+    window_.ShowPage(UniqueGHandle(CopyGlobalBlock(dib)), window_.windowTitle(), frame_.ImageDoc().resolution());
+  }
+  void ClearAllAreas(int flag) override {
+    CRecgArea& areas = window_.AreaEditor();
+    (void)free_Sfld_all(areas.AreaListSlot(), flag);
+    areas.SetAreaList(nullptr);
+    if (flag == 0) (void)ClearAllHistory();
+    frame_.FillAreaNumberCombo();
+    window_.View().viewport()->update();
+  }
+  CDrawListDlg& PageList() override { return frame_.Model().PageList(); }
+  PageLayoutOptions CurrentPageLayoutOptions() override {
+    return {frame_.GetCurPageImageMode(), frame_.GetCurPageImageParamA(), frame_.GetCurPageImageParamB()};
+  }
+  void RefreshPageListItem() override {
+    frame_.RefreshPageListBar();
+    if (frame_.ListBar() != nullptr) frame_.ListBar()->SelectPage(frame_.GetCurPageId());
+  }
+  void UpdateAllViews() override { window_.View().viewport()->update(); }
+  void RepaintView() override { window_.View().viewport()->update(); }
+  void OpenManualRotationDialog() override {
+    if (!dialog_) dialog_ = new CManulRotDlg(window_.Commands(), &window_.View());
+    dialog_->Create();
+  }
+  void CloseManualRotationDialog() override {
+    if (dialog_) dialog_->hide();
+  }
+
+ private:
+  CMainFrame& frame_;
+  PageImageWindow& window_;
+  AreaAttributes attributes_{};
+  // A child of the view: it goes with it.
+  QPointer<CManulRotDlg> dialog_;
+};
+
+WindowImageCommands::WindowImageCommands(CMainFrame& frame, PageImageWindow& window)
+    : engine_(std::make_unique<DorvanePageEngine>()),
+      host_(std::make_unique<WindowImageCommandHost>(frame, window)),
+      commands_(std::make_unique<ImageCommands>(frame.ImageDoc(), *engine_, *host_)) {}
+
+WindowImageCommands::~WindowImageCommands() = default;
+
+namespace {
+
+// The frame's pages as the rotation menu turns them.
+class FrameRotationPort : public RotationCommandPort {
+ public:
+  FrameRotationPort(CMainFrame& frame, PageImageWindow& window) : frame_(frame), window_(window) {}
+
+  std::vector<int> SelectedPageIds() override {
+    if (frame_.ListBar() == nullptr) return {};
+    return frame_.ListBar()->UsableSelectedIds(frame_.Model().PageList());
+  }
+  void SelectPages(const std::vector<int>& ids) override {
+    if (frame_.ListBar() != nullptr) frame_.ListBar()->SelectPages(ids);
+  }
+  int CurrentPageId() override { return frame_.GetCurPageId(); }
+  void ChangePage(int id) override { frame_.ChangePage(id, true); }
+  int PageStatus(int id) override { return frame_.Model().PageList().GetPageStatus(id); }
+  bool HasDiskSpace(int megabytes) override { return frame_.Host().OcrHost().CheckDiskSpace(megabytes); }
+  void BackupWorkState() override { (void)frame_.Host().BackupWorkState(); }
+  bool ConfirmOkCancel(const std::string& text) override {
+    return showMessageBox(mainWindow(), text, kMbOkCancel | kMbIconQuestion | kMbDefButton2) == kIdOk;
+  }
+  void ShowMessageById(int id) override {
+    if (messagesEnabled()) ShowWarningById(static_cast<StringId>(id));
+  }
+  int GetRunMode() override { return frame_.GetRunMode(); }
+  void SetRunMode(int mode) override { frame_.SetRunMode(mode); }
+  bool RotateCurrentPage(int type) override { return window_.Commands().RotatePageImage(type); }
+  void StartReferenceLineTool() override { window_.Commands().StartReferenceLineTool(); }
+
+ private:
+  CMainFrame& frame_;
+  PageImageWindow& window_;
+};
+
+struct ImageMenuItem {
+  int command;
+  const char* text;
+};
+
+constexpr ImageMenuItem kRotationItems[] = {
+    {kCmdRotateLeft, "左90度(&L)"},
+    {kCmdRotateRight, "右90度(&R)"},
+    {kCmdRotateHalf, "180度(&C)"},
+    {0, nullptr},
+    {kCmdSkewAuto, "自動補正(&A)"},
+    {kCmdSkewAutoLines, "自動補正_行補正あり(&D)"},
+    {kCmdSkewSpreadAuto, "見開き自動補正(&J)"},
+    {kCmdSkewSpreadLines, "見開き自動補正_行補正あり(&K)"},
+    {kCmdSkewSpreadManual, "見開き手動補正(&B)..."},
+    {kCmdSkewSelection, "選択範囲の補正(&H)"},
+    {kCmdSkewReferenceLine, "手動補正(&M)..."},
+};
+
+// The image window with a page, or null.
+PageImageWindow* pageWindow(CMainFrame& frame) {
+  PageImageWindow* window = frame.ImageWindow();
+  return window != nullptr && window->Dib() != nullptr && frame.ImageDoc().image() != nullptr ? window : nullptr;
+}
+
+// Every item of `menu` and its submenus enabled while a page is shown and
+// nothing runs; the selection's trimming and skew only with a selection.
+void enableImageMenu(CMainFrame& frame, QMenu& menu) {
+  PageImageWindow* window = pageWindow(frame);
+  const bool idle = window != nullptr && frame.GetRunMode() == 0;
+  const bool selection = idle && !rectIsEmpty(window->View().GetEditSelRect());
+  for (QAction* action : menu.actions()) {
+    if (QMenu* sub = action->menu()) {
+      enableImageMenu(frame, *sub);
+      continue;
+    }
+    const int command = commandId(action);
+    if (command == 0) continue;
+    const bool needsSelection = command == kCmdTrimToSelection || command == kCmdSkewSelection;
+    action->setEnabled(needsSelection ? selection : idle);
+  }
+}
+
+}  // namespace
+
+void addImageMenu(CMainFrame& frame) {
+  QMenu* menu = frame.menuBar()->addMenu(QStringLiteral("画像(&I)"));
+  menu->setObjectName("ImageMenu");
+  QMenu* rotation = menu->addMenu(QStringLiteral("回転・傾き補正(&R)"));
+  rotation->setObjectName("RotationMenu");
+  for (const ImageMenuItem& item : kRotationItems) {
+    if (item.command == 0) {
+      rotation->addSeparator();
+      continue;
+    }
+    setCommandId(rotation->addAction(QString::fromUtf8(item.text)), item.command);
+  }
+  setCommandId(menu->addAction(QStringLiteral("白黒に減色(&B)")), kCmdReduceToBlackAndWhite);
+  setCommandId(menu->addAction(QStringLiteral("トリミング(&T)")), kCmdTrimToSelection);
+  QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame, menu] { enableImageMenu(frame, *menu); });
+}
+
+void registerImageCommands(CMainFrame& frame, CommandRouter& router) {
+  // A command greyed in the menu does nothing when it comes by key either.
+  for (const ImageMenuItem& item : kRotationItems) {
+    if (item.command == 0) continue;
+    router.Register(CommandLevel::kApplication, item.command, [&frame](int command) {
+      PageImageWindow* window = pageWindow(frame);
+      if (window == nullptr || frame.GetRunMode() != 0) return;
+      FrameRotationPort port(frame, *window);
+      (void)OnRotateSelectedImages(command, port);
+    });
+  }
+  auto onView = [&frame](auto run) {
+    return [&frame, run](int command) {
+      if (PageImageWindow* window = pageWindow(frame); window != nullptr) run(window->Commands(), command);
+    };
+  };
+  router.Register(CommandLevel::kView, kCmdReduceToBlackAndWhite, onView([&frame](ImageCommands& c, int) {
+                    if (frame.GetRunMode() == 0) (void)c.ReduceToBlackAndWhite();
+                  }));
+  router.Register(CommandLevel::kView, kCmdTrimToSelection, onView([&frame](ImageCommands& c, int) {
+                    if (frame.GetRunMode() == 0) (void)c.TrimToSelection();
+                  }));
+  router.Register(CommandLevel::kView, kCmdEndReferenceLine,
+                  onView([](ImageCommands& c, int) { c.EndReferenceLineTool(); }));
+  // 32785 is not registered here: in area mode the image window itself
+  // deletes the selected areas (its command target).
+  for (const int command : {kCmdEndImageTool, kCmdImageUndo, kCmdImageCut, kCmdImageCopy, kCmdImagePaste}) {
+    router.Register(CommandLevel::kView, command,
+                    onView([](ImageCommands& c, int id) { (void)c.OnImageEditCommand(id, 0); }));
+  }
+  router.Register(CommandLevel::kView, kCmdToggleCellNumbers, [&frame](int command) {
+    if (PageImageWindow* window = frame.ImageWindow(); window != nullptr) (void)window->View().OnCommand(command);
+  });
+}
+
+}  // namespace quvel::app::shell
