@@ -88,6 +88,12 @@ void BM_Mode10OnTurnedGreyPage(benchmark::State& state) {
   MIMakeBinDataByThreshold(&turned, &bits, 128, 0);
   int analysis = 0, correction = 0;
   double peakRise = 0, angle = 0;
+  // The skew readings without a layout: every rectangle is text.
+  const UnlaidMeasures layout;
+  const SkewMeter meter = [&layout](const CPICT_INFO* picture, const quvel::Rect* region, int areaCode,
+                                    int direction, int thoroughness) {
+    return measureDewarpSkew(layout, picture, region, areaCode, direction, thoroughness);
+  };
   for (auto _ : state) {
     DewarpModel model{};
     CPICT_INFO out;
@@ -96,7 +102,7 @@ void BM_Mode10OnTurnedGreyPage(benchmark::State& state) {
     resetPeak();
     const double before = statusMegabytes("VmHWM");
     state.ResumeTiming();
-    analysis = measurePageDistortion(&bits, 2, 2, 0, &model, 0, measureDewarpSkew);
+    analysis = measurePageDistortion(&bits, 2, 2, 0, &model, 0, meter);
     correction = analysis == kDistortionModelled ? correctPageImage(&turned, 2, &model, &out) : 0;
     state.PauseTiming();
     peakRise = std::max(peakRise, statusMegabytes("VmHWM") - before);

@@ -13,12 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/slope_thresholds.h"
-#include "engine/layout/region_classifier.h"
+#include "engine/layout/page_measures.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/page_text.h"
@@ -69,13 +68,6 @@ CPICT_INFO& page(bool rendered) {
   return pages[rendered ? 1 : 0];
 }
 
-void useRegionClassifier() {
-  engineServices().classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
-    double p1 = 0, p2 = 0;
-    return classifyAreaKind(*kind, image, rect, p1, p2) == kClassifyNoMemory ? -111 : 1;
-  };
-}
-
 void measureWholePage(benchmark::State& state, bool rendered, int thoroughness) {
   CPICT_INFO& picture = page(rendered);
   if (picture.pixels == nullptr) {
@@ -83,10 +75,10 @@ void measureWholePage(benchmark::State& state, bool rendered, int thoroughness) 
     return;
   }
   SlopeThresholdInit();
-  useRegionClassifier();
+  const PageLayoutMeasures layout{PageContext{}};
   double angle = 0;
   for (auto _ : state) {
-    if (estimateWholeSkew(&angle, &picture, 2, 0, 0, thoroughness) != kSkewMeasured) {
+    if (estimateWholeSkew(layout, &angle, &picture, 2, 0, 0, thoroughness) != kSkewMeasured) {
       state.SkipWithError("no skew measured");
       return;
     }

@@ -51,7 +51,7 @@ void measure(benchmark::State& state, CPICT_INFO& picture) {
   VLayoutThresholdInit();
   std::int16_t dpi = -1;
   for (auto _ : state) {
-    if (getVirtualDpi(&dpi, &picture) != 1) {
+    if (estimateVirtualDpi(&dpi, &picture, PageContext{}) != 1) {
       state.SkipWithError("no character size measured");
       return;
     }
@@ -108,7 +108,7 @@ void crowdedGlyphPage(benchmark::State& state) {
     state.PauseTiming();
     std::memcpy(picture.pixels, drawn.data(), bytes);
     state.ResumeTiming();
-    if (getVirtualDpi(&dpi, &picture) != 1) {
+    if (estimateVirtualDpi(&dpi, &picture, PageContext{}) != 1) {
       state.SkipWithError("no character size measured");
       break;
     }

@@ -15,7 +15,6 @@ const RecognitionPort& unloadedRecognition() {
 }
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
-int noDistortionCorrection() { return 0; }
 // Layout entry.
 int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
 int multiLangEngineNotLoaded() { return 0; }
@@ -60,25 +59,10 @@ int noKeisenDetection(KeisenLists* lists, CPICT_INFO*, std::int16_t) {
 
 int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
 
-// Skew measurement.
-int everyAreaText(std::int16_t* kind, CPICT_INFO*, const quvel::Rect&) {
-  *kind = 100;
-  return 1;
-}
-int lettersFirst(std::int16_t* decision, CPICT_INFO*) {
-  *decision = 2;
-  return 1;
-}
-int horizontalText(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
-  *direction = 0;
-  return 1;
-}
-
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .recognisers = unloadedRecognition,
     .pageKeisenLists = noPageKeisenLists,
-    .distortionCorrecting = noDistortionCorrection,
     // Layout entry.
     .layoutFldList = noLayout,
     .multiLangEngineLoaded = multiLangEngineNotLoaded,
@@ -110,10 +94,6 @@ constexpr EngineServices kPending{
     .recognizeEnglishAllForWin = noEnglishFieldRecogniser,
     // Noise and border-noise removal
     .deactivateKeisenOutsideRect = keisenKept,
-    // Skew measurement
-    .classifyAreaKind = everyAreaText,
-    .estimatePageDensity = lettersFirst,
-    .imageDirection = horizontalText,
     // Line-driven binarisation
     .extractKeisen = noKeisenDetection,
 };

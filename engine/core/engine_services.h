@@ -38,9 +38,6 @@ struct EngineServices {
   // ---- Page state (the frame)
   // The page's ruled lines. Stand-in: null.
   KeisenLists* (*pageKeisenLists)();
-  // Nonzero while the page set-up's distortion correction runs.
-  // Stand-in: 0.
-  int (*distortionCorrecting)();
 
   // ---- The layout main, for GetLayout and the layout trials of the page
   // set-up, line recognition and the segmentation. Image arguments are page
@@ -155,20 +152,6 @@ struct EngineServices {
   // counts as meeting). 1. Stand-in: 1 with nothing changed.
   int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
                                      std::int32_t bottom);
-  // ---- Skew measurement (engine/imageprep): the layout's answers that the
-  // letter and contour methods and the page test need.
-  //
-  // The kind of a rectangle of a 1-bit page: 100 or 103 text, 101 or 104
-  // picture. 1, or -111 when memory runs out. Stand-in: 1 with kind 100
-  // (every rectangle is measured as text).
-  int (*classifyAreaKind)(std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect);
-  // Whether a page is dominated by tables with little text: *decision 2
-  // (letters measure it first) or -1 (contours first). 1, -111, or -1 when
-  // the trial cannot run. Stand-in: 1 with decision 2.
-  int (*estimatePageDensity)(std::int16_t* decision, CPICT_INFO* image);
-  // The writing direction of a rectangle: *direction 0 horizontal or 1
-  // vertical. 1 or -111. Stand-in: 1 with direction 0.
-  int (*imageDirection)(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
   // ---- Line-driven binarisation (engine/imageprep)
   // Detects the ruled lines of a page image group (the 1-bit picture in
   // record 0) into *lists (freed first), mode as the layout's ruled-line

@@ -719,6 +719,13 @@ QUVEL_C_EXPORT void normalizeSlopeThreshold(std::int16_t reduction, std::int16_t
 // changed. 1, -111, -150 for a null argument.
 QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
 
+// getVirtualDpi: the resolution at which the characters of a 1-bit page
+// have their usual size (the page set-up's estimate; see
+// engine/layout/virtual_resolution.h). *virtualDpi -1 first; 1 with it set,
+// 0 when no character size could be measured, -111, -150 for a null
+// virtualDpi.
+QUVEL_C_EXPORT int getVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image);
+
 // getSlopeLetterRect: the letter-sized components of a rectangle that the
 // skew measurement samples, appended to *list (free with freeOutlineList).
 // 1 letters found, 0 none or the rectangle is a picture, -111.

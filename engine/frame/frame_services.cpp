@@ -11,8 +11,6 @@
 #include "engine/imageprep/deblur.h"
 #include "engine/imageprep/line_binarize.h"
 #include "engine/imageprep/slope_thresholds.h"
-#include "engine/layout/image_direction.h"
-#include "engine/layout/region_classifier.h"
 #include "engine/layout/caption_merge.h"
 #include "engine/frame/recog_dictionaries.h"
 #include "records/fld_list.h"
@@ -65,8 +63,6 @@ namespace {
 
 KeisenLists* pageRuledLines() { return &pageState().keisenLists; }
 
-int setupCorrectingDistortion() { return imageSetupState().distortionCorrecting != 0 ? 1 : 0; }
-
 const CharKindData* pageCharKindData() { return pageState().charKindData; }
 
 // Character kinds: the dialogs' messages and user title file come from the
@@ -114,16 +110,8 @@ void registerImagePrepServices(EngineServices& services) {
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
-  // Skew measurement: the layout's answers it asks for.
-  services.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) {
-    double picture = 0, second = 0;
-    return ::classifyAreaKind(*kind, image, rect, picture, second) == kClassifyNoMemory ? -111 : 1;
-  };
-  services.estimatePageDensity = ::estimatePageDensity;
-  services.imageDirection = ::imageDirection;
   services.recognisers = frameRecognisers;
   services.pageKeisenLists = pageRuledLines;
-  services.distortionCorrecting = setupCorrectingDistortion;
   services.currentCharKindData = pageCharKindData;
   // The layout main and the region pipeline, for the layout entry, the
   // page set-up's and line recognition's trials and the direction trial.

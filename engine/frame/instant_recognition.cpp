@@ -16,6 +16,7 @@
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/layout/dot_noise_removal.h"
 #include "engine/layout/keisen_detection.h"
+#include "engine/layout/page_measures.h"
 #include "engine/linerecog/recog_dispatch.h"
 #include "engine/linerecog/result_stream.h"
 #include "records/text_cells.h"
@@ -106,7 +107,8 @@ void settleResolution(InstantPage& page) {
 // success (no pixels), -111.
 int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direction, int thoroughness) {
   std::int16_t angle = 0;
-  switch (autoRotatePaperImageByGrid(frameRecognisers(), &page.binary(), 0, &angle)) {
+  const PageLayoutMeasures layout(framePageContext());
+  switch (autoRotatePaperImageByGrid(frameRecognisers(), layout, &page.binary(), 0, &angle)) {
     case kPaperDriverTurned:
       if (!page.turnAll([angle](CPICT_INFO& p) { return MIMakeRotatedImage(&p, angle) == kImgOk; }))
         return kInstantNoMemory;
@@ -122,7 +124,7 @@ int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direct
   if (setup.binarizeMode == kSetupByLines && setup.pageImageKind != kPageBinary) return 1;
   double skew = 0, second = 0;
   quvel::Rect first{}, other{};
-  switch (estimateSkewAngle(&skew, &second, &first, &other, &page.binary(), areaCode, direction, 0, 0,
+  switch (estimateSkewAngle(layout, &skew, &second, &first, &other, &page.binary(), areaCode, direction, 0, 0,
                             thoroughness)) {
     case kSkewMeasured: {
       const bool turned = page.turnAll([skew](CPICT_INFO& p) {

@@ -11,6 +11,7 @@
 #include "records/engine_results.h"
 #include "engine/frame/engine_strings.h"
 #include "records/fld_list.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/dorvane.h"
 #include "engine/imageprep/bit_image.h"
@@ -20,6 +21,7 @@
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/morphology.h"
 #include "engine/imageprep/reverse_video.h"
+#include "engine/layout/page_measures.h"
 #include "engine/layout/virtual_resolution.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
@@ -493,11 +495,12 @@ int enlargeSmallPrint(const PageSetupSteps& steps, CPICT_INFO* layoutImage, CPIC
 class EnginePageSetupSteps final : public PageSetupSteps {
  public:
   int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image) const override {
-    return ::getVirtualDpi(virtualDpi, image);
+    return ::estimateVirtualDpi(virtualDpi, image, framePageContext());
   }
   int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
                                CPICT_INFO* picture) const override {
-    return ::deskewAndBinarizeByLines(colour, gray, binary, colorSwitch, picture);
+    const PageLayoutMeasures layout(framePageContext());
+    return ::deskewAndBinarizeByLines(layout, colour, gray, binary, colorSwitch, picture);
   }
 };
 

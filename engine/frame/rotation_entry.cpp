@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "engine/frame/layout_history.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/dewarp_skew.h"
 #include "engine/imageprep/page_dewarp.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/layout/keisen_detection.h"
+#include "engine/layout/page_measures.h"
 #include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
 
@@ -24,11 +26,13 @@ constexpr std::int16_t kDefaultDpi = 400;
 
 // What a call measures with: the area code and the writing direction of the
 // caller's attributes, widened with their sign. No attributes: automatic,
-// undecided.
+// undecided. The layout answers for the page as it stands when the call
+// starts.
 struct Measuring {
   std::int16_t area = -1;
   std::int16_t direction = 4;
   int thoroughness = 0;
+  PageLayoutMeasures layout{framePageContext()};
 };
 
 Measuring measuringOf(const AreaAttributes* attributes, int thoroughness) {
@@ -162,7 +166,7 @@ int autoSkewWhole(CPICT_INFO* image, const Measuring& m, double* angle) {
 int deskewPage(CPICT_INFO* image, const Measuring& m, double* angle) {
   if (!layoutPresent()) return autoSkewWhole(image, m, angle);
   double a = 0;
-  const int r = estimateWholeSkew(&a, measuringImage(), m.area, m.direction, 0, m.thoroughness);
+  const int r = estimateWholeSkew(m.layout, &a, measuringImage(), m.area, m.direction, 0, m.thoroughness);
   if (r == kSkewFailed || r == kSkewNoPixels) return kFailed;
   if (r == kSkewStraight) return kDone;
   *angle = a;
@@ -192,7 +196,7 @@ int deskewParts(CPICT_INFO* image, const Measuring& m, const quvel::Rect& rect1,
   double angles[2] = {0, 0};
   bool corrected[2] = {false, false};
   for (int i = 0; i < 2; ++i) {
-    const int r = deskewRegionImage(&angles[i], &pageState().layoutImage[0], parts[i], m.area, m.direction, 0,
+    const int r = deskewRegionImage(m.layout, &angles[i], &pageState().layoutImage[0], parts[i], m.area, m.direction, 0,
                                     m.thoroughness);
     if (r == kSkewFailed) return kNoMemory;
     if (r == kSkewNoPixels) return kDone;
@@ -222,7 +226,7 @@ int deskewRect(CPICT_INFO* image, const Measuring& m, const std::int32_t* rectAr
     if (rotatePageImageRegion(rect, *angle) != kDone) return kNoMemory;
     return finish();
   }
-  const int r = deskewRegionImage(angle, &pageState().layoutImage[0], rect, m.area, m.direction, 0,
+  const int r = deskewRegionImage(m.layout, angle, &pageState().layoutImage[0], rect, m.area, m.direction, 0,
                                   m.thoroughness);
   if (r == kSkewFailed) return kNoMemory;
   if (r == kSkewNoPixels) return kDone;
@@ -247,7 +251,7 @@ int deskewHalves(CPICT_INFO* image, const Measuring& m, double* angle) {
     return autoSkewParts(image, m, rect1, rect2, angle);
   }
   double a1 = 0, a2 = 0;
-  const int r = estimateSkewAngle(&a1, &a2, &rect1, &rect2, measuringImage(), m.area, m.direction, 1, 0,
+  const int r = estimateSkewAngle(m.layout, &a1, &a2, &rect1, &rect2, measuringImage(), m.area, m.direction, 1, 0,
                                   m.thoroughness);
   if (r == kSkewFailed || r == kSkewNoPixels) return kFailed;
   if (r == kSkewStraight) return kDone;
@@ -286,12 +290,19 @@ struct ModelsGuard {
   }
 };
 
+// The skew readings of the distortion analysis, with the call's layout.
+SkewMeter skewMeterOf(const Measuring& m) {
+  return [&m](const CPICT_INFO* picture, const quvel::Rect* region, int areaCode, int direction, int thoroughness) {
+    return measureDewarpSkew(m.layout, picture, region, areaCode, direction, thoroughness);
+  };
+}
+
 int dewarpPage(CPICT_INFO* image, const Measuring& m, double* angle) {
   if (!layoutPresent()) return autoSkewWhole(image, m, angle);
   ModelsGuard g;
   DewarpModel& model = g.models[0];
   const int r = measurePageDistortion(measuringImage(), 2, m.area, m.direction, &model, m.thoroughness,
-                                      measureDewarpSkew);
+                                      skewMeterOf(m));
   if (r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels) return kFailed;
   if (r == kDistortionNone) return kDone;
   *angle = model.skewAngle;
@@ -323,7 +334,7 @@ int dewarpSpread(std::int16_t type, CPICT_INFO* image, const Measuring& m, doubl
   DewarpModel& right = g.models[1];
   const int kind = type == kRotateDewarpSpread ? 2 : 1;
   const int r = measureSpreadDistortion(measuringImage(), kind, m.area, m.direction, &left, &right, m.thoroughness,
-                                        measureDewarpSkew);
+                                        skewMeterOf(m));
   if (r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels) return kFailed;
   if (r == kDistortionNone) return kDone;
   if (r == kDistortionRotateOnly) {
@@ -400,7 +411,7 @@ int measureBuffer(CPICT_INFO& page, int mode, const std::int32_t* rect, const Me
                   std::int16_t* angleTenths, std::int16_t* centreX, std::int16_t* centreY) {
   if (mode == 0) {
     double a = 0;
-    const int r = estimateWholeSkew(&a, &page, m.area, m.direction, 0, m.thoroughness);
+    const int r = estimateWholeSkew(m.layout, &a, &page, m.area, m.direction, 0, m.thoroughness);
     if (angleTenths != nullptr) *angleTenths = static_cast<std::int16_t>(a * 10);
     if (centreX != nullptr) *centreX = static_cast<std::int16_t>(page.width / 2);
     if (centreY != nullptr) *centreY = static_cast<std::int16_t>(page.height / 2);
@@ -411,12 +422,12 @@ int measureBuffer(CPICT_INFO& page, int mode, const std::int32_t* rect, const Me
     if (rect == nullptr) return kFailed;
     const quvel::Rect first{10, 10, rect[0], page.height - 10};
     const quvel::Rect second{rect[0], 10, page.width - 10, page.height - 10};
-    deskewRegionImage(&a, &page, first, m.area, m.direction, 1, m.thoroughness);
-    return deskewRegionImage(&a, &page, second, m.area, m.direction, 1, m.thoroughness);
+    deskewRegionImage(m.layout, &a, &page, first, m.area, m.direction, 1, m.thoroughness);
+    return deskewRegionImage(m.layout, &a, &page, second, m.area, m.direction, 1, m.thoroughness);
   }
   if (rect == nullptr) return kFailed;
   const quvel::Rect r{rect[0], rect[1], rect[2], rect[3]};
-  return deskewRegionImage(&a, &page, r, m.area, m.direction, 1, m.thoroughness);
+  return deskewRegionImage(m.layout, &a, &page, r, m.area, m.direction, 1, m.thoroughness);
 }
 
 }  // namespace

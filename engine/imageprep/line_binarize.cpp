@@ -168,8 +168,8 @@ int turnPage(CPICT_INFO* page, double angle) {
 
 }  // namespace
 
-int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
-                             CPICT_INFO* picture) {
+int deskewAndBinarizeByLines(const LayoutMeasures& layout, CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary,
+                             int colorSwitch, CPICT_INFO* picture) {
   const bool withColour = hasPixels(colour);
   if (!withColour && !hasPixels(gray)) return hasPixels(binary) ? kEngineOk : kEngineNothing;
   if (int r = firstBinary(withColour ? colour : nullptr, gray, binary); r != kBinarizeOk) return r;
@@ -178,7 +178,7 @@ int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* b
   double second = 0;
   quvel::Rect first{};
   quvel::Rect other{};
-  const int skew = estimateSkewAngle(&angle, &second, &first, &other, binary, kSkewAreaCode, kSkewDirection, 0, 0,
+  const int skew = estimateSkewAngle(layout, &angle, &second, &first, &other, binary, kSkewAreaCode, kSkewDirection, 0, 0,
                                      kSkewThoroughness);
   if (skew == kSkewFailed) return kEngineNoMemory;
   if (skew == kSkewMeasured) {

@@ -12,6 +12,7 @@
 // - binarizeRect, binarizeRectOtsu: one rectangle (also used by the layout
 //   entry to rebinarise a field).
 
+#include "engine/imageprep/layout_measures.h"
 #include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
@@ -20,14 +21,15 @@
 // first (the grey page from the colour page when needed, then the automatic
 // global binarisation); the skew of the binary page is measured and, when
 // there is skew to correct, the colour page, the grey page, the caller's
-// `picture` and the binary page are turned by it; then binarizeByLines
+// `picture` and the binary page are turned by it (the layout's answers of
+// the measurement from `layout`); then binarizeByLines
 // (the colour switch only counts with a colour page). The binary page is
 // kept until a new one replaces it, so a page without text lines keeps a
 // binary page that lies like the others. 1 done; 0 only when there is
 // neither a colour nor a grey page and the binary page is empty; -111; or
 // the failing result of the first binarisation.
-int deskewAndBinarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch,
-                             CPICT_INFO* picture);
+int deskewAndBinarizeByLines(const LayoutMeasures& layout, CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary,
+                             int colorSwitch, CPICT_INFO* picture);
 
 // Edge image of an 8-bit grey page into `edge` (a new 8-bit record of the
 // grey page's geometry): interior pixels 255 - (|gx| + |gy|) of the Sobel

@@ -93,7 +93,7 @@ int dewarpSpreadHalves(const CPICT_INFO* picture, DewarpModel* leftModel, Dewarp
 }  // namespace
 
 int buildPageDewarpModel(const CPICT_INFO* picture, const CPICT_INFO* work, int /*kind*/, int areaCode, int direction,
-                         DewarpModel* model, int thoroughness, SkewMeter meter) {
+                         DewarpModel* model, int thoroughness, const SkewMeter& meter) {
   const int dirMode = writingMode(direction);
   PageStats s;
   const int r0 = measureStats(work, dirMode, s);
@@ -122,7 +122,7 @@ int buildPageDewarpModel(const CPICT_INFO* picture, const CPICT_INFO* work, int 
 }
 
 int buildSpreadDewarpModel(const CPICT_INFO* picture, const CPICT_INFO* work, int kind, int areaCode, int direction,
-                           DewarpModel* leftModel, DewarpModel* rightModel, int thoroughness, SkewMeter meter) {
+                           DewarpModel* leftModel, DewarpModel* rightModel, int thoroughness, const SkewMeter& meter) {
   const int dirMode = writingMode(direction);
   PageStats s;
   const int r0 = measureStats(work, dirMode, s);
@@ -174,7 +174,7 @@ int buildSpreadDewarpModel(const CPICT_INFO* picture, const CPICT_INFO* work, in
 }
 
 int measurePageDistortion(const CPICT_INFO* picture, int kind, int areaCode, int direction, DewarpModel* model,
-                          int thoroughness, SkewMeter meter) {
+                          int thoroughness, const SkewMeter& meter) {
   if (kind != 1 && kind != 2) return kDistortionBadKind;
   *model = DewarpModel{};
   if (!hasPixels(picture)) return kDistortionNoPixels;
@@ -189,7 +189,7 @@ int measurePageDistortion(const CPICT_INFO* picture, int kind, int areaCode, int
 }
 
 int measureSpreadDistortion(const CPICT_INFO* picture, int kind, int areaCode, int direction, DewarpModel* leftModel,
-                            DewarpModel* rightModel, int thoroughness, SkewMeter meter) {
+                            DewarpModel* rightModel, int thoroughness, const SkewMeter& meter) {
   if (kind < 0 || kind > 2) return kDistortionBadKind;
   *leftModel = DewarpModel{};
   *rightModel = DewarpModel{};

@@ -7,6 +7,7 @@
 // spread in place). The analysis never changes the caller's picture.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/imageprep/dewarp_model.h"
 #include "platform/base/rect.h"
@@ -35,26 +36,26 @@ struct SkewReading {
   int result;
   double angle;  // degrees
 };
-using SkewMeter = SkewReading (*)(const CPICT_INFO* picture, const quvel::Rect* region, int areaCode, int direction,
-                                  int thoroughness);
+using SkewMeter = std::function<SkewReading(const CPICT_INFO* picture, const quvel::Rect* region, int areaCode,
+                                            int direction, int thoroughness)>;
 
 // Builds the model of a page from the picture and its 1-bit working copy
 // (see measurePageDistortion for the results).
 int buildPageDewarpModel(const CPICT_INFO* picture, const CPICT_INFO* work, int kind, int areaCode, int direction,
-                         DewarpModel* model, int thoroughness, SkewMeter meter);
+                         DewarpModel* model, int thoroughness, const SkewMeter& meter);
 
 // The two half-page models of a spread.
 int buildSpreadDewarpModel(const CPICT_INFO* picture, const CPICT_INFO* work, int kind, int areaCode, int direction,
-                           DewarpModel* leftModel, DewarpModel* rightModel, int thoroughness, SkewMeter meter);
+                           DewarpModel* leftModel, DewarpModel* rightModel, int thoroughness, const SkewMeter& meter);
 
 // Page analysis. kind 2 is the full analysis; kind 1 answers with a fresh
 // whole-page skew reading; other kinds kDistortionBadKind.
 int measurePageDistortion(const CPICT_INFO* picture, int kind, int areaCode, int direction, DewarpModel* model,
-                          int thoroughness, SkewMeter meter);
+                          int thoroughness, const SkewMeter& meter);
 
 // Spread analysis: kinds 0..2; a portrait picture gives kDistortionPortrait at once.
 int measureSpreadDistortion(const CPICT_INFO* picture, int kind, int areaCode, int direction, DewarpModel* leftModel,
-                            DewarpModel* rightModel, int thoroughness, SkewMeter meter);
+                            DewarpModel* rightModel, int thoroughness, const SkewMeter& meter);
 
 // Correction of a page into `out`: type 1 turns by the skew (-111 when that
 // fails), type 2 turns and straightens (-5 when it fails or for another

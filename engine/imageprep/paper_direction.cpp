@@ -10,7 +10,6 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/skew_estimate.h"
@@ -202,9 +201,9 @@ float squarenessOf(const Outline& o) {
 
 // One grid cell's sample components into *samples. 1 when the cell gave
 // eight or more, 0 when it gave none, -111.
-int collectCellSamples(Outline** samples, CPICT_INFO* image, const quvel::Rect& cell) {
+int collectCellSamples(const LayoutMeasures& layout, Outline** samples, CPICT_INFO* image, const quvel::Rect& cell) {
   std::int16_t kind = 0;
-  if (engineServices().classifyAreaKind(&kind, image, cell) == -111) return kPaperNoMemory;
+  if (layout.areaKind(&kind, image, cell) == -111) return kPaperNoMemory;
   if (kind == 101 || kind == 104) return 0;
   OwnedOutlines found;
   if (extractSamples(&found.list, image, cell, kCellLimit) != 1) return kPaperNoMemory;
@@ -252,14 +251,13 @@ void refillSampleRandom(SampleRandom& state) {
   for (int i = 32; i < 521; ++i) w[i] ^= w[i - 32];
 }
 
-using Detection = int (*)(const RecognitionPort&, CPICT_INFO*, std::int16_t*);
-
-int runDriver(Detection detect, const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
-              std::int16_t* angle) {
+// detect(&found) runs one detection on the image.
+template <class Detection>
+int runDriver(Detection detect, CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
   if (image == nullptr || image->pixels == nullptr) return kPaperDriverNoPixels;
   *angle = 0;
   std::int16_t found = 0;
-  const int r = detect(recognition, image, &found);
+  const int r = detect(&found);
   // Every failure, also a failing set-up of the recogniser, is a failure
   // here: none of them has decided anything.
   if (r < 0) return kPaperDriverFailed;
@@ -466,7 +464,8 @@ int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, 
   return votePaperDirection(recognition, image, angle, items.data(), voted);
 }
 
-int detectPaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle) {
+int detectPaperDirectionByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,
+                               std::int16_t* angle) {
   const std::int32_t dpi = image->workResolution;
   const std::int32_t width = image->bytesPerRow * 8, height = image->height;
   const std::int32_t columns = gridCells(width, 5, skewMillimetres(30, dpi));
@@ -478,7 +477,7 @@ int detectPaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* i
   for (std::int32_t r = 0; r < rows && !full; ++r) {
     for (std::int32_t c = 0; c < columns && !full; ++c) {
       const quvel::Rect cell{c * cellW + inset, r * cellH + inset, (c + 1) * cellW - inset, (r + 1) * cellH - inset};
-      const int got = collectCellSamples(&samples.list, image, cell);
+      const int got = collectCellSamples(layout, &samples.list, image, cell);
       if (got == kPaperNoMemory) return kPaperNoMemory;
       cells += got;
       full = cells > kGridMaxCells || numberOfOutline(samples.list) > kGridMaxSamples;
@@ -495,10 +494,12 @@ int detectPaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* i
 
 int autoRotatePaperImage(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
                          std::int16_t* angle) {
-  return runDriver(detectPaperDirection, recognition, image, turn, angle);
+  return runDriver([&](std::int16_t* found) { return detectPaperDirection(recognition, image, found); }, image, turn,
+                   angle);
 }
 
-int autoRotatePaperImageByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
-                               std::int16_t* angle) {
-  return runDriver(detectPaperDirectionByGrid, recognition, image, turn, angle);
+int autoRotatePaperImageByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,
+                               std::int16_t turn, std::int16_t* angle) {
+  const auto detect = [&](std::int16_t* found) { return detectPaperDirectionByGrid(recognition, layout, image, found); };
+  return runDriver(detect, image, turn, angle);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/recognition_port.h"
+#include "engine/imageprep/layout_measures.h"
 #include "records/outline.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
@@ -94,10 +95,11 @@ int votePaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* ima
 
 // --- Detections ----------------------------------------------------------------------------
 // Samples the whole page (detectPaperDirection) or a grid of cells that the
-// region classifier takes for text (detectPaperDirectionByGrid) and votes.
+// layout takes for text (detectPaperDirectionByGrid) and votes.
 // Results as the votes; 0 when there are too few usable components.
 int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle);
-int detectPaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle);
+int detectPaperDirectionByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,
+                               std::int16_t* angle);
 
 // --- Drivers --------------------------------------------------------------------------------
 // Detect the direction of `image` and copy the angle out (0 unless turned).
@@ -105,5 +107,5 @@ int detectPaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* i
 // page turned upright (the old pixels released). kPaperDriver* results.
 int autoRotatePaperImage(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
                          std::int16_t* angle);
-int autoRotatePaperImageByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
-                               std::int16_t* angle);
+int autoRotatePaperImageByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,
+                               std::int16_t turn, std::int16_t* angle);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/contours.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/skew_points.h"
@@ -65,10 +64,10 @@ bool sampleContourPoints(const quvel::Rect& band, const Contour* contours, bool 
 }
 
 // Traces and samples one band; -1 when memory runs out, else 1.
-int sampleBand(CPICT_INFO* image, const quvel::Rect& band, bool vertical, std::int16_t step,
-               SkewPointBuffer& points) {
+int sampleBand(const LayoutMeasures& layout, CPICT_INFO* image, const quvel::Rect& band, bool vertical,
+               std::int16_t step, SkewPointBuffer& points) {
   std::int16_t kind = 0;
-  if (engineServices().classifyAreaKind(&kind, image, band) == -111) return -1;
+  if (layout.areaKind(&kind, image, band) == -111) return -1;
   if (kind == 101) return 1;
   OwnedContours contours;
   if (traceContours(&contours.list, image, band, step, 0) != kContourOk) return -1;
@@ -78,7 +77,8 @@ int sampleBand(CPICT_INFO* image, const quvel::Rect& band, bool vertical, std::i
 
 }  // namespace
 
-int contourSkew(CPICT_INFO* image, std::int16_t step, double* angle, std::int32_t thoroughness) {
+int contourSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t step, double* angle,
+                std::int32_t thoroughness) {
   const std::int32_t dpi = image->workResolution;
   const std::int32_t width = image->bytesPerRow * 8, height = image->height;
   const std::int32_t minBand = skewMillimetres(kMinBand, dpi), inset = skewMillimetres(kBandInset, dpi);
@@ -89,12 +89,12 @@ int contourSkew(CPICT_INFO* image, std::int16_t step, double* angle, std::int32_
   for (std::int32_t i = 1; i <= std::max(lastY, lastX); ++i) {
     if (i <= lastY) {
       const quvel::Rect band{inset, i * bandH, width - inset, (i + 1) * bandH};
-      if (sampleBand(image, band, false, step, points) != 1) return -1;
+      if (sampleBand(layout, image, band, false, step, points) != 1) return -1;
       if (thoroughness == 0 && points.size() > kEarlyStopPoints) break;
     }
     if (i <= lastX) {
       const quvel::Rect band{i * bandW, inset, (i + 1) * bandW, height - inset};
-      if (sampleBand(image, band, true, step, points) != 1) return -1;
+      if (sampleBand(layout, image, band, true, step, points) != 1) return -1;
       if (thoroughness == 0 && points.size() > kEarlyStopPoints) break;
     }
   }

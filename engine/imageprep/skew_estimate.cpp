@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "platform/imageio/imageio.h"
@@ -37,32 +36,32 @@ std::int32_t skewTenths(double tenths, std::int32_t dpi) {
   return static_cast<std::int32_t>(tenths * dpi * 4 / 100 / 10);
 }
 
-int measureSkew(CPICT_INFO* image, std::int16_t reduction, double* angle, std::int16_t areaCode,
+int measureSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t reduction, double* angle, std::int16_t areaCode,
                 std::int16_t direction, std::int32_t thoroughness) {
   normalizeSlopeThreshold(reduction, image->workResolution);
   if (areaCode == 0) {
     std::int16_t decision = -1;
-    if (engineServices().estimatePageDensity(&decision, image) != 1) return -1;
+    if (layout.pageDensity(&decision, image) != 1) return -1;
     areaCode = decision;
   }
   if (areaCode == -1) {
-    const int r = contourSkew(image, reduction, angle, thoroughness);
+    const int r = contourSkew(layout, image, reduction, angle, thoroughness);
     if (r == -1 || r == 1) return r;
-    return secondMethod(letterSkew(image, reduction, angle, direction, thoroughness));
+    return secondMethod(letterSkew(layout, image, reduction, angle, direction, thoroughness));
   }
-  const int r = letterSkew(image, reduction, angle, direction, thoroughness);
+  const int r = letterSkew(layout, image, reduction, angle, direction, thoroughness);
   if (r == -1 || r == 1) return r;
-  return secondMethod(contourSkew(image, reduction, angle, thoroughness));
+  return secondMethod(contourSkew(layout, image, reduction, angle, thoroughness));
 }
 
-int estimateWholeSkew(double* angle, CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction,
+int estimateWholeSkew(const LayoutMeasures& layout, double* angle, CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction,
                       std::int32_t correct, std::int32_t thoroughness) {
   if (image == nullptr || image->pixels == nullptr) {
     *angle = 0;
     return kSkewNoPixels;
   }
   double a = 0;
-  if (measureSkew(image, 1, &a, areaCode, direction, thoroughness) == -1) return kSkewFailed;
+  if (measureSkew(layout, image, 1, &a, areaCode, direction, thoroughness) == -1) return kSkewFailed;
   *angle = a;
   const double t = tolerance(areaCode);
   if (tooSteep(a)) return kSkewTooSteep;
@@ -71,7 +70,7 @@ int estimateWholeSkew(double* angle, CPICT_INFO* image, std::int16_t areaCode, s
   return kSkewMeasured;
 }
 
-int deskewRegionImage(double* angle, CPICT_INFO* image, const quvel::Rect& rect, std::int16_t areaCode,
+int deskewRegionImage(const LayoutMeasures& layout, double* angle, CPICT_INFO* image, const quvel::Rect& rect, std::int16_t areaCode,
                       std::int16_t direction, std::int32_t correct, std::int32_t thoroughness) {
   if (image == nullptr || image->pixels == nullptr) return kSkewNoPixels;
   OwnedPicture sub;
@@ -79,7 +78,7 @@ int deskewRegionImage(double* angle, CPICT_INFO* image, const quvel::Rect& rect,
   if (cut == kImgNoMemory) return kSkewFailed;
   if (cut != kImgOk) return kSkewNothing;  // nothing of the rectangle lies on the picture
   sub.picture.workResolution = image->workResolution;
-  const int r = measureSkew(&sub.picture, 1, angle, areaCode, direction, thoroughness);
+  const int r = measureSkew(layout, &sub.picture, 1, angle, areaCode, direction, thoroughness);
   if (r == -1) return kSkewFailed;
   if (r == 0) return kSkewNothing;
   if (tooSteep(*angle)) return kSkewTooSteep;
@@ -91,7 +90,7 @@ int deskewRegionImage(double* angle, CPICT_INFO* image, const quvel::Rect& rect,
   return CreateBlendImage(image, x, y, &sub.picture, 0, 0) == kImgOk ? kSkewMeasured : kSkewNoPixels;
 }
 
-int estimateHalfSkew(double* leftAngle, double* rightAngle, quvel::Rect* leftRect, quvel::Rect* rightRect,
+int estimateHalfSkew(const LayoutMeasures& layout, double* leftAngle, double* rightAngle, quvel::Rect* leftRect, quvel::Rect* rightRect,
                      CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction, std::int32_t correct,
                      std::int32_t thoroughness) {
   *leftAngle = *rightAngle = 0;
@@ -103,20 +102,20 @@ int estimateHalfSkew(double* leftAngle, double* rightAngle, quvel::Rect* leftRec
   if (split == 0) return kSkewStraight;
   *leftRect = left;
   *rightRect = right;
-  const int l = deskewRegionImage(leftAngle, image, left, areaCode, direction, correct, thoroughness);
+  const int l = deskewRegionImage(layout, leftAngle, image, left, areaCode, direction, correct, thoroughness);
   if (l == kSkewFailed || l == kSkewNothing || l == kSkewTooSteep) return l;
-  const int r = deskewRegionImage(rightAngle, image, right, areaCode, direction, correct, thoroughness);
+  const int r = deskewRegionImage(layout, rightAngle, image, right, areaCode, direction, correct, thoroughness);
   if (r == kSkewFailed || r == kSkewNothing || r == kSkewTooSteep) return r;
   return l == kSkewStraight && r == kSkewStraight ? kSkewStraight : kSkewMeasured;
 }
 
-int estimateSkewAngle(double* angle, double* secondAngle, quvel::Rect* firstRect, quvel::Rect* secondRect,
+int estimateSkewAngle(const LayoutMeasures& layout, double* angle, double* secondAngle, quvel::Rect* firstRect, quvel::Rect* secondRect,
                       CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction, std::int16_t halves,
                       std::int32_t correct, std::int32_t thoroughness) {
   if (image == nullptr || image->pixels == nullptr) return kSkewNoPixels;
   if (halves != 0) {
-    return estimateHalfSkew(angle, secondAngle, firstRect, secondRect, image, areaCode, direction, correct,
+    return estimateHalfSkew(layout, angle, secondAngle, firstRect, secondRect, image, areaCode, direction, correct,
                             thoroughness);
   }
-  return estimateWholeSkew(angle, image, areaCode, direction, correct, thoroughness);
+  return estimateWholeSkew(layout, angle, image, areaCode, direction, correct, thoroughness);
 }

@@ -14,13 +14,15 @@
 //   other values: letters first, then contours; 0.4 degrees.
 // The writing direction is 0 or 2 horizontal, 1 or 3 vertical, 4 undecided
 // (decided from the image); other values count as horizontal. Thoroughness
-// 0 lets the sampling stop early (400 letters, 800 contour points).
+// 0 lets the sampling stop early (400 letters, 800 contour points). What
+// the layout knows of the page (picture rectangles, the page test, the
+// undecided direction) comes from the LayoutMeasures given.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/imageprep/layout_measures.h"
 #include "records/outline.h"
-#include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -55,36 +57,37 @@ int searchLineAngle(const SkewPoint* points, std::size_t count, double* angle);
 // 3 tenths overlap), without those larger than maxLetterSize both ways and
 // those within 16 pixels of the rectangle's edge. 1 letters found (*list
 // filled), 0 none or the rectangle is a picture, -111.
-QUVEL_C_EXPORT int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
-                                      std::int16_t step);
+// The layout measures whether the rectangle is a picture.
+int slopeLetterRects(const LayoutMeasures& layout, Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
+                     std::int16_t step);
 
 // The letter method: letters collected cell by cell over a grid (5 x 10
 // cells for horizontal text, 10 x 5 for vertical), their centres searched
 // for lines. 1 angle measured, 0 none, -1 memory.
-int letterSkew(CPICT_INFO* image, std::int16_t step, double* angle, std::int16_t direction,
+int letterSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t step, double* angle, std::int16_t direction,
                std::int32_t thoroughness);
 
 // The contour method: long contours of 20 horizontal and 20 vertical bands
 // sampled every 3 mm and searched for lines. 1, 0 or -1.
-int contourSkew(CPICT_INFO* image, std::int16_t step, double* angle, std::int32_t thoroughness);
+int contourSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t step, double* angle, std::int32_t thoroughness);
 
 // Both methods in the order of the area code. 1 angle measured, 0 none,
 // -1 memory or a failed page test.
-int measureSkew(CPICT_INFO* image, std::int16_t reduction, double* angle, std::int16_t areaCode,
+int measureSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t reduction, double* angle, std::int16_t areaCode,
                 std::int16_t direction, std::int32_t thoroughness);
 
 // The whole image. Results kSkewNoPixels (angle 0), kSkewFailed,
 // kSkewStraight, kSkewMeasured, kSkewTooSteep. With `correct` set, a skew
 // at or beyond the tolerance (and within 20 degrees) is rotated away with
 // an enlarged canvas.
-int estimateWholeSkew(double* angle, CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction,
+int estimateWholeSkew(const LayoutMeasures& layout, double* angle, CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction,
                       std::int32_t correct, std::int32_t thoroughness);
 
 // The rectangle `rect` of the image, measured on a cut-out; with `correct`
 // the cut-out is turned (size kept) and written back. Results as
 // estimateWholeSkew plus kSkewNothing; a failed write-back gives
 // kSkewNoPixels.
-int deskewRegionImage(double* angle, CPICT_INFO* image, const quvel::Rect& rect, std::int16_t areaCode,
+int deskewRegionImage(const LayoutMeasures& layout, double* angle, CPICT_INFO* image, const quvel::Rect& rect, std::int16_t areaCode,
                       std::int16_t direction, std::int32_t correct, std::int32_t thoroughness);
 
 // Where a two-page spread divides: the rectangle is laid out once and the
@@ -96,14 +99,14 @@ int splitPageHalves(const quvel::Rect& rect, quvel::Rect* left, quvel::Rect* rig
 // The two halves of a spread, each as deskewRegionImage. kSkewStraight when
 // no split was found or neither half leans; kSkewMeasured when one does;
 // kSkewNothing, kSkewTooSteep or kSkewFailed as soon as a half gives it.
-int estimateHalfSkew(double* leftAngle, double* rightAngle, quvel::Rect* leftRect, quvel::Rect* rightRect,
+int estimateHalfSkew(const LayoutMeasures& layout, double* leftAngle, double* rightAngle, quvel::Rect* leftRect, quvel::Rect* rightRect,
                      CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction, std::int32_t correct,
                      std::int32_t thoroughness);
 
 // estimateHalfSkew when `halves` is nonzero, else estimateWholeSkew (the
 // second angle and the rectangles untouched). kSkewNoPixels for an image
 // without pixels.
-int estimateSkewAngle(double* angle, double* secondAngle, quvel::Rect* firstRect, quvel::Rect* secondRect,
+int estimateSkewAngle(const LayoutMeasures& layout, double* angle, double* secondAngle, quvel::Rect* firstRect, quvel::Rect* secondRect,
                       CPICT_INFO* image, std::int16_t areaCode, std::int16_t direction, std::int16_t halves,
                       std::int32_t correct, std::int32_t thoroughness);
 

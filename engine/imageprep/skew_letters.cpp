@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/skew_points.h"
@@ -50,11 +49,12 @@ std::int32_t cellCount(std::int32_t length, std::int32_t wanted, std::int32_t mi
   return count;
 }
 
-int writingDirection(CPICT_INFO* image, std::int16_t direction, std::int16_t* horizontalOrVertical) {
+int writingDirection(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t direction,
+                     std::int16_t* horizontalOrVertical) {
   if (direction == 4) {
     const quvel::Rect whole{0, 0, image->bytesPerRow * 8 - 1, image->height - 1};
     std::int16_t decided = 0;
-    if (engineServices().imageDirection(image, &whole, &decided) == -111) return -1;
+    if (layout.textDirection(image, &whole, &decided) == -111) return -1;
     *horizontalOrVertical = decided == 1 ? 1 : 0;
     return 1;
   }
@@ -64,9 +64,10 @@ int writingDirection(CPICT_INFO* image, std::int16_t direction, std::int16_t* ho
 
 }  // namespace
 
-int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rect, std::int16_t step) {
+int slopeLetterRects(const LayoutMeasures& layout, Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
+                     std::int16_t step) {
   std::int16_t kind = 0;
-  if (engineServices().classifyAreaKind(&kind, image, *rect) == -111) return -111;
+  if (layout.areaKind(&kind, image, *rect) == -111) return -111;
   if (kind == 101 || kind == 104) return 0;
   const SlopeThresholds& t = slopeThresholds();
   const int r = extractOutlineList(list, image, *rect, step, t.minLetterSize, kLetterLimit, 1);
@@ -84,10 +85,10 @@ int getSlopeLetterRect(Outline** list, CPICT_INFO* image, const quvel::Rect* rec
   return 1;
 }
 
-int letterSkew(CPICT_INFO* image, std::int16_t step, double* angle, std::int16_t direction,
-               std::int32_t thoroughness) {
+int letterSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t step, double* angle,
+               std::int16_t direction, std::int32_t thoroughness) {
   std::int16_t vertical = 0;
-  if (writingDirection(image, direction, &vertical) != 1) return -1;
+  if (writingDirection(layout, image, direction, &vertical) != 1) return -1;
   const std::int32_t dpi = image->workResolution;
   const std::int32_t width = image->bytesPerRow * 8, height = image->height;
   const std::int32_t columns = cellCount(width, vertical ? 10 : 5, skewMillimetres(vertical ? 20 : 40, dpi));
@@ -103,7 +104,7 @@ int letterSkew(CPICT_INFO* image, std::int16_t step, double* angle, std::int16_t
       const quvel::Rect cell{step * k * cellW + inset, step * m * cellH + inset, step * (k + 1) * cellW - inset,
                              step * (m + 1) * cellH - inset};
       OwnedOutlines found;
-      const int r = getSlopeLetterRect(&found.list, image, &cell, step);
+      const int r = slopeLetterRects(layout, &found.list, image, &cell, step);
       if (r == -111) return -1;
       if (r == 0) continue;
       if (addOutline(&found.list, &letters.list) != kComponentOk) return -1;

@@ -37,6 +37,7 @@ struct Sizes {
   std::int32_t columnGap;
   quvel::Rect inner;
   CPICT_INFO* image;
+  const PageContext& page;
 };
 
 // t lies inside p widened by cw at the sides and ch at top and bottom.
@@ -127,14 +128,14 @@ Route positionRoute(const quvel::Rect& p, const quvel::Rect& t, const Sizes& z) 
 Verdict classifyRoute(const quvel::Rect& p, const quvel::Rect& t, const Sizes& z) {
   std::int16_t kind = 0;
   double p1 = 0.0, p2 = 0.0;
-  if (classifyAreaKind(kind, z.image, p, p1, p2) == kClassifyNoMemory) return Verdict::kNoMemory;
+  if (classifyAreaKind(kind, z.image, p, p1, p2, z.page) == kClassifyNoMemory) return Verdict::kNoMemory;
   if (!isPictureKind(kind)) return Verdict::kSkip;
-  if (classifyAreaKind(kind, z.image, t, p1, p2) == kClassifyNoMemory) return Verdict::kNoMemory;
+  if (classifyAreaKind(kind, z.image, t, p1, p2, z.page) == kClassifyNoMemory) return Verdict::kNoMemory;
   if (isPictureKind(kind)) return Verdict::kMerge;
   if (kind != kFldKindText) return Verdict::kSkip;
   quvel::Rect u = p;
   unionRect(u, t);
-  if (classifyAreaKind(kind, z.image, u, p1, p2) == kClassifyNoMemory) return Verdict::kNoMemory;
+  if (classifyAreaKind(kind, z.image, u, p1, p2, z.page) == kClassifyNoMemory) return Verdict::kNoMemory;
   if (kind == kFldKindPicture && p1 > 0.55) return Verdict::kMerge;
   if (kind == kSecondPicture && p1 > 0.55 && p2 > 0.55) return Verdict::kMerge;
   return Verdict::kSkip;
@@ -224,7 +225,8 @@ int mergeInto(Fld* list, Fld* p, const Sizes& z) {
 int mergeCaptionFlds(LayoutState& state, Fld** fields) {
   Fld* list = *fields;
   if (list == nullptr || list->next == list) return 1;
-  const Sizes z{state.charWidth, state.charHeight, state.lineGap, state.columnGap, state.innerAreaRect, state.image};
+  const Sizes z{state.charWidth, state.charHeight, state.lineGap, state.columnGap, state.innerAreaRect, state.image,
+                state.page};
   for (bool changed = true; changed;) {
     changed = false;
     for (Fld* p = list->next; p != list; p = p->next) {

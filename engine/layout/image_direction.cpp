@@ -31,12 +31,14 @@ int extract(LayoutState& s, std::int32_t minSize) {
 
 }  // namespace
 
-int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction) {
+int decideImageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction,
+                         const PageContext& page) {
   if (image == nullptr || rect == nullptr || direction == nullptr) return kEngineBadArgument;
   *direction = 0;
   ScopedLayoutState work;
   if (work.init() != kOk) return kNoMemory;
   LayoutState& s = *work;
+  s.page = page;
   AreaAttributes attrs{};
   attrs.direction = kDirectionUndecided;
   attrs.keepPseudoCodes = 10;

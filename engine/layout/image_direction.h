@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/base/export.h"
+#include "engine/core/recognition_port.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -16,5 +16,7 @@
 // are removed and the components extracted again. That removal works on a
 // copy of the pixels: the measured page is never changed. No components
 // give 0; an undecided layout counts as vertical.
+// The page's context reaches the layout steps of the decision.
 // Returns 1; -111 when memory runs out; -150 for a null argument.
-QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction);
+int decideImageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction,
+                         const PageContext& page);

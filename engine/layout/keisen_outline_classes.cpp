@@ -80,7 +80,7 @@ void deleteInside(Outline* list, const Outline& u) {
 // of which kind. 1 yes, 0 no, -111.
 int classifiedAsPicture(LayoutState& s, const Outline& u, std::int16_t& kind) {
   double p1 = 0, p2 = 0;
-  const int r = classifyAreaKind(kind, s.image, outlineRect(u), p1, p2);
+  const int r = classifyAreaKind(kind, s.image, outlineRect(u), p1, p2, s.page);
   if (r == kNoMemory) return kNoMemory;
   if (r != kOk || kind == 100 || kind == 103) return 0;
   if (kind == 104) {
@@ -177,7 +177,7 @@ void deleteLinesInside(Keisen* list, const Outline& p) {
 int holdsNoText(LayoutState& s, const Outline& p) {
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  const int r = classifyAreaKind(kind, s.image, outlineRect(p), p1, p2);
+  const int r = classifyAreaKind(kind, s.image, outlineRect(p), p1, p2, s.page);
   if (r == kNoMemory) return kNoMemory;
   if (r == kOk && (kind == 100 || kind == 103 || kind == 104)) return 0;
   const std::int64_t area = std::int64_t(outlineWidth(p)) * outlineHeight(p);

@@ -65,7 +65,7 @@ int addReducedPictures(LayoutState& s, CPICT_INFO* record) {
   if (r == kNoMemory) return kNoMemory;
   setOutlineKind(s.reducedOutlines, kPictureKind);
   setOutlineMark(s.reducedOutlines, 0);
-  int result = detectPictureOutline(s.reducedOutlines, record);
+  int result = detectPictureOutline(s.reducedOutlines, record, s.page);
   if (result == kOk) result = addLongOutlineToLayoutState(s.reducedOutlines, s);
   freeOutlineList(&s.reducedOutlines);
   return result == kNoMemory ? kNoMemory : kOk;

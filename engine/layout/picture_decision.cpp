@@ -100,7 +100,7 @@ int vetoTableByInnerPicture(const Outline& g, LayoutState& s, int& code) {
     }
     std::int16_t kind = kTextKind;
     double p1 = 0, p2 = 0;
-    if (classifyAreaKind(kind, s.image, outlineRect(*inner), p1, p2) == kNoMemory) return kNoMemory;
+    if (classifyAreaKind(kind, s.image, outlineRect(*inner), p1, p2, s.page) == kNoMemory) return kNoMemory;
     if (kind == kPictureKind) {
       code = kCandidateText;
       return kOk;
@@ -171,7 +171,7 @@ int judgeFrameContents(const Outline& g, LayoutState& s, bool& drop) {
   if (inner.x2 < inner.x1 || inner.y2 < inner.y1) return kOk;
   std::int16_t kind = kTextKind;
   double p1 = 1, p2 = 1;
-  if (classifyAreaKind(kind, s.image, inner, p1, p2) == kNoMemory) return kNoMemory;
+  if (classifyAreaKind(kind, s.image, inner, p1, p2, s.page) == kNoMemory) return kNoMemory;
   // The candidate's own black pixels are no more than a frame of about eight pixels.
   const std::int64_t ownPixels = std::int64_t{g.pixelCount} + 8 * (std::int64_t{g.x1} + g.y1 - g.x2 - g.y2);
   drop = (p1 < 0.6 || p2 < 0.6) && ownPixels - charPixels - 16 < 0;
@@ -321,7 +321,7 @@ int judgePictureCandidate(Outline& candidate, LayoutState& state, int* code, dou
   if (state.attrs.code != kAreaCodeAuto || state.attrs.table == 1) {
     kind = kTextKind;
     *secondScore = 0;
-    if (classifyAreaKind(kind, state.image, box, *firstScore, *secondScore) == kNoMemory) return kNoMemory;
+    if (classifyAreaKind(kind, state.image, box, *firstScore, *secondScore, state.page) == kNoMemory) return kNoMemory;
     const std::int64_t quarter = std::int64_t{candidate.y2 - candidate.y1} * (candidate.x2 - candidate.x1) / 4;
     if (kind == kPictureKind && candidate.pixelCount >= quarter) {
       *code = kCandidatePicture;

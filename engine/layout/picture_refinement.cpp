@@ -62,7 +62,7 @@ int confirmEmptyCandidates(LayoutState& state, double u) {
     if (p->mark == kPictureConfirmed || outlineWidth(*p) > largest || outlineHeight(*p) > largest) continue;
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
-    const int result = classifyAreaKind(kind, state.image, outlineRect(*p), p1, p2);
+    const int result = classifyAreaKind(kind, state.image, outlineRect(*p), p1, p2, state.page);
     if (result != kClassifyOk) return result;
     if (kind == 100 || kind == 103 || kind == 104) continue;
     const std::int64_t area = static_cast<std::int64_t>(outlineWidth(*p)) * outlineHeight(*p);
@@ -99,7 +99,7 @@ void mergeNearSmallCandidates(Outline* list, double u) {
 int confirmMerged(LayoutState& state, Outline& p) {
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  const int result = classifyAreaKind(kind, state.image, outlineRect(p), p1, p2);
+  const int result = classifyAreaKind(kind, state.image, outlineRect(p), p1, p2, state.page);
   if (result != kClassifyOk) return result;
   int picture = 0;
   if (kind == 101) picture = checkPictureProfile(state, state.image, p, p1);

@@ -22,13 +22,13 @@ bool failsScreening(const Outline& o, const PictureCandidateSizes& s) {
 }
 
 // Step 1. 1 or the classifier's failure.
-int screenCandidates(Outline* list, CPICT_INFO* image, const PictureCandidateSizes& sizes) {
+int screenCandidates(Outline* list, CPICT_INFO* image, const PictureCandidateSizes& sizes, const PageContext& page) {
   for (Outline* o = list->next; o != list; o = o->next) {
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
     bool keep = !failsScreening(*o, sizes);
     if (keep) {
-      const int result = classifyAreaKind(kind, image, outlineRect(*o), p1, p2);
+      const int result = classifyAreaKind(kind, image, outlineRect(*o), p1, p2, page);
       if (result != kClassifyOk) return result;
       keep = kind == 101 || kind == 104;
     }
@@ -47,14 +47,15 @@ bool mayJoin(const Outline& p, const Outline& m, const PictureCandidateSizes& s)
 }
 
 // Step 2 for one candidate P. 1 or the classifier's failure.
-int growCandidate(Outline* list, Outline* p, CPICT_INFO* image, const PictureCandidateSizes& sizes) {
+int growCandidate(Outline* list, Outline* p, CPICT_INFO* image, const PictureCandidateSizes& sizes,
+                  const PageContext& page) {
   for (Outline* m = list->next; m != list; m = m->next) {
     if (m == p || !mayJoin(*p, *m, sizes)) continue;
     const quvel::Rect u{std::min(p->x1, m->x1), std::min(p->y1, m->y1), std::max(p->x2, m->x2),
                         std::max(p->y2, m->y2)};
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
-    const int result = classifyAreaKind(kind, image, u, p1, p2);
+    const int result = classifyAreaKind(kind, image, u, p1, p2, page);
     if (result != kClassifyOk) return result;
     if (kind == 100 || kind == 103) continue;
     p->x1 = u.x1, p->y1 = u.y1, p->x2 = u.x2, p->y2 = u.y2;
@@ -74,14 +75,14 @@ PictureCandidateSizes pictureCandidateSizes(std::int32_t dpi) {
 
 std::int32_t longCandidateTolerance(std::int32_t dpi) { return truncatedMillimetres(1, dpi); }
 
-int detectPictureOutline(Outline* list, CPICT_INFO* image) {
+int detectPictureOutline(Outline* list, CPICT_INFO* image, const PageContext& page) {
   if (list == nullptr) return 1;
   const PictureCandidateSizes sizes = pictureCandidateSizes(image != nullptr ? image->workResolution : 0);
-  int result = screenCandidates(list, image, sizes);
+  int result = screenCandidates(list, image, sizes, page);
   if (result != 1) return result;
   for (Outline* p = list->next; p != list; p = p->next) {
     if (outlineWidth(*p) > sizes.big || outlineHeight(*p) > sizes.big) continue;
-    result = growCandidate(list, p, image, sizes);
+    result = growCandidate(list, p, image, sizes, page);
     if (result != 1) return result;
   }
   for (Outline* o = list->next; o != list; o = o->next) {

@@ -37,7 +37,7 @@ std::int32_t longCandidateTolerance(std::int32_t dpi);
 // 3. every pixel count is multiplied by 40.
 // Returns 1; -111 when memory runs out (also in the classifier; the list
 // keeps what was done so far).
-int detectPictureOutline(Outline* list, CPICT_INFO* image);
+int detectPictureOutline(Outline* list, CPICT_INFO* image, const PageContext& page);
 
 // Copies the long candidates into state.outlines (created when missing;
 // sorted by top edge, which the duplicate search relies on). A candidate is

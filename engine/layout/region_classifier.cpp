@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"
 #include "engine/layout/region_networks.h"
 
 namespace {
-
-bool distortionCorrectionRunning() {
-  return engineServices().distortionCorrecting() != 0;
-}
 
 // Components of fewer than this many pixels of width plus height are left
 // out of the measures.
@@ -77,10 +72,11 @@ struct ListHolder {
   ~ListHolder() { freeOutlineList(&list); }
 };
 
+// secondStage: whether the region model may refine the first answer.
 int classify(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2,
              bool secondStage) {
   RegionFeatures features{};
-  const bool extended = secondStage && !distortionCorrectionRunning() && regionModel != nullptr;
+  const bool extended = secondStage && regionModel != nullptr;
   const int result = measureRegion(features, image, rect, extended, kind, p1, p2);
   if (result != kClassifyOk || !extended) return result;
   return applySecondStage(features, rect, kind, p1, p2);
@@ -116,8 +112,9 @@ int applySecondStage(RegionFeatures& features, const quvel::Rect& rect, std::int
   return refineAreaKind(features, kind, secondKind, p1, p2, sorted, order, rect);
 }
 
-int classifyAreaKind(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2) {
-  return classify(kind, image, rect, p1, p2, true);
+int classifyAreaKind(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2,
+                     const PageContext& page) {
+  return classify(kind, image, rect, p1, p2, !page.distortionCorrecting);
 }
 
 int classifyAreaKindQuick(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1,

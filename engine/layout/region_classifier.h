@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "engine/layout/region_features.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
@@ -22,12 +23,13 @@ enum : int {
 // Classifies the rectangle (inclusive, page coordinates) of `image`.
 // Writes the kind (100, 101, 103, 104) and the probabilities p1 (picture) and
 // p2 (second class) on success. The second stage is skipped while the page
-// set-up runs the camera distortion correction (its distortionCorrecting
-// flag) and when no region model is loaded; the first-stage answer stands
-// then. The image is not changed.
+// set-up runs the camera distortion correction (the page's
+// distortionCorrecting flag) and when no region model is loaded; the
+// first-stage answer stands then. The image is not changed.
 // Returns kClassifyOk, kClassifyNoMemory (p1 and p2 may hold the first-stage
 // values), kClassifyBadArgument.
-int classifyAreaKind(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2);
+int classifyAreaKind(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2,
+                     const PageContext& page);
 
 // The first stage only.
 int classifyAreaKindQuick(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2);

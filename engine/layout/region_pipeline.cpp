@@ -130,7 +130,7 @@ int addReducedPictureCandidates(LayoutState& s) {
   if (r == kComponentNoMemory) return kNoMemory;
   if (r == kComponentLimitReached) return kAreaEnds;
   deleteOutlineInFldList(s.excludedFlds, s.reducedOutlines);
-  int result = detectPictureOutline(s.reducedOutlines, s.image);
+  int result = detectPictureOutline(s.reducedOutlines, s.image, s.page);
   setOutlineKind(s.reducedOutlines, kPictureKind);
   setOutlineMark(s.reducedOutlines, 0);
   if (result == kOk) result = addLongOutlineToLayoutState(s.reducedOutlines, s);

@@ -166,7 +166,7 @@ int deleteFldsInsidePicture(LayoutState& state, Fld** fields) {
     std::int16_t kind = 0;
     double p1 = 0.0, p2 = 0.0;
     const quvel::Rect rect{p->x1, p->y1, p->x2, p->y2};
-    if (classifyAreaKind(kind, state.image, rect, p1, p2) != kClassifyOk) continue;
+    if (classifyAreaKind(kind, state.image, rect, p1, p2, state.page) != kClassifyOk) continue;
     if (kind != kFldKindPicture || p1 < kSurePicture) continue;
     for (Fld* t = list->next; t != list; t = t->next)
       if (t != p && liesInside(*t, *p)) t = freeFldBp(t);

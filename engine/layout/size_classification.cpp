@@ -90,7 +90,7 @@ bool fillsPage(const Outline& o, const PageLimits& page) { return outlineWidth(o
 int confirmedByClassifier(const LayoutState& state, const Outline& o) {
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  const int result = classifyAreaKind(kind, state.image, quvel::Rect{o.x1, o.y1, o.x2, o.y2}, p1, p2);
+  const int result = classifyAreaKind(kind, state.image, quvel::Rect{o.x1, o.y1, o.x2, o.y2}, p1, p2, state.page);
   if (result != kClassifyOk) return result == kClassifyNoMemory ? kNoMemory : result;
   if (kind == 100 || kind == 103) return 0;
   if (kind == 104) return p1 > 0.4 && p1 < 0.6 ? 0 : checkPictureProfileBoth(state, state.image, o, p1, p2);

@@ -114,7 +114,7 @@ int restoreLineOverPicture(Outline& t, const Outline& p, const Keisen& l, Layout
   quvel::Rect box{std::min(p.x1, t.x1), std::min(p.y1, t.y1), std::max(p.x2, t.x2), m - 1};
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  if (classifyAreaKind(kind, state.image, box, p1, p2) == kNoMemory) return kNoMemory;
+  if (classifyAreaKind(kind, state.image, box, p1, p2, state.page) == kNoMemory) return kNoMemory;
   if (kind != 100) return 0;
   box.y2 = p.y2;
   if (removeLinesInRect(box, static_cast<std::int16_t>(outlineHeight(p)), state, out) != kOk) return kNoMemory;

@@ -45,14 +45,16 @@ bool usablePicture(const CPICT_INFO* image) {
 }
 
 // A work state over a copy of the picture record: the same pixels, the
-// working resolution of the measurement.
+// working resolution of the measurement, the page's context.
 class MeasureWork {
  public:
-  int open(const CPICT_INFO& image, std::int16_t dpi, const AreaAttributes& attrs, const quvel::Rect& rect) {
+  int open(const CPICT_INFO& image, std::int16_t dpi, const AreaAttributes& attrs, const quvel::Rect& rect,
+           const PageContext& page) {
     if (work_.init() != kOk) return kNoMemory;
     picture_ = image;
     picture_.workResolution = dpi;
     LayoutState& s = *work_;
+    s.page = page;
     s.image = &picture_;
     s.attrs = s.origAttrs = attrs;
     s.workRect = rect;
@@ -137,14 +139,14 @@ int layOutForDensity(LayoutState& s) {
 
 }  // namespace
 
-int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image) {
+int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image, const PageContext& page) {
   if (size == nullptr || !usablePicture(image)) return 0;
   AreaAttributes attrs{};
   attrs.code = kAreaCodeTextOnly;
   attrs.direction = kDirectionHorizontal;
   MeasureWork work;
   const quvel::Rect whole{0, 0, image->bytesPerRow * 8 - 1, image->height - 1};
-  if (work.open(*image, kMeasureDpi, attrs, whole) != kOk) return kNoMemory;
+  if (work.open(*image, kMeasureDpi, attrs, whole, page) != kOk) return kNoMemory;
   LayoutState& s = work.state();
 
   int r = extract(s, kMeasureMinSize, kFirstLimit, 1);
@@ -169,11 +171,11 @@ int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image) {
   return kOk;
 }
 
-int getVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image) {
+int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image, const PageContext& page) {
   if (virtualDpi == nullptr) return kEngineBadArgument;
   *virtualDpi = -1;
   std::int32_t s = 0;
-  const int r = estimateCharSizeForDpi(&s, image);
+  const int r = estimateCharSizeForDpi(&s, image, page);
   if (r != kOk) return r;
   if (s <= 0) return 0;
   const auto a = std::max<std::int32_t>(static_cast<std::int16_t>(image->width / s), kMinVirtualDpi);
@@ -184,11 +186,11 @@ int getVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image) {
 }
 
 int densityTrial(const quvel::Rect& rect, double* componentArea, double* tableArea, CPICT_INFO* image,
-                 const AreaAttributes& attrs) {
+                 const AreaAttributes& attrs, const PageContext& page) {
   if (componentArea == nullptr || tableArea == nullptr || !usablePicture(image)) return 0;
   *componentArea = *tableArea = 0;
   MeasureWork work;
-  if (work.open(*image, image->workResolution, attrs, rect) != kOk) return kNoMemory;
+  if (work.open(*image, image->workResolution, attrs, rect, page) != kOk) return kNoMemory;
   LayoutState& s = work.state();
 
   const int r = extractForDensity(s);
@@ -202,7 +204,7 @@ int densityTrial(const quvel::Rect& rect, double* componentArea, double* tableAr
   return kOk;
 }
 
-int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image) {
+int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageContext& page) {
   if (decision == nullptr) return kEngineBadArgument;
   *decision = -1;
   if (!usablePicture(image)) return kEngineNotRun;
@@ -216,10 +218,10 @@ int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image) {
   attrs.table = 1;
   attrs.cellConnection = 1;
   double componentArea = 0, tableArea = 0;
-  const int r = densityTrial(rect, &componentArea, &tableArea, image, attrs);
+  const int r = densityTrial(rect, &componentArea, &tableArea, image, attrs, page);
   if (r == kNoMemory || r == kEngineNotRun) return r;
-  const double page = 50 * u;
-  const bool dense = r == 0 || componentArea > page * page || componentArea >= 0.6 * tableArea;
+  const double side = 50 * u;
+  const bool dense = r == 0 || componentArea > side * side || componentArea >= 0.6 * tableArea;
   *decision = dense ? 2 : -1;
   return kOk;
 }

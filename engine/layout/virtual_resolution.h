@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "records/records.h"
-#include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
-// getVirtualDpi: the virtual resolution of a 1-bit page `image` of width W
+// The virtual resolution of a 1-bit page `image` of width W
 // pixels. With s the character size of estimateCharSizeForDpi, a = W / s
 // (integer division, at least 80) and b = 10 s (s x 400 / 40: a 40-pixel
 // character is 400 dpi), *virtualDpi = b when b > a, else a (at most
@@ -27,7 +27,8 @@
 // *virtualDpi is set to -1 first. Returns 1 with it set; 0 when no
 // character size could be measured (also for a missing or non-1-bit
 // picture); -111 when memory runs out; -150 for a null virtualDpi.
-QUVEL_C_EXPORT int getVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image);
+// The page's context reaches the layout steps of the measurement.
+int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image, const PageContext& page);
 
 // The character size of a 1-bit page, measured as on a 150 dpi page: the
 // components of the whole picture (at least 10 pixels in width plus height,
@@ -42,7 +43,7 @@ QUVEL_C_EXPORT int getVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image);
 // again.
 // Returns 1 with *size set; 0 when the picture has no components, holds
 // 1,000,000 or more, or the size cannot be estimated; -111.
-int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image);
+int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image, const PageContext& page);
 
 // Whether a page is dominated by tables: with d the page's working
 // resolution and u = d x 4 / 100, the density trial runs on the page less a
@@ -53,7 +54,7 @@ int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image);
 // least 60 % of the table area; -1 otherwise.
 // Returns 1; -111 when memory runs out; -1 (decision -1) while the trial
 // cannot run (see densityTrial).
-int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image);
+int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageContext& page);
 
 // Lays out `rect` of the page far enough to measure it: components of at
 // least 8 x minOutlineSize, writing direction, classification and clean-up,
@@ -66,4 +67,4 @@ int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image);
 // segmentation services groupOutlineBySizeBand or decidePictureCandidates
 // are missing.
 int densityTrial(const quvel::Rect& rect, double* componentArea, double* tableArea, CPICT_INFO* image,
-                 const AreaAttributes& attrs);
+                 const AreaAttributes& attrs, const PageContext& page);

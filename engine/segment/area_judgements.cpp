@@ -46,7 +46,7 @@ struct Verdict {
 
 int classify(Verdict& v, const LayoutState& s, const Box& b, bool quick) {
   const int r = quick ? classifyAreaKindQuick(v.kind, s.image, b.rect(), v.p1, v.p2)
-                      : classifyAreaKind(v.kind, s.image, b.rect(), v.p1, v.p2);
+                      : classifyAreaKind(v.kind, s.image, b.rect(), v.p1, v.p2, s.page);
   if (r == kClassifyNoMemory) return kNoMemory;
   v.known = r == kClassifyOk;
   return kOk;

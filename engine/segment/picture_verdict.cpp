@@ -11,7 +11,7 @@ namespace {
 int classify(LayoutState& state, const quvel::Rect& rect, std::int16_t* kind) {
   double p1 = 0, p2 = 0;
   *kind = 0;
-  const int r = classifyAreaKind(*kind, state.image, rect, p1, p2);
+  const int r = classifyAreaKind(*kind, state.image, rect, p1, p2, state.page);
   if (r == kClassifyNoMemory) return kSegmentNoMemory;
   if (r != kClassifyOk) *kind = 0;
   return kSegmentOk;

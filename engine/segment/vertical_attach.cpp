@@ -184,7 +184,7 @@ int textRightOfRule(LayoutState& state, const Keisen& v, const Outline& u, bool&
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
   const quvel::Rect r{(v.x1 + v.x2) / 2 + 1, u.y1, u.x2, u.y2};
-  const int result = classifyAreaKind(kind, state.image, r, p1, p2);
+  const int result = classifyAreaKind(kind, state.image, r, p1, p2, state.page);
   if (result == kClassifyNoMemory) return kSegmentNoMemory;
   text = result == kClassifyOk && kind == 100;
   return kSegmentOk;

@@ -187,7 +187,7 @@ int tallCandidateIsText(LayoutState& state, const Outline& p, bool& text) {
   if (outlineHeight(p) <= 3 * outlineWidth(p)) return kSegmentOk;
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  const int r = classifyAreaKind(kind, state.image, outlineRect(p), p1, p2);
+  const int r = classifyAreaKind(kind, state.image, outlineRect(p), p1, p2, state.page);
   if (r == kClassifyNoMemory) return kSegmentNoMemory;
   text = r == kClassifyOk && (kind == 100 || kind == 103);
   return kSegmentOk;

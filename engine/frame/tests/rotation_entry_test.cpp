@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/frame/page_context.h"
+#include "engine/layout/page_measures.h"
 #include "engine/frame/layout_history.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/imageprep/skew_estimate.h"
@@ -18,6 +20,9 @@
 
 namespace dorvane::test {
 namespace {
+
+// The layout's answers for the page the frame holds.
+PageLayoutMeasures pageLayout() { return PageLayoutMeasures(framePageContext()); }
 
 using skewtest::Lean;
 
@@ -139,7 +144,7 @@ TEST_F(RotationTest, WholePageDeskew) {
   EXPECT_EQ(s.gimg0[0].height, caller_.height);
   EXPECT_EQ(s.curLayout.list[kLayoutFields], nullptr);
   double again = 0;
-  EXPECT_EQ(estimateWholeSkew(&again, &caller_, 2, 0, 0, 1), kSkewStraight);
+  EXPECT_EQ(estimateWholeSkew(pageLayout(), &again, &caller_, 2, 0, 0, 1), kSkewStraight);
 }
 
 // Only the first part leans: it is turned in the caller's picture and in
@@ -177,7 +182,7 @@ TEST_F(RotationTest, FirstOfTwoPartsDeskewed) {
   double leftAngle = 0;
   ASSERT_EQ(MakeSubPictImageFromPict(&caller_, 0, 0, split, kHeight - 1, &left), kImgOk);
   left.workResolution = 300;
-  EXPECT_EQ(estimateWholeSkew(&leftAngle, &left, 2, 0, 0, 1), kSkewStraight);
+  EXPECT_EQ(estimateWholeSkew(pageLayout(), &leftAngle, &left, 2, 0, 0, 1), kSkewStraight);
   for (CPICT_INFO* p : {&left, &right, &rightBefore}) ClearCPictInfo(p);
 }
 
@@ -200,7 +205,7 @@ TEST_F(RotationTest, OldEntryMeasuresABufferAndKeepsACopy) {
   ASSERT_EQ(AutoRotateEx(buffer, kWidth, kHeight, &attributes_, 0, nullptr, &tenths, &cx, &cy), kSkewMeasured);
   double angle = 0;
   page.workResolution = 400;
-  ASSERT_EQ(estimateWholeSkew(&angle, &page, -1, 0, 0, 0), kSkewMeasured);
+  ASSERT_EQ(estimateWholeSkew(pageLayout(), &angle, &page, -1, 0, 0, 0), kSkewMeasured);
   EXPECT_EQ(tenths, static_cast<std::int16_t>(angle * 10));
   EXPECT_TRUE(tenths == -12 || tenths == -13) << tenths;
   EXPECT_EQ(cx, kWidth / 2);

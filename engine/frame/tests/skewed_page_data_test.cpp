@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
+#include "engine/frame/page_context.h"
+#include "engine/layout/page_measures.h"
 #include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
@@ -37,6 +39,9 @@
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {
+
+// The layout's answers for the page the frame holds.
+PageLayoutMeasures pageLayout() { return PageLayoutMeasures(framePageContext()); }
 
 namespace db = quvel::dictbuild;
 using dorvane::listNodes;
@@ -138,14 +143,14 @@ TEST_F(SkewedPage, LeaningPageIsMeasuredLevelledAndLaidOutAsBefore) {
   ASSERT_EQ(rotateBinaryImage(&page(), -kLean, 0), kRotationOk);
   double byLetters = 0;
   normalizeSlopeThreshold(1, page().workResolution);
-  EXPECT_EQ(letterSkew(&page(), 1, &byLetters, 0, 1), 1);
+  EXPECT_EQ(letterSkew(pageLayout(), &page(), 1, &byLetters, 0, 1), 1);
   EXPECT_NEAR(byLetters, kLean, 0.1);
   // Letters of 10.5 point are too small for the contour method, which
   // gives nothing here; the automatic area's order falls back on letters.
   double byContours = 0;
-  EXPECT_EQ(contourSkew(&page(), 1, &byContours, 1), 0);
+  EXPECT_EQ(contourSkew(pageLayout(), &page(), 1, &byContours, 1), 0);
   double angle = 0;
-  EXPECT_EQ(estimateWholeSkew(&angle, &page(), -1, 0, 0, 1), kSkewMeasured);
+  EXPECT_EQ(estimateWholeSkew(pageLayout(), &angle, &page(), -1, 0, 0, 1), kSkewMeasured);
   EXPECT_NEAR(angle, kLean, 0.1);
 
   keepCallerCopy();
@@ -156,7 +161,7 @@ TEST_F(SkewedPage, LeaningPageIsMeasuredLevelledAndLaidOutAsBefore) {
   ASSERT_EQ(RotateImageEx(nullptr, 5, &caller_, &attributes, nullptr, 0, &angle, 1), 0);
   EXPECT_NEAR(angle, kLean, 0.1);
   double again = 0;
-  EXPECT_EQ(estimateWholeSkew(&again, &page(), 0, 0, 0, 1), kSkewStraight);
+  EXPECT_EQ(estimateWholeSkew(pageLayout(), &again, &page(), 0, 0, 0, 1), kSkewStraight);
   EXPECT_EQ(linesOfTextFields(layOut()), straightLines);
 }
 
@@ -172,10 +177,10 @@ TEST_F(SkewedPage, UnderlinedPageIsMeasuredByContours) {
   ASSERT_EQ(rotateBinaryImage(&page(), -kLean, 0), kRotationOk);
   normalizeSlopeThreshold(1, page().workResolution);
   double byContours = 0;
-  EXPECT_EQ(contourSkew(&page(), 1, &byContours, 1), 1);
+  EXPECT_EQ(contourSkew(pageLayout(), &page(), 1, &byContours, 1), 1);
   EXPECT_NEAR(byContours, kLean, 0.1);
   double angle = 0;
-  EXPECT_EQ(estimateWholeSkew(&angle, &page(), -1, 0, 0, 0), kSkewMeasured);
+  EXPECT_EQ(estimateWholeSkew(pageLayout(), &angle, &page(), -1, 0, 0, 0), kSkewMeasured);
   EXPECT_NEAR(angle, kLean, 0.1);
 }
 
@@ -210,7 +215,7 @@ TEST_F(SkewedPage, SpreadHalvesAreLevelledEachByItsOwnAngle) {
   EXPECT_NEAR(angle, leans[0], 0.1);
   double left = 0, right = 0;
   quvel::Rect leftRect{}, rightRect{};
-  EXPECT_EQ(estimateHalfSkew(&left, &right, &leftRect, &rightRect, &page(), 0, 0, 0, 1), kSkewStraight)
+  EXPECT_EQ(estimateHalfSkew(pageLayout(), &left, &right, &leftRect, &rightRect, &page(), 0, 0, 0, 1), kSkewStraight)
       << left << " " << right;
   EXPECT_GT(leftRect.x2, 1400);
   EXPECT_LT(leftRect.x2, 1800);

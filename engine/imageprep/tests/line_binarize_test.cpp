@@ -187,17 +187,17 @@ TEST_F(LineBinarizeTest, SetUpKeepsABinaryPageWhenTheGreyPageHasNoText) {
   engineServices().layoutFldList = noFields;
   imgtest::Pict none;
   imgtest::Pict empty;
-  EXPECT_EQ(deskewAndBinarizeByLines(nullptr, empty.get(), none.get(), 0, nullptr), 0);
+  EXPECT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, nullptr, empty.get(), none.get(), 0, nullptr), 0);
   imgtest::Pict binary;
   imgtest::make(binary.p, 30, 20, 1, [](int x, int) { return std::uint32_t(x == 3); });
-  EXPECT_EQ(deskewAndBinarizeByLines(nullptr, empty.get(), binary.get(), 0, nullptr), 1);
+  EXPECT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, nullptr, empty.get(), binary.get(), 0, nullptr), 1);
 
   // A grey photograph without text: the global binarisation made on the
   // way stays the page's binary image.
   imgtest::Pict gray;
   imgtest::make(gray.p, 64, 48, 8, [](int x, int y) { return std::uint32_t(x < 32 ? 40 + y : 200 - y); });
   imgtest::Pict made;
-  ASSERT_EQ(deskewAndBinarizeByLines(nullptr, gray.get(), made.get(), 0, nullptr), 1);
+  ASSERT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, nullptr, gray.get(), made.get(), 0, nullptr), 1);
   ASSERT_NE(made.p.pixels, nullptr);
   EXPECT_EQ(made.p.width, 64);
   EXPECT_EQ(imgtest::pixel(made.p, 5, 20), 1u);
@@ -221,7 +221,7 @@ TEST_F(LineBinarizeTest, MeasuredSkewTurnsEveryPageBeforeTheLinesAreFound) {
   imgtest::Pict picture;
   imgtest::make(picture.p, w, h, 24, [](int, int) { return 0xFFFFFFu; });
   imgtest::Pict binary;
-  ASSERT_EQ(deskewAndBinarizeByLines(colour.get(), gray.get(), binary.get(), 1, picture.get()), 1);
+  ASSERT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, colour.get(), gray.get(), binary.get(), 1, picture.get()), 1);
   for (const imgtest::Pict* p : {&colour, &gray, &picture, &binary}) {
     EXPECT_GT(p->p.height, h);
     EXPECT_EQ(p->p.height, gray.p.height);

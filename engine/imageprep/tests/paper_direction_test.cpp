@@ -70,6 +70,11 @@ class ScriptedLetters : public UnloadedRecognition {
 
 const ScriptedLetters reader;
 
+// The grid driver with every cell taken for text.
+int byGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn, std::int16_t* angle) {
+  return autoRotatePaperImageByGrid(recognition, UnlaidMeasures{}, image, turn, angle);
+}
+
 class PaperDirectionTest : public ::testing::Test {
  protected:
   void SetUp() override { script = Script{}; }
@@ -161,7 +166,7 @@ TEST_F(PaperDirectionTest, BothStrategiesFindTheTurnOfThePage) {
   for (const Case& c : cases) {
     imgtest::Pict page;
     letterPage(page.p, c.sides);
-    for (auto driver : {autoRotatePaperImage, autoRotatePaperImageByGrid}) {
+    for (auto driver : {autoRotatePaperImage, byGrid}) {
       std::int16_t angle = -5;
       EXPECT_EQ(driver(reader, page.get(), 0, &angle), c.angle == 0 ? kPaperDriverUpright : kPaperDriverTurned);
       EXPECT_EQ(angle, c.angle) << c.sides;
@@ -191,7 +196,7 @@ TEST_F(PaperDirectionTest, BlankAndEmptyPagesAreUndecided) {
   std::int16_t angle = 7;
   EXPECT_EQ(autoRotatePaperImage(reader, blank.get(), 0, &angle), kPaperDriverUndecided);
   EXPECT_EQ(angle, 0);
-  EXPECT_EQ(autoRotatePaperImageByGrid(reader, blank.get(), 0, &angle), kPaperDriverUndecided);
+  EXPECT_EQ(byGrid(reader, blank.get(), 0, &angle), kPaperDriverUndecided);
   imgtest::Pict few;
   letterPage(few.p, kTop | kLeft, 7);
   EXPECT_EQ(autoRotatePaperImage(reader, few.get(), 0, &angle), kPaperDriverUndecided);
@@ -209,7 +214,7 @@ TEST_F(PaperDirectionTest, FailingRecogniserOrSetUpIsAFailure) {
   EXPECT_EQ(script.calls, 0);
   script.chinese = 0;
   script.zoomResult = -111;
-  EXPECT_EQ(autoRotatePaperImageByGrid(reader, page.get(), 0, &angle), kPaperDriverFailed);
+  EXPECT_EQ(byGrid(reader, page.get(), 0, &angle), kPaperDriverFailed);
   script.zoomResult = -5;  // any failing set-up, not only -111
   EXPECT_EQ(autoRotatePaperImage(reader, page.get(), 0, &angle), kPaperDriverFailed);
   EXPECT_EQ(script.calls, 0);
@@ -227,7 +232,7 @@ TEST_F(PaperDirectionTest, ChineseModeReadsWithTheChineseEntryAndItsLimits) {
   for (const auto& [sides, expected] : cases) {
     imgtest::Pict page;
     letterPage(page.p, sides);
-    for (auto driver : {autoRotatePaperImage, autoRotatePaperImageByGrid}) {
+    for (auto driver : {autoRotatePaperImage, byGrid}) {
       std::int16_t angle = -1;
       EXPECT_NE(driver(reader, page.get(), 0, &angle), kPaperDriverFailed);
       EXPECT_EQ(angle, expected) << sides;

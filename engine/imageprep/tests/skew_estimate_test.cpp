@@ -20,39 +20,52 @@ namespace {
 using imgtest::Pict;
 using skewtest::Lean;
 
-// Counts of the layout services the measurement asked for.
-struct ServiceCalls {
+// Counts of the layout answers the measurement asked for.
+struct LayoutCalls {
   int classify = 0;
   int direction = 0;
   int density = 0;
 };
-ServiceCalls calls;
+
+// The layout's answers: every rectangle of kind `kind` (or -111 when
+// `classifyFails`), the page test's decision -1 (contours first; its result
+// `densityResult`), horizontal text; every call counted.
+class CountingLayout : public LayoutMeasures {
+ public:
+  int areaKind(std::int16_t* found, CPICT_INFO*, const quvel::Rect&) const override {
+    ++calls.classify;
+    if (classifyFails) return -111;
+    *found = kind;
+    return 1;
+  }
+  int pageDensity(std::int16_t* decision, CPICT_INFO*) const override {
+    ++calls.density;
+    *decision = -1;
+    return densityResult;
+  }
+  int textDirection(CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) const override {
+    ++calls.direction;
+    *direction = 0;
+    return 1;
+  }
+
+  mutable LayoutCalls calls;
+  std::int16_t kind = 100;
+  bool classifyFails = false;
+  int densityResult = 1;
+};
+
 std::vector<Fld> fakeFields;  // what the fake layout hands back
 
 class SkewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SlopeThresholdInit();
-    calls = {};
     fakeFields.clear();
-    EngineServices& s = engineServices();
-    s.classifyAreaKind = [](std::int16_t* kind, CPICT_INFO*, const quvel::Rect&) {
-      ++calls.classify;
-      *kind = 100;
-      return 1;
-    };
-    s.imageDirection = [](CPICT_INFO*, const quvel::Rect*, std::int16_t* direction) {
-      ++calls.direction;
-      *direction = 0;
-      return 1;
-    };
-    s.estimatePageDensity = [](std::int16_t* decision, CPICT_INFO*) {
-      ++calls.density;
-      *decision = -1;
-      return 1;
-    };
   }
   void TearDown() override { engineServices() = saved_; }
+
+  CountingLayout layout;
 
  private:
   EngineServices saved_ = engineServices();
@@ -145,14 +158,14 @@ TEST_F(SkewTest, BlankPageIsStraight) {
   skewtest::blankPage(page.p, 800, 600);
   for (const std::int16_t code : {-1, 2}) {
     double angle = 99;
-    EXPECT_EQ(estimateWholeSkew(&angle, page.get(), code, 0, 1, 1), kSkewStraight);
+    EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), code, 0, 1, 1), kSkewStraight);
     EXPECT_EQ(angle, 0);
   }
   CPICT_INFO empty{};
   double angle = 99;
-  EXPECT_EQ(estimateWholeSkew(&angle, &empty, 2, 0, 0, 0), kSkewNoPixels);
+  EXPECT_EQ(estimateWholeSkew(layout, &angle, &empty, 2, 0, 0, 0), kSkewNoPixels);
   EXPECT_EQ(angle, 0);
-  EXPECT_EQ(estimateSkewAngle(&angle, nullptr, nullptr, nullptr, &empty, 2, 0, 1, 0, 0), kSkewNoPixels);
+  EXPECT_EQ(estimateSkewAngle(layout, &angle, nullptr, nullptr, nullptr, &empty, 2, 0, 1, 0, 0), kSkewNoPixels);
 }
 
 // Letters measure rows of letters, contours rows of long bars; each method
@@ -174,7 +187,7 @@ TEST_F(SkewTest, BothMethodsMeasureTheLean) {
       skewtest::drawLetterRows(page.p, Lean{c.degrees});
     }
     double angle = 99;
-    EXPECT_EQ(estimateWholeSkew(&angle, page.get(), c.code, 0, 0, 1), kSkewMeasured);
+    EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), c.code, 0, 0, 1), kSkewMeasured);
     EXPECT_NEAR(angle, c.degrees, 0.1);
   }
 }
@@ -188,7 +201,7 @@ TEST_F(SkewTest, RuledFormMeasuresItsLeanByContours) {
   for (std::int32_t y = 80; y < 1300; y += 60) skewtest::block(page.p, 80, y, 1519, y + 2);
   ASSERT_EQ(rotateBinaryImage(page.get(), -1.26, 0), kRotationOk);
   double angle = 0;
-  EXPECT_EQ(estimateWholeSkew(&angle, page.get(), -1, 0, 0, 1), kSkewMeasured);
+  EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), -1, 0, 0, 1), kSkewMeasured);
   EXPECT_NEAR(angle, 1.26, 0.1);
 }
 
@@ -199,18 +212,18 @@ TEST_F(SkewTest, AreaCodeChoosesTheMethodOrder) {
   skewtest::blankPage(page.p, 1600, 1400);
   skewtest::drawRules(page.p, Lean{1.0});
   double angle = 0;
-  ASSERT_EQ(estimateWholeSkew(&angle, page.get(), -1, 4, 0, 1), kSkewMeasured);
-  EXPECT_EQ(calls.direction, 0);
-  ASSERT_EQ(estimateWholeSkew(&angle, page.get(), 2, 4, 0, 1), kSkewMeasured);
-  EXPECT_EQ(calls.direction, 1);
+  ASSERT_EQ(estimateWholeSkew(layout, &angle, page.get(), -1, 4, 0, 1), kSkewMeasured);
+  EXPECT_EQ(layout.calls.direction, 0);
+  ASSERT_EQ(estimateWholeSkew(layout, &angle, page.get(), 2, 4, 0, 1), kSkewMeasured);
+  EXPECT_EQ(layout.calls.direction, 1);
   // Code 0: the page test chooses (the fake says contours first).
-  calls = {};
-  ASSERT_EQ(estimateWholeSkew(&angle, page.get(), 0, 4, 0, 1), kSkewMeasured);
-  EXPECT_EQ(calls.density, 1);
-  EXPECT_EQ(calls.direction, 0);
+  layout.calls = {};
+  ASSERT_EQ(estimateWholeSkew(layout, &angle, page.get(), 0, 4, 0, 1), kSkewMeasured);
+  EXPECT_EQ(layout.calls.density, 1);
+  EXPECT_EQ(layout.calls.direction, 0);
   // A failing page test fails the measurement.
-  engineServices().estimatePageDensity = [](std::int16_t*, CPICT_INFO*) { return -1; };
-  EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 0, 0, 0, 1), kSkewFailed);
+  layout.densityResult = -1;
+  EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), 0, 0, 0, 1), kSkewFailed);
 }
 
 // The tolerance follows the code: 0.3 degrees is skew for an automatic area
@@ -228,7 +241,7 @@ TEST_F(SkewTest, ToleranceAndLimit) {
     skewtest::blankPage(page.p, 1600, 1400);
     skewtest::drawLetterRows(page.p, Lean{c.degrees});
     double angle = 0;
-    EXPECT_EQ(estimateWholeSkew(&angle, page.get(), c.code, 0, 0, 1), c.expected);
+    EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), c.code, 0, 0, 1), c.expected);
   }
 }
 
@@ -239,9 +252,9 @@ TEST_F(SkewTest, CorrectionLevelsThePage) {
   skewtest::blankPage(page.p, 1600, 1400);
   skewtest::drawLetterRows(page.p, Lean{1.5});
   double angle = 0;
-  ASSERT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 1, 1), kSkewMeasured);
+  ASSERT_EQ(estimateWholeSkew(layout, &angle, page.get(), 2, 0, 1, 1), kSkewMeasured);
   EXPECT_GT(page->height, 1400);
-  EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewStraight);
+  EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), 2, 0, 0, 1), kSkewStraight);
   EXPECT_NEAR(angle, 0, 0.15);
 }
 
@@ -253,8 +266,8 @@ TEST_F(SkewTest, EarlyStopOfTheLetterScan) {
   skewtest::drawLetterRows(page.p, Lean{1.0}, 30);
   normalizeSlopeThreshold(1, 300);
   double angle = 0;
-  ASSERT_EQ(letterSkew(page.get(), 1, &angle, 0, 1), 1);
-  EXPECT_EQ(calls.classify, 50);
+  ASSERT_EQ(letterSkew(layout, page.get(), 1, &angle, 0, 1), 1);
+  EXPECT_EQ(layout.calls.classify, 50);
   // The cell after which the letters pass 400, cell by cell in row order.
   const std::int32_t cellW = 2400 / 5, cellH = 2400 / 10, inset = skewTenths(6, 300);
   int total = 0, expectedCells = 0;
@@ -262,32 +275,29 @@ TEST_F(SkewTest, EarlyStopOfTheLetterScan) {
     const int k = expectedCells % 5, m = expectedCells / 5;
     const quvel::Rect cell{k * cellW + inset, m * cellH + inset, (k + 1) * cellW - inset, (m + 1) * cellH - inset};
     Outline* found = nullptr;
-    if (getSlopeLetterRect(&found, page.get(), &cell, 1) == 1) total += numberOfOutline(found);
+    if (slopeLetterRects(layout, &found, page.get(), &cell, 1) == 1) total += numberOfOutline(found);
     freeOutlineList(&found);
     ++expectedCells;
   }
   ASSERT_LT(expectedCells, 50);
-  calls = {};
-  ASSERT_EQ(letterSkew(page.get(), 1, &angle, 0, 0), 1);
-  EXPECT_EQ(calls.classify, expectedCells);
+  layout.calls = {};
+  ASSERT_EQ(letterSkew(layout, page.get(), 1, &angle, 0, 0), 1);
+  EXPECT_EQ(layout.calls.classify, expectedCells);
 }
 
 TEST_F(SkewTest, PictureCellsGiveNoLetters) {
   Pict page;
   skewtest::blankPage(page.p, 800, 600);
   skewtest::drawLetterRows(page.p, Lean{0});
-  engineServices().classifyAreaKind = [](std::int16_t* kind, CPICT_INFO*, const quvel::Rect&) {
-    *kind = 101;
-    return 1;
-  };
+  layout.kind = 101;
   Outline* list = nullptr;
   const quvel::Rect all{0, 0, 799, 599};
-  EXPECT_EQ(getSlopeLetterRect(&list, page.get(), &all, 1), 0);
+  EXPECT_EQ(slopeLetterRects(layout, &list, page.get(), &all, 1), 0);
   EXPECT_EQ(list, nullptr);
   double angle = 5;
-  EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewStraight);
-  engineServices().classifyAreaKind = [](std::int16_t*, CPICT_INFO*, const quvel::Rect&) { return -111; };
-  EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewFailed);
+  EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), 2, 0, 0, 1), kSkewStraight);
+  layout.classifyFails = true;
+  EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), 2, 0, 0, 1), kSkewFailed);
 }
 
 // Every allocation of a measurement failing in turn: -1, and nothing stays
@@ -298,12 +308,12 @@ TEST_F(SkewTest, RunningOutOfMemoryFailsTheMeasurement) {
   skewtest::drawLetterRows(page.p, Lean{2.0}, 30);
   double angle = 0;
   const unsigned long before = quvel::alloc::allocCount();
-  ASSERT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewMeasured);
+  ASSERT_EQ(estimateWholeSkew(layout, &angle, page.get(), 2, 0, 0, 1), kSkewMeasured);
   const unsigned long needed = quvel::alloc::allocCount() - before;
   const std::size_t live = quvel::alloc::allocLiveBlocks();
   for (unsigned long nth = 1; nth <= needed; ++nth) {
     quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(estimateWholeSkew(&angle, page.get(), 2, 0, 0, 1), kSkewFailed) << nth;
+    EXPECT_EQ(estimateWholeSkew(layout, &angle, page.get(), 2, 0, 0, 1), kSkewFailed) << nth;
     EXPECT_EQ(quvel::alloc::allocLiveBlocks(), live) << nth;
   }
   const SkewPoint points[2] = {{1, 1}, {2, 2}};
@@ -322,12 +332,12 @@ TEST_F(SkewTest, RegionDeskewTurnsOnlyTheRectangle) {
   ASSERT_EQ(CreateBlendImage(page.get(), 0, 0, left.get(), 0, 0), kImgOk);
   const quvel::Rect leftRect{0, 0, 1199, 1399}, rightRect{1200, 0, 2399, 1399};
   double angle = 0;
-  EXPECT_EQ(deskewRegionImage(&angle, page.get(), rightRect, 2, 0, 1, 1), kSkewNothing);
-  EXPECT_EQ(deskewRegionImage(&angle, page.get(), leftRect, 2, 0, 0, 1), kSkewMeasured);
+  EXPECT_EQ(deskewRegionImage(layout, &angle, page.get(), rightRect, 2, 0, 1, 1), kSkewNothing);
+  EXPECT_EQ(deskewRegionImage(layout, &angle, page.get(), leftRect, 2, 0, 0, 1), kSkewMeasured);
   EXPECT_NEAR(angle, 2.0, 0.1);
-  ASSERT_EQ(deskewRegionImage(&angle, page.get(), leftRect, 2, 0, 1, 1), kSkewMeasured);
+  ASSERT_EQ(deskewRegionImage(layout, &angle, page.get(), leftRect, 2, 0, 1, 1), kSkewMeasured);
   EXPECT_EQ(page->width, 2400);
-  EXPECT_EQ(deskewRegionImage(&angle, page.get(), leftRect, 2, 0, 0, 1), kSkewStraight);
+  EXPECT_EQ(deskewRegionImage(layout, &angle, page.get(), leftRect, 2, 0, 0, 1), kSkewStraight);
 }
 
 int fakeLayout(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
@@ -389,13 +399,14 @@ TEST_F(SkewTest, HalvesOfASpreadMeasureTheirOwnLean) {
   fakeFields = {text};
   double leftAngle = 0, rightAngle = 0;
   quvel::Rect leftRect{}, rightRect{};
-  ASSERT_EQ(estimateSkewAngle(&leftAngle, &rightAngle, &leftRect, &rightRect, page.get(), 2, 0, 1, 0, 1),
+  ASSERT_EQ(estimateSkewAngle(layout, &leftAngle, &rightAngle, &leftRect, &rightRect, page.get(), 2, 0, 1, 0, 1),
             kSkewMeasured);
   EXPECT_EQ(leftRect.x2, 1400);
   EXPECT_NEAR(leftAngle, 1.0, 0.1);
   EXPECT_NEAR(rightAngle, -1.5, 0.1);
   fakeFields.clear();
-  EXPECT_EQ(estimateHalfSkew(&leftAngle, &rightAngle, &leftRect, &rightRect, page.get(), 2, 0, 0, 1), kSkewStraight);
+  EXPECT_EQ(estimateHalfSkew(layout, &leftAngle, &rightAngle, &leftRect, &rightRect, page.get(), 2, 0, 0, 1),
+            kSkewStraight);
   EXPECT_EQ(leftAngle, 0);
 }
 

@@ -307,7 +307,7 @@ TEST_F(PictureCandidates, Screening) {
     SCOPED_TRACE(c.name);
     freeOutlineList(&list);
     addBox(&list, c.box, c.pixels);
-    ASSERT_EQ(detectPictureOutline(list, image.get()), 1);
+    ASSERT_EQ(detectPictureOutline(list, image.get(), PageContext{}), 1);
     ASSERT_EQ(numberOfOutline(list), c.kept ? 1 : 0);
     if (c.kept) {
       EXPECT_EQ(list->next->kind, kPictureKind);
@@ -320,7 +320,7 @@ TEST_F(PictureCandidates, TouchingCandidatesGrowTogether) {
   addBox(&list, {0, 0, 399, 399}, 3000);
   addBox(&list, {399, 100, 798, 499}, 4000);   // touches the first
   addBox(&list, {1000, 0, 1399, 399}, 5000);   // apart
-  ASSERT_EQ(detectPictureOutline(list, image.get()), 1);
+  ASSERT_EQ(detectPictureOutline(list, image.get(), PageContext{}), 1);
   EXPECT_EQ(boxes(list), (std::vector<Box>{{0, 0, 798, 499}, {1000, 0, 1399, 399}}));
   EXPECT_EQ(list->next->pixelCount, 7000 * 40);
 }

@@ -49,7 +49,7 @@ TEST_F(ImageDirection, FollowsTheLinesAndLeavesThePage) {
       const std::vector<std::uint8_t> before(page->pixels, page->pixels + page->bytesPerRow * page->height);
       const quvel::Rect whole{0, 0, 2399, 2399};
       std::int16_t direction = -1;
-      ASSERT_EQ(imageDirection(page.get(), &whole, &direction), 1);
+      ASSERT_EQ(decideImageDirection(page.get(), &whole, &direction, PageContext{}), 1);
       EXPECT_EQ(direction, vertical ? 1 : 0);
       EXPECT_EQ(std::vector<std::uint8_t>(page->pixels, page->pixels + page->bytesPerRow * page->height), before);
     }
@@ -61,9 +61,9 @@ TEST_F(ImageDirection, BlankRectangleIsHorizontal) {
   imgtest::make(page.p, 200, 100, 1, [](int, int) { return 0u; });
   const quvel::Rect whole{0, 0, 199, 99};
   std::int16_t direction = -1;
-  EXPECT_EQ(imageDirection(page.get(), &whole, &direction), 1);
+  EXPECT_EQ(decideImageDirection(page.get(), &whole, &direction, PageContext{}), 1);
   EXPECT_EQ(direction, 0);
-  EXPECT_EQ(imageDirection(page.get(), nullptr, &direction), -150);
+  EXPECT_EQ(decideImageDirection(page.get(), nullptr, &direction, PageContext{}), -150);
 }
 
 }  // namespace

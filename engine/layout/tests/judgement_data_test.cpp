@@ -156,7 +156,7 @@ class JudgementsWithDictionaries : public ::testing::Test {
   double pictureProbability() {
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
-    EXPECT_EQ(classifyAreaKind(kind, page.get(), state.areaRect, p1, p2), kClassifyOk);
+    EXPECT_EQ(classifyAreaKind(kind, page.get(), state.areaRect, p1, p2, PageContext{}), kClassifyOk);
     return p1;
   }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "records/tests/record_test_util.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/region_model.h"
 #include "engine/layout/region_networks.h"
@@ -231,10 +230,7 @@ void textLike(Pict& p, int w, int h) {
 
 class Classifier : public SecondStage {
  protected:
-  void TearDown() override {
-    closeRegionModel();
-    engineServices().distortionCorrecting = pendingEngineServices().distortionCorrecting;
-  }
+  void TearDown() override { closeRegionModel(); }
 };
 
 TEST_F(Classifier, MostlyBlackRectangleIsAPicture) {
@@ -260,18 +256,20 @@ TEST_F(Classifier, SecondStageFollowsTheModelAndTheSwitchStopsIt) {
   // Without a model the first stage stands.
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  ASSERT_EQ(classifyAreaKind(kind, p.get(), rect, p1, p2), kClassifyOk);
+  ASSERT_EQ(classifyAreaKind(kind, p.get(), rect, p1, p2, PageContext{}), kClassifyOk);
   EXPECT_EQ(kind, quickKind);
   EXPECT_EQ(p1, q1);
 
   // Every region scores 0 for class 1 (picture, kind 101), 50 for the rest.
   regiontest::LoadedModel model(regiontest::zeroProjection(), regiontest::classesScoring({50, 0, 50, 50}));
-  ASSERT_EQ(classifyAreaKind(kind, p.get(), rect, p1, p2), kClassifyOk);
+  ASSERT_EQ(classifyAreaKind(kind, p.get(), rect, p1, p2, PageContext{}), kClassifyOk);
   EXPECT_EQ(kind, 101);
   EXPECT_DOUBLE_EQ(p1, 1 - 1 / (1 + std::exp(50.0 / 200)));
 
-  engineServices().distortionCorrecting = [] { return 1; };
-  ASSERT_EQ(classifyAreaKind(kind, p.get(), rect, p1, p2), kClassifyOk);
+  // While the page set-up corrects the distortion, the first stage stands.
+  PageContext correcting;
+  correcting.distortionCorrecting = true;
+  ASSERT_EQ(classifyAreaKind(kind, p.get(), rect, p1, p2, correcting), kClassifyOk);
   EXPECT_EQ(kind, quickKind);
   EXPECT_EQ(p1, q1);
   EXPECT_EQ(p2, q2);
@@ -299,7 +297,7 @@ TEST_F(Classifier, OutOfMemoryFreesEverything) {
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
     FailingRun run(n);
-    const int result = classifyAreaKind(kind, p.get(), {0, 0, 119, 99}, p1, p2);
+    const int result = classifyAreaKind(kind, p.get(), {0, 0, 119, 99}, p1, p2, PageContext{});
     if (!run.finish()) {
       EXPECT_EQ(result, kClassifyOk);
       break;
@@ -308,7 +306,7 @@ TEST_F(Classifier, OutOfMemoryFreesEverything) {
   }
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  EXPECT_EQ(classifyAreaKind(kind, nullptr, {0, 0, 1, 1}, p1, p2), kClassifyBadArgument);
+  EXPECT_EQ(classifyAreaKind(kind, nullptr, {0, 0, 1, 1}, p1, p2, PageContext{}), kClassifyBadArgument);
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ TEST_F(RenderedPages, VirtualResolutionFollowsTheScan) {
   RenderedText at600 = renderSample(*face, false, 600);
   CPICT_INFO p300 = pictureOf(at300, 300), p600 = pictureOf(at600, 600);
   std::int16_t v300 = 0, v600 = 0;
-  ASSERT_EQ(getVirtualDpi(&v300, &p300), 1);
-  ASSERT_EQ(getVirtualDpi(&v600, &p600), 1);
+  ASSERT_EQ(estimateVirtualDpi(&v300, &p300, PageContext{}), 1);
+  ASSERT_EQ(estimateVirtualDpi(&v600, &p600, PageContext{}), 1);
   // The characters are measured with the thresholds of a 150 dpi page: the
   // overlap merge joins pieces only up to 7 mm (42 pixels) and the smallest
   // candidate is 12 pixels, so at 600 dpi more pieces of characters stay

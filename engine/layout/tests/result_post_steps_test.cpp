@@ -132,7 +132,7 @@ class PictureSteps : public ::testing::Test {
 TEST_F(PictureSteps, OnlyASurePictureOfKind101Swallows) {
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
-  ASSERT_EQ(classifyAreaKind(kind, image.get(), {100, 100, 399, 399}, p1, p2), 1);
+  ASSERT_EQ(classifyAreaKind(kind, image.get(), {100, 100, 399, 399}, p1, p2, PageContext{}), 1);
   ASSERT_EQ(kind, kFldKindPicture);
   ASSERT_GE(p1, 0.7);
   for (const std::uint8_t pictureKind : {std::uint8_t{kFldKindPicture}, std::uint8_t{104}}) {

@@ -74,10 +74,10 @@ TEST_F(VirtualResolution, FromTheCharacterSize) {
     Pict page;
     drawPage(page, c.width, 600, {{10, 10, c.width / (c.size * 2), 5, c.size, c.size * 2, true}});
     std::int32_t size = 0;
-    ASSERT_EQ(estimateCharSizeForDpi(&size, page.get()), 1);
+    ASSERT_EQ(estimateCharSizeForDpi(&size, page.get(), PageContext{}), 1);
     EXPECT_EQ(size, c.size);
     std::int16_t dpi = 0;
-    ASSERT_EQ(getVirtualDpi(&dpi, page.get()), 1);
+    ASSERT_EQ(estimateVirtualDpi(&dpi, page.get(), PageContext{}), 1);
     EXPECT_EQ(dpi, c.dpi);
   }
 }
@@ -86,15 +86,15 @@ TEST_F(VirtualResolution, NothingToMeasure) {
   std::int16_t dpi = 0;
   Pict blank;
   drawPage(blank, 300, 200, {});
-  EXPECT_EQ(getVirtualDpi(&dpi, blank.get()), 0);
+  EXPECT_EQ(estimateVirtualDpi(&dpi, blank.get(), PageContext{}), 0);
   EXPECT_EQ(dpi, -1);
   Pict grey;
   imgtest::make(grey.p, 100, 100, 8, [](int, int) { return 0u; });
   dpi = 0;
-  EXPECT_EQ(getVirtualDpi(&dpi, grey.get()), 0);
+  EXPECT_EQ(estimateVirtualDpi(&dpi, grey.get(), PageContext{}), 0);
   EXPECT_EQ(dpi, -1);
-  EXPECT_EQ(getVirtualDpi(&dpi, nullptr), 0);
-  EXPECT_EQ(getVirtualDpi(nullptr, blank.get()), -150);
+  EXPECT_EQ(estimateVirtualDpi(&dpi, nullptr, PageContext{}), 0);
+  EXPECT_EQ(estimateVirtualDpi(nullptr, blank.get(), PageContext{}), -150);
 }
 
 // An ordinary page is measured without a change to its pixels; a crowded
@@ -107,7 +107,7 @@ TEST_F(VirtualResolution, OnlyACrowdedPageLosesItsSpecks) {
   drawPage(ordinary, 2400, 2400, {characters, specks});
   const std::vector<std::uint8_t> before = pixelsOf(ordinary.p);
   std::int16_t dpi = 0;
-  ASSERT_EQ(getVirtualDpi(&dpi, ordinary.get()), 1);
+  ASSERT_EQ(estimateVirtualDpi(&dpi, ordinary.get(), PageContext{}), 1);
   EXPECT_EQ(dpi, 300);
   EXPECT_EQ(pixelsOf(ordinary.p), before);
 
@@ -117,7 +117,7 @@ TEST_F(VirtualResolution, OnlyACrowdedPageLosesItsSpecks) {
   const Marks largeDots{800, 0, 80, 50, 8, 14, false};
   Pict crowded;
   drawPage(crowded, 2400, 2400, {smallDots, largeDots, characters, specks});
-  ASSERT_EQ(getVirtualDpi(&dpi, crowded.get()), 1);
+  ASSERT_EQ(estimateVirtualDpi(&dpi, crowded.get(), PageContext{}), 1);
   for (int i = 0; i < specks.columns; ++i) {
     EXPECT_EQ(imgtest::pixel(crowded.p, specks.x + i * specks.pitch, specks.y), 0u) << i;
   }
@@ -134,7 +134,7 @@ TEST_F(VirtualResolution, OutOfMemoryIsReported) {
   const std::vector<std::uint8_t> before = pixelsOf(page.p);
   const unsigned long start = quvel::alloc::allocCount();
   std::int16_t dpi = 0;
-  ASSERT_EQ(getVirtualDpi(&dpi, page.get()), 1);
+  ASSERT_EQ(estimateVirtualDpi(&dpi, page.get(), PageContext{}), 1);
   const unsigned long allocations = quvel::alloc::allocCount() - start;
   ASSERT_GT(allocations, 0u);
   for (unsigned long n = 1; n <= allocations; ++n) {
@@ -142,7 +142,7 @@ TEST_F(VirtualResolution, OutOfMemoryIsReported) {
     int r = 0;
     {
       quvel::alloc::FailNthAllocation failing(n);
-      r = getVirtualDpi(&dpi, page.get());
+      r = estimateVirtualDpi(&dpi, page.get(), PageContext{});
     }
     EXPECT_EQ(r, -111) << "allocation " << n;
     EXPECT_EQ(dpi, -1);
@@ -174,13 +174,13 @@ TEST_F(VirtualResolution, DensityTrialWaitsForTheSegmentation) {
   Pict page;
   drawPage(page, 2000, 2000, {{100, 100, 20, 1, 30, 45, true}});
   std::int16_t decision = 0;
-  EXPECT_EQ(estimatePageDensity(&decision, page.get()), -1);
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), -1);
   EXPECT_EQ(decision, -1);
   engineServices().groupOutlineBySizeBand = fakeGrouping;
-  EXPECT_EQ(estimatePageDensity(&decision, page.get()), -1);
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), -1);
   engineServices().decidePictureCandidates = fakePictureDecision;
   tableBox = {};
-  EXPECT_EQ(estimatePageDensity(&decision, page.get()), 1);
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), 1);
   EXPECT_EQ(decision, 2);
 }
 
@@ -210,7 +210,7 @@ TEST_F(VirtualResolution, PagesDominatedByTables) {
     tableBox = c.table;
     joinDistanceSeen = 0;
     std::int16_t decision = 0;
-    ASSERT_EQ(estimatePageDensity(&decision, page.get()), 1);
+    ASSERT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), 1);
     EXPECT_EQ(decision, c.decision);
     // Lines are joined within 80 % of the pitch: the gap of 15 white pixels
     // measures 17, (30 + 17) x 80 / 100.
@@ -222,7 +222,7 @@ TEST_F(VirtualResolution, PagesDominatedByTables) {
   Pict page;
   drawPage(page, 2000, 2000, {{100, 100, 20, 1, 30, 45, true}});
   std::int16_t decision = 0;
-  EXPECT_EQ(estimatePageDensity(&decision, page.get()), -111);
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), -111);
   pictureDecisionResult = 1;
 }
 

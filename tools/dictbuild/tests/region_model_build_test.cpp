@@ -242,7 +242,7 @@ TEST_F(RegionCorpus, EvaluationAnswersAsTheClassifier) {
       normalizeLayoutThreshold(static_cast<std::int16_t>(plan.dpi));
       std::int16_t kind = 0;
       double p1 = 0, p2 = 0;
-      ASSERT_EQ(classifyAreaKind(kind, record.get(), s.rect, p1, p2), kClassifyOk);
+      ASSERT_EQ(classifyAreaKind(kind, record.get(), s.rect, p1, p2, PageContext{}), kClassifyOk);
       int answered = -1;
       for (int j = 0; j < 4; ++j) {
         if (e.confusion[regionClassOf(s)][j] == 1) answered = j;

@@ -1,0 +1,18 @@
+#include "engine/layout/page_measures.h"
+
+#include "engine/layout/image_direction.h"
+#include "engine/layout/region_classifier.h"
+#include "engine/layout/virtual_resolution.h"
+
+int PageLayoutMeasures::areaKind(std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) const {
+  double picture = 0, second = 0;
+  return classifyAreaKind(*kind, image, rect, picture, second, page_) == kClassifyNoMemory ? -111 : 1;
+}
+
+int PageLayoutMeasures::pageDensity(std::int16_t* decision, CPICT_INFO* image) const {
+  return estimatePageDensity(decision, image, page_);
+}
+
+int PageLayoutMeasures::textDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction) const {
+  return decideImageDirection(image, rect, direction, page_);
+}
