@@ -187,7 +187,9 @@ bool COcrDwView::touchUpMouse(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
   if (viewMode_ == kViewModeArea) {
-    if (event->type() != QEvent::MouseButtonPress || !control || overlay_ || automated_) return false;
+    // Without a text source there is nothing to drag: Ctrl+press stays the
+    // area editor's (a new area snapped to a ruled cell).
+    if (event->type() != QEvent::MouseButtonPress || !control || overlay_ || automated_ || !dragText_) return false;
     DragRecognisedText();
     return true;
   }
