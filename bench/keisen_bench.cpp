@@ -14,6 +14,9 @@
 
 namespace {
 
+// No recogniser is loaded: the detection's size classes see the Japanese mode.
+const UnloadedRecognition noRecogniser;
+
 constexpr int kColumns = 20, kRows = 30;
 constexpr int kLeft = 100, kTop = 150, kCellW = 114, kCellH = 106, kRule = 2;
 
@@ -53,7 +56,7 @@ void BM_ExtractKeisenWholePage(benchmark::State& state) {
   FormPage form;
   KeisenLists lines{};
   for (auto _ : state) {
-    if (extractKeisen(&lines, form.record, kKeisenWholePage) != 1) state.SkipWithError("detection failed");
+    if (extractKeisen(&lines, form.record, kKeisenWholePage, noRecogniser) != 1) state.SkipWithError("detection failed");
   }
   state.counters["horizontal"] = numberOfKeisen(lines.horizontal);
   state.counters["vertical"] = numberOfKeisen(lines.vertical);

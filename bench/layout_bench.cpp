@@ -61,7 +61,7 @@ bool setUpPage(Draw draw) {
   state.charKindData = builtinCharKindData();
   CPICT_INFO& page = state.layoutImage[0];
   if (!mp::makeBlankPage(page) || !draw(page)) return false;
-  return extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage) == 1;
+  return extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage, frameRecognisers()) == 1;
 }
 
 bool drawMixedPage(CPICT_INFO& page) {

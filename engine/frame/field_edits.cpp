@@ -9,6 +9,7 @@
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/layout_history.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -172,7 +173,7 @@ short RegstFixedCharsArea(Fld* area, quvel::GHandle image, int width, int height
   ClearCPictInfo(&state.layoutImage[0]);
   state.layoutImage[0] = copy;
   if (area == nullptr || area->attr.fixedChars != 1) return 0;
-  return layoutUserfldChars(area, &state.layoutImage[0], &state.keisenLists) == kRecordNoMemory ? kEngineNoMemory
+  return layoutUserfldChars(area, &state.layoutImage[0], &state.keisenLists, frameRecognisers()) == kRecordNoMemory ? kEngineNoMemory
                                                                                                   : 0;
 }
 

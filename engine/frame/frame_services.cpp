@@ -101,10 +101,13 @@ void registerRecognitionServices(EngineServices& services) {
   services.markUnlikelyChars = ::markUnlikelyChars;
 }
 
-// The ruled lines of the line-driven binarisation.
-void registerImagePrepServices(EngineServices& services) {
-  services.extractKeisen = ::extractKeisen;
+// The ruled lines of the line-driven binarisation, read with the frame's
+// recognisers.
+int extractKeisenOfFrame(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode) {
+  return ::extractKeisen(lists, group, mode, frameRecognisers());
 }
+
+void registerImagePrepServices(EngineServices& services) { services.extractKeisen = extractKeisenOfFrame; }
 
 }  // namespace
 
@@ -139,8 +142,11 @@ void registerFrameServices() {
     return ::decideDirectionByTrial(direction, rect, singleColumn, state);
   };
   registerCharKindServices(services);
-  // The segmentation's fixed-character boxes of a caller's area.
-  services.layoutUserfldChars = ::layoutUserfldChars;
+  // The segmentation's fixed-character boxes of a caller's area, read with
+  // the frame's recognisers.
+  services.layoutUserfldChars = [](Fld* field, CPICT_INFO* image, KeisenLists* ruledLines) {
+    return ::layoutUserfldChars(field, image, ruledLines, frameRecognisers());
+  };
   // The table relayout of an area's result fields.
   services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);

@@ -223,7 +223,7 @@ int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, st
     InitCPictInfo(&work);
     return kInstantNoMemory;
   }
-  if (extractKeisen(&page.keisen, &page.binary(), 0) == -111) return kInstantNoMemory;
+  if (extractKeisen(&page.keisen, &page.binary(), 0, frameRecognisers()) == -111) return kInstantNoMemory;
 
   AreaAttributes attr = areaAttributes(attributes);
   if (setPageFld(&page.flds.list[kLayoutAreas], &attr, &page.binary()) == -111) return kInstantNoMemory;

@@ -134,7 +134,7 @@ int GetLines(void* window, std::int16_t* horizontalCount, std::int16_t* vertical
   state.callerWnd = window;
   state.callerDC = window;
   CPICT_INFO* image = state.closedImage[0].pixels != nullptr ? state.closedImage : state.layoutImage;
-  (void)extractKeisen(&state.keisenLists, image, kPageKeisenMode);
+  (void)extractKeisen(&state.keisenLists, image, kPageKeisenMode, frameRecognisers());
   if (horizontalCount != nullptr) *horizontalCount = cut16(numberOfKeisen(state.keisenLists.horizontal));
   if (verticalCount != nullptr) *verticalCount = cut16(numberOfKeisen(state.keisenLists.vertical));
   state.callerWnd = nullptr;

@@ -24,6 +24,7 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/segment/field_reorder.h"
 #include "engine/segment/one_area_layout.h"
+#include "engine/segment/one_line_fields.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -532,7 +533,7 @@ class EngineLayoutEntrySteps final : public LayoutEntrySteps {
   int reorderVertical(LayoutFlds* flds) const override { return ::reorderVertical(flds); }
   int redetectKeisenInRect(KeisenLists* keisen, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
                            std::int8_t flag) const override {
-    return ::redetectKeisenInRect(keisen, image, rect, mode, flag);
+    return ::redetectKeisenInRect(keisen, image, rect, mode, flag, frameRecognisers());
   }
   int binarizeRect(CPICT_INFO* image, const quvel::Rect* rect, CPICT_INFO* target, int colorSwitch) const override {
     return ::binarizeRect(image, rect, target, colorSwitch);
@@ -565,5 +566,9 @@ short ImmediateLayout(void* window, AreaAttributes* attr, Fld** areaList, const 
 }
 
 short ReorderLayout(int mode, Fld** areaList) { return dorvane::ReorderLayout(engineLayoutEntrySteps(), mode, areaList); }
+
+int getLayoutOneLineFldFromUserfld(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep) {
+  return layoutOneLineFlds(flds, image, rcgImage, keep, frameRecognisers());
+}
 
 short ReLayout(void*, void*, void*, void*, void*, void*, void*) { return kEngineOk; }

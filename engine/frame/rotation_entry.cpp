@@ -90,7 +90,7 @@ int renewAfterWholePageChange() {
   }
   freeLayoutFlds(&s.curLayout);
   clearLayoutHistory();
-  return extractKeisen(&s.keisenLists, &s.layoutImage[0], 0) == kNoMemory ? kNoMemory : kDone;
+  return extractKeisen(&s.keisenLists, &s.layoutImage[0], 0, frameRecognisers()) == kNoMemory ? kNoMemory : kDone;
 }
 
 int turnPageImages(int angle) {

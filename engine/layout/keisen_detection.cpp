@@ -73,17 +73,17 @@ int joinLines(KeisenLists& lists, const Outline* components, const CPICT_INFO& i
 
 }  // namespace
 
-int extractKeisen(KeisenLists* lists, CPICT_INFO* image, std::int16_t mode) {
+int extractKeisen(KeisenLists* lists, CPICT_INFO* image, std::int16_t mode, const RecognitionPort& recognition) {
   if (lists == nullptr || !hasPixels(image)) return 0;
   normalizeKeisenParam(image->workResolution);
   freeKeisenLists(*lists);
-  return detectPageKeisen(image, lists, mode) == kNoMemory ? kNoMemory : kOk;
+  return detectPageKeisen(image, lists, mode, recognition) == kNoMemory ? kNoMemory : kOk;
 }
 
-int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode) {
+int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode, const RecognitionPort& recognition) {
   if (!hasPixels(image)) return kOk;
   freeKeisenLists(*lists);
-  const int result = detectKeisen(*lists, image, mode);
+  const int result = detectKeisen(*lists, image, mode, recognition);
   if (result == kNoMemory) {
     freeKeisenLists(*lists);
     return kNoMemory;
@@ -94,21 +94,21 @@ int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode) {
   return kOk;
 }
 
-int detectKeisen(KeisenLists& lists, CPICT_INFO* image, std::int16_t mode) {
+int detectKeisen(KeisenLists& lists, CPICT_INFO* image, std::int16_t mode, const RecognitionPort& recognition) {
   const CPICT_INFO& picture = *image;
   if (findRuns(lists, picture, mode) != kOk) return kNoMemory;
   deleteShortHKeisen(lists.horizontal, scaledKeisenParams.minHLength);
   deleteShortVKeisen(lists.vertical, scaledKeisenParams.minVLength);
   deleteTiltedKeisen(lists, kFirstTiltDegrees);
   DetectionOutlines components;
-  const int found = extractOutlineForKeisen(lists, image, components.holder(), mode);
+  const int found = extractOutlineForKeisen(lists, image, components.holder(), mode, recognition);
   if (found != kOk) return found;
   if (joinLines(lists, components.get(), picture) != kOk) return kNoMemory;
   return kOk;
 }
 
 int redetectKeisenInRect(KeisenLists* pageLines, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
-                         std::int8_t flag) {
+                         std::int8_t flag, const RecognitionPort& recognition) {
   if (pageLines == nullptr || !hasPixels(image) || rect == nullptr) return kBadArgument;
   clipRectToImage(*rect, *image);
   const quvel::Rect r = *rect;
@@ -122,7 +122,7 @@ int redetectKeisenInRect(KeisenLists* pageLines, CPICT_INFO* image, quvel::Rect*
   const short copied = MakeSubPictImageFromPict(image, r.x1, r.y1, r.x2, r.y2, &record[0]);
   if (copied != kImgOk) return copied;
   KeisenLists found{};
-  int result = detectKeisen(found, record, mode);
+  int result = detectKeisen(found, record, mode, recognition);
   for (CPICT_INFO& p : record) ClearCPictInfo(&p);
   if (result != kOk) {
     freeKeisenLists(found);

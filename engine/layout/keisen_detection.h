@@ -6,10 +6,14 @@
 // The image argument is an engine image record (keisen_outlines.h): the
 // picture in its first record, room for its one-eighth reduction in record
 // kKeisenReducedRecord. Lengths come from the ruled-line parameters
-// (keisen_params.h), scaled by extractKeisen.
+// (keisen_params.h), scaled by extractKeisen. `recognition` is what the
+// component pass's work state asks about the recognisers (the Chinese mode
+// of its size classes): the caller's own, since the detection has no page
+// of its own.
 
 #include <cstdint>
 
+#include "engine/core/recognition_port.h"
 #include "engine/layout/keisen_outlines.h"
 #include "records/keisen.h"
 #include "platform/base/rect.h"
@@ -19,13 +23,13 @@
 // lists of *lists and detects anew (detectPageKeisen). The caller owns the
 // lists it gets. Returns 0 when the image has no pixels (the lists are then
 // untouched), -111 when memory runs out (both lists freed), else 1.
-int extractKeisen(KeisenLists* lists, CPICT_INFO* image, std::int16_t mode);
+int extractKeisen(KeisenLists* lists, CPICT_INFO* image, std::int16_t mode, const RecognitionPort& recognition);
 
 // Detects into *lists (freed first) without scaling the parameters: 1 at
 // once when the image has no pixels; after detectKeisen, a list without a
 // line is freed; a detection stopped by the component limit leaves both
 // null. Returns 1, or -111 (both lists freed).
-int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode);
+int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode, const RecognitionPort& recognition);
 
 // The detection itself, into two null lists:
 //  1-2. horizontal runs (joined over rows within 0.2 mm, at least 3 px),
@@ -41,7 +45,7 @@ int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode);
 // Returns 1; 0 when the component extraction reached its limit (the lists
 // hold what was found so far; the caller discards them); -111; or the
 // failing result of the reduction in mode 0.
-int detectKeisen(KeisenLists& lists, CPICT_INFO* image, std::int16_t mode);
+int detectKeisen(KeisenLists& lists, CPICT_INFO* image, std::int16_t mode, const RecognitionPort& recognition);
 
 // Flag values of redetectKeisenInRect that only remove the lines of the
 // rectangle.
@@ -59,4 +63,4 @@ inline constexpr std::int8_t kKeisenRemoveOnlyToo = -3;
 // order. Returns 1 (also when nothing was found), -111, or the failing
 // result of the copy or of the reduction.
 int redetectKeisenInRect(KeisenLists* pageLines, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
-                         std::int8_t flag);
+                         std::int8_t flag, const RecognitionPort& recognition);

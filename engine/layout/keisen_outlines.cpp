@@ -121,11 +121,13 @@ int markCrossedComponents(Outline* components, Keisen* lines) {
 
 }  // namespace
 
-int extractOutlineForKeisen(KeisenLists& lists, CPICT_INFO* image, Outline** components, std::int16_t mode) {
+int extractOutlineForKeisen(KeisenLists& lists, CPICT_INFO* image, Outline** components, std::int16_t mode,
+                            const RecognitionPort& recognition) {
   *components = nullptr;
   ScopedLayoutState work;
   if (work.init() != kOk) return kNoMemory;
   LayoutState& s = *work;
+  s.page.recognition = &recognition;
   setUpState(s, image, mode);
   const std::int32_t minSize =
       std::max(truncatedMillimetres(kMinComponentMm, image->workResolution), kMinComponentPixels);

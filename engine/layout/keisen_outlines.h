@@ -40,7 +40,9 @@ enum : std::int16_t {
 //     when there are none) and the reduction is released.
 // Returns 1; 0 when the extraction reached its limit (*components null);
 // -111; or the failing result of the reduction (mode 0).
-int extractOutlineForKeisen(KeisenLists& lists, CPICT_INFO* image, Outline** components, std::int16_t mode);
+// The work state reads with `recognition` (a detection has no page).
+int extractOutlineForKeisen(KeisenLists& lists, CPICT_INFO* image, Outline** components, std::int16_t mode,
+                            const RecognitionPort& recognition);
 
 // The classification and clean-up of the component pass, in this order:
 // classifyOutlineForKeisen (mode 1: classifyAutomaticOutline); mode 0:

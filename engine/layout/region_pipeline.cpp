@@ -319,7 +319,7 @@ int removeTouchingLines(LayoutState& s) {
     return std::max<std::int16_t>(b, static_cast<std::int16_t>(40 * m));
   };
   KeisenWorkCopy lines;
-  const int found = extractKeisen(&lines.lists, s.image, kKeisenRegion);
+  const int found = extractKeisen(&lines.lists, s.image, kKeisenRegion, recognitionOf(s));
   if (found == kNoMemory) return kNoMemory;
   if (found == kOk) {
     const std::int16_t x = s.image->xResolution, y = s.image->yResolution;

@@ -131,10 +131,11 @@ int cutBoxes(LayoutState& s, Fld& field) {
 
 }  // namespace
 
-int layoutUserfldChars(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines) {
+int layoutUserfldChars(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines, const RecognitionPort& recognition) {
   if (field == nullptr || image == nullptr || image->pixels == nullptr) return 0;
   ScopedLayoutState state;
   if (state.init() != kOk) return kNoMemory;
+  state->page.recognition = &recognition;
   prepareState(*state, *field, image, ruledLines);
   return cutBoxes(*state, *field);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Character boxes of a caller's fixed-character area, cut without lines.
 
+#include "engine/core/recognition_port.h"
 #include "records/keisen.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
@@ -15,5 +16,6 @@ inline constexpr int kMaxUserfldBoxes = 50;
 // ruled lines) and appends the first kMaxUserfldBoxes that remain to the
 // field's box list, relative to the field's top left corner. 1 when boxes
 // were made, 0 when the field or image is null or no component was found,
-// -111 when memory runs out (no box is appended then).
-int layoutUserfldChars(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines);
+// -111 when memory runs out (no box is appended then). The work state reads
+// with `recognition` (its size classes ask the Chinese mode).
+int layoutUserfldChars(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines, const RecognitionPort& recognition);

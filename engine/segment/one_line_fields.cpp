@@ -116,7 +116,8 @@ int layoutUserfldAsOneLine(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO
   return made == kNoMemory ? kNoMemory : kOk;
 }
 
-int getLayoutOneLineFldFromUserfld(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep) {
+int layoutOneLineFlds(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep,
+                      const RecognitionPort& recognition) {
   if (flds == nullptr || image == nullptr) return kOk;
   LayoutFlds local{};
   auto failed = [&] {
@@ -134,6 +135,7 @@ int getLayoutOneLineFldFromUserfld(LayoutFlds* flds, CPICT_INFO* image, CPICT_IN
     freeLayoutFlds(&local);
     ScopedLayoutState state;
     if (state.init() != kOk) return failed();
+    state->page.recognition = &recognition;
     const int r = layoutUserfldAsOneLine(rects, &local, image, rcgImage, &area->attr, area->children, area->recg,
                                          keep, *state);
     if (r == kNoMemory) return failed();

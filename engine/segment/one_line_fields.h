@@ -8,7 +8,6 @@
 
 #include "engine/layout/layout_state.h"
 #include "records/records.h"
-#include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
@@ -16,9 +15,10 @@
 // line and appends the text fields to flds->list[1], numbered by kind.
 // Excluded areas (code 253) are skipped; an automatic area (255) is searched
 // 1 mm beyond its rectangle on every side. keep is handed to
-// layoutUserfldAsOneLine. 1, or -111 (all five lists of flds freed).
-QUVEL_C_EXPORT int getLayoutOneLineFldFromUserfld(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
-                                                  std::int16_t keep);
+// layoutUserfldAsOneLine; every area's work state reads with `recognition`.
+// 1, or -111 (all five lists of flds freed).
+int layoutOneLineFlds(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep,
+                      const RecognitionPort& recognition);
 
 // One area as one line: rects holds the work rectangle and the area
 // rectangle (clipped); its components (less those centred in a child field,

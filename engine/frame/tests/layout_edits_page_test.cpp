@@ -11,6 +11,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/frame/tests/rendered_page_test.h"
@@ -54,7 +55,7 @@ class LayoutEditsPage : public renderedpage::RenderedPageTest {
 
   // Lays out one caller's area over the rectangle with the direction.
   void layOut(const quvel::Rect& area, std::uint8_t direction = kDirectionUndecided) {
-    ASSERT_EQ(extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage), 1);
+    ASSERT_EQ(extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()), 1);
     addArea(&areas_.list, area.x1, area.y1, area.x2, area.y2)->attr.direction = direction;
     AreaAttributes defaults{};
     ASSERT_EQ(GetLayout(nullptr, &defaults, &areas_.list, "", -1, 0), 1);
@@ -141,7 +142,7 @@ TEST_F(LayoutEditsPage, TheGridOfARuledTableLiesOnItsRules) {
     for (int c = 0; c < 4; ++c) runs.push_back({words[(r + c) % 4], left + c * w + 40.0, top + r * h + 80.0});
   }
   drawRuns(*face, page(), runs);
-  ASSERT_EQ(extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage), 1);
+  ASSERT_EQ(extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()), 1);
   quvel::GHandle edges = nullptr, borders = nullptr;
   int columns = 0, rows = 0;
   ASSERT_EQ(GetCellRowColInfo(&edges, &columns, &rows, &borders, 3, 0), 0);

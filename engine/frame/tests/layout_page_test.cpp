@@ -88,7 +88,7 @@ TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   ASSERT_TRUE(mp::makeBlankPage(page));
   const mp::RenderedMixedPage drawn = mp::renderMixedPage(*face, page);
   const std::int32_t pageInk = blackIn(page, {0, 0, mp::kWidth - 1, mp::kHeight - 1});
-  ASSERT_EQ(extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage), 1);
+  ASSERT_EQ(extractKeisen(&state.keisenLists, state.layoutImage, kKeisenWholePage, frameRecognisers()), 1);
 
   AreaList areas;
   Fld* text = addArea(&areas.list, mp::kTextArea.x1, mp::kTextArea.y1, mp::kTextArea.x2, mp::kTextArea.y2);

@@ -13,6 +13,7 @@
 #include "engine/core/bit_rows.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/layout_test_util.h"
@@ -60,7 +61,7 @@ class PostStepsPage : public renderedpage::RenderedPageTest {
 
   // Lays out one caller's text area over the rectangle; the result fields.
   const Fld* layOut(const quvel::Rect& area) {
-    EXPECT_EQ(extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage), 1);
+    EXPECT_EQ(extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()), 1);
     AreaList areas;
     addArea(&areas.list, area.x1, area.y1, area.x2, area.y2);
     AreaAttributes defaults{};

@@ -17,6 +17,7 @@
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
 #include "engine/core/engine_services.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/frame_test_util.h"
@@ -101,7 +102,7 @@ class RenderedPageLayout : public dorvane::test::RenderedDataPageTest {
   const Fld* layOut(AreaAttributes defaults) {
     defaults.code = kAreaCodeAuto;
     defaults.direction = kDirectionUndecided;
-    if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage) != 1) return nullptr;
+    if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()) != 1) return nullptr;
     Fld* areas = nullptr;
     if (area_ == PageArea::kCallerText) {
       Fld* a = createFld(&areas);

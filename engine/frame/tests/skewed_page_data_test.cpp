@@ -108,7 +108,7 @@ class SkewedPage : public dorvane::test::RenderedDataPageTest {
   // direction undecided).
   const Fld* layOut() {
     AreaAttributes defaults{};
-    if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage) != 1) return nullptr;
+    if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()) != 1) return nullptr;
     Fld* areas = nullptr;
     Fld* a = createFld(&areas);
     if (a == nullptr) return nullptr;

@@ -23,6 +23,9 @@ using keisentest::TestPage;
 
 namespace {
 
+// No recogniser is loaded: the detection's size classes see the Japanese mode.
+const UnloadedRecognition noRecogniser;
+
 class KeisenDetection : public ::testing::Test {
  protected:
   KeisenDetection() {
@@ -91,7 +94,7 @@ TEST_F(KeisenDetection, ADrawnFormGivesItsRulesAndNothingElse) {
   for (const std::int16_t mode : {kKeisenWholePage, kKeisenBinarization}) {
     SCOPED_TRACE(mode);
     OwnedLists found;
-    ASSERT_EQ(extractKeisen(&found.lists, page.record(), mode), 1);
+    ASSERT_EQ(extractKeisen(&found.lists, page.record(), mode, noRecogniser), 1);
     const std::vector<Line> h = linesOf(found.lists.horizontal), v = linesOf(found.lists.vertical);
     const std::int32_t right = form.columns.back() + DrawnForm::kRule - 1;
     const std::int32_t bottom = form.rows.back() + DrawnForm::kRule - 1;
@@ -112,13 +115,13 @@ TEST_F(KeisenDetection, APageWithoutPixelsOrLinesGivesNoLists) {
   NoLeaks noLeaks;
   OwnedLists found(makeKeisen({{0, 0, 100, 0}}), nullptr);
   CPICT_INFO empty[kKeisenImageRecords] = {};
-  EXPECT_EQ(extractKeisen(&found.lists, empty, kKeisenWholePage), 0);
+  EXPECT_EQ(extractKeisen(&found.lists, empty, kKeisenWholePage, noRecogniser), 0);
   EXPECT_EQ(numberOfKeisen(found.lists.horizontal), 1);  // untouched
 
   TestPage page(800, 600, 300);
   pagetest::drawGlyph(page.image(), 0, 100, 100);
   for (const std::int16_t mode : {kKeisenWholePage, kKeisenRegion, kKeisenBinarization}) {
-    EXPECT_EQ(extractKeisen(&found.lists, page.record(), mode), 1);
+    EXPECT_EQ(extractKeisen(&found.lists, page.record(), mode, noRecogniser), 1);
     EXPECT_EQ(found.lists.horizontal, nullptr);
     EXPECT_EQ(found.lists.vertical, nullptr);
   }
@@ -134,7 +137,7 @@ TEST_F(KeisenDetection, MemoryRunningOutLeavesNoListsAndNoLeaks) {
   const unsigned long before = quvel::alloc::allocCount();
   {
     OwnedLists found;
-    ASSERT_EQ(extractKeisen(&found.lists, page.record(), kKeisenWholePage), 1);
+    ASSERT_EQ(extractKeisen(&found.lists, page.record(), kKeisenWholePage, noRecogniser), 1);
     ASSERT_EQ(numberOfKeisen(found.lists.horizontal), 2);
   }
   const unsigned long allocations = quvel::alloc::allocCount() - before;
@@ -144,7 +147,7 @@ TEST_F(KeisenDetection, MemoryRunningOutLeavesNoListsAndNoLeaks) {
     int result;
     {
       quvel::alloc::FailNthAllocation fail(nth);
-      result = extractKeisen(&found.lists, page.record(), kKeisenWholePage);
+      result = extractKeisen(&found.lists, page.record(), kKeisenWholePage, noRecogniser);
     }
     if (result == -111) {
       EXPECT_EQ(found.lists.horizontal, nullptr);
@@ -171,7 +174,7 @@ TEST_F(KeisenDetection, RedetectionReplacesTheLinesOfTheRectangle) {
   // The page's lists: a stale line inside the rectangle, a line crossing it.
   OwnedLists pageLines(makeKeisen({{300, 400, 500, 400}, {0, 850, 1100, 850}}), nullptr);
   quvel::Rect rect{50, 50, 1300, 1000};  // clipped to the image
-  ASSERT_EQ(redetectKeisenInRect(&pageLines.lists, page.record(), &rect, kKeisenWholePage, 0), 1);
+  ASSERT_EQ(redetectKeisenInRect(&pageLines.lists, page.record(), &rect, kKeisenWholePage, 0, noRecogniser), 1);
   EXPECT_EQ(rect, (quvel::Rect{50, 50, page.image().bytesPerRow * 8 - 1, 899}));
   const std::vector<Line> h = linesOf(pageLines.lists.horizontal);
   // The frame in page coordinates, the line reaching in cut at the
@@ -188,7 +191,7 @@ TEST_F(KeisenDetection, RedetectionOnlyRemovesWithTheRemoveFlags) {
   for (const std::int8_t flag : {kKeisenRemoveOnly, kKeisenRemoveOnlyToo}) {
     OwnedLists pageLines(makeKeisen({{300, 400, 500, 400}, {0, 450, 700, 450}}), makeKeisen({{350, 0, 350, 890}}));
     quvel::Rect rect{200, 300, 600, 600};
-    ASSERT_EQ(redetectKeisenInRect(&pageLines.lists, page.record(), &rect, kKeisenWholePage, flag), 1);
+    ASSERT_EQ(redetectKeisenInRect(&pageLines.lists, page.record(), &rect, kKeisenWholePage, flag, noRecogniser), 1);
     EXPECT_EQ(linesOf(pageLines.lists.horizontal), (std::vector<Line>{{0, 450, 200, 450}, {600, 450, 700, 450}}));
     EXPECT_EQ(linesOf(pageLines.lists.vertical), (std::vector<Line>{{350, 0, 350, 300}, {350, 600, 350, 890}}));
   }
@@ -205,7 +208,7 @@ TEST_F(KeisenDetection, AFailedRedetectionLeavesThePagesLinesAsTheyWere) {
   int result;
   {
     quvel::alloc::FailNthAllocation fail(1);  // the copy of the rectangle
-    result = redetectKeisenInRect(&pageLines.lists, page.record(), &rect, kKeisenWholePage, 0);
+    result = redetectKeisenInRect(&pageLines.lists, page.record(), &rect, kKeisenWholePage, 0, noRecogniser);
   }
   EXPECT_EQ(result, -111);
   EXPECT_EQ(linesOf(pageLines.lists.horizontal), before);

@@ -26,6 +26,9 @@ using quvel::dictbuild::PlacedChar;
 
 namespace {
 
+// No recogniser is loaded: the detection's size classes see the Japanese mode.
+const UnloadedRecognition noRecogniser;
+
 constexpr int kDpi = 300;
 constexpr int kWidth = 2480, kHeight = 3508;  // A4
 constexpr double kEm = 10.5 / 72 * kDpi;
@@ -119,7 +122,7 @@ TEST(KeisenForm, ARenderedFormGivesExactlyItsRules) {
   const Rules rules = drawRules(page);
 
   OwnedLists found;
-  ASSERT_EQ(extractKeisen(&found.lists, page.record(), kKeisenWholePage), 1);
+  ASSERT_EQ(extractKeisen(&found.lists, page.record(), kKeisenWholePage, noRecogniser), 1);
   const std::vector<Line> h = linesOf(found.lists.horizontal), v = linesOf(found.lists.vertical);
   ASSERT_EQ(h.size(), 5u);
   ASSERT_EQ(v.size(), 6u);
@@ -129,7 +132,7 @@ TEST(KeisenForm, ARenderedFormGivesExactlyItsRules) {
   // Without the crossing areas (the binarisation's mode) the patch keeps
   // lines: it is the dense-area step that clears it.
   OwnedLists plain;
-  ASSERT_EQ(extractKeisen(&plain.lists, page.record(), kKeisenBinarization), 1);
+  ASSERT_EQ(extractKeisen(&plain.lists, page.record(), kKeisenBinarization, noRecogniser), 1);
   const std::vector<Line> plainH = linesOf(plain.lists.horizontal);
   EXPECT_GT(std::count_if(plainH.begin(), plainH.end(), insidePatch), 10);
 }

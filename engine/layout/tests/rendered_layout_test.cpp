@@ -17,6 +17,9 @@
 
 namespace {
 
+// No recogniser is loaded: the detection's size classes see the Japanese mode.
+const UnloadedRecognition noRecogniser;
+
 using keisentest::OwnedLists;
 using keisentest::TestPage;
 using regiontest::Box;
@@ -51,7 +54,7 @@ TEST(RenderedLayout, AMixedPageGivesRulesDotsPictureAndUnderline) {
   TestPage page(mp::kWidth, mp::kHeight, mp::kDpi), rcg(mp::kWidth, mp::kHeight, mp::kDpi);
   const mp::RenderedMixedPage drawn = mp::renderMixedPage(*face, page.image());
   OwnedLists lines;
-  ASSERT_EQ(extractKeisen(&lines.lists, page.record(), kKeisenWholePage), 1);
+  ASSERT_EQ(extractKeisen(&lines.lists, page.record(), kKeisenWholePage, noRecogniser), 1);
 
   OwnedLayout flds;
   Fld* text = addArea(&flds[kLayoutAreas], mp::kTextArea, kAreaCodeText);

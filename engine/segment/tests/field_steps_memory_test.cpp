@@ -16,6 +16,9 @@
 
 namespace {
 
+// No recogniser is loaded: the size classes see the Japanese mode.
+const UnloadedRecognition noRecogniser;
+
 using segtest::BlockTree;
 using segtest::RegionFixture;
 
@@ -52,7 +55,7 @@ int runSteps(RegionFixture& region, Fld** fields, LayoutFlds& seps) {
   }
   Fld area{};
   area.x1 = 90, area.y1 = 690, area.x2 = 300, area.y2 = 750;  // three drawn characters
-  const int boxes = layoutUserfldChars(&area, &region.image(), nullptr);
+  const int boxes = layoutUserfldChars(&area, &region.image(), nullptr, noRecogniser);
   freeRecgList(&area.recg);
   if (boxes != 1) return boxes;
   return measureSeparatorLines(&seps, &region.image());

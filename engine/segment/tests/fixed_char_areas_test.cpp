@@ -13,6 +13,9 @@
 
 namespace {
 
+// No recogniser is loaded: the size classes see the Japanese mode.
+const UnloadedRecognition noRecogniser;
+
 using segtest::RegionFixture;
 
 struct OneField {
@@ -26,7 +29,7 @@ TEST(FixedCharAreas, AtMostFiftyBoxesInListOrderRelativeToTheArea) {
   OneField f;
   f.field.x1 = 80, f.field.y1 = 90, f.field.x2 = 700, f.field.y2 = 500;
   f.field.attr.fixedChars = 1;
-  ASSERT_EQ(layoutUserfldChars(&f.field, &region.image(), nullptr), 1);
+  ASSERT_EQ(layoutUserfldChars(&f.field, &region.image(), nullptr, noRecogniser), 1);
   ASSERT_EQ(numberOfRecgs(f.field.recg), kMaxUserfldBoxes);
   std::vector<std::vector<std::int32_t>> boxes;
   for (const Recg* r : dorvane::listNodes(f.field.recg)) boxes.push_back({r->x1, r->y1, r->x2, r->y2});
@@ -42,7 +45,7 @@ TEST(FixedCharAreas, AnAutomaticAreaCatchesACharacterStickingOutByLessThanOneMil
     OneField f;
     f.field.x1 = 100, f.field.y1 = 100, f.field.x2 = 699, f.field.y2 = 499;
     if (automatic) f.field.attr.code = kAreaCodeAuto;
-    ASSERT_EQ(layoutUserfldChars(&f.field, &region.image(), nullptr), 1) << automatic;
+    ASSERT_EQ(layoutUserfldChars(&f.field, &region.image(), nullptr, noRecogniser), 1) << automatic;
     std::int32_t right = 0;
     for (const Recg* r : dorvane::listNodes(f.field.recg)) right = std::max(right, r->x2);
     if (automatic) {
@@ -57,9 +60,9 @@ TEST(FixedCharAreas, NothingToCut) {
   RegionFixture region(600, 400);
   OneField f;
   f.field.x1 = 10, f.field.y1 = 10, f.field.x2 = 300, f.field.y2 = 300;
-  EXPECT_EQ(layoutUserfldChars(nullptr, &region.image(), nullptr), 0);
-  EXPECT_EQ(layoutUserfldChars(&f.field, nullptr, nullptr), 0);
-  EXPECT_EQ(layoutUserfldChars(&f.field, &region.image(), nullptr), 0);
+  EXPECT_EQ(layoutUserfldChars(nullptr, &region.image(), nullptr, noRecogniser), 0);
+  EXPECT_EQ(layoutUserfldChars(&f.field, nullptr, nullptr, noRecogniser), 0);
+  EXPECT_EQ(layoutUserfldChars(&f.field, &region.image(), nullptr, noRecogniser), 0);
   EXPECT_EQ(f.field.recg, nullptr);
 }
 
