@@ -63,7 +63,7 @@ bool AttrCommands::OnCommand(int command) {
     SetStateFor(command);
     host_.RefreshToolBarImages();
     if (host_.HasImageView()) host_.OnPropBarCommand(command);
-    else RebuildRecord();
+    RebuildRecord();
   } else if (inRange(command, kSpacesOutput, kSpacesNone)) {
     Apply(command, kItemSpaces, command == kSpacesOutput ? 1 : 0);
   } else if (inRange(command, kBreakBlock, kBreakNatural)) {
@@ -113,9 +113,9 @@ void AttrCommands::Apply(int command, int item, int value) {
   if (host_.HasImageView()) {
     host_.SetAreaAttr(item, value, false);
     host_.OnPropBarCommand(command);
-  } else {
-    RebuildRecord();
   }
+  // The default record mirrors the state, also while areas take the choice.
+  RebuildRecord();
 }
 
 bool AttrCommands::CanSwitchFamily(int command) {
@@ -203,6 +203,7 @@ void AttrCommands::OnLanguage(int command) {
     }
     host_.RefreshToolBarImages();
   }
+  if (imageView) RebuildRecord();
 }
 
 void AttrCommands::OnDataSeparators() {
@@ -235,7 +236,8 @@ void AttrCommands::OnDataSeparators() {
   held[kFlagVDottedSeparators] = bit(dialog.splitVDots);
   held[kFlagTangentialLines] = bit(dialog.removeTouching);
   held[kFlagUnderlines] = bit(dialog.removeUnderlines);
-  if (!host_.HasImageView()) return RebuildRecord();
+  RebuildRecord();
+  if (!host_.HasImageView()) return;
 
   auto recordSense = [&](int flag) {
     const int value = held[static_cast<std::size_t>(flag)];

@@ -1,8 +1,8 @@
 #pragma once
 // The recognition-attribute commands of the main frame without widgets: a
 // choice from the menu "文字認識(&R)" or an attribute drop-down sets the
-// state and goes to the image view's selected areas, or without an image
-// view to the default record; the language command with its
+// state and goes to the image view's selected areas; the default record
+// mirrors the state either way; the language command with its
 // Japanese-with-European flag and counter; the data-delimiting dialog
 // (51465); the analysis dictionary (32807, 32808); the multi-language
 // mode commands. What they need of the frame comes through AttrCommandHost.
