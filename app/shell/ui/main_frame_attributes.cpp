@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "app/core/message_boxes.h"
@@ -19,6 +20,24 @@ namespace {
 
 constexpr std::size_t kNumComboBar = 2;
 constexpr std::size_t kAttrBar = 3;
+
+// The area combo's list is filled again when it is about to open.
+class ComboOpenFilter : public QObject {
+ public:
+  ComboOpenFilter(CMainFrame& frame, QObject* parent) : QObject(parent), frame_(frame) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto type = event->type();
+    const bool opens = type == QEvent::MouseButtonPress ||
+                       (type == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 ||
+                                                     (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+                                                      static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier)));
+    if (opens) frame_.FillAreaNumberCombo();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CMainFrame& frame_;
+};
 
 }  // namespace
 
@@ -108,6 +127,8 @@ void FrameAttributes::ApplyToBars() const {
 void FrameAttributes::ConnectBars() {
   auto* numCombo = dynamic_cast<CNumComboToolBar*>(frame_.ToolBar(static_cast<int>(kNumComboBar)));
   if (numCombo != nullptr && numCombo->comboBox() != nullptr) {
+    QComboBox* combo = numCombo->comboBox();
+    combo->installEventFilter(new ComboOpenFilter(frame_, combo));
     QObject::connect(numCombo->comboBox(), &QComboBox::activated, &frame_, [this](int index) { OnAreaChosen(index); });
   }
   RefreshImages();

@@ -482,7 +482,12 @@ TEST_F(AreaText, AreaKindFromTheDropDownGoesToTheAreaChosenInTheCombo) {
   auto* numbers = dynamic_cast<shell::CComboToolBar*>(frame_->ToolBar(2));
   ASSERT_NE(numbers, nullptr);
   QComboBox* combo = numbers->comboBox();
-  frame_->FillAreaNumberCombo();
+  // Refilled as it opens.
+  combo->clear();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(combo, &press);
+  combo->hidePopup();
   ASSERT_EQ(combo->count(), 5);
   combo->setCurrentIndex(2);
   emit combo->activated(2);
