@@ -4,8 +4,9 @@
 // to kLinkChildren below), a centroid file (readCentroidFile) and a sorted
 // green link file (checkGreenLinkIndex, for kLinkParents green centroids
 // and kLinkChildren templates, against the link file seal its header
-// names). What each reader accepts must keep the promises the coarse
-// search walks on.
+// names) and a fixed template copy (checkTemplateIndex, against the
+// template file seal its header names). What each reader accepts must keep
+// the promises the coarse search walks on.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "recog_jpn/cluster_tree.h"
 #include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/template_index.h"
 
 namespace {
 
@@ -92,6 +94,25 @@ void checkGreenLinkIndexBytes(std::span<const std::uint8_t> bytes) {
               "index entry is not its parent's first link");
 }
 
+// The fixed templates, used in place, are whole records the parse would
+// give, as many as the template file has.
+void checkTemplateIndexBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kTemplateIndexHeaderBytes) return;
+  quvel::alloc::AllocArray<std::uint8_t> aligned;
+  if (!aligned.allocate(bytes.size())) return;
+  std::copy(bytes.begin(), bytes.end(), aligned.begin());
+  const quvel::FileSeal seal{"brevik10blue.lin", quvel::readLe64(aligned.data() + 16),
+                             quvel::readLe32(aligned.data() + 24), 0, {}};
+  std::span<const CharTemplate> templates;
+  if (!checkTemplateIndex(aligned.span(), seal, templates)) {
+    fuzzCheck(templates.empty(), "refused template copy kept");
+    return;
+  }
+  fuzzCheck(templates.size() * kCharTemplateSize == seal.size, "template copy count");
+  fuzzCheck(kTemplateIndexHeaderBytes + seal.size == bytes.size(), "template copy size");
+  for (const CharTemplate& t : templates) fuzzCheck(t.shapeMask != 0, "copied template without a shape mask");
+}
+
 void checkFiles(std::span<const std::uint8_t> bytes) {
   const std::string path = quvel::fuzz::scratchFolder().write("records.lin", bytes);
   LinkTable table;
@@ -116,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkLinks(bytes);
   checkFiles(bytes);
   checkGreenLinkIndexBytes(bytes);
+  checkTemplateIndexBytes(bytes);
   return 0;
 }

@@ -1,6 +1,12 @@
 #include "fuzz/dictionary_set_input.h"
 
+#include <stdexcept>
+
+#include "recog_jpn/fine_dictionary_index.h"
 #include "recog_jpn/fixtures/fixture_set.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/set_indexes.h"
+#include "recog_jpn/template_index.h"
 
 namespace quvel::fuzz {
 
@@ -21,13 +27,16 @@ void writeFuzzDictionarySet(const kestrun::DictionarySetPaths& paths) {
   kestrun::writeDictionaryFile(paths.folder + kSysTemplateName, kestrun::templateBytes({learned}));
   kestrun::writeDictionaryFile(paths.folder + kSysIndexName,
                                kestrun::linkBytes({kestrun::testing::fixtureLink(1, 0, kestrun::kLinkLearned)}));
+  // The indexes the recogniser uses in place, as the builder's last step writes them.
+  if (kestrun::writeSetIndexes(paths.folder) != kRcgOk) throw std::runtime_error("cannot index the set");
 }
 
 std::vector<std::string> fuzzDictionarySetFiles(const kestrun::DictionarySetPaths& p) {
   return {p.red,       p.yellow,      p.green,         p.templates,   p.fine,
           p.context,   p.redLinks,    p.yellowLinks,   p.greenLinks,  p.userTemplates,
           p.userIndex, p.transTbl,    p.kwCharTable,   p.version,     p.folder + kSysTemplateName,
-          p.folder + kSysIndexName, p.greenLinkIndex};
+          p.folder + kSysIndexName, p.greenLinkIndex, p.folder + kestrun::kFineDictionaryIndexName,
+          p.folder + kestrun::kTemplateIndexName};
 }
 
 std::int16_t openFuzzDictionarySet(const kestrun::DictionarySetPaths& paths) {

@@ -1,7 +1,9 @@
 // Fuzz driver of the fine dictionary parser (parseFineDictionary). The input
-// is a whole "brevik10purple.lin". An accepted dictionary must keep what the
-// fine classification relies on: arrays of the sizes its dimensions give,
-// and a class index whose runs lie inside the class array and hold one code.
+// is a whole "brevik10purple.lin", and is read again as its class index
+// (checkFineDictionaryIndex, for the shape and dictionary seal its header
+// names). An accepted dictionary must keep what the fine classification
+// relies on: arrays of the sizes its dimensions give, and a class index
+// whose runs lie inside the class array and hold one code.
 
 #include <array>
 #include <cstddef>
@@ -9,7 +11,10 @@
 #include <span>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/alloc/alloc_array.h"
+#include "platform/base/byte_order.h"
 #include "recog_jpn/fine_dictionary.h"
+#include "recog_jpn/fine_dictionary_index.h"
 #include "recog_jpn/kestrun.h"
 
 namespace {
@@ -17,20 +22,49 @@ namespace {
 using namespace quvel::kestrun;
 using quvel::fuzz::fuzzCheck;
 
+// Class runs inside the classes, each of one code.
+void checkCodeIndex(std::span<const FineClass> classes, std::span<const ClassCodeEntry> index) {
+  fuzzCheck(index.size() == 65536, "class index size");
+  for (std::size_t code = 0; code < index.size(); ++code) {
+    const ClassCodeEntry& e = index[code];
+    if (e.count == 0) continue;
+    fuzzCheck(e.first < classes.size() && e.count <= classes.size() - e.first, "class run outside the classes");
+    fuzzCheck(classes[e.first].code == code && classes[e.first + e.count - 1].code == code,
+              "class run of another code");
+  }
+}
+
+// The class index, used in place, holds arrays of the sizes its shape gives.
+void checkIndexBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kFineDictionaryIndexHeaderBytes) return;
+  // Bytes that lie on a record boundary, as a mapping does.
+  quvel::alloc::AllocArray<std::uint8_t> aligned;
+  if (!aligned.allocate(bytes.size())) return;
+  std::copy(bytes.begin(), bytes.end(), aligned.begin());
+  const std::uint8_t* h = aligned.data();
+  const FineIndexShape shape{quvel::readLe32(h + 12), static_cast<std::int16_t>(quvel::readLe16(h + 16)),
+                             static_cast<std::int16_t>(quvel::readLe16(h + 18)),
+                             static_cast<std::int16_t>(quvel::readLe16(h + 20))};
+  const quvel::FileSeal seal{"brevik10purple.lin", quvel::readLe64(h + 24), quvel::readLe32(h + 32), 0, {}};
+  std::span<const FineClass> classes;
+  std::span<const float> means;
+  std::span<const ClassCodeEntry> index;
+  if (!checkFineDictionaryIndex(aligned.span(), shape, seal, classes, means, index)) {
+    fuzzCheck(classes.empty() && means.empty() && index.empty(), "refused class index kept");
+    return;
+  }
+  fuzzCheck(classes.size() == shape.classCount && means.size() == classes.size() * std::size_t(shape.n),
+            "class index sizes");
+  checkCodeIndex(classes, index);
+}
+
 void checkAccepted(const FineDictionary& f) {
   const std::size_t n = static_cast<std::size_t>(f.n);
   fuzzCheck(f.m + f.d <= kRawFineFeatureLength, "projection reads past the raw feature");
   fuzzCheck(f.projection.size() == n * static_cast<std::size_t>(f.d), "projection size");
   fuzzCheck(f.means.size() == f.classCount() * n, "mean array size");
   fuzzCheck(f.classFlags.size() == f.classCount(), "class flag array size");
-  fuzzCheck(f.classCodeIndex.size() == 65536, "class index size");
-  for (std::size_t code = 0; code < f.classCodeIndex.size(); ++code) {
-    const ClassCodeEntry& e = f.classCodeIndex[code];
-    if (e.count == 0) continue;
-    fuzzCheck(e.first < f.classCount() && e.count <= f.classCount() - e.first, "class run outside the classes");
-    fuzzCheck(f.classes[e.first].code == code && f.classes[e.first + e.count - 1].code == code,
-              "class run of another code");
-  }
+  checkCodeIndex(f.classes, f.classCodeIndex);
 }
 
 }  // namespace
@@ -45,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     fuzzCheck(fine.classes.empty() && fine.projection.empty() && fine.work0.empty(), "refused dictionary kept tables");
   }
+  checkIndexBytes(std::span(data, size));
   return 0;
 }

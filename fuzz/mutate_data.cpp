@@ -70,7 +70,7 @@ const char* const kSetFiles[] = {
     "brevik10yellowspl.lin", "brevik10greenspl.lin", "brevik10blue.lin",   "brevik10purple.lin",
     "brevik10deepblue.lin", "KwCharTbl.dat",        "transTbl.lin",         "brevik10gold_ce.lin",
     "ceNSB.dic",          "ceCharTbl.dat",         "r_table1.bin",         "r_table2.bin",
-    "brevik10greenspl.idx", "dict.version",
+    "brevik10greenspl.idx", "brevik10purple.idx", "brevik10blue.idx", "dict.version",
 };
 const char* const kImages[] = {"image.tif", "image.jpg", "image.png", "image.bmp"};
 

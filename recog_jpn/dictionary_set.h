@@ -106,6 +106,53 @@ class GreenLinkTable {
   MappedFile mapped_;
 };
 
+// The system templates: used in place from the mapping of their sealed
+// index file (template_index.h), or held in an array of the table's own
+// when parsed from the template file.
+class TemplateTable {
+ public:
+  std::size_t size() const { return view_.size(); }
+  bool empty() const { return view_.empty(); }
+  const CharTemplate* data() const { return view_.data(); }
+  const CharTemplate& operator[](std::size_t i) const { return view_[i]; }
+  auto begin() const { return view_.begin(); }
+  auto end() const { return view_.end(); }
+  bool owned() const { return !own_.empty(); }
+
+  // Uses templates with the load fixes made that lie in `file`, which the
+  // table keeps.
+  void useMapped(MappedFile file, std::span<const CharTemplate> templates) {
+    reset();
+    mapped_ = std::move(file);
+    view_ = templates;
+  }
+  void own(alloc::AllocArray<CharTemplate> templates) {
+    reset();
+    own_ = std::move(templates);
+    view_ = own_.span();
+  }
+  void reset() {
+    view_ = {};
+    own_.reset();
+    mapped_.reset();
+  }
+  TemplateTable() = default;
+  TemplateTable(TemplateTable&& o) noexcept { *this = std::move(o); }
+  TemplateTable& operator=(TemplateTable&& o) noexcept {
+    if (this != &o) {
+      view_ = std::exchange(o.view_, {});
+      own_ = std::move(o.own_);
+      mapped_ = std::move(o.mapped_);
+    }
+    return *this;
+  }
+
+ private:
+  std::span<const CharTemplate> view_;
+  alloc::AllocArray<CharTemplate> own_;
+  MappedFile mapped_;
+};
+
 // Templates of the attached learning dictionaries, in attach order: every
 // system-application ('S') template first, then the user's ('U').
 struct LearningTables {
@@ -133,7 +180,7 @@ struct DictionarySet {
   GreenLinkTable greenLinks;
   // System templates, with the coarse search's taken flag per template and
   // its list of reached templates (room for all and a closing null).
-  alloc::AllocArray<CharTemplate> templates;
+  TemplateTable templates;
   alloc::AllocArray<std::uint8_t> templateTaken;
   alloc::AllocArray<const CharTemplate*> reachedTemplates;
   LearningTables learning;

@@ -5,6 +5,7 @@
 
 #include "platform/base/byte_order.h"
 #include "recog_jpn/file_bytes.h"
+#include "recog_jpn/fine_dictionary_index.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
@@ -52,23 +53,79 @@ void fillPowerTable(alloc::AllocArray<float>& table, double exponent, float divi
 
 // Entry (first class, run length) for the first run of every code; later
 // runs of a code that already has one are not reachable.
-void buildClassCodeIndex(FineDictionary& f) {
-  const std::size_t count = f.classes.size();
+void buildClassCodeIndex(std::span<const FineClass> classes, alloc::AllocArray<ClassCodeEntry>& index) {
+  const std::size_t count = classes.size();
   for (std::size_t i = 0; i < count;) {
     std::size_t end = i + 1;
-    while (end < count && f.classes[end].code == f.classes[i].code) ++end;
-    ClassCodeEntry& entry = f.classCodeIndex[f.classes[i].code];
+    while (end < count && classes[end].code == classes[i].code) ++end;
+    ClassCodeEntry& entry = index[classes[i].code];
     if (entry.count == 0) entry = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i)};
     i = end;
   }
 }
 
-}  // namespace
+// Parses the NC stored classes into the dictionary's own arrays.
+std::int16_t parseClasses(ByteReader& r, std::uint32_t classCount, FineDictionary& f) {
+  const std::size_t n = static_cast<std::size_t>(f.n);
+  FineDictionary::Storage& own = f.storage;
+  if (!own.classes.allocate(classCount) || !own.means.allocate(std::size_t(classCount) * n))
+    return kRcgNoMemoryReading;
+  for (std::size_t c = 0; c < classCount; ++c) {
+    FineClass& cls = own.classes[c];
+    cls.code = r.u16();
+    cls.classByte = r.u8();
+    cls.x = r.u32();
+    cls.y = r.u32();
+    cls.norm = r.f32();
+    float* mean = own.means.data() + c * n;
+    double squares = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      mean[k] = r.f32();
+      squares += static_cast<double>(mean[k]) * mean[k];
+    }
+    // The sum of squares is finite exactly when every mean value is.
+    if (!std::isfinite(squares) || !std::isfinite(cls.norm) || cls.norm < 0.0f) return kRcgBadFile;
+    if (cls.norm == 0.0f) cls.norm = static_cast<float>(std::sqrt(squares));
+  }
+  if (!own.codeIndex.allocate(65536)) return kRcgNoMemoryReading;
+  buildClassCodeIndex(own.classes.span(), own.codeIndex);
+  f.classes = own.classes.span();
+  f.means = own.means.span();
+  f.classCodeIndex = own.codeIndex.span();
+  return kRcgOk;
+}
 
-void FineDictionary::reset() { *this = FineDictionary{}; }
+// The class index file, mapped and sealed, and the dictionary's seal it
+// must name.
+struct ClassesInPlace {
+  FileBytes& index;
+  const FileSeal& dictionarySeal;
+  bool refused = false;  // set when the index failed its checks
+};
 
-std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictionary& out,
-                                 const SizeRateTables& rates) {
+// Takes the NC classes from the class index instead of the stored ones,
+// which are skipped.
+std::int16_t takeClasses(ByteReader& r, std::uint32_t classCount, ClassesInPlace& inPlace, FineDictionary& f) {
+  std::span<const FineClass> classes;
+  std::span<const float> means;
+  std::span<const ClassCodeEntry> codeIndex;
+  if (!checkFineDictionaryIndex(inPlace.index.bytes(), {classCount, f.n, f.m, f.d}, inPlace.dictionarySeal, classes,
+                                means, codeIndex)) {
+    inPlace.refused = true;
+    return kRcgBadFile;
+  }
+  if (!r.skip(std::size_t{classCount} * (kFineClassFixedSize + 4 * static_cast<std::size_t>(f.n))))
+    return kRcgBadFile;
+  // The mapping keeps its address when the dictionary takes it.
+  f.storage.index = inPlace.index.take();
+  f.classes = classes;
+  f.means = means;
+  f.classCodeIndex = codeIndex;
+  return kRcgOk;
+}
+
+std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, const SizeRateTables& rates,
+                   ClassesInPlace* inPlace) {
   out.reset();
   FineDictionary& f = out;
   if (!f.work0.allocate(kFineWorkLength) || !f.work1.allocate(kFineWorkLength)) return fail(f, kRcgNoMemoryReading);
@@ -99,25 +156,9 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
   if (!r.ok() || r.remaining() / classSize < classCount) return fail(f, kRcgBadFile);
   // E2 divides the distance of the confidence mapping.
   if (!std::isfinite(f.e1) || !std::isfinite(f.e2) || f.e2 == 0.0f) return fail(f, kRcgBadFile);
-  if (!f.classes.allocate(classCount) || !f.means.allocate(std::size_t(classCount) * n))
-    return fail(f, kRcgNoMemoryReading);
-  for (std::size_t c = 0; c < classCount; ++c) {
-    FineClass& cls = f.classes[c];
-    cls.code = r.u16();
-    cls.classByte = r.u8();
-    cls.x = r.u32();
-    cls.y = r.u32();
-    cls.norm = r.f32();
-    float* mean = f.means.data() + c * n;
-    double squares = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      mean[k] = r.f32();
-      squares += static_cast<double>(mean[k]) * mean[k];
-    }
-    // The sum of squares is finite exactly when every mean value is.
-    if (!std::isfinite(squares) || !std::isfinite(cls.norm) || cls.norm < 0.0f) return fail(f, kRcgBadFile);
-    if (cls.norm == 0.0f) cls.norm = static_cast<float>(std::sqrt(squares));
-  }
+  if (const auto status = inPlace ? takeClasses(r, classCount, *inPlace, f) : parseClasses(r, classCount, f);
+      status != kRcgOk)
+    return fail(f, status);
 
   f.d1 = r.f32() * kConfidenceDamping;
   f.d2 = r.f32() * kConfidenceDamping;
@@ -137,12 +178,10 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
   // Nothing follows the size rates.
   if (!r.ok() || r.remaining() != 0) return fail(f, kRcgBadFile);
 
-  if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.classCodeIndex.allocate(65536) ||
-      !f.classFlags.allocate(classCount))
+  if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.classFlags.allocate(classCount))
     return fail(f, kRcgNoMemoryReading);
   fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
   fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);
-  buildClassCodeIndex(f);
 
   // Everything is read: only now do the shared rate tables change.
   std::fill(rates.width.begin(), rates.width.end(), kDefaultSizeRate);
@@ -157,14 +196,37 @@ std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictio
   return kRcgOk;
 }
 
+}  // namespace
+
+void FineDictionary::reset() { *this = FineDictionary{}; }
+
+std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictionary& out,
+                                 const SizeRateTables& rates) {
+  return parse(bytes, out, rates, nullptr);
+}
+
 std::int16_t readFineDictionary(const std::string& path, FineDictionary& out, const SizeRateTables& rates,
-                                const SetManifest* seals) {
+                                const SetManifest* seals, std::string* failedPath) {
   out.reset();
+  if (failedPath) *failedPath = path;
+  auto readStatus = [](std::int16_t status) {
+    return status == kRcgNoMemoryLoading ? std::int16_t{kRcgNoMemoryReading} : status;
+  };
   FileBytes file;
-  const auto status = file.read(path, SIZE_MAX, seals);
-  if (status == kRcgNoMemoryLoading) return kRcgNoMemoryReading;
-  if (status != kRcgOk) return status;
-  return parseFineDictionary(file.bytes(), out, rates);
+  if (const auto status = file.read(path, SIZE_MAX, seals); status != kRcgOk) return readStatus(status);
+  // The class index is used only as the builder wrote it, for the
+  // dictionary it was written for.
+  const std::string indexPath = fineDictionaryIndexPath(path);
+  const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  if (seal == nullptr || seals->sealOfPath(indexPath) == nullptr || !fineDictionaryIndexUsableInPlace())
+    return parse(file.bytes(), out, rates, nullptr);
+  if (failedPath) *failedPath = indexPath;
+  FileBytes index;
+  if (const auto status = index.read(indexPath, SIZE_MAX, seals); status != kRcgOk) return readStatus(status);
+  ClassesInPlace inPlace{index, *seal};
+  const auto status = parse(file.bytes(), out, rates, &inPlace);
+  if (failedPath && !inPlace.refused) *failedPath = path;
+  return status;
 }
 
 }  // namespace quvel::kestrun

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/mapped_file.h"
 #include "platform/base/set_manifest.h"
 
 namespace quvel::kestrun {
@@ -69,9 +70,9 @@ struct FineDictionary {
   alloc::AllocArray<float> powerTable0;              // 256: v^0.9 / A, for raw bytes 0..391
   alloc::AllocArray<float> powerTable1;              // 256: v^0.7 / B, for raw bytes 392..455
   alloc::AllocArray<float> projection;               // n rows of d
-  alloc::AllocArray<FineClass> classes;              // in file order
-  alloc::AllocArray<float> means;                    // n values per class
-  alloc::AllocArray<ClassCodeEntry> classCodeIndex;  // 65536, by code
+  std::span<const FineClass> classes;                // in file order
+  std::span<const float> means;                      // n values per class
+  std::span<const ClassCodeEntry> classCodeIndex;    // 65536, by code
   alloc::AllocArray<std::uint8_t> classFlags;        // one per class, kFineClassReached
   alloc::AllocArray<float> work0;                    // kFineWorkLength each
   alloc::AllocArray<float> work1;
@@ -80,6 +81,14 @@ struct FineDictionary {
   float d1 = 0;  // already multiplied by 0.9
   float d2 = 0;
   std::array<float, 8> sizeModel{};  // a1, b1, t1, a2, b2, t2, a3, b3
+  // What classes, means and classCodeIndex lie in: arrays of their own when
+  // parsed from the dictionary, or the mapped index file used in place.
+  struct Storage {
+    alloc::AllocArray<FineClass> classes;
+    alloc::AllocArray<float> means;
+    alloc::AllocArray<ClassCodeEntry> codeIndex;
+    MappedFile index;
+  } storage;
 
   std::size_t classCount() const { return classes.size(); }
   const float* mean(std::size_t cls) const { return means.data() + cls * static_cast<std::size_t>(n); }
@@ -104,8 +113,14 @@ struct SizeRateTables {
 [[nodiscard]] std::int16_t parseFineDictionary(std::span<const std::uint8_t> bytes, FineDictionary& out,
                                                const SizeRateTables& rates);
 // Reads the file and parses it; kRcgCannotOpen when it cannot be read,
-// kRcgBadFile when `seals` seals it and it differs.
+// kRcgBadFile when `seals` seals it and it differs. When `seals` also seals
+// the class index beside it (fine_dictionary_index.h), the classes, means
+// and code index are used in place from that file's mapping instead of
+// being parsed: kRcgBadFile when it fails its checks, kRcgCannotOpen when
+// it is missing. `failedPath`, when given, names the file a failure
+// concerns.
 [[nodiscard]] std::int16_t readFineDictionary(const std::string& path, FineDictionary& out,
-                                              const SizeRateTables& rates, const SetManifest* seals = nullptr);
+                                              const SizeRateTables& rates, const SetManifest* seals = nullptr,
+                                              std::string* failedPath = nullptr);
 
 }  // namespace quvel::kestrun

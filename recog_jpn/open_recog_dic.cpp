@@ -18,6 +18,7 @@
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/look_alike_table.h"
 #include "recog_jpn/open_message.h"
+#include "recog_jpn/template_index.h"
 
 namespace quvel::kestrun {
 
@@ -75,6 +76,33 @@ std::int16_t checkDictionaryVersion(const std::string& folder, SetManifest& seal
   return kRcgOk;
 }
 
+// The system templates: used in place from their fixed copy when the
+// version file seals one (the template file is still checked against its
+// seal), parsed from the template file otherwise. `failedPath` names the
+// file a failure concerns.
+std::int16_t readSystemTemplates(const std::string& path, const SetManifest* seals, TemplateTable& out,
+                                 std::string& failedPath) {
+  out.reset();
+  failedPath = path;
+  const std::string indexPath = folderOf(path) + kTemplateIndexName;
+  const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  if (seal == nullptr || seals->sealOfPath(indexPath) == nullptr || !templateIndexUsableInPlace()) {
+    alloc::AllocArray<CharTemplate> templates;
+    if (const auto status = readTemplateFile(path, templates, seals); status != kRcgOk) return status;
+    out.own(std::move(templates));
+    return kRcgOk;
+  }
+  if (const auto status = checkSealedFile(path, seals); status != kRcgOk) return status;
+  failedPath = indexPath;
+  FileBytes file;
+  if (const auto status = file.read(indexPath, SIZE_MAX, seals); status != kRcgOk) return status;
+  std::span<const CharTemplate> templates;
+  if (!checkTemplateIndex(file.bytes(), *seal, templates)) return kRcgBadFile;
+  // The mapping keeps its address when the table takes it.
+  out.useMapped(file.take(), templates);
+  return kRcgOk;
+}
+
 std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePath, const std::string& finePath,
                                  const SetManifest* seals, Failure& failure) {
   // The common data borrows the template and class arrays that are replaced.
@@ -89,12 +117,13 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
     return status;
   };
   if (const auto status = buildFeatureTables(s.features); status != kRcgOk) return fail(status, templatePath);
-  if (const auto status = readTemplateFile(templatePath, s.templates, seals); status != kRcgOk)
-    return fail(status, templatePath);
+  std::string failedPath;
+  if (const auto status = readSystemTemplates(templatePath, seals, s.templates, failedPath); status != kRcgOk)
+    return fail(status, failedPath);
   const SizeRateTables rates{std::span<std::uint8_t, 65536>(getCharWRateTable(), 65536),
                              std::span<std::uint8_t, 65536>(getCharHRateTable(), 65536)};
-  if (const auto status = readFineDictionary(finePath, s.fine, rates, seals); status != kRcgOk)
-    return fail(status, finePath);
+  if (const auto status = readFineDictionary(finePath, s.fine, rates, seals, &failedPath); status != kRcgOk)
+    return fail(status, failedPath);
   s.keywordRanks = kKeywordRanks;
   return kRcgOk;
 }

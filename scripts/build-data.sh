@@ -47,7 +47,9 @@ fi
 # - the project headers those files include from other folders, followed
 #   until no new one turns up;
 # - this script and the settings it passes.
-# A folder that does not exist adds nothing.
+# A folder that does not exist adds nothing. The code of the index step
+# (scripts/index-files.txt) is left out: scripts/index-data.sh, run last,
+# has a stamp of its own.
 listed="$(dirname "$dictbuild")/dictbuild-sources.txt"
 if [ -f "$listed" ]; then
   mapfile -t folders < "$listed"
@@ -81,6 +83,7 @@ while :; do
   [ "$next" = "$files" ] && break
   files="$next"
 done
+files="$(printf '%s\n' "$files" | grep -vxF -f <(grep -v '^#' "$root/scripts/index-files.txt" | sed '/^$/d') || true)"
 hash="$(
   cd "$root"
   {
@@ -94,7 +97,7 @@ stamp="$data/.build-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
    && [ -f "$data/brevik10greenspl.idx" ] && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ] && [ -f "$data/Kanji_ngram" ]; then
   echo "build-data: $data is up to date"
-  exit 0
+  exec "$root/scripts/index-data.sh" "$dictbuild" "$data"
 fi
 
 work="$data/../quvel-work"
@@ -125,4 +128,5 @@ step "reject dictionary"  "$dictbuild" langreject --out "$data" --report "$work/
 step "corrector model"    "$dictbuild" langmodel --out "$data" --report "$work/langmodel-report.txt" "${langmodel_args[@]}"
 
 echo "$hash" > "$stamp"
+step "indexes"            "$root/scripts/index-data.sh" "$dictbuild" "$data"
 echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt, $work/english-report.txt and $work/evaluation-report.txt"

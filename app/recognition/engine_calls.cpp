@@ -56,6 +56,7 @@ EngineCalls realEngineCalls() {
   c.changeFldForm = &ChangeFldForm;
   c.freeSfldAll = &free_Sfld_all;
   c.deleteHVKeisenInRegion = &DeleteHVKeisenInRegion;
+  c.getSelectedRect = &GetSelectedRect;
   c.autoTemplateMatching = &Auto_template_matching;
   c.readTemplate = &ReadTemplate;
   c.confTemplate = &ConfTemplate;

@@ -39,6 +39,8 @@ struct EngineCalls {
   int (*changeFldForm)(const AreaAttributes* attr, int number, int type);
   short (*freeSfldAll)(Fld** list, int historyFlag);
   int (*deleteHVKeisenInRegion)(const Rect* region);
+  // The ruled-line cell around an image point: 1 and the cell, or 0.
+  short (*getSelectedRect)(const std::int32_t* point, std::int32_t* rect);
 
   // ---- Form templates (dorvane)
   short (*autoTemplateMatching)(void* window, void* attributes, Fld** areaList, int templateMode, void* unused5,

@@ -57,6 +57,8 @@ void CRecgArea::SetAreaList(Fld* head) {
 }
 
 void CRecgArea::recomputeClamp(int clientWidth, int clientHeight) {
+  clientWidth_ = clientWidth;
+  clientHeight_ = clientHeight;
   clamp_ = Rect{0, 0, std::min(clientWidth, imageWidth_ / divisor_), std::min(clientHeight, imageHeight_ / divisor_)};
 }
 

@@ -13,6 +13,7 @@
 #include "app/document/page_record.h"
 #include "app/recognition/area_shapes.h"
 #include "app/recognition/recg_area_commands.h"
+#include "app/recognition/recg_area_mouse.h"
 #include "app/recognition/recognition_request.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/rect.h"
@@ -139,9 +140,11 @@ class CRecgArea {
   void SetOrderPosition(int n) { orderPosition_ = n; }
   // 0 recognition areas, 1 invalid regions of the selected area, 2 separators.
   int DrawMode() const { return drawMode_; }
-  void SetDrawMode(int mode) { drawMode_ = mode; }
+  // Changes the draw mode; in mode 1 the selected area's first invalid
+  // region becomes current.
+  void SetDrawMode(int mode);
   bool Tracking() const { return tracking_; }
-  void SetTracking(bool on) { tracking_ = on; }
+  void SetTracking(bool on) { tracking_ = on; bandDrawn_ = on; }
   void SetCurrentSubArea(Fld* region) { currentSub_ = region; }
 
   // ---- Commands (recg_area_commands.cpp); they need the command host.
@@ -188,6 +191,30 @@ class CRecgArea {
   // What the context menu shows for the area `under` (may be null).
   AreaMenuState ContextMenuState(const Fld* under) const;
 
+  // ---- Mouse editing (recg_area_mouse.cpp): view pixels and key flags in.
+  void AttachMouseHost(AreaMouseHost* host) { mouse_ = host; }
+  void OnMouseMove(int keys, int x, int y);
+  void OnLButtonDown(int keys, int x, int y);
+  void OnLButtonUp(int keys, int x, int y);
+  // True when the key was taken (Delete with a selection).
+  bool OnKeyDown(int key);
+  // Always 1.
+  int SelectArea(Fld* area);
+  // 0, or -1 without a selection.
+  int SetSelectedRect(const Rect& image);
+  // 0, or -1 when the rectangle misses the selected area (draw mode 1) or
+  // no memory is left; in draw mode 1 `image` is clipped to the area.
+  int AddArea(Rect& image);
+  // The selected area's position, 0 in layout-processing mode, negative on
+  // failure.
+  int CreateAreaFromRect(const Rect& image);
+  void SelectRange(Fld* clicked);
+  void SelectInBand(const Rect& band);
+  // Each invalid region of `area` cut to the area; empty ones freed.
+  void ClipSubAreas(Fld* area);
+  int HoverCode() const { return hover_; }
+  bool BandDrawn() const { return bandDrawn_; }
+
   // Drawing, as shapes in client pixels appended to `out`.
   void Paint(const AreaPaintEnvironment& env, std::vector<AreaShape>& out);
   void DrawOutlines(const AreaPaintEnvironment& env, std::vector<AreaShape>& out) const;
@@ -222,6 +249,14 @@ class CRecgArea {
   void selectOnly(Fld* area);
   void reselect(int position, const AreaAttributes& attributes);
   bool layoutProcessing() const;
+  void pressNewRect(int x, int y);
+  void selectWithModifier(Fld* area);
+  void dragTo(int keys, int x, int y);
+  bool releaseNewRect();
+  void releaseFinish();
+  void layoutReleased();
+  bool ruledCell(int viewX, int viewY, Rect& cellView) const;
+  int layOutWithCodes(const Rect& image);
 
   RecgAreaShared& shared_;
   RecgAreaHost& host_;
@@ -240,6 +275,15 @@ class CRecgArea {
   Rect track_{};
   std::int16_t pressX_ = 0, pressY_ = 0, lastX_ = 0, lastY_ = 0;
   bool tracking_ = false;
+  AreaMouseHost* mouse_ = nullptr;
+  int hover_ = 16;
+  int modifier_ = 0;
+  bool bandDrawn_ = false;
+  bool moved_ = false;
+  Rect pressRect_{};
+  Rect pressCurrent_{};
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
   int divisor_ = 1;
   int scrollX_ = 0;
   int scrollY_ = 0;

@@ -180,6 +180,8 @@ void CRecgArea::DeleteSelected() {
   Rect deleted;
   (void)DeleteSelectedAreas(deleted);
   LoadSelectionAttributes();
+  hover_ = kHoverNone;
+  if (mouse_ != nullptr) mouse_->SetCursor(AreaCursor::kCross);
 }
 
 int CRecgArea::DeleteSelectedAndRedraw() {

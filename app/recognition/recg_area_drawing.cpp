@@ -64,7 +64,7 @@ void addHandles(const Rect& v, bool topLeft, ColorRef color, std::vector<AreaSha
 }  // namespace
 
 void CRecgArea::Paint(const AreaPaintEnvironment& env, std::vector<AreaShape>& out) {
-  if (tracking_) DrawTrackRect(env, true, out);
+  if (tracking_ && bandDrawn_) DrawTrackRect(env, modifier_ != kMouseKeyShift, out);
   if (!HasAreas()) return;
   DrawOutlines(env, out);
   if (!tracking_) DrawHandles(out);

@@ -1,5 +1,6 @@
 #include "fuzz/seeds/kestrun_seeds.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -7,9 +8,13 @@
 
 #include "fuzz/dictionary_set_input.h"
 #include "fuzz/scratch_folder.h"
+#include "recog_jpn/cluster_tree.h"
 #include "recog_jpn/fine_dictionary.h"
+#include "recog_jpn/fine_dictionary_index.h"
 #include "recog_jpn/green_link_index.h"
 #include "recog_jpn/fixtures/fixture_set.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/template_index.h"
 
 namespace quvel::fuzz {
 
@@ -32,6 +37,11 @@ void writeFineSeeds(const SeedWriter& seeds, const DictionarySetImage& set) {
   variant.write("rate_code_low", [](FineDictionaryImage& f) { f.sizeRates[0].code = 0x0041; });
   variant.write("divisor_zero", [](FineDictionaryImage& f) { f.divisorA = 0; });
   variant.write("divisor_nan", [](FineDictionaryImage& f) { f.divisorB = std::nanf(""); });
+  std::array<std::uint8_t, 65536> width{}, height{};
+  FineDictionary parsed;
+  if (parseFineDictionary(fineDictionaryBytes(set.fine), parsed, {width, height}) != kRcgOk)
+    throw std::runtime_error("the fixture's fine dictionary does not parse");
+  seeds.writeWithDamage(reader, "class_index", fineDictionaryIndexBytes(parsed, 60, 0));
 }
 
 void writeContextSeeds(const SeedWriter& seeds, const DictionarySetImage& set) {
@@ -58,6 +68,11 @@ void writeClusterTreeSeeds(const SeedWriter& seeds, const DictionarySetImage& se
   seeds.writeWithDamage(reader, "green_link_index",
                         greenLinkIndexBytes(set.greenLinks, set.green.size(), set.templates.size(), 60, 0));
   seeds.writeWithDamage(reader, "green_centroids", centroidBytes(set.green));
+  alloc::AllocArray<CharTemplate> fixed;
+  if (parseTemplates(templateBytes(set.templates), fixed) != kRcgOk)
+    throw std::runtime_error("the fixture's templates do not parse");
+  seeds.writeWithDamage(reader, "template_index",
+                        templateIndexBytes(fixed.span(), set.templates.size() * kCharTemplateSize, 0));
   seeds.write(reader, "empty", {});
   std::vector<CentroidRecord> centroids = set.green;
   centroids[2].id = 7;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/base/pending_file.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/set_indexes.h"
 #include "tools/dictbuild/charkind_step.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/classifier/classifier_build.h"
@@ -54,6 +56,7 @@ constexpr const char* kUsage =
     "  english      the English recogniser's distance map and its report\n"
     "  langreject   the language reject dictionary and its report\n"
     "  langmodel    the text corrector's character model and word lexicon\n"
+    "  index        the indexes of a finished recogniser set, sealed beside it\n"
     "  typefaces    the font classifier's accuracy on lines of known faces\n"
     "dictbuild <command> --help shows the options of a command.\n";
 
@@ -78,6 +81,21 @@ int commandCharset(Args args) {
   }
   std::string error;
   return quvel::replaceFile(out, table, &error) ? 0 : fail(error);
+}
+
+int commandIndex(Args args) {
+  std::filesystem::path set;
+  CommandOptions o("index", "--set DIR",
+                   "The indexes the recogniser uses in place, derived from the finished, sealed dictionaries of a "
+                   "set and sealed in its dict.version. Trains nothing.");
+  o.path("--set", "DIR", "the data folder of the set", set).required();
+  if (auto status = o.parseCommandLine(args)) return *status;
+  std::string failed;
+  const std::int16_t status = quvel::kestrun::writeSetIndexes(set.string(), &failed);
+  if (status != kRcgOk) return fail("cannot index " + failed + " (" + std::to_string(status) + ")");
+  for (const std::string& name : quvel::kestrun::setIndexNames())
+    std::fprintf(stderr, "index: %s\n", (set / name).c_str());
+  return 0;
 }
 
 int commandCharkinds(Args args) {
@@ -510,7 +528,7 @@ int main(int argc, char** argv) {
                   {"inspect", commandInspect},
                   {"regions", commandRegions},   {"evaluate", commandEvaluate}, {"classifier", commandClassifier},
                   {"recog", commandRecog},       {"english", commandEnglish},   {"langreject", commandLangreject},
-                  {"langmodel", commandLangmodel},
+                  {"langmodel", commandLangmodel}, {"index", commandIndex},
                   {"typefaces", commandTypefaces}};
   for (const auto& c : commands) {
     if (command == c.name) return c.run(args);

@@ -64,7 +64,7 @@ class ImageViewLayer {
   virtual void paint(QPainter& painter, const ImageViewState& state) = 0;
 };
 
-class COcrDwView : public QAbstractScrollArea {
+class COcrDwView : public QAbstractScrollArea, private AreaMouseHost {
   Q_OBJECT
 
  public:
@@ -162,6 +162,14 @@ class COcrDwView : public QAbstractScrollArea {
   // without an n-th area; -1 with nothing to delete.
   int SelectAreaByNo(int n);
   int DeleteSelectedAreas();
+  // The selected area's rectangle replaced (image pixels): -2 when it
+  // leaves the page, -1 without a selection, else 0.
+  int SetCurrentAreaRect(const Rect& image);
+  // A new area (or invalid region in draw mode 1) of `image`: -2 when it
+  // leaves the page, else the editor's CreateAreaFromRect.
+  int CreateAreaFromRect(const Rect& image);
+  // `area` (null: none) becomes the only selected area.
+  int SelectArea(Fld* area);
   bool IsAreaOrderMode() const { return areas_ != nullptr && areas_->IsOrderMode(); }
   void StartAreaOrderMode();
   void EndAreaOrderMode();
@@ -255,7 +263,16 @@ class COcrDwView : public QAbstractScrollArea {
   void edgeScrollTick();
   void updateAnchorMark();
   QRect anchorMarkRect() const;
-  void leftRelease(QPoint client);
+  void leftRelease(QPoint client, int keys);
+  // The area editor takes the left button and keys in area mode without
+  // a mouse tool.
+  bool areaEditorTakesMouse() const;
+  // What the area editor asks of the view (ocr_dw_view_input.cpp).
+  LabelFontMetrics LabelFont() const override { return areaLabelFont(); }
+  void SetCursor(AreaCursor cursor) override;
+  void ClosePropertyBar() override {}
+  void HoverHint(int, int) override {}
+  bool LayoutFieldConnect() const override;
   // The reference line over the page while its dialog is open.
   void drawReferenceLine(QPainter& painter);
   // A left press or drag that draws the reference line: true when taken.

@@ -12,8 +12,12 @@ namespace quvel::app {
 
 void COcrDwView::AttachAreaEditor(CRecgArea* editor) {
   if (areas_ != nullptr) host_.writeProfileInt("ShowRecgAreaNo", areas_->ShowRecgAreaNo() ? 1 : 0);
+  if (areas_ != nullptr) areas_->AttachMouseHost(nullptr);
   areas_ = editor;
-  if (areas_ != nullptr) areas_->SetShowRecgAreaNo(host_.profileInt("ShowRecgAreaNo", 0) != 0);
+  if (areas_ != nullptr) {
+    areas_->SetShowRecgAreaNo(host_.profileInt("ShowRecgAreaNo", 0) != 0);
+    areas_->AttachMouseHost(this);
+  }
   syncAreaEditor();
 }
 
@@ -59,6 +63,36 @@ LabelFontMetrics COcrDwView::areaLabelFont() const { return areaLabelMetrics(lab
 int COcrDwView::SelectAreaByNo(int n) {
   if (areas_ == nullptr) return -1;
   const int result = areas_->SelectByNumber(n);
+  viewport()->update();
+  return result;
+}
+
+namespace {
+
+bool withinPage(const Rect& r, int width, int height) {
+  return r.x1 >= 0 && r.y1 >= 0 && r.x2 <= width && r.y2 <= height && r.x1 <= r.x2 && r.y1 <= r.y2;
+}
+
+}  // namespace
+
+int COcrDwView::SetCurrentAreaRect(const Rect& image) {
+  if (!withinPage(image, state_.imageWidth(), state_.imageHeight())) return -2;
+  if (areas_ == nullptr || areas_->SetSelectedRect(image) != 0) return -1;
+  viewport()->update();
+  return 0;
+}
+
+int COcrDwView::CreateAreaFromRect(const Rect& image) {
+  if (!withinPage(image, state_.imageWidth(), state_.imageHeight())) return -2;
+  if (areas_ == nullptr) return -1;
+  const int result = areas_->CreateAreaFromRect(image);
+  viewport()->update();
+  return result;
+}
+
+int COcrDwView::SelectArea(Fld* area) {
+  if (areas_ == nullptr) return 0;
+  const int result = areas_->SelectArea(area);
   viewport()->update();
   return result;
 }

@@ -11,11 +11,20 @@
 
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/imageview/ui/view_cursors.h"
+#include "app/settings/settings_values.h"
 
 namespace quvel::app {
 namespace {
 
 ViewPoint viewPointOf(QPoint p) { return {p.x(), p.y()}; }
+
+// The area editor's key flags of Qt's modifiers.
+int areaKeysOf(Qt::KeyboardModifiers modifiers) {
+  int keys = 0;
+  if (modifiers & Qt::ShiftModifier) keys |= kMouseKeyShift;
+  if (modifiers & Qt::ControlModifier) keys |= kMouseKeyCtrl;
+  return keys;
+}
 
 // Restores the cursor when it goes.
 class WaitCursor {
@@ -38,8 +47,9 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
       if (mouseTool_ == kMouseToolNone && areas_ != nullptr && areas_->IsOrderMode()) {
         areas_->OrderClick(areaLabelFont(), p.x(), p.y());
         viewport()->update();
-      } else if (mouseTool_ == kMouseToolNone) {
-        (void)referenceLineMouse(p, true);
+      } else if (mouseTool_ == kMouseToolNone && !referenceLineMouse(p, true) && areaEditorTakesMouse()) {
+        areas_->OnLButtonDown(areaKeysOf(event->modifiers()), p.x(), p.y());
+        viewport()->update();
       }
       return;
     case Qt::MiddleButton:
@@ -61,14 +71,14 @@ void COcrDwView::mousePressEvent(QMouseEvent* event) {
 void COcrDwView::mouseReleaseEvent(QMouseEvent* event) {
   if (runModeBlocksMouse(host_.runMode())) return;
   switch (event->button()) {
-    case Qt::LeftButton: leftRelease(event->position().toPoint()); return;
+    case Qt::LeftButton: leftRelease(event->position().toPoint(), areaKeysOf(event->modifiers())); return;
     case Qt::RightButton: rightRelease(event); return;
     case Qt::MiddleButton: middleRelease(); return;
     default: return;
   }
 }
 
-void COcrDwView::leftRelease(QPoint client) {
+void COcrDwView::leftRelease(QPoint client, int keys) {
   edge_.clear();
   edgeTimer_.stop();
   if (anchor_.anchored()) {
@@ -76,6 +86,10 @@ void COcrDwView::leftRelease(QPoint client) {
     return;
   }
   if (mouseTool_ == kMouseToolZoom) zoomAtPoint(client, true);
+  if (areaEditorTakesMouse() && areas_->Tracking()) {
+    areas_->OnLButtonUp(keys, client.x(), client.y());
+    viewport()->update();
+  }
   host_.fillAreaNumberCombo();
 }
 
@@ -111,7 +125,19 @@ void COcrDwView::endAnchor() {
   if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
 }
 
+bool COcrDwView::areaEditorTakesMouse() const {
+  return areas_ != nullptr && viewMode_ == kViewModeArea && mouseTool_ == kMouseToolNone &&
+         anchor_.state() == kAnchorNone;
+}
+
+void COcrDwView::SetCursor(AreaCursor cursor) { viewport()->setCursor(areaCursor(cursor)); }
+
+bool COcrDwView::LayoutFieldConnect() const {
+  return host_.frameSettings().intOf("AutoProc", "LayoutFieldConnect") != 0;
+}
+
 void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
+  if (runModeBlocksMouse(host_.runMode())) return;
   const QPoint p = event->position().toPoint();
   if (anchor_.state() != kAnchorNone) {
     if (anchor_.move(viewPointOf(p), (event->buttons() & Qt::MiddleButton) != 0)) updateAnchorMark();
@@ -121,6 +147,12 @@ void COcrDwView::mouseMoveEvent(QMouseEvent* event) {
     if (DragAutoScroll(event->buttons(), p) == 1) return;
   }
   if (mouseTool_ == kMouseToolNone && (event->buttons() & Qt::LeftButton) && referenceLineMouse(p, false)) return;
+  if (areaEditorTakesMouse()) {
+    const bool tracking = areas_->Tracking();
+    areas_->OnMouseMove(areaKeysOf(event->modifiers()), p.x(), p.y());
+    if (tracking) viewport()->update();
+    return;
+  }
   if (mouseTool_ == kMouseToolHand) {
     viewport()->setCursor(event->buttons() & Qt::LeftButton ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
     if (!(event->buttons() & Qt::LeftButton)) return;
@@ -181,6 +213,12 @@ void COcrDwView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
     WaitCursor wait;
     host_.sendFrameCommand(event->key() == Qt::Key_PageUp ? kCmdPreviousPage : kCmdNextPage);
+    return;
+  }
+  if (event->key() == Qt::Key_Delete && areas_ != nullptr && viewMode_ == kViewModeArea &&
+      areas_->OnKeyDown(kAreaKeyDelete)) {
+    viewport()->update();
+    host_.fillAreaNumberCombo();
     return;
   }
   event->ignore();

@@ -90,4 +90,28 @@ QCursor zoomCursor() {
   return QCursor(pixmap, 12, 12);
 }
 
+QCursor areaCursor(AreaCursor cursor) {
+  switch (cursor) {
+    case AreaCursor::kArrow: return QCursor(Qt::ArrowCursor);
+    case AreaCursor::kCross: return QCursor(Qt::CrossCursor);
+    case AreaCursor::kSizeNwSe: return QCursor(Qt::SizeFDiagCursor);
+    case AreaCursor::kSizeNeSw: return QCursor(Qt::SizeBDiagCursor);
+    case AreaCursor::kSizeWe: return QCursor(Qt::SizeHorCursor);
+    case AreaCursor::kSizeNs: return QCursor(Qt::SizeVerCursor);
+    case AreaCursor::kSizeAll: return QCursor(Qt::SizeAllCursor);
+    case AreaCursor::kInvalidRegion: break;
+  }
+  QPixmap pixmap = blank(kCursorSize);
+  QPainter p(&pixmap);
+  p.setPen(QPen(Qt::black, 1));
+  p.drawLine(kCentre, kCentre - 8, kCentre, kCentre + 8);
+  p.drawLine(kCentre - 8, kCentre, kCentre + 8, kCentre);
+  // The square below right of the hot spot, hatched like a region.
+  const QRect square(kCentre + 4, kCentre + 4, 10, 10);
+  p.fillRect(square, QBrush(Qt::black, Qt::BDiagPattern));
+  p.drawRect(square);
+  p.end();
+  return QCursor(pixmap, kCentre, kCentre);
+}
+
 }  // namespace quvel::app

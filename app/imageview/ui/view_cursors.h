@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <cstdint>
 
+#include "app/recognition/recg_area_mouse.h"
+
 namespace quvel::app {
 
 // The cursor of an anchor state: the neutral one for states 1 to 3, the
@@ -14,6 +16,9 @@ namespace quvel::app {
 QCursor anchorCursor(std::int16_t anchorState);
 // The zoom tool's cursor over the image.
 QCursor zoomCursor();
+// The area editor's cursor: Qt's shapes, and for drawing invalid regions
+// a cross with a hatched square of our own.
+QCursor areaCursor(AreaCursor cursor);
 // The anchor mark, 26 x 26, transparent around its drawing.
 QPixmap drawAnchorMark();
 inline constexpr int kAnchorMarkSize = 26;

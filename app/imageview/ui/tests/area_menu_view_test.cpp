@@ -1,6 +1,7 @@
 // The area editor's commands through the image view offscreen: the
 // context menu on a right release (items, the reorder grid in columns, its
-// choice), order-mode clicks and the numbers switch.
+// choice), order-mode clicks and the numbers switch; drawing, band
+// selection and Delete with the mouse and keys.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "app/core/ui/dib_painting.h"
 #include "app/imageview/ui/ocr_dw_view.h"
+#include "app/recognition/area_list.h"
 #include "app/recognition/recg_area.h"
 #include "app/recognition/tests/area_list_fixture.h"
 #include "app/settings/settings_values.h"
@@ -27,7 +29,7 @@ namespace {
 
 class MenuViewHost : public ImageViewHost {
  public:
-  int runMode() const override { return 0; }
+  int runMode() const override { return mode; }
   Settings& frameSettings() override { return settings; }
   int profileInt(const char*, int defaultValue) override { return defaultValue; }
   void writeProfileInt(const char*, int) override {}
@@ -39,6 +41,7 @@ class MenuViewHost : public ImageViewHost {
   void fillAreaNumberCombo() override { ++comboFills; }
 
   Settings settings;
+  int mode = 0;
   std::vector<int> frameCommands;
   int comboFills = 0;
 };
@@ -84,6 +87,19 @@ class AreaMenuView : public ::testing::Test {
     QApplication::sendEvent(port, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(port, &release);
+  }
+  // A left drag from `from` to `to` in two moves with the button held.
+  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QWidget* port = view->viewport();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, at, port->mapToGlobal(at), button, held, keys);
+      QApplication::sendEvent(port, &e);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
   // The middle of area n (from 1).
   static QPoint centre(int n) { return QPoint(((n - 1) % 10) * 80 + 20, ((n - 1) / 10) * 80 + 20); }
@@ -160,6 +176,57 @@ TEST_F(AreaMenuView, OrderModeClicksPutAreasInOrder) {
   EXPECT_EQ(editor->OrderPosition(), 3);
   view->EndAreaOrderMode();
   EXPECT_FALSE(view->IsAreaOrderMode());
+}
+
+TEST_F(AreaMenuView, DrawingBandSelectingAndDeletingWithTheMouseAndKeys) {
+  show(0);
+  drag(QPoint(100, 100), QPoint(200, 160));
+  drag(QPoint(300, 100), QPoint(420, 200));
+  ASSERT_EQ(editor->GetAreaCount(), 2);
+  EXPECT_EQ(areaRect(*editor->GetArea(1)), (Rect{100, 100, 200, 160}));
+  EXPECT_EQ(editor->GetSelectedArea(), editor->GetArea(2));
+  // The cursor follows the hover code: the bottom-right handle.
+  QTest::mouseMove(view->viewport(), QPoint(420, 200));
+  EXPECT_EQ(editor->HoverCode(), kHoverBottomRight);
+  EXPECT_EQ(view->viewport()->cursor().shape(), Qt::SizeFDiagCursor);
+  drag(QPoint(420, 200), QPoint(460, 240));
+  EXPECT_EQ(areaRect(*editor->GetArea(2)), (Rect{300, 100, 460, 240}));
+  // A Shift band round both marks them; Delete takes both.
+  drag(QPoint(50, 50), QPoint(500, 300), Qt::ShiftModifier);
+  EXPECT_EQ(editor->CountSelected(), 2);
+  QTest::keyClick(view.get(), Qt::Key_Delete);
+  EXPECT_EQ(editor->GetAreaCount(), 0);
+  EXPECT_EQ(host.comboFills, 5);  // after every release and the Delete
+}
+
+TEST_F(AreaMenuView, BusyRunModesPassNoMouseToTheEditor) {
+  show(0);
+  for (int mode : {1, 4, 16, 32}) {
+    host.mode = mode;
+    drag(QPoint(100, 100), QPoint(200, 160));
+    EXPECT_EQ(editor->GetAreaCount(), 0) << mode;
+    EXPECT_FALSE(editor->Tracking()) << mode;
+  }
+  host.mode = 2;
+  drag(QPoint(100, 100), QPoint(200, 160));
+  EXPECT_EQ(editor->GetAreaCount(), 1);
+}
+
+TEST_F(AreaMenuView, ProgrammaticAreasStayOnThePage) {
+  show(0);
+  EXPECT_EQ(view->SetCurrentAreaRect(Rect{10, 10, 50, 50}), -1);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{700, 10, 801, 50}), -2);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{-1, 10, 50, 50}), -2);
+  EXPECT_EQ(editor->GetAreaCount(), 0);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{10, 10, 50, 50}), 1);
+  EXPECT_EQ(view->CreateAreaFromRect(Rect{100, 10, 150, 50}), 2);
+  EXPECT_EQ(editor->GetSelectedIndex(), 2);
+  EXPECT_EQ(view->SetCurrentAreaRect(Rect{100, 10, 150, 1401}), -2);
+  EXPECT_EQ(view->SetCurrentAreaRect(Rect{100, 20, 160, 60}), 0);
+  EXPECT_EQ(areaRect(*editor->GetArea(2)), (Rect{100, 20, 160, 60}));
+  EXPECT_EQ(view->SelectArea(editor->GetArea(1)), 1);
+  EXPECT_EQ(editor->CountSelected(), 1);
+  EXPECT_TRUE(editor->IsMarked(editor->GetArea(1)));
 }
 
 }  // namespace

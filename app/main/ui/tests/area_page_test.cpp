@@ -8,6 +8,9 @@
 // (scripts/screenshots.sh). Then the areas reordered from the context
 // menu and in order mode and one deleted, the engine's fields and the text
 // GetRecg reads following (area-context-menu.png, area-order-mode.png).
+// Last, areas drawn, band-selected, resized and deleted with the mouse
+// and Delete, and the one left recognised by its command (area-drawing.png
+// mid-band, area-selected.png).
 
 #include <gtest/gtest.h>
 
@@ -22,12 +25,15 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/document/text_document.h"
 #include "app/imageview/ui/ocr_dw_view.h"
+#include "app/main/menu_state.h"
 #include "app/main/ui/tests/main_window_fixture.h"
 #include "app/recognition/area_list.h"
 #include "app/recognition/recg_area.h"
@@ -465,6 +471,91 @@ TEST_F(AreaText, DeletingAColumnLosesItsTextAndReorderingPutsTheOtherFirst) {
   const auto rightLength = leftAt - ordered.begin();
   EXPECT_TRUE(std::equal(ordered.begin(), leftAt, leftEnd));
   EXPECT_TRUE(std::equal(leftAt + static_cast<std::ptrdiff_t>(left), ordered.end(), leftEnd + rightLength));
+}
+
+// Left-button events at client points, the button held between press and
+// release; `mid` runs before the release.
+void mouseDrag(QWidget* port, const std::vector<QPoint>& points, Qt::KeyboardModifiers keys,
+               const std::function<void()>& mid = {}) {
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, port->mapToGlobal(at), button, held, keys);
+    QApplication::sendEvent(port, &e);
+  };
+  send(QEvent::MouseMove, points.front(), Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
+  for (std::size_t i = 1; i < points.size(); ++i) send(QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+  if (mid) mid();
+  send(QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(AreaText, AreasDrawnWithTheMouseAreReadAlone) {
+  file_ = renderAreaPage(*face_, home_->root());
+  ASSERT_FALSE(file_.empty());
+  ASSERT_EQ(frame_->LoadImageToView(file_.string(), 2, false), 0);
+  frame_->SetImmediateLayoutMode(0);
+  COcrDwView& view = this->view();
+  CRecgArea& editor = *view.AreaEditor();
+  view.SetAreaList(nullptr);
+  frame_->resize(1100, 1050);
+  QTest::qWait(20);
+  app_->OnViewZoom(GetZoomCommandId(view.CalcFitZoom()));
+  QWidget* port = view.viewport();
+  auto at = [&](int x, int y) { return QPoint(viewX(view, x), viewY(view, y)); };
+
+  // The left column's upper half and the right column, drawn.
+  const QPoint leftTop = at(kLeftColumn.x1, kLeftColumn.y1), leftHalf = at(kLeftColumn.x2, kLeftColumn.y1 + 500);
+  mouseDrag(port, {leftTop, (leftTop + leftHalf) / 2, leftHalf}, Qt::NoModifier);
+  const QPoint rightTop = at(kRightColumn.x1, kRightColumn.y1), rightEnd = at(kRightColumn.x2, kRightColumn.y2);
+  mouseDrag(port, {rightTop, (rightTop + rightEnd) / 2, rightEnd}, Qt::NoModifier);
+  ASSERT_EQ(editor.GetAreaCount(), 2);
+  EXPECT_EQ(editor.GetSelectedIndex(), 2);
+
+  // A Shift band round both marks them.
+  mouseDrag(port, {leftTop - QPoint(10, 10), rightEnd / 2, rightEnd + QPoint(10, 10)}, Qt::ShiftModifier, [&] {
+    QTest::qWait(20);
+    save(port->grab().toImage(), "area-drawing.png");
+  });
+  EXPECT_EQ(editor.CountSelected(), 2);
+  QTest::qWait(20);
+  save(port->grab().toImage(), "area-selected.png");
+
+  // The left one chosen and grown by its bottom-right handle to the whole
+  // column.
+  Rect r;
+  ASSERT_EQ(editor.GetAreaViewRect(1, r), 1);
+  mouseDrag(port, {QPoint((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2)}, Qt::NoModifier);
+  ASSERT_EQ(editor.GetSelectedIndex(), 1);
+  const QPoint grownTo = at(kLeftColumn.x2, kLeftColumn.y2);
+  mouseDrag(port, {QPoint(r.x2, r.y2), (QPoint(r.x2, r.y2) + grownTo) / 2, grownTo}, Qt::NoModifier);
+  ASSERT_EQ(editor.GetAreaViewRect(1, r), 1);
+  EXPECT_EQ(QPoint(r.x2, r.y2), grownTo);
+
+  // The right one clicked and deleted.
+  mouseDrag(port, {(rightTop + rightEnd) / 2}, Qt::NoModifier);
+  ASSERT_EQ(editor.GetSelectedIndex(), 2);
+  QTest::keyClick(&view, Qt::Key_Delete);
+  ASSERT_EQ(editor.GetAreaCount(), 1);
+  EXPECT_EQ(editor.GetSelectedIndex(), 1);
+
+  // The selected area read: the left column's fifteen lines, no more.
+  ASSERT_TRUE(frame_->OnCommand(kCmdRecognizeArea));
+  COcrTxDoc* doc = frame_->TextDocument();
+  ASSERT_NE(doc, nullptr);
+  UniqueGHandle cells;
+  const int count = doc->ReadPageCells(cells, 1);
+  ASSERT_GT(count, 0);
+  GLockGuard lock(cells.get());
+  std::vector<std::uint16_t> codes;
+  for (const TextCellFields& c : readTextCells({lock.as<TextCell>(), static_cast<std::size_t>(count)})) {
+    if (c.sort == TextCellSort::Character && c.code != 0x8140 && c.code != 0x20) codes.push_back(c.code);
+  }
+  EXPECT_GE(codes.size(), 15u * 17 * 9 / 10);
+  EXPECT_LE(codes.size(), 15u * 20 * 11 / 10);
+  // It starts with the left column's first line (the right one starts
+  // with another).
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[0], 0x967B);  // 本
+  EXPECT_EQ(codes[1], 0x93FA);  // 日
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Writes the indexes of a finished recognition data set (`dictbuild index`):
+# files derived from the sealed dictionaries, which let the recogniser use
+# them in place, sealed in dict.version. It trains nothing and takes
+# seconds; scripts/build-data.sh runs it last. A stamp of its own holds the
+# hash of the set's stamp, the index code and this script, so a change of
+# the index code reruns only this step, never the training.
+#
+# Usage: scripts/index-data.sh DICTBUILD DATA_DIR
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dictbuild="$1"
+data="$2"
+
+# The code of the index step, which scripts/build-data.sh leaves out of the
+# training's hash (scripts/index-files.txt).
+mapfile -t files < <(grep -v '^#' "$root/scripts/index-files.txt" | sed '/^$/d')
+if [ ! -f "$data/.build-stamp" ]; then
+  echo "index-data: $data holds no finished set (scripts/build-data.sh)" >&2
+  exit 1
+fi
+hash="$(
+  cd "$root"
+  {
+    cat "$data/.build-stamp"
+    sha256sum "${files[@]}" scripts/index-data.sh scripts/index-files.txt
+  } | sha256sum | cut -c1-32
+)"
+stamp="$data/.index-stamp"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10purple.idx" ] \
+   && [ -f "$data/brevik10blue.idx" ]; then
+  echo "index-data: $data is indexed"
+  exit 0
+fi
+rm -f "$stamp"
+"$dictbuild" index --set "$data"
+echo "$hash" > "$stamp"
