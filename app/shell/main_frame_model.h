@@ -53,6 +53,7 @@ class MainFrameModel {
   int RecognizedCount() const { return textPages_.GetRecognizedCount(); }
   // The default attributes of new recognition areas.
   const AreaAttributes& DefaultAreaAttributes() const { return defaultAttributes_; }
+  AreaAttributes& DefaultAreaAttributes() { return defaultAttributes_; }
   int TextDisplayMode() const { return textDisplayMode_; }
   void SetTextDisplayMode(int mode) { textDisplayMode_ = mode; }
   int TextScaleCommand() const { return textScaleCommand_; }

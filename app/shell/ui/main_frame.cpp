@@ -22,6 +22,7 @@
 #include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/ui/frame_image_doc_host.h"
 #include "app/shell/ui/page_image_window.h"
+#include "app/shell/ui/frame_attributes.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "app/userpattern/user_patterns.h"
 #include "platform/base/cp932.h"
@@ -42,6 +43,7 @@ CMainFrame::CMainFrame(FrameHost& host) : host_(host) {
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MDIClient");
   setCentralWidget(mdi_);
+  attributes_ = makeFrameAttributes(*this);
   SetUpRouting();
   if (constructed_) setFrameServices(this);
 }

@@ -31,6 +31,7 @@
 #include "app/core/frame_services.h"
 #include "app/document/ocr_file_commands.h"
 #include "app/document/page_registration.h"
+#include "app/shell/attr_state.h"
 #include "app/shell/command_enabling.h"
 #include "app/shell/command_routing.h"
 #include "app/shell/drop_down_menus.h"
@@ -61,6 +62,7 @@ class DorvanePageEngine;
 namespace quvel::app::shell {
 
 class CSizingListBar;
+class FrameAttributes;
 class FrameBusObject;
 class FrameHost;
 class FrameImageDocHost;
@@ -167,11 +169,12 @@ class CMainFrame : public QMainWindow,
   void SetImmediateLayoutMode(int mode) override;
   int GetLayoutOrder() const override;
   AreaAttributes GetDefaultAreaAttributes() const override;
-  // The attribute state belongs to the recognition-attribute commands,
-  // which the frame does not have yet: these three keep nothing.
-  void SetAttrStateFromArea(const AreaAttributes&) override {}
-  void GetAreaAttrFromState() override {}
-  void RefreshAttrState() override {}
+  // The recognition-attribute state (main_frame_attributes.cpp).
+  void SetAttrStateFromArea(const AreaAttributes& record) override;
+  void GetAreaAttrFromState() override;
+  void RefreshAttrState() override;
+  void RefreshAttrToolBarImages();
+  const AttrState& AttributeState() const;
   void SetDefaultRecogSpec(int attribute, int specNumber) override;
   int GetBinMethod(int source) const override;
   void SetBinMethod(int source, bool byTextLines) override;
@@ -383,7 +386,7 @@ class CMainFrame : public QMainWindow,
   void Repaint() override { repaint(); }
   void EndEngine() override { model_->CloseWork(); }
   void SaveWindowState() override;
-  void ResetAttributeState() override {}
+  void ResetAttributeState() override;
   bool SaveSettings(std::string& reason) override;
 
   // RunModeHost: the bars greyed or enabled by the mode; the image and
@@ -443,6 +446,8 @@ class CMainFrame : public QMainWindow,
   QTimer* idleTimer_ = nullptr;
   std::string titleText_;
   std::unique_ptr<CommandRouter> router_;
+  std::unique_ptr<FrameAttributes> attributes_;
+  friend class FrameAttributes;
   std::unique_ptr<CommandTarget> frameLevel_;
   PasteBackSignal* pasteBackSignal_ = nullptr;
   PasteBack pasteBack_;

@@ -10,6 +10,7 @@
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/frame_image_commands.h"
+#include "app/shell/ui/frame_attributes.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -53,6 +54,7 @@ void CMainFrame::FillRecentFiles() {
 
 bool CMainFrame::OnFrameCommand(int command) {
   if (OnPageListCommand(command)) return true;
+  if (attributes_->OnCommand(command)) return true;
   switch (command) {
     case kCmdPasteBack:
       pasteBack_.OnPaste();
@@ -114,6 +116,7 @@ void CMainFrame::UpdateCommandStates() {
     if (QMenu* menu = top->menu()) applyMenuRules(states, *menu);
   }
   if (pageListMenu_ != nullptr) applyCommandStates(PageListCommandStates(), pageListMenu_->actions());
+  attributes_->ApplyToBars();
 }
 
 }  // namespace quvel::app::shell

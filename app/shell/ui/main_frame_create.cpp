@@ -9,6 +9,7 @@
 #include "app/shell/tool_bar_buttons.h"
 #include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/ui/frame_tool_bars.h"
+#include "app/shell/ui/frame_attributes.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "engine/frame/dorvane.h"
@@ -38,6 +39,7 @@ int CMainFrame::OnCreate() {
   Trace("-MainFrame Rebar Create start.");
   PlaceToolBars();
   InstallDropDowns();
+  attributes_->ConnectBars();
   Trace("-MainFrame ToolbarSizeSetting start.");
   Trace("-MainFrame ToolbarColor start.");
   InstallColorThemes();

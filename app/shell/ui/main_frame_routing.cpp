@@ -24,6 +24,7 @@
 #include "app/shell/ui/frame_bus.h"
 #include "app/shell/ui/frame_tool_bars.h"
 #include "app/shell/ui/frame_image_commands.h"
+#include "app/shell/ui/frame_attributes.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/paste_back_signal.h"
 #include "platform/base/cp932.h"
@@ -225,6 +226,7 @@ void CMainFrame::InstallDropDowns() {
         const auto items =
             transfer ? transferDropDownItems(button) : toolBarDropDownItems(button, CurrentDropDownState());
         if (items) fillMenu(*menu, *items, *this);
+        if (!transfer) attributes_->ApplyToMenu(*menu);
       });
       toolBar->setButtonMenu(button, menu);
     }

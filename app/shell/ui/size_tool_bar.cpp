@@ -77,6 +77,19 @@ void CSizeToolBar::applyImages() {
   }
 }
 
+void CSizeToolBar::setButtonImage(int command, int image) {
+  QAction* action = buttonFor(command);
+  if (action == nullptr || image < 0) return;
+  images_[action] = image;
+  applyImages();
+}
+
+int CSizeToolBar::buttonImage(int command) const {
+  QAction* action = buttonFor(command);
+  const auto found = action != nullptr ? images_.find(action) : images_.end();
+  return found != images_.end() ? found->second : -1;
+}
+
 void CSizeToolBar::applyButtonSizes() {
   const PixelSize button = buttonSize();
   for (const auto& [command, action] : actions_) {

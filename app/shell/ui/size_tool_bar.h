@@ -40,6 +40,10 @@ class CSizeToolBar : public QToolBar {
   // Appends one button; its action.
   QAction* addButton(const ToolButton& button);
   QAction* buttonFor(int command) const;
+  // Gives button `command` image `image` of the loaded strip.
+  void setButtonImage(int command, int image);
+  // The image of button `command`; -1 without one.
+  int buttonImage(int command) const;
   QToolButton* toolButtonFor(int command) const;
   // The menu of a drop-down button (borrowed).
   void setButtonMenu(int command, QMenu* menu);

@@ -26,28 +26,33 @@ constexpr QRgb kText = qRgb(120, 80, 170);
 constexpr QRgb kTable = qRgb(30, 130, 150);
 constexpr QRgb kAsian = qRgb(190, 60, 60);
 
-// The 58 cells of the attribute strip.
+// The 58 cells of the attribute strip, in the order of the buttons' image
+// indexes.
 const Cell kAttrStrip[kAttrCells] = {
-    // 0-6 area kinds
-    {"自", kArea}, {"横", kArea}, {"縦", kArea}, {"表", kArea}, {"図", kArea}, {"除", kArea}, {"線", kArea},
-    // 7-20 languages, 21 another language
-    {"日", kLanguage}, {"英", kLanguage}, {"独", kLanguage}, {"仏", kLanguage}, {"伊", kLanguage},
-    {"西", kLanguage}, {"葡", kLanguage}, {"蘭", kLanguage}, {"瑞", kLanguage}, {"丁", kLanguage},
-    {"諾", kLanguage}, {"芬", kLanguage}, {"露", kLanguage}, {"希", kLanguage}, {"他", kLanguage},
+    // 0-6 area kinds: automatic, text, table, picture, text with pictures,
+    // excluded, separator
+    {"自", kArea}, {"文", kArea}, {"表", kArea}, {"図", kArea}, {"混", kArea}, {"除", kArea}, {"線", kArea},
+    // 7-20 languages: Japanese, English, Japanese with European words, then
+    // German to Russian as the language menu lists them; 21 another language
+    {"日", kLanguage}, {"英", kLanguage}, {"混", kLanguage}, {"独", kLanguage}, {"仏", kLanguage},
+    {"西", kLanguage}, {"伊", kLanguage}, {"蘭", kLanguage}, {"瑞", kLanguage}, {"諾", kLanguage},
+    {"芬", kLanguage}, {"丁", kLanguage}, {"葡", kLanguage}, {"露", kLanguage}, {"他", kLanguage},
     // 22-26 columns
     {"", kLayout, 1}, {"", kLayout, 2}, {"", kLayout, 3}, {"", kLayout, 4}, {"", kLayout, 5},
-    // 27-29 line breaks, 30-31 spaces, 32 data separators, 33 character kinds, 34 Asian settings
-    {"改", kText}, {"続", kText}, {"自", kText}, {"空", kText}, {"詰", kText}, {"，", kText}, {"字", kText},
+    // 27-29 line breaks (block, every line, natural), 30-31 spaces (output,
+    // none), 32 data separators, 33 character kinds, 34 Asian settings
+    {"段", kText}, {"行", kText}, {"自", kText}, {"空", kText}, {"詰", kText}, {"，", kText}, {"字", kText},
     {"亜", kAsian},
-    // 35-37 ruby, 38 unused
-    {"ル", kText}, {"ﾙ", kText}, {"無", kText}, {nullptr, 0},
-    // 39-41 mixing degree, 42-44 direction
-    {"混", kLanguage}, {"和", kLanguage}, {"欧", kLanguage}, {"→", kLayout}, {"↓", kLayout}, {"自", kLayout},
+    // 35-37 ruby (deleted, inserted, left), 38 unused
+    {"削", kText}, {"挿", kText}, {"ル", kText}, {nullptr, 0},
+    // 39-41 mixing degree (mainly Japanese, equal, mainly European), 42-44
+    // direction (automatic, horizontal, vertical)
+    {"和", kLanguage}, {"混", kLanguage}, {"欧", kLanguage}, {"自", kLayout}, {"→", kLayout}, {"↓", kLayout},
     // 45-48 text columns, 49-52 table columns
     {"", kText, 1}, {"", kText, 2}, {"", kText, 3}, {"", kText, 4},
     {"", kTable, 1, true}, {"", kTable, 2, true}, {"", kTable, 3, true}, {"", kTable, 4, true},
-    // 53-54 field joining, 55-57 Asian languages
-    {"結", kTable}, {"離", kTable}, {"简", kAsian}, {"繁", kAsian}, {"한", kAsian},
+    // 53-54 field joining (separate, joined), 55-57 Asian languages
+    {"離", kTable}, {"結", kTable}, {"简", kAsian}, {"繁", kAsian}, {"한", kAsian},
 };
 
 // The main toolbar's 15 images.

@@ -38,6 +38,8 @@
 #include "app/recognition/area_list.h"
 #include "app/recognition/recg_area.h"
 #include "app/shell/ui/page_image_window.h"
+#include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/frame_attributes.h"
 #include "app/shell/ui/size_tool_bar.h"
 #include "app/recognition/recognize.h"
 #include "engine/frame/dorvane.h"
@@ -554,6 +556,67 @@ TEST_F(AreaText, AreasDrawnWithTheMouseAreReadAlone) {
   ASSERT_GE(codes.size(), 2u);
   EXPECT_EQ(codes[0], 0x967B);  // 本
   EXPECT_EQ(codes[1], 0x93FA);  // 日
+}
+
+}  // namespace
+}  // namespace quvel::app
+
+namespace quvel::app {
+namespace {
+
+// An area chosen in the area-number combo takes the area kind chosen from
+// the attribute toolbar's drop-down; the button shows the kind, and the
+// choice is there again after a restart.
+TEST_F(AreaText, AreaKindFromTheDropDownGoesToTheAreaChosenInTheCombo) {
+  layOut();
+  if (HasFatalFailure()) return;
+  auto* numbers = dynamic_cast<shell::CComboToolBar*>(frame_->ToolBar(2));
+  ASSERT_NE(numbers, nullptr);
+  QComboBox* combo = numbers->comboBox();
+  // Refilled as it opens.
+  combo->clear();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(combo, &press);
+  combo->hidePopup();
+  ASSERT_EQ(combo->count(), 5);
+  combo->setCurrentIndex(2);
+  emit combo->activated(2);
+  EXPECT_EQ(view().GetSelectedAreaIndex(), 2);
+  ASSERT_NE(view().AreaEditor()->GetArea(2)->laidOut, 0);
+
+  auto* attr = dynamic_cast<shell::CSizeToolBar*>(frame_->ToolBar(3));
+  ASSERT_NE(attr, nullptr);
+  QToolButton* button = attr->toolButtonFor(shell::kBtnAreaKind);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->menu(), nullptr);
+  emit button->menu()->aboutToShow();
+  QAction* table = nullptr;
+  for (QAction* action : button->menu()->actions())
+    if (shell::commandId(action) == shell::kKindTable) table = action;
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(table->isEnabled());
+  table->trigger();
+
+  Fld* area = view().AreaEditor()->GetArea(2);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->attr.code, 255);
+  EXPECT_EQ(area->laidOut, 0);
+  EXPECT_EQ(attr->buttonImage(shell::kBtnAreaKind), 2);
+  EXPECT_EQ(frame_->AttributeState().areaKind, shell::kKindTable);
+
+  // Restarted: the state and the button's image come back.
+  Fld* list = view().AreaEditor()->GetAreaList();
+  view().SetAreaList(nullptr);
+  free_userfld_all(&list);
+  stop();
+  start();
+  ASSERT_NE(frame_, nullptr);
+  EXPECT_EQ(frame_->AttributeState().areaKind, shell::kKindTable);
+  EXPECT_EQ(frame_->Model().DefaultAreaAttributes().code, 255);
+  attr = dynamic_cast<shell::CSizeToolBar*>(frame_->ToolBar(3));
+  ASSERT_NE(attr, nullptr);
+  EXPECT_EQ(attr->buttonImage(shell::kBtnAreaKind), 2);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The frame's toolbars offscreen in a private home, and a picture of the
 // bars (toolbars.png, toolbars-large.png, toolbars-busy.png in
-// $QUVEL_SCREENSHOT_DIR).
+// $QUVEL_SCREENSHOT_DIR); the attribute toolbar's two sets with images by
+// the attribute state and its language drop-down open (attr-toolbar.png,
+// attr-language-menu.png).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QPainter>
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,8 @@
 #include "app/core/tests/test_home.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/cust_status_bar.h"
+#include "app/shell/drop_down_menus.h"
+#include "app/shell/ui/frame_attributes.h"
 #include "app/shell/ui/frame_tool_bars.h"
 #include "app/shell/ui/toolbar_pictures.h"
 #include "platform/profile/profile_store.h"
@@ -272,6 +277,96 @@ TEST_F(ShellBarsScreenshots, Busy) {
   EXPECT_FALSE(bars.numbers->comboBox()->isEnabled());
   bars.status->SetResolution(300);
   save(bars.window, "toolbars-busy.png");
+}
+
+// The attribute toolbar's Japanese/European set and its Asian set with the
+// settings button, their images following the state.
+TEST_F(ShellBarsScreenshots, AttributeToolBarSets) {
+  test::TestHome home;
+  QMainWindow window;
+  AttrState state;
+  state.areaKind = kKindTable;
+  state.language = kLangEnglish;
+  state.direction = kDirHorizontal;
+  state.lineBreaks = kBreakBlock;
+  state.textColumns = kTextColumnsOne;
+  auto* western = new CAttrToolBar(&window);
+  western->selectButtonSet(CAttrToolBar::ButtonSet::kJapaneseEuropean);
+  applyAttrImages(*western, state);
+  EXPECT_EQ(western->buttonImage(41448), 2);
+  EXPECT_EQ(western->buttonImage(35001), 8);
+  EXPECT_EQ(western->buttonImage(41449), 27);
+  EXPECT_EQ(western->buttonImage(51465), 32);  // not by the state
+  AttrState asian = state;
+  asian.language = kLangKorean;
+  asian.areaKind = kKindAuto;
+  auto* asianBar = new CAttrToolBar(&window);
+  asianBar->selectButtonSet(CAttrToolBar::ButtonSet::kAsianWithSettings);
+  applyAttrImages(*asianBar, asian);
+  EXPECT_EQ(asianBar->buttonImage(35001), 57);
+  EXPECT_NE(asianBar->buttonFor(33053), nullptr);
+  EXPECT_EQ(asianBar->buttonFor(3035), nullptr);
+  window.addToolBar(western);
+  window.addToolBarBreak();
+  window.addToolBar(asianBar);
+  window.resize(1400, 120);
+  save(window, "attr-toolbar.png");
+}
+
+// The language drop-down of the attribute toolbar open, the state's
+// language ticked; in a picture area every language is greyed.
+TEST_F(ShellBarsScreenshots, AttributeLanguageMenu) {
+  test::TestHome home;
+  QMainWindow window;
+  auto* bar = new CAttrToolBar(&window);
+  bar->selectButtonSet(CAttrToolBar::ButtonSet::kJapaneseEuropean);
+  AttrRuleInput input;
+  input.state.language = kLangGerman;
+  applyAttrImages(*bar, input.state);
+  window.addToolBar(bar);
+  window.resize(700, 480);
+  QMenu menu(&window);
+  const auto items = toolBarDropDownItems(kBtnLanguage, DropDownState{kLangGerman});
+  ASSERT_TRUE(items.has_value());
+  for (const MenuItem& item : *items) {
+    if (item.command == 0) {
+      menu.addSeparator();
+    } else {
+      setCommandId(menu.addAction(QString::fromStdString(item.text)), item.command);
+    }
+  }
+  applyAttrCommandStates(attrCommandStates(input), menu);
+  auto action = [&menu](int command) {
+    for (QAction* a : menu.actions())
+      if (commandId(a) == command) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  ASSERT_NE(action(kLangGerman), nullptr);
+  EXPECT_TRUE(action(kLangGerman)->isChecked());
+  EXPECT_FALSE(action(kLangJapanese)->isChecked());
+  EXPECT_TRUE(action(kLangSimplified)->isEnabled());
+
+  window.show();
+  QTest::qWait(50);
+  QToolButton* button = bar->toolButtonFor(kBtnLanguage);
+  ASSERT_NE(button, nullptr);
+  const QPoint below = button->mapTo(&window, QPoint(0, button->height()));
+  menu.popup(window.mapToGlobal(below));
+  QTest::qWait(50);
+  QImage picture = window.grab().toImage();
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(below, menu.grab());
+  }
+  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "attr-language-menu.png").string())));
+  }
+  menu.close();
+
+  input.state.areaKind = kKindPicture;
+  applyAttrCommandStates(attrCommandStates(input), menu);
+  EXPECT_FALSE(action(kLangGerman)->isEnabled());
 }
 
 }  // namespace
