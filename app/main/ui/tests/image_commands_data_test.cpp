@@ -17,7 +17,7 @@
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/rotate_selected_images.h"
 #include "app/main/menu_state.h"
-#include "app/main/ui/tests/main_window_fixture.h"
+#include "app/main/ui/tests/rendered_page_window.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "records/text_cells.h"
 #include "tools/dictbuild/tests/test_fonts.h"
@@ -56,16 +56,8 @@ QImage turnedPage(const CPICT_INFO& image, double degrees) {
   return out;
 }
 
-class SkewCorrection : public test::MainWindowTest {
+class SkewCorrection : public test::RenderedPageWindowTest {
  protected:
-  SkewCorrection() { delayStart_ = true; }
-  void SetUp() override {
-    face_ = dictbuild::testing::openTestFace("ipa-gothic");
-    if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
-    MainWindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    start();
-  }
   // The character error rate (percent) of recognised page 1 against `page`.
   double errorRate(const rp::Page& page) {
     COcrTxDoc* doc = frame_->TextDocument();
@@ -81,7 +73,6 @@ class SkewCorrection : public test::MainWindowTest {
     }
     return 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), read));
   }
-  std::unique_ptr<dictbuild::FontFace> face_;
 };
 
 TEST_F(SkewCorrection, ASkewedPageStraightenedReadsWithinTheFloor) {

@@ -18,7 +18,7 @@
 
 #include "app/main/menu_state.h"
 #include "app/main/pat_rgst.h"
-#include "app/main/ui/tests/main_window_fixture.h"
+#include "app/main/ui/tests/rendered_page_window.h"
 #include "app/userpattern/ui/upat_man_dialog.h"
 #include "app/userpattern/user_patterns.h"
 #include "engine/frame/fixtures/recognition_page.h"
@@ -34,31 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace rp = recognitionpage;
+using test::writePng;
 
-fs::path writePng(const CPICT_INFO& image, const fs::path& file) {
-  QImage png(image.width, image.height, QImage::Format_Mono);
-  png.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  const int rowBytes = std::min(static_cast<int>(png.bytesPerLine()), static_cast<int>(image.bytesPerRow));
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(png.scanLine(y), image.pixels + static_cast<std::size_t>(y) * image.bytesPerRow, rowBytes);
-  const int dotsPerMeter = static_cast<int>(image.xResolution / 0.0254 + 0.5);
-  png.setDotsPerMeterX(dotsPerMeter);
-  png.setDotsPerMeterY(dotsPerMeter);
-  return png.save(QString::fromStdString(file.string())) ? file : fs::path();
-}
-
-class AppCommandsWindow : public test::MainWindowTest {
- protected:
-  AppCommandsWindow() { delayStart_ = true; }
-  void SetUp() override {
-    face_ = dictbuild::testing::openTestFace("ipa-gothic");
-    if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
-    MainWindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    start();
-  }
-  std::unique_ptr<dictbuild::FontFace> face_;
-};
+class AppCommandsWindow : public test::RenderedPageWindowTest {};
 
 TEST_F(AppCommandsWindow, ACharacterOfThePageIsLearnedAndReadAgain) {
   rp::Page page;

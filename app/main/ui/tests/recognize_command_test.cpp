@@ -22,7 +22,7 @@
 #include "app/document/text_document.h"
 #include "app/main/menu_state.h"
 #include "app/main/ui/document_windows.h"
-#include "app/main/ui/tests/main_window_fixture.h"
+#include "app/main/ui/tests/rendered_page_window.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/recognition/recg_area.h"
 #include "app/shell/ui/page_image_window.h"
@@ -38,22 +38,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace rp = recognitionpage;
+using test::writePng;
 
 // Highest character error rate, in percent: the page reader's floor.
 constexpr double kCerFloorPercent = 20.0;
-
-fs::path writePng(const CPICT_INFO& image, const fs::path& file) {
-  QImage png(image.width, image.height, QImage::Format_Mono);
-  png.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  const int rowBytes = std::min(static_cast<int>(png.bytesPerLine()), static_cast<int>(image.bytesPerRow));
-  const auto* bits = static_cast<const std::uint8_t*>(image.pixels);
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(png.scanLine(y), bits + static_cast<std::size_t>(y) * image.bytesPerRow, rowBytes);
-  const int dotsPerMeter = static_cast<int>(image.xResolution / 0.0254 + 0.5);
-  png.setDotsPerMeterX(dotsPerMeter);
-  png.setDotsPerMeterY(dotsPerMeter);
-  return png.save(QString::fromStdString(file.string())) ? file : fs::path();
-}
 
 bool anyFileUnder(const fs::path& root, const std::string& folderName) {
   std::error_code error;
@@ -63,18 +51,7 @@ bool anyFileUnder(const fs::path& root, const std::string& folderName) {
   return false;
 }
 
-class RecognizeCommand : public test::MainWindowTest {
- protected:
-  RecognizeCommand() { delayStart_ = true; }
-  void SetUp() override {
-    face_ = dictbuild::testing::openTestFace("ipa-gothic");
-    if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
-    MainWindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    start();
-  }
-  std::unique_ptr<dictbuild::FontFace> face_;
-};
+class RecognizeCommand : public test::RenderedPageWindowTest {};
 
 TEST_F(RecognizeCommand, SelectedImageIsReadIntoTheTextWindow) {
   rp::Page page;
