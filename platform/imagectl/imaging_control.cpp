@@ -232,7 +232,10 @@ short ImagingControl::load(std::span<const std::uint8_t> block, int bits, int pa
   // A decoder that gave up half way may still return what it had: a
   // damaged file is refused, not shown in part.
   if (!list || exception.info.severity >= MagickLib::ErrorException) return exception.code();
-  if (checkGeometry(list->columns, list->rows) != kCtlOk) return kCtlTooLarge;
+  // A page that decodes to another size than its description gave: the
+  // file contradicts itself, and the callers sized the page by the
+  // description.
+  if (std::int64_t(list->columns) != info_.width || std::int64_t(list->rows) != info_.height) return kCtlBadData;
   // The first frame read is the page; the rest of the list is dropped.
   MagickLib::Image* rest = list.release();
   MagickLib::Image* frame = MagickLib::RemoveFirstImageFromList(&rest);
