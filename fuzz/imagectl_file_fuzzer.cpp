@@ -31,6 +31,16 @@ void loadPage(ImagingControl& control, std::span<const std::uint8_t> file, int p
     fuzzCheck(picture.pixels != nullptr && picture.width == info.width, "a picture record without its pixels");
     volatile std::uint8_t last = picture.pixels[std::size_t(picture.height) * std::size_t(picture.bytesPerRow) - 1];
     (void)last;
+    if (picture.colorCount > 0) {
+      fuzzCheck(picture.colorCount <= (1 << picture.bitsPerPixel), "a colour table longer than the indexes reach");
+      for (std::int32_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.pixels + std::size_t(y) * std::size_t(picture.bytesPerRow);
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+          const int index = picture.bitsPerPixel == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
+          fuzzCheck(index < picture.colorCount, "an index past the colour table");
+        }
+      }
+    }
   }
   ClearCPictInfo(&picture);
   std::vector<std::uint8_t> tiff;

@@ -93,7 +93,8 @@ short CLeadPatch::LoadImageFile(const std::string& path, int bits, int page, int
 short CLeadPatch::LoadImageMemory(std::span<const std::uint8_t> block, int bits, int page, int) {
   if (!control_) return kLeadFailed;
   try {
-    if (const short r = control_->fileInfo(block, page); r != imagectl::kCtlOk) return r;
+    // The load describes the page first and returns the description's
+    // failure unchanged.
     return control_->load(block, bits, page);
   } catch (const std::exception&) {
     return kLeadFailed;

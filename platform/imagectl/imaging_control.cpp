@@ -303,7 +303,11 @@ short ImagingControl::toPicture(CPICT_INFO& out) const {
     Magick::Image image = *state_->image;
     const int bits = state_->bits;
     const bool palette = (bits == 4 || bits == 8) && !isGrey(image);
-    if (palette && image.classType() != Magick::PseudoClass) reduceImage(image, bits);
+    // The table holds exactly the colours the indexes can reach: a file's
+    // palette may be longer than the colours it uses.
+    if (palette && (image.classType() != Magick::PseudoClass || image.constImage()->colors > (1u << bits))) {
+      reduceImage(image, bits);
+    }
     std::vector<PictColor> table;
     if (palette) {
       const MagickLib::Image* raw = image.constImage();

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,6 +181,44 @@ TEST(ImagingControl, ReducesColoursToTheDepthAsked) {
   EXPECT_TRUE(blackAt(picture.p, 20, 5)) << "level 120";
   EXPECT_FALSE(blackAt(picture.p, 22, 5)) << "level 132";
   EXPECT_EQ(control.colourReduce(3), kCtlInvalid);
+}
+
+TEST(ImagingControl, APaletteLongerThanItsColoursGivesATableTheIndexesReach) {
+  // An 8-bit BMP with a 256-entry palette of which three colours are used:
+  // black, red and white in vertical bands.
+  constexpr std::uint32_t kOffset = 14 + 40 + 256 * 4;
+  const int rowBytes = (kWidth + 3) / 4 * 4;
+  Bytes bmp(kOffset + std::size_t(rowBytes) * kHeight, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  test::putLe32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
+  test::putLe32(bmp, 10, kOffset);
+  test::putLe32(bmp, 14, 40);
+  test::putLe32(bmp, 18, kWidth);
+  test::putLe32(bmp, 22, kHeight);
+  test::putLe16(bmp, 26, 1);
+  test::putLe16(bmp, 28, 8);
+  const std::uint8_t palette[3][4] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}};  // blue, green, red
+  for (int i = 0; i < 3; ++i) std::copy_n(palette[i], 4, bmp.begin() + 54 + i * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) bmp[kOffset + std::size_t(y) * std::size_t(rowBytes) + std::size_t(x)] = std::uint8_t(x * 3 / kWidth);
+  }
+  ImagingControl control;
+  ASSERT_EQ(control.load(bmp, 0, 1), kCtlOk);
+  EXPECT_EQ(control.bitsPerPixel(), 4);
+  PictureHolder picture;
+  ASSERT_EQ(control.toPicture(picture.p), kCtlOk);
+  ASSERT_EQ(picture.p.bitsPerPixel, 4);
+  ASSERT_GE(picture.p.colorCount, 3);
+  ASSERT_LE(picture.p.colorCount, 16);
+  const auto colourAt = [&](int x) {
+    const std::uint8_t b = picture.p.pixels[x / 2];
+    const PictColor& c = picture.p.colorTable[x % 2 == 0 ? b >> 4 : b & 15];
+    return std::array<int, 3>{c.r, c.g, c.b};
+  };
+  EXPECT_EQ(colourAt(0), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(colourAt(kWidth / 2), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(colourAt(kWidth - 1), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST(MagickSession, TheLibraryStaysSetUpWhileAnySessionLives) {
