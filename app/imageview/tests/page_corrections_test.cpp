@@ -103,6 +103,14 @@ TEST_F(PageCorrectionsTest, AutomaticCorrectionNeedsMoreThanSixteenColours) {
     EXPECT_TRUE(engine_.calls.empty()) << bits;
   }
   EXPECT_EQ(notFullColourMessage().front(), ' ') << "the text begins with a space";
+  // 256 colours: the tone correction only, and the page replaced.
+  page(dibOf(64, 40, 8));
+  GHandle grey = doc_.image();
+  view_.messages.clear();
+  EXPECT_TRUE(corrections_.CorrectColourAndBlurAuto());
+  EXPECT_TRUE(view_.messages.empty());
+  EXPECT_NE(doc_.image(), grey);
+  EXPECT_EQ(view_.undoCopies, 1);
 }
 
 TEST_F(PageCorrectionsTest, AutomaticCorrectionBalancesAColourCastAndReplacesThePage) {

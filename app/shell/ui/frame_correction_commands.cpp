@@ -20,6 +20,7 @@
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
+#include "engine/frame/dorvane.h"
 
 namespace quvel::app::shell {
 
@@ -144,6 +145,19 @@ void registerLayoutCommands(CMainFrame& frame, CommandRouter& router) {
   }
 }
 
+// The layout history's items while laying out with a step to take; the
+// merge with two pages selected.
+void enableLayoutAndMerge(CMainFrame& frame, QMenu& menu) {
+  const bool layout = idle(frame) && frame.GetImmediateLayoutMode() != 0;
+  for (QAction* action : menu.actions()) {
+    const int command = commandId(action);
+    if (command == kCmdLayoutUndo || command == kCmdLayoutRedo)
+      action->setEnabled(layout && IsEnableHistory(command == kCmdLayoutUndo ? 0 : 1) == 1);
+    if (command == kCmdMergeTwoPages)
+      action->setEnabled(idle(frame) && frame.ListBar() != nullptr && frame.ListBar()->SelectedIds().size() == 2);
+  }
+}
+
 }  // namespace
 
 void addCorrectionMenuItems(CMainFrame& frame, QMenu& menu) {
@@ -163,6 +177,7 @@ void addCorrectionMenuItems(CMainFrame& frame, QMenu& menu) {
   QObject::connect(corrections, &QMenu::aboutToShow, &frame, [&frame, corrections] {
     for (QAction* action : corrections->actions()) action->setEnabled(editMode(frame));
   });
+  QObject::connect(&menu, &QMenu::aboutToShow, &frame, [&frame, &menu] { enableLayoutAndMerge(frame, menu); });
 }
 
 void registerCorrectionCommands(CMainFrame& frame, CommandRouter& router) {

@@ -216,6 +216,11 @@ WindowImageCommands::~WindowImageCommands() = default;
 
 void WindowImageCommands::SayNotAvailable(const char* caption) { host_->ShowMessage(notAvailableMessage(caption)); }
 
+void WindowImageCommands::SelectEditTool(int tool) {
+  if (PageImageWindow* window = frame_.ImageWindow(); window != nullptr) window->View().SetMouseTool(0);
+  corrections_->SelectEditTool(tool);
+}
+
 namespace {
 
 // The frame's pages as the rotation menu turns them.
@@ -310,8 +315,9 @@ void addImageMenu(CMainFrame& frame) {
   }
   setCommandId(menu->addAction(QStringLiteral("白黒に減色(&B)")), kCmdReduceToBlackAndWhite);
   setCommandId(menu->addAction(QStringLiteral("トリミング(&T)")), kCmdTrimToSelection);
-  addCorrectionMenuItems(frame, *menu);
   QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame, menu] { enableImageMenu(frame, *menu); });
+  // After the rule above: its items have rules of their own.
+  addCorrectionMenuItems(frame, *menu);
 }
 
 void registerImageCommands(CMainFrame& frame, CommandRouter& router) {

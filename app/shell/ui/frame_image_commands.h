@@ -54,6 +54,9 @@ class WindowImageCommands {
   // The message of a command whose window this system does not have yet
   // (`caption` UTF-8).
   void SayNotAvailable(const char* caption);
+  // A tool of the view (PageCorrections::SelectEditTool) after the mouse
+  // tool is reset.
+  void SelectEditTool(int tool);
   // One of the touch-up tool's commands (kCmdTool*).
   void OnToolCommand(int command);
   // The edited page handed to the layout engine again, its ruled lines

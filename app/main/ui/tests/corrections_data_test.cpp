@@ -64,7 +64,9 @@ TEST_F(PageCorrectionsWindow, SpecksOfARenderedPageAreRemoved) {
   const fs::path file = test::writePng(page.image, home_->root() / "specks.png");
   ASSERT_FALSE(file.empty());
   ASSERT_EQ(frame_->LoadImageToView(file.string(), 2, false), 0);
-  if (GetDibBitCount(frame_->ImageDoc().image()) != 1) ASSERT_TRUE(window().Commands().ReduceToBlackAndWhite());
+  if (GetDibBitCount(frame_->ImageDoc().image()) != 1) {
+    ASSERT_TRUE(window().Commands().ReduceToBlackAndWhite());
+  }
 
   PictureHolder before;
   ASSERT_TRUE(ConvertDibHandleToPict(frame_->ImageDoc().image(), &before.p));

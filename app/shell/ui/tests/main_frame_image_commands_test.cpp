@@ -31,6 +31,7 @@
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "app/shell/ui/tests/frame_window_fixture.h"
+#include "engine/frame/dorvane.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
@@ -286,6 +287,25 @@ TEST_F(MainFrameImageCommands, TheSortOrderIsKeptAndNotRepeated) {
   const int other = (order + 1) % 4;
   EXPECT_TRUE(frame_->OnCommand(kCmdLayoutSortAuto + other));
   EXPECT_EQ(frame_->GetLayoutOrder(), other);
+  // The layout history has steps only while laying out pages; the merge
+  // wants two pages selected; the corrections want image-edit mode.
+  QMenu* menu = frame_->menuBar()->findChild<QMenu*>("ImageMenu");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  const auto enabled = [menu](int command) {
+    for (QAction* action : menu->actions())
+      if (commandId(action) == command) return action->isEnabled();
+    return true;
+  };
+  EXPECT_EQ(enabled(kCmdLayoutUndo), IsEnableHistory(0) == 1);
+  EXPECT_FALSE(enabled(kCmdMergeTwoPages));
+  QMenu* corrections = frame_->menuBar()->findChild<QMenu*>("CorrectionMenu");
+  ASSERT_NE(corrections, nullptr);
+  emit corrections->aboutToShow();
+  EXPECT_FALSE(corrections->actions().at(2)->isEnabled()) << "area mode";
+  frame_->ImageWindow()->View().SetViewMode(kViewModeEdit);
+  emit corrections->aboutToShow();
+  EXPECT_TRUE(corrections->actions().at(2)->isEnabled());
   QMenu* sort = frame_->menuBar()->findChild<QMenu*>("LayoutSortMenu");
   ASSERT_NE(sort, nullptr);
   emit sort->aboutToShow();
