@@ -8,6 +8,7 @@
 
 #include "app/core/dib_blocks.h"
 #include "app/core/dib_pictures.h"
+#include "app/imageview/draw_edit.h"
 #include "app/imageview/fixtures/fake_image_command_host.h"
 #include "app/imageview/image_commands.h"
 #include "app/imageview/tests/image_doc_fixture.h"
@@ -16,6 +17,18 @@ namespace quvel::app {
 namespace {
 
 using test::dibOf;
+
+// The touch-up tool's view: nothing on a screen.
+class QuietDrawView : public DrawEditView {
+ public:
+  RasterPoint ScrollPosition() override { return {}; }
+  RasterPoint ClientSize() override { return {1000, 1000}; }
+  void InvalidateClient(const Rect&) override {}
+  void SetToolCursor(int) override {}
+  void ShowStopMessage(const std::string&) override {}
+  bool PutClipboardImage(const PageRaster&) override { return false; }
+  std::optional<PageRaster> ClipboardImage() override { return std::nullopt; }
+};
 
 class PageCorrectionsTest : public test::ImageDocTest {
  protected:
@@ -89,6 +102,25 @@ TEST_F(PageCorrectionsTest, NoiseRemovalTakesOnlyOneBitPages) {
   ASSERT_TRUE(corrections_.RemoveImageNoise(3, 3));
   EXPECT_EQ(engine_.calls, std::vector<std::string>{"RemoveNoise(3,3,4,5,19,29)"}) << "inside the selection";
   EXPECT_EQ(view_.undoCopies, 2);
+}
+
+TEST_F(PageCorrectionsTest, NoiseRemovalHandsAnEditedPageToTheEngineFirst) {
+  page(dibOf(64, 40, 1));
+  QuietDrawView drawView;
+  CDrawEdit tool(doc_, engine_, view_, drawView, 1);
+  corrections_.SetTouchUpTool(&tool);
+  ASSERT_TRUE(corrections_.RemoveImageNoise(-1, -1));
+  EXPECT_EQ(engine_.calls, std::vector<std::string>{"RemoveNoise(-1,-1)"}) << "the engine holds the page";
+  EXPECT_EQ(tool.ImageEdited(), 1);
+  engine_.calls.clear();
+  ASSERT_TRUE(corrections_.RemoveImageNoise(-1, -1));
+  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"SetLayoutImage(2,2,1,0,1,0,0)", "RemoveNoise(-1,-1)"}))
+      << "the touch-up tool's edits go to the engine first";
+  // The other tools: 272 inverts the selection, any other code is the
+  // touch-up tool's own.
+  corrections_.SelectEditTool(kToolLine);
+  EXPECT_EQ(tool.state(), kToolLine);
+  corrections_.SetTouchUpTool(nullptr);
 }
 
 TEST_F(PageCorrectionsTest, AutomaticCorrectionNeedsMoreThanSixteenColours) {
