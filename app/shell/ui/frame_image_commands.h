@@ -57,6 +57,10 @@ class WindowImageCommands {
   // A tool of the view (PageCorrections::SelectEditTool) after the mouse
   // tool is reset.
   void SelectEditTool(int tool);
+  // The partial image window ("部分画像") is not part of this system yet:
+  // showing it says so, and closing finds none open (0).
+  void ShowLayoutImageWindow() { SayNotAvailable("部分画像"); }
+  int CloseLayoutImageWindow() { return 0; }
   // One of the touch-up tool's commands (kCmdTool*).
   void OnToolCommand(int command);
   // The edited page handed to the layout engine again, its ruled lines
