@@ -86,7 +86,7 @@ TEST(SmallDialogsQt, TransferPageChoiceByRadioButton) {
   QtDialogViews views;
   whenShown([](QDialog& d) {
     EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("1857"))->isChecked());
-    QTest::mouseClick(d.findChild<QRadioButton*>(QStringLiteral("1858")), Qt::LeftButton);
+    d.findChild<QRadioButton*>(QStringLiteral("1858"))->click();
     QTest::mouseClick(d.findChild<QPushButton*>(QString::number(kIdOk)), Qt::LeftButton);
   });
   int all = 0;
