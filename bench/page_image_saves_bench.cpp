@@ -46,7 +46,8 @@ class NoEngine : public PageEngine {
   int GetLines(void*) override { return 0; }
 };
 
-// A 1-bit A4 page whose stripes move with `seed`.
+// A 1-bit A4 page of text-like lines: rows of 40-pixel character boxes
+// with strokes, lines 60 pixels apart; the strokes move with `seed`.
 UniqueGHandle makePage(int seed) {
   PictureHolder page;
   page.p.width = kA4Width;
@@ -55,9 +56,16 @@ UniqueGHandle makePage(int seed) {
   page.p.xResolution = page.p.yResolution = page.p.workResolution = 300;
   if (CreateNewImageToCPictInfo(&page.p) != kImgOk) return UniqueGHandle();
   for (int y = 200; y < kA4Height - 200; ++y) {
-    if (((y + seed) / 30) % 2 != 0) continue;
+    const int inLine = y % 60;
+    if (inLine >= 40) continue;
     std::uint8_t* row = page.p.pixels + static_cast<std::ptrdiff_t>(y) * page.p.bytesPerRow;
-    for (int x = 200 / 8; x < (kA4Width - 200) / 8; ++x) row[x] = static_cast<std::uint8_t>(0xE7 ^ (x * 13 + y + seed));
+    for (int x = 200 / 8; x < (kA4Width - 200) / 8; ++x) {
+      const int box = x / 5;  // five bytes a character box
+      const int inBox = x % 5;
+      const bool horizontal = (inLine + box + seed) % 13 < 3;
+      const bool vertical = inBox == (box + seed) % 4 + 1;
+      row[x] = horizontal && inBox < 4 ? 0xFF : vertical ? 0x18 : 0x00;
+    }
   }
   return UniqueGHandle(ConvertPictToDibHandle(&page.p));
 }
