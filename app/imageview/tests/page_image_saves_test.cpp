@@ -11,6 +11,8 @@
 #include "app/core/message_dialogs.h"
 #include "app/core/picture_holder.h"
 #include "app/core/small_dialogs.h"
+#include "app/core/image_file_dialogs.h"
+#include "app/imageview/image_save_commands.h"
 #include "app/imageview/page_image_writers.h"
 #include "app/imageview/tests/image_doc_fixture.h"
 #include "platform/base/cp932.h"
@@ -332,6 +334,60 @@ TEST_F(PageImageSaves, LayoutImageReportsTheImageLayersResult) {
   EXPECT_EQ(doc_.SaveLayoutImage((root_ / "missing" / "x.png").string(), 12), 0) << "a failed write is a failure";
   engine_.layoutImage = nullptr;
   EXPECT_EQ(doc_.SaveLayoutImage(out("none.png"), 12), 0);
+}
+
+// The frame's side of the save commands: the dialog answers with a path
+// and a type position, or Cancel.
+struct FakeSaveHost : ImageSaveCommandHost {
+  std::optional<std::string> path;
+  int listPosition = 0;
+  int dialogs = 0;
+  bool allEnabled = true;
+  std::string folder = "/last";
+  int kind = kImageKindTiff;
+  std::optional<std::string> RunImageSaveDialog(CDrawFileSaveDlg& dialog, const std::string&,
+                                                const std::string&) override {
+    ++dialogs;
+    allEnabled = dialog.allEnabled;
+    dialog.filterIndex = listPosition + 1;
+    return path;
+  }
+  std::string LastImageFolder() override { return folder; }
+  void SetLastImageFolder(const std::string& f) override { folder = f; }
+  int LastImageKind() override { return kind; }
+  void SetLastImageKind(int k) override { kind = k; }
+};
+
+TEST_F(PageImageSaves, SaveCommandsByKindAndScope) {
+  addPages(2, 8);
+  FakeSaveHost host;
+  host.path = out("page.png");
+  host.listPosition = 12;  // PNG, the current image
+  ASSERT_EQ(OnImageSaveAs(doc_, host, host_.pages.GetCurPageId()), 1);
+  EXPECT_EQ(lookAt(out("page.png")).width, 42);
+  EXPECT_EQ(host.kind, kImageKindPng);
+  EXPECT_EQ(host.folder, out("").substr(0, out("").size() - 1));
+  host.path = out("book.tif");
+  host.listPosition = 10;  // multi-page LZW: every page
+  ASSERT_EQ(OnImageSaveAs(doc_, host, host_.pages.GetCurPageId()), 1);
+  EXPECT_EQ(lookAt(out("book.tif")).pageCount, 2);
+
+  // The selection: nothing without one; a multi-page kind gives one TIFF of
+  // the selection (right and bottom edges outside it).
+  EXPECT_EQ(OnSaveImageSelection(doc_, host, Rect{5, 5, 5, 20}), 0);
+  EXPECT_EQ(host.dialogs, 2);
+  host.path = out("sel.tif");
+  host.listPosition = 9;  // multi-page G4
+  ui_.setAnswer(ui::MessageResult::Ok);
+  ASSERT_EQ(OnSaveImageSelection(doc_, host, Rect{5, 4, 25, 14}), 1);
+  EXPECT_FALSE(host.allEnabled);
+  CPICT_INFO part = lookAt(out("sel.tif"));
+  EXPECT_EQ(part.width, 20);
+  EXPECT_EQ(part.height, 10);
+  EXPECT_EQ(part.pageCount, 1);
+  EXPECT_EQ(part.tiffCompression, 4);
+  host.path = std::nullopt;
+  EXPECT_EQ(OnSaveImageSelection(doc_, host, Rect{5, 4, 25, 14}), 0) << "Cancel";
 }
 
 }  // namespace
