@@ -13,6 +13,9 @@ namespace quvel::app {
 
 // Creator and producer of every image PDF.
 inline constexpr std::string_view kImagePdfCreator = "Quorvel PRO v.15.0";
+// Said (UTF-8) when an image PDF is asked for while the program has no
+// writer.
+inline constexpr std::string_view kImagePdfNotYet = "「画像PDF」形式の保存はまだ用意されていません。";
 
 // One page: the image file shown, the part of it (image pixels), the
 // placement mode (1: the part fills the page), the resolution colour and

@@ -5,6 +5,7 @@
 #include "app/core/image_file_dialogs.h"
 #include "app/core/message_boxes.h"
 #include "app/core/path_names.h"
+#include "app/imageview/image_pdf.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "platform/base/cp932.h"
 
@@ -12,7 +13,6 @@ namespace quvel::app {
 namespace {
 
 constexpr const char* kUntitled = "Untitled";
-constexpr std::string_view kPdfNotYet = "「画像PDF」形式の保存はまだ用意されていません。";  // UTF-8
 
 // The single-page kind of a multi-page kind (the same compression).
 int singlePageKind(int kind) {
@@ -69,7 +69,7 @@ int OnSaveImageSelection(COcrDwDoc& doc, ImageSaveCommandHost& host, const Rect&
   host.SetLastImageFolder(folderOf(*path));
   const int kind = singlePageKind(dialog.GetImageKind());
   if (kind == kImageKindPdf) {
-    (void)showMessageBox(mainWindow(), utf8ToCp932(kPdfNotYet, Unconvertible::Replace).value_or(""),
+    (void)showMessageBox(mainWindow(), utf8ToCp932(kImagePdfNotYet, Unconvertible::Replace).value_or(""),
                          kMbOk | kMbIconInformation);
     return 0;
   }

@@ -20,7 +20,6 @@ namespace quvel::app {
 namespace {
 
 constexpr std::string_view kSavingPdf = "PDFファイル保存中...";  // UTF-8
-constexpr std::string_view kPdfNotYet = "「画像PDF」形式の保存はまだ用意されていません。";
 constexpr std::string_view kPdfFailed = "PDFファイルを作成できませんでした。";
 // The main window stores the current page's state.
 constexpr int kCmdStorePageState = 17008;
@@ -55,7 +54,7 @@ int COcrDwDoc::addPdfPages(ImagePdfFile& pdf, const std::vector<int>& ids, CProg
 int COcrDwDoc::savePdf(const std::string& path, const std::vector<int>& ids, CProgShow* progress, bool interactive) {
   std::unique_ptr<ImagePdfFile> pdf = host_.MakeImagePdf();
   if (!pdf) {
-    if (!quiet()) (void)showMessageBox(mainWindow(), cp932(kPdfNotYet), kMbOk | kMbIconInformation);
+    if (!quiet()) (void)showMessageBox(mainWindow(), cp932(kImagePdfNotYet), kMbOk | kMbIconInformation);
     return 0;
   }
   int result = addPdfPages(*pdf, ids, progress);
