@@ -207,6 +207,8 @@ class COcrDwDoc {
   // when one fails.
   int addPdfPages(ImagePdfFile& pdf, const std::vector<int>& ids, CProgShow* progress);
   int savePdf(const std::string& path, const std::vector<int>& ids, CProgShow* progress, bool interactive);
+  int writeSelectedPagesPdf(const std::string& path, int kind, std::string* name, std::size_t nameSize,
+                            const std::vector<int>& ids);
   void reportLostPages(const std::vector<int>& lost);
   std::vector<int> imagePageIds() const;
 

@@ -118,8 +118,16 @@ int COcrDwDoc::WritePageImagesPdf(const std::string& path, int kind, std::string
       host_.SelectOnlyPageItem(current);
     }
     ids = host_.SelectedImagePageIds();
-    if (ids.empty()) return kWritePdfFailed;
   }
+  const int result = writeSelectedPagesPdf(path, kind, name, nameSize, ids);
+  // Every page was selected for the PDF only: the current page again.
+  if (allSelected) host_.SelectOnlyPageItem(current);
+  return result;
+}
+
+int COcrDwDoc::writeSelectedPagesPdf(const std::string& path, int kind, std::string* name, std::size_t nameSize,
+                                     const std::vector<int>& ids) {
+  if (ids.empty()) return kWritePdfFailed;
   std::string target = path;
   if (kind >= 0 && name != nullptr) {
     if (host_.MakeTransferFileName(kind, target, nameSize) == 0) return kWritePdfFailed;
@@ -127,9 +135,7 @@ int COcrDwDoc::WritePageImagesPdf(const std::string& path, int kind, std::string
     if (target.size() + 1 > nameSize) return kWritePdfFailed;
     *name = target;
   }
-  const int written = savePdf(target, ids, nullptr, true);
-  if (allSelected) host_.SelectOnlyPageItem(current);
-  return written == 1 ? kWritePdfWritten : kWritePdfFailed;
+  return savePdf(target, ids, nullptr, true) == 1 ? kWritePdfWritten : kWritePdfFailed;
 }
 
 }  // namespace quvel::app

@@ -317,10 +317,13 @@ TEST_F(PageImageSaves, TransferPdfOfTheSelection) {
   EXPECT_EQ(doc_.WritePageImagesPdf(out("t.pdf"), -1, nullptr, 0), kWritePdfCancelled);
   host_.selected.clear();
   EXPECT_EQ(doc_.WritePageImagesPdf(out("t.pdf"), -1, nullptr, 0), kWritePdfFailed);
-  // A transfer name longer than the buffer: -1.
+  // A transfer name longer than the buffer: -1, the selection given back.
   host_.selected = {current};
+  host_.selectionCalls.clear();
   host_.frameSettings.intOf("Settings", "ShowTansPageSelection") = 0;
+  host_.frameSettings.intOf("Settings", "TansPageMode") = 1;
   EXPECT_EQ(doc_.WritePageImagesPdf("", 2, &name, 8), kWritePdfFailed);
+  EXPECT_EQ(host_.selectionCalls, (std::vector<std::string>{"all", "only " + std::to_string(current)}));
 }
 
 TEST_F(PageImageSaves, LayoutImageReportsTheImageLayersResult) {
