@@ -149,14 +149,21 @@ WindowImageCommands::WindowImageCommands(CMainFrame& frame, PageImageWindow& win
 }
 
 void WindowImageCommands::CommitEdits() {
+  const PageLayoutOptions options = host_->CurrentPageLayoutOptions();
+  // No shake correction here: only the area-setting mode's commit asks it.
+  CommitEdits(pictCommitArgs(true, options.mode, 0, options.valueA, options.valueB, 0), false);
+}
+
+void WindowImageCommands::ClearAllAreas(int flag) { host_->ClearAllAreas(flag); }
+
+void WindowImageCommands::CommitEdits(const PictCommitArgs& args, bool clearAreas) {
   COcrDwDoc& doc = frame_.ImageDoc();
   if (doc.image() != nullptr) {
-    const PageLayoutOptions options = host_->CurrentPageLayoutOptions();
-    const bool camera = options.mode == 99;  // camera pages are laid out as mode 0
-    (void)engine_->SetLayoutImage(doc.image(), 2, camera ? 0 : options.mode, 1, camera ? 1 : 0, options.valueA,
-                                  options.valueB, 0);
+    (void)engine_->SetLayoutImage(doc.image(), 2, args.mode, 1, args.cameraFlag, args.valueA, args.valueB,
+                                  args.shake);
     doc.SetEngineHoldsImage(true);
     (void)doc.DetectRuledLines();
+    if (clearAreas) host_->ClearAllAreas(0);
     (void)doc.StoreToPageList();
     host_->RefreshPageListItem();
     if (frame_.GetCurPageId() > 0) (void)frame_.Model().PageList().SaveCurPageFld();
@@ -183,6 +190,9 @@ void WindowImageCommands::OnToolCommand(int command) {
     case kCmdToolPencil: {
       static constexpr int kStates[] = {kToolSelect, kToolLine, kToolEraser, kToolPencil};
       host_->setFrameTool(kStates[command - kCmdToolSelect]);
+      // In area mode the tool is only remembered: entering image-edit
+      // mode gives it to the touch-up tool.
+      if (!host_->EditMode()) break;
       tool.EraseSelection();
       tool.SetTool(host_->frameTool());
       break;
