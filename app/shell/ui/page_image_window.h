@@ -78,6 +78,9 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   const PictFrameTools& Tools() const { return tools_; }
   // kCmdAreaMode or kCmdEditMode.
   int WindowMode() const { return tools_.WindowMode(); }
+  // The two modes with their steps (51467, 51466 when nothing runs).
+  void EnterImageEditMode();
+  void EnterAreaMode();
   // The first toolbar laid out for the window mode (and the combo shown),
   // unless folders are watched or in run mode 1 when not `force`.
   void RebuildPictToolBar(bool force);

@@ -176,8 +176,10 @@ void PageImageWindow::CreateBars() {
   bar2_ = new CPictToolBar2(body);
   fullBar_ = new CPictFullScreenBar(body);
   auto handler = [this](int command) { OnBarCommand(command); };
-  bar_->setPictHandler(handler);
-  bar2_->setPictHandler(handler);
+  // The drop-downs open with the states of their items now.
+  auto opening = [this] { UpdateCommandStates(); };
+  bar_->setPictHandler(handler, opening);
+  bar2_->setPictHandler(handler, opening);
   fullBar_->setCommandHandler(handler);
   row->addWidget(bar_);
   row->addWidget(bar2_);
@@ -189,10 +191,6 @@ void PageImageWindow::CreateBars() {
   setWidget(body);
   RebuildPictToolBar(true);
   UpdateToolBarTexts();
-  // The drop-downs open with the states of their items now.
-  for (QMenu* menu : body->findChildren<QMenu*>()) {
-    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
-  }
 }
 
 void PageImageWindow::RebuildPictToolBar(bool force) {
@@ -200,9 +198,6 @@ void PageImageWindow::RebuildPictToolBar(bool force) {
   const bool edit = tools_.WindowMode() == kCmdEditMode;
   const std::vector<ToolButton> buttons = edit ? pictEditButtons() : pictAreaButtons(frame_.LayoutProcessing());
   bar_->LayOut(buttons, true, edit ? 1 : 0);
-  for (QMenu* menu : bar_->findChildren<QMenu*>()) {
-    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); }, Qt::UniqueConnection);
-  }
   UpdateCommandStates();
 }
 
@@ -243,6 +238,16 @@ void PageImageWindow::EnableToolBarButtons() {
   }
   if (bar_->comboBox() != nullptr) bar_->comboBox()->setEnabled(true);
   // The frame's own bars and menu bar follow the run mode before this runs.
+}
+
+void PageImageWindow::EnterImageEditMode() {
+  tools_.EnterImageEditMode(*port_);
+  UpdateCommandStates();
+}
+
+void PageImageWindow::EnterAreaMode() {
+  tools_.EnterAreaMode(*port_);
+  UpdateCommandStates();
 }
 
 void PageImageWindow::ResetAreaEditTool() { tools_.ResetAreaEditTool(*port_); }
@@ -363,11 +368,12 @@ bool PageImageWindow::OnWindowCommand(int command) {
     return true;
   }
   switch (command) {
+    // Greyed while anything runs: by key too.
     case kCmdAreaMode:
-      if (frame_.GetRunMode() == 0) tools_.EnterAreaMode(*port_);
+      if (frame_.GetRunMode() == 0) EnterAreaMode();
       return true;
     case kCmdEditMode:
-      if (frame_.GetRunMode() == 0) tools_.EnterImageEditMode(*port_);
+      if (frame_.GetRunMode() == 0) EnterImageEditMode();
       return true;
     case kCmdLayoutCancel: CancelLayoutOfSelectedPages(*port_); return true;
     case kCmdLayoutUndo: LayoutUndoSeam(); return true;

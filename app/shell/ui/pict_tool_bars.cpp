@@ -29,13 +29,18 @@ void setTips(CSizeToolBar& bar, const std::vector<ToolButton>& buttons) {
   }
 }
 
-// Every drop-down button of `buttons` gets its menu.
-void attachDropDowns(CSizeToolBar& bar, const std::vector<ToolButton>& buttons,
-                     const std::function<void(int)>& handler) {
+// Every drop-down button of `buttons` gets its menu; the menus made.
+std::vector<QMenu*> attachDropDowns(CSizeToolBar& bar, const std::vector<ToolButton>& buttons,
+                                    const std::function<void(int)>& handler, const std::function<void()>& opening) {
+  std::vector<QMenu*> menus;
   for (const ToolButton& button : buttons) {
     if (button.style != ButtonStyle::kWholeDropDown) continue;
-    if (QMenu* menu = buildPictDropDown(button.command, &bar, handler)) bar.setButtonMenu(button.command, menu);
+    if (QMenu* menu = buildPictDropDown(button.command, &bar, handler, opening)) {
+      bar.setButtonMenu(button.command, menu);
+      menus.push_back(menu);
+    }
   }
+  return menus;
 }
 
 }  // namespace
@@ -56,11 +61,15 @@ QMenu* buildPictContextMenu(QWidget* parent, const std::function<void(int)>& han
   return menu;
 }
 
-QMenu* buildPictDropDown(int button, QWidget* parent, const std::function<void(int)>& handler) {
+QMenu* buildPictDropDown(int button, QWidget* parent, const std::function<void(int)>& handler,
+                         const std::function<void()>& opening) {
   const std::vector<PictMenuItem> items = pictDropDownItems(button);
   if (items.empty()) return nullptr;
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("pictMenu%1").arg(button));
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [opening] {
+    if (opening) opening();
+  });
   for (const PictMenuItem& item : items) {
     QAction* action = menu->addAction(QString::fromUtf8(item.text));
     setCommandId(action, item.command);
@@ -76,8 +85,9 @@ CPictToolBar::CPictToolBar(QWidget* parent) : CComboToolBar(ToolBarKind::kPict, 
   SetIconSize(iconSizeSetting());
 }
 
-void CPictToolBar::setPictHandler(std::function<void(int)> handler) {
+void CPictToolBar::setPictHandler(std::function<void(int)> handler, std::function<void()> opening) {
   handler_ = handler;
+  opening_ = std::move(opening);
   setCommandHandler(std::move(handler));
 }
 
@@ -86,8 +96,9 @@ void CPictToolBar::LayOut(const std::vector<ToolButton>& buttons, bool combo, in
   // the mode change while it is refilled.
   layout_ = buttons;
   setButtons(buttons);
+  for (QMenu* menu : menus_) delete menu;
   setTips(*this, buttons);
-  attachDropDowns(*this, buttons, handler_);
+  menus_ = attachDropDowns(*this, buttons, handler_, opening_);
   if (!combo || !CreateComboBox(kPictModeComboId)) return;
   QComboBox* box = comboBox();
   box->setToolTip(qs(pictCommandText(kPictModeComboId)));
@@ -108,10 +119,10 @@ CPictToolBar2::CPictToolBar2(QWidget* parent) : CSizeToolBar(ToolBarKind::kPict2
   SetIconSize(iconSizeSetting());
 }
 
-void CPictToolBar2::setPictHandler(std::function<void(int)> handler) {
+void CPictToolBar2::setPictHandler(std::function<void(int)> handler, std::function<void()> opening) {
   handler_ = handler;
   setCommandHandler(handler);
-  attachDropDowns(*this, pictBar2Buttons(), handler_);
+  (void)attachDropDowns(*this, pictBar2Buttons(), handler_, opening);
 }
 
 void CPictToolBar2::SetIconSize(int size) {

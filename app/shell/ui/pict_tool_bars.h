@@ -28,14 +28,18 @@ class CPictToolBar : public CComboToolBar {
   void LayOut(const std::vector<ToolButton>& buttons, bool combo, int comboIndex);
   // The buttons of the last layout, in their order.
   const std::vector<ToolButton>& Layout() const { return layout_; }
-  void setPictHandler(std::function<void(int)> handler);
+  // `handler` takes the buttons' and menus' commands; `opening` runs as a
+  // drop-down opens.
+  void setPictHandler(std::function<void(int)> handler, std::function<void()> opening);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   std::vector<ToolButton> layout_;
+  std::vector<QMenu*> menus_;
   std::function<void(int)> handler_;
+  std::function<void()> opening_;
 };
 
 class CPictToolBar2 : public CSizeToolBar {
@@ -46,7 +50,8 @@ class CPictToolBar2 : public CSizeToolBar {
   void UpdateTexts(int zoomCommand);
   // Small icons: the texts beside the images; large: images only.
   void SetIconSize(int size) override;
-  void setPictHandler(std::function<void(int)> handler);
+  // As CPictToolBar's.
+  void setPictHandler(std::function<void(int)> handler, std::function<void()> opening);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -67,8 +72,10 @@ class CPictFullScreenBar : public QToolBar {
   std::function<void(int)> handler_;
 };
 
-// The menu of drop-down `button` with its items, each to `handler`; null
-// for a button without one. Owned by `parent`.
-QMenu* buildPictDropDown(int button, QWidget* parent, const std::function<void(int)>& handler);
+// The menu of drop-down `button` with its items, each to `handler`, and
+// `opening` run as it opens; null for a button without one. Owned by
+// `parent`.
+QMenu* buildPictDropDown(int button, QWidget* parent, const std::function<void(int)>& handler,
+                         const std::function<void()>& opening);
 
 }  // namespace quvel::app::shell
