@@ -131,7 +131,7 @@ std::string textAfterLineBreak(std::string_view resource);
 // The short text of a picture command (UTF-8); empty when it has none.
 std::string pictCommandText(int command);
 // The zoom drop-down's image for the application's zoom command
-// (32855..32863): command - 32852.
+// (kCmdViewZoom1..kCmdViewZoom16): command - 32852.
 int zoomButtonImage(int zoomCommand);
 
 // The first toolbar's buttons a long operation greys for the window mode

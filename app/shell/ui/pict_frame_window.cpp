@@ -191,6 +191,8 @@ void PageImageWindow::CreateBars() {
   setWidget(body);
   RebuildPictToolBar(true);
   UpdateToolBarTexts();
+  // The zoom button shows the view's zoom.
+  connect(view_, &COcrDwView::zoomChanged, this, [this](int) { UpdateToolBarTexts(); });
 }
 
 void PageImageWindow::RebuildPictToolBar(bool force) {
@@ -363,6 +365,11 @@ bool PageImageWindow::OnWindowCommand(int command) {
     return true;
   }
   if (isDropDownButton(command)) return true;
+  // The zoom drop-down's items are the application's zoom commands.
+  if (command >= kCmdViewZoom1 && command <= kCmdViewZoom16) {
+    frame_.OnViewZoom(command);
+    return true;
+  }
   if (noiseLevelOfCommand(command) != 0) {
     (void)RemoveNoiseFromSelectedPages(command, *port_);
     return true;

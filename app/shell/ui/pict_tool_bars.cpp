@@ -140,7 +140,7 @@ void CPictToolBar2::UpdateTexts(int zoomCommand) {
                                                                : Qt::ToolButtonIconOnly);
     }
   }
-  if (zoomCommand >= 32855 && zoomCommand <= 32863) setButtonImage(kCmdZoomDropDown, zoomButtonImage(zoomCommand));
+  if (zoomCommand >= kCmdViewZoom1 && zoomCommand <= kCmdViewZoom16) setButtonImage(kCmdZoomDropDown, zoomButtonImage(zoomCommand));
   applyButtonSizes();
 }
 

@@ -138,6 +138,15 @@ TEST_F(PictFrameWindow, ToolButtonsReachTheViewAndTheTouchUpTool) {
   EXPECT_TRUE(widths->menu()->actions()[4]->isChecked());
   EXPECT_FALSE(widths->menu()->actions()[1]->isChecked());
 
+  // The zoom drop-down's items zoom the view; the button shows the zoom.
+  QToolButton* zoom = bar2.toolButtonFor(kCmdZoomDropDown);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(zoom->menu(), nullptr);
+  zoom->menu()->actions()[3]->trigger();  // 1/4
+  EXPECT_EQ(window.View().state().divisor(), 4);
+  EXPECT_EQ(bar2.buttonImage(kCmdZoomDropDown), 6);
+  EXPECT_EQ(bar2.buttonFor(kCmdZoomDropDown)->text(), QStringLiteral("表示縮尺"));
+
   // Without a touch-up selection the selection's skew is greyed.
   QToolButton* rotation = bar2.toolButtonFor(kCmdRotationDropDown);
   ASSERT_NE(rotation, nullptr);
@@ -170,6 +179,23 @@ TEST_F(PictFrameWindow, TheCloseBoxDeletesTheCurrentImageAndTheWindowIsKept) {
   // The window is not closed: the frame keeps it for the next page.
   ASSERT_FALSE(guard.isNull());
   EXPECT_EQ(frame_->ImageWindow(), guard.data());
+}
+
+TEST_F(PictFrameWindow, NoiseRemovalOverThreePagesAsksOnceAndPutsThePagesBack) {
+  std::vector<int> ids;
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    openPage(name);
+    ids.push_back(frame_->GetCurPageId());
+  }
+  PageImageWindow& window = *frame_->ImageWindow();
+  frame_->ListBar()->SelectPages(ids);
+  ui_.setAnswer(ui::MessageResult::Ok);
+  EXPECT_TRUE(window.OnCommand(kCmdNoiseStrong));
+  ASSERT_EQ(ui_.messages().size(), 1U);
+  EXPECT_EQ(ui_.messages()[0].text, rotateManyPagesQuestion());
+  EXPECT_EQ(frame_->GetCurPageId(), ids.back());
+  EXPECT_EQ(frame_->ListBar()->SelectedIds(), ids);
+  EXPECT_EQ(frame_->GetRunMode(), kRunIdle);
 }
 
 TEST_F(PictFrameWindow, Screenshots) {
