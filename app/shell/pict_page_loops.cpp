@@ -72,7 +72,7 @@ bool RemoveNoiseFromSelectedPages(int command, PictPageLoopPort& port) {
   const int level = noiseLevelOfCommand(command);
   if (level == 0) return false;
   WaitCursor wait(port);
-  const std::vector<int> ids = port.UsableSelectedIds();
+  const std::vector<int> ids = port.SelectedPageIds();
   if (ids.empty()) {
     port.ShowMessageById(kIdsNoUsablePageSelected);
     return true;
@@ -99,7 +99,7 @@ bool RemoveNoiseFromSelectedPages(int command, PictPageLoopPort& port) {
 
 void CancelLayoutOfSelectedPages(PictPageLoopPort& port) {
   WaitCursor wait(port);
-  const std::vector<int> ids = port.UsableSelectedIds();
+  const std::vector<int> ids = port.SelectedPageIds();
   if (ids.empty()) {
     port.ShowMessageById(kIdsNoUsablePageSelected);
     return;

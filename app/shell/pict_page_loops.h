@@ -10,27 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/imageview/rotate_selected_images.h"
+
 namespace quvel::app::shell {
 
-class PictPageLoopPort {
+// The selected pages (PageWalkPort: those with an image that are not on
+// hold), the wait cursor and the image view.
+class PictPageLoopPort : public PageWalkPort {
  public:
-  virtual ~PictPageLoopPort() = default;
-  // The selected pages that have an image and are not on hold, in list
-  // order.
-  virtual std::vector<int> UsableSelectedIds() = 0;
-  virtual void SelectPages(const std::vector<int>& ids) = 0;
-  virtual int CurrentPageId() = 0;
-  // The page made current and shown (the frame's change-page (id, 1)).
-  virtual void ChangePage(int id) = 0;
-  // At least `megabytes` MiB free on the work disk.
-  virtual bool HasDiskSpace(int megabytes) = 0;
-  virtual void BackupWorkState() = 0;
-  // OK/Cancel with Cancel the default (`text` CP932): true for OK.
-  virtual bool ConfirmOkCancel(const std::string& text) = 0;
-  // A message of the string table, when messages are on.
-  virtual void ShowMessageById(int id) = 0;
-  virtual int GetRunMode() = 0;
-  virtual void SetRunMode(int mode) = 0;
   virtual void SetWaitCursor(bool on) = 0;
   // The image view on the current page: noise removed at `level` (-1
   // automatic), every area cleared (flag 1).

@@ -396,7 +396,7 @@ class FakePages : public PictPageLoopPort {
   std::vector<std::string> log;
   int waits = 0;
 
-  std::vector<int> UsableSelectedIds() override { return selected; }
+  std::vector<int> SelectedPageIds() override { return selected; }
   void SelectPages(const std::vector<int>& ids) override { reselected = ids; }
   int CurrentPageId() override { return current; }
   void ChangePage(int id) override { current = id; }

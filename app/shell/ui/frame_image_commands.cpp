@@ -25,6 +25,7 @@
 #include "app/shell/command_routing.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/frame_page_walk.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -217,35 +218,15 @@ WindowImageCommands::~WindowImageCommands() = default;
 namespace {
 
 // The frame's pages as the rotation menu turns them.
-class FrameRotationPort : public RotationCommandPort {
+class FrameRotationPort : public FramePageWalk<RotationCommandPort> {
  public:
-  FrameRotationPort(CMainFrame& frame, PageImageWindow& window) : frame_(frame), window_(window) {}
+  FrameRotationPort(CMainFrame& frame, PageImageWindow& window) : FramePageWalk(frame), window_(window) {}
 
-  std::vector<int> SelectedPageIds() override {
-    if (frame_.ListBar() == nullptr) return {};
-    return frame_.ListBar()->UsableSelectedIds(frame_.Model().PageList());
-  }
-  void SelectPages(const std::vector<int>& ids) override {
-    if (frame_.ListBar() != nullptr) frame_.ListBar()->SelectPages(ids);
-  }
-  int CurrentPageId() override { return frame_.GetCurPageId(); }
-  void ChangePage(int id) override { frame_.ChangePage(id, true); }
   int PageStatus(int id) override { return frame_.Model().PageList().GetPageStatus(id); }
-  bool HasDiskSpace(int megabytes) override { return frame_.Host().OcrHost().CheckDiskSpace(megabytes); }
-  void BackupWorkState() override { (void)frame_.Host().BackupWorkState(); }
-  bool ConfirmOkCancel(const std::string& text) override {
-    return showMessageBox(mainWindow(), text, kMbOkCancel | kMbIconQuestion | kMbDefButton2) == kIdOk;
-  }
-  void ShowMessageById(int id) override {
-    if (messagesEnabled()) ShowWarningById(static_cast<StringId>(id));
-  }
-  int GetRunMode() override { return frame_.GetRunMode(); }
-  void SetRunMode(int mode) override { frame_.SetRunMode(mode); }
   bool RotateCurrentPage(int type) override { return window_.Commands().RotatePageImage(type); }
   void StartReferenceLineTool() override { window_.Commands().StartReferenceLineTool(); }
 
  private:
-  CMainFrame& frame_;
   PageImageWindow& window_;
 };
 

@@ -115,6 +115,9 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   bool OnWindowCommand(int command);
   void OnModeCombo();
   void ApplyBarStates(const std::vector<PictCommandUi>& states);
+  // The mode's tools, undo, the combo and the second bar's four buttons
+  // (or only its rotation).
+  void SetModeButtonsEnabled(bool enabled, bool secondBarWhole);
   void SetIconSizes(int size);
   // Commands whose work lives elsewhere and is not reachable yet: each a
   // seam the command calls.

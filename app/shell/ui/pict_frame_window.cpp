@@ -29,6 +29,7 @@
 #include "app/shell/pict_page_loops.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/frame_image_commands.h"
+#include "app/shell/ui/frame_page_walk.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -40,9 +41,9 @@ namespace quvel::app::shell {
 
 // The window, its view and the frame as the tools, the mode switches and
 // the page loops reach them.
-class PictWindowPort : public PictModePort, public PictPageLoopPort {
+class PictWindowPort : public FramePageWalk<PictPageLoopPort>, public PictModePort {
  public:
-  PictWindowPort(PageImageWindow& window, CMainFrame& frame) : w_(window), f_(frame) {}
+  PictWindowPort(PageImageWindow& window, CMainFrame& frame) : FramePageWalk(frame), w_(window) {}
 
   // ---- PictViewPort
   void SetMouseTool(int tool) override { w_.View().SetMouseTool(tool); }
@@ -57,51 +58,32 @@ class PictWindowPort : public PictModePort, public PictPageLoopPort {
   }
   void SelectTouchUpTool(int editTool) override { w_.ImageTools().OnToolCommand(editTool); }
   void SetPenWidth(int dots) override { w_.ImageTools().TouchUp().SetPenWidth(dots); }
-  bool LayoutProcessing() override { return f_.LayoutProcessing(); }
+  bool LayoutProcessing() override { return frame_.LayoutProcessing(); }
 
   // ---- PictModePort
   void SetViewMode(int mode) override { w_.View().SetViewMode(mode); }
   void TextOverlayOff() override { w_.View().SetTextOverlay(false, nullptr); }
-  void HideTextFrame() override { f_.HideTextChild(); }
-  void TileChildren() override { f_.TileChildren(); }
+  void HideTextFrame() override { frame_.HideTextChild(); }
+  void TileChildren() override { frame_.TileChildren(); }
   bool ImageEdited() override { return w_.ImageTools().TouchUp().ImageEdited() != 0; }
   void CommitEditedImage() override {
     PageRecord record;
-    const bool read = f_.Model().PageList().GetPageRecord(f_.GetCurPageId(), record) == 1;
+    const bool read = frame_.Model().PageList().GetPageRecord(frame_.GetCurPageId(), record) == 1;
     w_.ImageTools().CommitEdits(pictCommitArgs(read, record.imageMode, record.sourceType, record.layoutParamA,
-                                               record.layoutParamB, f_.GetShakeCorrection(record.sourceType)),
+                                               record.layoutParamB, frame_.GetShakeCorrection(record.sourceType)),
                                 true);
   }
   void ArrangeForPage() override {
     // A recognised page shows its text beside the image again.
-    if (f_.TextViewDocument() != nullptr && f_.GetCurPageMark() > 0) {
-      f_.ShowTextChild();
+    if (frame_.TextViewDocument() != nullptr && frame_.GetCurPageMark() > 0) {
+      frame_.ShowTextChild();
     } else {
-      f_.TileChildren();
+      frame_.TileChildren();
     }
   }
   void RebuildToolBar() override { w_.RebuildPictToolBar(false); }
 
-  // ---- PictPageLoopPort
-  std::vector<int> UsableSelectedIds() override {
-    if (f_.ListBar() == nullptr) return {};
-    return f_.ListBar()->UsableSelectedIds(f_.Model().PageList());
-  }
-  void SelectPages(const std::vector<int>& ids) override {
-    if (f_.ListBar() != nullptr) f_.ListBar()->SelectPages(ids);
-  }
-  int CurrentPageId() override { return f_.GetCurPageId(); }
-  void ChangePage(int id) override { f_.ChangePage(id, true); }
-  bool HasDiskSpace(int megabytes) override { return f_.Host().OcrHost().CheckDiskSpace(megabytes); }
-  void BackupWorkState() override { (void)f_.Host().BackupWorkState(); }
-  bool ConfirmOkCancel(const std::string& text) override {
-    return showMessageBox(mainWindow(), text, kMbOkCancel | kMbIconQuestion | kMbDefButton2) == kIdOk;
-  }
-  void ShowMessageById(int id) override {
-    if (messagesEnabled()) ShowWarningById(static_cast<StringId>(id));
-  }
-  int GetRunMode() override { return f_.GetRunMode(); }
-  void SetRunMode(int mode) override { f_.SetRunMode(mode); }
+  // ---- PictPageLoopPort (the page walk is the frame's)
   void SetWaitCursor(bool on) override {
     if (on) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -114,7 +96,6 @@ class PictWindowPort : public PictModePort, public PictPageLoopPort {
 
  private:
   PageImageWindow& w_;
-  CMainFrame& f_;
 };
 
 namespace {
@@ -217,29 +198,23 @@ void PageImageWindow::UpdateToolBarTexts() {
   bar2_->UpdateTexts(view_->GetZoomCommandId(view_->state().divisor()));
 }
 
-void PageImageWindow::DisableToolBarButtons(bool firstKind) {
-  if (bar_ == nullptr || bar2_ == nullptr) return;
-  barsDisabled_ = true;
-  for (const int command : pictBar2DisabledButtons(firstKind)) {
-    if (QAction* action = bar2_->buttonFor(command)) action->setEnabled(false);
-  }
-  for (const int command : pictModeTools(tools_.WindowMode(), frame_.LayoutProcessing())) {
-    if (QAction* action = bar_->buttonFor(command)) action->setEnabled(false);
-  }
-  if (bar_->comboBox() != nullptr) bar_->comboBox()->setEnabled(false);
-}
+void PageImageWindow::DisableToolBarButtons(bool firstKind) { SetModeButtonsEnabled(false, firstKind); }
 
 void PageImageWindow::EnableToolBarButtons() {
+  // The frame's own bars and menu bar follow the run mode before this runs.
+  SetModeButtonsEnabled(true, true);
+}
+
+void PageImageWindow::SetModeButtonsEnabled(bool enabled, bool secondBarWhole) {
   if (bar_ == nullptr || bar2_ == nullptr) return;
-  barsDisabled_ = false;
-  for (const int command : pictBar2DisabledButtons(true)) {
-    if (QAction* action = bar2_->buttonFor(command)) action->setEnabled(true);
+  barsDisabled_ = !enabled;
+  for (const int command : pictBar2DisabledButtons(secondBarWhole)) {
+    if (QAction* action = bar2_->buttonFor(command)) action->setEnabled(enabled);
   }
   for (const int command : pictModeTools(tools_.WindowMode(), frame_.LayoutProcessing())) {
-    if (QAction* action = bar_->buttonFor(command)) action->setEnabled(true);
+    if (QAction* action = bar_->buttonFor(command)) action->setEnabled(enabled);
   }
-  if (bar_->comboBox() != nullptr) bar_->comboBox()->setEnabled(true);
-  // The frame's own bars and menu bar follow the run mode before this runs.
+  if (bar_->comboBox() != nullptr) bar_->comboBox()->setEnabled(enabled);
 }
 
 void PageImageWindow::EnterImageEditMode() {
