@@ -198,6 +198,33 @@ TEST_F(PictFrameWindow, NoiseRemovalOverThreePagesAsksOnceAndPutsThePagesBack) {
   EXPECT_EQ(frame_->GetRunMode(), kRunIdle);
 }
 
+TEST_F(PictFrameWindow, FullScreenBarGreyingByKindAndTheMissingAuxiliaryLines) {
+  PageImageWindow& window = openPage();
+  window.EnterFullScreen();
+  EXPECT_TRUE(window.PictToolBar().isHidden());
+  EXPECT_TRUE(window.PictToolBar2().isHidden());
+  EXPECT_FALSE(window.FullScreenBar().isHidden());
+  EXPECT_NE(window.FullScreenBar().buttonFor(kCmdLeaveFullScreen), nullptr);
+  window.LeaveFullScreen();
+  EXPECT_TRUE(window.FullScreenBar().isHidden());
+  EXPECT_FALSE(window.PictToolBar().isHidden());
+
+  // The second kind (the reference-line tool's run mode) leaves zoom and
+  // move usable.
+  window.DisableToolBarButtons(false);
+  EXPECT_TRUE(window.PictToolBar2().buttonFor(kCmdMoveTool)->isEnabled());
+  EXPECT_FALSE(window.PictToolBar2().buttonFor(kCmdRotationDropDown)->isEnabled());
+  EXPECT_FALSE(window.PictToolBar().buttonFor(kCmdRangeSetting)->isEnabled());
+  window.EnableToolBarButtons();
+  EXPECT_TRUE(window.PictToolBar().buttonFor(kCmdRangeSetting)->isEnabled());
+
+  // Without the auxiliary-line dialog the command says so and never
+  // leaves run mode 64 behind.
+  EXPECT_TRUE(window.OnCommand(kCmdAuxLines));
+  EXPECT_EQ(ui_.messages().size(), 1U);
+  EXPECT_EQ(frame_->GetRunMode(), kRunIdle);
+}
+
 TEST_F(PictFrameWindow, Screenshots) {
   frame_->layout = true;
   frame_->resize(1200, 860);
