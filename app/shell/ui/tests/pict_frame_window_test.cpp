@@ -231,10 +231,11 @@ TEST_F(PictFrameWindow, Screenshots) {
   PageImageWindow& window = openPage();
   window.RebuildPictToolBar(false);
   COcrDwView& view = window.View();
-  view.ChangeZoom(4);
-  // In layout processing the ranges are laid out at once.
-  ASSERT_GE(view.CreateAreaFromRect(Rect{60, 60, 1180, 700}), 0);
-  ASSERT_GE(view.CreateAreaFromRect(Rect{60, 760, 1180, 1400}), 0);
+  view.ChangeZoom(2);
+  // In layout processing the ranges are laid out at once: the first two
+  // lines of the page and its third.
+  ASSERT_GE(view.CreateAreaFromRect(Rect{100, 130, 1250, 262}), 0);
+  ASSERT_GE(view.CreateAreaFromRect(Rect{100, 268, 1250, 340}), 0);
   EXPECT_TRUE(view.HasAreas());
   window.UpdateCommandStates();
   QTest::qWait(20);
