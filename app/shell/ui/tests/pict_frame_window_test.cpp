@@ -234,8 +234,9 @@ TEST_F(PictFrameWindow, Screenshots) {
   view.ChangeZoom(2);
   // In layout processing the ranges are laid out at once: the first two
   // lines of the page and its third.
-  ASSERT_GE(view.CreateAreaFromRect(Rect{100, 130, 1250, 262}), 0);
-  ASSERT_GE(view.CreateAreaFromRect(Rect{100, 268, 1250, 340}), 0);
+  const int right = view.state().imageWidth() - 100;
+  ASSERT_GE(view.CreateAreaFromRect(Rect{100, 130, right, 262}), 0);
+  ASSERT_GE(view.CreateAreaFromRect(Rect{100, 268, right, 340}), 0);
   EXPECT_TRUE(view.HasAreas());
   window.UpdateCommandStates();
   QTest::qWait(20);
