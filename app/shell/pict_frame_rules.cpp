@@ -95,8 +95,8 @@ void editRules(const PictSnapshot& s, Table& t) {
   t.add(kCmdReduceToBlackAndWhite, idle && !oneBit);
   t.add(kCmdTrimToSelection, idle && s.windowMode == kCmdEditMode && s.editSelection && s.pageStatus != 1);
   // Every supported system counts as Windows 2000 or later.
-  t.add(kCmdImageMerge, idle && s.selectedPages == 2);
-  for (const int command : {kCmdColourShakeAuto, kCmdColourManual, kCmdShakeManual}) {
+  t.add(kCmdMergeTwoPages, idle && s.selectedPages == 2);
+  for (const int command : {kCmdCorrectColourAndBlurAuto, kCmdCorrectColourManually, kCmdCorrectBlurManually}) {
     t.add(command, idle && s.viewEditMode);
   }
 }

@@ -54,12 +54,12 @@ const std::map<int, std::string>& shortTexts() {
       {kCmdNoiseDropDown, "ノイズ除去"},
       {kCmdReduceToBlackAndWhite, "白黒に減色"},
       {kCmdTrimToSelection, "トリミング"},
-      {kCmdRectCorrection, "矩形補正"},
-      {kCmdBarrelCorrection, "樽型補正"},
-      {kCmdImageMerge, "画像結合"},
-      {kCmdColourShakeAuto, "色合い・手ぶれ自動補整(&A)"},
-      {kCmdColourManual, "色合い手動補整(&C)"},
-      {kCmdShakeManual, "手ぶれ・ピンぼけ手動補整(&P)"},
+      {kCmdCorrectRectangle, "矩形補正"},
+      {kCmdCorrectBarrel, "樽型補正"},
+      {kCmdMergeTwoPages, "画像結合"},
+      {kCmdCorrectColourAndBlurAuto, "色合い・手ぶれ自動補整(&A)"},
+      {kCmdCorrectColourManually, "色合い手動補整(&C)"},
+      {kCmdCorrectBlurManually, "手ぶれ・ピンぼけ手動補整(&P)"},
       {kCmdSaveSelection, "画像－選択範囲の保存(&G)..."},
       {kCmdSaveAs, "名前を付けて保存"},
       {kCmdPrintSettings, "印刷設定(&U)..."},
@@ -89,14 +89,14 @@ std::vector<ToolButton> pictEditButtons() {
           button(kCmdNoiseDropDown, 25, kDrop),
           button(kCmdCharImage, 35),
           separator(),
-          button(kCmdRectCorrection, 44),
-          button(kCmdBarrelCorrection, 45),
-          button(kCmdColourShakeAuto, 47),
-          button(kCmdColourManual, 48),
-          button(kCmdShakeManual, 49),
+          button(kCmdCorrectRectangle, 44),
+          button(kCmdCorrectBarrel, 45),
+          button(kCmdCorrectColourAndBlurAuto, 47),
+          button(kCmdCorrectColourManually, 48),
+          button(kCmdCorrectBlurManually, 49),
           separator(),
           button(kCmdToolUndo, 22),
-          button(kCmdImageMerge, 46)};
+          button(kCmdMergeTwoPages, 46)};
 }
 
 std::vector<ToolButton> pictAreaButtons(bool layoutProcessing) {
@@ -191,9 +191,9 @@ int zoomButtonImage(int zoomCommand) { return zoomCommand - 32852; }
 std::vector<int> pictModeTools(int windowMode, bool layoutProcessing) {
   if (windowMode == kCmdEditMode) {
     return {kCmdToolUndo,      kCmdLineWidthDropDown, kCmdToolLine,        kCmdToolEraser,
-            kCmdToolSelect,    kCmdToolInvert,        kCmdNoiseDropDown,   kCmdRectCorrection,
-            kCmdBarrelCorrection, kCmdReduceToBlackAndWhite, kCmdColourShakeAuto, kCmdColourManual,
-            kCmdShakeManual,   kCmdImageMerge};
+            kCmdToolSelect,    kCmdToolInvert,        kCmdNoiseDropDown,   kCmdCorrectRectangle,
+            kCmdCorrectBarrel, kCmdReduceToBlackAndWhite, kCmdCorrectColourAndBlurAuto, kCmdCorrectColourManually,
+            kCmdCorrectBlurManually,   kCmdMergeTwoPages};
   }
   return {kCmdToolUndo,      kCmdRangeSetting, layoutProcessing ? kCmdDeleteRange : kCmdIgnoredRegion,
           kCmdSeparatorInsert, kCmdLayoutCancel, kCmdAreaOrder, kCmdOverlayFont, kCmdCellNumbers,

@@ -13,6 +13,8 @@
 
 #include "app/imageview/image_view_host.h"
 #include "app/imageview/image_view_state.h"
+#include "app/imageview/merge_pages.h"
+#include "app/imageview/page_corrections.h"
 #include "app/shell/tool_bar_buttons.h"
 
 namespace quvel::app::shell {
@@ -76,12 +78,8 @@ inline constexpr int kCmdNoiseStrong = 51699;
 inline constexpr int kCmdNoiseMedium = 51700;
 inline constexpr int kCmdNoiseWeak = 51701;
 inline constexpr int kCmdCharImage = 1500;
-inline constexpr int kCmdRectCorrection = 33059;
-inline constexpr int kCmdBarrelCorrection = 33061;
-inline constexpr int kCmdColourShakeAuto = 33142;
-inline constexpr int kCmdColourManual = 33143;
-inline constexpr int kCmdShakeManual = 33144;
-inline constexpr int kCmdImageMerge = 33614;
+// The corrections (kCmdCorrect*) and the merge (kCmdMergeTwoPages) are
+// the image document's (page_corrections.h, merge_pages.h).
 
 // Files, printing, the overlay and full screen (with the page commands
 // kCmdPreviousPage and kCmdNextPage).

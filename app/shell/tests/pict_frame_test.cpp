@@ -33,7 +33,7 @@ TEST(PictToolBars, LayoutsOfBothModesAndTheSecondBar) {
   EXPECT_EQ(edit[0].width, kPictComboWidth);
   EXPECT_EQ(edit[4].style, ButtonStyle::kWholeDropDown);  // the line width
   EXPECT_EQ(edit[11].command, kCmdNoiseDropDown);
-  EXPECT_EQ(edit[21].command, kCmdImageMerge);
+  EXPECT_EQ(edit[21].command, kCmdMergeTwoPages);
   EXPECT_EQ(edit[21].image, 46);
 
   const std::vector<int> layout = commandsOf(pictAreaButtons(true));
@@ -192,9 +192,9 @@ TEST(PictCommandTable, EachCommandIsEnabledExactlyWhenItCanAct) {
          s.pageStatus = 1;
        },
        kCmdTrimToSelection, false},
-      {"merge of two pages", [](PictSnapshot& s) { s.selectedPages = 2; }, kCmdImageMerge, true},
-      {"merge of three pages", [](PictSnapshot& s) { s.selectedPages = 3; }, kCmdImageMerge, false},
-      {"colour correction in edit view", [](PictSnapshot& s) { s.viewEditMode = true; }, kCmdColourManual, true},
+      {"merge of two pages", [](PictSnapshot& s) { s.selectedPages = 2; }, kCmdMergeTwoPages, true},
+      {"merge of three pages", [](PictSnapshot& s) { s.selectedPages = 3; }, kCmdMergeTwoPages, false},
+      {"colour correction in edit view", [](PictSnapshot& s) { s.viewEditMode = true; }, kCmdCorrectColourManually, true},
       {"delete an area", [](PictSnapshot& s) { s.areaSelected = true; }, kCmdImageDelete, true},
       {"delete with the region tool and no region",
        [](PictSnapshot& s) {

@@ -121,12 +121,6 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   void SetIconSizes(int size);
   // Commands whose work lives elsewhere and is not reachable yet: each a
   // seam the command calls.
-  void RemoveNoiseSeam(int level);
-  void LayoutUndoSeam();
-  void LayoutRedoSeam();
-  void ColourShakeAutoSeam();
-  void ViewToolSeam(int command);
-  void AuxLinesSeam();
   void OverlayFontSeam();
   void SaveSelectionSeam();
   void PrintSettings();

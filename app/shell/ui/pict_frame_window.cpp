@@ -22,6 +22,7 @@
 #include "app/document/page_record.h"
 #include "app/imageview/draw_edit.h"
 #include "app/imageview/ocr_dw_doc.h"
+#include "app/imageview/page_corrections.h"
 #include "app/imageview/rotate_selected_images.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/recognition/recg_area.h"
@@ -35,7 +36,6 @@
 #include "app/shell/ui/page_list_bar.h"
 #include "app/shell/ui/pict_tool_bars.h"
 #include "engine/frame/dorvane.h"
-#include "platform/base/cp932.h"
 
 namespace quvel::app::shell {
 
@@ -91,7 +91,8 @@ class PictWindowPort : public FramePageWalk<PictPageLoopPort>, public PictModePo
       QApplication::restoreOverrideCursor();
     }
   }
-  void RemoveNoise(int level) override { w_.RemoveNoiseSeam(level); }
+  // Both sizes are the level.
+  void RemoveNoise(int level) override { (void)w_.ImageTools().Corrections().RemoveImageNoise(level, level); }
   void ClearAllAreas(int flag) override { w_.ImageTools().ClearAllAreas(flag); }
 
  private:
@@ -134,10 +135,6 @@ void applyState(QAction& action, const PictCommandUi& ui) {
   }
 }
 
-void showNotAvailable() {
-  (void)showMessageBox(mainWindow(), utf8ToCp932("この機能は使用できません。", Unconvertible::Replace).value_or(""),
-                       kMbOk | kMbIconInformation);
-}
 
 }  // namespace
 
@@ -357,17 +354,12 @@ bool PageImageWindow::OnWindowCommand(int command) {
     case kCmdEditMode:
       if (frame_.GetRunMode() == 0) EnterImageEditMode();
       return true;
+    // Layout undo and redo, the corrections, the merge and the auxiliary
+    // lines are the view's commands (frame_correction_commands.h).
     case kCmdLayoutCancel: CancelLayoutOfSelectedPages(*port_); return true;
-    case kCmdLayoutUndo: LayoutUndoSeam(); return true;
-    case kCmdLayoutRedo: LayoutRedoSeam(); return true;
-    case kCmdColourShakeAuto: ColourShakeAutoSeam(); return true;
-    case kCmdColourManual:
-    case kCmdShakeManual:
-    case kCmdRectCorrection:
-    case kCmdBarrelCorrection:
     case kCmdCharImage:
-    case kCmdImageMerge: ViewToolSeam(command); return true;
-    case kCmdAuxLines: AuxLinesSeam(); return true;
+      if (frame_.GetRunMode() == 0) imageCommands_->SelectEditTool(kToolExtractHeading);
+      return true;
     case kCmdOverlayFont: OverlayFontSeam(); return true;
     case kCmdSaveSelection: SaveSelectionSeam(); return true;
     case kCmdPrintSettings: PrintSettings(); return true;
@@ -409,23 +401,13 @@ void PageImageWindow::PrintSettings() {
   settings.intOf("Settings", "PrintPictSpaceY") = static_cast<int>(model.topMargin);
 }
 
-// ---- Seams: the view's layout and correction commands, the auxiliary
-// lines, the overlay font and the selection's save come with their
+// ---- Seams: the overlay font and the selection's save come with their
 // windows.
 
-void PageImageWindow::RemoveNoiseSeam(int /*level*/) {}
-void PageImageWindow::LayoutUndoSeam() {}
-void PageImageWindow::LayoutRedoSeam() {}
-void PageImageWindow::ColourShakeAutoSeam() {}
-void PageImageWindow::ViewToolSeam(int /*command*/) {}
 void PageImageWindow::OverlayFontSeam() {
   if (frame_.FullScreenText()) setFocus();
 }
 void PageImageWindow::SaveSelectionSeam() {}
-
-// The auxiliary-line dialog is not here: the command says so and never
-// enters run mode 64, which nothing would leave again.
-void PageImageWindow::AuxLinesSeam() { showNotAvailable(); }
 
 void PageImageWindow::closeEvent(QCloseEvent* event) {
   event->ignore();

@@ -220,7 +220,7 @@ TEST_F(PictFrameWindow, FullScreenBarGreyingByKindAndTheMissingAuxiliaryLines) {
 
   // Without the auxiliary-line dialog the command says so and never
   // leaves run mode 64 behind.
-  EXPECT_TRUE(window.OnCommand(kCmdAuxLines));
+  EXPECT_TRUE(frame_->OnCommand(kCmdAuxLines));
   EXPECT_EQ(ui_.messages().size(), 1U);
   EXPECT_EQ(frame_->GetRunMode(), kRunIdle);
 }
