@@ -15,6 +15,9 @@ constexpr ToolBarClass kClasses[] = {
     {ToolBarKind::kAttr, "AttrToolBar", 0, kBitmapAttrSmall, kBitmapAttrLarge, 11, 33046, 33047},
     {ToolBarKind::kNumCombo, "NumComboToolBar", 0, 0, 0, 0, 33050, 33051},
     {ToolBarKind::kFaq, "FaqToolBar", 1, kBitmapHelpSmall, kBitmapHelpLarge, kHelpImages, 33105, 33106},
+    // The image window's two toolbars keep one size (pict_tool_bar_buttons.h).
+    {ToolBarKind::kPict, "PictToolBar", 0, 152, 557, 44, 33044, 33045},
+    {ToolBarKind::kPict2, "PictToolBar", 0, 152, 557, 44, 33044, 33045},
 };
 
 // The main toolbar's images in its strip.

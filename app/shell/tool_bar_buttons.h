@@ -44,7 +44,7 @@ inline constexpr int kCmdTransferDummy = 51740;
 inline constexpr int kCmdLockToolBars = 33062;
 inline constexpr int kCmdMainBarText = 33569;
 
-enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq };
+enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq, kPict, kPict2 };
 
 // A toolbar class: where its icon size is kept, its bitmaps and image count,
 // its context menu's commands.

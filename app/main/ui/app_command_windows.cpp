@@ -107,7 +107,8 @@ ui::WindowRef AppCommandWindows::ImageViewWindow() {
 }
 
 void AppCommandWindows::CloseImageWindow() {
-  if (shell::PageImageWindow* window = frame_.ImageWindow()) window->close();
+  // Not close(): the window's close box deletes the current image.
+  delete frame_.ImageWindow();
 }
 
 void AppCommandWindows::GetRecogInput(RecognitionRequest& request) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/imageview/merge_pages.h"
+#include "app/shell/pict_tool_bar_buttons.h"
 
 class QMenu;
 
@@ -20,9 +21,8 @@ class CMainFrame;
 class CommandRouter;
 class PageImageWindow;
 
-// Layout history and the sort of the layout frames (modes 0..3).
-inline constexpr int kCmdLayoutUndo = 32952;
-inline constexpr int kCmdLayoutRedo = 32960;
+// The sort of the layout frames (modes 0..3); the layout history's
+// commands are the image window's (pict_tool_bar_buttons.h).
 inline constexpr int kCmdLayoutSortAuto = 32953;
 inline constexpr int kCmdLayoutSortAppend = 32956;
 // Windows of the area attributes and the auxiliary lines.
