@@ -122,7 +122,6 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   // Commands whose work lives elsewhere and is not reachable yet: each a
   // seam the command calls.
   void OverlayFontSeam();
-  void SaveSelectionSeam();
   void PrintSettings();
 
   CMainFrame& frame_;

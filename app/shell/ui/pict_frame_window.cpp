@@ -361,7 +361,6 @@ bool PageImageWindow::OnWindowCommand(int command) {
       if (frame_.GetRunMode() == 0) imageCommands_->SelectEditTool(kToolExtractHeading);
       return true;
     case kCmdOverlayFont: OverlayFontSeam(); return true;
-    case kCmdSaveSelection: SaveSelectionSeam(); return true;
     case kCmdPrintSettings: PrintSettings(); return true;
     case kCmdSelectAllAreas:
       areas_->SelectAll();
@@ -407,8 +406,6 @@ void PageImageWindow::PrintSettings() {
 void PageImageWindow::OverlayFontSeam() {
   if (frame_.FullScreenText()) setFocus();
 }
-void PageImageWindow::SaveSelectionSeam() {}
-
 void PageImageWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (frame_.GetRunMode() != 0) return;
