@@ -209,4 +209,42 @@ std::vector<std::uint8_t> shadeHot(std::span<const std::uint8_t> bgra) {
   return out;
 }
 
+namespace {
+
+// Cell `index` of a 32-bit bitmap cut into `cell` images side by side.
+std::vector<std::uint8_t> bitmapCell(const BitmapPixels& bitmap, PixelSize cell, int index) {
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(cell.width) * cell.height * 4);
+  const std::size_t stride = static_cast<std::size_t>(bitmap.width) * 4;
+  for (int y = 0; y < cell.height; ++y) {
+    const auto* row = bitmap.bytes.data() + y * stride + static_cast<std::size_t>(index) * cell.width * 4;
+    out.insert(out.end(), row, row + static_cast<std::size_t>(cell.width) * 4);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool BuildShadedImageLists(const BitmapPixels& bitmap, PixelSize cell, int count, ImageList& normal,
+                           ImageList& disabled, ImageList& hot) {
+  for (ImageList* list : {&normal, &disabled, &hot}) {
+    list->cell = cell;
+    list->images.clear();
+    list->images.reserve(static_cast<std::size_t>(std::max(0, count)));
+  }
+  const std::size_t needed = static_cast<std::size_t>(std::max(0, bitmap.width)) * std::max(0, bitmap.height) * 4;
+  if (bitmap.bitsPerPixel != 32 || bitmap.bytes.size() < needed || cell.width <= 0 || cell.height <= 0 ||
+      bitmap.height < cell.height) {
+    return false;
+  }
+  const int cells = bitmap.width / cell.width;
+  for (int i = 0; i < cells; ++i) {
+    std::vector<std::uint8_t> image = bitmapCell(bitmap, cell, i);
+    disabled.images.push_back(shadeDisabled(image));
+    hot.images.push_back(shadeHot(image));
+    normal.images.push_back(std::move(image));
+  }
+  return true;
+}
+
 }  // namespace quvel::app::shell

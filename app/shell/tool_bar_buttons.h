@@ -127,4 +127,24 @@ std::uint8_t hotChannel(std::uint8_t c);
 std::vector<std::uint8_t> shadeDisabled(std::span<const std::uint8_t> bgra);
 std::vector<std::uint8_t> shadeHot(std::span<const std::uint8_t> bgra);
 
+// A loaded bitmap: `height` rows of `width` pixels of `bitsPerPixel`; at 32
+// bits four bytes a pixel (blue, green, red, fourth), top row first.
+struct BitmapPixels {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  std::vector<std::uint8_t> bytes;
+};
+// An image list: images of one cell size, each its 32-bit pixels row by row.
+struct ImageList {
+  PixelSize cell;
+  std::vector<std::vector<std::uint8_t>> images;
+};
+// Makes the three lists of `cell` images (room for `count`) and, for a
+// 32-bit bitmap, adds its cells to them: unchanged to `normal`, shaded
+// with shadeDisabled to `disabled` and with shadeHot to `hot`. Another
+// depth (or a bitmap whose bytes are short) adds nothing and gives false.
+bool BuildShadedImageLists(const BitmapPixels& bitmap, PixelSize cell, int count, ImageList& normal,
+                           ImageList& disabled, ImageList& hot);
+
 }  // namespace quvel::app::shell

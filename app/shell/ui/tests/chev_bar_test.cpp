@@ -1,0 +1,1 @@
+// The rebar and its chevron pop-up offscreen.
