@@ -10,11 +10,14 @@ namespace quvel::app::shell {
 namespace {
 
 constexpr ToolBarClass kClasses[] = {
-    {ToolBarKind::kMain, "MainToolBar", 1, kBitmapMainSmall, kBitmapMainLarge, kMainImages, 33048, 33049},
-    {ToolBarKind::kApp, "AppToolBar", 1, 0, 0, 0, 33040, 33041},
-    {ToolBarKind::kAttr, "AttrToolBar", 0, kBitmapAttrSmall, kBitmapAttrLarge, 11, 33046, 33047},
-    {ToolBarKind::kNumCombo, "NumComboToolBar", 0, 0, 0, 0, 33050, 33051},
-    {ToolBarKind::kFaq, "FaqToolBar", 1, kBitmapHelpSmall, kBitmapHelpLarge, kHelpImages, 33105, 33106},
+    {ToolBarKind::kMain, "MainToolBar", 1, kBitmapMainSmall, kBitmapMainLarge, kMainImages, 33048, 33049,
+     kCmdLockToolBars},
+    {ToolBarKind::kApp, "AppToolBar", 1, 0, 0, 0, 33040, 33041, kCmdLockToolBars},
+    {ToolBarKind::kAttr, "AttrToolBar", 0, kBitmapAttrSmall, kBitmapAttrLarge, 11, 33046, 33047, kCmdLockToolBars},
+    {ToolBarKind::kNumCombo, "NumComboToolBar", 0, 0, 0, 0, 33050, 33051, kCmdLockToolBars},
+    {ToolBarKind::kFaq, "FaqToolBar", 1, kBitmapHelpSmall, kBitmapHelpLarge, kHelpImages, 33105, 33106,
+     kCmdLockToolBars},
+    {ToolBarKind::kKouho, "KouhoToolBar", 0, kBitmapKouho, kBitmapKouho, 10, 33038, 33039, kCmdLockTextToolBars},
 };
 
 // The main toolbar's images in its strip.
@@ -90,12 +93,18 @@ PixelSize imageSizeFor(ToolBarKind kind, int iconSize) {
       return large ? PixelSize{72, 39} : PixelSize{48, 28};
     case ToolBarKind::kApp:
       return large ? PixelSize{32, 32} : PixelSize{16, 16};
+    case ToolBarKind::kKouho:
+      return PixelSize{20, 8};
     default:
       return PixelSize{iconSize, iconSize};
   }
 }
 
 int comboFontHeight(int iconSize) { return iconSize < kIconLarge ? 13 : 22; }
+
+int kouhoButtonWidth(int iconSize) { return iconSize == kIconLarge ? 41 : 29; }
+
+int kouhoFontHeight(int iconSize) { return iconSize == kIconLarge ? 25 : 13; }
 
 std::vector<ToolButton> attrButtonsJapaneseEuropean() {
   return {button(kCmdAreaKind, 0, kDd),       button(kCmdLanguage, 7, kDd),     button(kCmdMixingDegree, 39, kDd),

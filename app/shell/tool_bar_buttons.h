@@ -25,6 +25,7 @@ inline constexpr int kBitmapAttrSmall = 144;  // also the 58 cells of the area l
 inline constexpr int kBitmapAttrLarge = 558;
 inline constexpr int kBitmapHelpSmall = 628;
 inline constexpr int kBitmapHelpLarge = 629;
+inline constexpr int kBitmapKouho = 502;  // 20 x 8 images, for both sizes
 inline constexpr int kAttrCells = 58;
 inline constexpr int kMainImages = 15;
 inline constexpr int kHelpImages = 3;
@@ -40,11 +41,13 @@ inline constexpr int kAreaNumberComboId = 106;
 inline constexpr int kAreaComboSeparatorWidth = 75;
 // The hidden last button of the transfer toolbar.
 inline constexpr int kCmdTransferDummy = 51740;
-// Commands of the toolbars' context menus.
+// Commands of the toolbars' context menus: the main frame's lock and the
+// text frame's.
 inline constexpr int kCmdLockToolBars = 33062;
+inline constexpr int kCmdLockTextToolBars = 33064;
 inline constexpr int kCmdMainBarText = 33569;
 
-enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq };
+enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq, kKouho };
 
 // A toolbar class: where its icon size is kept, its bitmaps and image count,
 // its context menu's commands.
@@ -57,6 +60,7 @@ struct ToolBarClass {
   int imageCount;
   int smallCommand;  // context menu: small icons
   int largeCommand;  // large icons
+  int lockCommand;   // the lock of the frame's rebar
 };
 const ToolBarClass& toolBarClass(ToolBarKind kind);
 
@@ -77,6 +81,11 @@ PixelSize buttonSizeFor(PixelSize image);
 PixelSize imageSizeFor(ToolBarKind kind, int iconSize);
 // The combo boxes' font height in pixels: 13 below 32, 22 from 32.
 int comboFontHeight(int iconSize);
+// The candidate toolbar: its buttons' width b (41 at size 32, else 29; the
+// buttons are b x (b - 1)) and its font's character height (25 at size
+// 32, else 13).
+int kouhoButtonWidth(int iconSize);
+int kouhoFontHeight(int iconSize);
 
 enum class ButtonStyle : std::uint8_t {
   kPlain,

@@ -28,6 +28,8 @@ constexpr int kChevronPopupFlags = 0;
 
 }  // namespace
 
+BandColours defaultBandColours() { return {QColor(252, 252, 253), QColor(226, 230, 238)}; }
+
 CChevBar::CChevBar(std::string section, QWidget* parent) : QWidget(parent), section_(std::move(section)) {
   setObjectName(QStringLiteral("ReBar"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -79,6 +81,8 @@ int CChevBar::SetBandSize(int id, int idealWidth, int minChildWidth, int minChil
 int CChevBar::SetBandSizeToBar(QWidget* bar, int minChildWidth) {
   for (const auto& [id, band] : widgets_) {
     if (band.bar == bar) {
+      // The size the bar has once its buttons have their style's metrics.
+      bar->ensurePolished();
       const QSize full = bar->sizeHint();
       return SetBandSize(id, full.width(), minChildWidth, full.height());
     }
@@ -133,11 +137,13 @@ int CChevBar::visibleBarWidth(int id) const {
   return it == widgets_.end() || it->second.clip->isHidden() ? 0 : it->second.clip->width();
 }
 
-int CChevBar::headerWidth(int index) const {
+int CChevBar::titleWidth(int index) const {
   const ReBarBand& band = bands_.bands()[static_cast<std::size_t>(index)];
-  int width = bands_.hasGripper(index) ? kGripperWidth : kBandGap;
-  if (!band.title.empty()) width += fontMetrics().horizontalAdvance(QString::fromStdString(band.title)) + kTitleGap;
-  return width;
+  return band.title.empty() ? 0 : fontMetrics().horizontalAdvance(QString::fromStdString(band.title)) + kTitleGap;
+}
+
+int CChevBar::headerWidth(int index) const {
+  return (bands_.hasGripper(index) ? kGripperWidth : kBandGap) + titleWidth(index);
 }
 
 int CChevBar::barHeight(int index) const {
@@ -162,7 +168,8 @@ std::vector<int> CChevBar::rowWidths(const std::vector<int>& row) const {
   for (int index : row) {
     const ReBarBand& band = bands_.bands()[static_cast<std::size_t>(index)];
     minimum.push_back(headerWidth(index) + band.minChildWidth + kBandGap);
-    widths.push_back(std::max(band.width, minimum.back()));
+    // The band's width is its bar's share; a title comes on top of it.
+    widths.push_back(std::max(band.width + titleWidth(index), minimum.back()));
   }
   int used = 0;
   for (std::size_t i = 0; i + 1 < widths.size(); ++i) used += widths[i];

@@ -23,6 +23,14 @@ namespace quvel::app::shell {
 class CSizeToolBar;
 class CToolBarPopup;
 
+// The bars' two background colours (start at the top, end at the bottom)
+// until the colour themes come.
+struct BandColours {
+  QColor start;
+  QColor end;
+};
+BandColours defaultBandColours();
+
 class CChevBar : public QWidget {
  public:
   // Reads "Locked" of `section` ("MainToolBar", "PictToolBar",
@@ -87,6 +95,7 @@ class CChevBar : public QWidget {
   };
   void relayout();
   int headerWidth(int index) const;
+  int titleWidth(int index) const;
   int rowHeight(const std::vector<int>& row) const;
   int barHeight(int index) const;
   std::vector<int> rowWidths(const std::vector<int>& row) const;

@@ -31,9 +31,6 @@ constexpr int kDefaultHeight = 768;
 constexpr int kDefaultScanDpi = 300;
 // The rebar's profile section.
 constexpr const char* kMainToolBarSection = "MainToolBar";
-// The bands' background until the colour themes come.
-const QColor kBandStartColour(252, 252, 253);
-const QColor kBandEndColour(226, 230, 238);
 // Placement show commands.
 constexpr std::uint32_t kShowMaximized = 3;
 
@@ -144,7 +141,8 @@ void CMainFrame::PlaceToolBars() {
     rebar_->AddBar(bar, QString::fromUtf8(band.title), band.newRow);
     rebar_->SetBandSizeToBar(bar, 0);
   }
-  rebar_->SetBandBackground(kBandStartColour, kBandEndColour);
+  const BandColours colours = defaultBandColours();
+  rebar_->SetBandBackground(colours.start, colours.end);
   // The rebar spans the window above the docked bars; its host only places
   // it there.
   auto* host = new QToolBar(this);

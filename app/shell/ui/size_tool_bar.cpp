@@ -199,7 +199,7 @@ QMenu* CSizeToolBar::buildContextMenu(QWidget* parent) const {
     add("ボタンの文字列(&M)", kCmdMainBarText);
     menu->addSeparator();
   }
-  add("ツールバーを固定する(&B)", kCmdLockToolBars);
+  add("ツールバーを固定する(&B)", class_.lockCommand);
   return menu;
 }
 

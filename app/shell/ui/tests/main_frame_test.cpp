@@ -143,7 +143,15 @@ TEST_F(MainFrameWindow, IsCreatedInItsStepsWithTheBarsInTwoRows) {
   const auto position = [&](int toolBar) {
     return bands.indexOf(static_cast<CSizeToolBar*>(frame_->ToolBar(toolBar))->controlId());
   };
-  EXPECT_EQ(bands.rows(), (std::vector<std::vector<int>>{{position(0), position(1)}, {position(3), position(4)}}));
+  const auto newRow = [&](int toolBar) {
+    return (bands.bands()[static_cast<std::size_t>(position(toolBar))].style & kBandBreak) != 0;
+  };
+  EXPECT_EQ(std::vector<int>({position(0), position(1), position(3), position(4), position(2)}),
+            std::vector<int>({0, 1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<bool>({newRow(0), newRow(1), newRow(3), newRow(4), newRow(2)}),
+            std::vector<bool>({true, false, true, false, false}));
+  // without transfer targets the transfer band is hidden
+  EXPECT_EQ(bands.rows(), (std::vector<std::vector<int>>{{0}, {2, 3}}));
   EXPECT_EQ(bands.bands()[static_cast<std::size_t>(position(1))].title, "ワンタッチ転送");
   EXPECT_FALSE(frame_->ToolBar(2)->isVisible());
   EXPECT_EQ(frame_->ListBar()->windowTitle(), "画像リスト");
