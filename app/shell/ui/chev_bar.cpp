@@ -367,7 +367,8 @@ void CChevBar::dragTo(const QPoint& pos) {
   const int previous = *(at - 1);
   const QRect previousRect = widgets_[bands_.bands()[static_cast<std::size_t>(previous)].id].rect;
   const int minimum = headerWidth(previous) + bands_.bands()[static_cast<std::size_t>(previous)].minChildWidth + kBandGap;
-  bands_.setWidth(previous, std::max(minimum, pos.x() - dragOffset_ - previousRect.left()));
+  // The stored width is the bar's share, without the title.
+  bands_.setWidth(previous, std::max(minimum, pos.x() - dragOffset_ - previousRect.left()) - titleWidth(previous));
   relayout();
 }
 

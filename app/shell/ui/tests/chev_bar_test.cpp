@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QMainWindow>
+#include <QApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -100,6 +100,42 @@ TEST(ChevBar, StoredLayoutHidesAndShowsBars) {
   EXPECT_FALSE(w.bar->isHidden());
 }
 
+// Dragging a gripper along the row moves the band's left edge (the band
+// before it takes the difference); dragging it below the rows starts a
+// new row; a locked band has no gripper to hold.
+TEST(ChevBar, GrippersMoveAndSizeBands) {
+  test::TestHome home;
+  Window w(1200);
+  auto* help = new CFaqToolBar;
+  SetupHelpToolBar(*help);
+  w.rebar->AddBar(help, QStringLiteral("ヘルプ"), false);
+  w.rebar->SetBandSizeToBar(help, 0);
+  QTest::qWait(10);
+  const QRect first = w.rebar->bandRect(kBarId);
+  const QRect second = w.rebar->bandRect(kFaqToolBarId);
+  ASSERT_EQ(second.top(), first.top());
+  const QPoint grip(second.left() + 3, second.center().y());
+  QTest::mousePress(w.rebar, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(w.rebar, grip + QPoint(40, 0));
+  QTest::mouseRelease(w.rebar, Qt::LeftButton, {}, grip + QPoint(40, 0));
+  EXPECT_EQ(w.rebar->bandRect(kBarId).width(), first.width() + 40);
+  EXPECT_EQ(w.rebar->bandRect(kFaqToolBarId).left(), second.left() + 40);
+
+  const QPoint moved(w.rebar->bandRect(kFaqToolBarId).left() + 3, first.center().y());
+  QTest::mousePress(w.rebar, Qt::LeftButton, {}, moved);
+  QTest::mouseMove(w.rebar, QPoint(moved.x(), w.rebar->height() + 5));
+  QTest::mouseRelease(w.rebar, Qt::LeftButton, {}, QPoint(moved.x(), w.rebar->height() + 5));
+  EXPECT_EQ(w.rebar->bands().rows(), (std::vector<std::vector<int>>{{0}, {1}}));
+  EXPECT_GT(w.rebar->bandRect(kFaqToolBarId).top(), first.top());
+
+  w.rebar->SetLocked(true);
+  const QRect locked = w.rebar->bandRect(kFaqToolBarId);
+  QTest::mousePress(w.rebar, Qt::LeftButton, {}, locked.topLeft() + QPoint(2, 4));
+  QTest::mouseMove(w.rebar, QPoint(2, 4));
+  QTest::mouseRelease(w.rebar, Qt::LeftButton, {}, QPoint(2, 4));
+  EXPECT_EQ(w.rebar->bands().rows(), (std::vector<std::vector<int>>{{0}, {1}}));
+}
+
 TEST(ChevBar, AWideBandHasNoChevronAndNoPopup) {
   test::TestHome home;
   Window w(1400);
@@ -139,7 +175,13 @@ TEST(ChevBar, ChevronPopupListsTheHiddenButtonsAndFollowsTheKeys) {
 TEST(ChevBar, EscapeAndAnOutsideClickCloseWithoutRunning) {
   test::TestHome home;
   Window w(260);
-  CToolBarPopup* popup = w.rebar->OpenChevronPopup(kBarId);
+  // the chevron's click opens the pop-up
+  QTest::mouseClick(w.rebar->chevron(kBarId), Qt::LeftButton);
+  CToolBarPopup* popup = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* candidate = dynamic_cast<CToolBarPopup*>(top); candidate != nullptr && candidate->isVisible())
+      popup = candidate;
+  }
   ASSERT_NE(popup, nullptr);
   QTest::keyClick(w.below, Qt::Key_Escape);
   EXPECT_FALSE(popup->isVisible());
