@@ -38,6 +38,7 @@ CChevBar::CChevBar(std::string section, QWidget* parent) : QWidget(parent), sect
 }
 
 CChevBar::~CChevBar() {
+  delete popup_.data();
   // A refused write keeps the lock of the last session.
   (void)writeReBarLocked(programProfile(), section_, bands_.IsLocked());
 }
@@ -278,6 +279,10 @@ void CChevBar::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Light));
     painter.drawLine(0, y + 1, width(), y + 1);
   }
+  // Every band's background runs over the height of the tallest band from
+  // its own top.
+  int tallest = 0;
+  for (const QRect& row : rowRects_) tallest = std::max(tallest, row.height());
   for (int i = 0; i < bands_.count(); ++i) {
     const ReBarBand& model = bands_.bands()[static_cast<std::size_t>(i)];
     const BandWidgets& band = widgets_.at(model.id);
@@ -286,7 +291,7 @@ void CChevBar::paintEvent(QPaintEvent*) {
       if (start_ == end_ || !end_.isValid()) {
         painter.fillRect(band.rect, start_);
       } else {
-        QLinearGradient gradient(0, band.rect.top(), 0, band.rect.bottom());
+        QLinearGradient gradient(0, band.rect.top(), 0, band.rect.top() + tallest);
         gradient.setColorAt(0, start_);
         gradient.setColorAt(1, end_);
         painter.fillRect(band.rect, gradient);
