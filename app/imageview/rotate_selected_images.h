@@ -28,16 +28,17 @@ inline constexpr int kRotationDiskSpace = 10;
 // The rotation type of a menu command; 0 for 32824 and for any other id.
 int rotationTypeOfCommand(int command);
 
-class RotationCommandPort {
+// What a command that walks the selected pages one after another asks of
+// the main window.
+class PageWalkPort {
  public:
-  virtual ~RotationCommandPort() = default;
+  virtual ~PageWalkPort() = default;
   // The page-list bar's selected pages that have an image, in list order.
   virtual std::vector<int> SelectedPageIds() = 0;
   virtual void SelectPages(const std::vector<int>& ids) = 0;
   virtual int CurrentPageId() = 0;
   // The page made current and shown in the image window.
   virtual void ChangePage(int id) = 0;
-  virtual int PageStatus(int id) = 0;
   // At least `megabytes` MiB free on the work folder's disk (no message).
   virtual bool HasDiskSpace(int megabytes) = 0;
   virtual void BackupWorkState() = 0;
@@ -47,6 +48,11 @@ class RotationCommandPort {
   virtual void ShowMessageById(int id) = 0;
   virtual int GetRunMode() = 0;
   virtual void SetRunMode(int mode) = 0;
+};
+
+class RotationCommandPort : public PageWalkPort {
+ public:
+  virtual int PageStatus(int id) = 0;
   // The image view: the current page turned or deskewed; false when it
   // was not.
   virtual bool RotateCurrentPage(int type) = 0;

@@ -18,6 +18,9 @@ constexpr ToolBarClass kClasses[] = {
     {ToolBarKind::kFaq, "FaqToolBar", 1, kBitmapHelpSmall, kBitmapHelpLarge, kHelpImages, 33105, 33106,
      kCmdLockToolBars},
     {ToolBarKind::kKouho, "KouhoToolBar", 0, kBitmapKouho, kBitmapKouho, 10, 33038, 33039, kCmdLockTextToolBars},
+    // The image window's two toolbars keep one size (pict_tool_bar_buttons.h).
+    {ToolBarKind::kPict, "PictToolBar", 0, 152, 557, 44, 33044, 33045, kCmdLockPictToolBars},
+    {ToolBarKind::kPict2, "PictToolBar", 0, 152, 557, 44, 33044, 33045, kCmdLockPictToolBars},
 };
 
 // The main toolbar's images in its strip.

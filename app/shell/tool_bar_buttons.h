@@ -41,13 +41,14 @@ inline constexpr int kAreaNumberComboId = 106;
 inline constexpr int kAreaComboSeparatorWidth = 75;
 // The hidden last button of the transfer toolbar.
 inline constexpr int kCmdTransferDummy = 51740;
-// Commands of the toolbars' context menus: the main frame's lock and the
-// text frame's.
+// Commands of the toolbars' context menus: the main frame's lock, the
+// text frame's and the image frame's.
 inline constexpr int kCmdLockToolBars = 33062;
 inline constexpr int kCmdLockTextToolBars = 33064;
+inline constexpr int kCmdLockPictToolBars = 33063;
 inline constexpr int kCmdMainBarText = 33569;
 
-enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq, kKouho };
+enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq, kPict, kPict2, kKouho };
 
 // A toolbar class: where its icon size is kept, its bitmaps and image count,
 // its context menu's commands.

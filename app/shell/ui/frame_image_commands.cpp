@@ -25,6 +25,7 @@
 #include "app/shell/command_routing.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/frame_page_walk.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -149,14 +150,21 @@ WindowImageCommands::WindowImageCommands(CMainFrame& frame, PageImageWindow& win
 }
 
 void WindowImageCommands::CommitEdits() {
+  const PageLayoutOptions options = host_->CurrentPageLayoutOptions();
+  // No shake correction here: only the area-setting mode's commit asks it.
+  CommitEdits(pictCommitArgs(true, options.mode, 0, options.valueA, options.valueB, 0), false);
+}
+
+void WindowImageCommands::ClearAllAreas(int flag) { host_->ClearAllAreas(flag); }
+
+void WindowImageCommands::CommitEdits(const PictCommitArgs& args, bool clearAreas) {
   COcrDwDoc& doc = frame_.ImageDoc();
   if (doc.image() != nullptr) {
-    const PageLayoutOptions options = host_->CurrentPageLayoutOptions();
-    const bool camera = options.mode == 99;  // camera pages are laid out as mode 0
-    (void)engine_->SetLayoutImage(doc.image(), 2, camera ? 0 : options.mode, 1, camera ? 1 : 0, options.valueA,
-                                  options.valueB, 0);
+    (void)engine_->SetLayoutImage(doc.image(), 2, args.mode, 1, args.cameraFlag, args.valueA, args.valueB,
+                                  args.shake);
     doc.SetEngineHoldsImage(true);
     (void)doc.DetectRuledLines();
+    if (clearAreas) host_->ClearAllAreas(0);
     (void)doc.StoreToPageList();
     host_->RefreshPageListItem();
     if (frame_.GetCurPageId() > 0) (void)frame_.Model().PageList().SaveCurPageFld();
@@ -183,6 +191,9 @@ void WindowImageCommands::OnToolCommand(int command) {
     case kCmdToolPencil: {
       static constexpr int kStates[] = {kToolSelect, kToolLine, kToolEraser, kToolPencil};
       host_->setFrameTool(kStates[command - kCmdToolSelect]);
+      // In area mode the tool is only remembered: entering image-edit
+      // mode gives it to the touch-up tool.
+      if (!host_->EditMode()) break;
       tool.EraseSelection();
       tool.SetTool(host_->frameTool());
       break;
@@ -207,35 +218,15 @@ WindowImageCommands::~WindowImageCommands() = default;
 namespace {
 
 // The frame's pages as the rotation menu turns them.
-class FrameRotationPort : public RotationCommandPort {
+class FrameRotationPort : public FramePageWalk<RotationCommandPort> {
  public:
-  FrameRotationPort(CMainFrame& frame, PageImageWindow& window) : frame_(frame), window_(window) {}
+  FrameRotationPort(CMainFrame& frame, PageImageWindow& window) : FramePageWalk(frame), window_(window) {}
 
-  std::vector<int> SelectedPageIds() override {
-    if (frame_.ListBar() == nullptr) return {};
-    return frame_.ListBar()->UsableSelectedIds(frame_.Model().PageList());
-  }
-  void SelectPages(const std::vector<int>& ids) override {
-    if (frame_.ListBar() != nullptr) frame_.ListBar()->SelectPages(ids);
-  }
-  int CurrentPageId() override { return frame_.GetCurPageId(); }
-  void ChangePage(int id) override { frame_.ChangePage(id, true); }
   int PageStatus(int id) override { return frame_.Model().PageList().GetPageStatus(id); }
-  bool HasDiskSpace(int megabytes) override { return frame_.Host().OcrHost().CheckDiskSpace(megabytes); }
-  void BackupWorkState() override { (void)frame_.Host().BackupWorkState(); }
-  bool ConfirmOkCancel(const std::string& text) override {
-    return showMessageBox(mainWindow(), text, kMbOkCancel | kMbIconQuestion | kMbDefButton2) == kIdOk;
-  }
-  void ShowMessageById(int id) override {
-    if (messagesEnabled()) ShowWarningById(static_cast<StringId>(id));
-  }
-  int GetRunMode() override { return frame_.GetRunMode(); }
-  void SetRunMode(int mode) override { frame_.SetRunMode(mode); }
   bool RotateCurrentPage(int type) override { return window_.Commands().RotatePageImage(type); }
   void StartReferenceLineTool() override { window_.Commands().StartReferenceLineTool(); }
 
  private:
-  CMainFrame& frame_;
   PageImageWindow& window_;
 };
 

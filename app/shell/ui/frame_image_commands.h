@@ -9,6 +9,9 @@
 
 #include <memory>
 
+#include "app/shell/pict_frame_tools.h"
+#include "app/shell/pict_tool_bar_buttons.h"
+
 namespace quvel::app {
 class CDrawEdit;
 class DorvanePageEngine;
@@ -22,17 +25,6 @@ class CMainFrame;
 class CommandRouter;
 class PageImageWindow;
 class WindowImageCommandHost;
-
-// The frame's commands for the touch-up tool: tools, inversion, undo and
-// the pen widths 1, 3, 5, 7, 15.
-inline constexpr int kCmdToolSelect = 33534;
-inline constexpr int kCmdToolLine = 33535;
-inline constexpr int kCmdToolEraser = 33536;
-inline constexpr int kCmdToolPencil = 33537;
-inline constexpr int kCmdToolInvert = 33540;
-inline constexpr int kCmdToolUndo = 33541;
-inline constexpr int kCmdToolWidth1 = 33543;
-inline constexpr int kCmdToolWidth15 = 33547;
 
 // The image commands and the touch-up tool of one image window.
 class WindowImageCommands {
@@ -49,6 +41,11 @@ class WindowImageCommands {
   // The edited page handed to the layout engine again, its ruled lines
   // found, stored in the page list; the edited flag cleared.
   void CommitEdits();
+  // The same with the engine's arguments `args`; with `clearAreas` the
+  // view's areas cleared (flag 0) after the ruled lines.
+  void CommitEdits(const PictCommitArgs& args, bool clearAreas);
+  // Every area of the view cleared (flag 1: the page's too).
+  void ClearAllAreas(int flag);
 
  private:
   std::unique_ptr<DorvanePageEngine> engine_;

@@ -395,7 +395,9 @@ class CMainFrame : public QMainWindow,
   // RunModeHost: the bars greyed or enabled by the mode; the image and
   // text windows' own bars come with their full forms.
   void recalcLayout() override { ApplyRunMode(); }
-  void relayoutImageFrame() override {}
+  // The image window's bars greyed or enabled for the mode
+  // (pict_frame_window.cpp).
+  void relayoutImageFrame() override;
   void relayoutTextFrames() override {}
   // The scanner layer reads the flag from the run mode when it comes.
   void setScannerEnabled(int /*flag*/) override {}
@@ -452,6 +454,9 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CommandRouter> router_;
   std::unique_ptr<FrameAttributes> attributes_;
   friend class FrameAttributes;
+  // The image window reaches the text window's hooks and full screen.
+  friend class PageImageWindow;
+  friend class PictWindowPort;
   std::unique_ptr<CommandTarget> frameLevel_;
   PasteBackSignal* pasteBackSignal_ = nullptr;
   PasteBack pasteBack_;

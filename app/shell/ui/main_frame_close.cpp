@@ -14,6 +14,7 @@
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/main_frame.h"
+#include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "platform/profile/profile_store.h"
 
@@ -90,6 +91,7 @@ void CMainFrame::SaveBarStates() {
   const QByteArray state = saveState(kBarStateVersion);
   (void)saveBarState(host_.Profile(), kMainBarStateName, std::vector<std::uint8_t>(state.begin(), state.end()),
                      placedBars(*this));
+  if (image_ != nullptr) image_->SaveBarLayout();
 }
 
 bool CMainFrame::LoadBarStates() {
@@ -102,6 +104,7 @@ bool CMainFrame::LoadBarStates() {
                                                           static_cast<qsizetype>(layout->size())),
                                                kBarStateVersion);
   if (rebar_ != nullptr) rebar_->LoadLayout();
+  if (image_ != nullptr) image_->LoadBarLayout();
   return restored;
 }
 

@@ -117,6 +117,7 @@ void CMainFrame::UpdateCommandStates() {
   }
   if (pageListMenu_ != nullptr) applyCommandStates(PageListCommandStates(), pageListMenu_->actions());
   attributes_->ApplyToBars();
+  if (image_) image_->UpdateCommandStates();
 }
 
 }  // namespace quvel::app::shell

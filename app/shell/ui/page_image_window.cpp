@@ -1,4 +1,5 @@
-// The image window (page_image_window.h) and the frame as its view's host.
+// The image window's view and page (page_image_window.h), and the frame as
+// its view's host.
 
 #include "app/shell/ui/page_image_window.h"
 
@@ -46,7 +47,8 @@ class FrameImageViewHost : public ImageViewHost {
 };
 
 PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
-    : host_(new FrameImageViewHost(frame)),
+    : frame_(frame),
+      host_(new FrameImageViewHost(frame)),
       areaHost_(std::make_unique<FrameAreaHost>(frame)),
       areas_(std::make_unique<CRecgArea>(frame.Host().RecgAreas(), *areaHost_, divisor, false)),
       areaLayer_(std::make_unique<AreaLayer>(*areas_, *areaHost_)),
@@ -59,7 +61,7 @@ PageImageWindow::PageImageWindow(CMainFrame& frame, int divisor)
   areas_->AttachCommandHost(areaCommands_.get());
   imageCommands_ = std::make_unique<WindowImageCommands>(frame, *this);
   view_->AttachImageCommands(&imageCommands_->Commands());
-  setWidget(view_);
+  CreateBars();
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Activation shows the page's resolution in the status bar.
   connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
@@ -71,7 +73,9 @@ ImageCommands& PageImageWindow::Commands() { return imageCommands_->Commands(); 
 
 PageImageWindow::~PageImageWindow() {
   // The view goes first: it writes its switches through the host and
-  // borrows the page. The editor's commands go with it.
+  // borrows the page. The editor's commands go with it; the bars are
+  // children of the window and go after.
+  port_.reset();
   areas_->AttachCommandHost(nullptr);
   areaCommands_.reset();
   delete view_;
@@ -96,17 +100,11 @@ void PageImageWindow::ShowPage(UniqueGHandle dib, const QString& title, int dpi)
 }
 
 bool PageImageWindow::OnCommand(int command) {
+  if (OnWindowCommand(command)) return true;
   // In image-edit mode these commands belong to the touch-up tools.
   if (view_->ViewMode() != kViewModeArea) return false;
   switch (command) {
     case kCmdDeleteAreas: (void)view_->DeleteSelectedAreas(); return true;
-    case kCmdAreaOrder:
-      if (view_->IsAreaOrderMode()) {
-        view_->EndAreaOrderMode();
-      } else if (view_->HasAreas()) {
-        view_->StartAreaOrderMode();
-      }
-      return true;
     case kCmdAreaNumbers: view_->ToggleAreaNumbers(); return true;
     default: return view_->OnAreaCommand(command);
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <span>
 
+#include "app/shell/pict_tool_bar_buttons.h"
 #include "platform/ui/qt/dialog_text.h"
 
 namespace quvel::app::shell {
@@ -62,6 +63,32 @@ const Cell kMainCells[kMainImages] = {
     {"カメラ", kArea},           {"解析", kLayout},               {"認識", kAsian},
     {"保存", kTable},            {"設定", qRgb(100, 100, 100)},   {"▼", qRgb(100, 100, 100)},
     {"＋", qRgb(100, 100, 100)}, {"－", qRgb(100, 100, 100)},     {"・", qRgb(100, 100, 100)},
+};
+
+// The image window's strip: the 44 cells the class names and the six more
+// its buttons use (44-49), in the order of the image indexes.
+constexpr QRgb kEdit = qRgb(150, 90, 40);
+constexpr QRgb kZoom = qRgb(90, 90, 90);
+const Cell kPictCells[50] = {
+    // 0 range setting, 1-2 unused, 3-11 zoom 1/1 to 1/16, 12 move, 13 zoom
+    {"範", kArea}, {nullptr, 0}, {nullptr, 0}, {"1", kZoom}, {"2", kZoom}, {"3", kZoom}, {"4", kZoom}, {"5", kZoom},
+    {"6", kZoom}, {"8", kZoom}, {"12", kZoom}, {"16", kZoom}, {"✋", kZoom}, {"拡", kZoom},
+    // 14 layout cancel, 15 line width, 16 line, 17 pencil, 18 eraser, 19
+    // range selection, 20 rotation, 21 invert, 22 undo, 23 overlay font
+    {"消", kLayout}, {"太", kEdit}, {"線", kEdit}, {"鉛", kEdit}, {"ゴ", kEdit}, {"選", kEdit}, {"回", kZoom},
+    {"反", kEdit}, {"戻", kText}, {"F", kText},
+    // 24 ignored region, 25 noise, 26 order, 27 cell numbers, 28 unused, 29
+    // noise of the selection, 30 normal display, 31 image list
+    {"無", kArea}, {"ノ", kEdit}, {"順", kArea}, {"セ", kTable}, {nullptr, 0}, {"ノ", kAsian}, {"通", kZoom},
+    {"一", kZoom},
+    // 32 layout undo, 33 redo, 34 sort, 35 character image, 36 separator,
+    // 37 previous, 38 next image, 39 auxiliary lines, 40 unused
+    {"←", kLayout}, {"→", kLayout}, {"並", kLayout}, {"字", kEdit}, {"｜", kArea}, {"前", kZoom}, {"次", kZoom},
+    {"補", kTable}, {nullptr, 0},
+    // 41 black and white, 42 trimming, 43 area numbers, 44 rectangle, 45
+    // barrel correction, 46 merge, 47-49 colour and shake corrections
+    {"白", kEdit}, {"切", kEdit}, {"番", kArea}, {"矩", kEdit}, {"樽", kEdit}, {"結", kEdit}, {"自", kLanguage},
+    {"色", kLanguage}, {"ぶ", kLanguage},
 };
 
 const Cell kHelpCells[kHelpImages] = {{"?", kArea}, {"i", kLanguage}, {"…", qRgb(100, 100, 100)}};
@@ -154,6 +181,10 @@ QImage toolbarStrip(int bitmapId) {
       return drawStrip(kMainCells, {72, 39}, true);
     case kBitmapHelpSmall:
       return drawStrip(kHelpCells, {20, 20}, false);
+    case kBitmapPictSmall:
+      return drawStrip(kPictCells, {20, 20}, false);
+    case kBitmapPictLarge:
+      return drawStrip(kPictCells, {32, 32}, false);
     case kBitmapHelpLarge:
       return drawStrip(kHelpCells, {32, 32}, false);
     default:

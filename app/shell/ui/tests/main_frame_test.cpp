@@ -39,7 +39,7 @@
 #include "app/shell/tests/fake_frame_host.h"
 #include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/command_actions.h"
-#include "app/shell/ui/size_tool_bar.h"
+#include "app/shell/ui/tests/frame_pictures.h"
 #include "app/shell/ui/tests/frame_window_fixture.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -56,26 +56,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A page of text: the one $QUVEL_SCREENSHOT_PAGE names (a page the data
-// builder rendered), else one drawn here.
-fs::path pageFile(const fs::path& folder) {
-  if (const char* page = std::getenv("QUVEL_SCREENSHOT_PAGE"); page != nullptr && fs::exists(page)) return page;
-  QImage image(1240, 1754, QImage::Format_Mono);
-  image.fill(1);
-  image.setDotsPerMeterX(5906);  // 150 dpi
-  image.setDotsPerMeterY(5906);
-  QPainter painter(&image);
-  painter.setPen(Qt::color1);
-  QFont font;
-  font.setPixelSize(40);
-  painter.setFont(font);
-  for (int line = 0; line < 20; ++line)
-    painter.drawText(120, 200 + line * 60, QStringLiteral("日本語の文字認識のための試験ページです。"));
-  painter.end();
-  const fs::path file = folder / "page.png";
-  image.save(QString::fromStdString(file.string()));
-  return file;
-}
+using shots::pageFile;
+using shots::saveImage;
+using shots::withMenu;
 
 // The frame with the state of the later windows set by the test.
 class TestFrame : public CMainFrame {
@@ -364,25 +347,6 @@ TEST_F(MainFrameWindow, PasteBackCancelAsksAndTellsTheResult) {
   EXPECT_EQ(frame_->PasteBackResult(), 1);
   ASSERT_EQ(spy.count(), 3);
   EXPECT_EQ(spy.at(2).at(0).toInt(), 1);
-}
-
-// The frame's picture with `menu` opened at `at` (frame co-ordinates).
-QImage withMenu(CMainFrame& frame, QMenu& menu, QPoint at) {
-  menu.popup(frame.mapToGlobal(at));
-  QTest::qWait(20);
-  QImage image = frame.grab().toImage();
-  QPainter painter(&image);
-  painter.drawImage(at, menu.grab().toImage());
-  painter.end();
-  menu.hide();
-  return image;
-}
-
-void saveImage(const QImage& image, const char* name) {
-  const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-  if (out == nullptr || *out == '\0') return;
-  fs::create_directories(out);
-  EXPECT_TRUE(image.save(QString::fromStdString((fs::path(out) / name).string())));
 }
 
 TEST_F(MainFrameWindow, LineBreakDropDownInEnglishAndThePasteBackFileMenu) {
