@@ -10,14 +10,17 @@ namespace quvel::app::shell {
 namespace {
 
 constexpr ToolBarClass kClasses[] = {
-    {ToolBarKind::kMain, "MainToolBar", 1, kBitmapMainSmall, kBitmapMainLarge, kMainImages, 33048, 33049},
-    {ToolBarKind::kApp, "AppToolBar", 1, 0, 0, 0, 33040, 33041},
-    {ToolBarKind::kAttr, "AttrToolBar", 0, kBitmapAttrSmall, kBitmapAttrLarge, 11, 33046, 33047},
-    {ToolBarKind::kNumCombo, "NumComboToolBar", 0, 0, 0, 0, 33050, 33051},
-    {ToolBarKind::kFaq, "FaqToolBar", 1, kBitmapHelpSmall, kBitmapHelpLarge, kHelpImages, 33105, 33106},
+    {ToolBarKind::kMain, "MainToolBar", 1, kBitmapMainSmall, kBitmapMainLarge, kMainImages, 33048, 33049,
+     kCmdLockToolBars},
+    {ToolBarKind::kApp, "AppToolBar", 1, 0, 0, 0, 33040, 33041, kCmdLockToolBars},
+    {ToolBarKind::kAttr, "AttrToolBar", 0, kBitmapAttrSmall, kBitmapAttrLarge, 11, 33046, 33047, kCmdLockToolBars},
+    {ToolBarKind::kNumCombo, "NumComboToolBar", 0, 0, 0, 0, 33050, 33051, kCmdLockToolBars},
+    {ToolBarKind::kFaq, "FaqToolBar", 1, kBitmapHelpSmall, kBitmapHelpLarge, kHelpImages, 33105, 33106,
+     kCmdLockToolBars},
+    {ToolBarKind::kKouho, "KouhoToolBar", 0, kBitmapKouho, kBitmapKouho, 10, 33038, 33039, kCmdLockTextToolBars},
     // The image window's two toolbars keep one size (pict_tool_bar_buttons.h).
-    {ToolBarKind::kPict, "PictToolBar", 0, 152, 557, 44, 33044, 33045},
-    {ToolBarKind::kPict2, "PictToolBar", 0, 152, 557, 44, 33044, 33045},
+    {ToolBarKind::kPict, "PictToolBar", 0, 152, 557, 44, 33044, 33045, kCmdLockPictToolBars},
+    {ToolBarKind::kPict2, "PictToolBar", 0, 152, 557, 44, 33044, 33045, kCmdLockPictToolBars},
 };
 
 // The main toolbar's images in its strip.
@@ -93,12 +96,18 @@ PixelSize imageSizeFor(ToolBarKind kind, int iconSize) {
       return large ? PixelSize{72, 39} : PixelSize{48, 28};
     case ToolBarKind::kApp:
       return large ? PixelSize{32, 32} : PixelSize{16, 16};
+    case ToolBarKind::kKouho:
+      return PixelSize{20, 8};
     default:
       return PixelSize{iconSize, iconSize};
   }
 }
 
 int comboFontHeight(int iconSize) { return iconSize < kIconLarge ? 13 : 22; }
+
+int kouhoButtonWidth(int iconSize) { return iconSize == kIconLarge ? 41 : 29; }
+
+int kouhoFontHeight(int iconSize) { return iconSize == kIconLarge ? 25 : 13; }
 
 std::vector<ToolButton> attrButtonsJapaneseEuropean() {
   return {button(kCmdAreaKind, 0, kDd),       button(kCmdLanguage, 7, kDd),     button(kCmdMixingDegree, 39, kDd),
@@ -210,6 +219,44 @@ std::vector<std::uint8_t> shadeHot(std::span<const std::uint8_t> bgra) {
     }
   }
   return out;
+}
+
+namespace {
+
+// Cell `index` of a 32-bit bitmap cut into `cell` images side by side.
+std::vector<std::uint8_t> bitmapCell(const BitmapPixels& bitmap, PixelSize cell, int index) {
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(cell.width) * cell.height * 4);
+  const std::size_t stride = static_cast<std::size_t>(bitmap.width) * 4;
+  for (int y = 0; y < cell.height; ++y) {
+    const auto* row = bitmap.bytes.data() + y * stride + static_cast<std::size_t>(index) * cell.width * 4;
+    out.insert(out.end(), row, row + static_cast<std::size_t>(cell.width) * 4);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool BuildShadedImageLists(const BitmapPixels& bitmap, PixelSize cell, int count, ImageList& normal,
+                           ImageList& disabled, ImageList& hot) {
+  for (ImageList* list : {&normal, &disabled, &hot}) {
+    list->cell = cell;
+    list->images.clear();
+    list->images.reserve(static_cast<std::size_t>(std::max(0, count)));
+  }
+  const std::size_t needed = static_cast<std::size_t>(std::max(0, bitmap.width)) * std::max(0, bitmap.height) * 4;
+  if (bitmap.bitsPerPixel != 32 || bitmap.bytes.size() < needed || cell.width <= 0 || cell.height <= 0 ||
+      bitmap.height < cell.height) {
+    return false;
+  }
+  const int cells = bitmap.width / cell.width;
+  for (int i = 0; i < cells; ++i) {
+    std::vector<std::uint8_t> image = bitmapCell(bitmap, cell, i);
+    disabled.images.push_back(shadeDisabled(image));
+    hot.images.push_back(shadeHot(image));
+    normal.images.push_back(std::move(image));
+  }
+  return true;
 }
 
 }  // namespace quvel::app::shell

@@ -25,6 +25,7 @@ inline constexpr int kBitmapAttrSmall = 144;  // also the 58 cells of the area l
 inline constexpr int kBitmapAttrLarge = 558;
 inline constexpr int kBitmapHelpSmall = 628;
 inline constexpr int kBitmapHelpLarge = 629;
+inline constexpr int kBitmapKouho = 502;  // 20 x 8 images, for both sizes
 inline constexpr int kAttrCells = 58;
 inline constexpr int kMainImages = 15;
 inline constexpr int kHelpImages = 3;
@@ -40,11 +41,14 @@ inline constexpr int kAreaNumberComboId = 106;
 inline constexpr int kAreaComboSeparatorWidth = 75;
 // The hidden last button of the transfer toolbar.
 inline constexpr int kCmdTransferDummy = 51740;
-// Commands of the toolbars' context menus.
+// Commands of the toolbars' context menus: the main frame's lock, the
+// text frame's and the image frame's.
 inline constexpr int kCmdLockToolBars = 33062;
+inline constexpr int kCmdLockTextToolBars = 33064;
+inline constexpr int kCmdLockPictToolBars = 33063;
 inline constexpr int kCmdMainBarText = 33569;
 
-enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq, kPict, kPict2 };
+enum class ToolBarKind { kMain, kApp, kAttr, kNumCombo, kFaq, kPict, kPict2, kKouho };
 
 // A toolbar class: where its icon size is kept, its bitmaps and image count,
 // its context menu's commands.
@@ -57,6 +61,7 @@ struct ToolBarClass {
   int imageCount;
   int smallCommand;  // context menu: small icons
   int largeCommand;  // large icons
+  int lockCommand;   // the lock of the frame's rebar
 };
 const ToolBarClass& toolBarClass(ToolBarKind kind);
 
@@ -77,6 +82,11 @@ PixelSize buttonSizeFor(PixelSize image);
 PixelSize imageSizeFor(ToolBarKind kind, int iconSize);
 // The combo boxes' font height in pixels: 13 below 32, 22 from 32.
 int comboFontHeight(int iconSize);
+// The candidate toolbar: its buttons' width b (41 at size 32, else 29; the
+// buttons are b x (b - 1)) and its font's character height (25 at size
+// 32, else 13).
+int kouhoButtonWidth(int iconSize);
+int kouhoFontHeight(int iconSize);
 
 enum class ButtonStyle : std::uint8_t {
   kPlain,
@@ -126,5 +136,25 @@ std::uint8_t disabledGrey(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 std::uint8_t hotChannel(std::uint8_t c);
 std::vector<std::uint8_t> shadeDisabled(std::span<const std::uint8_t> bgra);
 std::vector<std::uint8_t> shadeHot(std::span<const std::uint8_t> bgra);
+
+// A loaded bitmap: `height` rows of `width` pixels of `bitsPerPixel`; at 32
+// bits four bytes a pixel (blue, green, red, fourth), top row first.
+struct BitmapPixels {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  std::vector<std::uint8_t> bytes;
+};
+// An image list: images of one cell size, each its 32-bit pixels row by row.
+struct ImageList {
+  PixelSize cell;
+  std::vector<std::vector<std::uint8_t>> images;
+};
+// Makes the three lists of `cell` images (room for `count`) and, for a
+// 32-bit bitmap, adds its cells to them: unchanged to `normal`, shaded
+// with shadeDisabled to `disabled` and with shadeHot to `hot`. Another
+// depth (or a bitmap whose bytes are short) adds nothing and gives false.
+bool BuildShadedImageLists(const BitmapPixels& bitmap, PixelSize cell, int count, ImageList& normal,
+                           ImageList& disabled, ImageList& hot);
 
 }  // namespace quvel::app::shell

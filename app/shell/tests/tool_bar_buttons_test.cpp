@@ -106,5 +106,24 @@ TEST(ToolBarButtons, ShadedImages) {
   EXPECT_EQ(shadeHot(bgra), (std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255, 255, 7, 97, 97, 97, 0, 26, 68, 181, 9}));
 }
 
+// Two 1 x 1 cells of a 32-bit bitmap go into all three lists, shaded; a
+// 24-bit bitmap adds nothing.
+TEST(ToolBarButtons, BuildShadedImageLists) {
+  const BitmapPixels bitmap{2, 1, 32, {128, 128, 128, 77, 0, 0, 0, 255}};
+  ImageList normal;
+  ImageList disabled;
+  ImageList hot;
+  ASSERT_TRUE(BuildShadedImageLists(bitmap, {1, 1}, 2, normal, disabled, hot));
+  EXPECT_EQ(normal.images, (std::vector<std::vector<std::uint8_t>>{{128, 128, 128, 77}, {0, 0, 0, 255}}));
+  EXPECT_EQ(disabled.images[0], (std::vector<std::uint8_t>{180, 180, 180, 77}));
+  EXPECT_EQ(hot.images[0], (std::vector<std::uint8_t>{97, 97, 97, 77}));
+  EXPECT_EQ(hot.cell, (PixelSize{1, 1}));
+  const BitmapPixels deep24{2, 1, 24, {128, 128, 128, 0, 0, 0}};
+  EXPECT_FALSE(BuildShadedImageLists(deep24, {1, 1}, 2, normal, disabled, hot));
+  EXPECT_TRUE(normal.images.empty() && disabled.images.empty() && hot.images.empty());
+  const BitmapPixels shortBytes{2, 1, 32, {1, 2, 3}};
+  EXPECT_FALSE(BuildShadedImageLists(shortBytes, {1, 1}, 2, normal, disabled, hot));
+}
+
 }  // namespace
 }  // namespace quvel::app::shell

@@ -61,6 +61,7 @@ class DorvanePageEngine;
 
 namespace quvel::app::shell {
 
+class CChevBar;
 class CSizingListBar;
 class FrameAttributes;
 class FrameBusObject;
@@ -112,6 +113,8 @@ class CMainFrame : public QMainWindow,
   CCustStatusBar* StatusBar() const { return statusBar_; }
   CSizingListBar* ListBar() const { return listBar_; }
   QToolBar* ToolBar(int index) const { return toolBars_[static_cast<std::size_t>(index)]; }
+  // The rebar whose bands hold the five toolbars.
+  CChevBar* ReBar() const { return rebar_; }
   // The image document: the image of the page shown; it opens image files
   // and registers their pages.
   COcrDwDoc& ImageDoc() { return *imageDoc_; }
@@ -442,6 +445,7 @@ class CMainFrame : public QMainWindow,
   QMdiArea* mdi_ = nullptr;
   CCustStatusBar* statusBar_ = nullptr;
   std::array<QToolBar*, kMainFrameToolBarNames.size()> toolBars_{};
+  CChevBar* rebar_ = nullptr;
   CSizingListBar* listBar_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QPointer<PageImageWindow> image_;

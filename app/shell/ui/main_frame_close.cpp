@@ -12,7 +12,9 @@
 #include "app/core/window_placement.h"
 #include "app/shell/bar_state.h"
 #include "app/shell/frame_host.h"
+#include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/main_frame.h"
+#include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "platform/profile/profile_store.h"
 
@@ -69,31 +71,41 @@ void CMainFrame::changeEvent(QEvent* event) {
   }
 }
 
-void CMainFrame::SaveBarStates() {
+namespace {
+
+// The names of the bars the frame places itself: its toolbars and docked
+// bars (the rebar's bands keep their own layout).
+std::vector<std::string> placedBars(const QMainWindow& frame) {
   std::vector<std::string> bars;
-  for (const QToolBar* bar : toolBars_) {
-    if (bar != nullptr) bars.push_back(bar->objectName().toStdString());
+  for (const QObject* child : frame.children()) {
+    if (qobject_cast<const QToolBar*>(child) != nullptr || qobject_cast<const QDockWidget*>(child) != nullptr)
+      bars.push_back(child->objectName().toStdString());
   }
-  if (listBar_ != nullptr) bars.push_back(listBar_->objectName().toStdString());
+  return bars;
+}
+
+}  // namespace
+
+void CMainFrame::SaveBarStates() {
+  if (rebar_ != nullptr) (void)rebar_->SaveLayout();
   const QByteArray state = saveState(kBarStateVersion);
   (void)saveBarState(host_.Profile(), kMainBarStateName, std::vector<std::uint8_t>(state.begin(), state.end()),
-                     bars);
+                     placedBars(*this));
+  if (image_ != nullptr) image_->SaveBarLayout();
 }
 
 bool CMainFrame::LoadBarStates() {
   profile::ProfileStore& store = host_.Profile();
-  std::vector<std::string> bars;
-  for (const QObject* child : children()) {
-    if (qobject_cast<const QToolBar*>(child) != nullptr || qobject_cast<const QDockWidget*>(child) != nullptr)
-      bars.push_back(child->objectName().toStdString());
-  }
   // Both checks run: the version check writes the current version.
   const int current = CheckBarStateVersion(store, kMainBarStateName);
-  if (current == 0 || VerifyBarState(store, kMainBarStateName, bars) == 0) return false;
+  if (current == 0 || VerifyBarState(store, kMainBarStateName, placedBars(*this)) == 0) return false;
   const auto layout = loadBarState(store, kMainBarStateName);
-  return layout && restoreState(QByteArray(reinterpret_cast<const char*>(layout->data()),
-                                           static_cast<qsizetype>(layout->size())),
-                                kBarStateVersion);
+  const bool restored = layout && restoreState(QByteArray(reinterpret_cast<const char*>(layout->data()),
+                                                          static_cast<qsizetype>(layout->size())),
+                                               kBarStateVersion);
+  if (rebar_ != nullptr) rebar_->LoadLayout();
+  if (image_ != nullptr) image_->LoadBarLayout();
+  return restored;
 }
 
 void CMainFrame::StoreCurrentPageState() {

@@ -2,11 +2,14 @@
 // start-up trace.
 
 #include <QApplication>
+#include <QLayout>
+#include <QToolBar>
 #include <QTimer>
 
 #include "app/core/window_placement.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/tool_bar_buttons.h"
+#include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/ui/frame_tool_bars.h"
 #include "app/shell/ui/frame_attributes.h"
@@ -26,6 +29,8 @@ constexpr int kDefaultHeight = 768;
 // The resolution the status bar shows until the scanner's own setting
 // comes with the scanner layer.
 constexpr int kDefaultScanDpi = 300;
+// The rebar's profile section.
+constexpr const char* kMainToolBarSection = "MainToolBar";
 // Placement show commands.
 constexpr std::uint32_t kShowMaximized = 3;
 
@@ -112,8 +117,9 @@ bool CMainFrame::CreateToolBars() {
   return true;
 }
 
-// Two rows: the main toolbar with the transfer toolbar, then the attribute
-// toolbar with the help and recognition-settings toolbars.
+// The rebar across the top with two rows: the main toolbar with the
+// transfer toolbar, then the attribute toolbar with the help and
+// recognition-settings toolbars.
 void CMainFrame::PlaceToolBars() {
   struct Band {
     const char* trace;
@@ -128,15 +134,27 @@ void CMainFrame::PlaceToolBars() {
       {"-MainFrame RebarAdd Faq start.", 4, "ヘルプ", false},
       {"-MainFrame RebarAdd NumCombo start.", 2, "認識設定", false},
   };
-  bool first = true;
+  rebar_ = new CChevBar(kMainToolBarSection, this);
   for (const Band& band : kBands) {
     Trace(band.trace);
-    if (band.newRow && !first) addToolBarBreak(Qt::TopToolBarArea);
-    first = false;
-    QToolBar* bar = toolBars_[static_cast<std::size_t>(band.toolBar)];
-    if (*band.title != '\0') bar->setWindowTitle(QString::fromUtf8(band.title));
-    addToolBar(Qt::TopToolBarArea, bar);
+    auto* bar = static_cast<CSizeToolBar*>(toolBars_[static_cast<std::size_t>(band.toolBar)]);
+    rebar_->AddBar(bar, QString::fromUtf8(band.title), band.newRow);
+    rebar_->SetBandSizeToBar(bar, 0);
   }
+  const BandColours colours = defaultBandColours();
+  rebar_->SetBandBackground(colours.start, colours.end);
+  // The rebar spans the window above the docked bars; its host only places
+  // it there.
+  auto* host = new QToolBar(this);
+  host->setObjectName(QStringLiteral("ReBarHost"));
+  host->setMovable(false);
+  host->setFloatable(false);
+  host->setContextMenuPolicy(Qt::PreventContextMenu);
+  host->toggleViewAction()->setVisible(false);
+  host->layout()->setContentsMargins(0, 0, 0, 0);
+  host->layout()->setSpacing(0);
+  host->addWidget(rebar_);
+  addToolBar(Qt::TopToolBarArea, host);
 }
 
 bool CMainFrame::CreateListBar() {

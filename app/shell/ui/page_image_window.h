@@ -34,6 +34,7 @@ class ImageCommands;
 namespace quvel::app::shell {
 
 class CMainFrame;
+class CChevBar;
 class CPictFullScreenBar;
 class CPictToolBar;
 class CPictToolBar2;
@@ -75,6 +76,11 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   CPictToolBar& PictToolBar() { return *bar_; }
   CPictToolBar2& PictToolBar2() { return *bar2_; }
   CPictFullScreenBar& FullScreenBar() { return *fullBar_; }
+  // The rebar of the two picture toolbars.
+  CChevBar& ReBar() { return *rebar_; }
+  // The rebar's band layout kept in and taken from the profile.
+  void SaveBarLayout();
+  void LoadBarLayout();
   const PictFrameTools& Tools() const { return tools_; }
   // kCmdAreaMode or kCmdEditMode.
   int WindowMode() const { return tools_.WindowMode(); }
@@ -119,6 +125,8 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   // (or only its rotation).
   void SetModeButtonsEnabled(bool enabled, bool secondBarWhole);
   void SetIconSizes(int size);
+  // Both bands sized to their toolbars, their background painted.
+  void SizeBands();
   // Commands whose work lives elsewhere and is not reachable yet: each a
   // seam the command calls.
   void OverlayFontSeam();
@@ -134,6 +142,7 @@ class PageImageWindow : public QMdiSubWindow, public CommandTarget {
   CPictToolBar* bar_ = nullptr;
   CPictToolBar2* bar2_ = nullptr;
   CPictFullScreenBar* fullBar_ = nullptr;
+  CChevBar* rebar_ = nullptr;
   // The overlay text's colour switch (the frame keeps none yet).
   int overlayColour_ = 0;
   bool barsDisabled_ = false;

@@ -2,6 +2,7 @@
 
 #include "app/shell/ui/page_list_bar.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <algorithm>
 #include <filesystem>
@@ -39,6 +40,12 @@ CSizingListBar::CSizingListBar(QWidget* parent) : QDockWidget(QStringLiteral("ç”
   list_ = new QListWidget(this);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWidget(list_);
+}
+
+bool CSizingListBar::event(QEvent* event) {
+  const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (press && !isEnabled()) return true;
+  return QDockWidget::event(event);
 }
 
 void CSizingListBar::Refresh(const CDrawListDlg& pages) {

@@ -48,6 +48,11 @@ class CSizingListBar : public QDockWidget {
   void SetPreview(bool on) { preview_ = on; }
   bool Preview() const { return preview_; }
 
+ protected:
+  // Presses and double-clicks on the bar (its title moves and floats it)
+  // count only while it is enabled.
+  bool event(QEvent* event) override;
+
  private:
   QListWidget* list_;
   bool preview_ = true;

@@ -28,6 +28,7 @@
 #include "app/recognition/recg_area.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/pict_page_loops.h"
+#include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/frame_image_commands.h"
 #include "app/shell/ui/frame_page_walk.h"
@@ -103,6 +104,10 @@ namespace {
 
 // Folder watching does not exist yet: its flag stays off.
 constexpr bool kFolderWatching = false;
+// The rebar's profile section, and the narrowest the first toolbar's band
+// may become.
+constexpr const char* kPictToolBarSection = "PictToolBar";
+constexpr int kFirstBandMinWidth = 128;
 
 // The commands the window's tools take.
 bool isToolCommand(int command) {
@@ -159,16 +164,20 @@ void PageImageWindow::CreateBars() {
   bar_->setPictHandler(handler, opening);
   bar2_->setPictHandler(handler, opening);
   fullBar_->setCommandHandler(handler);
-  row->addWidget(bar_);
-  row->addWidget(bar2_);
+  // Both picture toolbars in rows of their own in the rebar.
+  rebar_ = new CChevBar(kPictToolBarSection, body);
+  rebar_->AddBar(bar_, {}, true);
+  rebar_->AddBar(bar2_, {}, true);
+  row->addWidget(rebar_, 1);
   row->addWidget(fullBar_);
-  row->addStretch(1);
   column->addLayout(row);
   column->addWidget(view_, 1);
   body->setFocusProxy(view_);
   setWidget(body);
   RebuildPictToolBar(true);
   UpdateToolBarTexts();
+  SizeBands();
+  LoadBarLayout();
   // The zoom button shows the view's zoom.
   connect(view_, &COcrDwView::zoomChanged, this, [this](int) { UpdateToolBarTexts(); });
 }
@@ -178,7 +187,23 @@ void PageImageWindow::RebuildPictToolBar(bool force) {
   const bool edit = tools_.WindowMode() == kCmdEditMode;
   const std::vector<ToolButton> buttons = edit ? pictEditButtons() : pictAreaButtons(frame_.LayoutProcessing());
   bar_->LayOut(buttons, true, edit ? 1 : 0);
+  if (rebar_ != nullptr) rebar_->SetBandSizeToBar(bar_, kFirstBandMinWidth);
   UpdateCommandStates();
+}
+
+void PageImageWindow::SizeBands() {
+  rebar_->SetBandSizeToBar(bar_, kFirstBandMinWidth);
+  rebar_->SetBandSizeToBar(bar2_, 0);
+  const BandColours colours = defaultBandColours();
+  rebar_->SetBandBackground(colours.start, colours.end);
+}
+
+void PageImageWindow::SaveBarLayout() {
+  if (rebar_ != nullptr) (void)rebar_->SaveLayout();
+}
+
+void PageImageWindow::LoadBarLayout() {
+  if (rebar_ != nullptr) rebar_->LoadLayout();
 }
 
 void PageImageWindow::RebuildPictToolBarForLanguage() {
@@ -279,6 +304,7 @@ PictSnapshot PageImageWindow::Snapshot() const {
   s.nextPage = next.has_value() && next->enabled;
   s.overlayColourFlag = overlayColour_;
   s.iconSize = bar_->iconSizeSetting();
+  s.barsLocked = rebar_ != nullptr && rebar_->IsLocked();
   return s;
 }
 
@@ -372,6 +398,10 @@ bool PageImageWindow::OnWindowCommand(int command) {
       return true;
     case kCmdPictSmallIcons: SetIconSizes(kIconSmall); return true;
     case kCmdPictLargeIcons: SetIconSizes(kIconLarge); return true;
+    case kCmdPictLock:
+      rebar_->SetLocked(!rebar_->IsLocked());
+      UpdateCommandStates();
+      return true;
     // The image list pop-up comes with the full-screen text window.
     case kCmdImageList: return true;
     default: return false;
@@ -383,6 +413,8 @@ void PageImageWindow::SetIconSizes(int size) {
   bar2_->SetIconSize(size);
   RebuildPictToolBar(false);
   UpdateToolBarTexts();
+  SizeBands();
+  rebar_->RedrawBands();
 }
 
 void PageImageWindow::PrintSettings() {

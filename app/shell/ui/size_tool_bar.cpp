@@ -57,11 +57,11 @@ void CSizeToolBar::loadImages() {
     return;
   }
   const int bitmap = iconSize_ == kIconLarge ? class_.bitmapLarge : class_.bitmapSmall;
-  const QImage strip = toolbarStrip(bitmap);
   // The strip holds every cell the buttons may name, more than the class's
   // initial count.
+  const QImage strip = toolbarStrip(bitmap);
   const int cells = strip.isNull() ? 0 : strip.width() / std::max(1, imageSize_.width);
-  normal_ = keyedStripCells(strip, imageSize_, cells);
+  normal_ = LoadBitmapImageList(bitmap, imageSize_, cells);
 }
 
 void CSizeToolBar::applyImages() {
@@ -199,7 +199,7 @@ QMenu* CSizeToolBar::buildContextMenu(QWidget* parent) const {
     add("ボタンの文字列(&M)", kCmdMainBarText);
     menu->addSeparator();
   }
-  add("ツールバーを固定する(&B)", kCmdLockToolBars);
+  add("ツールバーを固定する(&B)", class_.lockCommand);
   return menu;
 }
 

@@ -64,7 +64,7 @@ class CSizeToolBar : public QToolBar {
   void applyImages();
   void setImageSize(PixelSize size);
   // Sizes every button: image-only buttons to buttonSize().
-  void applyButtonSizes();
+  virtual void applyButtonSizes();
   // How the buttons with a text show it: beside the image (the default) or
   // below it.
   void setTextStyle(Qt::ToolButtonStyle style);

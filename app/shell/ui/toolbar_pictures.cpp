@@ -209,18 +209,27 @@ std::vector<QPixmap> keyedStripCells(const QImage& strip, PixelSize cell, int co
 
 ShadedCells shadedStripCells(const QImage& strip, PixelSize cell, int count) {
   ShadedCells cells;
-  if (strip.isNull() || strip.format() != QImage::Format_ARGB32 || cell.width <= 0 || strip.height() < cell.height) {
-    return cells;
+  BitmapPixels bitmap;
+  if (!strip.isNull()) {
+    // Only a strip with a fourth byte per pixel is a 32-bit bitmap.
+    bitmap = {strip.width(), strip.height(), strip.format() == QImage::Format_ARGB32 ? 32 : strip.depth(),
+              strip.format() == QImage::Format_ARGB32 ? bgraBytes(strip) : std::vector<std::uint8_t>{}};
   }
-  const int available = std::min(count, strip.width() / cell.width);
-  for (int i = 0; i < available; ++i) {
-    const QImage part = strip.copy(i * cell.width, 0, cell.width, cell.height);
-    const std::vector<std::uint8_t> bytes = bgraBytes(part);
-    cells.normal.push_back(QPixmap::fromImage(part));
-    cells.disabled.push_back(fromBgra(shadeDisabled(bytes), part));
-    cells.hot.push_back(fromBgra(shadeHot(bytes), part));
+  ImageList normal;
+  ImageList disabled;
+  ImageList hot;
+  if (!BuildShadedImageLists(bitmap, cell, count, normal, disabled, hot)) return cells;
+  const QImage like(cell.width, cell.height, QImage::Format_ARGB32);
+  for (std::size_t i = 0; i < normal.images.size(); ++i) {
+    cells.normal.push_back(fromBgra(normal.images[i], like));
+    cells.disabled.push_back(fromBgra(disabled.images[i], like));
+    cells.hot.push_back(fromBgra(hot.images[i], like));
   }
   return cells;
+}
+
+std::vector<QPixmap> LoadBitmapImageList(int bitmapId, PixelSize cell, int count) {
+  return keyedStripCells(toolbarStrip(bitmapId), cell, count);
 }
 
 QPixmap attributeCell(int cell) {

@@ -34,6 +34,11 @@ struct ShadedCells {
 };
 ShadedCells shadedStripCells(const QImage& strip, PixelSize cell, int count);
 
+// The image list of bitmap `bitmapId`: its keyed strip cut into `cell`
+// images, at most `count`; empty for a bitmap that has no picture (the
+// buttons then show their texts).
+std::vector<QPixmap> LoadBitmapImageList(int bitmapId, PixelSize cell, int count);
+
 // One cell of the attribute strip (bitmap 144), for the area labels of the
 // image view; null for a cell outside the strip.
 QPixmap attributeCell(int cell);

@@ -37,6 +37,7 @@
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/shell/bar_state.h"
 #include "app/shell/tests/fake_frame_host.h"
+#include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/tests/frame_pictures.h"
 #include "app/shell/ui/tests/frame_window_fixture.h"
@@ -121,9 +122,20 @@ TEST_F(MainFrameWindow, IsCreatedInItsStepsWithTheBarsInTwoRows) {
   EXPECT_LT(at("-MainFrame InitEngine start."), at("-MainFrame StatusbarDisp start."));
   // Main and transfer in the first row; attribute, help and settings in the
   // second, the settings toolbar hidden.
-  EXPECT_FALSE(frame_->toolBarBreak(frame_->ToolBar(1)));
-  EXPECT_TRUE(frame_->toolBarBreak(frame_->ToolBar(3)));
-  EXPECT_FALSE(frame_->toolBarBreak(frame_->ToolBar(4)));
+  const ReBarBands& bands = frame_->ReBar()->bands();
+  const auto position = [&](int toolBar) {
+    return bands.indexOf(static_cast<CSizeToolBar*>(frame_->ToolBar(toolBar))->controlId());
+  };
+  const auto newRow = [&](int toolBar) {
+    return (bands.bands()[static_cast<std::size_t>(position(toolBar))].style & kBandBreak) != 0;
+  };
+  EXPECT_EQ(std::vector<int>({position(0), position(1), position(3), position(4), position(2)}),
+            std::vector<int>({0, 1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<bool>({newRow(0), newRow(1), newRow(3), newRow(4), newRow(2)}),
+            std::vector<bool>({true, false, true, false, false}));
+  // without transfer targets the transfer band is hidden
+  EXPECT_EQ(bands.rows(), (std::vector<std::vector<int>>{{0}, {2, 3}}));
+  EXPECT_EQ(bands.bands()[static_cast<std::size_t>(position(1))].title, "ワンタッチ転送");
   EXPECT_FALSE(frame_->ToolBar(2)->isVisible());
   EXPECT_EQ(frame_->ListBar()->windowTitle(), "画像リスト");
   EXPECT_EQ(frame_->dockWidgetArea(frame_->ListBar()), Qt::LeftDockWidgetArea);
@@ -257,6 +269,9 @@ TEST_F(MainFrameWindow, ClosingStoresTheBarsAndASecondCloseDoesNothing) {
   const profile::ProfileStore stored(home_->profile().file());
   EXPECT_EQ(stored.getInt("MainBarPos-Summary", "Version", 0), 2);
   EXPECT_TRUE(loadBarState(stored, kMainBarStateName).has_value());
+  // the rebar's layout beside it: the main toolbar's band first
+  EXPECT_EQ(stored.getInt("MainToolBar", "Version", 0), 1);
+  EXPECT_EQ(stored.getString("MainToolBar", "ReBarLayout0", "").substr(0, 5), "E800,");
   EXPECT_EQ(std::count(host_->calls.begin(), host_->calls.end(), "PlayExitSound"), 1);
   frame_->close();
   EXPECT_EQ(std::count(host_->calls.begin(), host_->calls.end(), "PlayExitSound"), 1);

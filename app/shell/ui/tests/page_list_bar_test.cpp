@@ -53,6 +53,23 @@ TEST(PageListBar, MarksAndSelections) {
   EXPECT_EQ(bar.UsableSelectedIds(list), std::vector<int>{2});
 }
 
+// A double-click on the title floats the bar only while it is enabled.
+TEST(PageListBar, TitleClicksOnlyWhileEnabled) {
+  QMainWindow window;
+  auto* bar = new CSizingListBar(&window);
+  window.addDockWidget(Qt::LeftDockWidgetArea, bar);
+  window.resize(500, 400);
+  window.show();
+  QTest::qWait(20);
+  const QPoint title(bar->width() / 2, 6);
+  bar->setEnabled(false);
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, title);
+  EXPECT_FALSE(bar->isFloating());
+  bar->setEnabled(true);
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, title);
+  EXPECT_TRUE(bar->isFloating());
+}
+
 TEST(PageListBarScreenshots, Marks) {
   CDrawListDlg list;
   fillList(list);

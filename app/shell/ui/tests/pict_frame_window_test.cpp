@@ -12,11 +12,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
+#include <cstdio>
 
 #include "app/imageview/draw_edit.h"
 #include "app/imageview/rotate_selected_images.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/shell/page_list_commands.h"
+#include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/frame_image_commands.h"
 #include "app/shell/ui/main_frame.h"
@@ -26,6 +28,7 @@
 #include "app/shell/ui/tests/frame_pictures.h"
 #include "app/shell/ui/tests/frame_window_fixture.h"
 #include "platform/base/cp932.h"
+#include "platform/profile/profile_store.h"
 #include "platform/ui/headless_ui.h"
 
 namespace quvel::app::shell {
@@ -223,6 +226,39 @@ TEST_F(PictFrameWindow, FullScreenBarGreyingByKindAndTheMissingAuxiliaryLines) {
   EXPECT_TRUE(frame_->OnCommand(kCmdAuxLines));
   EXPECT_EQ(ui_.messages().size(), 1U);
   EXPECT_EQ(frame_->GetRunMode(), kRunIdle);
+// The picture toolbars stand in rows of their own in the window's rebar;
+// the icon commands size both bands again, the lock command toggles the
+// grippers, and the frame's close keeps the band layout.
+TEST_F(PictFrameWindow, TheRebarOfThePictureToolBars) {
+  PageImageWindow& window = openPage();
+  CChevBar& rebar = window.ReBar();
+  CPictToolBar& first = window.PictToolBar();
+  CPictToolBar2& second = window.PictToolBar2();
+  const ReBarBands& bands = rebar.bands();
+  ASSERT_EQ(bands.count(), 2);
+  EXPECT_EQ(bands.rows().size(), 2U);
+  const auto band = [&](const CSizeToolBar& bar) { return *bands.find(bar.controlId()); };
+  EXPECT_EQ(band(first).minChildWidth, 128);
+  EXPECT_EQ(band(second).width, second.sizeHint().width() + 17);
+
+  EXPECT_TRUE(window.OnCommand(kCmdPictLargeIcons));
+  EXPECT_EQ(first.iconSizeSetting(), kIconLarge);
+  EXPECT_EQ(second.iconSizeSetting(), kIconLarge);
+  EXPECT_EQ(band(first).width, first.sizeHint().width() + 17);
+  EXPECT_EQ(band(second).width, second.sizeHint().width() + 17);
+
+  EXPECT_TRUE(window.OnCommand(kCmdPictLock));
+  EXPECT_TRUE(rebar.IsLocked());
+  EXPECT_FALSE(bands.hasGripper(0));
+  EXPECT_TRUE(window.OnCommand(kCmdPictLock));
+  EXPECT_FALSE(rebar.IsLocked());
+
+  EXPECT_TRUE(frame_->close());
+  const profile::ProfileStore stored(home_->profile().file());
+  EXPECT_EQ(stored.getInt("PictToolBar", "Version", 0), 1);
+  char id[8];
+  std::snprintf(id, sizeof id, "%04X,", static_cast<unsigned>(first.controlId()));
+  EXPECT_EQ(stored.getString("PictToolBar", "ReBarLayout0", "").substr(0, 5), id);
 }
 
 TEST_F(PictFrameWindow, Screenshots) {

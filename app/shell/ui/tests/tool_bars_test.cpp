@@ -1,5 +1,5 @@
 // The frame's toolbars offscreen in a private home, and a picture of the
-// bars (toolbars.png, toolbars-large.png, toolbars-busy.png in
+// bars in their rebar (toolbars-small.png, toolbars-large.png, toolbars-busy.png in
 // $QUVEL_SCREENSHOT_DIR); the attribute toolbar's two sets with images by
 // the attribute state and its language drop-down open (attr-toolbar.png,
 // attr-language-menu.png).
@@ -18,11 +18,13 @@
 
 #include "app/core/profile_access.h"
 #include "app/core/tests/test_home.h"
+#include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/cust_status_bar.h"
 #include "app/shell/drop_down_menus.h"
 #include "app/shell/ui/frame_attributes.h"
 #include "app/shell/ui/frame_tool_bars.h"
+#include "app/shell/ui/kouho_tool_bar.h"
 #include "app/shell/ui/toolbar_pictures.h"
 #include "platform/profile/profile_store.h"
 
@@ -182,6 +184,50 @@ TEST(ToolBars, ContextMenus) {
   CAttrToolBar attr;
   EXPECT_EQ(commands(main), (std::vector<int>{33048, 33049, 0, 33569, 0, 33062}));
   EXPECT_EQ(commands(attr), (std::vector<int>{33046, 33047, 0, 33062}));
+  CKouhoToolBar candidates(59403);
+  EXPECT_EQ(commands(candidates), (std::vector<int>{33038, 33039, 0, 33064}));
+}
+
+// The candidate toolbar's fixed buttons and face follow the icon size; a
+// strip it lacks leaves it with texts.
+TEST(ToolBars, CandidateToolBarSizes) {
+  test::TestHome home;
+  CKouhoToolBar bar(59403);
+  EXPECT_EQ(bar.iconSizeSetting(), kIconSmall);
+  bar.setButtons({{41100, 0, ButtonStyle::kPlain, "　", 0}, {41101, 1, ButtonStyle::kPlain, "　", 0}});
+  struct Case {
+    int size;
+    QSize button;
+    int font;
+  };
+  for (const Case& c : {Case{kIconSmall, {29, 28}, 13}, Case{kIconLarge, {41, 40}, 25}}) {
+    bar.SetIconSize(c.size);
+    EXPECT_EQ(bar.toolButtonFor(41101)->size(), c.button) << c.size;
+    EXPECT_EQ(bar.font().pixelSize(), c.font) << c.size;
+    EXPECT_EQ(bar.imageSize(), (PixelSize{20, 8}));
+    EXPECT_EQ(bar.toolButtonFor(41101)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  }
+}
+
+// The full-screen toolbar's gradient runs down the bar, across it when
+// the bar stands at a side; equal colours fill it; off, the usual face.
+TEST(ToolBars, FullScreenToolBarGradient) {
+  CTxToolBar bar;
+  bar.setColours(QColor(255, 0, 0), QColor(0, 0, 255));
+  bar.resize(200, 40);
+  QImage image = bar.grab().toImage();
+  EXPECT_GT(image.pixelColor(100, 1).red(), 200);
+  EXPECT_GT(image.pixelColor(100, 38).blue(), 200);
+  EXPECT_EQ(image.pixelColor(1, 20), image.pixelColor(198, 20));
+  bar.setOrientation(Qt::Vertical);
+  bar.resize(40, 200);
+  image = bar.grab().toImage();
+  EXPECT_GT(image.pixelColor(1, 100).red(), 200);
+  EXPECT_GT(image.pixelColor(38, 100).blue(), 200);
+  bar.setColours(QColor(0, 128, 0), QColor(0, 128, 0));
+  EXPECT_EQ(bar.grab().toImage().pixelColor(20, 180), QColor(0, 128, 0));
+  bar.setGradient(false);
+  EXPECT_NE(bar.grab().toImage().pixelColor(20, 100), QColor(0, 128, 0));
 }
 
 // The five toolbars in the frame's rows and the status bar, idle, large and
@@ -212,12 +258,21 @@ class ShellBarsScreenshots : public testing::Test {
     bars.attr->selectButtonSet(CAttrToolBar::ButtonSet::kJapaneseEuropean);
     SetupHelpToolBar(*bars.faq);
     bars.numbers->CreateComboWithNew();
-    bars.window.addToolBar(bars.main);
-    bars.window.addToolBar(bars.app);
-    bars.window.addToolBarBreak();
-    bars.window.addToolBar(bars.attr);
-    bars.window.addToolBar(bars.faq);
-    bars.window.addToolBar(bars.numbers);
+    // The main window's rows: main and transfer, then attribute, help and
+    // settings.
+    auto* rebar = new CChevBar("MainToolBar");
+    rebar->AddBar(bars.main, {}, true);
+    rebar->AddBar(bars.app, QStringLiteral("ワンタッチ転送"), false);
+    rebar->AddBar(bars.attr, QStringLiteral("認識属性"), true);
+    rebar->AddBar(bars.faq, QStringLiteral("ヘルプ"), false);
+    rebar->AddBar(bars.numbers, QStringLiteral("認識設定"), false);
+    for (CSizeToolBar* bar :
+         std::initializer_list<CSizeToolBar*>{bars.main, bars.app, bars.attr, bars.faq, bars.numbers}) {
+      rebar->SetBandSizeToBar(bar, 0);
+    }
+    rebar->SetBandBackground(defaultBandColours().start, defaultBandColours().end);
+    bars.window.setMenuWidget(rebar);
+    bars.app->hide();  // no transfer targets
     bars.status = new CCustStatusBar(&bars.window);
     bars.window.setStatusBar(bars.status);
     bars.status->SetPageNumber(1, 1);
@@ -254,7 +309,7 @@ TEST_F(ShellBarsScreenshots, Idle) {
   idle.pageCount = 1;
   apply(bars, commandStates(idle));
   EXPECT_TRUE(bars.main->buttonFor(kCmdRecognize)->isEnabled());
-  save(bars.window, "toolbars.png");
+  save(bars.window, "toolbars-small.png");
 }
 
 TEST_F(ShellBarsScreenshots, Large) {
