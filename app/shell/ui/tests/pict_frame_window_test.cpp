@@ -226,6 +226,8 @@ TEST_F(PictFrameWindow, FullScreenBarGreyingByKindAndTheMissingAuxiliaryLines) {
   EXPECT_TRUE(frame_->OnCommand(kCmdAuxLines));
   EXPECT_EQ(ui_.messages().size(), 1U);
   EXPECT_EQ(frame_->GetRunMode(), kRunIdle);
+}
+
 // The picture toolbars stand in rows of their own in the window's rebar;
 // the icon commands size both bands again, the lock command toggles the
 // grippers, and the frame's close keeps the band layout.
