@@ -158,16 +158,7 @@ void writeDictionarySet(const DictionarySetPaths& p, const DictionarySetImage& s
   write(p.green, centroidBytes(s.green));
   write(p.redLinks, linkBytes(s.redLinks));
   write(p.yellowLinks, linkBytes(s.yellowLinks));
-  const std::vector<std::uint8_t> greenLinks = linkBytes(s.greenLinks);
-  write(p.greenLinks, greenLinks);
-  const std::vector<std::uint8_t> greenLinkIndex = greenLinkIndexBytes(
-      s.greenLinks, s.green.size(), s.templates.size(), greenLinks.size(), crc32Of(greenLinks));
-  if (!greenLinkIndex.empty()) {
-    write(p.greenLinkIndex, greenLinkIndex);
-  } else {
-    std::error_code ec;
-    std::filesystem::remove(p.greenLinkIndex, ec);
-  }
+  write(p.greenLinks, linkBytes(s.greenLinks));
   write(p.templates, templateBytes(s.templates));
   write(p.fine, fineDictionaryBytes(s.fine));
   write(p.context, contextDictionaryBytes(s.context));

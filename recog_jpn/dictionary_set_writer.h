@@ -98,17 +98,15 @@ void writeDictionaryFile(const std::filesystem::path& path, const std::vector<st
 struct DictionarySetPaths {
   std::string folder;
   std::string red, yellow, green, templates, fine, context, redLinks, yellowLinks, greenLinks;
-  std::string greenLinkIndex;  // the green links sorted (green_link_index.h)
+  std::string greenLinkIndex;  // the green links sorted, written by the index step (set_indexes.h)
   std::string userTemplates, userIndex, transTbl, kwCharTable, version;
   explicit DictionarySetPaths(const std::string& folder);
 };
 
 // Writes the recogniser's files of the set (everything openRecogDic reads
 // but the classifier library's dictionaries), each through a temporary file
-// renamed into place, the version file last. The sorted green link file is
-// written (and sealed) when the recogniser would accept the green links;
-// a stale one is removed otherwise. Throws std::runtime_error when
-// a file cannot be written.
+// renamed into place, the version file last. Throws std::runtime_error
+// when a file cannot be written.
 void writeDictionarySet(const DictionarySetPaths& paths, const DictionarySetImage& set);
 
 // openRecogDic on the set's paths with the given system-application

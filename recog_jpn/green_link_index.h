@@ -1,9 +1,9 @@
 #pragma once
 // The sorted green link file "brevik10greenspl.idx": the links of
 // brevik10greenspl.lin sorted by parent (stably) with their parent index,
-// written by the builder beside the link file and sealed in dict.version,
-// so that opening the set maps it and uses it in place instead of parsing
-// and sorting some 870,000 links.
+// written by the index step of a finished set (set_indexes.h) beside the
+// link file and sealed in dict.version, so that opening the set maps it and
+// uses it in place instead of parsing and sorting some 870,000 links.
 //
 // Layout (little-endian):
 //   0   8           "GrnLnkIx"

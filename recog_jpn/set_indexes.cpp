@@ -9,6 +9,7 @@
 #include "recog_jpn/file_bytes.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/fine_dictionary_index.h"
+#include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/template_index.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr char kFineDictionaryName[] = "brevik10purple.lin";
 constexpr char kTemplateFileName[] = "brevik10blue.lin";
+constexpr char kGreenCentroidName[] = "brevik10green.lin";
+constexpr char kGreenLinkFileName[] = "brevik10greenspl.lin";
 
 std::int16_t writeFineIndex(const std::string& base, const SetManifest& seals, std::string& failedPath) {
   failedPath = base + kFineDictionaryName;
@@ -35,19 +38,44 @@ std::int16_t writeFineIndex(const std::string& base, const SetManifest& seals, s
   return replaceFile(failedPath, fineDictionaryIndexBytes(parsed, seal->size, seal->crc)) ? kRcgOk : kRcgCannotOpen;
 }
 
-std::int16_t writeTemplateIndex(const std::string& base, const SetManifest& seals, std::string& failedPath) {
+// Also gives the number of templates.
+std::int16_t writeTemplateIndex(const std::string& base, const SetManifest& seals, std::string& failedPath,
+                                std::size_t& templateCount) {
   failedPath = base + kTemplateFileName;
   const FileSeal* seal = seals.sealOfPath(failedPath);
   if (seal == nullptr) return kRcgBadFile;
   alloc::AllocArray<CharTemplate> fixed;
   if (const auto status = readTemplateFile(failedPath, fixed, &seals); status != kRcgOk) return status;
+  templateCount = fixed.size();
   failedPath = base + kTemplateIndexName;
   return replaceFile(failedPath, templateIndexBytes(fixed.span(), seal->size, seal->crc)) ? kRcgOk : kRcgCannotOpen;
 }
 
+// Green links the recogniser would refuse (green_link_index.h) make the
+// link file bad: such a set does not open.
+std::int16_t writeGreenLinkIndex(const std::string& base, const SetManifest& seals, std::size_t templateCount,
+                                 std::string& failedPath) {
+  failedPath = base + kGreenCentroidName;
+  alloc::AllocArray<CentroidRecord> green;
+  if (const auto status = readCentroidFile(failedPath, green, &seals); status != kRcgOk) return status;
+  failedPath = base + kGreenLinkFileName;
+  const FileSeal* seal = seals.sealOfPath(failedPath);
+  if (seal == nullptr) return kRcgBadFile;
+  FileBytes file;
+  if (const auto status = file.read(failedPath, SIZE_MAX, &seals); status != kRcgOk) return status;
+  alloc::AllocArray<ClusterLink> links;
+  std::size_t count = 0;
+  if (const auto status = parseLinks(file.bytes(), links, count); status != kRcgOk) return status;
+  const std::vector<std::uint8_t> index =
+      greenLinkIndexBytes(links.span().first(count), green.size(), templateCount, seal->size, seal->crc);
+  if (index.empty()) return kRcgBadFile;
+  failedPath = base + kGreenLinkIndexName;
+  return replaceFile(failedPath, index) ? kRcgOk : kRcgCannotOpen;
+}
+
 }  // namespace
 
-std::vector<std::string> setIndexNames() { return {kFineDictionaryIndexName, kTemplateIndexName}; }
+std::vector<std::string> setIndexNames() { return {kFineDictionaryIndexName, kTemplateIndexName, kGreenLinkIndexName}; }
 
 std::int16_t writeSetIndexes(const std::string& folder, std::string* failedPath) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -66,7 +94,11 @@ std::int16_t writeSetIndexes(const std::string& folder, std::string* failedPath)
       return finish(kRcgCannotOpen);
   }
   if (const auto status = writeFineIndex(base, seals, failed); status != kRcgOk) return finish(status);
-  if (const auto status = writeTemplateIndex(base, seals, failed); status != kRcgOk) return finish(status);
+  std::size_t templateCount = 0;
+  if (const auto status = writeTemplateIndex(base, seals, failed, templateCount); status != kRcgOk)
+    return finish(status);
+  if (const auto status = writeGreenLinkIndex(base, seals, templateCount, failed); status != kRcgOk)
+    return finish(status);
   failed = base + kDictionaryVersionFileName;
   return finish(sealDictionaryFiles(base, setIndexNames()));
 }

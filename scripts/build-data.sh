@@ -95,7 +95,7 @@ hash="$(
 )"
 stamp="$data/.build-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
-   && [ -f "$data/brevik10greenspl.idx" ] && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ] && [ -f "$data/Kanji_ngram" ]; then
+   && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ] && [ -f "$data/Kanji_ngram" ]; then
   echo "build-data: $data is up to date"
   exec "$root/scripts/index-data.sh" "$dictbuild" "$data"
 fi

@@ -85,11 +85,15 @@ void openEnglishSet(const std::string& d, const std::string& u, const int* numbe
                                  joined(u, "transTbl.lin").c_str());
 }
 
+// The message of an English recogniser whose start failed at its first use.
+void showEnglishStartMessage(const char* message) { ::showMessageText(message); }
+
 }  // namespace
 
 int openEnglishRecogDicWithMessage(const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
                                    const char* learnPath, const char* transTblPath) {
-  const int result = ::openEnglishRecogDic(englishPath, systemLearnPaths, systemLearnCount, learnPath, transTblPath);
+  const int result = ::openEnglishRecogDicAtFirstUse(englishPath, systemLearnPaths, systemLearnCount, learnPath,
+                                                     transTblPath, showEnglishStartMessage);
   if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
   return result;
 }

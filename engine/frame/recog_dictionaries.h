@@ -25,9 +25,10 @@ short openAllRecogDic(const char* dictionaryFolder, const char* userFolder, cons
                       int systemAppCount, const int* englishLearnNumbers, int englishLearnCount, const char* value16,
                       int value17);
 
-// Opens the English recogniser's dictionaries (its openEnglishRecogDic) and
-// shows the message it leaves, if any, in the engine's message box; its
-// result.
+// Opens the English recogniser's dictionaries and shows the message it
+// leaves, if any, in the engine's message box; its result (that of its
+// openEnglishRecogDic). Tesseract itself starts at the recogniser's first
+// use: a start that fails there shows its message then.
 int openEnglishRecogDicWithMessage(const char* englishPath, const char* const* systemLearnPaths, int systemLearnCount,
                                    const char* learnPath, const char* transTblPath);
 

@@ -22,7 +22,9 @@ namespace {
 struct EnglishState {
   TessReader reader;
   DistanceMap map;
-  bool open = false;
+  bool open = false;  // the map read and its language data found; Tesseract may start later
+  std::filesystem::path tessdata;  // the folder the open found the language data in
+  EnglishStartFailureReport report = nullptr;
   std::string tessdataOverride;
   std::string folder;
   std::string message;   // CP932, the last failed open's
@@ -62,7 +64,63 @@ int failOpen(int status, const std::filesystem::path& file) {
   return status;
 }
 
-bool available() { return state().open; }
+// The language data files the map names are all in the folder; else the
+// failed open's status naming the first one missing.
+int findLanguageData(const DistanceMap& map, const std::filesystem::path& folder) {
+  for (const std::string& language : map.languages) {
+    const std::filesystem::path data = folder / (language + ".traineddata");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(data, ec)) return failOpen(kEnglishNoData, data);
+  }
+  return kEnglishOk;
+}
+
+// Reads the distance map and finds its language data; Tesseract is not
+// started. The open's status.
+int openWithoutStart(const char* englishPath, EnglishStartFailureReport report) {
+  EnglishState& s = state();
+  closeEnglishRecogDic();
+  s.report = report;
+  const std::filesystem::path mapPath = pathOfCp932(englishPath);
+  const std::optional<std::vector<std::uint8_t>> bytes = fileBytes(mapPath);
+  if (!bytes) return failOpen(kEnglishNoData, mapPath);
+  std::optional<DistanceMap> map = parseDistanceMap(*bytes);
+  if (!map) return failOpen(kEnglishBadData, mapPath);
+  const std::filesystem::path folder = tessdataInUse();
+  if (const int status = findLanguageData(*map, folder); status != kEnglishOk) return status;
+  s.map = std::move(*map);
+  s.tessdata = folder;
+  s.open = true;
+  s.messagePending = false;
+  return kEnglishOk;
+}
+
+// Starts Tesseract on the opened map's languages, checking the data again
+// as the open did. The open's status; on a failure the recogniser is not
+// available until the next open.
+int startReader() {
+  EnglishState& s = state();
+  int status = findLanguageData(s.map, s.tessdata);
+  if (status == kEnglishOk && !s.reader.open(s.tessdata.string(), languageArgument(s.map)))
+    status = failOpen(kEnglishBadData, s.tessdata / (s.map.languages.front() + ".traineddata"));
+  if (status != kEnglishOk) {
+    s.open = false;
+    return status;
+  }
+  s.reported.clear();
+  return kEnglishOk;
+}
+
+// Whether the recogniser can read: opened, and Tesseract started (here, at
+// the first use after an open that left it).
+bool available() {
+  EnglishState& s = state();
+  if (!s.open || s.reader.isOpen()) return s.open;
+  if (startReader() == kEnglishOk) return true;
+  if (s.report != nullptr)
+    if (const char* message = takeEnglishRecogDicMessage(); message != nullptr) s.report(message);
+  return false;
+}
 
 const std::uint8_t* kindMap() { return getRcgAttrtbl(); }
 
@@ -120,26 +178,13 @@ using namespace quvel;
 using namespace quvel::ferrisk;
 
 int openEnglishRecogDic(const char* englishPath, const char* const*, int, const char*, const char*) {
-  EnglishState& s = state();
-  closeEnglishRecogDic();
-  const std::filesystem::path mapPath = pathOfCp932(englishPath);
-  const std::optional<std::vector<std::uint8_t>> bytes = fileBytes(mapPath);
-  if (!bytes) return failOpen(kEnglishNoData, mapPath);
-  std::optional<DistanceMap> map = parseDistanceMap(*bytes);
-  if (!map) return failOpen(kEnglishBadData, mapPath);
-  const std::filesystem::path folder = tessdataInUse();
-  for (const std::string& language : map->languages) {
-    const std::filesystem::path data = folder / (language + ".traineddata");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(data, ec)) return failOpen(kEnglishNoData, data);
-  }
-  if (!s.reader.open(folder.string(), languageArgument(*map)))
-    return failOpen(kEnglishBadData, folder / (map->languages.front() + ".traineddata"));
-  s.map = std::move(*map);
-  s.open = true;
-  s.reported.clear();
-  s.messagePending = false;
-  return kEnglishOk;
+  if (const int status = openWithoutStart(englishPath, nullptr); status != kEnglishOk) return status;
+  return startReader();
+}
+
+int openEnglishRecogDicAtFirstUse(const char* englishPath, const char* const*, int, const char*, const char*,
+                                  EnglishStartFailureReport report) {
+  return openWithoutStart(englishPath, report);
 }
 
 void closeEnglishRecogDic() {

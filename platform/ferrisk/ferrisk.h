@@ -10,7 +10,8 @@
 // recogniser is not available: the dictionary open says so once through
 // takeEnglishRecogDicMessage, the box readers answer 1 without a list, the
 // field reader 0 and the one-box reader 0, and their callers keep their
-// Japanese readings.
+// Japanese readings. Starting Tesseract is most of the open's cost: it can
+// wait for the first page that needs it (openEnglishRecogDicAtFirstUse).
 //
 // English learning dictionaries are not kept: their paths are accepted and
 // ignored. One Tesseract instance serves every call, on the caller's thread,
@@ -39,6 +40,19 @@ enum : int {
 // kEnglishNoData or kEnglishBadData (then the recogniser is not available).
 QUVEL_C_EXPORT int openEnglishRecogDic(const char* englishPath, const char* const* systemLearnPaths,
                                        int systemLearnCount, const char* learnPath, const char* transTblPath);
+// Receives the message (CP932) of a start that failed at first use.
+typedef void (*EnglishStartFailureReport)(const char* message);
+// As openEnglishRecogDic, with the same results, but Tesseract is started
+// at the recogniser's first use (the first reading, or
+// isEnglishRecogAvailable) instead of here. The start checks what the open
+// would have: the language data must still be there (else kEnglishNoData)
+// and load (else kEnglishBadData). A start that fails leaves the recogniser
+// not available, as a failed open does, names the file once
+// (takeEnglishRecogDicMessage) and, when `report` is given, hands it that
+// message at once.
+QUVEL_C_EXPORT int openEnglishRecogDicAtFirstUse(const char* englishPath, const char* const* systemLearnPaths,
+                                                 int systemLearnCount, const char* learnPath,
+                                                 const char* transTblPath, EnglishStartFailureReport report);
 // Stops Tesseract; the recogniser is not available until the next open.
 QUVEL_C_EXPORT void closeEnglishRecogDic(void);
 // 1 while the recogniser is open, else 0.

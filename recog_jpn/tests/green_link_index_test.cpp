@@ -20,6 +20,7 @@
 #include "recog_jpn/fixtures/fixture_set.h"
 #include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/set_indexes.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -136,6 +137,7 @@ class GreenLinkIndexSet : public ::testing::Test {
   GreenLinkIndexSet() : paths_(folder_.prefix()) {
     set_.greenLinks = fileLinks();
     testing::writeFixtureSet(paths_, set_);
+    EXPECT_EQ(writeSetIndexes(paths_.folder), kRcgOk);
   }
   ~GreenLinkIndexSet() override { closeRecogDic(); }
 
@@ -153,7 +155,13 @@ class GreenLinkIndexSet : public ::testing::Test {
 // The same table whether the links come from the index, in place, or from
 // the link file of a set without one.
 TEST_F(GreenLinkIndexSet, OpensInPlaceAsTheLinkFileReads) {
-  ASSERT_TRUE(std::filesystem::exists(paths_.greenLinkIndex));
+  // The index step derives it from the sealed link file: the index of the
+  // links the builder wrote.
+  std::ifstream in(paths_.greenLinkIndex, std::ios::binary);
+  const Bytes written{std::istreambuf_iterator<char>(in), {}};
+  const Bytes linkFile = linkBytes(set_.greenLinks);
+  EXPECT_EQ(written, greenLinkIndexBytes(set_.greenLinks, set_.green.size(), set_.templates.size(), linkFile.size(),
+                                         crc32Of(linkFile)));
   const std::vector<ClusterLink> inPlace = openedLinks();
   EXPECT_EQ(dictionarySet().greenLinks.owned(), !greenLinkIndexUsableInPlace());
   const std::vector<std::uint32_t> index(dictionarySet().greenLinks.parentIndex().begin(),
@@ -192,6 +200,20 @@ TEST_F(GreenLinkIndexSet, AnIndexOfOtherLinksOrAMissingOneIsRefused) {
   std::filesystem::remove(paths_.greenLinkIndex);
   EXPECT_EQ(openDictionarySet(paths_), kRcgCannotOpen);
   EXPECT_NE(std::string(getRecogDicMessage()).find(kGreenLinkIndexName), std::string::npos);
+}
+
+// The index step refuses green links the recogniser would refuse, naming
+// the link file, and writes no index for them.
+TEST(GreenLinkIndexStep, RefusesLinksTheRecogniserRefuses) {
+  TempFolder folder;
+  DictionarySetPaths paths(folder.prefix());
+  DictionarySetImage set = testing::smallFixtureSet();
+  set.greenLinks.back().parent = static_cast<std::uint32_t>(set.green.size());
+  testing::writeFixtureSet(paths, set);
+  std::string failed;
+  EXPECT_EQ(writeSetIndexes(paths.folder, &failed), kRcgBadFile);
+  EXPECT_EQ(failed, paths.greenLinks);
+  EXPECT_FALSE(std::filesystem::exists(paths.greenLinkIndex));
 }
 
 }  // namespace

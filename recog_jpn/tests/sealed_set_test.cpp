@@ -12,8 +12,11 @@
 #include "platform/base/cp932.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/dictionary_version.h"
+#include "recog_jpn/fine_dictionary_index.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/fixtures/fixture_set.h"
+#include "recog_jpn/set_indexes.h"
+#include "recog_jpn/template_index.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -34,7 +37,10 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
 
 class SealedSet : public ::testing::Test {
  protected:
-  SealedSet() : paths_(folder_.prefix()) { testing::writeFixtureSet(paths_, set_); }
+  SealedSet() : paths_(folder_.prefix()) {
+    testing::writeFixtureSet(paths_, set_);
+    EXPECT_EQ(writeSetIndexes(paths_.folder), kRcgOk);
+  }
   ~SealedSet() override { closeRecogDic(); }
 
   std::int16_t open() { return openDictionarySet(paths_, 2); }
@@ -59,13 +65,14 @@ class SealedSet : public ::testing::Test {
 
 TEST_F(SealedSet, TheBuildersSetOpens) { EXPECT_EQ(open(), kRcgOk) << message(); }
 
-// Each file the builder wrote, changed in the ways damage and mix-ups
+// Each file the builder wrote (its index step's too), changed in the ways damage and mix-ups
 // change files: a byte flipped, one added, one or a whole record cut, the
 // content of another file of the set.
 TEST_F(SealedSet, EveryChangedBuilderFileIsRefusedByName) {
   const std::string files[] = {paths_.red,       paths_.yellow,  paths_.green,   paths_.redLinks,
                                paths_.yellowLinks, paths_.greenLinks, paths_.templates, paths_.fine,
-                               paths_.context,   paths_.kwCharTable, paths_.transTbl, paths_.greenLinkIndex};
+                               paths_.context,   paths_.kwCharTable, paths_.transTbl, paths_.greenLinkIndex,
+                               paths_.folder + kFineDictionaryIndexName, paths_.folder + kTemplateIndexName};
   const Bytes other = readBytes(paths_.kwCharTable);
   for (const std::string& path : files) {
     const Bytes good = readBytes(path);
@@ -96,13 +103,17 @@ TEST_F(SealedSet, AnyChangeOfTheVersionFileIsRefused) {
   expectRefused(paths_.version, longer, "an empty line after the checksum");
 }
 
-// A builder step that rewrites a file seals it anew.
+// A builder step that rewrites a file seals it anew; the index step that
+// follows derives the indexes again (until then the stale one is refused).
 TEST_F(SealedSet, AResealedFileOpens) {
   auto fine = set_.fine;
   fine.e1 += 1;
   writeDictionaryFile(paths_.fine, fineDictionaryBytes(fine));
   EXPECT_EQ(open(), kRcgBadFile);
   ASSERT_EQ(sealDictionaryFiles(paths_.folder, {"brevik10purple.lin"}), kRcgOk);
+  EXPECT_EQ(open(), kRcgBadFile);
+  EXPECT_NE(message().find(kFineDictionaryIndexName), std::string::npos) << message();
+  ASSERT_EQ(writeSetIndexes(paths_.folder), kRcgOk);
   EXPECT_EQ(open(), kRcgOk) << message();
 }
 

@@ -6,12 +6,16 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/engine_services.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/recog_dictionaries.h"
+#include "platform/ferrisk/ferrisk.h"
 
 using dorvane::test::FrameTest;
 using dorvane::test::kCaptionCp932;
@@ -57,6 +61,34 @@ TEST_F(EngineMessages, AMissingEnglishDataFileIsNamedOnce) {
     EXPECT_EQ(openEnglishRecogDicWithMessage(path.c_str(), nullptr, 0, "", ""), -121);
   ASSERT_EQ(ui_.messages().size(), 1u);
   EXPECT_NE(ui_.messages()[0].text.find(path), std::string::npos);
+}
+
+// Tesseract starts at the English recogniser's first use: damaged language
+// data are found then, named once in a box owned by the running call's
+// window, and the engine's recognition reads without the recogniser.
+TEST_F(EngineMessages, EnglishDataDamagedIsNamedAtTheFirstUse) {
+  namespace fs = std::filesystem;
+  EXPECT_EQ(ShowMessage(1), 1);
+  const fs::path folder = fs::temp_directory_path() / ("english_first_use_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  // A distance map naming "eng" (two points) and language data that do not load.
+  const char map[] = "QVEN\x01\x00\x01\x00\x03"
+                     "eng\x02\x00\x00\x00\xD0\x07\xE8\x03\x64\x00";
+  std::ofstream(folder / "brevik10english.lin", std::ios::binary).write(map, sizeof map - 1);
+  std::ofstream(folder / "eng.traineddata", std::ios::binary) << "not language data";
+  quvel::ferrisk::setTessdataFolder(folder.c_str());
+
+  EXPECT_EQ(openEnglishRecogDicWithMessage((folder / "brevik10english.lin").c_str(), nullptr, 0, "", ""), 1);
+  EXPECT_TRUE(ui_.messages().empty());
+  int window = 0;
+  pageState().callerWnd = &window;
+  for (int use = 0; use < 2; ++use) EXPECT_EQ(loadedRecognition().englishRecogniserPresent(), 0);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  expectEngineBox(ui_.messages()[0], &window, ui_.messages()[0].text);
+  EXPECT_NE(ui_.messages()[0].text.find((folder / "eng.traineddata").string()), std::string::npos);
+
+  quvel::ferrisk::setTessdataFolder(nullptr);
+  fs::remove_all(folder);
 }
 
 TEST_F(EngineMessages, TextBoxesAreOwnedByTheCallersWindow) {

@@ -10,6 +10,7 @@
 
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
+#include "platform/base/cp932.h"
 #include "platform/ferrisk/box_image.h"
 #include "platform/ferrisk/distance_map.h"
 #include "platform/ferrisk/english_boxes.h"
@@ -191,6 +192,59 @@ TEST(EnglishRecogniser, AbsentDataIsReportedOnceAndReadsNothing) {
   std::filesystem::remove_all(data);
 }
 
+std::vector<std::string>& startReports() {
+  static std::vector<std::string> reports;
+  return reports;
+}
+void recordStartReport(const char* message) { startReports().emplace_back(message); }
+
+// Tesseract started at first use checks its language data then, as the open
+// would have: data that went missing or do not load are reported once,
+// naming the file, and the recogniser reads nothing from then on.
+TEST(EnglishRecogniser, AStartThatFailsAtFirstUseIsReportedOnceAndReadsNothing) {
+  const struct {
+    const char* what;
+    bool removed;     // the data removed after the open, else they do not load
+    const char* text;  // the start of the message
+  } cases[] = {{"missing", true, "英語認識のデータがありません: "}, {"damaged", false, "英語認識のデータが壊れています: "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto tessdata = tempFolder(std::string("first_use_") + c.what);
+    const auto language = tessdata / "eng.traineddata";
+    std::ofstream(language, std::ios::binary) << "not language data";
+    const std::string map = writeMap(tessdata, kMap);
+    setTessdataFolder(tessdata.c_str());
+    startReports().clear();
+    ASSERT_EQ(openEnglishRecogDicAtFirstUse(map.c_str(), nullptr, 0, "", "", recordStartReport), kEnglishOk);
+    EXPECT_EQ(takeEnglishRecogDicMessage(), nullptr);
+    if (c.removed) std::filesystem::remove(language);
+
+    BitImage bits(32, 32);
+    CPICT_INFO page = pageOf(bits);
+    const Rect r{0, 0, 31, 31};
+    Recg* reading = nullptr;
+    EXPECT_EQ(recogOneBoxEnglish(&page, &r, nullptr, &reading), 1);
+    EXPECT_EQ(reading, nullptr);
+    ASSERT_EQ(startReports().size(), 1u);
+    EXPECT_EQ(startReports()[0], *utf8ToCp932(c.text + language.string(), Unconvertible::Replace));
+    Recg box{};
+    EXPECT_EQ(recognizeEnglishChar(&page, &box, nullptr), 0);
+    EXPECT_EQ(isEnglishRecogAvailable(), 0);
+    EXPECT_EQ(startReports().size(), 1u);
+    EXPECT_EQ(takeEnglishRecogDicMessage(), nullptr);
+
+    // Opened at once, the same data fail the open as they always did; the
+    // file is not named twice.
+    if (!c.removed) {
+      EXPECT_EQ(openEnglishRecogDic(map.c_str(), nullptr, 0, "", ""), kEnglishBadData);
+      EXPECT_EQ(takeEnglishRecogDicMessage(), nullptr);
+    }
+    closeEnglishRecogDic();
+    setTessdataFolder(nullptr);
+    std::filesystem::remove_all(tessdata);
+  }
+}
+
 // Tesseract on rendered Latin words.
 class RenderedWords : public ::testing::Test {
  protected:
@@ -290,6 +344,33 @@ TEST_F(RenderedWords, AFieldGetsWordSpacesAndLineFeeds) {
   EXPECT_GT(space->x1, space->prev->x2);
   EXPECT_EQ(line->lineFeed, 1);
   freeTextLineList(&field.lines);
+}
+
+// What a reading holds, box by box.
+std::vector<std::vector<int>> boxesOf(const Recg* list) {
+  std::vector<std::vector<int>> out;
+  if (list == nullptr) return out;
+  for (const Recg* b = list->next; b != list; b = b->next) {
+    std::vector<int> box{b->x1, b->y1, b->x2, b->y2, b->candidateCount, b->attribute, b->workMark};
+    for (int i = 0; i < b->candidateCount; ++i) box.insert(box.end(), {b->codes[i], b->distances[i]});
+    out.push_back(std::move(box));
+  }
+  return out;
+}
+
+TEST_F(RenderedWords, AStartAtFirstUseReadsAsAStartAtTheOpen) {
+  Rect ink;
+  BitImage bits = render("Linux 2.6", &ink);
+  CPICT_INFO page = pageOf(bits);
+  Recg* atOpen = nullptr;
+  ASSERT_EQ(recogOneBoxEnglish(&page, &ink, nullptr, &atOpen), 1);
+  ASSERT_EQ(openEnglishRecogDicAtFirstUse(writeMap(dir_, kMap).c_str(), nullptr, 0, "", "", nullptr), kEnglishOk);
+  Recg* atFirstUse = nullptr;
+  ASSERT_EQ(recogOneBoxEnglish(&page, &ink, nullptr, &atFirstUse), 1);
+  EXPECT_FALSE(boxesOf(atOpen).empty());
+  EXPECT_EQ(boxesOf(atFirstUse), boxesOf(atOpen));
+  freeRecgList(&atOpen);
+  freeRecgList(&atFirstUse);
 }
 
 TEST_F(RenderedWords, OneLetterIsReadIntoItsBox) {
