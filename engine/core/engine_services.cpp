@@ -3,16 +3,11 @@
 
 #include "engine/core/engine_services.h"
 
-#include "engine/core/recognition_port.h"
 #include "records/engine_results.h"
 #include "records/keisen.h"
 
 namespace {
 
-const RecognitionPort& unloadedRecognition() {
-  static const UnloadedRecognition recognition;
-  return recognition;
-}
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 // Layout entry.
@@ -61,7 +56,6 @@ int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int3
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
-    .recognisers = unloadedRecognition,
     .pageKeisenLists = noPageKeisenLists,
     // Layout entry.
     .layoutFldList = noLayout,

@@ -20,7 +20,6 @@
 
 struct KeisenLists;
 struct LayoutState;
-class RecognitionPort;
 
 struct EngineServices {
   // ---- Segmentation
@@ -29,11 +28,6 @@ struct EngineServices {
   // inside it. 1 boxes made, 0 none found, -111 out of memory.
   // Stand-in: 0.
   int (*layoutUserfldChars)(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines);
-
-  // ---- The recognisers the library loaded, for the steps that are given no
-  // page context (engine/core/recognition_port.h): the layout trials of the
-  // skew measurement. Stand-in: UnloadedRecognition.
-  const RecognitionPort& (*recognisers)();
 
   // ---- Page state (the frame)
   // The page's ruled lines. Stand-in: null.

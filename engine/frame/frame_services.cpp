@@ -113,7 +113,6 @@ void registerImagePrepServices(EngineServices& services) { services.extractKeise
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
-  services.recognisers = frameRecognisers;
   services.pageKeisenLists = pageRuledLines;
   services.currentCharKindData = pageCharKindData;
   // The layout main and the region pipeline, for the layout entry, the
