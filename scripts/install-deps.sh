@@ -12,6 +12,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg-dev
+  # the imaging control (platform/imagectl): old image formats the image
+  # layer does not read (PCX, TGA, GIF, PNM, old BMP variants)
+  libgraphicsmagick++1-dev
   # CRC-32 of the data set's files at start-up (the seals of the version file)
   libdeflate-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev

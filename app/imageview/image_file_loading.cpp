@@ -3,7 +3,9 @@
 //
 // Every size comes from the file's description (LookImageInfo) before any
 // pixel is read, so a file that claims a page too large for the image
-// layer is refused without allocating it.
+// layer is refused without allocating it. Files the image layer does not
+// read (old BMP variants, PCX, TGA, GIF, PNM) are described and read by the
+// imaging control (lead_patch.h).
 
 #include <algorithm>
 #include <memory>
@@ -23,9 +25,12 @@
 #include "app/imageview/exif_data.h"
 #include "app/imageview/image_doc_host.h"
 #include "app/imageview/image_file_rules.h"
+#include "app/imageview/lead_patch.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/pict_reductions.h"
+#include "app/imageview/private_temp_folder.h"
 #include "platform/base/cp932.h"
+#include "platform/imagectl/imaging_control.h"
 #include "platform/imageio/imageio.h"
 
 namespace quvel::app {
@@ -54,20 +59,64 @@ void raiseStop(CProgShow* progress) {
 
 bool cancelPressed(CProgShow* progress) { return progress != nullptr && progress->PumpAndCheckCancel() != 0; }
 
-// The description of page `page` of `path`: kImgOk or the layer's code.
-short lookPage(const std::string& path, int page, PictureHolder& look) {
+// The imaging control's description of page `page` of a file the image
+// layer does not describe, in the record's fields: kImgOk, or
+// kImgUnsupported when the control does not describe it either.
+short describeWithImagingControl(const std::string& path, int page, bool showMessages, PictureHolder& look) {
+  CLeadPatch lead;
+  if (lead.CreateOrExit(showMessages) != kLeadCreated) return kImgUnsupported;
+  std::vector<std::uint8_t> bytes;
+  if (imagectl::readImageFileBytes(path, bytes) != imagectl::kCtlOk) return kImgUnsupported;
+  imagectl::ImagingControl& control = *lead.control();
+  if (control.fileInfo(bytes, page) != imagectl::kCtlOk) return kImgUnsupported;
+  const imagectl::ImagingFileInfo& info = control.info();
+  look.p.width = info.width;
+  look.p.height = info.height;
+  look.p.bitsPerPixel = static_cast<std::int16_t>(info.bitsPerPixel);
+  look.p.xResolution = static_cast<std::int16_t>(info.xResolution);
+  look.p.yResolution = static_cast<std::int16_t>(info.yResolution);
+  look.p.pageCount = static_cast<std::int16_t>(std::min(info.pageCount, 32767));
+  return kImgOk;
+}
+
+// The description of page `page` of `path`: kImgOk or the layer's code. A
+// file the image layer cannot describe is described by the imaging
+// control, which reads it in its place.
+short lookPage(const std::string& path, int page, bool showMessages, PictureHolder& look) {
   look.p.filePath = path.c_str();
   look.p.pageToLoad = static_cast<std::int16_t>(page);
-  return LookImageInfo(&look.p);
+  const short described = LookImageInfo(&look.p);
+  if (described == kImgOk) return kImgOk;
+  return describeWithImagingControl(path, page, showMessages, look) == kImgOk ? kImgOk : described;
 }
 
 bool tooLarge(std::int32_t width, std::int32_t height) {
   return width > kMaxPageImageSide || height > kMaxPageImageSide;
 }
 
-// The imaging control would read what the image layer cannot; it is not
-// available on this system, so such a file stays unreadable.
-bool loadWithImagingControl(const std::string&, int, PictureHolder&) { return false; }
+// Page `page` of a file the image layer cannot read, read by the imaging
+// control instead: the control writes it as an LZW TIFF into a temporary
+// folder of our own, the image layer reads that file into `picture`, and
+// the folder goes with the file. False when any step fails.
+bool loadWithImagingControl(const std::string& path, int page, bool showMessages, PictureHolder& picture) {
+  CLeadPatch lead;
+  if (lead.CreateOrExit(showMessages) != kLeadCreated) return false;
+  if (lead.LoadImageFile(path, 0, page, 1, true) != 0) return false;
+  const PrivateTempFolder folder;
+  if (!folder.ok()) return false;
+  const std::string copy = (folder.path() / "page.tif").string();
+  if (lead.SaveImageFile(copy, imagectl::kCtlFormatTiffLzw, lead.control()->bitsPerPixel(), 1, 0) != 0) return false;
+  PictureHolder read;
+  read.p.filePath = copy.c_str();
+  read.p.pageToLoad = 1;
+  if (LoadImageFileProc(&read.p, 0, 0) != kImgOk) return false;
+  // The record names the file the page came from, not the copy.
+  read.p.filePath = path.c_str();
+  ClearCPictInfo(&picture.p);
+  picture.p = read.p;
+  InitCPictInfo(&read.p);
+  return true;
+}
 
 }  // namespace
 
@@ -79,7 +128,7 @@ bool COcrDwDoc::readPage(const std::string& path, int page, CProgShow* progress,
                            : LoadImageFileProc(&picture.p, 0, 0);
   if (loaded == kImgOk) return true;
   ClearCPictInfo(&picture.p);
-  return loadWithImagingControl(path, page, picture);
+  return loadWithImagingControl(path, page, !quiet(), picture);
 }
 
 bool COcrDwDoc::takeAndRegister(PictureHolder& picture, int resolution, const std::string& registerPath,
@@ -134,7 +183,7 @@ int COcrDwDoc::loadPages(const std::string& path, int pageCount, CProgShow* prog
       return kLoadImageStopped;
     }
     PictureHolder look;
-    if (lookPage(path, page, look) == kImgOk && tooLarge(look.p.width, look.p.height)) {
+    if (lookPage(path, page, !quiet(), look) == kImgOk && tooLarge(look.p.width, look.p.height)) {
       showStopMessage(message(kPageTooLarge, {page}));
       continue;
     }
@@ -193,7 +242,7 @@ int COcrDwDoc::LoadImageFile(const std::string& path, CProgShow* progress, std::
                              bool& askDuplicate, bool askEachPage) {
   if (path.find('?') != std::string::npos) return kLoadImageUnreadable;
   PictureHolder look;
-  if (lookPage(path, 1, look) != kImgOk) return kLoadImageUnreadable;
+  if (lookPage(path, 1, !quiet(), look) != kImgOk) return kLoadImageUnreadable;
   if (look.p.width <= kMinImageFileSide || look.p.height <= kMinImageFileSide) return kLoadImageUnreadable;
   if (look.p.pageCount > 1) return loadPages(path, look.p.pageCount, progress, askDuplicate, askEachPage);
   return loadOnePage(path, progress, sourceType, askDuplicate, askEachPage, look.p.width, look.p.height);
