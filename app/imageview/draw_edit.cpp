@@ -146,6 +146,12 @@ Rect CDrawEdit::GetSelRect() const { return rectIsEmpty(selection_) ? Rect{} : t
 
 void CDrawEdit::ClearSelection() { selection_ = {}; }
 
+void CDrawEdit::SelectRect(const Rect& display) {
+  EraseSelection();
+  selection_ = display;
+  if (!rectIsEmpty(selection_)) view_.InvalidateClient(toClient(inflated(selection_, 1)));
+}
+
 void CDrawEdit::EraseSelection() {
   if (!rectIsEmpty(selection_)) view_.InvalidateClient(toClient(inflated(selection_, 1)));
   selection_ = {};

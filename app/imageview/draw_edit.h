@@ -113,6 +113,8 @@ class CDrawEdit {
   Rect GetSelRect() const;
   void ClearSelection();
   void EraseSelection();
+  // `display` (display pixels) becomes the selection, shown.
+  void SelectRect(const Rect& display);
   // The page's image-edited flag (read and cleared by the main frame).
   int ImageEdited() const { return imageEdited_; }
   void SetImageEdited(int value) { imageEdited_ = value; }

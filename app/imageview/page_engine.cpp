@@ -31,6 +31,10 @@ short DorvanePageEngine::RemoveNoise(GHandle dib, int level, int extra) {
   return ::RemoveNoise(dib, level, extra, nullptr);
 }
 
+short DorvanePageEngine::RemoveNoiseInRect(GHandle dib, int level, int extra, const std::int32_t* rect) {
+  return ::RemoveNoise(dib, level, extra, rect);
+}
+
 int DorvanePageEngine::GetLines(void* window) {
   std::int16_t horizontal = 0;
   std::int16_t vertical = 0;

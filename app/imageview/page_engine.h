@@ -28,6 +28,11 @@ class PageEngine {
   virtual int RotateImage(void* window, std::int16_t type, CPICT_INFO* picture, const AreaAttributes* attributes,
                           const std::int32_t* rect, int splitX, double* angle) = 0;
   virtual short RemoveNoise(GHandle dib, int level, int extra) = 0;
+  // RemoveNoise inside `rect` (four int32, inclusive; null for the whole
+  // page). An engine without it cleans only whole pages.
+  virtual short RemoveNoiseInRect(GHandle dib, int level, int extra, const std::int32_t* rect) {
+    return rect == nullptr ? RemoveNoise(dib, level, extra) : -1;
+  }
   virtual int GetLines(void* window) = 0;
 };
 
@@ -44,6 +49,7 @@ class DorvanePageEngine : public PageEngine {
   int RotateImage(void* window, std::int16_t type, CPICT_INFO* picture, const AreaAttributes* attributes,
                   const std::int32_t* rect, int splitX, double* angle) override;
   short RemoveNoise(GHandle dib, int level, int extra) override;
+  short RemoveNoiseInRect(GHandle dib, int level, int extra, const std::int32_t* rect) override;
   int GetLines(void* window) override;
 };
 

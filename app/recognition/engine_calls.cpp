@@ -51,6 +51,9 @@ EngineCalls realEngineCalls() {
   c.instantRecognize = &InstantRecognize;
   c.getLayoutImage = &GetLayoutImage;
   c.immediateLayout = &ImmediateLayout;
+  c.undoLayout = &UndoLayout;
+  c.redoLayout = &RedoLayout;
+  c.reorderLayout = &ReorderLayout;
   c.deleteFld = &DeleteFld;
   c.exchangeFld = &ExchangeFld;
   c.changeFldForm = &ChangeFldForm;

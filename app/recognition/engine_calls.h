@@ -32,6 +32,11 @@ struct EngineCalls {
   CPICT_INFO* (*getLayoutImage)();
   short (*immediateLayout)(void* window, AreaAttributes* attr, Fld** areaList, const std::int32_t* rect, int option,
                            int historyFlag, int rebinarize, int reclose);
+  // The layout history: one step back or forward, the fields in reading
+  // order again.
+  short (*undoLayout)(Fld** areaList);
+  short (*redoLayout)(Fld** areaList);
+  short (*reorderLayout)(int mode, Fld** areaList);
 
   // ---- Result fields and ruled lines of the current layout (dorvane)
   int (*deleteFld)(int number, int unused);

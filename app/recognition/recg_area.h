@@ -176,6 +176,15 @@ class CRecgArea {
   // The area list was replaced (by the engine's layout): marks and
   // pointers into the old list are dropped.
   void AreaListReplaced();
+  // The layout history (recg_area_layout_steps.cpp): one step back, one
+  // step forward, the fields put in reading order again (mode 0 automatic,
+  // 1 horizontal, 2 vertical, 3 in the order drawn). The area list follows
+  // the engine's; the selection is cleared outside layout-processing mode
+  // (after undo also when no area is left), the view repainted. Reordering
+  // stores the page's layout state. The engine's result; -1 without a host.
+  int UndoLayoutStep();
+  int RedoLayoutStep();
+  int ReorderLayoutAreas(int mode);
 
   void ToggleAreaNumbers() { showNumbers_ = !showNumbers_; }
   void StartOrderMode() { orderPosition_ = 1; }

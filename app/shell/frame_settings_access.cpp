@@ -48,6 +48,7 @@ void SetCorrectionGrid(Settings& settings, int kind, int value) {
 }
 
 int GetLayoutOrder(const Settings& settings) { return settings.intOf(kRc, "LayoutOrder"); }
+void SetLayoutOrder(Settings& settings, int order) { settings.intOf(kRc, "LayoutOrder") = order; }
 
 void GetCharSpec(const Settings& settings, std::string& file, std::string& item) {
   file = bounded(settings.textOf(kSet, "CharspecFile"));

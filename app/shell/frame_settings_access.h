@@ -33,6 +33,7 @@ void SetCorrectionGrid(Settings& settings, int kind, int value);
 
 // The automatic sort order of layout frames (0..3).
 int GetLayoutOrder(const Settings& settings);
+void SetLayoutOrder(Settings& settings, int order);
 
 // The character-kind file and item names (CP932, at most 259 bytes each).
 void GetCharSpec(const Settings& settings, std::string& file, std::string& item);

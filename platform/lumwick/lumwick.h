@@ -85,3 +85,12 @@ QUVEL_C_EXPORT int MIGetLetterBackgroundColorFromCPICT(const CPICT_INFO* picture
 // it are untouched. kLumwickCorrected; kLumwickUnchanged when nothing of the
 // rectangle lies on both pictures; kLumwickWrongPicture; kLumwickNoMemory.
 QUVEL_C_EXPORT int ColorImageLocalBinarization(const CPICT_INFO* image, const quvel::Rect* rect, CPICT_INFO* target);
+
+// The heading characters inside `rect` (inclusive, clipped to the picture)
+// of a 1-bit page picked out in place: a box in reverse video (more than
+// half of its pixels black) is inverted first, then every black piece
+// (8-connected) that touches the rectangle's edge (the box's frame, rules,
+// cut-off neighbours) is made white. Pixels outside the rectangle stay.
+// kLumwickCorrected when a pixel changed; kLumwickUnchanged otherwise, also
+// for an empty rectangle, a picture that is not 1-bit or a null argument.
+QUVEL_C_EXPORT int MIExtractHeadLineCharacterImage(CPICT_INFO* picture, const quvel::Rect* rect);

@@ -65,6 +65,14 @@ class RecordingEngine : public PageEngine {
     calls.push_back(args("RemoveNoise", {level, extra}));
     return 1;
   }
+  short RemoveNoiseInRect(GHandle, int level, int extra, const std::int32_t* rect) override {
+    if (rect == nullptr) {
+      calls.push_back(args("RemoveNoise", {level, extra}));
+    } else {
+      calls.push_back(args("RemoveNoise", {level, extra, rect[0], rect[1], rect[2], rect[3]}));
+    }
+    return 1;
+  }
   int GetLines(void*) override {
     calls.push_back("GetLines");
     return 1;

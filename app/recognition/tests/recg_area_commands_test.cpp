@@ -31,6 +31,8 @@ struct Seen {
   std::vector<AreaAttributes> changedAttr;
   std::vector<Rect> keisen;                   // DeleteHVKeisenInRegion
   std::vector<Layout> layouts;                // ImmediateLayout
+  std::vector<std::string> history;           // UndoLayout, RedoLayout, ReorderLayout
+  bool emptyOnUndo = false;                   // UndoLayout leaves no area
   int runMode = 0;
 };
 Seen* seen = nullptr;
@@ -57,6 +59,20 @@ short fakeImmediateLayout(void*, AreaAttributes* attr, Fld**, const std::int32_t
   seen->layouts.push_back(
       Layout{*attr, Rect{rect[0], rect[1], rect[2], rect[3]}, option, flag, rebinarize, reclose, seen->runMode});
   return 0;
+}
+
+short fakeUndoLayout(Fld** list) {
+  seen->history.push_back("undo");
+  if (seen->emptyOnUndo) free_userfld_all(list);
+  return 1;
+}
+short fakeRedoLayout(Fld**) {
+  seen->history.push_back("redo");
+  return 1;
+}
+short fakeReorderLayout(int mode, Fld**) {
+  seen->history.push_back("reorder " + std::to_string(mode));
+  return 3;
 }
 
 class Frame : public NullFrameServices {
@@ -95,6 +111,9 @@ class CommandHost : public AreaCommandHost {
     calls.changeFldForm = &fakeChangeFldForm;
     calls.deleteHVKeisenInRegion = &fakeDeleteKeisen;
     calls.immediateLayout = &fakeImmediateLayout;
+    calls.undoLayout = &fakeUndoLayout;
+    calls.redoLayout = &fakeRedoLayout;
+    calls.reorderLayout = &fakeReorderLayout;
   }
   FrameServices& Frame() override { return frame; }
   const EngineCalls& Engine() const override { return calls; }
@@ -388,6 +407,40 @@ TEST_F(AreaCommands, LayoutAreaNowOutsideLayoutProcessingClearsTheSelection) {
   EXPECT_EQ(e.GetSelectedArea(), nullptr);
   EXPECT_EQ(host.stored, 1);
   EXPECT_EQ(host.repaints, 1);
+}
+
+TEST_F(AreaCommands, LayoutHistoryStepsKeepTheSelectionOnlyWhileLayingOut) {
+  struct Case {
+    const char* step;
+    bool layoutProcessing;
+    bool emptyOnUndo;
+    bool selectionKept;
+    int stored;
+  };
+  const Case cases[] = {
+      {"undo", false, false, false, 0}, {"undo", true, false, true, 0}, {"undo", true, true, false, 0},
+      {"redo", false, false, false, 0}, {"redo", true, false, true, 0}, {"reorder 2", false, false, false, 1},
+      {"reorder 2", true, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    head = nullptr;
+    record = Seen{};
+    record.emptyOnUndo = c.emptyOnUndo;
+    host.stored = host.repaints = 0;
+    host.frame.layoutProcessing = c.layoutProcessing ? 1 : 0;
+    CRecgArea& e = make(2);
+    e.SelectByNumber(1);
+    const std::string step = c.step;
+    const int result = step == "undo" ? e.UndoLayoutStep() : step == "redo" ? e.RedoLayoutStep() : e.ReorderLayoutAreas(2);
+    EXPECT_EQ(result, step == "reorder 2" ? 3 : 1) << step;
+    EXPECT_EQ(record.history, std::vector<std::string>{step});
+    EXPECT_EQ(e.GetSelectedArea() != nullptr, c.selectionKept) << step << " " << c.layoutProcessing;
+    EXPECT_EQ(host.stored, c.stored) << step;
+    EXPECT_EQ(host.repaints, 1) << step;
+    head = e.GetAreaList();
+    free_userfld_all(&head);
+    editor.reset();
+  }
 }
 
 TEST_F(AreaCommands, TheSelectedAreasResultAndCharacterKinds) {

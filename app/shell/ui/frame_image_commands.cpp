@@ -14,7 +14,9 @@
 #include "app/imageview/image_command_host.h"
 #include "app/imageview/draw_edit.h"
 #include "app/imageview/image_commands.h"
+#include "app/imageview/merge_pages.h"
 #include "app/imageview/ocr_dw_doc.h"
+#include "app/imageview/page_corrections.h"
 #include "app/imageview/page_engine.h"
 #include "app/imageview/rotate_selected_images.h"
 #include "app/imageview/ui/manual_rotation_dialog.h"
@@ -25,6 +27,8 @@
 #include "app/shell/command_routing.h"
 #include "app/shell/frame_host.h"
 #include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/frame_area_host.h"
+#include "app/shell/ui/frame_correction_commands.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -136,9 +140,15 @@ WindowImageCommands::WindowImageCommands(CMainFrame& frame, PageImageWindow& win
       port_(std::make_unique<ViewTouchUpPort>(window.View())),
       touchUp_(std::make_unique<CDrawEdit>(frame.ImageDoc(), *engine_, *host_, *port_,
                                            window.View().state().divisor())),
+      corrections_(std::make_unique<PageCorrections>(frame.ImageDoc(), *engine_, *host_, *commands_)),
+      mergeHost_(std::make_unique<FrameMergeHost>(frame, window)),
+      merge_(std::make_unique<MergeTwoPages>(*mergeHost_)),
       frame_(frame) {
   host_->setTool(touchUp_.get());
   commands_->SetTouchUpTool(touchUp_.get());
+  corrections_->SetTouchUpTool(touchUp_.get());
+  corrections_->SetChineseLanguageSetter(
+      [&frame, &window] { FrameAreaCommands(frame, window.View()).SetChineseEngineLanguage(); });
   COcrDwView& view = window.View();
   view.AttachTouchUpTool(touchUp_.get());
   view.SetAutomation(frame.Host().IsAutomated());
@@ -203,6 +213,13 @@ void WindowImageCommands::OnToolCommand(int command) {
 }
 
 WindowImageCommands::~WindowImageCommands() = default;
+
+void WindowImageCommands::SayNotAvailable(const char* caption) { host_->ShowMessage(notAvailableMessage(caption)); }
+
+void WindowImageCommands::SelectEditTool(int tool) {
+  if (PageImageWindow* window = frame_.ImageWindow(); window != nullptr) window->View().SetMouseTool(0);
+  corrections_->SelectEditTool(tool);
+}
 
 namespace {
 
@@ -299,6 +316,8 @@ void addImageMenu(CMainFrame& frame) {
   setCommandId(menu->addAction(QStringLiteral("白黒に減色(&B)")), kCmdReduceToBlackAndWhite);
   setCommandId(menu->addAction(QStringLiteral("トリミング(&T)")), kCmdTrimToSelection);
   QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame, menu] { enableImageMenu(frame, *menu); });
+  // After the rule above: its items have rules of their own.
+  addCorrectionMenuItems(frame, *menu);
 }
 
 void registerImageCommands(CMainFrame& frame, CommandRouter& router) {
@@ -340,6 +359,7 @@ void registerImageCommands(CMainFrame& frame, CommandRouter& router) {
       if (window != nullptr && window->View().ViewMode() == kViewModeEdit) window->ImageTools().OnToolCommand(id);
     });
   }
+  registerCorrectionCommands(frame, router);
   router.Register(CommandLevel::kView, kCmdToggleCellNumbers, [&frame](int command) {
     if (PageImageWindow* window = frame.ImageWindow(); window != nullptr) (void)window->View().OnCommand(command);
   });

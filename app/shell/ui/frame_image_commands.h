@@ -13,6 +13,8 @@ namespace quvel::app {
 class CDrawEdit;
 class DorvanePageEngine;
 class ImageCommands;
+class MergeTwoPages;
+class PageCorrections;
 class ViewTouchUpPort;
 }
 
@@ -20,6 +22,7 @@ namespace quvel::app::shell {
 
 class CMainFrame;
 class CommandRouter;
+class FrameMergeHost;
 class PageImageWindow;
 class WindowImageCommandHost;
 
@@ -44,6 +47,20 @@ class WindowImageCommands {
   WindowImageCommands& operator=(const WindowImageCommands&) = delete;
   ImageCommands& Commands() { return *commands_; }
   CDrawEdit& TouchUp() { return *touchUp_; }
+  // The page corrections (paper direction, noise, heading extraction,
+  // the automatic colour and shake correction) and the merge of two pages.
+  PageCorrections& Corrections() { return *corrections_; }
+  MergeTwoPages& Merge() { return *merge_; }
+  // The message of a command whose window this system does not have yet
+  // (`caption` UTF-8).
+  void SayNotAvailable(const char* caption);
+  // A tool of the view (PageCorrections::SelectEditTool) after the mouse
+  // tool is reset.
+  void SelectEditTool(int tool);
+  // The partial image window ("部分画像") is not part of this system yet:
+  // showing it says so, and closing finds none open (0).
+  void ShowLayoutImageWindow() { SayNotAvailable("部分画像"); }
+  int CloseLayoutImageWindow() { return 0; }
   // One of the touch-up tool's commands (kCmdTool*).
   void OnToolCommand(int command);
   // The edited page handed to the layout engine again, its ruled lines
@@ -56,6 +73,9 @@ class WindowImageCommands {
   std::unique_ptr<ImageCommands> commands_;
   std::unique_ptr<ViewTouchUpPort> port_;
   std::unique_ptr<CDrawEdit> touchUp_;
+  std::unique_ptr<PageCorrections> corrections_;
+  std::unique_ptr<FrameMergeHost> mergeHost_;
+  std::unique_ptr<MergeTwoPages> merge_;
   CMainFrame& frame_;
 };
 

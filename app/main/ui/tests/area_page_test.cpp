@@ -37,6 +37,7 @@
 #include "app/main/ui/tests/main_window_fixture.h"
 #include "app/recognition/area_list.h"
 #include "app/recognition/recg_area.h"
+#include "app/shell/ui/frame_correction_commands.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/frame_attributes.h"
@@ -431,6 +432,34 @@ TEST_F(AreaText, InLayoutProcessingADeletedAreaIsCutFromTheLayout) {
     return true;
   });
   EXPECT_EQ(view().GetSelectedAreaIndex(), 1);
+}
+
+// An area laid out at once is taken back by the layout undo, which brings
+// back the areas as they were, and put back by the redo.
+TEST_F(AreaText, LayoutUndoAfterAnImmediateLayoutRestoresTheAreas) {
+  ASSERT_NO_FATAL_FAILURE(layOut());
+  frame_->SetImmediateLayoutMode(1);
+  const auto rects = [this] {
+    std::vector<Rect> out;
+    forEachArea(view().AreaEditor()->GetAreaList(), [&](Fld* area, int) {
+      out.push_back(Rect{area->x1, area->y1, area->x2, area->y2});
+      return true;
+    });
+    return out;
+  };
+  const std::vector<Rect> before = rects();
+  ASSERT_EQ(before.size(), 4u);
+  AreaAttributes attributes = app_->RecgAreas().current;
+  // The lower half of the left column laid out as an area of its own.
+  const Rect lower{kLeftColumn.x1, (kLeftColumn.y1 + kLeftColumn.y2) / 2, kLeftColumn.x2, kLeftColumn.y2};
+  (void)view().LayoutAreaNow(attributes, lower, 1);
+  const std::vector<Rect> laidOut = rects();
+  ASSERT_NE(laidOut, before) << "the immediate layout changed the areas";
+
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdLayoutUndo));
+  EXPECT_EQ(rects(), before);
+  ASSERT_TRUE(frame_->OnCommand(shell::kCmdLayoutRedo));
+  EXPECT_EQ(rects(), laidOut);
 }
 
 TEST_F(AreaText, DeletingAColumnLosesItsTextAndReorderingPutsTheOtherFirst) {

@@ -20,14 +20,18 @@
 #include "app/core/dib_pictures.h"
 #include "app/core/picture_holder.h"
 #include "app/imageview/image_commands.h"
+#include "app/imageview/merge_pages.h"
+#include "app/imageview/page_corrections.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/rotate_selected_images.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/shell/ui/command_actions.h"
+#include "app/shell/ui/frame_correction_commands.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
 #include "app/shell/ui/tests/frame_window_fixture.h"
+#include "engine/frame/dorvane.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
@@ -94,8 +98,17 @@ class MainFrameImageCommands : public FrameWindowFixture<CMainFrame> {
     return path;
   }
 
+  // The texts of the messages shown since the last call.
+  std::vector<std::string> newMessages() {
+    std::vector<std::string> out;
+    for (std::size_t i = messagesSeen_; i < ui_.messages().size(); ++i) out.push_back(ui_.messages()[i].text);
+    messagesSeen_ = ui_.messages().size();
+    return out;
+  }
+
   ui::HeadlessEngineUi ui_;
   ui::ScopedEngineUi scopedUi_{ui_};
+  std::size_t messagesSeen_ = 0;
 };
 
 TEST_F(MainFrameImageCommands, SeveralSelectedPagesAreTurnedAfterTheQuestion) {
@@ -171,7 +184,7 @@ TEST_F(MainFrameImageCommands, TheImageMenuFollowsThePageAndTheRunMode) {
     return out;
   };
   std::map<int, bool> before = states();
-  EXPECT_EQ(before.size(), 12u);
+  EXPECT_EQ(before.size(), 24u);
   EXPECT_FALSE(before[kCmdRotateLeft]) << "no page";
   openPages({"menu.png"});
   std::map<int, bool> shown = states();
@@ -213,6 +226,90 @@ TEST_F(MainFrameImageCommands, AColourPageIsReducedToBlackAndWhite) {
   EXPECT_TRUE(frame_->OnCommand(kCmdReduceToBlackAndWhite));
   EXPECT_EQ(frame_->ImageDoc().bitsPerPixel(), 1);
   EXPECT_EQ(GetDibBitCount(frame_->ImageWindow()->Dib()), 1);
+}
+
+// The automatic correction of a 16-colour page says why it cannot run and
+// leaves the page; the corrections of a 1-bit page say why; the windows
+// this system does not have yet say so.
+TEST_F(MainFrameImageCommands, CorrectionsOfFewColoursAndMissingWindowsSayWhy) {
+  openPages({"bits.png"});
+  const GHandle page = frame_->ImageDoc().image();
+  ASSERT_EQ(GetDibBitCount(page), 4) << "the drawn page comes in with 16 colours";
+  (void)newMessages();
+  EXPECT_TRUE(frame_->OnCommand(kCmdCorrectColourAndBlurAuto));
+  EXPECT_TRUE(newMessages().empty()) << "only in image-edit mode";
+  frame_->ImageWindow()->View().SetViewMode(kViewModeEdit);
+  EXPECT_TRUE(frame_->OnCommand(kCmdCorrectColourAndBlurAuto));
+  EXPECT_EQ(newMessages(), std::vector<std::string>{notFullColourMessage()});
+  EXPECT_EQ(frame_->ImageDoc().image(), page);
+
+  EXPECT_TRUE(frame_->OnCommand(kCmdReduceToBlackAndWhite));
+  ASSERT_EQ(GetDibBitCount(frame_->ImageDoc().image()), 1);
+  struct Case {
+    int command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kCmdCorrectRectangle, oneBitCorrectionMessage()},
+      {kCmdCorrectBarrel, oneBitCorrectionMessage()},
+      {kCmdCorrectColourManually, notAvailableMessage("色合い手動補整")},
+      {kCmdCorrectBlurManually, notAvailableMessage("手ぶれ・ピンぼけ手動補整")},
+      {kCmdAuxLineDialog, notAvailableMessage("補助線設定")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(frame_->OnCommand(c.command)) << c.command;
+    EXPECT_EQ(newMessages(), std::vector<std::string>{c.message}) << c.command;
+  }
+}
+
+// The merge checks the selection and the resolutions before its window,
+// which this system does not have yet.
+TEST_F(MainFrameImageCommands, TheMergeWantsTwoPagesOfOneResolution) {
+  const std::vector<int> ids = openPages({"m1.png", "m2.png"});
+  (void)newMessages();
+  frame_->ListBar()->SelectPages({ids[0]});
+  EXPECT_TRUE(frame_->OnCommand(kCmdMergeTwoPages));
+  EXPECT_EQ(newMessages(), std::vector<std::string>{mergeSelectTwoMessage()});
+  frame_->ListBar()->SelectPages(ids);
+  EXPECT_TRUE(frame_->OnCommand(kCmdMergeTwoPages));
+  EXPECT_EQ(newMessages(), std::vector<std::string>{notAvailableMessage("画像結合")});
+  EXPECT_EQ(frame_->Model().PageList().size(), 2u);
+}
+
+// Choosing the current sort order again does nothing; another one is
+// kept as the frame's order.
+TEST_F(MainFrameImageCommands, TheSortOrderIsKeptAndNotRepeated) {
+  openPages({"sort.png"});
+  frame_->SetImmediateLayoutMode(1);
+  const int order = frame_->GetLayoutOrder();
+  EXPECT_TRUE(frame_->OnCommand(kCmdLayoutSortAuto + order));
+  EXPECT_EQ(frame_->GetLayoutOrder(), order);
+  const int other = (order + 1) % 4;
+  EXPECT_TRUE(frame_->OnCommand(kCmdLayoutSortAuto + other));
+  EXPECT_EQ(frame_->GetLayoutOrder(), other);
+  // The layout history has steps only while laying out pages; the merge
+  // wants two pages selected; the corrections want image-edit mode.
+  QMenu* menu = frame_->menuBar()->findChild<QMenu*>("ImageMenu");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  const auto enabled = [menu](int command) {
+    for (QAction* action : menu->actions())
+      if (commandId(action) == command) return action->isEnabled();
+    return true;
+  };
+  EXPECT_EQ(enabled(kCmdLayoutUndo), IsEnableHistory(0) == 1);
+  EXPECT_FALSE(enabled(kCmdMergeTwoPages));
+  QMenu* corrections = frame_->menuBar()->findChild<QMenu*>("CorrectionMenu");
+  ASSERT_NE(corrections, nullptr);
+  emit corrections->aboutToShow();
+  EXPECT_FALSE(corrections->actions().at(2)->isEnabled()) << "area mode";
+  frame_->ImageWindow()->View().SetViewMode(kViewModeEdit);
+  emit corrections->aboutToShow();
+  EXPECT_TRUE(corrections->actions().at(2)->isEnabled());
+  QMenu* sort = frame_->menuBar()->findChild<QMenu*>("LayoutSortMenu");
+  ASSERT_NE(sort, nullptr);
+  emit sort->aboutToShow();
+  for (QAction* action : sort->actions()) EXPECT_EQ(action->isChecked(), commandId(action) == kCmdLayoutSortAuto + other);
 }
 
 }  // namespace
