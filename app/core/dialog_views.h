@@ -16,6 +16,7 @@
 
 namespace quvel::app {
 
+class CIpaddressDlg;
 class ProgShowView;
 class Progress2View;
 class ModalDialogView;
@@ -33,6 +34,9 @@ class DialogViews {
   virtual std::unique_ptr<Progress2View> makeProgress2View() = 0;
   // The view that shows the modal message dialogs.
   virtual ModalDialogView& modalDialogView() = 0;
+  // Runs the IP address dialog owned by `parent` (null: the main window):
+  // kIdOk or kIdCancel. Without a screen: kIdCancel, the dialog untouched.
+  virtual int runIpAddressDialog(CIpaddressDlg& dialog, ui::WindowRef parent);
 
   // Hands every waiting event of the thread to its window, through the UI
   // port's pump. The progress dialogs call it when they poll for Cancel.

@@ -34,7 +34,13 @@ int ModalDialog::doModal() {
 
 void ModalDialog::setChecked(int id, bool checked) {
   DialogControl* box = face_.control(id);
-  if (box != nullptr && box->role == ControlRole::CheckBox && box->enabled) box->checked = checked;
+  if (box == nullptr || !box->enabled) return;
+  if (box->role == ControlRole::CheckBox) box->checked = checked;
+  if (box->role == ControlRole::Radio && checked) {
+    for (DialogControl& c : face_.controls) {
+      if (c.role == ControlRole::Radio) c.checked = c.id == id;
+    }
+  }
 }
 
 bool ModalDialog::checked(int id) const {

@@ -25,6 +25,7 @@ enum class ControlRole {
   ChoiceButton,  // one of a column of choices, with its explanation beside it
   Explanation,   // the explanation beside the choice button before it
   CheckBox,
+  Radio,         // one of the dialog's radio buttons (one group per dialog)
   Button,        // a button of the row at the bottom
 };
 
@@ -37,7 +38,7 @@ struct DialogControl {
   bool visible = true;
   bool enabled = true;
   bool bold = false;
-  bool checked = false;  // check boxes
+  bool checked = false;  // check boxes and radio buttons
 };
 
 struct DialogFace {
@@ -67,7 +68,8 @@ class ModalDialog {
   // ---- For the view, while doModal runs
   const DialogFace& face() const { return face_; }
   ui::WindowRef parent() const { return parent_; }
-  // The user ticked or cleared the check box `id`.
+  // The user ticked or cleared the check box `id`, or chose the radio
+  // button `id` (choosing one clears the others; clearing one does nothing).
   void setChecked(int id, bool checked);
   // The user pressed the button `id` (kIdCancel for Escape and the close
   // box). Returns true when that ends the dialog; modalResult() holds the

@@ -21,6 +21,7 @@
 #include "app/core/output_extensions.h"
 #include "app/core/page_selection.h"
 #include "app/core/path_names.h"
+#include "app/core/small_dialogs.h"
 #include "app/core/version_strings.h"
 #include "app/document/ocr_file.h"
 #include "app/document/page_layout_file.h"
@@ -400,6 +401,12 @@ int COcrTxDoc::SaveEachPageToFolder(const std::string& folder, int code, std::in
 }
 
 // ---- Pages of a transfer
+
+int DocumentSaveHost::AskTransferPages(int& allPages, int& doNotAskAgain) {
+  DialogViews* views = Views();
+  if (views == nullptr) return kIdCancel;
+  return AskTransferPagesDialog(*views, mainWindow(), allPages, doNotAskAgain);
+}
 
 int COcrTxDoc::SelectTransferPages(std::int16_t& count, UniqueGHandle& list) {
   count = 0;

@@ -68,12 +68,9 @@ class DocumentSaveHost {
   virtual std::vector<std::uint16_t> GetSelectedPageIds() { return {}; }
 
   // The transfer page question (current page or all pages): kIdOk with
-  // `allPages` and `doNotAskAgain` set, or kIdCancel.
-  virtual int AskTransferPages(int& allPages, int& doNotAskAgain) {
-    (void)allPages;
-    (void)doNotAskAgain;
-    return kIdCancel;
-  }
+  // `allPages` and `doNotAskAgain` set, or kIdCancel. The dialog
+  // CSelectTrnPage through Views(); Cancel without them.
+  virtual int AskTransferPages(int& allPages, int& doNotAskAgain);
   virtual TransferPageQuestion& TransferQuestion() { return transferQuestion_; }
 
   // The result save dialog: kIdOk, kIdCancel or kResultSaveDialogReopen.

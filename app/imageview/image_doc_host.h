@@ -3,6 +3,8 @@
 // reads from it, in one interface: the main frame implements it, tests
 // fake it. Texts of messages are CP932, paths UTF-8.
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace quvel::app {
 
 class CDrawListDlg;
 class DialogViews;
+class ImagePdfFile;
+struct Settings;
 
 // Run modes in which the document shows no messages.
 inline constexpr int kRunModeContinuous = 1;
@@ -78,6 +82,28 @@ class ImageDocHost {
   // The engine's layout image handed to the multi-language engine while it
   // reads Asian languages; nothing otherwise.
   virtual void HandLayoutImageToMultiLanguage(const CPICT_INFO& layoutImage) = 0;
+
+  // ---- Saving page images (page_image_saves.cpp); the defaults stand for
+  // a main window without these parts.
+  // The frame's held settings (the image PDF's resolution and quality, the
+  // transfer page question's keys); null: their defaults, nothing stored.
+  virtual Settings* FrameSettings() { return nullptr; }
+  // A new, empty image PDF; null while the program has no PDF writer.
+  virtual std::unique_ptr<ImagePdfFile> MakeImagePdf();
+  // The page-list bar's selected pages that have an image and are not on
+  // hold, in list order.
+  virtual std::vector<int> SelectedImagePageIds() { return {}; }
+  // Selects every item of the page-list bar / only the page `id`.
+  virtual void SelectAllPageItems() {}
+  virtual void SelectOnlyPageItem(int id) { (void)id; }
+  // The name of the file handed off as `kind` (UTF-8, at most `size` - 1
+  // bytes) in `name`: 1, or 0 when it cannot be made.
+  virtual int MakeTransferFileName(int kind, std::string& name, std::size_t size) {
+    (void)kind;
+    (void)name;
+    (void)size;
+    return 0;
+  }
 };
 
 }  // namespace quvel::app

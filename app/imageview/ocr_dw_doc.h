@@ -9,16 +9,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/dib_blocks.h"
 #include "app/document/page_record.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
 namespace quvel::app {
 
 class CProgShow;
 class ImageDocHost;
+class ImagePdfFile;
 class PageEngine;
 class PageImageView;
 struct PictureHolder;
@@ -43,6 +46,12 @@ inline constexpr int kImagePageDiskSpace = 50;
 inline constexpr std::int32_t kMaxPageImageSide = 32767;
 // Width or height an image file must exceed.
 inline constexpr std::int32_t kMinImageFileSide = 15;
+
+// Results of SavePagesAsPdf and WritePageImagesPdf beside 1 / 0.
+inline constexpr int kPdfSaveStopped = 2;          // Cancel pressed: nothing written
+inline constexpr int kWritePdfWritten = 0;
+inline constexpr int kWritePdfCancelled = 99;
+inline constexpr int kWritePdfFailed = -1;
 
 class COcrDwDoc {
  public:
@@ -115,6 +124,33 @@ class COcrDwDoc {
   int LoadImageFile(const std::string& path, CProgShow* progress, std::int16_t sourceType, bool& askDuplicate,
                     bool askEachPage);
 
+  // ---- Saving page images (page_image_saves.cpp). Paths are UTF-8,
+  // format codes those of page_image_writers.h.
+  // The current page: 1 saved, 0 not (no image, overwrite refused, the
+  // writer failed or the code has none).
+  int SaveImageFile(const std::string& path, int code, bool showProgress);
+  // The inclusive rectangle `rect` (image pixels) shrunk by 1 / `divisor`:
+  // 1 / 0.
+  int SaveImageRegion(const std::string& path, int code, const Rect& rect, int divisor);
+  // Every page with an image, as one multi-page TIFF or numbered files
+  // (scan00001.jpg, ...): 1 every page written; 0 cancelled, or a page lost
+  // (named in one message; a multi-page file then stays as it was).
+  int SaveAllPagesToFile(const std::string& path, int code);
+  // An image PDF of the current page or of every page with an image: 1
+  // written, kPdfSaveStopped (Cancel, nothing written), 0 failed.
+  int SavePagesAsPdf(const std::string& path, bool currentPageOnly);
+  // The pages `pageIds` saved as `baseName` (cut to the room the folder
+  // leaves) in `folder`, names made unique: 1 every page written, 0 not.
+  int SavePagesToFile(const std::string& folder, const std::string& baseName, int code,
+                      const std::vector<int>& pageIds);
+  // An image PDF of the page-list bar's selection (or, after the transfer
+  // page question, of every page) at `path`, or for hand-off `kind` >= 0 at
+  // a transfer name copied to `name` (at most `nameSize` - 1 bytes):
+  // kWritePdf*.
+  int WritePageImagesPdf(const std::string& path, int kind, std::string* name, std::size_t nameSize);
+  // The layout engine's current layout image: 1 written, 0 not.
+  int SaveLayoutImage(const std::string& path, int code);
+
   GHandle image() const { return image_; }
   const DibPalette* palette() const { return palette_ ? &*palette_ : nullptr; }
   std::int32_t width() const { return width_; }
@@ -158,6 +194,23 @@ class COcrDwDoc {
   // was added.
   bool takeAndRegister(PictureHolder& picture, int resolution, const std::string& registerPath,
                        std::int16_t sourceType, CProgShow* progress, bool& converted);
+
+  // The page saves' parts (page_image_saves.cpp).
+  bool confirmOverwrite(const std::string& path);
+  int saveDibWithDialog(const std::string& path, int code, GHandle dib, bool show);
+  int savePagesAsMultiPageTiff(const std::string& path, int code, const std::vector<int>& ids, CProgShow* progress,
+                               std::vector<int>& lost);
+  int savePagesAsNumberedFiles(const std::string& path, int code, const std::vector<int>& ids, CProgShow* progress,
+                               std::vector<int>& lost);
+  int savePagesAsUniqueFiles(const std::string& path, int code, const std::vector<int>& ids, std::vector<int>& lost);
+  // Adds the pages to `pdf`: 1 all added, kPdfSaveStopped on Cancel, 0
+  // when one fails.
+  int addPdfPages(ImagePdfFile& pdf, const std::vector<int>& ids, CProgShow* progress);
+  int savePdf(const std::string& path, const std::vector<int>& ids, CProgShow* progress, bool interactive);
+  int writeSelectedPagesPdf(const std::string& path, int kind, std::string* name, std::size_t nameSize,
+                            const std::vector<int>& ids);
+  void reportLostPages(const std::vector<int>& lost);
+  std::vector<int> imagePageIds() const;
 
   ImageDocHost& host_;
   PageEngine& engine_;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -52,7 +53,8 @@ MessageDialog::MessageDialog(QWidget* parent, ModalDialog& model) : QDialog(pare
       case ControlRole::Notice: texts->addWidget(w); break;
       case ControlRole::ChoiceButton: choices->addWidget(w, choiceRow, 0); break;
       case ControlRole::Explanation: choices->addWidget(w, choiceRow++, 1); break;
-      case ControlRole::CheckBox: checks->addWidget(w); break;
+      case ControlRole::CheckBox:
+      case ControlRole::Radio: checks->addWidget(w); break;
       case ControlRole::Button: buttons->addWidget(w); break;
     }
   }
@@ -104,6 +106,14 @@ QWidget* MessageDialog::makeControl(const DialogControl& c) {
       const int id = c.id;
       QObject::connect(box, &QCheckBox::toggled, this, [this, id](bool on) { model_.setChecked(id, on); });
       w = box;
+      break;
+    }
+    case ControlRole::Radio: {
+      auto* radio = new QRadioButton(text, this);
+      radio->setChecked(c.checked);
+      const int id = c.id;
+      QObject::connect(radio, &QRadioButton::toggled, this, [this, id](bool on) { model_.setChecked(id, on); });
+      w = radio;
       break;
     }
     case ControlRole::ChoiceButton:

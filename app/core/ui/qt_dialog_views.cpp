@@ -10,6 +10,7 @@
 #include "app/core/ui/message_dialog.h"
 #include "app/core/ui/prog_show_dialog.h"
 #include "app/core/ui/progress2_dialog.h"
+#include "app/core/ui/small_dialogs.h"
 
 namespace quvel::app {
 namespace {
@@ -30,6 +31,12 @@ std::unique_ptr<ProgShowView> QtDialogViews::makeProgShowView() {
 std::unique_ptr<Progress2View> QtDialogViews::makeProgress2View() { return std::make_unique<QtProgress2View>(); }
 
 ModalDialogView& QtDialogViews::modalDialogView() { return *modalView_; }
+
+int QtDialogViews::runIpAddressDialog(CIpaddressDlg& dialog, ui::WindowRef parent) {
+  QWidget* owner = parent != nullptr ? static_cast<QWidget*>(parent) : mainWindow_.data();
+  IpAddressDialog window(dialog, owner);
+  return window.exec() == QDialog::Accepted ? kIdOk : kIdCancel;
+}
 
 void QtDialogViews::pumpMessages() { ui::engineUi().pumpMessages(); }
 

@@ -29,6 +29,8 @@ class QtDialogViews : public DialogViews {
   std::unique_ptr<ProgShowView> makeProgShowView() override;
   std::unique_ptr<Progress2View> makeProgress2View() override;
   ModalDialogView& modalDialogView() override;
+  // IpAddressDialog, owned by `parent` or the main window.
+  int runIpAddressDialog(CIpaddressDlg& dialog, ui::WindowRef parent) override;
   // The UI port's pumpMessages.
   void pumpMessages() override;
 

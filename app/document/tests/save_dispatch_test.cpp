@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/core/headless_dialog_views.h"
 #include "app/core/message_dialogs.h"
+#include "app/core/small_dialogs.h"
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/pdf_security.h"
 #include "app/document/result_save_dialog.h"
@@ -365,6 +367,26 @@ TEST_F(SaveDispatchTest, PdfSecurityEncryptsWithTheRecordsRoles) {
   EXPECT_TRUE(pdfSecurityWanted(fromSettings));
   EXPECT_EQ(fromSettings.openPassword, "pw");
   EXPECT_FALSE(pdfSecurityWanted(PdfSecurityRecord{}));
+}
+
+// A host without its own question asks through the program's dialogs, and
+// counts as Cancel without them.
+TEST(TransferPageQuestion, AsksThroughTheDialogViews) {
+  ui::HeadlessEngineUi port;
+  HeadlessDialogViews views(port);
+  struct Host : DocumentSaveHost {
+    DialogViews* views = nullptr;
+    DialogViews* Views() override { return views; }
+  } host;
+  host.views = &views;
+  views.answer(kIdOk, {{CSelectTrnPage::kIdAllPages, true}, {CSelectTrnPage::kIdDoNotShow, true}});
+  int all = 0;
+  int doNotAsk = 0;
+  EXPECT_EQ(host.AskTransferPages(all, doNotAsk), kIdOk);
+  EXPECT_EQ(all, 1);
+  EXPECT_EQ(doNotAsk, 1);
+  DocumentSaveHost none;
+  EXPECT_EQ(none.AskTransferPages(all, doNotAsk), kIdCancel);
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ class RecordingEngine : public PageEngine {
     calls.push_back(args("SetLayoutImage", {type, method, colourLines, camera, reverse, makeClosed, deblur}));
     return 0;
   }
-  CPICT_INFO* GetLayoutImage() override { return nullptr; }
+  // The engine's layout picture (borrowed), or null.
+  CPICT_INFO* layoutImage = nullptr;
+  CPICT_INFO* GetLayoutImage() override { return layoutImage; }
   int AutoRotatePaper() override {
     calls.push_back("AutoRotatePaper");
     return paperAngle;

@@ -29,6 +29,7 @@
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/frame_area_host.h"
 #include "app/shell/ui/frame_correction_commands.h"
+#include "app/shell/ui/frame_image_saves.h"
 #include "app/shell/ui/main_frame.h"
 #include "app/shell/ui/page_image_window.h"
 #include "app/shell/ui/page_list_bar.h"
@@ -342,6 +343,7 @@ void registerImageCommands(CMainFrame& frame, CommandRouter& router) {
   router.Register(CommandLevel::kView, kCmdTrimToSelection, onView([&frame](ImageCommands& c, int) {
                     if (frame.GetRunMode() == 0) (void)c.TrimToSelection();
                   }));
+  registerImageSaveCommands(frame, router);
   router.Register(CommandLevel::kView, kCmdEndReferenceLine,
                   onView([](ImageCommands& c, int) { c.EndReferenceLineTool(); }));
   // 32785 is not registered here: in area mode the image window itself

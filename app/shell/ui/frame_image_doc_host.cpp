@@ -9,6 +9,7 @@
 #include "app/shell/frame_host.h"
 #include "app/shell/image_intake.h"
 #include "app/shell/ui/main_frame.h"
+#include "app/shell/ui/page_list_bar.h"
 #include "app/shell/ui/page_image_window.h"
 
 namespace quvel::app::shell {
@@ -66,6 +67,27 @@ void FrameImageDocHost::SetDocumentTitle(const std::string& title) {
 
 void FrameImageDocHost::UpdateAllViews() {
   if (PageImageWindow* window = frame_.ImageWindow()) window->update();
+}
+
+Settings* FrameImageDocHost::FrameSettings() { return &frame_.MainSettings(); }
+
+std::vector<int> FrameImageDocHost::SelectedImagePageIds() {
+  CSizingListBar* bar = frame_.ListBar();
+  if (bar == nullptr) return {};
+  const CDrawListDlg& pages = frame_.Model().PageList();
+  std::vector<int> ids;
+  for (int id : bar->UsableSelectedIds(pages)) {
+    if (pages.HasPageImage(id) == 1) ids.push_back(id);
+  }
+  return ids;
+}
+
+void FrameImageDocHost::SelectAllPageItems() {
+  if (CSizingListBar* bar = frame_.ListBar(); bar != nullptr) bar->SelectAll();
+}
+
+void FrameImageDocHost::SelectOnlyPageItem(int id) {
+  if (CSizingListBar* bar = frame_.ListBar(); bar != nullptr) bar->SelectPage(id);
 }
 
 }  // namespace quvel::app::shell

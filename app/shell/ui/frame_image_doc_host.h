@@ -34,6 +34,12 @@ class FrameImageDocHost : public ImageDocHost {
   void UpdateAllViews() override;
   // The multi-language engine comes later: nothing to hand on.
   void HandLayoutImageToMultiLanguage(const CPICT_INFO&) override {}
+  // The saves: the frame's settings and its page-list bar (the PDF writer
+  // and the transfer names come later: the host's defaults).
+  Settings* FrameSettings() override;
+  std::vector<int> SelectedImagePageIds() override;
+  void SelectAllPageItems() override;
+  void SelectOnlyPageItem(int id) override;
 
  private:
   CMainFrame& frame_;
