@@ -1,8 +1,9 @@
 #pragma once
 // A recogniser for the segmentation benchmarks: it reads every box as あ at
-// a good distance, so the time measured is the segmentation's own. The
-// area judgements run with it, and it stands as the library's recognisers
-// for the steps given no page; the table is put back when it goes.
+// a good distance, so the time measured is the segmentation's own. A
+// benchmark puts it in its work state's page context; the area judgements
+// run with it while ReadEverythingWell lives, and the table is put back
+// when it goes.
 
 #include "engine/core/engine_services.h"
 #include "engine/core/recognition_port.h"
@@ -21,7 +22,6 @@ struct ReadEverythingWell {
   EngineServices saved = engineServices();
   ReadEverythingWell() {
     EngineServices& s = engineServices();
-    s.recognisers = everyBoxReadWell;
     s.judgePendingAreasByRecog = judgePendingAreasByRecog;
   }
   ~ReadEverythingWell() { engineServices() = saved; }

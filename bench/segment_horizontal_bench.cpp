@@ -36,6 +36,7 @@ void segmentHorizontalPage(benchmark::State& bench) {
   for (auto _ : bench) {
     LayoutState& s = *region;
     benchpage::startPageRegion(s, page);
+    s.page.recognition = &benchpage::everyBoxReadWell();
     s.attrs.direction = kDirectionHorizontal;
     s.attrs.charKindMask = 0x3F;
     s.origAttrs = s.attrs;

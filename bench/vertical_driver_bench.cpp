@@ -110,6 +110,7 @@ void segmentVerticalPage(benchmark::State& bench) {
     resetLayoutState(*region);
     LayoutState& s = *region;
     s.image = s.rcgImage = &page;
+    s.page.recognition = &benchpage::everyBoxReadWell();
     s.workRect = s.areaRect = {0, 0, kWidth - 1, kHeight - 1};
     s.attrs.direction = kDirectionDecidedVertical;
     s.attrs.charKindMask = 0x3F;

@@ -3,21 +3,15 @@
 
 #include "engine/core/engine_services.h"
 
-#include "engine/core/recognition_port.h"
 #include "records/engine_results.h"
 #include "records/keisen.h"
 
 namespace {
 
-const RecognitionPort& unloadedRecognition() {
-  static const UnloadedRecognition recognition;
-  return recognition;
-}
 int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
 KeisenLists* noPageKeisenLists() { return nullptr; }
 // Layout entry.
 int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
-int multiLangEngineNotLoaded() { return 0; }
 const CharKindData* noCharKindData() { return nullptr; }
 // Character kinds.
 int messagesOff(void*, int) { return 1; }
@@ -43,7 +37,6 @@ int fieldStepSkipped(Fld*) { return 1; }
 // Recognition dispatch and field recognition.
 std::int16_t noLineDriver(const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) { return -3; }
 std::uint32_t noEngineMode() { return 0; }
-const CPICT_INFO* noGreyPage() { return nullptr; }
 int setTakenAsOpen(const char** message) {
   if (message != nullptr) *message = "";
   return 1;
@@ -61,11 +54,9 @@ int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int3
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
-    .recognisers = unloadedRecognition,
     .pageKeisenLists = noPageKeisenLists,
     // Layout entry.
     .layoutFldList = noLayout,
-    .multiLangEngineLoaded = multiLangEngineNotLoaded,
     .currentCharKindData = noCharKindData,
     // Character kinds.
     .showMessageId = messagesOff,
@@ -87,7 +78,6 @@ constexpr EngineServices kPending{
     // Recognition dispatch and field recognition
     .selectRecogPass = noLineDriver,
     .getRcgEngin = noEngineMode,
-    .greyPageImage = noGreyPage,
     .japaneseSetOpenResult = setTakenAsOpen,
     .showMessageText = messageTextOff,
     .markUnlikelyChars = fieldStepSkipped,

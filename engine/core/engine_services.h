@@ -2,8 +2,7 @@
 // The engine's service table: what one part of the engine needs from a part
 // above it (the page state of the frame, the segmentation) or from a part
 // that is not in the library yet (ruled-line and skew parameters, line
-// recognition and its dictionaries, the multi-language engine, deblurring,
-// line-driven binarisation).
+// recognition and its dictionaries, deblurring, line-driven binarisation).
 //
 // Every entry is always callable: it starts as a stand-in that answers the
 // way its caller handles a missing service (engine_services.cpp lists them
@@ -20,7 +19,6 @@
 
 struct KeisenLists;
 struct LayoutState;
-class RecognitionPort;
 
 struct EngineServices {
   // ---- Segmentation
@@ -29,11 +27,6 @@ struct EngineServices {
   // inside it. 1 boxes made, 0 none found, -111 out of memory.
   // Stand-in: 0.
   int (*layoutUserfldChars)(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines);
-
-  // ---- The recognisers the library loaded, for the steps that are given no
-  // page context (engine/core/recognition_port.h): the layout trials of the
-  // skew measurement. Stand-in: UnloadedRecognition.
-  const RecognitionPort& (*recognisers)();
 
   // ---- Page state (the frame)
   // The page's ruled lines. Stand-in: null.
@@ -51,9 +44,7 @@ struct EngineServices {
   // 1 or -111. Stand-in: -1 (no layout).
   int (*layoutFldList)(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
                        std::int16_t keep, CPICT_INFO* closedImage);
-  // ---- Result stream and stop window (line recognition)
-  // Nonzero while the multi-language engine is loaded. Stand-in: 0.
-  int (*multiLangEngineLoaded)();
+  // ---- Result stream (line recognition)
   // The engine's current character-kind data, whose entries 1 and 2 are the
   // ruby start and end mark texts. Stand-in: null (no marks).
   const CharKindData* (*currentCharKindData)();
@@ -118,8 +109,8 @@ struct EngineServices {
   int (*removeSmallLines)(Fld* fields);
   int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
   // ---- Recognition dispatch and field recognition (engine/linerecog): the
-  // recogniser's line driver and mode, the grey page, the engine's message
-  // box, and the line steps of later parts of line recognition.
+  // recogniser's line driver and mode, the engine's message box, and the
+  // line steps of later parts of line recognition.
   //
   // The Japanese recogniser's line driver (selectRecogPass): chooses the
   // characters of every line of the field into its chosen lists; direction
@@ -128,8 +119,6 @@ struct EngineServices {
   std::int16_t (*selectRecogPass)(const CPICT_INFO* image, Fld* field, std::uint32_t option, std::int32_t direction);
   // The recogniser's engine mode (GetRcgEngin). Stand-in: 0.
   std::uint32_t (*getRcgEngin)();
-  // The page's grey image, or null. Stand-in: null.
-  const CPICT_INFO* (*greyPageImage)();
   // The result of the last opening of the Japanese dictionary set: 1 open,
   // otherwise why it is closed, with *message (when given) set to the
   // recogniser's CP932 text for the user ("" when it has none).

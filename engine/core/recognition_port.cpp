@@ -2,7 +2,6 @@
 
 #include "engine/core/recognition_port.h"
 
-#include "engine/core/engine_services.h"
 #include "records/engine_results.h"
 
 namespace {
@@ -44,5 +43,6 @@ int UnloadedRecognition::recognizeRegionFlds(Fld*, CPICT_INFO*, LayoutFlds*, int
 int UnloadedRecognition::listMeanDistances(Fld*) const { return 0; }
 
 const RecognitionPort& recognitionOf(const PageContext& page) {
-  return page.recognition != nullptr ? *page.recognition : engineServices().recognisers();
+  static const UnloadedRecognition none;
+  return page.recognition != nullptr ? *page.recognition : none;
 }

@@ -88,7 +88,7 @@ class UnloadedRecognition : public RecognitionPort {
   int listMeanDistances(Fld* list) const override;
 };
 
-// The recognition of a context: its own, or, for a step that was given no
-// page (a layout trial of the skew measurement), the recognisers the
-// library loaded (the service table's `recognisers`).
+// The recognition of a context: its own, or, for a work state that reads
+// nothing (dot clusters, reading order), the answers of UnloadedRecognition.
+// Every step that reads boxes is handed the recognisers it reads with.
 const RecognitionPort& recognitionOf(const PageContext& page);

@@ -87,15 +87,13 @@ void registerEnglishServices(EngineServices& services) {
   services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
 }
 
-// Recognition: the recogniser's line driver and mode, the multi-language
-// engine's state, and field recognition for the layout.
+// Recognition: the recogniser's line driver and mode, and field recognition
+// for the layout.
 void registerRecognitionServices(EngineServices& services) {
   services.japaneseSetOpenResult = ::japaneseSetOpenResult;
   services.selectRecogPass = ::selectRecogPass;
   services.getRcgEngin = ::GetRcgEngin;
-  services.greyPageImage = []() -> const CPICT_INFO* { return GetGimg0(); };
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
-  services.multiLangEngineLoaded = ::multiLangEngineLoaded;
   registerEnglishServices(services);
   // The language reject dictionary.
   services.markUnlikelyChars = ::markUnlikelyChars;
@@ -113,7 +111,6 @@ void registerImagePrepServices(EngineServices& services) { services.extractKeise
 
 void registerFrameServices() {
   EngineServices& services = engineServices();
-  services.recognisers = frameRecognisers;
   services.pageKeisenLists = pageRuledLines;
   services.currentCharKindData = pageCharKindData;
   // The layout main and the region pipeline, for the layout entry, the

@@ -11,11 +11,11 @@
 #include <utility>
 #include <string>
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/engine_messages.h"
 #include "engine/frame/engine_strings.h"
 #include "engine/frame/page_state.h"
+#include "engine/linerecog/multi_lang_engine.h"
 #include "engine/templates/template_dialog.h"
 #include "engine/templates/template_export_dialog.h"
 #include "engine/templates/template_field_copies.h"
@@ -44,7 +44,7 @@ class EngineTemplateExportSteps final : public TemplateExportSteps {
     page.owner = owner;
     page.pageWidth = state.layoutImage[0].width;
     page.pageHeight = state.layoutImage[0].height;
-    page.multiLang = engineServices().multiLangEngineLoaded() != 0;
+    page.multiLang = multiLangEngineLoaded() != 0;
     page.message = [owner](int id) { (void)showMessageId(owner, id); };
     return dorvane::runTemplateDialog(context, std::move(page), mode);
   }

@@ -243,10 +243,9 @@ int recognizeGroup(const PageContext& page, Fld* first, CPICT_INFO* image, int c
                    CPICT_INFO* altImage) {
   if (count <= 0 || first == nullptr) return kRecgDone;
   const RecognitionPort& recognition = recognitionOf(page);
-  const EngineServices& services = engineServices();
-  const std::uint32_t mode = services.getRcgEngin();
+  const std::uint32_t mode = engineServices().getRcgEngin();
   if (mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond) {
-    const CPICT_INFO* grey = services.greyPageImage();
+    const CPICT_INFO* grey = page.greyPage;
     if (grey == nullptr || grey->pixels == nullptr) return kRecgNoGreyImage;
   }
   applyRecgThresholds();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/engine_services.h"
+#include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/result_stream.h"
 #include "platform/base/cp932.h"
 
@@ -23,7 +23,7 @@ struct ModeLook {
   std::string_view text;  // UTF-8
 };
 
-ModeLook modeLook(int mode) {
+ModeLook modeLook(int mode, bool multiLangLoaded) {
   switch (mode) {
     case kStopModeJapanese:
       return {quvel::ui::kStopIconJapanese, "日本語認識中..."};
@@ -38,7 +38,7 @@ ModeLook modeLook(int mode) {
     default:
       break;
   }
-  if (engineServices().multiLangEngineLoaded() != 0) {
+  if (multiLangLoaded) {
     return {quvel::ui::kStopIconMixedMultiLang, "欧文混在の日本語認識中..."};
   }
   return {quvel::ui::kStopIconMixedEnglish, "英語混在の日本語認識中..."};
@@ -61,9 +61,11 @@ int closeStopWindow() {
   return quvel::ui::engineUi().stopWindowClose() ? 1 : 0;
 }
 
-void setStopWindowMode(int mode) {
+void setStopWindowMode(int mode) { setStopWindowMode(mode, multiLangEngineLoaded() != 0); }
+
+void setStopWindowMode(int mode, bool multiLangLoaded) {
   if (!state.shown) return;
-  const ModeLook look = modeLook(mode);
+  const ModeLook look = modeLook(mode, multiLangLoaded);
   const std::string text = quvel::utf8ToCp932(look.text, quvel::Unconvertible::Replace).value_or(std::string());
   quvel::ui::engineUi().stopWindowSetMode(look.iconId, text);
 }

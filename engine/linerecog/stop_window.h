@@ -26,8 +26,11 @@ enum : int {
 int openStopWindow(quvel::ui::WindowRef owner);
 // Destroys the window; 1 when one was shown, else 0.
 int closeStopWindow();
-// Shows the mode's icon and text; nothing when no window is shown.
+// Shows the mode's icon and text; nothing when no window is shown. The
+// mixed mode names the multi-language engine while it is loaded
+// (multiLangLoaded; the one-argument form asks the engine).
 void setStopWindowMode(int mode);
+void setStopWindowMode(int mode, bool multiLangLoaded);
 bool stopWindowShown();
 
 // CheckStopPress: while the window is shown, handles the waiting events

@@ -66,7 +66,6 @@ TEST_F(PageLayout, TheFrameHandsItsRecognisersDownWithThePage) {
   const PageContext page = framePageContext();
   EXPECT_EQ(page.recognition, &loadedRecognition());
   EXPECT_EQ(page.ruledLines, &pageState().keisenLists);
-  EXPECT_EQ(&engineServices().recognisers(), &loadedRecognition());
 }
 
 // A caller's text area (dotted rules, underline restoration) and a picture

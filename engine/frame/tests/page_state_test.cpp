@@ -203,12 +203,10 @@ TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryService) {
 }
 
 TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
-  const EngineServices& services = engineServices();
   // The page is handed down with the library's recognisers; the Chinese
   // mode is line recognition's (0: the Japanese recogniser).
   EXPECT_EQ(framePageContext().recognition, &loadedRecognition());
   EXPECT_EQ(loadedRecognition().chineseMode(), 0);
-  EXPECT_EQ(&services.recognisers(), &loadedRecognition());
   // The English recogniser is present as its language data is.
   EXPECT_EQ(loadedRecognition().englishRecogniserPresent(), ::isEnglishRecogAvailable());
 }

@@ -99,6 +99,7 @@ TEST_F(CleanupSteps, ClassificationBySize) {
 
 TEST_F(CleanupSteps, ChineseModesKeepShortBars) {
   layouttest::FakeRecogniser fake;
+  state.page = fake.context();
   struct Case {
     std::int32_t mode;
     const char* rule;  // 40 mm x 0.3 mm: wider than three character sizes

@@ -2,9 +2,7 @@
 // A fake recogniser for one test: it answers chosen readings per rectangle
 // (or a default one) and logs the set-up and recognition calls. A test
 // hands it to the layout in its state's page context
-// (`state.page = fake.context()`). The steps given no page still take the
-// library's recognisers from the engine's service table, so it stands
-// there too while it lives and puts the table back when it goes.
+// (`state.page = fake.context()`), or to a step that takes the recognisers.
 
 #include <cstdint>
 #include <map>
@@ -12,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/base/rect.h"
@@ -29,37 +26,8 @@ struct Reading {
 };
 
 class FakeRecogniser : public RecognitionPort {
-  // What the service table gives the steps given no page while the fake
-  // lives: its Japanese one-box recognition, Chinese mode and settings,
-  // with no Chinese or English recogniser of their own (the Japanese one
-  // reads English boxes).
-  class TableRecognition : public UnloadedRecognition {
-   public:
-    std::int16_t recognizeChar(const CPICT_INFO* image, Recg* box, const TextLine* line,
-                               std::int32_t direction) const override {
-      return current_->recognizeChar(image, box, line, direction);
-    }
-    short chineseMode() const override { return current_->chineseMode(); }
-    std::uint16_t setMixedGrade(std::uint16_t grade) const override { return current_->setMixedGrade(grade); }
-    std::int16_t setCharZoom(std::uint16_t level) const override { return current_->setCharZoom(level); }
-    std::int16_t setCharKind(std::uint16_t mask, std::uint16_t mask2) const override {
-      return current_->setCharKind(mask, mask2);
-    }
-  };
-
  public:
-  FakeRecogniser() : saved_(engineServices()) {
-    current_ = this;
-    // The steps given no page read the library's recognisers.
-    engineServices().recognisers = []() -> const RecognitionPort& {
-      static const TableRecognition table;
-      return table;
-    };
-  }
-  ~FakeRecogniser() override {
-    engineServices() = saved_;
-    current_ = nullptr;
-  }
+  FakeRecogniser() = default;
   FakeRecogniser(const FakeRecogniser&) = delete;
   FakeRecogniser& operator=(const FakeRecogniser&) = delete;
 
@@ -81,8 +49,10 @@ class FakeRecogniser : public RecognitionPort {
     calls.push_back("chinese");
     return 0;
   }
+  // Without an English reader the Japanese one reads the box in either
+  // direction, as the loaded recognisers do without English data.
   std::int16_t recognizeEnglishChar(const CPICT_INFO*, Recg* box, const TextLine*) const override {
-    return read(*box, "english");
+    return read(*box, englishReader ? "english" : "japanese 3");
   }
   int englishRecogniserPresent() const override { return englishPresent; }
   std::uint16_t setMixedGrade(std::uint16_t grade) const override {
@@ -117,6 +87,7 @@ class FakeRecogniser : public RecognitionPort {
   std::int16_t zoomResult = 1;
   std::int32_t chineseModeValue = 0;
   int englishPresent = 0;  // what englishRecogniserPresent answers
+  bool englishReader = true;  // false: English boxes are read as Japanese ones
 
  private:
   std::int16_t read(Recg& box, const std::string& call) const {
@@ -136,9 +107,6 @@ class FakeRecogniser : public RecognitionPort {
     }
     return 1;
   }
-
-  EngineServices saved_;
-  static inline FakeRecogniser* current_ = nullptr;
 };
 
 }  // namespace layouttest

@@ -115,9 +115,8 @@ TEST_F(Judgements, EachComponentIsSetUpAndReadTwice) {
 
 TEST_F(Judgements, WithoutAnEnglishRecogniserTheJapaneseOneReadsEuropeanAreas) {
   blockOfChars(1);
-  // A page given no recognisers reads with the service table's, which has
-  // no English recogniser of its own.
-  state.page = PageContext{};
+  // The page's recognisers have no English one.
+  fake.englishReader = false;
   state.attrs.european = 1;
   std::int16_t kind = 0;
   ASSERT_EQ(judgeRectByRecog(&kind, state, nullptr, kArea), 1);

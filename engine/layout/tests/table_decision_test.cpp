@@ -339,6 +339,7 @@ TEST_F(TableDecision, AutomaticAreasTakeEveryRectangleAsATable) {
 // in an area of another code it is only dropped.
 TEST_F(TableDecision, TableCandidateBecomesATableRegionInTextAreasOnly) {
   layouttest::FakeRecogniser recogniser;
+  state_.page = recogniser.context();
   for (const std::uint8_t code : std::array<std::uint8_t, 2>{kAreaCodeText, 1}) {
     SCOPED_TRACE(static_cast<int>(code));
     state_.attrs.code = code;
@@ -363,6 +364,7 @@ TEST_F(TableDecision, TableCandidateBecomesATableRegionInTextAreasOnly) {
 // Every allocation of a table decision failing in turn: -111 or success.
 TEST_F(TableDecision, MemoryFailuresAreReported) {
   layouttest::FakeRecogniser recogniser;
+  state_.page = recogniser.context();
   state_.attrs.code = kAreaCodeText;
   state_.attrs.table = 1;
   for (unsigned long nth = 1; nth < 40; ++nth) {
@@ -399,6 +401,7 @@ TEST_F(PictureDecision, PageWideCandidatesAreDropped) {
 // of its own it stays a picture that may hold text.
 TEST_F(PictureDecision, ThinFrameAroundTextIsDropped) {
   layouttest::FakeRecogniser recogniser;
+  state_.page = recogniser.context();
   state_.attrs.code = kAreaCodeText;
   state_.charWidth = state_.charHeight = 35;
   fill(100, 100, 700, 103);

@@ -104,9 +104,12 @@ class Dispatch : public StreamTest {
     return line;
   }
 
-  short dispatch() {
-    return dispatchRecgByLang(recognizer_.context(), flds_.list[kLayoutFields], image_.width, image_.height, &flds_,
-                              nullptr, &image_, nullptr, &owner_);
+  // Reads the fields with the recogniser's page context and its grey page.
+  short dispatch(const CPICT_INFO* greyPage = nullptr) {
+    PageContext page = recognizer_.context();
+    page.greyPage = greyPage;
+    return dispatchRecgByLang(page, flds_.list[kLayoutFields], image_.width, image_.height, &flds_, nullptr, &image_,
+                              nullptr, &owner_);
   }
 
   static constexpr int kBytesPerRow = 64;
@@ -253,15 +256,16 @@ TEST_F(Dispatch, FieldsAlreadyReadAreSkippedAndPartlyReadOnesReadAgain) {
 TEST_F(Dispatch, EngineModesOfTheGreyPageNeedOne) {
   addTextField(20);
   engineServices().getRcgEngin = [] { return 10u; };
-  static CPICT_INFO grey{};
-  engineServices().greyPageImage = []() -> const CPICT_INFO* { return &grey; };
-  EXPECT_EQ(dispatch(), kRecgNoGreyImage);
+  CPICT_INFO grey{};
+  EXPECT_EQ(dispatch(), kRecgNoGreyImage);  // a page without a grey image
+  Messages::shown.clear();
+  EXPECT_EQ(dispatch(&grey), kRecgNoGreyImage);
   EXPECT_EQ(Messages::shown, std::vector<std::string>{"グレースケール画像が存在しません"});
   EXPECT_TRUE(FakeDriver::calls.empty());
 
   std::uint8_t pixel = 0;
   grey.pixels = &pixel;
-  EXPECT_EQ(dispatch(), 0);
+  EXPECT_EQ(dispatch(&grey), 0);
   EXPECT_EQ(FakeDriver::calls.size(), 1u);
 }
 

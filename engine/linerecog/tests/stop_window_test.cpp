@@ -94,12 +94,7 @@ TEST_F(StopWindow, ModesSetIconAndText) {
   EXPECT_TRUE(ui_.stopWindowModes().empty());
   openStopWindow(&owner_);
   for (const Case& c : cases) {
-    if (c.multiLang) {
-      engineServices().multiLangEngineLoaded = [] { return 1; };
-    } else {
-      engineServices().multiLangEngineLoaded = [] { return 0; };
-    }
-    setStopWindowMode(c.mode);
+    setStopWindowMode(c.mode, c.multiLang);
     ASSERT_FALSE(ui_.stopWindowModes().empty());
     EXPECT_EQ(ui_.stopWindowModes().back().iconId, c.icon) << c.mode;
     EXPECT_EQ(ui_.stopWindowModes().back().text, quvel::utf8ToCp932(c.text).value()) << c.mode;

@@ -35,7 +35,10 @@ int countInside(const Outline* list, const quvel::Rect& r) {
 
 class AreaJudgements : public ::testing::Test {
  protected:
-  void SetUp() override { page.chars(kChar, kChar, kPitch, kLinePitch); }
+  void SetUp() override {
+    page.chars(kChar, kChar, kPitch, kLinePitch);
+    page.state().page = fake.context();
+  }
   void TearDown() override { freePendingAreaLists(); }
 
   // A doubtful row-cut area of rectangle r.
@@ -58,6 +61,7 @@ TEST_F(AreaJudgements, AMarginNoteThatFailsRecognitionIsDoubtfulAndItsBlockIsDem
   for (const bool poor : {true, false}) {
     SCOPED_TRACE(poor ? "poor readings" : "good readings");
     RegionFixture p(1800, 2400);
+    p.state().page = fake.context();
     p.chars(kChar, kChar, kPitch, kLinePitch).column(100, 300, 20, 25).column(kNote.x1, kNote.y1, 3, 3);
     fake.readings.clear();
     if (poor)
@@ -136,6 +140,7 @@ TEST_F(AreaJudgements, BlocksOfADoubtfulArea) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RegionFixture p(1800, 2400);
+    p.state().page = fake.context();
     p.chars(kChar, kChar, kPitch, kLinePitch).line(c.x, c.y, c.count);
     fake.readings.clear();
     fake.fallback = kPoor;
@@ -157,6 +162,7 @@ TEST_F(AreaJudgements, AFailedAllocationEndsTheJudgementWithOutOfMemoryAndLeaksN
   // A poorly read block and a solid picture, both demoted.
   const auto run = [&](unsigned long failNth, unsigned long* allocations) {
     RegionFixture p(1800, 2400);
+    p.state().page = fake.context();
     p.chars(kChar, kChar, kPitch, kLinePitch).line(1000, 1050, 3).picture(1000, 1150, 1100, 1160, 100);
     LayoutState& s = p.state();
     EXPECT_EQ(groupOutlineBySizeBand(s, p.bandReach()), 1);

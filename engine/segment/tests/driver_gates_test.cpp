@@ -12,6 +12,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/tests/fake_recogniser.h"
+#include "engine/layout/tests/pending_services.h"
 #include "records/fld_list.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_horizontal.h"
@@ -70,13 +71,15 @@ TEST_P(DriverGates, OtherLayoutStepsRunBehindTheirGates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    layouttest::FakeRecogniser recogniser;  // puts the service table back
+    layouttest::PendingServices table;  // put back when the case ends
+    layouttest::FakeRecogniser recogniser;
     EngineServices& s = engineServices();
     s.decidePictureCandidates = [](LayoutState&) { return ++calls.decide, 1; };
     s.removeSmallLines = [](Fld*) { return ++calls.removeSmall, 1; };
     s.relayoutTableFlds = [](LayoutFlds*, LayoutState&) { return ++calls.relayoutTables, 1; };
     calls = {};
     RegionFixture page(1400, 1000);
+    page.state().page = recogniser.context();
     drawText(page, vertical);
     page.attrs().code = c.code;
     page.attrs().table = c.table;

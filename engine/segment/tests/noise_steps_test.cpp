@@ -165,6 +165,7 @@ class NoiseSteps : public ::testing::Test {
  protected:
   void SetUp() override {
     drawRegion(region);
+    region.state().page = fake.context();
     fake.set({kNoise[0], kNoise[1], kNoise[2], kNoise[3]}, {.distance = 1800});
     fake.set({kKept[0], kKept[1], kKept[2], kKept[3]}, {.distance = 500});
   }

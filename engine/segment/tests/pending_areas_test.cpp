@@ -144,6 +144,7 @@ TEST(AreaCutOrder, HorizontalCutsColumnsFirstVerticalRows) {
   for (const bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
     RegionFixture page(1800, 2400);
+    page.state().page = fake.context();
     page.chars(40, 40, 48, 64).column(100, 300, 12, 12).column(1000, 300, 12, 12).column(100, 1400, 12, 12)
         .column(1000, 1400, 12, 12);
     LayoutState& s = page.state();

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/tests/fake_recogniser.h"
+#include "engine/layout/tests/pending_services.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/tests/record_test_util.h"
@@ -59,10 +60,12 @@ class HorizontalDriver : public ::testing::Test {
  protected:
   void SetUp() override {
     drawPage(page);
+    page.state().page = fake.context();
     engineServices().judgePendingAreasByRecog = judgePendingAreasByRecog;
   }
   RegionFixture page{1800, 2400};
-  layouttest::FakeRecogniser fake;  // puts the service table back
+  layouttest::PendingServices table;  // put back when the test ends
+  layouttest::FakeRecogniser fake;
   PageLists out;
 };
 
@@ -167,6 +170,7 @@ TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaOutsideTheCentreIsJudged) {
   layouttest::FakeRecogniser fake;
   fake.fallback.distance = 3000;  // nothing reads as text
   RegionFixture page(1800, 2400);
+  page.state().page = fake.context();
   drawPage(page);
   LayoutState& s = page.state();
   ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
@@ -201,6 +205,7 @@ namespace {
 TEST(AreaCut, ABlockStraddlingTwoAreasIsDeleted) {
   layouttest::FakeRecogniser fake;
   RegionFixture page(1800, 2400);
+  page.state().page = fake.context();
   drawPage(page);
   page.blob(1600, kHeaderY, 1603, kBodyY + 200);
   LayoutState& s = page.state();
@@ -228,6 +233,7 @@ TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
   unsigned long allocations = 0;
   {
     RegionFixture page(1800, 2400);
+    page.state().page = fake.context();
     drawPage(page);
     LayoutState& s = page.state();
     ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
@@ -241,6 +247,7 @@ TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
   for (unsigned long nth = 1; nth <= allocations; ++nth) {
     dorvane::test::NoLeaks noLeaks;
     RegionFixture page(1800, 2400);
+    page.state().page = fake.context();
     drawPage(page);
     LayoutState& s = page.state();
     ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);

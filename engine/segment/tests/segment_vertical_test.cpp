@@ -121,6 +121,7 @@ TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) 
   DriverServices services;
   layouttest::FakeRecogniser fake;
   VPage page(1600, 1800);
+  page.state().page = fake.context();
   drawTwoTiers(page);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 0), 1);
@@ -153,6 +154,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
   layouttest::FakeRecogniser fake;
   {
     VPage page(1600, 1800);
+    page.state().page = fake.context();
     drawTwoTiers(page);
     PageLists out;
     ASSERT_EQ(segmentVertical(&out.layout, page.state(), 100), 1);
@@ -160,6 +162,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
     EXPECT_NE(page.state().outlines, nullptr);
   }
   VPage page(1600, 1800);
+  page.state().page = fake.context();
   drawTwoTiers(page);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 1), 1);
@@ -179,6 +182,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
   layouttest::FakeRecogniser fake;
   {
     VPage page(1600, 1200);
+    page.state().page = fake.context();
     page.vcolumn(1064, 100, 12);
     page.vcolumn(1000, 100, 12);
     std::int16_t direction = -1;
@@ -186,6 +190,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
     EXPECT_EQ(direction, kDirectionDecidedVertical);
   }
   VPage page(1600, 1200);
+  page.state().page = fake.context();
   std::int32_t x = 400;
   for (const std::int32_t w : {20, 32, 24, 36, 20, 28, 32, 24}) {
     page.chars(w, 40, w + 6, 48);
@@ -393,6 +398,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   unsigned long allocations = 0;
   {
     VPage page(1600, 1800);
+    page.state().page = fake.context();
     drawTwoTiers(page);
     PageLists out;
     const unsigned long before = quvel::alloc::allocCount();
@@ -403,6 +409,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   for (unsigned long nth = 1; nth <= allocations; ++nth) {
     dorvane::test::NoLeaks noLeaks;
     VPage page(1600, 1800);
+    page.state().page = fake.context();
     drawTwoTiers(page);
     PageLists out;
     quvel::alloc::FailNthAllocation fail(nth);
