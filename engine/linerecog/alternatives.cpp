@@ -233,7 +233,7 @@ int buildAlternativesAlong(const RecognitionPort& recognition, TextLine* line, c
     anchor = x;
   }
   if (numberOfRecgs(head) < 2) return 1;
-  return recognizeChainsAlong(recognition, head->next, head->prev, image, line, axis.recognitionDirection());
+  return recognizeChainsAlong(recognition, head->next, head->prev, image, line, recognitionDirectionOf(axis));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/core/line_axis.h"
 #include "engine/linerecog/box_recognition.h"
 #include "records/records.h"
 
@@ -46,30 +47,12 @@ inline int centreDistance(const Recg& a, const Recg& b) { return ((b.x1 + b.x2) 
 // The width from a.x1 to b.x2: b.x2 - a.x1 + 1.
 inline int spanWidth(const Recg& a, const Recg& b) { return b.x2 - a.x1 + 1; }
 
-// The axis of a line: horizontal lines run along x, vertical lines along y.
-// The stages shared by both kinds of line measure boxes through it; along
-// the line a box has a start, an end and a length, across it a thickness.
-struct LineAxis {
-  bool vertical = false;
-
-  int start(const Recg& b) const { return vertical ? b.y1 : b.x1; }
-  int end(const Recg& b) const { return vertical ? b.y2 : b.x2; }
-  int length(const Recg& b) const { return end(b) - start(b) + 1; }
-  int thickness(const Recg& b) const { return vertical ? boxWidth(b) : boxHeight(b); }
-  // gap(a, b) along the line.
-  int gap(const Recg& a, const Recg& b) const { return start(b) - end(a) + 1; }
-  // Centre distance of a and b along the line.
-  int centreDistance(const Recg& a, const Recg& b) const { return ((start(b) + end(b)) - (start(a) + end(a))) / 2; }
-  // From a's start to b's end.
-  int span(const Recg& a, const Recg& b) const { return end(b) - start(a) + 1; }
-  // The line's standard character size along it: stdWidth or stdHeight.
-  int standardLength(const TextLine& l) const { return vertical ? l.stdHeight : l.stdWidth; }
-  // The recogniser's direction for boxes of the line.
-  int recognitionDirection() const { return vertical ? kRecgDirectionVertical : kRecgDirectionHorizontal; }
-};
-
-inline constexpr LineAxis kHorizontalLine{false};
-inline constexpr LineAxis kVerticalLine{true};
+// The axis of a line (engine/core/line_axis.h): the stages shared by both
+// kinds of line measure boxes through it. The recogniser's direction for
+// boxes of a line along `axis`:
+inline int recognitionDirectionOf(const LineAxis& axis) {
+  return axis.vertical ? kRecgDirectionVertical : kRecgDirectionHorizontal;
+}
 
 // The neighbours of a box in its list, null at the list's ends (the head is
 // the sentinel: its rectangle is (-1, -1, -1, -1) and it is never a box).

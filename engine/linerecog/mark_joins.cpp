@@ -129,7 +129,7 @@ bool joinSizeFits(const MarkStage& s, const Recg& joined) {
 }
 
 int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Recg& o, JoinTrial& t) {
-  const int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, s.axis.recognitionDirection());
+  const int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, recognitionDirectionOf(s.axis));
   if (r < 1) return r;
   const int md = firstDistance(m), od = firstDistance(o);
   t.better = t.d() < md && t.d() < od;
@@ -141,7 +141,7 @@ int tryPair(const MarkStage& s, Recg* first, Recg* last, const Recg& m, const Re
 // first..last runs over the three in list order, pairFirst..pairLast over a and b.
 int tryTriple(const MarkStage& s, Recg* first, Recg* last, Recg* pairFirst, Recg* pairLast, const Recg& m,
               const Recg& a, const Recg& b, JoinTrial& t) {
-  const int direction = s.axis.recognitionDirection();
+  const int direction = recognitionDirectionOf(s.axis);
   int r = recognizeJoin(s.recognition, &t.box, first, last, s.image, s.line, direction);
   if (r < 1) return r;
   Recg pair{};

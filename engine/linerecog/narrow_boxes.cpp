@@ -126,7 +126,7 @@ int pairJoin(const PairStage& s, Recg* a, Recg* b, Recg* out) {
     copyWork(out, *a->alternatives);
     return 1;
   }
-  return recognizeJoin(s.recognition, out, a, b, s.image, s.line, s.axis.recognitionDirection());
+  return recognizeJoin(s.recognition, out, a, b, s.image, s.line, recognitionDirectionOf(s.axis));
 }
 
 // A vertical pair joins reading below 1.2 times good, below the right

@@ -4,22 +4,17 @@
 
 #include <algorithm>
 
+#include "engine/core/line_axis.h"
 #include "engine/layout/recg_thresholds.h"
 #include "records/recg_list.h"
 
 namespace {
 
-// The line's axis: extents along the line and the thresholds of its set.
-// The first four indices name the same roles in both sets.
-struct LineAxis {
-  bool vertical;
-
-  std::int32_t lo(const Recg& b) const { return vertical ? b.y1 : b.x1; }
-  std::int32_t hi(const Recg& b) const { return vertical ? b.y2 : b.x2; }
-  std::int32_t percentOf(int index, std::int32_t e) const {
-    return vertical ? vRecgPercentOf(index, e) : hRecgPercentOf(index, e);
-  }
-};
+// A percentage of the line's threshold set (the first four indices name
+// the same roles in both sets).
+std::int32_t percentOf(const LineAxis& axis, int index, std::int32_t e) {
+  return axis.vertical ? vRecgPercentOf(index, e) : hRecgPercentOf(index, e);
+}
 
 // The limits of one line, in pixels.
 struct MergeLimits {
@@ -30,8 +25,8 @@ struct MergeLimits {
 };
 
 MergeLimits limitsFor(const LineAxis& axis, std::int32_t e) {
-  return {axis.percentOf(kHUnionWidth, e), axis.percentOf(kHReach, e), axis.percentOf(kHLargeOverlap, e),
-          axis.percentOf(kHSmallProximity, e)};
+  return {percentOf(axis, kHUnionWidth, e), percentOf(axis, kHReach, e), percentOf(axis, kHLargeOverlap, e),
+          percentOf(axis, kHSmallProximity, e)};
 }
 
 struct Size {
@@ -41,17 +36,17 @@ struct Size {
 Size sizeOf(const Recg& b) { return {b.x2 - b.x1 + 1, b.y2 - b.y1 + 1}; }
 
 bool oneHoldsOther(const LineAxis& ax, const Recg& a, const Recg& b) {
-  return (ax.lo(b) >= ax.lo(a) && ax.hi(b) <= ax.hi(a)) || (ax.lo(b) <= ax.lo(a) && ax.hi(b) >= ax.hi(a));
+  return (ax.start(b) >= ax.start(a) && ax.end(b) <= ax.end(a)) || (ax.start(b) <= ax.start(a) && ax.end(b) >= ax.end(a));
 }
 
-bool disjoint(const LineAxis& ax, const Recg& a, const Recg& b) { return ax.hi(b) < ax.lo(a) || ax.lo(b) > ax.hi(a); }
+bool disjoint(const LineAxis& ax, const Recg& a, const Recg& b) { return ax.end(b) < ax.start(a) || ax.start(b) > ax.end(a); }
 
 std::int32_t unionExtent(const LineAxis& ax, const Recg& a, const Recg& b) {
-  return std::max(ax.hi(a), ax.hi(b)) - std::min(ax.lo(a), ax.lo(b)) + 1;
+  return std::max(ax.end(a), ax.end(b)) - std::min(ax.start(a), ax.start(b)) + 1;
 }
 
 std::int32_t overlapExtent(const LineAxis& ax, const Recg& a, const Recg& b) {
-  return std::min(ax.hi(a), ax.hi(b)) - std::max(ax.lo(a), ax.lo(b)) + 1;
+  return std::min(ax.end(a), ax.end(b)) - std::max(ax.start(a), ax.start(b)) + 1;
 }
 
 // Both sizes above the limit / at least one above it.
@@ -75,7 +70,7 @@ template <class Decide>
 void mergePass(Recg* list, const LineAxis& ax, std::int32_t reach, Decide decide) {
   for (Recg* a = list->next; a != list; a = a->next) {
     const Size a0 = sizeOf(*a);
-    for (Recg* b = a->next; b != list && ax.lo(*b) <= ax.hi(*a) + reach;) {
+    for (Recg* b = a->next; b != list && ax.start(*b) <= ax.end(*a) + reach;) {
       b = decide(*a, a0, *b) ? absorb(a, b)->next : b->next;
     }
   }
@@ -107,9 +102,9 @@ void loosePass(Recg* list, const LineAxis& ax, const MergeLimits& m) {
     if (oneHoldsOther(ax, a, b)) return true;
     if (unionExtent(ax, a, b) > m.unionMax) return false;
     if (eitherAbove(a0, m.reach) && eitherAbove(sizeOf(b), m.reach)) {
-      return ax.hi(b) >= ax.lo(a) + m.largeOverlap && ax.lo(b) <= ax.hi(a) - m.largeOverlap;
+      return ax.end(b) >= ax.start(a) + m.largeOverlap && ax.start(b) <= ax.end(a) - m.largeOverlap;
     }
-    return ax.hi(b) >= ax.lo(a) - m.smallProximity && ax.lo(b) <= ax.hi(a) + m.smallProximity;
+    return ax.end(b) >= ax.start(a) - m.smallProximity && ax.start(b) <= ax.end(a) + m.smallProximity;
   });
 }
 

@@ -115,7 +115,7 @@ struct Walk {
 // Recognises a piece of the walk, trimmed across the line to its ink.
 int recognizePiece(const PieceSpec& spec, const quvel::Rect& r, bool cached, Recg* out) {
   const PieceTrim trim = spec.axis.vertical ? PieceTrim::kColumns : PieceTrim::kRows;
-  return recognizeTrimmedBox(*spec.recognition, spec.image, spec.line, r, trim, spec.axis.recognitionDirection(),
+  return recognizeTrimmedBox(*spec.recognition, spec.image, spec.line, r, trim, recognitionDirectionOf(spec.axis),
                              cached, out);
 }
 
