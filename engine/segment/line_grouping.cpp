@@ -11,6 +11,9 @@
 #include "engine/segment/group_pass.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
+#include "engine/segment/direction_settings.h"
+#include "engine/segment/vertical_lines.h"
+#include "engine/segment/vertical_tree.h"
 
 using dorvane::listStableSort;
 
@@ -20,83 +23,97 @@ void sortByTopThenLeft(Outline* list) {
   listStableSort(list, [](const Outline* a, const Outline* b) { return a->y1 != b->y1 ? a->y1 < b->y1 : a->x1 < b->x1; });
 }
 
-// A character height below 1 becomes 3 mm.
-void ensureCharHeight(LayoutState& state) {
-  if (state.charHeight < 1) state.charHeight = static_cast<std::int32_t>(segmentUnitOf(state) * 30 / 10);
+// Lines in the order they are read, each line's start breaking ties: top
+// then left for horizontal text, right edge (descending) then top for
+// vertical text.
+void sortInReadingOrder(Outline* list, const LineAxis& axis) {
+  if (axis.vertical) sortByRightThenTop(list);
+  else sortByTopThenLeft(list);
+}
+
+// A character size across the lines below 1 becomes 3 mm.
+void ensureCharSize(LayoutState& state, const LineAxis& axis) {
+  std::int32_t& size = charSizeAcross(state, axis);
+  if (size < 1) size = static_cast<std::int32_t>(segmentUnitOf(state) * 30 / 10);
 }
 
 // The rules that tell a band pass from the final pass.
 struct PassRules {
+  LineAxis axis;
+  GroupingSettings settings;
   bool banded;
-  std::int32_t low;   // banded: heights strictly between low and high take part
+  std::int32_t low;  // banded: thicknesses strictly between low and high take part
   std::int32_t high;
 };
 
-// Where one element looks for partners: its horizontal reach and the
-// central band its partners must meet.
+// Where one element looks for partners: its reach along the line and the
+// central band across it that its partners must meet.
 struct Reach {
-  std::int32_t x;
-  std::int32_t bandTop;
-  std::int32_t bandBottom;
+  std::int32_t along;
+  std::int32_t bandStart;
+  std::int32_t bandEnd;
 };
 
-Reach reachOf(const Outline& g, std::int32_t a, std::int32_t h, const PassRules& rules) {
-  const std::int64_t height = outlineHeight(g);
-  std::int64_t r = std::int64_t(a) * height / std::max(h, 1);
+Reach reachOf(const Outline& g, std::int32_t a, std::int32_t size, const PassRules& rules) {
+  const std::int64_t thickness = rules.axis.thickness(g);
+  std::int64_t r = std::int64_t(a) * thickness / std::max(size, 1);
   r = std::clamp<std::int64_t>(r, std::int64_t(a) * 60 / 100, std::int64_t(a) * 150 / 100);
-  std::int64_t c = height * scaledLayoutThresholds.bandOverlapPercent / 100;
-  if (rules.banded) c += 2;
-  const std::int64_t sum = std::int64_t(g.y1) + g.y2;
+  std::int64_t c = thickness * rules.settings.centreBandPercent / 100;
+  if (rules.banded) c += rules.settings.bandPassWidening;
+  const std::int64_t sum = std::int64_t(rules.axis.acrossStart(g)) + rules.axis.acrossEnd(g);
   return {static_cast<std::int32_t>(r), static_cast<std::int32_t>((sum - c) >> 1),
           static_cast<std::int32_t>((sum + c) >> 1)};
 }
 
-bool isPartner(const Outline& g, const Outline& e, const Reach& reach) {
-  return std::int64_t(e.x2) >= std::int64_t(g.x1) - reach.x && std::int64_t(e.x1) <= std::int64_t(g.x2) + reach.x &&
-         e.y2 >= reach.bandTop && e.y1 <= reach.bandBottom;
+bool isPartner(const Outline& g, const Outline& e, const Reach& reach, const LineAxis& axis) {
+  return std::int64_t(axis.end(e)) >= std::int64_t(axis.start(g)) - reach.along &&
+         std::int64_t(axis.start(e)) <= std::int64_t(axis.end(g)) + reach.along &&
+         axis.acrossEnd(e) >= reach.bandStart && axis.acrossStart(e) <= reach.bandEnd;
 }
 
-// A third element of `list` meeting `u`; the walk ends at the first element
-// whose top lies below u's bottom.
-bool thirdElementMeets(const Outline* list, const Outline& u, const Outline* g, const Outline* e) {
+// A third element of `list` meeting `u`; the list is in reading order, so
+// the walk ends at the first element lying wholly ahead of u.
+bool thirdElementMeets(const Outline* list, const Outline& u, const Outline* g, const Outline* e,
+                       const LineAxis& axis) {
   for (const Outline* t = list->next; t != list; t = t->next) {
-    if (t->y1 > u.y2) return false;
+    if (aheadAcross(axis, u, *t) > 0) return false;
     if (t != g && t != e && outlinesOverlap(*t, u)) return true;
   }
   return false;
 }
 
 bool joinAllowed(const LayoutState& state, const Outline& g, const Outline& e, const PassRules& rules) {
+  const LineAxis& axis = rules.axis;
   Outline u = g;
   uniteOutlineBox(u, e);
-  const std::int32_t height = outlineHeight(u);
-  if (rules.banded && height > rules.high) return false;
-  const bool ruled = vLineCrossesRect(state.vLines, outlineRect(u), [&](const Outline& l) {
-    return std::int64_t(outlineHeight(l)) >= 3 * std::int64_t(height) || l.mark == 1;
+  const std::int32_t thickness = axis.thickness(u);
+  if (rules.banded && thickness > rules.high) return false;
+  const bool ruled = crossingRuleCrosses(state, axis, outlineRect(u), [&](const Outline& l) {
+    return std::int64_t(axis.thickness(l)) >= 3 * std::int64_t(thickness) || l.mark == 1;
   });
   if (ruled) return false;
-  return rules.banded || !thirdElementMeets(state.outlines, u, &g, &e);
+  return rules.banded || !thirdElementMeets(state.outlines, u, &g, &e, axis);
 }
 
 bool inBand(const Outline& o, const PassRules& rules) {
-  const std::int32_t h = outlineHeight(o);
-  return h > rules.low && h < rules.high;
+  const std::int32_t t = rules.axis.thickness(o);
+  return t > rules.low && t < rules.high;
 }
 
 // Joins into g every partner it finds, restarting the scan after each join.
 int growElement(LayoutState& state, Outline& g, std::int32_t a, const PassRules& rules) {
   Outline* list = state.outlines;
-  const std::int32_t h = state.charHeight;
-  const std::int64_t depth = 6 * std::int64_t(state.vGap);
-  Reach reach = reachOf(g, a, h, rules);
+  const std::int32_t size = charSizeAcross(state, rules.axis);
+  const std::int64_t depth = 6 * std::int64_t(lineGapOf(state, rules.axis));
+  Reach reach = reachOf(g, a, size, rules);
   for (Outline* e = list->next; e != list;) {
-    if (std::int64_t(e->y1) - g.y2 + 1 > depth) break;
-    if (e == &g || !isPartner(g, *e, reach) || !joinAllowed(state, g, *e, rules)) {
+    if (std::int64_t(aheadAcross(rules.axis, g, *e)) + rules.settings.depthSlack > depth) break;
+    if (e == &g || !isPartner(g, *e, reach, rules.axis) || !joinAllowed(state, g, *e, rules)) {
       e = e->next;
       continue;
     }
     if (joinOutlineInto(g, e) != kSegmentOk) return kSegmentNoMemory;
-    reach = reachOf(g, a, h, rules);
+    reach = reachOf(g, a, size, rules);
     e = list->next;
   }
   return kSegmentOk;
@@ -108,37 +125,45 @@ int groupPass(LayoutState& state, std::int32_t a, const PassRules& rules) {
   return runGroupPass(
       list, [&](const Outline& o) { return !rules.banded || inBand(o, rules); },
       [&] {
-        if (rules.banded) sortByTopThenLeft(list);
-        else sortOutlineByY(list);
-        ensureCharHeight(state);
+        sortInReadingOrder(list, rules.axis);
+        ensureCharSize(state, rules.axis);
       },
-      [&](Outline& g) { return growElement(state, g, a, rules); }, [&] { sortByTopThenLeft(list); });
+      [&](Outline& g) { return growElement(state, g, a, rules); }, [&] { sortInReadingOrder(list, rules.axis); });
 }
 
-}  // namespace
-
-int groupBandOutline(LayoutState& state, std::int32_t reach, std::int32_t low, std::int32_t high) {
-  return groupPass(state, reach, {true, low, high});
-}
-
-int groupAnyOutline(LayoutState& state, std::int32_t reach) { return groupPass(state, reach, {false, 0, 0}); }
-
-int groupOutlineBySizeBand(LayoutState& state, std::int32_t reach) {
-  Outline* list = state.outlines;
-  if (list == nullptr || list->next == list) return kSegmentOk;
-  if (giveEveryElementAChar(list) != kSegmentOk) return kSegmentNoMemory;
-  ensureCharHeight(state);
-  const int banded = forEachSizeBand(state.charHeight, [&](std::int32_t low, std::int32_t high) {
-    return groupBandOutline(state, reach, low, high);
-  });
-  if (banded != kSegmentOk) return kSegmentNoMemory;
-  if (groupAnyOutline(state, reach) != kSegmentOk) return kSegmentNoMemory;
+// Horizontal lines tidied: lines inside others absorbed, then stacked
+// pieces joined (automatic areas) or pictures of line height taken in.
+int tidyHorizontalLines(LayoutState& state) {
   sortOutlineByY(state.outlines);
   if (absorbInnerOutline(state.outlines) != kSegmentOk) return kSegmentNoMemory;
   const int tidied = segmentAreaOf(state).automatic ? joinStackedOutline(state) : joinPictureOutlineToLines(state);
   if (tidied != kSegmentOk) return tidied;
   sortOutlineByY(state.outlines);
   return kSegmentOk;
+}
+
+}  // namespace
+
+int groupLineBand(LayoutState& state, const LineAxis& axis, std::int32_t reach, std::int32_t low,
+                  std::int32_t high) {
+  return groupPass(state, reach, {axis, groupingSettingsOf(axis), true, low, high});
+}
+
+int groupLinesAny(LayoutState& state, const LineAxis& axis, std::int32_t reach) {
+  return groupPass(state, reach, {axis, groupingSettingsOf(axis), false, 0, 0});
+}
+
+int groupLinesBySizeBand(LayoutState& state, const LineAxis& axis, std::int32_t reach) {
+  Outline* list = state.outlines;
+  if (list == nullptr || list->next == list) return kSegmentOk;
+  if (giveEveryElementAChar(list) != kSegmentOk) return kSegmentNoMemory;
+  ensureCharSize(state, axis);
+  const int banded = forEachSizeBand(charSizeAcross(state, axis), [&](std::int32_t low, std::int32_t high) {
+    return groupLineBand(state, axis, reach, low, high);
+  });
+  if (banded != kSegmentOk) return kSegmentNoMemory;
+  if (groupLinesAny(state, axis, reach) != kSegmentOk) return kSegmentNoMemory;
+  return axis.vertical ? tidyVerticalLines(state) : tidyHorizontalLines(state);
 }
 
 int joinStackedOutline(LayoutState& state) {

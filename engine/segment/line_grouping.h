@@ -1,37 +1,57 @@
 #pragma once
-// Line grouping of horizontal writing: the components of a region's
-// state.outlines are joined into text lines (elements whose children are
-// their characters), first within five height bands and then across all
-// heights, then tidied (elements inside others absorbed, accents joined in
-// automatic areas, picture pieces of line height joined in other areas).
+// Line grouping, one algorithm for both writing directions: the components
+// of a region's state.outlines are joined into text lines (elements whose
+// children are their characters), first within five bands of thickness
+// across the line and then across all thicknesses, then tidied as each
+// direction wants (horizontal: elements inside others absorbed, accents
+// joined in automatic areas, picture pieces of line height joined in other
+// areas; vertical: vertical_lines.h).
 //
-// Sizes come from the state: h = charHeight, the search depth is 6 x vGap;
-// scaledLayoutThresholds gives bandOverlapPercent (the central band).
-// state.vLines, the vertical ruled lines, must be in left-to-right order.
-// Every operation returns 1, or -111 as soon as an allocation fails (the
-// list may then be partly grouped; every node stays owned by the state).
-// An empty or missing component list returns 1.
+// Sizes come from the state and the direction's settings
+// (direction_settings.h): the character size across the lines (charHeight
+// or charWidth), the search depth of 6 line gaps (vGap or hGap), the
+// central band. The ruled lines that cut across the lines (state.vLines of
+// horizontal text, left to right; state.hLines of vertical text, top to
+// bottom) must be in order. Horizontal lines end sorted by top, vertical
+// lines by right edge descending. Every operation returns 1, or -111 as
+// soon as an allocation fails (the list may then be partly grouped; every
+// node stays owned by the state). An empty or missing component list
+// returns 1.
 
 #include <cstdint>
 
+#include "engine/core/line_axis.h"
 #include "engine/layout/layout_state.h"
 #include "records/outline.h"
 
-// Groups state.outlines into lines. `reach` is the basic horizontal join
-// distance a in pixels (the driver passes the pitch x bandPitchPercent /
-// 100, or the special reaches of European, single-column and one-band
-// areas). A character height below 1 is first set to 3 mm.
-[[nodiscard]] int groupOutlineBySizeBand(LayoutState& state, std::int32_t reach);
+// Groups state.outlines into lines along `axis`. `reach` is the basic join
+// distance along the line in pixels (the drivers pass the pitch times the
+// direction's pitch percentage, or the special reaches of European,
+// single-column and one-band areas). A character size across below 1 is
+// first set to 3 mm.
+[[nodiscard]] int groupLinesBySizeBand(LayoutState& state, const LineAxis& axis, std::int32_t reach);
 
-// One band pass over the elements whose height lies strictly between `low`
-// and `high` (pixels); a join whose union is taller than `high`, or that a
-// vertical ruled line at least three times the union's height (or of mark
-// 1) crosses, is refused. The list ends sorted by top, ties by left edge.
-[[nodiscard]] int groupBandOutline(LayoutState& state, std::int32_t reach, std::int32_t low, std::int32_t high);
+// Horizontal and vertical writing.
+[[nodiscard]] inline int groupOutlineBySizeBand(LayoutState& state, std::int32_t reach) {
+  return groupLinesBySizeBand(state, kHorizontalLine, reach);
+}
+[[nodiscard]] inline int buildVerticalLines(LayoutState& state, std::int32_t reach) {
+  return groupLinesBySizeBand(state, kVerticalLine, reach);
+}
 
-// The final pass over all elements: no height limit, a narrower central
-// band, and a join is refused also when a third element meets the union.
-[[nodiscard]] int groupAnyOutline(LayoutState& state, std::int32_t reach);
+// One band pass over the elements whose thickness lies strictly between
+// `low` and `high` (pixels); a join whose union is thicker than `high`, or
+// that a crossing ruled line at least three times the union's thickness
+// (or of mark 1) crosses, is refused. The list ends in reading order
+// (horizontal: by top, ties by left edge; vertical: by right edge
+// descending, ties by top).
+[[nodiscard]] int groupLineBand(LayoutState& state, const LineAxis& axis, std::int32_t reach, std::int32_t low,
+                                std::int32_t high);
+
+// The final pass over all elements: no thickness limit, no widening of the
+// central band, and a join is refused also when a third element meets the
+// union.
+[[nodiscard]] int groupLinesAny(LayoutState& state, const LineAxis& axis, std::int32_t reach);
 
 // Automatic areas: for each element q in top order, the following elements
 // overlapping it horizontally are joined into q until one reaches one

@@ -9,120 +9,12 @@
 #include "engine/layout/region_classifier.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "engine/segment/barriers.h"
-#include "engine/segment/group_pass.h"
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/segment_area.h"
 #include "engine/segment/vertical_tree.h"
 
 
-namespace {
-
-// A character width below 1 becomes 3 mm.
-void ensureCharWidth(LayoutState& state) {
-  if (state.charWidth < 1) state.charWidth = static_cast<std::int32_t>(segmentUnitOf(state) * 30 / 10);
-}
-
-struct PassRules {
-  bool banded;
-  std::int32_t low;  // banded: widths strictly between low and high take part
-  std::int32_t high;
-};
-
-// Where a line looks for partners: its vertical reach and the central band
-// (x range) its partners must meet.
-struct Reach {
-  std::int32_t y;
-  std::int32_t bandLeft;
-  std::int32_t bandRight;
-};
-
-Reach reachOf(const Outline& l, std::int32_t a, std::int32_t w) {
-  const std::int64_t width = outlineWidth(l);
-  std::int64_t r = std::int64_t(a) * width / std::max(w, 1);
-  r = std::clamp<std::int64_t>(r, std::int64_t(a) * 60 / 100, std::int64_t(a) * 150 / 100);
-  const std::int64_t c = width * activeVLayoutThresholds.vCentreBandPercent / 100;
-  const std::int64_t sum = std::int64_t(l.x1) + l.x2;
-  return {static_cast<std::int32_t>(r), static_cast<std::int32_t>((sum - c) / 2),
-          static_cast<std::int32_t>((sum + c) / 2)};
-}
-
-bool isPartner(const Outline& l, const Outline& g, const Reach& reach) {
-  return g.x2 >= reach.bandLeft && g.x1 <= reach.bandRight && std::int64_t(g.y2) >= std::int64_t(l.y1) - reach.y &&
-         std::int64_t(l.y2) + reach.y >= g.y1;
-}
-
-bool thirdLineMeets(const Outline* list, const Outline& u, const Outline* a, const Outline* b) {
-  for (const Outline* t = list->next; t != list; t = t->next) {
-    if (t != a && t != b && outlinesOverlap(*t, u)) return true;
-  }
-  return false;
-}
-
-bool joinAllowed(const LayoutState& state, const Outline& l, const Outline& g, const PassRules& rules) {
-  Outline u = l;
-  uniteOutlineBox(u, g);
-  const std::int32_t width = outlineWidth(u);
-  if (rules.banded && width > rules.high) return false;
-  const bool ruled = hLineCrossesRect(state.hLines, outlineRect(u), [&](const Outline& k) {
-    return std::int64_t(outlineWidth(k)) >= 3 * std::int64_t(width) || k.mark == 1;
-  });
-  if (ruled) return false;
-  return rules.banded || !thirdLineMeets(state.outlines, u, &l, &g);
-}
-
-bool inBand(const Outline& o, const PassRules& rules) {
-  const std::int32_t w = outlineWidth(o);
-  return w > rules.low && w < rules.high;
-}
-
-int growLine(LayoutState& state, Outline& l, std::int32_t a, const PassRules& rules) {
-  Outline* list = state.outlines;
-  const std::int64_t depth = 6 * std::int64_t(state.hGap);
-  Reach reach = reachOf(l, a, state.charWidth);
-  for (Outline* g = list->next; g != list;) {
-    if (std::int64_t(l.x1) - g->x2 > depth) break;
-    if (g == &l || !isPartner(l, *g, reach) || !joinAllowed(state, l, *g, rules)) {
-      g = g->next;
-      continue;
-    }
-    if (joinOutlineInto(l, g) != kSegmentOk) return kSegmentNoMemory;
-    reach = reachOf(l, a, state.charWidth);
-    g = list->next;
-  }
-  return kSegmentOk;
-}
-
-int groupPass(LayoutState& state, std::int32_t a, const PassRules& rules) {
-  Outline* list = state.outlines;
-  if (list == nullptr || list->next == list) return kSegmentOk;
-  return runGroupPass(
-      list, [&](const Outline& o) { return !rules.banded || inBand(o, rules); },
-      [&] {
-        sortByRightThenTop(list);
-        ensureCharWidth(state);
-      },
-      [&](Outline& l) { return growLine(state, l, a, rules); }, [&] { sortByRightThenTop(list); });
-}
-
-}  // namespace
-
-int groupVLineBand(LayoutState& state, std::int32_t reach, std::int32_t low, std::int32_t high) {
-  return groupPass(state, reach, {true, low, high});
-}
-
-int groupVLineAny(LayoutState& state, std::int32_t reach) { return groupPass(state, reach, {false, 0, 0}); }
-
-int buildVerticalLines(LayoutState& state, std::int32_t reach) {
-  Outline* list = state.outlines;
-  if (list == nullptr || list->next == list) return kSegmentOk;
-  if (giveEveryElementAChar(list) != kSegmentOk) return kSegmentNoMemory;
-  ensureCharWidth(state);
-  const int banded = forEachSizeBand(state.charWidth, [&](std::int32_t low, std::int32_t high) {
-    return groupVLineBand(state, reach, low, high);
-  });
-  if (banded != kSegmentOk) return kSegmentNoMemory;
-  if (groupVLineAny(state, reach) != kSegmentOk) return kSegmentNoMemory;
+int tidyVerticalLines(LayoutState& state) {
   sortByRightDesc(state.outlines);
   if (absorbInnerVLines(state) != kSegmentOk) return kSegmentNoMemory;
   const int tidied = segmentAreaOf(state).automatic ? joinNearVLines(state) : joinPictureCandidatesToVLines(state);

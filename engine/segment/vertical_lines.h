@@ -17,22 +17,12 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
+#include "engine/segment/line_grouping.h"
 
-// Groups state.outlines into vertical lines. `reach` is the basic vertical
-// join distance (the driver passes the line pitch x vPitchPercent / 100, or
-// the special reaches of single-column and one-column areas). A character
-// width below 1 is first set to 3 mm.
-[[nodiscard]] int buildVerticalLines(LayoutState& state, std::int32_t reach);
-
-// One band pass over the lines whose width lies strictly between `low` and
-// `high` (pixels); a join whose union is wider than `high`, or that a
-// horizontal ruled line at least three times the union's width (or of mark
-// 1) crosses, is refused.
-[[nodiscard]] int groupVLineBand(LayoutState& state, std::int32_t reach, std::int32_t low, std::int32_t high);
-
-// The final pass over all lines: no width limit, and a join is refused also
-// when a third line meets the union.
-[[nodiscard]] int groupVLineAny(LayoutState& state, std::int32_t reach);
+// Vertical lines tidied after grouping: lines inside others absorbed, then
+// near lines joined (automatic areas) or pictures of a line's width taken
+// in, the list ending right to left.
+[[nodiscard]] int tidyVerticalLines(LayoutState& state);
 
 // A line lying wholly inside another is merged into it.
 [[nodiscard]] int absorbInnerVLines(LayoutState& state);

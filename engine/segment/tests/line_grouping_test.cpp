@@ -42,7 +42,7 @@ TEST(LineGrouping, BandPassRefusesAUnionTallerThanItsUpperBound) {
   for (const std::int32_t high : {60, 70}) {
     RegionFixture region(400, 200);
     region.chars(40, 40, 48, 64).blob(100, 100, 139, 139).blob(150, 110, 189, 164);
-    ASSERT_EQ(groupBandOutline(region.state(), region.bandReach(), 0, high), 1);
+    ASSERT_EQ(groupLineBand(region.state(), kHorizontalLine, region.bandReach(), 0, high), 1);
     EXPECT_EQ(numberOfOutline(region.state().outlines), high == 60 ? 2 : 1) << "high " << high;
   }
 }
