@@ -23,6 +23,7 @@
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/picture_frames.h"
 #include "engine/segment/segment_area.h"
+#include "engine/segment/segment_driver.h"
 #include "engine/segment/segment_driver_steps.h"
 #include "engine/segment/separator_steps.h"
 #include "engine/segment/small_components.h"
@@ -35,70 +36,6 @@ namespace {
 constexpr int kOk = 1;
 
 int lineJoin(LayoutState& s) { return joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps); }
-
-// Steps 8 to 13: blocks, line joins and merges, small components, the text box.
-int blockSteps(LayoutState& s, const SegmentArea& a) {
-  SEG_TRY(a.automatic ? makeBlocksAuto(s) : makeBlocksFixed(s));
-  if (!a.automatic && !a.european) SEG_TRY(deleteSparseBlocks(s));
-  SEG_TRY(lineJoin(s));
-  SEG_TRY(attachSmallComponents(s));
-  freeOutlineList(&s.tinyOutlines);
-  if (!a.european) SEG_TRY(joinBlocksSideways(s));
-  if (a.automatic) SEG_TRY(joinStackedLinesInBlocks(s, s.vLines));
-  SEG_TRY(joinSideLinesInBlocks(s, s.hLines));
-  SEG_TRY(lineJoin(s));
-  if (!a.automatic) {
-    SEG_TRY(joinSmallBlocks(s));
-    SEG_TRY(lineJoin(s));
-    (void)deleteDotLines(s);
-  }
-  SEG_TRY(findTextBox(s));
-  if (!a.keepAll && !a.automatic && a.code != 2) {
-    SEG_TRY(deletePictureNearBlocks(s));
-    SEG_TRY(clearInsidePictureOutline(s));
-    SEG_TRY(deleteBlocksInPictures(s));
-  }
-  return kOk;
-}
-
-// The block merge group of steps 17 and 20; the line join closes it in step 17.
-int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
-  if (!a.automatic) {
-    if (!a.european) {
-      SEG_TRY(joinSideBlocks(s));
-      SEG_TRY(joinShortBlocks(s));
-    }
-    SEG_TRY(joinThinLines(s));
-    SEG_TRY(joinBlocksInColumns(s));
-    return withLineJoin ? lineJoin(s) : kOk;
-  }
-  SEG_TRY(splitBlocksAtCells(s));
-  if (!a.findRows && !a.findColumns) SEG_TRY(joinAllNearBlocks(s));
-  SEG_TRY(joinThinLines(s));
-  SEG_TRY(joinBlocksInCells(s));
-  return joinLinesInBlocks(s, nullptr, nullptr, nullptr);
-}
-
-// Steps 16 to 20: the merges after the separators and the noise by recognition.
-int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
-  (void)deleteKeisenInBlock(s);
-  SEG_TRY(mergeGroup(s, a, true));
-  if (!a.automatic) {
-    SEG_TRY(joinVerticalNeighbourBlocks(s));
-    if (!a.keepAll) SEG_TRY(deleteBlackAreaOutline(s));
-  }
-  if (a.singleColumn) {
-    keepGivenRulesOnly(s);
-    SEG_TRY(joinAllBlocks(s));
-  }
-  if (!a.automatic) {
-    if (!a.keepAll) SEG_TRY(deleteNoiseOutlineByRecog(s));
-    if (!a.european) SEG_TRY(deleteThinPictureLines(s));
-    (void)deleteLowLines(s);
-    SEG_TRY(mergeGroup(s, a, false));
-  }
-  return kOk;
-}
 
 // Steps 21 to 24: candidate areas, block directions and splits, line refinement.
 int splitSteps(LayoutState& s, const SegmentArea& a) {
@@ -151,23 +88,62 @@ std::int32_t horizontalJoinDistance(const LayoutState& s) {
   return d;
 }
 
-int segmentHorizontal(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
-  const SegmentArea a = segmentAreaOf(s);
-  SEG_TRY(groupOutlineBySizeBand(s, horizontalJoinDistance(s)));
-  (void)restoreUnderlinedPictures(s, *out);
-  SEG_TRY(pictureSteps(s, a, addPictureFrameEdges, buildCandidateAreasH));
-  SEG_TRY(prepareLinesH(s));
-  SEG_TRY(blockSteps(s, a));
-  SEG_TRY(makeSeparatorsH(s, *out));
-  if (keep == 100) return kOk;
-  SEG_TRY(mergeAndNoiseSteps(s, a));
-  SEG_TRY(splitSteps(s, a));
-  SEG_TRY(fieldSteps(out, s, a));
-  if (keep == 1) {
-    clearLayoutState(s);
-    return kOk;
+namespace {
+
+// The horizontal steps of the driver (segment_driver.h).
+struct HorizontalSteps {
+  static int groupLines(LayoutState& s) { return groupOutlineBySizeBand(s, horizontalJoinDistance(s)); }
+  static int restoreTouchingChars(LayoutState& s, LayoutFlds& out) { return restoreUnderlinedPictures(s, out); }
+  static int frameEdges(LayoutState& s) { return addPictureFrameEdges(s); }
+  static int buildCandidateAreas(LayoutState& s) { return buildCandidateAreasH(s); }
+  static int prepareLines(LayoutState& s, const SegmentArea&) { return prepareLinesH(s); }
+
+  static int makeBlocks(LayoutState& s, const SegmentArea& a) {
+    SEG_TRY(a.automatic ? makeBlocksAuto(s) : makeBlocksFixed(s));
+    return !a.automatic && !a.european ? deleteSparseBlocks(s) : kOk;
   }
-  SEG_TRY(fieldPostSteps(out, s, a, kDirectionDecidedHorizontal, relayoutVerticalFldsInMixedArea));
-  cleanUpResultFlds(out, s);
-  return kOk;
+  static int lineJoin(LayoutState& s) { return ::lineJoin(s); }
+  static int joinLinesFreely(LayoutState& s) { return joinLinesInBlocks(s, nullptr, nullptr, nullptr); }
+  static int attachSmallComponents(LayoutState& s) { return ::attachSmallComponents(s); }
+  static int joinNeighbourBlocks(LayoutState& s, const SegmentArea& a) {
+    return a.european ? kOk : joinBlocksSideways(s);
+  }
+  static int joinLinesInAutomaticBlocks(LayoutState& s) { return joinStackedLinesInBlocks(s, s.vLines); }
+  static int joinLinesAcrossRules(LayoutState& s) { return joinSideLinesInBlocks(s, s.hLines); }
+  static int joinSmallBlocks(LayoutState& s) { return ::joinSmallBlocks(s); }
+  static int deleteDotLines(LayoutState& s) { return ::deleteDotLines(s); }
+  static int findTextBox(LayoutState& s) { return ::findTextBox(s); }
+  static int deleteBlocksNearPictures(LayoutState& s) { return deletePictureNearBlocks(s); }
+  static int deleteBlocksInPictures(LayoutState& s) { return ::deleteBlocksInPictures(s); }
+  static int makeSeparators(LayoutState& s, LayoutFlds& out) { return makeSeparatorsH(s, out); }
+
+  static int fixedBlockMerges(LayoutState& s, const SegmentArea& a) {
+    if (!a.european) {
+      SEG_TRY(joinSideBlocks(s));
+      SEG_TRY(joinShortBlocks(s));
+    }
+    SEG_TRY(::joinThinLines(s));
+    return joinBlocksInColumns(s);
+  }
+  static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s); }
+  static int joinAllNearBlocks(LayoutState& s) { return ::joinAllNearBlocks(s); }
+  static int joinThinLines(LayoutState& s) { return ::joinThinLines(s); }
+  static int joinBlocksInCells(LayoutState& s) { return ::joinBlocksInCells(s); }
+  static int joinNeighbourBlocksAcross(LayoutState& s) { return joinVerticalNeighbourBlocks(s); }
+  static int joinAllBlocks(LayoutState& s) { return ::joinAllBlocks(s); }
+  static int deleteThinPictureLines(LayoutState& s, const SegmentArea& a) {
+    return a.european ? kOk : ::deleteThinPictureLines(s);
+  }
+  static int deleteLowLines(LayoutState& s) { return ::deleteLowLines(s); }
+
+  static int splitSteps(LayoutState& s, const SegmentArea& a) { return ::splitSteps(s, a); }
+  static int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) { return ::fieldSteps(out, s, a); }
+  static constexpr std::uint8_t kMixedDirection = kDirectionDecidedHorizontal;
+  static int mixedRelayout(LayoutFlds* out, LayoutState& s) { return relayoutVerticalFldsInMixedArea(out, s); }
+};
+
+}  // namespace
+
+int segmentHorizontal(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
+  return segmentInDirection<HorizontalSteps>(out, s, keep);
 }

@@ -13,6 +13,7 @@
 #include "engine/segment/outline_tree.h"
 #include "engine/segment/pending_areas.h"
 #include "engine/segment/segment_area.h"
+#include "engine/segment/segment_driver.h"
 #include "engine/segment/segment_driver_steps.h"
 #include "engine/segment/separator_steps.h"
 #include "engine/segment/vertical_blocks.h"
@@ -61,69 +62,6 @@ int prepareLinesV(LayoutState& s, const SegmentArea& a) {
   return classifyVLines(s);
 }
 
-// Blocks, line joins and merges, small components, the text box.
-int blockSteps(LayoutState& s, const SegmentArea& a) {
-  SEG_TRY(a.automatic ? buildVBlocksAuto(s) : buildVBlocksFixed(s));
-  if (!a.automatic) (void)deleteTinyVBlocks(s);
-  SEG_TRY(lineJoin(s));
-  SEG_TRY(attachSmallComponentsToLines(s, activeVLayoutThresholds.vPieceMinOverlap,
-                                       activeVLayoutThresholds.vPieceMaxSize));
-  freeOutlineList(&s.tinyOutlines);
-  SEG_TRY(joinStackedVBlocks(s));
-  if (a.automatic) SEG_TRY(joinAdjacentVLinesAuto(s, s.hLines));
-  SEG_TRY(joinStackedVLines(s, s.hLines));
-  SEG_TRY(lineJoin(s));
-  if (!a.automatic) {
-    SEG_TRY(joinShortVBlocks(s));
-    SEG_TRY(lineJoin(s));
-    (void)deleteDotVLines(s);
-  }
-  SEG_TRY(findVTextBox(s));
-  if (!a.keepAll && !a.automatic && a.code != kAreaCodeTextOnly) {
-    SEG_TRY(deleteVBlocksNearPictures(s));
-    SEG_TRY(clearInsidePictureOutline(s));
-    SEG_TRY(deleteVBlocksInPictures(s));
-  }
-  return kOk;
-}
-
-// The block merge group; the line join closes it after the separators.
-int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
-  if (!a.automatic) {
-    SEG_TRY(joinSmallVBlocks(s));
-    SEG_TRY(joinNarrowVLinePieces(s));
-    SEG_TRY(joinVBlocksSideways(s, 1));
-    SEG_TRY(joinVBlocksInTier(s));
-    return withLineJoin ? lineJoin(s) : kOk;
-  }
-  SEG_TRY(splitVBlocksAtCellRows(s));
-  if (!a.findRows && !a.findColumns) SEG_TRY(joinAllNearVBlocks(s));
-  SEG_TRY(joinNarrowVLinePieces(s));
-  SEG_TRY(joinVBlocksInCells(s));
-  return joinVLinesInBlocks(s, nullptr, nullptr, nullptr);
-}
-
-// The merges after the separators and the noise by recognition.
-int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
-  (void)deleteKeisenInBlock(s);
-  SEG_TRY(mergeGroup(s, a, true));
-  if (!a.automatic) {
-    SEG_TRY(joinNearVBlocksSideways(s));
-    if (!a.keepAll) SEG_TRY(deleteBlackAreaOutline(s));
-  }
-  if (a.singleColumn) {
-    keepGivenRulesOnly(s);
-    SEG_TRY(joinAllVBlocks(s));
-  }
-  if (!a.automatic) {
-    if (!a.keepAll) SEG_TRY(deleteNoiseOutlineByRecog(s));
-    SEG_TRY(deleteThinPictureVLines(s));
-    (void)deleteNarrowVLines(s);
-    SEG_TRY(mergeGroup(s, a, false));
-  }
-  return kOk;
-}
-
 // Block directions and splits, line refinement, the candidate areas judged.
 int splitSteps(LayoutState& s, const SegmentArea& a) {
   SEG_TRY(joinVLinesInBlocks(s, s.hLines, s.hFrameLines, nullptr));
@@ -168,24 +106,63 @@ std::int32_t verticalJoinDistance(const LayoutState& s) {
   return linePitchOf(s) * activeVLayoutThresholds.vPitchPercent / 100;
 }
 
-int segmentVertical(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
-  const SegmentArea a = segmentAreaOf(s);
-  SEG_TRY(sortRightToLeft(s));
-  SEG_TRY(buildVerticalLines(s, verticalJoinDistance(s)));
-  (void)restoreCharsTouchingVRules(s, *out);
-  SEG_TRY(pictureSteps(s, a, frameToVirtualLines, buildCandidateAreasV));
-  SEG_TRY(prepareLinesV(s, a));
-  SEG_TRY(blockSteps(s, a));
-  SEG_TRY(makeSeparatorsV(s, *out));
-  if (keep == 100) return kOk;
-  SEG_TRY(mergeAndNoiseSteps(s, a));
-  SEG_TRY(splitSteps(s, a));
-  SEG_TRY(fieldSteps(out, s, a));
-  if (keep == 1) {
-    clearLayoutState(s);
+namespace {
+
+// The vertical steps of the driver (segment_driver.h).
+struct VerticalSteps {
+  static int groupLines(LayoutState& s) {
+    SEG_TRY(sortRightToLeft(s));
+    return buildVerticalLines(s, verticalJoinDistance(s));
+  }
+  static int restoreTouchingChars(LayoutState& s, LayoutFlds& out) { return restoreCharsTouchingVRules(s, out); }
+  static int frameEdges(LayoutState& s) { return frameToVirtualLines(s); }
+  static int buildCandidateAreas(LayoutState& s) { return buildCandidateAreasV(s); }
+  static int prepareLines(LayoutState& s, const SegmentArea& a) { return prepareLinesV(s, a); }
+
+  static int makeBlocks(LayoutState& s, const SegmentArea& a) {
+    SEG_TRY(a.automatic ? buildVBlocksAuto(s) : buildVBlocksFixed(s));
+    if (!a.automatic) (void)deleteTinyVBlocks(s);
     return kOk;
   }
-  SEG_TRY(fieldPostSteps(out, s, a, kDirectionDecidedVertical, relayoutHorizontalTextFlds));
-  cleanUpResultFlds(out, s);
-  return kOk;
+  static int lineJoin(LayoutState& s) { return ::lineJoin(s); }
+  static int joinLinesFreely(LayoutState& s) { return joinVLinesInBlocks(s, nullptr, nullptr, nullptr); }
+  static int attachSmallComponents(LayoutState& s) {
+    return attachSmallComponentsToLines(s, activeVLayoutThresholds.vPieceMinOverlap,
+                                        activeVLayoutThresholds.vPieceMaxSize);
+  }
+  static int joinNeighbourBlocks(LayoutState& s, const SegmentArea&) { return joinStackedVBlocks(s); }
+  static int joinLinesInAutomaticBlocks(LayoutState& s) { return joinAdjacentVLinesAuto(s, s.hLines); }
+  static int joinLinesAcrossRules(LayoutState& s) { return joinStackedVLines(s, s.hLines); }
+  static int joinSmallBlocks(LayoutState& s) { return joinShortVBlocks(s); }
+  static int deleteDotLines(LayoutState& s) { return deleteDotVLines(s); }
+  static int findTextBox(LayoutState& s) { return findVTextBox(s); }
+  static int deleteBlocksNearPictures(LayoutState& s) { return deleteVBlocksNearPictures(s); }
+  static int deleteBlocksInPictures(LayoutState& s) { return deleteVBlocksInPictures(s); }
+  static int makeSeparators(LayoutState& s, LayoutFlds& out) { return makeSeparatorsV(s, out); }
+
+  static int fixedBlockMerges(LayoutState& s, const SegmentArea&) {
+    SEG_TRY(joinSmallVBlocks(s));
+    SEG_TRY(joinNarrowVLinePieces(s));
+    SEG_TRY(joinVBlocksSideways(s, 1));
+    return joinVBlocksInTier(s);
+  }
+  static int splitBlocksAtCells(LayoutState& s) { return splitVBlocksAtCellRows(s); }
+  static int joinAllNearBlocks(LayoutState& s) { return joinAllNearVBlocks(s); }
+  static int joinThinLines(LayoutState& s) { return joinNarrowVLinePieces(s); }
+  static int joinBlocksInCells(LayoutState& s) { return joinVBlocksInCells(s); }
+  static int joinNeighbourBlocksAcross(LayoutState& s) { return joinNearVBlocksSideways(s); }
+  static int joinAllBlocks(LayoutState& s) { return joinAllVBlocks(s); }
+  static int deleteThinPictureLines(LayoutState& s, const SegmentArea&) { return deleteThinPictureVLines(s); }
+  static int deleteLowLines(LayoutState& s) { return deleteNarrowVLines(s); }
+
+  static int splitSteps(LayoutState& s, const SegmentArea& a) { return ::splitSteps(s, a); }
+  static int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) { return ::fieldSteps(out, s, a); }
+  static constexpr std::uint8_t kMixedDirection = kDirectionDecidedVertical;
+  static int mixedRelayout(LayoutFlds* out, LayoutState& s) { return relayoutHorizontalTextFlds(out, s); }
+};
+
+}  // namespace
+
+int segmentVertical(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
+  return segmentInDirection<VerticalSteps>(out, s, keep);
 }
