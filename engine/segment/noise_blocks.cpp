@@ -14,6 +14,7 @@
 #include "engine/segment/picture_frames.h"
 #include "engine/segment/picture_verdict.h"
 #include "engine/segment/segment_area.h"
+#include "engine/segment/text_box.h"
 
 using dorvane::listNodes;
 
@@ -70,15 +71,6 @@ bool plainTextBlock(const LayoutState& state, const Outline& b) {
   return rectMeetsOutline(state.textRect, b) && !thin && height > scaledLayoutThresholds.speckSize;
 }
 
-void uniteRect(quvel::Rect& box, bool& any, const Outline& o) {
-  if (!any) {
-    box = outlineRect(o);
-    any = true;
-    return;
-  }
-  box = {std::min(box.x1, o.x1), std::min(box.y1, o.y1), std::max(box.x2, o.x2), std::max(box.y2, o.y2)};
-}
-
 bool insideRect(const Outline& o, const quvel::Rect& r) {
   return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
 }
@@ -113,21 +105,8 @@ int deleteSparseBlocks(LayoutState& state) {
 
 int findTextBox(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
-  quvel::Rect box{};
-  bool any = false;
-  for (const Outline* b : listNodes(state.outlines))
-    if (area.automatic || countsForTextBox(state, *b)) uniteRect(box, any, *b);
-  if (area.automatic) {
-    for (const Outline* l : listNodes(state.hLines)) uniteRect(box, any, *l);
-    for (const Outline* l : listNodes(state.vLines)) uniteRect(box, any, *l);
-  }
-  if (state.attrs.useAreaRect != 0 || !any) box = state.areaRect;
-  state.textRect = box;
-  if (area.automatic || area.european || area.keepAll) return kSegmentOk;
-  return deleteBlocksBy(state, [&](const Outline& b, bool* drop) -> int {
-    if (plainTextBlock(state, b)) return kSegmentOk;
-    return classifiedAsPicture(state, outlineRect(b), drop);
-  });
+  return findTextBoxWith(state, area.automatic || area.european || area.keepAll, countsForTextBox,
+                         [](const LayoutState& s, const Outline& b) { return !plainTextBlock(s, b); });
 }
 
 int deletePictureNearBlocks(LayoutState& state) {

@@ -7,6 +7,7 @@
 #include "records/outline.h"
 #include "records/outline_lists.h"
 #include "engine/segment/outline_tree.h"
+#include "engine/segment/projection_runs.h"
 #include "engine/segment/vertical_splits.h"
 #include "engine/segment/vertical_tree.h"
 #include "platform/alloc/alloc_array.h"
@@ -70,23 +71,15 @@ int findWhiteRowsInBlock(Outline** out, const Outline& block, std::int32_t minHe
   if (block.y2 < block.y1) return kSegmentOk;
   AllocArray<std::int32_t> counts;
   if (rowProjection(counts, block) != kSegmentOk) return kSegmentNoMemory;
-  std::size_t i = 0;
-  while (i < counts.size()) {
-    if (counts[i] != 0) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j + 1 < counts.size() && counts[j + 1] == 0) ++j;
-    if (std::int64_t(j - i + 1) >= minHeight) {
-      Outline* row = createOutline(out);
-      if (row == nullptr) return kSegmentNoMemory;
-      row->x1 = block.x1, row->x2 = block.x2;
-      row->y1 = block.y1 + static_cast<std::int32_t>(i), row->y2 = block.y1 + static_cast<std::int32_t>(j);
-    }
-    i = j + 1;
-  }
-  return kSegmentOk;
+  const bool made = zeroRuns(counts, [&](std::int32_t from, std::int32_t to) {
+    if (std::int64_t(to) - from + 1 < minHeight) return true;
+    Outline* row = createOutline(out);
+    if (row == nullptr) return false;
+    row->x1 = block.x1, row->x2 = block.x2;
+    row->y1 = block.y1 + from, row->y2 = block.y1 + to;
+    return true;
+  });
+  return made ? kSegmentOk : kSegmentNoMemory;
 }
 
 int splitBlockAtY(LayoutState& state, Outline& block, std::int32_t y) {

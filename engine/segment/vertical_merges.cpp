@@ -14,6 +14,7 @@
 #include "engine/segment/pair_joins.h"
 #include "engine/segment/picture_verdict.h"
 #include "engine/segment/segment_area.h"
+#include "engine/segment/text_box.h"
 #include "engine/segment/vertical_blocks.h"
 #include "engine/segment/vertical_tree.h"
 
@@ -127,15 +128,6 @@ bool dotLine(const LayoutState& s, const Outline& line) {
   for (const Outline* c : listNodes(line.children))
     if (outlineWidth(*c) <= dot && outlineHeight(*c) <= dot) ++dots;
   return dots > 6 * std::max<std::int64_t>(1, h / asDivisor(linePitchOf(s)));
-}
-
-void uniteRect(quvel::Rect& box, bool& any, const Outline& o) {
-  if (!any) {
-    box = outlineRect(o);
-    any = true;
-    return;
-  }
-  box = {std::min(box.x1, o.x1), std::min(box.y1, o.y1), std::max(box.x2, o.x2), std::max(box.y2, o.y2)};
 }
 
 bool countsForVTextBox(const LayoutState& s, const Outline& b) {
@@ -270,21 +262,7 @@ int deleteDotVLines(LayoutState& state) {
 
 int findVTextBox(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
-  quvel::Rect box{};
-  bool any = false;
-  for (const Outline* b : listNodes(state.outlines))
-    if (area.automatic || countsForVTextBox(state, *b)) uniteRect(box, any, *b);
-  if (area.automatic) {
-    for (const Outline* l : listNodes(state.hLines)) uniteRect(box, any, *l);
-    for (const Outline* l : listNodes(state.vLines)) uniteRect(box, any, *l);
-  }
-  if (state.attrs.useAreaRect != 0 || !any) box = state.areaRect;
-  state.textRect = box;
-  if (area.automatic || area.keepAll) return kSegmentOk;
-  return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
-    if (!doubtfulVBlock(state, b)) return kSegmentOk;
-    return classifiedAsPicture(state, outlineRect(b), drop);
-  });
+  return findTextBoxWith(state, area.automatic || area.keepAll, countsForVTextBox, doubtfulVBlock);
 }
 
 int deleteVBlocksNearPictures(LayoutState& state) {
