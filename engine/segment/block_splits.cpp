@@ -11,6 +11,7 @@
 #include "records/outline_lists.h"
 #include "engine/segment/line_grouping.h"
 #include "engine/segment/outline_tree.h"
+#include "engine/segment/projection_runs.h"
 #include "engine/segment/segment_area.h"
 
 namespace {
@@ -50,23 +51,6 @@ bool moveTo(Outline* node, Outline** list) {
   if (ensureOutlineList(list) != kComponentOk) return false;
   dorvane::listUnlink(node);
   dorvane::listLinkBefore(*list, node);
-  return true;
-}
-
-// The runs of zero of a projection as [from, to] offsets.
-template <class Emit>
-bool zeroRuns(const AllocArray<std::int32_t>& counts, Emit emit) {
-  std::size_t i = 0;
-  while (i < counts.size()) {
-    if (counts[i] != 0) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j + 1 < counts.size() && counts[j + 1] == 0) ++j;
-    if (!emit(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j))) return false;
-    i = j + 1;
-  }
   return true;
 }
 
@@ -467,133 +451,5 @@ int cutTallChars(const LayoutState& state, const AllocArray<std::int32_t>& cuts,
       c = lower;
     }
   }
-  return kOk;
-}
-
-namespace {
-
-constexpr int kBraceMinChars = 7;
-constexpr double kBraceShare = 0.6;
-
-// A scratch state lending the region's sizes, images, attributes, ruled and
-// work lists; the lent lists go back before it is freed.
-class BraceScratch {
- public:
-  explicit BraceScratch(const LayoutState& region) : region_(region) {}
-  ~BraceScratch() {
-    s_->hLines = s_->vLines = nullptr;
-    s_->excludedFlds = nullptr;
-    s_->ownRecgs = nullptr;
-  }
-  BraceScratch(const BraceScratch&) = delete;
-  BraceScratch& operator=(const BraceScratch&) = delete;
-
-  int init() {
-    if (s_.init() != kOk) return kNoMemory;
-    LayoutState& s = *s_;
-    s.workRect = region_.workRect, s.areaRect = region_.areaRect, s.textRect = region_.textRect;
-    s.charWidth = region_.charWidth, s.charHeight = region_.charHeight;
-    s.hGap = region_.hGap, s.vGap = 2 * region_.vGap;
-    s.lineHeight = region_.lineHeight, s.lineGap = region_.lineGap;
-    s.columnWidth = region_.columnWidth, s.columnGap = region_.columnGap;
-    s.attrs = region_.attrs, s.origAttrs = region_.origAttrs;
-    s.image = region_.image, s.closedImage = region_.closedImage, s.rcgImage = region_.rcgImage;
-    s.keisen = region_.keisen, s.page = region_.page;
-    s.hLines = region_.hLines, s.vLines = region_.vLines;
-    s.excludedFlds = region_.excludedFlds;
-    s.ownRecgs = region_.ownRecgs;
-    return kOk;
-  }
-  LayoutState& state() { return *s_; }
-
- private:
-  const LayoutState& region_;
-  ScopedLayoutState s_;
-};
-
-std::int32_t heightOf(const Outline& o) { return o.y2 - o.y1 + 1; }
-
-// The leading characters of a line sorted by left edge: 2, 1 or 0.
-int leadingChars(const Outline& line) {
-  const double tall = kBraceShare * heightOf(line);
-  const Outline* first = line.children->next;
-  const Outline* second = first->next;
-  if (heightOf(*second) >= tall) return 2;
-  return heightOf(*first) >= tall ? 1 : 0;
-}
-
-// Every group an element with children: a lone character gets a line.
-int wrapLoneChars(Outline* groups) {
-  for (Outline* g : dorvane::listNodes(groups)) {
-    if (hasNodes(g->children)) continue;
-    Outline* c = allocOutline();
-    if (c == nullptr || ensureOutlineList(&g->children) != kComponentOk) {
-      freeOutline(c);
-      return kNoMemory;
-    }
-    c->x1 = g->x1, c->y1 = g->y1, c->x2 = g->x2, c->y2 = g->y2;
-    c->kind = g->kind, c->mark = g->mark, c->pixelCount = g->pixelCount;
-    dorvane::listLinkBefore(g->children, c);
-  }
-  return kOk;
-}
-
-// The brace test on one line; *split tells whether the line was split.
-int splitOneBraceLine(LayoutState& state, LayoutState& scratch, Outline& line, std::int32_t reach, bool& split) {
-  split = false;
-  sortOutlineByX(line.children);
-  const int lead = leadingChars(line);
-  if (lead == 0) return kOk;
-  freeOutlineList(&scratch.outlines);
-  Outline* rest = line.children->next;
-  for (int i = 0; i < lead; ++i) rest = rest->next;
-  if (ensureOutlineList(&scratch.outlines) != kComponentOk) return kNoMemory;
-  for (const Outline* c = rest; c != line.children; c = c->next) {
-    Outline* copy = allocOutline();
-    if (copy == nullptr) return kNoMemory;
-    *copy = *c;
-    copy->attachment = nullptr;
-    copy->children = nullptr;
-    dorvane::listLinkBefore(scratch.outlines, copy);
-  }
-  sortOutlineByY(scratch.outlines);
-  if (groupOutlineBySizeBand(scratch, reach) != kOk || wrapLoneChars(scratch.outlines) != kOk) return kNoMemory;
-  if (numberOfOutline(scratch.outlines) < 2) return kOk;
-  for (const Outline* g : dorvane::listNodes(scratch.outlines)) {
-    if (heightOf(*g) * 2 >= heightOf(line)) return kOk;
-  }
-  Outline* sep = newNode(&state.vVirtualSeps, 0, line.y1, 0, line.y2);
-  if (sep == nullptr) return kNoMemory;
-  while (rest != line.children) rest = freeOutlineBp(rest)->next;
-  fitLineToChars(line);
-  sep->x1 = line.x2 + 1, sep->x2 = line.x2 + 2, sep->kind = 2;
-  Outline* after = &line;
-  while (hasNodes(scratch.outlines)) {
-    Outline* g = scratch.outlines->next;
-    dorvane::listUnlink(g);
-    dorvane::listLinkAfter(after, g);
-    after = g;
-  }
-  split = true;
-  return kOk;
-}
-
-}  // namespace
-
-int splitBraceLines(LayoutState& state) {
-  if (!hasNodes(state.outlines)) return kOk;
-  BraceScratch scratch(state);
-  if (scratch.init() != kOk) return kNoMemory;
-  const std::int32_t reach =
-      (state.charWidth + state.hGap) * scaledLayoutThresholds.bandPitchPercent / 100;
-  for (Outline* block : dorvane::listNodes(state.outlines)) {
-    if (block->aux != 0 || block->children == nullptr) continue;
-    for (Outline* line = block->children->next; line != block->children; line = line->next) {
-      if (numberOfOutline(line->children) < kBraceMinChars || heightOf(*line) < 2 * state.charHeight) continue;
-      bool split = false;
-      if (splitOneBraceLine(state, scratch.state(), *line, 2 * reach, split) != kOk) return kNoMemory;
-    }
-  }
-  if (state.vVirtualSeps != nullptr) sortOutlineByCenterX(state.vVirtualSeps);
   return kOk;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
+#include "engine/segment/leading_char_splits.h"
 #include "platform/alloc/alloc_array.h"
 
 // White columns of the block's characters (every character of a line
@@ -66,13 +67,7 @@
 [[nodiscard]] int cutTallChars(const LayoutState& state, const quvel::alloc::AllocArray<std::int32_t>& cuts,
                                Outline* chars);
 
-// The brace test over the lines of blocks whose first flag byte is 0: a
-// line of at least 7 characters and 2h tall whose first one or two
-// characters stand at least 60 percent of its height, with the other
-// characters grouping into two or more lines each lower than half the
-// line's height, keeps only the leading characters; the groups become new
-// lines right after it and a virtual vertical separator (kind 2) 2 pixels
-// wide goes right of it. The groups are found by the line grouping with
-// the reach 2 x pitch x bandPitchPercent / 100 in a scratch state of the
-// region's sizes and lists with twice the line gap.
-[[nodiscard]] int splitBraceLines(LayoutState& state);
+// The brace split of horizontal lines (leading_char_splits.h).
+[[nodiscard]] inline int splitBraceLines(LayoutState& state) {
+  return splitLinesAfterLeadingChars(state, kHorizontalLine);
+}

@@ -14,6 +14,8 @@
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/segment/barriers.h"
+#include "engine/segment/vertical_tree.h"
+#include "records/outline_lists.h"
 #include "records/outline.h"
 
 // The character size across the lines: charHeight of horizontal text,
@@ -38,6 +40,25 @@ std::int32_t aheadAcross(const LineAxis& axis, const A& a, const B& b) {
 template <class Counts>
 bool crossingRuleCrosses(const LayoutState& s, const LineAxis& axis, const quvel::Rect& rect, Counts counts) {
   return axis.vertical ? hLineCrossesRect(s.hLines, rect, counts) : vLineCrossesRect(s.vLines, rect, counts);
+}
+
+// Orders of a list of components or lines by one edge or the centre, the
+// earlier of equal ones first:
+// along the lines by start (x1; y1 of vertical text);
+inline void sortAlong(Outline* list, const LineAxis& axis) {
+  if (axis.vertical) sortByTop(list);
+  else sortOutlineByX(list);
+}
+// across them by the leading edge in reading order (y1 ascending; x2
+// descending of vertical text);
+inline void sortAcrossByLeadingEdge(Outline* list, const LineAxis& axis) {
+  if (axis.vertical) sortByRightDesc(list);
+  else sortOutlineByY(list);
+}
+// along the lines by centre.
+inline void sortAlongByCentre(Outline* list, const LineAxis& axis) {
+  if (axis.vertical) sortOutlineByCenterY(list);
+  else sortOutlineByCenterX(list);
 }
 
 // The settings of line grouping per direction.

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/layout/layout_state.h"
+#include "engine/segment/leading_char_splits.h"
 #include "records/keisen.h"
 
 // Cuts the block at its row gaps: with n > 0 the first n lines form a new
@@ -50,16 +51,10 @@
 int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
                                std::int32_t y2);
 
-// In every line of a vertical block holding at least 10 characters and at
-// least 2 x charWidth wide: when its second (else its first) character
-// from the top is at least half the line's width, the other characters
-// are regrouped into vertical lines (buildVerticalLines with reach 2 x
-// pitch Y x vPitchPercent / 100 in a scratch state with twice vGap); with
-// two or more such lines, none wider than half the line, the line keeps
-// only its heading, the new lines follow it and a virtual horizontal line
-// (kind 1) two rows high goes right under it (hVirtualSeps, sorted by
-// vertical centre).
-[[nodiscard]] int splitHeadingVLines(LayoutState& state);
+// The heading split of vertical lines (leading_char_splits.h).
+[[nodiscard]] inline int splitHeadingVLines(LayoutState& state) {
+  return splitLinesAfterLeadingChars(state, kVerticalLine);
+}
 
 // White rows of the block's characters (every character of a line
 // overlapping the block strictly adds its width to the rows it covers):
