@@ -70,10 +70,13 @@ struct GroupingSettings {
   // Added to how far a partner lies ahead before it is held against the
   // search depth: the horizontal search counts both edges' rows.
   std::int32_t depthSlack;
+  // Pixels more that a picture component or a line may stand apart along
+  // a line that takes a picture in.
+  std::int32_t pictureNearSlack;
 };
 
 // The grouping settings of `axis`'s direction, from the thresholds now in force.
 inline GroupingSettings groupingSettingsOf(const LineAxis& axis) {
-  if (axis.vertical) return {activeVLayoutThresholds.vCentreBandPercent, 0, 0};
-  return {scaledLayoutThresholds.bandOverlapPercent, 2, 1};
+  if (axis.vertical) return {activeVLayoutThresholds.vCentreBandPercent, 0, 0, 1};
+  return {scaledLayoutThresholds.bandOverlapPercent, 2, 1, 0};
 }

@@ -188,21 +188,32 @@ int joinStackedOutline(LayoutState& state) {
 
 namespace {
 
-// Whether picture component p may become a character of line l of height f.
-bool pictureFitsLine(const Outline& p, const Outline& l, std::int32_t f, double u) {
-  const std::int32_t ph = outlineHeight(p);
-  if (ph > 15 * u || outlineWidth(p) > 30 * u) return false;
-  const bool encloses = p.x1 < l.x1 && p.y1 < l.y1 && p.x2 > l.x2 && p.y2 > l.y2;
-  if (encloses || ph < f - f / 2 || ph > f + f / 2) return false;
-  if (p.y2 < l.y1 || p.y1 > l.y2) return false;
-  return p.x1 - 0.4 * f <= l.x2 && p.x2 + 0.4 * f >= l.x1;
+bool thicknessNear(std::int32_t t, std::int32_t f) { return t >= f - f / 2 && t <= f + f / 2; }
+
+// Whether a and b lie at most d apart along the line, `slack` pixels more
+// allowed.
+bool nearAlong(const Outline& a, const Outline& b, const LineAxis& axis, double d, std::int32_t slack) {
+  return axis.start(a) - axis.end(b) - slack <= d && axis.start(b) - axis.end(a) - slack <= d;
 }
 
-// A picture component more than three times as wide as tall joins a line
-// only when the region classifier calls it text (100) or cell text (103).
-int wideCandidateIsText(LayoutState& state, const Outline& p, bool& text) {
+void sortCharsLeftToRight(Outline* chars) {
+  listStableSort(chars, [](const Outline* a, const Outline* b) { return a->x1 != b->x1 ? a->x1 < b->x1 : a->y1 < b->y1; });
+}
+
+}  // namespace
+
+bool pictureFitsLine(const Outline& p, const Outline& l, const LineAxis& axis, double u) {
+  const std::int32_t f = axis.thickness(l);
+  if (axis.thickness(p) > 15 * u || axis.length(p) > 30 * u) return false;
+  const bool encloses = p.x1 < l.x1 && p.y1 < l.y1 && p.x2 > l.x2 && p.y2 > l.y2;
+  if (encloses || !thicknessNear(axis.thickness(p), f)) return false;
+  if (!axis.overlapAcross(p, l)) return false;
+  return nearAlong(p, l, axis, 0.4 * f, groupingSettingsOf(axis).pictureNearSlack);
+}
+
+int pictureCandidateIsText(LayoutState& state, const Outline& p, const LineAxis& axis, bool& text) {
   text = true;
-  if (outlineWidth(p) <= 3 * outlineHeight(p)) return kSegmentOk;
+  if (axis.length(p) <= 3 * axis.thickness(p)) return kSegmentOk;
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
   const int r = classifyAreaKind(kind, state.image, outlineRect(p), p1, p2, state.page);
@@ -211,34 +222,34 @@ int wideCandidateIsText(LayoutState& state, const Outline& p, bool& text) {
   return kSegmentOk;
 }
 
-// Takes picture component p into line l as a new character; p is removed.
-int takePictureIntoLine(Outline& line, Outline* p) {
+int takePictureIntoLine(Outline& line, Outline* p, void (*sortChars)(Outline*)) {
   Outline* c = createOutline(&line.children);
   if (c == nullptr) return kSegmentNoMemory;
   c->x1 = p->x1, c->y1 = p->y1, c->x2 = p->x2, c->y2 = p->y2;
   uniteOutlineBox(line, *p);
-  listStableSort(line.children,
-                 [](const Outline* a, const Outline* b) { return a->x1 != b->x1 ? a->x1 < b->x1 : a->y1 < b->y1; });
+  sortChars(line.children);
   freeOutlineBp(p);
   return kSegmentOk;
 }
 
-// Joins into `line` every other line of about its height beside it.
-int joinLinesBesidePictureLine(Outline* list, Outline& line) {
-  const std::int32_t f = outlineHeight(line);
+int joinLinesBesidePicture(Outline* list, Outline& line, const LineAxis& axis, void (*sortChars)(Outline*)) {
+  const std::int32_t f = axis.thickness(line);
+  const std::int32_t slack = groupingSettingsOf(axis).pictureNearSlack;
   for (Outline* m = list->next; m != list;) {
-    const std::int32_t mh = outlineHeight(*m);
-    const bool near = m != &line && mh >= f - f / 2 && mh <= f + f / 2 && m->y2 >= line.y1 && m->y1 <= line.y2 &&
-                      m->x1 - 0.4 * f <= line.x2 && m->x2 + 0.4 * f >= line.x1;
+    const bool near = m != &line && thicknessNear(axis.thickness(*m), f) && axis.overlapAcross(*m, line) &&
+                      nearAlong(*m, line, axis, 0.4 * f, slack);
     if (!near) {
       m = m->next;
       continue;
     }
     if (joinOutlineInto(line, m) != kSegmentOk) return kSegmentNoMemory;
+    if (sortChars != nullptr) sortChars(line.children);
     m = list->next;
   }
   return kSegmentOk;
 }
+
+namespace {
 
 int offerPicturesToLine(LayoutState& state, Outline& line, double u) {
   const std::int32_t f = outlineHeight(line);
@@ -246,16 +257,16 @@ int offerPicturesToLine(LayoutState& state, Outline& line, double u) {
   bool took = false;
   Outline* pictures = state.pictures;
   for (Outline* p = pictures != nullptr ? pictures->next : nullptr; p != nullptr && p != pictures; p = p->next) {
-    if (!pictureFitsLine(*p, line, f, u)) continue;
+    if (!pictureFitsLine(*p, line, kHorizontalLine, u)) continue;
     bool text = false;
-    if (wideCandidateIsText(state, *p, text) != kSegmentOk) return kSegmentNoMemory;
+    if (pictureCandidateIsText(state, *p, kHorizontalLine, text) != kSegmentOk) return kSegmentNoMemory;
     if (!text) continue;
     Outline* before = p->prev;
-    if (takePictureIntoLine(line, p) != kSegmentOk) return kSegmentNoMemory;
+    if (takePictureIntoLine(line, p, sortCharsLeftToRight) != kSegmentOk) return kSegmentNoMemory;
     p = before;
     took = true;
   }
-  return took ? joinLinesBesidePictureLine(state.outlines, line) : kSegmentOk;
+  return took ? joinLinesBesidePicture(state.outlines, line, kHorizontalLine, nullptr) : kSegmentOk;
 }
 
 }  // namespace

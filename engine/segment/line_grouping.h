@@ -63,3 +63,22 @@
 // the region classifier calls them text) and leave the picture list; lines
 // of that height within reach are then joined into it.
 [[nodiscard]] int joinPictureOutlineToLines(LayoutState& state);
+
+// Picture components taken into lines outside automatic areas, for both
+// directions; f is the line's thickness, u the segmentation unit.
+// Whether picture component p may become a character of line l: at most
+// 15u thick and 30u long, not enclosing l, of a thickness within f/2 of f,
+// overlapping l across and at most 0.4 f from it along (vertical text
+// allows a pixel more).
+bool pictureFitsLine(const Outline& p, const Outline& l, const LineAxis& axis, double u);
+// A candidate more than three times as long as thick joins only when the
+// region classifier calls it text (100) or cell text (103). 1 or -111.
+[[nodiscard]] int pictureCandidateIsText(LayoutState& state, const Outline& p, const LineAxis& axis, bool& text);
+// Takes picture component p into `line` as a new character, orders the
+// characters with `sortChars` and frees p. 1 or -111.
+[[nodiscard]] int takePictureIntoLine(Outline& line, Outline* p, void (*sortChars)(Outline*));
+// Joins into `line` every other line of `list` of about its thickness that
+// overlaps it across and stands as near along as a fitting picture; after
+// each join `sortChars` (unless null) orders its characters. 1 or -111.
+[[nodiscard]] int joinLinesBesidePicture(Outline* list, Outline& line, const LineAxis& axis,
+                                         void (*sortChars)(Outline*));

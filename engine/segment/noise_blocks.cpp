@@ -28,20 +28,6 @@ void deleteOutlineIf(Outline* list, Drop drop) {
     if (drop(*o)) o = freeOutlineBp(o);
 }
 
-// Removes every block for which verdict(block, &drop) sets drop; the
-// verdict's -111 ends the walk.
-template <class Verdict>
-int deleteBlocksBy(LayoutState& state, Verdict verdict) {
-  Outline* list = state.outlines;
-  if (list == nullptr) return kSegmentOk;
-  for (Outline* b = list->next; b != list; b = b->next) {
-    bool drop = false;
-    if (verdict(*b, &drop) != kSegmentOk) return kSegmentNoMemory;
-    if (drop) b = freeOutlineBp(b);
-  }
-  return kSegmentOk;
-}
-
 std::int32_t widestLine(const Outline& block) {
   std::int32_t widest = 0;
   if (block.children != nullptr)
@@ -118,7 +104,7 @@ int deletePictureNearBlocks(LayoutState& state) {
     for (Outline* b : listNodes(state.outlines))
       if (insideRect(*b, wide)) b->mark = 1;
   }
-  return deleteBlocksBy(state, [&](const Outline& b, bool* drop) -> int {
+  return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
     if (b.mark != 1) return kSegmentOk;
     if (outlineWidth(b) > a && outlineHeight(b) > a) return classifiedAsPicture(state, outlineRect(b), drop);
     *drop = true;
@@ -133,7 +119,7 @@ int deleteBlocksInsidePicture(LayoutState& state, const quvel::Rect& picture) {
   const double u = segmentUnitOf(state);
   const bool smallPicture = rectWidth(picture) < 60 * u && rectHeight(picture) < 60 * u;
   const bool sparseText = covered * 10 < rectArea(picture);
-  return deleteBlocksBy(state, [&](const Outline& b, bool* drop) -> int {
+  return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
     if (!insideRect(b, picture)) return kSegmentOk;
     if (classifiedAsPicture(state, outlineRect(b), drop) != kSegmentOk) return kSegmentNoMemory;
     if (!*drop) *drop = smallPicture && sparseText;
@@ -172,7 +158,7 @@ int deleteBlackAreaOutline(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
   if (area.automatic || area.keepAll) return kSegmentOk;
   const std::int32_t margin = truncatedUnits(5, segmentUnitOf(state));
-  return deleteBlocksBy(state, [&](const Outline& b, bool* drop) -> int {
+  return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
     if (outlineWidth(b) < 1.6 * state.charWidth && outlineHeight(b) < 1.6 * state.charHeight) return kSegmentOk;
     double r1 = 0, r2 = 0;
     const quvel::Rect around{b.x1 - margin, b.y1 - margin, b.x2 + margin, b.y2 + margin};

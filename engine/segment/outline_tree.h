@@ -86,3 +86,16 @@ int mergeInnerCharOutline(LayoutState& state);
 // writing), a character lying wholly inside another character of its line
 // is removed, its mark 1 carried over to the other. Returns 1.
 int deleteContainedVChars(LayoutState& state);
+
+// Removes every node of `list` for which verdict(node, &drop) sets drop;
+// the verdict's answer other than 1 ends the walk with -111.
+template <class Verdict>
+int deleteNodesBy(Outline* list, Verdict verdict) {
+  if (list == nullptr) return kSegmentOk;
+  for (Outline* o = list->next; o != list; o = o->next) {
+    bool drop = false;
+    if (verdict(*o, &drop) != kSegmentOk) return kSegmentNoMemory;
+    if (drop) o = freeOutlineBp(o);
+  }
+  return kSegmentOk;
+}

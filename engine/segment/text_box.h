@@ -9,6 +9,7 @@
 #include "engine/layout/outline_box.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
+#include "engine/segment/outline_tree.h"
 #include "engine/segment/picture_verdict.h"
 #include "engine/segment/segment_area.h"
 
@@ -36,13 +37,9 @@ int findTextBoxWith(LayoutState& state, bool keepBlocks, Counts counts, Doubtful
   }
   if (state.attrs.useAreaRect != 0 || !any) box = state.areaRect;
   state.textRect = box;
-  if (keepBlocks || state.outlines == nullptr) return kSegmentOk;
-  Outline* list = state.outlines;
-  for (Outline* b = list->next; b != list; b = b->next) {
-    bool drop = false;
-    if (doubtful(state, *b) && classifiedAsPicture(state, outlineRect(*b), &drop) != kSegmentOk)
-      return kSegmentNoMemory;
-    if (drop) b = freeOutlineBp(b);
-  }
-  return kSegmentOk;
+  if (keepBlocks) return kSegmentOk;
+  return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
+    if (!doubtful(state, b)) return kSegmentOk;
+    return classifiedAsPicture(state, outlineRect(b), drop);
+  });
 }

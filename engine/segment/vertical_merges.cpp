@@ -24,19 +24,6 @@ namespace {
 
 void sortLinesRightToLeft(Outline& block) { sortByRightDesc(block.children); }
 
-// Removes every node of `list` for which verdict(node, &drop) sets drop;
-// the verdict's -111 ends the walk.
-template <class Verdict>
-int deleteNodesBy(Outline* list, Verdict verdict) {
-  if (list == nullptr) return kSegmentOk;
-  for (Outline* o = list->next; o != list; o = o->next) {
-    bool drop = false;
-    if (verdict(*o, &drop) != kSegmentOk) return kSegmentNoMemory;
-    if (drop) o = freeOutlineBp(o);
-  }
-  return kSegmentOk;
-}
-
 // Removes the lines of every block for which verdict(block, line, &drop)
 // sets drop, then fits the blocks.
 template <class Verdict>
