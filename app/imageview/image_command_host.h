@@ -86,4 +86,16 @@ class ImageCommandHost {
   virtual void SetTouchUpPassive(bool passive) = 0;
 };
 
+// The host's wait cursor for as long as one command runs.
+class CommandWaitCursor {
+ public:
+  explicit CommandWaitCursor(ImageCommandHost& host) : host_(host) { host_.SetWaitCursor(true); }
+  ~CommandWaitCursor() { host_.SetWaitCursor(false); }
+  CommandWaitCursor(const CommandWaitCursor&) = delete;
+  CommandWaitCursor& operator=(const CommandWaitCursor&) = delete;
+
+ private:
+  ImageCommandHost& host_;
+};
+
 }  // namespace quvel::app

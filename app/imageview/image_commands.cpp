@@ -34,18 +34,6 @@ double degreesOf(double numerator, double denominator) {
   return std::atan(numerator / denominator) * 180.0 / kSkewPi;
 }
 
-// The wait cursor for one command.
-class WaitCursor {
- public:
-  explicit WaitCursor(ImageCommandHost& host) : host_(host) { host_.SetWaitCursor(true); }
-  ~WaitCursor() { host_.SetWaitCursor(false); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  ImageCommandHost& host_;
-};
-
 }  // namespace
 
 std::string noSkewMessage() { return cp932("傾きがありません。"); }
@@ -94,7 +82,7 @@ bool ImageCommands::referenceAngle(double& angle) {
 }
 
 int ImageCommands::RotateByType(int type, CPICT_INFO* picture) {
-  const WaitCursor wait(host_);
+  const CommandWaitCursor wait(host_);
   if (type < kRotateLeft || type > kSkewSpreadAuto) return -1;
   int turned = 0;
   double angle = 0.0;
@@ -169,7 +157,7 @@ int ImageCommands::SkewByDelta(int dx, int dy) {
     return -2;
   }
   {
-    const WaitCursor wait(host_);
+    const CommandWaitCursor wait(host_);
     holdPageInEngine();
     if (callEngine(kSkewReferenceLine, &picture.p, nullptr, nullptr, 0, &angle) < 0) return -3;
   }
@@ -219,7 +207,7 @@ void ImageCommands::holdPageInEngine() {
 
 bool ImageCommands::ReduceToBlackAndWhite() {
   if (doc_.image() == nullptr) return false;
-  const WaitCursor wait(host_);
+  const CommandWaitCursor wait(host_);
   PictureHolder picture;
   if (!ConvertDibHandleToPict(doc_.image(), &picture.p)) return false;
   if (ReduceToOneBitPict(&picture.p) != 1) return false;
@@ -241,7 +229,7 @@ bool ImageCommands::ReduceToBlackAndWhite() {
 bool ImageCommands::TrimToSelection() {
   const Rect selection = host_.EditSelection();
   if (doc_.image() == nullptr || rectIsEmpty(selection)) return false;
-  const WaitCursor wait(host_);
+  const CommandWaitCursor wait(host_);
   // The selection's right and bottom edges are outside it.
   GHandle dib = CropAndShrinkDib(doc_.image(), Rect{selection.x1, selection.y1, selection.x2 - 1, selection.y2 - 1}, 1.0);
   if (dib == nullptr) return false;
@@ -289,7 +277,7 @@ void runTouchUpCommand(CDrawEdit& tool, int id) {
 }  // namespace
 
 bool ImageCommands::OnImageEditCommand(int id, std::intptr_t value) {
-  const WaitCursor wait(host_);
+  const CommandWaitCursor wait(host_);
   switch (id) {
     case kCmdEndImageTool:
       host_.SetRunMode(0);

@@ -27,17 +27,6 @@ constexpr double kAutoBlurStrength = 3.0;
 
 std::string cp932(const std::string& utf8) { return utf8ToCp932(utf8, Unconvertible::Replace).value_or(""); }
 
-class WaitCursor {
- public:
-  explicit WaitCursor(ImageCommandHost& host) : host_(host) { host_.SetWaitCursor(true); }
-  ~WaitCursor() { host_.SetWaitCursor(false); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  ImageCommandHost& host_;
-};
-
 }  // namespace
 
 std::string oneBitCorrectionMessage() { return cp932("２値画像の補整はできません"); }
@@ -114,7 +103,7 @@ void PageCorrections::SelectEditTool(int tool) {
 
 bool PageCorrections::ExtractHeading() {
   if (doc_.image() == nullptr || GetDibBitCount(doc_.image()) != 1) return false;
-  const WaitCursor wait(host_);
+  const CommandWaitCursor wait(host_);
   PictureHolder picture;
   if (!ConvertDibHandleToPict(doc_.image(), &picture.p)) return false;
   const Rect selection = host_.EditSelection();
@@ -138,7 +127,7 @@ bool PageCorrections::CheckNotOneBit() {
 
 bool PageCorrections::CorrectColourAndBlurAuto() {
   if (doc_.image() == nullptr) return false;
-  const WaitCursor wait(host_);
+  const CommandWaitCursor wait(host_);
   PictureHolder picture;
   if (!ConvertDibHandleToPict(doc_.image(), &picture.p)) return false;
   if (picture.p.bitsPerPixel <= 7) {

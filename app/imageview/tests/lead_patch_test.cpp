@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,8 +113,10 @@ TEST(ResetTiffOrientation, FollowsTheChainWithinTheBytesAndChangesOnlyAShortEntr
 class LeadPatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(testing::TempDir()) / "lead-patch";
-    std::filesystem::create_directories(folder_);
+    // A folder of its own: ctest runs the cases of this suite side by side.
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "lead-patch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string write(const std::string& name, const Bytes& bytes) {
