@@ -2,9 +2,7 @@
 // a part of it, every page, a list of pages, image PDFs and the layout
 // engine's image. The writers of one image are in page_image_writers.cpp.
 
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +21,7 @@
 #include "app/imageview/page_image_writers.h"
 #include "app/imageview/pict_reductions.h"
 #include "platform/base/cp932.h"
+#include "platform/base/pending_file.h"
 #include "platform/imageio/imageio.h"
 
 namespace quvel::app {
@@ -81,8 +80,8 @@ bool loadPagePicture(const CDrawListDlg& pages, int id, bool oneBit, PictureHold
   return !oneBit || picture.p.bitsPerPixel <= 1 || ReduceToOneBitPict(&picture.p) == 1;
 }
 
-// A multi-page TIFF written under a name reserved beside the target and
-// moved over the target only once complete; dropped otherwise.
+// A multi-page TIFF written into a pending file beside the target and moved
+// over the target only once complete; dropped otherwise.
 class StagedMultiPageTiff {
  public:
   explicit StagedMultiPageTiff(std::string target) : target_(std::move(target)) {}
@@ -91,15 +90,9 @@ class StagedMultiPageTiff {
   StagedMultiPageTiff& operator=(const StagedMultiPageTiff&) = delete;
 
   bool open() {
-    std::string pattern = target_ + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    staged_ = pattern;
-    if (MTIFFOpen(staged_.c_str()) != kImgOk) {
-      std::error_code error;
-      std::filesystem::remove(staged_, error);
-      staged_.clear();
+    if (!pending_.open(target_)) return false;
+    if (MTIFFOpen(pending_.temporaryPath().c_str()) != kImgOk) {
+      pending_.discard();
       return false;
     }
     open_ = true;
@@ -111,12 +104,9 @@ class StagedMultiPageTiff {
     if (!open_) return false;
     open_ = false;
     const bool closed = MTIFFClose() == kImgOk;
-    std::error_code error;
-    if (closed && complete) std::filesystem::rename(staged_, target_, error);
-    const bool placed = closed && complete && !error;
-    if (!placed) std::filesystem::remove(staged_, error);
-    staged_.clear();
-    return placed;
+    if (closed && complete) return pending_.commit();
+    pending_.discard();
+    return false;
   }
 
  private:
@@ -125,7 +115,7 @@ class StagedMultiPageTiff {
   }
 
   std::string target_;
-  std::string staged_;
+  PendingFile pending_;
   bool open_ = false;
 };
 
