@@ -81,8 +81,14 @@ std::u16string pageWideText(std::span<const TextCell> cells, const TextPageHeade
   const int last = static_cast<int>(cells.size()) - 1;
   std::u16string wide(cells.size() * 2 + 2, u'\0');
   const int first = header.fonts[0].charset & 0xFF;
-  const int second = header.fonts[1].charset & 0xFF;
-  const int third = header.fonts[2].charset & 0xFF;
+  // A view that set no display font leaves its character set 0: on a
+  // Japanese page the text is Shift-JIS then.
+  const auto charsetOf = [&header](const TextPageFont& font) {
+    const int charset = font.charset & 0xFF;
+    return charset == kCharsetWestern && header.language == kPageLanguageJapanese ? kCharsetJapanese : charset;
+  };
+  const int second = charsetOf(header.fonts[1]);
+  const int third = charsetOf(header.fonts[2]);
   const bool asian = first == kCharsetKorean || first == kCharsetChineseSimplified || first == kCharsetChineseTraditional;
   const int written = asian ? CellRangeToWideText(cells, 0, last, wide, third, false, false)
                             : CellRangeToWideLines(cells, 0, last, wide, second, third);
