@@ -17,7 +17,7 @@
 #include "app/main/automation.h"
 #include "app/main/automation_cells.h"
 #include "app/main/automation_frame.h"
-#include "app/main/automation_tables.h"
+#include "app/main/automation_table_extent.h"
 #include "app/main/sap_ocr_app.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
@@ -141,7 +141,7 @@ short CApplication::SetupCellinfo() {
   if (cells_ == nullptr || count <= 0) return 0;
   cellCount_ = static_cast<short>(count);
   const GLockGuard lock(cells_.get());
-  tableNum_ = countCellTables(lockedCells(lock, cells_.get(), count));
+  tableNum_ = static_cast<short>(countCellTables(lockedCells(lock, cells_.get(), count)));
   return 0;
 }
 

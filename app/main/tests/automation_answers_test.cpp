@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main/automation_cells.h"
 #include "app/main/automation_output.h"
-#include "app/main/automation_tables.h"
+#include "app/main/automation_table_extent.h"
 #include "app/main/automation_templates.h"
 #include "platform/base/byte_order.h"
 #include "records/text_cells.h"
@@ -89,9 +90,17 @@ TEST(AutomationCells, DistancesGiveLevelsAtTheBoundaries) {
   EXPECT_EQ(confidenceLevelOfEntry(two, -1), -1);
 }
 
+// The rows and columns of table `table`, as a pair.
+std::pair<int, int> extentOf(std::span<const TextCell> cells, int table) {
+  int rows = -1;
+  int columns = -1;
+  cellTableExtent(cells, table, rows, columns);
+  return {rows, columns};
+}
+
 TEST(AutomationTables, TablesAreCountedAndMeasuredInPageOrder) {
-  // A plain field, a table of 2 x 3, a plain field, a table of 3 x 1 whose
-  // cells follow the first table's last in row order, a table of 1 x 2.
+  // A plain field, a table of 2 x 3, a plain field, a table of 3 x 1, a
+  // table of 1 x 2.
   const std::vector<TextCell> cells = {
       character('a'), fieldEnd(1, 0xFF),
       fieldEnd(1, 1), fieldEnd(1, 2), fieldEnd(1, 3), fieldEnd(2, 1), fieldEnd(2, 2), fieldEnd(2, 3),
@@ -100,16 +109,16 @@ TEST(AutomationTables, TablesAreCountedAndMeasuredInPageOrder) {
       fieldEnd(1, 1), fieldEnd(1, 2),
       control(kCellEndOfText)};
   EXPECT_EQ(countCellTables(cells), 3);
-  EXPECT_EQ(cellTableExtent(cells, 1), (TableExtent{2, 3}));
-  EXPECT_EQ(cellTableExtent(cells, 2), (TableExtent{3, 1}));
-  EXPECT_EQ(cellTableExtent(cells, 3), (TableExtent{1, 2}));
-  EXPECT_EQ(cellTableExtent(cells, 4), (TableExtent{}));
-  EXPECT_EQ(cellTableExtent(cells, 0), (TableExtent{}));
+  EXPECT_EQ(extentOf(cells, 1), std::make_pair(2, 3));
+  EXPECT_EQ(extentOf(cells, 2), std::make_pair(3, 1));
+  EXPECT_EQ(extentOf(cells, 3), std::make_pair(1, 2));
+  EXPECT_EQ(extentOf(cells, 4), std::make_pair(0, 0));
+  EXPECT_EQ(extentOf(cells, 0), std::make_pair(0, 0));
   // A table that does not start at row 1 is opened by its first cell.
   const std::vector<TextCell> late = {fieldEnd(2, 2), fieldEnd(2, 3), fieldEnd(1, 4)};
   EXPECT_EQ(countCellTables(late), 0);
-  EXPECT_EQ(cellTableExtent(late, 1), (TableExtent{2, 3}));
-  EXPECT_EQ(cellTableExtent(late, 2), (TableExtent{1, 4}));
+  EXPECT_EQ(extentOf(late, 1), std::make_pair(2, 3));
+  EXPECT_EQ(extentOf(late, 2), std::make_pair(1, 4));
 }
 
 std::vector<std::uint8_t> templateRecord(std::uint32_t slot, const std::string& name) {
