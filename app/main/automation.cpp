@@ -14,6 +14,7 @@
 #include "app/core/cell_text.h"
 #include "app/core/file_kind.h"
 #include "app/document/ocr_file.h"
+#include "app/document/table_cells.h"
 #include "app/document/text_document.h"
 #include "app/main/automation_frame.h"
 #include "app/main/sap_ocr_app.h"
@@ -58,7 +59,8 @@ CApplication::~CApplication() = default;
 
 bool CApplication::Register(QDBusConnection connection) {
   if (!connection.registerObject(kAutomationBusPath, kAutomationBusInterface, this,
-                                 QDBusConnection::ExportScriptableSlots)) {
+                                 QDBusConnection::ExportScriptableSlots |
+                                     QDBusConnection::ExportScriptableProperties)) {
     return false;
   }
   if (app_.IsAutomated()) {
