@@ -17,6 +17,7 @@
 #include "app/document/table_cells.h"
 #include "app/document/text_document.h"
 #include "app/main/automation_frame.h"
+#include "app/main/automation_properties_bus.h"
 #include "app/main/sap_ocr_app.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
@@ -53,6 +54,7 @@ std::string utf8Path(const QString& path) { return path.toStdString(); }
 
 CApplication::CApplication(CSapOcrApp& app, QObject* parent) : QObject(parent), app_(app) {
   setObjectName("Automation");
+  new AutomationPropertiesAdaptor(*this);
 }
 
 CApplication::~CApplication() = default;
@@ -60,7 +62,8 @@ CApplication::~CApplication() = default;
 bool CApplication::Register(QDBusConnection connection) {
   if (!connection.registerObject(kAutomationBusPath, kAutomationBusInterface, this,
                                  QDBusConnection::ExportScriptableSlots |
-                                     QDBusConnection::ExportScriptableProperties)) {
+                                     QDBusConnection::ExportScriptableProperties |
+                                     QDBusConnection::ExportAdaptors)) {
     return false;
   }
   if (app_.IsAutomated()) {

@@ -19,8 +19,10 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusVariant>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 
 #include "app/main/automation_property_list.h"
@@ -68,7 +70,9 @@ class CApplication : public QObject, protected QDBusContext {
 
   // ---- Properties (automation_properties*.cpp): every one readwrite on the
   // bus, a value written to a read-only one ignored; their numbers, types
-  // and families in automation_property_list.h.
+  // and families in automation_property_list.h. The bus reaches them through
+  // the object's own org.freedesktop.DBus.Properties
+  // (automation_properties_bus.h).
  public:
   Q_PROPERTY(short DrawWidth READ GetDrawWidth WRITE SetDrawWidth)
   Q_PROPERTY(short DrawHeight READ GetDrawHeight WRITE SetDrawHeight)
@@ -281,6 +285,10 @@ class CApplication : public QObject, protected QDBusContext {
   QUVEL_AUTOMATION_NUMBER(PostScanLineDistrotionRemove);
   int GetProcessPriority();
   void SetProcessPriority(int value);
+  // org.freedesktop.DBus.Properties, as its adaptor hands the calls on.
+  QDBusVariant PropertyGet(const QString& interface, const QString& name);
+  void PropertySet(const QString& interface, const QString& name, const QDBusVariant& value);
+  QVariantMap PropertyGetAll(const QString& interface);
 
  private slots:
   // The bus connection closed: a program started for automation ends.
@@ -306,6 +314,10 @@ class CApplication : public QObject, protected QDBusContext {
 
   // ---- Properties: the families (automation_properties*.cpp) and the
   // object's own values
+  // False, after an error reply, for a caller of another user or another
+  // interface; the property named `name`, null after an error reply.
+  bool PropertyCallAllowed(const QString& interface);
+  const AutomationPropertyInfo* FindBusProperty(const QString& name);
   short ReadNumber(AutomationProperty property);
   void WriteNumber(AutomationProperty property, short value);
   QString ReadText(AutomationProperty property);

@@ -34,10 +34,11 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
-// ---- Dispatch
+// ---- Dispatch: the caller was checked where the bus call came in
+// (automation_properties_bus.cpp).
+
 
 short CApplication::ReadNumber(AutomationProperty property) {
-  if (!CallerAllowed()) return -1;
   const AutomationPropertyInfo* info = findAutomationProperty(property);
   if (info == nullptr) return -1;
   switch (info->family) {
@@ -52,7 +53,6 @@ short CApplication::ReadNumber(AutomationProperty property) {
 }
 
 void CApplication::WriteNumber(AutomationProperty property, short value) {
-  if (!CallerAllowed()) return;
   const AutomationPropertyInfo* info = findAutomationProperty(property);
   if (info == nullptr || info->readOnly) return;
   switch (info->family) {
@@ -69,7 +69,6 @@ void CApplication::WriteNumber(AutomationProperty property, short value) {
 }
 
 QString CApplication::ReadText(AutomationProperty property) {
-  if (!CallerAllowed()) return {};
   switch (property) {
     case P::CurTextString: return CurrentLineText();
     case P::TemplateDir: {
@@ -84,7 +83,6 @@ QString CApplication::ReadText(AutomationProperty property) {
 }
 
 void CApplication::WriteText(AutomationProperty property, const QString& value) {
-  if (!CallerAllowed()) return;
   switch (property) {
     case P::TemplateDir: (void)SetFolderSlot(kSlotTemplateFolder, utf8(value)); return;
     case P::ReplaceListFile: app_.FrameSettings().textOf("FilePath", "ReplaceListFile") = utf8(value); return;

@@ -144,7 +144,6 @@ void CApplication::WriteSetting(AutomationProperty property, short value) {
 }
 
 int CApplication::GetProcessPriority() {
-  if (!CallerAllowed()) return 0;
   if (::sched_getscheduler(0) == SCHED_IDLE) return -1;
   errno = 0;
   const int nice = ::getpriority(PRIO_PROCESS, 0);
@@ -152,7 +151,6 @@ int CApplication::GetProcessPriority() {
 }
 
 void CApplication::SetProcessPriority(int value) {
-  if (!CallerAllowed()) return;
   if (value == 0) setPriority(false, 0);
   if (value == 1) setPriority(false, kHighNice);
   if (value == -1) setPriority(true, 0);
