@@ -77,7 +77,12 @@ QString CApplication::ReadText(AutomationProperty property) {
     }
     case P::ReplaceListFile:
       return QString::fromStdString(app_.FrameSettings().textOf("FilePath", "ReplaceListFile"));
-    case P::UserPatternFile: return QString::fromStdString(app_.Recognizer().GetUserPatternFile());
+    case P::UserPatternFile: {
+      // The learning dictionary's file once its driver is up.
+      const UserPatterns* patterns = app_.UserPatternStoreOf().Patterns();
+      return QString::fromStdString(patterns != nullptr ? patterns->GetUserPatternFile()
+                                                        : app_.Recognizer().GetUserPatternFile());
+    }
     default: return {};  // CellText: always empty
   }
 }

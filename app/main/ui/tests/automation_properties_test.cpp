@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -303,7 +304,15 @@ TEST_F(AutomationProperties, WindowAndAreaFamiliesFollowTheImageView) {
   const QString list = QString::fromStdString((run_->home() / "置換.txt").string());
   EXPECT_EQ(set("ReplaceListFile", list).type(), QDBusMessage::ReplyMessage);
   EXPECT_EQ(get("ReplaceListFile").toString(), list);
-  EXPECT_EQ(get("UserPatternFile").typeId(), QMetaType::QString);
+  // Another learning dictionary (a missing file starts empty); one that
+  // cannot be loaded leaves the current one.
+  const QString patterns = QString::fromStdString((run_->home() / "patterns.upt").string());
+  EXPECT_EQ(set("UserPatternFile", patterns).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(get("UserPatternFile").toString(), patterns);
+  const fs::path damaged = run_->home() / "damaged.upt";
+  { std::ofstream(damaged) << "not a dictionary"; }
+  EXPECT_EQ(set("UserPatternFile", QString::fromStdString(damaged.string())).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(get("UserPatternFile").toString(), patterns);
 }
 
 TEST_F(AutomationProperties, TextLineAndTableFamiliesBeforeAnySetup) {
