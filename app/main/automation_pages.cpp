@@ -99,7 +99,7 @@ short CApplication::OcrScan() {
   AutomationFramePort* frame = FramePort();
   if (frame == nullptr) return -1;
   frame->BringToForeground();
-  if (app_.ScanImages(kScanVariant, kScanSide, windowVisible_) == 0) return -1;
+  if (app_.ScanImages(kScanVariant, kScanSide, windowVisible_) <= 0) return -1;
   RestoreControls();
   return 0;
 }
