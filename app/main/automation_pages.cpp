@@ -158,7 +158,7 @@ short CApplication::ModifyField(short left, short top, short right, short bottom
   if (!orderedRect(left, top, right, bottom, rect)) return -1;
   AutomationFramePort* frame = FramePort();
   if (frame == nullptr) return -1;
-  const int result = frame->MoveCurrentArea(rect);
+  const int result = frame->SetViewAreaRect(rect);
   if (windowVisible_ != 0) frame->RepaintImageView();
   return static_cast<short>(result);
 }
@@ -248,8 +248,8 @@ short CApplication::SaveSelectImage(short divisor, const QString& file) {
   AutomationFramePort* frame = FramePort();
   COcrDwDoc* doc = frame != nullptr ? frame->PageImageDocument() : nullptr;
   if (doc == nullptr) return -1;
-  const Rect rect = frame->CurrentAreaRect();
-  if (rectIsEmpty(rect)) return kNoAreaRect;
+  Rect rect{};
+  if (!frame->ViewAreaRect(rect) || rectIsEmpty(rect)) return kNoAreaRect;
   PageImageInfo info;
   (void)doc->GetImageInfo(info);
   ImageFileFacts source;

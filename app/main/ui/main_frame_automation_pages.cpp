@@ -39,11 +39,6 @@ int AppMainFrame::AddAreaForAutomation(const Rect& rect) {
   return window != nullptr ? window->View().CreateAreaFromRect(rect) : -1;
 }
 
-int AppMainFrame::MoveCurrentArea(const Rect& rect) {
-  shell::PageImageWindow* window = ImageWindow();
-  return window != nullptr ? window->View().SetCurrentAreaRect(rect) : -1;
-}
-
 int AppMainFrame::DeleteCurrentArea() {
   shell::PageImageWindow* window = ImageWindow();
   return window != nullptr ? window->View().DeleteSelectedAreas() : -1;
@@ -55,13 +50,6 @@ int AppMainFrame::ClearPageAreas() {
   // Flag 0: the layout history goes with the areas.
   window->ImageTools().ClearAllAreas(0);
   return 0;
-}
-
-Rect AppMainFrame::CurrentAreaRect() {
-  shell::PageImageWindow* window = ImageWindow();
-  Rect rect{};
-  if (window != nullptr) (void)window->AreaEditor().GetSelectedRect(rect);
-  return rect;
 }
 
 void AppMainFrame::RepaintImageView() {
