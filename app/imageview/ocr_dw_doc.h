@@ -129,6 +129,10 @@ class COcrDwDoc {
   // The current page: 1 saved, 0 not (no image, overwrite refused, the
   // writer failed or the code has none).
   int SaveImageFile(const std::string& path, int code, bool showProgress);
+  // The same without a question or a progress dialog (automation): an
+  // existing file is replaced, a colour page goes into a 1-bit-only TIFF
+  // reduced. 1 saved, 0 not.
+  int SaveImageFileUnasked(const std::string& path, int code);
   // The inclusive rectangle `rect` (image pixels) shrunk by 1 / `divisor`:
   // 1 / 0.
   int SaveImageRegion(const std::string& path, int code, const Rect& rect, int divisor);
@@ -197,7 +201,9 @@ class COcrDwDoc {
 
   // The page saves' parts (page_image_saves.cpp).
   bool confirmOverwrite(const std::string& path);
-  int saveDibWithDialog(const std::string& path, int code, GHandle dib, bool show);
+  // `askColour`: the question before a colour page is reduced for a
+  // 1-bit-only TIFF.
+  int saveDibWithDialog(const std::string& path, int code, GHandle dib, bool show, bool askColour = true);
   int savePagesAsMultiPageTiff(const std::string& path, int code, const std::vector<int>& ids, CProgShow* progress,
                                std::vector<int>& lost);
   int savePagesAsNumberedFiles(const std::string& path, int code, const std::vector<int>& ids, CProgShow* progress,

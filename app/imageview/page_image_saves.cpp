@@ -130,7 +130,7 @@ bool COcrDwDoc::confirmOverwrite(const std::string& path) {
   return showMessageBox(mainWindow(), existsQuestion(path), kMbOkCancel | kMbIconQuestion | kMbDefButton2) == kIdOk;
 }
 
-int COcrDwDoc::saveDibWithDialog(const std::string& path, int code, GHandle dib, bool show) {
+int COcrDwDoc::saveDibWithDialog(const std::string& path, int code, GHandle dib, bool show, bool askColour) {
   CProgShow progress(host_.Views());
   openProgress(progress, kSavingImage, path, 100, show, false);
   int result = 0;
@@ -140,7 +140,7 @@ int COcrDwDoc::saveDibWithDialog(const std::string& path, int code, GHandle dib,
     case 3:
     case 4:
     case 5:
-    case 13: result = SaveDibAsTiff(path, dib, &progress, code, true); break;
+    case 13: result = SaveDibAsTiff(path, dib, &progress, code, askColour); break;
     case 11: result = SaveDibAsJpeg(path, dib, &progress); break;
     case 12: result = SaveDibAsPng(path, dib, &progress); break;
     default: break;
@@ -173,6 +173,11 @@ int COcrDwDoc::SaveImageFile(const std::string& path, int code, bool showProgres
   if (image_ == nullptr) return 0;
   if (!confirmOverwrite(path)) return 0;
   return saveDibWithDialog(path, code, image_, showProgress);
+}
+
+int COcrDwDoc::SaveImageFileUnasked(const std::string& path, int code) {
+  if (image_ == nullptr) return 0;
+  return saveDibWithDialog(path, code, image_, false, false);
 }
 
 int COcrDwDoc::SaveImageRegion(const std::string& path, int code, const Rect& rect, int divisor) {

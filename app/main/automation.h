@@ -32,6 +32,7 @@
 
 namespace quvel::app {
 
+class AutomationFramePort;
 class CSapOcrApp;
 class CTableFld;
 
@@ -69,6 +70,28 @@ class CApplication : public QObject, protected QDBusContext {
   Q_SCRIPTABLE short GetResultCharRect(short index, short& left, short& top, short& right, short& bottom);
   // ---- DocuWorks has no form on this system
   Q_SCRIPTABLE bool IsEnableXdwApi();
+  // ---- Pages, areas and page images (automation_pages.cpp)
+  Q_SCRIPTABLE short OcrLayout();
+  Q_SCRIPTABLE short OcrScan();
+  Q_SCRIPTABLE short OcrAnalize();
+  Q_SCRIPTABLE short OcrSelectScanner();
+  Q_SCRIPTABLE short PropSet();
+  Q_SCRIPTABLE short DeleteField();
+  Q_SCRIPTABLE short DeleteAllField();
+  Q_SCRIPTABLE short AddField(short left, short top, short right, short bottom);
+  Q_SCRIPTABLE short ModifyField(short left, short top, short right, short bottom);
+  Q_SCRIPTABLE short RotateImage(short angle);
+  Q_SCRIPTABLE short SkewImage();
+  Q_SCRIPTABLE short SkewImageEx(short dx, short dy);
+  Q_SCRIPTABLE short SkewImage2(short type);
+  Q_SCRIPTABLE short RemoveNoise(short size);
+  Q_SCRIPTABLE short DeleteTextWnd();
+  Q_SCRIPTABLE short DeleteImage(short ask);
+  Q_SCRIPTABLE short DeleteAllImage();
+  Q_SCRIPTABLE short SaveSelectImage(short divisor, const QString& file);
+  Q_SCRIPTABLE short OcrSaveImage(short format, const QString& file);
+  Q_SCRIPTABLE short OcrSaveLayoutImage(short format, const QString& file);
+  Q_SCRIPTABLE short DoFolderWatch(short mode, short option);
   // ---- Results: lines, tables, confidences, reject marks, fields, the
   // text of a picture (automation_results.cpp). GetConfLevel() ->
   // (an levels, n count).
@@ -327,6 +350,9 @@ class CApplication : public QObject, protected QDBusContext {
   short Recognize(bool allPages);
   // Ends the program after the current call has been answered.
   void EndProgram();
+  // The frame's automation side; null without a main frame
+  // (automation_pages.cpp).
+  AutomationFramePort* FramePort();
 
   CSapOcrApp& app_;
   // Object members, with their initial values.

@@ -12,6 +12,10 @@
 
 namespace quvel::app {
 
+class COcrDwDoc;
+class ImageCommands;
+class PageCorrections;
+
 class AutomationFramePort {
  public:
   virtual ~AutomationFramePort() = default;
@@ -57,6 +61,34 @@ class AutomationFramePort {
   // Shown normally, brought forward and its current page selected in the
   // page-list bar; or hidden.
   virtual void ShowForAutomation(bool visible) = 0;
+  // ---- Pages, areas and page images (the Qt frame's in
+  // main_frame_automation_pages.cpp)
+  // The layout loop over the selected pages, without recognition: true
+  // when the last page handled was laid out.
+  virtual bool LayoutSelectedForAutomation() = 0;
+  // The active text view's text analysed again: false without one.
+  virtual bool ReanalyzeTextForAutomation() = 0;
+  // The hand-back state cleared (0), then `command` posted to the frame:
+  // it runs after the current call has been answered.
+  virtual void PostCommandForAutomation(int command) = 0;
+  // The image window's page-image commands and corrections, and the image
+  // document; null without an image window.
+  virtual ImageCommands* PageImageCommands() = 0;
+  virtual PageCorrections* PageImageCorrections() = 0;
+  virtual COcrDwDoc* PageImageDocument() = 0;
+  // The area editor through the image view, repainted where it changed;
+  // each -1 without an image view. A new area (image pixels): -2 outside
+  // the page, -1 refused, else its 1-based position.
+  virtual int AddAreaForAutomation(const Rect& rect) = 0;
+  // The current area deleted: 0, -1 none.
+  virtual int DeleteCurrentArea() = 0;
+  // Every area of the page removed (with the layout history): 0.
+  virtual int ClearPageAreas() = 0;
+  // The image view repainted at once (nothing without one).
+  virtual void RepaintImageView() = 0;
+  // The current page alone selected and deleted, after the question when
+  // `ask`: true when it was deleted.
+  virtual bool DeleteCurrentPageForAutomation(bool ask) = 0;
 };
 
 }  // namespace quvel::app

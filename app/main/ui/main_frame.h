@@ -82,6 +82,19 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort, public Auto
   void SetViewActiveArea(int n) override;
   int PageImageDpi() override;
   void ShowForAutomation(bool visible) override;
+  // Pages, areas and page images (main_frame_automation_pages.cpp; the
+  // layout in main_frame_recognize.cpp).
+  bool LayoutSelectedForAutomation() override;
+  bool ReanalyzeTextForAutomation() override;
+  void PostCommandForAutomation(int command) override;
+  ImageCommands* PageImageCommands() override;
+  PageCorrections* PageImageCorrections() override;
+  COcrDwDoc* PageImageDocument() override;
+  int AddAreaForAutomation(const Rect& rect) override;
+  int DeleteCurrentArea() override;
+  int ClearPageAreas() override;
+  void RepaintImageView() override;
+  bool DeleteCurrentPageForAutomation(bool ask) override;
 
   // The recognise commands (kind as RunRecognizeCommand takes it) and the
   // lay-out commands; main_frame_recognize.cpp.

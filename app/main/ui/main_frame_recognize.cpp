@@ -475,6 +475,11 @@ short AppMainFrame::RecognizeForAutomation(bool allPages, bool /*showProgress*/)
   return result;
 }
 
+bool AppMainFrame::LayoutSelectedForAutomation() {
+  // The selected pages only; the image window stays where it is.
+  return withLoopContext(*this, app_, [](LoopContext& context) { return LayoutPages(context, false); }) == 1;
+}
+
 int AppMainFrame::RunLayout(bool allPages) {
   return withLoopContext(*this, app_, [allPages](LoopContext& context) {
     return allPages ? LayoutPages(context, true) : OnLayoutSelected(context);
