@@ -19,8 +19,10 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 #include "platform/base/global_memory.h"
 
@@ -62,6 +64,13 @@ class CApplication : public QObject, protected QDBusContext {
   Q_SCRIPTABLE short GetResultCharRect(short index, short& left, short& top, short& right, short& bottom);
   // ---- DocuWorks has no form on this system
   Q_SCRIPTABLE bool IsEnableXdwApi();
+  // ---- The user's turn: the program is the user's until the back
+  // command 32929 (UserEditMode) or paste 32929 / cancel 32933
+  // (UserRcgMode); the call is answered then (0) and the object serves
+  // other calls meanwhile. Only over the bus; -1 unless started for
+  // automation.
+  Q_SCRIPTABLE short UserEditMode();
+  Q_SCRIPTABLE short UserRcgMode();
 
  private slots:
   // The bus connection closed: a program started for automation ends.
@@ -84,6 +93,19 @@ class CApplication : public QObject, protected QDBusContext {
   short cellCount_ = 0;
   short enableMenu_ = 1;
   short showCancel_ = 1;
+
+  // ---- The user's turn (automation_user_modes.cpp)
+  enum class UserMode { kEdit, kRecognize };
+  // A call waiting for the hand-back, answered when it comes.
+  struct WaitingCall {
+    QDBusConnection connection;
+    QDBusMessage call;
+    UserMode mode;
+  };
+  short HandToUser(UserMode mode);
+  // The hand-back state changed: 1 or -1 answer every waiting call.
+  void HandBackChanged(int state);
+  std::vector<WaitingCall> waitingCalls_;
 };
 
 }  // namespace quvel::app
