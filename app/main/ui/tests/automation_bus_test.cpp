@@ -147,28 +147,14 @@ TEST_F(AutomationBus, AProgramTheUserStartedIsNotEndedByItsClients) {
 }
 
 TEST_F(AutomationBus, AProgramStartedForAutomationEndsWithItsBus) {
-  // A bus of its own that ends once the program has started on it.
-  const char* runSession = "/usr/bin/dbus-run-session";
-  if (!fs::exists(runSession)) GTEST_SKIP() << "no dbus-run-session";
+  if (!fs::exists(test::kDbusRunSession)) GTEST_SKIP() << "no dbus-run-session";
   ProgramRun outer("/bin/sh", dataFolder());
-  const fs::path pidFile = outer.home() / "quvel.pid";
-  const fs::path ready = outer.home() / "ready.txt";
-  // The bus's end once the program answers on it.
-  const std::string script =
-      std::string(runSession) + " -- sh -c '\"$0\" --automation & echo $! > \"$1\"; " +
-      "until dbus-send --session --print-reply --dest=Quvel.Application /Quvel/Application " +
-      "Quvel.Application.ShowProperty int16:0 >/dev/null 2>&1; do sleep 0.2; done; echo ready > \"$2\"' '" +
-      QUVEL_PROGRAM + "' '" + pidFile.string() + "' '" + ready.string() + "'";
-  ASSERT_TRUE(outer.start({"-c", script}));
-  ASSERT_TRUE(outer.waitFor(ready, "ready", 120)) << fileText(outer.errors());
-  const pid_t program = static_cast<pid_t>(std::stol(fileText(pidFile)));
+  const pid_t program = test::runOnOwnBus(outer, "");
+  ASSERT_GT(program, 0) << fileText(outer.errors());
   // The bus ends with the shell; the program, no child of this process,
   // then ends too.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((outer.alive() || !processGone(program)) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(test::waitForEnd(program, 60)) << "the program outlived its bus";
   EXPECT_FALSE(outer.alive());
-  EXPECT_TRUE(processGone(program)) << "the program outlived its bus";
   if (!processGone(program)) ::kill(program, SIGKILL);
 }
 

@@ -193,6 +193,29 @@ class GdbusCall {
   QProcess process_;
 };
 
+inline constexpr const char* kDbusRunSession = "/usr/bin/dbus-run-session";
+
+// `outer` (a run of /bin/sh) starts a session bus of its own, the program
+// on it (`quvel --automation` in the run's home), waits until it answers,
+// runs `clientScript` (shell commands without single quotes; $G is
+// "gdbus call" of the object with a long timeout, so `$G.OcrRecognize`
+// calls a method) and ends, which ends that bus. The program's process id
+// once the script has run; 0 when the program did not answer within 120 s.
+inline pid_t runOnOwnBus(fixtures::ProgramRun& outer, const std::string& clientScript) {
+  const std::filesystem::path pidFile = outer.home() / "quvel.pid";
+  const std::filesystem::path ready = outer.home() / "ready.txt";
+  const std::string inner =
+      "\"$0\" --automation & echo $! > \"$1\"; "
+      "G=\"gdbus call --session -d Quvel.Application -o /Quvel/Application -t 300 -m Quvel.Application\"; "
+      "until dbus-send --session --print-reply --dest=Quvel.Application /Quvel/Application "
+      "Quvel.Application.ShowProperty int16:0 >/dev/null 2>&1; do sleep 0.2; done; " +
+      (clientScript.empty() ? std::string() : clientScript + "; ") + "echo ready > \"$2\"";
+  const std::string script = std::string(kDbusRunSession) + " -- sh -c '" + inner + "' '" + QUVEL_PROGRAM + "' '" +
+                             pidFile.string() + "' '" + ready.string() + "'";
+  if (!outer.start({"-c", script}) || !outer.waitFor(ready, "ready", 120)) return 0;
+  return static_cast<pid_t>(std::stol(fixtures::fileText(pidFile)));
+}
+
 // A case of the program the bus starts: SetUp hands the private home over,
 // TearDown ends a program that still runs.
 class AutomationBusTest : public ::testing::Test {
