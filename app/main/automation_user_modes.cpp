@@ -5,6 +5,7 @@
 // other calls and the user meanwhile.
 
 #include <QPointer>
+#include <algorithm>
 
 #include "app/main/automation.h"
 #include "app/main/automation_frame.h"
@@ -25,9 +26,17 @@ short CApplication::HandToUser(UserMode mode) {
     if (self != nullptr) self->HandBackChanged(state);
   });
   automation->SetHandBackState(0);
+  // The File menu shows the form of the latest call; the hand-back
+  // command of either form answers every waiting call.
+  const auto waits = [this](UserMode kind) {
+    return std::any_of(waitingCalls_.begin(), waitingCalls_.end(),
+                       [kind](const WaitingCall& waiting) { return waiting.mode == kind; });
+  };
   if (mode == UserMode::kEdit) {
+    if (waits(UserMode::kRecognize)) automation->BuildAcquireMenu(0);
     automation->ShowBackCommand(true);
   } else {
+    automation->ShowBackCommand(false);
     automation->BuildAcquireMenu(1);
   }
   setDelayedReply(true);

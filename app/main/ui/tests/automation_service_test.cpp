@@ -76,10 +76,11 @@ TEST_F(AutomationService, AProgramWaitingInAQuestionEndsWithItsBus) {
   ProgramRun outer("/bin/sh", test::automationDataFolder());
   const fs::path png = renderedPage(outer.home() / "page.png");
   if (png.empty()) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
-  // The second OcrRecognize stays in its question when the bus ends.
+  // A UserEditMode call waits for its reply and the second OcrRecognize
+  // in its question when the bus ends.
   const pid_t program = test::runOnOwnBus(
       outer, "$G.OcrFileRead \"" + png.string() + "\" >/dev/null; $G.OcrRecognize >/dev/null; " +
-                 "$G.OcrRecognize >/dev/null 2>&1 & sleep 1.5");
+                 "$G.UserEditMode >/dev/null 2>&1 & $G.OcrRecognize >/dev/null 2>&1 & sleep 1.5");
   ASSERT_GT(program, 0) << fileText(outer.errors());
   EXPECT_TRUE(test::waitForEnd(program, 30 + kEndSeconds)) << "the program outlived its bus";
   if (!test::processGone(program)) ::kill(program, SIGKILL);
