@@ -77,6 +77,18 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort, public Auto
   void WatchHandBack(std::function<void(int)> changed) override;
   void ShowBackCommand(bool shown) override { CMainFrame::ShowBackCommand(shown); }
   void BuildAcquireMenu(int flag) override { CMainFrame::BuildAcquireMenu(flag); }
+  // ---- AutomationFramePort: the properties (main_frame_automation.cpp)
+  AreaAttributes& DefaultAttributesForAutomation() override;
+  bool ViewAttributes(AreaAttributes& out) override;
+  void SetViewAttribute(int item, int value) override;
+  void SetViewCharKindMask(int mask) override;
+  bool ViewAreaRect(Rect& out) override;
+  int SetViewAreaRect(const Rect& rect) override;
+  int ViewAreaCount() override;
+  int ViewSelectedArea() override;
+  void SetViewActiveArea(int n) override;
+  int PageImageDpi() override;
+  void ShowForAutomation(bool visible) override;
 
   // The recognise commands (kind as RunRecognizeCommand takes it) and the
   // lay-out commands; main_frame_recognize.cpp.
