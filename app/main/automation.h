@@ -19,12 +19,14 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 #include "app/document/table_cells.h"
 #include "app/main/automation_property_list.h"
@@ -92,6 +94,13 @@ class CApplication : public QObject, protected QDBusContext {
   Q_SCRIPTABLE short OcrSaveImage(short format, const QString& file);
   Q_SCRIPTABLE short OcrSaveLayoutImage(short format, const QString& file);
   Q_SCRIPTABLE short DoFolderWatch(short mode, short option);
+  // ---- The user's turn: the program is the user's until the back
+  // command 32929 (UserEditMode) or paste 32929 / cancel 32933
+  // (UserRcgMode); the call is answered then (0) and the object serves
+  // other calls meanwhile. Only over the bus; -1 unless started for
+  // automation.
+  Q_SCRIPTABLE short UserEditMode();
+  Q_SCRIPTABLE short UserRcgMode();
   // ---- Results: lines, tables, confidences, reject marks, fields, the
   // text of a picture (automation_results.cpp). GetConfLevel() ->
   // (an levels, n count).
@@ -362,6 +371,19 @@ class CApplication : public QObject, protected QDBusContext {
   short cellCount_ = 0;
   short enableMenu_ = 1;
   short showCancel_ = 1;
+
+  // ---- The user's turn (automation_user_modes.cpp)
+  enum class UserMode { kEdit, kRecognize };
+  // A call waiting for the hand-back, answered when it comes.
+  struct WaitingCall {
+    QDBusConnection connection;
+    QDBusMessage call;
+    UserMode mode;
+  };
+  short HandToUser(UserMode mode);
+  // The hand-back state changed: 1 or -1 answer every waiting call.
+  void HandBackChanged(int state);
+  std::vector<WaitingCall> waitingCalls_;
   // The registered templates (88-byte records) and their count.
   UniqueGHandle templateList_;
   short templateCount_ = 0;

@@ -5,6 +5,7 @@
 // end. The Qt main frame implements it; the object reaches it through
 // MainFramePort::Automation().
 
+#include <functional>
 #include <string>
 
 #include "platform/base/rect.h"
@@ -89,6 +90,20 @@ class AutomationFramePort {
   // The current page alone selected and deleted, after the question when
   // `ask`: true when it was deleted.
   virtual bool DeleteCurrentPageForAutomation(bool ask) = 0;
+
+  // ---- The user's turn (UserEditMode, UserRcgMode)
+  // The hand-back state: 0 while a calling program waits for the user; the
+  // frame's commands 32929 and 32933 set 1 and -1.
+  virtual void SetHandBackState(int state) = 0;
+  // `changed` is told every new hand-back state; it replaces an earlier
+  // watcher.
+  virtual void WatchHandBack(std::function<void(int)> changed) = 0;
+  // The back command 32929 "戻る(&B)" appended to the first drop-down menu
+  // (`shown`) or removed from it.
+  virtual void ShowBackCommand(bool shown) = 0;
+  // The image-acquisition drop-down menu in its caller form with paste
+  // and cancel (1) or in its normal form (0).
+  virtual void BuildAcquireMenu(int flag) = 0;
 };
 
 }  // namespace quvel::app

@@ -54,6 +54,8 @@ std::optional<MenuItems> transferDropDownItems(int button);
 // The File menu's acquisition items and the paste-back commands.
 inline constexpr int kCmdPasteBack = 32929;
 inline constexpr int kCmdPasteBackCancel = 32933;
+// 32929's text when a calling program waits for the user to go back.
+inline constexpr const char* kBackCommandText = "戻る(&B)";
 inline constexpr int kCmdFileScan = 32799;
 inline constexpr int kCmdFileScanDuplex = 32886;
 inline constexpr int kCmdFileSelectScanner = 32833;

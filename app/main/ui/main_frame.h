@@ -5,6 +5,7 @@
 // the image document, its text child the text document.
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "app/main/app_ports.h"
@@ -17,6 +18,7 @@ namespace quvel::app {
 class CSapOcrApp;
 class COcrTxDoc;
 class AppCommandWindows;
+class SessionEnd;
 
 class AppMainFrame : public shell::CMainFrame, public MainFramePort, public AutomationFramePort {
  public:
@@ -69,7 +71,12 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort, public Auto
   int CurrentPageMark() const override { return GetCurPageMark(); }
   void BringToForeground() override;
   void RestoreControls(bool enable) override;
-  void CloseForAutomation() override { (void)CloseForSessionEnd(); }
+  void CloseForAutomation() override { EndSession(); }
+  // The user's turn (main_frame_user_modes.cpp).
+  void SetHandBackState(int state) override { SetPasteBackResult(state); }
+  void WatchHandBack(std::function<void(int)> changed) override;
+  void ShowBackCommand(bool shown) override { CMainFrame::ShowBackCommand(shown); }
+  void BuildAcquireMenu(int flag) override { CMainFrame::BuildAcquireMenu(flag); }
   // ---- AutomationFramePort: the properties (main_frame_automation.cpp)
   AreaAttributes& DefaultAttributesForAutomation() override;
   bool ViewAttributes(AreaAttributes& out) override;
@@ -109,6 +116,9 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort, public Auto
   // (kArrangeSideBySide or kArrangeStacked), and again at each retiling.
   void ArrangeImageAndText(int arrangement);
   void LayoutCurrentPage() override { (void)RunLayout(false); }
+  // The program ended as a session's end does, whatever runs at the time
+  // (session_end.h): SIGTERM, the automation bus's loss, OcrExitApp.
+  void EndSession();
   // The dictionary pane opens the application's pattern manager, with the
   // system-pattern list.
   void openPatternManager() override;
@@ -140,6 +150,10 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort, public Auto
   int textDisplayMode_ = 0;
   int textScaleCommand_ = 33945;
   int arrangement_ = 0;
+  // The session's end and the hand-back watcher (main_frame_user_modes.cpp).
+  SessionEnd* sessionEnd_ = nullptr;
+  std::function<void(int)> handBackWatcher_;
+  bool handBackConnected_ = false;
 };
 
 }  // namespace quvel::app

@@ -13,6 +13,7 @@
 #include "app/main/sap_ocr_app.h"
 #include "app/main/shutdown_signals.h"
 #include "app/main/ui/main_frame.h"
+#include "app/main/ui/session_end.h"
 #include "app/userpattern/ui/upat_man_dialog.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/qt/qt_engine_ui.h"
@@ -59,17 +60,18 @@ int main(int argc, char** argv) {
     return made;
   });
   app.UserPatternStoreOf().SetHost(std::make_unique<ProgramPatternHost>(app));
-  // A session's end: a dialog that is up is closed (as by its close box),
-  // then the main window, which runs the normal shut-down without its
-  // questions (nobody is there to answer them). Before the
-  // start-up has ended the dialog may not be up yet: the end is tried again
-  // until the start-up has ended one way or the other.
+  // A session's end: the dialogs that are up are closed (as by their
+  // Cancel), then the main window, which runs the normal shut-down without
+  // its questions (nobody is there to answer them), once what runs has
+  // returned (session_end.h). Before the start-up has ended the dialog may
+  // not be up yet: the end is tried again until the start-up has ended one
+  // way or the other.
   bool running = false;
   bool started = false;
   std::function<void()> endSession = [&] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    if (!started) (void)closeOpenDialogs();
     if (running && frame != nullptr) {
-      frame->CloseForSessionEnd();
+      frame->EndSession();
     } else if (!started) {
       QTimer::singleShot(100, &application, endSession);
     }

@@ -284,6 +284,10 @@ class CMainFrame : public QMainWindow,
   // items (0); the main toolbar rebuilt.
   void BuildAcquireMenu(int flag);
   bool NormalAcquisitionMenu() const { return normalAcquisitionMenu_; }
+  // The back command 32929 "戻る(&B)" at the end of the File menu while a
+  // calling program waits for the user to go back (`shown`), or taken
+  // away; the menu bar redrawn.
+  void ShowBackCommand(bool shown);
   int PasteBackResult() const { return pasteBack_.Result(); }
   void SetPasteBackResult(int result) { pasteBack_.SetResult(result); }
   // Tells every change of the paste-back result (resultChanged(int)).
@@ -462,6 +466,7 @@ class CMainFrame : public QMainWindow,
   PasteBack pasteBack_;
   FrameBusObject* bus_ = nullptr;
   bool normalAcquisitionMenu_ = true;
+  bool backCommandShown_ = false;
   bool inputByMessage_ = false;
   bool softKeyboardRegistered_ = false;
   bool constructed_ = false;

@@ -46,6 +46,7 @@ void CMainFrame::FillRecentFiles() {
   }
   // The paste-back commands stay while another program waits for them.
   if (!normalAcquisitionMenu_) BuildAcquireMenu(1);
+  if (backCommandShown_) setCommandId(fileMenu_->addAction(QString::fromUtf8(kBackCommandText)), kCmdPasteBack);
   for (QAction* action : fileMenu_->actions()) {
     if (commandId(action) == kCmdPasteBack)
       action->setEnabled(PasteBack::PasteEnabled(normalAcquisitionMenu_, HasActiveTextView()));

@@ -265,6 +265,19 @@ void CMainFrame::BuildAcquireMenu(int flag) {
   UpdateCommandStates();
 }
 
+void CMainFrame::ShowBackCommand(bool shown) {
+  backCommandShown_ = shown;
+  if (fileMenu_ == nullptr) return;
+  const QString back = QString::fromUtf8(kBackCommandText);
+  for (QAction* action : fileMenu_->actions()) {
+    if (commandId(action) != kCmdPasteBack || action->text() != back) continue;
+    fileMenu_->removeAction(action);
+    action->deleteLater();
+  }
+  if (shown) setCommandId(fileMenu_->addAction(back), kCmdPasteBack);
+  menuBar()->update();
+}
+
 bool CMainFrame::ConfirmDiscard() {
   const std::string text = utf8ToCp932(kPasteBackDiscardQuestion, Unconvertible::Replace).value_or("");
   return showMessageBox(mainWindow(), text, kMbOkCancel | kMbIconQuestion) == kIdOk;

@@ -8,15 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QMap>
 #include <csignal>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +19,7 @@
 #include <vector>
 
 #include "app/main/fixtures/program_run.h"
+#include "app/main/ui/tests/automation_client.h"
 #include "app/main/ui/tests/page_png.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "platform/base/cp932.h"
@@ -36,40 +32,16 @@ namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 using fixtures::fileText;
 using fixtures::ProgramRun;
+using test::n;
+using test::nameOwned;
+using test::processGone;
+using test::s;
+using test::waitForName;
 
-constexpr const char* kName = "Quvel.Application";
 // Highest character error rate, in percent: the page reader's floor.
 constexpr double kCerFloorPercent = 20.0;
-// A call may start the program and recognise a page.
-constexpr int kCallTimeoutMs = 300000;
 
-fs::path dataFolder() {
-  const char* folder = std::getenv("QUVEL_DATA_DIR");
-  return folder != nullptr ? fs::path(folder) : fs::path();
-}
-
-QCoreApplication& qtApplication() {
-  static int argc = 1;
-  static char name[] = "app_main_automation_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-  return application;
-}
-
-bool nameOwned(QDBusConnection& bus) {
-  const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kName);
-  return owned.isValid() && owned.value();
-}
-
-// Waits up to `seconds` for the name to be owned (`owned`) or free.
-bool waitForName(QDBusConnection& bus, bool owned, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (nameOwned(bus) == owned) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+fs::path dataFolder() { return test::automationDataFolder(); }
 
 // The Shift-JIS codes of `text` (UTF-8) that are not spaces or line ends.
 std::vector<std::uint16_t> sjisCodes(const QString& text) {
@@ -87,62 +59,7 @@ std::vector<std::uint16_t> sjisCodes(const QString& text) {
   return codes;
 }
 
-// True when process `pid` has ended (gone, or a zombie not yet reaped).
-bool processGone(pid_t pid) {
-  const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
-}
-
-class AutomationBus : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::getenv("QUVEL_PRIVATE_BUS") == nullptr) GTEST_SKIP() << "runs under its own session bus (ctest)";
-    ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
-    (void)qtApplication();
-    bus_ = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus_.isConnected());
-    ASSERT_FALSE(nameOwned(bus_)) << "a program of an earlier case still runs";
-    run_ = std::make_unique<ProgramRun>(QUVEL_PROGRAM, dataFolder());
-    // A program the bus starts runs in the run's private home, offscreen.
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QMap<QString, QString> environment;
-    for (const std::string& entry : run_->ownEnvironment()) {
-      const std::size_t equals = entry.find('=');
-      environment.insert(QString::fromStdString(entry.substr(0, equals)),
-                         QString::fromStdString(entry.substr(equals + 1)));
-    }
-    QDBusMessage update = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                         "org.freedesktop.DBus", "UpdateActivationEnvironment");
-    update << QVariant::fromValue(environment);
-    const QDBusMessage reply = bus_.call(update);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-  }
-
-  void TearDown() override {
-    if (run_ == nullptr || !nameOwned(bus_)) return;
-    (void)call("OcrExitApp", {});
-    EXPECT_TRUE(waitForName(bus_, false, 60)) << "the program did not end";
-  }
-
-  // A method of the automation object; the reply or the error.
-  QDBusMessage call(const char* method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(kName, "/Quvel/Application", "Quvel.Application", method);
-    message.setArguments(arguments);
-    return bus_.call(message, QDBus::Block, kCallTimeoutMs);
-  }
-  // The reply's first value as a number, or -1000 for an error or none.
-  int number(const char* method, const QVariantList& arguments = {}) {
-    const QDBusMessage reply = call(method, arguments);
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << ": " << reply.errorMessage().toStdString();
-    return reply.arguments().isEmpty() ? -1000 : reply.arguments().front().toInt();
-  }
-  static QVariant n(int value) { return QVariant::fromValue(static_cast<short>(value)); }
-  static QVariant s(const std::string& value) { return QString::fromStdString(value); }
-
-  QDBusConnection bus_{QString()};
-  std::unique_ptr<ProgramRun> run_;
-};
+using AutomationBus = test::AutomationBusTest;
 
 TEST_F(AutomationBus, AStartedProgramReadsARenderedPageAndHandsBackItsTextAndBoxes) {
   std::unique_ptr<dictbuild::FontFace> face = dictbuild::testing::openTestFace("ipa-gothic");
@@ -216,6 +133,9 @@ TEST_F(AutomationBus, AProgramTheUserStartedIsNotEndedByItsClients) {
   EXPECT_EQ(number("OcrInit", {s("")}), -1);
   EXPECT_EQ(number("OcrTerminate"), -1);
   EXPECT_EQ(number("OcrFileRead", {s("/nowhere/page.png")}), -1);
+  // The user's turn needs a program started for automation.
+  EXPECT_EQ(number("UserEditMode"), -1);
+  EXPECT_EQ(number("UserRcgMode"), -1);
   EXPECT_EQ(call("OcrExitApp", {}).type(), QDBusMessage::ReplyMessage);
   // Still there: the name is held and the methods answer.
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -227,28 +147,14 @@ TEST_F(AutomationBus, AProgramTheUserStartedIsNotEndedByItsClients) {
 }
 
 TEST_F(AutomationBus, AProgramStartedForAutomationEndsWithItsBus) {
-  // A bus of its own that ends once the program has started on it.
-  const char* runSession = "/usr/bin/dbus-run-session";
-  if (!fs::exists(runSession)) GTEST_SKIP() << "no dbus-run-session";
+  if (!fs::exists(test::kDbusRunSession)) GTEST_SKIP() << "no dbus-run-session";
   ProgramRun outer("/bin/sh", dataFolder());
-  const fs::path pidFile = outer.home() / "quvel.pid";
-  const fs::path ready = outer.home() / "ready.txt";
-  // The bus's end once the program answers on it.
-  const std::string script =
-      std::string(runSession) + " -- sh -c '\"$0\" --automation & echo $! > \"$1\"; " +
-      "until dbus-send --session --print-reply --dest=Quvel.Application /Quvel/Application " +
-      "Quvel.Application.ShowProperty int16:0 >/dev/null 2>&1; do sleep 0.2; done; echo ready > \"$2\"' '" +
-      QUVEL_PROGRAM + "' '" + pidFile.string() + "' '" + ready.string() + "'";
-  ASSERT_TRUE(outer.start({"-c", script}));
-  ASSERT_TRUE(outer.waitFor(ready, "ready", 120)) << fileText(outer.errors());
-  const pid_t program = static_cast<pid_t>(std::stol(fileText(pidFile)));
+  const pid_t program = test::runOnOwnBus(outer, "");
+  ASSERT_GT(program, 0) << fileText(outer.errors());
   // The bus ends with the shell; the program, no child of this process,
   // then ends too.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((outer.alive() || !processGone(program)) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(test::waitForEnd(program, 60)) << "the program outlived its bus";
   EXPECT_FALSE(outer.alive());
-  EXPECT_TRUE(processGone(program)) << "the program outlived its bus";
   if (!processGone(program)) ::kill(program, SIGKILL);
 }
 
