@@ -80,7 +80,6 @@ constexpr EngineServices kPending{
     .getRcgEngin = noEngineMode,
     .japaneseSetOpenResult = setTakenAsOpen,
     .showMessageText = messageTextOff,
-    .markUnlikelyChars = fieldStepSkipped,
     .recognizeEnglishAllForWin = noEnglishFieldRecogniser,
     // Noise and border-noise removal
     .deactivateKeisenOutsideRect = keisenKept,

@@ -127,10 +127,6 @@ struct EngineServices {
   // Shows CP932 text in the engine's message box while the messages are
   // on; the box's result. Stand-in: 1 (as with the messages off).
   int (*showMessageText)(const char* text);
-  // The language reject dictionary: marks the unlikely characters of a
-  // recognised field (its result is not read). Stand-in: 1 with nothing
-  // marked.
-  int (*markUnlikelyChars)(Fld* field);
   // The English recogniser: reads `count` fields from `first` into their
   // lines' chosen lists (1 done, 0 failed, or a negative status). Stand-in:
   // 0 (no English recogniser).

@@ -30,7 +30,6 @@
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
-#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/oblique_lines.h"
 #include "engine/layout/recg_thresholds.h"
@@ -95,8 +94,6 @@ void registerRecognitionServices(EngineServices& services) {
   services.getRcgEngin = ::GetRcgEngin;
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
   registerEnglishServices(services);
-  // The language reject dictionary.
-  services.markUnlikelyChars = ::markUnlikelyChars;
 }
 
 // The ruled lines of the line-driven binarisation, read with the frame's

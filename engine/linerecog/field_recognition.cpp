@@ -161,8 +161,9 @@ int finishFld(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image,
     setRecgDrawingOn(true);
     if (result < 1) return result;
   }
-  // The reject pass only sets marks: its result is no failure of the field.
-  if (GetRejectoutRecog() == kRejectMarksWithDictionary) engineServices().markUnlikelyChars(&field);
+  // The reject pass marks only in reject output mode 2 with the dictionary
+  // loaded, and only sets marks: its result is no failure of the field.
+  markUnlikelyChars(&field);
   return kRecgDone;
 }
 
