@@ -80,20 +80,9 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
-// The English recogniser's field recognition (its one-box recognition is
-// the layout's, through loadedRecognition()).
-void registerEnglishServices(EngineServices& services) {
-  services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
-}
-
-// Recognition: the recogniser's line driver and mode, and field recognition
-// for the layout.
+// Recognition: the engine's message box for line recognition's messages.
 void registerRecognitionServices(EngineServices& services) {
-  services.japaneseSetOpenResult = ::japaneseSetOpenResult;
-  services.selectRecogPass = ::selectRecogPass;
-  services.getRcgEngin = ::GetRcgEngin;
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
-  registerEnglishServices(services);
 }
 
 // The ruled lines of the line-driven binarisation, read with the frame's

@@ -86,9 +86,8 @@ class Dispatch : public StreamTest {
     FakeDriver::result = 1;
     FakeDriver::codes = {sjis("あ")};
     Messages::shown.clear();
-    EngineServices& s = engineServices();
-    s.selectRecogPass = FakeDriver::drive;
-    s.showMessageText = Messages::show;
+    recognizer_.setLineDriver(FakeDriver::drive);
+    engineServices().showMessageText = Messages::show;
     image_.pixels = pixels_.data();
     image_.width = kBytesPerRow * 8;
     image_.height = kHeight;
@@ -276,7 +275,7 @@ TEST_F(Dispatch, FieldsAlreadyReadAreSkippedAndPartlyReadOnesReadAgain) {
 
 TEST_F(Dispatch, EngineModesOfTheGreyPageNeedOne) {
   addTextField(20);
-  engineServices().getRcgEngin = [] { return 10u; };
+  recognizer_.setEngineMode(10);
   CPICT_INFO grey{};
   EXPECT_EQ(dispatch(), kRecgNoGreyImage);  // a page without a grey image
   Messages::shown.clear();
@@ -294,10 +293,10 @@ TEST_F(Dispatch, EngineModesOfTheGreyPageNeedOne) {
 // open, not what a reading without them would report.
 TEST_F(Dispatch, AClosedDictionarySetShowsItsOwnMessage) {
   addTextField(20);
-  engineServices().japaneseSetOpenResult = [](const char** message) {
+  recognizer_.setJapaneseSetOpenResult([](const char** message) {
     *message = "\x8E\xAB\x8F\x91";  // 辞書
     return -121;
-  };
+  });
   EXPECT_EQ(dispatch(), -121);
   EXPECT_EQ(Messages::shown, std::vector<std::string>{"辞書"});
   EXPECT_TRUE(FakeDriver::calls.empty());
@@ -330,10 +329,10 @@ TEST_F(Dispatch, AnUnreadGroupDoesNotEndThePage) {
 TEST_F(Dispatch, WithoutTheMultiLanguageEngineEuropeanGroupsGoToTheEnglishRecogniser) {
   static std::vector<std::int16_t> languages;
   languages.clear();
-  engineServices().recognizeEnglishAllForWin = [](Fld* first, int, CPICT_INFO*, LayoutFlds*) {
+  recognizer_.setEnglishFlds([](Fld* first, int, CPICT_INFO*, LayoutFlds*) {
     languages.push_back(first->attr.language);
     return 1;
-  };
+  });
   addTextField(20)->attr.language = 1003;
   addTextField(100)->attr.language = 1;
   EXPECT_EQ(dispatch(), 0);
