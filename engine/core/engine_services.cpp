@@ -37,14 +37,6 @@ int fieldStepSkipped(Fld*) { return 1; }
 // Recognition dispatch and field recognition: the message box.
 int messageTextOff(const char*) { return 1; }
 
-int noKeisenDetection(KeisenLists* lists, CPICT_INFO*, std::int16_t) {
-  freeKeisenList(&lists->horizontal);
-  freeKeisenList(&lists->vertical);
-  return 1;
-}
-
-int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
-
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
     .pageKeisenLists = noPageKeisenLists,
@@ -70,10 +62,6 @@ constexpr EngineServices kPending{
     .relayoutTableFlds = areaStepSkipped,
     // Recognition dispatch and field recognition: the message box
     .showMessageText = messageTextOff,
-    // Noise and border-noise removal
-    .deactivateKeisenOutsideRect = keisenKept,
-    // Line-driven binarisation
-    .extractKeisen = noKeisenDetection,
 };
 constinit EngineServices services = kPending;
 

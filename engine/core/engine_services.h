@@ -114,18 +114,6 @@ struct EngineServices {
   // Shows CP932 text in the engine's message box while the messages are
   // on; the box's result. Stand-in: 1 (as with the messages off).
   int (*showMessageText)(const char* text);
-  // ---- Noise and border-noise removal (engine/imageprep)
-  // Sets the active flag of every ruled line of both lists whose box does
-  // not meet the rectangle (left, top)-(right, bottom) to 0 (touching
-  // counts as meeting). 1. Stand-in: 1 with nothing changed.
-  int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
-                                     std::int32_t bottom);
-  // ---- Line-driven binarisation (engine/imageprep)
-  // Detects the ruled lines of a page image group (the 1-bit picture in
-  // record 0) into *lists (freed first), mode as the layout's ruled-line
-  // detection. 1; 0 when the picture has no pixels; -111. Stand-in: 1 with
-  // both lists null (no ruled lines).
-  int (*extractKeisen)(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode);
 };
 
 // The table in force.

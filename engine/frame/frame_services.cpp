@@ -85,14 +85,6 @@ void registerRecognitionServices(EngineServices& services) {
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
 }
 
-// The ruled lines of the line-driven binarisation, read with the frame's
-// recognisers.
-int extractKeisenOfFrame(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode) {
-  return ::extractKeisen(lists, group, mode, frameRecognisers());
-}
-
-void registerImagePrepServices(EngineServices& services) { services.extractKeisen = extractKeisenOfFrame; }
-
 }  // namespace
 
 void registerFrameServices() {
@@ -133,13 +125,6 @@ void registerFrameServices() {
   // The table relayout of an area's result fields.
   services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);
-  // The ruled lines border noise removal leaves outside the page's text
-  // block.
-  services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
-                                            std::int32_t top, std::int32_t bottom) {
-    return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
-  };
-  registerImagePrepServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

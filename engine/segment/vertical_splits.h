@@ -45,11 +45,6 @@
 // of a fixed area the ruby line is deleted instead. Then fitBlocks.
 [[nodiscard]] int markRubyVLines(LayoutState& state);
 
-// Every ruled line of both lists whose box does not meet the rectangle
-// gets flag (its active word) 0. Returns 1.
-int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
-                               std::int32_t y2);
-
 // In every line of a vertical block holding at least 10 characters and at
 // least 2 x charWidth wide: when its second (else its first) character
 // from the top is at least half the line's width, the other characters
