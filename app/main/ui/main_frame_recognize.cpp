@@ -339,6 +339,7 @@ LoopSettings loopSettings(AppMainFrame& frame, const CSapOcrApp& app) {
   l.rejectOut = s.intOf(kSet, "RejectOut");
   l.jEngineLevel = s.intOf("SpecialFeature", "JEngineLevel");
   l.automated = app.IsAutomated();
+  l.conv2SingleByteChar = app.Conv2SingleByteChar();
   l.lineCRControl = app.LineCrControl();
   l.multiLanguageMode = host.MultiLanguageMode();
   l.asianLanguage = host.AsianLanguage();
@@ -462,6 +463,16 @@ static auto withLoopContext(AppMainFrame& frame, CSapOcrApp& app, Run run) {
 
 short AppMainFrame::RunRecognition(int kind) {
   return withLoopContext(*this, app_, [kind](LoopContext& context) { return RunRecognizeCommand(context, kind); });
+}
+
+short AppMainFrame::RecognizeForAutomation(bool allPages, bool /*showProgress*/) {
+  // The selected pages run busy; all pages leave the run mode alone.
+  if (!allPages) SetRunMode(kRunModeBusy);
+  RecognizeRun run;
+  run.allPages = allPages;
+  const short result = withLoopContext(*this, app_, [&run](LoopContext& context) { return RecognizePages(context, run); });
+  if (!allPages) SetRunMode(kRunModeIdle);
+  return result;
 }
 
 int AppMainFrame::RunLayout(bool allPages) {
