@@ -75,7 +75,7 @@ void removeBorderNoiseOfPage(benchmark::State& state) {
     state.PauseTiming();
     MICopyCPictToCPict(&page, &work);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(removeBorderNoise(&work, 1, &left, &right, &top, &bottom));
+    benchmark::DoNotOptimize(removeBorderNoise(&work, 1, &left, &right, &top, &bottom, nullptr));
   }
   state.counters["left"] = left;
   ClearCPictInfo(&work);

@@ -34,23 +34,8 @@ int judgementSkipped(LayoutState&, int) { return 1; }
 int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
 int fieldStepSkipped(Fld*) { return 1; }
 
-// Recognition dispatch and field recognition.
-std::int16_t noLineDriver(const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) { return -3; }
-std::uint32_t noEngineMode() { return 0; }
-int setTakenAsOpen(const char** message) {
-  if (message != nullptr) *message = "";
-  return 1;
-}
+// Recognition dispatch and field recognition: the message box.
 int messageTextOff(const char*) { return 1; }
-int noEnglishFieldRecogniser(Fld*, int, CPICT_INFO*, LayoutFlds*) { return 0; }
-
-int noKeisenDetection(KeisenLists* lists, CPICT_INFO*, std::int16_t) {
-  freeKeisenList(&lists->horizontal);
-  freeKeisenList(&lists->vertical);
-  return 1;
-}
-
-int keisenKept(KeisenLists*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 1; }
 
 constexpr EngineServices kPending{
     .layoutUserfldChars = noUserfldChars,
@@ -75,17 +60,8 @@ constexpr EngineServices kPending{
     .judgePendingAreasByRecog = judgementSkipped,
     .removeSmallLines = fieldStepSkipped,
     .relayoutTableFlds = areaStepSkipped,
-    // Recognition dispatch and field recognition
-    .selectRecogPass = noLineDriver,
-    .getRcgEngin = noEngineMode,
-    .japaneseSetOpenResult = setTakenAsOpen,
+    // Recognition dispatch and field recognition: the message box
     .showMessageText = messageTextOff,
-    .markUnlikelyChars = fieldStepSkipped,
-    .recognizeEnglishAllForWin = noEnglishFieldRecogniser,
-    // Noise and border-noise removal
-    .deactivateKeisenOutsideRect = keisenKept,
-    // Line-driven binarisation
-    .extractKeisen = noKeisenDetection,
 };
 constinit EngineServices services = kPending;
 

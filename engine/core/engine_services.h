@@ -1,8 +1,8 @@
 #pragma once
 // The engine's service table: what one part of the engine needs from a part
 // above it (the page state of the frame, the segmentation) or from a part
-// that is not in the library yet (ruled-line and skew parameters, line
-// recognition and its dictionaries, deblurring, line-driven binarisation).
+// that is not in the library yet (ruled-line and skew parameters, the
+// engine's message box, deblurring, line-driven binarisation).
 //
 // Every entry is always callable: it starts as a stand-in that answers the
 // way its caller handles a missing service (engine_services.cpp lists them
@@ -109,44 +109,11 @@ struct EngineServices {
   int (*removeSmallLines)(Fld* fields);
   int (*relayoutTableFlds)(LayoutFlds* out, LayoutState& state);
   // ---- Recognition dispatch and field recognition (engine/linerecog): the
-  // recogniser's line driver and mode, the engine's message box, and the
-  // line steps of later parts of line recognition.
+  // engine's message box.
   //
-  // The Japanese recogniser's line driver (selectRecogPass): chooses the
-  // characters of every line of the field into its chosen lists; direction
-  // 1 horizontal, 2 vertical. 1, or a failing result below 1.
-  // Stand-in: -3 (no recogniser).
-  std::int16_t (*selectRecogPass)(const CPICT_INFO* image, Fld* field, std::uint32_t option, std::int32_t direction);
-  // The recogniser's engine mode (GetRcgEngin). Stand-in: 0.
-  std::uint32_t (*getRcgEngin)();
-  // The result of the last opening of the Japanese dictionary set: 1 open,
-  // otherwise why it is closed, with *message (when given) set to the
-  // recogniser's CP932 text for the user ("" when it has none).
-  // Stand-in: 1 (whatever recogniser is in the table is taken as ready).
-  int (*japaneseSetOpenResult)(const char** message);
   // Shows CP932 text in the engine's message box while the messages are
   // on; the box's result. Stand-in: 1 (as with the messages off).
   int (*showMessageText)(const char* text);
-  // The language reject dictionary: marks the unlikely characters of a
-  // recognised field (its result is not read). Stand-in: 1 with nothing
-  // marked.
-  int (*markUnlikelyChars)(Fld* field);
-  // The English recogniser: reads `count` fields from `first` into their
-  // lines' chosen lists (1 done, 0 failed, or a negative status). Stand-in:
-  // 0 (no English recogniser).
-  int (*recognizeEnglishAllForWin)(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds);
-  // ---- Noise and border-noise removal (engine/imageprep)
-  // Sets the active flag of every ruled line of both lists whose box does
-  // not meet the rectangle (left, top)-(right, bottom) to 0 (touching
-  // counts as meeting). 1. Stand-in: 1 with nothing changed.
-  int (*deactivateKeisenOutsideRect)(KeisenLists* lists, std::int32_t left, std::int32_t right, std::int32_t top,
-                                     std::int32_t bottom);
-  // ---- Line-driven binarisation (engine/imageprep)
-  // Detects the ruled lines of a page image group (the 1-bit picture in
-  // record 0) into *lists (freed first), mode as the layout's ruled-line
-  // detection. 1; 0 when the picture has no pixels; -111. Stand-in: 1 with
-  // both lists null (no ruled lines).
-  int (*extractKeisen)(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode);
 };
 
 // The table in force.

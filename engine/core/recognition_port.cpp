@@ -42,6 +42,19 @@ int UnloadedRecognition::recognizeRegionFlds(Fld*, CPICT_INFO*, LayoutFlds*, int
 
 int UnloadedRecognition::listMeanDistances(Fld*) const { return 0; }
 
+std::int16_t UnloadedRecognition::chooseLineChars(const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) const {
+  return kNoDictionarySet;
+}
+
+std::uint32_t UnloadedRecognition::engineMode() const { return 0; }
+
+int UnloadedRecognition::japaneseSetOpenResult(const char** message) const {
+  if (message != nullptr) *message = "";
+  return 1;
+}
+
+int UnloadedRecognition::recognizeEnglishFlds(Fld*, int, CPICT_INFO*, LayoutFlds*) const { return 0; }
+
 const RecognitionPort& recognitionOf(const PageContext& page) {
   static const UnloadedRecognition none;
   return page.recognition != nullptr ? *page.recognition : none;

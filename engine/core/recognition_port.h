@@ -1,7 +1,7 @@
 #pragma once
-// What the layout, the segmentation and the page clean-up ask of the
-// recognisers while they work on a page, and the page's own answers they
-// need, handed down together in a PageContext.
+// What the layout, the segmentation, the page clean-up and line recognition
+// ask of the recognisers while they work on a page, and the page's own
+// answers they need, handed down together in a PageContext.
 //
 // The frame builds the context of the page it reads (the recognisers of the
 // library and its page state) and gives it to the layout, which carries it
@@ -54,6 +54,21 @@ class RecognitionPort {
   // The list's mean first distance over the characters that count (0 when
   // none does).
   virtual int listMeanDistances(Fld* list) const = 0;
+
+  // Field recognition. The Japanese recogniser's line driver: chooses the
+  // characters of every line of the field into its chosen lists; direction
+  // 1 horizontal, 2 vertical. 1, or a failing result below 1.
+  virtual std::int16_t chooseLineChars(const CPICT_INFO* image, Fld* field, std::uint32_t option,
+                                       std::int32_t direction) const = 0;
+  // The Japanese recogniser's engine mode.
+  virtual std::uint32_t engineMode() const = 0;
+  // The result of the last opening of the Japanese dictionary set: 1 open,
+  // otherwise why it is closed, with *message (when given) set to the
+  // recogniser's CP932 text for the user ("" when it has none).
+  virtual int japaneseSetOpenResult(const char** message) const = 0;
+  // The English recogniser: reads `count` fields from `first` into their
+  // lines' chosen lists (1 done, 0 failed, or a negative status).
+  virtual int recognizeEnglishFlds(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds) const = 0;
 };
 
 // The page being read, as the steps below the frame see it.
@@ -70,7 +85,9 @@ struct PageContext {
 // Chinese mode is off and its one-box entry reads nothing (0), the settings
 // are taken as set, the Japanese entry reads English boxes (no English
 // recogniser present), small text is kept, no region is recognised (-1)
-// and the mean distance is 0.
+// and the mean distance is 0; the line driver chooses nothing (-3), the
+// engine mode is 0, the dictionary set is taken as open (1, no message:
+// the line driver says what is missing) and English fields are not read (0).
 class UnloadedRecognition : public RecognitionPort {
  public:
   std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
@@ -86,6 +103,11 @@ class UnloadedRecognition : public RecognitionPort {
   int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
                           CPICT_INFO* altImage) const override;
   int listMeanDistances(Fld* list) const override;
+  std::int16_t chooseLineChars(const CPICT_INFO* image, Fld* field, std::uint32_t option,
+                               std::int32_t direction) const override;
+  std::uint32_t engineMode() const override;
+  int japaneseSetOpenResult(const char** message) const override;
+  int recognizeEnglishFlds(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds) const override;
 };
 
 // The recognition of a context: its own, or, for a work state that reads

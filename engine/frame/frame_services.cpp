@@ -30,7 +30,6 @@
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
 #include "engine/linerecog/ruby_lines.h"
-#include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/oblique_lines.h"
 #include "engine/layout/recg_thresholds.h"
@@ -81,31 +80,10 @@ void registerCharKindServices(EngineServices& services) {
 // where the page state keeps it.
 static_assert(kKeisenImageRecords == kPageImageRecords && kKeisenReducedRecord == kShrinkImageRecord);
 
-// The English recogniser's field recognition (its one-box recognition is
-// the layout's, through loadedRecognition()).
-void registerEnglishServices(EngineServices& services) {
-  services.recognizeEnglishAllForWin = ::recognizeEnglishAllForWin;
-}
-
-// Recognition: the recogniser's line driver and mode, and field recognition
-// for the layout.
+// Recognition: the engine's message box for line recognition's messages.
 void registerRecognitionServices(EngineServices& services) {
-  services.japaneseSetOpenResult = ::japaneseSetOpenResult;
-  services.selectRecogPass = ::selectRecogPass;
-  services.getRcgEngin = ::GetRcgEngin;
   services.showMessageText = [](const char* text) { return ::showMessageText(text != nullptr ? text : ""); };
-  registerEnglishServices(services);
-  // The language reject dictionary.
-  services.markUnlikelyChars = ::markUnlikelyChars;
 }
-
-// The ruled lines of the line-driven binarisation, read with the frame's
-// recognisers.
-int extractKeisenOfFrame(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode) {
-  return ::extractKeisen(lists, group, mode, frameRecognisers());
-}
-
-void registerImagePrepServices(EngineServices& services) { services.extractKeisen = extractKeisenOfFrame; }
 
 }  // namespace
 
@@ -147,13 +125,6 @@ void registerFrameServices() {
   // The table relayout of an area's result fields.
   services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);
-  // The ruled lines border noise removal leaves outside the page's text
-  // block.
-  services.deactivateKeisenOutsideRect = [](KeisenLists* lists, std::int32_t left, std::int32_t right,
-                                            std::int32_t top, std::int32_t bottom) {
-    return ::deactivateRulesOutsideRect(lists, left, right, top, bottom);
-  };
-  registerImagePrepServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);
 }

@@ -540,7 +540,7 @@ class EngineLayoutEntrySteps final : public LayoutEntrySteps {
   }
   int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top,
                         int* bottom) const override {
-    return ::removeBorderNoise(image, erase, left, right, top, bottom);
+    return ::removeBorderNoise(image, erase, left, right, top, bottom, &pageState().keisenLists);
   }
   int applyTableCellCharKinds(const char* templateFolder, int templateNumber) const override {
     return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], templateFolder,

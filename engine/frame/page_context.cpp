@@ -4,6 +4,7 @@
 #include "engine/linerecog/chinese_binding.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
+#include "engine/frame/recog_dictionaries.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/layout_recognition.h"
 #include "platform/brennick/char_kind.h"
@@ -54,6 +55,19 @@ int LoadedRecognition::recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutF
 }
 
 int LoadedRecognition::listMeanDistances(Fld* list) const { return ::listMeanDistances(list); }
+
+std::int16_t LoadedRecognition::chooseLineChars(const CPICT_INFO* image, Fld* field, std::uint32_t option,
+                                                std::int32_t direction) const {
+  return ::selectRecogPass(image, field, option, direction);
+}
+
+std::uint32_t LoadedRecognition::engineMode() const { return ::GetRcgEngin(); }
+
+int LoadedRecognition::japaneseSetOpenResult(const char** message) const { return ::japaneseSetOpenResult(message); }
+
+int LoadedRecognition::recognizeEnglishFlds(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds) const {
+  return ::recognizeEnglishAllForWin(first, count, image, flds);
+}
 
 const RecognitionPort& loadedRecognition() {
   static const LoadedRecognition recognition;

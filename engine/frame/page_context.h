@@ -8,7 +8,9 @@
 // Chinese reader and its mode, the English recogniser (the Japanese
 // recogniser reads English boxes while its language data is missing), and
 // line recognition's small-text check, region recognition and mean
-// distances, which read with these same recognisers.
+// distances, which read with these same recognisers; the Japanese line
+// driver, engine mode and dictionary set, and the English recogniser's
+// field recognition.
 class LoadedRecognition : public UnloadedRecognition {
  public:
   std::int16_t recognizeChar(const CPICT_INFO* pageImage, Recg* box, const TextLine* line,
@@ -24,6 +26,11 @@ class LoadedRecognition : public UnloadedRecognition {
   int recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
                           CPICT_INFO* altImage) const override;
   int listMeanDistances(Fld* list) const override;
+  std::int16_t chooseLineChars(const CPICT_INFO* image, Fld* field, std::uint32_t option,
+                               std::int32_t direction) const override;
+  std::uint32_t engineMode() const override;
+  int japaneseSetOpenResult(const char** message) const override;
+  int recognizeEnglishFlds(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds) const override;
 };
 
 const RecognitionPort& loadedRecognition();

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/imageprep/run_group_filters.h"
 #include "engine/imageprep/run_smoothing.h"
@@ -219,7 +218,8 @@ void eraseOutsideBorders(const PageBorders& b, CPICT_INFO* image) {
   }
 }
 
-int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top, int* bottom) {
+int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top, int* bottom,
+                      KeisenLists* ruledLines) {
   if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1) return kBorderNoiseWrongKind;
   const BorderThresholds t = borderThresholds(image->width, image->height);
   SmearEstimate smear;
@@ -239,7 +239,20 @@ int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* rig
   if (top != nullptr) *top = b.top;
   if (bottom != nullptr) *bottom = b.bottom;
   if (erase == 1) eraseBorders(b, image);
-  const EngineServices& services = engineServices();
-  services.deactivateKeisenOutsideRect(services.pageKeisenLists(), b.left, b.right, b.top, b.bottom);
+  deactivateRulesOutsideRect(ruledLines, b.left, b.right, b.top, b.bottom);
+  return kBorderNoiseOk;
+}
+
+int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
+                               std::int32_t y2) {
+  if (rules == nullptr) return kBorderNoiseOk;
+  for (Keisen* list : {rules->horizontal, rules->vertical}) {
+    if (list == nullptr) continue;
+    for (Keisen* k = list->next; k != list; k = k->next) {
+      const std::int32_t kx1 = std::min(k->x1, k->x2), kx2 = std::max(k->x1, k->x2);
+      const std::int32_t ky1 = std::min(k->y1, k->y2), ky2 = std::max(k->y1, k->y2);
+      if (kx2 < x1 || kx1 > x2 || ky2 < y1 || ky1 > y2) k->flag = 0;
+    }
+  }
   return kBorderNoiseOk;
 }

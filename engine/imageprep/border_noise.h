@@ -8,6 +8,7 @@
 
 #include "engine/imageprep/border_search.h"
 #include "platform/imageio/cpict_info.h"
+#include "records/keisen.h"
 
 enum : int {
   kBorderNoiseOk = 1,
@@ -19,11 +20,18 @@ enum : int {
 // (rows) bound it; a border not found is -1 for left and top, W for right and
 // H for bottom. With `erase` 1 the columns 0..left and right..W - 1 and, in
 // between, the rows 0..top and bottom..H - 1 become white in `image`. Then
-// the page's ruled lines lying wholly outside the block are deactivated
-// (through the engine's services).
+// the ruled lines of `ruledLines` (the page's, or null) lying wholly outside
+// the block are deactivated.
 // kBorderNoiseOk; kBorderNoiseWrongKind; kBorderNoiseNoMemory or another
 // failing result of a step, with the picture unchanged.
-int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top, int* bottom);
+int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* right, int* top, int* bottom,
+                      KeisenLists* ruledLines);
+
+// Every ruled line of both lists whose box does not meet the rectangle
+// (x1, y1)-(x2, y2) (touching counts as meeting) gets flag (its active
+// word) 0. Returns 1; nothing for null lists.
+int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
+                               std::int32_t y2);
 
 // What the smear of a page needs, measured on a copy of it (which loses its
 // components outside 18..105 pixels).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/set_one_field.h"
 #include "engine/imageprep/gray_binarize.h"
 #include "engine/imageprep/otsu.h"
@@ -114,8 +113,8 @@ int edgeBinary(const CPICT_INFO* gray, CPICT_INFO* out) {
 
 // The trial layout of the edge binary image (group record 0) into trial:
 // 1 laid out, 0 nothing to lay out, -111.
-int layOutEdgeImage(PageImageGroup& group, TrialLayout& trial) {
-  const int keisen = engineServices().extractKeisen(&trial.keisen, group.records, kKeisenMode);
+int layOutEdgeImage(const LayoutMeasures& layout, PageImageGroup& group, TrialLayout& trial) {
+  const int keisen = layout.detectRuledLines(&trial.keisen, group.records, kKeisenMode);
   if (keisen != kEngineOk) return keisen == kEngineNoMemory ? kEngineNoMemory : kEngineNothing;
   const AreaAttributes attr = trialAreaAttributes();
   if (int r = setPageFld(&trial.flds.list[kLayoutAreas], &attr, &group.records[0]); r != kEngineOk) {
@@ -125,7 +124,7 @@ int layOutEdgeImage(PageImageGroup& group, TrialLayout& trial) {
   work.p = group.records[0];
   work.p.pixels = nullptr;
   if (CreateNewImageToCPictInfo(&work.p) != kImgOk) return kEngineNoMemory;
-  const int laid = engineServices().layoutFldList(&trial.flds, group.records, &work.p, &trial.keisen, 0, nullptr);
+  const int laid = layout.layOutTrial(&trial.flds, group.records, &work.p, &trial.keisen, 0);
   freeFldList(&trial.flds.list[kLayoutExtra]);
   ClearCPictInfo(&group.records[kReducedRecord]);
   if (laid != kEngineOk) return laid == kEngineNoMemory ? kEngineNoMemory : kEngineNothing;
@@ -188,7 +187,7 @@ int deskewAndBinarizeByLines(const LayoutMeasures& layout, CPICT_INFO* colour, C
       if (turnPage(page, angle) != kEngineOk) return kEngineNoMemory;
     }
   }
-  const int r = binarizeByLines(colour, gray, binary, withColour ? colorSwitch : 0);
+  const int r = binarizeByLines(layout, colour, gray, binary, withColour ? colorSwitch : 0);
   return r == kEngineNoMemory ? kEngineNoMemory : kEngineOk;
 }
 
@@ -221,12 +220,13 @@ int makeEdgeImage(const CPICT_INFO* gray, CPICT_INFO* edge) {
   return kEngineOk;
 }
 
-int binarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch) {
+int binarizeByLines(const LayoutMeasures& layout, CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary,
+                    int colorSwitch) {
   PageImageGroup group;
   if (edgeBinary(gray, &group.records[0]) == kEngineNoMemory) return kEngineNoMemory;
   if (!hasPixels(&group.records[0])) return kEngineNothing;
   TrialLayout trial;
-  if (int r = layOutEdgeImage(group, trial); r != kEngineOk) return r;
+  if (int r = layOutEdgeImage(layout, group, trial); r != kEngineOk) return r;
   freeKeisenList(&trial.keisen.horizontal);
   freeKeisenList(&trial.keisen.vertical);
   // A page whose layout found no text line (a photograph) keeps its binary

@@ -44,7 +44,8 @@ int makeEdgeImage(const CPICT_INFO* gray, CPICT_INFO* edge);
 // line's own binarisation. 1 `binary` was replaced (its old pixels
 // released); 0 no text line was found (binary unchanged); -111 (binary
 // unchanged).
-int binarizeByLines(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary, int colorSwitch);
+int binarizeByLines(const LayoutMeasures& layout, CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary,
+                    int colorSwitch);
 
 // binarizeFieldLines for every field of kind 100 or 103 with lines, and for
 // the cells of kind 100 or 103 of every table field (kind 102). 1 or -111.

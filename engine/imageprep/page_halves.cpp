@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "records/fld_list.h"
@@ -40,14 +39,15 @@ void setSpreadAttributes(AreaAttributes& a) {
 
 }  // namespace
 
-int splitPageHalves(const quvel::Rect& rect, quvel::Rect* left, quvel::Rect* right, CPICT_INFO* image) {
+int splitPageHalves(const LayoutMeasures& layout, const quvel::Rect& rect, quvel::Rect* left, quvel::Rect* right,
+                    CPICT_INFO* image) {
   TrialLayout trial;
   trial.slot[0] = *image;
   Fld* area = createFld(&trial.flds.list[kLayoutAreas]);
   if (area == nullptr) return -111;
   area->x1 = rect.x1, area->y1 = rect.y1, area->x2 = rect.x2, area->y2 = rect.y2;
   setSpreadAttributes(area->attr);
-  const int r = engineServices().layoutFldList(&trial.flds, trial.slot, trial.slot, &trial.keisen, 1, nullptr);
+  const int r = layout.layOutTrial(&trial.flds, trial.slot, trial.slot, &trial.keisen, 1);
   trial.flds.list[kLayoutAreas] = nullptr;  // consumed by the layout
   if (r == -111) return -111;
   const Fld* fields = trial.flds.list[kLayoutFields];

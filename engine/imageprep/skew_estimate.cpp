@@ -97,7 +97,7 @@ int estimateHalfSkew(const LayoutMeasures& layout, double* leftAngle, double* ri
   if (image == nullptr || image->pixels == nullptr) return kSkewNoPixels;
   const quvel::Rect inner{16, 16, image->width - 16, image->height - 16};
   quvel::Rect left{}, right{};
-  const int split = splitPageHalves(inner, &left, &right, image);
+  const int split = splitPageHalves(layout, inner, &left, &right, image);
   if (split == -111) return kSkewFailed;
   if (split == 0) return kSkewStraight;
   *leftRect = left;

@@ -94,7 +94,8 @@ int deskewRegionImage(const LayoutMeasures& layout, double* angle, CPICT_INFO* i
 // split column is the middle of its text fields (those not pictures and at
 // least 3 mm both ways), else the middle of the rectangle. 1 with the two
 // halves, 0 when the layout gave no fields, -111.
-int splitPageHalves(const quvel::Rect& rect, quvel::Rect* left, quvel::Rect* right, CPICT_INFO* image);
+int splitPageHalves(const LayoutMeasures& layout, const quvel::Rect& rect, quvel::Rect* left, quvel::Rect* right,
+                    CPICT_INFO* image);
 
 // The two halves of a spread, each as deskewRegionImage. kSkewStraight when
 // no split was found or neither half leans; kSkewMeasured when one does;

@@ -1,6 +1,8 @@
 #include "engine/layout/page_measures.h"
 
 #include "engine/layout/image_direction.h"
+#include "engine/layout/keisen_detection.h"
+#include "engine/layout/layout_main.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/virtual_resolution.h"
 
@@ -15,4 +17,13 @@ int PageLayoutMeasures::pageDensity(std::int16_t* decision, CPICT_INFO* image) c
 
 int PageLayoutMeasures::textDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction) const {
   return decideImageDirection(image, rect, direction, page_);
+}
+
+int PageLayoutMeasures::layOutTrial(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
+                                    std::int16_t keep) const {
+  return layoutFldList(flds, image, rcgImage, keisen, keep, nullptr, page_);
+}
+
+int PageLayoutMeasures::detectRuledLines(KeisenLists* lists, CPICT_INFO* group, std::int16_t mode) const {
+  return extractKeisen(lists, group, mode, recognitionOf(page_));
 }

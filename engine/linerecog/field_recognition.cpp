@@ -134,13 +134,13 @@ int recognizeFldLines(const RecognitionPort& recognition, Fld* field, CPICT_INFO
 
 // The Japanese driver reads direction bytes 0 and 1 only: a vertical field
 // of another direction value is handed over as 1 and keeps its own value.
-int chooseFldCharacters(Fld* fieldPointer, CPICT_INFO* image, bool vertical) {
+int chooseFldCharacters(const RecognitionPort& recognition, Fld* fieldPointer, CPICT_INFO* image, bool vertical) {
   Fld& field = *fieldPointer;
   if (chineseMode != 0) return static_cast<std::int16_t>(chineseReaders().recognizeFld(image, &field));
   const std::uint8_t direction = field.attr.direction;
   if (vertical) field.attr.direction = kDirectionVertical;
-  const int result = engineServices().selectRecogPass(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption),
-                                                      vertical ? 2 : 1);
+  const int result = recognition.chooseLineChars(image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption),
+                                                 vertical ? 2 : 1);
   field.attr.direction = direction;
   return static_cast<std::int16_t>(result);
 }
@@ -161,8 +161,9 @@ int finishFld(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image,
     setRecgDrawingOn(true);
     if (result < 1) return result;
   }
-  // The reject pass only sets marks: its result is no failure of the field.
-  if (GetRejectoutRecog() == kRejectMarksWithDictionary) engineServices().markUnlikelyChars(&field);
+  // The reject pass marks only in reject output mode 2 with the dictionary
+  // loaded, and only sets marks: its result is no failure of the field.
+  markUnlikelyChars(&field);
   return kRecgDone;
 }
 
@@ -243,7 +244,7 @@ int recognizeGroup(const PageContext& page, Fld* first, CPICT_INFO* image, int c
                    CPICT_INFO* altImage) {
   if (count <= 0 || first == nullptr) return kRecgDone;
   const RecognitionPort& recognition = recognitionOf(page);
-  const std::uint32_t mode = engineServices().getRcgEngin();
+  const std::uint32_t mode = recognition.engineMode();
   if (mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond) {
     const CPICT_INFO* grey = page.greyPage;
     if (grey == nullptr || grey->pixels == nullptr) return kRecgNoGreyImage;
@@ -281,7 +282,7 @@ int recognizeFld(const RecognitionPort& recognition, Fld* field, CPICT_INFO* ima
   int result = setUpFldLines(recognition, *field, image, vertical, FldLinePass::Full);
   if (result != kRecgDone) return result;
   if (!hasLines(*field)) return kRecgDone;
-  result = chooseFldCharacters(field, image, vertical);
+  result = chooseFldCharacters(recognition, field, image, vertical);
   if (result < 1) return result;
   return finishFld(recognition, *field, image, vertical);
 }

@@ -53,9 +53,9 @@ int recognizeFldLines(const RecognitionPort& recognition, Fld* field, CPICT_INFO
                       FldLinePass pass);
 
 // The line driver of the mode on a set-up field: the Japanese recogniser's
-// selectRecogPass (direction 1 or 2), or the Chinese reader in a Chinese
-// mode. Its result, cut to 16 bits.
-int chooseFldCharacters(Fld* field, CPICT_INFO* image, bool vertical);
+// (the port's chooseLineChars, direction 1 or 2), or the Chinese reader in
+// a Chinese mode. Its result, cut to 16 bits.
+int chooseFldCharacters(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, bool vertical);
 
 // Makes the default horizontal and vertical line-recognition thresholds the
 // active ones.

@@ -113,7 +113,7 @@ int readSentenceFld(const RecognitionPort& recognition, Fld& f, CPICT_INFO* imag
   const bool vertical = f.attr.direction != kDirectionHorizontal;
   int result = recognizeFldLines(recognition, &f, image, vertical, FldLinePass::Quick);
   if (result < 1) return result;
-  result = chooseFldCharacters(&f, image, vertical);
+  result = chooseFldCharacters(recognition, &f, image, vertical);
   if (result < 1) return result;
   result = insertBlancCode(&f, image, flds);
   return result < 1 ? result : kOk;

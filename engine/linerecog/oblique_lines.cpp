@@ -176,7 +176,7 @@ int layoutShearedLine(LayoutRequest& request, ShearedSlot& slot, const Fld& fiel
 // simply scores badly.
 void readShearedFld(const RecognitionPort& recognition, Fld& target, CPICT_INFO* sheared) {
   static_cast<void>(recognizeFldLines(recognition, &target, sheared, false, FldLinePass::Full));
-  static_cast<void>(chooseFldCharacters(&target, sheared, false));
+  static_cast<void>(chooseFldCharacters(recognition, &target, sheared, false));
 }
 
 // Spaces, line feeds, ruby and digit punctuation of an accepted reading.

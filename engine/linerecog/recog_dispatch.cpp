@@ -205,20 +205,19 @@ int PageDispatch::readEuropeanGroup(Fld* first, int count, std::int16_t language
     if (CheckStopPress() != 0) return settleGroup(kRecgStopped, first, count);
     setStopWindowMode(kStopModeEnglish);
   }
-  const int result = engineServices().recognizeEnglishAllForWin(first, count, image_, flds_);
+  const int result = recognitionOf(page_).recognizeEnglishFlds(first, count, image_, flds_);
   return settleGroup(result, first, count);
 }
 
 int PageDispatch::readJapaneseGroup(Fld* first, int count) {
   openStopWindowOnce();
-  const EngineServices& services = engineServices();
   const char* why = nullptr;
-  const int opened = services.japaneseSetOpenResult(&why);
+  const int opened = recognitionOf(page_).japaneseSetOpenResult(&why);
   if (opened != 1 && GetGBKLang() == 0) {
     // Without the recogniser's dictionaries nothing can be read: say why
     // the set did not open rather than what a reading would report.
     if (why != nullptr && why[0] != '\0') {
-      services.showMessageText(why);
+      engineServices().showMessageText(why);
     } else {
       showUtf8Message(kNoPatternDictionary);
     }

@@ -135,15 +135,6 @@ const Outline* baseOfRuby(const LayoutState& s, const Outline& n, const Outline*
   return nullptr;
 }
 
-void deactivateOutside(Keisen* list, std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2) {
-  if (list == nullptr) return;
-  for (Keisen* k = list->next; k != list; k = k->next) {
-    const std::int32_t kx1 = std::min(k->x1, k->x2), kx2 = std::max(k->x1, k->x2);
-    const std::int32_t ky1 = std::min(k->y1, k->y2), ky2 = std::max(k->y1, k->y2);
-    if (kx2 < x1 || kx1 > x2 || ky2 < y1 || ky1 > y2) k->flag = 0;
-  }
-}
-
 }  // namespace
 
 int splitBlockIntoRows(LayoutState& state, Outline& block, const Outline* gaps, int n) {
@@ -251,13 +242,5 @@ int markRubyVLines(LayoutState& state) {
     }
   }
   fitBlocks(state.outlines);
-  return kSegmentOk;
-}
-
-int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
-                               std::int32_t y2) {
-  if (rules == nullptr) return kSegmentOk;
-  deactivateOutside(rules->horizontal, x1, x2, y1, y2);
-  deactivateOutside(rules->vertical, x1, x2, y1, y2);
   return kSegmentOk;
 }

@@ -46,11 +46,6 @@
 // of a fixed area the ruby line is deleted instead. Then fitBlocks.
 [[nodiscard]] int markRubyVLines(LayoutState& state);
 
-// Every ruled line of both lists whose box does not meet the rectangle
-// gets flag (its active word) 0. Returns 1.
-int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
-                               std::int32_t y2);
-
 // The heading split of vertical lines (leading_char_splits.h).
 [[nodiscard]] inline int splitHeadingVLines(LayoutState& state) {
   return splitLinesAfterLeadingChars(state, kVerticalLine);

@@ -23,6 +23,7 @@
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_context.h"
+#include "engine/frame/recog_dictionaries.h"
 #include "engine/templates/template_dialog.h"
 #include "engine/templates/template_names.h"
 #include "platform/alloc/alloc.h"
@@ -209,6 +210,20 @@ TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {
   EXPECT_EQ(loadedRecognition().chineseMode(), 0);
   // The English recogniser is present as its language data is.
   EXPECT_EQ(loadedRecognition().englishRecogniserPresent(), ::isEnglishRecogAvailable());
+}
+
+// Field recognition reads with the library's recognisers: the engine mode
+// and the dictionary set's state are the Japanese recogniser's own, not the
+// answers of a recogniser that is not loaded.
+TEST_F(PageStateTest, TheRecognisersReadFieldsWithTheLibrarysRecogniser) {
+  const std::uint32_t saved = GetRcgEngin();
+  ASSERT_GE(SetRcgEngin(3), 0);
+  EXPECT_EQ(loadedRecognition().engineMode(), 3u);
+  SetRcgEngin(saved);
+  const char* direct = nullptr;
+  const char* through = nullptr;
+  EXPECT_EQ(loadedRecognition().japaneseSetOpenResult(&through), japaneseSetOpenResult(&direct));
+  EXPECT_STREQ(through, direct);
 }
 
 TEST_F(PageStateTest, StartUpFailsCleanlyWhenTheDictionariesCannotBeOpened) {

@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/recognition_port.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/frame_test_util.h"
@@ -45,9 +44,6 @@ std::int16_t fontValue(const TextCell& cell) { return static_cast<std::int16_t>(
 class RecognitionEntry : public dorvane::test::FrameTest {
  protected:
   RecognitionEntry() : cells_(64), rects_(64) {
-    engineServices().selectRecogPass = fakeDriver;
-    // The fake driver needs no dictionary set.
-    engineServices().japaneseSetOpenResult = pendingEngineServices().japaneseSetOpenResult;
     pageState().recognisers = &boxesRead_;
     CPICT_INFO& page = pageState().layoutImage[0];
     pixels_.assign(32 * 100, 0);
@@ -65,7 +61,6 @@ class RecognitionEntry : public dorvane::test::FrameTest {
   ~RecognitionEntry() override {
     pageState().layoutImage[0] = CPICT_INFO{};
     freeLayoutFlds(&pageState().curLayout);
-    engineServices() = saved_;
     recgOutputState() = RecgOutputState{};
   }
 
@@ -91,14 +86,18 @@ class RecognitionEntry : public dorvane::test::FrameTest {
 
   std::vector<TextCellFields> written() const { return readTextCells({cells_.data(), std::size_t(param_.cellCount)}); }
 
-  // Every box reads (as nothing): the fake driver chooses the text.
+  // Every box reads (as nothing): the fake driver chooses the text, and
+  // needs no dictionary set (the set is taken as open).
   class EveryBoxRead : public UnloadedRecognition {
    public:
     std::int16_t recognizeChar(const CPICT_INFO*, Recg*, const TextLine*, std::int32_t) const override { return 1; }
+    std::int16_t chooseLineChars(const CPICT_INFO* image, Fld* field, std::uint32_t option,
+                                 std::int32_t direction) const override {
+      return fakeDriver(image, field, option, direction);
+    }
   };
 
   EveryBoxRead boxesRead_;
-  EngineServices saved_ = engineServices();
   std::vector<std::uint8_t> pixels_;
   std::vector<TextCell> cells_;
   std::vector<CellRect> rects_;

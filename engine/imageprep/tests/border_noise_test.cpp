@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/border_search.h"
 #include "engine/imageprep/run_group_filters.h"
 #include "platform/alloc/alloc.h"
+#include "records/keisen.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {
@@ -50,41 +52,48 @@ void textPage(CPICT_INFO& p, int w, int h, int x1, int x2, int y1, int y2, doubl
   }
 }
 
-struct Seen {
-  int calls = 0;
-  std::int32_t left = 0, right = 0, top = 0, bottom = 0;
-};
-Seen seen;
-int recordDeactivation(KeisenLists*, std::int32_t l, std::int32_t r, std::int32_t t, std::int32_t b) {
-  seen = {seen.calls + 1, l, r, t, b};
-  return 1;
-}
-
-class BorderNoise : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = engineServices();
-    engineServices().deactivateKeisenOutsideRect = recordDeactivation;
-    seen = {};
+// Two active ruled lines of a page: a horizontal one inside its text block
+// (from x1 to x2 on row y) and a vertical one in column x, outside it.
+class PageRules {
+ public:
+  PageRules(std::int32_t x1, std::int32_t x2, std::int32_t y, std::int32_t x) {
+    inside_ = createKeisen(&lists_.horizontal);
+    outside_ = createKeisen(&lists_.vertical);
+    if (inside_ == nullptr || outside_ == nullptr) return;
+    inside_->x1 = x1, inside_->x2 = x2, inside_->y1 = inside_->y2 = y, inside_->flag = 1;
+    outside_->x1 = outside_->x2 = x, outside_->y1 = y - 50, outside_->y2 = y + 50, outside_->flag = 1;
   }
-  void TearDown() override { engineServices() = saved_; }
-  EngineServices saved_{};
+  ~PageRules() {
+    freeKeisenList(&lists_.horizontal);
+    freeKeisenList(&lists_.vertical);
+  }
+  PageRules(const PageRules&) = delete;
+  PageRules& operator=(const PageRules&) = delete;
+  KeisenLists* lists() { return &lists_; }
+  // "1" for each active line, the inside one first.
+  std::string active() const { return std::string{inside_->flag != 0 ? '1' : '0', outside_->flag != 0 ? '1' : '0'}; }
+
+ private:
+  KeisenLists lists_{};
+  Keisen* inside_ = nullptr;
+  Keisen* outside_ = nullptr;
 };
+
+using BorderNoise = ::testing::Test;
 
 TEST_F(BorderNoise, BlackBandAlongTheLeftEdgeIsFoundAndCleared) {
   Pict page;
   textPage(page.p, 1000, 1400, 100, 850, 150, 1250);
   box(page.p, 0, 0, 39, 1399);
   int left = 0, right = 0, top = 0, bottom = 0;
-  ASSERT_EQ(removeBorderNoise(page.get(), 1, &left, &right, &top, &bottom), kBorderNoiseOk);
+  PageRules rules(200, 600, 500, 10);
+  ASSERT_EQ(removeBorderNoise(page.get(), 1, &left, &right, &top, &bottom, rules.lists()), kBorderNoiseOk);
   EXPECT_GE(left, 30);  // inside the band or just past it, before the text
   EXPECT_LT(left, 100);
   EXPECT_EQ(blackIn(page.p, 0, 0, 39, 1399), 0);
   EXPECT_GT(blackIn(page.p, 100, 150, 850, 1250), 0);
   EXPECT_EQ(right, 1000);
-  EXPECT_EQ(seen.calls, 1);
-  EXPECT_EQ(seen.left, left);
-  EXPECT_EQ(seen.bottom, bottom);
+  EXPECT_EQ(rules.active(), "10");  // the ruled line in the band is off
 }
 
 TEST_F(BorderNoise, WithoutEraseThePageStays) {
@@ -93,7 +102,7 @@ TEST_F(BorderNoise, WithoutEraseThePageStays) {
   box(page.p, 0, 0, 39, 1399);
   ASSERT_EQ(MICopyCPictToCPict(page.get(), before.get()), kImgOk);
   int left = 0, right = 0, top = 0, bottom = 0;
-  ASSERT_EQ(removeBorderNoise(page.get(), 0, &left, &right, &top, &bottom), kBorderNoiseOk);
+  ASSERT_EQ(removeBorderNoise(page.get(), 0, &left, &right, &top, &bottom, nullptr), kBorderNoiseOk);
   EXPECT_TRUE(imgtest::samePixels(page.p, before.p));
 }
 
@@ -105,9 +114,9 @@ TEST_F(BorderNoise, OnlyPortraitPagesTakeTheSkewedSearch) {
   textPage(portrait.p, 1000, 1400, 150, 850, 250, 1150, 5.0);
   textPage(landscape.p, 1400, 1000, 250, 1150, 150, 850, 5.0);
   int left = 0, right = 0, top = 0, bottom = 0;
-  ASSERT_EQ(removeBorderNoise(portrait.get(), 0, &left, &right, &top, &bottom), kBorderNoiseOk);
+  ASSERT_EQ(removeBorderNoise(portrait.get(), 0, &left, &right, &top, &bottom, nullptr), kBorderNoiseOk);
   EXPECT_EQ(left, 0);
-  ASSERT_EQ(removeBorderNoise(landscape.get(), 0, &left, &right, &top, &bottom), kBorderNoiseOk);
+  ASSERT_EQ(removeBorderNoise(landscape.get(), 0, &left, &right, &top, &bottom, nullptr), kBorderNoiseOk);
   EXPECT_EQ(left, -1);
 }
 
@@ -115,25 +124,27 @@ TEST_F(BorderNoise, WrongKindAndOutOfMemoryLeaveThePage) {
   Pict grey;
   imgtest::make(grey.p, 40, 60, 8, [](int, int) { return 0u; });
   int left = 0, right = 0, top = 0, bottom = 0;
-  EXPECT_EQ(removeBorderNoise(grey.get(), 1, &left, &right, &top, &bottom), kBorderNoiseWrongKind);
+  EXPECT_EQ(removeBorderNoise(grey.get(), 1, &left, &right, &top, &bottom, nullptr), kBorderNoiseWrongKind);
 
   if (!quvel::alloc::allocChecksEnabled()) GTEST_SKIP() << "allocation failures need the allocator's checks";
   Pict page, before;
   textPage(page.p, 300, 420, 40, 260, 40, 380);
   box(page.p, 0, 0, 29, 419);
   ASSERT_EQ(MICopyCPictToCPict(page.get(), before.get()), kImgOk);
+  PageRules rules(60, 200, 200, 2000);  // the vertical one past the page's right edge
   int failures = 0;
   for (unsigned long nth = 1; nth < 400; ++nth) {
     quvel::alloc::allocFailNth(nth);
-    const int r = removeBorderNoise(page.get(), 1, &left, &right, &top, &bottom);
+    const int r = removeBorderNoise(page.get(), 1, &left, &right, &top, &bottom, rules.lists());
     quvel::alloc::allocFailNth(0);
     if (r == kBorderNoiseOk) break;
     ASSERT_EQ(r, kBorderNoiseNoMemory) << "allocation " << nth;
     EXPECT_TRUE(imgtest::samePixels(page.p, before.p)) << "allocation " << nth;
+    EXPECT_EQ(rules.active(), "11") << "allocation " << nth;
     ++failures;
   }
   EXPECT_GT(failures, 3);
-  EXPECT_EQ(seen.calls, 1);  // only the run that succeeded deactivates ruled lines
+  EXPECT_EQ(rules.active(), "10");  // only the run that succeeded deactivates ruled lines
 }
 
 // findLeftBorder on column counts of a page 1000 wide and 1400 high: a band
@@ -233,6 +244,28 @@ TEST(RunGroupFilter, KeepsComponentsInsideTheSizeWindow) {
     x += s.w + 10;
   }
   freeRunGroupList(&list);
+}
+
+TEST(DeactivateRulesOutsideRect, RulesOutsideTheRectangleAreSwitchedOff) {
+  KeisenLists rules{allocKeisen(), allocKeisen()};
+  ASSERT_NE(rules.horizontal, nullptr);
+  ASSERT_NE(rules.vertical, nullptr);
+  rules.horizontal->next = rules.horizontal->prev = rules.horizontal;
+  rules.vertical->next = rules.vertical->prev = rules.vertical;
+  Keisen* inside = allocKeisen();
+  Keisen* outside = allocKeisen();
+  ASSERT_TRUE(inside && outside);
+  *inside = Keisen{rules.horizontal, 10, 200, 50, 50, 0, 1, rules.horizontal};
+  rules.horizontal->next = rules.horizontal->prev = inside;
+  *outside = Keisen{rules.vertical, 500, 500, 10, 300, 0, 1, rules.vertical};
+  rules.vertical->next = rules.vertical->prev = outside;
+  EXPECT_EQ(deactivateRulesOutsideRect(&rules, 0, 400, 0, 400), 1);
+  EXPECT_EQ(inside->flag, 1);
+  EXPECT_EQ(outside->flag, 0);
+  freeKeisen(inside);
+  freeKeisen(outside);
+  freeKeisen(rules.horizontal);
+  freeKeisen(rules.vertical);
 }
 
 }  // namespace

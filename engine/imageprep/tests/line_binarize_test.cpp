@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/engine_services.h"
+#include "engine/imageprep/layout_measures.h"
 #include "engine/imageprep/gray_binarize.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
@@ -15,11 +15,21 @@
 
 namespace {
 
-// Saves the service table and puts it back after the test.
-class LineBinarizeTest : public ::testing::Test {
- protected:
-  void TearDown() override { engineServices() = saved_; }
-  EngineServices saved_ = engineServices();
+using LineBinarizeTest = ::testing::Test;
+
+// The layout's answers of a test: its trial layout is `layout`; no ruled
+// lines are found.
+using TrialLayoutFn = int (*)(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t);
+class TrialLayout : public UnlaidMeasures {
+ public:
+  explicit TrialLayout(TrialLayoutFn layout) : layout_(layout) {}
+  int layOutTrial(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
+                  std::int16_t keep) const override {
+    return layout_(flds, image, rcgImage, keisen, keep);
+  }
+
+ private:
+  TrialLayoutFn layout_;
 };
 
 // Appends a field of `kind` with the lines; false when memory ran out.
@@ -55,7 +65,7 @@ void makeUnevenPage(imgtest::Pict& gray) {
 }
 
 // The layout of the trial: one text field holding the page's three lines.
-int layoutFindsTheLines(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
+int layoutFindsTheLines(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) {
   return addField(&flds->list[kLayoutFields], kFldKindText, kLines) ? 1 : -111;
 }
 
@@ -83,12 +93,11 @@ TEST(MakeEdgeImage, FlatPagesAreWhiteAndStepsAreBlack) {
 }
 
 TEST_F(LineBinarizeTest, EveryLineGetsItsOwnThresholdUnderUnevenLight) {
-  engineServices().layoutFldList = layoutFindsTheLines;
   imgtest::Pict gray;
   makeUnevenPage(gray);
   imgtest::Pict binary;
   imgtest::make(binary.p, kPageW, kPageH, 1, [](int, int) { return 0u; });
-  ASSERT_EQ(binarizeByLines(nullptr, gray.get(), binary.get(), 0), 1);
+  ASSERT_EQ(binarizeByLines(TrialLayout{layoutFindsTheLines}, nullptr, gray.get(), binary.get(), 0), 1);
   ASSERT_EQ(binary.p.bitsPerPixel, 1);
   for (const quvel::Rect& r : kLines) {
     for (int y = r.y1; y <= r.y2; ++y) {
@@ -103,20 +112,19 @@ TEST_F(LineBinarizeTest, EveryLineGetsItsOwnThresholdUnderUnevenLight) {
 
 TEST_F(LineBinarizeTest, WithoutTextLinesTheOldBinaryImageStays) {
   struct Case {
-    int (*layout)(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*);
+    TrialLayoutFn layout;
     int result;
   };
   const Case cases[] = {
-      {pendingEngineServices().layoutFldList, 0},  // no layout
-      {[](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return 1; }, 0},
-      {[](LayoutFlds* f, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
+      {[](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) { return -1; }, 0},  // no layout
+      {[](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) { return 1; }, 0},
+      {[](LayoutFlds* f, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) {
          return addField(&f->list[kLayoutFields], kFldKindPicture, {}) ? 1 : -111;
        },
        0},
-      {[](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return -111; }, -111},
+      {[](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) { return -111; }, -111},
   };
   for (const Case& c : cases) {
-    engineServices().layoutFldList = c.layout;
     imgtest::Pict colour;
     imgtest::make(colour.p, 40, 30, 24, [](int x, int y) { return std::uint32_t((x * 6) << 16 | (y * 8) << 8 | 90); });
     imgtest::Pict gray;
@@ -124,7 +132,7 @@ TEST_F(LineBinarizeTest, WithoutTextLinesTheOldBinaryImageStays) {
     imgtest::Pict binary;
     imgtest::make(binary.p, 40, 30, 1, [](int x, int) { return std::uint32_t(x < 5); });
     const std::uint8_t* before = binary.p.pixels;
-    EXPECT_EQ(binarizeByLines(colour.get(), gray.get(), binary.get(), 1), c.result);
+    EXPECT_EQ(binarizeByLines(TrialLayout{c.layout}, colour.get(), gray.get(), binary.get(), 1), c.result);
     EXPECT_EQ(binary.p.pixels, before);
     EXPECT_EQ(imgtest::pixel(binary.p, 2, 2), 1u);
   }
@@ -181,30 +189,30 @@ TEST(BinarizeRect, NothingHappensWithoutPixelsAndOnlyMemoryFailuresArePassedOn) 
 
 namespace {
 
-int noFields(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return 1; }
+int noFields(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) { return 1; }
 
 TEST_F(LineBinarizeTest, SetUpKeepsABinaryPageWhenTheGreyPageHasNoText) {
-  engineServices().layoutFldList = noFields;
+  const TrialLayout layout{noFields};
   imgtest::Pict none;
   imgtest::Pict empty;
-  EXPECT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, nullptr, empty.get(), none.get(), 0, nullptr), 0);
+  EXPECT_EQ(deskewAndBinarizeByLines(layout, nullptr, empty.get(), none.get(), 0, nullptr), 0);
   imgtest::Pict binary;
   imgtest::make(binary.p, 30, 20, 1, [](int x, int) { return std::uint32_t(x == 3); });
-  EXPECT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, nullptr, empty.get(), binary.get(), 0, nullptr), 1);
+  EXPECT_EQ(deskewAndBinarizeByLines(layout, nullptr, empty.get(), binary.get(), 0, nullptr), 1);
 
   // A grey photograph without text: the global binarisation made on the
   // way stays the page's binary image.
   imgtest::Pict gray;
   imgtest::make(gray.p, 64, 48, 8, [](int x, int y) { return std::uint32_t(x < 32 ? 40 + y : 200 - y); });
   imgtest::Pict made;
-  ASSERT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, nullptr, gray.get(), made.get(), 0, nullptr), 1);
+  ASSERT_EQ(deskewAndBinarizeByLines(layout, nullptr, gray.get(), made.get(), 0, nullptr), 1);
   ASSERT_NE(made.p.pixels, nullptr);
   EXPECT_EQ(made.p.width, 64);
   EXPECT_EQ(imgtest::pixel(made.p, 5, 20), 1u);
 }
 
 TEST_F(LineBinarizeTest, MeasuredSkewTurnsEveryPageBeforeTheLinesAreFound) {
-  engineServices().layoutFldList = noFields;
+  const TrialLayout layout{noFields};
   // Lines of letter-sized blocks descending 2 degrees to the right.
   const int w = 1200, h = 900;
   const double slope = std::tan(2.0 * M_PI / 180);
@@ -221,7 +229,7 @@ TEST_F(LineBinarizeTest, MeasuredSkewTurnsEveryPageBeforeTheLinesAreFound) {
   imgtest::Pict picture;
   imgtest::make(picture.p, w, h, 24, [](int, int) { return 0xFFFFFFu; });
   imgtest::Pict binary;
-  ASSERT_EQ(deskewAndBinarizeByLines(UnlaidMeasures{}, colour.get(), gray.get(), binary.get(), 1, picture.get()), 1);
+  ASSERT_EQ(deskewAndBinarizeByLines(layout, colour.get(), gray.get(), binary.get(), 1, picture.get()), 1);
   for (const imgtest::Pict* p : {&colour, &gray, &picture, &binary}) {
     EXPECT_GT(p->p.height, h);
     EXPECT_EQ(p->p.height, gray.p.height);
@@ -235,7 +243,7 @@ namespace {
 
 TEST_F(LineBinarizeTest, EveryFailedAllocationLeavesTheOldBinaryImageAndNoBlockBehind) {
   if (!quvel::alloc::allocChecksEnabled()) GTEST_SKIP() << "allocation failures need the allocator's checks";
-  engineServices().layoutFldList = layoutFindsTheLines;
+  const TrialLayout layout{layoutFindsTheLines};
   imgtest::Pict gray;
   makeUnevenPage(gray);
   imgtest::Pict binary;
@@ -245,7 +253,7 @@ TEST_F(LineBinarizeTest, EveryFailedAllocationLeavesTheOldBinaryImageAndNoBlockB
   for (unsigned long nth = 1; nth < 2000; ++nth) {
     const std::size_t live = quvel::alloc::allocLiveBlocks();
     quvel::alloc::allocFailNth(nth);
-    const int r = binarizeByLines(nullptr, gray.get(), binary.get(), 0);
+    const int r = binarizeByLines(layout, nullptr, gray.get(), binary.get(), 0);
     quvel::alloc::allocFailNth(0);
     if (r == 1) break;
     ASSERT_EQ(r, -111) << "allocation " << nth;

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/slope_thresholds.h"
@@ -30,7 +29,8 @@ struct LayoutCalls {
 // The layout's answers: every rectangle of kind `kind` (or -111 when
 // `classifyFails`), the page test's decision -1 (contours first; its result
 // `densityResult`), horizontal text; every call counted.
-class CountingLayout : public LayoutMeasures {
+// The trial layout of a spread hands back fakeFields.
+class CountingLayout : public UnlaidMeasures {
  public:
   int areaKind(std::int16_t* found, CPICT_INFO*, const quvel::Rect&) const override {
     ++calls.classify;
@@ -49,6 +49,8 @@ class CountingLayout : public LayoutMeasures {
     return 1;
   }
 
+  int layOutTrial(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) const override;
+
   mutable LayoutCalls calls;
   std::int16_t kind = 100;
   bool classifyFails = false;
@@ -63,12 +65,8 @@ class SkewTest : public ::testing::Test {
     SlopeThresholdInit();
     fakeFields.clear();
   }
-  void TearDown() override { engineServices() = saved_; }
 
   CountingLayout layout;
-
- private:
-  EngineServices saved_ = engineServices();
 };
 
 // ---- Line search ---------------------------------------------------------------
@@ -340,7 +338,7 @@ TEST_F(SkewTest, RegionDeskewTurnsOnlyTheRectangle) {
   EXPECT_EQ(deskewRegionImage(layout, &angle, page.get(), leftRect, 2, 0, 0, 1), kSkewStraight);
 }
 
-int fakeLayout(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
+int CountingLayout::layOutTrial(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t) const {
   freeFldList(&flds->list[kLayoutAreas]);
   for (const Fld& f : fakeFields) {
     Fld* made = createFld(&flds->list[kLayoutFields]);
@@ -352,7 +350,6 @@ int fakeLayout(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::in
 }
 
 TEST_F(SkewTest, SpreadSplitsBetweenItsTextFields) {
-  engineServices().layoutFldList = fakeLayout;
   Pict page;
   skewtest::blankPage(page.p, 2000, 1000);
   const quvel::Rect rect{16, 16, 1984, 984};
@@ -376,7 +373,7 @@ TEST_F(SkewTest, SpreadSplitsBetweenItsTextFields) {
   for (const Case& c : cases) {
     fakeFields = c.fields;
     quvel::Rect left{}, right{};
-    ASSERT_EQ(splitPageHalves(rect, &left, &right, page.get()), c.result);
+    ASSERT_EQ(splitPageHalves(layout, rect, &left, &right, page.get()), c.result);
     if (c.result != 1) continue;
     EXPECT_EQ(left, (quvel::Rect{16, 16, c.split, 984}));
     EXPECT_EQ(right, (quvel::Rect{c.split, 16, 1984, 984}));
@@ -385,7 +382,6 @@ TEST_F(SkewTest, SpreadSplitsBetweenItsTextFields) {
 
 // Two pages leaning +1 and -1.5 degrees: each half measured on its own.
 TEST_F(SkewTest, HalvesOfASpreadMeasureTheirOwnLean) {
-  engineServices().layoutFldList = fakeLayout;
   Pict page;
   skewtest::blankPage(page.p, 2800, 1400);
   for (const auto& [x, degrees] : {std::pair{0, 1.0}, std::pair{1400, -1.5}}) {

@@ -25,7 +25,10 @@ struct Reading {
   std::int16_t result = 1;      // the recogniser's answer
 };
 
-class FakeRecogniser : public RecognitionPort {
+// Field recognition (the line driver, the engine mode, the dictionary set,
+// English fields) answers as while no recogniser is loaded: the layout reads
+// boxes only.
+class FakeRecogniser : public UnloadedRecognition {
  public:
   FakeRecogniser() = default;
   FakeRecogniser(const FakeRecogniser&) = delete;

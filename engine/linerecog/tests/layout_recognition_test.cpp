@@ -121,7 +121,7 @@ class LayoutRecognition : public ::testing::Test {
     FakeDriver::calls = 0;
     FakeLayout::result = 1;
     FakeLayout::calls = 0;
-    engineServices().selectRecogPass = FakeDriver::drive;
+    recognizer_.setLineDriver(FakeDriver::drive);
     engineServices().layoutFldList = FakeLayout::layout;
     InitCPictInfo(&image_);
     image_.width = 640;
@@ -197,9 +197,7 @@ TEST_F(LayoutRecognition, SmallTextAreasAreReadOrDropped) {
 TEST_F(LayoutRecognition, SmallTextRecognitionFailureIsReturned) {
   Fld* f = addField(&out_.list[kLayoutFields], kFldKindText, 0, 0, 39, 39);
   addLine(f, 0, 0, 10);
-  engineServices().selectRecogPass = [](const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) -> std::int16_t {
-    return -111;
-  };
+  recognizer_.setLineDriver([](const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) -> std::int16_t { return -111; });
   EXPECT_EQ(verifySmallTextAreas(recognizer_, &out_, &image_), -111);
 }
 
@@ -283,9 +281,7 @@ TEST_F(LayoutRecognition, NoTextWhenNothingQualifies) {
 }
 
 TEST_F(LayoutRecognition, RecognitionFailureOfTheSentenceSearchIsReturned) {
-  engineServices().selectRecogPass = [](const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) -> std::int16_t {
-    return -3;
-  };
+  recognizer_.setLineDriver([](const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) -> std::int16_t { return -3; });
   EXPECT_EQ(firstSentence(1), -3);
   EXPECT_EQ(text_, nullptr);
 }

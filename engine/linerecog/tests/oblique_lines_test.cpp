@@ -275,7 +275,7 @@ class ObliquePass : public Oblique {
     FakeLayout::makeField = true;
     FakeDriver::distance = 300;
     engineServices().layoutFldList = FakeLayout::layout;
-    engineServices().selectRecogPass = FakeDriver::drive;
+    recognizer_.setLineDriver(FakeDriver::drive);
   }
   ~ObliquePass() override { freeFldList(&fields_); }
 

@@ -14,7 +14,10 @@
 
 #include "engine/layout/recognition_switches.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/fixtures/lang_reject_fixture.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
+#include "engine/linerecog/lang_reject_dictionary.h"
+#include "engine/linerecog/lang_reject_marks.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/stop_window.h"
 #include "engine/linerecog/tests/stream_test_util.h"
@@ -33,24 +36,39 @@ struct FakeDriver {
   static inline std::vector<const Fld*> calls;
   static inline std::int16_t result = 1;
   static inline std::vector<std::pair<std::int32_t, std::uint8_t>> directions;  // argument, field's byte
+  static inline std::vector<std::uint16_t> codes;  // the chosen boxes of every line, all on its rectangle
   static std::int16_t drive(const CPICT_INFO*, Fld* field, std::uint32_t, std::int32_t direction) {
     calls.push_back(field);
     directions.emplace_back(direction, field->attr.direction);
     if (result < 1) return result;
     for (TextLine* line = field->lines->next; line != field->lines; line = line->next) {
       freeRecgList(&line->chosen);
-      Recg* r = createRecg(&line->chosen);
-      r->x1 = line->x1;
-      r->y1 = line->y1;
-      r->x2 = line->x2;
-      r->y2 = line->y2;
-      r->codes[0] = sjis("あ");
-      r->distances[0] = 500;
-      r->candidateCount = 1;
+      for (std::uint16_t code : codes) {
+        Recg* r = createRecg(&line->chosen);
+        r->x1 = line->x1;
+        r->y1 = line->y1;
+        r->x2 = line->x2;
+        r->y2 = line->y2;
+        r->codes[0] = code;
+        r->distances[0] = 500;
+        r->candidateCount = 1;
+      }
     }
     return result;
   }
 };
+
+// "1" for each chosen box of the field's lines that the reject pass marked,
+// "0" for the others.
+std::string chosenMarks(const Fld& field) {
+  std::string marks;
+  for (const TextLine* line = field.lines->next; line != field.lines; line = line->next) {
+    if (line->chosen == nullptr) continue;
+    for (const Recg* r = line->chosen->next; r != line->chosen; r = r->next)
+      marks += (r->confidence[0] & dorvane::kUnlikelyCharMark) != 0 ? '1' : '0';
+  }
+  return marks;
+}
 
 struct Messages {
   static inline std::vector<std::string> shown;
@@ -66,10 +84,10 @@ class Dispatch : public StreamTest {
     FakeDriver::calls.clear();
     FakeDriver::directions.clear();
     FakeDriver::result = 1;
+    FakeDriver::codes = {sjis("あ")};
     Messages::shown.clear();
-    EngineServices& s = engineServices();
-    s.selectRecogPass = FakeDriver::drive;
-    s.showMessageText = Messages::show;
+    recognizer_.setLineDriver(FakeDriver::drive);
+    engineServices().showMessageText = Messages::show;
     image_.pixels = pixels_.data();
     image_.width = kBytesPerRow * 8;
     image_.height = kHeight;
@@ -140,28 +158,30 @@ TEST_F(Dispatch, ReadsEveryFieldAndWritesItsText) {
   EXPECT_TRUE(Messages::shown.empty());
 }
 
-// The reject pass runs on every field in reject output mode 2 only; its
-// result (0, nothing to report) is no failure of the field.
-TEST_F(Dispatch, TheRejectPassRunsInModeTwoAndNeverFailsTheField) {
-  static int passes;
-  engineServices().markUnlikelyChars = [](Fld*) {
-    ++passes;
-    return 0;
-  };
-  std::string text;
+// The reject pass runs on every field, with the language reject dictionary
+// loaded: its marks appear in reject output mode 2 only, and its result
+// (0, nothing to report) is no failure of the field.
+TEST_F(Dispatch, TheRejectPassMarksInModeTwoAndNeverFailsTheField) {
+  using namespace dorvane::testing;
+  dorvane::LangRejectContent content = smallLangRejectContent();
+  fixtureBigram(content, kRjA, kRjI) = 0;  // あい is rare: あ is marked before いう
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("dispatch_reject_" + std::to_string(::getpid()) + ".dic");
+  std::string error;
+  ASSERT_TRUE(dorvane::writeLangRejectDic(path.string(), content, error)) << error;
+  ASSERT_EQ(loadLangRejectDic(path.string().c_str()), 1);
+  std::filesystem::remove(path);
+  FakeDriver::codes = {kRjA, kRjI, kRjU};
   for (unsigned mode : {1u, 2u}) {
-    passes = 0;
-    text += "あ\n<L><F>あ\n<L><F>";  // the buffer keeps what each pass wrote
     for (Fld*& list : flds_.list) freeFldList(&list);
-    addTextField(20);
-    addTextField(100);
+    Fld* fields[] = {addTextField(20), addTextField(100)};
     SetRejectoutRecog(mode);
     EXPECT_EQ(dispatch(), 0) << mode;
     SetRejectoutRecog(0);
-    EXPECT_EQ(passes, mode == 2 ? 2 : 0);
-    EXPECT_EQ(streamText(buffers_.written()), text) << mode;
+    for (const Fld* f : fields) EXPECT_EQ(chosenMarks(*f), mode == 2 ? "100" : "000") << mode;
     EXPECT_TRUE(Messages::shown.empty()) << mode;
   }
+  freeLangRejectDic();
 }
 
 // Fields join a group on equal area code, direction and language; a table
@@ -255,7 +275,7 @@ TEST_F(Dispatch, FieldsAlreadyReadAreSkippedAndPartlyReadOnesReadAgain) {
 
 TEST_F(Dispatch, EngineModesOfTheGreyPageNeedOne) {
   addTextField(20);
-  engineServices().getRcgEngin = [] { return 10u; };
+  recognizer_.setEngineMode(10);
   CPICT_INFO grey{};
   EXPECT_EQ(dispatch(), kRecgNoGreyImage);  // a page without a grey image
   Messages::shown.clear();
@@ -273,10 +293,10 @@ TEST_F(Dispatch, EngineModesOfTheGreyPageNeedOne) {
 // open, not what a reading without them would report.
 TEST_F(Dispatch, AClosedDictionarySetShowsItsOwnMessage) {
   addTextField(20);
-  engineServices().japaneseSetOpenResult = [](const char** message) {
+  recognizer_.setJapaneseSetOpenResult([](const char** message) {
     *message = "\x8E\xAB\x8F\x91";  // 辞書
     return -121;
-  };
+  });
   EXPECT_EQ(dispatch(), -121);
   EXPECT_EQ(Messages::shown, std::vector<std::string>{"辞書"});
   EXPECT_TRUE(FakeDriver::calls.empty());
@@ -309,10 +329,10 @@ TEST_F(Dispatch, AnUnreadGroupDoesNotEndThePage) {
 TEST_F(Dispatch, WithoutTheMultiLanguageEngineEuropeanGroupsGoToTheEnglishRecogniser) {
   static std::vector<std::int16_t> languages;
   languages.clear();
-  engineServices().recognizeEnglishAllForWin = [](Fld* first, int, CPICT_INFO*, LayoutFlds*) {
+  recognizer_.setEnglishFlds([](Fld* first, int, CPICT_INFO*, LayoutFlds*) {
     languages.push_back(first->attr.language);
     return 1;
-  };
+  });
   addTextField(20)->attr.language = 1003;
   addTextField(100)->attr.language = 1;
   EXPECT_EQ(dispatch(), 0);

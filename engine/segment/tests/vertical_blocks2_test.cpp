@@ -476,28 +476,6 @@ TEST(VerticalSplits, ABlockIsCutAtAWhiteRowNearACellTop) {
   }
 }
 
-TEST(VerticalSplits, RulesOutsideTheRectangleAreSwitchedOff) {
-  KeisenLists rules{allocKeisen(), allocKeisen()};
-  ASSERT_NE(rules.horizontal, nullptr);
-  ASSERT_NE(rules.vertical, nullptr);
-  rules.horizontal->next = rules.horizontal->prev = rules.horizontal;
-  rules.vertical->next = rules.vertical->prev = rules.vertical;
-  Keisen* inside = allocKeisen();
-  Keisen* outside = allocKeisen();
-  ASSERT_TRUE(inside && outside);
-  *inside = Keisen{rules.horizontal, 10, 200, 50, 50, 0, 1, rules.horizontal};
-  rules.horizontal->next = rules.horizontal->prev = inside;
-  *outside = Keisen{rules.vertical, 500, 500, 10, 300, 0, 1, rules.vertical};
-  rules.vertical->next = rules.vertical->prev = outside;
-  EXPECT_EQ(deactivateRulesOutsideRect(&rules, 0, 400, 0, 400), 1);
-  EXPECT_EQ(inside->flag, 1);
-  EXPECT_EQ(outside->flag, 0);
-  freeKeisen(inside);
-  freeKeisen(outside);
-  freeKeisen(rules.horizontal);
-  freeKeisen(rules.vertical);
-}
-
 TEST(VerticalDirection, ShapeAloneDecidesOneCharacterAndShortWideLines) {
   struct Case {
     std::uint8_t state;
