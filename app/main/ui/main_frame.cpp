@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -41,6 +43,24 @@ bool AppMainFrame::OpenBusChannel() {
   return shell::requestApplicationBusName(bus) && RegisterBusChannel(bus);
 }
 
+int AppMainFrame::OpenImageForAutomation(const std::string& path) {
+  // Layout-image mode 2, as an image file of the open command.
+  constexpr int kLayoutImageModeFile = 2;
+  return LoadImageToView(path, kLayoutImageModeFile, true);
+}
+
+void AppMainFrame::BringToForeground() {
+  raise();
+  activateWindow();
+}
+
+void AppMainFrame::RestoreControls(bool enable) {
+  for (QAction* item : menuBar()->actions()) item->setEnabled(enable);
+  for (QToolBar* bar : findChildren<QToolBar*>()) {
+    for (QAction* button : bar->actions()) button->setEnabled(enable);
+  }
+}
+
 void AppMainFrame::ShowSplash() {
   CSplashWnd::EnableSplashScreen(true);
   CSplashWnd::ShowSplashScreen(this);
@@ -59,6 +79,9 @@ void AppMainFrame::OnViewZoom(int command) { app_.OnViewZoom(command); }
 COcrTxDoc* AppMainFrame::TextDocument() { return text_ ? &text_->Document() : nullptr; }
 
 TextWindowPort* AppMainFrame::ActiveTextView() {
+  // A hidden main window (started for automation) activates no child in
+  // Qt: there the text window counts as the active view while it is shown.
+  if (!isVisible()) return text_ && !text_->isHidden() ? text_.data() : nullptr;
   QMdiSubWindow* active = MdiArea()->activeSubWindow();
   return active != nullptr && active == text_.data() ? text_.data() : nullptr;
 }
