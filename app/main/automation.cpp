@@ -14,8 +14,10 @@
 #include "app/core/cell_text.h"
 #include "app/core/file_kind.h"
 #include "app/document/ocr_file.h"
+#include "app/document/table_cells.h"
 #include "app/document/text_document.h"
 #include "app/main/automation_frame.h"
+#include "app/main/automation_properties_bus.h"
 #include "app/main/sap_ocr_app.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
@@ -52,13 +54,16 @@ std::string utf8Path(const QString& path) { return path.toStdString(); }
 
 CApplication::CApplication(CSapOcrApp& app, QObject* parent) : QObject(parent), app_(app) {
   setObjectName("Automation");
+  new AutomationPropertiesAdaptor(*this);
 }
 
 CApplication::~CApplication() = default;
 
 bool CApplication::Register(QDBusConnection connection) {
   if (!connection.registerObject(kAutomationBusPath, kAutomationBusInterface, this,
-                                 QDBusConnection::ExportScriptableSlots)) {
+                                 QDBusConnection::ExportScriptableSlots |
+                                     QDBusConnection::ExportScriptableProperties |
+                                     QDBusConnection::ExportAdaptors)) {
     return false;
   }
   if (app_.IsAutomated()) {

@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "platform/base/rect.h"
+#include "records/records.h"
+
 namespace quvel::app {
 
 class AutomationFramePort {
@@ -27,6 +30,33 @@ class AutomationFramePort {
   virtual void RestoreControls(bool enable) = 0;
   // Closes the main window without its questions; the program then ends.
   virtual void CloseForAutomation() = 0;
+
+  // ---- What the properties ask of the frame (the Qt frame's
+  // main_frame_automation.cpp)
+  // The default recognition attributes (new areas, pages without a view).
+  virtual AreaAttributes& DefaultAttributesForAutomation() = 0;
+  // The image view's area editor: its current attributes (false without an
+  // image view), one attribute item applied as the attribute commands do,
+  // the selected area's first character-kind mask.
+  virtual bool ViewAttributes(AreaAttributes& out) = 0;
+  virtual void SetViewAttribute(int item, int value) = 0;
+  virtual void SetViewCharKindMask(int mask) = 0;
+  // The selected area's rectangle in image pixels (empty without one);
+  // false without an image view. Its replacement: -2 off the page, -1
+  // without a selected area, else 0.
+  virtual bool ViewAreaRect(Rect& out) = 0;
+  virtual int SetViewAreaRect(const Rect& rect) = 0;
+  // The areas of the page and the 1-based position of the selected one (-1
+  // none); -1 without an image view.
+  virtual int ViewAreaCount() = 0;
+  virtual int ViewSelectedArea() = 0;
+  // Area `n` (1-based) becomes the selected one; 0 deselects every area.
+  virtual void SetViewActiveArea(int n) = 0;
+  // The page image's resolution; -1 without an image document.
+  virtual int PageImageDpi() = 0;
+  // Shown normally, brought forward and its current page selected in the
+  // page-list bar; or hidden.
+  virtual void ShowForAutomation(bool visible) = 0;
 };
 
 }  // namespace quvel::app

@@ -323,6 +323,11 @@ class CSapOcrApp : public TextDocumentHost {
   // The Chinese reader's language from the Asian option language.
   void SetChineseEngineLanguage();
   void SetAsianLanguage(int language) { asianLanguage_ = language; }
+  // The full-width to half-width conversion of recognition runs of a
+  // program started for automation: 0 by the settings' table, 1 none, 2 the
+  // fixed list of symbols.
+  int Conv2SingleByteChar() const { return conversionMode_; }
+  void SetConv2SingleByteChar(int mode) { conversionMode_ = mode; }
   // The view's areas recognised again: `out` the page's plain text
   // (CP932, zero-ended) in a new block; rich text gives no block yet. 1
   // with text, 0 without, -1 without a view.

@@ -70,6 +70,18 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort, public Auto
   void BringToForeground() override;
   void RestoreControls(bool enable) override;
   void CloseForAutomation() override { (void)CloseForSessionEnd(); }
+  // ---- AutomationFramePort: the properties (main_frame_automation.cpp)
+  AreaAttributes& DefaultAttributesForAutomation() override;
+  bool ViewAttributes(AreaAttributes& out) override;
+  void SetViewAttribute(int item, int value) override;
+  void SetViewCharKindMask(int mask) override;
+  bool ViewAreaRect(Rect& out) override;
+  int SetViewAreaRect(const Rect& rect) override;
+  int ViewAreaCount() override;
+  int ViewSelectedArea() override;
+  void SetViewActiveArea(int n) override;
+  int PageImageDpi() override;
+  void ShowForAutomation(bool visible) override;
 
   // The recognise commands (kind as RunRecognizeCommand takes it) and the
   // lay-out commands; main_frame_recognize.cpp.

@@ -339,6 +339,7 @@ LoopSettings loopSettings(AppMainFrame& frame, const CSapOcrApp& app) {
   l.rejectOut = s.intOf(kSet, "RejectOut");
   l.jEngineLevel = s.intOf("SpecialFeature", "JEngineLevel");
   l.automated = app.IsAutomated();
+  l.conv2SingleByteChar = app.Conv2SingleByteChar();
   l.lineCRControl = app.LineCrControl();
   l.multiLanguageMode = host.MultiLanguageMode();
   l.asianLanguage = host.AsianLanguage();
