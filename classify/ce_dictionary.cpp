@@ -115,7 +115,7 @@ std::int16_t loadGold(const std::string& path, const SetManifest* seals, CeDicti
   if (const std::int16_t rc = mapFile(path, MappedPages::kAtOnce, gold); rc != kCeOk) return rc;
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
   if (gold.size() != kGoldFileSize) return kCeBadFile;
-  if (seal && checkSeal(seal, gold.size(), crc32Of(gold.bytes())) != SealCheck::kMatches) return kCeBadFile;
+  if (seal && checkSealOnce(*seals, seal, gold.identity(), gold.bytes()) != SealCheck::kMatches) return kCeBadFile;
   const std::uint8_t* header = gold.bytes().data();
   if (readLe32(header) != kGoldHeaderSize || readLe32(header + 4) != kGoldFineOffset ||
       readLe32(header + 12) != kGoldProjectionOffset)
@@ -187,7 +187,7 @@ std::int16_t loadCharTable(const std::string& path, const SetManifest* seals, Ce
   if (const std::int16_t rc = mapFile(path, MappedPages::kAtOnce, file); rc != kCeOk) return rc;
   if (file.size() != kCharTableSize) return kCeBadFile;
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
-  if (seal && checkSeal(seal, file.size(), crc32Of(file.bytes())) != SealCheck::kMatches) return kCeBadFile;
+  if (seal && checkSealOnce(*seals, seal, file.identity(), file.bytes()) != SealCheck::kMatches) return kCeBadFile;
   const std::uint8_t* table = file.bytes().data();
   if (static_cast<std::int32_t>(readLe32(table)) != kClassCount) return kCeBadFile;
   if (!dic.recordCode.allocate(kClassCount) || !dic.listCode.allocate(kClassCount)) return kCeOutOfMemory;
@@ -196,6 +196,18 @@ std::int16_t loadCharTable(const std::string& path, const SetManifest* seals, Ce
     dic.recordCode[c] = static_cast<std::uint16_t>(r[0] << 8 | r[1]);
     dic.listCode[c] = readLe16(r + 3);
   }
+  return kCeOk;
+}
+
+std::int16_t loadCeFiles(const std::string& goldPath, const std::string& subspacePath, const std::string& tablePath,
+                         const SetManifest* seals, CeDictionary& dic, std::string* failedFile) {
+  auto fail = [&](std::int16_t rc, const std::string& path) {
+    if (failedFile) *failedFile = path;
+    return rc;
+  };
+  if (const std::int16_t rc = loadGold(goldPath, seals, dic); rc != kCeOk) return fail(rc, goldPath);
+  if (const std::int16_t rc = loadSubspace(subspacePath, seals, dic); rc != kCeOk) return fail(rc, subspacePath);
+  if (const std::int16_t rc = loadCharTable(tablePath, seals, dic); rc != kCeOk) return fail(rc, tablePath);
   return kCeOk;
 }
 
@@ -227,6 +239,7 @@ std::int16_t loadCeDictionary(const std::string& folder, CeDictionary& dic, std:
   switch (readSetManifest(folder, manifest)) {
     case ManifestStatus::kOk:
       manifest.folder = folderPart(folder + kGoldFileName);
+      loadSealVerdicts(manifest);
       seals = &manifest;
       break;
     case ManifestStatus::kMissing:
@@ -239,9 +252,10 @@ std::int16_t loadCeDictionary(const std::string& folder, CeDictionary& dic, std:
   const std::string goldPath = folder + kGoldFileName;
   const std::string subspacePath = folder + kSubspaceFileName;
   const std::string tablePath = folder + kCharTableFileName;
-  if (const std::int16_t rc = loadGold(goldPath, seals, dic); rc != kCeOk) return fail(rc, goldPath);
-  if (const std::int16_t rc = loadSubspace(subspacePath, seals, dic); rc != kCeOk) return fail(rc, subspacePath);
-  if (const std::int16_t rc = loadCharTable(tablePath, seals, dic); rc != kCeOk) return fail(rc, tablePath);
+  const std::int16_t rc = loadCeFiles(goldPath, subspacePath, tablePath, seals, dic, failedFile);
+  // What the checks found holds whether or not the open succeeded.
+  if (seals) (void)saveSealVerdicts(*seals);
+  if (rc != kCeOk) return rc;
   (void)ceTables();
   if (!dic.work.allocate(1)) return fail(kCeOutOfMemory, std::string());
   return kCeOk;

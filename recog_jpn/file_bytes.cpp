@@ -19,14 +19,19 @@ std::int16_t FileBytes::read(const std::string& path, std::size_t limit, const S
   // A sealed file of another size or content is not the one the builder
   // wrote.
   const bool matches = seal->size == file_.fileSize() &&
-                       checkSeal(seal, file_.size(), crc32Of(file_.bytes())) == SealCheck::kMatches;
+                       checkSealOnce(*seals, seal, file_.identity(), file_.bytes()) == SealCheck::kMatches;
   if (matches) return kRcgOk;
   file_.reset();
   return kRcgBadFile;
 }
 
 std::int16_t checkSealedFile(const std::string& path, const SetManifest* seals) {
-  if (seals == nullptr || seals->sealOfPath(path) == nullptr) return kRcgOk;
+  const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  if (seal == nullptr) return kRcgOk;
+  // A file known to match is not mapped at all.
+  RegularFile opened;
+  if (opened.open(path) == RegularFileError::kNone && sealKnownToMatch(*seals, *seal, opened.identity()))
+    return kRcgOk;
   FileBytes file;
   return file.read(path, SIZE_MAX, seals);
 }

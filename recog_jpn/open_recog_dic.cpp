@@ -231,12 +231,10 @@ std::int16_t readKwCharTable(DictionarySet& s, const std::string& path, const Se
   return kRcgOk;
 }
 
+std::int16_t readSetFiles(DictionarySet& s, const OpenArguments& a, const SetManifest* seals, Failure& failure);
+
 // The steps of the open, in their order; the first failure ends it.
 std::int16_t openSteps(DictionarySet& s, const OpenArguments& a, Failure& failure) {
-  auto step = [&](std::int16_t status, const std::string& path) {
-    if (status != kRcgOk) failure = {status, path};
-    return status;
-  };
   selectDistanceKernels();
   s.greenLinkPath = a.greenLinks;
   s.userTemplatePath = a.userTemplates;
@@ -250,11 +248,22 @@ std::int16_t openSteps(DictionarySet& s, const OpenArguments& a, Failure& failur
     failure.path.clear();
     return failure.status = kRcgCannotOpen;
   }
-  SetManifest sealsRead;
-  if (const auto status = checkDictionaryVersion(s.folder, sealsRead, failure); status != kRcgOk)
+  SetManifest seals;
+  if (const auto status = checkDictionaryVersion(s.folder, seals, failure); status != kRcgOk)
     return failure.status = status;
-  const SetManifest* seals = &sealsRead;
+  loadSealVerdicts(seals);
+  const std::int16_t status = readSetFiles(s, a, &seals, failure);
+  // What the seal checks found holds whether or not the open succeeded.
+  (void)saveSealVerdicts(seals);
+  return status;
+}
 
+// The set's files in the order of the open; the first failure ends it.
+std::int16_t readSetFiles(DictionarySet& s, const OpenArguments& a, const SetManifest* seals, Failure& failure) {
+  auto step = [&](std::int16_t status, const std::string& path) {
+    if (status != kRcgOk) failure = {status, path};
+    return status;
+  };
   if (step(readCentroidFile(a.red, s.red, seals), a.red) != kRcgOk) return failure.status;
   if (step(readLinkFile(a.redLinks, s.red.size(), SIZE_MAX, s.redLinks, seals), a.redLinks) != kRcgOk)
     return failure.status;

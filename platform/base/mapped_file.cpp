@@ -10,7 +10,8 @@ namespace quvel {
 MappedFile::MappedFile(MappedFile&& o) noexcept
     : data_(std::exchange(o.data_, nullptr)),
       size_(std::exchange(o.size_, 0)),
-      fileSize_(std::exchange(o.fileSize_, 0)) {}
+      fileSize_(std::exchange(o.fileSize_, 0)),
+      identity_(std::exchange(o.identity_, {})) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& o) noexcept {
   if (this != &o) {
@@ -18,6 +19,7 @@ MappedFile& MappedFile::operator=(MappedFile&& o) noexcept {
     data_ = std::exchange(o.data_, nullptr);
     size_ = std::exchange(o.size_, 0);
     fileSize_ = std::exchange(o.fileSize_, 0);
+    identity_ = std::exchange(o.identity_, {});
   }
   return *this;
 }
@@ -36,12 +38,14 @@ MappedFileError MappedFile::map(const std::string& path, std::size_t limit, Mapp
   const std::uint64_t length = std::min<std::uint64_t>(file.size(), limit);
   if (length > SIZE_MAX) return MappedFileError::kCannotMap;
   fileSize_ = file.size();
+  identity_ = file.identity();
   if (length == 0) return MappedFileError::kNone;
   // The descriptor may close once the mapping exists.
   const int flags = MAP_PRIVATE | (pages == MappedPages::kAtOnce ? MAP_POPULATE : 0);
   void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags, file.descriptor(), 0);
   if (p == MAP_FAILED) {
     fileSize_ = 0;
+    identity_ = {};
     return MappedFileError::kCannotMap;
   }
   data_ = static_cast<const std::uint8_t*>(p);
@@ -54,6 +58,7 @@ void MappedFile::reset() {
   data_ = nullptr;
   size_ = 0;
   fileSize_ = 0;
+  identity_ = {};
 }
 
 }  // namespace quvel

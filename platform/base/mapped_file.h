@@ -46,11 +46,14 @@ class MappedFile {
   std::size_t size() const { return size_; }
   // The file's size when it was opened (may exceed size() under a limit).
   std::uint64_t fileSize() const { return fileSize_; }
+  // The identity of the file when it was opened.
+  const FileIdentity& identity() const { return identity_; }
 
  private:
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::uint64_t fileSize_ = 0;
+  FileIdentity identity_;
 };
 
 }  // namespace quvel

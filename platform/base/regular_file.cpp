@@ -17,6 +17,7 @@ RegularFile& RegularFile::operator=(RegularFile&& o) noexcept {
     close();
     fd_ = std::exchange(o.fd_, -1);
     size_ = o.size_;
+    identity_ = o.identity_;
   }
   return *this;
 }
@@ -42,6 +43,9 @@ RegularFileError RegularFile::open(const std::string& path) {
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
+  identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), size_,
+               std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+               std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
   return RegularFileError::kNone;
 }
 

@@ -11,6 +11,21 @@
 
 namespace quvel {
 
+// What tells one state of a file from another without reading it: the file
+// (device and inode), its size, and its last modification and status
+// change (nanoseconds since the epoch). A write changes the modification
+// time; anything else done to the file (its times set back, a rename over
+// it) changes the status-change time, which no user can set.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
 enum class RegularFileError {
   kNone,
   kCannotOpen,  // missing, unreadable
@@ -23,7 +38,7 @@ class RegularFile {
   RegularFile() = default;
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
-  RegularFile(RegularFile&& o) noexcept : fd_(o.fd_), size_(o.size_) { o.fd_ = -1; }
+  RegularFile(RegularFile&& o) noexcept : fd_(o.fd_), size_(o.size_), identity_(o.identity_) { o.fd_ = -1; }
   RegularFile& operator=(RegularFile&& o) noexcept;
   ~RegularFile() { close(); }
 
@@ -36,6 +51,8 @@ class RegularFile {
   int descriptor() const { return fd_; }
   // The size at open.
   std::uint64_t size() const { return size_; }
+  // The file's identity at open.
+  const FileIdentity& identity() const { return identity_; }
   // Hands the descriptor to the caller, who closes it.
   int release();
 
@@ -52,6 +69,7 @@ class RegularFile {
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  FileIdentity identity_;
 };
 
 // Opens `path` as a regular file and reads at most `maxBytes` bytes of it.

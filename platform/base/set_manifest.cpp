@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -136,6 +137,7 @@ void SetManifest::setSeal(FileSeal seal) {
 ManifestStatus parseSetManifest(std::span<const std::uint8_t> bytes, SetManifest& out) {
   out.values.clear();
   out.files.clear();
+  out.checksum = 0;
   if (bytes.size() > kSetManifestMaxBytes) return ManifestStatus::kBad;
   const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::size_t pos = 0;
@@ -156,6 +158,7 @@ ManifestStatus parseSetManifest(std::span<const std::uint8_t> bytes, SetManifest
     if (key == kChecksumKey) {
       std::uint32_t crc = 0;
       if (!parseCrc(value, crc) || crc != crc32Of(bytes.first(lineStart))) return ManifestStatus::kBad;
+      out.checksum = crc;
       sealed = true;
     } else if (key == kFileKey) {
       if (!parseFileLine(value, out)) return ManifestStatus::kBad;
@@ -240,6 +243,34 @@ std::optional<FileSeal> sealOfFile(const std::string& path) {
 SealCheck checkSeal(const FileSeal* seal, std::uint64_t size, std::uint32_t crc) {
   if (seal == nullptr) return SealCheck::kUnsealed;
   return seal->size == size && seal->crc == crc ? SealCheck::kMatches : SealCheck::kDiffers;
+}
+
+void loadSealVerdicts(SetManifest& manifest) {
+  // The folder's real path names its cache file, whichever way it was given.
+  char* real = ::realpath(manifest.folder.empty() ? "." : manifest.folder.c_str(), nullptr);
+  if (real == nullptr) {
+    manifest.verdicts.load(std::string(), std::string(), manifest.checksum);
+    return;
+  }
+  std::string folder(real);
+  std::free(real);
+  if (folder.back() != '/') folder += '/';
+  manifest.verdicts.load(sealVerdictsFile(folder), folder, manifest.checksum);
+}
+
+bool saveSealVerdicts(const SetManifest& manifest) { return manifest.verdicts.save(); }
+
+bool sealKnownToMatch(const SetManifest& manifest, const FileSeal& seal, const FileIdentity& file) {
+  return file.size == seal.size && manifest.verdicts.holds(file, seal.crc);
+}
+
+SealCheck checkSealOnce(const SetManifest& manifest, const FileSeal* seal, const FileIdentity& file,
+                        std::span<const std::uint8_t> bytes) {
+  if (seal == nullptr) return SealCheck::kUnsealed;
+  if (bytes.size() == file.size && sealKnownToMatch(manifest, *seal, file)) return SealCheck::kMatches;
+  const SealCheck check = checkSeal(seal, bytes.size(), crc32Of(bytes));
+  if (check == SealCheck::kMatches && bytes.size() == file.size) manifest.verdicts.remember(file, seal->crc, realTimeNs());
+  return check;
 }
 
 std::string folderPart(std::string_view path) {

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/seal_verdicts.h"
+
 namespace quvel {
 
 inline constexpr char kSetManifestFileName[] = "dict.version";
@@ -52,6 +54,10 @@ struct SetManifest {
   std::string folder;  // with its trailing "/", set by readSetManifest
   std::vector<std::pair<std::string, std::string>> values;  // settings in file order
   std::vector<FileSeal> files;
+  std::uint32_t checksum = 0;  // the value of the checksum line, set by parseSetManifest
+  // The files already found to match their seals (loadSealVerdicts); a
+  // check that reads a file adds to them.
+  mutable SealVerdicts verdicts;
 
   const std::string* value(std::string_view key) const;
   const FileSeal* seal(std::string_view name) const;
@@ -88,6 +94,21 @@ std::optional<FileSeal> sealOfFile(const std::string& path);
 // What the bytes read of a sealed file show.
 enum class SealCheck { kUnsealed, kMatches, kDiffers };
 SealCheck checkSeal(const FileSeal* seal, std::uint64_t size, std::uint32_t crc);
+
+// Takes the verdicts remembered for this set (its folder and checksum)
+// from the user's cache folder; saveSealVerdicts writes back what the
+// checks since then found.
+void loadSealVerdicts(SetManifest& manifest);
+bool saveSealVerdicts(const SetManifest& manifest);
+
+// True when `file` (as it was opened) is known to match `seal` from an
+// earlier check; its bytes need not be read.
+bool sealKnownToMatch(const SetManifest& manifest, const FileSeal& seal, const FileIdentity& file);
+// Compares the file opened as `file`, whose bytes are `bytes`, with
+// `seal`: a file known to match is not read again, and a match found by
+// reading it is remembered.
+SealCheck checkSealOnce(const SetManifest& manifest, const FileSeal* seal, const FileIdentity& file,
+                        std::span<const std::uint8_t> bytes);
 
 // The folder of a path with its trailing "/" ("" for a bare name); a path
 // ending in "/" is its own folder.

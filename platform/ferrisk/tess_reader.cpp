@@ -43,6 +43,18 @@ ReadLetter letterAt(tesseract::ResultIterator& it) {
   return letter;
 }
 
+// Tesseract's line reader runs its layers on teams of threads (of its own
+// fixed sizes) that wait for each other by spinning: on a busy machine every
+// layer waits for the slowest thread to be scheduled, and a team sized by
+// the load asks the kernel for the processors and the load at every layer
+// of every line. For the short Latin runs of a page both cost more than the
+// layers themselves: no parallel region of the calling thread starts a team
+// (pages are read side by side in processes of their own instead). The
+// setting belongs to the calling thread, so it is made at every start and
+// read; each thread of a team computes its own outputs, so the reading does
+// not depend on the team's size.
+void useOneThread() { omp_set_max_active_levels(0); }
+
 }  // namespace
 
 TessReader::TessReader() = default;
@@ -50,12 +62,7 @@ TessReader::~TessReader() { close(); }
 
 bool TessReader::open(const std::string& tessdataFolder, const std::string& languages) {
   close();
-  // Tesseract's line reader runs its layers on a team of threads that wait
-  // for each other by spinning: on a busy machine every call waits for the
-  // slowest thread to be scheduled. Let the runtime size the team by the
-  // load instead (each thread computes its own outputs, so the reading does
-  // not depend on the team's size).
-  omp_set_dynamic(1);
+  useOneThread();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
   // Messages of the library stay out of the program's output.
   api->SetVariable("debug_file", "/dev/null");
@@ -78,6 +85,7 @@ void TessReader::close() {
 std::vector<ReadWord> TessReader::read(const BoxPicture& picture, PictureLayout layout) {
   std::vector<ReadWord> words;
   if (api_ == nullptr || picture.width <= 0 || picture.height <= 0) return words;
+  useOneThread();
   api_->SetPageSegMode(layout == PictureLayout::Character ? tesseract::PSM_SINGLE_CHAR
                                                           : tesseract::PSM_SINGLE_LINE);
   // bytes_per_pixel 0: a 1-bit picture.

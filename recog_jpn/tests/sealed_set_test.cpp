@@ -1,15 +1,18 @@
 // A set whose files are not the ones the builder wrote is refused, with
 // the read error code and the file named; so are files that are no regular
 // files and folders the classifier library cannot take.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "classify/fixtures/fixture_dictionary.h"
 #include "platform/base/cp932.h"
+#include "platform/base/set_manifest.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/fine_dictionary_index.h"
@@ -101,6 +104,81 @@ TEST_F(SealedSet, AnyChangeOfTheVersionFileIsRefused) {
   Bytes longer = good;
   longer.push_back('\n');
   expectRefused(paths_.version, longer, "an empty line after the checksum");
+}
+
+// Sets XDG_CACHE_HOME for the life of the object.
+class CacheHome {
+ public:
+  explicit CacheHome(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_CACHE_HOME")) saved_ = old;
+    ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+  }
+  ~CacheHome() {
+    if (saved_) ::setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// Remembers every sealed file of the set as sound, as an earlier open would
+// have done. Their modification times are set back first, so that the
+// damage written below changes the identity of the files even within one
+// tick of the file system's clock.
+void rememberSetAsSound(const std::string& folder) {
+  SetManifest m;
+  ASSERT_EQ(readSetManifest(folder, m), ManifestStatus::kOk);
+  loadSealVerdicts(m);
+  for (const FileSeal& seal : m.files) {
+    const std::string path = m.folder + seal.name;
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0) << path;
+    RegularFile file;
+    ASSERT_EQ(file.open(path), RegularFileError::kNone) << path;
+    m.verdicts.remember(file.identity(), seal.crc, realTimeNs() + 2 * kRecentChangeNs);
+  }
+  ASSERT_TRUE(saveSealVerdicts(m));
+}
+
+// The seal checks of sound files are remembered in the user's cache; a
+// file changed after that (its content, size or times) is read and refused
+// by name as before, and a damaged cache file is no verdict at all.
+TEST_F(SealedSet, AFileRememberedAsSoundIsRefusedByNameOnceChanged) {
+  TempFolder cache;
+  const CacheHome home(cache.prefix());
+  rememberSetAsSound(paths_.folder);
+  SetManifest m;
+  ASSERT_EQ(readSetManifest(paths_.folder, m), ManifestStatus::kOk);
+  loadSealVerdicts(m);
+  ASSERT_EQ(m.verdicts.entries().size(), m.files.size());
+  EXPECT_EQ(open(), kRcgOk) << message();
+
+  for (const std::string& path : {paths_.templates, paths_.greenLinks, paths_.fine, paths_.greenLinkIndex,
+                                  paths_.folder + kFineDictionaryIndexName, paths_.folder + kTemplateIndexName,
+                                  paths_.kwCharTable, paths_.transTbl}) {
+    Bytes flipped = readBytes(path);
+    flipped[flipped.size() / 2] ^= 0x10;
+    expectRefused(path, flipped, path + " flipped");
+    Bytes longer = readBytes(path);
+    longer.push_back(0);
+    expectRefused(path, longer, path + " longer");
+  }
+  EXPECT_EQ(open(), kRcgOk) << message();
+
+  rememberSetAsSound(paths_.folder);
+  for (const auto& entry : fs::recursive_directory_iterator(cache.prefix())) {
+    if (!entry.is_regular_file()) continue;
+    Bytes damaged = readBytes(entry.path().string());
+    damaged[damaged.size() / 2] ^= 0x01;
+    writeBytes(entry.path().string(), damaged);
+  }
+  SetManifest again;
+  ASSERT_EQ(readSetManifest(paths_.folder, again), ManifestStatus::kOk);
+  loadSealVerdicts(again);
+  EXPECT_TRUE(again.verdicts.entries().empty());
+  EXPECT_EQ(open(), kRcgOk) << message();
+  expectRefused(paths_.templates, Bytes(readBytes(paths_.templates).size(), 0), "zeros after a damaged cache");
 }
 
 // A builder step that rewrites a file seals it anew; the index step that
