@@ -190,7 +190,7 @@ int layoutRunAsArea(const RecognitionPort& recognition, LayoutFlds* out, const q
   area->column = -1;
   area->attr = attributes;
   area->attr.code = kAreaCodeTextOnly;
-  area->attr.reserved6 = 0;
+  area->attr.ignoreDottedSeparators = 0;
   area->attr.checkSmallText = 0;
   area->attr.oneField = 1;
   const int laid = engineServices().layoutFldList(out, image, image, nullptr, 0, context);

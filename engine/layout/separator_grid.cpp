@@ -120,7 +120,7 @@ AreaAttributes trialAttributes(const AreaAttributes& region) {
   AreaAttributes a = region;
   if (a.direction != kDirectionHorizontal && a.direction != kDirectionVertical) a.direction = kDirectionUndecided;
   a.code = kAreaCodeAuto;
-  a.reserved6 = 0;
+  a.ignoreDottedSeparators = 0;
   a.checkSmallText = 0;
   a.table = 1;
   a.findRows = 1;

@@ -68,7 +68,7 @@ void addTableLines(const Fld* fields, bool vertical, LineSpread& spread) {
 AreaAttributes trialAttributes(const AreaAttributes& base, bool vertical) {
   AreaAttributes a = base;
   a.code = kAreaCodeAuto;
-  a.reserved6 = 0;
+  a.ignoreDottedSeparators = 0;
   a.checkSmallText = 0;
   a.table = 1;
   a.removeTouchingRules = 0;

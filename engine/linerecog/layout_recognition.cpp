@@ -206,7 +206,7 @@ AreaAttributes firstSentenceDefaultAttributes() {
   a.code = kAreaCodeTextOnly;
   a.mixedEuropean = 1;
   a.mixedRatio = 2;
-  a.reserved6 = 1;
+  a.ignoreDottedSeparators = 1;
   a.checkSmallText = 1;
   a.preferLearned = 1;
   a.qualityMode = 9;

@@ -115,15 +115,10 @@ int wordSpaceFloor(const TextLine& line) {
 // crosses the field.
 bool crossedByDottedSeparator(const Fld& field, const LayoutFlds* flds) {
   if (flds == nullptr || field.attr.code != kAreaCodeAuto) return false;
+  if (field.attr.ignoreDottedSeparators != 0) return false;
   const bool vertical = field.attr.direction != 0;
-  const std::uint8_t first = field.attr.reserved6;
-  const std::uint8_t second = field.attr.checkSmallText;
-  const Fld* list = nullptr;
-  if (!vertical && first == 0 && second == 0) {
-    list = flds->list[kLayoutVSeparators];
-  } else if ((vertical || second != 0) && first == 0) {
-    list = flds->list[kLayoutHSeparators];
-  }
+  const bool smallText = field.attr.checkSmallText != 0;
+  const Fld* list = flds->list[!vertical && !smallText ? kLayoutVSeparators : kLayoutHSeparators];
   if (list == nullptr) return false;
   for (const Fld* s = list->next; s != list; s = s->next) {
     if ((s->attr.kind & kSeparatorDotted) == 0) continue;

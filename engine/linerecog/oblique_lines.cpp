@@ -160,7 +160,7 @@ int layoutShearedLine(LayoutRequest& request, ShearedSlot& slot, const Fld& fiel
   area->column = -1;
   area->attr = field.attr;
   area->attr.code = kAreaCodeTextOnly;
-  area->attr.reserved6 = 0;
+  area->attr.ignoreDottedSeparators = 0;
   area->attr.checkSmallText = 0;
   area->attr.oneField = 1;
   const int laid = engineServices().layoutFldList(&request.flds, slot.records, slot.records, nullptr, 0, nullptr);
