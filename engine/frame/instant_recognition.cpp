@@ -79,8 +79,8 @@ bool supportedDepth(const CPICT_INFO* picture) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 24;
 }
 
-// Step 3: the picture into the call's binary image (a 1-bit picture is taken
-// over). 1, or -111.
+// The picture into the call's binary image (a 1-bit picture is taken over).
+// 1, or -111.
 int takePicture(CPICT_INFO* picture, InstantPage& page) {
   if (picture->bitsPerPixel == 1) {
     imageSetupState().pageImageKind = kPageBinary;
@@ -93,7 +93,7 @@ int takePicture(CPICT_INFO* picture, InstantPage& page) {
   return r == kEngineNoMemory ? kInstantNoMemory : 1;
 }
 
-// Step 4: the virtual resolution as every image's working resolution.
+// The estimated virtual resolution becomes every image's working resolution.
 void settleResolution(InstantPage& page) {
   std::int16_t dpi = 0;
   if (page.binary().pixels == nullptr || enginePageSetupSteps().estimateVirtualDpi(&dpi, &page.binary()) != 1) return;
@@ -103,8 +103,8 @@ void settleResolution(InstantPage& page) {
   if (page.closed[0].pixels != nullptr) page.closed[0].workResolution = dpi;
 }
 
-// Steps 6 and 7: paper direction, then skew. 1 to go on, 0 to stop with
-// success (no pixels), -111.
+// Turns the page to its paper direction, then corrects its skew. 1 to go
+// on, 0 to stop with success (no pixels), -111.
 int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direction, int thoroughness) {
   std::int16_t angle = 0;
   const PageLayoutMeasures layout(framePageContext());
@@ -145,8 +145,9 @@ int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direct
   }
 }
 
-// Step 11's attribute block: the caller's bytes with the switches of a
-// caller's area, the European flag left as given.
+// The attribute block the page is laid out and read with: the caller's
+// bytes with the switches of a caller's area, the European flag left as
+// given.
 AreaAttributes areaAttributes(const AreaAttributes* caller) {
   const PageState& state = pageState();
   AreaAttributes attr = caller != nullptr ? *caller : state.defaultAttributes;
@@ -177,7 +178,7 @@ struct OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 };
 
-// Step 12: the result fields read into the caller's buffers.
+// Reads the result fields into the caller's buffers.
 short recognisePage(InstantPage& page, std::int16_t noRedraw, quvel::GHandle cellBuffer, int* cellCount,
                     quvel::GHandle rectBuffer, int* rectCount) {
   OutputBuffer<TextCell> cells(cellBuffer, *cellCount, kTextCellSize);

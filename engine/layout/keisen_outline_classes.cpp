@@ -76,8 +76,8 @@ void deleteInside(Outline* list, const Outline& u) {
   }
 }
 
-// Step 6 of the first pass: whether the classifier makes U a picture, and
-// of which kind. 1 yes, 0 no, -111.
+// Whether the region classifier makes U a picture, and of which kind. 1
+// yes, 0 no, -111.
 int classifiedAsPicture(LayoutState& s, const Outline& u, std::int16_t& kind) {
   double p1 = 0, p2 = 0;
   const int r = classifyAreaKind(kind, s.image, outlineRect(u), p1, p2, s.page);

@@ -77,7 +77,7 @@ int layoutOneArea(Fld& area, LayoutFlds& flds, LayoutFlds& local, CPICT_INFO* im
   return kOk;
 }
 
-// Step 2: every area by its code. 1 or -111.
+// Lays out every area by its code. 1 or -111.
 int layoutAreas(LayoutFlds& flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
                 LayoutState& state, CPICT_INFO* closedImage) {
   LayoutFlds local{};
@@ -103,7 +103,10 @@ int layoutAreas(LayoutFlds& flds, CPICT_INFO* image, CPICT_INFO* rcgImage, Keise
   return result;
 }
 
-// Steps 4 to 7.
+// Numbers the result fields by kind; sorts, merges, marks and numbers the
+// separators; at the top level measures the separator lines and runs the
+// table steps; folds the separator classes and fits the tables to their
+// cells. kOk or -111.
 int finishLayout(LayoutFlds& flds, CPICT_INFO* image, std::int16_t keep) {
   for (const std::uint8_t kind : {kFldKindText, kFldKindPicture, kFldKindTable}) {
     setFieldNumOfKind(flds.list[kLayoutFields], kind);

@@ -52,7 +52,7 @@ int layoutArea(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPI
                AreaAttributes* attrs, Fld* excludedFlds, Recg* ownRecgs, std::int16_t keep, LayoutState& state,
                CPICT_INFO* closedImage);
 
-// The removal of ruled lines touching characters in a table area (step 7):
+// The removal of ruled lines touching characters in a table area:
 // the writing direction and character size (40 / m pixels when no
 // component is found, m = 250 / dpi), the region's ruled lines found anew
 // (mode 1) and removed from state.workRect into state.rcgImage with the

@@ -66,7 +66,7 @@ int extractRestored(Outline** list, const quvel::Rect& rect, LayoutState& state)
   return r == kComponentNoMemory ? kNoMemory : kOk;
 }
 
-// Steps 2 and 3 of the non-European step over one list: every member that
+// Underlined text of a non-European area, over one list: every member that
 // `eligible` accepts and an active line underlines is restored and deleted.
 // `restored` tells whether anything was. 1 or -111.
 template <class Eligible>

@@ -118,7 +118,8 @@ int extractForDensity(LayoutState& s) {
   return kComponentOk;
 }
 
-// Step 3 of the density trial, after the writing direction.
+// The trial's layout after the writing direction: components sorted by
+// size, merged and absorbed, and the picture candidates decided.
 int layOutForDensity(LayoutState& s) {
   if (classifyOutlineBySize(s) == kNoMemory || refinePictures(s) == kNoMemory) return kNoMemory;
   sortOutlineByY(s.pictures);

@@ -112,7 +112,7 @@ struct GapStatistics {
   int components = 0;
 };
 
-// Step 1 of the decision: the character size and both gaps.
+// The statistics the decision rests on: the character size and both gaps.
 int measureStatistics(LayoutState& state, GapStatistics& g) {
   sortOutlineByY(state.outlines);
   g.components = deleteDuplicateSmallOutline(state);
@@ -132,7 +132,7 @@ int measureStatistics(LayoutState& state, GapStatistics& g) {
 
 std::uint8_t byRatio(double x) { return x <= 1 ? kDirectionDecidedHorizontal : kDirectionDecidedVertical; }
 
-// Step 7 for an undecided caller's area with both gaps found.
+// The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
   const double largestGap = std::max(state.hGap, state.vGap);
   const bool clearRatio = (std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36) ||
@@ -164,7 +164,7 @@ std::uint8_t directionByShape(const LayoutState& state, const quvel::Rect& rect,
   return kDirectionUndecided;
 }
 
-// Step 7: the direction of an undecided area.
+// The direction of an undecided area.
 int decideUndecided(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g) {
   if (const std::uint8_t d = directionByShape(state, rect, g); d != kDirectionUndecided) {
     state.attrs.direction = d;
