@@ -6,14 +6,15 @@
 #include <array>
 
 #include "engine/core/engine_services.h"
+#include "engine/layout/layout_results.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr std::uint16_t kConfidentDistance = 800;
 // Runs that read at least this badly on average are laid out again.
 constexpr std::int32_t kPoorRunDistance = 1301;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/outline_box.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 using quvel::alloc::AllocArray;
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
 
 // The direction a chain runs in: `along` the chain and `across` it.
 struct ChainAxis {
@@ -71,7 +72,7 @@ Outline* dropChain(Outline* chain, Outline* dots) {
 }
 
 // Chaining: each unchained dot starts a chain and takes in
-// the later dots near its growing box. 1 or -111.
+// the later dots near its growing box. 1 or kNoMemory.
 int buildChains(const ChainAxis& axis, Outline** chains, Outline* dots, std::int32_t join, std::int32_t stopGap) {
   for (Outline* m : dorvane::listNodes(dots)) {
     if (m->kind != 1) continue;
@@ -115,7 +116,7 @@ MeanDeviation meanDeviation(const double* values, int count) {
 }
 
 // Whether the dots of a chain are regular in thickness or step.
-// -111 when the work arrays cannot be had, else 1 (keep) or 0 (drop).
+// kNoMemory when the work arrays cannot be had, else 1 (keep) or 0 (drop).
 int isRegularChain(const ChainAxis& axis, const Outline& chain, Outline* dots, double u) {
   int members = 0;
   for (const Outline* d : dorvane::listNodes(dots)) members += isMember(*d, chain) ? 1 : 0;
@@ -255,7 +256,7 @@ DotSizes dotSizesOf(const LayoutState& state) {
 }
 
 // Collection, chaining and fields of one direction. 1, 0 when there were
-// too many dots (the step ends), or -111.
+// too many dots (the step ends), or kNoMemory.
 int findDottedDirection(bool vertical, LayoutState& state, LayoutFlds& out, DottedWork& work) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   const DotSizes z = dotSizesOf(state);
@@ -290,7 +291,7 @@ int findDottedDirection(bool vertical, LayoutState& state, LayoutFlds& out, Dott
 }
 
 // The chained dots of one direction leave the components; the chains
-// become separator lines when the area asks for them. 1 or -111.
+// become separator lines when the area asks for them. 1 or kNoMemory.
 int removeChainedDots(bool vertical, LayoutState& state, DottedWork& work) {
   if (deleteChainedDots(state, vertical ? work.vDots : work.hDots) != kOk) return kNoMemory;
   const bool asLines = vertical ? state.attrs.vDottedSeparators == 1 : state.attrs.hDottedSeparators == 1;

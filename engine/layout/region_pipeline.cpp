@@ -15,6 +15,7 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_line_removal.h"
 #include "engine/layout/keisen_validation.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/picture_list.h"
@@ -36,8 +37,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 // A step's answer that ends the area with result 1: an extraction reached
 // its component limit.
 constexpr int kAreaEnds = 2;
@@ -100,7 +101,7 @@ void keepBlackOfClosed(CPICT_INFO* image, const CPICT_INFO* closed, quvel::Rect 
 }
 
 // Components of `from` in the work rectangle appended to state.outlines.
-// 1, kAreaEnds or -111.
+// 1, kAreaEnds or kNoMemory.
 int extractArea(LayoutState& s, CPICT_INFO* from) {
   const int r = extractOutlineList(&s.outlines, from, s.workRect, 1, scaledLayoutThresholds.minOutlineSize,
                                    kExtractionLimit, 0);
@@ -109,7 +110,7 @@ int extractArea(LayoutState& s, CPICT_INFO* from) {
 }
 
 // The area's components, extracted again after the dot clusters were
-// removed when there are many. 1, kAreaEnds or -111.
+// removed when there are many. 1, kAreaEnds or kNoMemory.
 int extractComponents(LayoutState& s) {
   const int r = extractArea(s, s.image);
   if (r != kOk || numberOfOutline(s.outlines) <= kDotNoiseCount) return r;
@@ -119,7 +120,7 @@ int extractComponents(LayoutState& s) {
 }
 
 // Picture candidates from the one-eighth image. 1, kAreaEnds,
-// -111, or the reduction's failing result.
+// kNoMemory, or the reduction's failing result.
 int addReducedPictureCandidates(LayoutState& s) {
   CPICT_INFO* reduced = &s.image[kKeisenReducedRecord];
   if (reduced->pixels == nullptr) {

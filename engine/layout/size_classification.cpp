@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 constexpr int kBadArgument = -150;
 
 bool isPictureKind(const Outline& o) { return o.kind == 101 || o.kind == 104; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/char_size.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/neighbour_gaps.h"
 #include "records/engine_results.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 // Neighbours of a gap measure are at least this share of ch high (%).
 constexpr std::int32_t kGapNeighbourPercent = 70;
 // More components than this leave the decision to the gap ratio.
