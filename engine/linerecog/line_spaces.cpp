@@ -10,15 +10,16 @@
 #include "engine/linerecog/english_spaces.h"
 #include "engine/linerecog/latin_runs.h"
 #include "engine/layout/recg_thresholds.h"
+#include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "records/circular_list.h"
 #include "records/recg_list.h"
 
 namespace {
 
+using dorvane::linerecog::kNoMemory;
 int jpEnglishSpace = 1;
 
-constexpr int kNoMemory = -111;
 constexpr int kCellTextGapPercent = 20;
 
 bool hasBoxes(const Recg* list) { return list != nullptr && list->next != list; }
