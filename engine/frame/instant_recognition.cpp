@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kInstantOk = 0;
 constexpr int kInstantUnsupported = -1;
-constexpr int kInstantNoMemory = -111;
 constexpr std::int16_t kStartResolution = 400;
 
 // The call's own images and lists, all released when it ends.
@@ -90,7 +89,7 @@ int takePicture(CPICT_INFO* picture, InstantPage& page) {
   }
   const int r = convertPictureByDepth(picture, &page.binary(), &page.grey(), &page.colour(),
                                       imageSetupState().binarizeMode);
-  return r == kEngineNoMemory ? kInstantNoMemory : 1;
+  return r == kEngineNoMemory ? kEngineNoMemory : 1;
 }
 
 // The estimated virtual resolution becomes every image's working resolution.
@@ -111,12 +110,12 @@ int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direct
   switch (autoRotatePaperImageByGrid(frameRecognisers(), layout, &page.binary(), 0, &angle)) {
     case kPaperDriverTurned:
       if (!page.turnAll([angle](CPICT_INFO& p) { return MIMakeRotatedImage(&p, angle) == kImgOk; }))
-        return kInstantNoMemory;
+        return kEngineNoMemory;
       break;
     case kPaperDriverNoPixels:
       return 0;
     case kPaperDriverFailed:
-      return kInstantNoMemory;
+      return kEngineNoMemory;
     default:
       break;
   }
@@ -134,12 +133,12 @@ int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direct
         p = fresh;
         return true;
       });
-      return turned ? 1 : kInstantNoMemory;
+      return turned ? 1 : kEngineNoMemory;
     }
     case kSkewNoPixels:
       return 0;
     case kSkewFailed:
-      return kInstantNoMemory;
+      return kEngineNoMemory;
     default:
       return 1;
   }
@@ -204,15 +203,15 @@ int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, st
   state.callerDC = nullptr;
 
   InstantPage page;
-  if (takePicture(picture, page) != 1) return kInstantNoMemory;
+  if (takePicture(picture, page) != 1) return kEngineNoMemory;
   settleResolution(page);
   ClearCPictInfo(&page.grey());
   ClearCPictInfo(&page.colour());
 
   const AreaAttributes& defaults = state.defaultAttributes;
   const int straight = straightenPage(page, defaults.code, defaults.direction, thoroughness);
-  if (straight != 1) return straight == 0 ? kInstantOk : kInstantNoMemory;
-  if (removeDotNoise(&page.binary(), nullptr) == -111) return kInstantNoMemory;
+  if (straight != 1) return straight == 0 ? kInstantOk : kEngineNoMemory;
+  if (removeDotNoise(&page.binary(), nullptr) == kEngineNoMemory) return kEngineNoMemory;
 
   CPICT_INFO& work = page.work[0];
   const CPICT_INFO& b = page.binary();
@@ -222,12 +221,12 @@ int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, st
   work.colorCount = 0;
   if (CreateNewImageToCPictInfo(&work) != kImgOk) {
     InitCPictInfo(&work);
-    return kInstantNoMemory;
+    return kEngineNoMemory;
   }
-  if (extractKeisen(&page.keisen, &page.binary(), 0, frameRecognisers()) == -111) return kInstantNoMemory;
+  if (extractKeisen(&page.keisen, &page.binary(), 0, frameRecognisers()) == kEngineNoMemory) return kEngineNoMemory;
 
   AreaAttributes attr = areaAttributes(attributes);
-  if (setPageFld(&page.flds.list[kLayoutAreas], &attr, &page.binary()) == -111) return kInstantNoMemory;
+  if (setPageFld(&page.flds.list[kLayoutAreas], &attr, &page.binary()) == kEngineNoMemory) return kEngineNoMemory;
   (void)engineServices().layoutFldList(&page.flds, page.image, page.work, &page.keisen, 0, page.closed);
 
   const short r = recognisePage(page, noRedraw, cellBuffer, cellCount, rectBuffer, rectCount);
