@@ -8,10 +8,11 @@
 
 #include "engine/imageprep/border_search.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kBorderNoiseOk = 1,
-  kBorderNoiseNoMemory = -111,
+  kBorderNoiseNoMemory = dorvane::imageprep::kNoMemory,
   kBorderNoiseWrongKind = -132,  // not a 1-bit picture
 };
 
