@@ -20,8 +20,8 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libeigen3-dev
   qt6-base-dev
   # a private session bus for the tests of the program's bus channel
-  # (dbus-run-session)
-  dbus-daemon
+  # (dbus-run-session; dbus-send in the automation tests)
+  dbus-daemon dbus-bin
   # the English recogniser: Tesseract and its English language data
   libtesseract-dev tesseract-ocr-eng
   # the Chinese and Korean readers: Tesseract's simplified and traditional

@@ -15,6 +15,7 @@
 
 namespace quvel::app {
 
+class AutomationFramePort;
 class CDrawListDlg;
 class COcrTxDoc;
 class CTextPage;
@@ -179,6 +180,9 @@ class MainFramePort {
   // The program's name on the session bus and the frame's object there;
   // false when there is no bus or another program holds the name.
   virtual bool OpenBusChannel() = 0;
+  // What the automation object asks of the frame; null where the frame has
+  // no such side (the tests' frames).
+  virtual AutomationFramePort* Automation() { return nullptr; }
 };
 
 }  // namespace quvel::app

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "app/core/system_probes.h"
 #include "app/core/work_paths.h"
 #include "app/core/sjis_text.h"
+#include "app/main/automation.h"
 #include "app/main/instance_state.h"
 #include "app/main/recovery_state.h"
 #include "app/settings/dictionary_paths.h"
@@ -190,7 +192,11 @@ bool CSapOcrApp::LoadMainFrame() {
 // Other programs of the user's session reach the frame on the session
 // bus; without the bus, or when another program holds the name, the
 // program runs on without the channel.
-void CSapOcrApp::OpenBusChannel() { (void)frame_->OpenBusChannel(); }
+void CSapOcrApp::OpenBusChannel() {
+  if (!frame_->OpenBusChannel()) return;
+  automation_ = std::make_unique<CApplication>(*this);
+  if (!automation_->Register(QDBusConnection::sessionBus())) automation_.reset();
+}
 
 // Step 16.
 void CSapOcrApp::SetTitle() {

@@ -47,6 +47,7 @@ class ProfileStore;
 
 namespace quvel::app {
 
+class CApplication;
 class DialogViews;
 struct PageImageInfo;
 // What the single-instance check and the recent-file list keep
@@ -424,6 +425,10 @@ class CSapOcrApp : public TextDocumentHost {
   std::string printerName_;
   std::function<std::vector<std::string>()> printerNames_;
   ProgramLauncher* launcher_ = nullptr;
+
+  // The automation object on the session bus, once the program holds its
+  // name there.
+  std::unique_ptr<CApplication> automation_;
 };
 
 }  // namespace quvel::app

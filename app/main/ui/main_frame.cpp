@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -39,6 +41,24 @@ void AppMainFrame::SetTitle(const std::string& title) { setWindowTitle(QString::
 bool AppMainFrame::OpenBusChannel() {
   const QDBusConnection bus = QDBusConnection::sessionBus();
   return shell::requestApplicationBusName(bus) && RegisterBusChannel(bus);
+}
+
+int AppMainFrame::OpenImageForAutomation(const std::string& path) {
+  // Layout-image mode 2, as an image file of the open command.
+  constexpr int kLayoutImageModeFile = 2;
+  return LoadImageToView(path, kLayoutImageModeFile, true);
+}
+
+void AppMainFrame::BringToForeground() {
+  raise();
+  activateWindow();
+}
+
+void AppMainFrame::RestoreControls(bool enable) {
+  for (QAction* item : menuBar()->actions()) item->setEnabled(enable);
+  for (QToolBar* bar : findChildren<QToolBar*>()) {
+    for (QAction* button : bar->actions()) button->setEnabled(enable);
+  }
 }
 
 void AppMainFrame::ShowSplash() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/main/app_ports.h"
+#include "app/main/automation_frame.h"
 #include "app/main/ui/document_windows.h"
 #include "app/shell/ui/main_frame.h"
 
@@ -17,7 +18,7 @@ class CSapOcrApp;
 class COcrTxDoc;
 class AppCommandWindows;
 
-class AppMainFrame : public shell::CMainFrame, public MainFramePort {
+class AppMainFrame : public shell::CMainFrame, public MainFramePort, public AutomationFramePort {
  public:
   // The construction's work runs here: check Constructed() afterwards.
   explicit AppMainFrame(CSapOcrApp& app);
@@ -59,6 +60,16 @@ class AppMainFrame : public shell::CMainFrame, public MainFramePort {
   bool ReduceColourPages() const override { return false; }
   bool OnDDEExecute(const std::string& command) override { return CMainFrame::OnDDEExecute(command); }
   bool OpenBusChannel() override;
+  AutomationFramePort* Automation() override { return this; }
+
+  // ---- AutomationFramePort (main_frame.cpp; the recognition in
+  // main_frame_recognize.cpp)
+  int OpenImageForAutomation(const std::string& path) override;
+  short RecognizeForAutomation(bool allPages, bool showProgress) override;
+  int CurrentPageMark() const override { return GetCurPageMark(); }
+  void BringToForeground() override;
+  void RestoreControls(bool enable) override;
+  void CloseForAutomation() override { (void)CloseForSessionEnd(); }
 
   // The recognise commands (kind as RunRecognizeCommand takes it) and the
   // lay-out commands; main_frame_recognize.cpp.

@@ -464,6 +464,16 @@ short AppMainFrame::RunRecognition(int kind) {
   return withLoopContext(*this, app_, [kind](LoopContext& context) { return RunRecognizeCommand(context, kind); });
 }
 
+short AppMainFrame::RecognizeForAutomation(bool allPages, bool /*showProgress*/) {
+  // The selected pages run busy; all pages leave the run mode alone.
+  if (!allPages) SetRunMode(kRunModeBusy);
+  RecognizeRun run;
+  run.allPages = allPages;
+  const short result = withLoopContext(*this, app_, [&run](LoopContext& context) { return RecognizePages(context, run); });
+  if (!allPages) SetRunMode(kRunModeIdle);
+  return result;
+}
+
 int AppMainFrame::RunLayout(bool allPages) {
   return withLoopContext(*this, app_, [allPages](LoopContext& context) {
     return allPages ? LayoutPages(context, true) : OnLayoutSelected(context);
