@@ -19,9 +19,12 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 
+#include "app/document/table_cells.h"
 #include "platform/base/global_memory.h"
 
 namespace quvel::app {
@@ -62,6 +65,29 @@ class CApplication : public QObject, protected QDBusContext {
   Q_SCRIPTABLE short GetResultCharRect(short index, short& left, short& top, short& right, short& bottom);
   // ---- DocuWorks has no form on this system
   Q_SCRIPTABLE bool IsEnableXdwApi();
+  // ---- Results: lines, tables, confidences, reject marks, fields, the
+  // text of a picture (automation_results.cpp). GetConfLevel() ->
+  // (an levels, n count).
+  Q_SCRIPTABLE short SetupTextLineInfo();
+  Q_SCRIPTABLE short SetupCellinfo();
+  Q_SCRIPTABLE QList<short> GetConfLevel(short& count);
+  Q_SCRIPTABLE short GetConf(short index, short direct);
+  Q_SCRIPTABLE short GetRejectInfo(short index);
+  Q_SCRIPTABLE short GetFieldFontType(short field, short row, short column);
+  Q_SCRIPTABLE QString GetFieldText(short field);
+  Q_SCRIPTABLE QString OcrGetResultEx();
+  Q_SCRIPTABLE QString InstantOCR(const QString& file);
+  // ---- Output (automation_output.cpp)
+  Q_SCRIPTABLE short OcrOutputFile(short format, const QString& file);
+  Q_SCRIPTABLE bool OcrOutputFileAll(short format, const QString& file);
+  Q_SCRIPTABLE short ReplaceText();
+  Q_SCRIPTABLE short EmbedOcrTextIntoXDWDocument(const QString& file);
+  // ---- Form templates (automation_templates.cpp). GetTemplateName(n) ->
+  // (s name, n number).
+  Q_SCRIPTABLE short GetLayoutTemplateLastError();
+  Q_SCRIPTABLE short SetLayoutTemplate(short mode, const QString& file);
+  Q_SCRIPTABLE short InitTemplateNameList();
+  Q_SCRIPTABLE QString GetTemplateName(short index, short& number);
 
  private slots:
   // The bus connection closed: a program started for automation ends.
@@ -84,6 +110,16 @@ class CApplication : public QObject, protected QDBusContext {
   short cellCount_ = 0;
   short enableMenu_ = 1;
   short showCancel_ = 1;
+  // Results and templates: the line table (one 32-bit entry per line, the
+  // line's first cell in its low 16 bits) and its count, the current page's
+  // table grid and its number of tables (TableNum), the registered
+  // templates (88-byte records) and their count.
+  UniqueGHandle lineTable_;
+  short lineCount_ = 0;
+  std::unique_ptr<CTableFld> tableGrid_;
+  short tableNum_ = 0;
+  UniqueGHandle templateList_;
+  short templateCount_ = 0;
 };
 
 }  // namespace quvel::app

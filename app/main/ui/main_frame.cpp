@@ -79,6 +79,9 @@ void AppMainFrame::OnViewZoom(int command) { app_.OnViewZoom(command); }
 COcrTxDoc* AppMainFrame::TextDocument() { return text_ ? &text_->Document() : nullptr; }
 
 TextWindowPort* AppMainFrame::ActiveTextView() {
+  // A hidden main window (started for automation) activates no child in
+  // Qt: there the text window counts as the active view while it is shown.
+  if (!isVisible()) return text_ && !text_->isHidden() ? text_.data() : nullptr;
   QMdiSubWindow* active = MdiArea()->activeSubWindow();
   return active != nullptr && active == text_.data() ? text_.data() : nullptr;
 }
