@@ -198,7 +198,8 @@ int compareReading(const Axis& a, const TextLine* line, Recg* reading, Recg* run
   Recg* jEnd = j;
   bool eDone = false, jDone = false;
   while (!eDone && !jDone) {
-    // Step 2: the groups.
+    // The next pair of groups: the reading's boxes that end within the run's
+    // box j; with only one, the run's boxes up to that box's end.
     eEnd = e;
     int ge = 1;
     while (eEnd->next != reading && a.hi(eEnd->next) <= a.hi(j)) eEnd = eEnd->next, ++ge;
@@ -211,7 +212,7 @@ int compareReading(const Axis& a, const TextLine* line, Recg* reading, Recg* run
       compareSingles(w, e, j);
     else
       compareGroups(w, e, eEnd, ge, j, jEnd, gj);
-    // Step 5: where the next groups start.
+    // Where the next groups start.
     Recg* nextE = eEnd->next;
     Recg* nextJ = jEnd->next;
     if (a.hi(jEnd) < a.hi(eEnd)) {
@@ -224,7 +225,7 @@ int compareReading(const Axis& a, const TextLine* line, Recg* reading, Recg* run
     e = nextE;
     j = nextJ;
   }
-  // Step 6: the decision value.
+  // The decision value.
   const Recg* lastE = reading->prev;
   const bool useEvidence = (eDone && jDone) || (eDone && a.hi(runEnd) <= a.hi(eEnd)) ||
                            (jDone && a.hi(jEnd) <= a.hi(lastE));

@@ -29,7 +29,7 @@ CPICT_INFO& pageImage() {
   return page;
 }
 
-// Step 1: the recogniser reads the caller's page through its own record.
+// The recogniser reads the caller's page through its own record.
 void takePageImage(const CPICT_INFO& image) {
   CPICT_INFO& page = pageImage();
   page = CPICT_INFO{};
@@ -89,8 +89,9 @@ std::int16_t recognizeLineBoxes(const DriverRun& run, TextLine* line) {
   return kRcgOk;
 }
 
-// Step 5.7. A chosen list left from an earlier reading is let go of first
-// (its copies give back the rings they share), then a new one is built.
+// The line's chosen path. A chosen list left from an earlier reading is let
+// go of first (its copies give back the rings they share), then a new one
+// is built.
 std::int16_t choosePath(const DriverRun& run, TextLine* line) {
   (void)rrpDpclr(line);
   freeRecgList(&line->chosen);
@@ -106,7 +107,8 @@ std::int16_t readEnglishRuns(DriverRun& run, TextLine* line) {
   return pass(run.fld, line, run.image, run.japaneseMean);
 }
 
-// Step 5 for one line.
+// The box pass over one line: its boxes read, split and checked, the path
+// chosen and the English runs read.
 std::int16_t boxPassLine(DriverRun& run, TextLine* line) {
   if (const std::int16_t status = useAlternateKind(run, line); status != kRcgOk) return status;
   setLineRecogParam(line);
@@ -137,7 +139,8 @@ void keepAdmittedCodes(const Fld* fld, TextLine* line) {
     if (map[c->codes[0]] == 0) c->codes[0] = b->codes[0];
 }
 
-// Step 6.
+// The second engine rereads the mostly Latin lines of a mixed European
+// field.
 std::int16_t secondEnginePass(const DriverRun& run) {
   if (!run.alphanumeric || recogSettings().mixedGrade != 3 || !run.mixedEuropean()) return kRcgOk;
   const LinePasses& passes = linePasses();
@@ -152,7 +155,7 @@ std::int16_t secondEnginePass(const DriverRun& run) {
   return kRcgOk;
 }
 
-// Step 8 for one line: the corrections of the chosen list, in order.
+// The context pass over one line: the corrections of the chosen list, in order.
 std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
   if (const std::int16_t status = useAlternateKind(run, line); status != kRcgOk) return status;
   setLineRecogParam(line);
@@ -173,7 +176,7 @@ std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
 }
 
 std::int16_t runPasses(DriverRun& run) {
-  // Step 4.
+  // A field with a kind restriction reads under its own kind masks.
   if (rcg__.kindRestriction != 0)
     if (const std::int16_t status = setRecogCharKind(run.fld->attr.charKindMask, run.fld->attr.charKindMask2);
         status != kRcgOk)

@@ -109,7 +109,7 @@ void countOneBox(const Recg& b, bool vertical, LineSizeClasses& count) {
   }
 }
 
-// Step 5: a capital height that the few Latin boxes of the line cannot
+// A capital height that the few Latin boxes of the line cannot
 // tell becomes the standard height; small letters as tall as capitals are
 // not believed.
 void repairCapitalHeight(LineSizeClasses& c) {
@@ -124,7 +124,7 @@ void repairCapitalHeight(LineSizeClasses& c) {
   }
 }
 
-// Step 6: the mean box size over every box of the list, without the
+// The mean box size over every box of the list, without the
 // narrowest and widest (lowest and tallest) box when there are more than 5.
 // The sums are 16-bit, as the statistics have always been kept.
 void setMeanBoxSize(const Recg* boxList) {
@@ -155,7 +155,7 @@ void setMeanBoxSize(const Recg* boxList) {
   rcg__.meanHeight = static_cast<float>(sumH / n);
 }
 
-// Step 7: the centre line through the full-size boxes of standard size.
+// The centre line through the full-size boxes of standard size.
 void fitCentreLine(const Recg* boxList, const Recg* firstBox, int points) {
   const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(points);
   auto* xs = static_cast<float*>(MALLOC(bytes));

@@ -79,8 +79,8 @@ void smallOtherKind5(const RuleBox& r) {
 
 std::int16_t smallMarkKind5(const RuleBox& r) {
   const float lineH = r.line->stdHeight;
-  // Whether step 1 decided the box by its height (then its ink is not
-  // tested again).
+  // Whether the box was decided by its height (then its ink is not tested
+  // again).
   bool sizedByHeight = false;
   if (isCircleLike5(r.code)) {
     if (r.h * 6 < lineH) {

@@ -76,7 +76,7 @@ void areaAttributesFields(Io& io, A& a) {
   io.u8(a.european);               // 3
   io.u8(a.mixedEuropean);          // 4
   io.u8(a.mixedRatio);             // 5
-  io.u8(a.reserved6);              // 6
+  io.u8(a.ignoreDottedSeparators); // 6
   io.u8(a.checkSmallText);         // 7
   io.u8(a.preferLearned);          // 8
   io.u8(a.keepPseudoCodes);        // 9

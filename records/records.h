@@ -84,8 +84,10 @@ struct AreaAttributes {
   std::uint8_t mixedRatio;          // 5: mixing degree of such text: 1 mainly Japanese, 2 equal,
                                     //    3 mainly European (ChangeFldForm type 7); line recognition
                                     //    takes it as the grade of its mixed reading
-  std::uint8_t reserved6;           // 6: carried unread by the layout; line recognition keeps an
-                                    //    option of its own here
+  std::uint8_t ignoreDottedSeparators; // 6: 1 = line recognition puts word spaces into the field even
+                                    //    when a dotted separator crosses it (0: such a field gets
+                                    //    none; byte 7 chooses which separators count); the layout
+                                    //    clears it on the areas of its trials
   std::uint8_t checkSmallText;      // 7: 1 = with bytes 1 and 3 both 0, small text fields are read
                                     //    once after the layout and dropped when they do not read
                                     //    as text

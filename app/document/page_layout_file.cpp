@@ -58,7 +58,7 @@ void putArea(ByteWriter& w, const LayoutAreaRecord& a) {
   for (std::int16_t v : {a.serial, a.kind, a.direction, a.charSize}) w.i16(v);
   putRect(w, a.rect);
   w.i32(a.language);
-  w.i32(a.reserved28);
+  w.i32(a.bookAttribute);
 }
 
 LayoutAreaRecord takeArea(ByteReader& r) {
@@ -66,7 +66,7 @@ LayoutAreaRecord takeArea(ByteReader& r) {
   for (std::int16_t* v : {&a.serial, &a.kind, &a.direction, &a.charSize}) *v = r.i16();
   a.rect = takeRect(r);
   a.language = r.i32();
-  a.reserved28 = r.i32();
+  a.bookAttribute = r.i32();
   return a;
 }
 

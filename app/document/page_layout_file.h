@@ -83,7 +83,7 @@ struct LayoutAreaRecord {
   std::int16_t charSize = 0;    // 6: mean character size
   Rect rect;                    // 8
   std::int32_t language = 0;    // 24
-  std::int32_t reserved28 = 0;  // 28
+  std::int32_t bookAttribute = 0;  // 28: book-structure role (0 body, 8 title, 17 chapter title, ...)
 
   friend bool operator==(const LayoutAreaRecord&, const LayoutAreaRecord&) = default;
 };

@@ -115,7 +115,7 @@ std::string pageTerminatorLine(std::string_view term, int position) {
 bool areaGivesText(const LayoutAreaRecord& area, int filter) {
   if (area.kind == kAreaTable) return true;
   if (area.kind != kAreaText) return false;
-  return filter == 0 || (filter & BookAttributeToFlag(area.reserved28)) != 0;
+  return filter == 0 || (filter & BookAttributeToFlag(area.bookAttribute)) != 0;
 }
 
 std::string pageAreaText(std::span<const TextCell> cells, std::span<const LayoutAreaRecord> areas, int filter) {

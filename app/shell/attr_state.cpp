@@ -140,7 +140,7 @@ void GetAreaAttrFromState(const AttrState& st, AreaAttributes& r) {
   r.european = 0;
   r.mixedEuropean = flag(st.westernInJapanese != 0);
   r.mixedRatio = static_cast<std::uint8_t>(within(st.mixDegree, 0, 2, 0) + 1);
-  r.reserved6 = 0;
+  r.ignoreDottedSeparators = 0;
   r.checkSmallText = 0;
   r.preferLearned = 1;
   r.keepPseudoCodes = 0;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kInstantOk = 0;
 constexpr int kInstantUnsupported = -1;
-constexpr int kInstantNoMemory = -111;
 constexpr std::int16_t kStartResolution = 400;
 
 // The call's own images and lists, all released when it ends.
@@ -79,8 +78,8 @@ bool supportedDepth(const CPICT_INFO* picture) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 24;
 }
 
-// Step 3: the picture into the call's binary image (a 1-bit picture is taken
-// over). 1, or -111.
+// The picture into the call's binary image (a 1-bit picture is taken over).
+// 1, or -111.
 int takePicture(CPICT_INFO* picture, InstantPage& page) {
   if (picture->bitsPerPixel == 1) {
     imageSetupState().pageImageKind = kPageBinary;
@@ -90,10 +89,10 @@ int takePicture(CPICT_INFO* picture, InstantPage& page) {
   }
   const int r = convertPictureByDepth(picture, &page.binary(), &page.grey(), &page.colour(),
                                       imageSetupState().binarizeMode);
-  return r == kEngineNoMemory ? kInstantNoMemory : 1;
+  return r == kEngineNoMemory ? kEngineNoMemory : 1;
 }
 
-// Step 4: the virtual resolution as every image's working resolution.
+// The estimated virtual resolution becomes every image's working resolution.
 void settleResolution(InstantPage& page) {
   std::int16_t dpi = 0;
   if (page.binary().pixels == nullptr || enginePageSetupSteps().estimateVirtualDpi(&dpi, &page.binary()) != 1) return;
@@ -103,20 +102,20 @@ void settleResolution(InstantPage& page) {
   if (page.closed[0].pixels != nullptr) page.closed[0].workResolution = dpi;
 }
 
-// Steps 6 and 7: paper direction, then skew. 1 to go on, 0 to stop with
-// success (no pixels), -111.
+// Turns the page to its paper direction, then corrects its skew. 1 to go
+// on, 0 to stop with success (no pixels), -111.
 int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direction, int thoroughness) {
   std::int16_t angle = 0;
   const PageLayoutMeasures layout(framePageContext());
   switch (autoRotatePaperImageByGrid(frameRecognisers(), layout, &page.binary(), 0, &angle)) {
     case kPaperDriverTurned:
       if (!page.turnAll([angle](CPICT_INFO& p) { return MIMakeRotatedImage(&p, angle) == kImgOk; }))
-        return kInstantNoMemory;
+        return kEngineNoMemory;
       break;
     case kPaperDriverNoPixels:
       return 0;
     case kPaperDriverFailed:
-      return kInstantNoMemory;
+      return kEngineNoMemory;
     default:
       break;
   }
@@ -134,19 +133,20 @@ int straightenPage(InstantPage& page, std::int16_t areaCode, std::int16_t direct
         p = fresh;
         return true;
       });
-      return turned ? 1 : kInstantNoMemory;
+      return turned ? 1 : kEngineNoMemory;
     }
     case kSkewNoPixels:
       return 0;
     case kSkewFailed:
-      return kInstantNoMemory;
+      return kEngineNoMemory;
     default:
       return 1;
   }
 }
 
-// Step 11's attribute block: the caller's bytes with the switches of a
-// caller's area, the European flag left as given.
+// The attribute block the page is laid out and read with: the caller's
+// bytes with the switches of a caller's area, the European flag left as
+// given.
 AreaAttributes areaAttributes(const AreaAttributes* caller) {
   const PageState& state = pageState();
   AreaAttributes attr = caller != nullptr ? *caller : state.defaultAttributes;
@@ -177,7 +177,7 @@ struct OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 };
 
-// Step 12: the result fields read into the caller's buffers.
+// Reads the result fields into the caller's buffers.
 short recognisePage(InstantPage& page, std::int16_t noRedraw, quvel::GHandle cellBuffer, int* cellCount,
                     quvel::GHandle rectBuffer, int* rectCount) {
   OutputBuffer<TextCell> cells(cellBuffer, *cellCount, kTextCellSize);
@@ -203,15 +203,15 @@ int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, st
   state.callerDC = nullptr;
 
   InstantPage page;
-  if (takePicture(picture, page) != 1) return kInstantNoMemory;
+  if (takePicture(picture, page) != 1) return kEngineNoMemory;
   settleResolution(page);
   ClearCPictInfo(&page.grey());
   ClearCPictInfo(&page.colour());
 
   const AreaAttributes& defaults = state.defaultAttributes;
   const int straight = straightenPage(page, defaults.code, defaults.direction, thoroughness);
-  if (straight != 1) return straight == 0 ? kInstantOk : kInstantNoMemory;
-  if (removeDotNoise(&page.binary(), nullptr) == -111) return kInstantNoMemory;
+  if (straight != 1) return straight == 0 ? kInstantOk : kEngineNoMemory;
+  if (removeDotNoise(&page.binary(), nullptr) == kEngineNoMemory) return kEngineNoMemory;
 
   CPICT_INFO& work = page.work[0];
   const CPICT_INFO& b = page.binary();
@@ -221,12 +221,12 @@ int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, st
   work.colorCount = 0;
   if (CreateNewImageToCPictInfo(&work) != kImgOk) {
     InitCPictInfo(&work);
-    return kInstantNoMemory;
+    return kEngineNoMemory;
   }
-  if (extractKeisen(&page.keisen, &page.binary(), 0, frameRecognisers()) == -111) return kInstantNoMemory;
+  if (extractKeisen(&page.keisen, &page.binary(), 0, frameRecognisers()) == kEngineNoMemory) return kEngineNoMemory;
 
   AreaAttributes attr = areaAttributes(attributes);
-  if (setPageFld(&page.flds.list[kLayoutAreas], &attr, &page.binary()) == -111) return kInstantNoMemory;
+  if (setPageFld(&page.flds.list[kLayoutAreas], &attr, &page.binary()) == kEngineNoMemory) return kEngineNoMemory;
   (void)engineServices().layoutFldList(&page.flds, page.image, page.work, &page.keisen, 0, page.closed);
 
   const short r = recognisePage(page, noRedraw, cellBuffer, cellCount, rectBuffer, rectCount);

@@ -14,6 +14,7 @@
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/page_measures.h"
+#include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = -1;
-constexpr int kNoMemory = -111;
 constexpr std::int16_t kDefaultDpi = 400;
 
 // What a call measures with: the area code and the writing direction of the
@@ -85,12 +85,12 @@ int renewAfterWholePageChange() {
     work.colorTable = nullptr;
     work.colorCount = 0;
     work.pixels = allocZeroed(static_cast<std::size_t>(page.bytesPerRow) * page.height);
-    if (work.pixels == nullptr) return kNoMemory;
+    if (work.pixels == nullptr) return kEngineNoMemory;
     s.rcgImage[0] = work;
   }
   freeLayoutFlds(&s.curLayout);
   clearLayoutHistory();
-  return extractKeisen(&s.keisenLists, &s.layoutImage[0], 0, frameRecognisers()) == kNoMemory ? kNoMemory : kDone;
+  return extractKeisen(&s.keisenLists, &s.layoutImage[0], 0, frameRecognisers()) == kEngineNoMemory ? kEngineNoMemory : kDone;
 }
 
 int turnPageImages(int angle) {
@@ -139,9 +139,9 @@ int quarterTurn(std::int16_t type, CPICT_INFO* image, double* angle) {
   } else {
     r = Make180DegreeRotatedImage(image), pageTurn = 180, turned = 180;
   }
-  if (r == 0) return kNoMemory;
+  if (r == 0) return kEngineNoMemory;
   *angle = turned;
-  if (turnPageImages(pageTurn) != kDone) return kNoMemory;
+  if (turnPageImages(pageTurn) != kDone) return kEngineNoMemory;
   return finish();
 }
 
@@ -149,7 +149,7 @@ int quarterTurn(std::int16_t type, CPICT_INFO* image, double* angle) {
 // canvases.
 int rotateWholePage(CPICT_INFO* image, double angle) {
   if (extendRotation(*image, angle, 1) != kImgOk) return kFailed;
-  if (rotatePageImages(1, angle) != kDone) return kNoMemory;
+  if (rotatePageImages(1, angle) != kDone) return kEngineNoMemory;
   return finish();
 }
 
@@ -159,7 +159,7 @@ int autoSkewWhole(CPICT_INFO* image, const Measuring& m, double* angle) {
   if (MIAutoSkewWhole(image, &fresh, m.area, m.direction, angle, 1) != kImgOk) return kFailed;
   ClearCPictInfo(image);
   *image = fresh;
-  if (rotatePageImages(1, *angle) != kDone) return kNoMemory;
+  if (rotatePageImages(1, *angle) != kDone) return kEngineNoMemory;
   return finish();
 }
 
@@ -182,7 +182,7 @@ int autoSkewParts(CPICT_INFO* image, const Measuring& m, const quvel::Rect& rect
   const short r1 = MIAutoSkewRegion(image, &rect1, m.area, m.direction, &a1);
   const short r2 = MIAutoSkewRegion(image, &rect2, m.area, m.direction, &a2);
   if (r1 == 0 && r2 == 0) return kFailed;
-  if (rotatePageImageRegions(rect1, a1, rect2, a2) != kDone) return kNoMemory;
+  if (rotatePageImageRegions(rect1, a1, rect2, a2) != kDone) return kEngineNoMemory;
   *angle = a1;
   return finish();
 }
@@ -198,12 +198,12 @@ int deskewParts(CPICT_INFO* image, const Measuring& m, const quvel::Rect& rect1,
   for (int i = 0; i < 2; ++i) {
     const int r = deskewRegionImage(m.layout, &angles[i], &pageState().layoutImage[0], parts[i], m.area, m.direction, 0,
                                     m.thoroughness);
-    if (r == kSkewFailed) return kNoMemory;
+    if (r == kSkewFailed) return kEngineNoMemory;
     if (r == kSkewNoPixels) return kDone;
     if (r != kSkewMeasured) continue;
     corrected[i] = true;
     if (image->pixels != nullptr && MISimpleRotationByRegion(image, &parts[i], angles[i]) == kImgNoMemory) {
-      return kNoMemory;
+      return kEngineNoMemory;
     }
   }
   int follow = kDone;
@@ -213,7 +213,7 @@ int deskewParts(CPICT_INFO* image, const Measuring& m, const quvel::Rect& rect1,
     const int i = corrected[0] ? 0 : 1;
     follow = rotatePageImageRegion(parts[i], angles[i]);
   }
-  if (follow != kDone) return kNoMemory;
+  if (follow != kDone) return kEngineNoMemory;
   if (corrected[0] || corrected[1]) *angle = angles[0];
   return finish();
 }
@@ -223,16 +223,16 @@ int deskewRect(CPICT_INFO* image, const Measuring& m, const std::int32_t* rectAr
   const quvel::Rect rect{rectArg[0], rectArg[1], rectArg[2], rectArg[3]};
   if (!layoutPresent()) {
     if (MIAutoSkewRegion(image, &rect, m.area, m.direction, angle) != kImgOk) return kFailed;
-    if (rotatePageImageRegion(rect, *angle) != kDone) return kNoMemory;
+    if (rotatePageImageRegion(rect, *angle) != kDone) return kEngineNoMemory;
     return finish();
   }
   const int r = deskewRegionImage(m.layout, angle, &pageState().layoutImage[0], rect, m.area, m.direction, 0,
                                   m.thoroughness);
-  if (r == kSkewFailed) return kNoMemory;
+  if (r == kSkewFailed) return kEngineNoMemory;
   if (r == kSkewNoPixels) return kDone;
   if (r != kSkewMeasured) return finish();
-  if (image->pixels != nullptr && MISimpleRotationByRegion(image, &rect, *angle) == kImgNoMemory) return kNoMemory;
-  if (rotatePageImageRegion(rect, *angle) != kDone) return kNoMemory;
+  if (image->pixels != nullptr && MISimpleRotationByRegion(image, &rect, *angle) == kImgNoMemory) return kEngineNoMemory;
+  if (rotatePageImageRegion(rect, *angle) != kDone) return kEngineNoMemory;
   return finish();
 }
 
@@ -256,8 +256,8 @@ int deskewHalves(CPICT_INFO* image, const Measuring& m, double* angle) {
   if (r == kSkewFailed || r == kSkewNoPixels) return kFailed;
   if (r == kSkewStraight) return kDone;
   if (r != kSkewMeasured) return finish();
-  if (MIExtendSkewHalf(image, a1, a2, &rect1, &rect2) != kImgOk) return kNoMemory;
-  if (rotatePageImageRegions(rect1, a1, rect2, a2) != kDone) return kNoMemory;
+  if (MIExtendSkewHalf(image, a1, a2, &rect1, &rect2) != kImgOk) return kEngineNoMemory;
+  if (rotatePageImageRegions(rect1, a1, rect2, a2) != kDone) return kEngineNoMemory;
   *angle = a1;
   return finish();
 }
@@ -311,14 +311,14 @@ int dewarpPage(CPICT_INFO* image, const Measuring& m, double* angle) {
     if (correctPageImage(image, 1, &model, &fresh) != 1) return kFailed;
     ClearCPictInfo(image);
     *image = fresh;
-    if (rotatePageImages(1, model.skewAngle) != kDone) return kNoMemory;
+    if (rotatePageImages(1, model.skewAngle) != kDone) return kEngineNoMemory;
   } else if (r == kDistortionModelled) {
     CPICT_INFO fresh{};
     if (correctPageImage(image, 2, &model, &fresh) != 1) return kFailed;
     const short copied = MICopyCPictToCPict(&fresh, image);
     ClearCPictInfo(&fresh);
     if (copied != kImgOk) return kFailed;
-    if (dewarpPageImages(model) != kDone) return kNoMemory;
+    if (dewarpPageImages(model) != kDone) return kEngineNoMemory;
   }
   return finish();
 }
@@ -338,12 +338,12 @@ int dewarpSpread(std::int16_t type, CPICT_INFO* image, const Measuring& m, doubl
   if (r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels) return kFailed;
   if (r == kDistortionNone) return kDone;
   if (r == kDistortionRotateOnly) {
-    if (correctSpreadImage(image, 1, &left, &right) != 1) return kNoMemory;
-    if (rotatePageImageRegions(left.area, left.skewAngle, right.area, right.skewAngle) != kDone) return kNoMemory;
+    if (correctSpreadImage(image, 1, &left, &right) != 1) return kEngineNoMemory;
+    if (rotatePageImageRegions(left.area, left.skewAngle, right.area, right.skewAngle) != kDone) return kEngineNoMemory;
     *angle = left.skewAngle;
   } else if (r == kDistortionModelled) {
-    if (correctSpreadImage(image, 2, &left, &right) != 1) return kNoMemory;
-    if (dewarpPageImageHalves(left, right) != kDone) return kNoMemory;
+    if (correctSpreadImage(image, 2, &left, &right) != 1) return kEngineNoMemory;
+    if (dewarpPageImageHalves(left, right) != kDone) return kEngineNoMemory;
   }
   return finish();
 }
@@ -457,7 +457,7 @@ int AutoRotateEx2(quvel::GHandle buffer, int width, int height, const AreaAttrib
   // The page's binary image becomes a copy of the buffer: the caller keeps
   // its memory and may free it after the call.
   CPICT_INFO copy{};
-  if (MICopyCPictToCPict(&page, &copy) != kImgOk) return kNoMemory;
+  if (MICopyCPictToCPict(&page, &copy) != kImgOk) return kEngineNoMemory;
   ClearCPictInfo(&layout);
   layout = copy;
   return static_cast<std::int16_t>(result);

@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Result codes.
 enum : int {
   kRotationOk = 1,
-  kRotationNoMemory = -111,
+  kRotationNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // Rotates `image` in place: on success the old pixels are released and the

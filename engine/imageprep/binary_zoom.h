@@ -10,10 +10,11 @@
 
 #include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kZoomOk = 1,
-  kZoomNoMemory = -111,
+  kZoomNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // `dst` (its old pixels are not released: the record is overwritten)

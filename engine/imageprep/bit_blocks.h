@@ -14,11 +14,12 @@
 #include "platform/base/export.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Result codes of the operations below.
 enum : int {
   kBitCountOk = 1,
-  kBitCountNoMemory = -111,
+  kBitCountNoMemory = dorvane::imageprep::kNoMemory,
   kBitCountNoBlack = -150,
 };
 

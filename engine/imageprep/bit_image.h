@@ -20,11 +20,12 @@
 #include "engine/core/bit_rows.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Result codes.
 enum : int {
   kBitImageOk = 1,
-  kBitImageNoMemory = -111,
+  kBitImageNoMemory = dorvane::imageprep::kNoMemory,
   kBitImageBadArgument = -150,  // no picture, no pixels, wrong depth or an empty rectangle
 };
 

@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "engine/imageprep/border_search.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "platform/imageio/cpict_info.h"
 #include "records/keisen.h"
 
 enum : int {
   kBorderNoiseOk = 1,
-  kBorderNoiseNoMemory = -111,
+  kBorderNoiseNoMemory = dorvane::imageprep::kNoMemory,
   kBorderNoiseWrongKind = -132,  // not a 1-bit picture
 };
 

@@ -11,10 +11,11 @@
 #include <cstdint>
 
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kBorderOk = 1,
-  kBorderNoMemory = -111,
+  kBorderNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 struct PageBorders {

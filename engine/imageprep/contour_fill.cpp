@@ -6,8 +6,11 @@
 #include <cstdlib>
 
 #include "engine/core/components.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/spline_zoom.h"
 #include "records/circular_list.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -58,7 +61,7 @@ int joinContourPoints(ContourPoint* p, const ContourPoint* q) {
     // A shared row or column keeps the other coordinate as it is.
     const auto other = dx == 0 || dy == 0 ? start : std::int32_t(start + e * slope + 0.5);
     last = alongX ? insertContourPointAfter(last, p->x + e, other) : insertContourPointAfter(last, other, p->y + e);
-    if (last == nullptr) return -111;
+    if (last == nullptr) return kNoMemory;
   }
   return 1;
 }
@@ -72,7 +75,7 @@ int joinAllContourPoints(Contour* contours) {
     for (ContourPoint* p = first;;) {
       ContourPoint* q = successor(p, sentinel);
       if (q == p) break;
-      if (joinContourPoints(p, q) != 1) return -111;
+      if (joinContourPoints(p, q) != 1) return kNoMemory;
       if (q == first) break;
       p = q;
     }

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "engine/imageprep/contours.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/spline_zoom.h"
 #include "records/circular_list.h"
 #include "platform/alloc/alloc_array.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -23,7 +26,7 @@ struct SplineArrays {
 };
 
 // Scaled points, closed, with chord-length parameters from 0 to 1, and
-// their splines. 1; 0 when all the points coincide; -111.
+// their splines. 1; 0 when all the points coincide; kNoMemory.
 int fitContourSplines(const Contour& c, SplineArrays& a, std::size_t n, double sx, double sy) {
   std::size_t k = 0;
   for (const ContourPoint* p : dorvane::listNodes(static_cast<const ContourPoint*>(c.points))) {
@@ -40,7 +43,7 @@ int fitContourSplines(const Contour& c, SplineArrays& a, std::size_t n, double s
   for (std::size_t i = 1; i <= n; ++i) a.t[i] /= a.t[n];
   const bool solved = solvePeriodicSpline(a.t.data(), a.x.data(), a.mx.data(), n) &&
                       solvePeriodicSpline(a.t.data(), a.y.data(), a.my.data(), n);
-  return solved ? 1 : -111;
+  return solved ? 1 : kNoMemory;
 }
 
 // Removes every point equal to its successor (the last one's successor is
@@ -60,22 +63,22 @@ void removeRepeatedPoints(Contour& c) {
   }
 }
 
-// One resampled contour appended to *out. 1 or -111.
+// One resampled contour appended to *out. 1 or kNoMemory.
 int resampleContour(const Contour& c, Contour** out, double sx, double sy) {
   const auto n = std::size_t(c.pointCount);
   if (n < 2) return 1;
   SplineArrays a;
-  if (!a.allocate(n)) return -111;
-  if (int fitted = fitContourSplines(c, a, n, sx, sy); fitted != 1) return fitted == 0 ? 1 : -111;
+  if (!a.allocate(n)) return kNoMemory;
+  if (int fitted = fitContourSplines(c, a, n, sx, sy); fitted != 1) return fitted == 0 ? 1 : kNoMemory;
   const auto samples = std::int64_t((sx + sy) * double(n) * 0.5);
   if (samples <= 0) return 1;
   Contour* r = appendContour(out);
-  if (r == nullptr) return -111;
+  if (r == nullptr) return kNoMemory;
   r->kind = c.kind;
   const double step = 1.0 / double(samples);
   for (double t = 0; t < 1; t += step) {
     ContourPoint* p = appendContourPoint(&r->points);
-    if (p == nullptr) return -111;
+    if (p == nullptr) return kNoMemory;
     p->x = std::int32_t(evalPeriodicSpline(a.t.data(), a.x.data(), a.mx.data(), n, t) + 0.5);
     p->y = std::int32_t(evalPeriodicSpline(a.t.data(), a.y.data(), a.my.data(), n, t) + 0.5);
     if (r->pointCount++ == 0) {
@@ -167,7 +170,7 @@ double evalPeriodicSpline(const double* t, const double* v, const double* m, std
 int resampleContours(Contour* contours, Contour** out, double sx, double sy) {
   if (contours == nullptr) return 1;
   for (const Contour* c : dorvane::listNodes(contours)) {
-    if (resampleContour(*c, out, sx, sy) != 1) return -111;
+    if (resampleContour(*c, out, sx, sy) != 1) return kNoMemory;
   }
   return 1;
 }

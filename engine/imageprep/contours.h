@@ -12,11 +12,12 @@
 
 #include "engine/core/components.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Result codes.
 enum : int {
   kContourOk = 1,
-  kContourNoMemory = -111,
+  kContourNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // --- Lists ---------------------------------------------------------------------

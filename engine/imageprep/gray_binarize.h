@@ -10,11 +10,12 @@
 #include <cstdint>
 
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Result codes of the binarisations.
 enum : int {
   kBinarizeOk = 1,
-  kBinarizeNoMemory = -111,
+  kBinarizeNoMemory = dorvane::imageprep::kNoMemory,
   kBinarizeWrongPicture = -132,  // not an 8-bit grey picture with pixels
 };
 

@@ -112,7 +112,7 @@ int edgeBinary(const CPICT_INFO* gray, CPICT_INFO* out) {
 }
 
 // The trial layout of the edge binary image (group record 0) into trial:
-// 1 laid out, 0 nothing to lay out, -111.
+// 1 laid out, 0 nothing to lay out, kNoMemory.
 int layOutEdgeImage(const LayoutMeasures& layout, PageImageGroup& group, TrialLayout& trial) {
   const int keisen = layout.detectRuledLines(&trial.keisen, group.records, kKeisenMode);
   if (keisen != kEngineOk) return keisen == kEngineNoMemory ? kEngineNoMemory : kEngineNothing;
@@ -151,7 +151,7 @@ int firstBinary(CPICT_INFO* colour, CPICT_INFO* gray, CPICT_INFO* binary) {
 }
 
 // Turns a page by `angle` onto the enlarged canvas, in place; an empty
-// page stays empty. 1 or -111.
+// page stays empty. 1 or kNoMemory.
 int turnPage(CPICT_INFO* page, double angle) {
   if (!hasPixels(page)) return kEngineOk;
   CPICT_INFO turned{};

@@ -9,11 +9,12 @@
 
 #include "engine/imageprep/dewarp_model.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kWarpOk = 1,
   kWarpFailed = 0,  // no slope map (out of memory) or no canvas
-  kWarpNoMemory = -111,
+  kWarpNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // Slopes of the text lines stored by band and strip rather than per pixel.

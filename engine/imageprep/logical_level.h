@@ -36,7 +36,7 @@ struct LogicalLevelContext {
 // rows (row padding included) with the outside read as the picture's mean
 // level; only pixels of the picture's width are written.
 // Results: 1 done (also, writing nothing, for a picture that is not 8-bit
-// grey with rows); -111 out of memory (`out` untouched).
+// grey with rows); kNoMemory out of memory (`out` untouched).
 int binarizeLogicalLevel(const CPICT_INFO* gray, CPICT_INFO* out, int stroke, int contrast);
 
 // The test at (x, y): the window there is brighter than the current pixel by

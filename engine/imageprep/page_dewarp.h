@@ -12,6 +12,7 @@
 #include "engine/imageprep/dewarp_model.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Analysis results.
 enum : int {
@@ -26,7 +27,7 @@ enum : int {
   kDistortionNoModel = -7,
   kDistortionBadDepth = -8,
   kDistortionPortrait = -9,  // a spread narrower than tall, or no gutter
-  kDistortionNoMemory = -111,
+  kDistortionNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // Skew measurement without correction: of the whole picture (region null)
@@ -57,7 +58,7 @@ int measurePageDistortion(const CPICT_INFO* picture, int kind, int areaCode, int
 int measureSpreadDistortion(const CPICT_INFO* picture, int kind, int areaCode, int direction, DewarpModel* leftModel,
                             DewarpModel* rightModel, int thoroughness, const SkewMeter& meter);
 
-// Correction of a page into `out`: type 1 turns by the skew (-111 when that
+// Correction of a page into `out`: type 1 turns by the skew (kNoMemory when that
 // fails), type 2 turns and straightens (-5 when it fails or for another
 // type); -8 for an unsupported depth. `picture` is not changed.
 int correctPageImage(const CPICT_INFO* picture, int type, DewarpModel* model, CPICT_INFO* out);

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/imageprep/bit_image.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "records/fld_list.h"
 #include "records/keisen.h"
 #include "platform/imageio/imageio.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -44,12 +47,12 @@ int splitPageHalves(const LayoutMeasures& layout, const quvel::Rect& rect, quvel
   TrialLayout trial;
   trial.slot[0] = *image;
   Fld* area = createFld(&trial.flds.list[kLayoutAreas]);
-  if (area == nullptr) return -111;
+  if (area == nullptr) return kNoMemory;
   area->x1 = rect.x1, area->y1 = rect.y1, area->x2 = rect.x2, area->y2 = rect.y2;
   setSpreadAttributes(area->attr);
   const int r = layout.layOutTrial(&trial.flds, trial.slot, trial.slot, &trial.keisen, 1);
   trial.flds.list[kLayoutAreas] = nullptr;  // consumed by the layout
-  if (r == -111) return -111;
+  if (r == kNoMemory) return kNoMemory;
   const Fld* fields = trial.flds.list[kLayoutFields];
   if (r != 1 || fields == nullptr || fields->next == fields) return 0;
   const std::int32_t minSide = skewMillimetres(3, image->workResolution);

@@ -9,10 +9,11 @@
 
 #include "engine/core/components.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kStatsOk = 1,
-  kStatsNoMemory = -111,
+  kStatsNoMemory = dorvane::imageprep::kNoMemory,
   kStatsWrongKind = -132,  // unsupported depth / not a 1-bit picture
 };
 

@@ -11,10 +11,13 @@
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
 #include "engine/imageprep/bit_image.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -86,7 +89,7 @@ int prepareRecogniser(const RecognitionPort& recognition) {
 }
 
 // The first-candidate distance of one sample in each of the four
-// directions. 1 or -111.
+// directions. 1 or kNoMemory.
 int recogniseFourWays(const RecognitionPort& recognition, const CPICT_INFO* page, const Outline& c,
                       std::int32_t distances[4]) {
   const std::int32_t w = boxWidth(c), h = boxHeight(c);
@@ -180,7 +183,7 @@ int pageWideDecision(const DirectionTally& t) {
 }
 
 // The components of a rectangle of the page, kept in the image. 1 (the list
-// may be null or empty) or -111.
+// may be null or empty) or kNoMemory.
 int extractSamples(Outline** list, CPICT_INFO* image, const quvel::Rect& rect, std::int32_t limit) {
   const std::int32_t minimum = std::max(skewTenths(5, image->workResolution), 20);
   const int r = extractOutlineList(list, image, rect, 1, minimum, limit, 1);
@@ -200,10 +203,10 @@ float squarenessOf(const Outline& o) {
 }
 
 // One grid cell's sample components into *samples. 1 when the cell gave
-// eight or more, 0 when it gave none, -111.
+// eight or more, 0 when it gave none, kNoMemory.
 int collectCellSamples(const LayoutMeasures& layout, Outline** samples, CPICT_INFO* image, const quvel::Rect& cell) {
   std::int16_t kind = 0;
-  if (layout.areaKind(&kind, image, cell) == -111) return kPaperNoMemory;
+  if (layout.areaKind(&kind, image, cell) == kNoMemory) return kPaperNoMemory;
   if (kind == 101 || kind == 104) return 0;
   OwnedOutlines found;
   if (extractSamples(&found.list, image, cell, kCellLimit) != 1) return kPaperNoMemory;
@@ -230,7 +233,7 @@ std::int32_t gridCells(std::int32_t length, std::int32_t wanted, std::int32_t mi
 }
 
 // The page-wide fallback of the grid sampling. 1 with *samples holding at
-// least eight components, 0 with none, -111.
+// least eight components, 0 with none, kNoMemory.
 int collectPageSamples(Outline** samples, CPICT_INFO* image) {
   const std::int32_t dpi = image->workResolution;
   const quvel::Rect page{kPageMargin, kPageMargin, image->bytesPerRow * 8, image->height};

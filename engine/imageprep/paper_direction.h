@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/recognition_port.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/layout_measures.h"
 #include "records/outline.h"
 #include "platform/base/rect.h"
@@ -25,7 +26,7 @@
 enum : int {
   kPaperUndecided = 0,
   kPaperDecided = 1,
-  kPaperNoMemory = -111,
+  kPaperNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // Results of the drivers.
@@ -77,13 +78,13 @@ std::size_t selectPaperSamples(std::vector<PaperSample>& items);
 // Cuts the rectangle (inside the source) out into a new 1-bit picture of
 // (x2 - x1 + 8) / 8 bytes a row whose row r is source row y1 + r with
 // column x1 on bit 7 of byte 0; bits right of x2 are clear. The other record
-// fields are the source's. 1 or -111; -150 when the rectangle does not lie
+// fields are the source's. 1 or kNoMemory; -150 when the rectangle does not lie
 // inside the source.
 int cutImageRect(const quvel::Rect& rect, CPICT_INFO* out, const CPICT_INFO* source);
 
 // --- Votes --------------------------------------------------------------------------------
 // The page-wide vote over the first `count` items: 1 with *angle written
-// when decided, 1 without a decision when count is 0, 0 undecided, -111 out
+// when decided, 1 without a decision when count is 0, 0 undecided, kNoMemory out
 // of memory or a failed recognition, or the failing result of the
 // recogniser's set-up.
 int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,

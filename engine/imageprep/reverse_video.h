@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Result codes.
 enum : int {
   kReverseVideoDone = 0,  // done, nothing to do, or a page too small to hold a block
-  kReverseVideoNoMemory = -111,
+  kReverseVideoNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // A 4-connected group of marked grid cells. Groups are kept in a singly

@@ -6,10 +6,11 @@
 
 #include "engine/core/components.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kRunFilterOk = 1,
-  kRunFilterNoMemory = -111,
+  kRunFilterNoMemory = dorvane::imageprep::kNoMemory,
   kRunFilterWrongKind = -132,  // not a 1-bit picture
 };
 

@@ -10,11 +10,12 @@
 #include <cstdint>
 
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 // Result codes.
 enum : int {
   kSmoothOk = 1,
-  kSmoothNoMemory = -111,
+  kSmoothNoMemory = dorvane::imageprep::kNoMemory,
   kSmoothWrongKind = -132,  // the source is not a 1-bit picture
 };
 

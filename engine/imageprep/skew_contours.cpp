@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "engine/imageprep/contours.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/skew_points.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -67,7 +70,7 @@ bool sampleContourPoints(const quvel::Rect& band, const Contour* contours, bool 
 int sampleBand(const LayoutMeasures& layout, CPICT_INFO* image, const quvel::Rect& band, bool vertical,
                std::int16_t step, SkewPointBuffer& points) {
   std::int16_t kind = 0;
-  if (layout.areaKind(&kind, image, band) == -111) return -1;
+  if (layout.areaKind(&kind, image, band) == kNoMemory) return -1;
   if (kind == 101) return 1;
   OwnedContours contours;
   if (traceContours(&contours.list, image, band, step, 0) != kContourOk) return -1;
@@ -100,5 +103,5 @@ int contourSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t st
   }
   if (points.size() < kMinPoints) return 0;
   const int r = searchLineAngle(points.data(), points.size(), angle);
-  return r == -111 ? -1 : (r == 1 ? 1 : 0);
+  return r == kNoMemory ? -1 : (r == 1 ? 1 : 0);
 }

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "engine/imageprep/binary_rotation.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "platform/imageio/imageio.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -98,7 +101,7 @@ int estimateHalfSkew(const LayoutMeasures& layout, double* leftAngle, double* ri
   const quvel::Rect inner{16, 16, image->width - 16, image->height - 16};
   quvel::Rect left{}, right{};
   const int split = splitPageHalves(layout, inner, &left, &right, image);
-  if (split == -111) return kSkewFailed;
+  if (split == kNoMemory) return kSkewFailed;
   if (split == 0) return kSkewStraight;
   *leftRect = left;
   *rightRect = right;

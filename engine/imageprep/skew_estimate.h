@@ -48,7 +48,7 @@ struct SkewPoint {
 // is the angle's peak. With lo and hi the smallest and largest t whose peak
 // is at least the best peak - 1, *angle = (lo + hi) / 2 - 90 and the result
 // is 1 when hi - lo <= 0.6 and the best peak is at least 6; otherwise
-// *angle = 0 and 0. Fewer than 2 points: 0 with *angle untouched. -111
+// *angle = 0 and 0. Fewer than 2 points: 0 with *angle untouched. kNoMemory
 // when memory runs out.
 int searchLineAngle(const SkewPoint* points, std::size_t count, double* angle);
 
@@ -56,7 +56,7 @@ int searchLineAngle(const SkewPoint* points, std::size_t count, double* angle);
 // least minLetterSize, merged with their near neighbours (20 tenths reach,
 // 3 tenths overlap), without those larger than maxLetterSize both ways and
 // those within 16 pixels of the rectangle's edge. 1 letters found (*list
-// filled), 0 none or the rectangle is a picture, -111.
+// filled), 0 none or the rectangle is a picture, kNoMemory.
 // The layout measures whether the rectangle is a picture.
 int slopeLetterRects(const LayoutMeasures& layout, Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
                      std::int16_t step);
@@ -93,7 +93,7 @@ int deskewRegionImage(const LayoutMeasures& layout, double* angle, CPICT_INFO* i
 // Where a two-page spread divides: the rectangle is laid out once and the
 // split column is the middle of its text fields (those not pictures and at
 // least 3 mm both ways), else the middle of the rectangle. 1 with the two
-// halves, 0 when the layout gave no fields, -111.
+// halves, 0 when the layout gave no fields, kNoMemory.
 int splitPageHalves(const LayoutMeasures& layout, const quvel::Rect& rect, quvel::Rect* left, quvel::Rect* right,
                     CPICT_INFO* image);
 

@@ -4,11 +4,14 @@
 #include <algorithm>
 
 #include "engine/core/components.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/near_components.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/skew_points.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "records/outline_lists.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -54,7 +57,7 @@ int writingDirection(const LayoutMeasures& layout, CPICT_INFO* image, std::int16
   if (direction == 4) {
     const quvel::Rect whole{0, 0, image->bytesPerRow * 8 - 1, image->height - 1};
     std::int16_t decided = 0;
-    if (layout.textDirection(image, &whole, &decided) == -111) return -1;
+    if (layout.textDirection(image, &whole, &decided) == kNoMemory) return -1;
     *horizontalOrVertical = decided == 1 ? 1 : 0;
     return 1;
   }
@@ -67,11 +70,11 @@ int writingDirection(const LayoutMeasures& layout, CPICT_INFO* image, std::int16
 int slopeLetterRects(const LayoutMeasures& layout, Outline** list, CPICT_INFO* image, const quvel::Rect* rect,
                      std::int16_t step) {
   std::int16_t kind = 0;
-  if (layout.areaKind(&kind, image, *rect) == -111) return -111;
+  if (layout.areaKind(&kind, image, *rect) == kNoMemory) return kNoMemory;
   if (kind == 101 || kind == 104) return 0;
   const SlopeThresholds& t = slopeThresholds();
   const int r = extractOutlineList(list, image, *rect, step, t.minLetterSize, kLetterLimit, 1);
-  if (r == kComponentNoMemory) return -111;
+  if (r == kComponentNoMemory) return kNoMemory;
   if (*list == nullptr || numberOfOutline(*list) == 0) return 0;
   const std::int32_t dpi = image->workResolution;
   deleteLargeLetters(*list, t.maxLetterSize);
@@ -105,7 +108,7 @@ int letterSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t ste
                              step * (m + 1) * cellH - inset};
       OwnedOutlines found;
       const int r = slopeLetterRects(layout, &found.list, image, &cell, step);
-      if (r == -111) return -1;
+      if (r == kNoMemory) return -1;
       if (r == 0) continue;
       if (addOutline(&found.list, &letters.list) != kComponentOk) return -1;
       enough = thoroughness == 0 && static_cast<std::size_t>(numberOfOutline(letters.list)) > kEarlyStopLetters;
@@ -118,5 +121,5 @@ int letterSkew(const LayoutMeasures& layout, CPICT_INFO* image, std::int16_t ste
     if (!points.push(vertical ? SkewPoint{cy, -cx} : SkewPoint{cx, cy})) return -1;
   }
   const int r = searchLineAngle(points.data(), points.size(), angle);
-  return r == -111 ? -1 : (r == 1 ? 1 : 0);
+  return r == kNoMemory ? -1 : (r == 1 ? 1 : 0);
 }

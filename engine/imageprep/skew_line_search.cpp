@@ -7,6 +7,9 @@
 
 #include "engine/imageprep/skew_estimate.h"
 #include "platform/alloc/alloc.h"
+#include "engine/imageprep/imageprep_results.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -63,7 +66,7 @@ int searchLineAngle(const SkewPoint* points, std::size_t count, double* angle) {
   Block<std::int32_t> peaks(kMaxAngles);
   Block<double> angles(kMaxAngles);
   if (histogram.get() == nullptr || bins.get() == nullptr || peaks.get() == nullptr || angles.get() == nullptr) {
-    return -111;
+    return kNoMemory;
   }
   std::size_t n = 0;
   std::int32_t best = 0;

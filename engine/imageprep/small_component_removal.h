@@ -5,10 +5,11 @@
 
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kSpeckRemovalOk = 1,
-  kSpeckRemovalNoMemory = -111,
+  kSpeckRemovalNoMemory = dorvane::imageprep::kNoMemory,
 };
 
 // Pixels of a component size given in 0.01 mm at a working resolution (dpi):

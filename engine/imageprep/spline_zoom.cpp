@@ -4,8 +4,11 @@
 
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/contours.h"
+#include "engine/imageprep/imageprep_results.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/imageio/imageio.h"
+
+using dorvane::imageprep::kNoMemory;
 
 namespace {
 
@@ -49,11 +52,11 @@ bool startsContour(FramedBytes& b, std::int32_t u, std::int32_t r) {
 
 int outOfMemory(const char* message) {
   std::fputs(message, stderr);
-  return -111;
+  return kNoMemory;
 }
 
 // Follows the border from framed pixel (u, r) with start direction `d` and
-// appends the contour to *list. 1 or -111.
+// appends the contour to *list. 1 or kNoMemory.
 int followByteContour(FramedBytes& b, Contour** list, std::int32_t r, std::int32_t u, int d) {
   const std::int32_t su = u;
   const std::int32_t sr = r;
@@ -137,7 +140,7 @@ int traceByteContours(Contour** list, const std::uint8_t* bytes, std::int32_t wi
   for (std::int32_t r = 1; r < b.h - 1; ++r) {
     for (std::int32_t u = 1; u < b.w - 1; ++u) {
       if (!startsContour(b, u, r)) continue;
-      if (followByteContour(b, list, r, u, startDirection(b, u, r)) != 1) return -111;
+      if (followByteContour(b, list, r, u, startDirection(b, u, r)) != 1) return kNoMemory;
     }
   }
   return 1;
@@ -147,17 +150,17 @@ int zoomBySpline(CPICT_INFO* dst, const CPICT_INFO* src, std::int32_t lastColumn
   CPICT_INFO bytes{};
   const quvel::Rect all{0, 0, lastColumn, src->height - 1};
   const int expanded = expandBitRectToBytes(src, &all, &bytes);
-  if (expanded == kBitImageNoMemory) return -111;
+  if (expanded == kBitImageNoMemory) return kNoMemory;
   ContourList traced;
   ContourList scaled;
   if (expanded == kBitImageOk) {
     const int r = traceByteContours(&traced.list, bytes.pixels, bytes.bytesPerRow, bytes.height,
                                     {0, 0, bytes.bytesPerRow - 1, bytes.height - 1});
     ClearCPictInfo(&bytes);
-    if (r != 1) return -111;
+    if (r != 1) return kNoMemory;
   }
-  if (traced.list != nullptr && resampleContours(traced.list, &scaled.list, sx, sy) != 1) return -111;
-  if (scaled.list != nullptr && joinAllContourPoints(scaled.list) != 1) return -111;
+  if (traced.list != nullptr && resampleContours(traced.list, &scaled.list, sx, sy) != 1) return kNoMemory;
+  if (scaled.list != nullptr && joinAllContourPoints(scaled.list) != 1) return kNoMemory;
   std::int32_t w = 0;
   std::int32_t h = 0;
   normalizeContours(scaled.list, &w, &h);
@@ -172,10 +175,10 @@ int zoomBySpline(CPICT_INFO* dst, const CPICT_INFO* src, std::int32_t lastColumn
   canvas.xResolution = src->xResolution;
   canvas.yResolution = src->yResolution;
   canvas.workResolution = src->workResolution;
-  if (CreateNewImageToCPictInfo(&canvas) != kImgOk) return -111;
+  if (CreateNewImageToCPictInfo(&canvas) != kImgOk) return kNoMemory;
   drawContourPoints(scaled.list, canvas.pixels, canvas.bytesPerRow, h);
   fillContours(scaled.list, canvas.pixels, canvas.bytesPerRow, h);
   const int packed = packBytesToBitImage(&canvas, dst);
   ClearCPictInfo(&canvas);
-  return packed == kBitImageOk ? 1 : -111;
+  return packed == kBitImageOk ? 1 : kNoMemory;
 }

@@ -24,14 +24,14 @@
 // `dst` (a new 1-bit record, cropped to the black content; the record's old
 // pixels are not released). A picture without any traced border gives an
 // empty `dst` (no pixels, width and height 0). Single pixels without black
-// neighbours have no border and are lost. 1 done, -111 out of memory.
+// neighbours have no border and are lost. 1 done, kNoMemory out of memory.
 QUVEL_C_EXPORT int zoomBySpline(CPICT_INFO* dst, const CPICT_INFO* src, std::int32_t lastColumn, double sx,
                                 double sy);
 
 // Appends to *list the borders of the nonzero pixels of the byte image
 // `bytes` (width x height bytes, one row after another) inside `rect`
 // (the whole image in practice), points in the image's coordinates, kind
-// -1, every contour kept. 1, or -111 (a message on the standard error
+// -1, every contour kept. 1, or kNoMemory (a message on the standard error
 // stream; contours already traced stay in *list).
 int traceByteContours(Contour** list, const std::uint8_t* bytes, std::int32_t width, std::int32_t height,
                       const quvel::Rect& rect);
@@ -46,16 +46,16 @@ double evalPeriodicSpline(const double* t, const double* v, const double* m, std
 
 // Every contour of `contours` scaled by sx, sy, passed through closed
 // splines and sampled trunc((sx + sy) * n / 2) times, as a new contour in
-// *out (repeated neighbours removed). 1 or -111.
+// *out (repeated neighbours removed). 1 or kNoMemory.
 int resampleContours(Contour* contours, Contour** out, double sx, double sy);
 
 // A new point (x, y, direction 0) linked after `after`; null when out of
 // memory.
 ContourPoint* insertContourPointAfter(ContourPoint* after, std::int32_t x, std::int32_t y);
-// The points strictly between p and q inserted after p. 1 or -111.
+// The points strictly between p and q inserted after p. 1 or kNoMemory.
 int joinContourPoints(ContourPoint* p, const ContourPoint* q);
 // Every contour's points joined into an 8-connected closed chain, counted
-// again, each with the direction of the step to its successor. 1 or -111.
+// again, each with the direction of the step to its successor. 1 or kNoMemory.
 int joinAllContourPoints(Contour* contours);
 // Freeman code of the step from p to q: 0 east ... 7 south-east; 8 when the
 // points are not neighbours.

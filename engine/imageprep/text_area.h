@@ -8,11 +8,12 @@
 
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/imageprep/imageprep_results.h"
 
 enum : int {
   kAreaOk = 1,
   kAreaNoGutter = -9,  // no ink in the middle third, or no gutter found
-  kAreaNoMemory = -111,
+  kAreaNoMemory = dorvane::imageprep::kNoMemory,
   kAreaWrongKind = -132,
 };
 

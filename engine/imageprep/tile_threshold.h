@@ -28,7 +28,7 @@ struct GrayTile {
 // Binarises the grey picture `gray` into `out` (1-bit, gray's geometry and
 // resolutions; an existing buffer of `out` is reused when large enough).
 // A working resolution of `gray` below 10 is set to 400 in `gray`.
-// Results: 1 done; -132 not an 8-bit grey picture; -111 out of memory (the
+// Results: 1 done; -132 not an 8-bit grey picture; kNoMemory out of memory (the
 // output is cleared then; an output buffer too small for the page leaves it
 // untouched).
 QUVEL_C_EXPORT int devideFixedGrayImage2(CPICT_INFO* gray, CPICT_INFO* out);
@@ -41,7 +41,7 @@ int measureTileGray(double* deviation, GrayTile* tile, const CPICT_INFO* gray, c
 // Groups the nx x ny tiles by brightness key (12 levels a group), gives each
 // group a threshold, then builds the threshold surface `threshold` (gray's
 // width x height bytes, a row of `width` bytes) and writes `out`.
-// 1, or -111.
+// 1, or kNoMemory.
 int assignTileThresholds(CPICT_INFO* out, const CPICT_INFO* gray, std::uint8_t* threshold, GrayTile* tiles, int nx,
                          int ny);
 

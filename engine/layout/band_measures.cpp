@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_units.h"
 #include "records/circular_list.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // The two directions a measure runs in. "Along" is the axis of the profile
 // (rows: y), "across" the other one (rows: x).

@@ -18,7 +18,7 @@
 // (nearly) empty: each component overlapping the rectangle strictly adds
 // its width to the rows it spans, 7 % of the rectangle's width is taken off
 // every row, and rows left at 0 are empty. Nothing happens for a null or
-// empty component list. 1, or -111 when memory runs out (the bands made so
+// empty component list. 1, or kNoMemory when memory runs out (the bands made so
 // far stay in *bands).
 int findEmptyRowBands(const quvel::Rect& rect, Outline** bands, const Outline* components);
 // The same over columns (heights added, 7 % of the height taken off); the
@@ -38,7 +38,7 @@ std::int32_t countLongVLineColumns(const quvel::Rect& rect, LayoutState& state);
 //   [1] empty row bands at least 120 % of charHeight high
 //   [2] those of [1] crossed by hLines pieces covering more than 80 % of the width
 //   [3] empty row bands at least 10 % of charHeight high, plus 1
-// 1, or -111 when memory runs out.
+// 1, or kNoMemory when memory runs out.
 int measureRowBands(const quvel::Rect& rect, std::array<std::int32_t, 4>& results, LayoutState& state);
 // The column counts: countLongVLineColumns; empty column bands at least
 // 130 % of charWidth wide; those of them crossed by vLines pieces covering

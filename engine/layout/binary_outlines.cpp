@@ -8,6 +8,7 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/size_classification.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr std::int32_t kExtractionLimit = 1000000;
 
 // Owns a component list for one scope.
@@ -35,7 +36,7 @@ void moveToEnd(Outline* node, Outline* list) {
   dorvane::listLinkBefore(list, node);
 }
 
-// Step 1. 1 or -111.
+// Step 1. 1 or kNoMemory.
 int renewTinyOutlines(LayoutState& state, const quvel::Rect& workRect) {
   Outline* tiny = state.tinyOutlines;
   if (tiny == nullptr) return kOk;
@@ -109,7 +110,7 @@ bool insideTiny(const Outline& p, const Outline* tiny, std::int32_t fromTop) {
 
 // Places the pieces of component Q: into `kept`, the tiny list, or away.
 // The components not yet taken (state.outlines) are in top-edge order.
-// 1 or -111.
+// 1 or kNoMemory.
 int placePieces(Outline* pieces, const Outline& q, Outline* kept, KeptBoxes& keptBoxes, LayoutState& state) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   const std::int32_t fromTop = q.y1 - std::max(t.tinySize, t.minOutlineSize);

@@ -20,5 +20,5 @@
 //     line-like pieces are dropped; the rest take Q's kind, mark and
 //     attribute bytes. A Q without pieces stays as it is.
 // state.outlines ends sorted by top, then left edge. Returns 1 (also when an
-// extraction reached its limit), or -111.
+// extraction reached its limit), or kNoMemory.
 int restoreBinaryOutlines(LayoutState& state, const quvel::Rect& workRect);

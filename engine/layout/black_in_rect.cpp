@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "engine/imageprep/bit_blocks.h"
+#include "engine/layout/layout_results.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 constexpr int kBadArgument = -150;
 
 // The narrowed, scaled and clipped rectangle; false when it is too small.

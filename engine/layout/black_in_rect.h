@@ -13,7 +13,7 @@
 // 0, right at most bytes per row x 8 - 1, bottom at most height - 1. When
 // nothing of at least two columns and two rows is left (or the image has no
 // pixels), *count stays as it was. Otherwise *count = the black pixels of the clipped rectangle.
-// Returns 1; -111 when memory runs out; -150 for a null argument or a scale
+// Returns 1; kNoMemory when memory runs out; -150 for a null argument or a scale
 // below 1.
 int countBlackInRect(std::int32_t* count, const CPICT_INFO* image, const quvel::Rect& rect, std::int32_t margin,
                      std::int16_t scale);

@@ -1,4 +1,5 @@
 #include "engine/layout/box_recognition.h"
+#include "engine/layout/layout_results.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,7 +7,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 // recognizeChar's direction mask for a box of either writing direction.
 constexpr std::int32_t kEitherDirection = 3;
 

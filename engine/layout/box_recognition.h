@@ -40,6 +40,6 @@ std::int16_t recognizeBoxByMode(const RecognitionPort& recognition, const CPICT_
 // once by the Chinese mode (result not tested) and again, with the English
 // recogniser for European areas (European flag 1, or flag 0 and language
 // 1) and otherwise as the first time. The box then holds the second
-// recognition's candidates. Returns 1, or -111 when a set-up call or the
+// recognition's candidates. Returns 1, or kNoMemory when a set-up call or the
 // second recognition answers below 1.
 int recognizeComponentTwice(Recg& box, const LayoutState& state, const CPICT_INFO* image, const Outline& component);

@@ -6,14 +6,15 @@
 #include <array>
 
 #include "engine/core/engine_services.h"
+#include "engine/layout/layout_results.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr std::uint16_t kConfidentDistance = 800;
 // Runs that read at least this badly on average are laid out again.
 constexpr std::int32_t kPoorRunDistance = 1301;
@@ -190,7 +191,7 @@ int layoutRunAsArea(const RecognitionPort& recognition, LayoutFlds* out, const q
   area->column = -1;
   area->attr = attributes;
   area->attr.code = kAreaCodeTextOnly;
-  area->attr.reserved6 = 0;
+  area->attr.ignoreDottedSeparators = 0;
   area->attr.checkSmallText = 0;
   area->attr.oneField = 1;
   const int laid = engineServices().layoutFldList(out, image, image, nullptr, 0, context);

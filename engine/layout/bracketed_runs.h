@@ -32,16 +32,16 @@ bool countsForMeanDistance(const Recg& box);
 int relayoutBracketedRunsInList(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, CPICT_INFO* context);
 
 // The runs of one text or cell-text field (other kinds are left alone).
-// 1, -111, or a failing result of the temporary layout's recognition. Boxes
+// 1, kNoMemory, or a failing result of the temporary layout's recognition. Boxes
 // replaced in earlier lines stay replaced after a failure.
 int relayoutBracketedRuns(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, CPICT_INFO* context);
 
 // Lays out `rect` as one text-only area with the field's attributes into
 // `out` (its five lists are overwritten) and recognises its result fields.
-// 1, -111, or the recognition's failing result.
+// 1, kNoMemory, or the recognition's failing result.
 int layoutRunAsArea(const RecognitionPort& recognition, LayoutFlds* out, const quvel::Rect& rect, CPICT_INFO* image,
                     const AreaAttributes& attributes, CPICT_INFO* context);
 
 // Moves the chosen boxes of every line of the list to the end of *out; the
-// lines lose their chosen and work lists. 1, or -111.
+// lines lose their chosen and work lists. 1, or kNoMemory.
 int takeRecognisedBoxes(Fld* list, Recg** out);

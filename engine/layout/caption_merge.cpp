@@ -195,7 +195,7 @@ Verdict judge(Fld& t, const quvel::Rect& p, const Sizes& z) {
 }
 
 // Merges what joins the picture p; 1 when something joined, 0 when
-// nothing did, -111.
+// nothing did, kNoMemory.
 int mergeInto(Fld* list, Fld* p, const Sizes& z) {
   const quvel::Rect pictureRect = rectOf(*p);
   quvel::Rect merged = pictureRect;

@@ -12,6 +12,6 @@
 // size of it and the small text fields that its distance, position and the
 // region classifier admit. Sizes are the state's charWidth and charHeight;
 // state.innerAreaRect tells how far the picture reaches into the area.
-// Returns 1, or -111 when a classification runs out of memory (the merges
+// Returns 1, or kNoMemory when a classification runs out of memory (the merges
 // made before stay).
 int mergeCaptionFlds(LayoutState& state, Fld** fields);

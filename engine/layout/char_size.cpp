@@ -64,7 +64,7 @@ SideSpread spreadOf(const Outline* list, int n, Side side) {
   return {mean, static_cast<std::int64_t>(std::sqrt(static_cast<double>(squares / (n - 1))))};
 }
 
-// Step 7 of the estimate: the means within one deviation of the candidates'
+// Refines the estimate: the means within one deviation of the candidates'
 // means; candidates outside either band lose their kind.
 void refineCharSize(LayoutState& state, int n) {
   Outline* list = state.outlines;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/bit_rows.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/ordered_box_walk.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 constexpr std::int16_t kNotVisited = 1;
 constexpr std::int16_t kVisited = 0;
 constexpr double kClusterDensity = 25;

@@ -41,7 +41,7 @@ inline constexpr std::int32_t kCrowdedSmallSize = 50;
 // area) exceeds 25 records a cluster. Afterwards every remaining component
 // has kind -1 and mark 0.
 //
-// Returns 1 (also without a list); -111 when a cluster box or the walk's
+// Returns 1 (also without a list); kNoMemory when a cluster box or the walk's
 // work arrays cannot be had (kinds and marks then stay as the passes left
 // them).
 int deleteDotClusterNoise(LayoutState& state, const quvel::Rect& rect, std::int16_t keepImage);

@@ -4,14 +4,15 @@
 
 #include "engine/core/components.h"
 #include "engine/layout/dot_cluster_noise.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/recg_thresholds.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr std::int32_t kComponentLimit = 1000000;
 
 }  // namespace

@@ -10,6 +10,6 @@
 // working resolution, erasing specks below the smallest component size, and
 // deletes the dot clusters among them from the picture
 // (deleteDotClusterNoise). A page with too many components to extract keeps
-// its clusters. 1, or -111 when memory runs out (the picture may then be
+// its clusters. 1, or kNoMemory when memory runs out (the picture may then be
 // partly cleaned).
 int removeDotNoise(CPICT_INFO* image, const quvel::Rect* rect);

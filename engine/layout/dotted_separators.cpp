@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/outline_box.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 using quvel::alloc::AllocArray;
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
 
 // The direction a chain runs in: `along` the chain and `across` it.
 struct ChainAxis {
@@ -70,8 +71,8 @@ Outline* dropChain(Outline* chain, Outline* dots) {
   return freeOutlineBp(chain);
 }
 
-// Step 2 of the chaining: each unchained dot starts a chain and takes in
-// the later dots near its growing box. 1 or -111.
+// Chaining: each unchained dot starts a chain and takes in
+// the later dots near its growing box. 1 or kNoMemory.
 int buildChains(const ChainAxis& axis, Outline** chains, Outline* dots, std::int32_t join, std::int32_t stopGap) {
   for (Outline* m : dorvane::listNodes(dots)) {
     if (m->kind != 1) continue;
@@ -114,8 +115,8 @@ MeanDeviation meanDeviation(const double* values, int count) {
   return r;
 }
 
-// Step 4: whether the dots of a chain are regular in thickness or step.
-// -111 when the work arrays cannot be had, else 1 (keep) or 0 (drop).
+// Whether the dots of a chain are regular in thickness or step.
+// kNoMemory when the work arrays cannot be had, else 1 (keep) or 0 (drop).
 int isRegularChain(const ChainAxis& axis, const Outline& chain, Outline* dots, double u) {
   int members = 0;
   for (const Outline* d : dorvane::listNodes(dots)) members += isMember(*d, chain) ? 1 : 0;
@@ -140,7 +141,7 @@ int isRegularChain(const ChainAxis& axis, const Outline& chain, Outline* dots, d
   return (thicknessRegular || stepsRegular) && (t.mean + s.mean) * 0.5 > t.deviation + s.deviation ? 1 : 0;
 }
 
-// Step 5: whether components cross the chain's centre line.
+// Whether components cross the chain's centre line.
 bool isCrossedChain(const ChainAxis& axis, const Outline& chain, const LayoutState& state, double u) {
   const std::int32_t centre = axis.centre(chain), band = static_cast<std::int32_t>(0.3 * u);
   int count = 0;
@@ -157,7 +158,7 @@ bool isCrossedChain(const ChainAxis& axis, const Outline& chain, const LayoutSta
   return width / (4 * u) + 2 <= count || 0.2 * width < static_cast<double>(covered);
 }
 
-// Step 6: collinear chains within reach become one.
+// Collinear chains within reach become one.
 void joinChains(const ChainAxis& axis, Outline* chains, std::int32_t reach, double u) {
   for (Outline* j : dorvane::listNodes(chains)) {
     for (Outline* k = chains->next; k != chains; k = k->next) {
@@ -255,7 +256,7 @@ DotSizes dotSizesOf(const LayoutState& state) {
 }
 
 // Collection, chaining and fields of one direction. 1, 0 when there were
-// too many dots (the step ends), or -111.
+// too many dots (the step ends), or kNoMemory.
 int findDottedDirection(bool vertical, LayoutState& state, LayoutFlds& out, DottedWork& work) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   const DotSizes z = dotSizesOf(state);
@@ -289,8 +290,8 @@ int findDottedDirection(bool vertical, LayoutState& state, LayoutFlds& out, Dott
   return kOk;
 }
 
-// Steps 5 and 6 for one direction: the dots go, the chains become lines
-// on request. 1 or -111.
+// The chained dots of one direction leave the components; the chains
+// become separator lines when the area asks for them. 1 or kNoMemory.
 int removeChainedDots(bool vertical, LayoutState& state, DottedWork& work) {
   if (deleteChainedDots(state, vertical ? work.vDots : work.hDots) != kOk) return kNoMemory;
   const bool asLines = vertical ? state.attrs.vDottedSeparators == 1 : state.attrs.hDottedSeparators == 1;

@@ -41,13 +41,13 @@ inline constexpr int kMaxDottedCandidates = 5000;
 //     byte 25 (26) the chains also become line components of state.hLines
 //     (state.vLines), sorted by centre;
 //  5. state.outlines sorted by top, then left edge.
-// Returns 1, or -111 when memory runs out (fields already made stay).
+// Returns 1, or kNoMemory when memory runs out (fields already made stay).
 int detectDottedSeparators(LayoutState& state, LayoutFlds& out);
 
 // Copies into *dots (kind 1) every component of state.outlines narrower
 // than maxWidth and lower than maxHeight with at least 45 % ink in its box,
 // then every component of state.tinyOutlines. An empty list of the two is
-// freed. Returns 1 or -111.
+// freed. Returns 1 or kNoMemory.
 int collectDots(std::int32_t maxWidth, LayoutState& state, Outline** dots, std::int32_t maxHeight);
 
 // Builds the horizontal chains of `dots` into *chains and keeps those that
@@ -55,7 +55,7 @@ int collectDots(std::int32_t maxWidth, LayoutState& state, Outline** dots, std::
 // (with at least 5 dots and more than the chain's width / 7 mm + 2),
 // crossed by few components, joined with collinear neighbours within 1.5
 // character widths, and at least minLength long. Dots of a dropped chain are
-// unmarked; an empty chain list is freed. Returns 1 or -111.
+// unmarked; an empty chain list is freed. Returns 1 or kNoMemory.
 int chainHDots(Outline** chains, Outline* dots, std::int32_t join, std::int32_t stopGap, std::int32_t minLength,
                LayoutState& state);
 
@@ -66,14 +66,14 @@ int chainVDots(Outline** chains, Outline* dots, std::int32_t join, std::int32_t 
 // Appends one separator field per chain to *separators: the chain's box
 // collapsed to a line through its middle, the attributes of
 // state.origAttrs, flag byte 0x12, laidOut 1 (horizontal) or 2 (vertical);
-// then every field of the list is numbered 1, 2, 3 ... Returns 1 or -111.
+// then every field of the list is numbered 1, 2, 3 ... Returns 1 or kNoMemory.
 int makeDottedSeparatorFlds(const Outline* chains, Fld** separators, const LayoutState& state);
 
 // Deletes, for every dot whose mark is not 0, the first component with
 // exactly its box from state.outlines and from state.tinyOutlines. Returns 1
-// or -111.
+// or kNoMemory.
 int deleteChainedDots(LayoutState& state, Outline* dots);
 
 // Collapses every chain to a line through its middle and moves the chains
-// to the end of *lines. Returns 1 or -111.
+// to the end of *lines. Returns 1 or kNoMemory.
 int addDottedLines(Outline** chains, Outline** lines);

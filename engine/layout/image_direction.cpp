@@ -3,6 +3,7 @@
 #include "engine/core/components.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/layout/dot_cluster_noise.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/recg_thresholds.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr std::int32_t kLimit = 1000000;
 constexpr int kCrowdedComponents = 8000;
 

@@ -17,6 +17,6 @@
 // copy of the pixels: the measured page is never changed. No components
 // give 0; an undecided layout counts as vertical.
 // The page's context reaches the layout steps of the decision.
-// Returns 1; -111 when memory runs out; -150 for a null argument.
+// Returns 1; kNoMemory when memory runs out; -150 for a null argument.
 int decideImageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction,
                          const PageContext& page);

@@ -5,14 +5,15 @@
 
 #include "engine/layout/keisen_axis.h"
 #include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/saved_list_order.h"
 #include "records/outline_lists.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // Group distances in tenths of a millimetre, with their pixel floors.
 constexpr std::int32_t kPointReach = 10, kMinPointReach = 10;        // c1

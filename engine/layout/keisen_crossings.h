@@ -26,7 +26,7 @@ void freeCrossingLists(CrossingLists& crossings);
 // h and vertical line v with v.y1 <= h.y1, v.y2 >= h.y2, h.x1 <= v.x1 and
 // v.x2 <= h.x2 (both lists in their standing order; nothing happens when
 // either is null). The vertical list is searched in top-end order and put
-// back in its standing order. Returns 1 or -111.
+// back in its standing order. Returns 1 or kNoMemory.
 int collectKeisenCrossings(CrossingLists& crossings, KeisenLists& lists);
 
 // Groups the points, with c1..c4 = 1.0, 2.0, 3.0 and 4.0 mm (cut off; at
@@ -43,7 +43,7 @@ int collectKeisenCrossings(CrossingLists& crossings, KeisenLists& lists);
 //     at the first more than c4 below);
 //  5. an area covered by less than 60 % (box areas of the clusters meeting
 //     it) is deleted.
-// Nothing happens without points. Returns 1 or -111.
+// Nothing happens without points. Returns 1 or kNoMemory.
 int groupCrossingPoints(CrossingLists& crossings, const CPICT_INFO& image);
 
 // Cuts the lines out of the areas, then out of the clusters, each box
@@ -51,5 +51,5 @@ int groupCrossingPoints(CrossingLists& crossings, const CPICT_INFO& image);
 // widened box is deleted; one reaching into it from one side is cut back to
 // the box's edge; one spanning it is split at the box's edges (the new piece
 // has flag 1 and is placed by its middle). The lists stay in their standing
-// order. Returns 1 or -111.
+// order. Returns 1 or kNoMemory.
 int cutKeisenAtCrossingAreas(KeisenLists& lists, CrossingLists& crossings, const CPICT_INFO& image);

@@ -5,14 +5,15 @@
 #include "engine/layout/keisen_merge.h"
 #include "engine/layout/keisen_params.h"
 #include "engine/layout/keisen_runs.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_state.h"
 #include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr int kBadArgument = -150;
 
 constexpr double kFirstTiltDegrees = 3.0;

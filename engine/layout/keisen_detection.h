@@ -22,13 +22,13 @@
 // Scales the parameters to the image's working resolution, frees both
 // lists of *lists and detects anew (detectPageKeisen). The caller owns the
 // lists it gets. Returns 0 when the image has no pixels (the lists are then
-// untouched), -111 when memory runs out (both lists freed), else 1.
+// untouched), kNoMemory when memory runs out (both lists freed), else 1.
 int extractKeisen(KeisenLists* lists, CPICT_INFO* image, std::int16_t mode, const RecognitionPort& recognition);
 
 // Detects into *lists (freed first) without scaling the parameters: 1 at
 // once when the image has no pixels; after detectKeisen, a list without a
 // line is freed; a detection stopped by the component limit leaves both
-// null. Returns 1, or -111 (both lists freed).
+// null. Returns 1, or kNoMemory (both lists freed).
 int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode, const RecognitionPort& recognition);
 
 // The detection itself, into two null lists:
@@ -43,7 +43,7 @@ int detectPageKeisen(CPICT_INFO* image, KeisenLists* lists, std::int16_t mode, c
 //  10-12. pieces merged, joined across gaps, merged again;
 //  13.  lines tilted more than 1.5 degrees are deleted.
 // Returns 1; 0 when the component extraction reached its limit (the lists
-// hold what was found so far; the caller discards them); -111; or the
+// hold what was found so far; the caller discards them); kNoMemory; or the
 // failing result of the reduction in mode 0.
 int detectKeisen(KeisenLists& lists, CPICT_INFO* image, std::int16_t mode, const RecognitionPort& recognition);
 
@@ -60,7 +60,7 @@ inline constexpr std::int8_t kKeisenRemoveOnlyToo = -3;
 // first; only when that worked are the page's lines cut at the rectangle
 // and the new ones (in page coordinates) added, so that a failure leaves
 // the page's lines as they were. Both page lists end in their standing
-// order. Returns 1 (also when nothing was found), -111, or the failing
+// order. Returns 1 (also when nothing was found), kNoMemory, or the failing
 // result of the copy or of the reduction.
 int redetectKeisenInRect(KeisenLists* pageLines, CPICT_INFO* image, quvel::Rect* rect, std::int16_t mode,
                          std::int8_t flag, const RecognitionPort& recognition);

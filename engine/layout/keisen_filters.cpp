@@ -5,11 +5,12 @@
 
 #include "engine/layout/keisen_axis.h"
 #include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_results.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // Fixed lengths in tenths of a millimetre, rounded to pixels.
 constexpr std::int32_t kShortLength = 40;  // lines up to 4.0 mm are checked

@@ -23,7 +23,7 @@ void deleteTiltedKeisen(KeisenLists& lists, double maxDegrees);
 // isHKeisenProfile on (x1, y1 - e, x2, y2 + e), e = 0.4 mm rounded, at its
 // slope, with `vertical` as crossing lines, no components and a black limit
 // of 80 %; a line the test does not accept is deleted. Then sortHKeisen.
-// Returns 1 or -111.
+// Returns 1 or kNoMemory.
 int checkShortHKeisen(Keisen* horizontal, const Keisen* vertical, const CPICT_INFO& image);
 // The vertical twin on (x1 - e, y1, x2 + e, y2) with isVKeisenProfile.
 int checkShortVKeisen(Keisen* vertical, const Keisen* horizontal, const CPICT_INFO& image);

@@ -22,7 +22,7 @@ struct LineRemovalParams {
 // copy every ruled line of `keisen` (both lists, whatever their flags) that
 // runs through it, restoring the strokes of characters the lines cross
 // (lumwick's DeleteLineRestoreTouchedCharacter). A null `keisen` only
-// copies. Returns 1, -111 when memory runs out, or the library's code for a
+// copies. Returns 1, kNoMemory when memory runs out, or the library's code for a
 // picture it does not take.
 int removeKeisenRestoreCharacters(const CPICT_INFO* image, const KeisenLists* keisen, const quvel::Rect& rect,
                                   CPICT_INFO* rcgImage, const LineRemovalParams& params);

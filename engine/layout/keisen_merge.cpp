@@ -6,11 +6,12 @@
 
 #include "engine/layout/keisen_axis.h"
 #include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_results.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // Merging: a piece this many times longer than its partner keeps its heights.
 constexpr std::int32_t kDominantLength = 20;
@@ -190,7 +191,7 @@ Keisen* joinPartner(Keisen* list, Keisen* l, const JoinSizes& sizes, std::int32_
 }
 
 // Tests the gap between L and E and joins them when it holds a line.
-// 1 joined, 0 not, -111.
+// 1 joined, 0 not, kNoMemory.
 template <class Axis>
 int joinAcrossGap(Keisen& l, Keisen& e, const Keisen* crossing, const Outline* components, const CPICT_INFO& image,
                   std::int32_t pad) {

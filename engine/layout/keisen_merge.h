@@ -44,7 +44,7 @@ void mergeVKeisen(Keisen* vertical, const Keisen* horizontal);
 // them) at L's slope with `vertical` as crossing lines, `components` as
 // characters and a black limit of 50 %, L takes E's far end, E is deleted
 // and the walk starts again from the first line. Ends with sortHKeisen.
-// Returns 1 or -111.
+// Returns 1 or kNoMemory.
 int connectHKeisen(Keisen* horizontal, const Keisen* vertical, const Outline* components, const CPICT_INFO& image);
 
 // The vertical twin with isVKeisenProfile; ends with sortVKeisen.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 constexpr double kMinPageWidthMm = 40;
 constexpr double kMinPageHeightMm = 20;
@@ -76,8 +77,8 @@ void deleteInside(Outline* list, const Outline& u) {
   }
 }
 
-// Step 6 of the first pass: whether the classifier makes U a picture, and
-// of which kind. 1 yes, 0 no, -111.
+// Whether the region classifier makes U a picture, and of which kind. 1
+// yes, 0 no, kNoMemory.
 int classifiedAsPicture(LayoutState& s, const Outline& u, std::int16_t& kind) {
   double p1 = 0, p2 = 0;
   const int r = classifyAreaKind(kind, s.image, outlineRect(u), p1, p2, s.page);
@@ -173,7 +174,7 @@ void deleteLinesInside(Keisen* list, const Outline& p) {
   }
 }
 
-// Whether picture P holds no text. 1 yes, 0 no, -111.
+// Whether picture P holds no text. 1 yes, 0 no, kNoMemory.
 int holdsNoText(LayoutState& s, const Outline& p) {
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;

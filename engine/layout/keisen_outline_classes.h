@@ -25,7 +25,7 @@
 //   (kind 101, mark 552 when they had it, else 553, with their pixel
 //   count); components up to tinySize both ways move to state.tinyOutlines;
 //   solid blobs (box above (3.5 mm)^2, more than 90 % black) are deleted.
-// Returns 1, or -111 (also from the classifier).
+// Returns 1, or kNoMemory (also from the classifier).
 int classifyOutlineForKeisen(LayoutState& state);
 
 // Nothing when attribute byte 1 is 2 or state.outlines or state.pictures
@@ -36,5 +36,5 @@ int classifyOutlineForKeisen(LayoutState& state);
 // overlapping it and the ruled lines of `lines` lying wholly inside it are
 // deleted. Then pictures within 2.5 mm of each other whose union stays
 // within 60 mm both ways are merged (mark 552 when both had it, else 553;
-// pixel counts added). Returns 1, or -111 (also from the classifier).
+// pixel counts added). Returns 1, or kNoMemory (also from the classifier).
 int cleanPictureOutlineForKeisen(LayoutState& state, KeisenLists& lines);

@@ -7,6 +7,7 @@
 #include "engine/layout/keisen_axis.h"
 #include "engine/layout/keisen_outline_classes.h"
 #include "engine/layout/keisen_validation.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 constexpr double kMinComponentMm = 0.8;
 constexpr std::int32_t kMinComponentPixels = 20;

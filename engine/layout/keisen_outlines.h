@@ -39,7 +39,7 @@ enum : std::int16_t {
 //  5. the components are handed out in *components (top-edge order; null
 //     when there are none) and the reduction is released.
 // Returns 1; 0 when the extraction reached its limit (*components null);
-// -111; or the failing result of the reduction (mode 0).
+// kNoMemory; or the failing result of the reduction (mode 0).
 // The work state reads with `recognition` (a detection has no page).
 int extractOutlineForKeisen(KeisenLists& lists, CPICT_INFO* image, Outline** components, std::int16_t mode,
                             const RecognitionPort& recognition);
@@ -51,11 +51,11 @@ int extractOutlineForKeisen(KeisenLists& lists, CPICT_INFO* image, Outline** com
 // classification again; mergePictureCandidates on state.pictures; every
 // line made active (flag 1) and validateKeisenInRegion; the lines it
 // switched off are deleted and both lists put back in their standing order.
-// Returns 1 or -111.
+// Returns 1 or kNoMemory.
 int filterOutlineForKeisen(LayoutState& state, KeisenLists& lists, std::int16_t mode);
 
 // Deletes the components that a ruled line crosses (isHKeisenCrossRect,
 // isVKeisenCrossRect). The lines are put in their standing order; the
 // components keep their order, every kind becomes 0. A null list is
-// skipped. Returns 1 or -111.
+// skipped. Returns 1 or kNoMemory.
 int deleteOutlineCrossedByKeisen(Outline* components, KeisenLists& lists);

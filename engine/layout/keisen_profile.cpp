@@ -7,13 +7,14 @@
 #include "engine/layout/black_in_rect.h"
 #include "engine/layout/keisen_axis.h"
 #include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_results.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/imageio/imageio.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // Fixed lengths in tenths of a millimetre, rounded to pixels.
 constexpr std::int32_t kCrossingShare = 5;    // pixels a crossing line adds to a count: 0.5 mm each

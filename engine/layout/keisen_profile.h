@@ -27,7 +27,7 @@
 //     first largest; S = the sum of count^2 over rows p - 2 .. p + 2 (inside
 //     the rectangle) minus 5 x the sum over the other rows; a line when
 //     S / H > 3.
-// Returns 1, or -111 when memory runs out (*result is then 0).
+// Returns 1, or kNoMemory when memory runs out (*result is then 0).
 int isHKeisenProfile(int* result, const quvel::Rect& rect, double slope, const Keisen* crossing,
                      const Outline* components, const CPICT_INFO& image, std::int32_t blackLimit);
 

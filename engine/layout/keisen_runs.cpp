@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/layout/keisen_params.h"
+#include "engine/layout/layout_results.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // The fixed lengths of this step, in tenths of a millimetre.
 constexpr std::int32_t kRowMergeReach = 2;     // 0.2 mm across the rows of one stroke ...

@@ -30,7 +30,7 @@ const KeisenByteTables& keisenByteTables();
 // (end - start) becomes a line (start, y)-(end, y) with flag 1. A run closed
 // at a wide gap ends on its last black pixel; one closed at a sparse byte or
 // at the row's end ends one pixel beyond its last black pixel.
-// Returns 1, or -111 when a line cannot be made (the lines so far stay).
+// Returns 1, or kNoMemory when a line cannot be made (the lines so far stay).
 int extractHKeisenRuns(Keisen** list, const CPICT_INFO& image);
 
 // Joins runs of neighbouring rows. `list` is in row order; for each line N
@@ -52,5 +52,5 @@ std::int32_t keisenRowMergeReach(std::int32_t dpi);
 // x2 the left edges of the line's pixels in the byte at rows s + d and y - d
 // (d = 2.0 mm), flag 1. A run reaching the image's bottom ends at
 // height - 1, its x2 sampled at row height - d.
-// Returns 1, or -111 (the lines so far stay).
+// Returns 1, or kNoMemory (the lines so far stay).
 int extractVKeisenRuns(Keisen** list, const CPICT_INFO& image);

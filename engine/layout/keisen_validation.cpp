@@ -5,6 +5,7 @@
 
 #include "engine/layout/crossing_tests.h"
 #include "engine/layout/keisen_axis.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr int kBadArgument = -150;
 
 // Coverage test of a short line.

@@ -35,6 +35,6 @@
 // Afterwards the horizontal list is in y1 + y2 order, the vertical list in
 // y1 + y2 order too, state.outlines in top-then-left order, and every
 // component has kind 0.
-// Returns 1; -111 when a work array cannot be had (the lines are then
+// Returns 1; kNoMemory when a work array cannot be had (the lines are then
 // trimmed but not tested against characters); -150 without state.image.
 int validateKeisenInRegion(KeisenLists& lines, LayoutState& state, const LayoutFlds* out);

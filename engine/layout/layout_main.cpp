@@ -8,6 +8,7 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/imageprep/bit_image.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/region_pipeline.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 // Flag bit of a separator field made from a ruled line.
 constexpr std::uint8_t kFromRuledLine = 0x10;
 
@@ -56,7 +57,7 @@ int addSeparatorArea(const Fld& area, LayoutFlds& flds) {
 }
 
 // Runs the pipeline over one area with the separators found so far and
-// moves its results into place. 1 or -111.
+// moves its results into place. 1 or kNoMemory.
 int layoutOneArea(Fld& area, LayoutFlds& flds, LayoutFlds& local, CPICT_INFO* image, CPICT_INFO* rcgImage,
                   KeisenLists* keisen, std::int16_t keep, LayoutState& state, CPICT_INFO* closedImage) {
   freeLayoutFlds(&local);
@@ -77,7 +78,7 @@ int layoutOneArea(Fld& area, LayoutFlds& flds, LayoutFlds& local, CPICT_INFO* im
   return kOk;
 }
 
-// Step 2: every area by its code. 1 or -111.
+// Lays out every area by its code. 1 or kNoMemory.
 int layoutAreas(LayoutFlds& flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
                 LayoutState& state, CPICT_INFO* closedImage) {
   LayoutFlds local{};
@@ -103,7 +104,10 @@ int layoutAreas(LayoutFlds& flds, CPICT_INFO* image, CPICT_INFO* rcgImage, Keise
   return result;
 }
 
-// Steps 4 to 7.
+// Numbers the result fields by kind; sorts, merges, marks and numbers the
+// separators; at the top level measures the separator lines and runs the
+// table steps; folds the separator classes and fits the tables to their
+// cells. kOk or kNoMemory.
 int finishLayout(LayoutFlds& flds, CPICT_INFO* image, std::int16_t keep) {
   for (const std::uint8_t kind : {kFldKindText, kFldKindPicture, kFldKindTable}) {
     setFieldNumOfKind(flds.list[kLayoutFields], kind);
@@ -167,7 +171,7 @@ struct OwnedPicture {
   OwnedPicture& operator=(const OwnedPicture&) = delete;
 };
 
-// Makes a void ruled line of every qualifying separator entry. 1 or -111.
+// Makes a void ruled line of every qualifying separator entry. 1 or kNoMemory.
 int voidLinesOf(const SeparatorItem* entries, std::int32_t count, const Fld* ruled, bool horizontal, Keisen** out) {
   if (entries == nullptr) return kOk;
   for (std::int32_t i = 0; i < std::min(count, kSeparatorCapacity); ++i) {

@@ -38,7 +38,7 @@ inline constexpr std::uint8_t kCallerSeparatorKeptBits = 0xE4;
 // separator lines are measured and the table steps run; the separator
 // classes are folded, tables grown over their cells' text and the text
 // lines copied into rcgImage (copyTextLinesToRcgImage).
-// Returns 1, or -111 when memory runs out (on a failure inside the area
+// Returns 1, or kNoMemory when memory runs out (on a failure inside the area
 // loop all five lists are freed).
 int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
                   CPICT_INFO* closedImage, const PageContext& page);
@@ -46,14 +46,14 @@ int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, Kei
 // Appends to target [2] and [3] a copy of every separator field of source
 // [2] and [3] without flag bit 0x02 (rectangle, attributes; no boxes, no
 // lines), whose flag byte loses 0x02 and 0x08 and gains 0x04, then merges
-// same separators in both target lists. Returns 1 or -111.
+// same separators in both target lists. Returns 1 or kNoMemory.
 int copySeparatorFlds(const LayoutFlds* source, LayoutFlds* target);
 
 // Copies into rcgImage, from image, the rectangle of every text line of the
 // text fields of flds->list[1] and of the cell fields (kind 103) of its
 // tables, leaving out cells whose attribute byte 34 is 1; the areas of
 // flds->list[4] (restored underlined text, clipped to the picture in
-// place) keep the pixels the recognition image had before. Returns 1, -111,
+// place) keep the pixels the recognition image had before. Returns 1, kNoMemory,
 // or the image layer's failing code (the copy then ends early).
 int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage);
 
@@ -65,7 +65,7 @@ int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcg
 // by a ruled-line separator field (bit 0x10) of the same y span that
 // overlaps it, becomes a horizontal line of `out` (attribute 1, flag = the
 // kind); with columns 1 the same for column separators into the vertical
-// list. An image without pixels changes nothing, `out` included. Returns 1 or -111 (lines
+// list. An image without pixels changes nothing, `out` included. Returns 1 or kNoMemory (lines
 // made before a failure stay in `out`).
 int makeVoidKeisen(KeisenLists* out, const quvel::Rect& rect, KeisenLists* keisen, std::uint8_t rows,
                    std::uint8_t columns, std::uint8_t direction, CPICT_INFO* image, CPICT_INFO* closedImage,

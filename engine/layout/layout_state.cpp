@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "engine/core/components.h"
+#include "engine/layout/layout_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kOutOfMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 constexpr std::size_t kSeparatorArrayBytes = kSeparatorCapacity * sizeof(SeparatorItem);
 
@@ -28,11 +29,11 @@ void freeSeparatorArray(SeparatorItem*& items) {
 int initLayoutState(LayoutState& state) {
   state = LayoutState{};
   state.ySeps = allocSeparatorArray();
-  if (state.ySeps == nullptr) return kOutOfMemory;
+  if (state.ySeps == nullptr) return kNoMemory;
   state.xSeps = allocSeparatorArray();
   if (state.xSeps == nullptr) {
     freeSeparatorArray(state.ySeps);
-    return kOutOfMemory;
+    return kNoMemory;
   }
   return kOk;
 }
@@ -75,7 +76,7 @@ int allocCellGrid(LayoutState& state, std::int32_t rows, std::int32_t columns) {
   // Both counts come from separator counts of at most kSeparatorCapacity.
   const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   state.cellGrid = static_cast<CellGridCell*>(CALLOC(cells, sizeof(CellGridCell)));
-  if (state.cellGrid == nullptr) return kOutOfMemory;
+  if (state.cellGrid == nullptr) return kNoMemory;
   state.cellGridRows = rows;
   state.cellGridColumns = columns;
   return kOk;

@@ -117,7 +117,7 @@ struct LayoutState {
 inline const RecognitionPort& recognitionOf(const LayoutState& state) { return recognitionOf(state.page); }
 
 // Zeroes the record and allocates both separator arrays zero-filled.
-// Returns 1, or -111 when memory runs out; the record then holds no array
+// Returns 1, or kNoMemory when memory runs out; the record then holds no array
 // and must not be used by any step (freeLayoutState on it is harmless).
 [[nodiscard]] int initLayoutState(LayoutState& state);
 
@@ -134,7 +134,7 @@ void clearLayoutState(LayoutState& state);
 void freeLayoutState(LayoutState& state);
 
 // Replaces the cell grid by a zeroed grid of rows x columns cells.
-// Returns 1, or -111 when memory runs out (the record then has no grid).
+// Returns 1, or kNoMemory when memory runs out (the record then has no grid).
 [[nodiscard]] int allocCellGrid(LayoutState& state, std::int32_t rows, std::int32_t columns);
 
 // Releases the cell grid, if any.

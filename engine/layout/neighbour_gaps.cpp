@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/layout/char_size.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/robust_average.h"
 #include "records/outline_lists.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 
 enum class Axis { kRows, kColumns };
 

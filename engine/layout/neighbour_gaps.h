@@ -36,7 +36,7 @@ inline constexpr int kMaxMeasuredGaps = 9996;
 
 // Sets state.hGap. `fraction` receives the robust average's share of the
 // gaps that made it; it stays 0 when no gap or a single gap was found.
-// Returns 1 measured, 0 no gap found, -111 out of memory.
+// Returns 1 measured, 0 no gap found, kNoMemory out of memory.
 int measureHGap(LayoutState& state, std::int32_t minHeightPercent, double& fraction);
 
 // Sets state.vGap; otherwise as measureHGap.

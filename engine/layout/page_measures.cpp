@@ -3,12 +3,14 @@
 #include "engine/layout/image_direction.h"
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/layout_main.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/region_classifier.h"
 #include "engine/layout/virtual_resolution.h"
 
 int PageLayoutMeasures::areaKind(std::int16_t* kind, CPICT_INFO* image, const quvel::Rect& rect) const {
   double picture = 0, second = 0;
-  return classifyAreaKind(*kind, image, rect, picture, second, page_) == kClassifyNoMemory ? -111 : 1;
+  const int r = classifyAreaKind(*kind, image, rect, picture, second, page_);
+  return r == kClassifyNoMemory ? dorvane::layout::kNoMemory : dorvane::layout::kOk;
 }
 
 int PageLayoutMeasures::pageDensity(std::int16_t* decision, CPICT_INFO* image) const {

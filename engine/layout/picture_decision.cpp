@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr std::int16_t kTableKind = 103;
 constexpr std::int16_t kTextKind = 100;
 

@@ -28,12 +28,12 @@ inline constexpr std::int16_t kPictureWithTextKind = 104;
 // not (*firstScore 1 when the reading called it a picture, 0 when it called
 // it text); an automatic area otherwise goes straight to the table test.
 // A table (code 2) gets its style as mark. *direction is the writing
-// direction the table test may refine. 1, or -111 when memory runs out.
+// direction the table test may refine. 1, or kNoMemory when memory runs out.
 int judgePictureCandidate(Outline& candidate, LayoutState& state, int* code, double* firstScore, double* secondScore,
                           std::uint8_t* direction);
 
 // Settles every candidate of state.pictures; nothing to do without any.
 // Candidates wider or higher than 80 % of the page never stay pictures;
 // tables are made only in text areas (code 0) and automatic areas (255).
-// 1, or -111 when memory runs out (the lists then hold what was done).
+// 1, or kNoMemory when memory runs out (the lists then hold what was done).
 int decidePictureCandidates(LayoutState& state);

@@ -14,7 +14,7 @@ inline constexpr std::int16_t kPictureKind = 101;
 // Makes the whole area a picture candidate: appends a component with the box
 // state.areaRect, kind 101, mark kPictureDetected and pixel count 0 to
 // state.pictures. Nothing happens when state.outlines is null or empty.
-// Returns 1, or -111 when memory runs out.
+// Returns 1, or kNoMemory when memory runs out.
 int addAreaAsPicture(LayoutState& state);
 
 // Deletes every unconfirmed picture candidate P for which the box areas of

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 
 // b within `reach` of a on every side.
 bool near(const Outline& a, const Outline& b, std::int32_t reach) {

@@ -21,7 +21,7 @@
 //    when the union stays below L in both directions: A gets the union box,
 //    mark 552 when both had it (else 553) and both pixel counts; B is
 //    deleted and the look starts again.
-// Returns 1, or -111 when memory runs out (also in the classifier).
+// Returns 1, or kNoMemory when memory runs out (also in the classifier).
 int refinePictures(LayoutState& state);
 
 // Nothing when attribute byte 1 is 2 or a list is empty. Each candidate not
@@ -29,7 +29,7 @@ int refinePictures(LayoutState& state);
 // overlaps, walking the components in top-edge order up to the first that
 // starts below its bottom edge and starting again after each growth (a
 // component is taken once). state.outlines is not changed.
-// Returns 1, or -111 when memory runs out.
+// Returns 1, or kNoMemory when memory runs out.
 int growPictureBoxes(LayoutState& state);
 
 // Merges candidates of `candidates` (usually state.pictures) with t =
@@ -43,6 +43,6 @@ int growPictureBoxes(LayoutState& state);
 // 2. pairs of candidates that were at most trunc(100 u) wide or high before
 //    this step, within t of each other, whose union is at most trunc(100 u)
 //    wide and high: the same union, test and deletion.
-// Every candidate then has kind 101. Returns 1, or -111 when memory runs
+// Every candidate then has kind 101. Returns 1, or kNoMemory when memory runs
 // out (also in the classifier).
 int mergePictureCandidates(Outline* candidates, LayoutState& state);

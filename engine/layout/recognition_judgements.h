@@ -29,7 +29,7 @@ std::int32_t textAreaThreshold(double x);
 // without recognition. Otherwise the first 31 leaves are recognised with
 // addRecogDistance; none: picture; else picture when the summed distance /
 // the number recognised (integer division) exceeds textAreaThreshold(x).
-// *kind is 101 until decided. Returns 1, or -111 from the recognition.
+// *kind is 101 until decided. Returns 1, or kNoMemory from the recognition.
 int judgeTextAreaByRecog(std::int16_t* kind, const LayoutState& state, const CPICT_INFO* image,
                          const quvel::Rect& rect, double x);
 
@@ -39,12 +39,12 @@ int judgeTextAreaByRecog(std::int16_t* kind, const LayoutState& state, const CPI
 // are summed, up to the 31st such distance: picture when their mean
 // (integer division) exceeds 1400, else text. When components were read and
 // none reached 300, every one read well: text.
-// *kind is 101 until decided. Returns 1, or -111 from the recognition.
+// *kind is 101 until decided. Returns 1, or kNoMemory from the recognition.
 int judgeRectByRecog(std::int16_t* kind, const LayoutState& state, const CPICT_INFO* image, const quvel::Rect& rect);
 
 // Recognises one component and adds its first distance to *sum when it is
 // at least the threshold: 150 when the first code is a full-width digit, or
 // the width lies strictly between one and two character widths, or the
 // height strictly between one and two character heights; otherwise 300.
-// Returns 1, or -111 from the recognition.
+// Returns 1, or kNoMemory from the recognition.
 int addRecogDistance(std::int32_t* sum, const LayoutState& state, const CPICT_INFO* image, const Outline& component);

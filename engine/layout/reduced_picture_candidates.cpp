@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
 #include "engine/layout/picture_list.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 
 
 bool failsScreening(const Outline& o, const PictureCandidateSizes& s) {

@@ -35,7 +35,7 @@ std::int32_t longCandidateTolerance(std::int32_t dpi);
 //    the union neither 100 nor 103 (box united, pixel counts added, the
 //    other deleted, the walk restarted from the first component);
 // 3. every pixel count is multiplied by 40.
-// Returns 1; -111 when memory runs out (also in the classifier; the list
+// Returns 1; kNoMemory when memory runs out (also in the classifier; the list
 // keeps what was done so far).
 int detectPictureOutline(Outline* list, CPICT_INFO* image, const PageContext& page);
 
@@ -48,5 +48,5 @@ int detectPictureOutline(Outline* list, CPICT_INFO* image, const PageContext& pa
 // within less than 1 mm on all four sides takes its kind and mark and the
 // candidate is deleted; otherwise a new component with the candidate's box,
 // kind, mark and pixel count is appended and the candidate stays.
-// Returns 1; -111 when a component cannot be appended (earlier copies stay).
+// Returns 1; kNoMemory when a component cannot be appended (earlier copies stay).
 int addLongOutlineToLayoutState(Outline* candidates, LayoutState& state);

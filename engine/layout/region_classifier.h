@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/recognition_port.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/region_features.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
@@ -16,7 +17,7 @@
 // Result codes.
 enum : int {
   kClassifyOk = 1,
-  kClassifyNoMemory = -111,
+  kClassifyNoMemory = dorvane::layout::kNoMemory,
   kClassifyBadArgument = -150,  // no image
 };
 

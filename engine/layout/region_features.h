@@ -37,6 +37,7 @@
 #include "engine/core/components.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/layout/layout_results.h"
 
 inline constexpr int kRegionFeatureCount = 49;
 
@@ -59,7 +60,7 @@ enum : int {
 // Result codes.
 enum : int {
   kFeaturesOk = 1,
-  kFeaturesNoMemory = -111,
+  kFeaturesNoMemory = dorvane::layout::kNoMemory,
 };
 
 // Texture features of the rows: 0, 1, 2, 3, 8, 9, 10, 18, 19, 20.

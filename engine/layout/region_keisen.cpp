@@ -7,6 +7,7 @@
 
 #include "engine/layout/cross_point.h"
 #include "engine/layout/crossing_tests.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/outline_box.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 Outline* appendLine(Outline** lines, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                     std::int16_t kind, std::int16_t mark) {

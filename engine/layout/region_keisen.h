@@ -28,11 +28,11 @@ inline constexpr std::int16_t kLineComponentV = 2;
 // Every separator field of out.list[2] (out.list[3]) without flag bit 0x02
 // whose segment crosses state.workRect becomes a component of state.hLines
 // (state.vLines) with the field's box clipped to the work rectangle, mark 1;
-// the list is then sorted by its centre across. Returns 1 or -111.
+// the list is then sorted by its centre across. Returns 1 or kNoMemory.
 int addSeparatorsToLines(const LayoutFlds& out, LayoutState& state);
 
 // Appends a copy of every line of both lists of `source` (null: nothing) to
-// `copy`: ends, attribute and flag. Returns 1, or -111 with the partial copy
+// `copy`: ends, attribute and flag. Returns 1, or kNoMemory with the partial copy
 // left for the caller to free.
 int copyKeisenPair(const KeisenLists* source, KeisenLists& copy);
 
@@ -41,7 +41,7 @@ int markKeisenActive(KeisenLists& pair);
 
 // Every active line (flag not 0) becomes a line component: box = its ends,
 // mark = its attribute; both lists are then sorted by their centres across.
-// Returns 1 or -111.
+// Returns 1 or kNoMemory.
 int addKeisenToLines(const KeisenLists& pair, LayoutState& state);
 
 // Every active line becomes a separator field at the end of out.list[2]
@@ -49,7 +49,7 @@ int addKeisenToLines(const KeisenLists& pair, LayoutState& state);
 // from 1 over the horizontal then the vertical ones, column -1, the
 // attributes of state.origAttrs, laidOut 1 or 2, flag byte 0x02 for a line
 // found in the image, 0x04 for an added one, 0x08 for any other attribute.
-// Each list is sorted by its centre across. Returns 1 or -111.
+// Each list is sorted by its centre across. Returns 1 or kNoMemory.
 int makeKeisenSeparatorFlds(const KeisenLists& pair, LayoutFlds& out, const LayoutState& state);
 
 // Deletes every component for which another component of the list has the

@@ -33,6 +33,7 @@
 
 #include "engine/layout/region_features.h"
 #include "platform/base/set_manifest.h"
+#include "engine/layout/layout_results.h"
 
 inline constexpr int kRegionInputDim = 35;
 inline constexpr int kRegionModelDim = 21;
@@ -66,7 +67,7 @@ static_assert(kRegionClassModelFileSize == 15472);
 enum : int {
   kRegionModelOk = 1,
   kRegionModelMissing = 0,        // scoring without a loaded model
-  kRegionModelNoMemory = -111,
+  kRegionModelNoMemory = dorvane::layout::kNoMemory,
   kRegionModelCannotOpen = -121,  // "r_table2.bin" cannot be opened
   kRegionModelBadFile = -123,     // wrong dimension word or size; "r_table1.bin" cannot be opened
 };

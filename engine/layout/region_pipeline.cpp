@@ -15,6 +15,7 @@
 #include "engine/layout/keisen_detection.h"
 #include "engine/layout/keisen_line_removal.h"
 #include "engine/layout/keisen_validation.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/outline_cleanup.h"
 #include "engine/layout/picture_list.h"
@@ -36,8 +37,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 // A step's answer that ends the area with result 1: an extraction reached
 // its component limit.
 constexpr int kAreaEnds = 2;
@@ -100,7 +101,7 @@ void keepBlackOfClosed(CPICT_INFO* image, const CPICT_INFO* closed, quvel::Rect 
 }
 
 // Components of `from` in the work rectangle appended to state.outlines.
-// 1, kAreaEnds or -111.
+// 1, kAreaEnds or kNoMemory.
 int extractArea(LayoutState& s, CPICT_INFO* from) {
   const int r = extractOutlineList(&s.outlines, from, s.workRect, 1, scaledLayoutThresholds.minOutlineSize,
                                    kExtractionLimit, 0);
@@ -108,7 +109,8 @@ int extractArea(LayoutState& s, CPICT_INFO* from) {
   return r == kComponentLimitReached ? kAreaEnds : kOk;
 }
 
-// Steps 5 and 6. 1, kAreaEnds or -111.
+// The area's components, extracted again after the dot clusters were
+// removed when there are many. 1, kAreaEnds or kNoMemory.
 int extractComponents(LayoutState& s) {
   const int r = extractArea(s, s.image);
   if (r != kOk || numberOfOutline(s.outlines) <= kDotNoiseCount) return r;
@@ -117,8 +119,8 @@ int extractComponents(LayoutState& s) {
   return extractArea(s, s.image);
 }
 
-// Step 10: picture candidates from the one-eighth image. 1, kAreaEnds,
-// -111, or the reduction's failing result.
+// Picture candidates from the one-eighth image. 1, kAreaEnds,
+// kNoMemory, or the reduction's failing result.
 int addReducedPictureCandidates(LayoutState& s) {
   CPICT_INFO* reduced = &s.image[kKeisenReducedRecord];
   if (reduced->pixels == nullptr) {
@@ -138,7 +140,7 @@ int addReducedPictureCandidates(LayoutState& s) {
   return result == kNoMemory ? kNoMemory : kOk;
 }
 
-// Step 22: the language decided by reading the area.
+// The language decided by reading the area.
 void decideLanguageByRecog(LayoutState& s) {
   AreaAttributes& a = s.attrs;
   if (writesVertically(a) || judgeEuropeanByRecog(s) == 0) {
@@ -183,7 +185,9 @@ class RegionRun {
   std::int16_t keep_;
 };
 
-// Steps 5 to 12.
+// The components, the touching rules of an automatic table, the writing
+// direction, the picture candidates of the reduced image and the
+// separators as lines.
 int RegionRun::prepareComponents() {
   int r = extractComponents(s_);
   if (r != kOk) return r;
@@ -202,7 +206,9 @@ int RegionRun::prepareComponents() {
   return kOk;
 }
 
-// Steps 13 to 19.
+// The components classified by size, pictures refined, the closed image's
+// black kept, underlined text restored, and small, overlapping and frame
+// components cleaned up.
 int RegionRun::classifyAndClean(LentClosedPixels& lent) {
   const bool automatic = code() == kAreaCodeAuto;
   if ((automatic ? classifyAutomaticOutline(s_) : classifyOutlineBySize(s_)) == kNoMemory) return kNoMemory;
@@ -230,7 +236,8 @@ int RegionRun::classifyAndClean(LentClosedPixels& lent) {
   return kOk;
 }
 
-// Steps 20 to 23.
+// The second classification, the writing direction decided again, the
+// language by reading when asked, and the dotted separators.
 int RegionRun::finishClassification() {
   if (code() == kAreaCodeAuto) {
     if (classifyAutomaticOutline(s_) == kNoMemory) return kNoMemory;
@@ -246,7 +253,8 @@ int RegionRun::finishClassification() {
   return detectDottedSeparators(s_, out_) == kOk ? kOk : kNoMemory;
 }
 
-// Steps 24 to 32.
+// The page's ruled lines checked against the region and added to its
+// lines and separators.
 int RegionRun::addRuledLines() {
   {
     KeisenWorkCopy pair;
@@ -272,7 +280,7 @@ int RegionRun::addRuledLines() {
   return kOk;
 }
 
-// Steps 33 to 37.
+// The segmentation by writing direction and the clean-up of its fields.
 int RegionRun::segmentAndFinish() {
   const EngineServices& services = engineServices();
   const int driven = writesVertically(s_.attrs) ? services.segmentVertical(&out_, s_, keep_)

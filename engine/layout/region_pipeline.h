@@ -42,7 +42,7 @@ enum : std::int16_t {
 //   state       made by initLayoutState; reset here
 //   closedImage the page's closed image, or null
 // Returns 1 for a finished area (also one with nothing to lay out, or one
-// whose extraction reached its component limit), -111 when memory ran out,
+// whose extraction reached its component limit), kNoMemory when memory ran out,
 // the failing result of the one-eighth reduction, or the result of the
 // small-text check when it was not 1.
 int layoutRegion(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
@@ -52,7 +52,7 @@ int layoutArea(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPI
                AreaAttributes* attrs, Fld* excludedFlds, Recg* ownRecgs, std::int16_t keep, LayoutState& state,
                CPICT_INFO* closedImage);
 
-// The removal of ruled lines touching characters in a table area (step 7):
+// The removal of ruled lines touching characters in a table area:
 // the writing direction and character size (40 / m pixels when no
 // component is found, m = 250 / dpi), the region's ruled lines found anew
 // (mode 1) and removed from state.workRect into state.rcgImage with the
@@ -60,5 +60,5 @@ int layoutArea(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPI
 // 40 m), then the area's components extracted again from the recognition
 // image. state.outlines is emptied before that extraction, so no component
 // comes twice. Returns 1, 0 when the extraction reached its component limit,
-// or -111.
+// or kNoMemory.
 int removeTouchingLines(LayoutState& state);

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/layout/cross_point.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/region_pipeline.h"
 #include "records/circular_list.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // A trial runs as an automatic table area, which never asks for another
 // trial; a deeper nesting means a step started one where it must not.
@@ -120,7 +121,7 @@ AreaAttributes trialAttributes(const AreaAttributes& region) {
   AreaAttributes a = region;
   if (a.direction != kDirectionHorizontal && a.direction != kDirectionVertical) a.direction = kDirectionUndecided;
   a.code = kAreaCodeAuto;
-  a.reserved6 = 0;
+  a.ignoreDottedSeparators = 0;
   a.checkSmallText = 0;
   a.table = 1;
   a.findRows = 1;

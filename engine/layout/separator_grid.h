@@ -41,7 +41,7 @@ void judgeSeparatorGrid(const LayoutState& trial, std::uint8_t* rowFlag, std::ui
 // automatic table area (keep 100) in a state of its own, with the images
 // and ruled lines of `state`, and judges its separators
 // (judgeSeparatorGrid). *direction receives the trial's writing direction.
-// The trial state is released on every path. 1, or -111 when memory runs
+// The trial state is released on every path. 1, or kNoMemory when memory runs
 // out (also when the trial state cannot be made).
 int measureSeparatorGrid(const quvel::Rect& rect, std::uint8_t* rowFlag, std::uint8_t* columnFlag, LayoutState& state,
                          std::uint8_t* direction);

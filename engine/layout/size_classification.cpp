@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
 #include "engine/layout/outline_box.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 constexpr int kBadArgument = -150;
 
 bool isPictureKind(const Outline& o) { return o.kind == 101 || o.kind == 104; }
@@ -85,8 +86,9 @@ PageLimits pageLimits(const LayoutState& state, double u) {
 
 bool fillsPage(const Outline& o, const PageLimits& page) { return outlineWidth(o) > page.width && outlineHeight(o) > page.height; }
 
-// Step 2.6: the region classifier and the picture tests. 1 picture, 0 not,
-// or the classifier's failure.
+// The region classifier's answer for a component of middle density, checked
+// by the picture profile tests. 1 picture, 0 not, or the classifier's
+// failure.
 int confirmedByClassifier(const LayoutState& state, const Outline& o) {
   std::int16_t kind = 0;
   double p1 = 0, p2 = 0;
@@ -97,7 +99,9 @@ int confirmedByClassifier(const LayoutState& state, const Outline& o) {
   return checkPictureProfile(state, state.image, o, p1);
 }
 
-// Step 2.3 to 2.6: 1 picture, 0 not, or a failure.
+// Whether a component large enough, or of a picture kind, is a picture: by
+// its density, else by the region classifier. 1 picture, 0 not, or a
+// failure.
 int isConfirmedPicture(const LayoutState& state, const Outline& o) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   if (!(outlineHeight(o) > t.pictureMinHeight || outlineWidth(o) > t.pictureMinWidth || isPictureKind(o))) return 0;

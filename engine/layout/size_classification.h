@@ -39,7 +39,7 @@ bool keepsLineLikeInChineseMode(std::int32_t w, std::int32_t h, std::int32_t cw,
 //    picture-size ones move to state.pictures; solid blobs are deleted;
 //    ones no larger than tinySize both ways move to state.tinyOutlines.
 // 4. The three lists are sorted by top edge.
-// Returns 1, or -111 when memory runs out (also in the classifier; the
+// Returns 1, or kNoMemory when memory runs out (also in the classifier; the
 // lists keep what was done); -150 without state.image.
 int classifyOutlineBySize(LayoutState& state);
 
@@ -49,5 +49,5 @@ int classifyOutlineBySize(LayoutState& state);
 // state.pictures; others larger than tinySize are deleted when their box
 // exceeds (6.5 u)^2 with more than 90 % ink, else stay; the rest move to
 // state.tinyOutlines. The three lists are then sorted by top edge.
-// Returns 1, or -111 when memory runs out; -150 without state.image.
+// Returns 1, or kNoMemory when memory runs out; -150 without state.image.
 int classifyAutomaticOutline(LayoutState& state);

@@ -1,11 +1,12 @@
 #include "engine/layout/table_region.h"
 
 #include "engine/layout/band_measures.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/separator_grid.h"
 
 namespace {
 
-constexpr int kOk = 1;
+using dorvane::layout::kOk;
 
 double score(const TableScoreWeights& w, const std::array<std::int32_t, 4>& rows,
              const std::array<std::int32_t, 4>& columns) {

@@ -52,6 +52,6 @@ double tableDiscriminant(const std::array<std::int32_t, 4>& rows, const std::arr
 // own row and column switches in a table area, else from a trial layout of
 // the shrunk rectangle (measureSeparatorGrid), which also writes
 // *direction. *cls is kRegionTable or kRegionNotTable.
-// 1, or -111 when memory runs out.
+// 1, or kNoMemory when memory runs out.
 int isTableRegion(std::int16_t* cls, std::int16_t* style, const quvel::Rect& rect, LayoutState& state,
                   std::uint8_t* direction);

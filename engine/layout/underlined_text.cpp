@@ -8,6 +8,7 @@
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
 #include "engine/layout/keisen_line_removal.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/layout_units.h"
 #include "engine/layout/outline_box.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 constexpr std::int32_t kExtractionLimit = 1000000;
 
 bool isEuropean(const AreaAttributes& a) { return a.language == 1 || a.european == 1; }
@@ -45,7 +46,7 @@ Keisen* underlineOf(Keisen* list, const quvel::Rect& box, const LayoutState& sta
 }
 
 // Lines of the page removed from `rect` into the recognition image; the
-// rectangle recorded in the fifth list. 1 or -111.
+// rectangle recorded in the fifth list. 1 or kNoMemory.
 int removeLinesInRect(const quvel::Rect& rect, std::int16_t height, LayoutState& state, LayoutFlds& out) {
   const LineRemovalParams params{height, height, static_cast<std::int16_t>(isEuropean(state.attrs) ? 1 : 0)};
   if (removeKeisenRestoreCharacters(state.image, state.keisen, rect, state.rcgImage, params) == kNoMemory) {
@@ -66,9 +67,9 @@ int extractRestored(Outline** list, const quvel::Rect& rect, LayoutState& state)
   return r == kComponentNoMemory ? kNoMemory : kOk;
 }
 
-// Steps 2 and 3 of the non-European step over one list: every member that
+// Underlined text of a non-European area, over one list: every member that
 // `eligible` accepts and an active line underlines is restored and deleted.
-// `restored` tells whether anything was. 1 or -111.
+// `restored` tells whether anything was. 1 or kNoMemory.
 template <class Eligible>
 int restoreUnderlinedIn(Outline* list, Keisen* lines, Eligible eligible, LayoutState& state, LayoutFlds& out,
                         bool& restored) {
@@ -108,7 +109,7 @@ bool hangsBelow(const Outline& t, const Outline& p) {
          p.y2 < t.y2 + half;
 }
 
-// Restores the text of T above line L over P. 1 done, 0 not text, -111.
+// Restores the text of T above line L over P. 1 done, 0 not text, kNoMemory.
 int restoreLineOverPicture(Outline& t, const Outline& p, const Keisen& l, LayoutState& state, LayoutFlds& out) {
   const std::int32_t m = (l.y1 + l.y2) / 2;
   quvel::Rect box{std::min(p.x1, t.x1), std::min(p.y1, t.y1), std::max(p.x2, t.x2), m - 1};

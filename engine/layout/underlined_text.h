@@ -36,7 +36,7 @@ bool isUnderlineOf(const Keisen& line, const quvel::Rect& box, const LayoutState
 // about twice as high; lumwick's removal copies it from state.image into
 // state.rcgImage; a field with its box is appended to out.list[4]; the
 // components of the rectangle in the recognition image are appended to
-// state.outlines. `rect` ends as the grown rectangle. Returns 1 or -111.
+// state.outlines. `rect` ends as the grown rectangle. Returns 1 or kNoMemory.
 int restoreUnderlinedRect(quvel::Rect& rect, LayoutState& state, LayoutFlds& out);
 
 // The step for caller areas that are not European (attribute byte 35 is 1):
@@ -45,7 +45,7 @@ int restoreUnderlinedRect(quvel::Rect& rect, LayoutState& state, LayoutFlds& out
 // (kind 101) at most 3 character heights high, that an active line
 // underlines has the line withdrawn, its box restored (restoreUnderlinedRect)
 // and is deleted. When anything was restored, state.outlines is sorted by
-// top edge, overlaps merged and tiny components absorbed. Returns 1 or -111.
+// top edge, overlaps merged and tiny components absorbed. Returns 1 or kNoMemory.
 int restoreUnderlinedOutline(LayoutState& state, LayoutFlds& out);
 
 // The European step, on the region's working copy of the lines: lines
@@ -54,7 +54,7 @@ int restoreUnderlinedOutline(LayoutState& state, LayoutFlds& out);
 // withdrawn; a picture candidate (kind 101) at most 2 character heights
 // high underlined by an active line becomes a component of mark 1 in
 // state.outlines (the line withdrawn, the candidate deleted);
-// state.outlines is sorted by top edge. Returns 1 or -111.
+// state.outlines is sorted by top edge. Returns 1 or kNoMemory.
 int markUnderlinedEuropean(KeisenLists& pair, LayoutState& state);
 
 // The horizontal driver's step once components are grouped into lines
@@ -67,5 +67,5 @@ int markUnderlinedEuropean(KeisenLists& pair, LayoutState& state);
 // above the line text (100), the lines are removed from that box down to
 // P's bottom, a field with the box goes to out.list[4], the restored
 // components become children of T, T grows over them and P is deleted.
-// Returns 1 or -111.
+// Returns 1 or kNoMemory.
 int restoreUnderlinedPictures(LayoutState& state, LayoutFlds& out);

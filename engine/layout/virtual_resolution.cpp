@@ -7,6 +7,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/layout/char_size.h"
 #include "engine/layout/dot_cluster_noise.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_state.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/millimetres.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 
 // The character size is measured as on a page of this resolution.
 constexpr std::int16_t kMeasureDpi = 150;
@@ -118,7 +119,8 @@ int extractForDensity(LayoutState& s) {
   return kComponentOk;
 }
 
-// Step 3 of the density trial, after the writing direction.
+// The trial's layout after the writing direction: components sorted by
+// size, merged and absorbed, and the picture candidates decided.
 int layOutForDensity(LayoutState& s) {
   if (classifyOutlineBySize(s) == kNoMemory || refinePictures(s) == kNoMemory) return kNoMemory;
   sortOutlineByY(s.pictures);

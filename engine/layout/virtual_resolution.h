@@ -26,7 +26,7 @@
 //
 // *virtualDpi is set to -1 first. Returns 1 with it set; 0 when no
 // character size could be measured (also for a missing or non-1-bit
-// picture); -111 when memory runs out; -150 for a null virtualDpi.
+// picture); kNoMemory when memory runs out; -150 for a null virtualDpi.
 // The page's context reaches the layout steps of the measurement.
 int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image, const PageContext& page);
 
@@ -42,7 +42,7 @@ int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image, const PageCo
 // absorption, frames, classification again) and the size is estimated
 // again.
 // Returns 1 with *size set; 0 when the picture has no components, holds
-// 1,000,000 or more, or the size cannot be estimated; -111.
+// 1,000,000 or more, or the size cannot be estimated; kNoMemory.
 int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image, const PageContext& page);
 
 // Whether a page is dominated by tables: with d the page's working
@@ -52,7 +52,7 @@ int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image, const PageCont
 // 23 set, every other byte 0). *decision becomes 2 when the trial found no
 // component, when the component area exceeds (50 u)^2 or when it is at
 // least 60 % of the table area; -1 otherwise.
-// Returns 1; -111 when memory runs out; -1 (decision -1) while the trial
+// Returns 1; kNoMemory when memory runs out; -1 (decision -1) while the trial
 // cannot run (see densityTrial).
 int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageContext& page);
 
@@ -63,7 +63,7 @@ int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageCon
 // state.outlines, *tableArea that of the table regions (both 0 when the
 // rectangle holds 1,000,000 components, or 20,000 after the dot clusters
 // are removed from a list of more than 8,000).
-// Returns 1; 0 when the rectangle holds no component; -111; -1 while the
+// Returns 1; 0 when the rectangle holds no component; kNoMemory; -1 while the
 // segmentation services groupOutlineBySizeBand or decidePictureCandidates
 // are missing.
 int densityTrial(const quvel::Rect& rect, double* componentArea, double* tableArea, CPICT_INFO* image,

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/char_size.h"
+#include "engine/layout/layout_results.h"
 #include "engine/layout/layout_thresholds.h"
 #include "engine/layout/neighbour_gaps.h"
 #include "records/engine_results.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kOk;
+using dorvane::layout::kNoMemory;
 // Neighbours of a gap measure are at least this share of ch high (%).
 constexpr std::int32_t kGapNeighbourPercent = 70;
 // More components than this leave the decision to the gap ratio.
@@ -68,7 +69,7 @@ void addTableLines(const Fld* fields, bool vertical, LineSpread& spread) {
 AreaAttributes trialAttributes(const AreaAttributes& base, bool vertical) {
   AreaAttributes a = base;
   a.code = kAreaCodeAuto;
-  a.reserved6 = 0;
+  a.ignoreDottedSeparators = 0;
   a.checkSmallText = 0;
   a.table = 1;
   a.removeTouchingRules = 0;
@@ -112,7 +113,7 @@ struct GapStatistics {
   int components = 0;
 };
 
-// Step 1 of the decision: the character size and both gaps.
+// The statistics the decision rests on: the character size and both gaps.
 int measureStatistics(LayoutState& state, GapStatistics& g) {
   sortOutlineByY(state.outlines);
   g.components = deleteDuplicateSmallOutline(state);
@@ -132,7 +133,7 @@ int measureStatistics(LayoutState& state, GapStatistics& g) {
 
 std::uint8_t byRatio(double x) { return x <= 1 ? kDirectionDecidedHorizontal : kDirectionDecidedVertical; }
 
-// Step 7 for an undecided caller's area with both gaps found.
+// The direction of an undecided caller's area with both gaps found.
 int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g, double x) {
   const double largestGap = std::max(state.hGap, state.vGap);
   const bool clearRatio = (std::max(state.charWidth, state.charHeight) * 0.55 < largestGap && g.f > 0.36) ||
@@ -164,7 +165,7 @@ std::uint8_t directionByShape(const LayoutState& state, const quvel::Rect& rect,
   return kDirectionUndecided;
 }
 
-// Step 7: the direction of an undecided area.
+// The direction of an undecided area.
 int decideUndecided(LayoutState& state, const quvel::Rect& rect, const GapStatistics& g) {
   if (const std::uint8_t d = directionByShape(state, rect, g); d != kDirectionUndecided) {
     state.attrs.direction = d;

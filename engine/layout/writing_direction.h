@@ -33,8 +33,8 @@
 //     otherwise the decision by line spread (a service of the segmentation;
 //     while it is missing, 2 when x <= 1, else 3).
 //  4. An automatic area's 2 and 3 become 0 and 1.
-// Returns 1; 0 when the state has no components; -111 when memory runs
-// out. On 0 and -111 the state is cleared (clearLayoutState).
+// Returns 1; 0 when the state has no components; kNoMemory when memory runs
+// out. On 0 and kNoMemory the state is cleared (clearLayoutState).
 int decideWritingDirection(LayoutState& state, const quvel::Rect& rect);
 
 // Decides the direction of an automatic area by laying `rect` out twice
@@ -46,5 +46,5 @@ int decideWritingDirection(LayoutState& state, const quvel::Rect& rect);
 // (second run): score = A k / 1,000,000 x (m + sd) / ch (or cw; a ratio of 1
 // when that is not positive). The direction byte of state.attrs becomes 2
 // when score2 - score1 >= -6, else 3; it stays as it was when either run
-// gives no field. Returns 1, or -111 when memory runs out.
+// gives no field. Returns 1, or kNoMemory when memory runs out.
 int decideDirectionByTrial(const quvel::Rect& rect, LayoutState& state);

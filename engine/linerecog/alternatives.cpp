@@ -6,6 +6,7 @@
 
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/recg_results.h"
 #include "engine/layout/recg_thresholds.h"
 #include "records/recg_list.h"
@@ -17,7 +18,7 @@ constexpr int kRunCap = 21;              // every 21st box of a run is accepted 
 constexpr int kWindowBoxes = 7;          // boxes of a window that is not a run's last
 constexpr int kAnchorStepsBack = 5;      // how far the next window may reach back
 constexpr int kPoorAlternative = 1700;   // alternatives reading above this may be dropped
-constexpr int kAlternativeNoMemory = -111;
+constexpr int kAlternativeNoMemory = dorvane::linerecog::kNoMemory;
 
 int addAlternativesAlong(Recg* anchor, const Recg* end, std::uint32_t pattern, int junctions, const LineAxis& axis);
 

@@ -22,7 +22,7 @@
 // (kind -1) between marked boxes: a lone plain box gets kind 20, every 21st
 // box of a long run kind 30; runs are enumerated in windows of at most
 // seven boxes, grouping boxes that span at most 150 % of stdWidth. Chains
-// built by an earlier run of the stage are freed first. Returns 1, -111
+// built by an earlier run of the stage are freed first. Returns 1, kNoMemory
 // (the chains built so far stay) or a recogniser failure.
 int buildAlternatives(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
@@ -35,7 +35,7 @@ int vBuildAlternatives(const RecognitionPort& recognition, TextLine* line, const
 // one alternative per group of two or more boxes that `pattern` joins (bit
 // j joins box j with box j + 1, for j below `junctions`), unless the chain
 // of the group's first box already holds one with the same x1 and x2. New
-// alternatives have no candidates. 1, or -111.
+// alternatives have no candidates. 1, or kNoMemory.
 int addAlternatives(Recg* anchor, const Recg* end, std::uint32_t pattern, int junctions);
 
 // Recognises the chains of the base boxes from `first` to `last` of the

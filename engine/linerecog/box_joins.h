@@ -9,16 +9,17 @@
 #include "engine/linerecog/box_recognition.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/linerecog/linerecog_results.h"
 
 enum : int {
-  kGroupNoMemory = -111,
+  kGroupNoMemory = dorvane::linerecog::kNoMemory,
 };
 
 // Clears `work`, sets its rectangle to the union of the boxes from `first`
 // to `last` (list order, both included) and recognises it through the
 // process-wide cache with the line and `direction` (1 in a horizontal line,
 // 2 in a vertical one). Results as recognizeBoxCached: 1, a recogniser
-// failure, or -111.
+// failure, or kNoMemory.
 int recognizeJoin(const RecognitionPort& recognition, Recg* work, const Recg* first, const Recg* last,
                   const CPICT_INFO* image, const TextLine* line, int direction = kRecgDirectionHorizontal);
 

@@ -19,6 +19,7 @@
 #include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/linerecog/linerecog_results.h"
 
 // Direction arguments of recognizeBoxCached.
 enum : int {
@@ -31,7 +32,7 @@ enum : int {
 enum : int {
   kBoxRecognized = 1,
   kBoxBadArgument = -3,  // no box to recognise
-  kBoxCacheNoMemory = -111,
+  kBoxCacheNoMemory = dorvane::linerecog::kNoMemory,
 };
 
 // The address of the process-wide cache list head (null while empty).
@@ -47,7 +48,7 @@ void freeBoxResultCache();
 // `direction` one of kRecgDirection*.
 // Returns 1 with the result in box; a recogniser result of 0 or less
 // unchanged (nothing is cached: a blank box, -10, is read again next time);
-// -111 when the cache cannot grow (the whole cache is then freed); -3 for
+// kNoMemory when the cache cannot grow (the whole cache is then freed); -3 for
 // a null box. A null cache address recognises without caching.
 int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* image, Recg* box, Recg** cache,
                        const TextLine* line, int direction);

@@ -38,7 +38,7 @@ struct SplitStage {
   int good;
 };
 
-// Steps 1 to 4 of the first splitter: whether u is left alone.
+// The first splitter's tests of whether u is left alone.
 bool skipsBox(const SplitStage& s, const Recg& u, const Recg* p, const Recg* n) {
   const int ud = firstDistance(u), w = boxWidth(u);
   const int wide = s.width * kWideFactorTenths / 10;

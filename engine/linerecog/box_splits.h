@@ -24,13 +24,13 @@ enum : int {
 // kanji, else 50 %); pieces compete with the pieces of a split that joins
 // the first piece to the neighbour on the walking side. `threshold` is the
 // distance below which a piece counts. Returns 1, or at once a recogniser
-// failure or -111 (the box being split stays in the line).
+// failure or kNoMemory (the box being split stays in the line).
 int splitByScore(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,
                  const CPICT_INFO* image);
 
 // The second splitter, in half-width mode: boxes reading at or above the
 // threshold and wider than 60 % of stdWidth are cut into pieces of half the
 // standard width (tolerance 30 % of it), in strict mode, and replaced by
-// them whenever there are any. Returns 1, a recogniser failure or -111.
+// them whenever there are any. Returns 1, a recogniser failure or kNoMemory.
 int splitHalfWidth(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,
                    const CPICT_INFO* image);

@@ -7,12 +7,13 @@
 #include "platform/alloc/alloc_array.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
+#include "engine/linerecog/linerecog_results.h"
 
 using CutCandidates = quvel::alloc::AllocArray<std::int32_t>;
 
 enum : int {
   kCutsOk = 1,
-  kCutsNoMemory = -111,
+  kCutsNoMemory = dorvane::linerecog::kNoMemory,
 };
 
 // Proposes cut positions (page x, ascending; duplicates may occur) inside
@@ -21,7 +22,7 @@ enum : int {
 // right (step 0: no grid), then both edges. A box without black columns,
 // and a compact box (mean column fill above 60 % of its height while
 // narrower than 1.2 times its height), gets none. Returns 1 with the
-// positions in *cuts (empty when none), or -111 (*cuts empty).
+// positions in *cuts (empty when none), or kNoMemory (*cuts empty).
 int findCutCandidates(CutCandidates* cuts, const CPICT_INFO* image, const quvel::Rect& rect, int step);
 
 // The vertical twin: black pixels per row, the fill tested against the

@@ -18,5 +18,5 @@ bool isEnglishLine(const AreaAttributes* attributes);
 // box's split) is taken, up to two empty windows are stepped over, and the
 // rest after the last piece becomes one last piece whatever it reads. All
 // pieces have kind -1; every kind above 1004 becomes -1 first. Returns 1,
-// or at once a recogniser failure or -111 (the box being split stays).
+// or at once a recogniser failure or kNoMemory (the box being split stays).
 int splitEnglishLine(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);

@@ -10,12 +10,13 @@
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/imageprep/otsu.h"
 #include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "records/recg_list.h"
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::linerecog::kNoMemory;
 constexpr int kNoThreshold = 100;
 constexpr int kHistogramCells = 256;
 constexpr int kThresholdTries = 6;

@@ -9,7 +9,7 @@
 
 // Word spaces of one horizontal line (its result list); marked with
 // attribute 2. `image` is the page's 1-bit image for the letter
-// corrections, or null. A line with one box or none gets nothing. 1 or -111.
+// corrections, or null. A line with one box or none gets nothing. 1 or kNoMemory.
 int insertEnglishSpaces(TextLine* line, const CPICT_INFO* image);
 
 // The word-space threshold of the boxes of `list` (in order) for the

@@ -13,7 +13,7 @@ inline constexpr int kRejectMarksWithDictionary = 2;
 // Loads "LangRjct.dic" from `path`, replacing a dictionary loaded before.
 // Returns 1; -121 when the file cannot be opened or read; -123 for a wrong
 // magic text, version or group count, or any count, index or class range
-// the layout does not allow; -111 when memory runs out. On failure nothing
+// the layout does not allow; kNoMemory when memory runs out. On failure nothing
 // is loaded.
 int loadLangRejectDic(const char* path);
 

@@ -39,13 +39,14 @@
 #include "platform/alloc/alloc_array.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/mapped_file.h"
+#include "engine/linerecog/linerecog_results.h"
 
 namespace dorvane {
 
 // Results of loading.
 enum LangRejectStatus : int {
   kLangRejectOk = 1,
-  kLangRejectNoMemory = -111,
+  kLangRejectNoMemory = dorvane::linerecog::kNoMemory,
   kLangRejectCannotOpen = -121,
   kLangRejectBadFile = -123,
 };

@@ -13,11 +13,12 @@
 #include "records/text_line_list.h"
 #include "platform/alloc/alloc.h"
 #include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/linerecog_results.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::linerecog::kOk;
+using dorvane::linerecog::kNoMemory;
 constexpr std::int32_t kSmallTextMaxMean = 1150;
 constexpr std::int32_t kSentenceFldMaxMean = 1100;
 constexpr std::int32_t kSentenceLineMaxMean = 1200;
@@ -35,7 +36,7 @@ struct LayoutRequest {
 };
 
 // A field of its own for the line: the line's rectangle, the field's
-// attributes and the line with both of its box lists. 1 or -111.
+// attributes and the line with both of its box lists. 1 or kNoMemory.
 int appendLineFld(Fld** list, const Fld& from, TextLine& line, std::int32_t number) {
   Fld* f = createFld(list);
   if (f == nullptr) return kNoMemory;
@@ -63,7 +64,7 @@ int appendLinesOf(Fld** list, Fld& field, std::int32_t* number) {
 }
 
 // Replaces the result list with one field per text line, in order (table
-// cells included). 1 or -111 (the result list is then left as it was, less
+// cells included). 1 or kNoMemory (the result list is then left as it was, less
 // the lines already moved).
 int splitIntoLineFlds(Fld** results) {
   Fld* split = nullptr;
@@ -158,7 +159,7 @@ const Recg* firstSentenceLine(Fld* list, int minCount) {
   return nullptr;
 }
 
-// The line's first codes, high byte first, and a final 0. 1 or -111.
+// The line's first codes, high byte first, and a final 0. 1 or kNoMemory.
 int copySentenceText(const Recg* chosen, char** text, std::int32_t* length) {
   const std::int32_t size = 2 * numberOfRecgs(chosen) + 1;
   auto* bytes = static_cast<char*>(MALLOC(static_cast<std::size_t>(size)));
@@ -206,7 +207,7 @@ AreaAttributes firstSentenceDefaultAttributes() {
   a.code = kAreaCodeTextOnly;
   a.mixedEuropean = 1;
   a.mixedRatio = 2;
-  a.reserved6 = 1;
+  a.ignoreDottedSeparators = 1;
   a.checkSmallText = 1;
   a.preferLearned = 1;
   a.qualityMode = 9;

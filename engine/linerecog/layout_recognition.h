@@ -37,7 +37,7 @@ AreaAttributes firstSentenceDefaultAttributes();
 // no text is given back.
 //
 // 1 when a text was given back; 0 when no line qualified, the layout
-// failed or the page has no pixels; -111 out of memory; a failing result
+// failed or the page has no pixels; kNoMemory out of memory; a failing result
 // of recognition. Every layout list is freed on every outcome.
 int firstSentenceLayout(const RecognitionPort& recognition, char** text, std::int32_t* length, int minCount,
                         const AreaAttributes* attributes, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,

@@ -27,8 +27,8 @@ int runStages(Stage... stages) {
 }
 
 // A joined box of an earlier run of the pipeline lets its ring go: the
-// recognition of step 2 makes every box plain, and a plain box's pointer
-// would be taken for a chain of alternatives.
+// pipeline's first recognition of the boxes makes every box plain, and a
+// plain box's pointer would be taken for a chain of alternatives.
 void releaseEarlierRings(TextLine* line) {
   if (line == nullptr || line->recg == nullptr) return;
   for (Recg* b = line->recg->next; b != line->recg; b = b->next) {
@@ -36,7 +36,7 @@ void releaseEarlierRings(TextLine* line) {
   }
 }
 
-// Steps 1 to 3 of both pipelines: the cache freed, every box recognised
+// The start of both pipelines: the cache freed, every box recognised
 // (a failure returns before the line is measured), the line measured.
 template <class Recognize, class Measure>
 int recognizeAndMeasure(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
@@ -69,7 +69,7 @@ int horizontalStages(const RecognitionPort& recognition, TextLine* line, const C
                    [&] { return buildAlternatives(recognition, line, image); });
 }
 
-// The half-height split of step 9 needs the Japanese proportions: the
+// The half-height split needs the Japanese proportions: the
 // Chinese modes 100 and 200 skip it.
 int halfHeightSplits(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, int good) {
   const short mode = recognition.chineseMode();

@@ -13,7 +13,7 @@
 // The box recognition cache (box_recognition.h) is freed when a line
 // starts and after its last stage; after a failure it stays until the next
 // line starts. The first result below 1 of a stage ends the pipeline and
-// is returned (recogniser failures, -111 for memory); the work list keeps
+// is returned (recogniser failures, kNoMemory for memory); the work list keeps
 // what the stages so far made of it.
 //
 // A pipeline may run again on a line it has already been through: the

@@ -10,15 +10,16 @@
 #include "engine/linerecog/english_spaces.h"
 #include "engine/linerecog/latin_runs.h"
 #include "engine/layout/recg_thresholds.h"
+#include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "records/circular_list.h"
 #include "records/recg_list.h"
 
 namespace {
 
+using dorvane::linerecog::kNoMemory;
 int jpEnglishSpace = 1;
 
-constexpr int kNoMemory = -111;
 constexpr int kCellTextGapPercent = 20;
 
 bool hasBoxes(const Recg* list) { return list != nullptr && list->next != list; }
@@ -115,15 +116,10 @@ int wordSpaceFloor(const TextLine& line) {
 // crosses the field.
 bool crossedByDottedSeparator(const Fld& field, const LayoutFlds* flds) {
   if (flds == nullptr || field.attr.code != kAreaCodeAuto) return false;
+  if (field.attr.ignoreDottedSeparators != 0) return false;
   const bool vertical = field.attr.direction != 0;
-  const std::uint8_t first = field.attr.reserved6;
-  const std::uint8_t second = field.attr.checkSmallText;
-  const Fld* list = nullptr;
-  if (!vertical && first == 0 && second == 0) {
-    list = flds->list[kLayoutVSeparators];
-  } else if ((vertical || second != 0) && first == 0) {
-    list = flds->list[kLayoutHSeparators];
-  }
+  const bool smallText = field.attr.checkSmallText != 0;
+  const Fld* list = flds->list[!vertical && !smallText ? kLayoutVSeparators : kLayoutHSeparators];
   if (list == nullptr) return false;
   for (const Fld* s = list->next; s != list; s = s->next) {
     if ((s->attr.kind & kSeparatorDotted) == 0) continue;

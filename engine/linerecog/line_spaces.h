@@ -24,7 +24,7 @@ inline constexpr std::int16_t kSpaceMarked = 2;
 // set and no dotted separator crosses an automatically laid-out field, the
 // spaces of each line by its writing and language. `image` is the page
 // image (its working resolution is read), `flds` the page's field lists
-// (its separator lists are read); either may be null. Returns 1, -111 when
+// (its separator lists are read); either may be null. Returns 1, kNoMemory when
 // a space cannot be allocated (the spaces made so far stay), or the failure
 // of a step.
 QUVEL_C_EXPORT int insertBlancCode(Fld* field, CPICT_INFO* image, LayoutFlds* flds);
@@ -39,7 +39,7 @@ QUVEL_C_EXPORT int GetJpEnglishSpace();
 // language code 1.
 bool isEnglishFld(const Fld& field);
 
-// Links a space box over (x1, y1)-(x2, y2) after `after`. 1 or -111.
+// Links a space box over (x1, y1)-(x2, y2) after `after`. 1 or kNoMemory.
 int insertSpaceBox(Recg* after, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                    std::int16_t attribute);
 
@@ -50,23 +50,23 @@ bool meanGap(const Recg* list, int limit, double* mean);
 
 // The spaces of one horizontal line of a Japanese field (kind 103 gives a
 // fixed gap of a fifth of the width): full-width spaces in gaps of whole
-// character pitches, then the word spaces of full-width Latin words. 1 or -111.
+// character pitches, then the word spaces of full-width Latin words. 1 or kNoMemory.
 int insertJapaneseSpaces(TextLine* line, const CPICT_INFO* image, int fieldKind);
 
 // Word spaces between full-width Latin words (and between such words and
-// digits) inside a Japanese line. 1 or -111.
+// digits) inside a Japanese line. 1 or kNoMemory.
 int insertLatinWordSpaces(const CPICT_INFO* image, TextLine* line);
 
 // Spaces before a horizontal line that starts at least a character width
 // right of the field's left edge, one per character pitch; the line's x1
-// becomes the field's. Marked in an English field. 1 or -111.
+// becomes the field's. Marked in an English field. 1 or kNoMemory.
 int insertLeadingSpaces(TextLine* line, const Fld* field);
 
 // The mirror at the line's end against the field's right edge; all marked.
-// 1 or -111.
+// 1 or kNoMemory.
 int insertTrailingSpaces(TextLine* line, const Fld* field);
 
 // The vertical twins: full-width spaces along y, and leading spaces against
-// the field's top edge (unmarked). 1 or -111.
+// the field's top edge (unmarked). 1 or kNoMemory.
 int insertJapaneseSpacesV(TextLine* line, int fieldKind);
 int insertLeadingSpacesV(TextLine* line, const Fld* field);

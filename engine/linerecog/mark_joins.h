@@ -13,7 +13,7 @@
 // tries their joins through the rectangle cache with `recognition`. In its
 // Chinese mode some marks first read at the line's mean distance (chineseMarkDistances).
 // Returns 1 (also for a line without boxes), or at once a recogniser
-// failure or -111; joins made before stay.
+// failure or kNoMemory; joins made before stay.
 int joinSmallMarks(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // The vertical twin: marks are small against the line's width (V4) and lie

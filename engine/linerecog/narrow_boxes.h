@@ -19,7 +19,7 @@ int acceptNarrowBoxes(TextLine* line);
 // run of one box gets kind 80; in longer runs a pair of boxes that fits in
 // 125 % of stdWidth is joined (kind 60) when the join reads well, or its
 // left box kept apart (kind 120) when the join reads far worse. Returns 1,
-// or at once a recogniser failure or -111; joins made before stay.
+// or at once a recogniser failure or kNoMemory; joins made before stay.
 int joinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
 // Accepts well-recognised boxes narrower than 175 % of stdWidth that fit no

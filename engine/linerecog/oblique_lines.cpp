@@ -17,12 +17,13 @@
 #include "engine/linerecog/digit_punctuation.h"
 #include "engine/linerecog/line_feeds.h"
 #include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/ruby_lines.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::linerecog::kOk;
+using dorvane::linerecog::kNoMemory;
 constexpr int kAngles = kMaxSlantDegrees + 1;
 constexpr std::int32_t kNothingCounted = 5000;
 constexpr double kSymbolWeight = 1.2;
@@ -149,7 +150,7 @@ Fld* firstFldWithLines(Fld* list) {
 }
 
 // Lays the sheared image out as one text area with the field's attributes;
-// only the result fields are kept. 1, 0 (no layout) or -111.
+// only the result fields are kept. 1, 0 (no layout) or kNoMemory.
 int layoutShearedLine(LayoutRequest& request, ShearedSlot& slot, const Fld& field) {
   Fld* area = createFld(&request.flds.list[kLayoutAreas]);
   if (area == nullptr) return kNoMemory;
@@ -160,7 +161,7 @@ int layoutShearedLine(LayoutRequest& request, ShearedSlot& slot, const Fld& fiel
   area->column = -1;
   area->attr = field.attr;
   area->attr.code = kAreaCodeTextOnly;
-  area->attr.reserved6 = 0;
+  area->attr.ignoreDottedSeparators = 0;
   area->attr.checkSmallText = 0;
   area->attr.oneField = 1;
   const int laid = engineServices().layoutFldList(&request.flds, slot.records, slot.records, nullptr, 0, nullptr);

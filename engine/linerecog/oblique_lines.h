@@ -26,7 +26,7 @@ const std::array<double, kMaxSlantDegrees + 1>& tanTable();
 // The slant of the line's rectangle on the 1-bit page in whole degrees
 // (0..40), from the projections of its black pixels sheared by every
 // angle. Pixels outside the page count as white. 1 with *slant set, or
-// -111 when the work tables cannot be allocated.
+// kNoMemory when the work tables cannot be allocated.
 int estimateSlant(const TextLine& line, const CPICT_INFO* image, int* slant);
 
 // A new 1-bit image, as high as the line, holding the line's pixels with
@@ -70,7 +70,7 @@ bool obliqueReadingAccepted(const ObliqueMeans& means, int slant);
 // The oblique pass of a recognised horizontal field: every line slanted by
 // more than 3 degrees is sheared upright, laid out and read again, and its
 // new reading takes the old line's place when it is accepted. `option` is
-// the recogniser's option word. 1 done; -111 when the layout of a line ran
+// the recogniser's option word. 1 done; kNoMemory when the layout of a line ran
 // out of memory; a failing result of the spacing, line-feed, ruby or
 // unshear steps of an accepted line.
 int recognizeObliqueLines(const RecognitionPort& recognition, CPICT_INFO* image, Fld* field, std::uint32_t option);

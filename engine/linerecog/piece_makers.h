@@ -41,7 +41,7 @@ enum class PieceTrim {
 // Clears `out`, sets its rectangle to `rect` trimmed to its ink and
 // recognises it with the line and `direction`, through the line's cache or
 // (cached false) with the recogniser directly. Results as
-// recognizeBoxCached; -111 when the trim cannot count.
+// recognizeBoxCached; kNoMemory when the trim cannot count.
 int recognizeTrimmedBox(const RecognitionPort& recognition, const CPICT_INFO* image, const TextLine* line,
                         const quvel::Rect& rect, PieceTrim trim, int direction, bool cached, Recg* out);
 
@@ -57,12 +57,12 @@ struct OwnedPieces {
 };
 
 // Appends to *list (made when null) a box with the rectangle and result of
-// `piece` and the kind `kind`. 1, or -111.
+// `piece` and the kind `kind`. 1, or kNoMemory.
 int appendPieceCopy(const Recg& piece, Recg** list, std::int16_t kind);
 
 // Each maker sets *pieces to its piece list (null when it made none, or
 // dropped what it made) and returns 1; or returns a recogniser failure or
-// -111 with *pieces null.
+// kNoMemory with *pieces null.
 
 // Left to right through the cache; pieces count with chkCharHSize (30) and
 // when not punctuation; the smallest distance wins (the first of equals;

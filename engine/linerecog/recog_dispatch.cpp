@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/linerecog/field_recognition.h"
+#include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/multi_lang_engine.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
@@ -47,7 +48,7 @@ std::string_view groupResultMessage(int result) {
     case -5:
       return "字種ファイルに記述上の誤りがあります";
     case -110:
-    case -111:
+    case dorvane::linerecog::kNoMemory:
       return "メモリーが足りません";
     case -121:
       return "字種ファイルが開けません";

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "records/circular_list.h"
 #include "records/recg_list.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
+using dorvane::linerecog::kNoMemory;
 using dorvane::listLinkAfter;
 using dorvane::listUnlink;
 
 constexpr std::int16_t kCodeBoxKind = 30;
-constexpr int kNoMemory = -111;
 
 // The three markup texts as codes.
 struct RubyMarkup {
@@ -67,7 +68,7 @@ class RubyFold {
       : ruby_(ruby), line_(line), markup_(markup), axis_{vertical} {}
 
   // Moves the ruby groups until none is left or a group's kanji run reaches
-  // the line's end; 1, or -111.
+  // the line's end; 1, or kNoMemory.
   int run() {
     while (hasBoxes(ruby_)) {
       const int result = moveGroup();

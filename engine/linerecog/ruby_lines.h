@@ -23,10 +23,10 @@ std::vector<std::uint16_t> markupCodes(const char* text);
 // ruby-open and ruby-close codes, with the ruby-prefix codes before the
 // kanji; a ruby line whose ruby has all moved is removed. Of two ruby lines
 // in a row only the second is folded; the first becomes an ordinary line.
-// Returns 1, or -111 when a code box cannot be allocated (what has moved so
+// Returns 1, or kNoMemory when a code box cannot be allocated (what has moved so
 // far stays moved).
 int moveRubyIntoLines(Fld* field);
 
 // Links a code box after `after`: rectangle 0, kind 30, `code` as its only
-// candidate at distance 0. Returns 1, or -111 when out of memory.
+// candidate at distance 0. Returns 1, or kNoMemory when out of memory.
 int insertCodeBox(Recg* after, std::uint16_t code);

@@ -18,5 +18,5 @@
 // candidates, that candidate becomes each part's first (Ｉ and ｌ then read
 // as １) and the box is replaced by the two parts, left before right, both
 // of kind 10 (replaceRecgByCandidateV). Returns 1, or at once a recogniser
-// failure or -111.
+// failure or kNoMemory.
 int splitSideBySide(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);

@@ -29,7 +29,7 @@ enum : int {
 // by the line's character aspect (chineseCharAspect). Pieces come from the
 // plain makers along y (piece_makers.h) and replace the box whenever there
 // are any (replaceRecgByCandidateV). Nothing happens when stdHeight is
-// below 10. Returns 1, or at once a recogniser failure or -111 (the box
+// below 10. Returns 1, or at once a recogniser failure or kNoMemory (the box
 // being split stays in the line).
 int splitVertical(const RecognitionPort& recognition, TextLine* line, int mode, int direction, int threshold,
                   const CPICT_INFO* image);

@@ -189,7 +189,7 @@ AreaAttributes trialAttributes(const AreaAttributes& base, int singleColumn, boo
   a.code = kAreaCodeTextOnly;
   a.oneField = static_cast<std::uint8_t>(singleColumn);
   a.removeSmallLines = 1;
-  a.reserved6 = a.checkSmallText = a.splitAtIndent = a.splitAtRole = a.removeTouchingRules = 0;
+  a.ignoreDottedSeparators = a.checkSmallText = a.splitAtIndent = a.splitAtRole = a.removeTouchingRules = 0;
   a.hDottedSeparators = a.vDottedSeparators = a.hDottedLines = a.vDottedLines = a.removeUnderlines = 1;
   a.direction = vertical ? kDirectionVertical : kDirectionHorizontal;
   return a;

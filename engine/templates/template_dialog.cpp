@@ -51,12 +51,12 @@ enum : int {
 
 int registrationMessage(int result) {
   switch (result) {
-    case -150: return kMsgNoArea;
-    case -125: return kMsgNoFileName;
-    case -123: return kMsgCannotRead;
-    case -122: return kMsgCannotWrite;
-    case -121: return kMsgCannotOpen;
-    case -111: return kMsgNoMemory;
+    case kEngineBadArgument: return kMsgNoArea;
+    case kEngineTemplateName: return kMsgNoFileName;
+    case kEngineFileRead: return kMsgCannotRead;
+    case kEngineFileWrite: return kMsgCannotWrite;
+    case kEngineFileOpen: return kMsgCannotOpen;
+    case kEngineNoMemory: return kMsgNoMemory;
     default: return 0;
   }
 }
@@ -67,7 +67,7 @@ int matchingMessage(int result) {
     case kEngineFileRead: return kMsgTemplateRead;
     case kEngineFileOpen: return kMsgTemplateOpen;
     case kEngineNoMemory: return kMsgNoMemory;
-    case -122: return kMsgTemplateWrite;
+    case kEngineFileWrite: return kMsgTemplateWrite;
     default: return 0;
   }
 }

@@ -29,7 +29,6 @@ using ferrisk::PictureLayout;
 using ferrisk::ReadWord;
 using ferrisk::TessReader;
 
-constexpr int kNoMemory = -111;
 constexpr const char* kSettingsMap = "distance.lin";
 
 struct ChineseState {
@@ -110,7 +109,7 @@ bool readColumnStrip(const CPICT_INFO& image, TextLine& line, int& status) {
   if (strip.picture.width == 0 || reader == nullptr) return false;
   const std::vector<ReadWord> words = lineWords(reader->read(strip.picture, PictureLayout::Line), strip.picture);
   freeRecgList(&line.chosen);
-  status = kNoMemory;
+  status = kChineseNoMemory;
   Recg* first = createRecg(&line.chosen);
   if (first == nullptr) return true;
   freeRecgBp(first);
@@ -140,7 +139,7 @@ int readLine(TessReader& reader, const CPICT_INFO& image, TextLine& line, bool v
   freeRecgList(&line.chosen);
   const bool wordSpaces = state().mode == kModeHangul;
   if (ferrisk::appendLetterBoxes(&line.chosen, words, picture, distanceMap(), letterCode(), wordSpaces) != 1)
-    return kNoMemory;
+    return kChineseNoMemory;
   // The boxes are no English reading, turned or not.
   for (Recg* b = line.chosen->next; b != line.chosen; b = b->next) b->workMark = 0;
   return 1;

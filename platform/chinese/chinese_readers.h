@@ -27,6 +27,7 @@
 enum : int {
   kChineseOk = 0,
   kChineseNotAvailable = -1,  // the mode's language data is missing
+  kChineseNoMemory = -111,
   kChineseBadData = -128,     // a file of the Chinese folder is broken
   kChineseBadArgument = -150,
 };

@@ -7,12 +7,12 @@
 
 #include "records/recg_list.h"
 #include "platform/ferrisk/english_codes.h"
+#include "platform/ferrisk/ferrisk.h"
 
 namespace quvel::ferrisk {
 namespace {
 
 constexpr std::int16_t kSpaceAttribute = 2;  // a space made at a gap
-constexpr int kNoMemory = -111;
 
 void clearCandidates(Recg& box) {
   std::fill(std::begin(box.codes), std::end(box.codes), std::uint16_t{kRecgNoCode});
@@ -109,17 +109,17 @@ int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPic
   if (*list == nullptr) {
     // The sentinel alone: an empty reading is a list without boxes.
     Recg* first = createRecg(list);
-    if (first == nullptr) return kNoMemory;
+    if (first == nullptr) return kEnglishNoMemory;
     freeRecgBp(first);
   }
   Recg* lastOfWord = nullptr;
   for (const ReadWord& word : words) {
     Recg* space = nullptr;
-    if (wordSpaces && lastOfWord != nullptr && (space = createRecg(list)) == nullptr) return kNoMemory;
+    if (wordSpaces && lastOfWord != nullptr && (space = createRecg(list)) == nullptr) return kEnglishNoMemory;
     for (std::size_t i = 0; i < word.letters.size(); ++i) {
       const ReadLetter& letter = word.letters[i];
       Recg* box = createRecg(list);
-      if (box == nullptr) return kNoMemory;
+      if (box == nullptr) return kEnglishNoMemory;
       setRect(*box, pictureRectToPage(picture, letter.left, letter.top, letter.right, letter.bottom));
       fillLetterCandidates(*box, letter, map, codeOf);
       if (picture.turned) box->workMark = kReadRotated;

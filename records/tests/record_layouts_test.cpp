@@ -95,7 +95,7 @@ std::vector<FieldCase<AreaAttributes>> areaAttributeFields() {
   return {
       FIELD(A, reserved0, 0, 1),            FIELD(A, pictureSearch, 1, 1),        FIELD(A, code, 2, 1),
       FIELD(A, european, 3, 1),             FIELD(A, mixedEuropean, 4, 1),        FIELD(A, mixedRatio, 5, 1),
-      FIELD(A, reserved6, 6, 1),            FIELD(A, checkSmallText, 7, 1),       FIELD(A, preferLearned, 8, 1),
+      FIELD(A, ignoreDottedSeparators, 6, 1), FIELD(A, checkSmallText, 7, 1),       FIELD(A, preferLearned, 8, 1),
       FIELD(A, keepPseudoCodes, 9, 1),      FIELD(A, languageByRecog, 10, 1),     FIELD(A, language, 11, 2),
       FIELD(A, qualityMode, 13, 2),         FIELD(A, zoomLevel, 15, 2),           FIELD(A, direction, 17, 1),
       FIELD(A, kind, 18, 1),                FIELD(A, table, 19, 1),               FIELD(A, findRows, 20, 1),

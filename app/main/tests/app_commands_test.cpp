@@ -359,7 +359,7 @@ TEST(WholePageArea, TheRequestGetsOneAreaCoveringThePage) {
   EXPECT_EQ(attributes.pictureSearch, 2);
   EXPECT_EQ(attributes.code, 1);
   EXPECT_EQ(attributes.mixedEuropean, 0);
-  EXPECT_EQ(attributes.reserved6, 1);
+  EXPECT_EQ(attributes.ignoreDottedSeparators, 1);
   EXPECT_EQ(attributes.language, 0);
   EXPECT_EQ(attributes.kind, 7) << "bytes past the first fourteen stay";
 }

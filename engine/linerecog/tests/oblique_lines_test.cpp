@@ -318,14 +318,14 @@ TEST_F(ObliquePass, LinesUpToThreeDegreesAreLeftAlone) {
 TEST_F(ObliquePass, ShearedLineIsLaidOutAsOneTextArea) {
   SlantedPage page(12);
   Fld* f = fieldOver(page);
-  f->attr.reserved6 = 1;
+  f->attr.ignoreDottedSeparators = 1;
   f->attr.checkSmallText = 1;
   f->attr.mixedRatio = 3;
   FakeLayout::makeField = false;
   ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
   ASSERT_EQ(FakeLayout::calls, 1);
   EXPECT_EQ(FakeLayout::area.code, kAreaCodeTextOnly);
-  EXPECT_EQ(FakeLayout::area.reserved6, 0);
+  EXPECT_EQ(FakeLayout::area.ignoreDottedSeparators, 0);
   EXPECT_EQ(FakeLayout::area.checkSmallText, 0);
   EXPECT_EQ(FakeLayout::area.oneField, 1);
   EXPECT_EQ(FakeLayout::area.mixedRatio, 3);

@@ -627,7 +627,7 @@ TEST(VerticalDirection, TheTrialScoresTheSpreadOfLineSizesAndTiesGoVertical) {
   EXPECT_EQ(a.oneField, 1);
   EXPECT_EQ(a.removeSmallLines, 1);
   EXPECT_EQ(a.direction, kDirectionHorizontal);
-  EXPECT_EQ(a.reserved6 + a.checkSmallText + a.splitAtIndent + a.splitAtRole + a.removeTouchingRules, 0);
+  EXPECT_EQ(a.ignoreDottedSeparators + a.checkSmallText + a.splitAtIndent + a.splitAtRole + a.removeTouchingRules, 0);
   EXPECT_EQ(a.hDottedSeparators + a.vDottedSeparators + a.hDottedLines + a.vDottedLines + a.removeUnderlines, 5);
 
   engineServices().layoutArea = [](const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
