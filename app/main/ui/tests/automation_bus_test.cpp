@@ -21,8 +21,8 @@
 #include "app/main/fixtures/program_run.h"
 #include "app/main/ui/tests/automation_client.h"
 #include "app/main/ui/tests/page_png.h"
+#include "app/main/ui/tests/read_text_rate.h"
 #include "engine/frame/fixtures/recognition_page.h"
-#include "platform/base/cp932.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace quvel::app {
@@ -32,32 +32,15 @@ namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 using fixtures::fileText;
 using fixtures::ProgramRun;
+using test::errorRatePercent;
+using test::kCerFloorPercent;
 using test::n;
 using test::nameOwned;
 using test::processGone;
 using test::s;
 using test::waitForName;
 
-// Highest character error rate, in percent: the page reader's floor.
-constexpr double kCerFloorPercent = 20.0;
-
 fs::path dataFolder() { return test::automationDataFolder(); }
-
-// The Shift-JIS codes of `text` (UTF-8) that are not spaces or line ends.
-std::vector<std::uint16_t> sjisCodes(const QString& text) {
-  const std::string sjis = utf8ToCp932(text.toStdString(), Unconvertible::Replace).value_or("");
-  std::vector<std::uint16_t> codes;
-  for (std::size_t i = 0; i < sjis.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(sjis[i]);
-    if (isSjisLeadByte(byte) && i + 1 < sjis.size()) {
-      const auto code = static_cast<std::uint16_t>((byte << 8) | static_cast<std::uint8_t>(sjis[++i]));
-      if (code != 0x8140) codes.push_back(code);
-    } else if (byte > ' ') {
-      codes.push_back(byte);
-    }
-  }
-  return codes;
-}
 
 using AutomationBus = test::AutomationBusTest;
 
@@ -86,8 +69,7 @@ TEST_F(AutomationBus, AStartedProgramReadsARenderedPageAndHandsBackItsTextAndBox
   ASSERT_FALSE(result.arguments().isEmpty());
   const QString text = result.arguments().front().toString();
   EXPECT_TRUE(text.contains(QStringLiteral("\r\n")));
-  const double errorRate = 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), sjisCodes(text)));
-  EXPECT_LE(errorRate, kCerFloorPercent) << text.toStdString();
+  EXPECT_LE(errorRatePercent(page, text), kCerFloorPercent) << text.toStdString();
 
   // Every character has its box on the page; past the last one the empty
   // box.

@@ -8,7 +8,9 @@
 //                        build tree offscreen there; its TearDown ends a
 //                        program still running (OcrExitApp).
 //   AutomationClient     calls on a connection: call() (the reply or the
-//                        error), callAsync(), number() (the first value).
+//                        error), callOn() (a method of another interface
+//                        of the object), callAsync(), number() (the first
+//                        value).
 //   n(), s()             the bus's "n" and "s" arguments.
 //   GdbusCall            `gdbus call` in a process of its own, for an
 //                        outside client whose call stays open (QProcess;
@@ -126,15 +128,20 @@ class AutomationClient {
   explicit AutomationClient(QDBusConnection bus) : bus_(std::move(bus)) {}
 
   QDBusConnection& bus() { return bus_; }
-  static QDBusMessage message(const char* method, const QVariantList& arguments) {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(kAutomationName, kAutomationPath, kAutomationInterface, method);
+  static QDBusMessage message(const char* method, const QVariantList& arguments,
+                              const char* interface = kAutomationInterface) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kAutomationName, kAutomationPath, interface, method);
     message.setArguments(arguments);
     return message;
   }
   // A method of the automation object; the reply or the error.
   QDBusMessage call(const char* method, const QVariantList& arguments = {}) {
-    return bus_.call(message(method, arguments), QDBus::Block, kAutomationCallTimeoutMs);
+    return callOn(kAutomationInterface, method, arguments);
+  }
+  // A method of `interface` on the object ("org.freedesktop.DBus.Properties",
+  // "org.freedesktop.DBus.Introspectable"); the reply or the error.
+  QDBusMessage callOn(const char* interface, const char* method, const QVariantList& arguments = {}) {
+    return bus_.call(message(method, arguments, interface), QDBus::Block, kAutomationCallTimeoutMs);
   }
   QDBusPendingCall callAsync(const char* method, const QVariantList& arguments = {}) {
     return bus_.asyncCall(message(method, arguments), kAutomationCallTimeoutMs);
@@ -143,7 +150,8 @@ class AutomationClient {
   int number(const char* method, const QVariantList& arguments = {}) {
     const QDBusMessage reply = call(method, arguments);
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << ": " << reply.errorMessage().toStdString();
-    return reply.arguments().isEmpty() ? -1000 : reply.arguments().front().toInt();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1000;
+    return reply.arguments().front().toInt();
   }
 
  private:

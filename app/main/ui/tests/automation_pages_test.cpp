@@ -6,23 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QImage>
-#include <QMap>
-#include <QPainter>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/main/fixtures/program_run.h"
+#include "app/main/ui/tests/automation_client.h"
+#include "app/main/ui/tests/page_png.h"
 #include "platform/base/cp932.h"
 #include "platform/profile/profile_store.h"
 
@@ -31,10 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::fileText;
-using fixtures::ProgramRun;
+using test::n;
+using test::s;
 
-constexpr const char* kName = "Quvel.Application";
-constexpr int kCallTimeoutMs = 300000;
 // The drawn page: its size and resolution.
 constexpr int kPageWidth = 1200;
 constexpr int kPageHeight = 800;
@@ -42,38 +33,9 @@ constexpr int kPageDpi = 300;
 // Format codes of the page saves.
 constexpr int kPng = 12;
 
-fs::path dataFolder() {
-  const char* folder = std::getenv("QUVEL_DATA_DIR");
-  return folder != nullptr ? fs::path(folder) : fs::path();
-}
-
-QCoreApplication& qtApplication() {
-  static int argc = 1;
-  static char name[] = "app_main_automation_pages_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-  return application;
-}
-
-bool nameOwned(QDBusConnection& bus) {
-  const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kName);
-  return owned.isValid() && owned.value();
-}
-
-bool waitForNameGone(QDBusConnection& bus, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (!nameOwned(bus)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 // A 1-bit page with a few black blocks, saved as a PNG at `file`.
 fs::path writeBlockPage(const fs::path& file) {
-  QImage page(kPageWidth, kPageHeight, QImage::Format_Mono);
-  page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  page.fill(0);
+  QImage page = test::blankMonoPage(kPageWidth, kPageHeight);
   for (int y = 0; y < kPageHeight; ++y) {
     for (int x = 0; x < kPageWidth; ++x) {
       // Blocks in rows, and one mark in the top left corner that tells a
@@ -83,58 +45,13 @@ fs::path writeBlockPage(const fs::path& file) {
       if (block || corner) page.setPixel(x, y, 1);
     }
   }
-  const int dotsPerMeter = static_cast<int>(kPageDpi / 0.0254 + 0.5);
-  page.setDotsPerMeterX(dotsPerMeter);
-  page.setDotsPerMeterY(dotsPerMeter);
-  return page.save(QString::fromStdString(file.string())) ? file : fs::path();
+  return test::savePng(page, kPageDpi, file);
 }
 
 QSize imageSize(const fs::path& file) { return QImage(QString::fromStdString(file.string())).size(); }
 
-class AutomationPages : public ::testing::Test {
+class AutomationPages : public test::AutomationBusTest {
  protected:
-  void SetUp() override {
-    if (std::getenv("QUVEL_PRIVATE_BUS") == nullptr) GTEST_SKIP() << "runs under its own session bus (ctest)";
-    ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
-    (void)qtApplication();
-    bus_ = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus_.isConnected());
-    ASSERT_FALSE(nameOwned(bus_)) << "a program of an earlier case still runs";
-    run_ = std::make_unique<ProgramRun>(QUVEL_PROGRAM, dataFolder());
-    // A program the bus starts runs in the run's private home, offscreen.
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QMap<QString, QString> environment;
-    for (const std::string& entry : run_->ownEnvironment()) {
-      const std::size_t equals = entry.find('=');
-      environment.insert(QString::fromStdString(entry.substr(0, equals)),
-                         QString::fromStdString(entry.substr(equals + 1)));
-    }
-    QDBusMessage update = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                         "org.freedesktop.DBus", "UpdateActivationEnvironment");
-    update << QVariant::fromValue(environment);
-    const QDBusMessage reply = bus_.call(update);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-  }
-
-  void TearDown() override {
-    if (run_ == nullptr || !nameOwned(bus_)) return;
-    (void)call("OcrExitApp", {});
-    EXPECT_TRUE(waitForNameGone(bus_, 60)) << "the program did not end";
-  }
-
-  QDBusMessage call(const char* method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(kName, "/Quvel/Application", "Quvel.Application", method);
-    message.setArguments(arguments);
-    return bus_.call(message, QDBus::Block, kCallTimeoutMs);
-  }
-  // The reply's first value as a number, or -1000 for an error or none.
-  int number(const char* method, const QVariantList& arguments = {}) {
-    const QDBusMessage reply = call(method, arguments);
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << ": " << reply.errorMessage().toStdString();
-    return reply.arguments().isEmpty() ? -1000 : reply.arguments().front().toInt();
-  }
-  static QVariant n(int value) { return QVariant::fromValue(static_cast<short>(value)); }
-  static QVariant s(const fs::path& value) { return QString::fromStdString(value.string()); }
 
   // The drawn page opened as the program's page.
   void openPage() {
@@ -162,9 +79,6 @@ class AutomationPages : public ::testing::Test {
   fs::path savedArea(const char* name, int divisor) {
     return number("SaveSelectImage", {n(divisor), s(file(name))}) == 0 ? file(name) : fs::path();
   }
-
-  QDBusConnection bus_{QString()};
-  std::unique_ptr<ProgramRun> run_;
 };
 
 struct Case {

@@ -6,79 +6,37 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QImage>
-#include <QMap>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/main/fixtures/program_run.h"
+#include "app/main/ui/tests/automation_client.h"
+#include "app/main/ui/tests/page_png.h"
 
 namespace quvel::app {
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures::ProgramRun;
+using test::n;
 
-constexpr const char* kName = "Quvel.Application";
-constexpr const char* kPath = "/Quvel/Application";
-constexpr const char* kInterface = "Quvel.Application";
-constexpr int kCallTimeoutMs = 300000;
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+
 // The page the cases read: its size and resolution.
 constexpr int kPageWidth = 800;
 constexpr int kPageHeight = 600;
 constexpr int kPageDpi = 300;
 
-fs::path dataFolder() {
-  const char* folder = std::getenv("QUVEL_DATA_DIR");
-  return folder != nullptr ? fs::path(folder) : fs::path();
-}
-
-QCoreApplication& qtApplication() {
-  static int argc = 1;
-  static char name[] = "app_main_automation_properties_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-  return application;
-}
-
-bool nameOwned(QDBusConnection& bus) {
-  const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kName);
-  return owned.isValid() && owned.value();
-}
-
-bool waitForName(QDBusConnection& bus, bool owned, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (nameOwned(bus) == owned) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 // A blank page with a black bar, as a 1-bit PNG.
 fs::path writePage(const fs::path& file) {
-  QImage page(kPageWidth, kPageHeight, QImage::Format_Mono);
-  page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  page.fill(0);
+  QImage page = test::blankMonoPage(kPageWidth, kPageHeight);
   for (int y = 100; y < 140; ++y) {
     for (int x = 100; x < 600; ++x) page.setPixel(x, y, 1);
   }
-  const int dotsPerMeter = static_cast<int>(kPageDpi / 0.0254 + 0.5);
-  page.setDotsPerMeterX(dotsPerMeter);
-  page.setDotsPerMeterY(dotsPerMeter);
-  return page.save(QString::fromStdString(file.string())) ? file : fs::path();
+  return test::savePng(page, kPageDpi, file);
 }
 
 // One step of a family's table: write `set` (unless it is kNoWrite), then
@@ -90,56 +48,22 @@ struct Step {
   int reads;
 };
 
-class AutomationProperties : public ::testing::Test {
+class AutomationProperties : public test::AutomationBusTest {
  protected:
-  void SetUp() override {
-    if (std::getenv("QUVEL_PRIVATE_BUS") == nullptr) GTEST_SKIP() << "runs under its own session bus (ctest)";
-    ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
-    (void)qtApplication();
-    bus_ = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus_.isConnected());
-    ASSERT_FALSE(nameOwned(bus_)) << "a program of an earlier case still runs";
-    run_ = std::make_unique<ProgramRun>(QUVEL_PROGRAM, dataFolder());
-    qDBusRegisterMetaType<QMap<QString, QString>>();
-    QMap<QString, QString> environment;
-    for (const std::string& entry : run_->ownEnvironment()) {
-      const std::size_t equals = entry.find('=');
-      environment.insert(QString::fromStdString(entry.substr(0, equals)),
-                         QString::fromStdString(entry.substr(equals + 1)));
-    }
-    QDBusMessage update = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                         "org.freedesktop.DBus", "UpdateActivationEnvironment");
-    update << QVariant::fromValue(environment);
-    const QDBusMessage reply = bus_.call(update);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-  }
-
-  void TearDown() override {
-    if (run_ == nullptr || !nameOwned(bus_)) return;
-    (void)call(kInterface, "OcrExitApp", {});
-    EXPECT_TRUE(waitForName(bus_, false, 60)) << "the program did not end";
-  }
-
-  QDBusMessage call(const char* interface, const char* method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(kName, kPath, interface, method);
-    message.setArguments(arguments);
-    return bus_.call(message, QDBus::Block, kCallTimeoutMs);
-  }
   QVariant get(const char* property) {
-    const QDBusMessage reply = call("org.freedesktop.DBus.Properties", "Get", {kInterface, property});
+    const QDBusMessage reply = client_->callOn(kProperties, "Get", {test::kAutomationInterface, property});
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << property << ": " << reply.errorMessage().toStdString();
     if (reply.arguments().isEmpty()) return {};
     return reply.arguments().front().value<QDBusVariant>().variant();
   }
   QDBusMessage set(const char* property, const QVariant& value) {
-    return call("org.freedesktop.DBus.Properties", "Set",
-                {kInterface, property, QVariant::fromValue(QDBusVariant(value))});
+    return client_->callOn(kProperties, "Set",
+                           {test::kAutomationInterface, property, QVariant::fromValue(QDBusVariant(value))});
   }
   int number(const char* property) {
     const QVariant value = get(property);
     return value.isValid() ? value.toInt() : -1000;
   }
-  static QVariant n(int value) { return QVariant::fromValue(static_cast<short>(value)); }
 
   void runSteps(const std::vector<Step>& steps, const char* when) {
     for (const Step& step : steps) {
@@ -155,13 +79,10 @@ class AutomationProperties : public ::testing::Test {
   void readPage() {
     const fs::path png = writePage(run_->home() / "page.png");
     ASSERT_FALSE(png.empty());
-    const QDBusMessage reply = call(kInterface, "OcrFileRead", {QString::fromStdString(png.string())});
+    const QDBusMessage reply = call("OcrFileRead", {QString::fromStdString(png.string())});
     ASSERT_FALSE(reply.arguments().isEmpty()) << reply.errorMessage().toStdString();
     ASSERT_EQ(reply.arguments().front().toInt(), 0);
   }
-
-  QDBusConnection bus_{QString()};
-  std::unique_ptr<ProgramRun> run_;
 };
 
 TEST_F(AutomationProperties, AttributeFamilyReadsBackWhatItStoredWithAndWithoutAnImageView) {
@@ -256,7 +177,7 @@ TEST_F(AutomationProperties, SettingsFamilyFollowsItsRules) {
 
 TEST_F(AutomationProperties, WindowAndAreaFamiliesFollowTheImageView) {
   // Every property is readwrite on the bus.
-  const QDBusMessage introspection = call("org.freedesktop.DBus.Introspectable", "Introspect", {});
+  const QDBusMessage introspection = client_->callOn("org.freedesktop.DBus.Introspectable", "Introspect");
   ASSERT_FALSE(introspection.arguments().isEmpty());
   const QString xml = introspection.arguments().front().toString();
   EXPECT_EQ(xml.count("<property "), 105);

@@ -8,24 +8,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QMap>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/main/fixtures/program_run.h"
+#include "app/main/ui/tests/automation_client.h"
 #include "app/main/ui/tests/page_png.h"
+#include "app/main/ui/tests/read_text_rate.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"
@@ -37,60 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 using fixtures::fileText;
-using fixtures::ProgramRun;
-
-constexpr const char* kName = "Quvel.Application";
-// Highest character error rate, in percent: the page reader's floor.
-constexpr double kCerFloorPercent = 20.0;
-// A call may start the program and recognise a page.
-constexpr int kCallTimeoutMs = 300000;
-
-fs::path dataFolder() {
-  const char* folder = std::getenv("QUVEL_DATA_DIR");
-  return folder != nullptr ? fs::path(folder) : fs::path();
-}
-
-QCoreApplication& qtApplication() {
-  static int argc = 1;
-  static char name[] = "app_main_automation_results_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-  return application;
-}
-
-bool nameOwned(QDBusConnection& bus) {
-  const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kName);
-  return owned.isValid() && owned.value();
-}
-
-bool waitForName(QDBusConnection& bus, bool owned, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (nameOwned(bus) == owned) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-// The Shift-JIS codes of `text` (UTF-8) that are not spaces or line ends.
-std::vector<std::uint16_t> sjisCodes(const QString& text) {
-  const std::string sjis = utf8ToCp932(text.toStdString(), Unconvertible::Replace).value_or("");
-  std::vector<std::uint16_t> codes;
-  for (std::size_t i = 0; i < sjis.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(sjis[i]);
-    if (isSjisLeadByte(byte) && i + 1 < sjis.size()) {
-      const auto code = static_cast<std::uint16_t>((byte << 8) | static_cast<std::uint8_t>(sjis[++i]));
-      if (code != 0x8140) codes.push_back(code);
-    } else if (byte > ' ') {
-      codes.push_back(byte);
-    }
-  }
-  return codes;
-}
-
-double errorRatePercent(const rp::Page& page, const QString& text) {
-  return 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), sjisCodes(text)));
-}
+using test::n;
+using test::errorRatePercent;
+using test::kCerFloorPercent;
+using test::s;
 
 // The files below `folder` whose name is `name`.
 std::vector<fs::path> filesNamed(const fs::path& folder, const std::string& name) {
@@ -116,59 +61,24 @@ void writeTemplateTable(const fs::path& file, int count) {
                                              static_cast<std::streamsize>(table.size()));
 }
 
-class AutomationResults : public ::testing::Test {
+class AutomationResults : public test::AutomationBusTest {
  protected:
   void SetUp() override {
-    if (std::getenv("QUVEL_PRIVATE_BUS") == nullptr) GTEST_SKIP() << "runs under its own session bus (ctest)";
-    ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
-    (void)qtApplication();
-    bus_ = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus_.isConnected());
-    ASSERT_FALSE(nameOwned(bus_)) << "a program of an earlier case still runs";
-    run_ = std::make_unique<ProgramRun>(QUVEL_PROGRAM, dataFolder());
-    qDBusRegisterMetaType<QMap<QString, QString>>();
+    test::AutomationBusTest::SetUp();
+    // The lists of numbers some methods answer.
     qDBusRegisterMetaType<QList<short>>();
-    QMap<QString, QString> environment;
-    for (const std::string& entry : run_->ownEnvironment()) {
-      const std::size_t equals = entry.find('=');
-      environment.insert(QString::fromStdString(entry.substr(0, equals)),
-                         QString::fromStdString(entry.substr(equals + 1)));
-    }
-    QDBusMessage update = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                         "org.freedesktop.DBus", "UpdateActivationEnvironment");
-    update << QVariant::fromValue(environment);
-    const QDBusMessage reply = bus_.call(update);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   }
 
-  void TearDown() override {
-    if (run_ == nullptr || !nameOwned(bus_)) return;
-    (void)call("OcrExitApp", {});
-    EXPECT_TRUE(waitForName(bus_, false, 60)) << "the program did not end";
-  }
-
-  QDBusMessage call(const char* method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(kName, "/Quvel/Application", "Quvel.Application", method);
-    message.setArguments(arguments);
-    return bus_.call(message, QDBus::Block, kCallTimeoutMs);
-  }
   // The reply's values; none (after a failure) for an error.
   QVariantList values(const char* method, const QVariantList& arguments = {}) {
     const QDBusMessage reply = call(method, arguments);
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method << ": " << reply.errorMessage().toStdString();
     return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QVariantList();
   }
-  // The first value as a number, -1000 for none.
-  int number(const char* method, const QVariantList& arguments = {}) {
-    const QVariantList v = values(method, arguments);
-    return v.isEmpty() ? -1000 : v.front().toInt();
-  }
   QString text(const char* method, const QVariantList& arguments = {}) {
     const QVariantList v = values(method, arguments);
     return v.isEmpty() ? QString() : v.front().toString();
   }
-  static QVariant n(int value) { return QVariant::fromValue(static_cast<short>(value)); }
-  static QVariant s(const std::string& value) { return QString::fromStdString(value); }
 
   // A rendered page of known text as a PNG file in the run's home; none
   // without the test font.
@@ -178,9 +88,6 @@ class AutomationResults : public ::testing::Test {
     rp::renderPage(*face, page);
     return test::writePng(page.image, run_->home() / "page.png");
   }
-
-  QDBusConnection bus_{QString()};
-  std::unique_ptr<ProgramRun> run_;
 };
 
 TEST_F(AutomationResults, APictureIsReadWithoutBecomingAPage) {
