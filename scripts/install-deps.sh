@@ -82,7 +82,9 @@ packages=(
   libgsf-1-dev
 )
 if [ "${1:-}" = "fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  # clang's OpenMP runtime: Tesseract's thread team is set by the
+  # English reader
+  packages+=(clang libclang-rt-14-dev libomp-14-dev)
 fi
 
 missing=()
