@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/layout/dot_cluster_noise.h"
-#include "engine/layout/layout_state.h"
+#include "engine/layout/regions/dot_cluster_noise.h"
+#include "engine/layout/measures/layout_state.h"
 #include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/keisen_detection.h"
-#include "engine/layout/keisen_params.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/rules/keisen_detection.h"
+#include "engine/layout/rules/keisen_params.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "platform/imageio/imageio.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/process_memory.h"
-#include "engine/layout/recognition_switches.h"
+#include "engine/layout/measures/recognition_switches.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/lang_reject_format.h"
 #include "records/fld_list.h"

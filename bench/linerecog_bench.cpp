@@ -22,7 +22,7 @@
 #include "engine/linerecog/char_model.h"
 #include "engine/linerecog/line_pipelines.h"
 #include "engine/linerecog/overlap_merge.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "records/fld_list.h"
 #include "records/outline.h"
 #include "records/recg_list.h"

@@ -11,7 +11,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/border_noise.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "platform/base/global_memory.h"
 #include "platform/imageio/imageio.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/components.h"
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/layout_state.h"
+#include "engine/layout/measures/layout_state.h"
 #include "records/outline.h"
 #include "records/outline_lists.h"
 

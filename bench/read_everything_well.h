@@ -9,7 +9,7 @@
 #include "engine/core/recognition_port.h"
 #include "engine/layout/fixtures/well_read_boxes.h"
 #include "records/records.h"
-#include "engine/segment/area_judgements.h"
+#include "engine/layout/segmentation/area_judgements.h"
 
 namespace benchpage {
 

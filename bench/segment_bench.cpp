@@ -7,14 +7,14 @@
 
 #include "bench/page_components.h"
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/layout_state.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "records/outline_lists.h"
-#include "engine/segment/blocks.h"
-#include "engine/segment/line_grouping.h"
-#include "engine/segment/line_joins.h"
-#include "engine/segment/line_preparation.h"
-#include "engine/segment/picture_frames.h"
+#include "engine/layout/segmentation/blocks.h"
+#include "engine/layout/segmentation/line_grouping.h"
+#include "engine/layout/segmentation/line_joins.h"
+#include "engine/layout/segmentation/line_preparation.h"
+#include "engine/layout/segmentation/picture_frames.h"
 
 namespace {
 

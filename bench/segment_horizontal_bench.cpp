@@ -10,11 +10,11 @@
 #include "bench/read_everything_well.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/layout_state.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
-#include "engine/segment/segment_horizontal.h"
+#include "engine/layout/pipeline/segment_horizontal.h"
 
 namespace {
 

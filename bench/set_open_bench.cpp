@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/region_model.h"
+#include "engine/layout/regions/region_model.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
 

@@ -17,7 +17,7 @@
 #include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/slope_thresholds.h"
-#include "engine/layout/page_measures.h"
+#include "engine/layout/pipeline/page_measures.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/page_text.h"

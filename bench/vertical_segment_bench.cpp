@@ -10,14 +10,14 @@
 
 #include "engine/core/components.h"
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/layout_state.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "engine/segment/vertical_blocks.h"
-#include "engine/segment/vertical_gaps.h"
-#include "engine/segment/vertical_lines.h"
-#include "engine/segment/vertical_statistics.h"
+#include "engine/layout/segmentation/vertical_blocks.h"
+#include "engine/layout/segmentation/vertical_gaps.h"
+#include "engine/layout/segmentation/vertical_lines.h"
+#include "engine/layout/segmentation/vertical_statistics.h"
 
 namespace {
 

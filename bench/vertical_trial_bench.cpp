@@ -6,10 +6,10 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/layout_state.h"
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/region_pipeline.h"
-#include "engine/segment/vertical_direction.h"
+#include "engine/layout/measures/layout_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/pipeline/region_pipeline.h"
+#include "engine/layout/segmentation/vertical_direction.h"
 
 namespace {
 

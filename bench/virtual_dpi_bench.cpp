@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/virtual_resolution.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/regions/virtual_resolution.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/page_text.h"

@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "classify/ce_dictionary.h"
-#include "engine/layout/region_model.h"
+#include "engine/layout/regions/region_model.h"
 #include "records/records.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/cp932.h"

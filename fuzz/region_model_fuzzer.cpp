@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "engine/layout/region_model.h"
+#include "engine/layout/regions/region_model.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
 

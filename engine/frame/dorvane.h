@@ -26,7 +26,7 @@
 // Recognition switches: SetLowQualityRecog, GetLowQualityRecog,
 // SetRejectoutRecog, GetRejectoutRecog; the caption-merge switch:
 // SetCaptionMergeFlag, GetCaptionMergeFlag.
-#include "engine/layout/recognition_switches.h"
+#include "engine/layout/measures/recognition_switches.h"
 #include "platform/base/export.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/rect.h"

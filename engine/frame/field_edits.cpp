@@ -13,7 +13,7 @@
 #include "engine/frame/page_state.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
-#include "engine/segment/fixed_char_areas.h"
+#include "engine/layout/segmentation/fixed_char_areas.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/engine_ui.h"
 

@@ -4,9 +4,9 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_context.h"
 #include "engine/imageprep/skew_estimate.h"
-#include "engine/layout/image_direction.h"
-#include "engine/layout/page_measures.h"
-#include "engine/layout/virtual_resolution.h"
+#include "engine/layout/regions/image_direction.h"
+#include "engine/layout/pipeline/page_measures.h"
+#include "engine/layout/regions/virtual_resolution.h"
 
 int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction) {
   return decideImageDirection(image, rect, direction, framePageContext());

@@ -13,7 +13,7 @@
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/morphology.h"
 #include "engine/imageprep/small_component_removal.h"
-#include "engine/layout/dot_noise_removal.h"
+#include "engine/layout/regions/dot_noise_removal.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
 

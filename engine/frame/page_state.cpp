@@ -6,9 +6,9 @@
 #include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/slope_thresholds.h"
-#include "engine/layout/keisen_params.h"
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/rules/keisen_params.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/templates/template_params.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine_services.h"
-#include "engine/layout/region_model.h"
+#include "engine/layout/regions/region_model.h"
 #include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/lang_reject_dictionary.h"

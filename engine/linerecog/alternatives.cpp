@@ -8,7 +8,7 @@
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/recg_results.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "records/recg_list.h"
 #include "platform/alloc/alloc_array.h"
 

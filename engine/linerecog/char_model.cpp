@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/layout/char_model_statistics.h"
+#include "engine/layout/measures/char_model_statistics.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/linerecog/lang_reject_dictionary.h"
 
-#include "engine/layout/recognition_switches.h"
+#include "engine/layout/measures/recognition_switches.h"
 #include "engine/linerecog/lang_reject_format.h"
 #include "engine/linerecog/lang_reject_marks.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/linerecog/english_spaces.h"
 #include "engine/linerecog/latin_runs.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "records/circular_list.h"

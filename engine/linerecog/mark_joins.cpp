@@ -7,7 +7,7 @@
 
 #include "engine/linerecog/box_joins.h"
 #include "engine/linerecog/line_box_terms.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "platform/brennick/box_measures.h"
 
 namespace {

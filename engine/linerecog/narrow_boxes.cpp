@@ -6,7 +6,7 @@
 #include "engine/linerecog/box_joins.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/recg_results.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "platform/brennick/box_measures.h"
 #include "platform/brennick/size_tests.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/line_axis.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "records/recg_list.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/linerecog/cut_candidates.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/recg_results.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "records/recg_list.h"
 #include "platform/brennick/box_measures.h"
 

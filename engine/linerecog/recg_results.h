@@ -6,7 +6,7 @@
 // The rectangle, the links and the alternatives pointer are not part of it.
 
 // initRecg, which clears a work box, is the layout's.
-#include "engine/layout/box_recognition.h"
+#include "engine/layout/regions/box_recognition.h"
 #include "records/records.h"
 #include "platform/base/export.h"
 

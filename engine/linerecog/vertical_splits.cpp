@@ -5,7 +5,7 @@
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/piece_makers.h"
 #include "engine/linerecog/piece_splice.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "records/recg_list.h"
 #include "platform/brennick/size_tests.h"
 

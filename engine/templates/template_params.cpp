@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/layout/keisen_params.h"
+#include "engine/layout/rules/keisen_params.h"
 #include "records/circular_list.h"
 
 constinit TemplateMatchParams rawTemplateParams{};

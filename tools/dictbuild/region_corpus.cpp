@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/layout/region_classifier.h"
+#include "engine/layout/regions/region_classifier.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/degrade.h"
 #include "tools/dictbuild/page_text.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/region_features.h"
+#include "engine/layout/regions/region_features.h"
 #include "platform/base/rect.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/font_face.h"

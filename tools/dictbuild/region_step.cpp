@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/region_classifier.h"
-#include "engine/layout/region_model.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/regions/region_classifier.h"
+#include "engine/layout/regions/region_model.h"
 #include "platform/base/pending_file.h"
 #include "tools/dictbuild/region_training.h"
 #include "tools/dictbuild/set_seals.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/region_model.h"
+#include "engine/layout/regions/region_model.h"
 #include "tools/dictbuild/region_corpus.h"
 
 namespace quvel::dictbuild {

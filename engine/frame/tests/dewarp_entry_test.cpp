@@ -11,7 +11,7 @@
 #include "engine/frame/rotation_entry.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/imageprep/tests/book_pages.h"
-#include "engine/layout/keisen_params.h"
+#include "engine/layout/rules/keisen_params.h"
 #include "platform/imageio/imageio.h"
 
 namespace dorvane::test {

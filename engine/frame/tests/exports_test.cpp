@@ -19,7 +19,7 @@
 #include "engine/linerecog/recg_results.h"
 #include "engine/linerecog/result_stream.h"
 #include "engine/linerecog/stop_window.h"
-#include "engine/segment/one_line_fields.h"
+#include "engine/layout/segmentation/one_line_fields.h"
 
 namespace {
 

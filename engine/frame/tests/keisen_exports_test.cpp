@@ -9,7 +9,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/layout_test_util.h"
-#include "engine/layout/keisen_params.h"
+#include "engine/layout/rules/keisen_params.h"
 #include "records/keisen.h"
 #include "records/record_layouts.h"
 #include "platform/base/byte_order.h"

@@ -15,7 +15,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/frame/tests/rendered_page_test.h"
-#include "engine/layout/keisen_detection.h"
+#include "engine/layout/rules/keisen_detection.h"
 #include "records/circular_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"

@@ -17,7 +17,7 @@
 
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/started_engine.h"
-#include "engine/layout/recognition_switches.h"
+#include "engine/layout/measures/recognition_switches.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "platform/alloc/alloc.h"
 #include "platform/base/byte_order.h"

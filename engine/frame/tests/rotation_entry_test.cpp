@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/frame/page_context.h"
-#include "engine/layout/page_measures.h"
+#include "engine/layout/pipeline/page_measures.h"
 #include "engine/frame/layout_history.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/tests/skew_pages.h"
-#include "engine/layout/keisen_params.h"
+#include "engine/layout/rules/keisen_params.h"
 #include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
 

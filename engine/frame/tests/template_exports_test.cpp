@@ -13,7 +13,7 @@
 #include "engine/frame/template_exports.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/imageprep/bit_image.h"
-#include "engine/layout/keisen_params.h"
+#include "engine/layout/rules/keisen_params.h"
 #include "engine/templates/template_data_file.h"
 #include "engine/templates/template_pending.h"
 #include "engine/templates/template_store.h"

@@ -1,7 +1,7 @@
 // Re-layout of poorly read bracketed runs, with the temporary layout and
 // its recognition faked in the engine's service table.
 
-#include "engine/layout/bracketed_runs.h"
+#include "engine/layout/measures/bracketed_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/layout/char_size.h"
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/neighbour_gaps.h"
+#include "engine/layout/measures/char_size.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/measures/neighbour_gaps.h"
 #include "engine/layout/tests/component_grid.h"
 #include "records/outline_lists.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/outline_cleanup.h"
-#include "engine/layout/picture_list.h"
-#include "engine/layout/picture_refinement.h"
-#include "engine/layout/size_classification.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/regions/outline_cleanup.h"
+#include "engine/layout/regions/picture_list.h"
+#include "engine/layout/regions/picture_refinement.h"
+#include "engine/layout/regions/size_classification.h"
 #include "engine/layout/tests/fake_recogniser.h"
 #include "records/outline_lists.h"
 #include "records/recg_list.h"

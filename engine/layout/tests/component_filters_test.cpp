@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/layout/black_in_rect.h"
-#include "engine/layout/dot_cluster_noise.h"
-#include "engine/layout/picture_list.h"
-#include "engine/layout/reduced_picture_candidates.h"
+#include "engine/layout/measures/black_in_rect.h"
+#include "engine/layout/regions/dot_cluster_noise.h"
+#include "engine/layout/regions/picture_list.h"
+#include "engine/layout/regions/reduced_picture_candidates.h"
 #include "records/outline_lists.h"
 #include "records/tests/record_test_util.h"
 #include "platform/imageio/tests/test_pictures.h"

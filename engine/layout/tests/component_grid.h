@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/layout/layout_state.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "records/outline_lists.h"
 
 namespace layouttest {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/layout/cross_point.h"
+#include "engine/layout/rules/cross_point.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/layout/crossing_tests.h"
+#include "engine/layout/rules/crossing_tests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/layout/dot_noise_removal.h"
+#include "engine/layout/regions/dot_noise_removal.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/bit_rows.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

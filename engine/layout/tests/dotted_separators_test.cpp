@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/layout/dotted_separators.h"
+#include "engine/layout/rules/dotted_separators.h"
 #include "engine/layout/tests/region_test_page.h"
 #include "records/outline_lists.h"
 

@@ -1,13 +1,13 @@
 // The writing direction of a rectangle for the skew measurement, on pages
 // of rings standing for characters.
 
-#include "engine/layout/image_direction.h"
+#include "engine/layout/regions/image_direction.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/pending_services.h"
 #include "platform/imageio/tests/test_pictures.h"
 

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "engine/layout/keisen_crossings.h"
-#include "engine/layout/keisen_outline_classes.h"
-#include "engine/layout/keisen_outlines.h"
-#include "engine/layout/keisen_validation.h"
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/picture_list.h"
+#include "engine/layout/rules/keisen_crossings.h"
+#include "engine/layout/rules/keisen_outline_classes.h"
+#include "engine/layout/rules/keisen_outlines.h"
+#include "engine/layout/rules/keisen_validation.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/regions/picture_list.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "engine/layout/tests/pending_services.h"
 #include "records/fld_list.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/fixtures/synthetic_page.h"
-#include "engine/layout/keisen_detection.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/rules/keisen_detection.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "engine/layout/tests/pending_services.h"
 #include "records/tests/record_test_util.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/keisen_detection.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/rules/keisen_detection.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "engine/layout/tests/pending_services.h"
 #include "tools/dictbuild/page_text.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/keisen_filters.h"
-#include "engine/layout/keisen_merge.h"
-#include "engine/layout/keisen_params.h"
-#include "engine/layout/keisen_runs.h"
+#include "engine/layout/rules/keisen_filters.h"
+#include "engine/layout/rules/keisen_merge.h"
+#include "engine/layout/rules/keisen_params.h"
+#include "engine/layout/rules/keisen_runs.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "records/outline_lists.h"
 #include "records/tests/record_test_util.h"

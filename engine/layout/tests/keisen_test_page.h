@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/layout/keisen_outlines.h"
-#include "engine/layout/keisen_params.h"
+#include "engine/layout/rules/keisen_outlines.h"
+#include "engine/layout/rules/keisen_params.h"
 #include "records/keisen.h"
 #include "records/tests/record_test_util.h"
 #include "platform/imageio/imageio.h"

@@ -6,9 +6,9 @@
 
 #include "engine/core/components.h"
 #include "engine/core/engine_services.h"
-#include "engine/layout/dotted_separators.h"
-#include "engine/layout/layout_main.h"
-#include "engine/layout/region_pipeline.h"
+#include "engine/layout/rules/dotted_separators.h"
+#include "engine/layout/pipeline/layout_main.h"
+#include "engine/layout/pipeline/region_pipeline.h"
 #include "engine/layout/fixtures/mixed_page.h"
 #include "engine/layout/tests/region_test_page.h"
 #include "records/circular_list.h"

@@ -1,4 +1,4 @@
-#include "engine/layout/layout_state.h"
+#include "engine/layout/measures/layout_state.h"
 
 #include <gtest/gtest.h>
 

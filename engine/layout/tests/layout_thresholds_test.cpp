@@ -1,4 +1,4 @@
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_thresholds.h"
 
 #include <gtest/gtest.h>
 

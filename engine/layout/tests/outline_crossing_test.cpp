@@ -4,8 +4,8 @@
 
 #include "engine/core/components.h"
 #include "records/tests/record_test_util.h"
-#include "engine/layout/crossing_tests.h"
-#include "engine/layout/layout_state.h"
+#include "engine/layout/rules/crossing_tests.h"
+#include "engine/layout/measures/layout_state.h"
 
 using dorvane::test::NoLeaks;
 

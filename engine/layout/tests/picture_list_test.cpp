@@ -1,12 +1,12 @@
-#include "engine/layout/picture_list.h"
+#include "engine/layout/regions/picture_list.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "records/tests/record_test_util.h"
-#include "engine/layout/outline_cleanup.h"
-#include "engine/layout/robust_average.h"
+#include "engine/layout/regions/outline_cleanup.h"
+#include "engine/layout/measures/robust_average.h"
 
 namespace {
 

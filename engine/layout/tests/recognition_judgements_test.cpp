@@ -1,13 +1,13 @@
-#include "engine/layout/recognition_judgements.h"
+#include "engine/layout/regions/recognition_judgements.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/box_recognition.h"
-#include "engine/layout/european_judgement.h"
-#include "engine/layout/picture_profiles.h"
+#include "engine/layout/regions/box_recognition.h"
+#include "engine/layout/regions/european_judgement.h"
+#include "engine/layout/regions/picture_profiles.h"
 #include "engine/layout/tests/fake_recogniser.h"
 #include "records/outline_lists.h"
 #include "platform/imageio/tests/test_pictures.h"

@@ -1,4 +1,4 @@
-#include "engine/layout/recognition_switches.h"
+#include "engine/layout/measures/recognition_switches.h"
 
 #include <gtest/gtest.h>
 

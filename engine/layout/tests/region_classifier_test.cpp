@@ -1,13 +1,13 @@
-#include "engine/layout/region_classifier.h"
+#include "engine/layout/regions/region_classifier.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "records/tests/record_test_util.h"
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/region_model.h"
-#include "engine/layout/region_networks.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/regions/region_model.h"
+#include "engine/layout/regions/region_networks.h"
 #include "engine/layout/fixtures/region_model_fixture.h"
 #include "platform/imageio/tests/test_pictures.h"
 

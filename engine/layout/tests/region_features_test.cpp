@@ -1,4 +1,4 @@
-#include "engine/layout/region_features.h"
+#include "engine/layout/regions/region_features.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "records/tests/record_test_util.h"
-#include "engine/layout/outline_cleanup.h"
+#include "engine/layout/regions/outline_cleanup.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {

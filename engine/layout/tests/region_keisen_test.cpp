@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/layout/region_keisen.h"
+#include "engine/layout/rules/region_keisen.h"
 #include "engine/layout/tests/region_test_page.h"
 
 namespace {

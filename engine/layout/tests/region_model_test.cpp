@@ -1,4 +1,4 @@
-#include "engine/layout/region_model.h"
+#include "engine/layout/regions/region_model.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

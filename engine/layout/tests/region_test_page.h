@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/layout/keisen_params.h"
-#include "engine/layout/layout_state.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/rules/keisen_params.h"
+#include "engine/layout/measures/layout_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
 #include "engine/layout/tests/pending_services.h"
 #include "records/fld_list.h"

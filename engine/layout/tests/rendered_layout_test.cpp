@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/layout/dotted_separators.h"
-#include "engine/layout/keisen_detection.h"
-#include "engine/layout/layout_main.h"
+#include "engine/layout/rules/dotted_separators.h"
+#include "engine/layout/rules/keisen_detection.h"
+#include "engine/layout/pipeline/layout_main.h"
 #include "records/circular_list.h"
 #include "engine/layout/tests/region_test_page.h"
 #include "engine/layout/tests/rendered_mixed_page.h"

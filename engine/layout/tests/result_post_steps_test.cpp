@@ -1,9 +1,9 @@
 // The clean-ups and the caption merge of an area's result fields.
 #include <gtest/gtest.h>
 
-#include "engine/layout/caption_merge.h"
-#include "engine/layout/region_classifier.h"
-#include "engine/layout/result_cleanup.h"
+#include "engine/layout/regions/caption_merge.h"
+#include "engine/layout/regions/region_classifier.h"
+#include "engine/layout/regions/result_cleanup.h"
 #include "engine/layout/tests/pending_services.h"
 #include "engine/layout/tests/result_fields.h"
 #include "platform/imageio/tests/test_pictures.h"

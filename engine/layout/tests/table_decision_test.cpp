@@ -7,12 +7,12 @@
 #include <array>
 #include <vector>
 
-#include "engine/layout/band_measures.h"
-#include "engine/layout/picture_decision.h"
-#include "engine/layout/picture_list.h"
-#include "engine/layout/region_pipeline.h"
-#include "engine/layout/separator_grid.h"
-#include "engine/layout/table_region.h"
+#include "engine/layout/measures/band_measures.h"
+#include "engine/layout/pipeline/picture_decision.h"
+#include "engine/layout/regions/picture_list.h"
+#include "engine/layout/pipeline/region_pipeline.h"
+#include "engine/layout/pipeline/separator_grid.h"
+#include "engine/layout/pipeline/table_region.h"
 #include "engine/layout/tests/fake_recogniser.h"
 #include "engine/layout/tests/region_test_page.h"
 #include "records/outline_lists.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/components.h"
-#include "engine/layout/region_keisen.h"
+#include "engine/layout/rules/region_keisen.h"
 #include "engine/layout/tests/region_test_page.h"
-#include "engine/layout/underlined_text.h"
+#include "engine/layout/rules/underlined_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The virtual resolution estimate and the density trial on pictures drawn
 // by the tests: rings standing for characters, dots and specks.
 
-#include "engine/layout/virtual_resolution.h"
+#include "engine/layout/regions/virtual_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/tests/pending_services.h"
-#include "engine/layout/layout_state.h"
-#include "engine/layout/layout_thresholds.h"
+#include "engine/layout/measures/layout_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/component_grid.h"
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/tests/test_pictures.h"

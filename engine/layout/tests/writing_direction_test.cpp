@@ -1,7 +1,7 @@
 // The writing direction decision on component lists made by the tests,
 // with the segmentation's services faked in the engine's service table.
 
-#include "engine/layout/writing_direction.h"
+#include "engine/layout/regions/writing_direction.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "engine/linerecog/fixtures/test_lines.h"
-#include "engine/layout/box_recognition.h"
+#include "engine/layout/regions/box_recognition.h"
 #include "engine/linerecog/recg_results.h"
 #include "records/recg_list.h"
 #include "platform/alloc/alloc.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/layout/char_model_statistics.h"
+#include "engine/layout/measures/char_model_statistics.h"
 #include "engine/linerecog/fixtures/test_lines.h"
 
 namespace {

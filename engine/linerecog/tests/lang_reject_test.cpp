@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/layout/fixtures/region_model_fixture.h"
-#include "engine/layout/recognition_switches.h"
+#include "engine/layout/measures/recognition_switches.h"
 #include "engine/linerecog/fixtures/lang_reject_fixture.h"
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "engine/linerecog/lang_reject_dictionary.h"

@@ -7,7 +7,7 @@
 #include "engine/linerecog/english_spaces.h"
 #include "engine/linerecog/fixtures/recognised_lines.h"
 #include "engine/linerecog/latin_runs.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/linerecog/tests/result_lines.h"
 #include "records/fld_list.h"
 #include "engine/linerecog/line_feeds.h"

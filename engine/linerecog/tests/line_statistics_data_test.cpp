@@ -13,7 +13,7 @@
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "engine/linerecog/line_size_statistics.h"
 #include "engine/linerecog/overlap_merge.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/linerecog/tests/data_test_support.h"
 #include "records/recg_list.h"
 #include "tools/dictbuild/tests/test_fonts.h"

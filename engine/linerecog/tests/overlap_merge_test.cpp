@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linerecog/fixtures/test_lines.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "records/recg_list.h"
 
 namespace {

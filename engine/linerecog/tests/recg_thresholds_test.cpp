@@ -1,4 +1,4 @@
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 
 #include <gtest/gtest.h>
 

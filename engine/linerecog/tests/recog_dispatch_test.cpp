@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/recognition_switches.h"
+#include "engine/layout/measures/recognition_switches.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/fixtures/lang_reject_fixture.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"

@@ -15,7 +15,7 @@
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "engine/linerecog/line_pipelines.h"
 #include "engine/linerecog/overlap_merge.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/linerecog/tests/data_test_support.h"
 
 namespace datatest {

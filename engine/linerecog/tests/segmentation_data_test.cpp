@@ -21,7 +21,7 @@
 #include "engine/linerecog/mark_joins.h"
 #include "engine/linerecog/narrow_boxes.h"
 #include "engine/linerecog/overlap_merge.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "engine/linerecog/tests/data_test_support.h"
 #include "tools/dictbuild/tests/test_fonts.h"

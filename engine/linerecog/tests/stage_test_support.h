@@ -12,7 +12,7 @@
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/fixtures/recognised_lines.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
-#include "engine/layout/recg_thresholds.h"
+#include "engine/layout/measures/recg_thresholds.h"
 #include "platform/alloc/alloc.h"
 
 namespace quvel {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/layout/layout_thresholds.h"
-#include "engine/layout/region_classifier.h"
-#include "engine/layout/region_model.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/regions/region_classifier.h"
+#include "engine/layout/regions/region_model.h"
 #include "platform/base/byte_order.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/region_corpus.h"

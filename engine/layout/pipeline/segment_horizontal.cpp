@@ -1,0 +1,149 @@
+#include "engine/layout/pipeline/segment_horizontal.h"
+
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/rules/underlined_text.h"
+#include "engine/layout/segmentation/area_cut.h"
+#include "engine/layout/segmentation/area_merges.h"
+#include "engine/layout/segmentation/block_merges.h"
+#include "engine/layout/segmentation/block_splits.h"
+#include "engine/layout/segmentation/cut_gap_splits.h"
+#include "engine/layout/segmentation/blocks.h"
+#include "records/outline_lists.h"
+#include "engine/layout/segmentation/field_finishing.h"
+#include "engine/layout/segmentation/fields_from_blocks.h"
+#include "engine/layout/rules/keisen_in_blocks.h"
+#include "engine/layout/segmentation/line_grouping.h"
+#include "engine/layout/segmentation/line_joins.h"
+#include "engine/layout/segmentation/line_merges.h"
+#include "engine/layout/segmentation/line_preparation.h"
+#include "engine/layout/segmentation/line_statistics.h"
+#include "engine/layout/segmentation/noise_blocks.h"
+#include "engine/layout/segmentation/noise_lines.h"
+#include "engine/layout/measures/outline_tree.h"
+#include "engine/layout/segmentation/pending_areas.h"
+#include "engine/layout/segmentation/picture_frames.h"
+#include "engine/layout/measures/segment_area.h"
+#include "engine/layout/pipeline/segment_driver.h"
+#include "engine/layout/pipeline/segment_driver_steps.h"
+#include "engine/layout/rules/separator_steps.h"
+#include "engine/layout/segmentation/small_components.h"
+#include "engine/layout/segmentation/baseline_split.h"
+#include "engine/layout/segmentation/reading_order.h"
+#include "engine/layout/segmentation/table_cells.h"
+
+namespace {
+
+constexpr int kOk = 1;
+
+int lineJoin(LayoutState& s) { return joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps); }
+
+// Steps 21 to 24: candidate areas, block directions and splits, line refinement.
+int splitSteps(LayoutState& s, const SegmentArea& a) {
+  SEG_TRY(joinLinesInBlocks(s, s.vLines, s.vFrameLines, nullptr));
+  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsH));
+  SEG_TRY(markBlockDirections(s));
+  if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
+    SEG_TRY(splitBlocksIntoColumns(s));
+    SEG_TRY(splitBlocksIntoRows(s));
+  }
+  (void)mergeInnerCharOutline(s);
+  SEG_TRY(splitBraceLines(s));
+  if (a.european) {
+    SEG_TRY(splitMergedLines(s));
+    if (measureLineHeight(s) == 0) s.lineHeight = s.charHeight;
+  }
+  if (s.attrs.european == 0) SEG_TRY(lineJoin(s));
+  sortOutlineByY(s.outlines);
+  (void)markRubyLines(s);
+  if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
+  if (!a.automatic && !a.singleColumn) SEG_TRY(lastPendingAreaSteps(s, a, buildCandidateAreasH, splitBlocksAtCutGapsH));
+  return kOk;
+}
+
+// Steps 25 and 26: the fields, their reading order and the table cells.
+int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
+  s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
+  SEG_TRY(makeFldsFromBlocks(s, &out->list[kLayoutFields]));
+  freeOutlineList(&s.outlines);
+  freeOutlineList(&s.pictures);
+  if (!a.automatic) {
+    if (!a.singleColumn) freePendingAreaLists();
+    SEG_TRY(addVirtualSeparators(out->list[kLayoutFields], s));
+    SEG_TRY(orderResultFlds(&out->list[kLayoutFields], s));
+  } else if (s.attrs.table == 1) {
+    (void)relayoutNarrowLeftCells(out->list[kLayoutFields], s);
+    SEG_TRY(makeTableCellFlds(out->list[kLayoutFields], s));
+  }
+  return kOk;
+}
+
+}  // namespace
+
+std::int32_t horizontalJoinDistance(const LayoutState& s) {
+  const SegmentArea a = segmentAreaOf(s);
+  if (fixedCode(a) && a.textColumns == 1) return kNoJoinLimit;
+  if (a.singleColumn) return charPitchOf(s) * 20;
+  std::int32_t d = charPitchOf(s) * scaledLayoutThresholds.bandPitchPercent / 100;
+  if (a.european) d = d * 75 / 100;
+  return d;
+}
+
+namespace {
+
+// The horizontal steps of the driver (segment_driver.h).
+struct HorizontalSteps {
+  static int groupLines(LayoutState& s) { return groupOutlineBySizeBand(s, horizontalJoinDistance(s)); }
+  static int restoreTouchingChars(LayoutState& s, LayoutFlds& out) { return restoreUnderlinedPictures(s, out); }
+  static int frameEdges(LayoutState& s) { return addPictureFrameEdges(s); }
+  static int buildCandidateAreas(LayoutState& s) { return buildCandidateAreasH(s); }
+  static int prepareLines(LayoutState& s, const SegmentArea&) { return prepareLinesH(s); }
+
+  static int makeBlocks(LayoutState& s, const SegmentArea& a) {
+    SEG_TRY(a.automatic ? makeBlocksAuto(s) : makeBlocksFixed(s));
+    return !a.automatic && !a.european ? deleteSparseBlocks(s) : kOk;
+  }
+  static int lineJoin(LayoutState& s) { return ::lineJoin(s); }
+  static int joinLinesFreely(LayoutState& s) { return joinLinesInBlocks(s, nullptr, nullptr, nullptr); }
+  static int attachSmallComponents(LayoutState& s) { return ::attachSmallComponents(s); }
+  static int joinNeighbourBlocks(LayoutState& s, const SegmentArea& a) {
+    return a.european ? kOk : joinBlocksSideways(s);
+  }
+  static int joinLinesInAutomaticBlocks(LayoutState& s) { return joinStackedLinesInBlocks(s, s.vLines); }
+  static int joinLinesAcrossRules(LayoutState& s) { return joinSideLinesInBlocks(s, s.hLines); }
+  static int joinSmallBlocks(LayoutState& s) { return ::joinSmallBlocks(s); }
+  static int deleteDotLines(LayoutState& s) { return ::deleteDotLines(s); }
+  static int findTextBox(LayoutState& s) { return ::findTextBox(s); }
+  static int deleteBlocksNearPictures(LayoutState& s) { return deletePictureNearBlocks(s); }
+  static int deleteBlocksInPictures(LayoutState& s) { return ::deleteBlocksInPictures(s); }
+  static int makeSeparators(LayoutState& s, LayoutFlds& out) { return makeSeparatorsH(s, out); }
+
+  static int fixedBlockMerges(LayoutState& s, const SegmentArea& a) {
+    if (!a.european) {
+      SEG_TRY(joinSideBlocks(s));
+      SEG_TRY(joinShortBlocks(s));
+    }
+    SEG_TRY(::joinThinLines(s));
+    return joinBlocksInColumns(s);
+  }
+  static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s); }
+  static int joinAllNearBlocks(LayoutState& s) { return ::joinAllNearBlocks(s); }
+  static int joinThinLines(LayoutState& s) { return ::joinThinLines(s); }
+  static int joinBlocksInCells(LayoutState& s) { return ::joinBlocksInCells(s); }
+  static int joinNeighbourBlocksAcross(LayoutState& s) { return joinVerticalNeighbourBlocks(s); }
+  static int joinAllBlocks(LayoutState& s) { return ::joinAllBlocks(s); }
+  static int deleteThinPictureLines(LayoutState& s, const SegmentArea& a) {
+    return a.european ? kOk : ::deleteThinPictureLines(s);
+  }
+  static int deleteLowLines(LayoutState& s) { return ::deleteLowLines(s); }
+
+  static int splitSteps(LayoutState& s, const SegmentArea& a) { return ::splitSteps(s, a); }
+  static int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) { return ::fieldSteps(out, s, a); }
+  static constexpr std::uint8_t kMixedDirection = kDirectionDecidedHorizontal;
+  static int mixedRelayout(LayoutFlds* out, LayoutState& s) { return relayoutVerticalFldsInMixedArea(out, s); }
+};
+
+}  // namespace
+
+int segmentHorizontal(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
+  return segmentInDirection<HorizontalSteps>(out, s, keep);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The horizontal segmentation driver: every segmentation step on one
+// horizontal-writing area, in the fixed order that turns its components
+// into lines, blocks and result fields.
+
+#include <cstdint>
+
+#include "engine/layout/measures/layout_state.h"
+#include "records/records.h"
+
+// Lays the area of `state` out into out->list[1] (text, picture, table and
+// cell fields), [2] and [3] (separator fields of automatic areas) and [4]
+// (restored underlined text). keep 100 returns once the separator arrays
+// and the cell grid are built, with the state filled; keep 1 returns after
+// the fields and table cells are made, the state cleared; any other value
+// runs the field post-steps and the clean-up too. Steps of other parts run
+// through the engine's service table and are skipped while absent.
+// 1, or -111 when a step runs out of memory (the state is then left as it
+// stands for the caller to clear).
+[[nodiscard]] int segmentHorizontal(LayoutFlds* out, LayoutState& state, std::int16_t keep);
+
+// The join distance of the line grouping of a horizontal area: the band
+// share of the character pitch, less for European text, the twenty-fold
+// pitch for one field per area, and a distance no gap reaches when a fixed
+// area asks for one column band.
+std::int32_t horizontalJoinDistance(const LayoutState& state);

@@ -1,0 +1,168 @@
+#include "engine/layout/pipeline/segment_vertical.h"
+
+#include "engine/core/engine_services.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "records/outline_lists.h"
+#include "engine/layout/segmentation/field_relayout.h"
+#include "engine/layout/segmentation/area_cut.h"
+#include "engine/layout/segmentation/cut_gap_splits.h"
+#include "engine/layout/segmentation/fields_from_blocks.h"
+#include "engine/layout/rules/keisen_in_blocks.h"
+#include "engine/layout/segmentation/noise_blocks.h"
+#include "engine/layout/segmentation/noise_lines.h"
+#include "engine/layout/measures/outline_tree.h"
+#include "engine/layout/segmentation/pending_areas.h"
+#include "engine/layout/measures/segment_area.h"
+#include "engine/layout/pipeline/segment_driver.h"
+#include "engine/layout/pipeline/segment_driver_steps.h"
+#include "engine/layout/rules/separator_steps.h"
+#include "engine/layout/segmentation/vertical_blocks.h"
+#include "engine/layout/segmentation/vertical_direction.h"
+#include "engine/layout/segmentation/vertical_gaps.h"
+#include "engine/layout/segmentation/vertical_lines.h"
+#include "engine/layout/segmentation/vertical_merges.h"
+#include "engine/layout/segmentation/vertical_order.h"
+#include "engine/layout/segmentation/vertical_splits.h"
+#include "engine/layout/segmentation/vertical_statistics.h"
+
+namespace {
+
+constexpr int kOk = 1;
+
+int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps); }
+
+// The component lists right to left, as the line building expects them.
+int sortRightToLeft(LayoutState& s) {
+  for (Outline* list : {s.outlines, s.pictures, s.tinyOutlines})
+    if (list != nullptr) SEG_TRY(qsortOutlineByRightDesc(list));
+  return kOk;
+}
+
+// White bands across the columns become virtual horizontal lines.
+int gapBands(LayoutState& s, const SegmentArea& a) {
+  const bool vertical =
+      s.attrs.direction == kDirectionVertical || s.attrs.direction == kDirectionDecidedVertical;
+  if (!vertical || a.singleColumn || (a.automatic && !a.findRows)) return kOk;
+  SEG_TRY(findVGapRects(s));
+  SEG_TRY(buildVGapBands(s));  // its only failure is running out of memory: passed up like the others
+  return bandsToVirtualLines(s);
+}
+
+// Column width and spacing with their fallbacks, dotted and picture lines
+// removed, the line classes.
+int prepareLinesV(LayoutState& s, const SegmentArea& a) {
+  SEG_TRY(gapBands(s, a));
+  if (measureVLineWidth(s) != kOk) s.columnWidth = s.charWidth;
+  const int spacing = measureVLineSpacing(s);
+  if (spacing == -111) return spacing;
+  if (spacing != kOk) s.columnGap = s.hGap;
+  if (s.columnGap < s.hGap / 2) s.columnGap = s.hGap * 80 / 100;
+  (void)deleteDottedVLines(s);
+  if (!a.keepAll && a.code != kAreaCodeTextOnly) SEG_TRY(deleteVLinesBesidePictures(s));
+  return classifyVLines(s);
+}
+
+// Block directions and splits, line refinement, the candidate areas judged.
+int splitSteps(LayoutState& s, const SegmentArea& a) {
+  SEG_TRY(joinVLinesInBlocks(s, s.hLines, s.hFrameLines, nullptr));
+  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsV));
+  SEG_TRY(setVBlockDirections(s));
+  if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
+    SEG_TRY(splitVBlocksIntoRows(s));
+    SEG_TRY(splitVBlocksIntoColumns(s));
+  }
+  (void)deleteContainedVChars(s);
+  SEG_TRY(splitHeadingVLines(s));
+  if (s.attrs.european == 0) SEG_TRY(lineJoin(s));
+  SEG_TRY(qsortOutlineByRightDesc(s.outlines));
+  SEG_TRY(markRubyVLines(s));
+  if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
+  if (!a.automatic && !a.singleColumn) SEG_TRY(lastPendingAreaSteps(s, a, buildCandidateAreasV, splitBlocksAtCutGapsV));
+  return kOk;
+}
+
+// The fields, their reading order and the table cells.
+int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
+  Fld** fields = &out->list[kLayoutFields];
+  s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
+  SEG_TRY(makeVFldsFromBlocks(s, fields));
+  freeOutlineList(&s.outlines);
+  freeOutlineList(&s.pictures);
+  if (!a.automatic) {
+    SEG_TRY(addVirtualSeparatorBetweenFlds(*fields, s));
+    SEG_TRY(vsortFldsInReadingOrder(*fields, s));
+  } else if (s.attrs.table == 1) {
+    SEG_TRY(makeTableCellFlds(*fields, s));
+  }
+  return kOk;
+}
+
+}  // namespace
+
+std::int32_t verticalJoinDistance(const LayoutState& s) {
+  const SegmentArea a = segmentAreaOf(s);
+  if (fixedCode(a) && a.textColumns == 1) return kNoJoinLimit;
+  if (a.singleColumn) return linePitchOf(s) * 20;
+  return linePitchOf(s) * activeVLayoutThresholds.vPitchPercent / 100;
+}
+
+namespace {
+
+// The vertical steps of the driver (segment_driver.h).
+struct VerticalSteps {
+  static int groupLines(LayoutState& s) {
+    SEG_TRY(sortRightToLeft(s));
+    return buildVerticalLines(s, verticalJoinDistance(s));
+  }
+  static int restoreTouchingChars(LayoutState& s, LayoutFlds& out) { return restoreCharsTouchingVRules(s, out); }
+  static int frameEdges(LayoutState& s) { return frameToVirtualLines(s); }
+  static int buildCandidateAreas(LayoutState& s) { return buildCandidateAreasV(s); }
+  static int prepareLines(LayoutState& s, const SegmentArea& a) { return prepareLinesV(s, a); }
+
+  static int makeBlocks(LayoutState& s, const SegmentArea& a) {
+    SEG_TRY(a.automatic ? buildVBlocksAuto(s) : buildVBlocksFixed(s));
+    if (!a.automatic) (void)deleteTinyVBlocks(s);
+    return kOk;
+  }
+  static int lineJoin(LayoutState& s) { return ::lineJoin(s); }
+  static int joinLinesFreely(LayoutState& s) { return joinVLinesInBlocks(s, nullptr, nullptr, nullptr); }
+  static int attachSmallComponents(LayoutState& s) {
+    return attachSmallComponentsToLines(s, activeVLayoutThresholds.vPieceMinOverlap,
+                                        activeVLayoutThresholds.vPieceMaxSize);
+  }
+  static int joinNeighbourBlocks(LayoutState& s, const SegmentArea&) { return joinStackedVBlocks(s); }
+  static int joinLinesInAutomaticBlocks(LayoutState& s) { return joinAdjacentVLinesAuto(s, s.hLines); }
+  static int joinLinesAcrossRules(LayoutState& s) { return joinStackedVLines(s, s.hLines); }
+  static int joinSmallBlocks(LayoutState& s) { return joinShortVBlocks(s); }
+  static int deleteDotLines(LayoutState& s) { return deleteDotVLines(s); }
+  static int findTextBox(LayoutState& s) { return findVTextBox(s); }
+  static int deleteBlocksNearPictures(LayoutState& s) { return deleteVBlocksNearPictures(s); }
+  static int deleteBlocksInPictures(LayoutState& s) { return deleteVBlocksInPictures(s); }
+  static int makeSeparators(LayoutState& s, LayoutFlds& out) { return makeSeparatorsV(s, out); }
+
+  static int fixedBlockMerges(LayoutState& s, const SegmentArea&) {
+    SEG_TRY(joinSmallVBlocks(s));
+    SEG_TRY(joinNarrowVLinePieces(s));
+    SEG_TRY(joinVBlocksSideways(s, 1));
+    return joinVBlocksInTier(s);
+  }
+  static int splitBlocksAtCells(LayoutState& s) { return splitVBlocksAtCellRows(s); }
+  static int joinAllNearBlocks(LayoutState& s) { return joinAllNearVBlocks(s); }
+  static int joinThinLines(LayoutState& s) { return joinNarrowVLinePieces(s); }
+  static int joinBlocksInCells(LayoutState& s) { return joinVBlocksInCells(s); }
+  static int joinNeighbourBlocksAcross(LayoutState& s) { return joinNearVBlocksSideways(s); }
+  static int joinAllBlocks(LayoutState& s) { return joinAllVBlocks(s); }
+  static int deleteThinPictureLines(LayoutState& s, const SegmentArea&) { return deleteThinPictureVLines(s); }
+  static int deleteLowLines(LayoutState& s) { return deleteNarrowVLines(s); }
+
+  static int splitSteps(LayoutState& s, const SegmentArea& a) { return ::splitSteps(s, a); }
+  static int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) { return ::fieldSteps(out, s, a); }
+  static constexpr std::uint8_t kMixedDirection = kDirectionDecidedVertical;
+  static int mixedRelayout(LayoutFlds* out, LayoutState& s) { return relayoutHorizontalTextFlds(out, s); }
+};
+
+}  // namespace
+
+int segmentVertical(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
+  return segmentInDirection<VerticalSteps>(out, s, keep);
+}

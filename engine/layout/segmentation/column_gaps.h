@@ -1,0 +1,35 @@
+#pragma once
+// Column gutters of horizontal writing: white vertical gaps between lines
+// that run down the region become gap candidates (state.gapRecords), are
+// chained over the lines' height, and each remaining candidate becomes two
+// virtual vertical separators (state.vVirtualSeps), which the block steps
+// do not join across.
+//
+// Sizes: p = charWidth + hGap, line pitch = charHeight + vGap (0 counts as
+// 1 where divided by), u = one millimetre; thresholds hGapPitchPercent,
+// hGapMergePercent, hGapLinePercent and bandPitchPercent. The lines of
+// state.outlines are in top-edge order. Each returns 1, or -111 when a node
+// cannot be had.
+
+#include "engine/layout/measures/layout_state.h"
+
+// Kind of a virtual vertical separator.
+inline constexpr std::int16_t kVirtualSeparatorVertical = 2;
+
+// Appends to state.gapRecords the white gaps between each line at least
+// 0.8 mm wide and its nearest neighbours left and right on the same height
+// (or the image edge when that is nearer), when wider than a = p x
+// hGapPitchPercent / 100 (twice that for European text) and narrower than
+// 30a; merges overlapping ones and trims them by the lines they meet.
+[[nodiscard]] int findColumnGaps(LayoutState& state);
+
+// Replaces state.gapRecords by chains of candidates stacked within
+// hGapMergePercent of the line pitch, kept when taller than
+// hGapLinePercent of the line pitch and not crossed by lines, too wide, or
+// crowded with small components.
+[[nodiscard]] int chainColumnGaps(LayoutState& state);
+
+// Adds two virtual vertical separators, two pixels wide, inside each gap
+// candidate, set in from both sides by a share of its width, and sorts
+// state.vVirtualSeps by horizontal centre.
+[[nodiscard]] int addVirtualSeparatorsInGaps(LayoutState& state);

@@ -1,0 +1,100 @@
+// Every failed allocation of the block splits, the field writing and the
+// field operations ends them with -111 and leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include "records/fld_list.h"
+#include "records/recg_list.h"
+#include "records/tests/record_test_util.h"
+#include "engine/layout/segmentation/block_splits.h"
+#include "engine/layout/segmentation/fields_from_blocks.h"
+#include "engine/layout/segmentation/fixed_char_areas.h"
+#include "engine/layout/rules/separator_measurement.h"
+#include "engine/layout/tests/block_tree.h"
+#include "engine/layout/tests/region_fixture.h"
+#include "engine/layout/segmentation/text_field_lines.h"
+#include "platform/alloc/alloc.h"
+
+namespace {
+
+// No recogniser is loaded: the size classes see the Japanese mode.
+const UnloadedRecognition noRecogniser;
+
+using segtest::BlockTree;
+using segtest::RegionFixture;
+
+// A heading over two columns, a brace line and a drawn separator.
+void buildScene(RegionFixture& region) {
+  segtest::setBlockSizes(region);
+  region.blob(100, 800, 899, 801).blob(100, 805, 899, 806);
+  region.blob(100, 700, 139, 739).blob(148, 700, 187, 739).blob(196, 700, 235, 739);
+  BlockTree tree(region.state());
+  Outline* b = tree.block();
+  tree.row(b, 100, 100, 18, 40, 40, 48);
+  for (int i = 1; i < 5; ++i) {
+    Outline* line = tree.row(b, 100, 100 + 64 * i, 8, 40, 40, 48);
+    for (int j = 0; j < 8; ++j) segtest::addNode(&line->children, {580 + j * 48, 100 + 64 * i, 619 + j * 48, 139 + 64 * i});
+  }
+  Outline* brace = tree.row(tree.block(), 160, 500, 4, 40, 40, 48);
+  for (int i = 0; i < 3; ++i) segtest::addNode(&brace->children, {160 + i * 48, 550, 199 + i * 48, 589});
+  segtest::addNode(&brace->children, {100, 500, 139, 589});
+  tree.fit();
+}
+
+// The steps in a row; the first result that is not 1.
+int runSteps(RegionFixture& region, Fld** fields, LayoutFlds& seps) {
+  LayoutState& s = region.state();
+  if (int r = splitBlocksIntoColumns(s); r != 1) return r;
+  if (int r = splitBraceLines(s); r != 1) return r;
+  if (int r = splitBlocksIntoRows(s); r != 1) return r;
+  if (int r = makeFldsFromBlocks(s, fields); r != 1) return r;
+  if (int r = mergeOverlappingLines((*fields)->next); r != 1) return r;
+  Fld* made = nullptr;
+  Fld* first = (*fields)->next;
+  if (first->lines != nullptr && first->lines->next->next != first->lines) {
+    if (int r = splitFldAtLine(first, first->lines->next->next, &made); r != 1) return r;
+  }
+  Fld area{};
+  area.x1 = 90, area.y1 = 690, area.x2 = 300, area.y2 = 750;  // three drawn characters
+  const int boxes = layoutUserfldChars(&area, &region.image(), nullptr, noRecogniser);
+  freeRecgList(&area.recg);
+  if (boxes != 1) return boxes;
+  return measureSeparatorLines(&seps, &region.image());
+}
+
+// The page's fields and separators of one run, freed at the end.
+struct PageLists {
+  Fld* fields = nullptr;
+  LayoutFlds seps{};
+  PageLists() {
+    Fld* sep = createFld(&seps.list[kLayoutHSeparators]);
+    sep->attr.kind = kSeparatorFromArrays;
+    sep->x1 = 100, sep->y1 = 800, sep->x2 = 899, sep->y2 = 806;
+  }
+  ~PageLists() {
+    freeFldList(&fields);
+    freeLayoutFlds(&seps);
+  }
+};
+
+TEST(FieldStepsMemory, EveryFailedAllocationEndsTheStepsWithOutOfMemory) {
+  unsigned long allocations = 0;
+  {
+    RegionFixture region(1000, 900);
+    buildScene(region);
+    PageLists page;
+    const unsigned long before = quvel::alloc::allocCount();
+    ASSERT_EQ(runSteps(region, &page.fields, page.seps), 1);
+    allocations = quvel::alloc::allocCount() - before;
+  }
+  ASSERT_GT(allocations, 10u);
+  for (unsigned long nth = 1; nth <= allocations; ++nth) {
+    dorvane::test::NoLeaks noLeaks;
+    RegionFixture region(1000, 900);
+    buildScene(region);
+    PageLists page;
+    quvel::alloc::FailNthAllocation fail(nth);
+    EXPECT_EQ(runSteps(region, &page.fields, page.seps), -111) << "allocation " << nth;
+  }
+}
+
+}  // namespace
