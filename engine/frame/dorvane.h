@@ -721,7 +721,7 @@ QUVEL_C_EXPORT int imageDirection(CPICT_INFO* image, const quvel::Rect* rect, st
 
 // getVirtualDpi: the resolution at which the characters of a 1-bit page
 // have their usual size (the page set-up's estimate; see
-// engine/layout/virtual_resolution.h). *virtualDpi -1 first; 1 with it set,
+// engine/layout/regions/virtual_resolution.h). *virtualDpi -1 first; 1 with it set,
 // 0 when no character size could be measured, -111, -150 for a null
 // virtualDpi.
 QUVEL_C_EXPORT int getVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image);

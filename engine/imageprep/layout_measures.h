@@ -4,7 +4,7 @@
 // whether a page is dominated by tables, the writing direction of a
 // rectangle, a trial layout and the ruled lines of a page. The frame hands
 // down the layout's answers for the page it reads
-// (engine/layout/page_measures.h); tests give their own.
+// (engine/layout/pipeline/page_measures.h); tests give their own.
 
 #include <cstdint>
 
