@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/userpattern/tests/fake_pattern_host.h"
 #include "platform/base/cp932.h"
 #include "platform/compound/compound_file.h"
@@ -112,10 +113,7 @@ TEST_F(UpatManDialogTest, ScreenshotOfTheManager) {
   QTest::qWait(20);
   const QImage picture = dialog.grab().toImage();
   EXPECT_GE(picture.width(), 400);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "pattern-manager.png").string())));
-  }
+  test::savePictureIfAsked(picture, "pattern-manager.png");
   dialog.hide();
 }
 
