@@ -17,7 +17,7 @@ inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
 
 // Writes `bytes` as the file at `path`, its folder made.
 inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::create_directories(path.parent_path());
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
