@@ -130,8 +130,7 @@ short CApplication::ShowProperty(short /*unused*/) { return CallerAllowed() ? 0 
 
 short CApplication::OcrFileRead(const QString& path) {
   if (!CallerAllowed() || !app_.IsAutomated()) return -1;
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   // The interactive file-open comes with the program's open dialog.
   if (automation == nullptr || path.isEmpty()) return -1;
   const std::string file = utf8Path(path);
@@ -149,8 +148,7 @@ short CApplication::ReadOCRFile(const QString& file, short mode) {
 }
 
 short CApplication::Recognize(bool allPages) {
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   if (automation == nullptr) return -1;
   automation->BringToForeground();
   const short result = automation->RecognizeForAutomation(allPages, showCancel_ != 0);
@@ -164,8 +162,7 @@ short CApplication::OcrRecognizeAll() { return CallerAllowed() ? Recognize(true)
 
 QString CApplication::OcrGetResult() {
   if (!CallerAllowed()) return {};
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   if (automation == nullptr || automation->CurrentPageMark() <= 0) return {};
   automation->BringToForeground();
   UniqueGHandle cells;
