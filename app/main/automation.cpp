@@ -2,11 +2,7 @@
 
 #include "app/main/automation.h"
 
-#include <unistd.h>
-
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QTimer>
 #include <cstring>
 #include <string>
@@ -17,6 +13,7 @@
 #include "app/document/table_cells.h"
 #include "app/document/text_document.h"
 #include "app/main/automation_frame.h"
+#include "app/shell/bus_caller.h"
 #include "app/main/automation_properties_bus.h"
 #include "app/main/sap_ocr_app.h"
 #include "platform/base/byte_order.h"
@@ -74,14 +71,7 @@ bool CApplication::Register(QDBusConnection connection) {
   return true;
 }
 
-bool CApplication::CallerAllowed() {
-  if (!calledFromDBus()) return true;
-  QDBusConnectionInterface* bus = connection().interface();
-  const QDBusReply<uint> uid = bus != nullptr ? bus->serviceUid(message().service()) : QDBusReply<uint>();
-  if (uid.isValid() && uid.value() == ::getuid()) return true;
-  sendErrorReply(QDBusError::AccessDenied, QStringLiteral("caller of another user"));
-  return false;
-}
+bool CApplication::CallerAllowed() { return shell::busCallerAllowed(*this); }
 
 void CApplication::RestoreControls() {
   MainFramePort* frame = app_.MainFrame();
