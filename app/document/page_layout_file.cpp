@@ -2,6 +2,7 @@
 
 #include "app/document/page_layout_file.h"
 
+#include "app/core/rect_bytes.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/pending_file.h"
 #include "platform/base/regular_file.h"
@@ -10,22 +11,6 @@ namespace quvel::app {
 namespace {
 
 constexpr std::size_t kMaxRecords = 0xFFFF;
-
-void putRect(ByteWriter& w, const Rect& r) {
-  w.i32(r.x1);
-  w.i32(r.y1);
-  w.i32(r.x2);
-  w.i32(r.y2);
-}
-
-Rect takeRect(ByteReader& r) {
-  Rect rect;
-  rect.x1 = r.i32();
-  rect.y1 = r.i32();
-  rect.x2 = r.i32();
-  rect.y2 = r.i32();
-  return rect;
-}
 
 void putCell(ByteWriter& w, const TableCellRecord& c) {
   for (std::int16_t v : {c.table, c.row, c.column, c.width, c.height, c.attribute1, c.attribute2}) w.i16(v);

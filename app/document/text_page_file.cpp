@@ -4,17 +4,11 @@
 
 #include <cstring>
 
+#include "app/core/rect_bytes.h"
 #include "platform/base/byte_order.h"
 
 namespace quvel::app {
 namespace {
-
-void writeRect(ByteWriter& w, const Rect& r) {
-  w.i32(r.x1);
-  w.i32(r.y1);
-  w.i32(r.x2);
-  w.i32(r.y2);
-}
 
 bool partsInRange(const TextPageFileParts& parts) {
   if (parts.header == nullptr) return false;
@@ -50,7 +44,7 @@ std::vector<std::uint8_t> writeTextPageFile(const TextPageFileParts& parts) {
     w.i32(a.bottom);
   }
   w.u16(static_cast<std::uint16_t>(parts.rects.size()));
-  for (const auto& rect : parts.rects) writeRect(w, rect);
+  for (const auto& rect : parts.rects) putRect(w, rect);
   w.u16(static_cast<std::uint16_t>(parts.confidences.size()));
   for (std::uint16_t value : parts.confidences) w.u16(value);
   const auto header = writeTextPageHeader(*parts.header);
@@ -83,14 +77,7 @@ TextPageFileError readTextPageFile(std::span<const std::uint8_t> bytes, TextPage
   const std::uint16_t rectCount = r.u16();
   if (!r.ok()) return TextPageFileError::Truncated;
   if (rectCount > kMaxPageRects) return TextPageFileError::RectCount;
-  if (!readRecords(r, rectCount, kTextPageRectSize, page.rects, [](ByteReader& in) {
-        Rect rect;
-        rect.x1 = in.i32();
-        rect.y1 = in.i32();
-        rect.x2 = in.i32();
-        rect.y2 = in.i32();
-        return rect;
-      })) {
+  if (!readRecords(r, rectCount, kTextPageRectSize, page.rects, takeRect)) {
     return TextPageFileError::Truncated;
   }
 

@@ -2,11 +2,7 @@
 
 #include "app/main/automation.h"
 
-#include <unistd.h>
-
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QTimer>
 #include <cstring>
 #include <string>
@@ -17,6 +13,7 @@
 #include "app/document/table_cells.h"
 #include "app/document/text_document.h"
 #include "app/main/automation_frame.h"
+#include "app/shell/bus_caller.h"
 #include "app/main/automation_properties_bus.h"
 #include "app/main/sap_ocr_app.h"
 #include "platform/base/byte_order.h"
@@ -74,14 +71,7 @@ bool CApplication::Register(QDBusConnection connection) {
   return true;
 }
 
-bool CApplication::CallerAllowed() {
-  if (!calledFromDBus()) return true;
-  QDBusConnectionInterface* bus = connection().interface();
-  const QDBusReply<uint> uid = bus != nullptr ? bus->serviceUid(message().service()) : QDBusReply<uint>();
-  if (uid.isValid() && uid.value() == ::getuid()) return true;
-  sendErrorReply(QDBusError::AccessDenied, QStringLiteral("caller of another user"));
-  return false;
-}
+bool CApplication::CallerAllowed() { return shell::busCallerAllowed(*this); }
 
 void CApplication::RestoreControls() {
   MainFramePort* frame = app_.MainFrame();
@@ -130,8 +120,7 @@ short CApplication::ShowProperty(short /*unused*/) { return CallerAllowed() ? 0 
 
 short CApplication::OcrFileRead(const QString& path) {
   if (!CallerAllowed() || !app_.IsAutomated()) return -1;
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   // The interactive file-open comes with the program's open dialog.
   if (automation == nullptr || path.isEmpty()) return -1;
   const std::string file = utf8Path(path);
@@ -149,8 +138,7 @@ short CApplication::ReadOCRFile(const QString& file, short mode) {
 }
 
 short CApplication::Recognize(bool allPages) {
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   if (automation == nullptr) return -1;
   automation->BringToForeground();
   const short result = automation->RecognizeForAutomation(allPages, showCancel_ != 0);
@@ -164,8 +152,7 @@ short CApplication::OcrRecognizeAll() { return CallerAllowed() ? Recognize(true)
 
 QString CApplication::OcrGetResult() {
   if (!CallerAllowed()) return {};
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   if (automation == nullptr || automation->CurrentPageMark() <= 0) return {};
   automation->BringToForeground();
   UniqueGHandle cells;

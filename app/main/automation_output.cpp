@@ -58,8 +58,7 @@ short CApplication::OcrOutputFile(short format, const QString& file) {
   if (!CallerAllowed()) return -1;
   COcrTxDoc* doc = app_.GetTextDoc();
   if (doc == nullptr) return -1;
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   if (file.isEmpty()) {
     if (automation != nullptr) automation->BringToForeground();
     return doc->SaveRecognitionResult() != 0 ? 0 : -1;

@@ -78,10 +78,7 @@ std::string utf8Path(const QString& path) { return path.toStdString(); }
 
 }  // namespace
 
-AutomationFramePort* CApplication::FramePort() {
-  MainFramePort* frame = app_.MainFrame();
-  return frame != nullptr ? frame->Automation() : nullptr;
-}
+AutomationFramePort* CApplication::FramePort() { return app_.FrameAutomation(); }
 
 // ---- Layout, scanning, text analysis, posted commands
 

@@ -25,11 +25,6 @@ using P = AutomationProperty;
 // The zoom divisors of the commands 32855 to 32863, in that order.
 constexpr std::array<int, 9> kZoomDivisors{1, 2, 3, 4, 5, 6, 8, 12, 16};
 
-AutomationFramePort* automationOf(CSapOcrApp& app) {
-  MainFramePort* frame = app.MainFrame();
-  return frame != nullptr ? frame->Automation() : nullptr;
-}
-
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
@@ -102,7 +97,7 @@ void CApplication::WriteText(AutomationProperty property, const QString& value) 
 // ---- The page, the image and the windows
 
 short CApplication::ReadWindow(AutomationProperty property) {
-  AutomationFramePort* automation = automationOf(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   MainFramePort* frame = app_.MainFrame();
   FrameServices* services = frameServices();
   switch (property) {
@@ -133,7 +128,7 @@ short CApplication::ReadWindow(AutomationProperty property) {
 }
 
 void CApplication::WriteWindow(AutomationProperty property, short value) {
-  AutomationFramePort* automation = automationOf(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   MainFramePort* frame = app_.MainFrame();
   FrameServices* services = frameServices();
   switch (property) {
@@ -172,7 +167,7 @@ void CApplication::WriteWindow(AutomationProperty property, short value) {
 // ---- The recognition areas: -1 and nothing done without an image view
 
 short CApplication::ReadArea(AutomationProperty property) {
-  AutomationFramePort* automation = automationOf(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   if (automation == nullptr || app_.GetImageView() == nullptr) return -1;
   Rect rect;
   switch (property) {
@@ -187,7 +182,7 @@ short CApplication::ReadArea(AutomationProperty property) {
 }
 
 void CApplication::WriteArea(AutomationProperty property, short value) {
-  AutomationFramePort* automation = automationOf(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   if (automation == nullptr || app_.GetImageView() == nullptr) return;
   if (property == P::RcgActiveId) {
     automation->SetViewActiveArea(value);

@@ -20,11 +20,6 @@ constexpr int kFirstAsianValue = 201;
 constexpr int kLastAsianValue = 203;
 constexpr int kAsianValueBase = 200;
 
-AutomationFramePort* automationOf(CSapOcrApp& app) {
-  MainFramePort* frame = app.MainFrame();
-  return frame != nullptr ? frame->Automation() : nullptr;
-}
-
 void writeToRecord(const AttributeWrite& write, AreaAttributes& record) {
   AttributeBytes bytes = attributeBytes(record);
   applyAttributeWrite(write, bytes);
@@ -39,7 +34,7 @@ void showState(const AreaAttributes& record) {
 }  // namespace
 
 short CApplication::ReadAttribute(AutomationProperty property) {
-  AutomationFramePort* automation = automationOf(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   if (automation == nullptr) return -1;
   AreaAttributes record{};
   if (!automation->ViewAttributes(record)) record = automation->DefaultAttributesForAutomation();
@@ -51,7 +46,7 @@ void CApplication::WriteAttribute(AutomationProperty property, short value) {
     WriteLanguage(value);
     return;
   }
-  AutomationFramePort* automation = automationOf(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   const std::optional<AttributeWrite> write = encodeAttribute(property, value);
   if (automation == nullptr || !write) return;
   const bool view = app_.GetImageView() != nullptr;
@@ -79,7 +74,7 @@ void CApplication::WriteAttribute(AutomationProperty property, short value) {
 }
 
 void CApplication::WriteLanguage(short value) {
-  AutomationFramePort* automation = automationOf(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   MainFramePort* frame = app_.MainFrame();
   const std::optional<AttributeWrite> write = encodeAttribute(P::Language, value);
   if (automation == nullptr || frame == nullptr || !write) return;

@@ -40,11 +40,6 @@ constexpr char kEndOfTextByte = 0x1A;
 // The level and font-class answers for a page without result.
 constexpr short kNoFontType = -100;
 
-AutomationFramePort* automationFrame(CSapOcrApp& app) {
-  MainFramePort* frame = app.MainFrame();
-  return frame != nullptr ? frame->Automation() : nullptr;
-}
-
 // The first `count` cells of a locked block, cut to what the block holds.
 std::span<const TextCell> lockedCells(const GLockGuard& lock, GHandle block, int count) {
   const auto* cells = lock.as<const TextCell>();
@@ -177,7 +172,7 @@ short CApplication::GetRejectInfo(short index) {
 
 short CApplication::GetFieldFontType(short field, short row, short column) {
   if (!CallerAllowed()) return kNoFontType;
-  AutomationFramePort* automation = automationFrame(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   if (automation == nullptr || automation->CurrentPageMark() <= 0) return kNoFontType;
   UniqueGHandle cells;
   const int count = app_.GetPageText(cells, 0);
@@ -188,7 +183,7 @@ short CApplication::GetFieldFontType(short field, short row, short column) {
 
 QString CApplication::GetFieldText(short field) {
   if (!CallerAllowed()) return {};
-  AutomationFramePort* automation = automationFrame(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   if (automation == nullptr || automation->CurrentPageMark() <= 0) return {};
   automation->BringToForeground();
   UniqueGHandle cells;
@@ -199,7 +194,7 @@ QString CApplication::GetFieldText(short field) {
 
 QString CApplication::OcrGetResultEx() {
   if (!CallerAllowed()) return {};
-  AutomationFramePort* automation = automationFrame(app_);
+  AutomationFramePort* automation = app_.FrameAutomation();
   COcrTxDoc* doc = app_.GetTextDoc();
   if (automation == nullptr || automation->CurrentPageMark() <= 0 || app_.GetActiveTextView() == nullptr ||
       doc == nullptr || doc->GetFirstView() == nullptr) {

@@ -19,8 +19,7 @@ short CApplication::UserRcgMode() { return HandToUser(UserMode::kRecognize); }
 
 short CApplication::HandToUser(UserMode mode) {
   if (!CallerAllowed() || !app_.IsAutomated() || !calledFromDBus()) return -1;
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   if (automation == nullptr) return -1;
   automation->WatchHandBack([self = QPointer<CApplication>(this)](int state) {
     if (self != nullptr) self->HandBackChanged(state);
@@ -46,8 +45,7 @@ short CApplication::HandToUser(UserMode mode) {
 
 void CApplication::HandBackChanged(int state) {
   if (state != 1 && state != -1) return;
-  MainFramePort* frame = app_.MainFrame();
-  AutomationFramePort* automation = frame != nullptr ? frame->Automation() : nullptr;
+  AutomationFramePort* automation = FramePort();
   std::vector<WaitingCall> answered;
   answered.swap(waitingCalls_);
   for (const WaitingCall& waiting : answered) {

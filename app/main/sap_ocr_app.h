@@ -129,6 +129,8 @@ class CSapOcrApp : public TextDocumentHost {
   DialogViews& Views() { return views_; }
   // The main frame; null before step 10 and after a failed one.
   MainFramePort* MainFrame() { return frame_.get(); }
+  // The main frame's automation port; null without a frame or port.
+  AutomationFramePort* FrameAutomation() { return frame_ != nullptr ? frame_->Automation() : nullptr; }
   // The main frame's settings.
   Settings& FrameSettings();
 

@@ -2,6 +2,7 @@
 
 #include "app/main/work_state_file.h"
 
+#include "app/core/rect_bytes.h"
 #include "app/document/page_list.h"
 #include "app/document/page_record.h"
 #include "platform/base/byte_order.h"
@@ -13,22 +14,6 @@ namespace {
 constexpr std::size_t kTextPartSize = 12;     // offsets 0-11
 constexpr std::size_t kDisplayPartSize = 50;  // from T to the end
 constexpr std::size_t kPageListOffset = kTextPartSize;
-
-void writeRect(ByteWriter& out, const Rect& r) {
-  out.i32(r.x1);
-  out.i32(r.y1);
-  out.i32(r.x2);
-  out.i32(r.y2);
-}
-
-Rect readRect(ByteReader& in) {
-  Rect r;
-  r.x1 = in.i32();
-  r.y1 = in.i32();
-  r.x2 = in.i32();
-  r.y2 = in.i32();
-  return r;
-}
 
 std::vector<std::uint8_t> textPart(const WorkTextState& text) {
   std::vector<std::uint8_t> bytes;
@@ -47,9 +32,9 @@ std::vector<std::uint8_t> displayPart(const WorkDisplayState& display) {
   out.i16(display.syncMode);
   out.i16(display.textOnImage);
   out.u32(display.textColour);
-  writeRect(out, display.text.rect);
+  putRect(out, display.text.rect);
   out.i32(display.text.visible);
-  writeRect(out, display.image.rect);
+  putRect(out, display.image.rect);
   out.i32(display.image.visible);
   out.i16(display.zoom);
   return bytes;
@@ -109,9 +94,9 @@ std::optional<WorkStateContents> parseWorkStateFile(std::span<const std::uint8_t
   display.syncMode = in.i16();
   display.textOnImage = in.i16();
   display.textColour = in.u32();
-  display.text.rect = readRect(in);
+  display.text.rect = takeRect(in);
   display.text.visible = in.i32();
-  display.image.rect = readRect(in);
+  display.image.rect = takeRect(in);
   display.image.visible = in.i32();
   display.zoom = in.i16();
   if (!in.ok() || in.remaining() != 0) return std::nullopt;

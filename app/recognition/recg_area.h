@@ -262,6 +262,7 @@ class CRecgArea {
   void selectWithModifier(Fld* area);
   void dragTo(int keys, int x, int y);
   bool releaseNewRect();
+  void restoreSavedSelection();
   void releaseFinish();
   void layoutReleased();
   bool ruledCell(int viewX, int viewY, Rect& cellView) const;

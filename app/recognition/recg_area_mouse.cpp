@@ -159,14 +159,7 @@ int CRecgArea::CreateAreaFromRect(const Rect& image) {
   }
   Rect rect = image;
   if (AddArea(rect) != 0) {
-    if (drawMode_ == 1) {
-      currentSub_ = savedSub_;
-      current_ = savedSub_;
-    } else {
-      shared_.selected = savedSelected_;
-      Mark(savedSelected_, true);
-      current_ = savedSelected_;
-    }
+    restoreSavedSelection();
     UpdateTrackRect();
     if (commands_ != nullptr) commands_->Frame().FillAreaNumberCombo();
     return -1;
@@ -487,6 +480,19 @@ void CRecgArea::OnLButtonUp(int, int x, int y) {
   releaseFinish();
 }
 
+// The selection saved when the drawing of a new area began, back after the
+// area was refused.
+void CRecgArea::restoreSavedSelection() {
+  if (drawMode_ == 1) {
+    currentSub_ = savedSub_;
+    current_ = savedSub_;
+    return;
+  }
+  shared_.selected = savedSelected_;
+  Mark(savedSelected_, true);
+  current_ = savedSelected_;
+}
+
 // False when the release ends here.
 bool CRecgArea::releaseNewRect() {
   Rect image{viewToImage(track_.x1, divisor_, scrollX_), viewToImage(track_.y1, divisor_, scrollY_),
@@ -496,15 +502,8 @@ bool CRecgArea::releaseNewRect() {
     return false;
   }
   if (AddArea(image) != 0) {
-    if (drawMode_ == 1) {
-      currentSub_ = savedSub_;
-      current_ = savedSub_;
-    } else {
-      shared_.selected = savedSelected_;
-      Mark(savedSelected_, true);
-      current_ = savedSelected_;
-      if (savedSelected_ != nullptr) LoadSelectionAttributes();
-    }
+    restoreSavedSelection();
+    if (drawMode_ != 1 && savedSelected_ != nullptr) LoadSelectionAttributes();
     UpdateTrackRect();
     releaseFinish();
     return false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/tests/mincho_font.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app {
@@ -12,14 +13,7 @@ namespace {
 
 std::string sjis(std::string_view utf8) { return utf8ToCp932(utf8).value(); }
 
-LogFont mincho12() {
-  LogFont font;
-  font.faceName = sjis("IPA明朝");
-  font.height = -16;
-  font.weight = kFontWeightRegular;
-  font.charSet = kShiftJisCharset;
-  return font;
-}
+using test::mincho12;
 
 TEST(FontChooser, LockedListsAreGreyedAndKeepTheInitialChoice) {
   FontChooser chooser(mincho12(), kCfScreenFonts | kCfInitToLogFontStruct, /*sizeAllowed=*/false,

@@ -73,21 +73,11 @@ TEST_F(OcrFilePage, ARecognisedPageComesBackFromItsFile) {
   PageImageInfo loaded;
   ASSERT_EQ(host->pageList.LoadPage(1, loaded), 1);
   const UniqueGHandle pageImage(loaded.image);
-  ASSERT_EQ(SetLayoutImage(pageImage.get(), 1, 0, 0, 0, 0, 0, 0), 0);
-  Fld* areas = nullptr;
-  AreaAttributes text = rp::textAreaAttributes();
-  ASSERT_EQ(setOneField(&areas, page.textArea.x1, page.textArea.y1, page.textArea.x2, page.textArea.y2, &text,
-                        GetLayoutImage()),
-            1);
-  ASSERT_EQ(GetLayout(nullptr, &text, &areas, "", -1, 0), 1);
+  Fld* areas = test::layOutTextArea(pageImage.get(), page);
+  ASSERT_NE(areas, nullptr);
   const int laidOut = numberOfFlds(areas);
   std::array<char, 256> name{"letter"};
-  PageImageInfo state;
-  state.areaList = areas;
-  state.areaData = name.data();
-  state.areaCount = 1;
-  host->pageList.SetCurFldState(state);
-  ASSERT_EQ(host->pageList.SaveCurPageFld(), 1);
+  ASSERT_EQ(test::saveAreaState(host->pageList, areas, name.data(), 1), 1);
   freeFldList(&areas);
 
   rp::Reading reading;

@@ -20,6 +20,7 @@
 #include "app/core/folder_slots.h"
 #include "app/core/message_switch.h"
 #include "app/core/page_selection.h"
+#include "app/core/tests/file_bytes.h"
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/ocr_file.h"
 #include "app/document/ocr_old_layout_parts.h"
@@ -40,16 +41,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kMincho = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";  // ＭＳ 明朝
 
-Bytes readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test::readBytes;
+using test::writeBytes;
 
 std::string faceOf(const TextPageFont& font) {
   return std::string(font.faceName.data(), strnlen(font.faceName.data(), font.faceName.size()));

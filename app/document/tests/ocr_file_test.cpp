@@ -24,6 +24,7 @@
 #include "app/core/message_dialogs.h"
 #include "app/core/message_switch.h"
 #include "app/core/page_selection.h"
+#include "app/core/tests/file_bytes.h"
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/page_list.h"
 #include "platform/base/byte_order.h"
@@ -37,16 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test::readBytes;
+using test::writeBytes;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

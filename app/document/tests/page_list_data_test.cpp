@@ -76,22 +76,12 @@ TEST_F(RegisteredTiffPages, ThreePagesAreRegisteredLaidOutAndRecognisedAsTakenOn
   ASSERT_EQ(list.LoadPage(2, loaded), 1);
   const UniqueGHandle pageImage(loaded.image);
   EXPECT_EQ(loaded.path, (work_ / "reportpage2.tif").string());
-  ASSERT_EQ(SetLayoutImage(pageImage.get(), 1, 0, 0, 0, 0, 0, 0), 0);
-  Fld* areas = nullptr;
-  AreaAttributes text = rp::textAreaAttributes();
-  ASSERT_EQ(setOneField(&areas, page.textArea.x1, page.textArea.y1, page.textArea.x2, page.textArea.y2, &text,
-                        GetLayoutImage()),
-            1);
-  ASSERT_EQ(GetLayout(nullptr, &text, &areas, "", -1, 0), 1);
+  Fld* areas = test::layOutTextArea(pageImage.get(), page);
+  ASSERT_NE(areas, nullptr);
   const int laidOut = numberOfFlds(areas);
   ASSERT_GT(laidOut, 0);
   std::array<char, 256> name{"page two"};
-  PageImageInfo state;
-  state.areaList = areas;
-  state.areaData = name.data();
-  state.areaCount = 2;
-  list.SetCurFldState(state);
-  ASSERT_EQ(list.SaveCurPageFld(), 1);
+  ASSERT_EQ(test::saveAreaState(list, areas, name.data(), 2), 1);
   EXPECT_TRUE(fs::exists(work_ / "FLD" / "reportpage2.fld"));
 
   // Loading page 2 again gives its areas back into the list's area state.

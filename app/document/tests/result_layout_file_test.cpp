@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/core/tests/file_bytes.h"
 #include "records/circular_list.h"
 
 namespace quvel::app {
@@ -17,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readBytes;
 
 TEST(ResultLayoutFile, TablesShareAGroupAndAppendKeepsTheStoredRecords) {
   std::deque<Fld> store;
@@ -52,7 +50,7 @@ TEST(ResultLayoutFile, TablesShareAGroupAndAppendKeepsTheStoredRecords) {
   ASSERT_TRUE(WriteResultLayoutFile(path, false, fields));
   ASSERT_TRUE(WriteResultLayoutFile(path, true, fields));
 
-  const auto bytes = fileBytes(path);
+  const auto bytes = readBytes(path);
   ASSERT_EQ(bytes.size(), 2 + 8 * kResultLayoutEntrySize);
   std::vector<ResultLayoutEntry> entries;
   ASSERT_TRUE(readResultLayout(bytes, entries));
@@ -68,7 +66,7 @@ TEST(ResultLayoutFile, TablesShareAGroupAndAppendKeepsTheStoredRecords) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
                                               static_cast<std::streamsize>(damaged.size()));
   EXPECT_FALSE(WriteResultLayoutFile(path, true, fields));
-  EXPECT_EQ(fileBytes(path), damaged);
+  EXPECT_EQ(readBytes(path), damaged);
   fs::remove_all(folder);
 }
 

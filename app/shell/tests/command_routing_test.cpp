@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell/frame_messages.h"
+#include "app/shell/tests/fake_frame_requests.h"
 
 namespace quvel::app::shell {
 namespace {
@@ -175,20 +176,8 @@ TEST(FrameMessages, CharacterInputAndOthers) {
   }
 }
 
-class FakeRequests : public FrameRequestPort {
- public:
-  bool WindowEnabled() override { return enabled; }
-  int CurrentRunMode() override { return runMode; }
-  void RunCommand(const std::string& command) override { calls.push_back("run " + command); }
-  void OpenImage(const std::string& path) override { calls.push_back("open " + path); }
-  void ImportCamera(const std::string& root) override { calls.push_back("camera " + root); }
-  bool enabled = true;
-  int runMode = 0;
-  std::vector<std::string> calls;
-};
-
 TEST(FrameRequests, ExecuteByLengthAndWindowState) {
-  FakeRequests port;
+  FakeFrameRequests port;
   EXPECT_FALSE(executeRequest(port, std::string(520, 'a')));
   // 519 characters of two bytes each are still short enough.
   std::string japanese;
@@ -205,7 +194,7 @@ TEST(FrameRequests, OpenImageFilePaths) {
   fs::create_directories(folder / "dir.png");
   std::ofstream(folder / "p.png") << "x";
   std::ofstream(folder / "notes.txt") << "x";
-  FakeRequests port;
+  FakeFrameRequests port;
   EXPECT_FALSE(openImageFileRequest(port, "p.png"));
   EXPECT_FALSE(openImageFileRequest(port, (folder / "notes.txt").string()));
   EXPECT_FALSE(openImageFileRequest(port, (folder / "dir.png").string()));

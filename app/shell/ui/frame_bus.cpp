@@ -2,12 +2,11 @@
 
 #include "app/shell/ui/frame_bus.h"
 
-#include <unistd.h>
-
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QTimer>
 
+#include "app/shell/bus_caller.h"
 #include "app/shell/frame_messages.h"
 
 namespace quvel::app::shell {
@@ -24,14 +23,7 @@ bool FrameBusObject::Register(QDBusConnection connection) {
                                    QDBusConnection::ExportScriptableSlots);
 }
 
-bool FrameBusObject::CallerAllowed() {
-  if (!calledFromDBus()) return true;
-  QDBusConnectionInterface* bus = connection().interface();
-  const QDBusReply<uint> uid = bus != nullptr ? bus->serviceUid(message().service()) : QDBusReply<uint>();
-  if (uid.isValid() && uid.value() == ::getuid()) return true;
-  sendErrorReply(QDBusError::AccessDenied, QStringLiteral("caller of another user"));
-  return false;
-}
+bool FrameBusObject::CallerAllowed() { return busCallerAllowed(*this); }
 
 bool FrameBusObject::Execute(const QString& command) {
   if (!CallerAllowed()) return false;

@@ -101,16 +101,6 @@ ScratchFolder::~ScratchFolder() {
   }
 }
 
-std::vector<std::uint8_t> fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
-
 PatternImage squareImage(int x, int y, int side) {
   PatternImage image{};
   for (int yy = y; yy < y + side; ++yy)

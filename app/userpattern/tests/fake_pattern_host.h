@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/tests/file_bytes.h"
 #include "app/userpattern/user_patterns.h"
 
 namespace quvel::app::test {
@@ -73,8 +74,6 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-std::vector<std::uint8_t> fileBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // A 64 x 64 image with a filled square from (x, y) of side `side`.
 PatternImage squareImage(int x, int y, int side);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/userpattern/tests/fake_pattern_host.h"
+#include "app/userpattern/tests/pattern_file_fixture.h"
 #include "app/userpattern/user_patterns.h"
 #include "platform/base/cp932.h"
 #include "platform/compound/compound_file.h"
@@ -19,12 +20,9 @@ struct RecordingNotices : UpatManNotices {
   void fileError(StringId id, const std::string& path) override { errors.emplace_back(id, path); }
 };
 
-class UpatManTest : public ::testing::Test {
+class UpatManTest : public test::PatternFileTest {
  protected:
-  UpatManTest() : host(scratch.path()), patterns(recogniser, host) {
-    path = scratch.file("user.upt");
-    EXPECT_TRUE(patterns.SetUserPatternFile(path));
-    EXPECT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadOk);
+  UpatManTest() {
     // Rows A (enabled), B (disabled), C (enabled), D (disabled).
     const char* codes[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i)
@@ -49,12 +47,6 @@ class UpatManTest : public ::testing::Test {
     return *parsePatternBlock(*compound::CompoundReader::readStreamOf(path, kImageStream));
   }
 
-  test::ScratchFolder scratch;
-  test::FakeRecogniser recogniser;
-  test::FakeHost host;
-  UserPatterns patterns;
-  std::string path;
-  std::vector<SystemPattern> system;
   RecordingNotices notices;
 };
 

@@ -19,7 +19,7 @@ namespace quvel::app {
 namespace {
 
 namespace fs = std::filesystem;
-using test::fileBytes;
+using test::readBytes;
 using test::squareImage;
 using test::writeBytes;
 
@@ -73,16 +73,16 @@ TEST_F(UserPatternsTest, FilesThatCannotBeLoadedAreRefusedUntouched) {
   ASSERT_TRUE(compound::writeFile(lying, {{kRcgInfoStream, {}}, {kImageStream, {5, 0}}}));
 
   for (const std::string& p : {unknown, damaged, lying}) {
-    const auto before = fileBytes(p);
+    const auto before = readBytes(p);
     ASSERT_TRUE(patterns.SetUserPatternFile(p));
     std::vector<std::uint8_t> images;
     EXPECT_EQ(patterns.LoadUserPatterns(&images, true, true), kLoadFailed) << p;
-    EXPECT_EQ(fileBytes(p), before) << p;
+    EXPECT_EQ(readBytes(p), before) << p;
   }
   // A damaged file is never saved over (nor made anew, which would lose it).
   ASSERT_TRUE(patterns.SetUserPatternFile(damaged));
   EXPECT_EQ(patterns.SaveUserPatterns(nullptr, false), 0);
-  EXPECT_EQ(fileBytes(damaged), bad);
+  EXPECT_EQ(readBytes(damaged), bad);
   EXPECT_EQ(userPatternVersion(""), kUptNoPath);
   EXPECT_EQ(userPatternVersion(unknown), kUptUnknownCompound);
   EXPECT_EQ(userPatternVersion(damaged), kUptNoPath);
@@ -147,7 +147,7 @@ TEST_F(UserPatternsTest, AFlatFileIsConvertedAndKeptAsItsBackup) {
   writeBytes(p, flat);
   ASSERT_TRUE(patterns.SetUserPatternFile(p));
   ASSERT_EQ(patterns.LoadUserPatterns(nullptr, true, true), kLoadOk);
-  EXPECT_EQ(fileBytes(p + "UPB"), flat);
+  EXPECT_EQ(readBytes(p + "UPB"), flat);
   const auto r = records(p);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].codeString(), "\x88\x9f");
@@ -165,7 +165,7 @@ TEST_F(UserPatternsTest, AFlatFileThatCannotBeConvertedStaysAsItWas) {
   writeBytes(p, flat);
   ASSERT_TRUE(patterns.SetUserPatternFile(p));
   EXPECT_EQ(patterns.LoadUserPatterns(nullptr, true, true), kLoadFailed);
-  EXPECT_EQ(fileBytes(p), flat);
+  EXPECT_EQ(readBytes(p), flat);
   EXPECT_FALSE(fs::exists(p + "UPB"));
 }
 
@@ -174,11 +174,11 @@ TEST_F(UserPatternsTest, AnOlderCompoundFileIsConvertedRecordByRecord) {
   OldPatternRecord blank{7, {0x88, 0xa0}, 1, PatternImage{}};
   OldPatternRecord noCode{7, {0, 0}, 1, squareImage(0, 0, 5)};
   const std::string p = oldFile("v9.upt", {inked, blank, noCode});
-  const auto before = fileBytes(p);
+  const auto before = readBytes(p);
   ASSERT_TRUE(patterns.SetUserPatternFile(p));
   ASSERT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadOk);
 
-  EXPECT_EQ(fileBytes(p + "UPB"), before);
+  EXPECT_EQ(readBytes(p + "UPB"), before);
   EXPECT_EQ(patterns.GetUserPatternFile(), p);
   const auto r = records(p);
   ASSERT_EQ(r.size(), 3u);
@@ -202,10 +202,10 @@ TEST_F(UserPatternsTest, TheProgressDialogCountsAndItsCancelStopsTheConversion) 
   views.pressCancelAt(2);
   const PatternImage ink = squareImage(4, 4, 10);
   const std::string p = oldFile("v9.upt", {{0, {0x88, 0x9f}, 1, ink}, {0, {0x88, 0xa0}, 1, ink}, {0, {0x88, 0xa1}, 1, ink}});
-  const auto before = fileBytes(p);
+  const auto before = readBytes(p);
   ASSERT_TRUE(patterns.SetUserPatternFile(p));
   EXPECT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadDeclined);
-  EXPECT_EQ(fileBytes(p), before);
+  EXPECT_EQ(readBytes(p), before);
   EXPECT_FALSE(fs::exists(p + "UPB"));
   ASSERT_EQ(views.progressDialogs().size(), 1u);
   const auto& shown = views.progressDialogs()[0];
@@ -218,11 +218,11 @@ TEST_F(UserPatternsTest, TheProgressDialogCountsAndItsCancelStopsTheConversion) 
 TEST_F(UserPatternsTest, ASecondConversionKeepsTheFirstBackup) {
   const std::string p = oldFile("v9.upt", {{0, {0x88, 0x9f}, 1, squareImage(4, 4, 10)}});
   writeBytes(p + "UPB", {'f', 'i', 'r', 's', 't'});
-  const auto before = fileBytes(p);
+  const auto before = readBytes(p);
   ASSERT_TRUE(patterns.SetUserPatternFile(p));
   ASSERT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadOk);
-  EXPECT_EQ(fileBytes(p + "UPB"), (std::vector<std::uint8_t>{'f', 'i', 'r', 's', 't'}));
-  EXPECT_EQ(fileBytes(p + "UPB2"), before);
+  EXPECT_EQ(readBytes(p + "UPB"), (std::vector<std::uint8_t>{'f', 'i', 'r', 's', 't'}));
+  EXPECT_EQ(readBytes(p + "UPB2"), before);
 }
 
 // A folder no new file can be made in, for the object's life: without
@@ -267,7 +267,7 @@ TEST_F(UserPatternsTest, AnUnwritableFolderAsksForAnotherOne) {
   const fs::path folder = scratch.path() / "locked";
   fs::create_directories(folder);
   const std::string p = oldFile("locked/v9.upt", {{0, {0x88, 0x9f}, 1, squareImage(4, 4, 10)}});
-  const auto before = fileBytes(p);
+  const auto before = readBytes(p);
   LockedFolder lock(folder);
   if (!lock.locked()) GTEST_SKIP() << "the folder cannot be locked here";
   const fs::path other = scratch.path() / "other";
@@ -283,7 +283,7 @@ TEST_F(UserPatternsTest, AnUnwritableFolderAsksForAnotherOne) {
   ASSERT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadOk);
   EXPECT_EQ(patterns.GetUserPatternFile(), (other / "v9.upt").string());
   EXPECT_EQ(records(patterns.GetUserPatternFile()).size(), 1u);
-  EXPECT_EQ(fileBytes(p), before) << "the source in its own folder stays";
+  EXPECT_EQ(readBytes(p), before) << "the source in its own folder stays";
 }
 
 TEST_F(UserPatternsTest, DeclinedOrAutomatedConversionsFallBackOrStop) {
@@ -312,21 +312,21 @@ TEST_F(UserPatternsTest, DeclinedOrAutomatedConversionsFallBackOrStop) {
     if (c.fallbackExists) {
       ASSERT_TRUE(compound::writeFile(fallback, {{kRcgInfoStream, {9}}, {kImageStream, {0, 0}}}));
     }
-    const auto fallbackBefore = fileBytes(fallback);
-    const auto before = fileBytes(p);
+    const auto fallbackBefore = readBytes(fallback);
+    const auto before = readBytes(p);
     host.isAutomated = c.automated;
     host.answer = c.answer;
     host.cancelAfter = c.cancelAfter;
     host.messages.clear();
     ASSERT_TRUE(patterns.SetUserPatternFile(p));
     EXPECT_EQ(patterns.LoadUserPatterns(nullptr, true, c.allowConvert), c.result);
-    EXPECT_EQ(fileBytes(p), before) << "the old file is never touched";
+    EXPECT_EQ(readBytes(p), before) << "the old file is never touched";
     EXPECT_EQ(fs::exists(fallback), c.fallbackMade);
     if (c.fallbackMade) {
       EXPECT_EQ(patterns.GetUserPatternFile(), fallback);
     }
     if (c.fallbackExists) {
-      EXPECT_EQ(fileBytes(fallback), fallbackBefore);
+      EXPECT_EQ(readBytes(fallback), fallbackBefore);
     }
     if (c.automated) {
       EXPECT_TRUE(host.messages.empty());

@@ -1,5 +1,5 @@
 #pragma once
-// Drives the modal file dialogs of a test: acts on the dialog once it shows.
+// Drives the modal dialogs of a test: acts on a dialog once it shows.
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,18 +10,21 @@
 
 namespace quvel::app::test {
 
-// Calls `act` with the first modal file dialog that shows within about two
-// seconds (the call that shows it is made after this one).
-inline void whenFileDialogShows(std::function<void(QFileDialog*)> act, int tries = 200) {
+// Calls `act` with the first modal window of type `Dialog` that shows within
+// about two seconds (the call that shows it is made after this one).
+template <typename Dialog>
+void whenModalShows(std::function<void(Dialog*)> act, int tries = 200) {
   QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
     if (dialog != nullptr && dialog->isVisible()) {
       act(dialog);
     } else if (tries > 0) {
-      whenFileDialogShows(std::move(act), tries - 1);
+      whenModalShows<Dialog>(std::move(act), tries - 1);
     }
   });
 }
+
+inline void whenFileDialogShows(std::function<void(QFileDialog*)> act) { whenModalShows<QFileDialog>(std::move(act)); }
 
 // Chooses `path` in the dialog as the user would: its name typed (or, for
 // an empty path, the folder shown), then OK. The dialog's own check of the

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+
+#include "app/core/ui/tests/screenshot_file.h"
 
 namespace quvel::app::test {
 
@@ -16,10 +17,7 @@ inline void saveDialogPicture(QWidget& dialog, const char* name) {
   QTest::qWait(20);
   const QImage picture = dialog.grab().toImage();
   EXPECT_GE(picture.width(), 200);
-  QString dir = qEnvironmentVariable("QUVEL_SCREENSHOT_DIR");
-  if (dir.isEmpty()) dir = QStringLiteral(QUVEL_SCREENSHOT_DEFAULT_DIR);
-  QDir().mkpath(dir);
-  EXPECT_TRUE(picture.save(dir + QLatin1Char('/') + QString::fromLatin1(name)));
+  EXPECT_TRUE(picture.save(screenshotFolder() + QLatin1Char('/') + QString::fromLatin1(name)));
   dialog.hide();
 }
 

@@ -12,19 +12,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/core/ui/tests/dialog_controls.h"
 #include "app/core/ui/tests/dialog_picture.h"
 
 namespace quvel::app {
 namespace {
 
-template <typename T>
-T* child(QWidget& dialog, int id) {
-  auto* w = dialog.findChild<T*>(QString::number(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
-
-QPushButton* button(QWidget& dialog, const char* name) { return dialog.findChild<QPushButton*>(QString::fromLatin1(name)); }
+using test::child;
+using test::button;
 
 TEST(DocumentInfoDialogs, FileInfoEditsFourTextsAndShowsTwo) {
   CFileInfoDlg model;

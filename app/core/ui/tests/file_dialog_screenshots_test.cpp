@@ -18,6 +18,7 @@
 #include "app/core/tests/test_home.h"
 #include "app/core/ui/file_dialogs.h"
 #include "app/core/ui/image_file_dialogs.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "platform/base/cp932.h"
 
 namespace quvel::app {
@@ -72,10 +73,7 @@ QImage showAndGrab(QFileDialog& dialog, const fs::path& folder, const char* name
   QObject::disconnect(watch);
   QTest::qWait(50);
   const QImage picture = dialog.grab().toImage();
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    fs::create_directories(out);
-    picture.save(QString::fromStdString((fs::path(out) / name).string()));
-  }
+  test::savePictureIfAsked(picture, name);
   dialog.hide();
   return picture;
 }

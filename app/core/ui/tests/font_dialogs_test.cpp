@@ -5,32 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "app/core/tests/mincho_font.h"
 #include "app/core/ui/asian_lang_font.h"
 #include "app/core/ui/font_dialog_ex.h"
-#include "platform/base/cp932.h"
+#include "app/core/ui/tests/dialog_driver.h"
+#include "app/core/ui/tests/screenshot_file.h"
 
 namespace quvel::app {
 namespace {
 
-std::string sjis(std::string_view utf8) { return utf8ToCp932(utf8).value(); }
-
-LogFont mincho12() {
-  LogFont font;
-  font.faceName = sjis("IPA明朝");
-  font.height = -16;
-  font.weight = kFontWeightRegular;
-  font.charSet = kShiftJisCharset;
-  return font;
-}
+using test::mincho12;
 
 QListWidget* listOf(const CFontDialogEx& d, int id) { return qobject_cast<QListWidget*>(d.control(id)); }
 
@@ -40,19 +31,6 @@ bool selectText(QListWidget* list, const QString& text) {
   if (found.isEmpty()) return false;
   list->setCurrentItem(found.front());
   return true;
-}
-
-// Calls `act` with the font chooser once it shows (the call that shows it
-// is made after this one).
-void whenChooserShows(std::function<void(CFontDialogEx*)> act, int tries = 200) {
-  QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
-    auto* chooser = dynamic_cast<CFontDialogEx*>(QApplication::activeModalWidget());
-    if (chooser != nullptr && chooser->isVisible()) {
-      act(chooser);
-    } else if (tries > 0) {
-      whenChooserShows(std::move(act), tries - 1);
-    }
-  });
 }
 
 TEST(FontDialogEx, ALockedSizeListIsGreyedAndTheInitialSizeStays) {
@@ -81,7 +59,7 @@ TEST(FontDialogEx, ALockedSizeListIsGreyedAndTheInitialSizeStays) {
 TEST(AsianLangFont, AButtonChoosesItsFontAndCancelKeepsIt) {
   CAsianLangFont dialog;
   dialog.show();
-  whenChooserShows([](CFontDialogEx* chooser) {
+  test::whenModalShows<CFontDialogEx>([](CFontDialogEx* chooser) {
     EXPECT_TRUE(chooser->control(FontChooser::kIdSizeList)->isEnabled());
     EXPECT_TRUE(selectText(listOf(*chooser, CFontDialogEx::kIdFaceList), QStringLiteral("Noto Serif CJK TC")));
     qobject_cast<QPushButton*>(chooser->control(1))->click();
@@ -92,7 +70,7 @@ TEST(AsianLangFont, AButtonChoosesItsFontAndCancelKeepsIt) {
   EXPECT_EQ(dialog.fonts.changed, 1);
 
   dialog.fonts.changed = 0;
-  whenChooserShows([](CFontDialogEx* chooser) {
+  test::whenModalShows<CFontDialogEx>([](CFontDialogEx* chooser) {
     selectText(listOf(*chooser, CFontDialogEx::kIdFaceList), QStringLiteral("DejaVu Sans"));
     qobject_cast<QPushButton*>(chooser->control(2))->click();
   });
@@ -101,31 +79,11 @@ TEST(AsianLangFont, AButtonChoosesItsFontAndCancelKeepsIt) {
   EXPECT_EQ(dialog.fonts.changed, 0);
 }
 
-// Where the picture NAME.png goes: $QUVEL_SCREENSHOT_DIR, else the build's
-// folder of pictures. Drawn under a plain title bar with the caption (the
-// offscreen platform draws no frames).
-void saveWithTitle(QWidget& window, const char* name) {
-  QString dir = qEnvironmentVariable("QUVEL_SCREENSHOT_DIR");
-  if (dir.isEmpty()) dir = QStringLiteral(QUVEL_SCREENSHOT_DEFAULT_DIR);
-  QDir().mkpath(dir);
-  const QPixmap client = window.grab();
-  constexpr int kTitleHeight = 24;
-  QPixmap shot(client.width(), client.height() + kTitleHeight);
-  shot.fill(QColor(0x44, 0x4B, 0x5A));
-  QPainter painter(&shot);
-  painter.drawPixmap(0, kTitleHeight, client);
-  painter.setPen(Qt::white);
-  painter.drawText(QRect(8, 0, shot.width() - 16, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   window.windowTitle());
-  painter.end();
-  EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"))) << name;
-}
-
 TEST(FontDialogScreenshots, Both) {
   CFontDialogEx chooser(mincho12(), AsianLangFonts::kChooserFlags, nullptr, 0, 1);
   chooser.show();
   QTest::qWait(50);
-  saveWithTitle(chooser, "font-dialog-ex");
+  test::saveScreenshot(chooser, "font-dialog-ex");
 
   CAsianLangFont asian;
   for (AsianFontChoice& c : asian.fonts.choices) c.height = -20;
@@ -136,7 +94,7 @@ TEST(FontDialogScreenshots, Both) {
   asian.fonts.textColour = 0x202080;
   asian.show();
   QTest::qWait(50);
-  saveWithTitle(asian, "asian-lang-font");
+  test::saveScreenshot(asian, "asian-lang-font");
 }
 
 }  // namespace

@@ -11,17 +11,13 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "app/core/ui/tests/dialog_controls.h"
 #include "app/core/ui/tests/dialog_picture.h"
 
 namespace quvel::app {
 namespace {
 
-template <typename T>
-T* child(QWidget& dialog, int id) {
-  auto* w = dialog.findChild<T*>(QString::number(id));
-  EXPECT_NE(w, nullptr) << id;
-  return w;
-}
+using test::child;
 
 QString summaryLine(OcrWizardDialog& wizard, int id) { return child<QLabel>(wizard, id)->text(); }
 

@@ -6,40 +6,30 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QDir>
-#include <QPainter>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
-#include "platform/ui/qt/dialog_text.h"
+#include "app/core/ui/tests/window_pictures.h"
 
 namespace quvel::app::test {
 
-// The path of the picture NAME.png, its folder made.
-inline QString screenshotPath(const char* name) {
+// The folder of the pictures, made.
+inline QString screenshotFolder() {
   QString dir = qEnvironmentVariable("QUVEL_SCREENSHOT_DIR");
   if (dir.isEmpty()) dir = QStringLiteral(QUVEL_SCREENSHOT_DEFAULT_DIR);
   QDir().mkpath(dir);
-  return dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+  return dir;
 }
 
-// Saves the window's client area under a plain title bar with its caption
-// (the offscreen platform draws no frames).
+// The path of the picture NAME.png, its folder made.
+inline QString screenshotPath(const char* name) {
+  return screenshotFolder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+}
+
+// Saves the window's titled picture as NAME.png.
 inline void saveScreenshot(QWidget& window, const char* name) {
-  const QPixmap client = window.grab();
-  const int titleHeight = 24;
-  QPixmap shot(client.width(), client.height() + titleHeight);
-  shot.fill(QColor(0x44, 0x4B, 0x5A));
-  QPainter painter(&shot);
-  painter.drawPixmap(0, titleHeight, client);
-  painter.setPen(Qt::white);
-  painter.setFont(ui::dialogGothicFont(9));
-  painter.drawText(QRect(8, 0, shot.width() - 16, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   window.windowTitle());
-  painter.end();
-  EXPECT_TRUE(shot.save(screenshotPath(name))) << name;
+  EXPECT_TRUE(titledPicture(window).save(screenshotPath(name))) << name;
 }
 
 }  // namespace quvel::app::test

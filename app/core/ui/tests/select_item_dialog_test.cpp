@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/core/page_selection.h"
+#include "app/core/ui/tests/window_pictures.h"
 
 namespace quvel::app {
 namespace {
@@ -63,10 +64,7 @@ TEST(SelectItemDialog, ScreenshotOfThePageChooser) {
   QTest::qWait(20);
   const QImage picture = dialog.grab().toImage();
   EXPECT_GE(picture.width(), 300);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "page_chooser.png").string())));
-  }
+  test::savePictureIfAsked(picture, "page_chooser.png");
   dialog.hide();
 }
 

@@ -19,6 +19,7 @@
 #include "app/core/page_selection.h"
 #include "app/core/select_item.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "platform/base/cp932.h"
 #include "platform/ui/headless_ui.h"
 
@@ -148,10 +149,7 @@ TEST(OcrFileSaveDialog, ScreenshotOfTheSaveDialog) {
   EXPECT_EQ(control<QLabel>(dialog, 20724)->text(), QStringLiteral("2"));
   const QImage picture = dialog.grab().toImage();
   EXPECT_GE(picture.width(), 700);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    fs::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((fs::path(out) / "ocr_file_save_dialog.png").string())));
-  }
+  test::savePictureIfAsked(picture, "ocr_file_save_dialog.png");
   dialog.hide();
 }
 

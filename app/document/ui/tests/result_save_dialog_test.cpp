@@ -23,6 +23,7 @@
 #include "app/core/page_selection.h"
 #include "app/core/tests/test_home.h"
 #include "app/core/ui/document_info_dialogs.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/document/result_save_kinds.h"
 #include "app/document/ui/delimiter_dialog.h"
 #include "platform/base/cp932.h"
@@ -37,10 +38,7 @@ using D = CFileSaveDlgEx;
 void savePicture(QWidget& widget, const char* name) {
   const QImage picture = widget.grab().toImage();
   EXPECT_GE(picture.width(), 300);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    fs::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((fs::path(out) / name).string())));
-  }
+  test::savePictureIfAsked(picture, name);
 }
 
 // Three pages, the current one 2; a layout of three text areas.

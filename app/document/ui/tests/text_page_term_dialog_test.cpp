@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/core/ui/tests/window_pictures.h"
+
 namespace quvel::app {
 namespace {
 
@@ -58,10 +60,7 @@ TEST(TextPageTermDialog, ScreenshotOfTheDialog) {
   QTest::qWait(20);
   const QImage picture = dialog.grab().toImage();
   EXPECT_GE(picture.width(), 400);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "text-page-term.png").string())));
-  }
+  test::savePictureIfAsked(picture, "text-page-term.png");
   dialog.hide();
 }
 

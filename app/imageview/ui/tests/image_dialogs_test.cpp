@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "app/core/ui/dib_painting.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/imageview/fixtures/fake_image_command_host.h"
 #include "app/imageview/image_commands.h"
 #include "app/imageview/tests/image_doc_fixture.h"
@@ -103,12 +104,6 @@ UniqueGHandle dibOfImage(const QImage& image, int bits) {
   return UniqueGHandle(BitmapToDib(image, kDibCompressionNone, bits));
 }
 
-void saveScreenshot(const QImage& image, const char* name) {
-  const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-  if (out == nullptr || *out == '\0') return;
-  ASSERT_TRUE(image.save(QString::fromUtf8(out) + "/" + name));
-}
-
 // The page shown at 1/4 with `dialog` drawn over it at `at`.
 QImage overPage(const QImage& page, QWidget& dialog, QPoint at) {
   QImage shot = page.scaled(page.width() / 4, page.height() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -151,7 +146,7 @@ TEST(SpreadSkewDialog, PreviewSplitAndButtons) {
   const QImage shown = frame->grab().toImage();
   EXPECT_EQ(shown.pixelColor(80, 50), QColor(0, 255, 255));
   EXPECT_EQ(shown.pixelColor(40, 50), QColor(0, 255, 0));
-  saveScreenshot(overPage(page, dialog, {230, 170}), "spread-skew-dialog.png");
+  test::savePictureIfAsked(overPage(page, dialog, {230, 170}), "spread-skew-dialog.png");
   ok->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.Model().SplitInPage(), 1280);
@@ -228,7 +223,7 @@ TEST_F(ManualRotationDialog, RadiosRefusalOkAndCancel) {
   drawLine(from, to);
   ASSERT_NE(commands_.referenceLine(), nullptr);
   EXPECT_EQ(commands_.referenceLine()->state, 2);
-  saveScreenshot(overView(pageView_, dialog_), "manual-rotation-dialog.png");
+  test::savePictureIfAsked(overView(pageView_, dialog_), "manual-rotation-dialog.png");
   run->click();
   EXPECT_FALSE(dialog_.isVisible());
   EXPECT_EQ(view_.runMode, 0);

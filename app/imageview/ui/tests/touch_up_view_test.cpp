@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/core/ui/dib_painting.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/imageview/draw_edit.h"
 #include "app/imageview/fixtures/fake_image_command_host.h"
 #include "app/imageview/tests/image_doc_fixture.h"
@@ -41,12 +42,6 @@ QImage renderedPage() {
     p.drawText(60, 100 + line * 70, QStringLiteral("Touch-up line %1: the quick brown fox").arg(line + 1));
   }
   return image;
-}
-
-void saveScreenshot(const QImage& image, const char* name) {
-  const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-  if (out == nullptr || *out == '\0') return;
-  ASSERT_TRUE(image.save(QString::fromUtf8(out) + "/" + name));
 }
 
 class TouchUpView : public test::ImageDocTest {
@@ -164,7 +159,7 @@ TEST_F(TouchUpView, TintedSelectionOverThePage) {
   drag({25, 25}, {330, 95});
   EXPECT_FALSE(rectIsEmpty(view_.GetEditSelRect()));
   view_.viewport()->repaint();
-  saveScreenshot(view_.grab().toImage(), "image-edit-selection.png");
+  test::savePictureIfAsked(view_.grab().toImage(), "image-edit-selection.png");
 }
 
 }  // namespace

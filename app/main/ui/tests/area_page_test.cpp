@@ -35,6 +35,7 @@
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/main/menu_state.h"
 #include "app/main/ui/tests/main_window_fixture.h"
+#include "app/main/ui/tests/read_text_rate.h"
 #include "app/recognition/area_list.h"
 #include "app/recognition/recg_area.h"
 #include "app/shell/ui/frame_correction_commands.h"
@@ -570,14 +571,7 @@ TEST_F(AreaText, AreasDrawnWithTheMouseAreReadAlone) {
   ASSERT_TRUE(frame_->OnCommand(kCmdRecognizeArea));
   COcrTxDoc* doc = frame_->TextDocument();
   ASSERT_NE(doc, nullptr);
-  UniqueGHandle cells;
-  const int count = doc->ReadPageCells(cells, 1);
-  ASSERT_GT(count, 0);
-  GLockGuard lock(cells.get());
-  std::vector<std::uint16_t> codes;
-  for (const TextCellFields& c : readTextCells({lock.as<TextCell>(), static_cast<std::size_t>(count)})) {
-    if (c.sort == TextCellSort::Character && c.code != 0x8140 && c.code != 0x20) codes.push_back(c.code);
-  }
+  const std::vector<std::uint16_t> codes = test::pageCodes(*doc);
   EXPECT_GE(codes.size(), 15u * 17 * 9 / 10);
   EXPECT_LE(codes.size(), 15u * 20 * 11 / 10);
   // It starts with the left column's first line (the right one starts

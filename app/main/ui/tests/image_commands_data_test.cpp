@@ -17,6 +17,7 @@
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/rotate_selected_images.h"
 #include "app/main/menu_state.h"
+#include "app/main/ui/tests/read_text_rate.h"
 #include "app/main/ui/tests/rendered_page_window.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "records/text_cells.h"
@@ -27,9 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace rp = recognitionpage;
-
-// Highest character error rate, in percent: the page reader's floor.
-constexpr double kCerFloorPercent = 20.0;
 
 // The 1-bit page as an image, turned by `degrees` about its centre (white
 // corners), at its resolution.
@@ -63,15 +61,7 @@ class SkewCorrection : public test::RenderedPageWindowTest {
     COcrTxDoc* doc = frame_->TextDocument();
     EXPECT_NE(doc, nullptr);
     if (doc == nullptr) return 100.0;
-    UniqueGHandle cells;
-    const int count = doc->ReadPageCells(cells, 1);
-    if (count <= 0) return 100.0;
-    GLockGuard lock(cells.get());
-    std::vector<std::uint16_t> read;
-    for (const TextCellFields& c : readTextCells({lock.as<TextCell>(), static_cast<std::size_t>(count)})) {
-      if (c.sort == TextCellSort::Character && c.code != 0x8140 && c.code != 0x20) read.push_back(c.code);
-    }
-    return 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), read));
+    return test::errorRatePercent(page, test::pageCodes(*doc));
   }
 };
 
@@ -93,7 +83,7 @@ TEST_F(SkewCorrection, ASkewedPageStraightenedReadsWithinTheFloor) {
   EXPECT_TRUE(frame_->OnCommand(kCmdRecognize));
   EXPECT_EQ(frame_->PageList().GetPageStatus(id), 1);
   const double rate = errorRate(page);
-  EXPECT_LE(rate, kCerFloorPercent);
+  EXPECT_LE(rate, test::kCerFloorPercent);
   std::fprintf(stderr, "character error rate after the correction: %.1f %%\n", rate);
 }
 

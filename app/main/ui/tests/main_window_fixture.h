@@ -15,6 +15,7 @@
 #include "app/core/headless_dialog_views.h"
 #include "app/core/message_boxes.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/main/sap_ocr_app.h"
 #include "app/main/ui/main_frame.h"
 #include "platform/ui/headless_ui.h"
@@ -62,10 +63,7 @@ class MainWindowTest : public ::testing::Test {
 
   // Writes `picture` as `name` into $QUVEL_SCREENSHOT_DIR, when it is set.
   void save(const QImage& picture, const char* name) {
-    const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-    if (out == nullptr || *out == '\0') return;
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / name).string())));
+    test::savePictureIfAsked(picture, name);
   }
 
   ui::HeadlessEngineUi ui_;

@@ -19,6 +19,7 @@
 
 #include "app/core/dib_pictures.h"
 #include "app/core/picture_holder.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/userpattern/tests/fake_pattern_host.h"
 #include "app/userpattern/user_patterns.h"
 #include "platform/alloc/alloc.h"
@@ -105,11 +106,7 @@ TEST(PatRgstDialog, ShowsTheCharacterAndRegistersTheCorrectedText) {
   dialog.textEdit()->setText(QStringLiteral("字"));
   QTest::qWait(20);
   const QImage picture = dialog.grab().toImage();
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(
-        picture.save(QString::fromStdString((std::filesystem::path(out) / "pattern-registration.png").string())));
-  }
+  test::savePictureIfAsked(picture, "pattern-registration.png");
   dialog.accept();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(text, *utf8ToCp932("字"));

@@ -22,6 +22,7 @@
 #include "app/document/text_document.h"
 #include "app/main/menu_state.h"
 #include "app/main/ui/document_windows.h"
+#include "app/main/ui/tests/read_text_rate.h"
 #include "app/main/ui/tests/rendered_page_window.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/recognition/recg_area.h"
@@ -39,9 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 using test::writePng;
-
-// Highest character error rate, in percent: the page reader's floor.
-constexpr double kCerFloorPercent = 20.0;
 
 bool anyFileUnder(const fs::path& root, const std::string& folderName) {
   std::error_code error;
@@ -76,16 +74,9 @@ TEST_F(RecognizeCommand, SelectedImageIsReadIntoTheTextWindow) {
 
   COcrTxDoc* doc = frame_->TextDocument();
   ASSERT_NE(doc, nullptr);
-  UniqueGHandle cells;
-  const int count = doc->ReadPageCells(cells, 1);
-  ASSERT_GT(count, 0);
-  GLockGuard lock(cells.get());
-  std::vector<std::uint16_t> read;
-  for (const TextCellFields& c : readTextCells({lock.as<TextCell>(), static_cast<std::size_t>(count)})) {
-    if (c.sort == TextCellSort::Character && c.code != 0x8140 && c.code != 0x20) read.push_back(c.code);
-  }
-  const double errorRate = 100.0 * (1.0 - rp::characterAccuracy(rp::joined(page.truthLines), read));
-  EXPECT_LE(errorRate, kCerFloorPercent);
+  const std::vector<std::uint16_t> read = test::pageCodes(*doc);
+  ASSERT_FALSE(read.empty());
+  EXPECT_LE(test::errorRatePercent(page, read), test::kCerFloorPercent);
 
   // The text pane shows the page's text.
   auto* text = dynamic_cast<TextChild*>(frame_->TextView());

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "app/core/ui/tests/dialog_driver.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/settings/tests/settings_file_fixture.h"
 #include "platform/profile/tests/profile_test_support.h"
 
@@ -89,10 +90,7 @@ TEST_F(SettingsFileDialogs, ScreenshotOfTheSaveDialog) {
   EXPECT_EQ(name->text(), QStringLiteral("quvFolder"));
   const QImage picture = dialog->grab().toImage();
   EXPECT_GE(picture.width(), 700);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    fs::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((fs::path(out) / "settings-file-save.png").string())));
-  }
+  test::savePictureIfAsked(picture, "settings-file-save.png");
   dialog->hide();
 }
 

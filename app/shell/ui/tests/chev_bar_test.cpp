@@ -19,6 +19,7 @@
 
 #include "app/core/profile_access.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/shell/ui/frame_tool_bars.h"
 #include "app/shell/ui/tool_bar_popup.h"
 #include "platform/profile/profile_store.h"
@@ -212,10 +213,7 @@ TEST(ChevBar, ChevronPopupPicture) {
   painter.drawPixmap(w.window.geometry().topLeft() - area.topLeft(), w.window.grab());
   painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
   painter.end();
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "chevron-popup.png").string())));
-  }
+  test::savePictureIfAsked(picture, "chevron-popup.png");
 }
 
 }  // namespace

@@ -17,23 +17,12 @@
 #include <vector>
 
 #include "app/shell/frame_messages.h"
+#include "app/shell/tests/fake_frame_requests.h"
 
 namespace quvel::app::shell {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FakeFrame : public FrameRequestPort {
- public:
-  bool WindowEnabled() override { return enabled; }
-  int CurrentRunMode() override { return runMode; }
-  void RunCommand(const std::string& command) override { calls.push_back("run " + command); }
-  void OpenImage(const std::string& path) override { calls.push_back("open " + path); }
-  void ImportCamera(const std::string& root) override { calls.push_back("camera " + root); }
-  bool enabled = true;
-  int runMode = 0;
-  std::vector<std::string> calls;
-};
 
 class FrameBus : public ::testing::Test {
  protected:
@@ -72,7 +61,7 @@ class FrameBus : public ::testing::Test {
   }
   QString path(const char* name) const { return QString::fromStdString((folder_ / name).string()); }
 
-  FakeFrame frame_;
+  FakeFrameRequests frame_;
   fs::path folder_;
   std::unique_ptr<FrameBusObject> object_;
   std::unique_ptr<QDBusConnection> client_;

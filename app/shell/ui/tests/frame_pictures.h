@@ -1,8 +1,7 @@
 #pragma once
 // What the main window's offscreen tests show and save: a page of text
 // (the one $QUVEL_SCREENSHOT_PAGE names, else one drawn here), the
-// frame's picture with a menu open, and a picture saved into
-// $QUVEL_SCREENSHOT_DIR (nowhere without it).
+// frame's picture with a menu open.
 
 #include <gtest/gtest.h>
 
@@ -48,13 +47,6 @@ inline QImage withMenu(QWidget& window, QMenu& menu, QPoint at) {
   painter.end();
   menu.hide();
   return image;
-}
-
-inline void saveImage(const QImage& image, const char* name) {
-  const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-  if (out == nullptr || *out == '\0') return;
-  std::filesystem::create_directories(out);
-  EXPECT_TRUE(image.save(QString::fromStdString((std::filesystem::path(out) / name).string())));
 }
 
 }  // namespace quvel::app::shell::shots

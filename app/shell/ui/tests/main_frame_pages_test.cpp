@@ -24,6 +24,8 @@
 #include "app/core/folder_slots.h"
 #include "app/core/message_boxes.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/tests/dialog_driver.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/shell/page_list_commands.h"
 #include "app/shell/tests/fake_frame_host.h"
@@ -280,19 +282,6 @@ TEST_F(MainFramePages, ServicesReachTheCurrentPageAndTheSettings) {
   EXPECT_EQ(number, -1);
 }
 
-// Calls `act` with the first modal message box that shows within about two
-// seconds (the call that shows it is made after this one).
-void whenMessageBoxShows(std::function<void(QMessageBox*)> act, int tries = 200) {
-  QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box != nullptr && box->isVisible()) {
-      act(box);
-    } else if (tries > 0) {
-      whenMessageBoxShows(std::move(act), tries - 1);
-    }
-  });
-}
-
 // The question of 32911 on the Qt port over the frame with its pages, and
 // its picture.
 TEST_F(MainFramePages, DeleteQuestionOnTheScreen) {
@@ -304,7 +293,7 @@ TEST_F(MainFramePages, DeleteQuestionOnTheScreen) {
   QTest::qWait(20);
   QImage picture;
   QString text;
-  whenMessageBoxShows([&](QMessageBox* box) {
+  test::whenModalShows<QMessageBox>([&](QMessageBox* box) {
     text = box->text();
     picture = frame_->grab().toImage();
     QPainter painter(&picture);
@@ -318,10 +307,7 @@ TEST_F(MainFramePages, DeleteQuestionOnTheScreen) {
   EXPECT_EQ(text, QString::fromUtf8(kDeleteSelectedPagesQuestion));
   EXPECT_EQ(pages().size(), 2u);
   ASSERT_FALSE(picture.isNull());
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    fs::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((fs::path(out) / "delete-pages-question.png").string())));
-  }
+  test::savePictureIfAsked(picture, "delete-pages-question.png");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 
 #include "app/core/folder_slots.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/imageview/ui/ocr_dw_view.h"
 #include "app/shell/bar_state.h"
 #include "app/shell/tests/fake_frame_host.h"
@@ -57,7 +58,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using shots::pageFile;
-using shots::saveImage;
+using test::savePictureIfAsked;
 using shots::withMenu;
 
 // The frame with the state of the later windows set by the test.
@@ -97,11 +98,9 @@ class MainFrameWindow : public FrameWindowFixture<TestFrame> {
     return cp932ToUtf8(frame_->GetStatusPaneText(index)).value_or("?");
   }
   void save(const char* name) {
-    const char* out = std::getenv("QUVEL_SCREENSHOT_DIR");
-    if (out == nullptr || *out == '\0') return;
-    fs::create_directories(out);
+    if (qEnvironmentVariableIsEmpty("QUVEL_SCREENSHOT_DIR")) return;
     QTest::qWait(20);
-    EXPECT_TRUE(frame_->grab().toImage().save(QString::fromStdString((fs::path(out) / name).string())));
+    test::savePictureIfAsked(frame_->grab().toImage(), name);
   }
 
   ui::HeadlessEngineUi ui_;
@@ -362,7 +361,7 @@ TEST_F(MainFrameWindow, LineBreakDropDownInEnglishAndThePasteBackFileMenu) {
   for (const QAction* action : menu.actions()) items.emplace_back(commandId(action), action->text().toStdString());
   EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{{51454, "ブロック改行(&B)"}, {51455, "毎行改行(&R)"}}));
   const QPoint under = button->mapTo(frame_.get(), button->rect().bottomLeft());
-  saveImage(withMenu(*frame_, menu, under), "dropdown-line-breaks.png");
+  savePictureIfAsked(withMenu(*frame_, menu, under), "dropdown-line-breaks.png");
 
   frame_->BuildAcquireMenu(1);
   QMenu* file = frame_->menuBar()->actions().front()->menu();
@@ -374,7 +373,7 @@ TEST_F(MainFrameWindow, LineBreakDropDownInEnglishAndThePasteBackFileMenu) {
   EXPECT_EQ(commands.end()[-2], kCmdPasteBack);
   EXPECT_FALSE(frame_->NormalAcquisitionMenu());
   const QRect title = frame_->menuBar()->actionGeometry(frame_->menuBar()->actions().front());
-  saveImage(withMenu(*frame_, *file, frame_->menuBar()->mapTo(frame_.get(), title.bottomLeft())),
+  savePictureIfAsked(withMenu(*frame_, *file, frame_->menuBar()->mapTo(frame_.get(), title.bottomLeft())),
             "paste-back-file-menu.png");
   frame_->BuildAcquireMenu(0);
   EXPECT_TRUE(frame_->NormalAcquisitionMenu());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/document/page_list.h"
 #include "app/shell/tests/page_list_fill.h"
 
@@ -83,10 +84,7 @@ TEST(PageListBarScreenshots, Marks) {
   QTest::qWait(50);
   const QImage picture = window.grab().toImage();
   EXPECT_GE(picture.width(), 420);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "page-list.png").string())));
-  }
+  app::test::savePictureIfAsked(picture, "page-list.png");
 }
 
 }  // namespace

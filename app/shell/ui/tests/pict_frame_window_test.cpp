@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <cstdio>
 
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/imageview/draw_edit.h"
 #include "app/imageview/rotate_selected_images.h"
 #include "app/imageview/ui/ocr_dw_view.h"
@@ -278,7 +279,7 @@ TEST_F(PictFrameWindow, Screenshots) {
   EXPECT_TRUE(view.HasAreas());
   window.UpdateCommandStates();
   QTest::qWait(20);
-  shots::saveImage(frame_->grab().toImage(), "image-window-area.png");
+  test::savePictureIfAsked(frame_->grab().toImage(), "image-window-area.png");
 
   window.EnterImageEditMode();
   QToolButton* widths = window.PictToolBar().toolButtonFor(kCmdLineWidthDropDown);
@@ -287,7 +288,7 @@ TEST_F(PictFrameWindow, Screenshots) {
   emit widths->menu()->aboutToShow();
   QTest::qWait(20);  // the new buttons laid out
   const QPoint under = widths->mapTo(frame_.get(), widths->rect().bottomLeft());
-  shots::saveImage(shots::withMenu(*frame_, *widths->menu(), under), "image-window-edit.png");
+  test::savePictureIfAsked(shots::withMenu(*frame_, *widths->menu(), under), "image-window-edit.png");
 }
 
 }  // namespace

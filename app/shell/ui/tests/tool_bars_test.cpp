@@ -18,6 +18,7 @@
 
 #include "app/core/profile_access.h"
 #include "app/core/tests/test_home.h"
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/shell/ui/chev_bar.h"
 #include "app/shell/ui/command_actions.h"
 #include "app/shell/ui/cust_status_bar.h"
@@ -285,10 +286,7 @@ class ShellBarsScreenshots : public testing::Test {
     QTest::qWait(50);
     const QImage picture = window.grab().toImage();
     EXPECT_GE(picture.width(), 1400);
-    if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-      std::filesystem::create_directories(out);
-      EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / name).string())));
-    }
+    test::savePictureIfAsked(picture, name);
   }
 
   static void apply(Bars& bars, const CommandStates& states) {
@@ -413,10 +411,7 @@ TEST_F(ShellBarsScreenshots, AttributeLanguageMenu) {
     QPainter painter(&picture);
     painter.drawPixmap(below, menu.grab());
   }
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "attr-language-menu.png").string())));
-  }
+  test::savePictureIfAsked(picture, "attr-language-menu.png");
   menu.close();
 
   input.state.areaKind = kKindPicture;

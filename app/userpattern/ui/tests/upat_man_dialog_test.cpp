@@ -13,7 +13,9 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "app/core/ui/tests/window_pictures.h"
 #include "app/userpattern/tests/fake_pattern_host.h"
+#include "app/userpattern/tests/pattern_file_fixture.h"
 #include "platform/base/cp932.h"
 #include "platform/compound/compound_file.h"
 
@@ -40,12 +42,9 @@ PatternImage renderedPattern(const QString& text) {
   return image;
 }
 
-class UpatManDialogTest : public ::testing::Test {
+class UpatManDialogTest : public test::PatternFileTest {
  protected:
-  UpatManDialogTest() : host(scratch.path()), patterns(recogniser, host) {
-    path = scratch.file("user.upt");
-    EXPECT_TRUE(patterns.SetUserPatternFile(path));
-    EXPECT_EQ(patterns.LoadUserPatterns(nullptr, true, false), kLoadOk);
+  UpatManDialogTest() {
     for (const char* text : {"亜", "あ", "ア", "鬱", "Ａ", "髙"}) {
       const std::string code = *utf8ToCp932(text);
       EXPECT_EQ(patterns.RegisterUserPattern(code, renderedPattern(QString::fromUtf8(text)), {0, 0, 9, 9}), 1);
@@ -54,13 +53,6 @@ class UpatManDialogTest : public ::testing::Test {
     system[0].setName("Kanji");
     system[1].setName("Kana");
   }
-
-  test::ScratchFolder scratch;
-  test::FakeRecogniser recogniser;
-  test::FakeHost host;
-  UserPatterns patterns;
-  std::string path;
-  std::vector<SystemPattern> system;
 };
 
 TEST_F(UpatManDialogTest, DoubleClickTogglesAndOkStoresTheChange) {
@@ -112,10 +104,7 @@ TEST_F(UpatManDialogTest, ScreenshotOfTheManager) {
   QTest::qWait(20);
   const QImage picture = dialog.grab().toImage();
   EXPECT_GE(picture.width(), 400);
-  if (const char* out = std::getenv("QUVEL_SCREENSHOT_DIR"); out != nullptr && *out != '\0') {
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(out) / "pattern-manager.png").string())));
-  }
+  test::savePictureIfAsked(picture, "pattern-manager.png");
   dialog.hide();
 }
 
