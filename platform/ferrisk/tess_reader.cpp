@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/ferrisk/english_codes.h"
+#include "platform/ferrisk/reading_memo.h"
 
 namespace quvel::ferrisk {
 namespace {
@@ -57,7 +59,7 @@ void useOneThread() { omp_set_max_active_levels(0); }
 
 }  // namespace
 
-TessReader::TessReader() = default;
+TessReader::TessReader() : memo_(std::make_unique<ReadingMemo>()) {}
 TessReader::~TessReader() { close(); }
 
 bool TessReader::open(const std::string& tessdataFolder, const std::string& languages) {
@@ -73,18 +75,31 @@ bool TessReader::open(const std::string& tessdataFolder, const std::string& lang
   // Alternatives per letter from the line reader.
   api->SetVariable("lstm_choice_mode", "2");
   api_ = std::move(api);
+  memo_->clear();
+  tesseractReads_ = 0;
   return true;
 }
 
 void TessReader::close() {
+  memo_->clear();
   if (api_ == nullptr) return;
   api_->End();
   api_.reset();
 }
 
 std::vector<ReadWord> TessReader::read(const BoxPicture& picture, PictureLayout layout) {
+  if (api_ == nullptr || picture.width <= 0 || picture.height <= 0) return {};
+  if (std::optional<std::vector<ReadWord>> kept = memo_->find(picture, layout)) return std::move(*kept);
+  std::optional<std::vector<ReadWord>> words = readWithTesseract(picture, layout);
+  if (!words) return {};
+  memo_->keep(picture, layout, *words);
+  return std::move(*words);
+}
+
+std::optional<std::vector<ReadWord>> TessReader::readWithTesseract(const BoxPicture& picture,
+                                                                   PictureLayout layout) {
   std::vector<ReadWord> words;
-  if (api_ == nullptr || picture.width <= 0 || picture.height <= 0) return words;
+  ++tesseractReads_;
   useOneThread();
   api_->SetPageSegMode(layout == PictureLayout::Character ? tesseract::PSM_SINGLE_CHAR
                                                           : tesseract::PSM_SINGLE_LINE);
@@ -93,7 +108,7 @@ std::vector<ReadWord> TessReader::read(const BoxPicture& picture, PictureLayout 
   api_->SetSourceResolution(300);
   if (api_->Recognize(nullptr) != 0) {
     api_->Clear();
-    return words;
+    return std::nullopt;  // not kept: the next try reads again
   }
   std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
   if (it != nullptr && !it->Empty(tesseract::RIL_SYMBOL)) {

@@ -1,10 +1,13 @@
 #pragma once
 // One Tesseract instance (RAII) and what it reads from a box picture: the
 // words of the picture, each a list of letters with their rectangles and
-// up to ten alternatives with confidences.
+// up to ten alternatives with confidences. A picture read again since the
+// open is answered from the readings kept (reading_memo.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@ class TessBaseAPI;
 }
 
 namespace quvel::ferrisk {
+
+class ReadingMemo;
 
 inline constexpr int kMaxChoices = 10;
 
@@ -50,9 +55,17 @@ class TessReader {
   void close();
   // The words of the picture, in reading order. Empty when nothing was read.
   std::vector<ReadWord> read(const BoxPicture& picture, PictureLayout layout);
+  // Pictures read by Tesseract since the open (not those answered from
+  // the readings kept).
+  std::size_t tesseractReads() const { return tesseractReads_; }
 
  private:
+  // Null when Tesseract failed on the picture.
+  std::optional<std::vector<ReadWord>> readWithTesseract(const BoxPicture& picture, PictureLayout layout);
+
   std::unique_ptr<tesseract::TessBaseAPI> api_;
+  std::unique_ptr<ReadingMemo> memo_;
+  std::size_t tesseractReads_ = 0;
 };
 
 // Tesseract's language data folder: `chosen` when not empty, else

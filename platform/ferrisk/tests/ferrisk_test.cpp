@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "platform/ferrisk/english_boxes.h"
 #include "platform/ferrisk/english_codes.h"
 #include "platform/ferrisk/ferrisk.h"
+#include "platform/ferrisk/reading_memo.h"
+#include "platform/ferrisk/tess_reader.h"
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/text_render.h"
 
@@ -45,6 +48,87 @@ std::vector<std::uint16_t> firstCodes(const Recg* list) {
   if (list == nullptr) return out;
   for (const Recg* b = list->next; b != list; b = b->next) out.push_back(b->codes[0]);
   return out;
+}
+
+BoxPicture memoPicture(int width, int height, std::uint8_t seed) {
+  BoxPicture p;
+  p.width = width;
+  p.height = height;
+  p.bytesPerLine = (width + 7) / 8;
+  p.bits.resize(static_cast<std::size_t>(p.bytesPerLine) * height);
+  for (std::size_t i = 0; i < p.bits.size(); ++i) p.bits[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return p;
+}
+
+std::vector<ReadWord> memoWords(std::uint32_t code) {
+  return {ReadWord{{ReadLetter{1, 2, 3, 4, {{code, 90.0f}, {code + 1, 40.0f}}}}}};
+}
+
+bool sameWords(const std::vector<ReadWord>& a, const std::vector<ReadWord>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t w = 0; w < a.size(); ++w) {
+    if (a[w].letters.size() != b[w].letters.size()) return false;
+    for (std::size_t l = 0; l < a[w].letters.size(); ++l) {
+      const ReadLetter &x = a[w].letters[l], &y = b[w].letters[l];
+      if (x.left != y.left || x.top != y.top || x.right != y.right || x.bottom != y.bottom) return false;
+      if (x.choices.size() != y.choices.size()) return false;
+      for (std::size_t c = 0; c < x.choices.size(); ++c)
+        if (x.choices[c].code != y.choices[c].code || x.choices[c].confidence != y.choices[c].confidence) return false;
+    }
+  }
+  return true;
+}
+
+TEST(ReadingMemo, AnswersOnlyTheSamePictureInTheSameLayout) {
+  ReadingMemo memo;
+  const BoxPicture kept = memoPicture(40, 10, 3);
+  memo.keep(kept, PictureLayout::Line, memoWords('A'));
+  const auto hit = memo.find(memoPicture(40, 10, 3), PictureLayout::Line);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_TRUE(sameWords(*hit, memoWords('A')));
+
+  BoxPicture flipped = kept;
+  flipped.bits.back() ^= 1;
+  BoxPicture narrower = kept;  // the same bytes read as another size
+  narrower.width = 39;
+  BoxPicture reshaped = kept;
+  reshaped.width = 80, reshaped.height = 5, reshaped.bytesPerLine = 10;
+  struct Case {
+    const char* what;
+    const BoxPicture& picture;
+    PictureLayout layout;
+  } misses[] = {
+      {"one bit differs", flipped, PictureLayout::Line},
+      {"another layout", kept, PictureLayout::Character},
+      {"another width", narrower, PictureLayout::Line},
+      {"another shape of the same bytes", reshaped, PictureLayout::Line},
+  };
+  for (const Case& c : misses) EXPECT_FALSE(memo.find(c.picture, c.layout).has_value()) << c.what;
+}
+
+TEST(ReadingMemo, ForgetsTheOldestPastItsBoundsAndKeepsNoHugePicture) {
+  ReadingMemo memo;
+  memo.keep(memoPicture(16, 4, 0), PictureLayout::Line, memoWords('A'));
+  for (std::size_t i = 1; i < kMemoPictures; ++i)
+    memo.keep(memoPicture(16, 4 + static_cast<int>(i), 0), PictureLayout::Line, memoWords('B'));
+  EXPECT_TRUE(memo.find(memoPicture(16, 4, 0), PictureLayout::Line).has_value());
+  memo.keep(memoPicture(8, 1, 9), PictureLayout::Line, memoWords('C'));
+  EXPECT_EQ(memo.size(), kMemoPictures);
+  EXPECT_FALSE(memo.find(memoPicture(16, 4, 0), PictureLayout::Line).has_value());
+  EXPECT_TRUE(memo.find(memoPicture(8, 1, 9), PictureLayout::Line).has_value());
+
+  // A picture of more bytes than the whole memo is read every time; two of
+  // five eighths of the memo's bytes each do not fit together.
+  const int side = 4096;
+  memo.keep(memoPicture(side * 8 + 8, side, 1), PictureLayout::Line, memoWords('D'));
+  EXPECT_FALSE(memo.find(memoPicture(side * 8 + 8, side, 1), PictureLayout::Line).has_value());
+  const int rows = static_cast<int>(kMemoBytes * 5 / 8 / 512);
+  memo.keep(memoPicture(512 * 8, rows, 2), PictureLayout::Line, memoWords('E'));
+  memo.keep(memoPicture(512 * 8, rows, 3), PictureLayout::Line, memoWords('F'));
+  EXPECT_FALSE(memo.find(memoPicture(512 * 8, rows, 2), PictureLayout::Line).has_value());
+  EXPECT_TRUE(memo.find(memoPicture(512 * 8, rows, 3), PictureLayout::Line).has_value());
+  memo.clear();
+  EXPECT_EQ(memo.size(), 0u);
 }
 
 TEST(EnglishCodes, BecomeFullWidthShiftJis) {
@@ -290,6 +374,48 @@ TEST_F(RenderedWords, ARunIsReadAsFullWidthLettersInPageCoordinates) {
     }
   }
   freeRecgList(&reading);
+}
+
+// The same word twice on a page: Tesseract reads it once, and the second
+// reading lies where the second word is.
+TEST_F(RenderedWords, AWordReadAgainIsAnsweredWithoutTesseractInItsOwnPlace) {
+  Rect ink;
+  const BitImage one = render("Linux", &ink);
+  BitImage two(one.bytesPerRow * 8 * 2, one.height);
+  ASSERT_EQ(two.bytesPerRow, one.bytesPerRow * 2);
+  for (int y = 0; y < one.height; ++y)
+    for (int half = 0; half < 2; ++half)
+      std::copy_n(&one.bits[static_cast<std::size_t>(y) * one.bytesPerRow], one.bytesPerRow,
+                  &two.bits[static_cast<std::size_t>(y) * two.bytesPerRow + half * one.bytesPerRow]);
+  CPICT_INFO page = pageOf(two);
+  const int shift = one.bytesPerRow * 8;
+  const Rect inks[2] = {ink, Rect{ink.x1 + shift, ink.y1, ink.x2 + shift, ink.y2}};
+
+  TessReader reader;
+  ASSERT_TRUE(reader.open(tessdataFolderOr(""), "eng"));
+  const std::vector<ReadWord> first = reader.read(cutBoxPicture(page, inks[0], false), PictureLayout::Line);
+  const std::vector<ReadWord> again = reader.read(cutBoxPicture(page, inks[1], false), PictureLayout::Line);
+  EXPECT_EQ(reader.tesseractReads(), 1u);
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(sameWords(first, again));
+  reader.close();
+  ASSERT_TRUE(reader.open(tessdataFolderOr(""), "eng"));
+  (void)reader.read(cutBoxPicture(page, inks[1], false), PictureLayout::Line);
+  EXPECT_EQ(reader.tesseractReads(), 1u) << "a new open reads again";
+
+  Recg* readings[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(recogOneBoxEnglish(&page, &inks[k], nullptr, &readings[k]), 1);
+  EXPECT_EQ(firstCodes(readings[0]), kLinux);
+  EXPECT_EQ(firstCodes(readings[1]), kLinux);
+  for (const Recg *a = readings[0]->next, *b = readings[1]->next; a != readings[0] && b != readings[1];
+       a = a->next, b = b->next) {
+    EXPECT_EQ(b->x1, a->x1 + shift);
+    EXPECT_EQ(b->x2, a->x2 + shift);
+    EXPECT_EQ(b->y1, a->y1);
+    EXPECT_EQ(std::vector<std::uint16_t>(a->distances, a->distances + 3),
+              std::vector<std::uint16_t>(b->distances, b->distances + 3));
+  }
+  for (Recg*& r : readings) freeRecgList(&r);
 }
 
 TEST_F(RenderedWords, ARotatedRunIsTurnedBackAndMarked) {
