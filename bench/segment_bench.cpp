@@ -35,7 +35,7 @@ void segmentLinesAndBlocks(benchmark::State& bench) {
     LayoutState& s = *region;
     benchpage::startPageRegion(s, page);
     int r = groupOutlineBySizeBand(s, 40 * scaledLayoutThresholds.bandPitchPercent / 100);
-    if (r == 1) r = addPictureFrameEdges(s);
+    if (r == 1) r = addPictureFrameEdges(s, kHorizontalLine);
     if (r == 1) r = prepareLinesH(s);
     if (r == 1) r = makeBlocksFixed(s);
     if (r == 1) r = joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps);

@@ -17,7 +17,8 @@
 #include "engine/layout/segmentation/vertical_blocks.h"
 #include "engine/layout/segmentation/vertical_gaps.h"
 #include "engine/layout/segmentation/vertical_lines.h"
-#include "engine/layout/segmentation/vertical_statistics.h"
+#include "engine/layout/segmentation/column_gaps.h"
+#include "engine/layout/segmentation/line_statistics.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ struct TurnedPage {
 int verticalLinesAndBlocks(LayoutState& s) {
   int r = buildVerticalLines(s, (s.charHeight + s.vGap) * activeVLayoutThresholds.vPitchPercent / 100);
   if (r != 1) return r;
-  if (measureVLineWidth(s) == 0) s.columnWidth = s.charWidth;
-  if (measureVLineSpacing(s) == 0) s.columnGap = s.hGap;
+  if (measureLineThickness(s, kVerticalLine) == 0) s.columnWidth = s.charWidth;
+  if (measureLineSpacing(s, kVerticalLine) == 0) s.columnGap = s.hGap;
   if (r == 1) r = findVGapRects(s);
   if (r == 1) r = buildVGapBands(s);
-  if (r == 1) r = bandsToVirtualLines(s);
-  deleteDottedVLines(s);
-  classifyVLines(s);
+  if (r == 1) r = addVirtualSeparatorsInGaps(s, kVerticalLine);
+  deleteDotAreaLines(s, kVerticalLine);
+  classifyLines(s, kVerticalLine);
   if (r == 1) r = buildVBlocksFixed(s);
   if (r == 1) r = joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps);
   return r;

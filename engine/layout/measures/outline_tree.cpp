@@ -102,12 +102,11 @@ void sortOutlineTree(Outline* list, int level) {
   }
 }
 
-int absorbInnerOutline(Outline* list) {
+int absorbInnerOutline(Outline* list, const LineAxis& axis) {
   if (list == nullptr) return kSegmentOk;
-  setOutlineMark(list, 0);
   for (Outline* q = list->next; q != list; q = q->next) {
     for (Outline* e = list->next; e != list; e = e->next) {
-      if (e->y1 > q->y2) break;
+      if (axis.vertical ? e->x2 < q->x1 : e->y1 > q->y2) break;
       if (e == q || !outlineInside(*e, *q)) continue;
       Outline* before = e->prev;
       if (joinOutlineInto(*q, e) != kSegmentOk) return kSegmentNoMemory;

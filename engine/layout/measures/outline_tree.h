@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "engine/core/line_axis.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/outline.h"
 
@@ -60,11 +61,12 @@ void fitBlocks(Outline* list);
 // left edge. Other levels do nothing. Stable sorts.
 void sortOutlineTree(Outline* list, int level);
 
-// Sets every element's mark to 0, then merges each element lying wholly
-// inside another into it (children moved, element removed). `list` is
-// sorted by top edge: the search inside q stops at the first element whose
-// top lies below q's bottom. 1 or -111.
-[[nodiscard]] int absorbInnerOutline(Outline* list);
+// Merges each element lying wholly inside another into it (children moved,
+// element removed). `list` is in reading order across the lines of `axis`
+// (by top edge; by right edge descending for vertical text): the search
+// inside q stops at the first element lying wholly beyond q that way (top
+// below q's bottom; right edge left of q's left edge). 1 or -111.
+[[nodiscard]] int absorbInnerOutline(Outline* list, const LineAxis& axis);
 
 // Blocks of state.outlines sorted by top edge; a block lying wholly inside
 // another gives it its lines and is removed; the scan restarts from the

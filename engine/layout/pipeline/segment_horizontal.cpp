@@ -43,14 +43,14 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsH));
   SEG_TRY(markBlockDirections(s));
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
-    SEG_TRY(splitBlocksIntoColumns(s));
-    SEG_TRY(splitBlocksIntoRows(s));
+    SEG_TRY(splitBlocksAcrossLines(s, kHorizontalLine));
+    SEG_TRY(splitBlocksBetweenLines(s, kHorizontalLine));
   }
   (void)mergeInnerCharOutline(s);
   SEG_TRY(splitBraceLines(s));
   if (a.european) {
     SEG_TRY(splitMergedLines(s));
-    if (measureLineHeight(s) == 0) s.lineHeight = s.charHeight;
+    if (measureLineThickness(s, kHorizontalLine) == 0) s.lineHeight = s.charHeight;
   }
   if (s.attrs.european == 0) SEG_TRY(lineJoin(s));
   sortOutlineByY(s.outlines);
@@ -94,7 +94,7 @@ namespace {
 struct HorizontalSteps {
   static int groupLines(LayoutState& s) { return groupOutlineBySizeBand(s, horizontalJoinDistance(s)); }
   static int restoreTouchingChars(LayoutState& s, LayoutFlds& out) { return restoreUnderlinedPictures(s, out); }
-  static int frameEdges(LayoutState& s) { return addPictureFrameEdges(s); }
+  static int frameEdges(LayoutState& s) { return addPictureFrameEdges(s, kHorizontalLine); }
   static int buildCandidateAreas(LayoutState& s) { return buildCandidateAreasH(s); }
   static int prepareLines(LayoutState& s, const SegmentArea&) { return prepareLinesH(s); }
 
@@ -125,7 +125,7 @@ struct HorizontalSteps {
     SEG_TRY(::joinThinLines(s));
     return joinBlocksInColumns(s);
   }
-  static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s); }
+  static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s, kHorizontalLine); }
   static int joinAllNearBlocks(LayoutState& s) { return ::joinAllNearBlocks(s); }
   static int joinThinLines(LayoutState& s) { return ::joinThinLines(s); }
   static int joinBlocksInCells(LayoutState& s) { return ::joinBlocksInCells(s); }

@@ -5,13 +5,17 @@
 #include "records/outline_lists.h"
 #include "engine/layout/segmentation/field_relayout.h"
 #include "engine/layout/segmentation/area_cut.h"
+#include "engine/layout/segmentation/block_splits.h"
+#include "engine/layout/segmentation/column_gaps.h"
 #include "engine/layout/segmentation/cut_gap_splits.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/rules/keisen_in_blocks.h"
 #include "engine/layout/segmentation/noise_blocks.h"
 #include "engine/layout/segmentation/noise_lines.h"
 #include "engine/layout/measures/outline_tree.h"
+#include "engine/layout/segmentation/line_statistics.h"
 #include "engine/layout/segmentation/pending_areas.h"
+#include "engine/layout/segmentation/picture_frames.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/pipeline/segment_driver.h"
 #include "engine/layout/pipeline/segment_driver_steps.h"
@@ -23,7 +27,6 @@
 #include "engine/layout/segmentation/vertical_merges.h"
 #include "engine/layout/segmentation/vertical_order.h"
 #include "engine/layout/segmentation/vertical_splits.h"
-#include "engine/layout/segmentation/vertical_statistics.h"
 
 namespace {
 
@@ -45,21 +48,14 @@ int gapBands(LayoutState& s, const SegmentArea& a) {
   if (!vertical || a.singleColumn || (a.automatic && !a.findRows)) return kOk;
   SEG_TRY(findVGapRects(s));
   SEG_TRY(buildVGapBands(s));  // its only failure is running out of memory: passed up like the others
-  return bandsToVirtualLines(s);
+  return addVirtualSeparatorsInGaps(s, kVerticalLine);
 }
 
 // Column width and spacing with their fallbacks, dotted and picture lines
 // removed, the line classes.
 int prepareLinesV(LayoutState& s, const SegmentArea& a) {
   SEG_TRY(gapBands(s, a));
-  if (measureVLineWidth(s) != kOk) s.columnWidth = s.charWidth;
-  const int spacing = measureVLineSpacing(s);
-  if (spacing == -111) return spacing;
-  if (spacing != kOk) s.columnGap = s.hGap;
-  if (s.columnGap < s.hGap / 2) s.columnGap = s.hGap * 80 / 100;
-  (void)deleteDottedVLines(s);
-  if (!a.keepAll && a.code != kAreaCodeTextOnly) SEG_TRY(deleteVLinesBesidePictures(s));
-  return classifyVLines(s);
+  return measureAndClassifyLines(s, kVerticalLine, a);
 }
 
 // Block directions and splits, line refinement, the candidate areas judged.
@@ -68,8 +64,8 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsV));
   SEG_TRY(setVBlockDirections(s));
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
-    SEG_TRY(splitVBlocksIntoRows(s));
-    SEG_TRY(splitVBlocksIntoColumns(s));
+    SEG_TRY(splitBlocksAcrossLines(s, kVerticalLine));
+    SEG_TRY(splitBlocksBetweenLines(s, kVerticalLine));
   }
   (void)deleteContainedVChars(s);
   SEG_TRY(splitHeadingVLines(s));
@@ -115,7 +111,7 @@ struct VerticalSteps {
     return buildVerticalLines(s, verticalJoinDistance(s));
   }
   static int restoreTouchingChars(LayoutState& s, LayoutFlds& out) { return restoreCharsTouchingVRules(s, out); }
-  static int frameEdges(LayoutState& s) { return frameToVirtualLines(s); }
+  static int frameEdges(LayoutState& s) { return addPictureFrameEdges(s, kVerticalLine); }
   static int buildCandidateAreas(LayoutState& s) { return buildCandidateAreasV(s); }
   static int prepareLines(LayoutState& s, const SegmentArea& a) { return prepareLinesV(s, a); }
 
@@ -146,7 +142,7 @@ struct VerticalSteps {
     SEG_TRY(joinVBlocksSideways(s, 1));
     return joinVBlocksInTier(s);
   }
-  static int splitBlocksAtCells(LayoutState& s) { return splitVBlocksAtCellRows(s); }
+  static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s, kVerticalLine); }
   static int joinAllNearBlocks(LayoutState& s) { return joinAllNearVBlocks(s); }
   static int joinThinLines(LayoutState& s) { return joinNarrowVLinePieces(s); }
   static int joinBlocksInCells(LayoutState& s) { return joinVBlocksInCells(s); }

@@ -47,28 +47,11 @@ bool thirdBlockBeside(const LayoutState& s, const quvel::Rect& u, const Outline&
   return false;
 }
 
-// The mean height of the block's lines of more than two characters; 0
-// when it has none.
-std::int64_t textLineHeight(const Outline& block) {
-  std::int64_t sum = 0, n = 0;
-  for (const Outline* l : listNodes(block.children)) {
-    if (numberOfOutline(l->children) <= 2) continue;
-    sum += outlineHeight(*l);
-    ++n;
-  }
-  return n == 0 ? 0 : sum / n;
-}
-
-bool oneOrTwoLines(const Outline& b) {
-  const int n = numberOfOutline(b.children);
-  return n == 1 || n == 2;
-}
-
 bool shortPair(const LayoutState& s, const Outline& a, const Outline& b) {
-  if (!oneOrTwoLines(a) || !oneOrTwoLines(b) || !overlapsVertically(a, b)) return false;
+  if (!hasOneOrTwoLines(a) || !hasOneOrTwoLines(b) || !overlapsVertically(a, b)) return false;
   const double ratio = double(outlineHeight(a)) / outlineHeight(b);
   if (ratio < 0.7 || ratio > 1.4285714285714286) return false;
-  const std::int64_t g = textLineHeight(a), m = textLineHeight(b);
+  const std::int64_t g = meanTextLineThickness(a, kHorizontalLine), m = meanTextLineThickness(b, kHorizontalLine);
   if (g != 0 && m != 0 && (2 * g >= 3 * m || m >= 2 * g)) return false;
   const quvel::Rect box = commonHeightGapBox(a, b);
   if (vLineCrossesRect(s.vLines, box) || frameEdgeCrosses(s, box) || blockOrTableIn(s, box, a, b)) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/robust_average.h"
@@ -13,6 +14,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/projection_runs.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/segmentation/direction_settings.h"
 
 namespace {
 
@@ -112,13 +114,13 @@ int findGaps(Outline** out, const Outline& block, const LayoutState& state, int 
   return made ? kOk : kNoMemory;
 }
 
-// Drops from g0 and g1 the narrower of every meeting pair (step 2 of the
-// column split).
-void dropMeetingGaps(Outline* g0, Outline* g1) {
+// Drops from g0 and g1 the shorter along the lines of every meeting pair
+// (the g0 gap when it is strictly shorter).
+void dropMeetingGaps(Outline* g0, Outline* g1, const LineAxis& axis) {
   for (Outline* a = g0->next; a != g0; a = a->next) {
     for (Outline* b = g1->next; b != g1; b = b->next) {
-      if (b->x1 > a->x2 || b->x2 < a->x1) continue;
-      if (a->x2 - a->x1 < b->x2 - b->x1) {
+      if (!axis.overlapAlong(*a, *b)) continue;
+      if (axis.length(*a) < axis.length(*b)) {
         a = freeOutlineBp(a);
         break;
       }
@@ -134,13 +136,23 @@ struct GapList {
   bool any() const { return hasNodes(list); }
 };
 
-// The gaps and the number of whole lines a block is split with; n < 0 when
-// it stays.
-int chooseColumnGaps(const LayoutState& state, const Outline& block, GapList& chosen, int& n) {
+// The gaps that cut across the lines of `axis` (columns of horizontal
+// text, rows of vertical text), and those that run between them.
+int findGapsCrossingLines(Outline** out, const Outline& block, const LayoutState& state, int n, const LineAxis& axis) {
+  return findGaps(out, block, state, n, Axis{axis.vertical});
+}
+int findGapsBetweenLines(Outline** out, const Outline& block, const LayoutState& state, int n, const LineAxis& axis) {
+  return findGaps(out, block, state, n, Axis{!axis.vertical});
+}
+
+// The gaps across the lines and the number of whole lines a block is split
+// with; n < 0 when it stays.
+int chooseGapsCrossingLines(const LayoutState& state, const Outline& block, const LineAxis& axis, GapList& chosen,
+                            int& n) {
   GapList g0, g1;
-  if (findColumnGapsInBlock(&g0.list, block, state, 0) != kOk) return kNoMemory;
-  if (findColumnGapsInBlock(&g1.list, block, state, 1) != kOk) return kNoMemory;
-  if (g0.any() && g1.any()) dropMeetingGaps(g0.list, g1.list);
+  if (findGapsCrossingLines(&g0.list, block, state, 0, axis) != kOk) return kNoMemory;
+  if (findGapsCrossingLines(&g1.list, block, state, 1, axis) != kOk) return kNoMemory;
+  if (g0.any() && g1.any()) dropMeetingGaps(g0.list, g1.list, axis);
   n = -1;
   if (g0.any()) {
     std::swap(chosen.list, g0.list);
@@ -150,11 +162,11 @@ int chooseColumnGaps(const LayoutState& state, const Outline& block, GapList& ch
     n = 1;
   } else {
     GapList g2;
-    if (findColumnGapsInBlock(&g2.list, block, state, 2) != kOk) return kNoMemory;
-    const std::int32_t centre = (block.x1 + block.x2) / 2;
+    if (findGapsCrossingLines(&g2.list, block, state, 2, axis) != kOk) return kNoMemory;
+    const std::int32_t centre = (axis.start(block) + axis.end(block)) / 2;
     if (g2.list != nullptr) {
       for (Outline* g = g2.list->next; g != g2.list; g = g->next) {
-        if (g->x1 > centre || g->x2 < centre) g = freeOutlineBp(g);
+        if (axis.start(*g) > centre || axis.end(*g) < centre) g = freeOutlineBp(g);
       }
     }
     if (g2.any()) {
@@ -170,35 +182,58 @@ void clearKinds(Outline* list) {
   for (Outline* b : dorvane::listNodes(list)) b->kind = 0;
 }
 
-void finishSplits(LayoutState& state) {
+void finishSplits(LayoutState& state, const LineAxis& axis) {
   fitBlocks(state.outlines);
-  sortOutlineTree(state.outlines, 0);
+  sortAcrossByLeadingEdge(state.outlines, axis);
   clearKinds(state.outlines);
 }
 
-std::int32_t widthOf(const Outline& o) { return o.x2 - o.x1 + 1; }
+// A block the driver's splits take: not made by a split, of the direction's
+// direction byte, at least `minLength` long along its lines and with at
+// least 4 lines.
+bool splittable(const Outline& b, const LineAxis& axis, const BlockSplitSettings& settings, std::int32_t minLength) {
+  return b.kind != 1 && b.aux == settings.blockDirection && axis.length(b) >= minLength &&
+         numberOfOutline(b.children) >= 4;
+}
 
-// The first white column of the block that is wide enough and lies near the
-// left edge of a cell: its centre, -1 for none, or -111.
-std::int32_t cellCut(const LayoutState& state, const Outline& columns) {
-  const int count = numberOfOutline(&columns);
+// Runs `split` on every block present at the start; blocks made by a split
+// come after them. The fitting inside a split removes none of the blocks
+// still to come, which all have lines.
+template <class Split>
+int forOldBlocks(LayoutState& state, Split split) {
+  Outline* const last = state.outlines->prev;
+  for (Outline *b = state.outlines->next, *next = b->next;; b = next, next = b->next) {
+    const bool done = b == last;
+    if (split(*b) != kOk) return kNoMemory;
+    if (done) break;
+  }
+  return kOk;
+}
+
+// The first white gap across the lines that is long enough along them and
+// lies near the leading edge of a cell along the lines: its centre, -1 for
+// none, or -111.
+std::int32_t cellCut(const LayoutState& state, const Outline& cuts, const LineAxis& axis) {
+  const int count = numberOfOutline(&cuts);
   if (count == 0) return -1;
-  AllocArray<std::int32_t> widths;
-  if (!widths.allocate(static_cast<std::size_t>(count))) return kNoMemory;
+  AllocArray<std::int32_t> lengths;
+  if (!lengths.allocate(static_cast<std::size_t>(count))) return kNoMemory;
   int i = 0;
-  for (const Outline* c : dorvane::listNodes(&columns)) widths[i++] = widthOf(*c);
+  for (const Outline* c : dorvane::listNodes(&cuts)) lengths[i++] = axis.length(*c);
   double fraction = 0;
-  const std::int32_t d = robustAverage(widths.data(), count, fraction);
-  const std::int32_t w = state.charWidth;
+  const std::int32_t d = robustAverage(lengths.data(), count, fraction);
+  const std::int32_t w = axis.vertical ? state.charHeight : state.charWidth;
   const std::int32_t f = std::max(d * 250 / 100, w * 50 / 100);
   const std::int32_t least = std::min(w * 110 / 100, f);
   const double reach = 1.5 * w;
-  const std::int32_t cells = state.cellGridRows * state.cellGridColumns;
-  for (const Outline* c : dorvane::listNodes(&columns)) {
-    if (widthOf(*c) < least) continue;
-    for (std::int32_t i = 0; i < cells; ++i) {
-      const CellGridCell& g = state.cellGrid[i];
-      if (c->x2 > g.x1 - reach && c->x1 < g.x1 + reach) return (c->x1 + c->x2) / 2;
+  const std::int64_t cells = std::int64_t(state.cellGridRows) * state.cellGridColumns;
+  for (const Outline* c : dorvane::listNodes(&cuts)) {
+    if (axis.length(*c) < least) continue;
+    for (std::int64_t k = 0; k < cells; ++k) {
+      const std::int32_t cellStart = axis.start(state.cellGrid[k]);
+      if (axis.end(*c) > cellStart - reach && axis.start(*c) < cellStart + reach) {
+        return (axis.start(*c) + axis.end(*c)) / 2;
+      }
     }
   }
   return -1;
@@ -211,38 +246,41 @@ bool insideImage(const LayoutState& state, const Outline& b) {
 
 }  // namespace
 
-int findWhiteColumnsInBlock(Outline** out, const Outline& block, std::int32_t minWidth) {
-  if (block.x2 < block.x1) return kOk;
+int findWhiteCutsInBlock(Outline** out, const Outline& block, std::int32_t minLength, const LineAxis& axis) {
+  const std::int32_t from = axis.start(block), to = axis.end(block);
+  if (to < from) return kOk;
   AllocArray<std::int32_t> counts;
-  if (!counts.allocate(static_cast<std::size_t>(block.x2 - block.x1 + 1))) return kNoMemory;
+  if (!counts.allocate(static_cast<std::size_t>(to - from + 1))) return kNoMemory;
   for (const Outline* line : dorvane::listNodes(block.children)) {
     if (line->children == nullptr) continue;
     for (const Outline* c : dorvane::listNodes(line->children)) {
-      if (c->x2 <= block.x1 || c->x1 >= block.x2) continue;
-      for (std::int32_t x = std::max(c->x1, block.x1); x <= std::min(c->x2, block.x2); ++x) {
-        counts[x - block.x1] += c->y2 - c->y1 + 1;
+      if (axis.end(*c) <= from || axis.start(*c) >= to) continue;
+      for (std::int32_t v = std::max(axis.start(*c), from); v <= std::min(axis.end(*c), to); ++v) {
+        counts[v - from] += axis.thickness(*c);
       }
     }
   }
   const bool made = zeroRuns(counts, [&](std::int32_t a, std::int32_t b) {
-    if (b - a + 1 < minWidth) return true;
-    return newNode(out, block.x1 + a, block.y1, block.x1 + b, block.y2) != nullptr;
+    if (b - a + 1 < minLength) return true;
+    Outline* cut = axis.vertical ? newNode(out, block.x1, from + a, block.x2, from + b)
+                                 : newNode(out, from + a, block.y1, from + b, block.y2);
+    return cut != nullptr;
   });
   return made ? kOk : kNoMemory;
 }
 
-int splitBlockAtX(LayoutState& state, Outline& block, std::int32_t x) {
-  if (x < block.x1 || x > block.x2 || block.children == nullptr) return kOk;
-  Outline* right = newNode(&state.outlines, block.x1, block.y1, block.x2, block.y2);
-  if (right == nullptr) return kNoMemory;
-  right->kind = block.kind, right->mark = block.mark, right->aux = block.aux, right->pixelCount = block.pixelCount;
+int splitBlockAcrossLinesAt(LayoutState& state, Outline& block, std::int32_t at, const LineAxis& axis) {
+  if (at < axis.start(block) || at > axis.end(block) || block.children == nullptr) return kOk;
+  Outline* after = newNode(&state.outlines, block.x1, block.y1, block.x2, block.y2);
+  if (after == nullptr) return kNoMemory;
+  after->kind = block.kind, after->mark = block.mark, after->aux = block.aux, after->pixelCount = block.pixelCount;
   for (Outline* line : dorvane::listNodes(block.children)) {
     if (!hasNodes(line->children)) continue;
-    sortOutlineByX(line->children);
+    sortAlong(line->children, axis);
     Outline* cut = line->children->next;
-    while (cut != line->children && (cut->x1 + cut->x2) / 2 <= x) cut = cut->next;
+    while (cut != line->children && (axis.start(*cut) + axis.end(*cut)) / 2 <= at) cut = cut->next;
     if (cut == line->children || cut == line->children->next) continue;
-    Outline* piece = newNode(&right->children, line->x1, line->y1, line->x2, line->y2);
+    Outline* piece = newNode(&after->children, line->x1, line->y1, line->x2, line->y2);
     if (piece == nullptr) return kNoMemory;
     piece->kind = line->kind, piece->aux = line->aux, piece->aux2 = line->aux2;
     while (cut != line->children) {
@@ -252,23 +290,24 @@ int splitBlockAtX(LayoutState& state, Outline& block, std::int32_t x) {
     }
   }
   fitBlockToLines(block);
-  fitBlockToLines(*right);
+  fitBlockToLines(*after);
   return kOk;
 }
 
-int splitBlocksAtCells(LayoutState& state) {
+int splitBlocksAtCells(LayoutState& state, const LineAxis& axis) {
   if (state.attrs.code != kAreaCodeAuto || state.cellGrid == nullptr || state.ySepCount < 2 || state.xSepCount < 2 ||
       !hasNodes(state.outlines)) {
     return kOk;
   }
-  const std::int32_t minWidth = state.hGap * 50 / 100;
+  const bool onlyInsideImage = blockSplitSettingsOf(axis).cellSplitsInsideImageOnly;
+  const std::int32_t minLength = (axis.vertical ? state.vGap : state.hGap) * 50 / 100;
   Outline* const last = state.outlines->prev;
   for (Outline* b = state.outlines->next;; b = b->next) {
-    if (insideImage(state, *b)) {
-      GapList columns;
-      if (findWhiteColumnsInBlock(&columns.list, *b, minWidth) != kOk) return kNoMemory;
-      const std::int32_t x = columns.any() ? cellCut(state, *columns.list) : -1;
-      if (x == kNoMemory || (x >= 0 && splitBlockAtX(state, *b, x) != kOk)) return kNoMemory;
+    if (!onlyInsideImage || insideImage(state, *b)) {
+      GapList cuts;
+      if (findWhiteCutsInBlock(&cuts.list, *b, minLength, axis) != kOk) return kNoMemory;
+      const std::int32_t at = cuts.any() ? cellCut(state, *cuts.list, axis) : -1;
+      if (at == kNoMemory || (at >= 0 && splitBlockAcrossLinesAt(state, *b, at, axis) != kOk)) return kNoMemory;
     }
     if (b == last) break;
   }
@@ -283,7 +322,7 @@ int findRowGapsInBlock(Outline** out, const Outline& block, const LayoutState& s
   return findGaps(out, block, state, n, Axis{true});
 }
 
-int splitBlockIntoColumns(LayoutState& state, Outline& block, const Outline* gaps, int n) {
+int splitBlockAcrossLines(LayoutState& state, Outline& block, const Outline* gaps, int n, const LineAxis& axis) {
   if (!hasNodes(gaps) || block.children == nullptr) return kOk;
   block.kind = 1;
   if (n > 0) {
@@ -295,18 +334,18 @@ int splitBlockIntoColumns(LayoutState& state, Outline& block, const Outline* gap
   }
   const std::int32_t tall = static_cast<std::int32_t>(kCountedSizeMm * segmentUnitOf(state));
   for (const Outline* gap : dorvane::listNodes(gaps)) {
-    Outline* left = newSplitBlock(state, block);
-    if (left == nullptr) return kNoMemory;
+    Outline* before = newSplitBlock(state, block);
+    if (before == nullptr) return kNoMemory;
     for (Outline* line : dorvane::listNodes(block.children)) {
-      Outline* piece = newNode(&left->children, line->x1, line->y1, line->x2, line->y2);
+      Outline* piece = newNode(&before->children, line->x1, line->y1, line->x2, line->y2);
       if (piece == nullptr) return kNoMemory;
       piece->kind = line->kind, piece->aux = line->aux, piece->aux2 = line->aux2;
       if (line->children == nullptr) continue;
       for (Outline* c = line->children->next; c != line->children;) {
         Outline* next = c->next;
-        if (c->x2 < gap->x1) {
+        if (axis.end(*c) < axis.start(*gap)) {
           if (!moveTo(c, &piece->children)) return kNoMemory;
-        } else if (c->x1 <= gap->x2 && c->y2 - c->y1 + 1 >= tall) {
+        } else if (axis.start(*c) <= axis.end(*gap) && c->y2 - c->y1 + 1 >= tall) {
           freeOutlineBp(c);
         }
         c = next;
@@ -317,68 +356,70 @@ int splitBlockIntoColumns(LayoutState& state, Outline& block, const Outline* gap
   return kOk;
 }
 
-int splitBlocksIntoColumns(LayoutState& state) {
+int splitBlocksAcrossLines(LayoutState& state, const LineAxis& axis) {
   if (!hasNodes(state.outlines)) return kOk;
   clearKinds(state.outlines);
   fitBlocks(state.outlines);
-  const std::int32_t minWidth = static_cast<std::int32_t>(50 * segmentUnitOf(state));
-  Outline* const last = state.outlines->prev;
-  // Blocks made here come after `last`; the fitting inside a split removes
-  // none of the blocks still to come, which all have lines.
-  for (Outline *b = state.outlines->next, *next = b->next;; b = next, next = b->next) {
-    const bool done = b == last;
-    if (b->kind != 1 && b->aux == 0 && widthOf(*b) >= minWidth && numberOfOutline(b->children) >= 4) {
-      GapList gaps;
-      int n = -1;
-      if (chooseColumnGaps(state, *b, gaps, n) != kOk) return kNoMemory;
-      if (n >= 0 && splitBlockIntoColumns(state, *b, gaps.list, n) != kOk) return kNoMemory;
-    }
-    if (done) break;
-  }
-  finishSplits(state);
+  const BlockSplitSettings settings = blockSplitSettingsOf(axis);
+  const auto minLength = static_cast<std::int32_t>(settings.minLengthAcrossLinesMm * segmentUnitOf(state));
+  const int r = forOldBlocks(state, [&](Outline& b) {
+    if (!splittable(b, axis, settings, minLength)) return kOk;
+    GapList gaps;
+    int n = -1;
+    if (chooseGapsCrossingLines(state, b, axis, gaps, n) != kOk) return kNoMemory;
+    return n < 0 ? kOk : splitBlockAcrossLines(state, b, gaps.list, n, axis);
+  });
+  if (r != kOk) return r;
+  finishSplits(state, axis);
   return kOk;
 }
 
-int splitBlocksIntoRows(LayoutState& state) {
+int splitBlocksBetweenLines(LayoutState& state, const LineAxis& axis) {
   if (!hasNodes(state.outlines)) return kOk;
   clearKinds(state.outlines);
   fitBlocks(state.outlines);
-  const std::int32_t minWidth = static_cast<std::int32_t>(30 * segmentUnitOf(state));
-  const std::int32_t minGap = 3 * (state.lineGap + state.lineHeight);
-  Outline* const last = state.outlines->prev;
-  // Blocks made here come after `last`; the fitting inside a split removes
-  // none of the blocks still to come, which all have lines.
-  for (Outline *b = state.outlines->next, *next = b->next;; b = next, next = b->next) {
-    const bool done = b == last;
-    if (b->kind != 1 && b->aux == 0 && widthOf(*b) >= minWidth && numberOfOutline(b->children) >= 4) {
-      GapList gaps;
-      if (findRowGapsInBlock(&gaps.list, *b, state, 0) != kOk) return kNoMemory;
-      if (gaps.list != nullptr) {
-        for (Outline* g = gaps.list->next; g != gaps.list; g = g->next) {
-          if (g->y2 - g->y1 + 1 < minGap) g = freeOutlineBp(g);
-        }
-      }
-      if (gaps.any()) {
-        b->kind = 1;
-        if (splitBlockAtRows(state, *b, gaps.list) != kOk) return kNoMemory;
+  const BlockSplitSettings settings = blockSplitSettingsOf(axis);
+  const auto minLength = static_cast<std::int32_t>(30 * segmentUnitOf(state));
+  const std::int64_t minGap = 3 * (std::int64_t(lineSpacingOf(state, axis)) + lineThicknessOf(state, axis));
+  const int r = forOldBlocks(state, [&](Outline& b) {
+    if (!splittable(b, axis, settings, minLength)) return kOk;
+    GapList gaps;
+    if (findGapsBetweenLines(&gaps.list, b, state, 0, axis) != kOk) return kNoMemory;
+    if (gaps.list != nullptr) {
+      for (Outline* g = gaps.list->next; g != gaps.list; g = g->next) {
+        if (axis.thickness(*g) < minGap) g = freeOutlineBp(g);
       }
     }
-    if (done) break;
-  }
-  finishSplits(state);
+    if (!gaps.any()) return kOk;
+    b.kind = 1;
+    return splitBlockBetweenLines(state, b, gaps.list, axis);
+  });
+  if (r != kOk) return r;
+  finishSplits(state, axis);
   return kOk;
 }
 
-int splitBlockAtRows(LayoutState& state, Outline& block, const Outline* gaps) {
+int splitBlockBetweenLines(LayoutState& state, Outline& block, const Outline* gaps, const LineAxis& axis) {
   if (block.children == nullptr) return kOk;
+  // The gaps in reading order across the lines: top down, right to left.
+  std::vector<const Outline*> order;
   if (gaps != nullptr) {
-    for (const Outline* gap : dorvane::listNodes(gaps)) {
-      const std::int32_t centre = (gap->y1 + gap->y2) / 2;
-      Outline* part = newSplitBlock(state, block);
-      if (part == nullptr) return kNoMemory;
-      while (hasNodes(block.children) && block.children->next->y1 <= centre) {
-        if (!moveTo(block.children->next, &part->children)) return kNoMemory;
-      }
+    for (const Outline* g : dorvane::listNodes(gaps)) order.push_back(g);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](const Outline* a, const Outline* b) {
+    return axis.vertical ? a->x1 > b->x1 : a->y1 < b->y1;
+  });
+  // A line goes before a gap while its top (left) edge lies at or before
+  // the gap's middle in reading order.
+  const auto beforeMiddle = [&](const Outline& line, std::int32_t middle) {
+    return axis.vertical ? line.x1 >= middle : line.y1 <= middle;
+  };
+  for (const Outline* gap : order) {
+    const std::int32_t middle = axis.acrossStart(*gap) + (axis.acrossEnd(*gap) - axis.acrossStart(*gap)) / 2;
+    Outline* part = newSplitBlock(state, block);
+    if (part == nullptr) return kNoMemory;
+    while (hasNodes(block.children) && beforeMiddle(*block.children->next, middle)) {
+      if (!moveTo(block.children->next, &part->children)) return kNoMemory;
     }
   }
   Outline* rest = newSplitBlock(state, block);

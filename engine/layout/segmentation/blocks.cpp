@@ -71,9 +71,9 @@ struct FixedReach {
     if (std::int64_t(a.y1) - b.y2 > e) return Reach::kTooHigh;
     if (std::int64_t(b.y1) - a.y2 > e) return Reach::kTooLow;
     if (b.x2 < a.x1 || b.x1 > a.x2) return Reach::kNot;
-    const bool tall0 = a.kind == kLineClassTall, tall1 = b.kind == kLineClassTall;
-    const bool other0 = a.kind == kLineClassNormal || a.kind == kLineClassSmall;
-    const bool other1 = b.kind == kLineClassNormal || b.kind == kLineClassSmall;
+    const bool tall0 = a.kind == kLineClassThick, tall1 = b.kind == kLineClassThick;
+    const bool other0 = a.kind == kLineClassNormal || a.kind == kLineClassThin;
+    const bool other1 = b.kind == kLineClassNormal || b.kind == kLineClassThin;
     if ((tall0 && other1) || (tall1 && other0)) return Reach::kNot;
     return Reach::kPartner;
   }

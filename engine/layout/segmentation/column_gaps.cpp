@@ -10,6 +10,7 @@
 #include "engine/layout/rules/barriers.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/segmentation/direction_settings.h"
 
 using dorvane::listNodes;
 
@@ -178,16 +179,6 @@ bool sizesAllowJoin(const Outline& chain, const Outline& t, const ChainSizes& z)
   return (4 * z.h >= ch || 5 * z.p >= cw || tw >= 2 * z.p) && (ch >= 3 * z.h || cw >= 2 * z.p || 6 * z.p >= tw);
 }
 
-// A picture component over the x range [x1, x2] with its top or bottom
-// edge inside [y1, y2].
-bool pictureEdgeInside(const Outline* pictures, std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2) {
-  for (const Outline* p : listNodes(pictures)) {
-    if (p->x2 < x1 || p->x1 > x2) continue;
-    if ((p->y1 >= y1 && p->y1 <= y2) || (p->y2 >= y1 && p->y2 <= y2)) return true;
-  }
-  return false;
-}
-
 bool joinsChain(const LayoutState& state, const Outline& chain, const Outline& t, const ChainSizes& z) {
   if (t.x2 < chain.x1 || t.x1 > chain.x2) return false;
   const std::int64_t distance = std::max<std::int64_t>(std::int64_t(t.y1) - chain.y2, std::int64_t(chain.y1) - t.y2);
@@ -196,7 +187,7 @@ bool joinsChain(const LayoutState& state, const Outline& chain, const Outline& t
   if (std::int64_t(ox2 - ox1 + 1) < z.r * 7 / 10) return false;
   const quvel::Rect joined{ox1, std::min(chain.y1, t.y1), ox2, std::max(chain.y2, t.y2)};
   if (hLineCrossesRect(state.hLines, joined, [](const Outline&) { return true; })) return false;
-  return !pictureEdgeInside(state.pictures, ox1, ox2, joined.y1, joined.y2);
+  return !pictureEdgeInside(state.pictures, joined, kHorizontalLine);
 }
 
 // Builds the chain started by m over the candidates of `list`.
@@ -283,20 +274,35 @@ int chainColumnGaps(LayoutState& state) {
   return kSegmentOk;
 }
 
-int addVirtualSeparatorsInGaps(LayoutState& state) {
-  if (state.gapRecords == nullptr) return kSegmentOk;
-  const double charWidth = asDivisor(state.charWidth);
-  for (const Outline* g : listNodes(state.gapRecords)) {
-    const std::int32_t w = outlineWidth(*g);
-    const double x = std::clamp(46 - (w / charWidth) * 6.666666666666667, 20.0, 40.0);
-    const auto e = static_cast<std::int32_t>(std::int64_t(static_cast<std::int32_t>(x)) * w / 100);
-    for (const std::int32_t left : {g->x1 + e, g->x2 - e}) {
-      Outline* s = createOutline(&state.vVirtualSeps);
+bool pictureEdgeInside(const Outline* pictures, const quvel::Rect& r, const LineAxis& axis) {
+  const auto inside = [&](std::int32_t v) { return v >= axis.acrossStart(r) && v <= axis.acrossEnd(r); };
+  for (const Outline* p : listNodes(pictures)) {
+    if (!axis.overlapAlong(*p, r)) continue;
+    if (inside(axis.acrossStart(*p)) || inside(axis.acrossEnd(*p))) return true;
+  }
+  return false;
+}
+
+int addVirtualSeparatorsInGaps(LayoutState& state, const LineAxis& axis) {
+  const GapSeparatorSettings settings = gapSeparatorSettingsOf(axis);
+  const Outline* gaps = state.gapRecords;
+  if (gaps == nullptr || (!settings.sortsOnEmptyGapList && gaps->next == gaps)) return kSegmentOk;
+  const double charSize = asDivisor(axis.vertical ? state.charHeight : state.charWidth);
+  Outline** separators = axis.vertical ? &state.hVirtualSeps : &state.vVirtualSeps;
+  const std::int16_t kind = axis.vertical ? kVirtualSeparatorHorizontal : kVirtualSeparatorVertical;
+  for (const Outline* g : listNodes(gaps)) {
+    const std::int32_t w = axis.length(*g);
+    const double percent = std::clamp(46 - (w / charSize) * settings.insetSlope, 20.0, 40.0);
+    const auto e = static_cast<std::int32_t>(std::int64_t(static_cast<std::int32_t>(percent)) * w / 100);
+    for (const std::int32_t start : {axis.start(*g) + e, axis.end(*g) - e}) {
+      Outline* s = createOutline(separators);
       if (s == nullptr) return kSegmentNoMemory;
-      s->x1 = left, s->y1 = g->y1, s->x2 = left + 1, s->y2 = g->y2;
-      s->kind = kVirtualSeparatorVertical;
+      s->x1 = g->x1, s->y1 = g->y1, s->x2 = g->x2, s->y2 = g->y2;
+      if (axis.vertical) s->y1 = start, s->y2 = start + 1;
+      else s->x1 = start, s->x2 = start + 1;
+      s->kind = kind;
     }
   }
-  sortOutlineByCenterX(state.vVirtualSeps);
+  sortAlongByCentre(*separators, axis);
   return kSegmentOk;
 }

@@ -11,9 +11,12 @@
 // state.outlines are in top-edge order. Each returns 1, or -111 when a node
 // cannot be had.
 
+#include "engine/core/line_axis.h"
 #include "engine/layout/measures/layout_state.h"
+#include "platform/base/rect.h"
 
-// Kind of a virtual vertical separator.
+// Kinds of the virtual separators.
+inline constexpr std::int16_t kVirtualSeparatorHorizontal = 1;
 inline constexpr std::int16_t kVirtualSeparatorVertical = 2;
 
 // Appends to state.gapRecords the white gaps between each line at least
@@ -29,7 +32,17 @@ inline constexpr std::int16_t kVirtualSeparatorVertical = 2;
 // crowded with small components.
 [[nodiscard]] int chainColumnGaps(LayoutState& state);
 
-// Adds two virtual vertical separators, two pixels wide, inside each gap
-// candidate, set in from both sides by a share of its width, and sorts
-// state.vVirtualSeps by horizontal centre.
-[[nodiscard]] int addVirtualSeparatorsInGaps(LayoutState& state);
+// Whether a picture component of `pictures` overlaps `r` along the lines of
+// `axis` with one of its edges across them (top or bottom edge of
+// horizontal text) inside r's stretch across them: a white gap running
+// there would cut the picture's border.
+bool pictureEdgeInside(const Outline* pictures, const quvel::Rect& r, const LineAxis& axis);
+
+// Adds two virtual separators, two pixels thick, inside each white gap of
+// state.gapRecords that runs across the lines of `axis` (the column gutters
+// of horizontal text, the bands between tiers of vertical text), set in
+// along the lines from both sides by a share of the gap's length there,
+// and sorts them by centre along the lines: vertical separators (kind 2) to
+// state.vVirtualSeps for horizontal text, horizontal ones (kind 1) to
+// state.hVirtualSeps for vertical text.
+[[nodiscard]] int addVirtualSeparatorsInGaps(LayoutState& state, const LineAxis& axis);

@@ -12,7 +12,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
-#include "engine/layout/segmentation/vertical_lines.h"
 #include "engine/layout/measures/vertical_tree.h"
 
 using dorvane::listStableSort;
@@ -131,14 +130,19 @@ int groupPass(LayoutState& state, std::int32_t a, const PassRules& rules) {
       [&](Outline& g) { return growElement(state, g, a, rules); }, [&] { sortInReadingOrder(list, rules.axis); });
 }
 
-// Horizontal lines tidied: lines inside others absorbed, then stacked
-// pieces joined (automatic areas) or pictures of line height taken in.
-int tidyHorizontalLines(LayoutState& state) {
-  sortOutlineByY(state.outlines);
-  if (absorbInnerOutline(state.outlines) != kSegmentOk) return kSegmentNoMemory;
-  const int tidied = segmentAreaOf(state).automatic ? joinStackedOutline(state) : joinPictureOutlineToLines(state);
+// Lines tidied after grouping, in reading order across: lines inside others
+// absorbed, then near lines joined (automatic areas) or pictures of a
+// line's thickness taken in (the horizontal list's marks are cleared
+// first).
+int tidyLines(LayoutState& state, const LineAxis& axis) {
+  sortAcrossByLeadingEdge(state.outlines, axis);
+  if (groupingSettingsOf(axis).clearsMarksWhenTidying && state.outlines != nullptr) setOutlineMark(state.outlines, 0);
+  if (absorbInnerOutline(state.outlines, axis) != kSegmentOk) return kSegmentNoMemory;
+  int tidied = kSegmentOk;
+  if (segmentAreaOf(state).automatic) tidied = joinNearLines(state, axis);
+  else tidied = joinPictureCandidatesToLines(state, axis);
   if (tidied != kSegmentOk) return tidied;
-  sortOutlineByY(state.outlines);
+  sortAcrossByLeadingEdge(state.outlines, axis);
   return kSegmentOk;
 }
 
@@ -163,21 +167,20 @@ int groupLinesBySizeBand(LayoutState& state, const LineAxis& axis, std::int32_t 
   });
   if (banded != kSegmentOk) return kSegmentNoMemory;
   if (groupLinesAny(state, axis, reach) != kSegmentOk) return kSegmentNoMemory;
-  return axis.vertical ? tidyVerticalLines(state) : tidyHorizontalLines(state);
+  return tidyLines(state, axis);
 }
 
-int joinStackedOutline(LayoutState& state) {
+int joinNearLines(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   if (list == nullptr) return kSegmentOk;
-  // The measured character height is a typical height, and a character
-  // whose ink fills the full line (the upper and lower halves of a flat
-  // character next to a tall one) often stands a little taller; a union
-  // up to a quarter above it still belongs to one line.
-  const std::int64_t h = state.charHeight;
+  const std::int64_t c = charSizeAcross(state, axis);
+  const std::int64_t percent = groupingSettingsOf(axis).nearLinesSpanPercent;
   for (Outline* q = list->next; q != list; q = q->next) {
     for (Outline* e = q->next; e != list; e = e->next) {
-      if (e->x2 < q->x1 || e->x1 > q->x2) continue;
-      if (4 * (static_cast<std::int64_t>(e->y2) - q->y1 + 1) > 5 * h) break;
+      if (!axis.overlapAlong(*e, *q)) continue;
+      // From q's near edge to e's far edge across.
+      const std::int64_t span = std::int64_t(aheadAcross(axis, *q, *e)) + axis.thickness(*q) + axis.thickness(*e) - 1;
+      if (span * 100 > c * percent) break;
       Outline* before = e->prev;
       if (joinOutlineInto(*q, e) != kSegmentOk) return kSegmentNoMemory;
       e = before;
@@ -269,14 +272,39 @@ int offerPicturesToLine(LayoutState& state, Outline& line, double u) {
   return took ? joinLinesBesidePicture(state.outlines, line, kHorizontalLine, nullptr) : kSegmentOk;
 }
 
+// Vertical text takes one picture at a time, joins the lines beside it
+// into the line with its characters put in order again, and looks at the
+// pictures from the first once more.
+int offerPicturesToVLine(LayoutState& state, Outline& line, double u) {
+  if (outlineWidth(line) > 15 * u) return kSegmentOk;
+  Outline* pictures = state.pictures;
+  for (Outline* p = pictures->next; p != pictures;) {
+    bool text = false;
+    if (!pictureFitsLine(*p, line, kVerticalLine, u)) {
+      p = p->next;
+      continue;
+    }
+    if (pictureCandidateIsText(state, *p, kVerticalLine, text) != kSegmentOk) return kSegmentNoMemory;
+    if (!text) {
+      p = p->next;
+      continue;
+    }
+    if (takePictureIntoLine(line, p, sortByTop) != kSegmentOk) return kSegmentNoMemory;
+    if (joinLinesBesidePicture(state.outlines, line, kVerticalLine, sortByTop) != kSegmentOk) return kSegmentNoMemory;
+    p = pictures->next;
+  }
+  return kSegmentOk;
+}
+
 }  // namespace
 
-int joinPictureOutlineToLines(LayoutState& state) {
+int joinPictureCandidatesToLines(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   if (list == nullptr || state.pictures == nullptr) return kSegmentOk;
   const double u = segmentUnitOf(state);
   for (Outline* line = list->next; line != list; line = line->next) {
-    if (offerPicturesToLine(state, *line, u) != kSegmentOk) return kSegmentNoMemory;
+    const int r = axis.vertical ? offerPicturesToVLine(state, *line, u) : offerPicturesToLine(state, *line, u);
+    if (r != kSegmentOk) return kSegmentNoMemory;
   }
   return kSegmentOk;
 }

@@ -2,10 +2,9 @@
 // Line grouping, one algorithm for both writing directions: the components
 // of a region's state.outlines are joined into text lines (elements whose
 // children are their characters), first within five bands of thickness
-// across the line and then across all thicknesses, then tidied as each
-// direction wants (horizontal: elements inside others absorbed, accents
-// joined in automatic areas, picture pieces of line height joined in other
-// areas; vertical: vertical_lines.h).
+// across the line and then across all thicknesses, then tidied: elements
+// inside others absorbed, near lines joined in automatic areas, picture
+// pieces of a line's thickness joined in other areas.
 //
 // Sizes come from the state and the direction's settings
 // (direction_settings.h): the character size across the lines (charHeight
@@ -53,16 +52,21 @@
 // union.
 [[nodiscard]] int groupLinesAny(LayoutState& state, const LineAxis& axis, std::int32_t reach);
 
-// Automatic areas: for each element q in top order, the following elements
-// overlapping it horizontally are joined into q until one reaches one
-// character height or more below q's top.
-[[nodiscard]] int joinStackedOutline(LayoutState& state);
+// Automatic areas: for each line q in reading order across, the following
+// lines overlapping it along are joined into q until one, together with q,
+// spans more than the direction's share of the character size across
+// (125 % of the height of horizontal text, 100 % of the width of vertical
+// text).
+[[nodiscard]] int joinNearLines(LayoutState& state, const LineAxis& axis);
 
-// Other areas: picture components (state.pictures) of about a line's height
-// beside or on a line become characters of that line (wide ones only when
-// the region classifier calls them text) and leave the picture list; lines
-// of that height within reach are then joined into it.
-[[nodiscard]] int joinPictureOutlineToLines(LayoutState& state);
+// Other areas: picture components (state.pictures) of about a line's
+// thickness beside or on a line (at most 15 mm thick) become characters of
+// that line (long ones only when the region classifier calls them text)
+// and leave the picture list; lines of that thickness within reach are
+// then joined into it. Horizontal text takes every fitting picture, then
+// joins the lines; vertical text takes one picture at a time, joins the
+// lines beside it and looks at the pictures from the first again.
+[[nodiscard]] int joinPictureCandidatesToLines(LayoutState& state, const LineAxis& axis);
 
 // Picture components taken into lines outside automatic areas, for both
 // directions; f is the line's thickness, u the segmentation unit.

@@ -16,7 +16,7 @@ bool looksForGutters(const LayoutState& state, const SegmentArea& area) {
 int findGutters(LayoutState& state) {
   int r = findColumnGaps(state);
   if (r == kSegmentOk) r = chainColumnGaps(state);
-  if (r == kSegmentOk) r = addVirtualSeparatorsInGaps(state);
+  if (r == kSegmentOk) r = addVirtualSeparatorsInGaps(state, kHorizontalLine);
   return r;
 }
 
@@ -25,14 +25,5 @@ int findGutters(LayoutState& state) {
 int prepareLinesH(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
   if (looksForGutters(state, area) && findGutters(state) != kSegmentOk) return kSegmentNoMemory;
-  if (measureLineHeight(state) != kSegmentOk) state.lineHeight = state.charHeight;
-  const int spacing = measureLineSpacing(state);
-  if (spacing == kSegmentNoMemory) return kSegmentNoMemory;
-  if (spacing != kSegmentOk) state.lineGap = state.vGap;
-  if (state.lineGap < state.vGap / 2) state.lineGap = state.vGap * 80 / 100;
-  deleteDotAreaLines(state);
-  if (!area.keepAll && area.code != kAreaCodeTextOnly && deleteLinesNearPictures(state) != kSegmentOk) {
-    return kSegmentNoMemory;
-  }
-  return classifyLines(state);
+  return measureAndClassifyLines(state, kHorizontalLine, area);
 }

@@ -12,10 +12,10 @@
 //  1. for a horizontal writing state (0 or 2) without the single-column
 //     switch, in a non-automatic area or with the x-separator switch on:
 //     findColumnGaps, chainColumnGaps, addVirtualSeparatorsInGaps;
-//  2. measureLineHeight (nothing measured: lineHeight = charHeight);
-//  3. measureLineSpacing (nothing measured: lineGap = vGap); a spacing below
-//     half of vGap becomes vGap x 80 / 100;
-//  4. deleteDotAreaLines; deleteLinesNearPictures unless keep-all or area
-//     code 2; classifyLines.
+//  2. measureAndClassifyLines over the horizontal axis: line height
+//     (nothing measured: lineHeight = charHeight) and spacing (nothing
+//     measured: lineGap = vGap; below half of vGap: vGap x 80 / 100),
+//     removal of dot-area lines and of lines banded beside pictures, the
+//     line classes.
 // 1, or -111 from the first step that runs out of memory.
 [[nodiscard]] int prepareLinesH(LayoutState& state);

@@ -6,14 +6,13 @@
 #include <cstdint>
 
 #include "engine/layout/measures/black_in_rect.h"
-#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/outline_box.h"
+#include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/robust_average.h"
+#include "engine/layout/segmentation/direction_settings.h"
+#include "platform/alloc/alloc_array.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "engine/layout/measures/outline_tree.h"
-#include "engine/layout/measures/segment_area.h"
-#include "platform/alloc/alloc_array.h"
 
 using dorvane::listNodes;
 
@@ -21,17 +20,16 @@ namespace {
 
 inline constexpr int kLineSpacingCapacity = 10000;
 inline constexpr int kLineSpacingMaxGaps = 9996;
-inline constexpr std::int16_t kNotSelected = -1;
 inline constexpr std::int16_t kSelected = 0;
-inline constexpr std::int16_t kClassUnset = -1;
 
-// Integer mean of the heights of the lines with kind kSelected that lie
-// within [low, high]; `count` receives their number.
-std::int64_t selectedHeightSum(const Outline* list, std::int32_t low, std::int32_t high, int& count) {
+// Sum of the thicknesses of the selected lines that lie within [low, high];
+// `count` receives their number.
+std::int64_t selectedThicknessSum(const Outline* list, const LineAxis& axis, std::int64_t low, std::int64_t high,
+                                  int& count) {
   std::int64_t sum = 0;
   count = 0;
   for (const Outline* l : listNodes(list)) {
-    const std::int32_t d = outlineHeight(*l);
+    const std::int32_t d = axis.thickness(*l);
     if (l->kind != kSelected || d < low || d > high) continue;
     sum += d;
     ++count;
@@ -46,55 +44,67 @@ int selectLines(Outline* list, Selected selected) {
   int count = 0;
   for (Outline* l : listNodes(list)) {
     const bool s = selected(*l);
-    l->kind = s ? kSelected : kNotSelected;
+    l->kind = s ? kSelected : std::int16_t{kLineClassUnset};
     count += s ? 1 : 0;
   }
   return count;
 }
 
+// Long enough to be measured: any length in automatic areas, else more
+// than ten character sizes across.
+bool longEnough(const LayoutState& state, const LineAxis& axis, const Outline& l, std::int64_t size) {
+  return segmentAreaOf(state).automatic || axis.length(l) > 10 * size;
+}
+
+// The mean thickness of the selected lines, then the mean of those within
+// one standard deviation of it (at least 1).
+std::int64_t trimmedMeanThickness(const Outline* list, const LineAxis& axis, int count) {
+  int n = 0;
+  std::int64_t a = selectedThicknessSum(list, axis, INT32_MIN, INT32_MAX, n) / count;
+  if (count == 1) return a;
+  std::int64_t squares = 0;
+  for (const Outline* l : listNodes(list)) {
+    if (l->kind == kSelected) squares += (a - axis.thickness(*l)) * (a - axis.thickness(*l));
+  }
+  const auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(squares / (count - 1))));
+  const std::int64_t sum = selectedThicknessSum(list, axis, a - s, a + s, n);
+  return n > 0 ? std::max<std::int64_t>(sum / n, 1) : a;
+}
+
 }  // namespace
 
-int measureLineHeight(LayoutState& state) {
+int measureLineThickness(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   const int lines = numberOfOutline(list);
   if (lines == 0) return kSegmentNotSet;
   if (lines == 1) {
-    state.lineHeight = outlineHeight(*list->next);
+    lineThicknessOf(state, axis) = axis.thickness(*list->next);
     return kSegmentOk;
   }
-  sortOutlineByY(list);
-  const std::int64_t h = state.charHeight;
-  const bool anyWidth = segmentAreaOf(state).automatic;
+  sortAcrossByLeadingEdge(list, axis);
+  const LineStatisticsSettings settings = lineStatisticsSettingsOf(axis);
+  const std::int64_t c = charSizeAcross(state, axis);
   const int count = selectLines(list, [&](const Outline& l) {
-    const std::int64_t d = outlineHeight(l);
-    return d > h * 70 / 100 && d < h * 200 / 100 && (anyWidth || outlineWidth(l) > 10 * h);
+    const std::int64_t d = axis.thickness(l);
+    return d > c * settings.thicknessLowPercent / 100 && d < c * settings.thicknessHighPercent / 100 &&
+           longEnough(state, axis, l, c);
   });
   if (count == 0) return kSegmentNotSet;
-  int n = 0;
-  std::int64_t a = selectedHeightSum(list, INT32_MIN, INT32_MAX, n) / count;
-  if (count > 1) {
-    std::int64_t squares = 0;
-    for (const Outline* l : listNodes(list)) {
-      if (l->kind == kSelected) squares += (a - outlineHeight(*l)) * (a - outlineHeight(*l));
-    }
-    const auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(squares / (count - 1))));
-    const std::int64_t sum = selectedHeightSum(list, static_cast<std::int32_t>(a - s), static_cast<std::int32_t>(a + s), n);
-    if (n > 0) a = std::max<std::int64_t>(sum / n, 1);
-  }
-  state.lineHeight = static_cast<std::int32_t>(a);
+  lineThicknessOf(state, axis) = static_cast<std::int32_t>(trimmedMeanThickness(list, axis, count));
   return kSegmentOk;
 }
 
 namespace {
 
-// The smallest gap from `line` to a following selected line below it that
-// overlaps it horizontally; the first gap above `limit` ends the search.
-// 0 when none.
-std::int32_t smallestGapBelow(const Outline* list, const Outline* line, std::int64_t limit) {
+// The smallest gap from `line` to a following selected line ahead of it
+// across that overlaps it along; the first gap above `limit` ends the
+// search. 0 when none.
+std::int32_t smallestGapAhead(const Outline* list, const LineAxis& axis, const Outline* line, std::int64_t limit) {
   std::int32_t best = 0;
   for (const Outline* m = line->next; m != list; m = m->next) {
-    if (m->kind != kSelected || m->y1 <= line->y2 || m->x2 < line->x1 || m->x1 > line->x2) continue;
-    const std::int32_t gap = m->y1 - line->y2 + 1;
+    const std::int32_t ahead = aheadAcross(axis, *line, *m);
+    if (m->kind != kSelected || ahead <= 0 || !axis.overlapAlong(*m, *line)) continue;
+    const std::int32_t gap = ahead + 1;
     if (gap > limit) break;
     if (best == 0 || gap < best) best = gap;
   }
@@ -103,108 +113,125 @@ std::int32_t smallestGapBelow(const Outline* list, const Outline* line, std::int
 
 }  // namespace
 
-int measureLineSpacing(LayoutState& state) {
+int measureLineSpacing(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   if (numberOfOutline(list) < 2) return kSegmentNotSet;
   quvel::alloc::AllocArray<std::int32_t> gaps;
   if (!gaps.allocate(kLineSpacingCapacity)) return kSegmentNoMemory;
-  const std::int64_t big = state.lineHeight;
-  const std::int64_t h = state.charHeight;
-  const bool anyWidth = segmentAreaOf(state).automatic;
+  const LineStatisticsSettings settings = lineStatisticsSettingsOf(axis);
+  const std::int64_t big = lineThicknessOf(state, axis);
+  const std::int64_t c = charSizeAcross(state, axis);
+  const std::int64_t cap = settings.spacingCapOfCharSize ? c : big;
   selectLines(list, [&](const Outline& l) {
-    const std::int64_t d = outlineHeight(l);
-    return d > big * 50 / 100 && d < big * 200 / 100 && (anyWidth || outlineWidth(l) > 10 * h);
+    const std::int64_t d = axis.thickness(l);
+    return d > big * 50 / 100 && d < cap * settings.spacingHighPercent / 100 && longEnough(state, axis, l, c);
   });
   int count = 0;
   for (const Outline* l : listNodes(list)) {
     if (l->kind != kSelected) continue;
-    const std::int32_t gap = smallestGapBelow(list, l, 6 * std::int64_t(state.vGap));
+    const std::int32_t gap = smallestGapAhead(list, axis, l, 6 * std::int64_t(lineGapOf(state, axis)));
     if (gap > 0 && count < kLineSpacingMaxGaps) gaps[count++] = gap;
   }
   if (count == 0) return kSegmentNotSet;
   double fraction = 0;
   const std::int32_t spacing = robustAverage(gaps.data(), count, fraction);
-  state.lineGap = std::max<std::int32_t>(spacing, static_cast<std::int32_t>(2 * big / 3));
+  lineSpacingOf(state, axis) = std::max<std::int32_t>(spacing, static_cast<std::int32_t>(2 * big / 3));
   return kSegmentOk;
 }
 
 namespace {
 
-// Whether the small line keeps class 2: the first non-small line after it
-// that ends the visit is a wider line starting left of it, ending right of
-// it and beginning less than H below its bottom.
-bool standsAboveWiderLine(const Outline* list, const Outline& small, std::int64_t spacing, std::int64_t big) {
-  for (const Outline* l = small.next; l != list; l = l->next) {
-    if (l->kind == kLineClassSmall) continue;
-    if (std::int64_t(l->y1) - small.y2 > spacing) return false;
-    if (l->x1 < small.x1 && l->x2 > small.x2 && std::int64_t(l->y1) - small.y2 < big) return true;
+// Whether the thin line keeps its class: walking the other lines that are
+// not thin while they stay within S ahead of it, some line strictly
+// encloses it along and lies less than T ahead.
+bool standsBesideLongerLine(const Outline* list, const LineAxis& axis, const Outline& thin,
+                            const LineStatisticsSettings& settings, std::int64_t spacing, std::int64_t big) {
+  const Outline* first = settings.partnerAmongAllLines ? list->next : thin.next;
+  for (const Outline* l = first; l != list; l = l->next) {
+    if (l == &thin || l->kind == kLineClassThin) continue;
+    const std::int64_t ahead = aheadAcross(axis, thin, *l);
+    if (ahead + settings.partnerSpacingSlack > spacing) return false;
+    if (axis.start(*l) < axis.start(thin) && axis.end(*l) > axis.end(thin) && ahead < big) return true;
   }
   return false;
 }
 
 }  // namespace
 
-int classifyLines(LayoutState& state) {
+int classifyLines(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
+  if (list == nullptr) return kSegmentOk;
   const SegmentArea area = segmentAreaOf(state);
   if (area.automatic) {
     setOutlineKind(list, kLineClassNormal);
     return kSegmentOk;
   }
-  setOutlineKind(list, kClassUnset);
-  const std::int64_t big = state.lineHeight;
-  if (!area.european) {
-    const std::int64_t smallLimit = big * scaledLayoutThresholds.lineSplitPercent / 100;
+  const LineStatisticsSettings settings = lineStatisticsSettingsOf(axis);
+  const bool european = settings.europeanLimits && area.european;
+  setOutlineKind(list, kLineClassUnset);
+  const std::int64_t big = lineThicknessOf(state, axis);
+  if (!european) {
+    const std::int64_t thinLimit = big * settings.thinLinePercent / 100;
     for (Outline* l : listNodes(list)) {
-      if (outlineHeight(*l) < smallLimit) l->kind = kLineClassSmall;
+      if (axis.thickness(*l) < thinLimit) l->kind = kLineClassThin;
     }
     for (Outline* l : listNodes(list)) {
-      if (l->kind == kLineClassSmall && !standsAboveWiderLine(list, *l, state.lineGap, big)) l->kind = kClassUnset;
+      if (l->kind == kLineClassThin &&
+          !standsBesideLongerLine(list, axis, *l, settings, lineSpacingOf(state, axis), big)) {
+        l->kind = kLineClassUnset;
+      }
     }
   }
-  std::int64_t normal = big * scaledLayoutThresholds.lineHeightPercent / 100;
-  if (area.european) normal = normal * 150 / 100;
+  std::int64_t normal = big * settings.normalLinePercent / 100;
+  if (european) normal = normal * 150 / 100;
   for (Outline* l : listNodes(list)) {
-    if (l->kind != kLineClassSmall) l->kind = outlineHeight(*l) <= normal ? kLineClassNormal : kLineClassTall;
+    if (l->kind != kLineClassThin) l->kind = axis.thickness(*l) <= normal ? kLineClassNormal : kLineClassThick;
   }
   return kSegmentOk;
 }
 
 namespace {
 
-// The small components overlapping `line`; the count ends at the first
-// component starting below it (the list is in top-edge order).
-int countSmallOnLine(const Outline* tiny, const Outline& line) {
+// Whether small component `t` lies past the end of `line` in top-edge order.
+bool belowLine(const Outline& t, const Outline& line) { return t.y1 > line.y2; }
+
+// The small components overlapping `line`; in top-edge order the count ends
+// at the first component starting below it.
+int countSmallOnLine(const Outline* tiny, const Outline& line, bool byTop) {
   int m = 0;
   for (const Outline* t : listNodes(tiny)) {
-    if (t->y1 > line.y2) break;
+    if (byTop && belowLine(*t, line)) break;
     if (outlinesOverlap(*t, line)) ++m;
   }
   return m;
 }
 
-void deleteSmallOnLine(Outline* tiny, const Outline& line) {
+void deleteSmallOnLine(Outline* tiny, const Outline& line, bool byTop) {
   for (Outline* t = tiny->next; t != tiny; t = t->next) {
-    if (t->y1 > line.y2) break;
+    if (byTop && belowLine(*t, line)) break;
     if (outlinesOverlap(*t, line)) t = freeOutlineBp(t);
   }
 }
 
 }  // namespace
 
-int deleteDotAreaLines(LayoutState& state) {
+int deleteDotAreaLines(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   Outline* tiny = state.tinyOutlines;
   if (numberOfOutline(list) == 0 || numberOfOutline(tiny) == 0) return kSegmentOk;
-  sortOutlineByY(tiny);
-  const double pitch = asDivisor(charPitchOf(state));
-  const double linePitch = asDivisor(linePitchOf(state));
+  const bool byTop = lineStatisticsSettingsOf(axis).smallComponentsByTop;
+  if (byTop) sortOutlineByY(tiny);
+  // Character pitch runs along x, line pitch along y.
+  const double pitchX = asDivisor(charPitchOf(state));
+  const double pitchY = asDivisor(linePitchOf(state));
+  const double pitchAlong = axis.vertical ? pitchY : pitchX;
+  const double pitchAcross = axis.vertical ? pitchX : pitchY;
   for (Outline* l = list->next; l != list; l = l->next) {
-    const int m = countSmallOnLine(tiny, *l);
-    const double o = std::max(outlineWidth(*l) / pitch, 1.0);
-    const double t = std::max(outlineHeight(*l) / linePitch + 0.5, 1.0);
+    const int m = countSmallOnLine(tiny, *l, byTop);
+    const double o = std::max(axis.length(*l) / pitchAlong, 1.0);
+    const double t = std::max(axis.thickness(*l) / pitchAcross + 0.5, 1.0);
     if (o * 6 < m / t) {
-      deleteSmallOnLine(tiny, *l);
+      deleteSmallOnLine(tiny, *l, byTop);
       l = freeOutlineBp(l);
     }
   }
@@ -222,34 +249,53 @@ bool insideWidenedPicture(const Outline* pictures, const Outline& line, std::int
   return false;
 }
 
-// Whether the bands of height b above and below the line are more than
-// 35 % black. 1 yes, 0 no, -111.
-int hasDarkBands(const LayoutState& state, const Outline& line, std::int32_t b) {
+// Whether the bands `b` thick on both sides of the line across are more
+// than `percent` black. 1 yes, 0 no, -111.
+int hasDarkBands(const LayoutState& state, const LineAxis& axis, const Outline& line, std::int32_t b,
+                 std::int32_t percent) {
   const CPICT_INFO* image = state.image;
   if (image == nullptr || image->pixels == nullptr) return 0;
   quvel::Rect own = outlineRect(line);
-  quvel::Rect wide{line.x1, line.y1 - b, line.x2, line.y2 + b};
-  std::int32_t first = 0;
-  std::int32_t second = 0;
-  if (countBlackInRect(&first, image, own, 0, 1) == kSegmentNoMemory) return kSegmentNoMemory;
-  if (countBlackInRect(&second, image, wide, 0, 1) == kSegmentNoMemory) return kSegmentNoMemory;
+  quvel::Rect wide = own;
+  if (axis.vertical) wide.x1 -= b, wide.x2 += b;
+  else wide.y1 -= b, wide.y2 += b;
+  std::int32_t inner = 0;
+  std::int32_t outer = 0;
+  if (countBlackInRect(&inner, image, own, 0, 1) == kSegmentNoMemory) return kSegmentNoMemory;
+  if (countBlackInRect(&outer, image, wide, 0, 1) == kSegmentNoMemory) return kSegmentNoMemory;
   const std::int64_t band = areaOf(clipRectToImage(wide, *image)) - areaOf(clipRectToImage(own, *image));
-  return band != 0 && std::int64_t(second - first) * 100 / band > 35 ? 1 : 0;
+  return band > 0 && std::int64_t(outer - inner) * 100 / band > percent ? 1 : 0;
 }
 
 }  // namespace
 
-int deleteLinesNearPictures(LayoutState& state) {
+int deleteLinesNearPictures(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   if (numberOfOutline(list) == 0 || numberOfOutline(state.pictures) == 0) return kSegmentOk;
-  const std::int32_t a = state.lineHeight / 2;
-  const std::int32_t b = static_cast<std::int32_t>(std::int64_t(state.lineGap) * 80 / 100);
+  const std::int32_t percent = lineStatisticsSettingsOf(axis).darkBandPercent;
+  const std::int32_t a = lineThicknessOf(state, axis) / 2;
+  const auto b = static_cast<std::int32_t>(std::int64_t(lineSpacingOf(state, axis)) * 80 / 100);
   for (Outline* l = list->next; l != list; l = l->next) {
     if (!insideWidenedPicture(state.pictures, *l, a)) continue;
     int remove = 1;
-    if (outlineWidth(*l) > a && outlineHeight(*l) > a) remove = hasDarkBands(state, *l, b);
+    if (outlineWidth(*l) > a && outlineHeight(*l) > a) remove = hasDarkBands(state, axis, *l, b, percent);
     if (remove == kSegmentNoMemory) return kSegmentNoMemory;
     if (remove == 1) l = freeOutlineBp(l);
   }
   return kSegmentOk;
+}
+
+int measureAndClassifyLines(LayoutState& state, const LineAxis& axis, const SegmentArea& area) {
+  if (measureLineThickness(state, axis) != kSegmentOk) lineThicknessOf(state, axis) = charSizeAcross(state, axis);
+  const int measured = measureLineSpacing(state, axis);
+  if (measured == kSegmentNoMemory) return kSegmentNoMemory;
+  const std::int32_t gap = lineGapOf(state, axis);
+  std::int32_t& spacing = lineSpacingOf(state, axis);
+  if (measured != kSegmentOk) spacing = gap;
+  if (spacing < gap / 2) spacing = gap * 80 / 100;
+  deleteDotAreaLines(state, axis);
+  if (!area.keepAll && area.code != kAreaCodeTextOnly && deleteLinesNearPictures(state, axis) != kSegmentOk) {
+    return kSegmentNoMemory;
+  }
+  return classifyLines(state, axis);
 }

@@ -5,8 +5,31 @@
 // lines to the end of A's) and the scan of A starts again from the first
 // block.
 
-#include "records/outline.h"
+#include <cstdint>
+
+#include "engine/core/line_axis.h"
 #include "engine/layout/measures/outline_tree.h"
+#include "records/circular_list.h"
+#include "records/outline.h"
+#include "records/outline_lists.h"
+
+// Whether the block holds one or two lines.
+inline bool hasOneOrTwoLines(const Outline& block) {
+  const int n = numberOfOutline(block.children);
+  return n == 1 || n == 2;
+}
+
+// The mean thickness across `axis` of the block's lines of more than two
+// characters; 0 when it has none.
+inline std::int64_t meanTextLineThickness(const Outline& block, const LineAxis& axis) {
+  std::int64_t sum = 0, n = 0;
+  for (const Outline* l : dorvane::listNodes(block.children)) {
+    if (numberOfOutline(l->children) <= 2) continue;
+    sum += axis.thickness(*l);
+    ++n;
+  }
+  return n == 0 ? 0 : sum / n;
+}
 
 // What a rule says about a pair of blocks.
 enum class PairRule { kPass, kJoin, kEndScan };

@@ -32,16 +32,16 @@ namespace {
 
 inline constexpr std::int16_t kTextKind = 100;
 
-bool isDenseTallPicture(const Outline& p, std::int32_t charHeight) {
+bool isDenseThickPicture(const Outline& p, const LineAxis& axis, std::int32_t charSizeAcross) {
   const std::int64_t area = std::int64_t(outlineWidth(p)) * outlineHeight(p);
-  return std::int64_t(p.pixelCount) * 100 >= 15 * area && outlineHeight(p) >= 3 * std::int64_t(charHeight) &&
+  return std::int64_t(p.pixelCount) * 100 >= 15 * area && axis.thickness(p) >= 3 * std::int64_t(charSizeAcross) &&
          p.kind != kTextKind;
 }
 
-// A line at least minWidth wide that touches `widened` and sticks out of it.
-bool lineSticksOut(const Outline* lines, const Outline& widened, std::int32_t minWidth) {
+// A line at least minLength long that touches `widened` and sticks out of it.
+bool lineSticksOut(const Outline* lines, const LineAxis& axis, const Outline& widened, std::int32_t minLength) {
   for (const Outline* l : listNodes(lines)) {
-    if (outlineWidth(*l) < minWidth || !outlinesOverlap(*l, widened)) continue;
+    if (axis.length(*l) < minLength || !outlinesOverlap(*l, widened)) continue;
     if (!outlineInside(*l, widened)) return true;
   }
   return false;
@@ -50,15 +50,16 @@ bool lineSticksOut(const Outline* lines, const Outline& widened, std::int32_t mi
 
 }  // namespace
 
-int addPictureFrameEdges(LayoutState& state) {
+int addPictureFrameEdges(LayoutState& state, const LineAxis& axis) {
   if (state.pictures == nullptr) return kSegmentOk;
   const auto margin = static_cast<std::int32_t>(segmentUnitOf(state) * 4 / 10);
-  const std::int32_t minWidth = state.charWidth / 3;
+  const std::int32_t charSizeAlong = axis.vertical ? state.charHeight : state.charWidth;
+  const std::int32_t charSizeAcross = axis.vertical ? state.charWidth : state.charHeight;
   for (const Outline* p : listNodes(state.pictures)) {
-    if (!isDenseTallPicture(*p, state.charHeight)) continue;
+    if (!isDenseThickPicture(*p, axis, charSizeAcross)) continue;
     Outline widened = *p;
     widened.x1 -= margin, widened.y1 -= margin, widened.x2 += margin, widened.y2 += margin;
-    if (p->mark != kPictureBySizeMark && lineSticksOut(state.outlines, widened, minWidth)) continue;
+    if (p->mark != kPictureBySizeMark && lineSticksOut(state.outlines, axis, widened, charSizeAlong / 3)) continue;
     if (addFrameSides(state, *p) != kSegmentOk) return kSegmentNoMemory;
   }
   sortOutlineByCenterY(state.hFrameLines);

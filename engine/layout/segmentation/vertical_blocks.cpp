@@ -15,7 +15,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/segmentation/vertical_statistics.h"
+#include "engine/layout/segmentation/line_statistics.h"
 #include "engine/layout/measures/vertical_tree.h"
 
 using dorvane::listNodes;
@@ -72,9 +72,9 @@ PairRule autoRule(const LayoutState& state, const Outline& b, const Outline& g) 
 
 bool classesMix(const Outline& a, const Outline& b) {
   const auto narrowOrNormal = [](const Outline& o) {
-    return o.kind == kVLineClassNormal || o.kind == kVLineClassNarrow;
+    return o.kind == kLineClassNormal || o.kind == kLineClassThin;
   };
-  return (a.kind == kVLineClassWide && narrowOrNormal(b)) || (b.kind == kVLineClassWide && narrowOrNormal(a));
+  return (a.kind == kLineClassThick && narrowOrNormal(b)) || (b.kind == kLineClassThick && narrowOrNormal(a));
 }
 
 PairRule fixedRule(const LayoutState& state, const Outline& b, const Outline& g, std::int64_t d0) {

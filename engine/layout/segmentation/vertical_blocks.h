@@ -6,7 +6,7 @@
 //
 // The top level of state.outlines holds blocks (right to left) whose
 // children are lines (right to left) whose children are characters (top to
-// bottom). A block keeps its line's class (vertical_statistics.h) in its
+// bottom). A block keeps its line's class (line_statistics.h) in its
 // kind. Line veto lists L1..L3 are horizontal line lists sorted top to
 // bottom; any may be null. Every operation returns 1, or -111 when memory
 // runs out; an empty list returns 1.

@@ -10,6 +10,7 @@
 #include "engine/layout/rules/barriers.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/segmentation/column_gaps.h"
 #include "engine/layout/measures/vertical_tree.h"
 #include "platform/alloc/alloc_array.h"
 
@@ -150,14 +151,6 @@ bool shapeFits(const Outline& b, const Outline& g, const BandSizes& z) {
          (bw >= 3 * z.w || bh >= 2 * z.pitchY || gh <= 6 * z.pitchY);
 }
 
-bool pictureEdgeInside(const Outline* pictures, std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2) {
-  for (const Outline* p : listNodes(pictures)) {
-    if (p->y2 < y1 || p->y1 > y2) continue;
-    if ((p->x1 >= x1 && p->x1 <= x2) || (p->x2 >= x1 && p->x2 <= x2)) return true;
-  }
-  return false;
-}
-
 // Whether gap g may join band b.
 bool gapJoinsBand(const LayoutState& state, const Outline& b, const Outline& g, const BandSizes& z) {
   if (g.y2 < b.y1 || g.y1 > b.y2) return false;
@@ -167,7 +160,7 @@ bool gapJoinsBand(const LayoutState& state, const Outline& b, const Outline& g, 
   if (y2 - y1 + 1 < z.minCommon) return false;
   const std::int32_t x1 = std::min(b.x1, g.x1), x2 = std::max(b.x2, g.x2);
   if (vLineCrossesRect(state.vLines, quvel::Rect{x1, y1, x2, y2})) return false;
-  return !pictureEdgeInside(state.pictures, x1, x2, y1, y2);
+  return !pictureEdgeInside(state.pictures, quvel::Rect{x1, y1, x2, y2}, kVerticalLine);
 }
 
 void growBand(LayoutState& state, Outline& b, const Outline* gaps, int first, quvel::alloc::AllocArray<int>& uses,
@@ -244,21 +237,3 @@ int buildVGapBands(LayoutState& state) {
   return kSegmentOk;
 }
 
-int bandsToVirtualLines(LayoutState& state) {
-  Outline* bands = state.gapRecords;
-  if (numberOfOutline(bands) == 0) return kSegmentOk;
-  const double charHeight = asDivisor(state.charHeight);
-  for (const Outline* b : listNodes(bands)) {
-    const std::int32_t h = outlineHeight(*b);
-    const auto p = static_cast<std::int32_t>(std::clamp(46 - h / charHeight * 6.666666, 20.0, 40.0));
-    const std::int32_t e = p * h / 100;
-    for (std::int32_t y : {b->y1 + e, b->y2 - e}) {
-      Outline* v = createOutline(&state.hVirtualSeps);
-      if (v == nullptr) return kSegmentNoMemory;
-      v->x1 = b->x1, v->y1 = y, v->x2 = b->x2, v->y2 = y + 1;
-      v->kind = 1;
-    }
-  }
-  sortOutlineByCenterY(state.hVirtualSeps);
-  return kSegmentOk;
-}

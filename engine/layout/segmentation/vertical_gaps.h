@@ -2,7 +2,8 @@
 // White bands across the vertical lines of a region: the white gaps above
 // and below each line (down to the next line or the page edge) are found,
 // chained sideways into bands that run across several lines, and each band
-// gives two virtual horizontal lines that the block steps do not cross.
+// gives two virtual horizontal lines that the block steps do not cross
+// (addVirtualSeparatorsInGaps over the vertical axis, column_gaps.h).
 //
 // The lines are the elements of state.outlines; the gaps and then the
 // bands are kept in state.gapRecords; the virtual lines go to
@@ -23,5 +24,3 @@
 // before the dot test.
 [[nodiscard]] int buildVGapBands(LayoutState& state);
 
-// Two virtual horizontal lines, two pixels high, inside every band.
-[[nodiscard]] int bandsToVirtualLines(LayoutState& state);

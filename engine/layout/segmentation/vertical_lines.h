@@ -1,11 +1,8 @@
 #pragma once
-// Line grouping of vertical writing: the components of a region's
-// state.outlines are joined into vertical lines (columns of characters,
-// read top to bottom), first within five width bands and then across all
-// widths, then tidied (lines inside others absorbed, near lines joined in
-// automatic areas, picture pieces of a line's width joined in other areas).
-// Later, once blocks exist, small components are attached to their lines
-// and the pieces of one character are merged.
+// Steps of vertical lines only, after their grouping (line_grouping.h):
+// once blocks exist, small components are attached to their lines and the
+// pieces of one character are merged, and characters touching vertical
+// ruled lines are restored.
 //
 // Sizes come from the state: w = charWidth, the search depth is
 // 6 x hGap; activeVLayoutThresholds gives vCentreBandPercent and
@@ -18,24 +15,6 @@
 
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/segmentation/line_grouping.h"
-
-// Vertical lines tidied after grouping: lines inside others absorbed, then
-// near lines joined (automatic areas) or pictures of a line's width taken
-// in, the list ending right to left.
-[[nodiscard]] int tidyVerticalLines(LayoutState& state);
-
-// A line lying wholly inside another is merged into it.
-[[nodiscard]] int absorbInnerVLines(LayoutState& state);
-
-// Automatic areas: a later line overlapping a line vertically and starting
-// less than a character width left of its right edge is merged into it.
-[[nodiscard]] int joinNearVLines(LayoutState& state);
-
-// Other areas: picture components (state.pictures) of about a line's width
-// above or below a line become characters of that line (tall ones only when
-// the region classifier calls them text) and leave the picture list; lines
-// of that width within reach are then joined into it.
-[[nodiscard]] int joinPictureCandidatesToVLines(LayoutState& state);
 
 // The top level holds blocks of lines: small components (state.tinyOutlines)
 // far from every block are freed, the others join their nearest line when

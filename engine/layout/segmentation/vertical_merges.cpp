@@ -154,28 +154,11 @@ bool sidewaysJoin(const LayoutState& s, const Outline& p, const Outline& k, int 
   return !otherBlockOrTableIn(s, u, p, k) && !outlineListMeetsRect(s.pictures, u);
 }
 
-// The mean width of the block's lines of more than two characters; 0 when
-// it has none.
-std::int64_t textLineWidth(const Outline& block) {
-  std::int64_t sum = 0, n = 0;
-  for (const Outline* l : listNodes(block.children)) {
-    if (numberOfOutline(l->children) <= 2) continue;
-    sum += outlineWidth(*l);
-    ++n;
-  }
-  return n == 0 ? 0 : sum / n;
-}
-
-bool oneOrTwoLines(const Outline& b) {
-  const int n = numberOfOutline(b.children);
-  return n == 1 || n == 2;
-}
-
 bool smallJoin(const LayoutState& s, const Outline& p, const Outline& k) {
-  if (!oneOrTwoLines(p) || !oneOrTwoLines(k) || !overlapsHorizontally(p, k)) return false;
+  if (!hasOneOrTwoLines(p) || !hasOneOrTwoLines(k) || !overlapsHorizontally(p, k)) return false;
   const double ratio = double(outlineWidth(p)) / outlineWidth(k);
   if (ratio < 0.7 || ratio > 1 / 0.7) return false;
-  const std::int64_t o = textLineWidth(p), v = textLineWidth(k);
+  const std::int64_t o = meanTextLineThickness(p, kVerticalLine), v = meanTextLineThickness(k, kVerticalLine);
   if (o != 0 && v != 0 && (2 * o >= 3 * v || v >= 2 * o)) return false;
   const quvel::Rect between = stackedGapOverUnion(p, k);
   if (hLineCrossesRect(s.hLines, between) || frameEdgeCrossesRect(s.hFrameLines, s.vFrameLines, between) ||

@@ -37,7 +37,7 @@ TEST(BlockSplits, AHeadingOverTwoColumnsStaysWholeBesideTheColumnBlocks) {
   }
   ASSERT_EQ(numberOfOutline(b->children), 6);
 
-  ASSERT_EQ(splitBlocksIntoColumns(region.state()), 1);
+  ASSERT_EQ(splitBlocksAcrossLines(region.state(), kHorizontalLine), 1);
   ASSERT_EQ(numberOfOutline(region.state().outlines), 3);
   std::vector<std::vector<int>> shape;
   for (const Outline* blk : dorvane::listNodes(region.state().outlines)) {
@@ -112,7 +112,7 @@ TEST(BlockSplits, RowsFarApartSplitAWideBlockOnly) {
     Outline* b = tree.block();
     for (const std::int32_t y : {100, 164, 704, 768}) tree.row(b, 100, y, count, 40, 40, 48);
     tree.fit();
-    ASSERT_EQ(splitBlocksIntoRows(region.state()), 1);
+    ASSERT_EQ(splitBlocksBetweenLines(region.state(), kHorizontalLine), 1);
     std::vector<std::vector<int>> shape;
     for (const Outline* blk : dorvane::listNodes(region.state().outlines)) {
       shape.push_back(segtest::childCounts(blk->children));

@@ -63,8 +63,8 @@ TEST(Blocks, FixedBlocksKeepTallLinesApartAndStopAtLongRuledLines) {
   };
   const Case cases[] = {
       {"two normal lines", kLineClassNormal, false, 0, 1},
-      {"normal above tall", kLineClassTall, false, 0, 2},
-      {"normal above small", kLineClassSmall, false, 0, 1},
+      {"normal above tall", kLineClassThick, false, 0, 2},
+      {"normal above small", kLineClassThin, false, 0, 1},
       // Longer than half the union's width (240) and 2e (78).
       {"ruled line between", kLineClassNormal, true, 300, 2},
       {"short ruled line between", kLineClassNormal, true, 200, 1},

@@ -24,7 +24,7 @@ int gutterSeparators(int lines, bool ruleAcross) {
   EXPECT_EQ(findColumnGaps(s), 1);
   EXPECT_EQ(numberOfOutline(s.gapRecords), lines);  // one white gap beside each pair of lines
   EXPECT_EQ(chainColumnGaps(s), 1);
-  EXPECT_EQ(addVirtualSeparatorsInGaps(s), 1);
+  EXPECT_EQ(addVirtualSeparatorsInGaps(s, kHorizontalLine), 1);
   for (const Outline* sep : dorvane::listNodes(s.vVirtualSeps)) {
     EXPECT_GE(sep->x1, 40 + 12 * 48);
     EXPECT_LE(sep->x2, 40 + 15 * 48 - 1);
@@ -64,7 +64,7 @@ TEST(ColumnGaps, SeparatorsAreSetInByAShareOfTheGap) {
   LayoutState& s = region.state();
   segtest::addNode(&s.gapRecords, {100, 10, 139, 200});
   segtest::addNode(&s.gapRecords, {500, 10, 899, 200});
-  ASSERT_EQ(addVirtualSeparatorsInGaps(s), 1);
+  ASSERT_EQ(addVirtualSeparatorsInGaps(s, kHorizontalLine), 1);
   EXPECT_EQ(segtest::boxes(s.vVirtualSeps),
             (std::vector<Box>{{115, 10, 116, 200}, {124, 10, 125, 200}, {580, 10, 581, 200}, {819, 10, 820, 200}}));
 }

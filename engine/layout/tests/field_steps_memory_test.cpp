@@ -43,9 +43,9 @@ void buildScene(RegionFixture& region) {
 // The steps in a row; the first result that is not 1.
 int runSteps(RegionFixture& region, Fld** fields, LayoutFlds& seps) {
   LayoutState& s = region.state();
-  if (int r = splitBlocksIntoColumns(s); r != 1) return r;
+  if (int r = splitBlocksAcrossLines(s, kHorizontalLine); r != 1) return r;
   if (int r = splitBraceLines(s); r != 1) return r;
-  if (int r = splitBlocksIntoRows(s); r != 1) return r;
+  if (int r = splitBlocksBetweenLines(s, kHorizontalLine); r != 1) return r;
   if (int r = makeFldsFromBlocks(s, fields); r != 1) return r;
   if (int r = mergeOverlappingLines((*fields)->next); r != 1) return r;
   Fld* made = nullptr;

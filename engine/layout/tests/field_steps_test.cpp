@@ -398,7 +398,7 @@ TEST(BlockSplits, ABlockOverACellBorderIsCutAtTheWhiteColumnThere) {
   Outline* line = tree.row(b, 150, 130, 3, 40, 40, 48);  // to 285
   for (int i = 0; i < 3; ++i) segtest::addNode(&line->children, {346 + i * 48, 130, 385 + i * 48, 169});
   tree.fit();
-  ASSERT_EQ(splitBlocksAtCells(region.state()), 1);
+  ASSERT_EQ(splitBlocksAtCells(region.state(), kHorizontalLine), 1);
   ASSERT_EQ(numberOfOutline(region.state().outlines), 2);
   EXPECT_EQ(segtest::boxOf(region.state().outlines->next), (segtest::Box{150, 130, 285, 169}));
   EXPECT_EQ(segtest::boxOf(region.state().outlines->prev), (segtest::Box{346, 130, 481, 169}));

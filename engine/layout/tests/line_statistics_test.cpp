@@ -20,12 +20,12 @@ TEST(LineStatistics, OneLineGivesItsHeightAndNoSpacing) {
   LayoutState& s = region.state();
   addNode(&s.outlines, {40, 40, 600, 91});
   s.lineGap = 7;
-  EXPECT_EQ(measureLineHeight(s), 1);
+  EXPECT_EQ(measureLineThickness(s, kHorizontalLine), 1);
   EXPECT_EQ(s.lineHeight, 52);
-  EXPECT_EQ(measureLineSpacing(s), 0);
+  EXPECT_EQ(measureLineSpacing(s, kHorizontalLine), 0);
   EXPECT_EQ(s.lineGap, 7);
   freeOutlineList(&s.outlines);  // no lines at all: nothing set
-  EXPECT_EQ(measureLineHeight(s), 0);
+  EXPECT_EQ(measureLineThickness(s, kHorizontalLine), 0);
 }
 
 TEST(LineStatistics, LineSpacingIsAtLeastTwoThirdsOfTheLineHeight) {
@@ -40,10 +40,29 @@ TEST(LineStatistics, LineSpacingIsAtLeastTwoThirdsOfTheLineHeight) {
     LayoutState& s = region.state();
     addNode(&s.outlines, {40, 40, 600, 79});
     addNode(&s.outlines, {40, c.secondTop, 600, c.secondTop + 39});
-    ASSERT_EQ(measureLineHeight(s), 1);
+    ASSERT_EQ(measureLineThickness(s, kHorizontalLine), 1);
     EXPECT_EQ(s.lineHeight, 40);
-    ASSERT_EQ(measureLineSpacing(s), 1);
+    ASSERT_EQ(measureLineSpacing(s, kHorizontalLine), 1);
     EXPECT_EQ(s.lineGap, c.spacing) << "second top " << c.secondTop;
+  }
+}
+
+// Both directions measure across their lines: the same two lines, laid
+// across the page for horizontal text and down it for vertical text, give
+// the same thickness and spacing in the direction's own fields.
+TEST(LineStatistics, BothDirectionsMeasureThicknessAndSpacingAcrossTheirLines) {
+  for (const LineAxis& axis : {kHorizontalLine, kVerticalLine}) {
+    RegionFixture region(800, 800);
+    region.chars(40, 40, 48, 64);
+    LayoutState& s = region.state();
+    for (const Box& b : {Box{40, 40, 600, 79}, Box{40, 108, 600, 147}}) {
+      addNode(&s.outlines, axis.vertical ? Box{b[1], b[0], b[3], b[2]} : b);
+    }
+    ASSERT_EQ(measureLineThickness(s, axis), 1) << axis.vertical;
+    ASSERT_EQ(measureLineSpacing(s, axis), 1) << axis.vertical;
+    EXPECT_EQ(axis.vertical ? s.columnWidth : s.lineHeight, 40) << axis.vertical;
+    EXPECT_EQ(axis.vertical ? s.columnGap : s.lineGap, 30) << axis.vertical;
+    EXPECT_EQ(s.lineHeight + s.columnWidth, 40) << "the other direction's fields stay unset";
   }
 }
 
@@ -77,7 +96,7 @@ TEST(LineStatistics, LineHeightLeavesOutLinesFarFromTheMean) {
     addNode(&s.outlines, {10, y, 700, y + h - 1});
     y += h + 30;
   }
-  ASSERT_EQ(measureLineHeight(s), 1);
+  ASSERT_EQ(measureLineThickness(s, kHorizontalLine), 1);
   EXPECT_EQ(s.lineHeight, 40);
   EXPECT_EQ(segtest::boxes(s.outlines).size(), 5u);
   EXPECT_EQ(s.outlines->prev->kind, -1);  // the 80 was not selected
@@ -89,17 +108,18 @@ TEST(LineStatistics, LineClasses) {
   struct Case {
     const char* name;
     std::int32_t height;
-    bool wideLineBelow;
+    int widerLine;  // 1 below the line, -1 above it (earlier in top-edge order), 0 none
     bool european;
     std::int16_t expected;
   };
   const Case cases[] = {
-      {"small above a wider line", 16, true, false, kLineClassSmall},
-      {"small, nothing below", 16, false, false, kLineClassNormal},
-      {"small above a wider line, European", 16, true, true, kLineClassNormal},
-      {"tall", 70, false, false, kLineClassTall},
-      {"tall in European text", 70, false, true, kLineClassNormal},
-      {"very tall in European text", 100, false, true, kLineClassTall},
+      {"small above a wider line", 16, 1, false, kLineClassThin},
+      {"small, nothing below", 16, 0, false, kLineClassNormal},
+      {"small below a wider line", 16, -1, false, kLineClassNormal},
+      {"small above a wider line, European", 16, 1, true, kLineClassNormal},
+      {"tall", 70, 0, false, kLineClassThick},
+      {"tall in European text", 70, 0, true, kLineClassNormal},
+      {"very tall in European text", 100, 0, true, kLineClassThick},
   };
   for (const Case& c : cases) {
     RegionFixture region(800, 400);
@@ -107,9 +127,10 @@ TEST(LineStatistics, LineClasses) {
     LayoutState& s = region.state();
     s.lineHeight = 40;
     s.lineGap = 26;
+    if (c.widerLine < 0) addNode(&s.outlines, {40, 55, 600, 94});
     Outline* line = addNode(&s.outlines, {200, 100, 400, 100 + c.height - 1});
-    if (c.wideLineBelow) addNode(&s.outlines, {40, 100 + c.height + 5, 600, 100 + c.height + 44});
-    EXPECT_EQ(classifyLines(s), 1);
+    if (c.widerLine > 0) addNode(&s.outlines, {40, 100 + c.height + 5, 600, 100 + c.height + 44});
+    EXPECT_EQ(classifyLines(s, kHorizontalLine), 1);
     EXPECT_EQ(line->kind, c.expected) << c.name;
   }
 }
@@ -121,7 +142,7 @@ TEST(LineStatistics, AutomaticAreasHaveOnlyNormalLines) {
   s.lineHeight = 40;
   addNode(&s.outlines, {200, 100, 400, 110});
   addNode(&s.outlines, {200, 200, 400, 399});
-  EXPECT_EQ(classifyLines(s), 1);
+  EXPECT_EQ(classifyLines(s, kHorizontalLine), 1);
   for (const Outline* l : dorvane::listNodes(s.outlines)) EXPECT_EQ(l->kind, kLineClassNormal);
 }
 
@@ -136,7 +157,7 @@ TEST(LineStatistics, DotAreaLinesGoWithTheirDots) {
   for (int i = 0; i < 30; ++i) region.dot(42 + 6 * i, 60, 3);
   for (int i = 0; i < 10; ++i) region.dot(42 + 6 * i, 160, 3);
   region.dot(600, 300, 3);
-  EXPECT_EQ(deleteDotAreaLines(s), 1);
+  EXPECT_EQ(deleteDotAreaLines(s, kHorizontalLine), 1);
   EXPECT_EQ(segtest::boxes(s.outlines), (std::vector<Box>{{40, 140, 239, 179}}));
   EXPECT_EQ(numberOfOutline(s.tinyOutlines), 11);
 }
@@ -162,7 +183,7 @@ TEST(LineStatistics, LinesNearPictures) {
     LayoutState& s = region.state();
     s.lineHeight = 40;
     s.lineGap = 26;
-    EXPECT_EQ(deleteLinesNearPictures(s), 1);
+    EXPECT_EQ(deleteLinesNearPictures(s, kHorizontalLine), 1);
     EXPECT_EQ(numberOfOutline(s.outlines), c.kept ? 1 : 0) << c.name;
   }
 }
@@ -190,7 +211,7 @@ TEST(PictureFrames, DenseTallPicturesGetFourEdgesUnlessALineSticksOut) {
     region.chars(40, 40, 48, 64).picture(100, 100, 499, 499, c.percent, c.mark);
     LayoutState& s = region.state();
     if (c.line) addNode(&s.outlines, c.lineBox);
-    ASSERT_EQ(addPictureFrameEdges(s), 1) << c.name;
+    ASSERT_EQ(addPictureFrameEdges(s, kHorizontalLine), 1) << c.name;
     EXPECT_EQ(numberOfOutline(s.hFrameLines) + numberOfOutline(s.vFrameLines), c.edges) << c.name;
     if (c.edges == 4) {
       EXPECT_EQ(segtest::boxes(s.hFrameLines), (std::vector<Box>{{100, 100, 499, 100}, {100, 499, 499, 499}}));

@@ -55,7 +55,7 @@ int runInOrder(const std::vector<std::function<int()>>& steps) {
 int runLineSteps(RegionFixture& region) {
   LayoutState& s = region.state();
   return runInOrder({[&] { return groupOutlineBySizeBand(s, region.bandReach()); },
-                     [&] { return addPictureFrameEdges(s); }, [&] { return prepareLinesH(s); }});
+                     [&] { return addPictureFrameEdges(s, kHorizontalLine); }, [&] { return prepareLinesH(s); }});
 }
 
 // Steps 3 to 12 of the horizontal driver for a non-automatic area without

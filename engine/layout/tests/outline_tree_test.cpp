@@ -90,7 +90,7 @@ TEST(OutlineTree, InnerElementsBlocksAndCharacters) {
   Outline* inner = addNode(&s.outlines, {10, 10, 20, 20});
   addNode(&inner->children, {10, 10, 20, 20});
   addNode(&s.outlines, {150, 0, 200, 50});
-  ASSERT_EQ(absorbInnerOutline(s.outlines), 1);
+  ASSERT_EQ(absorbInnerOutline(s.outlines, kHorizontalLine), 1);
   EXPECT_EQ(segtest::childCounts(s.outlines), (std::vector<int>{2, 0}));
 
   // The same list taken as blocks: nothing lies inside another any more.

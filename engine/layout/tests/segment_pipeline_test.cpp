@@ -35,7 +35,7 @@ int runFirstSteps(RegionFixture& region) {
   LayoutState& s = region.state();
   int r = groupOutlineBySizeBand(s, region.bandReach());
   const SegmentArea area = segmentAreaOf(s);
-  if (r == 1 && !area.automatic && !area.keepAll) r = addPictureFrameEdges(s);
+  if (r == 1 && !area.automatic && !area.keepAll) r = addPictureFrameEdges(s, kHorizontalLine);
   if (r == 1) r = prepareLinesH(s);
   if (r == 1) r = area.automatic ? makeBlocksAuto(s) : makeBlocksFixed(s);
   if (r == 1) r = joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps);

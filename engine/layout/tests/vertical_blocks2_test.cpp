@@ -20,6 +20,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"
+#include "engine/layout/segmentation/block_splits.h"
 #include "engine/layout/segmentation/vertical_direction.h"
 #include "engine/layout/segmentation/vertical_merges.h"
 #include "engine/layout/segmentation/vertical_splits.h"
@@ -391,7 +392,7 @@ TEST(VerticalSplits, ATallBlockWithAHeadingOverBothTiersIsCutBelowTheHeading) {
     for (int k = 0; k < 8; ++k) addNode(&l->children, {l->x1, 724 + 48 * k, l->x1 + 39, 763 + 48 * k});
   }
   r.fit();
-  ASSERT_EQ(splitVBlocksIntoRows(r.s()), 1);
+  ASSERT_EQ(splitBlocksAcrossLines(r.s(), kVerticalLine), 1);
   std::vector<int> counts = lineCounts(r.s().outlines);
   std::sort(counts.begin(), counts.end());
   EXPECT_EQ(counts, (std::vector<int>{1, 5, 5}));
@@ -402,7 +403,7 @@ TEST(VerticalSplits, AWideCentralGapCutsABlockIntoTwoBlocksOfThreeLines) {
   Outline* b = r.block();
   for (const std::int32_t x : {1928, 1864, 1800, 1128, 1064, 1000}) r.vline(b, x, 100, 12);
   r.fit();
-  ASSERT_EQ(splitVBlocksIntoColumns(r.s()), 1);
+  ASSERT_EQ(splitBlocksBetweenLines(r.s(), kVerticalLine), 1);
   ASSERT_EQ(lineCounts(r.s().outlines), (std::vector<int>{3, 3}));
   EXPECT_EQ(r.s().outlines->next->x1, 1800);  // right to left
   EXPECT_EQ(r.s().outlines->next->kind, 0);
@@ -468,7 +469,7 @@ TEST(VerticalSplits, ABlockIsCutAtAWhiteRowNearACellTop) {
     r.s().cellGrid[0] = {0, 0, 2900, cellTop - 1, 0};
     r.s().cellGrid[1] = {0, cellTop, 2900, 1999, 0};
     r.s().ySepCount = r.s().xSepCount = 2;
-    ASSERT_EQ(splitVBlocksAtCellRows(r.s()), 1);
+    ASSERT_EQ(splitBlocksAtCells(r.s(), kVerticalLine), 1);
     EXPECT_EQ(r.blocks(), cellTop == 560 ? 2 : 1) << "cell top " << cellTop;
     if (cellTop == 560) {
       EXPECT_EQ(r.s().outlines->next->y2, 475);
@@ -678,7 +679,7 @@ TEST(VerticalSplits, EveryFailedAllocationEndsTheSplitsWithOutOfMemory) {
     r.fit();
   };
   expectOutOfMemoryEverywhere(build, [](VRegion& r) {
-    if (splitVBlocksIntoRows(r.s()) != 1 || splitVBlocksIntoColumns(r.s()) != 1) return -111;
+    if (splitBlocksAcrossLines(r.s(), kVerticalLine) != 1 || splitBlocksBetweenLines(r.s(), kVerticalLine) != 1) return -111;
     return splitHeadingVLines(r.s());
   });
 }

@@ -18,7 +18,9 @@
 #include "engine/layout/segmentation/vertical_blocks.h"
 #include "engine/layout/segmentation/vertical_gaps.h"
 #include "engine/layout/segmentation/vertical_lines.h"
-#include "engine/layout/segmentation/vertical_statistics.h"
+#include "engine/layout/segmentation/column_gaps.h"
+#include "engine/layout/segmentation/line_statistics.h"
+#include "engine/layout/segmentation/picture_frames.h"
 #include "engine/layout/measures/vertical_tree.h"
 
 using segtest::Box;
@@ -50,13 +52,13 @@ struct VRegion : RegionFixture {
 // The driver's steps up to the first blocks of a fixed area.
 void linesAndBlocks(LayoutState& s, std::int32_t reach) {
   ASSERT_EQ(buildVerticalLines(s, reach), 1);
-  if (measureVLineWidth(s) == 0) s.columnWidth = s.charWidth;
-  if (measureVLineSpacing(s) == 0) s.columnGap = s.hGap;
+  if (measureLineThickness(s, kVerticalLine) == 0) s.columnWidth = s.charWidth;
+  if (measureLineSpacing(s, kVerticalLine) == 0) s.columnGap = s.hGap;
   ASSERT_EQ(findVGapRects(s), 1);
   ASSERT_EQ(buildVGapBands(s), 1);
-  ASSERT_EQ(bandsToVirtualLines(s), 1);
-  deleteDottedVLines(s);
-  classifyVLines(s);
+  ASSERT_EQ(addVirtualSeparatorsInGaps(s, kVerticalLine), 1);
+  deleteDotAreaLines(s, kVerticalLine);
+  classifyLines(s, kVerticalLine);
   ASSERT_EQ(buildVBlocksFixed(s), 1);
 }
 
@@ -97,14 +99,17 @@ TEST(VerticalSegment, TwoTiersOfSixColumnsBecomeTwelveLinesAndTwoBlocks) {
 int verticalSteps(LayoutState& s, std::int32_t reach) {
   int r = buildVerticalLines(s, reach);
   if (r != 1) return r;
-  r = measureVLineWidth(s);
+  r = measureLineThickness(s, kVerticalLine);
   if (r == 0) s.columnWidth = s.charWidth;
   if (r < 0) return r;
-  r = measureVLineSpacing(s);
+  r = measureLineSpacing(s, kVerticalLine);
   if (r == 0) s.columnGap = s.hGap;
   if (r < 0) return r;
-  for (int (*step)(LayoutState&) : {frameToVirtualLines, findVGapRects, buildVGapBands, bandsToVirtualLines,
-                                    deleteVLinesBesidePictures, buildVBlocksFixed}) {
+  const auto frameEdges = [](LayoutState& t) { return addPictureFrameEdges(t, kVerticalLine); };
+  const auto nearPictures = [](LayoutState& t) { return deleteLinesNearPictures(t, kVerticalLine); };
+  const auto bandSeparators = [](LayoutState& t) { return addVirtualSeparatorsInGaps(t, kVerticalLine); };
+  for (int (*step)(LayoutState&) : {+frameEdges, findVGapRects, buildVGapBands, +bandSeparators, +nearPictures,
+                                    buildVBlocksFixed}) {
     r = step(s);
     if (r != 1) return r;
   }
@@ -176,9 +181,9 @@ TEST(VerticalSegment, WidthAndSpacingOfOneLine) {
   r.vline(100, 20, 5);
   LayoutState& s = r.state();
   ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
-  ASSERT_EQ(measureVLineWidth(s), 1);
+  ASSERT_EQ(measureLineThickness(s, kVerticalLine), 1);
   EXPECT_EQ(s.columnWidth, 40);
-  EXPECT_EQ(measureVLineSpacing(s), 0);
+  EXPECT_EQ(measureLineSpacing(s, kVerticalLine), 0);
 }
 
 TEST(VerticalSegment, SpacingOfTallColumns) {
@@ -186,8 +191,8 @@ TEST(VerticalSegment, SpacingOfTallColumns) {
   for (int i = 0; i < 3; ++i) r.vline(20 + 64 * i, 20, 12);
   LayoutState& s = r.state();
   ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
-  ASSERT_EQ(measureVLineWidth(s), 1);
-  ASSERT_EQ(measureVLineSpacing(s), 1);
+  ASSERT_EQ(measureLineThickness(s, kVerticalLine), 1);
+  ASSERT_EQ(measureLineSpacing(s, kVerticalLine), 1);
   EXPECT_EQ(s.columnWidth, 40);
   EXPECT_EQ(s.columnGap, 84 - 59 + 1);  // left edge minus right edge plus one
 }
@@ -197,7 +202,7 @@ TEST(VerticalSegment, FramesTouchedByTextGiveNoLinesUnlessMarked) {
     VRegion r(600, 600);
     r.picture(100, 100, 400, 400, 30, mark);
     addNode(&r.state().outlines, {380, 200, 420, 300});  // a line sticking out of the right side
-    ASSERT_EQ(frameToVirtualLines(r.state()), 1);
+    ASSERT_EQ(addPictureFrameEdges(r.state(), kVerticalLine), 1);
     const int expected = mark == 552 ? 2 : 0;
     EXPECT_EQ(numberOfOutline(r.state().hFrameLines), expected);
     EXPECT_EQ(numberOfOutline(r.state().vFrameLines), expected);
@@ -205,7 +210,7 @@ TEST(VerticalSegment, FramesTouchedByTextGiveNoLinesUnlessMarked) {
   VRegion r(600, 600);
   r.picture(100, 100, 400, 400, 30);
   addNode(&r.state().outlines, {450, 200, 490, 300});
-  ASSERT_EQ(frameToVirtualLines(r.state()), 1);
+  ASSERT_EQ(addPictureFrameEdges(r.state(), kVerticalLine), 1);
   EXPECT_EQ(boxes(r.state().hFrameLines), (std::vector<Box>{{100, 100, 400, 100}, {100, 400, 400, 400}}));
   EXPECT_EQ(boxes(r.state().vFrameLines), (std::vector<Box>{{100, 100, 100, 400}, {400, 100, 400, 400}}));
 }
@@ -264,7 +269,7 @@ TEST(VerticalSegment, LineClasses) {
     addLine(s, {300, 100, 314, 200});  // narrow, nothing longer beside it
     addLine(s, {80, 20, 119, 400});    // normal
     addLine(s, {60, 100, 74, 200});    // narrow beside the normal line
-    classifyVLines(s);
+    classifyLines(s, kVerticalLine);
     std::vector<int> kinds;
     for (const Outline* l : dorvane::listNodes(s.outlines)) kinds.push_back(l->kind);
     EXPECT_EQ(kinds, automatic ? (std::vector<int>{1, 1, 1, 1}) : (std::vector<int>{0, 1, 1, 2}));
@@ -275,9 +280,9 @@ TEST(VerticalSegment, FixedBlocksNeverJoinAWideLineToNormalLines) {
   VRegion r(600, 900);
   LayoutState& s = r.state();
   s.columnWidth = 40, s.columnGap = 24;
-  addLine(s, {300, 20, 339, 800}, kVLineClassNormal);
-  addLine(s, {236, 20, 275, 800}, kVLineClassNormal);
-  addLine(s, {130, 20, 211, 800}, kVLineClassWide);
+  addLine(s, {300, 20, 339, 800}, kLineClassNormal);
+  addLine(s, {236, 20, 275, 800}, kLineClassNormal);
+  addLine(s, {130, 20, 211, 800}, kLineClassThick);
   ASSERT_EQ(buildVBlocksFixed(s), 1);
   EXPECT_EQ(childCounts(s.outlines), (std::vector<int>{2, 1}));
 }
