@@ -387,7 +387,7 @@ TEST_F(RenderedWords, AWordReadAgainIsAnsweredWithoutTesseractInItsOwnPlace) {
     for (int half = 0; half < 2; ++half)
       std::copy_n(&one.bits[static_cast<std::size_t>(y) * one.bytesPerRow], one.bytesPerRow,
                   &two.bits[static_cast<std::size_t>(y) * two.bytesPerRow + half * one.bytesPerRow]);
-  CPICT_INFO page = pageOf(two);
+  CPICT_INFO page = dictbuild::bitPicture(two);
   const int shift = one.bytesPerRow * 8;
   const Rect inks[2] = {ink, Rect{ink.x1 + shift, ink.y1, ink.x2 + shift, ink.y2}};
 
