@@ -48,7 +48,7 @@ void growBy(Outline& box, const Outline& c) {
 // copies of its excluded fields and own boxes.
 int setUpTrial(LayoutState& trial, const LayoutState& s) {
   if (initLayoutState(trial) != 1) return kNoMemory;
-  trial.page = s.page;
+  sharePageOf(trial, s);
   trial.workRect = s.workRect;
   trial.areaRect = s.areaRect;
   trial.charWidth = s.charWidth;

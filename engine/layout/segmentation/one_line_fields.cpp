@@ -117,7 +117,7 @@ int layoutUserfldAsOneLine(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO
 }
 
 int layoutOneLineFlds(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep,
-                      const RecognitionPort& recognition) {
+                      const RecognitionPort& recognition, const TrialLayout& trials) {
   if (flds == nullptr || image == nullptr) return kOk;
   LayoutFlds local{};
   auto failed = [&] {
@@ -136,6 +136,7 @@ int layoutOneLineFlds(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
     ScopedLayoutState state;
     if (state.init() != kOk) return failed();
     state->page.recognition = &recognition;
+    state->trialLayout = &trials;
     const int r = layoutUserfldAsOneLine(rects, &local, image, rcgImage, &area->attr, area->children, area->recg,
                                          keep, *state);
     if (r == kNoMemory) return failed();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/neighbour_gaps.h"
@@ -46,7 +45,7 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
   scratch.closedImage = state.closedImage;
   scratch.rcgImage = state.rcgImage;
   scratch.keisen = state.keisen;
-  scratch.page = state.page;
+  sharePageOf(scratch, state);
   scratch.attrs = state.attrs;
   scratch.origAttrs = state.attrs;
   for (const Outline* line : listNodes(block.children)) {
@@ -200,12 +199,12 @@ int layoutTrial(const quvel::Rect& rect, int singleColumn, bool vertical, Layout
                 bool& fields) {
   ScopedLayoutState trial;
   if (trial.init() != kSegmentOk) return kSegmentNoMemory;
-  trial->page = state.page;
+  sharePageOf(*trial, state);
   AreaAttributes attrs = trialAttributes(state.attrs, singleColumn, vertical);
   const quvel::Rect rects[2] = {rect, rect};
   LayoutFlds out{};
-  const int r = engineServices().layoutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs, nullptr,
-                                            nullptr, 0, *trial, state.closedImage);
+  const int r = trialLayoutOf(state).layOutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs,
+                                                nullptr, nullptr, 0, *trial, state.closedImage);
   LineSpread spread;
   fields = numberOfFlds(out.list[kLayoutFields]) > 0;
   addTextLines(out.list[kLayoutFields], vertical, spread);
