@@ -4,16 +4,17 @@
 
 #include <cstdint>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/records.h"
 #include "engine/layout/measures/segment_area.h"
 
 // Ends the driver with a failed step's answer.
-#define SEG_TRY(expr)                      \
-  do {                                     \
-    if (const int r_ = (expr); r_ != 1) {  \
-      return r_;                           \
-    }                                      \
+#define SEG_TRY(expr)                                       \
+  do {                                                      \
+    if (const int r_ = (expr); r_ != dorvane::layout::kOk) { \
+      return r_;                                            \
+    }                                                       \
   } while (0)
 
 // A join distance that no gap reaches.

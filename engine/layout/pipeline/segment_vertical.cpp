@@ -1,5 +1,6 @@
 #include "engine/layout/pipeline/segment_vertical.h"
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/outline_lists.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 
 int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps); }
 
@@ -54,7 +56,7 @@ int prepareLinesV(LayoutState& s, const SegmentArea& a) {
   SEG_TRY(gapBands(s, a));
   if (measureVLineWidth(s) != kOk) s.columnWidth = s.charWidth;
   const int spacing = measureVLineSpacing(s);
-  if (spacing == -111) return spacing;
+  if (spacing == kNoMemory) return spacing;
   if (spacing != kOk) s.columnGap = s.hGap;
   if (s.columnGap < s.hGap / 2) s.columnGap = s.hGap * 80 / 100;
   (void)deleteDottedVLines(s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -16,8 +17,8 @@ namespace {
 
 using quvel::alloc::AllocArray;
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr int kLeastChars = 7;
 constexpr int kLeastSamples = 5;
 

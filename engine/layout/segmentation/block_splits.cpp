@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/robust_average.h"
 #include "records/circular_list.h"
@@ -18,8 +19,8 @@ namespace {
 
 using quvel::alloc::AllocArray;
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr double kCountedSizeMm = 0.8;
 constexpr std::int32_t kSidePercent = 20;
 constexpr std::int32_t kNarrowPercent = 30;

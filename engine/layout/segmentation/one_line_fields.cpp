@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/core/components.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/outline_cleanup.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr std::int32_t kExtractionLimit = 1000000;
 // An ordinary text line.
 constexpr std::int16_t kOrdinaryLine = 1;

@@ -61,7 +61,7 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
   return kSegmentOk;
 }
 
-// Step 4: the components prepared as the region pipeline does. 0 when the
+// The components prepared as the region pipeline does. 0 when the
 // character size cannot be estimated.
 int prepareComponents(LayoutState& s) {
   if (classifyOutlineBySize(s) == kSegmentNoMemory) return kSegmentNoMemory;
@@ -93,7 +93,9 @@ int measureBlock(LayoutState& s, BlockStatistics& st) {
 
 std::uint8_t byHeight(const Outline& b) { return outlineHeight(b) >= outlineWidth(b) ? kVertical : kHorizontal; }
 
-// Step 6: both statistics found.
+// The decision when both gap statistics were found: the baseline and
+// centreline spreads, the block's shape, the gap ratio, and for a large
+// block the trial layouts.
 int decideFromBothGaps(Outline& block, LayoutState& state, const LayoutState& s, const BlockStatistics& st) {
   const double gx = s.hGap, gy = s.vGap, p = st.sx * st.sy;
   const double m = std::min(s.charWidth, s.charHeight);
