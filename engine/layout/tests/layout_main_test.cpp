@@ -7,6 +7,7 @@
 #include "engine/core/components.h"
 #include "engine/layout/rules/dotted_separators.h"
 #include "engine/layout/pipeline/layout_main.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "engine/layout/fixtures/mixed_page.h"
 #include "engine/layout/tests/fake_recogniser.h"
@@ -246,6 +247,50 @@ TEST_F(RegionPipeline, VoidRuledLinesComeFromTheRowSeparators) {
   EXPECT_EQ(keisentest::flagsOf(out.lists.horizontal),
             (std::vector<int>{kSeparatorBorder, kSeparatorWhiteGap, kSeparatorBorder}));
   EXPECT_EQ(out.lists.vertical, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// An automatic area whose characters stand as far apart across as down:
+// only the trial layouts decide its writing direction. The layout main hands
+// the region pipeline's trials to its work state, so its fields are those of
+// a run with the pipeline's trials, not of a run without them.
+TEST_F(LayoutMain, TheLayoutMainHandsThePipelinesTrialsDown) {
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 8; ++col) fill(200 + col * 50, 150 + row * 50, 235 + col * 50, 185 + row * 50);
+  const quvel::Rect area{150, 100, 650, 600};
+  const auto directionsOf = [](const Fld* list) {
+    std::vector<int> d;
+    // Direction and kind of each field, as direction x 1000 + kind.
+    for (const Fld* f : dorvane::listNodes(list)) d.push_back(f->attr.direction * 1000 + f->attr.kind);
+    return d;
+  };
+  const auto runArea = [&](const TrialLayout* trials) {
+    OwnedLayout out;
+    AreaAttributes attrs{};
+    attrs.code = kAreaCodeAuto;
+    attrs.direction = kDirectionUndecided;
+    const quvel::Rect rects[2] = {area, area};
+    state_.page = reader_.context();
+    state_.trialLayout = trials;
+    EXPECT_EQ(layoutArea(rects, &out.flds, page_.record(), rcg_.record(), nullptr, &attrs, nullptr, nullptr, 0,
+                         state_, nullptr),
+              1);
+    return directionsOf(out[kLayoutFields]);
+  };
+  // Without trials the direction stays undecided (4); the pipeline's trial
+  // layouts decide it (0, written across).
+  const PipelineTrials pipeline;
+  const std::vector<int> withTrials = runArea(&pipeline);
+  EXPECT_EQ(withTrials, (std::vector<int>{kFldKindTable}));
+  EXPECT_EQ(runArea(nullptr), (std::vector<int>{kDirectionUndecided * 1000 + kFldKindTable}));
+
+  Fld* a = addArea(&flds_[kLayoutAreas], {area.x1, area.y1, area.x2, area.y2}, kAreaCodeAuto);
+  a->attr.direction = kDirectionUndecided;
+  ASSERT_EQ(layout(), 1);
+  EXPECT_EQ(directionsOf(flds_[kLayoutFields]), withTrials);
 }
 
 }  // namespace
