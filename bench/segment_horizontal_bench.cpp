@@ -20,13 +20,11 @@ namespace {
 
 using benchpage::PageComponents;
 
-using benchpage::ReadEverythingWell;
 
 void segmentHorizontalPage(benchmark::State& bench) {
   LayoutThresholdInit();
   normalizeLayoutThreshold(300);
   PageComponents page;
-  ReadEverythingWell recogniser;
   ScopedLayoutState region;
   if (region.init() != 1) {
     bench.SkipWithError("no memory for the layout state");

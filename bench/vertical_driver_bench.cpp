@@ -1,8 +1,8 @@
 // The vertical segmentation driver on a vertical A4 page at 300 dpi: two
 // tiers of twenty columns of thirty glyphs set apart by a horizontal rule,
 // each tier with a horizontal caption of digits under it, and a square
-// grid of glyphs beside the upper tier. The layout main
-// and the region pipeline are in the service table, so the block trial
+// grid of glyphs beside the upper tier. The layout main is in the service
+// table and the region pipeline's trials in the state, so the block trial
 // layouts and the captions' horizontal re-layout run as on a page; the
 // recogniser reads every box well.
 // Target: under 1 s in Release.
@@ -13,13 +13,13 @@
 #include "engine/core/components.h"
 #include "engine/core/engine_services.h"
 #include "engine/layout/pipeline/layout_main.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
-#include "engine/layout/segmentation/line_grouping.h"
 #include "engine/layout/pipeline/segment_horizontal.h"
 #include "engine/layout/pipeline/segment_vertical.h"
 #include "platform/imageio/imageio.h"
@@ -62,28 +62,36 @@ bool drawVerticalPage(CPICT_INFO& page) {
 // Nested layouts of one run: the captions' re-layouts and the trials.
 int nestedLayouts = 0;
 
+// The layout main counted in the service table.
 struct Services {
   EngineServices saved = engineServices();
   Services() {
-    EngineServices& s = engineServices();
-    s.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
-                         std::int16_t keep, CPICT_INFO* closedImage) {
+    engineServices().layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                                        KeisenLists* keisen, std::int16_t keep, CPICT_INFO* closedImage) {
       ++nestedLayouts;
       return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
     };
-    s.layoutArea = [](const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
-                      KeisenLists* keisen, AreaAttributes* attrs, Fld* excluded, Recg* own, std::int16_t keep,
-                      LayoutState& state, CPICT_INFO* closedImage) {
-      ++nestedLayouts;
-      return ::layoutArea(rects, out, image, rcgImage, keisen, attrs, excluded, own, keep, state, closedImage);
-    };
-    s.segmentHorizontal = ::segmentHorizontal;
-    s.segmentVertical = ::segmentVertical;
-    s.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
-      return ::groupOutlineBySizeBand(state, reach);
-    };
   }
   ~Services() { engineServices() = saved; }
+};
+
+// The region pipeline's trials, counted.
+struct CountedTrials final : TrialLayout {
+  PipelineTrials pipeline;
+  int layOutArea(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                 KeisenLists* keisen, AreaAttributes* attrs, Fld* excluded, Recg* own, std::int16_t keep,
+                 LayoutState& state, CPICT_INFO* closedImage) const override {
+    ++nestedLayouts;
+    return pipeline.layOutArea(rects, out, image, rcgImage, keisen, attrs, excluded, own, keep, state, closedImage);
+  }
+  int decideDirectionByLineSpread(std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
+                                  LayoutState& state) const override {
+    return pipeline.decideDirectionByLineSpread(direction, rect, singleColumn, state);
+  }
+  int groupOutlineBySizeBand(LayoutState& state, std::int32_t joinDistance) const override {
+    return pipeline.groupOutlineBySizeBand(state, joinDistance);
+  }
+  int decidePictureCandidates(LayoutState& state) const override { return pipeline.decidePictureCandidates(state); }
 };
 
 void segmentVerticalPage(benchmark::State& bench) {
@@ -91,8 +99,8 @@ void segmentVerticalPage(benchmark::State& bench) {
   normalizeLayoutThreshold(300);
   VLayoutThresholdInit();
   normalizeVLayoutThreshold(1, 300);
-  benchpage::ReadEverythingWell recogniser;
   Services services;
+  const CountedTrials trials;
   CPICT_INFO page;
   if (!drawVerticalPage(page)) {
     bench.SkipWithError("no memory for the page");
@@ -111,6 +119,7 @@ void segmentVerticalPage(benchmark::State& bench) {
     LayoutState& s = *region;
     s.image = s.rcgImage = &page;
     s.page.recognition = &benchpage::everyBoxReadWell();
+    s.trialLayout = &trials;
     s.workRect = s.areaRect = {0, 0, kWidth - 1, kHeight - 1};
     s.attrs.direction = kDirectionDecidedVertical;
     s.attrs.charKindMask = 0x3F;

@@ -4,11 +4,10 @@
 // Target: under 0.5 s.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
-#include "engine/layout/pipeline/region_pipeline.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/segmentation/vertical_direction.h"
 
 namespace {
@@ -18,8 +17,7 @@ void trialLayoutOfABlock(benchmark::State& bench) {
   normalizeLayoutThreshold(300);
   VLayoutThresholdInit();
   normalizeVLayoutThreshold(1, 300);
-  const EngineServices saved = engineServices();
-  engineServices().layoutArea = ::layoutArea;
+  const PipelineTrials trials;
   CPICT_INFO picture;
   pagetest::drawTextPage(picture);
   ScopedLayoutState region;
@@ -28,6 +26,7 @@ void trialLayoutOfABlock(benchmark::State& bench) {
     return;
   }
   region->image = region->rcgImage = &picture;
+  region->trialLayout = &trials;
   region->attrs.direction = kDirectionDecidedVertical;
   const quvel::Rect block{200, 200, 200 + 1200 - 1, 200 + 720 - 1};  // 100 x 60 mm
   int vertical = 0;
@@ -37,7 +36,6 @@ void trialLayoutOfABlock(benchmark::State& bench) {
     vertical += direction == kDirectionDecidedVertical;
   }
   bench.counters["vertical"] = vertical;
-  engineServices() = saved;
   ClearCPictInfo(&picture);
 }
 BENCHMARK(trialLayoutOfABlock)->Unit(benchmark::kMillisecond);

@@ -18,22 +18,6 @@ int messagesOff(void*, int) { return 1; }
 const char* noCharKindTitleFile() { return ""; }
 int noTemplateDialog() { return 0; }
 int noTemplateNamePath(char*, std::size_t, const char*, int) { return 0; }
-// Writing direction and virtual resolution.
-int noAreaLayout(const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes*, Fld*, Recg*,
-                 std::int16_t, LayoutState&, CPICT_INFO*) {
-  return kEngineNotRun;
-}
-int noLineSpreadDecision(std::int16_t*, const quvel::Rect&, int, LayoutState&) { return kEngineNotRun; }
-int noSizeBandGrouping(LayoutState&, std::int32_t) { return kEngineNotRun; }
-int noPictureDecision(LayoutState&) { return kEngineNotRun; }
-// Layout main and the region pipeline.
-int noDriver(LayoutFlds*, LayoutState&, std::int16_t) { return kEngineNotRun; }
-
-// Horizontal segmentation driver: steps skipped.
-int judgementSkipped(LayoutState&, int) { return 1; }
-int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
-int fieldStepSkipped(Fld*) { return 1; }
-
 // Recognition dispatch and field recognition: the message box.
 int messageTextOff(const char*) { return 1; }
 
@@ -48,18 +32,6 @@ constexpr EngineServices kPending{
     .charKindTitleFile = noCharKindTitleFile,
     .templateDialogMode = noTemplateDialog,
     .makeTemplateNamePath = noTemplateNamePath,
-    // Writing direction and virtual resolution
-    .layoutArea = noAreaLayout,
-    .decideDirectionByLineSpread = noLineSpreadDecision,
-    .groupOutlineBySizeBand = noSizeBandGrouping,
-    .decidePictureCandidates = noPictureDecision,
-    // Layout main and the region pipeline
-    .segmentHorizontal = noDriver,
-    .segmentVertical = noDriver,
-    // Horizontal segmentation driver
-    .judgePendingAreasByRecog = judgementSkipped,
-    .removeSmallLines = fieldStepSkipped,
-    .relayoutTableFlds = areaStepSkipped,
     // Recognition dispatch and field recognition: the message box
     .showMessageText = messageTextOff,
 };

@@ -97,33 +97,12 @@ void registerFrameServices() {
                               std::int16_t keep, CPICT_INFO* closedImage) {
     return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, framePageContext());
   };
-  services.layoutArea = ::layoutArea;
-  // The segmentation's line grouping, for the density trial of the layout.
-  services.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
-    return ::groupOutlineBySizeBand(state, reach);
-  };
-  // The picture and table decision, for the density trial of the layout.
-  services.decidePictureCandidates = ::decidePictureCandidates;
-  // Ruby lines leave the result fields of an area that asks for it.
-  services.removeSmallLines = ::removeSmallLines;
-  // The horizontal segmentation driver of the region pipeline.
-  services.segmentHorizontal = ::segmentHorizontal;
-  services.segmentVertical = ::segmentVertical;
-  services.judgePendingAreasByRecog = ::judgePendingAreasByRecog;
-  // The segmentation's trial layout of one block, for the direction of a
-  // caller's area that the gap ratio leaves open.
-  services.decideDirectionByLineSpread = [](std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
-                                            LayoutState& state) {
-    return ::decideDirectionByTrial(direction, rect, singleColumn, state);
-  };
   registerCharKindServices(services);
   // The segmentation's fixed-character boxes of a caller's area, read with
   // the frame's recognisers.
   services.layoutUserfldChars = [](Fld* field, CPICT_INFO* image, KeisenLists* ruledLines) {
     return ::layoutUserfldChars(field, image, ruledLines, frameRecognisers());
   };
-  // The table relayout of an area's result fields.
-  services.relayoutTableFlds = ::relayoutTableFlds;
   registerRecognitionServices(services);
   const KestrunEngineLink link{GetLowQualityRecog, GetRejectoutRecog, GetGimg0};
   RegisterKestrunEngineLink(&link);

@@ -24,6 +24,7 @@
 #include "engine/layout/rules/keisen_detection.h"
 #include "engine/layout/segmentation/field_reorder.h"
 #include "engine/layout/pipeline/one_area_layout.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/segmentation/one_line_fields.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
@@ -568,7 +569,8 @@ short ImmediateLayout(void* window, AreaAttributes* attr, Fld** areaList, const 
 short ReorderLayout(int mode, Fld** areaList) { return dorvane::ReorderLayout(engineLayoutEntrySteps(), mode, areaList); }
 
 int getLayoutOneLineFldFromUserfld(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep) {
-  return layoutOneLineFlds(flds, image, rcgImage, keep, frameRecognisers());
+  const PipelineTrials trials;
+  return layoutOneLineFlds(flds, image, rcgImage, keep, frameRecognisers(), trials);
 }
 
 short ReLayout(void*, void*, void*, void*, void*, void*, void*) { return kEngineOk; }

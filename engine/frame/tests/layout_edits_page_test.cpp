@@ -130,8 +130,6 @@ TEST_F(LayoutEditsPage, VerticalOrderReadsTheFieldsRightToLeft) {
 
 TEST_F(LayoutEditsPage, TheGridOfARuledTableLiesOnItsRules) {
   REQUIRE_FACE(face, "ipa-gothic");
-  ASSERT_NE(engineServices().decidePictureCandidates, pendingEngineServices().decidePictureCandidates)
-      << "the picture and table decision is not registered: no table field would be made";
   // Three rows of four cells 300 x 120, three pixels rules.
   constexpr std::int32_t left = 200, top = 300, w = 300, h = 120;
   for (int r = 0; r <= 3; ++r) pagetest::fill(page(), left, top + r * h, left + 4 * w + 2, top + r * h + 2);

@@ -58,7 +58,6 @@ class PageLayout : public dorvane::test::FrameTest {};
 TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
   RegisteredServices services;
   EXPECT_NE(engineServices().layoutFldList, pendingEngineServices().layoutFldList);
-  EXPECT_EQ(engineServices().layoutArea, &layoutArea);
 }
 
 TEST_F(PageLayout, TheFrameHandsItsRecognisersDownWithThePage) {

@@ -107,8 +107,6 @@ TEST_F(PostStepsPage, TwoBlocksSideBySideAboveAFullWidthOneReadLeftRightBottom) 
 // are one cell (no rule between them).
 TEST_F(PostStepsPage, ARuledTableWithACellSpanningTwoColumnsGetsOneMergeGroup) {
   REQUIRE_FACE(face, "ipa-gothic");
-  ASSERT_NE(engineServices().decidePictureCandidates, pendingEngineServices().decidePictureCandidates)
-      << "the picture and table decision is not registered: no table field would be made";
   constexpr std::int32_t left = 200, top = 300, w = 400, h = 150;
   for (int r = 0; r <= 2; ++r) pagetest::fill(page(), left, top + r * h, left + 3 * w + 2, top + r * h + 2);
   for (int c = 0; c <= 3; ++c) {

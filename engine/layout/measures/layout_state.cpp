@@ -45,8 +45,10 @@ void resetLayoutState(LayoutState& state) {
   SeparatorItem* ySeps = state.ySeps;
   SeparatorItem* xSeps = state.xSeps;
   const PageContext page = state.page;
+  const TrialLayout* trials = state.trialLayout;
   state = LayoutState{};
   state.page = page;
+  state.trialLayout = trials;
   if (ySeps != nullptr) std::memset(static_cast<void*>(ySeps), 0, kSeparatorArrayBytes);
   if (xSeps != nullptr) std::memset(static_cast<void*>(xSeps), 0, kSeparatorArrayBytes);
   state.ySeps = ySeps;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/core/recognition_port.h"
+#include "engine/layout/measures/trial_layout.h"
 #include "records/records.h"
 #include "records/keisen.h"
 #include "platform/base/rect.h"
@@ -111,10 +112,21 @@ struct LayoutState {
   // layout main was given them. A trial layout of its own copies its
   // parent's. Kept by resetLayoutState.
   PageContext page;
+  // The region pipeline's trial layouts, for the steps below it that lay an
+  // area out again (trial_layout.h); borrowed, or null. Kept by
+  // resetLayoutState.
+  const TrialLayout* trialLayout = nullptr;
 };
 
 // The recognisers of the page a record lays out.
 inline const RecognitionPort& recognitionOf(const LayoutState& state) { return recognitionOf(state.page); }
+
+// A trial or scratch record of `parent`'s area reads the same page and lays
+// out again with the same trials.
+inline void sharePageOf(LayoutState& child, const LayoutState& parent) {
+  child.page = parent.page;
+  child.trialLayout = parent.trialLayout;
+}
 
 // Zeroes the record and allocates both separator arrays zero-filled.
 // Returns 1, or kNoMemory when memory runs out; the record then holds no array
@@ -123,7 +135,7 @@ inline const RecognitionPort& recognitionOf(const LayoutState& state) { return r
 
 // Starts a new area: releases what the record still owns (as
 // clearLayoutState), then zeroes both separator arrays and every other
-// field, keeping the two arrays and the page context.
+// field, keeping the two arrays, the page context and the trial layouts.
 void resetLayoutState(LayoutState& state);
 
 // Releases every component list, the cell grid, excludedFlds and ownRecgs

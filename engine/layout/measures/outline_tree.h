@@ -15,14 +15,16 @@
 #include <cstdint>
 
 #include "engine/core/line_axis.h"
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/outline.h"
 
-// Result codes of the segmentation steps.
+// Result codes of the segmentation steps: the layout's, and what a
+// measurement answers when it found nothing to measure.
 enum : int {
-  kSegmentOk = 1,
-  kSegmentNotSet = 0,  // a measurement found nothing to measure
-  kSegmentNoMemory = -111,
+  kSegmentOk = dorvane::layout::kOk,
+  kSegmentNotSet = 0,
+  kSegmentNoMemory = dorvane::layout::kNoMemory,
 };
 
 // Whether the node has at least one child.

@@ -11,6 +11,7 @@
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/millimetres.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "engine/layout/segmentation/field_finishing.h"
 #include "engine/layout/segmentation/reading_order.h"
@@ -250,12 +251,14 @@ int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcg
 
 int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
                   CPICT_INFO* closedImage, const PageContext& page) {
+  const PipelineTrials trials;
   ScopedLayoutState state;
   if (state.init() != kOk) {
     freeLayoutFlds(flds);
     return kNoMemory;
   }
   state->page = page;
+  state->trialLayout = &trials;
   if (layoutAreas(*flds, image, rcgImage, keisen, keep, *state, closedImage) != kOk) {
     freeLayoutFlds(flds);
     return kNoMemory;
@@ -278,9 +281,11 @@ int makeVoidKeisen(KeisenLists* out, const quvel::Rect& rect, KeisenLists* keise
   clipRectToImage(rects[0], *image);
   clipRectToImage(rects[1], *image);
   AreaAttributes attrs = voidKeisenAttributes(rows, columns, direction);
+  const PipelineTrials trials;
   ScopedLayoutState state;
   if (state.init() != kOk) return kNoMemory;
   state->page = page;
+  state->trialLayout = &trials;
   LayoutFlds local{};
   int result = layoutArea(rects, &local, image, image, keisen, &attrs, nullptr, nullptr, kPipelineKeepState, *state,
                           closedImage);

@@ -9,7 +9,7 @@
 //
 // Images are page image slots (see region_pipeline.h). `page` is the page's
 // context (recognisers and page answers), which every area's work state
-// carries.
+// carries, with the region pipeline's trial layouts (pipeline_trials.h).
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/core/set_one_field.h"
 #include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/pipeline/layout_main.h"
@@ -19,8 +20,8 @@ using dorvane::listNodes;
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 // The layout main's nested runs.
 constexpr std::int16_t kTopLevelRun = 0;
 constexpr double kTableShare = 0.7;

@@ -3,6 +3,7 @@
 #include "engine/layout/regions/image_direction.h"
 #include "engine/layout/rules/keisen_detection.h"
 #include "engine/layout/pipeline/layout_main.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/regions/region_classifier.h"
 #include "engine/layout/regions/virtual_resolution.h"
@@ -14,7 +15,8 @@ int PageLayoutMeasures::areaKind(std::int16_t* kind, CPICT_INFO* image, const qu
 }
 
 int PageLayoutMeasures::pageDensity(std::int16_t* decision, CPICT_INFO* image) const {
-  return estimatePageDensity(decision, image, page_);
+  const PipelineTrials trials;
+  return estimatePageDensity(decision, image, page_, trials);
 }
 
 int PageLayoutMeasures::textDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_t* direction) const {

@@ -7,7 +7,6 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/regions/binary_outlines.h"
 #include "engine/layout/regions/dot_cluster_noise.h"
 #include "engine/layout/rules/dotted_separators.h"
@@ -34,6 +33,8 @@
 #include "engine/layout/measures/recognition_switches.h"
 #include "engine/layout/regions/result_cleanup.h"
 #include "engine/layout/segmentation/pending_areas.h"
+#include "engine/layout/pipeline/segment_horizontal.h"
+#include "engine/layout/pipeline/segment_vertical.h"
 
 namespace {
 
@@ -282,9 +283,8 @@ int RegionRun::addRuledLines() {
 
 // The segmentation by writing direction and the clean-up of its fields.
 int RegionRun::segmentAndFinish() {
-  const EngineServices& services = engineServices();
-  const int driven = writesVertically(s_.attrs) ? services.segmentVertical(&out_, s_, keep_)
-                                                : services.segmentHorizontal(&out_, s_, keep_);
+  const int driven =
+      writesVertically(s_.attrs) ? segmentVertical(&out_, s_, keep_) : segmentHorizontal(&out_, s_, keep_);
   Fld** fields = &out_.list[kLayoutFields];
   removeOverlappingTextLines(fields);
   deleteFldsInsidePicture(s_, fields);

@@ -1,7 +1,11 @@
 #include "engine/layout/pipeline/segment_driver_steps.h"
 
-#include "engine/core/engine_services.h"
+#include "engine/layout/measures/layout_results.h"
+#include "engine/layout/measures/small_lines.h"
+#include "engine/layout/pipeline/picture_decision.h"
 #include "engine/layout/regions/picture_list.h"
+#include "engine/layout/segmentation/area_judgements.h"
+#include "engine/layout/segmentation/table_cells.h"
 #include "records/outline_lists.h"
 #include "engine/layout/segmentation/field_cleanup.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
@@ -9,14 +13,29 @@
 #include "engine/layout/segmentation/pending_areas.h"
 #include "engine/layout/segmentation/line_roles.h"
 
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
+
+bool decidesPictureCandidates(const SegmentArea& a, const AreaAttributes& attrs) {
+  return !a.keepAll && !(a.automatic && attrs.table == 1);
+}
+
+bool removesSmallLines(const SegmentArea& a, const AreaAttributes& attrs) {
+  return !a.automatic && attrs.removeSmallLines == 1;
+}
+
+bool relayoutsTables(const SegmentArea& a, const AreaAttributes& attrs) {
+  return a.code == 0 || (a.automatic && attrs.table == 0);
+}
+
 bool pendingIdle(const SegmentArea& a) { return !a.automatic && !a.singleColumn && pendingAreasHeld() == 0; }
 
 int pictureSteps(LayoutState& s, const SegmentArea& a, int (*frameEdges)(LayoutState&),
                  int (*collectAreas)(LayoutState&)) {
   if (!a.keepAll) {
     if (a.automatic && s.attrs.table != 1) SEG_TRY(addAreaAsPicture(s));
-    if (!(a.automatic && s.attrs.table == 1)) {
-      SEG_TRY(engineServices().decidePictureCandidates(s) == -111 ? -111 : 1);
+    if (decidesPictureCandidates(a, s.attrs)) {
+      SEG_TRY(decidePictureCandidates(s) == kNoMemory ? kNoMemory : kOk);
       (void)deleteCoveredPictures(s);
     }
     if (!a.automatic) SEG_TRY(frameEdges(s));
@@ -27,7 +46,7 @@ int pictureSteps(LayoutState& s, const SegmentArea& a, int (*frameEdges)(LayoutS
 
 int applyPendingAreas(LayoutState& s, int (*split)(LayoutState&)) {
   SEG_TRY(split(s));
-  return engineServices().judgePendingAreasByRecog(s, 0);
+  return judgePendingAreasByRecog(s, 0);
 }
 
 int lastPendingAreaSteps(LayoutState& s, const SegmentArea& a, int (*build)(LayoutState&),
@@ -53,16 +72,15 @@ void keepGivenRulesOnly(LayoutState& s) {
 
 int fieldPostSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a, std::uint8_t mixedDirection,
                    int (*mixedRelayout)(LayoutFlds*, LayoutState&)) {
-  EngineServices& sv = engineServices();
   Fld** fields = &out->list[kLayoutFields];
   if (!a.automatic) {
     if (s.attrs.direction == mixedDirection) SEG_TRY(mixedRelayout(out, s));
     (void)setLineRoles(*fields);
-    if (s.attrs.removeSmallLines == 1) (void)sv.removeSmallLines(*fields);
+    if (removesSmallLines(a, s.attrs)) (void)removeSmallLines(*fields);
     SEG_TRY(splitFldsAtIndents(fields));
     SEG_TRY(splitFldsAtRoleChanges(fields));
   }
-  if (a.code == 0 || (a.automatic && s.attrs.table == 0)) SEG_TRY(sv.relayoutTableFlds(out, s));
+  if (relayoutsTables(a, s.attrs)) SEG_TRY(relayoutTableFlds(out, s));
   return 1;
 }
 

@@ -4,16 +4,17 @@
 
 #include <cstdint>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/records.h"
 #include "engine/layout/measures/segment_area.h"
 
 // Ends the driver with a failed step's answer.
-#define SEG_TRY(expr)                      \
-  do {                                     \
-    if (const int r_ = (expr); r_ != 1) {  \
-      return r_;                           \
-    }                                      \
+#define SEG_TRY(expr)                                       \
+  do {                                                      \
+    if (const int r_ = (expr); r_ != dorvane::layout::kOk) { \
+      return r_;                                            \
+    }                                                       \
   } while (0)
 
 // A join distance that no gap reaches.
@@ -21,6 +22,15 @@ inline constexpr std::int32_t kNoJoinLimit = 21474836;
 
 // Area codes 0 to 2: the caller fixed the area's kind.
 inline bool fixedCode(const SegmentArea& a) { return a.code <= 2; }
+
+// The gates of the steps of other layout parts that both drivers run: the
+// picture and table decision (not in areas of the keep-all kind, nor in
+// automatic table areas), the small-line removal (fixed areas that ask for
+// it) and the table re-layout of the fields (area code 0, and automatic
+// areas that are not tables).
+bool decidesPictureCandidates(const SegmentArea& a, const AreaAttributes& attrs);
+bool removesSmallLines(const SegmentArea& a, const AreaAttributes& attrs);
+bool relayoutsTables(const SegmentArea& a, const AreaAttributes& attrs);
 
 // Nothing waits in the pending-area lists of a fixed area with more than one field.
 bool pendingIdle(const SegmentArea& a);

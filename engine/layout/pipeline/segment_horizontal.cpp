@@ -1,5 +1,6 @@
 #include "engine/layout/pipeline/segment_horizontal.h"
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/rules/underlined_text.h"
 #include "engine/layout/segmentation/area_cut.h"
@@ -33,11 +34,13 @@
 
 namespace {
 
-constexpr int kOk = 1;
+using dorvane::layout::kOk;
 
 int lineJoin(LayoutState& s) { return joinLinesInBlocks(s, s.vLines, s.vFrameLines, s.vVirtualSeps); }
 
-// Steps 21 to 24: candidate areas, block directions and splits, line refinement.
+// After the blocks: the candidate areas cut them, block directions and the
+// column and row splits, brace and merged lines split, lines joined, ruby
+// marked, and the candidate areas applied once more on the final blocks.
 int splitSteps(LayoutState& s, const SegmentArea& a) {
   SEG_TRY(joinLinesInBlocks(s, s.vLines, s.vFrameLines, nullptr));
   if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsH));
@@ -60,7 +63,7 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
   return kOk;
 }
 
-// Steps 25 and 26: the fields, their reading order and the table cells.
+// The fields from the blocks, their reading order and the table cells.
 int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
   SEG_TRY(makeFldsFromBlocks(s, &out->list[kLayoutFields]));

@@ -1,5 +1,6 @@
 #include "engine/layout/pipeline/segment_vertical.h"
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/outline_lists.h"
@@ -30,7 +31,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 
 int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLines, s.hVirtualSeps); }
 

@@ -164,7 +164,7 @@ int measureSeparatorGrid(const quvel::Rect& rect, std::uint8_t* rowFlag, std::ui
   AreaAttributes attrs = trialAttributes(state.attrs);
   ScopedLayoutState trial;
   if (trial.init() != kOk) return kNoMemory;
-  trial->page = state.page;
+  sharePageOf(*trial, state);
   LayoutFlds scratch{};
   const int laid = layoutArea(rects, &scratch, state.image, state.rcgImage, state.keisen, &attrs, nullptr, nullptr,
                               kPipelineKeepState, *trial, state.closedImage);

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/regions/dot_cluster_noise.h"
 #include "engine/layout/measures/layout_results.h"
@@ -133,8 +132,9 @@ int layOutForDensity(LayoutState& s) {
     return kNoMemory;
   }
   const std::int32_t joinDistance = (s.charWidth + s.hGap) * scaledLayoutThresholds.bandPitchPercent / 100;
-  if (int r = engineServices().groupOutlineBySizeBand(s, joinDistance); r != kOk) return r;
-  if (int r = engineServices().decidePictureCandidates(s); r != kOk) return r;
+  const TrialLayout& passes = trialLayoutOf(s);
+  if (int r = passes.groupOutlineBySizeBand(s, joinDistance); r != kOk) return r;
+  if (int r = passes.decidePictureCandidates(s); r != kOk) return r;
   deleteCoveredPictures(s);
   return kOk;
 }
@@ -188,12 +188,13 @@ int estimateVirtualDpi(std::int16_t* virtualDpi, CPICT_INFO* image, const PageCo
 }
 
 int densityTrial(const quvel::Rect& rect, double* componentArea, double* tableArea, CPICT_INFO* image,
-                 const AreaAttributes& attrs, const PageContext& page) {
+                 const AreaAttributes& attrs, const PageContext& page, const TrialLayout& trials) {
   if (componentArea == nullptr || tableArea == nullptr || !usablePicture(image)) return 0;
   *componentArea = *tableArea = 0;
   MeasureWork work;
   if (work.open(*image, image->workResolution, attrs, rect, page) != kOk) return kNoMemory;
   LayoutState& s = work.state();
+  s.trialLayout = &trials;
 
   const int r = extractForDensity(s);
   if (r == kComponentNoMemory) return kNoMemory;
@@ -206,7 +207,8 @@ int densityTrial(const quvel::Rect& rect, double* componentArea, double* tableAr
   return kOk;
 }
 
-int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageContext& page) {
+int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageContext& page,
+                        const TrialLayout& trials) {
   if (decision == nullptr) return kEngineBadArgument;
   *decision = -1;
   if (!usablePicture(image)) return kEngineNotRun;
@@ -220,7 +222,7 @@ int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageCon
   attrs.table = 1;
   attrs.cellConnection = 1;
   double componentArea = 0, tableArea = 0;
-  const int r = densityTrial(rect, &componentArea, &tableArea, image, attrs, page);
+  const int r = densityTrial(rect, &componentArea, &tableArea, image, attrs, page, trials);
   if (r == kNoMemory || r == kEngineNotRun) return r;
   const double side = 50 * u;
   const bool dense = r == 0 || componentArea > side * side || componentArea >= 0.6 * tableArea;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/recognition_port.h"
+#include "engine/layout/measures/trial_layout.h"
 #include "records/records.h"
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
@@ -54,7 +55,8 @@ int estimateCharSizeForDpi(std::int32_t* size, CPICT_INFO* image, const PageCont
 // least 60 % of the table area; -1 otherwise.
 // Returns 1; kNoMemory when memory runs out; -1 (decision -1) while the trial
 // cannot run (see densityTrial).
-int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageContext& page);
+int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageContext& page,
+                        const TrialLayout& trials);
 
 // Lays out `rect` of the page far enough to measure it: components of at
 // least 8 x minOutlineSize, writing direction, classification and clean-up,
@@ -63,8 +65,8 @@ int estimatePageDensity(std::int16_t* decision, CPICT_INFO* image, const PageCon
 // state.outlines, *tableArea that of the table regions (both 0 when the
 // rectangle holds 1,000,000 components, or 20,000 after the dot clusters
 // are removed from a list of more than 8,000).
-// Returns 1; 0 when the rectangle holds no component; kNoMemory; -1 while the
-// segmentation services groupOutlineBySizeBand or decidePictureCandidates
-// are missing.
+// The line grouping and the picture decision are those of `trials`.
+// Returns 1; 0 when the rectangle holds no component; kNoMemory; -1 when
+// `trials` does not group or decide (NoTrialLayout).
 int densityTrial(const quvel::Rect& rect, double* componentArea, double* tableArea, CPICT_INFO* image,
-                 const AreaAttributes& attrs, const PageContext& page);
+                 const AreaAttributes& attrs, const PageContext& page, const TrialLayout& trials);

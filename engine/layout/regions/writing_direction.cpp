@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
@@ -86,14 +85,14 @@ int layoutTrial(const quvel::Rect& rect, LayoutState& state, bool vertical, Line
   hasFields = false;
   ScopedLayoutState trial;
   if (trial.init() != kOk) return kNoMemory;
-  trial->page = state.page;
+  sharePageOf(*trial, state);
   AreaAttributes attrs = trialAttributes(state.attrs, vertical);
   quvel::Rect clipped = rect;
   if (state.image != nullptr) clipRectToImage(clipped, *state.image);
   const quvel::Rect rects[2] = {clipped, clipped};
   LayoutFlds out{};
-  const int r = engineServices().layoutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs, nullptr,
-                                            nullptr, 0, *trial, state.closedImage);
+  const int r = trialLayoutOf(state).layOutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs,
+                                                nullptr, nullptr, 0, *trial, state.closedImage);
   if (r == kNoMemory) {
     freeLayoutFlds(&out);
     return kNoMemory;
@@ -144,7 +143,7 @@ int decideCallerArea(LayoutState& state, const quvel::Rect& rect, const GapStati
     return kOk;
   }
   std::int16_t direction = 0;
-  const int r = engineServices().decideDirectionByLineSpread(&direction, rect, state.attrs.oneField, state);
+  const int r = trialLayoutOf(state).decideDirectionByLineSpread(&direction, rect, state.attrs.oneField, state);
   if (r == kNoMemory) return kNoMemory;
   // Without the segmentation's decision the gap ratio decides.
   state.attrs.direction = r == kOk ? static_cast<std::uint8_t>(direction) : byRatio(x);

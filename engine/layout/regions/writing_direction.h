@@ -30,15 +30,15 @@
 //     layout (decideDirectionByTrial); a caller's area is 2 when x <= 1, else
 //     3, when the gaps are large (max gap > 0.55 max(cw, ch) with f > 0.36),
 //     x is outside [0.7, 1 / 0.7], attribute byte 1 is 2 or N > 10,000;
-//     otherwise the decision by line spread (a service of the segmentation;
-//     while it is missing, 2 when x <= 1, else 3).
+//     otherwise the decision by line spread (the state's trial layouts;
+//     without them, 2 when x <= 1, else 3).
 //  4. An automatic area's 2 and 3 become 0 and 1.
 // Returns 1; 0 when the state has no components; kNoMemory when memory runs
 // out. On 0 and kNoMemory the state is cleared (clearLayoutState).
 int decideWritingDirection(LayoutState& state, const quvel::Rect& rect);
 
 // Decides the direction of an automatic area by laying `rect` out twice
-// with the region pipeline (the engine service layoutArea), as a horizontal
+// with the region pipeline (the state's trial layouts), as a horizontal
 // and as a vertical table area, on work states of its own that share
 // state's images and ruled lines. For the lines of the text and cell-text
 // fields of every resulting table, with k lines, their area sum A and the

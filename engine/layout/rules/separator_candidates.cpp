@@ -106,8 +106,8 @@ std::int64_t sumOf(const std::int32_t* hist, std::int32_t bins) {
   return total;
 }
 
-// Steps 4 to 6: the column starts chosen from the candidates, each put one
-// pixel before the nearest line start left of it (within one character).
+// The column starts chosen from the candidates, each put one pixel before
+// the nearest line start left of it (within one character).
 void placeStarts(LayoutState& s, const Bins& b, const Candidate* cand, std::int32_t m, std::int32_t requested) {
   for (std::int32_t i = 0; i < m; ++i) {
     if (requested >= 1 ? i >= requested
@@ -131,8 +131,8 @@ void placeStarts(LayoutState& s, const Bins& b, const Candidate* cand, std::int3
   sortSeparators(s, b.axis);
 }
 
-// Steps 7 to 9: one separator after the last, where the long lines reaching
-// past it end, snapped one pixel beyond the farthest line end near it.
+// One separator after the last, where the long lines reaching past it end,
+// snapped one pixel beyond the farthest line end near it.
 void placeEnd(LayoutState& s, const Bins& b, std::int32_t* hist, Candidate* cand) {
   SeparatorItem* items = b.axis.items(s);
   const std::int32_t c = b.axis.at(items[b.axis.count(s) - 1]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/circular_list.h"
 #include "records/outline.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using dorvane::layout::kNoMemory;
 using quvel::alloc::AllocArray;
 using Profile = AllocArray<std::int64_t>;
 
@@ -91,11 +93,11 @@ bool outer(const Cut& c, Axis ax, std::int32_t from, std::int32_t to) {
   return to < ax.lo(c.bounds.centralBox) || from > ax.hi(c.bounds.centralBox);
 }
 
-// 1 and the verified gap, 0, or -111.
+// 1 and the verified gap, 0, or kNoMemory.
 int verifyGap(const Cut& c, Axis ax, quvel::Rect& gap) {
   if (!inside(c.area, gap.x1, gap.y1, gap.x2, gap.y2)) return 0;
   Profile p;
-  if (!profile(c, ax, gap, p)) return -111;
+  if (!profile(c, ax, gap, p)) return kNoMemory;
   std::int32_t best = -1, bestLen = 0;
   for (std::int32_t i = 0, n = static_cast<std::int32_t>(p.size()); i < n;) {
     if (p[i] > c.m0) {
@@ -128,31 +130,31 @@ int cutPart(Cut& c, CandidateArea& node, Axis first) {
   if (r == kNoCut) r = cutAt(c, Axis{!first.rows});
   if (r == kNoCut) node.leaf = 1;
   c.area = saved;
-  return r == -111 ? -111 : kCut;
+  return r == kNoMemory ? kNoMemory : kCut;
 }
 
 int cutAtRun(Cut& c, Axis ax, quvel::Rect gap, std::int32_t runLength) {
   PendingAreaLists& l = pendingAreaLists();
   const std::int32_t narrow = runLength <= innerRun(c, ax) ? 1 : -1;
   CandidateArea* g = appendCandidateArea(ax.rows ? &l.rowGaps : &l.columnGaps, gap);
-  if (g == nullptr) return -111;
+  if (g == nullptr) return kNoMemory;
   g->narrow = narrow;
   bool made = false;
   const quvel::Rect area = c.area;
   CandidateArea** parts = ax.rows ? &l.rowAreas : &l.columnAreas;
   if (ax.lo(gap) > ax.lo(area)) {
     CandidateArea* before = appendCandidateArea(parts, ax.band(area, ax.lo(area), ax.lo(gap) - 1));
-    if (before == nullptr) return -111;
+    if (before == nullptr) return kNoMemory;
     before->narrow = narrow;
     made = true;
-    if (cutPart(c, *before, Axis{!ax.rows}) == -111) return -111;
+    if (cutPart(c, *before, Axis{!ax.rows}) == kNoMemory) return kNoMemory;
   }
   if (ax.hi(gap) < ax.hi(area)) {
     CandidateArea* after = appendCandidateArea(parts, ax.band(area, ax.hi(gap) + 1, ax.hi(area)));
-    if (after == nullptr) return -111;
+    if (after == nullptr) return kNoMemory;
     after->narrow = narrow;
     made = true;
-    if (cutPart(c, *after, ax) == -111) return -111;
+    if (cutPart(c, *after, ax) == kNoMemory) return kNoMemory;
   }
   return made ? kCut : kNoCut;
 }
@@ -160,7 +162,7 @@ int cutAtRun(Cut& c, Axis ax, quvel::Rect gap, std::int32_t runLength) {
 int cutAt(Cut& c, Axis ax) {
   if (c.s.outlines == nullptr || c.s.outlines->next == c.s.outlines) return kCut;
   Profile p;
-  if (!profile(c, ax, c.area, p)) return -111;
+  if (!profile(c, ax, c.area, p)) return kNoMemory;
   const std::int64_t t0 = static_cast<std::int64_t>(ax.acrossOf(c.area)) * 10 / 100;
   const std::int32_t l0 = innerRun(c, ax), base = ax.lo(c.area);
   const auto white = [&](std::int32_t i) { return p[i] <= (outer(c, ax, base + i, base + i) ? 2 * t0 : t0); };
@@ -175,7 +177,7 @@ int cutAt(Cut& c, Axis ax) {
     if (len > (outer(c, ax, base + i, base + j - 1) ? l0 / 3 : l0)) {
       quvel::Rect gap = ax.band(c.area, base + i, base + j - 1);
       const int v = verifyGap(c, ax, gap);
-      if (v == -111) return -111;
+      if (v == kNoMemory) return kNoMemory;
       if (v == 1) return cutAtRun(c, ax, gap, len);
     }
     i = j;
@@ -235,7 +237,7 @@ void dropOutlines(Outline* list, const PendingAreaLists& l, bool whole) {
   }
 }
 
-// Settles the lists and judges the margin areas; 1 or -111.
+// Settles the lists and judges the margin areas; 1 or kNoMemory.
 int settle(LayoutState& s) {
   PendingAreaLists& l = pendingAreaLists();
   const quvel::Rect region = s.areaRect;
@@ -276,11 +278,11 @@ int buildCandidateAreas(LayoutState& s, Axis first) {
   const auto gaps = [&] { return numberOfCandidateAreas(first.rows ? l.rowGaps : l.columnGaps); };
   const int before = gaps();
   int r = cutAt(c, first);
-  if (r != -111 && gaps() == before) r = cutAt(c, Axis{!first.rows});
-  if (r != -111 && numberOfCandidateAreas(l.rowAreas) + numberOfCandidateAreas(l.columnAreas) == 0) return 1;
-  if (r == -111 || settle(s) != 1) {
+  if (r != kNoMemory && gaps() == before) r = cutAt(c, Axis{!first.rows});
+  if (r != kNoMemory && numberOfCandidateAreas(l.rowAreas) + numberOfCandidateAreas(l.columnAreas) == 0) return 1;
+  if (r == kNoMemory || settle(s) != 1) {
     freePendingAreaLists();
-    return -111;
+    return kNoMemory;
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/black_in_rect.h"
 #include "engine/layout/regions/picture_profiles.h"
 #include "engine/layout/regions/recognition_judgements.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-constexpr int kOk = 1, kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr double kLongAspect = 1.6;
 constexpr double kWideBlockAspect = 2.0;
 constexpr double kDensityLow = 0.1, kDensityHigh = 0.5;

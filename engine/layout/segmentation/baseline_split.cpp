@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -16,8 +17,8 @@ namespace {
 
 using quvel::alloc::AllocArray;
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr int kLeastChars = 7;
 constexpr int kLeastSamples = 5;
 
@@ -48,7 +49,7 @@ void growBy(Outline& box, const Outline& c) {
 // copies of its excluded fields and own boxes.
 int setUpTrial(LayoutState& trial, const LayoutState& s) {
   if (initLayoutState(trial) != 1) return kNoMemory;
-  trial.page = s.page;
+  sharePageOf(trial, s);
   trial.workRect = s.workRect;
   trial.areaRect = s.areaRect;
   trial.charWidth = s.charWidth;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/robust_average.h"
 #include "records/circular_list.h"
@@ -20,8 +21,8 @@ namespace {
 
 using quvel::alloc::AllocArray;
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr double kCountedSizeMm = 0.8;
 constexpr std::int32_t kSidePercent = 20;
 constexpr std::int32_t kNarrowPercent = 30;

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/layout/measures/layout_results.h"
 #include "records/circular_list.h"
 #include "records/outline.h"
 #include "platform/alloc/alloc_array.h"
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr int kMaxReorderedFlds = 100;
 constexpr std::int16_t kWholeSeparator = 16;
 constexpr double kVirtualShare = 0.7;

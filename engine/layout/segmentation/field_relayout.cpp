@@ -1,5 +1,6 @@
 #include "engine/layout/segmentation/field_relayout.h"
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/core/engine_services.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -8,8 +9,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr std::int16_t kNestedRun = 1;
 
 // The layout's lists, freed at the end.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -16,8 +17,8 @@ using dorvane::listNodes;
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 // Sizes taken when no field tells them.
 constexpr std::int32_t kDefaultSize = 50;
 // Marks of the line nodes made from separator fields.

@@ -1,5 +1,6 @@
 #include "engine/layout/segmentation/fixed_char_areas.h"
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/core/components.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr std::int32_t kUserfldComponentLimit = 30000;
 
 bool isEuropean(const AreaAttributes& a) { return a.european == 1 || (a.european == 0 && a.language == 1); }

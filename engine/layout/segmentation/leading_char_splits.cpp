@@ -60,7 +60,8 @@ class RegroupScratch {
     s.columnWidth = region.columnWidth, s.columnGap = region.columnGap;
     s.attrs = region.attrs, s.origAttrs = region.origAttrs;
     s.image = region.image, s.closedImage = region.closedImage, s.rcgImage = region.rcgImage;
-    s.keisen = region.keisen, s.page = region.page;
+    s.keisen = region.keisen;
+    sharePageOf(s, region);
     s.hLines = region.hLines, s.vLines = region.vLines;
     s.excludedFlds = region.excludedFlds;
     s.ownRecgs = region.ownRecgs;

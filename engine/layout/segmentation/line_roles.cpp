@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/text_line_list.h"
 #include "engine/layout/segmentation/field_finishing.h"
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr int kContinues = -20;
 constexpr int kStarts = -30;
 constexpr int kSharedRow = -2;
@@ -55,7 +56,7 @@ bool collectLines(AllocArray<TextLine*>& out, const Fld* field) {
   return true;
 }
 
-// Step 1: lines sharing their rows (columns) with another line.
+// Lines sharing their rows (columns) with another line.
 bool sharesRowWithAnother(const AllocArray<TextLine*>& lines, std::size_t i, const Axis& a) {
   const TextLine* l = lines[i];
   for (std::size_t j = 0; j < lines.size(); ++j) {
@@ -79,7 +80,8 @@ int neighbourValue(const AllocArray<int>& v, std::size_t i, int step) {
   return 0;
 }
 
-// Steps 3 to 5: starts from the values, joined, the first line continuing.
+// The statuses of the lines from their values: starts, lines joined to
+// their neighbours, the first line continuing.
 void statusesOf(const AllocArray<int>& value, AllocArray<int>& status) {
   const std::size_t n = value.size();
   for (std::size_t i = 0; i < n; ++i) {

@@ -69,7 +69,7 @@ bool strictlyInside(const Outline& o, const Outline& p) {
 int blackPercent(const LayoutState& state, const quvel::Rect& r, double* ratio) {
   *ratio = 0;
   const int result = blackRatioInRect(ratio, state.image, r, 0, 1);
-  if (result == -111) return kSegmentNoMemory;
+  if (result == kSegmentNoMemory) return kSegmentNoMemory;
   if (result != 1) *ratio = 0;
   return kSegmentOk;
 }

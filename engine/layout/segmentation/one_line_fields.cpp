@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/core/components.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/outline_cleanup.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr std::int32_t kExtractionLimit = 1000000;
 // An ordinary text line.
 constexpr std::int16_t kOrdinaryLine = 1;
@@ -117,7 +118,7 @@ int layoutUserfldAsOneLine(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO
 }
 
 int layoutOneLineFlds(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep,
-                      const RecognitionPort& recognition) {
+                      const RecognitionPort& recognition, const TrialLayout& trials) {
   if (flds == nullptr || image == nullptr) return kOk;
   LayoutFlds local{};
   auto failed = [&] {
@@ -136,6 +137,7 @@ int layoutOneLineFlds(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
     ScopedLayoutState state;
     if (state.init() != kOk) return failed();
     state->page.recognition = &recognition;
+    state->trialLayout = &trials;
     const int r = layoutUserfldAsOneLine(rects, &local, image, rcgImage, &area->attr, area->children, area->recg,
                                          keep, *state);
     if (r == kNoMemory) return failed();

@@ -15,10 +15,11 @@
 // line and appends the text fields to flds->list[1], numbered by kind.
 // Excluded areas (code 253) are skipped; an automatic area (255) is searched
 // 1 mm beyond its rectangle on every side. keep is handed to
-// layoutUserfldAsOneLine; every area's work state reads with `recognition`.
-// 1, or -111 (all five lists of flds freed).
+// layoutUserfldAsOneLine; every area's work state reads with `recognition`
+// and decides an open writing direction with `trials`.
+// 1, or kNoMemory (all five lists of flds freed).
 int layoutOneLineFlds(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, std::int16_t keep,
-                      const RecognitionPort& recognition);
+                      const RecognitionPort& recognition, const TrialLayout& trials);
 
 // One area as one line: rects holds the work rectangle and the area
 // rectangle (clipped); its components (less those centred in a child field,

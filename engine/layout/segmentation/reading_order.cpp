@@ -1,5 +1,6 @@
 #include "engine/layout/segmentation/reading_order.h"
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr std::int16_t kSeparating = 1;
 
 bool hasNodes(const auto* list) { return list != nullptr && list->next != list; }

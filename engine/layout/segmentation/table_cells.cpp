@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/rules/crossing_tests.h"
 #include "records/fld_list.h"
 #include "records/text_line_list.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
 enum Side { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 
 bool hasCells(const Fld* f) {

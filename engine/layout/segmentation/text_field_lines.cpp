@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr std::int32_t kTallPercent = 133;
 constexpr int kCrowdedBoxes = 40;
 constexpr double kCrowdedShare = 0.35;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/neighbour_gaps.h"
@@ -46,7 +45,7 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
   scratch.closedImage = state.closedImage;
   scratch.rcgImage = state.rcgImage;
   scratch.keisen = state.keisen;
-  scratch.page = state.page;
+  sharePageOf(scratch, state);
   scratch.attrs = state.attrs;
   scratch.origAttrs = state.attrs;
   for (const Outline* line : listNodes(block.children)) {
@@ -62,7 +61,7 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
   return kSegmentOk;
 }
 
-// Step 4: the components prepared as the region pipeline does. 0 when the
+// The components prepared as the region pipeline does. 0 when the
 // character size cannot be estimated.
 int prepareComponents(LayoutState& s) {
   if (classifyOutlineBySize(s) == kSegmentNoMemory) return kSegmentNoMemory;
@@ -94,7 +93,9 @@ int measureBlock(LayoutState& s, BlockStatistics& st) {
 
 std::uint8_t byHeight(const Outline& b) { return outlineHeight(b) >= outlineWidth(b) ? kVertical : kHorizontal; }
 
-// Step 6: both statistics found.
+// The decision when both gap statistics were found: the baseline and
+// centreline spreads, the block's shape, the gap ratio, and for a large
+// block the trial layouts.
 int decideFromBothGaps(Outline& block, LayoutState& state, const LayoutState& s, const BlockStatistics& st) {
   const double gx = s.hGap, gy = s.vGap, p = st.sx * st.sy;
   const double m = std::min(s.charWidth, s.charHeight);
@@ -200,12 +201,12 @@ int layoutTrial(const quvel::Rect& rect, int singleColumn, bool vertical, Layout
                 bool& fields) {
   ScopedLayoutState trial;
   if (trial.init() != kSegmentOk) return kSegmentNoMemory;
-  trial->page = state.page;
+  sharePageOf(*trial, state);
   AreaAttributes attrs = trialAttributes(state.attrs, singleColumn, vertical);
   const quvel::Rect rects[2] = {rect, rect};
   LayoutFlds out{};
-  const int r = engineServices().layoutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs, nullptr,
-                                            nullptr, 0, *trial, state.closedImage);
+  const int r = trialLayoutOf(state).layOutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs,
+                                                nullptr, nullptr, 0, *trial, state.closedImage);
   LineSpread spread;
   fields = numberOfFlds(out.list[kLayoutFields]) > 0;
   addTextLines(out.list[kLayoutFields], vertical, spread);

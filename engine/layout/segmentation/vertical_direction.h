@@ -26,8 +26,8 @@
 // block post-merge (region state 2).
 [[nodiscard]] int decideVBlockDirection(Outline& block, LayoutState& state);
 
-// Lays the rectangle out twice with the region pipeline (engine service
-// layoutArea) as a text-only area with the given single-column switch,
+// Lays the rectangle out twice with the region pipeline (the state's trial
+// layouts) as a text-only area with the given single-column switch,
 // horizontally then vertically; each run scores sd x n of its text lines'
 // heights (widths). *direction becomes 3 (vertical) when the first score is
 // at least the second, else 2; it stays 2 when either run gives no field.

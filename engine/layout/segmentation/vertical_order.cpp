@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/circular_list.h"
 #include "records/outline.h"
@@ -15,8 +16,8 @@ using dorvane::listNodes;
 
 namespace {
 
-constexpr int kOk = 1;
-constexpr int kNoMemory = -111;
+using dorvane::layout::kNoMemory;
+using dorvane::layout::kOk;
 constexpr std::int16_t kWholeSeparator = 16;
 constexpr std::int16_t kBridged = 1;
 constexpr std::int16_t kPinned = 1;

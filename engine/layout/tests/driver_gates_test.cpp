@@ -1,18 +1,18 @@
 // The gates of both segmentation drivers around the steps of other layout
 // parts: the picture and table decision, the small-line removal and the
-// table re-layout, by area code, table switch and picture search, with
-// those steps faked in the service table and the recogniser reading every
-// box well.
+// table re-layout, by area code, table switch and picture search; and an
+// automatic table area run through both drivers with the recogniser reading
+// every box well.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/measures/segment_area.h"
+#include "engine/layout/pipeline/segment_driver_steps.h"
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/layout/tests/pending_services.h"
 #include "records/fld_list.h"
 #include "engine/layout/segmentation/pending_areas.h"
 #include "engine/layout/pipeline/segment_horizontal.h"
@@ -23,12 +23,12 @@ namespace {
 
 using segtest::RegionFixture;
 
+// Which of the three steps a driver runs.
 struct StepCalls {
   int decide = 0;
   int removeSmall = 0;
   int relayoutTables = 0;
 };
-StepCalls calls;
 
 struct PageLists {
   LayoutFlds layout{};
@@ -57,10 +57,7 @@ void drawText(RegionFixture& page, bool vertical) {
     for (int i = 0; i < 12; ++i) page.character(900 - 64 * c, 100 + 48 * i);
 }
 
-class DriverGates : public ::testing::TestWithParam<bool> {};
-
-TEST_P(DriverGates, OtherLayoutStepsRunBehindTheirGates) {
-  const bool vertical = GetParam();
+TEST(DriverGates, OtherLayoutStepsRunBehindTheirGates) {
   const Case cases[] = {
       {"text area", kAreaCodeText, 0, 0, {1, 1, 1}},
       {"fixed area of code 1", 1, 0, 0, {1, 1, 0}},
@@ -71,35 +68,41 @@ TEST_P(DriverGates, OtherLayoutStepsRunBehindTheirGates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    layouttest::PendingServices table;  // put back when the case ends
-    layouttest::FakeRecogniser recogniser;
-    EngineServices& s = engineServices();
-    s.decidePictureCandidates = [](LayoutState&) { return ++calls.decide, 1; };
-    s.removeSmallLines = [](Fld*) { return ++calls.removeSmall, 1; };
-    s.relayoutTableFlds = [](LayoutFlds*, LayoutState&) { return ++calls.relayoutTables, 1; };
-    calls = {};
-    RegionFixture page(1400, 1000);
-    page.state().page = recogniser.context();
-    drawText(page, vertical);
+    RegionFixture page(200, 200);
     page.attrs().code = c.code;
     page.attrs().table = c.table;
     page.attrs().pictureSearch = c.pictureSearch;
     page.attrs().removeSmallLines = 1;
-    page.attrs().charKindMask = 0x3F;
-    PageLists out;
-    const int r = vertical ? segmentVertical(&out.layout, page.state(), 0)
-                           : segmentHorizontal(&out.layout, page.state(), 0);
-    freePendingAreaLists();
-    ASSERT_EQ(r, 1);
-    EXPECT_EQ((std::array{calls.decide, calls.removeSmall, calls.relayoutTables}),
+    const SegmentArea a = segmentAreaOf(page.state());
+    const AreaAttributes& attrs = page.attrs();
+    const std::array runs{decidesPictureCandidates(a, attrs) ? 1 : 0, removesSmallLines(a, attrs) ? 1 : 0,
+                          relayoutsTables(a, attrs) ? 1 : 0};
+    EXPECT_EQ(runs,
               (std::array{c.expected.decide, c.expected.removeSmall, c.expected.relayoutTables}));
-    if (c.code == kAreaCodeAuto && c.table == 1) {
-      const Fld* table = out.layout.list[kLayoutFields] ? out.layout.list[kLayoutFields]->next : nullptr;
-      ASSERT_NE(table, nullptr);
-      EXPECT_EQ(table->attr.kind, kFldKindTable);
-      EXPECT_GT(numberOfFlds(table->cells), 0);
-    }
   }
+}
+
+class DriverGates : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DriverGates, AnAutomaticTableAreaBecomesOneTableWithCells) {
+  const bool vertical = GetParam();
+  layouttest::FakeRecogniser recogniser;
+  RegionFixture page(1400, 1000);
+  page.state().page = recogniser.context();
+  drawText(page, vertical);
+  page.attrs().code = kAreaCodeAuto;
+  page.attrs().table = 1;
+  page.attrs().removeSmallLines = 1;
+  page.attrs().charKindMask = 0x3F;
+  PageLists out;
+  const int r =
+      vertical ? segmentVertical(&out.layout, page.state(), 0) : segmentHorizontal(&out.layout, page.state(), 0);
+  freePendingAreaLists();
+  ASSERT_EQ(r, 1);
+  const Fld* table = out.layout.list[kLayoutFields] ? out.layout.list[kLayoutFields]->next : nullptr;
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->attr.kind, kFldKindTable);
+  EXPECT_GT(numberOfFlds(table->cells), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDrivers, DriverGates, ::testing::Values(false, true),

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/rules/dotted_separators.h"
 #include "engine/layout/pipeline/layout_main.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "engine/layout/fixtures/mixed_page.h"
+#include "engine/layout/tests/fake_recogniser.h"
 #include "engine/layout/tests/region_test_page.h"
 #include "records/circular_list.h"
 #include "records/text_line_list.h"
@@ -34,9 +35,11 @@ Fld* addArea(Fld** list, const Box& b, std::uint8_t code, std::uint8_t kind = 0)
 class LayoutMain : public regiontest::RegionTest {
  protected:
   int layout(std::int16_t keep = 0) {
-    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), nullptr, keep, nullptr, PageContext{});
+    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), nullptr, keep, nullptr, reader_.context());
   }
   OwnedLayout flds_;
+  // The segmentation's judgements read every box well.
+  layouttest::FakeRecogniser reader_;
 };
 
 // Caller separators go by their shape: wider than high to [2], otherwise
@@ -148,39 +151,10 @@ TEST_F(LayoutMain, TouchingLinesRemovalLeavesEachComponentOnce) {
   EXPECT_TRUE(rcgBlack(165, 201));
 }
 
-// What a fake horizontal driver saw and what it leaves.
-struct DriverRecord {
-  int calls = 0;
-  std::int16_t keep = -1;
-  int outlines = 0;
-};
-DriverRecord& driverRecord() {
-  static DriverRecord r;
-  return r;
-}
-int fakeDriver(LayoutFlds* out, LayoutState& state, std::int16_t keep) {
-  DriverRecord& r = driverRecord();
-  ++r.calls;
-  r.keep = keep;
-  r.outlines = numberOfOutline(state.outlines);
-  // Row separators: a white gap, a ruled line matched by a ruled-line
-  // separator field, a ruled line without one.
-  state.ySeps[0] = SeparatorItem{0, 50, 300, 50, kSeparatorWhiteGap, 2};
-  state.ySeps[1] = SeparatorItem{0, 120, 300, 120, kSeparatorRuledLine, 0};
-  state.ySeps[2] = SeparatorItem{0, 180, 300, 180, kSeparatorRuledLine, 0};
-  state.ySepCount = 3;
-  Fld* ruled = createFld(&out->list[kLayoutHSeparators]);
-  if (ruled == nullptr) return -111;
-  ruled->x1 = 10, ruled->x2 = 200, ruled->y1 = ruled->y2 = 120;
-  ruled->attr.kind = 0x12;
-  return 1;
-}
-
 class RegionPipeline : public LayoutMain {
  protected:
   RegionPipeline() {
-    driverRecord() = DriverRecord{};
-    engineServices().segmentHorizontal = fakeDriver;
+    state_.page = reader_.context();
     for (int i = 0; i < 5; ++i) fill(100 + i * 50, 100, 135 + i * 50, 135);
   }
   int run(AreaAttributes& attrs, std::int16_t keep, CPICT_INFO* closed = nullptr) {
@@ -190,17 +164,19 @@ class RegionPipeline : public LayoutMain {
   }
 };
 
-// The driver of the direction gets the area's characters; the state is
-// cleared after the run unless it is to be kept.
-TEST_F(RegionPipeline, HandsTheComponentsToTheDriver) {
+// The driver of the direction lays the area's characters out as one line of
+// text; the state is cleared after the run unless it is to be kept.
+TEST_F(RegionPipeline, TheDriverLaysTheCharactersOut) {
   AreaAttributes attrs{};
   ASSERT_EQ(run(attrs, kPipelineNormal), 1);
-  EXPECT_EQ(driverRecord().calls, 1);
-  EXPECT_EQ(driverRecord().outlines, 5);
+  const Fld* fields = flds_[kLayoutFields];
+  ASSERT_EQ(numberOfFlds(fields), 1);
+  EXPECT_EQ(fields->next->attr.kind, kFldKindText);
+  EXPECT_EQ(numberOfTextLines(fields->next->lines), 1);
   EXPECT_EQ(state_.outlines, nullptr);
+  freeLayoutFlds(&flds_.flds);
   ASSERT_EQ(run(attrs, kPipelineKeepState), 1);
-  EXPECT_EQ(driverRecord().keep, kPipelineKeepState);
-  EXPECT_EQ(numberOfOutline(state_.outlines), 5);
+  EXPECT_NE(state_.outlines, nullptr);
 }
 
 // The closed image lends its pixels while the components are found; the
@@ -215,14 +191,12 @@ TEST_F(RegionPipeline, TheImageGetsItsOwnPixelsBack) {
   ASSERT_EQ(run(attrs, kPipelineKeepState, closed.record()), 1);
   EXPECT_EQ(page_.image().pixels, own);
   EXPECT_FALSE(bitIsSet(bitRow(page_.image(), 700), 900));
-  EXPECT_EQ(driverRecord().outlines, 5);
 }
 
 // Every allocation of a layout of a caller's text area (dotted rule, an
 // underlined word, ruled lines) failing in turn: -111 or success, and
 // nothing is left behind.
 TEST_F(RegionPipeline, EveryMemoryFailureIsReportedAndCleanedUp) {
-  engineServices().segmentHorizontal = pendingEngineServices().segmentHorizontal;
   for (int i = 0; i < 8; ++i) mixedpage::drawDot(page_.image(), 100 + i * 24, 300);
   fill(100, 400, 135, 440);
   fill(150, 400, 185, 440);
@@ -235,7 +209,7 @@ TEST_F(RegionPipeline, EveryMemoryFailureIsReportedAndCleanedUp) {
     area->attr.removeUnderlines = 1;
   };
   const auto layoutOnce = [&] {
-    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), &lines.lists, 0, nullptr, PageContext{});
+    return layoutFldList(&flds_.flds, page_.record(), rcg_.record(), &lines.lists, 0, nullptr, reader_.context());
   };
   addTextArea();
   const unsigned long before = quvel::alloc::allocCount();
@@ -259,17 +233,64 @@ TEST_F(RegionPipeline, EveryMemoryFailureIsReportedAndCleanedUp) {
   }
 }
 
-// Void ruled lines: with rows only, the white gap and the ruled-line row
-// matched by a ruled-line separator field become horizontal lines.
+// Void ruled lines: with rows only, the white gap between the two rows of
+// text and the borders above and below them become horizontal lines across
+// the text, and no vertical line is made.
 TEST_F(RegionPipeline, VoidRuledLinesComeFromTheRowSeparators) {
+  for (int i = 0; i < 5; ++i) fill(100 + i * 50, 260, 135 + i * 50, 295);
   OwnedLists out;
   ASSERT_EQ(makeVoidKeisen(&out.lists, {0, 0, 599, 399}, nullptr, 1, 0, kDirectionHorizontal, page_.record(),
-                           nullptr, PageContext{}),
+                           nullptr, reader_.context()),
             1);
-  EXPECT_EQ(linesOf(out.lists.horizontal), (std::vector<keisentest::Line>{{0, 50, 300, 50}, {0, 120, 300, 120}}));
-  EXPECT_EQ(keisentest::flagsOf(out.lists.horizontal), (std::vector<int>{kSeparatorWhiteGap, kSeparatorRuledLine}));
+  EXPECT_EQ(linesOf(out.lists.horizontal),
+            (std::vector<keisentest::Line>{{100, 99, 335, 99}, {100, 197, 335, 197}, {100, 296, 335, 296}}));
+  EXPECT_EQ(keisentest::flagsOf(out.lists.horizontal),
+            (std::vector<int>{kSeparatorBorder, kSeparatorWhiteGap, kSeparatorBorder}));
   EXPECT_EQ(out.lists.vertical, nullptr);
-  EXPECT_EQ(driverRecord().keep, kPipelineKeepState);
+}
+
+}  // namespace
+
+namespace {
+
+// An automatic area whose characters stand as far apart across as down:
+// only the trial layouts decide its writing direction. The layout main hands
+// the region pipeline's trials to its work state, so its fields are those of
+// a run with the pipeline's trials, not of a run without them.
+TEST_F(LayoutMain, TheLayoutMainHandsThePipelinesTrialsDown) {
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 8; ++col) fill(200 + col * 50, 150 + row * 50, 235 + col * 50, 185 + row * 50);
+  const quvel::Rect area{150, 100, 650, 600};
+  const auto directionsOf = [](const Fld* list) {
+    std::vector<int> d;
+    // Direction and kind of each field, as direction x 1000 + kind.
+    for (const Fld* f : dorvane::listNodes(list)) d.push_back(f->attr.direction * 1000 + f->attr.kind);
+    return d;
+  };
+  const auto runArea = [&](const TrialLayout* trials) {
+    OwnedLayout out;
+    AreaAttributes attrs{};
+    attrs.code = kAreaCodeAuto;
+    attrs.direction = kDirectionUndecided;
+    const quvel::Rect rects[2] = {area, area};
+    state_.page = reader_.context();
+    state_.trialLayout = trials;
+    EXPECT_EQ(layoutArea(rects, &out.flds, page_.record(), rcg_.record(), nullptr, &attrs, nullptr, nullptr, 0,
+                         state_, nullptr),
+              1);
+    return directionsOf(out[kLayoutFields]);
+  };
+  // Without trials the direction stays undecided (4); the pipeline's trial
+  // layouts decide it (0, written across).
+  const PipelineTrials pipeline;
+  const std::vector<int> withTrials = runArea(&pipeline);
+  EXPECT_EQ(withTrials, (std::vector<int>{kFldKindTable}));
+  EXPECT_EQ(runArea(nullptr), (std::vector<int>{kDirectionUndecided * 1000 + kFldKindTable}));
+
+  Fld* a = addArea(&flds_[kLayoutAreas], {area.x1, area.y1, area.x2, area.y2}, kAreaCodeAuto);
+  a->attr.direction = kDirectionUndecided;
+  ASSERT_EQ(layout(), 1);
+  EXPECT_EQ(directionsOf(flds_[kLayoutFields]), withTrials);
 }
 
 }  // namespace

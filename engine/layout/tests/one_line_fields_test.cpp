@@ -18,6 +18,7 @@ namespace {
 
 // No recogniser is loaded: the size classes see the Japanese mode.
 const UnloadedRecognition noRecogniser;
+const NoTrialLayout noTrials;
 
 using segtest::Box;
 using segtest::RegionFixture;
@@ -51,7 +52,7 @@ TEST(OneLineFields, AVerticalColumnBecomesOneHorizontalLineSortedByLeftEdge) {
   for (int i = 0; i < 6; ++i) region.character(600 - 12 * i, 100 + 64 * i);
   Layout layout;
   addArea(&layout.areas(), {500, 50, 700, 550});
-  ASSERT_EQ(layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser), 1);
+  ASSERT_EQ(layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser, noTrials), 1);
   EXPECT_EQ(layout.areas(), nullptr);
   ASSERT_EQ(numberOfFlds(layout.fields()), 1);
   const Fld* field = layout.fields()->next;
@@ -78,7 +79,7 @@ TEST(OneLineFields, EmptyExcludedAndChildCoveredAreasGiveNoFieldAndTheRestAreNum
   Fld* last = addArea(&layout.areas(), {80, 680, 400, 760});
   Fld* child = createFld(&last->children);
   child->x1 = 90, child->y1 = 690, child->x2 = 200, child->y2 = 750;
-  ASSERT_EQ(layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser), 1);
+  ASSERT_EQ(layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser, noTrials), 1);
   ASSERT_EQ(numberOfFlds(layout.fields()), 2);
   const Fld* first = layout.fields()->next;
   const Fld* second = first->next;
@@ -96,7 +97,7 @@ TEST(OneLineFields, AnAutomaticAreaIsSearchedOneMillimetreBeyondItsRectangle) {
   for (const std::uint8_t code : {kAreaCodeText, kAreaCodeAuto}) {
     Layout layout;
     addArea(&layout.areas(), {100, 100, 225, 139}, code);
-    ASSERT_EQ(layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser), 1);
+    ASSERT_EQ(layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser, noTrials), 1);
     std::vector<Box> boxes;
     for (const Fld* f : dorvane::listNodes(layout.fields())) {
       for (const Fld* c : dorvane::listNodes(f->cells)) boxes = boxesOf(c->lines->next->recg);
@@ -124,7 +125,7 @@ TEST(OneLineFields, EveryFailedAllocationEndsCleanly) {
     addArea(&layout.areas(), {80, 380, 400, 460}, kAreaCodeAuto);
     std::optional<quvel::alloc::FailNthAllocation> fail;
     if (failAt != 0) fail.emplace(failAt);
-    const int r = layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser);
+    const int r = layoutOneLineFlds(&layout.flds, &region.image(), &region.image(), 0, noRecogniser, noTrials);
     fail.reset();
     *allFreed = true;
     for (Fld* list : layout.flds.list) *allFreed = *allFreed && list == nullptr;

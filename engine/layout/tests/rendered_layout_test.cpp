@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/layout/tests/fake_recogniser.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -42,10 +44,11 @@ std::int32_t blackIn(const CPICT_INFO& image, const quvel::Rect& r) {
 }
 
 // A caller's text area with dotted rules and underline restoration, and a
-// picture area: the table's rules (0x02) and the dotted rule (0x12) become
-// separators, the picture a field, the heading's underline a restored
+// picture area: the heading and the dotted lines become text fields, the
+// ruled grid a table field, the table's rules (class 2) and the dotted rule
+// (0x12) separators, the picture a field, the heading's underline a restored
 // rectangle, and the recognition image holds the heading without its line.
-TEST(RenderedLayout, AMixedPageGivesRulesDotsPictureAndUnderline) {
+TEST(RenderedLayout, AMixedPageGivesTextRulesDotsPictureAndUnderline) {
   REQUIRE_FACE(face, "ipa-gothic");
   layouttest::PendingServices services;
   LayoutThresholdInit();
@@ -62,18 +65,28 @@ TEST(RenderedLayout, AMixedPageGivesRulesDotsPictureAndUnderline) {
   text->attr.removeUnderlines = 1;
   text->attr.zoomLevel = 2;
   addArea(&flds[kLayoutAreas], mp::kPhoto, kAreaCodePicture);
-  ASSERT_EQ(layoutFldList(&flds.flds, page.record(), rcg.record(), &lines.lists, 0, nullptr, PageContext{}), 1);
+  // The segmentation's judgements read the page's boxes well.
+  layouttest::FakeRecogniser reader;
+  ASSERT_EQ(layoutFldList(&flds.flds, page.record(), rcg.record(), &lines.lists, 0, nullptr, reader.context()), 1);
 
-  EXPECT_EQ(regiontest::fieldBoxes(flds[kLayoutFields]),
-            (std::vector<Box>{{mp::kPhoto.x1, mp::kPhoto.y1, mp::kPhoto.x2, mp::kPhoto.y2}}));
-  EXPECT_EQ(flds[kLayoutFields]->next->attr.kind, kFldKindPicture);
+  const std::vector<Box> fields = regiontest::fieldBoxes(flds[kLayoutFields]);
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields.back(), (Box{mp::kPhoto.x1, mp::kPhoto.y1, mp::kPhoto.x2, mp::kPhoto.y2}));
+  std::vector<int> kinds;
+  for (const Fld* f : dorvane::listNodes(flds[kLayoutFields])) kinds.push_back(f->attr.kind);
+  EXPECT_EQ(kinds, (std::vector<int>{kFldKindText, kFldKindText, kFldKindTable, kFldKindPicture}));
+  const Box table = fields[2];
+  EXPECT_LE(std::abs(table[0] - mp::kTableLeft), 2);
+  EXPECT_LE(std::abs(table[1] - mp::kTableTop), 2);
+  EXPECT_LE(std::abs(table[2] - mp::kTableRight), 2);
+  EXPECT_LE(std::abs(table[3] - mp::kTableBottom), 2);
 
-  // Separators: every table rule once with 0x02, the dotted rule with 0x12.
+  // Separators: every table rule once in class 2, the dotted rule with 0x12.
   int tableRows = 0, dotted = 0;
   for (const Fld* f : dorvane::listNodes(flds[kLayoutHSeparators])) {
     const bool inTable = f->y1 >= mp::kTableTop - 2 && f->y2 <= mp::kTableBottom + 2 && f->x1 <= mp::kTableLeft + 4 &&
                          f->x2 >= mp::kTableRight - 4;
-    if (inTable && f->attr.kind == kSeparatorClass2) ++tableRows;
+    if (inTable && (f->attr.kind & kSeparatorClass2) != 0) ++tableRows;
     if (f->attr.kind == kDottedSeparatorFlags) {
       ++dotted;
       EXPECT_NEAR(f->y1, mp::kDotsTop + 2, 2);
@@ -85,7 +98,8 @@ TEST(RenderedLayout, AMixedPageGivesRulesDotsPictureAndUnderline) {
   EXPECT_EQ(dotted, 1);
   int tableColumns = 0;
   for (const Fld* f : dorvane::listNodes(flds[kLayoutVSeparators])) {
-    if (f->attr.kind == kSeparatorClass2 && f->y1 <= mp::kTableTop + 4 && f->y2 >= mp::kTableBottom - 4) ++tableColumns;
+    const bool spans = f->y1 <= mp::kTableTop + 4 && f->y2 >= mp::kTableBottom - 4;
+    if (spans && (f->attr.kind & kSeparatorClass2) != 0) ++tableColumns;
   }
   EXPECT_EQ(tableColumns, mp::kColumns + 1);
 

@@ -61,7 +61,6 @@ class HorizontalDriver : public ::testing::Test {
   void SetUp() override {
     drawPage(page);
     page.state().page = fake.context();
-    engineServices().judgePendingAreasByRecog = judgePendingAreasByRecog;
   }
   RegionFixture page{1800, 2400};
   layouttest::PendingServices table;  // put back when the test ends

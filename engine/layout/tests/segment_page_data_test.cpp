@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/tests/data_test_support.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -53,14 +52,6 @@ class SegmentPageData : public ::testing::Test {
   void SetUp() override {
     segtest::openLayoutRecogniser(&recognizer_);
     if (HasFatalFailure()) return;
-    // The judgement of the doubtful areas, noting the areas it sees.
-    engineServices().judgePendingAreasByRecog = [](LayoutState& state, int mode) {
-      judgedAreas.clear();
-      for (const CandidateArea* list : {pendingAreaLists().rowAreas, pendingAreaLists().columnAreas})
-        for (const CandidateArea* a = list == nullptr ? nullptr : list->next; a != list; a = a->next)
-          judgedAreas.push_back(*a);
-      return judgePendingAreasByRecog(state, mode);
-    };
   }
 
   // Draws a line of text with its ink's top left corner near (x, y).
@@ -77,7 +68,6 @@ class SegmentPageData : public ::testing::Test {
   }
 
   std::unique_ptr<datatest::OpenRecognizer> recognizer_;
-  static inline std::vector<CandidateArea> judgedAreas;
 };
 
 bool holds(const Fld& f, std::int32_t x, std::int32_t y) { return f.x1 <= x && x <= f.x2 && f.y1 <= y && y <= f.y2; }
@@ -120,15 +110,6 @@ TEST_F(SegmentPageData, HeaderBodyAndPageNumberStayAsTextFields) {
     EXPECT_EQ(found, 1) << x << ": " << got;
   }
   freeLayoutFlds(&out);
-
-  // The header and the footer were areas of their own outside the page's
-  // centre, and both read as text: neither was doubtful.
-  int margins = 0;
-  for (const CandidateArea& a : judgedAreas) {
-    EXPECT_NE(a.doubtful, 1) << a.x1 << "," << a.y1;
-    margins += a.y2 < kBodyY || a.y1 > kFooterY - 100 ? 1 : 0;
-  }
-  EXPECT_EQ(margins, 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/layout/pipeline/layout_main.h"
+#include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "engine/layout/tests/fake_recogniser.h"
@@ -43,12 +44,14 @@ struct PageLists {
   ~PageLists() { freeLayoutFlds(&layout); }
 };
 
-// The segmentation and the layout main in the service table, so that
-// nested layouts (caption re-layout, direction trial) really run.
+// The layout main in the service table and the region pipeline's trials in
+// the state, so that nested layouts (caption re-layout, direction trial)
+// really run.
 int nestedLayouts = 0;
 
 struct DriverServices {
   layouttest::PendingServices pending;
+  const PipelineTrials trials;
   DriverServices() {
     nestedLayouts = 0;
     EngineServices& s = engineServices();
@@ -56,12 +59,6 @@ struct DriverServices {
                          std::int16_t keep, CPICT_INFO* closedImage) {
       ++nestedLayouts;
       return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
-    };
-    s.layoutArea = ::layoutArea;
-    s.segmentHorizontal = ::segmentHorizontal;
-    s.segmentVertical = ::segmentVertical;
-    s.groupOutlineBySizeBand = [](LayoutState& state, std::int32_t reach) {
-      return ::groupOutlineBySizeBand(state, reach);
     };
   }
 };
@@ -122,6 +119,7 @@ TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) 
   layouttest::FakeRecogniser fake;
   VPage page(1600, 1800);
   page.state().page = fake.context();
+  page.state().trialLayout = &services.trials;
   drawTwoTiers(page);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 0), 1);
@@ -155,6 +153,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
   {
     VPage page(1600, 1800);
     page.state().page = fake.context();
+    page.state().trialLayout = &services.trials;
     drawTwoTiers(page);
     PageLists out;
     ASSERT_EQ(segmentVertical(&out.layout, page.state(), 100), 1);
@@ -163,6 +162,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
   }
   VPage page(1600, 1800);
   page.state().page = fake.context();
+  page.state().trialLayout = &services.trials;
   drawTwoTiers(page);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 1), 1);
@@ -183,6 +183,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
   {
     VPage page(1600, 1200);
     page.state().page = fake.context();
+    page.state().trialLayout = &services.trials;
     page.vcolumn(1064, 100, 12);
     page.vcolumn(1000, 100, 12);
     std::int16_t direction = -1;
@@ -191,6 +192,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
   }
   VPage page(1600, 1200);
   page.state().page = fake.context();
+  page.state().trialLayout = &services.trials;
   std::int32_t x = 400;
   for (const std::int32_t w : {20, 32, 24, 36, 20, 28, 32, 24}) {
     page.chars(w, 40, w + 6, 48);
@@ -399,6 +401,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   {
     VPage page(1600, 1800);
     page.state().page = fake.context();
+    page.state().trialLayout = &services.trials;
     drawTwoTiers(page);
     PageLists out;
     const unsigned long before = quvel::alloc::allocCount();
@@ -410,6 +413,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
     dorvane::test::NoLeaks noLeaks;
     VPage page(1600, 1800);
     page.state().page = fake.context();
+    page.state().trialLayout = &services.trials;
     drawTwoTiers(page);
     PageLists out;
     quvel::alloc::FailNthAllocation fail(nth);

@@ -175,74 +175,27 @@ TEST_F(SeparatorGrid, RowFlagWeighsRulesAgainstFullBands) {
   }
 }
 
-// What a fake driver saw of the trial, and the separators it leaves.
-struct TrialRecord {
-  int calls = 0;
-  std::int16_t keep = -1;
-  AreaAttributes attrs{};
-  quvel::Rect area{};
-};
-TrialRecord& trialRecord() {
-  static TrialRecord r;
-  return r;
-}
-int fakeTrialDriver(LayoutFlds*, LayoutState& s, std::int16_t keep) {
-  TrialRecord& r = trialRecord();
-  ++r.calls;
-  r.keep = keep;
-  r.attrs = s.attrs;
-  r.area = s.areaRect;
-  s.attrs.direction = kDirectionDecidedVertical;
-  // White column gaps only: the trial asks for columns.
-  s.xSeps[0] = SeparatorItem{100, 0, 100, 700, kSeparatorWhiteGap, 2};
-  s.xSeps[1] = SeparatorItem{300, 0, 300, 700, kSeparatorWhiteGap, 2};
-  s.xSepCount = 2;
-  return 1;
-}
-
-// The trial lays the widened rectangle out as an automatic table area and
-// keeps its state for the judgement; the region's own state is untouched.
-TEST_F(SeparatorGrid, TrialLayoutIsAnAutomaticTableArea) {
-  trialRecord() = TrialRecord{};
-  engineServices().segmentHorizontal = fakeTrialDriver;
-  engineServices().segmentVertical = fakeTrialDriver;
+// The trial lays the widened rectangle out as an automatic table area with
+// the segmentation driver and keeps its state for the judgement; the
+// region's own state is untouched.
+TEST_F(SeparatorGrid, TrialLayoutLeavesTheRegionsStateAlone) {
   for (int i = 0; i < 5; ++i) fill(200 + i * 50, 200, 235 + i * 50, 235);
   state_.attrs.direction = kDirectionDecidedHorizontal;
   state_.attrs.code = kAreaCodeText;
   state_.attrs.removeUnderlines = 1;
   addBox(&state_.outlines, {1, 1, 5, 5});
+  const AreaAttributes before = state_.attrs;
   std::uint8_t rowFlag = 9, columnFlag = 9, direction = 0;
   ASSERT_EQ(measureSeparatorGrid({150, 150, 500, 300}, &rowFlag, &columnFlag, state_, &direction), 1);
-  ASSERT_EQ(trialRecord().calls, 1);
-  EXPECT_EQ(trialRecord().keep, kPipelineKeepState);
-  const AreaAttributes& a = trialRecord().attrs;
-  EXPECT_EQ(a.code, kAreaCodeAuto);
-  EXPECT_EQ((std::array{a.table, a.findRows, a.findColumns, a.removeUnderlines}),
-            (std::array<std::uint8_t, 4>{1, 1, 1, 0}));
-  EXPECT_EQ(trialRecord().area, (quvel::Rect{138, 138, 512, 312}));  // 1 mm wider
-  EXPECT_EQ(direction, kDirectionDecidedVertical);
+  // The automatic trial area keeps direction 0; its white gaps between the
+  // characters ask for columns.
+  EXPECT_EQ(direction, kDirectionHorizontal);
+  EXPECT_EQ(rowFlag, 0);
   EXPECT_EQ(columnFlag, 1);
   EXPECT_EQ(numberOfOutline(state_.outlines), 1);
+  EXPECT_EQ(state_.attrs.code, before.code);
+  EXPECT_EQ(state_.attrs.removeUnderlines, before.removeUnderlines);
 }
-
-#ifndef NDEBUG
-// A driver that asks for a trial inside a trial would recurse without end:
-// debug builds stop it at the depth bound.
-int recursingTrialDriver(LayoutFlds*, LayoutState& s, std::int16_t) {
-  std::uint8_t rowFlag = 0, columnFlag = 0, direction = 0;
-  return measureSeparatorGrid(s.areaRect, &rowFlag, &columnFlag, s, &direction);
-}
-
-TEST_F(SeparatorGrid, NestedTrialsStopAtTheDepthBound) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  engineServices().segmentHorizontal = recursingTrialDriver;
-  engineServices().segmentVertical = recursingTrialDriver;
-  for (int i = 0; i < 5; ++i) fill(200 + i * 50, 200, 235 + i * 50, 235);
-  std::uint8_t rowFlag = 0, columnFlag = 0, direction = 0;
-  EXPECT_DEATH((void)measureSeparatorGrid({150, 150, 500, 300}, &rowFlag, &columnFlag, state_, &direction),
-               "nest without end");
-}
-#endif
 
 // A trial state that cannot be made ends the measure with -111 and leaves
 // nothing allocated.

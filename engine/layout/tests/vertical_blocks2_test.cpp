@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_thresholds.h"
-#include "engine/layout/tests/pending_services.h"
+#include "engine/layout/tests/trial_double.h"
 #include "records/fld_list.h"
 #include "records/text_line_list.h"
 #include "records/circular_list.h"
@@ -599,9 +598,10 @@ int fakeLayoutArea(const quvel::Rect*, LayoutFlds* out, CPICT_INFO*, CPICT_INFO*
 }
 
 TEST(VerticalDirection, TheTrialScoresTheSpreadOfLineSizesAndTiesGoVertical) {
-  layouttest::PendingServices services;
-  engineServices().layoutArea = fakeLayoutArea;
+  layouttest::TrialDouble trials;
+  trials.layout = fakeLayoutArea;
   VRegion r(3000, 2000);
+  r.s().trialLayout = &trials;
   struct Case {
     std::vector<int> rows, columns;
     std::int16_t expected;
@@ -631,10 +631,8 @@ TEST(VerticalDirection, TheTrialScoresTheSpreadOfLineSizesAndTiesGoVertical) {
   EXPECT_EQ(a.ignoreDottedSeparators + a.checkSmallText + a.splitAtIndent + a.splitAtRole + a.removeTouchingRules, 0);
   EXPECT_EQ(a.hDottedSeparators + a.vDottedSeparators + a.hDottedLines + a.vDottedLines + a.removeUnderlines, 5);
 
-  engineServices().layoutArea = [](const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
-                                   AreaAttributes*, Fld*, Recg*, std::int16_t, LayoutState&, CPICT_INFO*) {
-    return -111;
-  };
+  trials.layout = [](const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes*, Fld*,
+                      Recg*, std::int16_t, LayoutState&, CPICT_INFO*) { return -111; };
   std::int16_t direction = 0;
   EXPECT_EQ(decideDirectionByTrial(&direction, {0, 0, 999, 999}, 1, r.s()), -111);
 }

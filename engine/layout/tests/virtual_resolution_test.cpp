@@ -9,8 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/engine_services.h"
-#include "engine/layout/tests/pending_services.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/component_grid.h"
@@ -54,7 +52,6 @@ class VirtualResolution : public ::testing::Test {
     LayoutThresholdInit();
     VLayoutThresholdInit();
   }
-  layouttest::PendingServices services_;
 };
 
 TEST_F(VirtualResolution, FromTheCharacterSize) {
@@ -153,40 +150,48 @@ TEST_F(VirtualResolution, OutOfMemoryIsReported) {
 
 // ---- Density trial
 
-std::int32_t joinDistanceSeen = 0;
-quvel::Rect tableBox{};  // the table the fake decision finds; none when empty
-int pictureDecisionResult = 1;
+// The density trial's last steps as a test sets them: the line grouping
+// notes its join distance, the picture decision finds `table` (none when
+// empty) and answers `pictureDecisionResult`; either may be left out.
+struct DensitySteps : NoTrialLayout {
+  bool groups = true;
+  bool decides = true;
+  quvel::Rect table{};
+  int pictureDecisionResult = 1;
+  mutable std::int32_t joinDistanceSeen = 0;
 
-int fakeGrouping(LayoutState&, std::int32_t joinDistance) {
-  joinDistanceSeen = joinDistance;
-  return 1;
-}
-
-int fakePictureDecision(LayoutState& state) {
-  if (tableBox.x2 > tableBox.x1) {
-    Outline* t = createOutline(&state.tables);
-    t->x1 = tableBox.x1, t->y1 = tableBox.y1, t->x2 = tableBox.x2, t->y2 = tableBox.y2;
+  int groupOutlineBySizeBand(LayoutState& state, std::int32_t joinDistance) const override {
+    if (!groups) return NoTrialLayout::groupOutlineBySizeBand(state, joinDistance);
+    joinDistanceSeen = joinDistance;
+    return 1;
   }
-  return pictureDecisionResult;
-}
+  int decidePictureCandidates(LayoutState& state) const override {
+    if (!decides) return NoTrialLayout::decidePictureCandidates(state);
+    if (table.x2 > table.x1) {
+      Outline* t = createOutline(&state.tables);
+      t->x1 = table.x1, t->y1 = table.y1, t->x2 = table.x2, t->y2 = table.y2;
+    }
+    return pictureDecisionResult;
+  }
+};
 
 TEST_F(VirtualResolution, DensityTrialWaitsForTheSegmentation) {
   Pict page;
   drawPage(page, 2000, 2000, {{100, 100, 20, 1, 30, 45, true}});
   std::int16_t decision = 0;
-  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), -1);
+  DensitySteps steps;
+  steps.groups = steps.decides = false;
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}, steps), -1);
   EXPECT_EQ(decision, -1);
-  engineServices().groupOutlineBySizeBand = fakeGrouping;
-  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), -1);
-  engineServices().decidePictureCandidates = fakePictureDecision;
-  tableBox = {};
-  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), 1);
+  steps.groups = true;
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}, steps), -1);
+  steps.decides = true;
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}, steps), 1);
   EXPECT_EQ(decision, 2);
 }
 
 TEST_F(VirtualResolution, PagesDominatedByTables) {
-  engineServices().groupOutlineBySizeBand = fakeGrouping;
-  engineServices().decidePictureCandidates = fakePictureDecision;
+  DensitySteps steps;
   // At 300 dpi u = 12: the limit on the component area is (50 u)^2 =
   // 360,000; rings of 30 x 30 count 900 each.
   struct Case {
@@ -207,23 +212,22 @@ TEST_F(VirtualResolution, PagesDominatedByTables) {
     Pict page;
     drawPage(page, 2000, 2000, {{100, 100, 25, c.rings / 25 + (c.rings % 25 != 0), 30, 45, true}});
     if (c.rings == 20) drawPage(page, 2000, 2000, {{100, 100, 20, 1, 30, 45, true}});
-    tableBox = c.table;
-    joinDistanceSeen = 0;
+    steps.table = c.table;
+    steps.joinDistanceSeen = 0;
     std::int16_t decision = 0;
-    ASSERT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), 1);
+    ASSERT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}, steps), 1);
     EXPECT_EQ(decision, c.decision);
     // Lines are joined within 80 % of the pitch: the gap of 15 white pixels
     // measures 17, (30 + 17) x 80 / 100.
     if (c.rings > 0) {
-      EXPECT_EQ(joinDistanceSeen, 37);
+      EXPECT_EQ(steps.joinDistanceSeen, 37);
     }
   }
-  pictureDecisionResult = -111;
+  steps.pictureDecisionResult = -111;
   Pict page;
   drawPage(page, 2000, 2000, {{100, 100, 20, 1, 30, 45, true}});
   std::int16_t decision = 0;
-  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}), -111);
-  pictureDecisionResult = 1;
+  EXPECT_EQ(estimatePageDensity(&decision, page.get(), PageContext{}, steps), -111);
 }
 
 }  // namespace

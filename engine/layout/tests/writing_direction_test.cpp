@@ -1,5 +1,5 @@
 // The writing direction decision on component lists made by the tests,
-// with the segmentation's services faked in the engine's service table.
+// with the trial layouts of the state faked.
 
 #include "engine/layout/regions/writing_direction.h"
 
@@ -7,9 +7,8 @@
 
 #include <vector>
 
-#include "engine/core/engine_services.h"
-#include "engine/layout/tests/pending_services.h"
 #include "engine/layout/tests/component_grid.h"
+#include "engine/layout/tests/trial_double.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
 #include "records/text_line_list.h"
@@ -28,7 +27,11 @@ constexpr Grid kDown{100, 100, 12, 20, 40, 40, 100, 50};
 
 class WritingDirection : public layouttest::AreaTest {
  protected:
-  layouttest::PendingServices services_;
+  void SetUp() override {
+    AreaTest::SetUp();
+    state.trialLayout = &trials_;
+  }
+  layouttest::TrialDouble trials_;
 
   // The direction byte after the decision on `grid` in `rect`.
   int decide(const Grid& grid, const quvel::Rect& rect, std::uint8_t code = kAreaCodeText,
@@ -89,8 +92,7 @@ TEST_F(WritingDirection, UnclearGapRatioAsksTheLineSpread) {
   EXPECT_EQ(decide(even, kPage), kDirectionDecidedHorizontal);
   EXPECT_EQ(state.hGap, state.vGap);
 
-  engineServices().decideDirectionByLineSpread = [](std::int16_t* d, const quvel::Rect&, int singleColumn,
-                                                    LayoutState&) {
+  trials_.lineSpread = [](std::int16_t* d, const quvel::Rect&, int singleColumn, LayoutState&) {
     ++lineSpreadCalls_;
     singleColumnSeen_ = singleColumn;
     *d = kDirectionDecidedVertical;
@@ -104,9 +106,7 @@ TEST_F(WritingDirection, UnclearGapRatioAsksTheLineSpread) {
   EXPECT_EQ(decide(kAcross, kPage), kDirectionDecidedHorizontal);
   EXPECT_EQ(lineSpreadCalls_, 1);
 
-  engineServices().decideDirectionByLineSpread = [](std::int16_t*, const quvel::Rect&, int, LayoutState&) {
-    return -111;
-  };
+  trials_.lineSpread = [](std::int16_t*, const quvel::Rect&, int, LayoutState&) { return -111; };
   clearLayoutState(state);
   addGrid(&state.outlines, even);
   state.attrs.direction = kDirectionUndecided;
@@ -181,7 +181,7 @@ int fakeLayoutArea(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO*, CPICT
 }
 
 TEST_F(WritingDirection, TrialLayoutComparesLineScores) {
-  engineServices().layoutArea = fakeLayoutArea;
+  trials_.layout = fakeLayoutArea;
   state.charWidth = state.charHeight = 40;
   struct Case {
     TrialLines across, down;
@@ -216,10 +216,8 @@ TEST_F(WritingDirection, TrialLayoutComparesLineScores) {
     EXPECT_EQ(a.hDottedSeparators + a.vDottedSeparators + a.hDottedLines + a.vDottedLines, 4);
   }
 
-  engineServices().layoutArea = [](const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*,
-                                   AreaAttributes*, Fld*, Recg*, std::int16_t, LayoutState&, CPICT_INFO*) {
-    return -111;
-  };
+  trials_.layout = [](const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes*, Fld*,
+                       Recg*, std::int16_t, LayoutState&, CPICT_INFO*) { return -111; };
   EXPECT_EQ(decideDirectionByTrial(kPage, state), -111);
 }
 
