@@ -363,7 +363,7 @@ int splitBlocksAcrossLines(LayoutState& state, const LineAxis& axis) {
   fitBlocks(state.outlines);
   const BlockSplitSettings settings = blockSplitSettingsOf(axis);
   const auto minLength = static_cast<std::int32_t>(settings.minLengthAcrossLinesMm * segmentUnitOf(state));
-  const int r = forOldBlocks(state, [&](Outline& b) {
+  const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
     GapList gaps;
     int n = -1;
@@ -382,7 +382,7 @@ int splitBlocksBetweenLines(LayoutState& state, const LineAxis& axis) {
   const BlockSplitSettings settings = blockSplitSettingsOf(axis);
   const auto minLength = static_cast<std::int32_t>(30 * segmentUnitOf(state));
   const std::int64_t minGap = 3 * (std::int64_t(lineSpacingOf(state, axis)) + lineThicknessOf(state, axis));
-  const int r = forOldBlocks(state, [&](Outline& b) {
+  const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
     GapList gaps;
     if (findGapsBetweenLines(&gaps.list, b, state, 0, axis) != kOk) return kNoMemory;
