@@ -12,6 +12,7 @@
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
 #include "engine/core/engine_services.h"
+#include "engine/layout/fixtures/counted_layout_main.h"
 #include "engine/layout/pipeline/layout_main.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
@@ -60,21 +61,16 @@ bool drawVerticalPage(CPICT_INFO& page) {
 }
 
 // Nested layouts of one run: the captions' re-layouts and the trials.
-int nestedLayouts = 0;
+using layoutfixture::nestedLayouts;
 
 struct Services {
   EngineServices saved = engineServices();
   Services() {
     EngineServices& s = engineServices();
-    s.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
-                         std::int16_t keep, CPICT_INFO* closedImage) {
-      ++nestedLayouts;
-      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
-    };
     s.layoutArea = [](const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
                       KeisenLists* keisen, AreaAttributes* attrs, Fld* excluded, Recg* own, std::int16_t keep,
                       LayoutState& state, CPICT_INFO* closedImage) {
-      ++nestedLayouts;
+      ++nestedLayouts();
       return ::layoutArea(rects, out, image, rcgImage, keisen, attrs, excluded, own, keep, state, closedImage);
     };
     s.segmentHorizontal = ::segmentHorizontal;
@@ -111,6 +107,7 @@ void segmentVerticalPage(benchmark::State& bench) {
     LayoutState& s = *region;
     s.image = s.rcgImage = &page;
     s.page.recognition = &benchpage::everyBoxReadWell();
+    s.page = layoutfixture::laidOutByCountedMain(s.page);
     s.workRect = s.areaRect = {0, 0, kWidth - 1, kHeight - 1};
     s.attrs.direction = kDirectionDecidedVertical;
     s.attrs.charKindMask = 0x3F;
@@ -119,7 +116,7 @@ void segmentVerticalPage(benchmark::State& bench) {
     s.vGap = kGlyphPitch - kGlyph;
     copyOutlineList(components, &s.outlines);
     LayoutFlds out{};
-    nestedLayouts = 0;
+    nestedLayouts() = 0;
     if (segmentVertical(&out, s, 0) != 1) bench.SkipWithError("out of memory");
     fields = out.list[kLayoutFields] == nullptr ? 0 : dorvane::listCount(out.list[kLayoutFields]);
     freeLayoutFlds(&out);
@@ -127,7 +124,7 @@ void segmentVerticalPage(benchmark::State& bench) {
   }
   bench.counters["components"] = numberOfOutline(components);
   bench.counters["fields"] = fields;
-  bench.counters["nested layouts"] = nestedLayouts;
+  bench.counters["nested layouts"] = nestedLayouts();
   freeOutlineList(&components);
   ClearCPictInfo(&page);
 }

@@ -8,16 +8,6 @@
 
 namespace {
 
-int noUserfldChars(Fld*, CPICT_INFO*, KeisenLists*) { return 0; }
-KeisenLists* noPageKeisenLists() { return nullptr; }
-// Layout entry.
-int noLayout(LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return kEngineNotRun; }
-const CharKindData* noCharKindData() { return nullptr; }
-// Character kinds.
-int messagesOff(void*, int) { return 1; }
-const char* noCharKindTitleFile() { return ""; }
-int noTemplateDialog() { return 0; }
-int noTemplateNamePath(char*, std::size_t, const char*, int) { return 0; }
 // Writing direction and virtual resolution.
 int noAreaLayout(const quvel::Rect*, LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, AreaAttributes*, Fld*, Recg*,
                  std::int16_t, LayoutState&, CPICT_INFO*) {
@@ -34,20 +24,7 @@ int judgementSkipped(LayoutState&, int) { return 1; }
 int areaStepSkipped(LayoutFlds*, LayoutState&) { return 1; }
 int fieldStepSkipped(Fld*) { return 1; }
 
-// Recognition dispatch and field recognition: the message box.
-int messageTextOff(const char*) { return 1; }
-
 constexpr EngineServices kPending{
-    .layoutUserfldChars = noUserfldChars,
-    .pageKeisenLists = noPageKeisenLists,
-    // Layout entry.
-    .layoutFldList = noLayout,
-    .currentCharKindData = noCharKindData,
-    // Character kinds.
-    .showMessageId = messagesOff,
-    .charKindTitleFile = noCharKindTitleFile,
-    .templateDialogMode = noTemplateDialog,
-    .makeTemplateNamePath = noTemplateNamePath,
     // Writing direction and virtual resolution
     .layoutArea = noAreaLayout,
     .decideDirectionByLineSpread = noLineSpreadDecision,
@@ -60,8 +37,6 @@ constexpr EngineServices kPending{
     .judgePendingAreasByRecog = judgementSkipped,
     .removeSmallLines = fieldStepSkipped,
     .relayoutTableFlds = areaStepSkipped,
-    // Recognition dispatch and field recognition: the message box
-    .showMessageText = messageTextOff,
 };
 constinit EngineServices services = kPending;
 

@@ -57,7 +57,6 @@ class PageLayout : public dorvane::test::FrameTest {};
 
 TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
   RegisteredServices services;
-  EXPECT_NE(engineServices().layoutFldList, pendingEngineServices().layoutFldList);
   EXPECT_EQ(engineServices().layoutArea, &layoutArea);
 }
 
@@ -66,6 +65,8 @@ TEST_F(PageLayout, TheFrameHandsItsRecognisersDownWithThePage) {
   const PageContext page = framePageContext();
   EXPECT_EQ(page.recognition, &loadedRecognition());
   EXPECT_EQ(page.ruledLines, &pageState().keisenLists);
+  EXPECT_EQ(page.layoutMain, &frameLayoutMain());
+  EXPECT_NE(page.messages, nullptr);
 }
 
 // A caller's text area (dotted rules, underline restoration) and a picture

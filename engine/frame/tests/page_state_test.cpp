@@ -171,10 +171,6 @@ TEST_F(PageStateTest, UnloadReleasesEverythingAndLoadStartsEmpty) {
   EXPECT_EQ(state.messagesOn, 1);
 }
 
-TEST_F(PageStateTest, ThePagesRuledLinesServeTheFieldCode) {
-  EXPECT_EQ(engineServices().pageKeisenLists(), &pageState().keisenLists);
-}
-
 TEST_F(PageStateTest, ResetSetsTheRuledLineDefaults) {
   rawKeisenParams = {};
   EXPECT_EQ(resetPageState(), 1);
@@ -183,8 +179,7 @@ TEST_F(PageStateTest, ResetSetsTheRuledLineDefaults) {
   EXPECT_EQ(rawKeisenParams.vMatchTolerance, 10);
 }
 
-// Every entry of the service table is the library's own once it loads, but
-// the template dialog's mode (the dialog is not in the library): a
+// Every entry of the service table is the library's own once it loads: a
 // registration that goes missing fails here instead of leaving a step
 // skipped.
 TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryService) {
@@ -198,8 +193,6 @@ TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryService) {
   std::memcpy(standIn.data(), &pending, sizeof pending);
   std::size_t unregistered = 0;
   for (std::size_t i = 0; i < kSlots; ++i) unregistered += now[i] == standIn[i] ? 1 : 0;
-  EXPECT_EQ(loaded.templateDialogMode, &dorvane::runningTemplateDialogMode);
-  EXPECT_EQ(loaded.makeTemplateNamePath, &dorvane::makeTemplateNamePath);
   EXPECT_EQ(unregistered, 0u);
 }
 

@@ -19,6 +19,8 @@
 #include "records/recg_list.h"
 #include "records/tests/record_test_util.h"
 #include "records/text_line_list.h"
+#include "engine/core/fixtures/layout_main_function.h"
+#include "engine/layout/fixtures/counted_layout_main.h"
 #include "engine/layout/segmentation/field_relayout.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/segmentation/line_grouping.h"
@@ -43,20 +45,16 @@ struct PageLists {
   ~PageLists() { freeLayoutFlds(&layout); }
 };
 
-// The segmentation and the layout main in the service table, so that
-// nested layouts (caption re-layout, direction trial) really run.
-int nestedLayouts = 0;
+// The segmentation in the service table and the counted layout main in the
+// page context, so that nested layouts (caption re-layout, direction trial)
+// really run.
+using layoutfixture::nestedLayouts;
 
 struct DriverServices {
   layouttest::PendingServices pending;
   DriverServices() {
-    nestedLayouts = 0;
+    nestedLayouts() = 0;
     EngineServices& s = engineServices();
-    s.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
-                         std::int16_t keep, CPICT_INFO* closedImage) {
-      ++nestedLayouts;
-      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
-    };
     s.layoutArea = ::layoutArea;
     s.segmentHorizontal = ::segmentHorizontal;
     s.segmentVertical = ::segmentVertical;
@@ -121,7 +119,7 @@ TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) 
   DriverServices services;
   layouttest::FakeRecogniser fake;
   VPage page(1600, 1800);
-  page.state().page = fake.context();
+  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
   drawTwoTiers(page);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 0), 1);
@@ -144,7 +142,7 @@ TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) 
   EXPECT_GE(caption.y1, kCaptionY);
   ASSERT_EQ(numberOfTextLines(caption.lines), 1);
   EXPECT_EQ(numberOfRecgs(caption.lines->next->recg), 8);
-  EXPECT_EQ(nestedLayouts, 1);  // the caption went through the layout main once
+  EXPECT_EQ(nestedLayouts(), 1);  // the caption went through the layout main once
   for (std::size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i]->fieldNo, static_cast<std::int32_t>(i + 1));
   EXPECT_EQ(page.state().outlines, nullptr);
 }
@@ -154,7 +152,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
   layouttest::FakeRecogniser fake;
   {
     VPage page(1600, 1800);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     drawTwoTiers(page);
     PageLists out;
     ASSERT_EQ(segmentVertical(&out.layout, page.state(), 100), 1);
@@ -162,14 +160,14 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
     EXPECT_NE(page.state().outlines, nullptr);
   }
   VPage page(1600, 1800);
-  page.state().page = fake.context();
+  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
   drawTwoTiers(page);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 1), 1);
   const std::vector<const Fld*> fields = fieldsOf(out.layout);
   ASSERT_EQ(fields.size(), 3u);
   EXPECT_EQ(fields[2]->attr.direction, 0);
-  EXPECT_EQ(nestedLayouts, 0);  // no post-steps: the caption stays as the vertical driver wrote it
+  EXPECT_EQ(nestedLayouts(), 0);  // no post-steps: the caption stays as the vertical driver wrote it
   EXPECT_EQ(page.state().hLines, nullptr);  // the state is cleared
 }
 
@@ -182,7 +180,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
   layouttest::FakeRecogniser fake;
   {
     VPage page(1600, 1200);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     page.vcolumn(1064, 100, 12);
     page.vcolumn(1000, 100, 12);
     std::int16_t direction = -1;
@@ -190,7 +188,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
     EXPECT_EQ(direction, kDirectionDecidedVertical);
   }
   VPage page(1600, 1200);
-  page.state().page = fake.context();
+  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
   std::int32_t x = 400;
   for (const std::int32_t w : {20, 32, 24, 36, 20, 28, 32, 24}) {
     page.chars(w, 40, w + 6, 48);
@@ -358,9 +356,9 @@ int twoFieldLayout(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std
 }
 
 TEST(VerticalFields, HorizontalCaptionsAreLaidOutAgainInTheirPlaceAndAllFieldsRenumbered) {
-  layouttest::PendingServices services;
-  engineServices().layoutFldList = twoFieldLayout;
+  const dorvane::testing::LayoutMainFunction layout{twoFieldLayout};
   OrderRegion r;
+  r.state().page.layoutMain = &layout;
   PageLists out;
   Fld*& list = out.layout.list[kLayoutFields];
   const auto add = [&](const Box& b, std::uint8_t direction, std::uint8_t kind) {
@@ -398,7 +396,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   unsigned long allocations = 0;
   {
     VPage page(1600, 1800);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     drawTwoTiers(page);
     PageLists out;
     const unsigned long before = quvel::alloc::allocCount();
@@ -409,7 +407,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   for (unsigned long nth = 1; nth <= allocations; ++nth) {
     dorvane::test::NoLeaks noLeaks;
     VPage page(1600, 1800);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     drawTwoTiers(page);
     PageLists out;
     quvel::alloc::FailNthAllocation fail(nth);
