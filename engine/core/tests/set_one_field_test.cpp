@@ -32,7 +32,8 @@ TEST(SetOneField, OrdersCornersOfAreasAndEndsOfSeparators) {
     AreaAttributes attr{};
     attr.code = c.code;
     Fld* list = nullptr;
-    ASSERT_EQ(setAreaField(&list, c.given[0], c.given[1], c.given[2], c.given[3], &attr, nullptr, nullptr), 1) << c.what;
+    ASSERT_EQ(setAreaField(&list, c.given[0], c.given[1], c.given[2], c.given[3], &attr, nullptr, nullptr), 1)
+        << c.what;
     const Fld* f = list->next;
     EXPECT_EQ((Box{f->x1, f->y1, f->x2, f->y2}), c.stored) << c.what;
     freeFldList(&list);
