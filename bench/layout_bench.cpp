@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/page_context.h"

@@ -8,7 +8,6 @@
 
 #include "bench/page_components.h"
 #include "bench/read_everything_well.h"
-#include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"

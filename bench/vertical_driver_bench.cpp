@@ -1,8 +1,8 @@
 // The vertical segmentation driver on a vertical A4 page at 300 dpi: two
 // tiers of twenty columns of thirty glyphs set apart by a horizontal rule,
 // each tier with a horizontal caption of digits under it, and a square
-// grid of glyphs beside the upper tier. The layout main is in the service
-// table and the region pipeline's trials in the state, so the block trial
+// grid of glyphs beside the upper tier. The layout main is in the page
+// context and the region pipeline's trials in the state, so the block trial
 // layouts and the captions' horizontal re-layout run as on a page; the
 // recogniser reads every box well.
 // Target: under 1 s in Release.
@@ -11,7 +11,7 @@
 #include "bench/read_everything_well.h"
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
+#include "engine/layout/fixtures/counted_layout_main.h"
 #include "engine/layout/pipeline/layout_main.h"
 #include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/measures/layout_state.h"
@@ -60,20 +60,7 @@ bool drawVerticalPage(CPICT_INFO& page) {
 }
 
 // Nested layouts of one run: the captions' re-layouts and the trials.
-int nestedLayouts = 0;
-
-// The layout main counted in the service table.
-struct Services {
-  EngineServices saved = engineServices();
-  Services() {
-    engineServices().layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
-                                        KeisenLists* keisen, std::int16_t keep, CPICT_INFO* closedImage) {
-      ++nestedLayouts;
-      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
-    };
-  }
-  ~Services() { engineServices() = saved; }
-};
+using layoutfixture::nestedLayouts;
 
 // The region pipeline's trials, counted.
 struct CountedTrials final : TrialLayout {
@@ -81,7 +68,7 @@ struct CountedTrials final : TrialLayout {
   int layOutArea(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
                  KeisenLists* keisen, AreaAttributes* attrs, Fld* excluded, Recg* own, std::int16_t keep,
                  LayoutState& state, CPICT_INFO* closedImage) const override {
-    ++nestedLayouts;
+    ++nestedLayouts();
     return pipeline.layOutArea(rects, out, image, rcgImage, keisen, attrs, excluded, own, keep, state, closedImage);
   }
   int decideDirectionByLineSpread(std::int16_t* direction, const quvel::Rect& rect, int singleColumn,
@@ -99,7 +86,6 @@ void segmentVerticalPage(benchmark::State& bench) {
   normalizeLayoutThreshold(300);
   VLayoutThresholdInit();
   normalizeVLayoutThreshold(1, 300);
-  Services services;
   const CountedTrials trials;
   CPICT_INFO page;
   if (!drawVerticalPage(page)) {
@@ -119,6 +105,7 @@ void segmentVerticalPage(benchmark::State& bench) {
     LayoutState& s = *region;
     s.image = s.rcgImage = &page;
     s.page.recognition = &benchpage::everyBoxReadWell();
+    s.page = layoutfixture::laidOutByCountedMain(s.page);
     s.trialLayout = &trials;
     s.workRect = s.areaRect = {0, 0, kWidth - 1, kHeight - 1};
     s.attrs.direction = kDirectionDecidedVertical;
@@ -128,7 +115,7 @@ void segmentVerticalPage(benchmark::State& bench) {
     s.vGap = kGlyphPitch - kGlyph;
     copyOutlineList(components, &s.outlines);
     LayoutFlds out{};
-    nestedLayouts = 0;
+    nestedLayouts() = 0;
     if (segmentVertical(&out, s, 0) != 1) bench.SkipWithError("out of memory");
     fields = out.list[kLayoutFields] == nullptr ? 0 : dorvane::listCount(out.list[kLayoutFields]);
     freeLayoutFlds(&out);
@@ -136,7 +123,7 @@ void segmentVerticalPage(benchmark::State& bench) {
   }
   bench.counters["components"] = numberOfOutline(components);
   bench.counters["fields"] = fields;
-  bench.counters["nested layouts"] = nestedLayouts;
+  bench.counters["nested layouts"] = nestedLayouts();
   freeOutlineList(&components);
   ClearCPictInfo(&page);
 }

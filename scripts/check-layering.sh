@@ -10,16 +10,21 @@
 #   --self-test   checks the checker on small trees it makes in a temporary
 #                 folder, and on a copy of this tree with a planted fault
 # Reads every .h, .hpp, .cpp and .inc file below DIR except build/ and hidden
-# folders. Prints one line per fault (file:line: includes X (folder A may not
-# depend on B)) and a summary line. Exit status: 0 no fault, 1 faults,
-# 2 usage or table error.
+# folders. A table of function pointers (a struct of two or more of them in a
+# header) is a second way to call: every entry a file outside the tests
+# fills with an assignment (table.entry = function or lambda;) carries a
+# call to each function the right-hand side names, and every file that calls
+# the entry must be allowed to include where that function is declared.
+# Prints one line per fault (file:line: includes X (folder A may not depend
+# on B), or file:line: calls ENTRY through the table ...) and a summary
+# line. Exit status: 0 no fault, 1 faults, 2 usage or table error.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 self="$here/$(basename "$0")"
 
 usage() {
-  sed -n '6,15s/^# \{0,1\}//p' "$self"
+  sed -n '6,21s/^# \{0,1\}//p' "$self"
 }
 
 # The checker proper: reads the table, then every file named in the list.
@@ -93,6 +98,10 @@ function read_table(   line, name, rest, n, a, i, e, lineno) {
     name = trim(substr(line, 1, i - 1))
     rest = substr(line, i + 1)
     n = split(rest, a, /[ \t]+/)
+    if (name == "<pending services>") {
+      for (i = 1; i <= n; i++) if (a[i] != "") PENDING[a[i]] = lineno
+      continue
+    }
     if (name == "<Qt>") {
       if (have_qt) { fail("line " lineno ": a second <Qt> row"); return }
       have_qt = 1
@@ -258,6 +267,7 @@ function check_file(file,   srcdir, row, srcfolder, line, lineno, rest, quote, c
     tgt = resolve(quote, name, srcdir)
     if (tgt == "") continue
     includes++
+    if (tgt in TABLEFILE) TABLEINCL[file] = TABLEINCL[file] SUBSEP tgt
     if (!row) continue
     tgtdir = dir_of(tgt)
     map_dir(tgtdir)
@@ -265,6 +275,193 @@ function check_file(file,   srcdir, row, srcfolder, line, lineno, rest, quote, c
       report(file ":" lineno ": includes " tgt " (folder " srcfolder " may not depend on " MAPFOLDER[tgtdir] ")")
   }
   close(root "/" file)
+}
+
+# ---- Tables of function pointers
+
+# Reads a header's tables (a struct of two or more function-pointer members:
+# MEMBERFILE[member], TABLEFILE[file]) and its free functions (DECL[name]: the
+# headers that declare it, unindented as every namespace-level declaration
+# of this tree is).
+function scan_header(file,   line, cur, nmem, m, k, name, pre) {
+  cur = ""
+  while ((getline line < (root "/" file)) > 0) {
+    if (line ~ /^[ \t]*(\/\/|\/\*|\*)/) continue
+    if (line ~ /^[ \t]*struct[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*\{[ \t]*$/) {
+      cur = line
+      nmem = 0
+      continue
+    }
+    if (cur != "" && match(line, /\(\*[A-Za-z_][A-Za-z0-9_]*\)[ \t]*\(/)) {
+      m = substr(line, RSTART + 2, RLENGTH - 2)
+      sub(/\).*/, "", m)
+      MEM[++nmem] = m
+      continue
+    }
+    if (cur != "" && line ~ /^[ \t]*\};/) {
+      if (nmem >= 2) {
+        TABLEFILE[file] = 1
+        for (k = 1; k <= nmem; k++) MEMBERFILE[MEM[k]] = file
+      }
+      cur = ""
+      continue
+    }
+    if (has_tests_segment(file)) continue
+    if (line !~ /^[A-Za-z_\[]/ || line ~ /^(return|using|typedef|namespace|template|enum|class|struct|extern|static_assert)[^A-Za-z0-9_]/) continue
+    if (!match(line, /[A-Za-z_][A-Za-z0-9_]*[ \t]*\(/)) continue
+    pre = substr(line, 1, RSTART - 1)
+    if (index(pre, "=") || index(pre, "(")) continue
+    name = substr(line, RSTART, RLENGTH - 1)
+    sub(/[ \t]+$/, "", name)
+    if (!((name, file) in DECLARED)) {
+      DECLARED[name, file] = 1
+      DECL[name] = DECL[name] SUBSEP file
+    }
+  }
+  close(root "/" file)
+}
+
+function is_keyword(w) {
+  return w ~ /^(return|if|for|while|switch|sizeof|alignof|decltype|noexcept|static_cast|const_cast|reinterpret_cast|dynamic_cast)$/
+}
+
+# The functions an entry's right-hand side names, joined by SUBSEP: every
+# function it calls (a lambda's body), or the function it names.
+function callees_of(e,   out, rest, w, before, found) {
+  out = ""
+  found = 0
+  rest = e
+  while (match(rest, /[A-Za-z_][A-Za-z0-9_]*[ \t\n]*\(/)) {
+    w = substr(rest, RSTART, RLENGTH - 1)
+    sub(/[ \t\n]+$/, "", w)
+    before = RSTART > 1 ? substr(rest, RSTART - 1, 1) : ""
+    rest = substr(rest, RSTART + RLENGTH)
+    if (before == "." || before == ">" || is_keyword(w)) continue
+    out = out SUBSEP w
+    found = 1
+  }
+  if (found) return out
+  w = e
+  gsub(/[ \t\n&]/, "", w)
+  sub(/.*::/, "", w)
+  if (w ~ /^[A-Za-z_][A-Za-z0-9_]*$/) return SUBSEP w
+  return ""
+}
+
+# The registrations and the calls of the tables a file includes.
+function scan_table_file(file,   text, line, n, p, rest, m, q, i, c, depth, e, lineno, lines, k, a, na) {
+  text = ""
+  n = 0
+  while ((getline line < (root "/" file)) > 0) {
+    LINE[++n] = line
+    text = text line "\n"
+  }
+  close(root "/" file)
+  for (k = 1; k <= n; k++) {
+    rest = LINE[k]
+    while (match(rest, /\.[A-Za-z_][A-Za-z0-9_]*[ \t]*\(/)) {
+      m = substr(rest, RSTART + 1, RLENGTH - 2)
+      sub(/[ \t]+$/, "", m)
+      rest = substr(rest, RSTART + RLENGTH)
+      if ((m in MEMBERFILE) && index(TABLEINCL[file] SUBSEP, SUBSEP MEMBERFILE[m] SUBSEP)) {
+        NUSES++
+        USEFILE[NUSES] = file
+        USELINE[NUSES] = k
+        USEMEMBER[NUSES] = m
+      }
+    }
+  }
+  # A tests folder, and a harness that may include anything (bench, fuzz),
+  # fills entries with doubles: only the product's registrations count.
+  if (has_tests_segment(file) || harness(file)) return
+  p = 1
+  while (1) {
+    rest = substr(text, p)
+    if (!match(rest, /\.[A-Za-z_][A-Za-z0-9_]*[ \t]*=[^=]/)) break
+    m = substr(rest, RSTART + 1, RLENGTH - 2)
+    sub(/[ \t]*=$/, "", m)
+    sub(/[ \t]+$/, "", m)
+    q = p + RSTART + RLENGTH - 2
+    lines = substr(text, 1, p + RSTART - 1)
+    lineno = 1 + gsub(/\n/, "\n", lines)
+    p = q
+    if (!(m in MEMBERFILE) || !index(TABLEINCL[file] SUBSEP, SUBSEP MEMBERFILE[m] SUBSEP)) continue
+    depth = 0
+    e = ""
+    for (i = q; i <= length(text); i++) {
+      c = substr(text, i, 1)
+      if (c == "(" || c == "[" || c == "{") depth++
+      else if (c == ")" || c == "]" || c == "}") { if (--depth < 0) break }
+      else if (depth == 0 && (c == ";" || c == ",")) break
+      e = e c
+    }
+    # A designated initialiser (a table of stand-ins) fills no entry here.
+    if (c != ";") continue
+    p = i
+    # An assignment that names no function (a flag of another record with
+    # an entry's name, a null) is no registration.
+    if (callees_of(e) == "") continue
+    NREGS++
+    REGFILE[NREGS] = file
+    REGLINE[NREGS] = lineno
+    REGMEMBER[NREGS] = m
+    REGCALLEES[NREGS] = callees_of(e)
+  }
+}
+
+# Whether a file lies in a folder that may include everything.
+function harness(file,   d, row, j) {
+  d = dir_of(file)
+  map_dir(d)
+  row = MAPROW[d]
+  for (j = 1; row && j <= NENT[row]; j++) if (ENT[row, j] == "*") return 1
+  return 0
+}
+
+# Whether a file may call `name`: it may include every header that
+# declares a function of that name (the check does not tell overloads
+# apart); a function no header declares lives in the registering file's
+# folder. CALLEEFOLDER: the folder it may not depend on.
+function may_call(row, srcfolder, name, regfile,   na, a, i, d) {
+  if (name in DECL) {
+    na = split(substr(DECL[name], 2), a, SUBSEP)
+  } else {
+    na = 1
+    a[1] = regfile
+  }
+  for (i = 1; i <= na; i++) {
+    d = dir_of(a[i])
+    map_dir(d)
+    if (may_include(row, srcfolder, d, MAPFOLDER[d])) continue
+    CALLEEFOLDER = MAPFOLDER[d]
+    return 0
+  }
+  return 1
+}
+
+function check_tables(   i, f, r, u, srcdir, row, srcfolder, nc, cs, k, name) {
+  for (i = 1; i <= nfiles; i++) if (FILES[i] in TABLEINCL) scan_table_file(FILES[i])
+  for (name in PENDING) if (!(name in MEMBERFILE))
+    report(tablename ":" PENDING[name] ": <pending services> names " name ", which no table holds: delete it")
+  for (u = 1; u <= NUSES; u++) {
+    f = USEFILE[u]
+    srcdir = dir_of(f)
+    map_dir(srcdir)
+    row = MAPROW[srcdir]
+    srcfolder = MAPFOLDER[srcdir]
+    if (!row) continue
+    for (r = 1; r <= NREGS; r++) {
+      if (REGMEMBER[r] != USEMEMBER[u]) continue
+      nc = split(substr(REGCALLEES[r], 2), cs, SUBSEP)
+      for (k = 1; k <= nc; k++) {
+        if (may_call(row, srcfolder, cs[k], REGFILE[r])) continue
+        if (USEMEMBER[u] in PENDING) { pending_calls++; continue }
+        report(f ":" USELINE[u] ": calls " USEMEMBER[u] " through the table of " MEMBERFILE[USEMEMBER[u]] \
+               ", which " REGFILE[r] ":" REGLINE[r] " fills with " cs[k] " (folder " srcfolder \
+               " may not depend on " CALLEEFOLDER ")")
+      }
+    }
+  }
 }
 
 BEGIN {
@@ -281,7 +478,11 @@ BEGIN {
   close(list)
   faults = 0
   includes = 0
+  pending_calls = 0
+  for (i = 1; i <= nfiles; i++) if (FILES[i] ~ /\.(h|hpp)$/) scan_header(FILES[i])
   for (i = 1; i <= nfiles; i++) check_file(FILES[i])
+  check_tables()
+  if (pending_calls) printf "check-layering: %d calls through pending service entries\n", pending_calls
   printf "check-layering: %d files, %d project includes, ", nfiles, includes
   if (faults == 0) print "no violations"
   else printf "%d violation%s\n", faults, (faults == 1 ? "" : "s")
@@ -352,6 +553,19 @@ make_clean_tree() {
     '#include "app/shell/main_frame.h"'
   put fuzz/folder_slots_fuzzer.cpp '#include "app/core/folder_slots.h"'
   put build/generated/stray.cpp '#include <QWidget>' '#include "app/shell/ui/main_window.h"'
+  # A table of function pointers below the layout, filled by the frame with
+  # a layout function and a lambda that calls it, called from the layout.
+  put engine/core/services.h '#pragma once' 'struct Services {' '  int (*countRegions)(int pages);' \
+    '  int (*drawPage)(int page);' '};' 'Services& services();'
+  put engine/core/tally.cpp '#include "engine/core/services.h"' 'int tally();'
+  put engine/layout/regions/region_count.h '#pragma once' 'int countRegions(int pages);'
+  put engine/layout/regions/region_count.cpp '#include "engine/core/services.h"' '#include "engine/layout/regions/region_count.h"' \
+    'int countRegions(int pages) { return pages > 1 ? services().countRegions(pages - 1) : 1; }'
+  put engine/frame/frame_services.cpp '#include "engine/core/services.h"' '#include "engine/layout/regions/region_count.h"' \
+    'void registerServices() {' '  services().countRegions = ::countRegions;' \
+    '  services().drawPage = [](int page) { return countRegions(page); };' '}'
+  put engine/core/tests/services_test.cpp '#include "engine/core/services.h"' \
+    'void fake() { services().drawPage = [](int) { return tallyPages(); }; }'
 }
 
 self_test() {
@@ -381,6 +595,11 @@ self_test() {
     status=0
     "$self" "$@" >"$out" 2>&1 </dev/null || status=$?
   }
+
+  # The small trees hold none of this tree's pending service entries.
+  local full_table="$table"
+  grep -v '^<pending services>' "$full_table" >"$tmp/table.txt"
+  table="$tmp/table.txt"
 
   make_clean_tree "$tmp/clean"
   run "$tmp/out" --root "$tmp/clean" --table "$table"
@@ -413,7 +632,9 @@ tools/dictbuild/render.h|#include "engine/frame/dorvane.h"|(folder tools/dictbui
 engine/core/components.cpp|#include <QString>|includes <QString> (folder engine/core may not include Qt headers)
 platform/ui/ui_port.h|#include <QtWidgets/QWidget>|includes <QtWidgets/QWidget> (folder platform/ui may not include Qt headers)
 engine/core/tests/components_test.cpp|#include <QSignalSpy>|(folder engine/core/tests may not include Qt headers)
-engine/unlisted/thing.h|#pragma once|engine/unlisted/thing.h: lies in engine/unlisted, which'
+engine/unlisted/thing.h|#pragma once|engine/unlisted/thing.h: lies in engine/unlisted, which
+engine/core/tally.cpp|int tally() { return services().drawPage(1); }|calls drawPage through the table of engine/core/services.h, which engine/frame/frame_services.cpp:5 fills with countRegions (folder engine/core may not depend on engine/layout/regions)
+engine/core/tally.cpp|int pages() { return services().countRegions(2); }|calls countRegions through the table of engine/core/services.h, which engine/frame/frame_services.cpp:4 fills with countRegions (folder engine/core may not depend on engine/layout/regions)'
   local file added text n
   while IFS='|' read -r file added text; do
     [ -n "$file" ] || continue
@@ -429,11 +650,26 @@ engine/unlisted/thing.h|#pragma once|engine/unlisted/thing.h: lies in engine/unl
     esac
   done <<<"$plants"
 
+  # An entry named pending is counted, not failed; a pending name that no
+  # table holds is a fault.
+  rm -rf "$tmp/tree"
+  cp -r "$tmp/clean" "$tmp/tree"
+  printf '%s\n' 'int tally() { return services().drawPage(1); }' >>"$tmp/tree/engine/core/tally.cpp"
+  { cat "$table"; echo '<pending services>: drawPage'; } >"$tmp/pending-table.txt"
+  run "$tmp/out" --root "$tmp/tree" --table "$tmp/pending-table.txt"
+  expect "a call through a pending entry is counted" 0 "$status" "$tmp/out" "1 calls through pending service entries" \
+    "no violations"
+  { cat "$table"; echo '<pending services>: drawPage noSuchEntry'; } >"$tmp/pending-table.txt"
+  run "$tmp/out" --root "$tmp/clean" --table "$tmp/pending-table.txt"
+  expect "a pending name that no table holds fails" 1 "$status" "$tmp/out" \
+    "<pending services> names noSuchEntry, which no table holds: delete it" "1 violation"
+
   # A misspelt table entry stops the check rather than passing everything.
   sed 's#^engine/core: .*#engine/core: engine/recrods platform#' "$table" >"$tmp/bad-table.txt"
   run "$tmp/out" --root "$tmp/clean" --table "$tmp/bad-table.txt"
   expect "a misspelt table entry is an error" 2 "$status" "$tmp/out" "engine/recrods is no listed folder"
 
+  table="$full_table"
   # This tree, copied, with an engine header included by a platform header:
   # whatever the tree holds today, the copy has exactly one fault more.
   local repo copy="$tmp/copy" before after platform_h engine_h

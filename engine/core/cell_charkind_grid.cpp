@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/engine_services.h"
 #include "records/circular_list.h"
 #include "platform/base/byte_order.h"
 
@@ -102,10 +101,9 @@ bool forEachTableWithCells(Fld* list, F f) {
 }
 
 // Opens the template's data file; null when there is none.
-std::FILE* openTemplateData(const char* folder, int templateNumber, const char* mode) {
-  std::string path;
-  if (!templateDataFilePath(folder, templateNumber, path)) return nullptr;
-  return std::fopen(path.c_str(), mode);
+std::FILE* openTemplateData(const std::string& dataFile, const char* mode) {
+  if (dataFile.empty()) return nullptr;
+  return std::fopen(dataFile.c_str(), mode);
 }
 
 struct FileCloser {
@@ -206,34 +204,19 @@ int writeCellCharKindRecords(std::FILE* file, Fld* list) {
   }) ? 1 : 0;
 }
 
-bool templateDataFilePath(const char* folder, int templateNumber, std::string& path) {
-  if (folder == nullptr || templateNumber < 0) return false;
-  std::array<char, 1024> out{};
-  if (engineServices().makeTemplateNamePath(out.data(), out.size(), folder, templateNumber) == 0) return false;
-  const std::string made(out.data(), strnlen(out.data(), out.size()));
-  // The name table's entry must name a file inside the folder itself.
-  std::string prefix = folder;
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  if (made.size() <= prefix.size() || made.compare(0, prefix.size(), prefix) != 0) return false;
-  const std::string name = made.substr(prefix.size());
-  if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) return false;
-  path = made;
-  return true;
-}
-
-int readCellCharKindGrid(const char* folder, int templateNumber, int tableNumber, CellCharKindGrid& grid) {
-  UniqueFile file(openTemplateData(folder, templateNumber, "rb"));
+int readCellCharKindGrid(const std::string& dataFile, int tableNumber, CellCharKindGrid& grid) {
+  UniqueFile file(openTemplateData(dataFile, "rb"));
   return file ? readCellCharKindRecord(file.get(), tableNumber, grid) : 0;
 }
 
-int updateCellCharKindGrid(const char* folder, int templateNumber, int tableNumber, const CellCharKindGrid& grid) {
-  UniqueFile file(openTemplateData(folder, templateNumber, "r+b"));
+int updateCellCharKindGrid(const std::string& dataFile, int tableNumber, const CellCharKindGrid& grid) {
+  UniqueFile file(openTemplateData(dataFile, "r+b"));
   return file ? updateCellCharKindRecord(file.get(), tableNumber, grid) : 0;
 }
 
-int applyTableCellCharKinds(Fld* list, const char* folder, int templateNumber) {
+int applyTableCellCharKinds(Fld* list, const std::string& dataFile) {
   if (list == nullptr) return 1;
-  UniqueFile file(openTemplateData(folder, templateNumber, "rb"));
+  UniqueFile file(openTemplateData(dataFile, "rb"));
   return forEachTableWithCells(list, [&](Fld* table, int tableNumber) {
     CellCharKindGrid grid;
     if (!file || readCellCharKindRecord(file.get(), tableNumber, grid) != 1) return false;

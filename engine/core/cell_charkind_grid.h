@@ -72,22 +72,17 @@ int updateCellCharKindRecord(std::FILE* file, int tableNumber, const CellCharKin
 // fails.
 int writeCellCharKindRecords(std::FILE* file, Fld* list);
 
-// The data file of template `templateNumber` in `folder`, from the template
-// name table (the service makeTemplateNamePath). False when there is none,
-// and when the name would lead out of the folder (a separator or "..").
-bool templateDataFilePath(const char* folder, int templateNumber, std::string& path);
-
-// By template: the data file opened for reading (read) or for reading and
-// writing (update); results as on an open file, 0 when the file cannot be
-// opened.
-int readCellCharKindGrid(const char* folder, int templateNumber, int tableNumber, CellCharKindGrid& grid);
-int updateCellCharKindGrid(const char* folder, int templateNumber, int tableNumber, const CellCharKindGrid& grid);
+// By a template's data file `dataFile` ("" when the template has none):
+// the file opened for reading (read) or for reading and writing (update);
+// results as on an open file, 0 when the file cannot be opened.
+int readCellCharKindGrid(const std::string& dataFile, int tableNumber, CellCharKindGrid& grid);
+int updateCellCharKindGrid(const std::string& dataFile, int tableNumber, const CellCharKindGrid& grid);
 
 // Gives the cells of every numbered table of `list` with cells the stored
-// settings of template `templateNumber`: cell (r, c) takes grid entry
+// settings of the template's data file `dataFile`: cell (r, c) takes grid entry
 // (min(r, rows) - 1, min(c, columns) - 1). Stops with 0 at the first table
 // without a readable record (later tables stay as they were); 1 when all
 // were given.
-int applyTableCellCharKinds(Fld* list, const char* folder, int templateNumber);
+int applyTableCellCharKinds(Fld* list, const std::string& dataFile);
 
 }  // namespace dorvane

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/core/charkind_editor.h"
-#include "engine/core/engine_services.h"
 #include "platform/ui/engine_ui.h"
 
 namespace dorvane {
@@ -17,21 +16,16 @@ namespace {
 using quvel::ui::kIndividualTableBit;
 
 constexpr std::uint16_t kEveryKind = 63;
-constexpr int kTemplateRegistering = 2;
 
 std::uint16_t shownMask(std::uint16_t mask) { return mask == 0 ? kEveryKind : mask; }
-
-std::string userTitleFile() {
-  const char* path = engineServices().charKindTitleFile();
-  return path != nullptr ? std::string(path) : std::string();
-}
 
 }  // namespace
 
 // ---- CharKindSetting
 
-CharKindSetting::CharKindSetting(void* owner, std::string userPath, std::uint16_t mask, std::uint16_t tableIndex)
-    : owner_(owner), userPath_(std::move(userPath)), mask_(shownMask(mask)), tableIndex_(tableIndex) {
+CharKindSetting::CharKindSetting(void* owner, const CharKindHost& host, std::string userPath, std::uint16_t mask,
+                                 std::uint16_t tableIndex)
+    : owner_(owner), host_(host), userPath_(std::move(userPath)), mask_(shownMask(mask)), tableIndex_(tableIndex) {
   bool userReadable = true;
   collectTitles(userPath_, titles_, userReadable);
   showIndex(tableIndex_);
@@ -63,7 +57,7 @@ void CharKindSetting::reference() {
     const std::string& t = titles_[static_cast<std::size_t>(selected_)].title;
     std::memcpy(title.data(), t.data(), std::min(t.size(), title.size() - 1));
   }
-  charSpecset(owner_, userPath_.c_str(), title.data(), kEditorReference);
+  charSpecset(host_, owner_, userPath_.c_str(), title.data(), kEditorReference);
   const std::string chosen(title.data(), strnlen(title.data(), title.size()));
   for (std::size_t k = 0; k < titles_.size(); ++k) {
     if (titleStartsWithIgnoringCase(titles_[k].title, chosen)) {
@@ -75,9 +69,9 @@ void CharKindSetting::reference() {
 
 // ---- Dialog 107
 
-AreaCharKindDialog::AreaCharKindDialog(void* owner, std::string userPath, std::uint16_t mask,
-                                       std::uint16_t tableIndex, std::string caption)
-    : setting_(owner, std::move(userPath), mask, tableIndex), caption_(std::move(caption)) {}
+AreaCharKindDialog::AreaCharKindDialog(void* owner, const CharKindHost& host, std::string userPath,
+                                       std::uint16_t mask, std::uint16_t tableIndex, std::string caption)
+    : setting_(owner, host, std::move(userPath), mask, tableIndex), caption_(std::move(caption)) {}
 
 std::uint16_t AreaCharKindDialog::resultMask() const {
   return setting_.currentMask() == kEveryKind ? 0 : setting_.currentMask();
@@ -101,8 +95,9 @@ void AreaCharKindDialog::finish(int result) {
 
 // ---- Dialog 106
 
-CellCharKindDialog::CellCharKindDialog(void* owner, std::string userPath, CellCharKindGrid& grid)
-    : grid_(grid), setting_(owner, std::move(userPath), grid.at(0, 0).mask, grid.at(0, 0).tableIndex) {}
+CellCharKindDialog::CellCharKindDialog(void* owner, const CharKindHost& host, std::string userPath,
+                                       CellCharKindGrid& grid)
+    : grid_(grid), setting_(owner, host, std::move(userPath), grid.at(0, 0).mask, grid.at(0, 0).tableIndex) {}
 
 std::string CellCharKindDialog::caption() const { return kindText("文字種ﾀﾞｲｱﾛｸﾞ"); }
 
@@ -247,9 +242,10 @@ int attrGridScroll(int position, AttrScroll action, int thumb, int range, int co
   return std::clamp(next, 0, std::max(range, 0));
 }
 
-int editAreaCharKind(void* parent, std::uint16_t* mask, std::uint16_t* tableIndex, const char* caption) {
+int editAreaCharKind(const CharKindHost& host, void* parent, std::uint16_t* mask, std::uint16_t* tableIndex,
+                     const char* caption) {
   if (mask == nullptr || tableIndex == nullptr) return kDialogCancel;
-  AreaCharKindDialog dialog(parent, userTitleFile(), *mask, *tableIndex,
+  AreaCharKindDialog dialog(parent, host, host.userTitleFile(), *mask, *tableIndex,
                             caption != nullptr ? std::string(caption) : kindText("文章領域の文字種"));
   quvel::ui::engineUi().runAreaCharKindDialog(parent, dialog);
   if (dialog.result() != kDialogOk) return kDialogCancel;
@@ -258,24 +254,23 @@ int editAreaCharKind(void* parent, std::uint16_t* mask, std::uint16_t* tableInde
   return kDialogOk;
 }
 
-int editTableCellCharKinds(void* parent, const char* templateFolder, int templateNumber, int tableNumber, Fld* list,
-                           Fld* field) {
-  const bool registering = engineServices().templateDialogMode() == kTemplateRegistering;
+int editTableCellCharKinds(const CharKindHost& host, void* parent, bool registering, const std::string& dataFile,
+                           int tableNumber, Fld* list, Fld* field) {
   CellCharKindGrid grid;
   const int found = registering ? buildCellCharKindGrid(list, tableNumber, grid)
-                                : readCellCharKindGrid(templateFolder, templateNumber, tableNumber, grid);
+                                : readCellCharKindGrid(dataFile, tableNumber, grid);
   if (found != 1 || grid.empty()) {
     if (field == nullptr) return kDialogCancel;
-    return editAreaCharKind(parent, &field->attr.charKindMask, &field->attr.charKindMask2,
+    return editAreaCharKind(host, parent, &field->attr.charKindMask, &field->attr.charKindMask2,
                             kindText("表領域の文字種").c_str());
   }
-  CellCharKindDialog dialog(parent, userTitleFile(), grid);
+  CellCharKindDialog dialog(parent, host, host.userTitleFile(), grid);
   quvel::ui::engineUi().runCellCharKindDialog(parent, dialog);
   if (dialog.result() == kDialogOk) {
     if (registering) {
       storeCellCharKindGrid(list, tableNumber, grid);
     } else {
-      updateCellCharKindGrid(templateFolder, templateNumber, tableNumber, grid);
+      updateCellCharKindGrid(dataFile, tableNumber, grid);
     }
   }
   return dialog.result();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/cell_charkind_grid.h"
+#include "engine/core/charkind_host.h"
 #include "engine/core/charkind_titles.h"
 #include "records/records.h"
 #include "platform/ui/charkind_dialogs.h"
@@ -24,7 +25,8 @@ namespace dorvane {
 class CharKindSetting {
  public:
   // Mask 0 is shown as 63 (every kind).
-  CharKindSetting(void* owner, std::string userPath, std::uint16_t mask, std::uint16_t tableIndex);
+  CharKindSetting(void* owner, const CharKindHost& host, std::string userPath, std::uint16_t mask,
+                  std::uint16_t tableIndex);
 
   std::uint16_t currentMask() const { return mask_; }
   std::uint16_t currentTableIndex() const { return tableIndex_; }
@@ -49,6 +51,7 @@ class CharKindSetting {
 
  private:
   void* owner_;
+  const CharKindHost& host_;
   std::string userPath_;
   std::uint16_t mask_;
   std::uint16_t tableIndex_;
@@ -62,8 +65,8 @@ inline constexpr int kDialogCancel = 0;
 
 class AreaCharKindDialog final : public quvel::ui::AreaCharKindModel {
  public:
-  AreaCharKindDialog(void* owner, std::string userPath, std::uint16_t mask, std::uint16_t tableIndex,
-                     std::string caption);
+  AreaCharKindDialog(void* owner, const CharKindHost& host, std::string userPath, std::uint16_t mask,
+                     std::uint16_t tableIndex, std::string caption);
 
   int result() const { return result_; }
   // After OK: the mask to write back (63 as 0) and the table index.
@@ -96,7 +99,7 @@ class AreaCharKindDialog final : public quvel::ui::AreaCharKindModel {
 class CellCharKindDialog final : public quvel::ui::CellCharKindModel {
  public:
   // Edits `grid` in place; it must not be empty.
-  CellCharKindDialog(void* owner, std::string userPath, CellCharKindGrid& grid);
+  CellCharKindDialog(void* owner, const CharKindHost& host, std::string userPath, CellCharKindGrid& grid);
 
   int result() const { return result_; }
   // The selection, first and last row and column (in any order).
@@ -153,17 +156,20 @@ enum class AttrScroll { LineUp, LineDown, PageUp, PageDown, Thumb, Top, Bottom }
 // within 0..range (the content size less the window's size, at least 0).
 int attrGridScroll(int position, AttrScroll action, int thumb, int range, int contentSize);
 
-// editAreaCharKind: dialog 107 on one setting. `mask` and `tableIndex` are
-// read and, after OK, written (63 as 0; the index only with bit 128).
-// `caption` null: "文章領域の文字種". 1 after OK, 0 after Cancel.
-int editAreaCharKind(void* parent, std::uint16_t* mask, std::uint16_t* tableIndex, const char* caption);
+// editAreaCharKind: dialog 107 on one setting, with the titles of the
+// host's user title file. `mask` and `tableIndex` are read and, after OK,
+// written (63 as 0; the index only with bit 128). `caption` null:
+// "文章領域の文字種". 1 after OK, 0 after Cancel.
+int editAreaCharKind(const CharKindHost& host, void* parent, std::uint16_t* mask, std::uint16_t* tableIndex,
+                     const char* caption);
 
 // editTableCellCharKinds: the cell dialog on table `tableNumber`: its grid
-// from the field list while the template dialog registers a new template,
-// otherwise from template `templateNumber`'s data file; stored back there
-// after "終了". Without a grid the field's own setting is edited with dialog
-// 107 ("表領域の文字種"). The dialog's result.
-int editTableCellCharKinds(void* parent, const char* templateFolder, int templateNumber, int tableNumber, Fld* list,
-                           Fld* field);
+// from the field list while the template dialog registers a new template
+// (`registering`), otherwise from the template's data file `dataFile`
+// ("" when the template has none); stored back there after "終了". Without
+// a grid the field's own setting is edited with dialog 107 ("表領域の文字種").
+// The dialog's result.
+int editTableCellCharKinds(const CharKindHost& host, void* parent, bool registering, const std::string& dataFile,
+                           int tableNumber, Fld* list, Fld* field);
 
 }  // namespace dorvane

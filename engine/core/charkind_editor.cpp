@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/engine_services.h"
 #include "platform/brennick/char_kind.h"
 #include "platform/ui/engine_ui.h"
 
@@ -26,8 +25,13 @@ void fillDefaults(KindTableWork& work) {
 
 }  // namespace
 
-CharTableEditor::CharTableEditor(void* owner, std::string userPath, std::string callerTitle, int mode)
-    : owner_(owner), userPath_(std::move(userPath)), callerTitle_(std::move(callerTitle)), mode_(mode) {}
+CharTableEditor::CharTableEditor(void* owner, const CharKindHost& host, std::string userPath, std::string callerTitle,
+                                 int mode)
+    : owner_(owner),
+      host_(host),
+      userPath_(std::move(userPath)),
+      callerTitle_(std::move(callerTitle)),
+      mode_(mode) {}
 
 std::string CharTableEditor::caption() const {
   switch (mode_) {
@@ -178,7 +182,7 @@ void CharTableEditor::pressDefaults() {
   tableButtonPressed(defaultsEnabled_);
 }
 
-int CharTableEditor::showMessage(int id) { return engineServices().showMessageId(owner_, id); }
+int CharTableEditor::showMessage(int id) { return host_.showMessageId(owner_, id); }
 
 // Saves the changed table of `entry` (the title shown before a new choice).
 bool CharTableEditor::saveChangesOf(int entry) {
@@ -278,7 +282,7 @@ void CharTableEditor::finish(int result) {
   result_ = result;
 }
 
-int charSpecset(void* parent, const char* userPath, char* title, int mode) {
+int charSpecset(const CharKindHost& host, void* parent, const char* userPath, char* title, int mode) {
   // A path longer than a path buffer holds is refused, never cut into the
   // name of another file: the editor then has no user file.
   std::string path;
@@ -288,7 +292,7 @@ int charSpecset(void* parent, const char* userPath, char* title, int mode) {
   if (mode != kEditorRegister && mode != kEditorModify && mode != kEditorDelete && mode != kEditorReference) {
     return kEditorCancel;
   }
-  CharTableEditor editor(parent, path, callerTitle, mode);
+  CharTableEditor editor(parent, host, path, callerTitle, mode);
   if (!editor.open()) return editor.result();
   quvel::ui::engineUi().runCharTableEditor(parent, editor);
   if (editor.result() != kEditorOk) return kEditorCancel;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/charkind_host.h"
 #include "engine/core/charkind_table_store.h"
 #include "engine/core/charkind_titles.h"
 #include "platform/ui/charkind_dialogs.h"
@@ -42,8 +43,8 @@ inline constexpr int kEditorCancel = -1;
 
 class CharTableEditor final : public quvel::ui::CharTableEditorModel {
  public:
-  // `owner` owns the editor's message boxes.
-  CharTableEditor(void* owner, std::string userPath, std::string callerTitle, int mode);
+  // `owner` owns the editor's message boxes, which `host` shows.
+  CharTableEditor(void* owner, const CharKindHost& host, std::string userPath, std::string callerTitle, int mode);
 
   // Fills the list and loads the first table. False when there is nothing
   // to show (the message was given, the result is -1).
@@ -102,6 +103,7 @@ class CharTableEditor final : public quvel::ui::CharTableEditorModel {
   void okDelete();
 
   void* owner_;
+  const CharKindHost& host_;
   std::string userPath_;
   std::string callerTitle_;
   int mode_;
@@ -126,7 +128,7 @@ class CharTableEditor final : public quvel::ui::CharTableEditorModel {
 // the engine UI port. `title` (at least 260 bytes) holds the caller's
 // title and, after OK in modes 2, 3 and 5, the title chosen. 1 after OK;
 // -1 after Cancel, on closing, or when there is nothing to show. The path
-// is kept for getFirstIndex.
-int charSpecset(void* parent, const char* userPath, char* title, int mode);
+// is kept for getFirstIndex. `host` shows the editor's messages.
+int charSpecset(const CharKindHost& host, void* parent, const char* userPath, char* title, int mode);
 
 }  // namespace dorvane

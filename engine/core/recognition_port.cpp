@@ -1,4 +1,5 @@
-// The recognition port's answers while no recogniser is loaded.
+// The recognition port's answers while no recogniser is loaded, and the
+// page context's message box and layout main.
 
 #include "engine/core/recognition_port.h"
 
@@ -58,4 +59,15 @@ int UnloadedRecognition::recognizeEnglishFlds(Fld*, int, CPICT_INFO*, LayoutFlds
 const RecognitionPort& recognitionOf(const PageContext& page) {
   static const UnloadedRecognition none;
   return page.recognition != nullptr ? *page.recognition : none;
+}
+
+int showPageMessage(const PageContext& page, const char* text) {
+  if (page.messages == nullptr) return 1;
+  return page.messages->showText(text != nullptr ? text : "");
+}
+
+int layOutAgain(const PageContext& page, LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                KeisenLists* keisen, std::int16_t keep, CPICT_INFO* closedImage) {
+  if (page.layoutMain == nullptr) return kEngineNotRun;
+  return page.layoutMain->layOut(flds, image, rcgImage, keisen, keep, closedImage);
 }

@@ -71,6 +71,30 @@ class RecognitionPort {
   virtual int recognizeEnglishFlds(Fld* first, int count, CPICT_INFO* image, LayoutFlds* flds) const = 0;
 };
 
+// The engine's message box, as the steps below the frame reach it: shows
+// CP932 text in a box owned by the running call's window while the
+// caller has the engine's messages on, and returns the box's result (1
+// without a box).
+class MessageBoxPort {
+ public:
+  virtual ~MessageBoxPort() = default;
+  virtual int showText(const char* text) const = 0;
+};
+
+// The layout main, as the steps below the frame reach it to lay a part of
+// the page out again (a finished field, a bracketed run, a sheared line,
+// the page for its first sentence): lays out the areas of flds->list[0] (a
+// list, maybe empty; consumed) and appends the result fields, separators
+// and fifth list to flds->list[1]..[4]; copies the laid-out text from
+// `image` into `rcgImage`. keep 0 is a top-level run, other values a nested
+// one. 1 or -111.
+class LayoutMainPort {
+ public:
+  virtual ~LayoutMainPort() = default;
+  virtual int layOut(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
+                     std::int16_t keep, CPICT_INFO* closedImage) const = 0;
+};
+
 // The page being read, as the steps below the frame see it.
 struct PageContext {
   const RecognitionPort* recognition = nullptr;  // never null in a context the frame gives
@@ -78,6 +102,8 @@ struct PageContext {
   bool distortionCorrecting = false;             // the page set-up's distortion correction runs
   const CharKindData* charKinds = nullptr;       // the current character-kind data, or null
   const CPICT_INFO* greyPage = nullptr;          // the page's grey image, or null
+  const MessageBoxPort* messages = nullptr;      // the engine's message box, or null (no box)
+  const LayoutMainPort* layoutMain = nullptr;    // the layout main, or null (nothing is laid out)
 };
 
 // The recognisers before the library has loaded its own (and the base of
@@ -114,3 +140,12 @@ class UnloadedRecognition : public RecognitionPort {
 // nothing (dot clusters, reading order), the answers of UnloadedRecognition.
 // Every step that reads boxes is handed the recognisers it reads with.
 const RecognitionPort& recognitionOf(const PageContext& page);
+
+// Shows CP932 text through the context's message box; 1 (as with the
+// messages off) when the context has none.
+int showPageMessage(const PageContext& page, const char* text);
+
+// Lays out through the context's layout main (LayoutMainPort::layOut); -1,
+// nothing laid out, when the context has none.
+int layOutAgain(const PageContext& page, LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                KeisenLists* keisen, std::int16_t keep, CPICT_INFO* closedImage);

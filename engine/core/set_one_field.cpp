@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/field_numbers.h"
 #include "records/fld_list.h"
 
@@ -37,8 +36,8 @@ std::uint8_t kindOfAreaCode(std::uint8_t code, std::uint8_t kind) {
 
 }  // namespace
 
-int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                const AreaAttributes* attr, CPICT_INFO* image) {
+int setAreaField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 const AreaAttributes* attr, CPICT_INFO* image, const FixedCharLayout* chars) {
   if (list == nullptr || attr == nullptr) return kRecordBadArgument;
   Fld* field = createFld(list);
   if (field == nullptr) return kRecordNoMemory;
@@ -55,10 +54,8 @@ int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
   field->y2 = y2;
 
   field->attr = *attr;
-  if (attr->fixedChars == 1) {
-    const EngineServices& services = engineServices();
-    if (services.layoutUserfldChars(field, image, services.pageKeisenLists()) == kRecordNoMemory)
-      return kRecordNoMemory;
+  if (attr->fixedChars == 1 && chars != nullptr && chars->layOutChars(field, image) == kRecordNoMemory) {
+    return kRecordNoMemory;
   }
   // The box builder may have written into the block: the caller's record holds.
   field->attr = *attr;
@@ -66,9 +63,9 @@ int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
   return kRecordOk;
 }
 
-int setPageFld(Fld** list, const AreaAttributes* attr, CPICT_INFO* image) {
+int setPageAreaField(Fld** list, const AreaAttributes* attr, CPICT_INFO* image, const FixedCharLayout* chars) {
   if (image == nullptr) return kRecordBadArgument;
-  const int result = setOneField(list, 0, 0, image->bytesPerRow * 8 - 1, image->height - 1, attr, image);
+  const int result = setAreaField(list, 0, 0, image->bytesPerRow * 8 - 1, image->height - 1, attr, image, chars);
   if (result != kRecordOk) return result;
   setFieldNum(*list);
   return kRecordOk;

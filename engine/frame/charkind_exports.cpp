@@ -7,6 +7,23 @@
 
 #include "engine/core/charkind_editor.h"
 #include "engine/core/charkind_titles.h"
+#include "engine/frame/engine_messages.h"
+#include "engine/frame/page_state.h"
+
+namespace {
+
+class FrameCharKindHost final : public CharKindHost {
+ public:
+  int showMessageId(void* window, int id) const override { return ::showMessageId(window, id); }
+  std::string userTitleFile() const override { return pageState().charKindTitleFile; }
+};
+
+}  // namespace
+
+const CharKindHost& frameCharKindHost() {
+  static const FrameCharKindHost host;
+  return host;
+}
 
 int CharspecSysEntry(const char* path) { return dorvane::registerSystemTitleFile(path); }
 
@@ -33,5 +50,5 @@ int GetCharSpecIndex(const char* userPath, const char* title, std::int16_t selec
 int GetFirstIndex(const char*, char* title) { return dorvane::getFirstIndex(title); }
 
 short CharSpecset(void* parent, const char* userPath, char* title, int mode) {
-  return static_cast<short>(dorvane::charSpecset(parent, userPath, title, mode));
+  return static_cast<short>(dorvane::charSpecset(frameCharKindHost(), parent, userPath, title, mode));
 }

@@ -47,6 +47,17 @@ std::int16_t cut16(std::int32_t v) { return static_cast<std::int16_t>(v); }
 
 }  // namespace
 
+int setOneField(Fld** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                const AreaAttributes* attr, CPICT_INFO* image) {
+  const PageFixedCharLayout chars(framePageContext());
+  return setAreaField(list, x1, y1, x2, y2, attr, image, &chars);
+}
+
+int setPageFld(Fld** list, const AreaAttributes* attr, CPICT_INFO* image) {
+  const PageFixedCharLayout chars(framePageContext());
+  return setPageAreaField(list, attr, image, &chars);
+}
+
 Fld* resultFieldAt(int number) {
   Fld* list = resultList();
   if (list == nullptr || number < 1) return nullptr;

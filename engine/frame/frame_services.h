@@ -1,11 +1,9 @@
 #pragma once
-// The services the frame gives the rest of the engine and the recogniser:
-// the entries of the engine's service table whose parts are in the library,
-// and the recogniser's link back to the engine's switches and grey page.
+// The recogniser's link back to the engine: its recognition switches and
+// grey page. This is the one registration across the two libraries.
 
-// Registers them when the library loads.
+// Registers the link when the library loads.
 void registerFrameServices();
 
-// Takes them back when the library unloads: the service table returns to
-// its stand-ins and the recogniser forgets the engine.
+// Takes it back when the library unloads: the recogniser forgets the engine.
 void unregisterFrameServices();

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/core/engine_services.h"
-#include "engine/core/set_one_field.h"
+#include "engine/frame/field_edits.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/layout_area_lists.h"
 #include "engine/frame/page_context.h"
@@ -182,9 +181,10 @@ short recognisePage(InstantPage& page, std::int16_t noRedraw, quvel::GHandle cel
                     quvel::GHandle rectBuffer, int* rectCount) {
   OutputBuffer<TextCell> cells(cellBuffer, *cellCount, kTextCellSize);
   OutputBuffer<CellRect> rects(rectBuffer, *rectCount, sizeof(CellRect));
-  setInstantOutput(cells.items, cells.capacity, rects.items, rects.capacity, noRedraw);
+  const PageContext context = framePageContext();
+  setInstantOutput(cells.items, cells.capacity, rects.items, rects.capacity, noRedraw, context.charKinds);
   const CPICT_INFO& b = page.binary();
-  const short r = dispatchRecgByLang(framePageContext(), page.flds.list[kLayoutFields], b.bytesPerRow * 8, b.height,
+  const short r = dispatchRecgByLang(context, page.flds.list[kLayoutFields], b.bytesPerRow * 8, b.height,
                                      &page.flds, nullptr, page.image, page.closed);
   getInstantCounts(cellCount, rectCount);
   return r;
@@ -227,7 +227,7 @@ int InstantRecognizeEx(CPICT_INFO* picture, const AreaAttributes* attributes, st
 
   AreaAttributes attr = areaAttributes(attributes);
   if (setPageFld(&page.flds.list[kLayoutAreas], &attr, &page.binary()) == kEngineNoMemory) return kEngineNoMemory;
-  (void)engineServices().layoutFldList(&page.flds, page.image, page.work, &page.keisen, 0, page.closed);
+  (void)frameLayoutMain().layOut(&page.flds, page.image, page.work, &page.keisen, 0, page.closed);
 
   const short r = recognisePage(page, noRedraw, cellBuffer, cellCount, rectBuffer, rectCount);
   if (r != 0) return r;

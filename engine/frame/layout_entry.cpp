@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "engine/core/cell_charkind_grid.h"
-#include "engine/core/engine_services.h"
-#include "engine/core/set_one_field.h"
+#include "engine/frame/field_edits.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/engine_messages.h"
 #include "engine/frame/engine_strings.h"
@@ -26,6 +26,7 @@
 #include "engine/layout/pipeline/one_area_layout.h"
 #include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/segmentation/one_line_fields.h"
+#include "engine/templates/template_names.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -85,8 +86,8 @@ int removePageBorderNoise(const LayoutEntrySteps& steps) {
 
 int runLayoutMain(LayoutFlds* flds) {
   PageState& state = pageState();
-  return engineServices().layoutFldList(flds, state.layoutImage, state.rcgImage, &state.keisenLists, kTopLevelRun,
-                                        state.closedImage);
+  return frameLayoutMain().layOut(flds, state.layoutImage, state.rcgImage, &state.keisenLists, kTopLevelRun,
+                                  state.closedImage);
 }
 
 // Builds the caller's new area list from the result fields and puts it in
@@ -544,8 +545,9 @@ class EngineLayoutEntrySteps final : public LayoutEntrySteps {
     return ::removeBorderNoise(image, erase, left, right, top, bottom, &pageState().keisenLists);
   }
   int applyTableCellCharKinds(const char* templateFolder, int templateNumber) const override {
-    return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], templateFolder,
-                                            templateNumber);
+    std::string dataFile;
+    (void)dorvane::templateDataFilePath(templateFolder, templateNumber, dataFile);
+    return dorvane::applyTableCellCharKinds(pageState().curLayout.list[kLayoutFields], dataFile);
   }
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The layout calls of the main program: GetLayout, ImmediateLayout,
 // ReorderLayout and ReLayout (exports, engine/frame/dorvane.h). They put the
-// caller's areas into curLayout, have the layout main (a service of the
-// engine's table) lay them out, take an undo snapshot and hand the caller a
+// caller's areas into curLayout, have the layout main (the page context's)
+// lay them out, take an undo snapshot and hand the caller a
 // new area list describing the result. The exports run the functions below
 // with the engine's own steps (engine/frame/layout_entry_steps.h).
 //

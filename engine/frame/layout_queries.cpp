@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/engine_services.h"
-#include "engine/core/set_one_field.h"
+#include "engine/frame/field_edits.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/layout_entry.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/linerecog/line_color.h"
@@ -362,8 +362,8 @@ short GetCellRowColInfo(quvel::GHandle* edges, int* columnEdgeCount, int* rowEdg
     freeLayoutFlds(&local);
     return kEngineNoMemory;
   }
-  const int laid = engineServices().layoutFldList(&local, state.layoutImage, state.rcgImage, &state.keisenLists, 0,
-                                                  state.closedImage);
+  const int laid = frameLayoutMain().layOut(&local, state.layoutImage, state.rcgImage, &state.keisenLists, 0,
+                                            state.closedImage);
   if (laid != kEngineOk) {
     freeLayoutFlds(&local);
     return static_cast<short>(laid);

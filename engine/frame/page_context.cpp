@@ -1,10 +1,12 @@
 #include "engine/frame/page_context.h"
 
 #include "engine/frame/dorvane.h"
+#include "engine/frame/engine_messages.h"
 #include "engine/linerecog/chinese_binding.h"
 #include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/recog_dictionaries.h"
+#include "engine/layout/pipeline/layout_main.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/layout_recognition.h"
 #include "platform/brennick/char_kind.h"
@@ -15,6 +17,29 @@ namespace {
 
 // recognizeChar's direction mask for a box of either writing direction.
 constexpr std::int32_t kEitherDirection = 3;
+
+// The page as it stands, read with `recognition`: the page of the field
+// recognition these recognisers run for the layout.
+PageContext readingPage(const RecognitionPort& recognition) {
+  PageContext page = framePageContext();
+  page.recognition = &recognition;
+  return page;
+}
+
+// The library's layout main, over the page as it stands when it runs.
+class LibraryLayoutMain final : public LayoutMainPort {
+ public:
+  int layOut(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,
+             CPICT_INFO* closedImage) const override {
+    return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, framePageContext());
+  }
+};
+
+// The engine's message box of the running call.
+class FrameMessageBox final : public MessageBoxPort {
+ public:
+  int showText(const char* text) const override { return ::showMessageText(text != nullptr ? text : ""); }
+};
 
 }  // namespace
 
@@ -46,12 +71,12 @@ std::int16_t LoadedRecognition::recognizeEnglishChar(const CPICT_INFO* pageImage
 int LoadedRecognition::englishRecogniserPresent() const { return ::isEnglishRecogAvailable(); }
 
 int LoadedRecognition::verifySmallTextAreas(LayoutFlds* out, CPICT_INFO* image) const {
-  return ::verifySmallTextAreas(*this, out, image);
+  return ::verifySmallTextAreas(readingPage(*this), out, image);
 }
 
 int LoadedRecognition::recognizeRegionFlds(Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
                                            CPICT_INFO* altImage) const {
-  return ::recognizeRegionFlds(*this, list, image, flds, mode, altImage);
+  return ::recognizeRegionFlds(readingPage(*this), list, image, flds, mode, altImage);
 }
 
 int LoadedRecognition::listMeanDistances(Fld* list) const { return ::listMeanDistances(list); }
@@ -74,6 +99,11 @@ const RecognitionPort& loadedRecognition() {
   return recognition;
 }
 
+const LayoutMainPort& frameLayoutMain() {
+  static const LibraryLayoutMain library;
+  return pageState().layoutMain != nullptr ? *pageState().layoutMain : library;
+}
+
 const RecognitionPort& frameRecognisers() {
   return pageState().recognisers != nullptr ? *pageState().recognisers : loadedRecognition();
 }
@@ -85,5 +115,8 @@ PageContext framePageContext() {
   page.distortionCorrecting = imageSetupState().distortionCorrecting != 0;
   page.charKinds = pageState().charKindData;
   page.greyPage = GetGimg0();
+  static const FrameMessageBox messages;
+  page.messages = &messages;
+  page.layoutMain = &frameLayoutMain();
   return page;
 }

@@ -39,8 +39,13 @@ const RecognitionPort& loadedRecognition();
 // loaded ones unless a test put its own there).
 const RecognitionPort& frameRecognisers();
 
+// The layout main the frame runs: the page state's (the library's, over the
+// page as it stands when it runs, unless a test put its own there).
+const LayoutMainPort& frameLayoutMain();
+
 // The context of the page as it stands now: the frame's recognisers, the
 // page's ruled lines, the distortion-correction switch of the page set-up,
-// the current character-kind data and the grey page. Build it when it is
-// handed down, not once per page: the set-up changes the switch.
+// the current character-kind data, the grey page, the engine's message box
+// and the frame's layout main. Build it when it is handed down, not once per page: the set-up
+// changes the switch.
 PageContext framePageContext();

@@ -3,7 +3,6 @@
 #include "engine/frame/page_state.h"
 
 #include "records/fld_list.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/slope_thresholds.h"
 #include "engine/layout/rules/keisen_params.h"

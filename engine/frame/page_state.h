@@ -14,6 +14,7 @@
 #include "engine/templates/template_context.h"
 #include "platform/imageio/cpict_info.h"
 
+class LayoutMainPort;
 class RecognitionPort;
 
 // Path buffers: kPathBufferSize bytes with the final zero, as stored.
@@ -72,6 +73,9 @@ struct PageState {
   // The recognisers the frame hands down with the page; null: the
   // library's own (loadedRecognition). Tests of the exports put a double here.
   const RecognitionPort* recognisers;
+  // The layout main the frame runs and hands down with the page; null: the
+  // library's own. Tests of the exports put a double here.
+  const LayoutMainPort* layoutMain;
   AreaAttributes defaultAttributes;  // where no caller attributes exist
   SelectedRect selectedRect;         // found by GetSelectedRect
   TemplateContext templ;             // the form-template code's state

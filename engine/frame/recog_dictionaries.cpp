@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/regions/region_model.h"
 #include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/oblique_lines.h"
+#include "engine/frame/dorvane.h"
 #include "engine/frame/engine_messages.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/kestrun.h"
@@ -96,6 +96,13 @@ int openEnglishRecogDicWithMessage(const char* englishPath, const char* const* s
                                                      transTblPath, showEnglishStartMessage);
   if (const char* message = ::takeEnglishRecogDicMessage(); message != nullptr) ::showMessageText(message);
   return result;
+}
+
+int SetGBKLang(int mode) {
+  const char* missing = nullptr;
+  const int taken = setChineseMode(mode, &missing);
+  if (missing != nullptr) ::showMessageText(missing);
+  return taken;
 }
 
 short openAllRecogDic(const char* dictionaryFolder, const char* userFolder, const int* systemAppNumbers,

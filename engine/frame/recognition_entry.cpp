@@ -194,6 +194,6 @@ int FirstSentence(char** text, int* length, int minCount, const AreaAttributes* 
   // The page area is prepared as GetLayout prepares the caller's areas.
   AreaAttributes area = attributes != nullptr ? *attributes : firstSentenceDefaultAttributes();
   prepareAreaAttributes(area, state.charKindData);
-  return firstSentenceLayout(frameRecognisers(), text, length, minCount, &area, state.layoutImage,
+  return firstSentenceLayout(framePageContext(), text, length, minCount, &area, state.layoutImage,
                              state.rcgImage, &state.keisenLists, state.closedImage);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <string>
 
+#include "engine/frame/charkind_exports.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/engine_messages.h"
 #include "engine/frame/engine_strings.h"
@@ -46,6 +47,7 @@ class EngineTemplateExportSteps final : public TemplateExportSteps {
     page.pageHeight = state.layoutImage[0].height;
     page.multiLang = multiLangEngineLoaded() != 0;
     page.message = [owner](int id) { (void)showMessageId(owner, id); };
+    page.charKinds = &frameCharKindHost();
     return dorvane::runTemplateDialog(context, std::move(page), mode);
   }
   int match(Fld** current, KeisenLists* templateLines, TemplateContext& context, const KeisenLists* pageLines,

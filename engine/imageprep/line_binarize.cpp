@@ -117,7 +117,7 @@ int layOutEdgeImage(const LayoutMeasures& layout, PageImageGroup& group, TrialLa
   const int keisen = layout.detectRuledLines(&trial.keisen, group.records, kKeisenMode);
   if (keisen != kEngineOk) return keisen == kEngineNoMemory ? kEngineNoMemory : kEngineNothing;
   const AreaAttributes attr = trialAreaAttributes();
-  if (int r = setPageFld(&trial.flds.list[kLayoutAreas], &attr, &group.records[0]); r != kEngineOk) {
+  if (int r = setPageAreaField(&trial.flds.list[kLayoutAreas], &attr, &group.records[0], nullptr); r != kEngineOk) {
     return r == kEngineNoMemory ? kEngineNoMemory : kEngineNothing;
   }
   ScopedPicture work;

@@ -3,7 +3,6 @@
 
 #include "engine/linerecog/field_recognition.h"
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/bracketed_runs.h"
 #include "engine/layout/measures/recognition_switches.h"
 #include "engine/linerecog/char_model.h"
@@ -149,7 +148,7 @@ namespace {
 
 // The passes after the line driver: digit punctuation of table cells, the
 // oblique pass and the reject marks.
-int finishFld(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image, bool vertical) {
+int finishFld(const PageContext& page, Fld& field, CPICT_INFO* image, bool vertical) {
   if (field.attr.kind == kFldKindCellText && !vertical && field.attr.charKindMask2 == 0) {
     const int result = fixDigitPunctuation(&field);
     if (result < 1) return result;
@@ -157,7 +156,7 @@ int finishFld(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image,
   if (obliqueRecog == 1 && chineseMode == 0 && !vertical) {
     setRecgDrawingOn(false);
     const int result =
-        recognizeObliqueLines(recognition, image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption));
+        recognizeObliqueLines(page, image, &field, static_cast<std::uint32_t>(recgOutputState().recogOption));
     setRecgDrawingOn(true);
     if (result < 1) return result;
   }
@@ -177,8 +176,8 @@ int insertLineTexts(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
   return result < 1 ? result : kRecgDone;
 }
 
-int recognizeFldOrCells(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
-  return onFieldOrCells(field, [&](Fld& f) { return recognizeFld(recognition, &f, image, flds); });
+int recognizeFldOrCells(const PageContext& page, Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
+  return onFieldOrCells(field, [&](Fld& f) { return recognizeFld(page, &f, image, flds); });
 }
 
 int insertTextsOfFldOrCells(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
@@ -186,14 +185,14 @@ int insertTextsOfFldOrCells(Fld& field, CPICT_INFO* image, LayoutFlds* flds) {
 }
 
 // Bracketed runs of the group's Japanese fields (tables cell by cell).
-int relayoutGroupBrackets(const RecognitionPort& recognition, Fld* first, int count, CPICT_INFO* image,
+int relayoutGroupBrackets(const PageContext& page, Fld* first, int count, CPICT_INFO* image,
                           CPICT_INFO* altImage) {
   Fld* field = first;
   for (int i = 0; i < count; ++i, field = field->next) {
     if (field->attr.european == 1) continue;
     const int result = onFieldOrCells(*field, [&](Fld& f) {
       if (!isTextKind(f) || !hasLines(f)) return kRecgDone;
-      return relayoutBracketedRuns(recognition, &f, image, altImage);
+      return relayoutBracketedRuns(page, &f, image, altImage);
     });
     if (result < 1) return result;
   }
@@ -255,10 +254,10 @@ int recognizeGroup(const PageContext& page, Fld* first, CPICT_INFO* image, int c
   for (int i = 0; i < count; ++i, field = field->next) {
     if (CheckStopPress() != 0) return kRecgStopped;
     setStopWindowMode(chineseMode != 0 ? chineseMode : (field->attr.mixedEuropean == 1 ? kStopModeMixed : kStopModeJapanese));
-    const int result = recognizeFldOrCells(recognition, *field, image, flds);
+    const int result = recognizeFldOrCells(page, *field, image, flds);
     if (result == kRecgStopped || result < 1) return result;
   }
-  int result = relayoutGroupBrackets(recognition, first, count, image, altImage);
+  int result = relayoutGroupBrackets(page, first, count, image, altImage);
   if (result < 1) return result;
 
   std::int32_t sum = 0;
@@ -274,8 +273,9 @@ int recognizeGroup(const PageContext& page, Fld* first, CPICT_INFO* image, int c
   return kRecgDone;
 }
 
-int recognizeFld(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, LayoutFlds*) {
+int recognizeFld(const PageContext& page, Fld* field, CPICT_INFO* image, LayoutFlds*) {
   if (field == nullptr || !isTextKind(*field) || !hasLines(*field)) return kRecgDone;
+  const RecognitionPort& recognition = recognitionOf(page);
   if (isFldAlreadyRecognized(field) == 1) return kRecgDone;
   field->attr.qualityMode = altCharKindOf(recgOutputState().altCharKind);
   const bool vertical = field->attr.direction != kDirectionHorizontal;
@@ -284,7 +284,7 @@ int recognizeFld(const RecognitionPort& recognition, Fld* field, CPICT_INFO* ima
   if (!hasLines(*field)) return kRecgDone;
   result = chooseFldCharacters(recognition, field, image, vertical);
   if (result < 1) return result;
-  return finishFld(recognition, *field, image, vertical);
+  return finishFld(page, *field, image, vertical);
 }
 
 int isFldAlreadyRecognized(Fld* field) {
@@ -322,12 +322,11 @@ int listMeanDistances(Fld* list) {
   return count == 0 ? 0 : sum / count;
 }
 
-int recognizeRegionFlds(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, LayoutFlds* flds, int,
-                        CPICT_INFO*) {
+int recognizeRegionFlds(const PageContext& page, Fld* list, CPICT_INFO* image, LayoutFlds* flds, int, CPICT_INFO*) {
   if (list == nullptr) return kRecgDone;
   applyRecgThresholds();
   for (Fld* field = list->next; field != list; field = field->next) {
-    const int result = recognizeFldOrCells(recognition, *field, image, flds);
+    const int result = recognizeFldOrCells(page, *field, image, flds);
     if (result == kRecgStopped || result < 1) return result;
   }
   for (Fld* field = list->next; field != list; field = field->next) {
@@ -337,11 +336,13 @@ int recognizeRegionFlds(const RecognitionPort& recognition, Fld* list, CPICT_INF
   return kRecgDone;
 }
 
-int SetGBKLang(int mode) {
+int setChineseMode(int mode, const char** message) {
+  if (message != nullptr) *message = nullptr;
   if (mode != 0 && mode != kChineseSimplified && mode != kChineseTraditional && mode != kKorean) return 0;
   if (chineseReaders().setLanguage(mode) < 0) {
     // The reader names the language packs the mode lacks.
-    if (const char* message = chineseReaders().takeMessage(); message != nullptr) engineServices().showMessageText(message);
+    const char* missing = chineseReaders().takeMessage();
+    if (message != nullptr) *message = missing;
     return 0;
   }
   chineseMode = mode;

@@ -35,9 +35,11 @@ inline constexpr int kRegionRecgMode = 100;
 int recognizeGroup(const PageContext& page, Fld* first, CPICT_INFO* image, int count, LayoutFlds* flds, int unused,
                    CPICT_INFO* altImage);
 
-// Recognises one text or cell-text field. 1 also when there is nothing to
-// do (null, another kind, no lines, every line already read).
-int recognizeFld(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, LayoutFlds* flds);
+// Recognises one text or cell-text field with the page's recognisers (its
+// oblique lines laid out again by the page's layout main). 1 also when
+// there is nothing to do (null, another kind, no lines, every line already
+// read).
+int recognizeFld(const PageContext& page, Fld* field, CPICT_INFO* image, LayoutFlds* flds);
 
 // How a field's lines run through their pipeline: the full pass reads lines
 // marked for the alternate character kind with that kind, polls the stop
@@ -79,14 +81,15 @@ int listMeanDistances(Fld* list);
 
 // Recognises every field of a list laid out on its own (tables cell by
 // cell), then inserts spaces, line feeds and ruby. 1, 99 or a failing result.
-int recognizeRegionFlds(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
+int recognizeRegionFlds(const PageContext& page, Fld* list, CPICT_INFO* image, LayoutFlds* flds, int mode,
                         CPICT_INFO* altImage);
 
-// The Chinese mode. SetGBKLang accepts 0, 100, 200 and 300 when the Chinese
-// reader takes the mode (1), else 0 with the mode unchanged; a mode refused
-// for its missing language data shows the reader's message naming the
-// packages.
-QUVEL_C_EXPORT int SetGBKLang(int mode);
+// The Chinese mode. setChineseMode accepts 0, 100, 200 and 300 when the
+// Chinese reader takes the mode (1), else 0 with the mode unchanged; for a
+// mode refused for its missing language data *message (when given) is the
+// reader's CP932 text naming the packages, otherwise null. The library's
+// SetGBKLang shows that text in the engine's message box.
+int setChineseMode(int mode, const char** message);
 QUVEL_C_EXPORT int GetGBKLang();
 // The oblique switch: a nonzero value stores 1. Returns the stored value.
 QUVEL_C_EXPORT int SetObliqueRecog(int value);

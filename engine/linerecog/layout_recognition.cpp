@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/set_one_field.h"
+#include "engine/layout/segmentation/fixed_char_areas.h"
 #include "engine/linerecog/field_recognition.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -177,7 +177,7 @@ int copySentenceText(const Recg* chosen, char** text, std::int32_t* length) {
 
 }  // namespace
 
-int verifySmallTextAreas(const RecognitionPort& recognition, LayoutFlds* out, CPICT_INFO* image) {
+int verifySmallTextAreas(const PageContext& page, LayoutFlds* out, CPICT_INFO* image) {
   if (out == nullptr || out->list[kLayoutFields] == nullptr) return kOk;
   const double tenMillimetres = (image != nullptr ? image->workResolution : 0) * 0.4;
   const std::int64_t big = std::int64_t(static_cast<int>(tenMillimetres)) * static_cast<int>(tenMillimetres);
@@ -192,7 +192,7 @@ int verifySmallTextAreas(const RecognitionPort& recognition, LayoutFlds* out, CP
       f = freeFldBp(f);
       continue;
     }
-    const int read = recognizeFld(recognition, f, image, out);
+    const int read = recognizeFld(page, f, image, out);
     if (read < 1) return read;
     std::int32_t sum = 0;
     std::int32_t count = 0;
@@ -222,7 +222,7 @@ AreaAttributes firstSentenceDefaultAttributes() {
   return a;
 }
 
-int firstSentenceLayout(const RecognitionPort& recognition, char** text, std::int32_t* length, int minCount,
+int firstSentenceLayout(const PageContext& page, char** text, std::int32_t* length, int minCount,
                         const AreaAttributes* attributes, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
                         CPICT_INFO* closedImage) {
   if (text == nullptr || length == nullptr) return 0;
@@ -231,14 +231,15 @@ int firstSentenceLayout(const RecognitionPort& recognition, char** text, std::in
   if (image == nullptr || image->pixels == nullptr) return 0;
   LayoutRequest request;
   const AreaAttributes attr = attributes != nullptr ? *attributes : firstSentenceDefaultAttributes();
-  const int area = setPageFld(&request.flds.list[kLayoutAreas], &attr, image);
+  const PageFixedCharLayout chars(page);
+  const int area = setPageAreaField(&request.flds.list[kLayoutAreas], &attr, image, &chars);
   if (area == kNoMemory) return kNoMemory;
   if (area != kOk) return 0;
-  const int laid = engineServices().layoutFldList(&request.flds, image, rcgImage, keisen, 0, closedImage);
+  const int laid = layOutAgain(page, &request.flds, image, rcgImage, keisen, 0, closedImage);
   if (laid == kNoMemory) return kNoMemory;
   if (laid != kOk) return 0;
   if (splitIntoLineFlds(&request.flds.list[kLayoutFields]) != kOk) return kNoMemory;
-  const int read = readSentenceFlds(recognition, request.flds.list[kLayoutFields], image, &request.flds);
+  const int read = readSentenceFlds(recognitionOf(page), request.flds.list[kLayoutFields], image, &request.flds);
   if (read < 1) return read;
   const Recg* line = firstSentenceLine(request.flds.list[kLayoutFields], minCount);
   if (line == nullptr) return 0;

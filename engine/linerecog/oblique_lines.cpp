@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/linerecog/field_recognition.h"
 #include "records/fld_list.h"
@@ -151,7 +150,7 @@ Fld* firstFldWithLines(Fld* list) {
 
 // Lays the sheared image out as one text area with the field's attributes;
 // only the result fields are kept. 1, 0 (no layout) or kNoMemory.
-int layoutShearedLine(LayoutRequest& request, ShearedSlot& slot, const Fld& field) {
+int layoutShearedLine(const PageContext& page, LayoutRequest& request, ShearedSlot& slot, const Fld& field) {
   Fld* area = createFld(&request.flds.list[kLayoutAreas]);
   if (area == nullptr) return kNoMemory;
   area->x1 = 0;
@@ -164,7 +163,7 @@ int layoutShearedLine(LayoutRequest& request, ShearedSlot& slot, const Fld& fiel
   area->attr.ignoreDottedSeparators = 0;
   area->attr.checkSmallText = 0;
   area->attr.oneField = 1;
-  const int laid = engineServices().layoutFldList(&request.flds, slot.records, slot.records, nullptr, 0, nullptr);
+  const int laid = layOutAgain(page, &request.flds, slot.records, slot.records, nullptr, 0, nullptr);
   for (int list : {kLayoutAreas, kLayoutHSeparators, kLayoutVSeparators, kLayoutExtra}) {
     freeFldList(&request.flds.list[list]);
   }
@@ -209,14 +208,14 @@ void replaceTextLine(TextLine* old, TextLine* fresh) {
 // One line of the pass. *line is set to the line that stands in its place
 // afterwards. 1 (whether or not the line changed) or a result that ends
 // the pass.
-int retryObliqueLine(const RecognitionPort& recognition, CPICT_INFO* image, Fld& field, TextLine** linePointer) {
+int retryObliqueLine(const PageContext& page, CPICT_INFO* image, Fld& field, TextLine** linePointer) {
   TextLine* line = *linePointer;
   int slant = 0;
   if (estimateSlant(*line, image, &slant) != kOk || slant <= kUprightSlantDegrees) return kOk;
   ShearedSlot slot;
   if (shearLineImage(*line, slant, image, &slot.image()) != kOk) return kOk;
   LayoutRequest request;
-  const int laid = layoutShearedLine(request, slot, field);
+  const int laid = layoutShearedLine(page, request, slot, field);
   if (laid != kOk) return laid == kNoMemory ? kNoMemory : kOk;
   Fld* target = firstFldWithLines(request.flds.list[kLayoutFields]);
   if (target == nullptr) return kOk;
@@ -224,7 +223,7 @@ int retryObliqueLine(const RecognitionPort& recognition, CPICT_INFO* image, Fld&
   const std::int32_t oldHeight = line->y2 - line->y1 + 1;
   if (numberOfTextLines(target->lines) > 1 && (first->y2 - first->y1 + 1) < 0.8 * oldHeight) return kOk;
 
-  readShearedFld(recognition, *target, &slot.image());
+  readShearedFld(recognitionOf(page), *target, &slot.image());
   ObliqueMeans means;
   obliqueOldMean(line->chosen, field.attr.mixedEuropean == 1, &means.oldMean, &means.oldCount);
   obliqueNewMean(first->chosen, &means.newMean, &means.newCount);
@@ -365,10 +364,10 @@ bool obliqueReadingAccepted(const ObliqueMeans& m, int slant) {
   return m.oldMean >= 1200 || m.newMean + margin <= m.oldMean || m.newCount >= 10 || m.oldCount >= 10;
 }
 
-int recognizeObliqueLines(const RecognitionPort& recognition, CPICT_INFO* image, Fld* field, std::uint32_t) {
+int recognizeObliqueLines(const PageContext& page, CPICT_INFO* image, Fld* field, std::uint32_t) {
   if (field == nullptr || field->lines == nullptr || image == nullptr || image->pixels == nullptr) return kOk;
   for (TextLine* line = field->lines->next; line != field->lines; line = line->next) {
-    const int result = retryObliqueLine(recognition, image, *field, &line);
+    const int result = retryObliqueLine(page, image, *field, &line);
     if (result != kOk) return result;
   }
   return kOk;

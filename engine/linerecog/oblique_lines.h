@@ -69,8 +69,9 @@ bool obliqueReadingAccepted(const ObliqueMeans& means, int slant);
 
 // The oblique pass of a recognised horizontal field: every line slanted by
 // more than 3 degrees is sheared upright, laid out and read again, and its
-// new reading takes the old line's place when it is accepted. `option` is
+// new reading takes the old line's place when it is accepted (the page's
+// layout main lays the line out, its recognisers read it). `option` is
 // the recogniser's option word. 1 done; kNoMemory when the layout of a line ran
 // out of memory; a failing result of the spacing, line-feed, ruby or
 // unshear steps of an accepted line.
-int recognizeObliqueLines(const RecognitionPort& recognition, CPICT_INFO* image, Fld* field, std::uint32_t option);
+int recognizeObliqueLines(const PageContext& page, CPICT_INFO* image, Fld* field, std::uint32_t option);

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/linerecog_results.h"
 #include "engine/linerecog/multi_lang_engine.h"
@@ -59,9 +58,9 @@ std::string_view groupResultMessage(int result) {
   }
 }
 
-void showUtf8Message(std::string_view utf8) {
+void showUtf8Message(const PageContext& page, std::string_view utf8) {
   const auto text = quvel::utf8ToCp932(utf8, quvel::Unconvertible::Replace);
-  if (text) engineServices().showMessageText(text->c_str());
+  if (text) showPageMessage(page, text->c_str());
 }
 
 // Everything one dispatch holds, released on every return.
@@ -199,7 +198,7 @@ int PageDispatch::readEuropeanGroup(Fld* first, int count, std::int16_t language
   if (recgOutputState().englishEngine != 1) {
     // Say once why European text is read by the English recogniser.
     if (const char* why = takeMultiLangEngineMissing(); why != nullptr)
-      showUtf8Message(std::string(kNoMultiLangEngine) + why);
+      showUtf8Message(page_, std::string(kNoMultiLangEngine) + why);
   }
   if (!stopWindowOpened_) {
     openStopWindowOnce();
@@ -218,9 +217,9 @@ int PageDispatch::readJapaneseGroup(Fld* first, int count) {
     // Without the recogniser's dictionaries nothing can be read: say why
     // the set did not open rather than what a reading would report.
     if (why != nullptr && why[0] != '\0') {
-      engineServices().showMessageText(why);
+      showPageMessage(page_, why);
     } else {
-      showUtf8Message(kNoPatternDictionary);
+      showUtf8Message(page_, kNoPatternDictionary);
     }
     ended_ = true;
     return opened < 0 ? opened : -121;
@@ -240,7 +239,7 @@ int PageDispatch::settleGroup(int result, Fld* first, int count) {
     return kRecgStopped;
   }
   const std::string_view message = groupResultMessage(result);
-  if (!message.empty()) showUtf8Message(message);
+  if (!message.empty()) showUtf8Message(page_, message);
   if (result == kGroupNotRead) {
     // A group its reader could not read (0; also every European group
     // while no English recogniser is present) must not end the page

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/core/engine_services.h"
 #include "platform/base/half_width.h"
 #include "engine/linerecog/line_color.h"
 #include "platform/base/cp932.h"
@@ -314,7 +313,8 @@ short writeFldCells(Fld* field, const Fld* outer, GroupWriteContext& context) {
   return CellWriter(outputState, context).writeFld(*field, outer ? *outer : *field);
 }
 
-void setInstantOutput(TextCell* cells, int cellCapacity, CellRect* rects, int rectCapacity, int showStopWindow) {
+void setInstantOutput(TextCell* cells, int cellCapacity, CellRect* rects, int rectCapacity, int showStopWindow,
+                      const CharKindData* kinds) {
   RecgOutputState s;
   s.cells = cells;
   s.cellCapacity = clampCapacity(cellCapacity);
@@ -326,7 +326,7 @@ void setInstantOutput(TextCell* cells, int cellCapacity, CellRect* rects, int re
   s.hyphenJoin = 0;
   s.altCharKind = 3;
   s.showStopWindow = static_cast<std::int16_t>(showStopWindow);
-  if (const CharKindData* kinds = engineServices().currentCharKindData()) {
+  if (kinds != nullptr) {
     s.charKindData = kinds->entries[0];
     s.rubyStartMark = static_cast<const char*>(kinds->entries[1]);
     s.rubyEndMark = static_cast<const char*>(kinds->entries[2]);

@@ -92,9 +92,11 @@ short writeFldCells(Fld* field, const Fld* outer, GroupWriteContext& context);
 // Prepares the output state for a recognition that lays out its own area:
 // both counts 0, no confidence buffer, tab between cells, line feed after
 // fields, listed half-width conversion on with an empty list, hyphens kept,
-// alternate character kind 3, and the ruby marks of the engine's current
-// character-kind data. Capacities are cut to 0..32767 (indices are 16-bit).
-void setInstantOutput(TextCell* cells, int cellCapacity, CellRect* rects, int rectCapacity, int showStopWindow);
+// alternate character kind 3, and the ruby marks of `kinds`, the engine's
+// current character-kind data (null: no marks). Capacities are cut to
+// 0..32767 (indices are 16-bit).
+void setInstantOutput(TextCell* cells, int cellCapacity, CellRect* rects, int rectCapacity, int showStopWindow,
+                      const CharKindData* kinds);
 // The cell and rectangle counts of the output state.
 void getInstantCounts(int* cellCount, int* rectCount);
 

@@ -956,13 +956,19 @@ void TemplateDialog::editCharKinds() {
     }
     if (table) ++tableIndex;
   }
+  static const QuietCharKindHost noHost;
+  const CharKindHost& host = page_.charKinds != nullptr ? *page_.charKinds : noHost;
   int confirmed = 0;
   if (isTable) {
-    confirmed = editTableCellCharKinds(page_.owner, context_.folder, context_.currentNumber, tableIndex, fields_,
-                                       selected_);
+    // A template being registered has its cells in the fields; another
+    // one in its data file.
+    const bool registering = mode_ == kTemplateDialogRegister;
+    std::string dataFile;
+    if (!registering) (void)templateDataFilePath(context_.folder, context_.currentNumber, dataFile);
+    confirmed = editTableCellCharKinds(host, page_.owner, registering, dataFile, tableIndex, fields_, selected_);
   } else {
     std::uint16_t mask = selected_->attr.charKindMask, index = selected_->attr.charKindMask2;
-    confirmed = editAreaCharKind(page_.owner, &mask, &index, nullptr);
+    confirmed = editAreaCharKind(host, page_.owner, &mask, &index, nullptr);
     if (confirmed == 1) {
       selected_->attr.charKindMask = mask;
       selected_->attr.charKindMask2 = index;

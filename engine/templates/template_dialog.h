@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/charkind_host.h"
 #include "engine/templates/template_conditions.h"
 #include "engine/templates/template_context.h"
 #include "engine/templates/template_image_view.h"
@@ -38,6 +39,8 @@ struct TemplatePage {
   bool multiLang = false;             // the multi-language engine is loaded
   // Shows message `stringId` of the library's string table.
   std::function<void(int stringId)> message;
+  // The character-kind dialogs' messages and user title file; null: none.
+  const CharKindHost* charKinds = nullptr;
 };
 
 class TemplateDialog final : public quvel::ui::TemplateDialogModel {

@@ -3,6 +3,7 @@
 #include "engine/templates/template_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -151,6 +152,21 @@ int makeTemplateNamePath(char* out, std::size_t size, const char* folder, int sl
   if (!path || path->size() >= size) return 0;
   std::memcpy(out, path->c_str(), path->size() + 1);
   return 1;
+}
+
+bool templateDataFilePath(const char* folder, int templateNumber, std::string& path) {
+  if (folder == nullptr || templateNumber < 0) return false;
+  std::array<char, 1024> out{};
+  if (makeTemplateNamePath(out.data(), out.size(), folder, templateNumber) == 0) return false;
+  const std::string made(out.data(), strnlen(out.data(), out.size()));
+  // The name table's entry must name a file inside the folder itself.
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (made.size() <= prefix.size() || made.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string name = made.substr(prefix.size());
+  if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) return false;
+  path = made;
+  return true;
 }
 
 namespace {

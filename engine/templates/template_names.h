@@ -79,6 +79,11 @@ int writeTemplateNameRecord(const char* folder, const TemplateNameRecord& record
 // is not a plain file name or does not fit.
 int makeTemplateNamePath(char* out, std::size_t size, const char* folder, int slot);
 
+// The data file of template `templateNumber` in `folder`, from the template
+// name table (makeTemplateNamePath), into `path`. False when there is none,
+// and when the name would lead out of the folder (a separator or "..").
+bool templateDataFilePath(const char* folder, int templateNumber, std::string& path);
+
 // The names of every slot in use, as a block of whole 88-byte records in
 // slot order, handed to *list (the caller frees it). A folder without a
 // name file gets one, with a record "管理番号<s>のﾃﾝﾌﾟﾚｰﾄ*" for every

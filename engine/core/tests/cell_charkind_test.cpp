@@ -73,13 +73,6 @@ class CellKinds : public CharKindEnvironment {
     folder() = dir_.file("templates");
     std::filesystem::create_directory(folder());
     name() = "form7.dat";
-    engineServices().makeTemplateNamePath = [](char* out, std::size_t size, const char* f, int number) {
-      if (number != 7) return 0;
-      const std::string path = std::string(f) + "/" + name();
-      if (path.size() >= size) return 0;
-      std::memcpy(out, path.c_str(), path.size() + 1);
-      return 1;
-    };
   }
   static std::string& folder() {
     static std::string f;
@@ -117,11 +110,11 @@ TEST_F(CellKinds, TablesAreNumberedWithOrWithoutCells) {
   EXPECT_EQ(quvel::readLe16(bytes.data() + section + 6 + 4 * 5), 23);  // cell (2, 3)
 
   CellCharKindGrid grid;
-  EXPECT_EQ(readCellCharKindGrid(folder().c_str(), 7, 0, grid), 0);
-  ASSERT_EQ(readCellCharKindGrid(folder().c_str(), 7, 1, grid), 1);
+  EXPECT_EQ(readCellCharKindGrid(dataFile(), 0, grid), 0);
+  ASSERT_EQ(readCellCharKindGrid(dataFile(), 1, grid), 1);
   EXPECT_EQ(grid.rows, 2);
   EXPECT_EQ(grid.at(1, 2).mask, 23);
-  EXPECT_EQ(readCellCharKindGrid(folder().c_str(), 8, 1, grid), 0);  // no such template
+  EXPECT_EQ(readCellCharKindGrid("", 1, grid), 0);  // no data file
 }
 
 TEST_F(CellKinds, CellsBeyondTheStoredGridTakeItsLastRowAndColumn) {
@@ -131,7 +124,7 @@ TEST_F(CellKinds, CellsBeyondTheStoredGridTakeItsLastRowAndColumn) {
 
   FieldList page;
   Fld* table = page.addTable(5, 2);
-  EXPECT_EQ(applyTableCellCharKinds(page.list, folder().c_str(), 7), 1);
+  EXPECT_EQ(applyTableCellCharKinds(page.list, dataFile()), 1);
   EXPECT_EQ(cellAt(table, 5, 1)->attr.charKindMask, 31);
   EXPECT_EQ(cellAt(table, 4, 2)->attr.charKindMask, 32);
   EXPECT_EQ(cellAt(table, 2, 1)->attr.charKindMask, 21);
@@ -141,7 +134,7 @@ TEST_F(CellKinds, CellsBeyondTheStoredGridTakeItsLastRowAndColumn) {
   two.addTable(1, 1);
   Fld* second = two.addTable(1, 1);
   second->cells->next->attr.charKindMask = 99;
-  EXPECT_EQ(applyTableCellCharKinds(two.list, folder().c_str(), 7), 0);
+  EXPECT_EQ(applyTableCellCharKinds(two.list, dataFile()), 0);
   EXPECT_EQ(second->cells->next->attr.charKindMask, 99);
 }
 
@@ -159,15 +152,15 @@ TEST_F(CellKinds, BrokenRecordsAndHeadersAreRefused) {
     w.zeros(64);
     dir_.write("templates/" + name(), bytes);
     CellCharKindGrid grid;
-    EXPECT_EQ(readCellCharKindGrid(folder().c_str(), 7, 0, grid), 0) << c.rows << " x " << c.columns;
+    EXPECT_EQ(readCellCharKindGrid(dataFile(), 0, grid), 0) << c.rows << " x " << c.columns;
     FieldList page;
     page.addTable(1, 1);
-    EXPECT_EQ(applyTableCellCharKinds(page.list, folder().c_str(), 7), 0);
+    EXPECT_EQ(applyTableCellCharKinds(page.list, dataFile()), 0);
   }
   // A header that cannot be read.
   dir_.write("templates/" + name(), {1, 2, 3});
   CellCharKindGrid grid;
-  EXPECT_EQ(readCellCharKindGrid(folder().c_str(), 7, 0, grid), kCellHeaderUnreadable);
+  EXPECT_EQ(readCellCharKindGrid(dataFile(), 0, grid), kCellHeaderUnreadable);
 }
 
 TEST_F(CellKinds, UpdateOverwritesTheRecordInPlace) {
@@ -177,29 +170,16 @@ TEST_F(CellKinds, UpdateOverwritesTheRecordInPlace) {
   writeTemplate(stored.list);
   const std::size_t size = fileBytes(dataFile()).size();
   CellCharKindGrid grid;
-  ASSERT_EQ(readCellCharKindGrid(folder().c_str(), 7, 1, grid), 1);
+  ASSERT_EQ(readCellCharKindGrid(dataFile(), 1, grid), 1);
   grid.at(0, 1) = CellCharKind{128, 0xFFFD};
-  ASSERT_EQ(updateCellCharKindGrid(folder().c_str(), 7, 1, grid), 1);
+  ASSERT_EQ(updateCellCharKindGrid(dataFile(), 1, grid), 1);
   CellCharKindGrid back;
-  ASSERT_EQ(readCellCharKindGrid(folder().c_str(), 7, 1, back), 1);
+  ASSERT_EQ(readCellCharKindGrid(dataFile(), 1, back), 1);
   EXPECT_EQ(back.at(0, 1), (CellCharKind{128, 0xFFFD}));
   EXPECT_EQ(fileBytes(dataFile()).size(), size);
   grid.rows = 1;
   grid.cells.resize(2);
-  EXPECT_EQ(updateCellCharKindGrid(folder().c_str(), 7, 1, grid), 0);  // another size
-}
-
-TEST_F(CellKinds, TemplateNamesStayInsideTheFolder) {
-  const char* names[] = {"../outside.dat", "sub/form.dat", "..", "a\\b.dat"};
-  for (const char* n : names) {
-    name() = n;
-    std::string path;
-    EXPECT_FALSE(templateDataFilePath(folder().c_str(), 7, path)) << n;
-  }
-  name() = "form7.dat";
-  std::string path;
-  ASSERT_TRUE(templateDataFilePath(folder().c_str(), 7, path));
-  EXPECT_EQ(path, folder() + "/form7.dat");
+  EXPECT_EQ(updateCellCharKindGrid(dataFile(), 1, grid), 0);  // another size
 }
 
 TEST_F(CellKinds, GridsFromAndIntoFieldLists) {
@@ -218,7 +198,7 @@ TEST_F(CellKinds, GridsFromAndIntoFieldLists) {
 // ---- The dialogs
 
 TEST_F(CellKinds, FieldDialogShowsMaskZeroAsEveryKindAndWritesItBack) {
-  AreaCharKindDialog dialog(nullptr, "", 0, 0, "caption");
+  AreaCharKindDialog dialog(nullptr, host_, "", 0, 0, "caption");
   EXPECT_EQ(dialog.mask(), 63);
   EXPECT_TRUE(dialog.kindsEnabled());
   EXPECT_FALSE(dialog.individualEnabled());  // no titles
@@ -228,7 +208,7 @@ TEST_F(CellKinds, FieldDialogShowsMaskZeroAsEveryKindAndWritesItBack) {
   EXPECT_EQ(dialog.resultMask(), 0);
 
   const std::string user = writeTitles(dir_, "user.csp", {{4, "mine"}, {6, "more"}}, 6);
-  AreaCharKindDialog withTitles(nullptr, user, 8, 6, "caption");
+  AreaCharKindDialog withTitles(nullptr, host_, user, 8, 6, "caption");
   EXPECT_EQ(withTitles.selectedEntry(), 1);
   withTitles.setKind(128, true);
   EXPECT_FALSE(withTitles.kindsEnabled());
@@ -241,7 +221,7 @@ TEST_F(CellKinds, FieldDialogShowsMaskZeroAsEveryKindAndWritesItBack) {
 
 TEST_F(CellKinds, ColumnDownAppliesTheSettingFromTheCurrentRow) {
   CellCharKindGrid grid{5, 4, std::vector<CellCharKind>(20)};
-  CellCharKindDialog dialog(nullptr, "", grid);
+  CellCharKindDialog dialog(nullptr, host_, "", grid);
   const quvel::ui::CellGridGeometry g = dialog.geometry(8, 14);  // margins 16 and 16
   EXPECT_EQ(g.contentWidth(), 4 * 30 + 32);
   // Row 2, column 3: x = 16 + 3 * 30 + 5, y = 16 + 2 * 20 + 5 less the positions.
@@ -269,7 +249,7 @@ TEST_F(CellKinds, ColumnDownAppliesTheSettingFromTheCurrentRow) {
 
 TEST_F(CellKinds, RangeButtonsSelectFromTheCurrentCell) {
   CellCharKindGrid grid{3, 3, std::vector<CellCharKind>(9)};
-  CellCharKindDialog dialog(nullptr, "", grid);
+  CellCharKindDialog dialog(nullptr, host_, "", grid);
   dialog.releaseAt(dialog.geometry(0, -2), 30 + 1, 20 + 1, 0, 0);  // (1, 1)
   using R = quvel::ui::CellRange;
   struct Case {
@@ -303,12 +283,11 @@ TEST_F(CellKinds, WithoutAStoredGridTheFieldsOwnSettingIsEdited) {
   Fld* table = fields.addTable(1, 1);
   table->attr.charKindMask = 8;
   // Not registering: the template has no data file, so dialog 107 opens.
-  EXPECT_EQ(editTableCellCharKinds(nullptr, folder().c_str(), 7, 0, fields.list, table), kDialogCancel);
+  EXPECT_EQ(editTableCellCharKinds(host_, nullptr, false, dataFile(), 0, fields.list, table), kDialogCancel);
   EXPECT_EQ(ui_.dialogsRun(), 1);
   EXPECT_EQ(table->attr.charKindMask, 8);
   // Registering: the grid comes from the cells; Escape stores nothing.
-  engineServices().templateDialogMode = [] { return 2; };
-  EXPECT_EQ(editTableCellCharKinds(nullptr, folder().c_str(), 7, 0, fields.list, table), kDialogCancel);
+  EXPECT_EQ(editTableCellCharKinds(host_, nullptr, true, dataFile(), 0, fields.list, table), kDialogCancel);
   EXPECT_EQ(table->cells->next->attr.charKindMask, 11);
   EXPECT_TRUE(shownMessages().empty());
 }

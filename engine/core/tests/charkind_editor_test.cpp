@@ -30,7 +30,7 @@ class TableEditor : public CharKindEnvironment {
 TEST_F(TableEditor, RegisteringAnExistingTitleWritesNothing) {
   const std::string user = userFile();
   const auto before = fileBytes(user);
-  CharTableEditor editor(nullptr, user, "", kEditorRegister);
+  CharTableEditor editor(nullptr, host_, user, "", kEditorRegister);
   ASSERT_TRUE(editor.open());
   EXPECT_FALSE(editor.okEnabled());
   EXPECT_FALSE(editor.defaultsEnabled());
@@ -50,7 +50,7 @@ TEST_F(TableEditor, RegisteringAnExistingTitleWritesNothing) {
 }
 
 TEST_F(TableEditor, RegisteringWithoutAUserFileIsAFailure) {
-  CharTableEditor editor(nullptr, "", "", kEditorRegister);
+  CharTableEditor editor(nullptr, host_, "", "", kEditorRegister);
   ASSERT_TRUE(editor.open());
   editor.setTitleText("new");
   editor.pressOk();
@@ -59,7 +59,7 @@ TEST_F(TableEditor, RegisteringWithoutAUserFileIsAFailure) {
 }
 
 TEST_F(TableEditor, ClicksToggleAndShiftClicksSpareTheAnchor) {
-  CharTableEditor editor(nullptr, userFile(), "Digits", kEditorModify);
+  CharTableEditor editor(nullptr, host_, userFile(), "Digits", kEditorModify);
   ASSERT_TRUE(editor.open());
   ASSERT_TRUE(editor.isTarget(0x8250));
   editor.clickCode(0x8140, false);  // the ideographic space is never touched
@@ -80,7 +80,7 @@ TEST_F(TableEditor, ClicksToggleAndShiftClicksSpareTheAnchor) {
 
 TEST_F(TableEditor, AChangedTableIsOfferedForSavingBeforeAnotherIsChosen) {
   const std::string user = userFile();
-  CharTableEditor editor(nullptr, user, "Digits", kEditorModify);
+  CharTableEditor editor(nullptr, host_, user, "Digits", kEditorModify);
   ASSERT_TRUE(editor.open());
   // The list is sorted: ABC, Digits.
   ASSERT_EQ(editor.entryText(0), "ABC");
@@ -103,7 +103,7 @@ TEST_F(TableEditor, AChangedTableIsOfferedForSavingBeforeAnotherIsChosen) {
 
 TEST_F(TableEditor, ModifyingAndDeletingUserTablesIsAllowedWithoutASystemFile) {
   const std::string user = userFile();
-  CharTableEditor modify(nullptr, user, "ABC", kEditorModify);
+  CharTableEditor modify(nullptr, host_, user, "ABC", kEditorModify);
   ASSERT_TRUE(modify.open());
   modify.clickCode(0x8262, false);
   modify.pressOk();
@@ -113,16 +113,16 @@ TEST_F(TableEditor, ModifyingAndDeletingUserTablesIsAllowedWithoutASystemFile) {
 
   // A system file that lists the title makes it system-defined.
   registerSystemTitleFile(writeTitles(dir_, "sys.csp", {{1, "abc"}}, 1).c_str());
-  CharTableEditor refused(nullptr, user, "ABC", kEditorModify);
+  CharTableEditor refused(nullptr, host_, user, "ABC", kEditorModify);
   ASSERT_TRUE(refused.open());
   refused.pressOk();
   EXPECT_EQ(shownMessages(), std::vector<int>{kMsgSystemNoModify});
-  CharTableEditor notDeleted(nullptr, user, "ABC", kEditorDelete);
+  CharTableEditor notDeleted(nullptr, host_, user, "ABC", kEditorDelete);
   ASSERT_TRUE(notDeleted.open());
   notDeleted.pressOk();
   EXPECT_EQ(shownMessages().back(), kMsgSystemNoDelete);
 
-  CharTableEditor deleting(nullptr, user, "Digits", kEditorDelete);
+  CharTableEditor deleting(nullptr, host_, user, "Digits", kEditorDelete);
   ASSERT_TRUE(deleting.open());
   deleting.pressOk();
   EXPECT_EQ(deleting.result(), kEditorOk);
@@ -133,7 +133,7 @@ TEST_F(TableEditor, AnOverlongUserPathIsRefusedNotCut) {
   const std::string user = userFile();
   const std::string longPath = user + std::string(300, '/');  // names the same file, too long
   char title[260] = "ABC";
-  EXPECT_EQ(charSpecset(nullptr, longPath.c_str(), title, kEditorModify), kEditorCancel);
+  EXPECT_EQ(charSpecset(host_, nullptr, longPath.c_str(), title, kEditorModify), kEditorCancel);
   EXPECT_EQ(ui_.dialogsRun(), 0);  // no user titles: nothing to show
   EXPECT_EQ(editorUserTitleFile(), "");
 }
@@ -141,7 +141,7 @@ TEST_F(TableEditor, AnOverlongUserPathIsRefusedNotCut) {
 TEST_F(TableEditor, NothingToShow) {
   const std::string user = writeTitles(dir_, "user.csp", {}, 0);
   char title[260] = "";
-  EXPECT_EQ(charSpecset(nullptr, user.c_str(), title, kEditorDelete), kEditorCancel);
+  EXPECT_EQ(charSpecset(host_, nullptr, user.c_str(), title, kEditorDelete), kEditorCancel);
   ASSERT_EQ(ui_.messages().size(), 1u);
   EXPECT_EQ(ui_.messages()[0].text, kindText("登録されている文字種がありません。"));
   EXPECT_EQ(ui_.dialogsRun(), 0);
@@ -153,7 +153,7 @@ TEST_F(TableEditor, ReferenceShowsTheChosenSystemTable) {
   writeTable(kindTableFilePath(system, 1, true), {0x829F});
   writeTable(kindTableFilePath(system, 3, true), {0x8260});
   registerSystemTitleFile(system.c_str());
-  CharTableEditor editor(nullptr, userFile(), "c-latin", kEditorReference);
+  CharTableEditor editor(nullptr, host_, userFile(), "c-latin", kEditorReference);
   ASSERT_TRUE(editor.open());
   EXPECT_EQ(editor.entryCount(), 5);
   EXPECT_EQ(editor.entryText(editor.selectedEntry()), "c-latin");
@@ -166,13 +166,13 @@ TEST_F(TableEditor, ReferenceShowsTheChosenSystemTable) {
 
   // Through the port: the headless port cancels, the title stays.
   char title[260] = "c-latin";
-  EXPECT_EQ(charSpecset(nullptr, dir_.file("user.csp").c_str(), title, kEditorReference), kEditorCancel);
+  EXPECT_EQ(charSpecset(host_, nullptr, dir_.file("user.csp").c_str(), title, kEditorReference), kEditorCancel);
   EXPECT_STREQ(title, "c-latin");
   EXPECT_EQ(ui_.dialogsRun(), 1);
 }
 
 TEST_F(TableEditor, ScrollingStaysInTheGrid) {
-  CharTableEditor editor(nullptr, userFile(), "ABC", kEditorModify);
+  CharTableEditor editor(nullptr, host_, userFile(), "ABC", kEditorModify);
   ASSERT_TRUE(editor.open());
   editor.setVisibleRows(12);
   editor.scrollPages(2);

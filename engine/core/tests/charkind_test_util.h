@@ -11,7 +11,7 @@
 
 #include "engine/core/charkind_files.h"
 #include "engine/core/charkind_titles.h"
-#include "engine/core/engine_services.h"
+#include "engine/core/charkind_host.h"
 #include "platform/brennick/tests/test_support.h"
 #include "platform/ui/headless_ui.h"
 
@@ -44,32 +44,38 @@ inline std::vector<int>& shownMessages() {
   return ids;
 }
 
-// Records numbered messages, installs a headless port and forgets the
-// system title file; puts everything back after.
+// The dialogs' host: records numbered messages; its user title file is
+// `userTitles`.
+class RecordingHost final : public CharKindHost {
+ public:
+  int showMessageId(void*, int id) const override {
+    shownMessages().push_back(id);
+    return 1;
+  }
+  std::string userTitleFile() const override { return userTitles; }
+  std::string userTitles;
+};
+
+// Records numbered messages through host_, installs a headless port and
+// forgets the system title file; puts everything back after.
 class CharKindEnvironment : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = engineServices();
     shownMessages().clear();
-    engineServices().showMessageId = [](void*, int id) {
-      shownMessages().push_back(id);
-      return 1;
-    };
     previousUi_ = quvel::ui::setEngineUi(&ui_);
     dorvane::registerSystemTitleFile(nullptr);
   }
   void TearDown() override {
     quvel::ui::setEngineUi(previousUi_);
-    engineServices() = saved_;
     dorvane::registerSystemTitleFile(nullptr);
     dorvane::setEditorUserTitleFile({});
   }
 
   TempDir dir_;
   quvel::ui::HeadlessEngineUi ui_;
+  RecordingHost host_;
 
  private:
-  EngineServices saved_{};
   quvel::ui::EngineUi* previousUi_ = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine_services.h"
 #include "records/fld_list.h"
 #include "records/keisen.h"
 #include "records/tests/record_test_util.h"
@@ -18,7 +17,7 @@ struct OneFieldCase {
   Box stored;
 };
 
-TEST(SetOneField, SetOneFieldOrdersCornersOfAreasAndEndsOfSeparators) {
+TEST(SetOneField, OrdersCornersOfAreasAndEndsOfSeparators) {
   const OneFieldCase cases[] = {
       {"text area, corners given backwards", 2, {300, 50, 100, 52}, {100, 50, 300, 52}},
       {"automatic area, mixed corners", 255, {10, 90, 80, 20}, {10, 20, 80, 90}},
@@ -33,14 +32,15 @@ TEST(SetOneField, SetOneFieldOrdersCornersOfAreasAndEndsOfSeparators) {
     AreaAttributes attr{};
     attr.code = c.code;
     Fld* list = nullptr;
-    ASSERT_EQ(setOneField(&list, c.given[0], c.given[1], c.given[2], c.given[3], &attr, nullptr), 1) << c.what;
+    ASSERT_EQ(setAreaField(&list, c.given[0], c.given[1], c.given[2], c.given[3], &attr, nullptr, nullptr), 1)
+        << c.what;
     const Fld* f = list->next;
     EXPECT_EQ((Box{f->x1, f->y1, f->x2, f->y2}), c.stored) << c.what;
     freeFldList(&list);
   }
 }
 
-TEST(SetOneField, SetOneFieldCopiesTheAttributesAndSetsTheKindFromTheCode) {
+TEST(SetOneField, CopiesTheAttributesAndSetsTheKindFromTheCode) {
   const struct {
     std::uint8_t code;
     std::uint8_t kindGiven;
@@ -58,7 +58,7 @@ TEST(SetOneField, SetOneFieldCopiesTheAttributesAndSetsTheKindFromTheCode) {
     attr.charKindMask2 = 0x8001;
     attr.callerFindColumns = -2;
     Fld* list = nullptr;
-    ASSERT_EQ(setOneField(&list, 0, 0, 9, 9, &attr, nullptr), 1);
+    ASSERT_EQ(setAreaField(&list, 0, 0, 9, 9, &attr, nullptr, nullptr), 1);
     const Fld* f = list->next;
     EXPECT_EQ(f->attr.kind, c.kindStored) << int(c.code);
     AreaAttributes expected = attr;
@@ -68,21 +68,21 @@ TEST(SetOneField, SetOneFieldCopiesTheAttributesAndSetsTheKindFromTheCode) {
   }
 }
 
-TEST(SetOneField, SetOneFieldErrors) {
+TEST(SetOneField, Errors) {
   NoLeaks noLeaks;
   AreaAttributes attr{};
   Fld* list = nullptr;
-  EXPECT_EQ(setOneField(&list, 0, 0, 1, 1, nullptr, nullptr), -150);
-  EXPECT_EQ(setOneField(nullptr, 0, 0, 1, 1, &attr, nullptr), -150);
+  EXPECT_EQ(setAreaField(&list, 0, 0, 1, 1, nullptr, nullptr, nullptr), -150);
+  EXPECT_EQ(setAreaField(nullptr, 0, 0, 1, 1, &attr, nullptr, nullptr), -150);
   {
     quvel::alloc::FailNthAllocation fail(1);
-    EXPECT_EQ(setOneField(&list, 0, 0, 1, 1, &attr, nullptr), -111);
+    EXPECT_EQ(setAreaField(&list, 0, 0, 1, 1, &attr, nullptr, nullptr), -111);
   }
   EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(setPageFld(&list, &attr, nullptr), -150);
+  EXPECT_EQ(setPageAreaField(&list, &attr, nullptr, nullptr), -150);
 }
 
-TEST(SetOneField, SetPageFldCoversTheWholeImage) {
+TEST(SetOneField, APageFieldCoversTheWholeImage) {
   NoLeaks noLeaks;
   CPICT_INFO image{};
   image.width = 1000;
@@ -91,89 +91,62 @@ TEST(SetOneField, SetPageFldCoversTheWholeImage) {
   AreaAttributes attr{};
   attr.code = kAreaCodeAuto;
   Fld* list = nullptr;
-  ASSERT_EQ(setPageFld(&list, &attr, &image), 1);
+  ASSERT_EQ(setPageAreaField(&list, &attr, &image, nullptr), 1);
   const Fld* f = list->next;
   EXPECT_EQ((Box{f->x1, f->y1, f->x2, f->y2}), (Box{0, 0, 1023, 1399}));
   EXPECT_EQ(f->attr.kind, kFldKindCellText);
   freeFldList(&list);
 }
 
-struct ServiceCalls {
-  int boxes = 0;
+// The caller's fixed-character layout: counts its calls and answers
+// boxResult.
+struct CountingCharLayout final : FixedCharLayout {
+  mutable int boxes = 0;
   int boxResult = 1;
-  KeisenLists* lines = nullptr;
-};
-ServiceCalls calls;
-KeisenLists pageLines{};
-
-// A fixed-character area takes its boxes from the segmentation service with
-// the page's ruled lines; the page fields are numbered. Out of memory
-// in the box builder is the call's result.
-class SetOneFieldServices : public ::testing::Test {
- protected:
-  SetOneFieldServices() : saved_(engineServices()) {
-    calls = ServiceCalls{};
-    EngineServices& table = engineServices();
-    table.layoutUserfldChars = [](Fld* field, CPICT_INFO*, KeisenLists* lines) {
-      ++calls.boxes;
-      calls.lines = lines;
-      field->attr.kind = 77;  // overwritten: the caller's record holds
-      return calls.boxResult;
-    };
-    table.pageKeisenLists = [] { return &pageLines; };
+  int layOutChars(Fld* field, CPICT_INFO*) const override {
+    ++boxes;
+    field->attr.kind = 77;  // overwritten: the caller's record holds
+    return boxResult;
   }
-  ~SetOneFieldServices() override { engineServices() = saved_; }
-
- private:
-  EngineServices saved_;
 };
 
-TEST_F(SetOneFieldServices, FixedCharacterAreasGetBoxesFromTheSegmentation) {
+TEST(SetOneField, FixedCharacterAreasGetBoxesFromTheCallersLayout) {
   NoLeaks noLeaks;
+  CountingCharLayout chars;
   AreaAttributes attr{};
   attr.code = 2;
   attr.kind = 100;
   Fld* list = nullptr;
-  ASSERT_EQ(setOneField(&list, 0, 0, 9, 9, &attr, nullptr), 1);
-  EXPECT_EQ(calls.boxes, 0);  // not a fixed-character area
+  ASSERT_EQ(setAreaField(&list, 0, 0, 9, 9, &attr, nullptr, &chars), 1);
+  EXPECT_EQ(chars.boxes, 0);  // not a fixed-character area
 
   attr.fixedChars = 1;
-  ASSERT_EQ(setOneField(&list, 0, 0, 9, 9, &attr, nullptr), 1);
-  EXPECT_EQ(calls.boxes, 1);
-  EXPECT_EQ(calls.lines, &pageLines);
+  ASSERT_EQ(setAreaField(&list, 0, 0, 9, 9, &attr, nullptr, &chars), 1);
+  EXPECT_EQ(chars.boxes, 1);
   EXPECT_EQ(list->prev->attr.kind, 100);
 
-  calls.boxResult = -111;
-  EXPECT_EQ(setOneField(&list, 0, 0, 9, 9, &attr, nullptr), -111);
-  EXPECT_EQ(numberOfFlds(list), 3);  // the field whose boxes failed stays
+  // Without a layout a fixed-character area has no boxes.
+  ASSERT_EQ(setAreaField(&list, 0, 0, 9, 9, &attr, nullptr, nullptr), 1);
+  EXPECT_EQ(list->prev->recg, nullptr);
+
+  chars.boxResult = -111;
+  EXPECT_EQ(setAreaField(&list, 0, 0, 9, 9, &attr, nullptr, &chars), -111);
+  EXPECT_EQ(numberOfFlds(list), 4);  // the field whose boxes failed stays
   freeFldList(&list);
 }
 
-TEST_F(SetOneFieldServices, PageFieldsAreNumbered) {
+TEST(SetOneField, PageFieldsAreNumbered) {
   NoLeaks noLeaks;
   CPICT_INFO image{};
   image.bytesPerRow = 4;
   image.height = 10;
   AreaAttributes attr{};
   Fld* list = nullptr;
-  ASSERT_EQ(setPageFld(&list, &attr, &image), 1);
+  ASSERT_EQ(setPageAreaField(&list, &attr, &image, nullptr), 1);
   ASSERT_EQ(numberOfFlds(list), 1);
   EXPECT_EQ(list->next->fieldNo, 1);
   EXPECT_EQ(list->next->column, -1);
   freeFldList(&list);
-}
-
-TEST(SetOneFieldPending, WithoutTheSegmentationAFixedAreaHasNoBoxes) {
-  const EngineServices saved = engineServices();
-  engineServices() = pendingEngineServices();
-  NoLeaks noLeaks;
-  AreaAttributes attr{};
-  attr.fixedChars = 1;
-  Fld* list = nullptr;
-  ASSERT_EQ(setOneField(&list, 0, 0, 9, 9, &attr, nullptr), 1);
-  EXPECT_EQ(list->next->recg, nullptr);
-  freeFldList(&list);
-  engineServices() = saved;
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_context.h"
 #include "engine/frame/recog_dictionaries.h"
+#include "platform/chinese/chinese_readers.h"
 #include "platform/ferrisk/ferrisk.h"
 
 using dorvane::test::FrameTest;
@@ -100,6 +100,30 @@ TEST_F(EngineMessages, TextBoxesAreOwnedByTheCallersWindow) {
 
   ASSERT_EQ(ui_.messages().size(), 2u);
   expectEngineBox(ui_.messages()[0], &callerWindow, "\x82\xA0");
+}
+
+// The steps below the frame reach the same boxes through the page context,
+// and a Chinese mode refused for missing language data names the package.
+TEST_F(EngineMessages, ThePageContextAndTheChineseModeShowTheEnginesBoxes) {
+  namespace fs = std::filesystem;
+  int callerWindow = 0;
+  pageState().callerWnd = &callerWindow;
+  const PageContext page = framePageContext();
+  ASSERT_NE(page.messages, nullptr);
+  EXPECT_EQ(showPageMessage(page, "\x82\xA0"), 1);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  expectEngineBox(ui_.messages()[0], &callerWindow, "\x82\xA0");
+
+  ui_.clear();
+  const fs::path empty = fs::temp_directory_path() / ("gbk_mode_tessdata_" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  quvel::chinese::setTessdataFolder(empty.c_str());
+  EXPECT_EQ(SetGBKLang(300), 0);
+  quvel::chinese::setTessdataFolder("");
+  fs::remove_all(empty);
+  ASSERT_EQ(ui_.messages().size(), 1u);
+  EXPECT_NE(ui_.messages()[0].text.find("tesseract-ocr-kor"), std::string::npos) << ui_.messages()[0].text;
+  EXPECT_EQ(GetGBKLang(), 0);
 }
 
 TEST_F(EngineMessages, StringIdsShowTheirTextOrTheFallback) {

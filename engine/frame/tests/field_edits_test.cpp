@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/bit_rows.h"
 #include "engine/frame/dorvane.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "records/text_line_list.h"
@@ -250,7 +252,7 @@ int tableLayout(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::i
 }
 
 TEST_F(FieldEdits, CellGridGivesEdgesAndBorderCodesOfATable) {
-  engineServices().layoutFldList = tableLayout;
+  layout_.set(tableLayout);
   quvel::GHandle edges = nullptr, borders = nullptr;
   int columns = 0, rows = 0;
   ASSERT_EQ(GetCellRowColInfo(&edges, &columns, &rows, &borders, 3, 0), 0);
@@ -311,6 +313,33 @@ TEST_F(FieldEdits, FixedCharsAreaWorksOnTheEnginesOwnCopy) {
   quvel::GHandle small = quvel::ghAlloc(7);
   EXPECT_EQ(RegstFixedCharsArea(&area, small, 20, 2, 300), kEngineBadArgument);
   quvel::ghFree(small);
+}
+
+// The exported setOneField cuts a caller's fixed-character area into the
+// segmentation's boxes (relative to the area) on the page the frame reads:
+// three ring-shaped characters of 40 x 40 pixels at 400 dpi.
+TEST_F(FieldEdits, AFixedCharacterAreaGetsTheSegmentationsBoxes) {
+  LayoutThresholdInit();
+  normalizeLayoutThreshold(400);
+  CPICT_INFO page{};
+  makePage(page, 1400, 900, 1);
+  page.xResolution = page.yResolution = page.workResolution = 400;
+  for (int i = 0; i < 3; ++i) {
+    const std::int32_t x = 500 + 48 * i, y = 200;
+    for (const quvel::Rect& r : {quvel::Rect{x, y, x + 39, y + 4}, quvel::Rect{x, y + 35, x + 39, y + 39},
+                                 quvel::Rect{x, y, x + 4, y + 39}, quvel::Rect{x + 35, y, x + 39, y + 39}}) {
+      fillImageRect(&page, &r);
+    }
+  }
+  AreaAttributes attr{};
+  attr.fixedChars = 1;
+  Fld* list = nullptr;
+  ASSERT_EQ(setOneField(&list, 400, 100, 999, 499, &attr, &page), 1);
+  std::vector<std::int32_t> lefts;
+  for (const Recg* r : dorvane::listNodes(list->next->recg)) lefts.push_back(r->x1);
+  EXPECT_EQ(lefts, (std::vector<std::int32_t>{100, 148, 196}));
+  freeFldList(&list);
+  ClearCPictInfo(&page);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/layout_main_function.h"
 #include "engine/core/recognition_port.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_setup.h"
@@ -42,14 +42,14 @@ class InstantRecognitionTest : public FrameTest {
  protected:
   InstantRecognitionTest() {
     pageState().recognisers = &letters_;
-    EngineServices& s = engineServices();
-    s.layoutFldList = [](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return 1; };
+    pageState().layoutMain = &layout_;
   }
-  ~InstantRecognitionTest() override { engineServices() = saved_; }
+
+  dorvane::testing::LayoutMainFunction layout_{
+      [](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return 1; }};
 
  private:
   CornerLetters letters_;
-  EngineServices saved_ = engineServices();
 };
 
 TEST_F(InstantRecognitionTest, TakesOverOneBitPicturesAndRefusesOtherDepths) {
@@ -91,11 +91,10 @@ TEST_F(InstantRecognitionTest, TakesOverOneBitPicturesAndRefusesOtherDepths) {
 // except when the set-up binarises line by line, which deskews by itself.
 TEST_F(InstantRecognitionTest, ColourPagesAreNotDeskewedWhenBinarisedLineByLine) {
   static int laidOutWidth = 0;
-  engineServices().layoutFldList = [](LayoutFlds*, CPICT_INFO* image, CPICT_INFO*, KeisenLists*, std::int16_t,
-                                      CPICT_INFO*) {
+  layout_.set([](LayoutFlds*, CPICT_INFO* image, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) {
     laidOutWidth = image->width;
     return 1;
-  };
+  });
   CPICT_INFO leaning{};
   skewtest::blankPage(leaning, 1200, 900);
   skewtest::drawLetterRows(leaning, skewtest::Lean{2.0});

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/frame/page_context.h"
 #include "engine/frame/dorvane.h"

@@ -239,8 +239,8 @@ TEST_F(LayoutEntryTest, EnglishDefaultsGetTheEuropeanSwitch) {
   }
 }
 
-TEST_F(LayoutEntryTest, WithoutLayoutServiceNothingChanges) {
-  engineServices().layoutFldList = pendingEngineServices().layoutFldList;
+TEST_F(LayoutEntryTest, WhenTheLayoutMainDoesNotRunNothingChanges) {
+  layout_.set([](LayoutFlds*, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std::int16_t, CPICT_INFO*) { return -1; });
   EXPECT_EQ(getLayout(nullptr, &defaults_, &areas_.list, nullptr, -1, 0), 0);
   EXPECT_EQ(areas_.list, nullptr);
   addArea(&areas_.list, 5, 5, 20, 20);

@@ -8,7 +8,6 @@
 
 #include "records/circular_list.h"
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/frame_services.h"
@@ -40,31 +39,22 @@ std::int32_t blackIn(const CPICT_INFO& image, const quvel::Rect& r) {
   return n;
 }
 
-// The frame's own services in the table for one test.
+// The recogniser's link to the frame, registered for one test.
 class RegisteredServices {
  public:
-  RegisteredServices() : saved_(engineServices()) { registerFrameServices(); }
-  ~RegisteredServices() {
-    unregisterFrameServices();
-    engineServices() = saved_;
-  }
-
- private:
-  EngineServices saved_;
+  RegisteredServices() { registerFrameServices(); }
+  ~RegisteredServices() { unregisterFrameServices(); }
 };
 
 class PageLayout : public dorvane::test::FrameTest {};
-
-TEST_F(PageLayout, TheFrameLaysOutWithTheLayoutMainAndThePipeline) {
-  RegisteredServices services;
-  EXPECT_NE(engineServices().layoutFldList, pendingEngineServices().layoutFldList);
-}
 
 TEST_F(PageLayout, TheFrameHandsItsRecognisersDownWithThePage) {
   RegisteredServices services;
   const PageContext page = framePageContext();
   EXPECT_EQ(page.recognition, &loadedRecognition());
   EXPECT_EQ(page.ruledLines, &pageState().keisenLists);
+  EXPECT_EQ(page.layoutMain, &frameLayoutMain());
+  EXPECT_NE(page.messages, nullptr);
 }
 
 // A caller's text area (dotted rules, underline restoration) and a picture

@@ -1,13 +1,13 @@
 #pragma once
 // Helpers of the layout-call tests: a page with a binary image, a fake
-// layout main in the engine's service table, and small list builders.
+// layout main in the page state, and small list builders.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/layout_main_function.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "records/fld_list.h"
 #include "records/record_lists.h"
@@ -68,17 +68,16 @@ inline int fakeLayoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO*, K
   return fake.result;
 }
 
-// A page of 160 x 80 pixels at 300 dpi, a fake layout main and the service
-// table and fake put back after each test.
+// A page of 160 x 80 pixels at 300 dpi and a fake layout main in the page
+// state (layout_, which a test may point at another function).
 class LayoutTest : public FrameTest {
  protected:
-  LayoutTest() : savedServices_(engineServices()) {
+  LayoutTest() {
     fakeLayout() = FakeLayout{};
-    engineServices().layoutFldList = fakeLayoutFldList;
+    pageState().layoutMain = &layout_;
     pageState().charKindData = builtinCharKindData();
     makePage(pageState().layoutImage[0], 160, 80, 1);
   }
-  ~LayoutTest() override { engineServices() = savedServices_; }
 
   static void makePage(CPICT_INFO& record, int width, int height, int bits) {
     InitCPictInfo(&record);
@@ -89,8 +88,7 @@ class LayoutTest : public FrameTest {
     ASSERT_EQ(CreateNewImageToCPictInfo(&record), kImgOk);
   }
 
- private:
-  EngineServices savedServices_;
+  dorvane::testing::LayoutMainFunction layout_{fakeLayoutFldList};
 };
 
 // Appends an area with a rectangle and an area code.

@@ -15,7 +15,6 @@
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/morphology.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/virtual_resolution.h"
 #include "engine/imageprep/tests/gray_pages.h"
@@ -125,13 +124,11 @@ int setLayoutImageEx(quvel::GHandle* dib, int* dpiOut, int* widthOut, int* heigh
 // resolution estimate answers `virtualDpi` (none while it is 0).
 class PageSetupTest : public dorvane::test::FrameTest {
  protected:
-  PageSetupTest() : saved_(engineServices()) {
-    engineServices() = pendingEngineServices();
+  PageSetupTest() {
     setupSteps = SetupStepsDouble{};
     imageSetupState() = ImageSetupState{};
   }
   ~PageSetupTest() override {
-    engineServices() = saved_;
     for (quvel::GHandle h : dibs_) quvel::ghFree(h);
   }
 
@@ -160,7 +157,6 @@ class PageSetupTest : public dorvane::test::FrameTest {
   std::vector<quvel::GHandle> dibs_;
 
  private:
-  EngineServices saved_;
 };
 
 TEST_F(PageSetupTest, EveryDepthMakesItsPageImages) {

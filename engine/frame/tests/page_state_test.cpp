@@ -11,7 +11,6 @@
 
 #include "records/fld_list.h"
 #include "engine/frame/lifecycle.h"
-#include "engine/core/engine_services.h"
 #include "platform/brennick/brennick.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/kestrun.h"
@@ -171,36 +170,12 @@ TEST_F(PageStateTest, UnloadReleasesEverythingAndLoadStartsEmpty) {
   EXPECT_EQ(state.messagesOn, 1);
 }
 
-TEST_F(PageStateTest, ThePagesRuledLinesServeTheFieldCode) {
-  EXPECT_EQ(engineServices().pageKeisenLists(), &pageState().keisenLists);
-}
-
 TEST_F(PageStateTest, ResetSetsTheRuledLineDefaults) {
   rawKeisenParams = {};
   EXPECT_EQ(resetPageState(), 1);
   EXPECT_EQ(rawKeisenParams.minRunFill, 4);
   EXPECT_EQ(rawKeisenParams.minHLength, 60);
   EXPECT_EQ(rawKeisenParams.vMatchTolerance, 10);
-}
-
-// Every entry of the service table is the library's own once it loads, but
-// the template dialog's mode (the dialog is not in the library): a
-// registration that goes missing fails here instead of leaving a step
-// skipped.
-TEST_F(PageStateTest, TheLoadedLibraryRegistersEveryService) {
-  using Slot = void (*)();
-  static_assert(sizeof(EngineServices) % sizeof(Slot) == 0);
-  constexpr std::size_t kSlots = sizeof(EngineServices) / sizeof(Slot);
-  const EngineServices loaded = engineServices();
-  const EngineServices pending = pendingEngineServices();
-  std::array<Slot, kSlots> now{}, standIn{};
-  std::memcpy(now.data(), &loaded, sizeof loaded);
-  std::memcpy(standIn.data(), &pending, sizeof pending);
-  std::size_t unregistered = 0;
-  for (std::size_t i = 0; i < kSlots; ++i) unregistered += now[i] == standIn[i] ? 1 : 0;
-  EXPECT_EQ(loaded.templateDialogMode, &dorvane::runningTemplateDialogMode);
-  EXPECT_EQ(loaded.makeTemplateNamePath, &dorvane::makeTemplateNamePath);
-  EXPECT_EQ(unregistered, 0u);
 }
 
 TEST_F(PageStateTest, TheRecognisersServeTheLayoutJudgements) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/frame/page_context.h"
 #include "engine/frame/dorvane.h"

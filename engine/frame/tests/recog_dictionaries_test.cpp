@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/frame_services.h"
 #include "engine/linerecog/fixtures/lang_reject_fixture.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
@@ -30,14 +29,12 @@ class RecogDictionaries : public ::testing::Test {
   }
   ~RecogDictionaries() override {
     closeAllRecogDic();
-    engineServices() = saved_;
     fs::remove_all(root_);
   }
 
   std::string dic() const { return (root_ / "dic").string(); }
   std::string user() const { return (root_ / "user").string(); }
 
-  EngineServices saved_ = engineServices();
   fs::path root_;
 };
 

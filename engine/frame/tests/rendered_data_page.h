@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/frame_test_util.h"
@@ -42,7 +41,6 @@ class RenderedDataPageTest : public FrameTest {
     if (!dataSetPresent(data)) GTEST_SKIP() << "no generated dictionary set and region model (scripts/build-data.sh)";
     face_ = quvel::dictbuild::testing::openTestFace("ipa-gothic");
     if (!face_) GTEST_SKIP() << "IPA Gothic is not installed (scripts/install-deps.sh)";
-    saved_ = engineServices();
     registerFrameServices();
     const quvel::kestrun::DictionarySetPaths paths(data.string() + "/");
     ASSERT_EQ(quvel::kestrun::openDictionarySet(paths), 1) << getRecogDicMessage();
@@ -59,14 +57,12 @@ class RenderedDataPageTest : public FrameTest {
     if (dictionaryOpen_) (void)closeRecogDic();
     if (face_) {
       unregisterFrameServices();
-      engineServices() = saved_;
     }
   }
 
   std::unique_ptr<quvel::dictbuild::FontFace> face_;
 
  private:
-  EngineServices saved_{};
   bool dictionaryOpen_ = false;
   bool modelOpen_ = false;
 };

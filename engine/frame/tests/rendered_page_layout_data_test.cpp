@@ -16,7 +16,6 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
 #include "engine/frame/page_context.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/frame_test_util.h"
@@ -59,7 +58,6 @@ class RenderedPageTest : public dorvane::test::FrameTest {
   void SetUp() override {
     datatest::openDataSet(&recognizer_);
     if (HasFatalFailure()) return;
-    saved_ = engineServices();
     registerFrameServices();
     LayoutThresholdInit();
     VLayoutThresholdInit();
@@ -75,14 +73,12 @@ class RenderedPageTest : public dorvane::test::FrameTest {
   void TearDown() override {
     if (recognizer_) {
       unregisterFrameServices();
-      engineServices() = saved_;
     }
   }
 
   CPICT_INFO& page() { return pageState().layoutImage[0]; }
 
   std::unique_ptr<datatest::OpenRecognizer> recognizer_;
-  EngineServices saved_{};
 };
 
 }  // namespace renderedpage

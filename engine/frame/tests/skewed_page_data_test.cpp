@@ -17,7 +17,6 @@
 #include "engine/core/bit_rows.h"
 #include "engine/frame/page_context.h"
 #include "engine/layout/pipeline/page_measures.h"
-#include "engine/core/engine_services.h"
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/rendered_data_page.h"

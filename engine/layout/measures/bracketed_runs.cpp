@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_results.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
@@ -113,7 +112,7 @@ struct TemporaryLayout {
 
 // The first run of one line. 1 done with the line, 0 when the remaining
 // lines of the field are not to be examined, or a failing result.
-int relayoutLineRun(const RecognitionPort& recognition, TextLine& line, const Fld& field, CPICT_INFO* image,
+int relayoutLineRun(const PageContext& page, TextLine& line, const Fld& field, CPICT_INFO* image,
                     CPICT_INFO* context) {
   Recg* list = line.chosen;
   Recg* open = findConfident(list, list, kOpening);
@@ -124,10 +123,10 @@ int relayoutLineRun(const RecognitionPort& recognition, TextLine& line, const Fl
   if (run.count == 0 || run.mean < kPoorRunDistance) return kOk;
 
   TemporaryLayout temporary;
-  const int laid = layoutRunAsArea(recognition, &temporary.flds, run.bounds, image, field.attr, context);
+  const int laid = layoutRunAsArea(page, &temporary.flds, run.bounds, image, field.attr, context);
   if (laid < 1) return laid;
   Fld*& results = temporary.flds.list[kLayoutFields];
-  if (numberOfFlds(results) == 0 || recognition.listMeanDistances(results) >= run.mean) return kOk;
+  if (numberOfFlds(results) == 0 || recognitionOf(page).listMeanDistances(results) >= run.mean) return kOk;
   Recg* boxes = nullptr;
   if (takeRecognisedBoxes(results, &boxes) != kOk) {
     freeRecgList(&boxes);
@@ -150,36 +149,36 @@ bool countsForMeanDistance(const Recg& r) {
   return code != 0x8250 && code != 0x8268 && code != 0x828C && code != 0x88EA;
 }
 
-int relayoutBracketedRunsInList(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, CPICT_INFO* context) {
+int relayoutBracketedRunsInList(const PageContext& page, Fld* list, CPICT_INFO* image, CPICT_INFO* context) {
   if (list == nullptr) return kOk;
   for (Fld* field = list->next; field != list; field = field->next) {
     if (field->attr.european == 1) continue;
     if (field->attr.kind == kFldKindTable && field->cells != nullptr) {
       for (Fld* cell = field->cells->next; cell != field->cells; cell = cell->next) {
         if (!isTextKind(*cell) || cell->lines == nullptr) continue;
-        const int result = relayoutBracketedRuns(recognition, cell, image, context);
+        const int result = relayoutBracketedRuns(page, cell, image, context);
         if (result <= 0) return result;
       }
     } else if (isTextKind(*field) && field->lines != nullptr) {
-      const int result = relayoutBracketedRuns(recognition, field, image, context);
+      const int result = relayoutBracketedRuns(page, field, image, context);
       if (result <= 0) return result;
     }
   }
   return kOk;
 }
 
-int relayoutBracketedRuns(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, CPICT_INFO* context) {
+int relayoutBracketedRuns(const PageContext& page, Fld* field, CPICT_INFO* image, CPICT_INFO* context) {
   if (field == nullptr || !isTextKind(*field) || field->lines == nullptr) return kOk;
   for (TextLine* line = field->lines->next; line != field->lines; line = line->next) {
     if (numberOfRecgs(line->chosen) <= 2) continue;
-    const int result = relayoutLineRun(recognition, *line, *field, image, context);
+    const int result = relayoutLineRun(page, *line, *field, image, context);
     if (result == 0) return kOk;
     if (result < 1) return result;
   }
   return kOk;
 }
 
-int layoutRunAsArea(const RecognitionPort& recognition, LayoutFlds* out, const quvel::Rect& rect, CPICT_INFO* image,
+int layoutRunAsArea(const PageContext& page, LayoutFlds* out, const quvel::Rect& rect, CPICT_INFO* image,
                     const AreaAttributes& attributes, CPICT_INFO* context) {
   *out = LayoutFlds{};
   Fld* area = createFld(&out->list[kLayoutAreas]);
@@ -194,7 +193,7 @@ int layoutRunAsArea(const RecognitionPort& recognition, LayoutFlds* out, const q
   area->attr.ignoreDottedSeparators = 0;
   area->attr.checkSmallText = 0;
   area->attr.oneField = 1;
-  const int laid = engineServices().layoutFldList(out, image, image, nullptr, 0, context);
+  const int laid = layOutAgain(page, out, image, image, nullptr, 0, context);
   freeFldList(&out->list[kLayoutHSeparators]);
   freeFldList(&out->list[kLayoutVSeparators]);
   freeFldList(&out->list[kLayoutAreas]);
@@ -204,7 +203,7 @@ int layoutRunAsArea(const RecognitionPort& recognition, LayoutFlds* out, const q
     return kNoMemory;
   }
   if (laid < 1) return kOk;
-  const int read = recognition.recognizeRegionFlds(out->list[kLayoutFields], image, out, 100, context);
+  const int read = recognitionOf(page).recognizeRegionFlds(out->list[kLayoutFields], image, out, 100, context);
   return read < 1 ? read : kOk;
 }
 

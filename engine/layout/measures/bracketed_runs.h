@@ -11,9 +11,9 @@
 //
 // A box is confident when it has a candidate, its first code is not 0x8140
 // and its first distance is at most 800. Only the first run of a line is
-// looked at. The temporary layout goes through the engine's service table
-// (layoutFldList); its recognition and mean distance are the given
-// recognisers' (recognizeRegionFlds, listMeanDistances).
+// looked at. The temporary layout is the page's layout main (layOutAgain);
+// its recognition and mean distance are the page's recognisers'
+// (recognizeRegionFlds, listMeanDistances).
 
 #include "engine/core/recognition_port.h"
 #include "records/records.h"
@@ -29,17 +29,17 @@ bool countsForMeanDistance(const Recg& box);
 // Every field of the list whose European flag is not 1: a text or cell-text
 // field with lines, and each such cell of a table. 1, or the first result
 // of relayoutBracketedRuns below 1.
-int relayoutBracketedRunsInList(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, CPICT_INFO* context);
+int relayoutBracketedRunsInList(const PageContext& page, Fld* list, CPICT_INFO* image, CPICT_INFO* context);
 
 // The runs of one text or cell-text field (other kinds are left alone).
 // 1, kNoMemory, or a failing result of the temporary layout's recognition. Boxes
 // replaced in earlier lines stay replaced after a failure.
-int relayoutBracketedRuns(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, CPICT_INFO* context);
+int relayoutBracketedRuns(const PageContext& page, Fld* field, CPICT_INFO* image, CPICT_INFO* context);
 
 // Lays out `rect` as one text-only area with the field's attributes into
 // `out` (its five lists are overwritten) and recognises its result fields.
 // 1, kNoMemory, or the recognition's failing result.
-int layoutRunAsArea(const RecognitionPort& recognition, LayoutFlds* out, const quvel::Rect& rect, CPICT_INFO* image,
+int layoutRunAsArea(const PageContext& page, LayoutFlds* out, const quvel::Rect& rect, CPICT_INFO* image,
                     const AreaAttributes& attributes, CPICT_INFO* context);
 
 // Moves the chosen boxes of every line of the list to the end of *out; the

@@ -6,6 +6,7 @@
 
 #include "engine/layout/measures/layout_results.h"
 #include "engine/core/set_one_field.h"
+#include "engine/layout/segmentation/fixed_char_areas.h"
 #include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/pipeline/layout_main.h"
 #include "records/circular_list.h"
@@ -151,7 +152,10 @@ int relayoutFldsTouchedByArea(const Fld& area, Fld* list, std::uint8_t kind, Lay
     if (!touches(*f)) continue;
     LayoutFlds again{};
     int r = copySeparatorFlds(out, &again);
-    if (r == kOk) r = setOneField(&again.list[kLayoutAreas], f->x1, f->y1, f->x2, f->y2, &f->attr, images.image);
+    if (r == kOk) {
+      const PageFixedCharLayout chars(images.context);
+      r = setAreaField(&again.list[kLayoutAreas], f->x1, f->y1, f->x2, f->y2, &f->attr, images.image, &chars);
+    }
     if (r == kOk) {
       r = layoutFldList(&again, images.image, images.rcgImage, images.keisen, kTopLevelRun, images.closedImage,
                         images.context);
@@ -360,7 +364,8 @@ int layoutOneArea(LayoutFlds* page, quvel::Rect rect, AreaAttributes* attrs, std
   if (image->pixels == nullptr || rcgImage->pixels == nullptr || attrs->pictureSearch == 1) return kOk;
   LayoutFlds fresh{};
   Fld** areas = &fresh.list[kLayoutAreas];
-  auto makeArea = [&] { return setOneField(areas, rect.x1, rect.y1, rect.x2, rect.y2, attrs, image); };
+  const PageFixedCharLayout chars(context);
+  auto makeArea = [&] { return setAreaField(areas, rect.x1, rect.y1, rect.x2, rect.y2, attrs, image, &chars); };
   // Out of memory anywhere, the page's layout goes as well.
   auto outOfMemory = [&] {
     freeLayoutFlds(&fresh);

@@ -3,7 +3,7 @@
 // area's components, cleans and classifies them, decides the writing
 // direction, separates pictures, dotted rules, underlines and ruled lines
 // from the text, hands the rest to the segmentation driver of the direction
-// (a service of the engine's table) and runs the post-steps on the fields
+// and runs the post-steps on the fields
 // it made.
 //
 // Images are page image slots (the picture in the first record, its

@@ -13,8 +13,7 @@
 // (restored underlined text). keep 100 returns once the separator arrays
 // and the cell grid are built, with the state filled; keep 1 returns after
 // the fields and table cells are made, the state cleared; any other value
-// runs the field post-steps and the clean-up too. Steps of other parts run
-// through the engine's service table and are skipped while absent.
+// runs the field post-steps and the clean-up too.
 // 1, or -111 when a step runs out of memory (the state is then left as it
 // stands for the caller to clear).
 [[nodiscard]] int segmentHorizontal(LayoutFlds* out, LayoutState& state, std::int16_t keep);

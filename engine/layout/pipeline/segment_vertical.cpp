@@ -1,7 +1,6 @@
 #include "engine/layout/pipeline/segment_vertical.h"
 
 #include "engine/layout/measures/layout_results.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "records/outline_lists.h"
 #include "engine/layout/segmentation/field_relayout.h"

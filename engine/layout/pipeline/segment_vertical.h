@@ -15,8 +15,7 @@
 // state filled; keep 1 returns after the fields and table cells are made,
 // the state cleared; any other value runs the field post-steps (horizontal
 // captions of a decided-vertical area laid out again as horizontal text)
-// and the clean-up too. Steps of other parts run through the engine's
-// service table and are skipped while absent. 1, or -111 when a step runs
+// and the clean-up too. 1, or -111 when a step runs
 // out of memory (the state is then left as it stands for the caller to
 // clear).
 [[nodiscard]] int segmentVertical(LayoutFlds* out, LayoutState& state, std::int16_t keep);

@@ -1,7 +1,7 @@
 #pragma once
 // Whether a horizontal area is European text, decided by reading its
-// character-like components with the recogniser (through the engine's
-// service table) and counting what they read as.
+// character-like components with the recogniser (through the page
+// context) and counting what they read as.
 
 #include <cstdint>
 

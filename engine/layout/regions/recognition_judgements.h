@@ -1,8 +1,8 @@
 #pragma once
 // Text or picture by recognition: an area whose character-size components
 // read as characters with small distances is text (kind 100), otherwise a
-// picture (kind 101). Recognition goes through the engine's service table
-// (box_recognition.h).
+// picture (kind 101). Recognition goes through the page context's
+// recogniser (box_recognition.h).
 //
 // A component is character-size here when it is at least a third of the
 // area's character height high and a third of its character width wide

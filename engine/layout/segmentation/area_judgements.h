@@ -4,8 +4,8 @@
 // classifier and the recogniser do not take for text are doubtful, and the
 // blocks and picture candidates inside a doubtful area are judged one by
 // one; those that are not text are demoted to small components and leave
-// the layout. Recognition goes through the engine's service table
-// (engine/layout/recognition_judgements.h).
+// the layout. Recognition goes through the page context's
+// recogniser (engine/layout/regions/recognition_judgements.h).
 
 #include <cstdint>
 

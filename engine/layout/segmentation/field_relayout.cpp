@@ -1,7 +1,6 @@
 #include "engine/layout/segmentation/field_relayout.h"
 
 #include "engine/layout/measures/layout_results.h"
-#include "engine/core/engine_services.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -36,8 +35,7 @@ Fld* areaOf(const Fld& field, Fld** list) {
 }
 
 int runLayout(Relayout& r, const LayoutState& state) {
-  return engineServices().layoutFldList(&r.flds, state.image, state.rcgImage, state.keisen, kNestedRun,
-                                        state.closedImage);
+  return layOutAgain(state.page, &r.flds, state.image, state.rcgImage, state.keisen, kNestedRun, state.closedImage);
 }
 
 // Moves every field of `from` in front of `at`'s successor, in order,

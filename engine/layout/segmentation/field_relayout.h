@@ -1,7 +1,7 @@
 #pragma once
-// One finished field laid out again by the layout main (a service of the
-// engine's table) and the result put in its place, and the rectangle of a
-// table cell.
+// One finished field laid out again by the layout main (the page's, handed
+// down in the layout state's page context) and the result put in its
+// place, and the rectangle of a table cell.
 //
 // The operations rely only on the layout's three output lists (fields,
 // horizontal and vertical separators) and on -111. A layout that fails

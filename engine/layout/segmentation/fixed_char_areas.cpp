@@ -140,3 +140,7 @@ int layoutUserfldChars(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines, c
   prepareState(*state, *field, image, ruledLines);
   return cutBoxes(*state, *field);
 }
+
+int PageFixedCharLayout::layOutChars(Fld* field, CPICT_INFO* image) const {
+  return layoutUserfldChars(field, image, page_.ruledLines, recognitionOf(page_));
+}

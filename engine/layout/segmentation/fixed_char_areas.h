@@ -2,6 +2,7 @@
 // Character boxes of a caller's fixed-character area, cut without lines.
 
 #include "engine/core/recognition_port.h"
+#include "engine/core/set_one_field.h"
 #include "records/keisen.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
@@ -19,3 +20,15 @@ inline constexpr int kMaxUserfldBoxes = 50;
 // -111 when memory runs out (no box is appended then). The work state reads
 // with `recognition` (its size classes ask the Chinese mode).
 int layoutUserfldChars(Fld* field, CPICT_INFO* image, KeisenLists* ruledLines, const RecognitionPort& recognition);
+
+// The boxes of the caller's fixed-character areas on the page of a
+// context: layoutUserfldChars over the page's ruled lines, read with the
+// page's recognisers.
+class PageFixedCharLayout final : public FixedCharLayout {
+ public:
+  explicit PageFixedCharLayout(const PageContext& page) : page_(page) {}
+  int layOutChars(Fld* field, CPICT_INFO* image) const override;
+
+ private:
+  PageContext page_;
+};

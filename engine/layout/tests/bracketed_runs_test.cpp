@@ -1,5 +1,5 @@
 // Re-layout of poorly read bracketed runs, with the temporary layout and
-// its recognition faked in the engine's service table.
+// its recognition faked in the page context.
 
 #include "engine/layout/measures/bracketed_runs.h"
 
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/layout_main_function.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
@@ -88,14 +88,13 @@ class BracketedRuns : public ::testing::Test {
  protected:
   BracketedRuns() {
     Fakes::layouts = 0;
-    EngineServices& s = engineServices();
-    s.layoutFldList = Fakes::layout;
+    page_.recognition = &recognition_;
+    page_.layoutMain = &layout_;
     field_ = createFld(&list_);
     field_->attr.kind = kFldKindText;
     line_ = createTextLine(&field_->lines);
   }
   ~BracketedRuns() override {
-    engineServices() = saved_;
     freeFldList(&list_);
   }
 
@@ -115,8 +114,9 @@ class BracketedRuns : public ::testing::Test {
     return out;
   }
 
-  EngineServices saved_ = engineServices();
   RunRecognition recognition_;
+  dorvane::testing::LayoutMainFunction layout_{Fakes::layout};
+  PageContext page_;
   Fld* list_ = nullptr;
   Fld* field_ = nullptr;
   TextLine* line_ = nullptr;
@@ -124,7 +124,7 @@ class BracketedRuns : public ::testing::Test {
 
 TEST_F(BracketedRuns, ARunReadingWellEnoughIsLeftAlone) {
   makeLine(1500, 1400, 900);  // mean 1266
-  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(page_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 0);
   EXPECT_EQ(codes().size(), 6u);
 }
@@ -132,7 +132,7 @@ TEST_F(BracketedRuns, ARunReadingWellEnoughIsLeftAlone) {
 TEST_F(BracketedRuns, APoorRunIsReplacedByABetterReading) {
   makeLine(1500, 1400, 1100);  // mean 1333
   Fakes::newDistance = 1000;
-  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(page_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 1);
   EXPECT_EQ(Fakes::laidOut.x1, 20);
   EXPECT_EQ(Fakes::laidOut.x2, 79);
@@ -145,21 +145,21 @@ TEST_F(BracketedRuns, APoorRunIsReplacedByABetterReading) {
 TEST_F(BracketedRuns, AReadingNoBetterIsNotTaken) {
   makeLine(1500, 1400, 1100);
   Fakes::newDistance = 1333;  // equal, not below
-  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(page_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 1);
   EXPECT_EQ(codes().size(), 6u);
 }
 
 TEST_F(BracketedRuns, AnUnsureOpeningBracketOpensNoRun) {
   makeLine(1500, 1400, 1100, 850);
-  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(page_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 0);
 }
 
 TEST_F(BracketedRuns, EuropeanFieldsAreNotExamined) {
   makeLine(1500, 1400, 1100);
   field_->attr.european = 1;
-  EXPECT_EQ(relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr), 1);
+  EXPECT_EQ(relayoutBracketedRunsInList(page_, list_, nullptr, nullptr), 1);
   EXPECT_EQ(Fakes::layouts, 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(BracketedRuns, EveryFailedAllocationEndsWithMinus111AndLeaksNothing) {
     int result = 0;
     {
       quvel::alloc::FailNthAllocation fail(nth);
-      result = relayoutBracketedRunsInList(recognition_, list_, nullptr, nullptr);
+      result = relayoutBracketedRunsInList(page_, list_, nullptr, nullptr);
     }
     SCOPED_TRACE(nth);
     EXPECT_TRUE(result == 1 || result == -111) << result;

@@ -1,10 +1,10 @@
-// One field laid out again, with the layout main faked through the
-// engine's service table.
+// One field laid out again, with the layout main faked in the page
+// context.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/layout_main_function.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/text_line_list.h"
@@ -44,11 +44,9 @@ class FieldRelayout : public ::testing::Test {
  protected:
   void SetUp() override {
     fake = FakeLayout{};
-    saved = engineServices();
-    engineServices().layoutFldList = fakeLayoutFldList;
+    state.page.layoutMain = &layout;
   }
   void TearDown() override {
-    engineServices() = saved;
     freeFldList(&list);
     freeLayoutFlds(&page);
   }
@@ -65,7 +63,7 @@ class FieldRelayout : public ::testing::Test {
     return out;
   }
 
-  EngineServices saved{};
+  dorvane::testing::LayoutMainFunction layout{fakeLayoutFldList};
   Fld* list = nullptr;
   LayoutFlds page{};
   LayoutState state{};

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/layout/measures/layout_thresholds.h"
-#include "engine/layout/tests/pending_services.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 namespace {
@@ -35,7 +34,6 @@ class ImageDirection : public ::testing::Test {
     LayoutThresholdInit();
     VLayoutThresholdInit();
   }
-  layouttest::PendingServices services_;
 };
 
 // The decision follows the lines; measuring never changes the page, also

@@ -13,7 +13,6 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/tests/keisen_test_page.h"
-#include "engine/layout/tests/pending_services.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
 #include "records/tests/record_test_util.h"
@@ -54,7 +53,6 @@ class KeisenRegion : public ::testing::Test {
     work_->attrs.code = kAreaCodeAuto;
   }
   NoLeaks noLeaks_;  // checked after the state and page below are gone
-  layouttest::PendingServices services_;
   TestPage page_;
   ScopedLayoutState work_;
 };

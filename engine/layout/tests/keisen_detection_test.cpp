@@ -10,7 +10,6 @@
 #include "engine/layout/rules/keisen_detection.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
-#include "engine/layout/tests/pending_services.h"
 #include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 
@@ -33,7 +32,6 @@ class KeisenDetection : public ::testing::Test {
     VLayoutThresholdInit();
     keisenParamInit();
   }
-  layouttest::PendingServices services_;
 };
 
 // A form at 300 dpi: a table of 4 rows and 5 columns with 3-pixel rules,

@@ -13,7 +13,6 @@
 #include "engine/layout/rules/keisen_detection.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
-#include "engine/layout/tests/pending_services.h"
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 #include "tools/dictbuild/text_render.h"
@@ -113,7 +112,6 @@ void expectOnRule(const Line& l, std::int32_t at, std::int32_t from, std::int32_
 
 TEST(KeisenForm, ARenderedFormGivesExactlyItsRules) {
   REQUIRE_FACE(face, "ipa-gothic");
-  layouttest::PendingServices services;
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();

@@ -12,7 +12,6 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/tests/data_test_support.h"
 #include "records/circular_list.h"
 #include "engine/layout/segmentation/noise_lines.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/fake_recogniser.h"
 #include "records/circular_list.h"

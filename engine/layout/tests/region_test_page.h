@@ -14,7 +14,6 @@
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/tests/keisen_test_page.h"
-#include "engine/layout/tests/pending_services.h"
 #include "records/fld_list.h"
 #include "records/outline.h"
 #include "records/tests/record_test_util.h"
@@ -68,7 +67,6 @@ class RegionTest : public ::testing::Test {
   void fill(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) { page_.fill(x1, y1, x2, y2); }
   bool rcgBlack(std::int32_t x, std::int32_t y) { return bitIsSet(bitRow(rcg_.image(), y), x); }
 
-  layouttest::PendingServices services_;
   keisentest::TestPage page_;
   keisentest::TestPage rcg_;
   LayoutState state_{};

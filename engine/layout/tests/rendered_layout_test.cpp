@@ -50,7 +50,6 @@ std::int32_t blackIn(const CPICT_INFO& image, const quvel::Rect& r) {
 // rectangle, and the recognition image holds the heading without its line.
 TEST(RenderedLayout, AMixedPageGivesTextRulesDotsPictureAndUnderline) {
   REQUIRE_FACE(face, "ipa-gothic");
-  layouttest::PendingServices services;
   LayoutThresholdInit();
   VLayoutThresholdInit();
   keisenParamInit();

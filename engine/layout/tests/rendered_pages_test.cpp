@@ -6,8 +6,6 @@
 #include <string>
 
 #include "engine/core/components.h"
-#include "engine/core/engine_services.h"
-#include "engine/layout/tests/pending_services.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/virtual_resolution.h"
@@ -55,7 +53,6 @@ class RenderedPages : public ::testing::Test {
     LayoutThresholdInit();
     VLayoutThresholdInit();
   }
-  layouttest::PendingServices services_;
 };
 
 TEST_F(RenderedPages, WholePageAsACallerArea) {

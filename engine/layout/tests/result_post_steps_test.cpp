@@ -4,7 +4,6 @@
 #include "engine/layout/regions/caption_merge.h"
 #include "engine/layout/regions/region_classifier.h"
 #include "engine/layout/regions/result_cleanup.h"
-#include "engine/layout/tests/pending_services.h"
 #include "engine/layout/tests/result_fields.h"
 #include "platform/imageio/tests/test_pictures.h"
 
@@ -124,7 +123,6 @@ class PictureSteps : public ::testing::Test {
   }
   void TearDown() override { freeLayoutState(state); }
 
-  layouttest::PendingServices services;  // no character statistics: m = 0
   imgtest::Pict image;
   LayoutState state{};
 };

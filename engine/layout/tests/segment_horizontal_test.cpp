@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/layout/tests/pending_services.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/tests/record_test_util.h"
@@ -63,7 +61,6 @@ class HorizontalDriver : public ::testing::Test {
     page.state().page = fake.context();
   }
   RegionFixture page{1800, 2400};
-  layouttest::PendingServices table;  // put back when the test ends
   layouttest::FakeRecogniser fake;
   PageLists out;
 };

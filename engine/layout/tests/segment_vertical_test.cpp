@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/layout/pipeline/layout_main.h"
 #include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "engine/layout/tests/fake_recogniser.h"
-#include "engine/layout/tests/pending_services.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
 #include "records/recg_list.h"
 #include "records/tests/record_test_util.h"
 #include "records/text_line_list.h"
+#include "engine/core/fixtures/layout_main_function.h"
+#include "engine/layout/fixtures/counted_layout_main.h"
 #include "engine/layout/segmentation/field_relayout.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/segmentation/line_grouping.h"
@@ -44,23 +44,14 @@ struct PageLists {
   ~PageLists() { freeLayoutFlds(&layout); }
 };
 
-// The layout main in the service table and the region pipeline's trials in
-// the state, so that nested layouts (caption re-layout, direction trial)
-// really run.
-int nestedLayouts = 0;
+// The region pipeline's trials in the state and the counted layout main in
+// the page context, so that nested layouts (caption re-layout, direction
+// trial) really run.
+using layoutfixture::nestedLayouts;
 
 struct DriverServices {
-  layouttest::PendingServices pending;
   const PipelineTrials trials;
-  DriverServices() {
-    nestedLayouts = 0;
-    EngineServices& s = engineServices();
-    s.layoutFldList = [](LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen,
-                         std::int16_t keep, CPICT_INFO* closedImage) {
-      ++nestedLayouts;
-      return ::layoutFldList(flds, image, rcgImage, keisen, keep, closedImage, PageContext{});
-    };
-  }
+  DriverServices() { nestedLayouts() = 0; }
 };
 
 // A vertical page at 400 dpi, fixed area of decided vertical direction:
@@ -118,7 +109,7 @@ TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) 
   DriverServices services;
   layouttest::FakeRecogniser fake;
   VPage page(1600, 1800);
-  page.state().page = fake.context();
+  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
   page.state().trialLayout = &services.trials;
   drawTwoTiers(page);
   PageLists out;
@@ -142,7 +133,7 @@ TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) 
   EXPECT_GE(caption.y1, kCaptionY);
   ASSERT_EQ(numberOfTextLines(caption.lines), 1);
   EXPECT_EQ(numberOfRecgs(caption.lines->next->recg), 8);
-  EXPECT_EQ(nestedLayouts, 1);  // the caption went through the layout main once
+  EXPECT_EQ(nestedLayouts(), 1);  // the caption went through the layout main once
   for (std::size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i]->fieldNo, static_cast<std::int32_t>(i + 1));
   EXPECT_EQ(page.state().outlines, nullptr);
 }
@@ -152,7 +143,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
   layouttest::FakeRecogniser fake;
   {
     VPage page(1600, 1800);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     page.state().trialLayout = &services.trials;
     drawTwoTiers(page);
     PageLists out;
@@ -161,7 +152,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
     EXPECT_NE(page.state().outlines, nullptr);
   }
   VPage page(1600, 1800);
-  page.state().page = fake.context();
+  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
   page.state().trialLayout = &services.trials;
   drawTwoTiers(page);
   PageLists out;
@@ -169,7 +160,7 @@ TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
   const std::vector<const Fld*> fields = fieldsOf(out.layout);
   ASSERT_EQ(fields.size(), 3u);
   EXPECT_EQ(fields[2]->attr.direction, 0);
-  EXPECT_EQ(nestedLayouts, 0);  // no post-steps: the caption stays as the vertical driver wrote it
+  EXPECT_EQ(nestedLayouts(), 0);  // no post-steps: the caption stays as the vertical driver wrote it
   EXPECT_EQ(page.state().hLines, nullptr);  // the state is cleared
 }
 
@@ -182,7 +173,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
   layouttest::FakeRecogniser fake;
   {
     VPage page(1600, 1200);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     page.state().trialLayout = &services.trials;
     page.vcolumn(1064, 100, 12);
     page.vcolumn(1000, 100, 12);
@@ -191,7 +182,7 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
     EXPECT_EQ(direction, kDirectionDecidedVertical);
   }
   VPage page(1600, 1200);
-  page.state().page = fake.context();
+  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
   page.state().trialLayout = &services.trials;
   std::int32_t x = 400;
   for (const std::int32_t w : {20, 32, 24, 36, 20, 28, 32, 24}) {
@@ -360,9 +351,9 @@ int twoFieldLayout(LayoutFlds* flds, CPICT_INFO*, CPICT_INFO*, KeisenLists*, std
 }
 
 TEST(VerticalFields, HorizontalCaptionsAreLaidOutAgainInTheirPlaceAndAllFieldsRenumbered) {
-  layouttest::PendingServices services;
-  engineServices().layoutFldList = twoFieldLayout;
+  const dorvane::testing::LayoutMainFunction layout{twoFieldLayout};
   OrderRegion r;
+  r.state().page.layoutMain = &layout;
   PageLists out;
   Fld*& list = out.layout.list[kLayoutFields];
   const auto add = [&](const Box& b, std::uint8_t direction, std::uint8_t kind) {
@@ -400,7 +391,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   unsigned long allocations = 0;
   {
     VPage page(1600, 1800);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     page.state().trialLayout = &services.trials;
     drawTwoTiers(page);
     PageLists out;
@@ -412,7 +403,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   for (unsigned long nth = 1; nth <= allocations; ++nth) {
     dorvane::test::NoLeaks noLeaks;
     VPage page(1600, 1800);
-    page.state().page = fake.context();
+    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
     page.state().trialLayout = &services.trials;
     drawTwoTiers(page);
     PageLists out;

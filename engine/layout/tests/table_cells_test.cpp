@@ -1,7 +1,7 @@
 // Cell borders and merged cells of finished tables.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/layout_main_function.h"
 #include "engine/layout/tests/result_fields.h"
 #include "engine/layout/segmentation/table_cells.h"
 #include "platform/imageio/tests/test_pictures.h"
@@ -203,10 +203,8 @@ class TableRelayout : public ::testing::Test {
  protected:
   void SetUp() override {
     relayouts = FakeRelayout{};
-    saved = engineServices();
-    engineServices().layoutFldList = recordLayout;
+    state.page.layoutMain = &layout;
   }
-  void TearDown() override { engineServices() = saved; }
 
   // A cell of character size 20 x 20 with one line `lineWidth` wide.
   static void addCell(Fld* table, const Box& b, std::int32_t lineWidth) {
@@ -215,7 +213,7 @@ class TableRelayout : public ::testing::Test {
     addLine(c, {{b[0], b[1], b[0] + lineWidth - 1, b[1] + 19}});
   }
 
-  EngineServices saved{};
+  dorvane::testing::LayoutMainFunction layout{recordLayout};
   LayoutState state{};
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/layout_main_function.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "records/fld_list.h"
@@ -116,13 +116,12 @@ Reading kanji(int n, std::uint16_t distance) {
 
 class LayoutRecognition : public ::testing::Test {
  protected:
-  LayoutRecognition() : saved_(engineServices()) {
+  LayoutRecognition() {
     FakeDriver::byRow.clear();
     FakeDriver::calls = 0;
     FakeLayout::result = 1;
     FakeLayout::calls = 0;
     recognizer_.setLineDriver(FakeDriver::drive);
-    engineServices().layoutFldList = FakeLayout::layout;
     InitCPictInfo(&image_);
     image_.width = 640;
     image_.height = 480;
@@ -133,7 +132,6 @@ class LayoutRecognition : public ::testing::Test {
   ~LayoutRecognition() override {
     ClearCPictInfo(&image_);
     freeLayoutFlds(&out_);
-    engineServices() = saved_;
     freeText();
   }
 
@@ -143,12 +141,19 @@ class LayoutRecognition : public ::testing::Test {
   }
 
   int firstSentence(int minCount, const AreaAttributes* attr = nullptr) {
-    return firstSentenceLayout(recognizer_, &text_, &length_, minCount, attr, &image_, &image_, nullptr, nullptr);
+    return firstSentenceLayout(page(), &text_, &length_, minCount, attr, &image_, &image_, nullptr, nullptr);
   }
   std::string text() const { return text_ == nullptr ? std::string() : std::string(text_, static_cast<std::size_t>(length_)); }
 
-  EngineServices saved_;
+  // The recogniser's page, laid out by the fake layout.
+  PageContext page() const {
+    PageContext page = recognizer_.context();
+    page.layoutMain = &layout_;
+    return page;
+  }
+
   dorvane::testing::ScriptedRecognizer recognizer_;
+  dorvane::testing::LayoutMainFunction layout_{FakeLayout::layout};
   CPICT_INFO image_{};
   LayoutFlds out_{};
   // A pointer the query must overwrite.
@@ -182,7 +187,7 @@ TEST_F(LayoutRecognition, SmallTextAreasAreReadOrDropped) {
     FakeDriver::byRow[0] = kanji(3, c.distance);
     Fld* picture = addField(&out_.list[kLayoutFields], kFldKindPicture, 0, 0, 5, 5);
     FakeDriver::calls = 0;
-    ASSERT_EQ(verifySmallTextAreas(recognizer_, &out_, &image_), 1);
+    ASSERT_EQ(verifySmallTextAreas(page(), &out_, &image_), 1);
     EXPECT_EQ(FakeDriver::calls, c.read ? 1 : 0);
     const bool kept = out_.list[kLayoutFields]->next == f;
     EXPECT_EQ(kept, c.kept);
@@ -198,7 +203,7 @@ TEST_F(LayoutRecognition, SmallTextRecognitionFailureIsReturned) {
   Fld* f = addField(&out_.list[kLayoutFields], kFldKindText, 0, 0, 39, 39);
   addLine(f, 0, 0, 10);
   recognizer_.setLineDriver([](const CPICT_INFO*, Fld*, std::uint32_t, std::int32_t) -> std::int16_t { return -111; });
-  EXPECT_EQ(verifySmallTextAreas(recognizer_, &out_, &image_), -111);
+  EXPECT_EQ(verifySmallTextAreas(page(), &out_, &image_), -111);
 }
 
 TEST_F(LayoutRecognition, FirstLongReliableLineIsTheSentence) {
@@ -273,7 +278,7 @@ TEST_F(LayoutRecognition, NoTextWhenNothingQualifies) {
     if (!c.pixels) page.pixels = nullptr;
     text_ = kUnset;
     length_ = -1;
-    EXPECT_EQ(firstSentenceLayout(recognizer_, &text_, &length_, 10, nullptr, &page, &page, nullptr, nullptr),
+    EXPECT_EQ(firstSentenceLayout(this->page(), &text_, &length_, 10, nullptr, &page, &page, nullptr, nullptr),
               c.result);
     EXPECT_EQ(text_, nullptr);
     EXPECT_EQ(length_, 0);

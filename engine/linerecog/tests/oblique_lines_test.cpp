@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
-#include "engine/core/engine_services.h"
+#include "engine/core/fixtures/layout_main_function.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -66,9 +66,7 @@ class SlantedPage {
 
 class Oblique : public ::testing::Test {
  protected:
-  Oblique() : saved_(engineServices()) { initTanTable(); }
-  ~Oblique() override { engineServices() = saved_; }
-  EngineServices saved_;
+  Oblique() { initTanTable(); }
 };
 
 TEST_F(Oblique, TangentTableRunsToFortyDegrees) {
@@ -274,7 +272,6 @@ class ObliquePass : public Oblique {
     FakeLayout::result = 1;
     FakeLayout::makeField = true;
     FakeDriver::distance = 300;
-    engineServices().layoutFldList = FakeLayout::layout;
     recognizer_.setLineDriver(FakeDriver::drive);
   }
   ~ObliquePass() override { freeFldList(&fields_); }
@@ -293,7 +290,15 @@ class ObliquePass : public Oblique {
     return f;
   }
 
+  // The recogniser's page, its lines laid out by the fake layout.
+  PageContext context() const {
+    PageContext page = recognizer_.context();
+    page.layoutMain = &layout_;
+    return page;
+  }
+
   dorvane::testing::ScriptedRecognizer recognizer_;
+  dorvane::testing::LayoutMainFunction layout_{FakeLayout::layout};
   Fld* fields_ = nullptr;
 };
 
@@ -308,7 +313,7 @@ TEST_F(ObliquePass, LinesUpToThreeDegreesAreLeftAlone) {
     SlantedPage page(c.degrees);
     Fld* f = fieldOver(page);
     const TextLine* before = f->lines->next;
-    ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
+    ASSERT_EQ(recognizeObliqueLines(context(), page.image(), f, 0), 1);
     EXPECT_EQ(FakeLayout::calls, c.layouts) << c.degrees << " degrees";
     EXPECT_EQ(f->lines->next, before);
     freeFldList(&fields_);
@@ -322,7 +327,7 @@ TEST_F(ObliquePass, ShearedLineIsLaidOutAsOneTextArea) {
   f->attr.checkSmallText = 1;
   f->attr.mixedRatio = 3;
   FakeLayout::makeField = false;
-  ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
+  ASSERT_EQ(recognizeObliqueLines(context(), page.image(), f, 0), 1);
   ASSERT_EQ(FakeLayout::calls, 1);
   EXPECT_EQ(FakeLayout::area.code, kAreaCodeTextOnly);
   EXPECT_EQ(FakeLayout::area.ignoreDottedSeparators, 0);
@@ -338,7 +343,7 @@ TEST_F(ObliquePass, BetterReadingReplacesTheLineInPageCoordinates) {
   SlantedPage page(12);
   Fld* f = fieldOver(page);
   TextLine* second = createTextLine(&f->lines);  // upright and empty: stays
-  ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
+  ASSERT_EQ(recognizeObliqueLines(context(), page.image(), f, 0), 1);
   ASSERT_EQ(numberOfTextLines(f->lines), 2);
   const TextLine* line = f->lines->next;
   EXPECT_EQ(line->next, second);
@@ -356,7 +361,7 @@ TEST_F(ObliquePass, WorseReadingKeepsTheOldLine) {
   Fld* f = fieldOver(page);
   FakeDriver::distance = 901;
   const TextLine* before = f->lines->next;
-  ASSERT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), 1);
+  ASSERT_EQ(recognizeObliqueLines(context(), page.image(), f, 0), 1);
   EXPECT_EQ(FakeLayout::calls, 1);
   EXPECT_EQ(f->lines->next, before);
   EXPECT_EQ(f->lines->next->chosen->next->distances[0], 900);
@@ -367,7 +372,7 @@ TEST_F(ObliquePass, LayoutOutOfMemoryEndsThePass) {
   Fld* f = fieldOver(page);
   createTextLine(&f->lines);
   FakeLayout::result = -111;
-  EXPECT_EQ(recognizeObliqueLines(recognizer_, page.image(), f, 0), -111);
+  EXPECT_EQ(recognizeObliqueLines(context(), page.image(), f, 0), -111);
   EXPECT_EQ(FakeLayout::calls, 1);
   EXPECT_EQ(numberOfTextLines(f->lines), 2);
 }
@@ -382,7 +387,7 @@ TEST_F(ObliquePass, EveryAllocationFailureLeavesAWholeField) {
     int result = 0;
     {
       quvel::alloc::FailNthAllocation fail(nth);
-      result = recognizeObliqueLines(recognizer_, page.image(), f, 0);
+      result = recognizeObliqueLines(context(), page.image(), f, 0);
     }
     const bool reached = quvel::alloc::allocCount() - before >= nth;
     EXPECT_TRUE(result == 1 || result == 0 || result == -111) << "allocation " << nth << ": " << result;

@@ -70,9 +70,10 @@ std::string chosenMarks(const Fld& field) {
   return marks;
 }
 
-struct Messages {
+// The message box of the dispatch's page context: keeps what it shows.
+struct Messages final : MessageBoxPort {
   static inline std::vector<std::string> shown;
-  static int show(const char* text) {
+  int showText(const char* text) const override {
     shown.push_back(quvel::cp932ToUtf8(text).value_or("?"));
     return 1;
   }
@@ -87,7 +88,6 @@ class Dispatch : public StreamTest {
     FakeDriver::codes = {sjis("あ")};
     Messages::shown.clear();
     recognizer_.setLineDriver(FakeDriver::drive);
-    engineServices().showMessageText = Messages::show;
     image_.pixels = pixels_.data();
     image_.width = kBytesPerRow * 8;
     image_.height = kHeight;
@@ -126,6 +126,7 @@ class Dispatch : public StreamTest {
   short dispatch(const CPICT_INFO* greyPage = nullptr) {
     PageContext page = recognizer_.context();
     page.greyPage = greyPage;
+    page.messages = &messages_;
     return dispatchRecgByLang(page, flds_.list[kLayoutFields], image_.width, image_.height, &flds_, nullptr, &image_,
                               nullptr, &owner_);
   }
@@ -133,6 +134,7 @@ class Dispatch : public StreamTest {
   static constexpr int kBytesPerRow = 64;
   static constexpr int kHeight = 400;
   dorvane::testing::ScriptedRecognizer recognizer_;
+  Messages messages_;
   Buffers buffers_{400, 100};
   std::vector<std::uint8_t> pixels_;
   CPICT_INFO image_{};
@@ -445,23 +447,21 @@ TEST(FieldRecognition, ModeSwitches) {
       std::filesystem::temp_directory_path() / ("mode_switch_tessdata_" + std::to_string(::getpid()));
   std::filesystem::create_directories(empty);
   quvel::chinese::setTessdataFolder(empty.c_str());
-  static std::string shown;
-  const EngineServices saved = engineServices();
-  engineServices().showMessageText = [](const char* text) {
-    shown = quvel::cp932ToUtf8(text).value_or("");
-    return 1;
-  };
-  EXPECT_EQ(SetGBKLang(300), 0);
+  const char* message = nullptr;
+  EXPECT_EQ(setChineseMode(300, &message), 0);
+  ASSERT_NE(message, nullptr);
+  const std::string shown = quvel::cp932ToUtf8(message).value_or("");
   EXPECT_NE(shown.find("tesseract-ocr-kor"), std::string::npos) << shown;
-  engineServices() = saved;
   quvel::chinese::setTessdataFolder("");
   std::filesystem::remove_all(empty);
-  EXPECT_EQ(SetGBKLang(5), 0);
+  EXPECT_EQ(setChineseMode(5, &message), 0);
+  EXPECT_EQ(message, nullptr);
   EXPECT_EQ(GetGBKLang(), 0);
   // With Debian's packs the mode is taken.
-  EXPECT_EQ(SetGBKLang(100), 1);
+  EXPECT_EQ(setChineseMode(100, &message), 1);
+  EXPECT_EQ(message, nullptr);
   EXPECT_EQ(GetGBKLang(), 100);
-  EXPECT_EQ(SetGBKLang(0), 1);
+  EXPECT_EQ(setChineseMode(0, nullptr), 1);
   EXPECT_EQ(SetObliqueRecog(7), 1);
   EXPECT_EQ(GetObliqueRecog(), 1);
   EXPECT_EQ(SetObliqueRecog(0), 0);

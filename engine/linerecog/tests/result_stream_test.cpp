@@ -302,11 +302,10 @@ TEST_F(ResultStream, InstantOutputTakesTheEngineRubyMarks) {
   static const char kOpen[] = "\x81\x73";  // 《
   static const char kClose[] = "\x81\x74";  // 》
   static const CharKindData kinds{{"", kOpen, kClose}};
-  engineServices().currentCharKindData = [] { return &kinds; };
   std::vector<TextCell> cells(10);
   std::vector<CellRect> rects(10);
   recgOutputState().truncated = true;
-  setInstantOutput(cells.data(), 10, rects.data(), 100000, 1);
+  setInstantOutput(cells.data(), 10, rects.data(), 100000, 1, &kinds);
 
   const RecgOutputState& s = recgOutputState();
   EXPECT_EQ(s.rubyStartMark, kOpen);

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine_services.h"
 #include "engine/linerecog/result_stream.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -123,16 +122,14 @@ inline std::string streamText(const std::vector<TextCellFields>& cells) {
   return out;
 }
 
-// Keeps the service table and the output state of a test apart from others.
+// Keeps the output state of a test apart from others.
 class StreamTest : public ::testing::Test {
  protected:
   ~StreamTest() override {
-    engineServices() = saved_;
     recgOutputState() = RecgOutputState{};
     freeFldList(&fields_);
   }
 
-  EngineServices saved_ = engineServices();
   Fld* fields_ = nullptr;  // freed at the end
   GroupWriteContext context_;
 };

@@ -151,6 +151,23 @@ TEST_F(TemplateNameFile, RecordsPastTheEndOrWithoutZeroAreNotRead) {
   EXPECT_EQ(makeTemplateNamePath(out, sizeof out, folder_.c_str(), 300), 0);
 }
 
+// A template's data file is a plain file of the folder itself: names that
+// would lead elsewhere give no path.
+TEST_F(TemplateNameFile, DataFilePathsStayInsideTheFolder) {
+  for (const char* name : {"../outside.dat", "sub/form.dat", "..", "a\\b.dat"}) {
+    nameSlot(7, name);
+    std::string out = "kept";
+    EXPECT_FALSE(templateDataFilePath(folder_.c_str(), 7, out)) << name;
+    EXPECT_EQ(out, "kept") << name;
+  }
+  nameSlot(7, "form7.dat");
+  std::string out;
+  ASSERT_TRUE(templateDataFilePath(folder_.c_str(), 7, out));
+  EXPECT_EQ(out, path("form7.dat"));
+  EXPECT_FALSE(templateDataFilePath(folder_.c_str(), 8, out));  // no such template
+  EXPECT_FALSE(templateDataFilePath(nullptr, 7, out));
+}
+
 // A field with every part the record keeps.
 Fld* richField(OwnedFlds& flds) {
   Fld* f = flds.add(100, 200, 900, 400);

@@ -47,6 +47,7 @@ class QtCharKindDialogs : public ::testing::Test {
   charkindtest::TempDir dir_;
   quvel::ui::QtEngineUi ui_;
   quvel::ui::EngineUi* previous_ = nullptr;
+  const QuietCharKindHost host_;
 };
 
 TEST_F(QtCharKindDialogs, EditorModifiesATableWithTwoClicks) {
@@ -62,7 +63,7 @@ TEST_F(QtCharKindDialogs, EditorModifiesATableWithTwoClicks) {
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
   char title[260] = "Digits";
-  ASSERT_EQ(charSpecset(nullptr, user.c_str(), title, kEditorModify), kEditorOk);
+  ASSERT_EQ(charSpecset(host_, nullptr, user.c_str(), title, kEditorModify), kEditorOk);
   EXPECT_STREQ(title, "Digits");
   const auto bytes = fileBytes(table);
   ASSERT_EQ(bytes.size(), kKindTableFileSize);
@@ -80,13 +81,13 @@ TEST_F(QtCharKindDialogs, EscapeCancelsTheEditor) {
     QTest::keyClick(&d, Qt::Key_Escape);
   });
   char title[260] = "Digits";
-  EXPECT_EQ(charSpecset(nullptr, user.c_str(), title, kEditorModify), kEditorCancel);
+  EXPECT_EQ(charSpecset(host_, nullptr, user.c_str(), title, kEditorModify), kEditorCancel);
   EXPECT_EQ(fileBytes(kindTableFilePath(user, 1, false)), before);
 }
 
 TEST_F(QtCharKindDialogs, CellDialogGivesAColumnEveryKind) {
   CellCharKindGrid grid{5, 4, std::vector<CellCharKind>(20, CellCharKind{8, 0})};
-  CellCharKindDialog model(nullptr, "", grid);
+  CellCharKindDialog model(nullptr, host_, "", grid);
   whenShown<quvel::ui::CellCharKindDialog>([](quvel::ui::CellCharKindDialog& d) {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("文字種ﾀﾞｲｱﾛｸﾞ"));
     EXPECT_TRUE(d.panel()->kindBox(8)->isChecked());
