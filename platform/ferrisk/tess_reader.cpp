@@ -8,14 +8,11 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/ferrisk/english_codes.h"
 
 namespace quvel::ferrisk {
 namespace {
-
-constexpr const char* kDebianTessdata = "/usr/share/tesseract-ocr/5/tessdata";
 
 // Text handed back by Tesseract, freed on every path.
 struct TessText {
@@ -107,12 +104,6 @@ std::vector<ReadWord> TessReader::read(const BoxPicture& picture, PictureLayout 
   api_->Clear();
   std::erase_if(words, [](const ReadWord& w) { return w.letters.empty(); });
   return words;
-}
-
-std::string tessdataFolderOr(const std::string& chosen) {
-  if (!chosen.empty()) return chosen;
-  if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr && env[0] != '\0') return env;
-  return kDebianTessdata;
 }
 
 }  // namespace quvel::ferrisk
