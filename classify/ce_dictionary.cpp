@@ -109,11 +109,13 @@ inline constexpr std::uint64_t kGoldProjectionOffset = kGoldFineOffset + kFineSe
 static_assert(kGoldFineOffset % 2 == 0 && (kGoldFineOffset + kFineConstantOffset) % 4 == 0 &&
               (kGoldProjectionOffset + kFlagsOffset) % 2 == 0);
 
-// The gold file is mapped whole and checked against its seal whole.
+// The gold file is mapped whole and checked against its seal whole (its
+// pages entered as they are used when an earlier check found it to match).
 std::int16_t loadGold(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
   MappedFile& gold = dic.goldMapping;
-  if (const std::int16_t rc = mapFile(path, MappedPages::kAtOnce, gold); rc != kCeOk) return rc;
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
+  const MappedPages pages = seal && sealKnownToMatchNow(*seals, *seal, path) ? MappedPages::kOnUse : MappedPages::kAtOnce;
+  if (const std::int16_t rc = mapFile(path, pages, gold); rc != kCeOk) return rc;
   if (gold.size() != kGoldFileSize) return kCeBadFile;
   if (seal && checkSealOnce(*seals, seal, gold.identity(), gold.bytes()) != SealCheck::kMatches) return kCeBadFile;
   const std::uint8_t* header = gold.bytes().data();
@@ -157,9 +159,9 @@ static_assert(sizeof(double) == 8 && kSubspaceWeightOffset % 8 == 0 && kSubspace
 // the eigenvectors (about 100 MB) of ten classes, and the doubles (about
 // 19 MB) need no conversion. Reading the whole file to check its seal would
 // cost start-up more than all the rest: its size is checked here, every
-// double must be finite, and the blocks of a class are checked against
-// their seals when a classification first reads the class
-// (checkSubspaceClass).
+// double must be finite (checked once per file and set version when the
+// file is sealed), and the blocks of a class are checked against their
+// seals when a classification first reads the class (checkSubspaceClass).
 std::int16_t loadSubspace(const std::string& path, const SetManifest* seals, CeDictionary& dic) {
   MappedFile& file = dic.subspaceMapping;
   if (const std::int16_t rc = mapFile(path, MappedPages::kOnUse, file); rc != kCeOk) return rc;
@@ -176,8 +178,11 @@ std::int16_t loadSubspace(const std::string& path, const SetManifest* seals, CeD
   dic.expectedProjection = valuesAt<double>(file, kSubspaceExpectedOffset, terms);
   dic.divisor = valuesAt<double>(file, kSubspaceDivisorOffset, kClassCount);
   dic.addend = valuesAt<double>(file, kSubspaceAddendOffset, kClassCount);
-  for (const auto section : {dic.subspaceMean, dic.termWeight, dic.expectedProjection, dic.divisor, dic.addend})
-    if (!allFinite(section)) return kCeBadFile;
+  if (seal == nullptr || !contentKnownSound(*seals, *seal, file.identity(), kSubspaceValuesCheck)) {
+    for (const auto section : {dic.subspaceMean, dic.termWeight, dic.expectedProjection, dic.divisor, dic.addend})
+      if (!allFinite(section)) return kCeBadFile;
+    if (seal) rememberContentSound(*seals, *seal, file.identity(), kSubspaceValuesCheck);
+  }
   dic.eigenvectors = reinterpret_cast<const std::int8_t*>(file.bytes().data() + kSubspaceEigenOffset);
   return kCeOk;
 }

@@ -102,6 +102,10 @@ struct ClassifyWork {
   RankedClass combinedList[kRankListSize];
 };
 
+// The tag of the check that ceNSB.dic's doubles are all finite among the
+// seal verdicts (platform/base/seal_verdicts.h).
+inline constexpr std::uint32_t kSubspaceValuesCheck = 0x4e'46'45'43;  // "CEFN"
+
 struct CeDictionary {
   bool open = false;
   AllocArray<std::uint32_t> coarse;            // C x 15 packed prototype words

@@ -6,7 +6,10 @@ namespace quvel::kestrun {
 
 std::int16_t FileBytes::read(const std::string& path, std::size_t limit, const SetManifest* seals) {
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
-  switch (file_.map(path, seal ? SIZE_MAX : limit)) {
+  // The seal check reads every byte: enter them all at once unless it is
+  // not needed (the check below still looks at the file as mapped).
+  const MappedPages pages = seal && sealKnownToMatchNow(*seals, *seal, path) ? MappedPages::kOnUse : MappedPages::kAtOnce;
+  switch (file_.map(path, seal ? SIZE_MAX : limit, pages)) {
     case MappedFileError::kNone:
       break;
     case MappedFileError::kCannotMap:
@@ -29,9 +32,7 @@ std::int16_t checkSealedFile(const std::string& path, const SetManifest* seals) 
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
   if (seal == nullptr) return kRcgOk;
   // A file known to match is not mapped at all.
-  RegularFile opened;
-  if (opened.open(path) == RegularFileError::kNone && sealKnownToMatch(*seals, *seal, opened.identity()))
-    return kRcgOk;
+  if (sealKnownToMatchNow(*seals, *seal, path)) return kRcgOk;
   FileBytes file;
   return file.read(path, SIZE_MAX, seals);
 }

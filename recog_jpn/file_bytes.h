@@ -21,11 +21,14 @@ class FileBytes {
   // kRcgNoMemoryLoading when it cannot be mapped. At most `limit` bytes are
   // mapped. When `seals` seals the file, the file is mapped whole whatever
   // the limit, and kRcgBadFile is returned when its size or CRC-32 differs
-  // from the seal.
+  // from the seal. A sealed file already known to match its seal is not
+  // read for the check: its pages are entered as the reader touches them.
   [[nodiscard]] std::int16_t read(const std::string& path, std::size_t limit = SIZE_MAX,
                                   const SetManifest* seals = nullptr);
   std::span<const std::uint8_t> bytes() const { return file_.bytes(); }
   std::size_t size() const { return file_.size(); }
+  // The identity of the file as it was mapped.
+  const FileIdentity& identity() const { return file_.identity(); }
   // Hands the mapping to a reader that uses the bytes in place.
   MappedFile take() { return std::move(file_); }
 

@@ -100,6 +100,7 @@ std::int16_t parseClasses(ByteReader& r, std::uint32_t classCount, FineDictionar
 struct ClassesInPlace {
   FileBytes& index;
   const FileSeal& dictionarySeal;
+  ContentCheck content;  // whether the index's classes are known sound
   bool refused = false;  // set when the index failed its checks
 };
 
@@ -110,7 +111,7 @@ std::int16_t takeClasses(ByteReader& r, std::uint32_t classCount, ClassesInPlace
   std::span<const float> means;
   std::span<const ClassCodeEntry> codeIndex;
   if (!checkFineDictionaryIndex(inPlace.index.bytes(), {classCount, f.n, f.m, f.d}, inPlace.dictionarySeal, classes,
-                                means, codeIndex)) {
+                                means, codeIndex, inPlace.content)) {
     inPlace.refused = true;
     return kRcgBadFile;
   }
@@ -223,8 +224,15 @@ std::int16_t readFineDictionary(const std::string& path, FineDictionary& out, co
   if (failedPath) *failedPath = indexPath;
   FileBytes index;
   if (const auto status = index.read(indexPath, SIZE_MAX, seals); status != kRcgOk) return readStatus(status);
-  ClassesInPlace inPlace{index, *seal};
+  // The classes' check is made once per file and set version.
+  const FileSeal& indexSeal = *seals->sealOfPath(indexPath);
+  const FileIdentity indexFile = index.identity();
+  ClassesInPlace inPlace{index, *seal,
+                         contentKnownSound(*seals, indexSeal, indexFile, kFineDictionaryIndexCheck)
+                             ? ContentCheck::kKnownSound
+                             : ContentCheck::kMake};
   const auto status = parse(file.bytes(), out, rates, &inPlace);
+  if (!inPlace.refused && status == kRcgOk) rememberContentSound(*seals, indexSeal, indexFile, kFineDictionaryIndexCheck);
   if (failedPath && !inPlace.refused) *failedPath = path;
   return status;
 }

@@ -133,7 +133,8 @@ std::vector<std::uint8_t> fineDictionaryIndexBytes(const FineDictionary& parsed,
 
 bool checkFineDictionaryIndex(std::span<const std::uint8_t> bytes, const FineIndexShape& shape,
                               const FileSeal& dictionarySeal, std::span<const FineClass>& classes,
-                              std::span<const float>& means, std::span<const ClassCodeEntry>& codeIndex) {
+                              std::span<const float>& means, std::span<const ClassCodeEntry>& codeIndex,
+                              ContentCheck content) {
   classes = {};
   means = {};
   codeIndex = {};
@@ -157,7 +158,8 @@ bool checkFineDictionaryIndex(std::span<const std::uint8_t> bytes, const FineInd
   const std::span<const float> storedMeans(reinterpret_cast<const float*>(h + at.means),
                                            std::size_t{shape.classCount} * n);
   const std::span<const ClassCodeEntry> storedIndex(reinterpret_cast<const ClassCodeEntry*>(h + at.codeIndex), kCodes);
-  if (!normsSound(storedClasses) || !allFinite(storedMeans) || !codeIndexSound(storedClasses, storedIndex))
+  if (content == ContentCheck::kMake &&
+      (!normsSound(storedClasses) || !allFinite(storedMeans) || !codeIndexSound(storedClasses, storedIndex)))
     return false;
   classes = storedClasses;
   means = storedMeans;

@@ -60,12 +60,18 @@ struct FineIndexShape {
   std::int16_t d = 0;
 };
 
+// The tag of the classes' check among the seal verdicts (seal_verdicts.h).
+inline constexpr std::uint32_t kFineDictionaryIndexCheck = 0x49'4e'49'46;  // "FINI"
+
 // Checks index bytes against the dictionary and points the views into
 // them. True when they are sound (see above); the views are empty
-// otherwise.
+// otherwise. With ContentCheck::kKnownSound the norms, means and code index
+// are taken as sound (an earlier check of the same file found them so) and
+// only the layout is checked.
 [[nodiscard]] bool checkFineDictionaryIndex(std::span<const std::uint8_t> bytes, const FineIndexShape& shape,
                                             const FileSeal& dictionarySeal, std::span<const FineClass>& classes,
                                             std::span<const float>& means,
-                                            std::span<const ClassCodeEntry>& codeIndex);
+                                            std::span<const ClassCodeEntry>& codeIndex,
+                                            ContentCheck content = ContentCheck::kMake);
 
 }  // namespace quvel::kestrun

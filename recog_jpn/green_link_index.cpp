@@ -112,7 +112,7 @@ std::vector<std::uint8_t> greenLinkIndexBytes(std::span<const ClusterLink> links
 
 bool checkGreenLinkIndex(std::span<const std::uint8_t> bytes, std::size_t parentCount, std::size_t childCount,
                          const FileSeal& linkFileSeal, std::span<const ClusterLink>& links,
-                         std::span<const std::uint32_t>& index) {
+                         std::span<const std::uint32_t>& index, ContentCheck content) {
   links = {};
   index = {};
   if (!kInPlace || bytes.size() < kGreenLinkIndexHeaderBytes) return false;
@@ -130,8 +130,8 @@ bool checkGreenLinkIndex(std::span<const std::uint8_t> bytes, std::size_t parent
   const std::span<const ClusterLink> stored(reinterpret_cast<const ClusterLink*>(linkBytes), std::size_t{linkCount} + 1);
   const std::span<const std::uint32_t> entries(reinterpret_cast<const std::uint32_t*>(indexBytes), parentCount + 1);
   const std::span<const ClusterLink> body = stored.first(linkCount);
-  if (!sameLink(stored[linkCount], kLinkEndMark) || !linksSound(body, entries, childCount) ||
-      !indexSound(body, entries))
+  if (!sameLink(stored[linkCount], kLinkEndMark)) return false;
+  if (content == ContentCheck::kMake && (!linksSound(body, entries, childCount) || !indexSound(body, entries)))
     return false;
   links = stored;
   index = entries;
@@ -142,12 +142,18 @@ std::int16_t readGreenLinkIndex(const std::string& path, const SetManifest& seal
                                 std::size_t parentCount, std::size_t childCount, GreenLinkTable& out) {
   out.reset();
   // Used in place only as the builder wrote it.
-  if (seals.sealOfPath(path) == nullptr) return kRcgBadFile;
+  const FileSeal* seal = seals.sealOfPath(path);
+  if (seal == nullptr) return kRcgBadFile;
   FileBytes file;
   if (const auto status = file.read(path, SIZE_MAX, &seals); status != kRcgOk) return status;
+  const ContentCheck content = contentKnownSound(seals, *seal, file.identity(), kGreenLinkIndexCheck)
+                                   ? ContentCheck::kKnownSound
+                                   : ContentCheck::kMake;
   std::span<const ClusterLink> links;
   std::span<const std::uint32_t> index;
-  if (!checkGreenLinkIndex(file.bytes(), parentCount, childCount, linkFileSeal, links, index)) return kRcgBadFile;
+  if (!checkGreenLinkIndex(file.bytes(), parentCount, childCount, linkFileSeal, links, index, content))
+    return kRcgBadFile;
+  rememberContentSound(seals, *seal, file.identity(), kGreenLinkIndexCheck);
   // The mapping keeps its address when the table takes it.
   out.useMapped(file.take(), links, index);
   return kRcgOk;

@@ -52,19 +52,26 @@ std::vector<std::uint8_t> greenLinkIndexBytes(std::span<const ClusterLink> links
                                               std::size_t childCount, std::uint64_t linkFileSize,
                                               std::uint32_t linkFileCrc);
 
+// The tag of the links' check among the seal verdicts (seal_verdicts.h).
+inline constexpr std::uint32_t kGreenLinkIndexCheck = 0x49'4e'52'47;  // "GRNI"
+
 // Checks index bytes against the set and points `links` (L + 1 records)
 // and `index` (P + 1 entries) into them. True when they are sound: the
 // layout above, P and T as given, the link file's seal as `linkFileSeal`,
 // every link's parent below P, child below T and not learned, the links
 // sorted by parent and reaching every template, the end mark last, and
-// the parent index the one the links give.
+// the parent index the one the links give. With ContentCheck::kKnownSound
+// the links and the parent index are taken as sound (an earlier check of
+// the same file found them so) and only the layout is checked.
 [[nodiscard]] bool checkGreenLinkIndex(std::span<const std::uint8_t> bytes, std::size_t parentCount,
                                        std::size_t childCount, const FileSeal& linkFileSeal,
-                                       std::span<const ClusterLink>& links, std::span<const std::uint32_t>& index);
+                                       std::span<const ClusterLink>& links, std::span<const std::uint32_t>& index,
+                                       ContentCheck content = ContentCheck::kMake);
 
 // Maps the sealed index at `path` and gives it to `out` to use in place.
 // kRcgOk; kRcgCannotOpen; kRcgBadFile when it differs from its seal or
-// fails checkGreenLinkIndex; kRcgNoMemoryLoading.
+// fails checkGreenLinkIndex; kRcgNoMemoryLoading. The links' check is made
+// once per file and set version (kGreenLinkIndexCheck).
 [[nodiscard]] std::int16_t readGreenLinkIndex(const std::string& path, const SetManifest& seals,
                                               const FileSeal& linkFileSeal, std::size_t parentCount,
                                               std::size_t childCount, GreenLinkTable& out);

@@ -96,8 +96,14 @@ std::int16_t readSystemTemplates(const std::string& path, const SetManifest* sea
   failedPath = indexPath;
   FileBytes file;
   if (const auto status = file.read(indexPath, SIZE_MAX, seals); status != kRcgOk) return status;
+  // The records' check is made once per file and set version.
+  const FileSeal& indexSeal = *seals->sealOfPath(indexPath);
+  const ContentCheck records = contentKnownSound(*seals, indexSeal, file.identity(), kTemplateIndexCheck)
+                                   ? ContentCheck::kKnownSound
+                                   : ContentCheck::kMake;
   std::span<const CharTemplate> templates;
-  if (!checkTemplateIndex(file.bytes(), *seal, templates)) return kRcgBadFile;
+  if (!checkTemplateIndex(file.bytes(), *seal, templates, records)) return kRcgBadFile;
+  rememberContentSound(*seals, indexSeal, file.identity(), kTemplateIndexCheck);
   // The mapping keeps its address when the table takes it.
   out.useMapped(file.take(), templates);
   return kRcgOk;

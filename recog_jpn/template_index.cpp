@@ -1,5 +1,6 @@
 #include "recog_jpn/template_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -54,7 +55,7 @@ std::vector<std::uint8_t> templateIndexBytes(std::span<const CharTemplate> fixed
 }
 
 bool checkTemplateIndex(std::span<const std::uint8_t> bytes, const FileSeal& templateFileSeal,
-                        std::span<const CharTemplate>& templates) {
+                        std::span<const CharTemplate>& templates, ContentCheck records) {
   templates = {};
   if (!kInPlace || bytes.size() < kTemplateIndexHeaderBytes) return false;
   const std::uint8_t* h = bytes.data();
@@ -70,8 +71,7 @@ bool checkTemplateIndex(std::span<const std::uint8_t> bytes, const FileSeal& tem
   if (reinterpret_cast<std::uintptr_t>(h) % alignof(CharTemplate) != 0) return false;
   const std::span<const CharTemplate> stored(reinterpret_cast<const CharTemplate*>(h + kTemplateIndexHeaderBytes),
                                              static_cast<std::size_t>(count));
-  for (const CharTemplate& t : stored)
-    if (!recordSound(t)) return false;
+  if (records == ContentCheck::kMake && !std::all_of(stored.begin(), stored.end(), recordSound)) return false;
   templates = stored;
   return true;
 }

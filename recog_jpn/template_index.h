@@ -43,9 +43,15 @@ bool templateIndexUsableInPlace();
 std::vector<std::uint8_t> templateIndexBytes(std::span<const CharTemplate> fixed, std::uint64_t templateFileSize,
                                              std::uint32_t templateFileCrc);
 
+// The tag of the records' check among the seal verdicts (seal_verdicts.h).
+inline constexpr std::uint32_t kTemplateIndexCheck = 0x49'4c'50'54;  // "TPLI"
+
 // Checks index bytes against the template file's seal and points
-// `templates` into them. True when they are sound (see above).
+// `templates` into them. True when they are sound (see above); with
+// ContentCheck::kKnownSound the records are taken as sound (an earlier
+// check of the same file found them so) and only the layout is checked.
 [[nodiscard]] bool checkTemplateIndex(std::span<const std::uint8_t> bytes, const FileSeal& templateFileSeal,
-                                      std::span<const CharTemplate>& templates);
+                                      std::span<const CharTemplate>& templates,
+                                      ContentCheck records = ContentCheck::kMake);
 
 }  // namespace quvel::kestrun

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "classify/vector_kernels.h"
 #include "classify/wendrill.h"
 #include "platform/base/set_manifest.h"
+#include "platform/base/tests/cache_home.h"
 
 using namespace quvel::wendrill;
 using namespace quvel::wendrill::testing;
@@ -265,4 +269,36 @@ TEST_F(ClassificationTest, DamagedSubspaceValuesAreFoundWhenFirstRead) {
   ASSERT_EQ(OpenKwDicCE(), kCeOk);
   EXPECT_GE(classify(glyph(glyphNames()[0], kGlyphSize), l), 1);
   EXPECT_EQ(l.codes[0][0], codeOf(0));
+}
+
+// The finiteness of ceNSB.dic's doubles is checked once per file and set
+// version; the file changed after that (a NaN written into it) is checked
+// again at the next open and refused by name.
+TEST_F(ClassificationTest, ASubspaceFileRememberedAsFiniteIsRefusedOnceChanged) {
+  TempFolder cache;
+  const quvel::testing::CacheHome home(cache.prefix());
+  sealFolder(dir_.path());
+  const auto files = fixtureFiles(dir_.path());
+  // A file changed within the last moments is not remembered.
+  std::this_thread::sleep_for(std::chrono::nanoseconds(quvel::kRecentChangeNs + 100'000'000));
+  ASSERT_EQ(OpenKwDicCE(), kCeOk);
+  {
+    quvel::SetManifest m;
+    ASSERT_EQ(quvel::readSetManifest(dir_.prefix(), m), quvel::ManifestStatus::kOk);
+    m.folder = dir_.prefix();
+    quvel::loadSealVerdicts(m);
+    quvel::RegularFile file;
+    ASSERT_EQ(file.open(files.subspace.string()), quvel::RegularFileError::kNone);
+    EXPECT_TRUE(quvel::contentKnownSound(m, *m.seal(kSubspaceFileName), file.identity(), kSubspaceValuesCheck));
+  }
+  ASSERT_EQ(OpenKwDicCE(), kCeOk) << "the doubles known finite";
+
+  const double nan = std::nan("");
+  {
+    std::fstream f(files.subspace, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(kSubspaceDivisorOffset + 8));
+    f.write(reinterpret_cast<const char*>(&nan), sizeof nan);
+  }
+  EXPECT_EQ(OpenKwDicCE(), kCeBadFile);
+  EXPECT_EQ(std::string(failedDictionaryFile()), files.subspace.string());
 }

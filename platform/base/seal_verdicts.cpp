@@ -17,16 +17,16 @@ namespace quvel {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'Q', 'S', 'V', 'D'};
-constexpr std::uint32_t kFormat = 1;
+constexpr std::uint32_t kFormat = 2;
 constexpr std::size_t kHeadSize = 16;  // magic, format, version, path length
 constexpr std::size_t kMaxBytes =
     kHeadSize + kSealVerdictsMaxPath + 4 + kSealVerdictsMaxCount * kSealVerdictEntrySize + 4;
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b) { return a.device == b.device && a.inode == b.inode; }
 
-// Adds or replaces the verdict of `e`'s file.
+// Adds or replaces the verdict of `e`'s file on `e`'s check.
 void put(std::vector<SealVerdicts::Entry>& entries, const SealVerdicts::Entry& e) {
-  const auto same = [&](const SealVerdicts::Entry& x) { return sameFile(x.file, e.file); };
+  const auto same = [&](const SealVerdicts::Entry& x) { return sameFile(x.file, e.file) && x.check == e.check; };
   entries.erase(std::remove_if(entries.begin(), entries.end(), same), entries.end());
   entries.push_back(e);
 }
@@ -51,6 +51,7 @@ std::vector<std::uint8_t> sealVerdictsBytes(const std::string& folder, std::uint
     w.u64(static_cast<std::uint64_t>(e.file.modifiedNs));
     w.u64(static_cast<std::uint64_t>(e.file.changedNs));
     w.u32(e.sealCrc);
+    w.u32(e.check);
   }
   w.u32(crc32Of(out));
   return out;
@@ -79,6 +80,7 @@ bool parseSealVerdicts(std::span<const std::uint8_t> bytes, const std::string& f
     e.file.modifiedNs = static_cast<std::int64_t>(r.u64());
     e.file.changedNs = static_cast<std::int64_t>(r.u64());
     e.sealCrc = r.u32();
+    e.check = r.u32();
   }
   if (!r.ok()) return false;
   entries = std::move(read);
@@ -98,15 +100,16 @@ void SealVerdicts::load(const std::string& cacheFile, const std::string& folder,
   (void)parseSealVerdicts(bytes, folder, setVersion, entries_);
 }
 
-bool SealVerdicts::holds(const FileIdentity& file, std::uint32_t sealCrc) const {
+bool SealVerdicts::holds(const FileIdentity& file, std::uint32_t sealCrc, std::uint32_t check) const {
   return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return e.file == file && e.sealCrc == sealCrc; });
+                     [&](const Entry& e) { return e.file == file && e.sealCrc == sealCrc && e.check == check; });
 }
 
-void SealVerdicts::remember(const FileIdentity& file, std::uint32_t sealCrc, std::int64_t nowNs) {
+void SealVerdicts::remember(const FileIdentity& file, std::uint32_t sealCrc, std::int64_t nowNs,
+                            std::uint32_t check) {
   if (file.modifiedNs > nowNs - kRecentChangeNs || file.changedNs > nowNs - kRecentChangeNs) return;
-  if (holds(file, sealCrc)) return;
-  put(entries_, {file, sealCrc});
+  if (holds(file, sealCrc, check)) return;
+  put(entries_, {file, sealCrc, check});
   changed_ = true;
 }
 

@@ -2,7 +2,10 @@
 // Seal checks remembered between runs. Checking a data file against its
 // seal reads every byte of it; a file that was found to match and has not
 // changed since (the same FileIdentity) matches still, so the check is made
-// once per file and set version instead of at every start.
+// once per file and set version instead of at every start. The same holds
+// for a reader's own check of a sealed file's content (an index's records,
+// a table's numbers all finite): its verdict is kept under a tag the reader
+// names (kSealMatched is the seal's own).
 //
 // The verdicts of one data folder are kept in the user's cache folder,
 // "$XDG_CACHE_HOME/quvel/seals/<CRC-32 of the folder's path, 8 hex digits>"
@@ -15,14 +18,15 @@
 //
 // Stored form, little-endian:
 //   0   4  "QSVD"
-//   4   4  format (1)
+//   4   4  format (2)
 //   8   4  the set's version
 //   12  4  n, the length of the folder's path (at most kSealVerdictsMaxPath)
 //   16  n  the folder's absolute path (UTF-8, with its trailing "/")
 //   then 4 bytes count (at most kSealVerdictsMaxCount) and `count` entries
 //   of kSealVerdictEntrySize bytes:
 //        0 8 device, 8 8 inode, 16 8 size, 24 8 modification time (ns),
-//        32 8 status-change time (ns), 40 4 CRC-32 of the seal it matched
+//        32 8 status-change time (ns), 40 4 CRC-32 of the seal it matched,
+//        44 4 the check it passed (kSealMatched or a reader's tag)
 //   then the CRC-32 of every byte before it (4 bytes). Nothing follows.
 
 #include <cstdint>
@@ -36,7 +40,9 @@ namespace quvel {
 
 inline constexpr std::size_t kSealVerdictsMaxPath = 4096;
 inline constexpr std::size_t kSealVerdictsMaxCount = 256;
-inline constexpr std::size_t kSealVerdictEntrySize = 44;
+inline constexpr std::size_t kSealVerdictEntrySize = 48;
+// The check of a verdict that the file matched its seal.
+inline constexpr std::uint32_t kSealMatched = 0;
 inline constexpr std::int64_t kRecentChangeNs = 2'000'000'000;
 
 class SealVerdicts {
@@ -44,6 +50,7 @@ class SealVerdicts {
   struct Entry {
     FileIdentity file;
     std::uint32_t sealCrc = 0;
+    std::uint32_t check = kSealMatched;
   };
 
   // Takes the verdicts for the set of `folder` (absolute, with its trailing
@@ -52,13 +59,14 @@ class SealVerdicts {
   // `cacheFile` keeps nothing between runs.
   void load(const std::string& cacheFile, const std::string& folder, std::uint32_t setVersion);
 
-  // True when the file with this identity was found to match a seal with
-  // this CRC-32 (and the identity's size).
-  bool holds(const FileIdentity& file, std::uint32_t sealCrc) const;
+  // True when the file with this identity, sealed with this CRC-32, was
+  // found to pass `check` (by default: to match the seal).
+  bool holds(const FileIdentity& file, std::uint32_t sealCrc, std::uint32_t check = kSealMatched) const;
 
-  // Remembers that the file matched its seal, unless it changed less than
+  // Remembers that the file passed `check`, unless it changed less than
   // kRecentChangeNs before `nowNs` (real time).
-  void remember(const FileIdentity& file, std::uint32_t sealCrc, std::int64_t nowNs);
+  void remember(const FileIdentity& file, std::uint32_t sealCrc, std::int64_t nowNs,
+                std::uint32_t check = kSealMatched);
 
   // Writes the cache file atomically when a verdict was remembered since
   // load(), joined with the verdicts another process wrote meanwhile.

@@ -264,6 +264,21 @@ bool sealKnownToMatch(const SetManifest& manifest, const FileSeal& seal, const F
   return file.size == seal.size && manifest.verdicts.holds(file, seal.crc);
 }
 
+bool sealKnownToMatchNow(const SetManifest& manifest, const FileSeal& seal, const std::string& path) {
+  RegularFile opened;
+  return opened.open(path) == RegularFileError::kNone && sealKnownToMatch(manifest, seal, opened.identity());
+}
+
+bool contentKnownSound(const SetManifest& manifest, const FileSeal& seal, const FileIdentity& file,
+                       std::uint32_t check) {
+  return file.size == seal.size && manifest.verdicts.holds(file, seal.crc, check);
+}
+
+void rememberContentSound(const SetManifest& manifest, const FileSeal& seal, const FileIdentity& file,
+                          std::uint32_t check) {
+  if (file.size == seal.size) manifest.verdicts.remember(file, seal.crc, realTimeNs(), check);
+}
+
 SealCheck checkSealOnce(const SetManifest& manifest, const FileSeal* seal, const FileIdentity& file,
                         std::span<const std::uint8_t> bytes) {
   if (seal == nullptr) return SealCheck::kUnsealed;

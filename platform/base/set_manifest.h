@@ -104,6 +104,20 @@ bool saveSealVerdicts(const SetManifest& manifest);
 // True when `file` (as it was opened) is known to match `seal` from an
 // earlier check; its bytes need not be read.
 bool sealKnownToMatch(const SetManifest& manifest, const FileSeal& seal, const FileIdentity& file);
+// True when the file at `path`, as it is now, is known to match `seal`.
+bool sealKnownToMatchNow(const SetManifest& manifest, const FileSeal& seal, const std::string& path);
+// True when `file`, sealed by `seal`, is known to have passed the reader's
+// content check `check` (a tag of the reader's own, not kSealMatched): it
+// need not be made again. The seal itself is checked apart.
+bool contentKnownSound(const SetManifest& manifest, const FileSeal& seal, const FileIdentity& file,
+                       std::uint32_t check);
+// Whether a reader makes its content check or knows the content sound
+// (contentKnownSound), when only the layout is checked.
+enum class ContentCheck { kMake, kKnownSound };
+// Remembers that `file`, which matched `seal`, passed the reader's content
+// check `check`.
+void rememberContentSound(const SetManifest& manifest, const FileSeal& seal, const FileIdentity& file,
+                          std::uint32_t check);
 // Compares the file opened as `file`, whose bytes are `bytes`, with
 // `seal`: a file known to match is not read again, and a match found by
 // reading it is remembered.

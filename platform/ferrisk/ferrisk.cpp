@@ -14,13 +14,13 @@
 #include "platform/brennick/common_state.h"
 #include "platform/ferrisk/distance_map.h"
 #include "platform/ferrisk/english_boxes.h"
-#include "platform/ferrisk/tess_reader.h"
+#include "platform/ferrisk/tess_library.h"
 
 namespace quvel::ferrisk {
 namespace {
 
 struct EnglishState {
-  TessReader reader;
+  TessLibrary reader;
   DistanceMap map;
   bool open = false;  // the map read and its language data found; Tesseract may start later
   std::filesystem::path tessdata;  // the folder the open found the language data in
@@ -52,16 +52,43 @@ std::optional<std::vector<std::uint8_t>> fileBytes(const std::filesystem::path& 
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-int failOpen(int status, const std::filesystem::path& file) {
+// Keeps `text` (UTF-8) as the failed open's message; it is named once for
+// the same `name`.
+int failWith(int status, const std::string& text, const std::string& name) {
   EnglishState& s = state();
-  const std::string name = file.string();
-  const char* what = status == kEnglishBadData ? "英語認識のデータが壊れています: " : "英語認識のデータがありません: ";
-  s.message = utf8ToCp932(what + name, Unconvertible::Replace).value_or("");
+  s.message = utf8ToCp932(text, Unconvertible::Replace).value_or("");
   if (s.reported != name) {
     s.reported = name;
     s.messagePending = true;
   }
   return status;
+}
+
+int failOpen(int status, const std::filesystem::path& file) {
+  const char* what = status == kEnglishBadData ? "英語認識のデータが壊れています: " : "英語認識のデータがありません: ";
+  return failWith(status, what + file.string(), file.string());
+}
+
+// The reader's Tesseract part is missing (kEnglishNoData) or does not load
+// (kEnglishBadData); `problem` names the library or says what the loader
+// said.
+int failLibrary(int status, const std::string& problem) {
+  const char* what = status == kEnglishBadData ? "英語認識のライブラリを読み込めません: "
+                                               : "英語認識のライブラリがありません: ";
+  return failWith(status, what + problem + "。Tesseract はパッケージ libtesseract5 で導入してください。", problem);
+}
+
+// The open's status for a start of the reader that failed.
+int failStart(TessStart start, const DistanceMap& map, const std::filesystem::path& tessdata,
+              const std::string& problem) {
+  switch (start) {
+    case TessStart::kNoLibrary:
+      return failLibrary(kEnglishNoData, problem);
+    case TessStart::kBrokenLibrary:
+      return failLibrary(kEnglishBadData, problem);
+    default:
+      return failOpen(kEnglishBadData, tessdata / (map.languages.front() + ".traineddata"));
+  }
 }
 
 // The language data files the map names are all in the folder; else the
@@ -101,8 +128,9 @@ int openWithoutStart(const char* englishPath, EnglishStartFailureReport report) 
 int startReader() {
   EnglishState& s = state();
   int status = findLanguageData(s.map, s.tessdata);
-  if (status == kEnglishOk && !s.reader.open(s.tessdata.string(), languageArgument(s.map)))
-    status = failOpen(kEnglishBadData, s.tessdata / (s.map.languages.front() + ".traineddata"));
+  if (status == kEnglishOk)
+    if (const TessStart start = s.reader.open(s.tessdata.string(), languageArgument(s.map)); start != TessStart::kStarted)
+      status = failStart(start, s.map, s.tessdata, s.reader.problem());
   if (status != kEnglishOk) {
     s.open = false;
     return status;

@@ -12,6 +12,10 @@
 // field reader 0 and the one-box reader 0, and their callers keep their
 // Japanese readings. Starting Tesseract is most of the open's cost: it can
 // wait for the first page that needs it (openEnglishRecogDicAtFirstUse).
+// Tesseract itself is in a library of its own, libquvel_tessenglish.so
+// (tess_library.h), loaded by the first start: a start that cannot load it
+// fails as one without language data (missing: kEnglishNoData, not loading:
+// kEnglishBadData), naming the library.
 //
 // English learning dictionaries are not kept: their paths are accepted and
 // ignored. One Tesseract instance serves every call, on the caller's thread,

@@ -17,8 +17,6 @@
 namespace quvel::ferrisk {
 namespace {
 
-constexpr const char* kDebianTessdata = "/usr/share/tesseract-ocr/5/tessdata";
-
 // Text handed back by Tesseract, freed on every path.
 struct TessText {
   char* text;
@@ -122,12 +120,6 @@ std::optional<std::vector<ReadWord>> TessReader::readWithTesseract(const BoxPict
   api_->Clear();
   std::erase_if(words, [](const ReadWord& w) { return w.letters.empty(); });
   return words;
-}
-
-std::string tessdataFolderOr(const std::string& chosen) {
-  if (!chosen.empty()) return chosen;
-  if (const char* env = std::getenv("TESSDATA_PREFIX"); env != nullptr && env[0] != '\0') return env;
-  return kDebianTessdata;
 }
 
 }  // namespace quvel::ferrisk

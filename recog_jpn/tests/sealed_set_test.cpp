@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "classify/fixtures/fixture_dictionary.h"
 #include "platform/base/cp932.h"
 #include "platform/base/set_manifest.h"
+#include "platform/base/tests/cache_home.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/fine_dictionary_index.h"
+#include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/fixtures/fixture_set.h"
 #include "recog_jpn/set_indexes.h"
@@ -106,21 +110,7 @@ TEST_F(SealedSet, AnyChangeOfTheVersionFileIsRefused) {
   expectRefused(paths_.version, longer, "an empty line after the checksum");
 }
 
-// Sets XDG_CACHE_HOME for the life of the object.
-class CacheHome {
- public:
-  explicit CacheHome(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_CACHE_HOME")) saved_ = old;
-    ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-  }
-  ~CacheHome() {
-    if (saved_) ::setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
-    else ::unsetenv("XDG_CACHE_HOME");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
+using quvel::testing::CacheHome;
 
 // Remembers every sealed file of the set as sound, as an earlier open would
 // have done. Their modification times are set back first, so that the
@@ -141,9 +131,21 @@ void rememberSetAsSound(const std::string& folder) {
   ASSERT_TRUE(saveSealVerdicts(m));
 }
 
-// The seal checks of sound files are remembered in the user's cache; a
-// file changed after that (its content, size or times) is read and refused
-// by name as before, and a damaged cache file is no verdict at all.
+// Whether the cache holds the verdict of `check` on the file at `path`.
+bool contentRemembered(const std::string& folder, const std::string& path, std::uint32_t check) {
+  SetManifest m;
+  if (readSetManifest(folder, m) != ManifestStatus::kOk) return false;
+  loadSealVerdicts(m);
+  RegularFile file;
+  const FileSeal* seal = m.sealOfPath(path);
+  return seal != nullptr && file.open(path) == RegularFileError::kNone &&
+         contentKnownSound(m, *seal, file.identity(), check);
+}
+
+// The seal checks of sound files are remembered in the user's cache, and so
+// are the checks of the indexes' records an open makes; a file changed
+// after that (its content, size or times) is read and refused by name as
+// before, and a damaged cache file is no verdict at all.
 TEST_F(SealedSet, AFileRememberedAsSoundIsRefusedByNameOnceChanged) {
   TempFolder cache;
   const CacheHome home(cache.prefix());
@@ -152,7 +154,15 @@ TEST_F(SealedSet, AFileRememberedAsSoundIsRefusedByNameOnceChanged) {
   ASSERT_EQ(readSetManifest(paths_.folder, m), ManifestStatus::kOk);
   loadSealVerdicts(m);
   ASSERT_EQ(m.verdicts.entries().size(), m.files.size());
+  // A file changed within the last moments (the times set back above) is
+  // not remembered.
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kRecentChangeNs + 100'000'000));
   EXPECT_EQ(open(), kRcgOk) << message();
+  for (const auto& [name, check] : {std::pair{kTemplateIndexName, kTemplateIndexCheck},
+                                    std::pair{kFineDictionaryIndexName, kFineDictionaryIndexCheck},
+                                    std::pair{kGreenLinkIndexName, kGreenLinkIndexCheck}})
+    EXPECT_TRUE(contentRemembered(paths_.folder, paths_.folder + name, check)) << name;
+  EXPECT_EQ(open(), kRcgOk) << message() << " (the records known sound)";
 
   for (const std::string& path : {paths_.templates, paths_.greenLinks, paths_.fine, paths_.greenLinkIndex,
                                   paths_.folder + kFineDictionaryIndexName, paths_.folder + kTemplateIndexName,

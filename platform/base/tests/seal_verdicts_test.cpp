@@ -68,6 +68,32 @@ TEST_F(SealVerdictsTest, AVerdictHoldsForTheSameFileStateAndSetOnly) {
   EXPECT_TRUE(otherFolder.entries().empty());
 }
 
+// A reader's content check is a verdict of its own: it neither stands for
+// the seal's nor for another check, and remembering one keeps the others.
+TEST_F(SealVerdictsTest, AContentCheckIsRememberedApartFromTheSeal) {
+  constexpr std::uint32_t kIndexCheck = 0x49444e49u;
+  SealVerdicts v;
+  v.load(cacheFile_, kFolder, 9);
+  v.remember(settled(1), 10, kLater, kIndexCheck);
+  EXPECT_FALSE(v.holds(settled(1), 10)) << "not the seal's verdict";
+  v.remember(settled(1), 10, kLater);
+  ASSERT_TRUE(v.save());
+
+  SealVerdicts back;
+  back.load(cacheFile_, kFolder, 9);
+  EXPECT_TRUE(back.holds(settled(1), 10));
+  EXPECT_TRUE(back.holds(settled(1), 10, kIndexCheck));
+  EXPECT_FALSE(back.holds(settled(1), 10, kIndexCheck + 1)) << "another check";
+  EXPECT_FALSE(back.holds(settled(1), 11, kIndexCheck)) << "another seal";
+  FileIdentity changed = settled(1);
+  changed.modifiedNs += 1;
+  EXPECT_FALSE(back.holds(changed, 10, kIndexCheck));
+  // The changed file passes the seal again: its old check is no verdict for it.
+  back.remember(changed, 10, kLater);
+  EXPECT_TRUE(back.holds(changed, 10));
+  EXPECT_FALSE(back.holds(changed, 10, kIndexCheck));
+}
+
 TEST_F(SealVerdictsTest, AFileChangedJustBeforeItsCheckIsNotRemembered) {
   SealVerdicts v;
   v.load(cacheFile_, kFolder, 1);
@@ -82,13 +108,14 @@ TEST_F(SealVerdictsTest, AFileChangedJustBeforeItsCheckIsNotRemembered) {
 }
 
 TEST_F(SealVerdictsTest, ADamagedCacheFileIsIgnoredAndRewritten) {
-  const std::vector<SealVerdicts::Entry> entries = {{settled(1), 10}, {settled(2), 20}};
+  const std::vector<SealVerdicts::Entry> entries = {{settled(1), 10}, {settled(2), 20, 0x46494e49u}};
   const std::vector<std::uint8_t> bytes = sealVerdictsBytes(kFolder, 3, entries);
   std::vector<SealVerdicts::Entry> read;
   ASSERT_TRUE(parseSealVerdicts(bytes, kFolder, 3, read));
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[1].file, settled(2));
   EXPECT_EQ(read[1].sealCrc, 20u);
+  EXPECT_EQ(read[1].check, 0x46494e49u);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     std::vector<std::uint8_t> damaged = bytes;
     damaged[i] ^= 0x40;
@@ -111,7 +138,7 @@ TEST_F(SealVerdictsTest, ADamagedCacheFileIsIgnoredAndRewritten) {
   SealVerdicts back;
   back.load(cacheFile_, kFolder, 3);
   EXPECT_TRUE(back.holds(settled(1), 10));
-  EXPECT_FALSE(back.holds(settled(2), 20));
+  EXPECT_FALSE(back.holds(settled(2), 20, 0x46494e49u));
 }
 
 TEST_F(SealVerdictsTest, ASaveKeepsWhatAnotherProcessWroteMeanwhile) {

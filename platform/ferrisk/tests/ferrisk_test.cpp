@@ -19,6 +19,7 @@
 #include "platform/ferrisk/ferrisk.h"
 #include "platform/ferrisk/reading_memo.h"
 #include "platform/ferrisk/tess_reader.h"
+#include "platform/ferrisk/tess_library.h"
 #include "tools/dictbuild/font_face.h"
 #include "tools/dictbuild/text_render.h"
 
@@ -317,6 +318,31 @@ TEST(EnglishRecogniser, AStartThatFailsAtFirstUseIsReportedOnceAndReadsNothing) 
     setTessdataFolder(nullptr);
     std::filesystem::remove_all(tessdata);
   }
+}
+
+// Tesseract's part of the reader is a library loaded by the first start:
+// one that is missing, is no library or lacks the entry points is told
+// apart (the start then fails naming it); the built one loads.
+TEST(TesseractPart, TheLibraryIsFoundOrTheProblemNamed) {
+  const auto folder = tempFolder("tess_library");
+  const auto missing = folder / kTessEnglishLibraryName;
+  TessEnglishLibrary l = loadTessEnglish({missing, folder / "lib" / kTessEnglishLibraryName});
+  EXPECT_EQ(l.status, TessStart::kNoLibrary);
+  EXPECT_EQ(l.problem, missing.string());
+
+  std::ofstream(missing, std::ios::binary) << "no library";
+  l = loadTessEnglish({missing});
+  EXPECT_EQ(l.status, TessStart::kBrokenLibrary);
+  EXPECT_NE(l.problem.find(missing.string()), std::string::npos) << l.problem;
+  l = loadTessEnglish({BASE_LIBRARY});
+  EXPECT_EQ(l.status, TessStart::kBrokenLibrary) << "no entry points";
+  EXPECT_EQ(l.problem, BASE_LIBRARY);
+
+  l = loadTessEnglish({missing.parent_path() / "absent", TESSENGLISH_LIBRARY});
+  ASSERT_EQ(l.status, TessStart::kStarted) << l.problem;
+  void* reader = l.entries.open("/nonexistent-tessdata", "eng");
+  EXPECT_EQ(reader, nullptr) << "no language data";
+  std::filesystem::remove_all(folder);
 }
 
 // Tesseract on rendered Latin words.
