@@ -9,17 +9,13 @@
 
 #include "app/core/picture_holder.h"
 #include "app/imageview/auto_levels.h"
+#include "bench/text_ink.h"
 #include "platform/imageio/imageio.h"
 
 namespace {
 
-constexpr int kWidth = 2480, kHeight = 3508;  // A4 at 300 dpi
-
-bool inkAt(int x, int y) {
-  const int line = y / 50, within = y % 50;
-  return line > 2 && line < 66 && within > 10 && within < 38 && x > 200 && x < 2280 && (x / 30) % 5 != 4 &&
-         ((x * 7 + y * 3) % 11) < 7;
-}
+constexpr int kWidth = benchpage::kA4Width300, kHeight = benchpage::kA4Height300;
+using benchpage::textInkAt;
 
 // Yellowish paper, brown ink, grain of up to 12 levels.
 void drawPage(CPICT_INFO& page) {
@@ -31,7 +27,7 @@ void drawPage(CPICT_INFO& page) {
   for (int y = 0; y < kHeight; ++y) {
     std::uint8_t* row = page.pixels + std::ptrdiff_t(y) * page.bytesPerRow;
     for (int x = 0; x < kWidth; ++x) {
-      const bool ink = inkAt(x, y);
+      const bool ink = textInkAt(x, y);
       const int grain = static_cast<int>((unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) % 25) - 12;
       row[3 * x] = static_cast<std::uint8_t>((ink ? 20 : 150) + grain);
       row[3 * x + 1] = static_cast<std::uint8_t>((ink ? 40 : 215) + grain);

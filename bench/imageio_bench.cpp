@@ -8,18 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/text_ink.h"
 #include "platform/imageio/imageio.h"
 
 namespace {
 
-constexpr int kWidth = 2480, kHeight = 3508;  // A4 at 300 dpi
-
-// A page of text-like ink: rows of word-sized blocks with gaps.
-bool inkAt(int x, int y) {
-  const int line = y / 50, within = y % 50;
-  return line > 2 && line < 66 && within > 10 && within < 38 && x > 200 && x < 2280 && (x / 30) % 5 != 4 &&
-         ((x * 7 + y * 3) % 11) < 7;
-}
+constexpr int kWidth = benchpage::kA4Width300, kHeight = benchpage::kA4Height300;
+using benchpage::textInkAt;
 
 struct Page {
   CPICT_INFO p;
@@ -33,7 +28,7 @@ struct Page {
     for (int y = 0; y < kHeight; ++y) {
       std::uint8_t* row = p.pixels + std::ptrdiff_t(y) * p.bytesPerRow;
       for (int x = 0; x < kWidth; ++x) {
-        const bool ink = inkAt(x, y);
+        const bool ink = textInkAt(x, y);
         if (bits == 1) {
           if (ink) row[x / 8] |= 0x80 >> (x % 8);
         } else {

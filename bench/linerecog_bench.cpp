@@ -127,12 +127,7 @@ std::unique_ptr<BenchLine> makeLine(FontFace& face, const std::vector<std::uint1
   style.emPx = kEmPx;
   style.vertical = vertical;
   b->text = renderLine(face, codes, style, 16, Degradation{}, false);
-  b->image.pixels = b->text.bits.bits.data();
-  b->image.width = b->text.bits.width;
-  b->image.height = b->text.bits.height;
-  b->image.bytesPerRow = b->text.bits.bytesPerRow;
-  b->image.bitsPerPixel = 1;
-  b->image.xResolution = b->image.yResolution = b->image.workResolution = 300;
+  b->image = bitPicture(b->text.bits, 300);
   const std::vector<quvel::Rect> rects = components(b->image, vertical);
   b->field = allocFld();
   TextLine* line = b->field ? createTextLine(&b->field->lines) : nullptr;

@@ -67,12 +67,7 @@ void BM_FontClassificationOfAPage(benchmark::State& state) {
     state.SkipWithError("IPA Mincho is not installed");
     return;
   }
-  CPICT_INFO picture{};
-  picture.pixels = const_cast<std::uint8_t*>(p.text.bits.bits.data());
-  picture.width = p.text.bits.width;
-  picture.height = p.text.bits.height;
-  picture.bytesPerRow = p.text.bits.bytesPerRow;
-  picture.bitsPerPixel = 1;
+  CPICT_INFO picture = bitPicture(p.text.bits);
   for (auto _ : state) benchmark::DoNotOptimize(FontClassificationALL(&picture, p.fields, 1));
   state.SetItemsProcessed(state.iterations() * p.chars);
   state.counters["characters"] = p.chars;

@@ -48,13 +48,7 @@ CPICT_INFO leaningPage(bool rendered) {
     for (int i = 0; i < 14; ++i) text += kParagraph;
     PageSpec pageSetup;  // A4, 300 dpi, 10.5 point
     const RenderedText page = renderPage(*face, codesFromUtf8(text), pageSetup, {}, false);
-    CPICT_INFO view{};
-    view.pixels = const_cast<std::uint8_t*>(page.bits.bits.data());
-    view.width = page.bits.width;
-    view.height = page.bits.height;
-    view.bytesPerRow = page.bits.bytesPerRow;
-    view.bitsPerPixel = 1;
-    view.xResolution = view.yResolution = view.workResolution = 300;
+    CPICT_INFO view = bitPicture(page.bits, 300);
     if (rotateBinaryByAngle(&picture, &view, -kLean, 0) != kRotationOk) picture = CPICT_INFO{};
     return picture;
   }

@@ -66,13 +66,7 @@ void renderedJapanesePage(benchmark::State& state) {
     state.SkipWithError("IPA Gothic is not installed");
     return;
   }
-  CPICT_INFO picture{};
-  picture.pixels = page->bits.bits.data();
-  picture.width = page->bits.width;
-  picture.height = page->bits.height;
-  picture.bytesPerRow = page->bits.bytesPerRow;
-  picture.bitsPerPixel = 1;
-  picture.xResolution = picture.yResolution = picture.workResolution = 300;
+  CPICT_INFO picture = bitPicture(page->bits, 300);
   state.counters["characters"] = static_cast<double>(page->placed);
   measure(state, picture);
 }

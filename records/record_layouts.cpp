@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/base/record_fields.h"
+
 using quvel::ByteReader;
 using quvel::ByteWriter;
+using quvel::FieldReader;
+using quvel::FieldWriter;
 
 namespace dorvane {
 namespace {
@@ -17,57 +21,7 @@ static_assert(std::is_trivially_copyable_v<Recg> && std::is_standard_layout_v<Re
 static_assert(std::is_trivially_copyable_v<TextLine> && std::is_standard_layout_v<TextLine>);
 static_assert(std::is_trivially_copyable_v<GetRecgParam> && std::is_standard_layout_v<GetRecgParam>);
 
-// Each record's field order is written once, as a template over one of these
-// two: Put writes the fields, Get reads them back.
-struct Put {
-  ByteWriter& out;
-  void u8(const std::uint8_t& v) { out.u8(v); }
-  void u16(const std::uint16_t& v) { out.u16(v); }
-  void i16(const std::int16_t& v) { out.i16(v); }
-  void i32(const std::int32_t& v) { out.i32(v); }
-  template <class T>
-  void pointer(T* const&) {
-    out.u32(0);
-  }
-  template <std::size_t N>
-  void u8s(const std::uint8_t (&v)[N]) {
-    for (auto x : v) out.u8(x);
-  }
-  template <std::size_t N>
-  void u16s(const std::uint16_t (&v)[N]) {
-    for (auto x : v) out.u16(x);
-  }
-  template <std::size_t N>
-  void i16s(const std::int16_t (&v)[N]) {
-    for (auto x : v) out.i16(x);
-  }
-};
-
-struct Get {
-  ByteReader& in;
-  void u8(std::uint8_t& v) { v = in.u8(); }
-  void u16(std::uint16_t& v) { v = in.u16(); }
-  void i16(std::int16_t& v) { v = in.i16(); }
-  void i32(std::int32_t& v) { v = in.i32(); }
-  template <class T>
-  void pointer(T*& p) {
-    in.u32();
-    p = nullptr;
-  }
-  template <std::size_t N>
-  void u8s(std::uint8_t (&v)[N]) {
-    for (auto& x : v) x = in.u8();
-  }
-  template <std::size_t N>
-  void u16s(std::uint16_t (&v)[N]) {
-    for (auto& x : v) x = in.u16();
-  }
-  template <std::size_t N>
-  void i16s(std::int16_t (&v)[N]) {
-    for (auto& x : v) x = in.i16();
-  }
-};
-
+// Each record's stored fields in order, one list for writing and reading.
 template <class Io, class A>
 void areaAttributesFields(Io& io, A& a) {
   io.u8(a.reserved0);              // 0
@@ -254,7 +208,7 @@ void keisenDataFields(Io& io, K& k) {
 template <class R, class Fields>
 void writeRecord(ByteWriter& out, const R& record, std::size_t storedSize, Fields fields) {
   [[maybe_unused]] const std::size_t start = out.size();
-  Put put{out};
+  FieldWriter put{out};
   fields(put, record);
   assert(out.size() - start == storedSize);
   (void)storedSize;
@@ -264,7 +218,7 @@ void writeRecord(ByteWriter& out, const R& record, std::size_t storedSize, Field
 template <class R, class Fields>
 bool readRecord(ByteReader& in, R& record, Fields fields) {
   R scratch{};
-  Get get{in};
+  FieldReader get{in};
   fields(get, scratch);
   if (!in.ok()) return false;
   record = scratch;
@@ -275,10 +229,10 @@ bool readRecord(ByteReader& in, R& record, Fields fields) {
 
 #define DORVANE_RECORD_IO(Type, storedSize, fieldsTemplate)                                        \
   void write##Type(ByteWriter& out, const Type& record) {                                          \
-    writeRecord(out, record, storedSize, [](Put& io, const Type& r) { fieldsTemplate(io, r); });   \
+    writeRecord(out, record, storedSize, [](FieldWriter& io, const Type& r) { fieldsTemplate(io, r); });   \
   }                                                                                                \
   bool read##Type(ByteReader& in, Type& record) {                                                  \
-    return readRecord(in, record, [](Get& io, Type& r) { fieldsTemplate(io, r); });                \
+    return readRecord(in, record, [](FieldReader& io, Type& r) { fieldsTemplate(io, r); });                \
   }
 
 DORVANE_RECORD_IO(Fld, kFldStoredSize, fldFields)

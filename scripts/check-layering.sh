@@ -329,11 +329,11 @@ make_clean_tree() {
   put engine/core/glyph_table.inc '// table rows'
   put engine/core/tests/components_test.cpp '#include <gtest/gtest.h>' '#include "engine/core/components.h"' \
     '#include "platform/imageio/tests/test_pictures.h"' '#include "engine/core/not_written_yet.h"'
-  put engine/layout/regions.h '#pragma once' '#include "engine/core/components.h"' '#include "platform/brennick/features.h"'
-  put engine/frame/dorvane.h '#pragma once' '#include "engine/layout/regions.h"' '#include "recog_jpn/kestrun.h"'
+  put engine/layout/regions/regions.h '#pragma once' '#include "engine/core/components.h"' '#include "platform/brennick/features.h"'
+  put engine/frame/dorvane.h '#pragma once' '#include "engine/layout/regions/regions.h"' '#include "recog_jpn/kestrun.h"'
   put classify/wendrill.h '#pragma once' '#include "records/records.h"'
   put recog_jpn/kestrun.h '#pragma once' '#include "classify/wendrill.h"' '#include "platform/brennick/features.h"'
-  put tools/dictbuild/recog/repair.cpp '#include "tools/dictbuild/render.h"' '#include "engine/layout/regions.h"'
+  put tools/dictbuild/recog/repair.cpp '#include "tools/dictbuild/render.h"' '#include "engine/layout/regions/regions.h"'
   put tools/dictbuild/render.h '#pragma once' '#include "recog_jpn/kestrun.h"'
   put app/core/folder_slots.h '#pragma once' '#include <QString>' '#include "platform/ui/ui_port.h"'
   put app/core/ui/file_dialogs.h '#pragma once' '#include <QFileDialog>' '#include "app/core/folder_slots.h"' \
@@ -392,7 +392,7 @@ platform/base/blocks.h|#include "engine/core/components.h"|(folder platform/base
 platform/base/blocks.h|#include "platform/alloc/alloc.h"|(folder platform/base may not depend on platform/alloc)
 records/records.h|#include "platform/imageio/cpict_info.h"|(folder records may not depend on platform/imageio)
 records/records.h|#include "../engine/core/components.h"|includes engine/core/components.h (folder records may not depend on engine/core)
-engine/core/components.h|#include "engine/layout/regions.h"|(folder engine/core may not depend on engine/layout)
+engine/core/components.h|#include "engine/layout/regions/regions.h"|(folder engine/core may not depend on engine/layout/regions)
 engine/core/components.cpp|#include "platform/ui/qt/qt_ui.h"|(folder engine/core may not depend on platform/ui/qt)
 engine/core/components.cpp|#include "platform/imageio/tests/test_pictures.h"|(folder engine/core may not depend on platform/imageio/tests)
 recog_jpn/kestrun.h|#include "engine/core/components.h"|(folder recog_jpn may not depend on engine/core)

@@ -27,6 +27,7 @@
 #include "recog_jpn/punctuation_rules.h"
 #include "recog_jpn/rule_codes.h"
 #include "recog_jpn/tests/line_boxes.h"
+#include "recog_jpn/tests/small_set_suite.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -372,27 +373,15 @@ TEST_F(ContextRules, LocalCentreWithNeighboursOverOneAnother) {
 
 // ---- Merge-code split
 
-class MergeSplit : public ContextRules {
+class MergeSplit : public test::WithSmallSet<ContextRules> {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new wendrill::testing::TempFolder();
-    const DictionarySetPaths paths(folder_->prefix());
-    testing::writeFixtureSet(paths, testing::smallFixtureSet());
-    ASSERT_EQ(openDictionarySet(paths), kRcgOk);
-  }
-  static void TearDownTestSuite() {
-    (void)closeRecogDic();
-    delete folder_;
-  }
   std::int16_t split() { return splitMergedBoxes(&image_, &line_, line_.recg, line_.recg->next); }
   std::vector<quvel::Rect> rects() const {
     std::vector<quvel::Rect> out;
     for (const Recg* b = line_.recg->next; b != line_.recg; b = b->next) out.push_back({b->x1, b->y1, b->x2, b->y2});
     return out;
   }
-  static wendrill::testing::TempFolder* folder_;
 };
-wendrill::testing::TempFolder* MergeSplit::folder_ = nullptr;
 
 TEST_F(MergeSplit, BoxWithoutPartsIsHalvedFromDistance240) {
   ink(10, 5, 17, 30), ink(22, 5, 29, 30);

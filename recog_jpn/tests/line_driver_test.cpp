@@ -25,6 +25,7 @@
 #include "recog_jpn/reject_marks.h"
 #include "recog_jpn/tests/engine_switches.h"
 #include "recog_jpn/tests/line_boxes.h"
+#include "recog_jpn/tests/small_set_suite.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -82,19 +83,8 @@ std::int16_t fakeMarkAndBar(CPICT_INFO*, Fld*, TextLine*, Recg*, Recg*) { return
 std::int16_t fakeBrackets(CPICT_INFO*, Fld*, TextLine*, Recg*, Recg*, std::int32_t) { return logged("brackets"); }
 std::int16_t fakeKatakana(CPICT_INFO*, Fld*, TextLine*, Recg*, Recg*) { return logged("katakana"); }
 
-class LineDriver : public ::testing::Test {
+class LineDriver : public test::WithSmallSet<> {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new wendrill::testing::TempFolder();
-    const DictionarySetPaths paths(folder_->prefix());
-    testing::writeFixtureSet(paths, testing::smallFixtureSet());
-    ASSERT_EQ(openDictionarySet(paths), kRcgOk);
-  }
-  static void TearDownTestSuite() {
-    (void)closeRecogDic();
-    delete folder_;
-  }
-
   LineDriver() : saved_(linePasses()), pixels_(64 * 100) {
     passLog = &log_;
     LinePasses& p = linePasses();
@@ -165,14 +155,12 @@ class LineDriver : public ::testing::Test {
   }
   const Recg* lastChosen(const TextLine* line) const { return line->chosen->prev; }
 
-  static wendrill::testing::TempFolder* folder_;
   LinePasses saved_;
   PassLog log_;
   std::vector<std::uint8_t> pixels_;
   CPICT_INFO image_{};
   std::unique_ptr<TestField> field_;
 };
-wendrill::testing::TempFolder* LineDriver::folder_ = nullptr;
 
 TEST_F(LineDriver, ChoosesEachLinesPathAndRunsThePassesInOrder) {
   TextLine* first = addTextLine(0);

@@ -78,17 +78,6 @@ std::vector<std::string> licenceWords(const std::filesystem::path& folder) {
 // characters: every letter it reads there is wrong. A training face.
 constexpr const char* kJapaneseFace = "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf";
 
-// A 1-bit page record over a drawn picture (borrowed).
-CPICT_INFO pageOf(BitImage& bits) {
-  CPICT_INFO page{};
-  page.pixels = bits.bits.data();
-  page.width = bits.width;
-  page.bytesPerRow = bits.bytesPerRow;
-  page.height = bits.height;
-  page.bitsPerPixel = 1;
-  return page;
-}
-
 struct Samples {
   std::vector<float> right;  // confidences of alternatives that are the drawn letter
   std::vector<float> wrong;  // of those that are not, and of letters read from Japanese text
@@ -117,7 +106,7 @@ void sampleWord(FontFace& face, ferrisk::TessReader& reader, const std::string& 
     any = true;
   }
   if (!any) return;
-  const CPICT_INFO page = pageOf(drawn.bits);
+  const CPICT_INFO page = bitPicture(drawn.bits);
   const ferrisk::BoxPicture picture = ferrisk::cutBoxPicture(page, ink, false);
   std::vector<ferrisk::ReadLetter> letters;
   for (const ferrisk::ReadWord& w : reader.read(picture, ferrisk::PictureLayout::Line))
@@ -157,7 +146,7 @@ void sampleJapanese(FontFace& face, ferrisk::TessReader& reader, SeededRandom& r
   style.emPx = 18 + random.below(30);
   style.vertical = random.chance(0.5);
   RenderedText drawn = renderLine(face, codes, style, 12, Degradation{}, false);
-  const CPICT_INFO page = pageOf(drawn.bits);
+  const CPICT_INFO page = bitPicture(drawn.bits);
   const Rect all{0, 0, drawn.bits.width - 1, drawn.bits.height - 1};
   const ferrisk::BoxPicture picture = ferrisk::cutBoxPicture(page, all, style.vertical);
   for (const ferrisk::ReadWord& w : reader.read(picture, ferrisk::PictureLayout::Line))

@@ -57,6 +57,17 @@ std::optional<Rect> ownerInkBox(const BitImage& image, std::uint16_t owner) {
   return ownerInkBoxes(image, owner)[owner - 1];
 }
 
+CPICT_INFO bitPicture(const BitImage& image, int dpi) {
+  CPICT_INFO p{};
+  p.pixels = const_cast<std::uint8_t*>(image.bits.data());
+  p.width = image.width;
+  p.height = image.height;
+  p.bytesPerRow = image.bytesPerRow;
+  p.bitsPerPixel = 1;
+  p.xResolution = p.yResolution = p.workResolution = static_cast<std::int16_t>(dpi);
+  return p;
+}
+
 std::size_t blackCount(const BitImage& image) {
   std::size_t n = 0;
   for (int y = 0; y < image.height; ++y) {

@@ -13,6 +13,7 @@
 
 #include "platform/base/bit_pixels.h"
 #include "platform/base/rect.h"
+#include "platform/imageio/cpict_info.h"
 
 namespace quvel::dictbuild {
 
@@ -44,6 +45,11 @@ struct BitImage {
   void set(int x, int y, bool on) { quvel::putBitPixel(&bits[static_cast<std::size_t>(y) * bytesPerRow], x, on); }
   std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
 };
+
+// A 1-bit picture record over `image`'s rows, at `dpi` horizontally,
+// vertically and as work resolution (0: none stated). It borrows the rows:
+// valid while the image lives unchanged in size.
+CPICT_INFO bitPicture(const BitImage& image, int dpi = 0);
 
 // Rows padded to a multiple of 4 bytes, as picture records keep them.
 constexpr int bitRowBytes(int width) { return ((width + 31) / 32) * 4; }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/record_fields.h"
 
 namespace quvel::dictbuild {
 
@@ -16,29 +17,36 @@ constexpr std::size_t kFontFixedSize = 10;  // role to kanji ink height, then th
 constexpr std::uint32_t kMaxFonts = 1024;
 constexpr std::uint8_t kKnownFlags = kSampleVertical | kSampleTouchingPair | kSampleTextSize | kSampleSmallPrint;
 
+// The stored fields of a sample before its bitmap.
+template <class Io, class S>
+void sampleHeaderFields(Io& io, S& s) {
+  auto& d = s.degradation;
+  io.u16(s.code);
+  io.u16(s.font);
+  io.u8(s.flags);
+  io.u8(s.variant);
+  io.u16(s.emPx);
+  io.u16(s.dpi);
+  io.u8(d.blurTenths);
+  io.u8(d.threshold);
+  io.u8(d.edgeNoise);
+  io.i8(d.morph);
+  io.u8(d.morphPercent);
+  io.u8(d.speckle);
+  io.i16(d.rotationHundredths);
+  io.u8(d.scanPercent);
+  io.u8(d.fax);
+  io.u16(s.pairFirst);
+  io.u16(s.pairSecond);
+  io.i16(s.boxLeft);
+  io.i16(s.boxTop);
+  io.u16(s.width);
+  io.u16(s.height);
+}
+
 void encodeRecord(ByteWriter& w, const SampleRecord& s) {
-  const Degradation& d = s.degradation;
-  w.u16(s.code);
-  w.u16(s.font);
-  w.u8(s.flags);
-  w.u8(s.variant);
-  w.u16(s.emPx);
-  w.u16(s.dpi);
-  w.u8(static_cast<std::uint8_t>(d.blurTenths));
-  w.u8(static_cast<std::uint8_t>(d.threshold));
-  w.u8(static_cast<std::uint8_t>(d.edgeNoise));
-  w.i8(static_cast<std::int8_t>(d.morph));
-  w.u8(static_cast<std::uint8_t>(d.morphPercent));
-  w.u8(static_cast<std::uint8_t>(d.speckle));
-  w.i16(static_cast<std::int16_t>(d.rotationHundredths));
-  w.u8(static_cast<std::uint8_t>(d.scanPercent));
-  w.u8(d.fax ? 1 : 0);
-  w.u16(s.pairFirst);
-  w.u16(s.pairSecond);
-  w.i16(s.boxLeft);
-  w.i16(s.boxTop);
-  w.u16(s.width);
-  w.u16(s.height);
+  FieldWriter put{w};
+  sampleHeaderFields(put, s);
   w.bytes(s.bitmap);
 }
 
@@ -59,28 +67,8 @@ bool decodeSampleRecords(std::span<const std::uint8_t> raw, std::uint32_t count,
   ByteReader r(raw);
   for (std::uint32_t i = 0; i < count; ++i) {
     SampleRecord s;
-    Degradation& d = s.degradation;
-    s.code = r.u16();
-    s.font = r.u16();
-    s.flags = r.u8();
-    s.variant = r.u8();
-    s.emPx = r.u16();
-    s.dpi = r.u16();
-    d.blurTenths = r.u8();
-    d.threshold = r.u8();
-    d.edgeNoise = r.u8();
-    d.morph = r.i8();
-    d.morphPercent = r.u8();
-    d.speckle = r.u8();
-    d.rotationHundredths = r.i16();
-    d.scanPercent = r.u8();
-    d.fax = r.u8() != 0;
-    s.pairFirst = r.u16();
-    s.pairSecond = r.u16();
-    s.boxLeft = r.i16();
-    s.boxTop = r.i16();
-    s.width = r.u16();
-    s.height = r.u16();
+    FieldReader get{r};
+    sampleHeaderFields(get, s);
     if (!r.ok() || s.width == 0 || s.height == 0 || s.font >= fontCount || (s.flags & ~kKnownFlags) != 0) return false;
     const std::size_t bytes = static_cast<std::size_t>(s.rowBytes()) * s.height;
     if (r.remaining() < bytes) return false;

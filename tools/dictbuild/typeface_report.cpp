@@ -101,17 +101,6 @@ bool fieldOfLine(const RenderedText& text, LineField& out) {
   return true;
 }
 
-CPICT_INFO pictureOf(const RenderedText& text) {
-  CPICT_INFO p{};
-  p.pixels = const_cast<std::uint8_t*>(text.bits.bits.data());
-  p.width = text.bits.width;
-  p.height = text.bits.height;
-  p.bytesPerRow = text.bits.bytesPerRow;
-  p.bitsPerPixel = 1;
-  p.xResolution = p.yResolution = p.workResolution = kDpi;
-  return p;
-}
-
 void scoreLine(const RenderedText& text, const KnownFace& known, Tally& tally) {
   double barSum = 0, stemSum = 0;
   long bars = 0, stems = 0;
@@ -220,7 +209,7 @@ std::vector<DrawnCharFont> classifyDrawnLine(const RenderedText& text) {
   std::vector<DrawnCharFont> out;
   LineField field;
   if (!fieldOfLine(text, field)) return out;
-  CPICT_INFO picture = pictureOf(text);
+  CPICT_INFO picture = bitPicture(text.bits, kDpi);
   if (FontClassificationALL(&picture, field.list, 1) != kOstrelOk) return out;
   const TextLine* line = field.list->next->lines->next;
   if (line->chosen == nullptr) return out;

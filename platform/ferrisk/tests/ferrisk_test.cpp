@@ -40,16 +40,6 @@ std::string writeMap(const std::filesystem::path& dir, const DistanceMap& map) {
   return path.string();
 }
 
-CPICT_INFO pageOf(BitImage& bits) {
-  CPICT_INFO page{};
-  page.pixels = bits.bits.data();
-  page.width = bits.width;
-  page.bytesPerRow = bits.bytesPerRow;
-  page.height = bits.height;
-  page.bitsPerPixel = 1;
-  return page;
-}
-
 std::vector<std::uint16_t> firstCodes(const Recg* list) {
   std::vector<std::uint16_t> out;
   if (list == nullptr) return out;
@@ -106,7 +96,7 @@ TEST(DistanceMapFile, RefusesBrokenFiles) {
 TEST(BoxPicture, PixelsGoBothWaysUprightAndTurned) {
   BitImage bits(64, 40);
   bits.set(21, 13, true);
-  CPICT_INFO page = pageOf(bits);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
   const Rect box{10, 5, 49, 24};  // 40 x 20
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned);
@@ -175,7 +165,7 @@ TEST(EnglishRecogniser, AbsentDataIsReportedOnceAndReadsNothing) {
   EXPECT_EQ(isEnglishRecogAvailable(), 0);
 
   BitImage bits(32, 32);
-  CPICT_INFO page = pageOf(bits);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
   const Rect r{0, 0, 31, 31};
   Recg* reading = nullptr;
   EXPECT_EQ(recogOneBoxEnglish(&page, &r, nullptr, &reading), 1);
@@ -220,7 +210,7 @@ TEST(EnglishRecogniser, AStartThatFailsAtFirstUseIsReportedOnceAndReadsNothing) 
     if (c.removed) std::filesystem::remove(language);
 
     BitImage bits(32, 32);
-    CPICT_INFO page = pageOf(bits);
+    CPICT_INFO page = dictbuild::bitPicture(bits);
     const Rect r{0, 0, 31, 31};
     Recg* reading = nullptr;
     EXPECT_EQ(recogOneBoxEnglish(&page, &r, nullptr, &reading), 1);
@@ -286,7 +276,7 @@ const std::vector<std::uint16_t> kLinux{0x826B, 0x8289, 0x828E, 0x8295, 0x8298};
 TEST_F(RenderedWords, ARunIsReadAsFullWidthLettersInPageCoordinates) {
   Rect ink;
   BitImage bits = render("Linux", &ink);
-  CPICT_INFO page = pageOf(bits);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
   Recg* reading = nullptr;
   ASSERT_EQ(recogOneBoxEnglish(&page, &ink, nullptr, &reading), 1);
   EXPECT_EQ(firstCodes(reading), kLinux);
@@ -311,7 +301,7 @@ TEST_F(RenderedWords, ARotatedRunIsTurnedBackAndMarked) {
     for (int x = 0; x < flat.width; ++x)
       if (flat.black(x, y)) bits.set(flat.height - 1 - y, x, true);
   const Rect turned{flat.height - 1 - ink.y2, ink.x1, flat.height - 1 - ink.y1, ink.x2};
-  CPICT_INFO page = pageOf(bits);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
   Recg* reading = nullptr;
   ASSERT_EQ(vrecogOneBoxEnglish(&page, &turned, nullptr, &reading), 1);
   EXPECT_EQ(firstCodes(reading), kLinux);
@@ -329,7 +319,7 @@ TEST_F(RenderedWords, ARotatedRunIsTurnedBackAndMarked) {
 TEST_F(RenderedWords, AFieldGetsWordSpacesAndLineFeeds) {
   Rect ink;
   BitImage bits = render("free software", &ink);
-  CPICT_INFO page = pageOf(bits);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
   Fld field{};
   TextLine* line = createTextLine(&field.lines);
   ASSERT_NE(line, nullptr);
@@ -361,7 +351,7 @@ std::vector<std::vector<int>> boxesOf(const Recg* list) {
 TEST_F(RenderedWords, AStartAtFirstUseReadsAsAStartAtTheOpen) {
   Rect ink;
   BitImage bits = render("Linux 2.6", &ink);
-  CPICT_INFO page = pageOf(bits);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
   Recg* atOpen = nullptr;
   ASSERT_EQ(recogOneBoxEnglish(&page, &ink, nullptr, &atOpen), 1);
   ASSERT_EQ(openEnglishRecogDicAtFirstUse(writeMap(dir_, kMap).c_str(), nullptr, 0, "", "", nullptr), kEnglishOk);
@@ -376,7 +366,7 @@ TEST_F(RenderedWords, AStartAtFirstUseReadsAsAStartAtTheOpen) {
 TEST_F(RenderedWords, OneLetterIsReadIntoItsBox) {
   Rect ink;
   BitImage bits = render("Q", &ink);
-  CPICT_INFO page = pageOf(bits);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
   Recg box{};
   box.x1 = ink.x1, box.y1 = ink.y1, box.x2 = ink.x2, box.y2 = ink.y2;
   ASSERT_EQ(recognizeEnglishChar(&page, &box, nullptr), 1);

@@ -8,22 +8,12 @@
 #include <cstdlib>
 
 #include "platform/imageio/imageio.h"
+#include "platform/imageio/tests/test_pictures.h"
 
 namespace quvel::icorrect {
 namespace {
 
-struct Picture {
-  CPICT_INFO p{};
-  Picture(int width, int height, int bits) {
-    InitCPictInfo(&p);
-    p.width = width;
-    p.height = height;
-    p.bitsPerPixel = static_cast<std::int16_t>(bits);
-    EXPECT_EQ(CreateNewImageToCPictInfo(&p), kImgOk);
-  }
-  ~Picture() { ClearCPictInfo(&p); }
-  std::uint8_t* at(int x, int y) { return p.pixels + y * p.bytesPerRow + x * 3; }
-};
+using Picture = imgtest::Pict;
 
 // Dark blocks on light paper (grey in all three components); `motion`
 // pixels of horizontal shake averaged in.

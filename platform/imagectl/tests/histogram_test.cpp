@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "platform/imageio/imageio.h"
+#include "platform/imageio/tests/test_pictures.h"
 
 namespace quvel::imagectl {
 namespace {
 
-struct Picture {
-  CPICT_INFO p{};
-  Picture(int width, int height, int bits) {
-    InitCPictInfo(&p);
-    p.width = width;
-    p.height = height;
-    p.bitsPerPixel = static_cast<std::int16_t>(bits);
-    EXPECT_EQ(CreateNewImageToCPictInfo(&p), kImgOk);
-  }
-  ~Picture() { ClearCPictInfo(&p); }
-  std::uint8_t* at(int x, int y) { return p.pixels + y * p.bytesPerRow + x * p.bitsPerPixel / 8; }
-};
+using Picture = imgtest::Pict;
 
 TEST(Histogram, ColourChannelsAndLuminanceOfEachDepth) {
   Picture colour(3, 2, 24);

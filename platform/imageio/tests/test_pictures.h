@@ -17,12 +17,21 @@ namespace imgtest {
 struct Pict {
   CPICT_INFO p;
   Pict() { InitCPictInfo(&p); }
+  // A blank picture of the size and depth given.
+  Pict(int width, int height, int bits) : Pict() {
+    p.width = width;
+    p.height = height;
+    p.bitsPerPixel = static_cast<std::int16_t>(bits);
+    EXPECT_EQ(CreateNewImageToCPictInfo(&p), kImgOk);
+  }
   ~Pict() { ClearCPictInfo(&p); }
   Pict(const Pict&) = delete;
   Pict& operator=(const Pict&) = delete;
   CPICT_INFO* operator->() { return &p; }
   CPICT_INFO* get() { return &p; }
   const CPICT_INFO* get() const { return &p; }
+  // The byte that holds pixel (x, y); its first component from 8 bits up.
+  std::uint8_t* at(int x, int y) { return p.pixels + std::ptrdiff_t(y) * p.bytesPerRow + x * p.bitsPerPixel / 8; }
 };
 
 // Pixel value: 1 = black for 1 bit, the index for 4 bits, the level for

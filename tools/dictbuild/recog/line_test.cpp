@@ -69,15 +69,6 @@ struct DrawnLine {
   bool vertical = false;
 };
 
-void setImage(DrawnLine& d) {
-  d.image.pixels = d.text.bits.bits.data();
-  d.image.width = d.text.bits.width;
-  d.image.height = d.text.bits.height;
-  d.image.bytesPerRow = d.text.bits.bytesPerRow;
-  d.image.bitsPerPixel = 1;
-  d.image.xResolution = d.image.yResolution = d.image.workResolution = kDpi;
-}
-
 // Adds a character's ink box, united with the last box when they touch
 // along the line.
 void addInkBox(DrawnLine& d, const quvel::Rect& r, std::vector<int>& members) {
@@ -107,7 +98,7 @@ bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLi
     addInkBox(d, *c.ink, members);
   }
   if (d.boxes.empty()) return false;
-  setImage(d);
+  d.image = bitPicture(d.text.bits, kDpi);
   return true;
 }
 
@@ -177,7 +168,7 @@ bool drawVerticalLine(FontFace& face, const LineCodes& codes, std::size_t index,
     top += p.bits.height;
   }
   if (d.boxes.empty()) return false;
-  setImage(d);
+  d.image = bitPicture(d.text.bits, kDpi);
   return true;
 }
 
