@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"
@@ -281,10 +282,7 @@ int compareEnglishReadingV(const TextLine* line, Recg* reading, Recg* runStart, 
 }
 
 void copyRecgReading(const Recg* from, Recg* to) {
-  to->x1 = from->x1;
-  to->y1 = from->y1;
-  to->x2 = from->x2;
-  to->y2 = from->y2;
+  dorvane::copyCorners(*to, *from);
   const int n = std::clamp<int>(from->candidateCount, 0, kRecgCandidates);
   std::copy_n(from->codes, n, to->codes);
   std::copy_n(from->distances, n, to->distances);

@@ -136,6 +136,12 @@ Keisen* createKeisen(Keisen** list) {
   return listAppendNew(list, NoInit{}, NoInit{});
 }
 
+Keisen* appendKeisenCopy(Keisen** list, const Keisen& line) {
+  Keisen* copy = createKeisen(list);
+  if (copy != nullptr) copyRecordData(copy, line);
+  return copy;
+}
+
 Keisen* freeKeisenBp(Keisen* node) { return listFreeNode(node, freeKeisen); }
 
 void freeKeisenList(Keisen** list) { listFreeAll(list, freeKeisen); }

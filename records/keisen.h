@@ -52,6 +52,10 @@ QUVEL_C_EXPORT void freeKeisen(Keisen* node);
 // and returns it; null when out of memory, and then nothing was linked.
 QUVEL_C_EXPORT Keisen* createKeisen(Keisen** list);
 
+// Appends a copy of `line` (its ends, attribute and flag) to *list as
+// createKeisen does; the copy's links are its own. Null when out of memory.
+QUVEL_C_EXPORT Keisen* appendKeisenCopy(Keisen** list, const Keisen& line);
+
 // Unlinks and frees a node; returns its predecessor so that a walk goes on
 // with the predecessor's next. Null gives null.
 QUVEL_C_EXPORT Keisen* freeKeisenBp(Keisen* node);

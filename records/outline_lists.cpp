@@ -1,3 +1,4 @@
+#include "records/box_corners.h"
 #include "records/outline_lists.h"
 
 #include <utility>
@@ -142,10 +143,7 @@ int copyOutlineList(const Outline* list, Outline** output) {
   for (const Outline* node : listNodes(list)) {
     Outline* copy = createOutline(output);
     if (copy == nullptr) return kComponentNoMemory;
-    copy->x1 = node->x1;
-    copy->y1 = node->y1;
-    copy->x2 = node->x2;
-    copy->y2 = node->y2;
+    copyCorners(*copy, *node);
     copy->kind = node->kind;
     copy->mark = node->mark;
     copy->pixelCount = node->pixelCount;

@@ -1,3 +1,4 @@
+#include "records/box_corners.h"
 #include "records/text_line_list.h"
 
 #include <algorithm>
@@ -66,10 +67,7 @@ int fitTextLineRect(TextLine* line) {
     return kRecordOk;
   }
   const Recg* first = line->recg->next;
-  line->x1 = first->x1;
-  line->y1 = first->y1;
-  line->x2 = first->x2;
-  line->y2 = first->y2;
+  copyCorners(*line, *first);
   for (const Recg* box : listNodes(line->recg)) {
     line->x1 = std::min(line->x1, box->x1);
     line->y1 = std::min(line->y1, box->y1);

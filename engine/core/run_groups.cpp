@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "engine/core/component_scan.h"
 #include "engine/core/components.h"
@@ -51,10 +52,7 @@ class RunGroupPolicy {
     }
     auto* group = static_cast<RunGroup*>(std::calloc(1, sizeof(RunGroup)));
     if (group == nullptr) return kComponentNoMemory;
-    group->x1 = c->x1;
-    group->y1 = c->y1;
-    group->x2 = c->x2;
-    group->y2 = c->y2;
+    dorvane::copyCorners(*group, *c);
     group->runs = c->firstRun;
     c->firstRun = c->lastRun = nullptr;
     dorvane::listLinkBefore(*list_, group);

@@ -12,6 +12,7 @@
 #include "engine/frame/page_state.h"
 #include "engine/layout/rules/keisen_detection.h"
 #include "engine/layout/pipeline/layout_main.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "records/keisen_exchange.h"
 #include "records/record_layouts.h"
@@ -102,14 +103,7 @@ bool keepLinesOutside(const Keisen* list, const quvel::Rect& region, Keisen** ke
   for (const Keisen* k : listNodes(const_cast<Keisen*>(list))) {
     quvel::Rect overlap;
     if (k->flag != kValidLine || quvel::intersectRect(overlap, lineBox(*k), region)) continue;
-    Keisen* copy = createKeisen(kept);
-    if (copy == nullptr) return false;
-    copy->x1 = k->x1;
-    copy->x2 = k->x2;
-    copy->y1 = k->y1;
-    copy->y2 = k->y2;
-    copy->flag = k->flag;
-    copy->attribute = k->attribute;
+    if (appendKeisenCopy(kept, *k) == nullptr) return false;
   }
   return true;
 }
@@ -172,10 +166,7 @@ int SaveNativeKeisenData(quvel::GHandle block, int count) {
     if (d.x1 < 0 || (d.orientation != kKeisenHorizontal && d.orientation != kKeisenVertical)) continue;
     Keisen* k = createKeisen(d.orientation == kKeisenHorizontal ? &lines.horizontal : &lines.vertical);
     if (k == nullptr) return kEngineNoMemory;
-    k->x1 = d.x1;
-    k->y1 = d.y1;
-    k->x2 = d.x2;
-    k->y2 = d.y2;
+    dorvane::copyCorners(*k, d);
     k->flag = d.flag;
     k->attribute = d.attribute;
   }

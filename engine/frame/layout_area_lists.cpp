@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/record_lists.h"
 #include "platform/base/rect.h"
@@ -101,10 +102,7 @@ void prepareAreaAttributes(AreaAttributes& attr, const CharKindData* charKindDat
 Fld* appendRectFld(Fld** list, const Fld& from) {
   Fld* field = createFld(list);
   if (field == nullptr) return nullptr;
-  field->x1 = from.x1;
-  field->y1 = from.y1;
-  field->x2 = from.x2;
-  field->y2 = from.y2;
+  copyCorners(*field, from);
   return field;
 }
 
@@ -167,10 +165,7 @@ void takeEnclosingAutoRect(Fld* field, const Fld* areas) {
   for (const Fld* area : listNodes(const_cast<Fld*>(areas))) {
     if (area->attr.code != kAreaCodeAuto) continue;
     if (area->x1 < field->x1 && field->x2 < area->x2 && area->y1 < field->y1 && field->y2 < area->y2) {
-      field->x1 = area->x1;
-      field->y1 = area->y1;
-      field->x2 = area->x2;
-      field->y2 = area->y2;
+      copyCorners(*field, *area);
       return;
     }
   }

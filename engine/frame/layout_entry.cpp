@@ -27,6 +27,7 @@
 #include "engine/layout/pipeline/pipeline_trials.h"
 #include "engine/layout/segmentation/one_line_fields.h"
 #include "engine/templates/template_names.h"
+#include "records/box_corners.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -245,10 +246,7 @@ int PageLayoutRun::makeWorkingArea(const Fld* area, Fld** list) {
   for (const Recg* box : listNodes(area->recg)) {
     Recg* copy = createRecg(&work->recg);
     if (copy == nullptr) return kRecordNoMemory;
-    copy->x1 = box->x1;
-    copy->y1 = box->y1;
-    copy->x2 = box->x2;
-    copy->y2 = box->y2;
+    copyCorners(*copy, *box);
   }
   for (const Fld* child : listNodes(area->children)) {
     if (appendRectFld(&work->children, *child) == nullptr) return kRecordNoMemory;

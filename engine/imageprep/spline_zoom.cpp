@@ -7,6 +7,7 @@
 #include "engine/imageprep/imageprep_results.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/imageio/imageio.h"
+#include "records/box_corners.h"
 
 using dorvane::imageprep::kNoMemory;
 
@@ -103,10 +104,7 @@ int followByteContour(FramedBytes& b, Contour** list, std::int32_t r, std::int32
     freeContourPointList(&chain);
     return outOfMemory("OUTBORDER malloc error !!!\n");
   }
-  c->x1 = box.x1;
-  c->y1 = box.y1;
-  c->x2 = box.x2;
-  c->y2 = box.y2;
+  dorvane::copyCorners(*c, box);
   c->startX = su - 1;
   c->startY = sr - 1;
   c->pointCount = count;

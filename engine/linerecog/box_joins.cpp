@@ -5,6 +5,7 @@
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/recg_results.h"
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 
 int recognizeJoin(const RecognitionPort& recognition, Recg* work, const Recg* first, const Recg* last,
@@ -17,10 +18,7 @@ int recognizeJoin(const RecognitionPort& recognition, Recg* work, const Recg* fi
 Recg* groupBoxes(const Recg& joined, Recg* first, Recg* last, const Recg* head) {
   Recg* group = allocRecg();
   if (group == nullptr) return nullptr;
-  group->x1 = joined.x1;
-  group->y1 = joined.y1;
-  group->x2 = joined.x2;
-  group->y2 = joined.y2;
+  dorvane::copyCorners(*group, joined);
   copyRecgRezult(&joined, group);
   group->segKind = kSegRing;
 

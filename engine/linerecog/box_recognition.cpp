@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/linerecog/recg_results.h"
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 
 namespace {
@@ -57,10 +58,7 @@ int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* ima
     freeRecgList(cache);
     return kBoxCacheNoMemory;
   }
-  entry->x1 = box->x1;
-  entry->y1 = box->y1;
-  entry->x2 = box->x2;
-  entry->y2 = box->y2;
+  dorvane::copyCorners(*entry, *box);
   copyRecgRezult(box, entry);
   return kBoxRecognized;
 }

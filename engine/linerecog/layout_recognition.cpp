@@ -7,6 +7,7 @@
 #include "engine/core/set_one_field.h"
 #include "engine/layout/segmentation/fixed_char_areas.h"
 #include "engine/linerecog/field_recognition.h"
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/record_lists.h"
@@ -40,10 +41,7 @@ struct LayoutRequest {
 int appendLineFld(Fld** list, const Fld& from, TextLine& line, std::int32_t number) {
   Fld* f = createFld(list);
   if (f == nullptr) return kNoMemory;
-  f->x1 = line.x1;
-  f->y1 = line.y1;
-  f->x2 = line.x2;
-  f->y2 = line.y2;
+  dorvane::copyCorners(*f, line);
   f->fieldNo = number;
   f->column = -1;
   f->attr = from.attr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 
 void resetHighKinds(Recg* list) {
@@ -48,10 +49,7 @@ bool isThinShape(std::uint16_t code) {
 }
 
 void unionRect(Recg* box, const Recg* first, const Recg* last) {
-  box->x1 = first->x1;
-  box->y1 = first->y1;
-  box->x2 = first->x2;
-  box->y2 = first->y2;
+  dorvane::copyCorners(*box, *first);
   for (const Recg* p = first; p != last;) {
     p = p->next;
     box->x1 = std::min(box->x1, p->x1);

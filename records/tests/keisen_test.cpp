@@ -70,6 +70,27 @@ TEST(Keisen, CreateCountAndFree) {
   freeKeisenList(&list);
 }
 
+TEST(Keisen, AppendedCopyKeepsTheLineButHasItsOwnLinks) {
+  NoLeaks noLeaks;
+  Keisen* source = makeLines({{1, 2, 30, 4}});
+  source->next->attribute = kKeisenAdded;
+  source->next->flag = 7;
+  Keisen* copies = makeLines({{0, 0, 5, 0}});
+  Keisen* copy = appendKeisenCopy(&copies, *source->next);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(linesWithFlags(copies), (std::vector<LineWithFlag>{{{0, 0, 5, 0}, kKeisenFound, 0},
+                                                               {{1, 2, 30, 4}, kKeisenAdded, 7}}));
+  EXPECT_EQ(copy->next, copies);
+  EXPECT_EQ(numberOfKeisen(source), 1);
+  {
+    quvel::alloc::FailNthAllocation fail(1);
+    EXPECT_EQ(appendKeisenCopy(&copies, *source->next), nullptr);
+  }
+  EXPECT_EQ(numberOfKeisen(copies), 2);
+  freeKeisenList(&source);
+  freeKeisenList(&copies);
+}
+
 TEST(Keisen, MoveAppendsInOrderAndFreesTheSource) {
   NoLeaks noLeaks;
   Keisen* destination = nullptr;

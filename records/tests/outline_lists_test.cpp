@@ -1,3 +1,4 @@
+#include "records/box_corners.h"
 #include "records/outline_lists.h"
 
 #include <gtest/gtest.h>
@@ -176,10 +177,7 @@ TEST(OutlineLists, DeleteByRectangleCentreAndField) {
   Fld* fields = nullptr;
   for (const quvel::Rect& r : {quvel::Rect{6, 0, 8, 8}, quvel::Rect{-3, -3, -2, -2}}) {
     Fld* f = createFld(&fields);
-    f->x1 = r.x1;
-    f->y1 = r.y1;
-    f->x2 = r.x2;
-    f->y2 = r.y2;
+    dorvane::copyCorners(*f, r);
   }
   deleteOutlineInFldList(fields, list);
   EXPECT_EQ(names(list), "A");

@@ -5,21 +5,17 @@
 // do.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "engine/frame/fixtures/recognition_page.h"
+#include "engine/frame/tests/started_engine.h"
 #include "engine/frame/page_state.h"
 #include "records/circular_list.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 
 // What the scan added to the page.
@@ -70,23 +66,12 @@ int fieldsOver(const quvel::Rect& r) {
   return n;
 }
 
-class BorderNoisePage : public ::testing::Test {
+class BorderNoisePage : public dorvane::test::StartedEngineTest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("QUVEL_DATA_DIR");
-    ASSERT_NE(data, nullptr) << "QUVEL_DATA_DIR is not set";
-    ASSERT_TRUE(fs::exists(fs::path(data) / "dict.version")) << "no generated dictionary set in " << data;
-    user_ = fs::temp_directory_path() / ("border-noise-page-" + std::to_string(::getpid()));
-    fs::create_directories(user_);
-    ASSERT_EQ(SetFolderPath(kFolderUserData, user_.c_str()), 0);
-    ShowMessage(0);
-    ASSERT_EQ(initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, 2), 1);
-  }
+  BorderNoisePage() : StartedEngineTest("border-noise-page") {}
   void TearDown() override {
     SetBorderNoiseRemove(1);
-    PostLayout();
-    std::error_code ignored;
-    fs::remove_all(user_, ignored);
+    StartedEngineTest::TearDown();
   }
 
   // Sets the page up and lays the whole page out. GetLayout's result.
@@ -102,8 +87,6 @@ class BorderNoisePage : public ::testing::Test {
     freeFldList(&areas);
     return result;
   }
-
-  fs::path user_;
 };
 
 TEST_F(BorderNoisePage, BandsAndHolesGiveNoFieldsWhileTheSwitchIsOn) {

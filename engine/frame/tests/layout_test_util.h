@@ -9,6 +9,7 @@
 
 #include "engine/core/fixtures/layout_main_function.h"
 #include "engine/frame/tests/frame_test_util.h"
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/record_lists.h"
 #include "platform/imageio/imageio.h"
@@ -47,10 +48,7 @@ inline int fakeLayoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO*, K
           freeLayoutFlds(flds);
           return -111;
         }
-        field->x1 = area->x1;
-        field->y1 = area->y1;
-        field->x2 = area->x2;
-        field->y2 = area->y2;
+        copyCorners(*field, *area);
         field->attr = area->attr;
         field->attr.kind = kFldKindText;
         field->attr.language = fake.language;

@@ -5,22 +5,19 @@
 // blurred 24-bit camera page.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/frame/page_context.h"
 #include "engine/frame/fixtures/recognition_page.h"
+#include "engine/frame/tests/started_engine.h"
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace rp = recognitionpage;
 
 constexpr int kMargin = 40;
@@ -84,24 +81,9 @@ double setUpAndRead(const CPICT_INFO& picture, const TextPage& t, int mode, int 
   return r == 0 ? readBoxes(t) : -1;
 }
 
-class SetUpPages : public ::testing::Test {
+class SetUpPages : public dorvane::test::StartedEngineTest {
  protected:
-  void SetUp() override {
-    const char* data = std::getenv("QUVEL_DATA_DIR");
-    ASSERT_NE(data, nullptr) << "QUVEL_DATA_DIR is not set";
-    ASSERT_TRUE(fs::exists(fs::path(data) / "dict.version")) << "no generated dictionary set in " << data;
-    user_ = fs::temp_directory_path() / ("setup-pages-" + std::to_string(::getpid()));
-    fs::create_directories(user_);
-    ASSERT_EQ(SetFolderPath(kFolderUserData, user_.c_str()), 0);
-    ShowMessage(0);
-    ASSERT_EQ(initLayoutParam(nullptr, nullptr, 0, nullptr, 0, 0, 2), 1);
-  }
-  void TearDown() override {
-    PostLayout();
-    std::error_code ignored;
-    fs::remove_all(user_, ignored);
-  }
-  fs::path user_;
+  SetUpPages() : StartedEngineTest("setup-pages") {}
 };
 
 TEST_F(SetUpPages, LineDrivenBinarisationReadsAnUnevenlyLitPageLikeTheCleanOne) {

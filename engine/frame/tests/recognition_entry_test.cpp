@@ -11,6 +11,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/linerecog/result_stream.h"
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
@@ -25,10 +26,7 @@ constexpr std::uint16_t kKana = 0x82A0;  // あ
 std::int16_t fakeDriver(const CPICT_INFO*, Fld* field, std::uint32_t, std::int32_t) {
   for (TextLine* line = field->lines->next; line != field->lines; line = line->next) {
     Recg* r = createRecg(&line->chosen);
-    r->x1 = line->x1;
-    r->y1 = line->y1;
-    r->x2 = line->x2;
-    r->y2 = line->y2;
+    dorvane::copyCorners(*r, *line);
     r->codes[0] = kKana;
     r->distances[0] = 500;
     r->candidateCount = 1;

@@ -7,6 +7,7 @@
 
 #include "engine/imageprep/layout_measures.h"
 #include "engine/imageprep/gray_binarize.h"
+#include "records/box_corners.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/text_line_list.h"
@@ -40,10 +41,7 @@ bool addField(Fld** list, std::uint8_t kind, const std::vector<quvel::Rect>& lin
   for (const quvel::Rect& r : lines) {
     TextLine* line = createTextLine(&f->lines);
     if (line == nullptr) return false;
-    line->x1 = r.x1;
-    line->y1 = r.y1;
-    line->x2 = r.x2;
-    line->y2 = r.y2;
+    dorvane::copyCorners(*line, r);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/layout/measures/layout_results.h"
+#include "records/box_corners.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
@@ -183,10 +184,7 @@ int layoutRunAsArea(const PageContext& page, LayoutFlds* out, const quvel::Rect&
   *out = LayoutFlds{};
   Fld* area = createFld(&out->list[kLayoutAreas]);
   if (area == nullptr) return kNoMemory;
-  area->x1 = rect.x1;
-  area->y1 = rect.y1;
-  area->x2 = rect.x2;
-  area->y2 = rect.y2;
+  dorvane::copyCorners(*area, rect);
   area->column = -1;
   area->attr = attributes;
   area->attr.code = kAreaCodeTextOnly;

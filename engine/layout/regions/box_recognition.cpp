@@ -1,5 +1,6 @@
 #include "engine/layout/regions/box_recognition.h"
 #include "engine/layout/measures/layout_results.h"
+#include "records/box_corners.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,10 +40,7 @@ std::int16_t recognizeBoxByMode(const RecognitionPort& recognition, const CPICT_
 int recognizeComponentTwice(Recg& box, const LayoutState& state, const CPICT_INFO* image, const Outline& component) {
   const RecognitionPort& recognition = recognitionOf(state);
   initRecg(&box);
-  box.x1 = component.x1;
-  box.y1 = component.y1;
-  box.x2 = component.x2;
-  box.y2 = component.y2;
+  dorvane::copyCorners(box, component);
   recognition.setMixedGrade(state.attrs.mixedRatio);
   if (recognition.setCharKind(state.attrs.charKindMask, state.attrs.charKindMask2) < 1) return kNoMemory;
   if (recognition.setCharZoom(2) < 1) return kNoMemory;

@@ -7,6 +7,7 @@
 #include "engine/layout/measures/char_model_statistics.h"
 #include "engine/layout/regions/region_classifier.h"
 #include "engine/layout/regions/result_cleanup.h"
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 
 namespace {
@@ -213,10 +214,7 @@ int mergeInto(Fld* list, Fld* p, const Sizes& z) {
     if (t == p || !(t->attr.kind == kFldKindText || isPictureKind(t->attr.kind))) continue;
     if (liesInside(rectOf(*t), merged)) t = freeFldBp(t);
   }
-  p->x1 = merged.x1;
-  p->y1 = merged.y1;
-  p->x2 = merged.x2;
-  p->y2 = merged.y2;
+  dorvane::copyCorners(*p, merged);
   return 1;
 }
 

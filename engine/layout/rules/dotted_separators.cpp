@@ -10,6 +10,7 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/layout_units.h"
 #include "engine/layout/measures/outline_box.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
@@ -51,10 +52,7 @@ constexpr ChainAxis kAlongY{&Outline::y1, &Outline::y2, &Outline::x1, &Outline::
                             qsortOutlineByYThenX, sortOutlineByX, &LayoutState::charHeight};
 
 void copyBox(Outline& to, const Outline& from) {
-  to.x1 = from.x1;
-  to.y1 = from.y1;
-  to.x2 = from.x2;
-  to.y2 = from.y2;
+  dorvane::copyCorners(to, from);
 }
 
 bool isMember(const Outline& dot, const Outline& chain) { return dot.mark != 0 && outlineInside(dot, chain); }
@@ -339,10 +337,7 @@ int makeDottedSeparatorFlds(const Outline* chains, Fld** separators, const Layou
     if (field == nullptr) return kNoMemory;
     Outline line = *c;
     collapseToLine(line);
-    field->x1 = line.x1;
-    field->y1 = line.y1;
-    field->x2 = line.x2;
-    field->y2 = line.y2;
+    dorvane::copyCorners(*field, line);
     field->attr = state.origAttrs;
     field->attr.kind = kDottedSeparatorFlags;
     field->laidOut = c->kind == kDottedChainH ? 1 : 2;

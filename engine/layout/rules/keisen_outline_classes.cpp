@@ -10,6 +10,7 @@
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/picture_profiles.h"
 #include "engine/layout/regions/region_classifier.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
 
@@ -114,10 +115,7 @@ int firstPass(LayoutState& s, const ClassSizes& z) {
 bool appendBox(Outline** list, const Outline& u, std::int16_t kind, std::int16_t mark, std::int32_t pixels) {
   Outline* o = createOutline(list);
   if (o == nullptr) return false;
-  o->x1 = u.x1;
-  o->y1 = u.y1;
-  o->x2 = u.x2;
-  o->y2 = u.y2;
+  dorvane::copyCorners(*o, u);
   o->kind = kind;
   o->mark = mark;
   o->pixelCount = pixels;

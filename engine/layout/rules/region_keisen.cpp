@@ -11,6 +11,7 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/layout_units.h"
 #include "engine/layout/measures/outline_box.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
@@ -56,14 +57,7 @@ int addSeparatorList(const Fld* separators, bool vertical, LayoutState& state) {
 
 int copyKeisenList(const Keisen* source, Keisen** copy) {
   for (const Keisen* k = source != nullptr ? source->next : nullptr; k != nullptr && k != source; k = k->next) {
-    Keisen* c = createKeisen(copy);
-    if (c == nullptr) return kNoMemory;
-    c->x1 = k->x1;
-    c->y1 = k->y1;
-    c->x2 = k->x2;
-    c->y2 = k->y2;
-    c->attribute = k->attribute;
-    c->flag = k->flag;
+    if (appendKeisenCopy(copy, *k) == nullptr) return kNoMemory;
   }
   return kOk;
 }
@@ -101,10 +95,7 @@ int makeSeparatorList(Keisen* list, bool vertical, Fld** separators, const Layou
       failed = true;
       return;
     }
-    f->x1 = k.x1;
-    f->y1 = k.y1;
-    f->x2 = k.x2;
-    f->y2 = k.y2;
+    dorvane::copyCorners(*f, k);
     f->fieldNo = ++number;
     f->column = -1;
     f->attr = state.origAttrs;

@@ -16,6 +16,7 @@
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/region_classifier.h"
 #include "engine/layout/rules/region_keisen.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
@@ -54,10 +55,7 @@ int removeLinesInRect(const quvel::Rect& rect, std::int16_t height, LayoutState&
   }
   Fld* field = createFld(&out.list[kLayoutExtra]);
   if (field == nullptr) return kNoMemory;
-  field->x1 = rect.x1;
-  field->y1 = rect.y1;
-  field->x2 = rect.x2;
-  field->y2 = rect.y2;
+  dorvane::copyCorners(*field, rect);
   return kOk;
 }
 
@@ -200,10 +198,7 @@ int markUnderlinedEuropean(KeisenLists& pair, LayoutState& state) {
     line->flag = 0;
     Outline* o = createOutline(&state.outlines);
     if (o == nullptr) return kNoMemory;
-    o->x1 = p->x1;
-    o->y1 = p->y1;
-    o->x2 = p->x2;
-    o->y2 = p->y2;
+    dorvane::copyCorners(*o, *p);
     o->mark = kUnderlinedMark;
     p = freeOutlineBp(p);
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/components.h"
+#include "records/box_corners.h"
 #include "records/tests/record_test_util.h"
 #include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/measures/layout_state.h"
@@ -17,10 +18,7 @@ Outline* makeOutlines(const std::vector<quvel::Rect>& boxes, std::vector<Outline
   freeOutlineBp(createOutline(&list));
   for (const quvel::Rect& b : boxes) {
     Outline* o = createOutline(&list);
-    o->x1 = b.x1;
-    o->y1 = b.y1;
-    o->x2 = b.x2;
-    o->y2 = b.y2;
+    dorvane::copyCorners(*o, b);
     if (nodes != nullptr) nodes->push_back(o);
   }
   return list;

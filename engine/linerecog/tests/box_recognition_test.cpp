@@ -6,6 +6,7 @@
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "engine/layout/regions/box_recognition.h"
 #include "engine/linerecog/recg_results.h"
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
 
@@ -20,10 +21,7 @@ constexpr quvel::Rect kRect{10, 5, 49, 44};
 
 Recg workBox(const quvel::Rect& r) {
   Recg box{};
-  box.x1 = r.x1;
-  box.y1 = r.y1;
-  box.x2 = r.x2;
-  box.y2 = r.y2;
+  dorvane::copyCorners(box, r);
   return box;
 }
 

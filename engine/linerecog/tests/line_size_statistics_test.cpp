@@ -4,12 +4,15 @@
 
 #include <vector>
 
+#include "engine/linerecog/fixtures/recognised_lines.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "engine/linerecog/fixtures/test_lines.h"
 #include "platform/brennick/brennick.h"
 
 namespace {
 
+using dorvane::testing::addRecognisedLine;
+using dorvane::testing::BoxSpec;
 using dorvane::testing::ScriptedAnswer;
 using dorvane::testing::TestField;
 using dorvane::testing::writeScriptedAnswer;
@@ -23,36 +26,11 @@ constexpr std::uint16_t kHiraA = 0x82A0;
 constexpr std::uint16_t kLatinA = 0x8260;
 constexpr std::uint16_t kBar = 0x815B;
 
-struct BoxSpec {
-  quvel::Rect rect;
-  std::uint16_t code;
-  std::uint16_t distance;
-};
-
-// A line of recognised boxes; the line's rectangle is the union of the boxes
-// unless given.
-TextLine* addRecognisedLine(TestField& field, const std::vector<BoxSpec>& boxes, quvel::Rect rect = {}) {
-  if (rect == quvel::Rect{}) {
-    rect = boxes.front().rect;
-    for (const BoxSpec& b : boxes) {
-      rect.x1 = std::min(rect.x1, b.rect.x1), rect.y1 = std::min(rect.y1, b.rect.y1);
-      rect.x2 = std::max(rect.x2, b.rect.x2), rect.y2 = std::max(rect.y2, b.rect.y2);
-    }
-  }
-  TextLine* line = field.addLine(rect, {});
-  for (const BoxSpec& b : boxes) {
-    ScriptedAnswer a;
-    a.candidates = {{b.code, b.distance}};
-    writeScriptedAnswer(a, dorvane::testing::addBox(line, b.rect));
-  }
-  return line;
-}
-
 // n boxes of w x h side by side with a gap of `gap` white pixels, all read
 // as `code` at `distance`.
 std::vector<BoxSpec> row(int n, int w, int h, int gap, std::uint16_t code, std::uint16_t distance) {
   std::vector<BoxSpec> out;
-  for (int i = 0; i < n; ++i) out.push_back({{i * (w + gap), 0, i * (w + gap) + w - 1, h - 1}, code, distance});
+  for (int i = 0; i < n; ++i) out.push_back({{i * (w + gap), 0, i * (w + gap) + w - 1, h - 1}, code, distance, 0});
   return out;
 }
 
@@ -85,10 +63,10 @@ TEST(StableBox, ExaminesCandidatesUpToTheCut) {
 TEST(MeasureLine, OneBoxLine) {
   // 31 x 41: horizontally the gap is half the width, vertically the height.
   TestField field;
-  TextLine* h = addRecognisedLine(field, {{{0, 0, 30, 40}, kKan, 500}});
+  TextLine* h = addRecognisedLine(field, {{{0, 0, 30, 40}, kKan, 500, 0}});
   EXPECT_EQ(measureLineH(h, nullptr, nullptr), 1);
   expectSizes(h, 31, 41, 15, 46, "horizontal");
-  TextLine* v = addRecognisedLine(field, {{{0, 0, 30, 40}, kKan, 500}});
+  TextLine* v = addRecognisedLine(field, {{{0, 0, 30, 40}, kKan, 500, 0}});
   EXPECT_EQ(measureLineV(v, nullptr, nullptr), 1);
   expectSizes(v, 31, 41, 41, 82, "vertical");
   for (const TextLine* line : {h, v}) {
@@ -200,7 +178,7 @@ TEST(MeasureLineH, EmptyAndNullLines) {
 // A column of n boxes w x h one under the other, `gap` white rows apart.
 std::vector<BoxSpec> column(int n, int w, int h, int gap, std::uint16_t code, std::uint16_t distance) {
   std::vector<BoxSpec> out;
-  for (int i = 0; i < n; ++i) out.push_back({{0, i * (h + gap), w - 1, i * (h + gap) + h - 1}, code, distance});
+  for (int i = 0; i < n; ++i) out.push_back({{0, i * (h + gap), w - 1, i * (h + gap) + h - 1}, code, distance, 0});
   return out;
 }
 

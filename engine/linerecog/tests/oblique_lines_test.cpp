@@ -12,6 +12,7 @@
 #include "engine/core/bit_rows.h"
 #include "engine/core/fixtures/layout_main_function.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
@@ -282,10 +283,7 @@ class ObliquePass : public Oblique {
     f->attr.kind = kFldKindText;
     TextLine* line = createTextLine(&f->lines);
     const TextLine& source = page.line();
-    line->x1 = source.x1;
-    line->y1 = source.y1;
-    line->x2 = source.x2;
-    line->y2 = source.y2;
+    dorvane::copyCorners(*line, source);
     for (int i = 0; i < 12; ++i) addBox(line, 0x82A0, 900);
     return f;
   }

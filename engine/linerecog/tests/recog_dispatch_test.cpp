@@ -25,6 +25,7 @@
 #include "platform/brennick/common_state.h"
 #include "platform/chinese/chinese_readers.h"
 #include "platform/ui/headless_ui.h"
+#include "records/box_corners.h"
 
 using namespace linerecog::test;
 
@@ -45,10 +46,7 @@ struct FakeDriver {
       freeRecgList(&line->chosen);
       for (std::uint16_t code : codes) {
         Recg* r = createRecg(&line->chosen);
-        r->x1 = line->x1;
-        r->y1 = line->y1;
-        r->x2 = line->x2;
-        r->y2 = line->y2;
+        dorvane::copyCorners(*r, *line);
         r->codes[0] = code;
         r->distances[0] = 500;
         r->candidateCount = 1;
