@@ -98,10 +98,6 @@ function read_table(   line, name, rest, n, a, i, e, lineno) {
     name = trim(substr(line, 1, i - 1))
     rest = substr(line, i + 1)
     n = split(rest, a, /[ \t]+/)
-    if (name == "<pending services>") {
-      for (i = 1; i <= n; i++) if (a[i] != "") PENDING[a[i]] = lineno
-      continue
-    }
     if (name == "<Qt>") {
       if (have_qt) { fail("line " lineno ": a second <Qt> row"); return }
       have_qt = 1
@@ -441,8 +437,6 @@ function may_call(row, srcfolder, name, regfile,   na, a, i, d) {
 
 function check_tables(   i, f, r, u, srcdir, row, srcfolder, nc, cs, k, name) {
   for (i = 1; i <= nfiles; i++) if (FILES[i] in TABLEINCL) scan_table_file(FILES[i])
-  for (name in PENDING) if (!(name in MEMBERFILE))
-    report(tablename ":" PENDING[name] ": <pending services> names " name ", which no table holds: delete it")
   for (u = 1; u <= NUSES; u++) {
     f = USEFILE[u]
     srcdir = dir_of(f)
@@ -455,7 +449,6 @@ function check_tables(   i, f, r, u, srcdir, row, srcfolder, nc, cs, k, name) {
       nc = split(substr(REGCALLEES[r], 2), cs, SUBSEP)
       for (k = 1; k <= nc; k++) {
         if (may_call(row, srcfolder, cs[k], REGFILE[r])) continue
-        if (USEMEMBER[u] in PENDING) { pending_calls++; continue }
         report(f ":" USELINE[u] ": calls " USEMEMBER[u] " through the table of " MEMBERFILE[USEMEMBER[u]] \
                ", which " REGFILE[r] ":" REGLINE[r] " fills with " cs[k] " (folder " srcfolder \
                " may not depend on " CALLEEFOLDER ")")
@@ -478,11 +471,9 @@ BEGIN {
   close(list)
   faults = 0
   includes = 0
-  pending_calls = 0
   for (i = 1; i <= nfiles; i++) if (FILES[i] ~ /\.(h|hpp)$/) scan_header(FILES[i])
   for (i = 1; i <= nfiles; i++) check_file(FILES[i])
   check_tables()
-  if (pending_calls) printf "check-layering: %d calls through pending service entries\n", pending_calls
   printf "check-layering: %d files, %d project includes, ", nfiles, includes
   if (faults == 0) print "no violations"
   else printf "%d violation%s\n", faults, (faults == 1 ? "" : "s")
@@ -596,10 +587,6 @@ self_test() {
     "$self" "$@" >"$out" 2>&1 </dev/null || status=$?
   }
 
-  # The small trees hold none of this tree's pending service entries.
-  local full_table="$table"
-  grep -v '^<pending services>' "$full_table" >"$tmp/table.txt"
-  table="$tmp/table.txt"
 
   make_clean_tree "$tmp/clean"
   run "$tmp/out" --root "$tmp/clean" --table "$table"
@@ -650,26 +637,11 @@ engine/core/tally.cpp|int pages() { return services().countRegions(2); }|calls c
     esac
   done <<<"$plants"
 
-  # An entry named pending is counted, not failed; a pending name that no
-  # table holds is a fault.
-  rm -rf "$tmp/tree"
-  cp -r "$tmp/clean" "$tmp/tree"
-  printf '%s\n' 'int tally() { return services().drawPage(1); }' >>"$tmp/tree/engine/core/tally.cpp"
-  { cat "$table"; echo '<pending services>: drawPage'; } >"$tmp/pending-table.txt"
-  run "$tmp/out" --root "$tmp/tree" --table "$tmp/pending-table.txt"
-  expect "a call through a pending entry is counted" 0 "$status" "$tmp/out" "1 calls through pending service entries" \
-    "no violations"
-  { cat "$table"; echo '<pending services>: drawPage noSuchEntry'; } >"$tmp/pending-table.txt"
-  run "$tmp/out" --root "$tmp/clean" --table "$tmp/pending-table.txt"
-  expect "a pending name that no table holds fails" 1 "$status" "$tmp/out" \
-    "<pending services> names noSuchEntry, which no table holds: delete it" "1 violation"
-
   # A misspelt table entry stops the check rather than passing everything.
   sed 's#^engine/core: .*#engine/core: engine/recrods platform#' "$table" >"$tmp/bad-table.txt"
   run "$tmp/out" --root "$tmp/clean" --table "$tmp/bad-table.txt"
   expect "a misspelt table entry is an error" 2 "$status" "$tmp/out" "engine/recrods is no listed folder"
 
-  table="$full_table"
   # This tree, copied, with an engine header included by a platform header:
   # whatever the tree holds today, the copy has exactly one fault more.
   local repo copy="$tmp/copy" before after platform_h engine_h
