@@ -9,6 +9,7 @@
 
 #include "app/core/picture_holder.h"
 #include "app/imageview/auto_levels.h"
+#include "bench/a4_page.h"
 #include "bench/text_ink.h"
 #include "platform/imageio/imageio.h"
 
@@ -19,11 +20,7 @@ using benchpage::textInkAt;
 
 // Yellowish paper, brown ink, grain of up to 12 levels.
 void drawPage(CPICT_INFO& page) {
-  page.width = kWidth;
-  page.height = kHeight;
-  page.bitsPerPixel = 24;
-  page.xResolution = page.yResolution = page.workResolution = 300;
-  if (CreateNewImageToCPictInfo(&page) != kImgOk) std::abort();
+  if (!benchpage::createA4Page(page, 24)) std::abort();
   for (int y = 0; y < kHeight; ++y) {
     std::uint8_t* row = page.pixels + std::ptrdiff_t(y) * page.bytesPerRow;
     for (int x = 0; x < kWidth; ++x) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "bench/a4_page.h"
 #include "engine/layout/regions/dot_cluster_noise.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/outline_lists.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr int kWidth = 2480, kHeight = 3508;
+constexpr int kWidth = benchpage::kA4Width300, kHeight = benchpage::kA4Height300;
 constexpr int kColumns = 125, kRows = 200;  // 25,000 dots
 
 struct HalftonePage {
@@ -25,11 +27,7 @@ struct HalftonePage {
 
   HalftonePage() {
     InitCPictInfo(&picture);
-    picture.width = kWidth;
-    picture.height = kHeight;
-    picture.bitsPerPixel = 1;
-    picture.xResolution = picture.yResolution = picture.workResolution = 300;
-    CreateNewImageToCPictInfo(&picture);
+    if (!benchpage::createA4Page(picture, 1)) std::abort();
     std::vector<quvel::Rect> dots;
     std::uint32_t h = 2024;
     const auto jitter = [&h] {

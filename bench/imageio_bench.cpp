@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/a4_page.h"
 #include "bench/text_ink.h"
 #include "platform/imageio/imageio.h"
 
@@ -20,11 +21,7 @@ struct Page {
   CPICT_INFO p;
   Page(int bits) {
     InitCPictInfo(&p);
-    p.width = kWidth;
-    p.height = kHeight;
-    p.bitsPerPixel = static_cast<std::int16_t>(bits);
-    p.xResolution = p.yResolution = p.workResolution = 300;
-    if (CreateNewImageToCPictInfo(&p) != kImgOk) std::abort();
+    if (!benchpage::createA4Page(p, bits)) std::abort();
     for (int y = 0; y < kHeight; ++y) {
       std::uint8_t* row = p.pixels + std::ptrdiff_t(y) * p.bytesPerRow;
       for (int x = 0; x < kWidth; ++x) {

@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 
+#include "bench/a4_page.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/rules/keisen_detection.h"
 #include "engine/layout/rules/keisen_params.h"
@@ -26,11 +28,7 @@ struct FormPage {
   FormPage() {
     for (CPICT_INFO& p : record) InitCPictInfo(&p);
     CPICT_INFO& page = record[0];
-    page.width = pagetest::kA4Width;
-    page.height = pagetest::kA4Height;
-    page.bitsPerPixel = 1;
-    page.xResolution = page.yResolution = page.workResolution = 300;
-    CreateNewImageToCPictInfo(&page);
+    if (!benchpage::createA4Page(page, 1)) std::abort();
     const int right = kLeft + kColumns * kCellW + kRule - 1, bottom = kTop + kRows * kCellH + kRule - 1;
     for (int r = 0; r <= kRows; ++r) pagetest::fill(page, kLeft, kTop + r * kCellH, right, kTop + r * kCellH + kRule - 1);
     for (int c = 0; c <= kColumns; ++c) pagetest::fill(page, kLeft + c * kCellW, kTop, kLeft + c * kCellW + kRule - 1, bottom);

@@ -19,6 +19,7 @@
 #include "app/core/page_selection.h"
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/ocr_file.h"
+#include "bench/a4_page.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
@@ -30,8 +31,8 @@ using namespace quvel::app;
 
 constexpr int kPages = 100;
 constexpr int kCharacters = 2000;
-constexpr int kA4Width = 2480;
-constexpr int kA4Height = 3508;
+using benchpage::kA4Height300;
+using benchpage::kA4Width300;
 
 void writeBytes(const fs::path& path, std::size_t size, std::uint8_t seed) {
   std::vector<char> bytes(size);
@@ -43,12 +44,8 @@ void writeBytes(const fs::path& path, std::size_t size, std::uint8_t seed) {
 bool writePageImage(const std::string& path) {
   CPICT_INFO picture;
   InitCPictInfo(&picture);
-  picture.width = kA4Width;
-  picture.height = kA4Height;
-  picture.bitsPerPixel = 1;
-  picture.xResolution = picture.yResolution = 300;
-  if (CreateNewImageToCPictInfo(&picture) != kImgOk) return false;
-  for (int y = 200; y < kA4Height - 200; y += 60) {
+  if (!benchpage::createA4Page(picture, 1)) return false;
+  for (int y = 200; y < kA4Height300 - 200; y += 60) {
     for (int row = y; row < y + 30; ++row) {
       std::uint8_t* line = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.bytesPerRow;
       for (int x = 25; x < picture.bytesPerRow - 25; ++x) {
@@ -94,8 +91,8 @@ struct BenchPages {
       const std::string title = "page" + std::to_string(n);
       PageRecord record;
       record.dpi = 300;
-      record.width = kA4Width;
-      record.height = kA4Height;
+      record.width = kA4Width300;
+      record.height = kA4Height300;
       record.imagePath = (work / (title + ".tif")).string();
       const int id = host->pageList.AddPageCopy(record);
       if (n > 1) fs::copy_file(first, record.imagePath);

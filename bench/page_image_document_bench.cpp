@@ -17,6 +17,7 @@
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
 #include "app/imageview/fixtures/fake_image_doc_host.h"
+#include "bench/a4_page.h"
 #include "bench/engine_session.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 using namespace quvel;
 using namespace quvel::app;
 
-constexpr int kA4Width = 2480;
-constexpr int kA4Height = 3508;
+using benchpage::kA4Height300;
+using benchpage::kA4Width300;
 
 // A private folder with the page as "page.jpg" and a work folder, set as
 // folder slot 8 for the object's life.
@@ -41,16 +42,12 @@ class PageFolder {
     InitFolderSlots();
     SetFolderSlot(kSlotWorkFolder, (root_ / "work").string());
     PictureHolder page;
-    page.p.width = kA4Width;
-    page.p.height = kA4Height;
-    page.p.bitsPerPixel = 24;
-    page.p.xResolution = page.p.yResolution = page.p.workResolution = 300;
-    if (CreateNewImageToCPictInfo(&page.p) != kImgOk) return;
-    for (int y = 0; y < kA4Height; ++y) {
+    if (!benchpage::createA4Page(page.p, 24)) return;
+    for (int y = 0; y < kA4Height300; ++y) {
       std::uint8_t* row = page.p.pixels + static_cast<std::ptrdiff_t>(y) * page.p.bytesPerRow;
-      const bool ink = y > 200 && y < kA4Height - 200 && (y / 30) % 2 == 0;
-      for (int x = 0; x < kA4Width; ++x) {
-        const bool dark = ink && x > 200 && x < kA4Width - 200 && (x * 7 + y) % 5 != 0;
+      const bool ink = y > 200 && y < kA4Height300 - 200 && (y / 30) % 2 == 0;
+      for (int x = 0; x < kA4Width300; ++x) {
+        const bool dark = ink && x > 200 && x < kA4Width300 - 200 && (x * 7 + y) % 5 != 0;
         row[3 * x] = dark ? 40 : 235;
         row[3 * x + 1] = dark ? 30 : 245;
         row[3 * x + 2] = dark ? 90 : 250;

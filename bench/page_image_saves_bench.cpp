@@ -18,6 +18,7 @@
 #include "app/imageview/fixtures/fake_image_doc_host.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
+#include "bench/a4_page.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 using namespace quvel;
 using namespace quvel::app;
 
-constexpr int kA4Width = 2480;
-constexpr int kA4Height = 3508;
+using benchpage::kA4Height300;
+using benchpage::kA4Width300;
 constexpr int kPages = 20;
 
 // The saves never call the engine.
@@ -50,16 +51,12 @@ class NoEngine : public PageEngine {
 // with strokes, lines 60 pixels apart; the strokes move with `seed`.
 UniqueGHandle makePage(int seed) {
   PictureHolder page;
-  page.p.width = kA4Width;
-  page.p.height = kA4Height;
-  page.p.bitsPerPixel = 1;
-  page.p.xResolution = page.p.yResolution = page.p.workResolution = 300;
-  if (CreateNewImageToCPictInfo(&page.p) != kImgOk) return UniqueGHandle();
-  for (int y = 200; y < kA4Height - 200; ++y) {
+  if (!benchpage::createA4Page(page.p, 1)) return UniqueGHandle();
+  for (int y = 200; y < kA4Height300 - 200; ++y) {
     const int inLine = y % 60;
     if (inLine >= 40) continue;
     std::uint8_t* row = page.p.pixels + static_cast<std::ptrdiff_t>(y) * page.p.bytesPerRow;
-    for (int x = 200 / 8; x < (kA4Width - 200) / 8; ++x) {
+    for (int x = 200 / 8; x < (kA4Width300 - 200) / 8; ++x) {
       const int box = x / 5;  // five bytes a character box
       const int inBox = x % 5;
       const bool horizontal = (inLine + box + seed) % 13 < 3;
@@ -93,8 +90,8 @@ class PageListFolder {
       PageRecord r;
       r.id = static_cast<std::int16_t>(i);
       r.dpi = 300;
-      r.width = kA4Width;
-      r.height = kA4Height;
+      r.width = kA4Width300;
+      r.height = kA4Height300;
       r.imagePath = (root_ / "work" / ("p" + std::to_string(i) + ".tif")).string();
       r.sourcePath = r.imagePath;
       const UniqueGHandle page = makePage(i);

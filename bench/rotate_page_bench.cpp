@@ -25,6 +25,7 @@
 #include "app/imageview/image_commands.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
+#include "bench/a4_page.h"
 #include "bench/engine_session.h"
 #include "engine/frame/dorvane.h"
 #include "platform/imageio/imageio.h"
@@ -36,24 +37,20 @@ namespace fs = std::filesystem;
 using namespace quvel;
 using namespace quvel::app;
 
-constexpr int kA4Width = 2480;
-constexpr int kA4Height = 3508;
+using benchpage::kA4Height300;
+using benchpage::kA4Width300;
 
 // A page of text-like stripes 30 pixels apart of `bits` (1 or 24) per
 // pixel; a bitmap.
 UniqueGHandle stripedPage(int bits) {
   PictureHolder page;
-  page.p.width = kA4Width;
-  page.p.height = kA4Height;
-  page.p.bitsPerPixel = static_cast<std::int16_t>(bits);
-  page.p.xResolution = page.p.yResolution = page.p.workResolution = 300;
-  if (CreateNewImageToCPictInfo(&page.p) != kImgOk) return nullptr;
-  for (int y = 0; y < kA4Height; ++y) {
+  if (!benchpage::createA4Page(page.p, bits)) return nullptr;
+  for (int y = 0; y < kA4Height300; ++y) {
     std::uint8_t* row = page.p.pixels + static_cast<std::ptrdiff_t>(y) * page.p.bytesPerRow;
-    for (int x = 0; x < kA4Width; ++x) {
+    for (int x = 0; x < kA4Width300; ++x) {
       const int line = y;
-      const bool ink = line > 200 && line < kA4Height - 200 && (line / 30) % 2 == 0 && x > 200 &&
-                       x < kA4Width - 200 && (x / 24) % 5 != 4 && (x * 7 + y) % 5 != 0;
+      const bool ink = line > 200 && line < kA4Height300 - 200 && (line / 30) % 2 == 0 && x > 200 &&
+                       x < kA4Width300 - 200 && (x / 24) % 5 != 4 && (x * 7 + y) % 5 != 0;
       if (bits == 1) {
         if (ink) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));  // set bits are black
       } else {

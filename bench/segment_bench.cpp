@@ -5,6 +5,7 @@
 // components (copied into the region each time) to blocks of lines.
 #include <benchmark/benchmark.h>
 
+#include "bench/layout_region.h"
 #include "bench/page_components.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/measures/layout_state.h"
@@ -21,14 +22,9 @@ namespace {
 using benchpage::PageComponents;
 
 void segmentLinesAndBlocks(benchmark::State& bench) {
-  LayoutThresholdInit();
-  normalizeLayoutThreshold(300);
   PageComponents page;
   ScopedLayoutState region;
-  if (region.init() != 1) {
-    bench.SkipWithError("no memory for the layout state");
-    return;
-  }
+  if (!benchpage::startLayoutRegion(bench, region, benchpage::Thresholds::Horizontal)) return;
   int blocks = 0;
   int lines = 0;
   for (auto _ : bench) {

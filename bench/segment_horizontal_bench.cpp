@@ -6,6 +6,7 @@
 // so the time is the segmentation's own.
 #include <benchmark/benchmark.h>
 
+#include "bench/layout_region.h"
 #include "bench/page_components.h"
 #include "bench/read_everything_well.h"
 #include "engine/core/fixtures/synthetic_page.h"
@@ -21,14 +22,9 @@ using benchpage::PageComponents;
 
 
 void segmentHorizontalPage(benchmark::State& bench) {
-  LayoutThresholdInit();
-  normalizeLayoutThreshold(300);
   PageComponents page;
   ScopedLayoutState region;
-  if (region.init() != 1) {
-    bench.SkipWithError("no memory for the layout state");
-    return;
-  }
+  if (!benchpage::startLayoutRegion(bench, region, benchpage::Thresholds::Horizontal)) return;
   int fields = 0;
   for (auto _ : bench) {
     LayoutState& s = *region;

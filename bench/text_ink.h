@@ -1,10 +1,8 @@
 #pragma once
-// Text-like ink on an A4 page at 300 dpi: rows of word-sized blocks with
-// gaps, for the benchmarks that draw their own page.
+// Text-like ink on an A4 page at 300 dpi (bench/a4_page.h): rows of
+// word-sized blocks with gaps, for the benchmarks that draw their own page.
 
 namespace benchpage {
-
-inline constexpr int kA4Width300 = 2480, kA4Height300 = 3508;
 
 inline bool textInkAt(int x, int y) {
   const int line = y / 50, within = y % 50;

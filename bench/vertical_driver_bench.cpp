@@ -8,6 +8,8 @@
 // Target: under 1 s in Release.
 #include <benchmark/benchmark.h>
 
+#include "bench/a4_page.h"
+#include "bench/layout_region.h"
 #include "bench/read_everything_well.h"
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-constexpr std::int32_t kWidth = 2480, kHeight = 3508;
+constexpr std::int32_t kWidth = benchpage::kA4Width300, kHeight = benchpage::kA4Height300;
 constexpr std::int32_t kGlyph = 36, kGlyphPitch = 42, kColumnPitch = 60;
 
 void ring(CPICT_INFO& page, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
@@ -40,11 +42,7 @@ void ring(CPICT_INFO& page, std::int32_t x, std::int32_t y, std::int32_t w, std:
 // Draws the page; false when the image cannot be had.
 bool drawVerticalPage(CPICT_INFO& page) {
   InitCPictInfo(&page);
-  page.width = kWidth;
-  page.height = kHeight;
-  page.bitsPerPixel = 1;
-  page.xResolution = page.yResolution = page.workResolution = 300;
-  if (CreateNewImageToCPictInfo(&page) != kImgOk) return false;
+  if (!benchpage::createA4Page(page, 1)) return false;
   for (const std::int32_t top : {200, 1800}) {
     for (int c = 0; c < 20; ++c)
       for (int k = 0; k < 30; ++k) ring(page, 2100 - kColumnPitch * c, top + kGlyphPitch * k, kGlyph, kGlyph);
@@ -82,10 +80,6 @@ struct CountedTrials final : TrialLayout {
 };
 
 void segmentVerticalPage(benchmark::State& bench) {
-  LayoutThresholdInit();
-  normalizeLayoutThreshold(300);
-  VLayoutThresholdInit();
-  normalizeVLayoutThreshold(1, 300);
   const CountedTrials trials;
   CPICT_INFO page;
   if (!drawVerticalPage(page)) {
@@ -95,10 +89,7 @@ void segmentVerticalPage(benchmark::State& bench) {
   Outline* components = nullptr;
   extractOutlineList(&components, &page, {0, 0, kWidth - 1, kHeight - 1}, 1, 0, 1000000, 1);
   ScopedLayoutState region;
-  if (region.init() != 1) {
-    bench.SkipWithError("no memory for the layout state");
-    return;
-  }
+  if (!benchpage::startLayoutRegion(bench, region, benchpage::Thresholds::HorizontalAndVertical)) return;
   int fields = 0;
   for (auto _ : bench) {
     resetLayoutState(*region);

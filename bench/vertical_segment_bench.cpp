@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "bench/layout_region.h"
 #include "engine/core/components.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/measures/layout_state.h"
@@ -64,16 +65,9 @@ int verticalLinesAndBlocks(LayoutState& s) {
 }
 
 void segmentVerticalLinesAndBlocks(benchmark::State& bench) {
-  LayoutThresholdInit();
-  normalizeLayoutThreshold(300);
-  VLayoutThresholdInit();
-  normalizeVLayoutThreshold(1, 300);
   TurnedPage page;
   ScopedLayoutState region;
-  if (region.init() != 1) {
-    bench.SkipWithError("no memory for the layout state");
-    return;
-  }
+  if (!benchpage::startLayoutRegion(bench, region, benchpage::Thresholds::HorizontalAndVertical)) return;
   int blocks = 0;
   int lines = 0;
   for (auto _ : bench) {

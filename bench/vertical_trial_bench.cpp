@@ -4,6 +4,7 @@
 // Target: under 0.5 s.
 #include <benchmark/benchmark.h>
 
+#include "bench/layout_region.h"
 #include "engine/core/fixtures/synthetic_page.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
@@ -13,18 +14,11 @@
 namespace {
 
 void trialLayoutOfABlock(benchmark::State& bench) {
-  LayoutThresholdInit();
-  normalizeLayoutThreshold(300);
-  VLayoutThresholdInit();
-  normalizeVLayoutThreshold(1, 300);
   const PipelineTrials trials;
   CPICT_INFO picture;
   pagetest::drawTextPage(picture);
   ScopedLayoutState region;
-  if (region.init() != 1) {
-    bench.SkipWithError("no memory for the layout state");
-    return;
-  }
+  if (!benchpage::startLayoutRegion(bench, region, benchpage::Thresholds::HorizontalAndVertical)) return;
   region->image = region->rcgImage = &picture;
   region->trialLayout = &trials;
   region->attrs.direction = kDirectionDecidedVertical;
