@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <hb.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "app/core/font_lookup.h"
 #include "app/core/font_subset.h"
+#include "bench/private_folder.h"
 
 namespace {
 
@@ -65,12 +65,12 @@ void BM_SubsetNotoSansCjk(benchmark::State& state) {
     return;
   }
   const std::vector<std::uint16_t> characters = mappedCharacters(font, 1, 2000);
-  std::string folder = (fs::temp_directory_path() / "font-subset-bench-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) {
+  const benchfolder::PrivateFolder folder("font-subset-bench");
+  if (!folder.made()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string target = folder + "/subset.otf";
+  const std::string target = (folder.path() / "subset.otf").string();
   {
     const QuietStdout quiet;
     for (auto _ : state) {
@@ -83,7 +83,6 @@ void BM_SubsetNotoSansCjk(benchmark::State& state) {
   state.counters["characters"] = static_cast<double>(characters.size());
   state.counters["subset_bytes"] = static_cast<double>(fs::file_size(target));
   state.counters["font_bytes"] = static_cast<double>(fs::file_size(font));
-  fs::remove_all(folder);
 }
 
 BENCHMARK(BM_SubsetNotoSansCjk)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -5,7 +5,6 @@
 // same work files. Target: save and open each at most 1.5 times the copy.
 // No engine is started: the headless host stands for the windows.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "app/document/headless_ocr_file_host.h"
 #include "app/document/ocr_file.h"
 #include "bench/a4_page.h"
+#include "bench/private_folder.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
@@ -63,15 +63,14 @@ bool writePageImage(const std::string& path) {
 
 // A work folder of kPages recognised pages, the headless host over it.
 struct BenchPages {
-  fs::path root;
+  benchfolder::PrivateFolder folder{"ocr-document-bench"};
+  fs::path root = folder.path();
   fs::path work;
   std::unique_ptr<HeadlessOcrFileHost> host;
   ui::HeadlessEngineUi ui;
   std::unique_ptr<ui::ScopedEngineUi> scope;
 
   BenchPages() {
-    std::string pattern = (fs::temp_directory_path() / "ocr-document-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) root = pattern;
     work = root / "work";
     makeWorkFolder();
     scope = std::make_unique<ui::ScopedEngineUi>(ui);
@@ -114,8 +113,6 @@ struct BenchPages {
   ~BenchPages() {
     host.reset();
     FreeFolderSlots();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
   void makeWorkFolder() const {
     for (const char* sub : {"TEXT", "FLT", "FLA", "FLD/Image"}) fs::create_directories(work / sub);

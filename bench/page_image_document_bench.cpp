@@ -6,19 +6,18 @@
 // conversion under 300 ms. The engine is started on the generated
 // dictionary set; the page list writes into a work folder of its own.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/core/dib_pictures.h"
-#include "app/core/folder_slots.h"
 #include "app/core/picture_holder.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
 #include "app/imageview/fixtures/fake_image_doc_host.h"
 #include "bench/a4_page.h"
 #include "bench/engine_session.h"
+#include "bench/work_folder.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
@@ -36,11 +35,6 @@ using benchpage::kA4Width300;
 class PageFolder {
  public:
   PageFolder() {
-    char pattern[] = "/tmp/page-image-bench-XXXXXX";
-    root_ = ::mkdtemp(pattern) != nullptr ? fs::path(pattern) : fs::path();
-    fs::create_directories(root_ / "work");
-    InitFolderSlots();
-    SetFolderSlot(kSlotWorkFolder, (root_ / "work").string());
     PictureHolder page;
     if (!benchpage::createA4Page(page.p, 24)) return;
     for (int y = 0; y < kA4Height300; ++y) {
@@ -53,25 +47,20 @@ class PageFolder {
         row[3 * x + 2] = dark ? 90 : 250;
       }
     }
-    path_ = (root_ / "page.jpg").string();
+    path_ = (folder_.root() / "page.jpg").string();
     page.p.filePath = path_.c_str();
     page.p.saveFileType = kPictFileJpeg;
     ok_ = SaveImageFileProc(&page.p) == kImgOk;
-  }
-  ~PageFolder() {
-    FreeFolderSlots();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   bool ok() const { return ok_; }
   const std::string& path() const { return path_; }
   void clearWork() const {
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(root_ / "work", ignored)) fs::remove_all(entry.path(), ignored);
+    for (const auto& entry : fs::directory_iterator(folder_.work(), ignored)) fs::remove_all(entry.path(), ignored);
   }
 
  private:
-  fs::path root_;
+  benchfolder::PrivateWorkFolder folder_{"page-image-bench"};
   std::string path_;
   bool ok_ = false;
 };

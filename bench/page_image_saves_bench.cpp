@@ -5,20 +5,19 @@
 // under 2 s. The page list and its work images live in a folder of their
 // own; no engine is needed.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/core/dib_pictures.h"
-#include "app/core/folder_slots.h"
 #include "app/core/page_image_files.h"
 #include "app/core/picture_holder.h"
 #include "app/imageview/fixtures/fake_image_doc_host.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/page_engine.h"
 #include "bench/a4_page.h"
+#include "bench/work_folder.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
 
@@ -70,18 +69,6 @@ UniqueGHandle makePage(int seed) {
 // A private folder with the page list's work images and the output.
 class PageListFolder {
  public:
-  PageListFolder() {
-    char pattern[] = "/tmp/page-saves-bench-XXXXXX";
-    root_ = ::mkdtemp(pattern) != nullptr ? fs::path(pattern) : fs::path();
-    fs::create_directories(root_ / "work");
-    InitFolderSlots();
-    SetFolderSlot(kSlotWorkFolder, (root_ / "work").string());
-  }
-  ~PageListFolder() {
-    FreeFolderSlots();
-    std::error_code error;
-    fs::remove_all(root_, error);
-  }
   // Writes the pages' work images and lists them in `pages`.
   bool fill(CDrawListDlg& pages) {
     std::vector<std::uint8_t> block(4);
@@ -92,7 +79,7 @@ class PageListFolder {
       r.dpi = 300;
       r.width = kA4Width300;
       r.height = kA4Height300;
-      r.imagePath = (root_ / "work" / ("p" + std::to_string(i) + ".tif")).string();
+      r.imagePath = (folder_.work() / ("p" + std::to_string(i) + ".tif")).string();
       r.sourcePath = r.imagePath;
       const UniqueGHandle page = makePage(i);
       if (!page || SavePageImageFile(page.get(), r.imagePath, 0) == 0) return false;
@@ -102,10 +89,10 @@ class PageListFolder {
     }
     return pages.ReadPageList(block) == 0;
   }
-  std::string out() const { return (root_ / "all.tif").string(); }
+  std::string out() const { return (folder_.root() / "all.tif").string(); }
 
  private:
-  fs::path root_;
+  benchfolder::PrivateWorkFolder folder_{"page-saves-bench"};
 };
 
 void BM_SaveAllPagesAsG4MultiPageTiff(benchmark::State& state) {

@@ -4,13 +4,13 @@
 // lies in a temporary folder on the machine's temporary file system; the
 // commit's fsync is part of the time.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/private_folder.h"
 #include "platform/profile/profile_store.h"
 #include "platform/profile/setting_calls.h"
 
@@ -20,19 +20,6 @@ namespace fs = std::filesystem;
 using namespace quvel::profile;
 
 constexpr int kKeys = 400;
-
-// A private folder, removed at the end.
-struct BenchFolder {
-  fs::path path;
-  BenchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "profile-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
 
 // The keys of a settings save: most in one large section, the rest spread
 // over a dozen smaller ones, a third of them strings.
@@ -52,10 +39,10 @@ std::vector<SettingKey> settingKeys() {
 }
 
 void saveAndLoad(benchmark::State& state, bool toFile) {
-  const BenchFolder folder;
-  const fs::path settingsFile = folder.path / "bench.sqv";
+  const benchfolder::PrivateFolder folder("profile-bench");
+  const fs::path settingsFile = folder.path() / "bench.sqv";
   const fs::path* file = toFile ? &settingsFile : nullptr;
-  ProfileStore store(folder.path / "profile.ini");
+  ProfileStore store(folder.path() / "profile.ini");
   const std::vector<SettingKey> keys = settingKeys();
   int round = 0;
   for (auto _ : state) {
@@ -89,14 +76,14 @@ void settingsFileSaveAndLoad(benchmark::State& state) { saveAndLoad(state, true)
 
 // Opening the profile written by a save: what start-up pays before its reads.
 void profileOpen(benchmark::State& state) {
-  const BenchFolder folder;
+  const benchfolder::PrivateFolder folder("profile-bench");
   {
-    ProfileStore store(folder.path / "profile.ini");
+    ProfileStore store(folder.path() / "profile.ini");
     ProfileBatch batch(store);
     for (const SettingKey& k : settingKeys()) (void)store.writeString(k.section, k.key, "C:\\Users\\someone\\Documents");
   }
   for (auto _ : state) {
-    const ProfileStore store(folder.path / "profile.ini");
+    const ProfileStore store(folder.path() / "profile.ini");
     benchmark::DoNotOptimize(store.getInt("Settings", "SettingKey1", 0));
   }
 }

@@ -9,7 +9,6 @@
 // dictionary set ($QUVEL_DATA_DIR); the page list writes into a work
 // folder of its own.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +17,6 @@
 
 #include "app/core/dib_blocks.h"
 #include "app/core/dib_pictures.h"
-#include "app/core/folder_slots.h"
 #include "app/core/picture_holder.h"
 #include "app/imageview/fixtures/fake_image_command_host.h"
 #include "app/imageview/fixtures/fake_image_doc_host.h"
@@ -27,6 +25,7 @@
 #include "app/imageview/page_engine.h"
 #include "bench/a4_page.h"
 #include "bench/engine_session.h"
+#include "bench/work_folder.h"
 #include "engine/frame/dorvane.h"
 #include "platform/imageio/imageio.h"
 #include "platform/ui/headless_ui.h"
@@ -68,19 +67,9 @@ UniqueGHandle stripedPage(int bits) {
 class RotationBench {
  public:
   explicit RotationBench(UniqueGHandle page) {
-    char pattern[] = "/tmp/rotate-page-bench-XXXXXX";
-    root_ = ::mkdtemp(pattern) != nullptr ? fs::path(pattern) : fs::path();
-    fs::create_directories(root_ / "work");
-    InitFolderSlots();
-    SetFolderSlot(kSlotWorkFolder, (root_ / "work").string());
     if (!page) return;
     doc_.TakeNewImage(page.release(), 300);
-    ok_ = doc_.RegisterNewImage((root_ / "page.tif").string(), kPageSourceImageFile, nullptr);
-  }
-  ~RotationBench() {
-    FreeFolderSlots();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    ok_ = doc_.RegisterNewImage((folder_.root() / "page.tif").string(), kPageSourceImageFile, nullptr);
   }
   bool ok() const { return ok_; }
   ImageCommands& commands() { return commands_; }
@@ -88,7 +77,7 @@ class RotationBench {
   DorvanePageEngine& engine() { return engine_; }
 
  private:
-  fs::path root_;
+  benchfolder::PrivateWorkFolder folder_{"rotate-page-bench"};
   ui::HeadlessEngineUi port_;
   ui::ScopedEngineUi scope_{port_};
   test::FakeHost host_;

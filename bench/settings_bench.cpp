@@ -2,7 +2,6 @@
 // group and SaveSettings(0xFFFF) in one batch, on a full profile in a
 // temporary home (the commit's fsync is part of the save's time).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 #include "app/core/folder_slots.h"
 #include "app/core/profile_access.h"
 #include "app/settings/settings_io.h"
+#include "bench/private_folder.h"
 #include "platform/profile/profile_store.h"
 
 namespace {
@@ -17,26 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quvel;
 
-// A private home for the program's folders and profile, removed at the end.
-struct BenchHome {
-  fs::path path;
-  BenchHome() {
-    std::string pattern = (fs::temp_directory_path() / "settings-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      ::setenv(name, (path / name).c_str(), 1);
-      fs::create_directories(path / name);
-    }
-  }
-  ~BenchHome() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
 void BM_LoadAndSaveSettings(benchmark::State& state, bool save) {
-  const BenchHome home;
-  profile::ProfileStore store(home.path / "profile.ini");
+  // A private home for the program's folders and profile.
+  const benchfolder::PrivateFolder home("settings-bench");
+  benchfolder::makeHomeIn(home.path());
+  profile::ProfileStore store(home.path() / "profile.ini");
   app::setProgramProfile(&store);
   app::InitFolderSlots();
   app::SettingsPeers peers;

@@ -5,12 +5,12 @@
 // per page on one core, with at most 31 data files read (the 30 best by
 // key, then the winner).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "bench/private_folder.h"
 #include "engine/templates/template_matching.h"
 #include "engine/templates/template_names.h"
 #include "engine/templates/template_params.h"
@@ -44,13 +44,12 @@ void drawForm(Lines& lines, int n, std::int32_t dx, std::int32_t dy) {
 }
 
 struct Folder {
-  std::string root;
+  benchfolder::PrivateFolder folder{"template-bench"};
+  std::string root = folder.path().string();
   TemplateContext context{};
   CPICT_INFO page{};
 
   Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "template-bench-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
     page.width = 2480;
     page.bytesPerRow = 310;
     page.height = 3508;
@@ -77,8 +76,6 @@ struct Folder {
   ~Folder() {
     freeKeisenList(&context.keisenLists.horizontal);
     freeKeisenList(&context.keisenLists.vertical);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
 };
 

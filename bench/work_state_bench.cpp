@@ -4,7 +4,6 @@
 // in a temporary home, as the program does. Target: under 30 ms. No window
 // exists: the headless host stands for them.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "app/main/headless_work_state_host.h"
 #include "app/main/work_state.h"
 #include "app/settings/settings_io.h"
+#include "bench/private_folder.h"
 #include "platform/profile/profile_store.h"
 
 namespace {
@@ -43,19 +43,15 @@ class SavingHost : public HeadlessWorkStateHost {
 };
 
 void BM_BackupWorkState(benchmark::State& state) {
-  std::string pattern = (fs::temp_directory_path() / "work-state-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const benchfolder::PrivateFolder folder("work-state-bench");
+  if (!folder.made()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const fs::path work = pattern;
+  const fs::path& work = folder.path();
   InitFolderSlots();
   SetFolderSlot(kSlotWorkFolder, work.string());
-
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-    ::setenv(name, (work / name).c_str(), 1);
-    fs::create_directories(work / name);
-  }
+  benchfolder::makeHomeIn(work);
   SavingHost host(work / "profile.ini");
   host.imageView = true;
   for (int i = 0; i < kPages; ++i) {
@@ -74,7 +70,6 @@ void BM_BackupWorkState(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(fs::file_size(work / kCrashBackupFileName));
   FreeFolderSlots();
-  fs::remove_all(work);
 }
 BENCHMARK(BM_BackupWorkState)->Unit(benchmark::kMillisecond);
 
