@@ -12,8 +12,6 @@
 namespace {
 
 using namespace stagetest;
-using dorvane::testing::boxAt;
-using dorvane::testing::rectOf;
 
 // n boxes `width` wide from x = 0 with `gap` white pixels between, rows 0..39.
 std::vector<BoxSpec> boxRow(int n, int width, int gap, std::uint16_t distance) {

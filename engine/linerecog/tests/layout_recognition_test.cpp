@@ -146,11 +146,7 @@ class LayoutRecognition : public ::testing::Test {
   std::string text() const { return text_ == nullptr ? std::string() : std::string(text_, static_cast<std::size_t>(length_)); }
 
   // The recogniser's page, laid out by the fake layout.
-  PageContext page() const {
-    PageContext page = recognizer_.context();
-    page.layoutMain = &layout_;
-    return page;
-  }
+  PageContext page() const { return recognizer_.context(layout_); }
 
   dorvane::testing::ScriptedRecognizer recognizer_;
   dorvane::testing::LayoutMainFunction layout_{FakeLayout::layout};

@@ -14,13 +14,6 @@
 namespace {
 
 using namespace stagetest;
-using dorvane::testing::BitCanvas;
-using dorvane::testing::boxAt;
-using dorvane::testing::boxKinds;
-using dorvane::testing::boxRects;
-using dorvane::testing::listLinksAgree;
-using dorvane::testing::ScriptedAnswer;
-using dorvane::testing::ScriptedCandidate;
 
 constexpr std::uint16_t kDigit1 = 0x8250;
 constexpr std::uint16_t kLatinI = 0x8268;

@@ -12,8 +12,6 @@
 namespace {
 
 using namespace stagetest;
-using dorvane::testing::boxAt;
-using dorvane::testing::rectOf;
 
 // 明 drawn as 日 and 月 between two kanji.
 std::vector<BoxSpec> meiLine(std::uint16_t left, std::uint16_t right) {
@@ -24,7 +22,7 @@ std::vector<BoxSpec> meiLine(std::uint16_t left, std::uint16_t right) {
 }
 
 TEST(JoinSmallMarks, DecidesEachMarkByItsJoins) {
-  const StageCase cases[] = {
+  const std::vector<StageCase> cases = {
       {"no pair reads well: the mark stays 5",
        {{{0, 0, 39, 39}, kKan, 500}, {{42, 30, 47, 37}, kIdeographicComma, 1500}, {{90, 0, 129, 39}, kKan, 500}},
        {},
@@ -57,11 +55,7 @@ TEST(JoinSmallMarks, DecidesEachMarkByItsJoins) {
        {{0, 0, 38, 39}, {100, 0, 139, 39}},
        {60, -1}},
   };
-  for (const StageCase& c : cases) {
-    StageRun run(c);
-    EXPECT_EQ(joinSmallMarks(run.recognizer, run.line, nullptr), 1) << c.name;
-    run.expectResult(c);
-  }
+  expectStageCases(cases, joinSmallMarks);
 }
 
 TEST(JoinSmallMarks, MarkNearerItsRightNeighbourIsDroppedUntried) {
@@ -127,7 +121,7 @@ TEST(JoinSmallMarks, ChineseModeReadsMarksAtTheLineMean) {
 }
 
 TEST(AcceptNarrowBoxes, AcceptsBoxesStandingApart) {
-  const StageCase cases[] = {
+  const std::vector<StageCase> cases = {
       {"apart from both plain neighbours",
        {{{0, 0, 39, 39}, kKan, 2000}, {{60, 0, 95, 39}, kKan, 500}, {{120, 0, 159, 39}, kKan, 2000}},
        {},
@@ -159,15 +153,11 @@ TEST(AcceptNarrowBoxes, AcceptsBoxesStandingApart) {
        {{0, 0, 19, 39}, {40, 0, 79, 39}},
        {-1, 70}},
   };
-  for (const StageCase& c : cases) {
-    StageRun run(c);
-    EXPECT_EQ(acceptNarrowBoxes(run.line), 1) << c.name;
-    run.expectResult(c);
-  }
+  expectStageCases(cases, onLine(acceptNarrowBoxes));
 }
 
 TEST(AcceptByPitch, AcceptsBoxesThatShareNoPitch) {
-  const StageCase cases[] = {
+  const std::vector<StageCase> cases = {
       {"spread boxes", {{{0, 0, 39, 39}, kKan, 500}, {{80, 0, 119, 39}, kKan, 500}}, {},
        {{0, 0, 39, 39}, {80, 0, 119, 39}}, {70, 70}},
       {"two boxes within 175 % of the standard width", {{{0, 0, 29, 39}, kKan, 500}, {{35, 0, 64, 39}, kKan, 500}},
@@ -180,16 +170,12 @@ TEST(AcceptByPitch, AcceptsBoxesThatShareNoPitch) {
       {"kinds above 1004 count as plain", {{{0, 0, 39, 39}, kKan, 500, 1100}, {{80, 0, 119, 39}, kKan, 1500}},
        {}, {{0, 0, 39, 39}, {80, 0, 119, 39}}, {70, -1}},
   };
-  for (const StageCase& c : cases) {
-    StageRun run(c);
-    EXPECT_EQ(acceptByPitch(run.line), 1) << c.name;
-    run.expectResult(c);
-  }
+  expectStageCases(cases, onLine(acceptByPitch));
 }
 
 TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
   const std::vector<quvel::Rect> meiRects{{0, 0, 39, 39}, {60, 2, 74, 37}, {78, 2, 95, 37}, {110, 0, 149, 39}};
-  const StageCase cases[] = {
+  const std::vector<StageCase> cases = {
       {"two halves reading as one kanji join",
        meiLine(kNichi, kTsuki),
        {{{60, 2, 95, 37}, kMei, 500}},
@@ -216,11 +202,7 @@ TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
        {{0, 0, 39, 39}, {60, 0, 99, 39}, {120, 0, 159, 39}},
        {30, 80, 30}},
   };
-  for (const StageCase& c : cases) {
-    StageRun run(c);
-    EXPECT_EQ(joinNarrowPairs(run.recognizer, run.line, nullptr), 1) << c.name;
-    run.expectResult(c);
-  }
+  expectStageCases(cases, joinNarrowPairs);
 }
 
 TEST(JoinNarrowPairs, JoinedKanjiCarriesItsHalves) {

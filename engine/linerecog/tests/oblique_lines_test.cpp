@@ -289,11 +289,7 @@ class ObliquePass : public Oblique {
   }
 
   // The recogniser's page, its lines laid out by the fake layout.
-  PageContext context() const {
-    PageContext page = recognizer_.context();
-    page.layoutMain = &layout_;
-    return page;
-  }
+  PageContext context() const { return recognizer_.context(layout_); }
 
   dorvane::testing::ScriptedRecognizer recognizer_;
   dorvane::testing::LayoutMainFunction layout_{FakeLayout::layout};

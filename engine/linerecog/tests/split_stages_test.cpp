@@ -15,9 +15,6 @@
 namespace {
 
 using namespace stagetest;
-using dorvane::testing::BitCanvas;
-using dorvane::testing::boxAt;
-using dorvane::testing::rectOf;
 
 std::vector<std::int32_t> cutsOf(const CPICT_INFO* image, const quvel::Rect& r, int step) {
   CutCandidates cuts;

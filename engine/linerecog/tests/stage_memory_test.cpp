@@ -17,8 +17,6 @@
 namespace {
 
 using namespace stagetest;
-using dorvane::testing::BitCanvas;
-using stagetest::failEachAllocation;
 
 void noDrawing(BitCanvas&) {}
 

@@ -23,8 +23,15 @@ inline void PrintTo(const Rect& r, std::ostream* os) {
 
 namespace stagetest {
 
+using dorvane::testing::BitCanvas;
+using dorvane::testing::boxAt;
+using dorvane::testing::boxKinds;
+using dorvane::testing::boxRects;
 using dorvane::testing::BoxSpec;
+using dorvane::testing::listLinksAgree;
+using dorvane::testing::rectOf;
 using dorvane::testing::ScriptedAnswer;
+using dorvane::testing::ScriptedCandidate;
 
 // Codes by the common library's size tables: 漢 and 字 are full-size
 // kanji (standard width = measured width), 明 a little narrow; 日 and 月 are
@@ -95,9 +102,22 @@ class StageRun {
   TextLine* line = nullptr;
 };
 
-using dorvane::testing::BitCanvas;
-
 using Stage = std::function<int(const RecognitionPort&, TextLine*, const CPICT_INFO*)>;
+
+// A stage that works on the line alone.
+inline Stage onLine(int (*stage)(TextLine*)) {
+  return [stage](const RecognitionPort&, TextLine* line, const CPICT_INFO*) { return stage(line); };
+}
+
+// Runs the stage without a picture on a fresh line for each case: it
+// succeeds and leaves the case's boxes and kinds.
+inline void expectStageCases(const std::vector<StageCase>& cases, const Stage& stage) {
+  for (const StageCase& c : cases) {
+    StageRun run(c);
+    EXPECT_EQ(stage(run.recognizer, run.line, nullptr), 1) << c.name;
+    run.expectResult(c);
+  }
+}
 
 // Runs the stage on a fresh line (drawn on a 400 x 40 canvas) once without
 // failures, checking the case's result when it gives one, then once per

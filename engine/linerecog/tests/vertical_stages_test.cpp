@@ -18,29 +18,13 @@
 namespace {
 
 using namespace stagetest;
-using dorvane::testing::BitCanvas;
-using dorvane::testing::boxAt;
-using dorvane::testing::boxKinds;
-using dorvane::testing::boxRects;
-using dorvane::testing::rectOf;
-using dorvane::testing::ScriptedCandidate;
 
 constexpr std::uint16_t kKanaA = 0x82A0;  // あ
-
-using LineStage = int (*)(const RecognitionPort&, TextLine*, const CPICT_INFO*);
-
-void runTable(const std::vector<StageCase>& cases, LineStage stage) {
-  for (const StageCase& c : cases) {
-    StageRun run(c);
-    EXPECT_EQ(stage(run.recognizer, run.line, nullptr), 1) << c.name;
-    run.expectResult(c);
-  }
-}
 
 TEST(VerticalMarks, EveryMarkIsTriedAndKanaBelowDropsAnUnjoinedOne) {
   // Marks lie at the right of the line (x 28..35) and are small against
   // its width of 40.
-  runTable(
+  expectStageCases(
       {
           {"a mark nearer the box below still joins the box above",
            {{{0, 0, 39, 30}, kKan, 1300}, {{28, 32, 35, 39}, kComma, 1500}, {{0, 45, 39, 84}, kKan, 500}},
@@ -72,7 +56,7 @@ TEST(VerticalMarks, EveryMarkIsTriedAndKanaBelowDropsAnUnjoinedOne) {
 }
 
 TEST(VerticalNarrowBoxes, AcceptsByOwnHeightAndJoinsShortPairs) {
-  runTable({{"a short box standing apart",
+  expectStageCases({{"a short box standing apart",
              {{{0, 0, 39, 29}, kKan, 500}, {{0, 40, 39, 79}, kKan, 500}},
              {},
              {{0, 0, 39, 29}, {0, 40, 39, 79}},
@@ -84,7 +68,7 @@ TEST(VerticalNarrowBoxes, AcceptsByOwnHeightAndJoinsShortPairs) {
              {-1, -1}}},
            [](const RecognitionPort&, TextLine* line, const CPICT_INFO*) { return vAcceptNarrowBoxes(line); });
 
-  runTable({{"a pair reading below 1.2 x good, below its parts' mean, joins",
+  expectStageCases({{"a pair reading below 1.2 x good, below its parts' mean, joins",
              {{{0, 0, 39, 19}, kKan, 1500}, {{0, 22, 39, 39}, kKan, 1500}},
              {{{0, 0, 39, 39}, kJi, 1250}},
              {{0, 0, 39, 39}},
@@ -110,7 +94,7 @@ TEST(VerticalNarrowBoxes, AcceptsByOwnHeightAndJoinsShortPairs) {
              {5, -1, 5}}},
            vJoinNarrowPairs);
 
-  runTable({{"boxes that share no pitch",
+  expectStageCases({{"boxes that share no pitch",
              {{{0, 0, 39, 39}, kKan, 500}, {{0, 50, 39, 89}, kKan, 500}},
              {},
              {{0, 0, 39, 39}, {0, 50, 39, 89}},
