@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/frame/page_state.h"
+#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/rules/keisen_params.h"
 #include "platform/ui/headless_ui.h"
 
 namespace dorvane::test {
@@ -31,6 +33,16 @@ class FrameTest : public ::testing::Test {
  private:
   quvel::ui::ScopedEngineUi scopedUi_;
 };
+
+// The layout thresholds of both directions and the ruled-line parameters at
+// their defaults, and the built-in character kinds in the page state: what
+// a page needs before GetLayout.
+inline void setLayoutDefaults() {
+  LayoutThresholdInit();
+  VLayoutThresholdInit();
+  keisenParamInit();
+  pageState().charKindData = builtinCharKindData();
+}
 
 // Engine texts in CP932.
 inline const std::string kCaptionCp932 = "\xDA\xB2\xB1\xB3\xC4\x8F\x88\x97\x9D";  // ﾚｲｱｳﾄ処理

@@ -15,9 +15,7 @@
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/layout_test_util.h"
 #include "engine/layout/rules/keisen_detection.h"
-#include "engine/layout/rules/keisen_params.h"
 #include "engine/layout/pipeline/layout_main.h"
-#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "engine/layout/fixtures/well_read_boxes.h"
 #include "engine/layout/tests/rendered_mixed_page.h"
@@ -67,11 +65,8 @@ TEST_F(PageLayout, GetLayoutRestoresAnUnderlinedHeadingOnARenderedPage) {
   // reads as a well-matched character.
   const layoutfixture::WellReadBoxes<LoadedRecognition> wellMatched;
   pageState().recognisers = &wellMatched;
-  LayoutThresholdInit();
-  VLayoutThresholdInit();
-  keisenParamInit();
+  dorvane::test::setLayoutDefaults();
   PageState& state = pageState();
-  state.charKindData = builtinCharKindData();
   CPICT_INFO& page = state.layoutImage[0];
   ASSERT_TRUE(mp::makeBlankPage(page));
   const mp::RenderedMixedPage drawn = mp::renderMixedPage(*face, page);

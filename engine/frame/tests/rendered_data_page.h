@@ -14,11 +14,11 @@
 #include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
 #include "engine/frame/tests/frame_test_util.h"
-#include "engine/layout/rules/keisen_params.h"
-#include "engine/layout/measures/layout_thresholds.h"
+#include "engine/layout/rules/keisen_detection.h"
 #include "engine/layout/regions/region_model.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/kestrun.h"
+#include "records/fld_list.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace dorvane::test {
@@ -47,10 +47,7 @@ class RenderedDataPageTest : public FrameTest {
     dictionaryOpen_ = true;
     ASSERT_EQ(openRegionModel(data.c_str()), kRegionModelOk);
     modelOpen_ = true;
-    LayoutThresholdInit();
-    VLayoutThresholdInit();
-    keisenParamInit();
-    pageState().charKindData = builtinCharKindData();
+    setLayoutDefaults();
   }
   void TearDown() override {
     if (modelOpen_) closeRegionModel();
@@ -58,6 +55,30 @@ class RenderedDataPageTest : public FrameTest {
     if (face_) {
       unregisterFrameServices();
     }
+  }
+
+  // Finds the ruled lines of the page's binary image and lays the whole
+  // page out by GetLayout (which must succeed) with `defaults`: as one
+  // caller's text area over the page, with those attributes and the
+  // direction undecided, when `callerTextArea`, else as automatic areas.
+  // The result fields; null when the rules or the area could not be had.
+  static const Fld* layOutWholePage(const AreaAttributes& defaults, bool callerTextArea) {
+    if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()) != 1) return nullptr;
+    Fld* areas = nullptr;
+    if (callerTextArea) {
+      Fld* a = createFld(&areas);
+      if (a == nullptr) return nullptr;
+      a->x2 = pageState().layoutImage[0].width - 1;
+      a->y2 = pageState().layoutImage[0].height - 1;
+      a->attr = defaults;
+      a->attr.code = kAreaCodeText;
+      a->attr.direction = kDirectionUndecided;
+    }
+    AreaAttributes layoutDefaults = defaults;
+    const short r = GetLayout(nullptr, &layoutDefaults, &areas, "", -1, 0);
+    freeFldList(&areas);
+    EXPECT_EQ(r, 1);
+    return pageState().curLayout.list[kLayoutFields];
   }
 
   std::unique_ptr<quvel::dictbuild::FontFace> face_;

@@ -95,21 +95,7 @@ class RenderedPageLayout : public dorvane::test::RenderedDataPageTest {
   const Fld* layOut(AreaAttributes defaults) {
     defaults.code = kAreaCodeAuto;
     defaults.direction = kDirectionUndecided;
-    if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()) != 1) return nullptr;
-    Fld* areas = nullptr;
-    if (area_ == PageArea::kCallerText) {
-      Fld* a = createFld(&areas);
-      if (a == nullptr) return nullptr;
-      a->x2 = mixedpage::kWidth - 1;
-      a->y2 = mixedpage::kHeight - 1;
-      a->attr = defaults;
-      a->attr.code = kAreaCodeText;
-      a->attr.direction = kDirectionUndecided;
-    }
-    const short r = GetLayout(nullptr, &defaults, &areas, "", -1, 0);
-    freeFldList(&areas);
-    EXPECT_EQ(r, 1);
-    return pageState().curLayout.list[kLayoutFields];
+    return layOutWholePage(defaults, area_ == PageArea::kCallerText);
   }
 
   PageArea area_ = PageArea::kAutomatic;

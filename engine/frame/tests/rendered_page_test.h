@@ -15,8 +15,6 @@
 #include "engine/frame/frame_services.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/frame_test_util.h"
-#include "engine/layout/rules/keisen_params.h"
-#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/linerecog/tests/data_test_support.h"
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/text_render.h"
@@ -59,10 +57,7 @@ class RenderedPageTest : public dorvane::test::FrameTest {
     datatest::openDataSet(&recognizer_);
     if (HasFatalFailure()) return;
     registerFrameServices();
-    LayoutThresholdInit();
-    VLayoutThresholdInit();
-    keisenParamInit();
-    pageState().charKindData = builtinCharKindData();
+    dorvane::test::setLayoutDefaults();
     CPICT_INFO& image = page();
     image.width = kWidth;
     image.height = kHeight;

@@ -105,21 +105,7 @@ class SkewedPage : public dorvane::test::RenderedDataPageTest {
 
   // The page laid out by GetLayout as one caller's text area (code 0,
   // direction undecided).
-  const Fld* layOut() {
-    AreaAttributes defaults{};
-    if (extractKeisen(&pageState().keisenLists, pageState().layoutImage, kKeisenWholePage, frameRecognisers()) != 1) return nullptr;
-    Fld* areas = nullptr;
-    Fld* a = createFld(&areas);
-    if (a == nullptr) return nullptr;
-    a->x2 = page().width - 1;
-    a->y2 = page().height - 1;
-    a->attr.code = kAreaCodeText;
-    a->attr.direction = kDirectionUndecided;
-    const short r = GetLayout(nullptr, &defaults, &areas, "", -1, 0);
-    freeFldList(&areas);
-    EXPECT_EQ(r, 1);
-    return pageState().curLayout.list[kLayoutFields];
-  }
+  const Fld* layOut() { return layOutWholePage(AreaAttributes{}, true); }
 
   // The caller's picture: a copy of the engine's page.
   void keepCallerCopy() {
