@@ -9,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/linerecog/tests/rendered_line_field.h"
 #include "recog_jpn/kestrun.h"
 #include "tools/dictbuild/tests/test_fonts.h"
+#include "tools/readpage/page_score.h"
 
 namespace {
 
@@ -27,19 +28,9 @@ std::vector<std::uint16_t> chosenCodes(const TextLine* line) {
   return codes;
 }
 
+// The edit distance between two code sequences, each code one character.
 std::size_t editDistance(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
+  return quvel::readpage::editDistance(std::u32string(a.begin(), a.end()), std::u32string(b.begin(), b.end()));
 }
 
 class LineDriverData : public datatest::LineDataTest {};
