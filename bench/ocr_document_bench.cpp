@@ -31,8 +31,6 @@ using namespace quvel::app;
 
 constexpr int kPages = 100;
 constexpr int kCharacters = 2000;
-using benchpage::kA4Height300;
-using benchpage::kA4Width300;
 
 void writeBytes(const fs::path& path, std::size_t size, std::uint8_t seed) {
   std::vector<char> bytes(size);
@@ -45,7 +43,7 @@ bool writePageImage(const std::string& path) {
   CPICT_INFO picture;
   InitCPictInfo(&picture);
   if (!benchpage::createA4Page(picture, 1)) return false;
-  for (int y = 200; y < kA4Height300 - 200; y += 60) {
+  for (int y = 200; y < benchpage::kA4Height300 - 200; y += 60) {
     for (int row = y; row < y + 30; ++row) {
       std::uint8_t* line = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.bytesPerRow;
       for (int x = 25; x < picture.bytesPerRow - 25; ++x) {
@@ -90,8 +88,8 @@ struct BenchPages {
       const std::string title = "page" + std::to_string(n);
       PageRecord record;
       record.dpi = 300;
-      record.width = kA4Width300;
-      record.height = kA4Height300;
+      record.width = benchpage::kA4Width300;
+      record.height = benchpage::kA4Height300;
       record.imagePath = (work / (title + ".tif")).string();
       const int id = host->pageList.AddPageCopy(record);
       if (n > 1) fs::copy_file(first, record.imagePath);

@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 using namespace quvel;
 using namespace quvel::app;
 
-using benchpage::kA4Height300;
-using benchpage::kA4Width300;
 
 // A private folder with the page as "page.jpg" and a work folder, set as
 // folder slot 8 for the object's life.
@@ -37,11 +35,11 @@ class PageFolder {
   PageFolder() {
     PictureHolder page;
     if (!benchpage::createA4Page(page.p, 24)) return;
-    for (int y = 0; y < kA4Height300; ++y) {
+    for (int y = 0; y < benchpage::kA4Height300; ++y) {
       std::uint8_t* row = page.p.pixels + static_cast<std::ptrdiff_t>(y) * page.p.bytesPerRow;
-      const bool ink = y > 200 && y < kA4Height300 - 200 && (y / 30) % 2 == 0;
-      for (int x = 0; x < kA4Width300; ++x) {
-        const bool dark = ink && x > 200 && x < kA4Width300 - 200 && (x * 7 + y) % 5 != 0;
+      const bool ink = y > 200 && y < benchpage::kA4Height300 - 200 && (y / 30) % 2 == 0;
+      for (int x = 0; x < benchpage::kA4Width300; ++x) {
+        const bool dark = ink && x > 200 && x < benchpage::kA4Width300 - 200 && (x * 7 + y) % 5 != 0;
         row[3 * x] = dark ? 40 : 235;
         row[3 * x + 1] = dark ? 30 : 245;
         row[3 * x + 2] = dark ? 90 : 250;

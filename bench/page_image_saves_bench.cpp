@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 using namespace quvel;
 using namespace quvel::app;
 
-using benchpage::kA4Height300;
-using benchpage::kA4Width300;
 constexpr int kPages = 20;
 
 // The saves never call the engine.
@@ -51,11 +49,11 @@ class NoEngine : public PageEngine {
 UniqueGHandle makePage(int seed) {
   PictureHolder page;
   if (!benchpage::createA4Page(page.p, 1)) return UniqueGHandle();
-  for (int y = 200; y < kA4Height300 - 200; ++y) {
+  for (int y = 200; y < benchpage::kA4Height300 - 200; ++y) {
     const int inLine = y % 60;
     if (inLine >= 40) continue;
     std::uint8_t* row = page.p.pixels + static_cast<std::ptrdiff_t>(y) * page.p.bytesPerRow;
-    for (int x = 200 / 8; x < (kA4Width300 - 200) / 8; ++x) {
+    for (int x = 200 / 8; x < (benchpage::kA4Width300 - 200) / 8; ++x) {
       const int box = x / 5;  // five bytes a character box
       const int inBox = x % 5;
       const bool horizontal = (inLine + box + seed) % 13 < 3;
@@ -77,8 +75,8 @@ class PageListFolder {
       PageRecord r;
       r.id = static_cast<std::int16_t>(i);
       r.dpi = 300;
-      r.width = kA4Width300;
-      r.height = kA4Height300;
+      r.width = benchpage::kA4Width300;
+      r.height = benchpage::kA4Height300;
       r.imagePath = (folder_.work() / ("p" + std::to_string(i) + ".tif")).string();
       r.sourcePath = r.imagePath;
       const UniqueGHandle page = makePage(i);

@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "app/core/dib_blocks.h"
@@ -32,24 +31,20 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace quvel;
 using namespace quvel::app;
-
-using benchpage::kA4Height300;
-using benchpage::kA4Width300;
 
 // A page of text-like stripes 30 pixels apart of `bits` (1 or 24) per
 // pixel; a bitmap.
 UniqueGHandle stripedPage(int bits) {
   PictureHolder page;
   if (!benchpage::createA4Page(page.p, bits)) return nullptr;
-  for (int y = 0; y < kA4Height300; ++y) {
+  for (int y = 0; y < benchpage::kA4Height300; ++y) {
     std::uint8_t* row = page.p.pixels + static_cast<std::ptrdiff_t>(y) * page.p.bytesPerRow;
-    for (int x = 0; x < kA4Width300; ++x) {
+    for (int x = 0; x < benchpage::kA4Width300; ++x) {
       const int line = y;
-      const bool ink = line > 200 && line < kA4Height300 - 200 && (line / 30) % 2 == 0 && x > 200 &&
-                       x < kA4Width300 - 200 && (x / 24) % 5 != 4 && (x * 7 + y) % 5 != 0;
+      const bool ink = line > 200 && line < benchpage::kA4Height300 - 200 && (line / 30) % 2 == 0 && x > 200 &&
+                       x < benchpage::kA4Width300 - 200 && (x / 24) % 5 != 4 && (x * 7 + y) % 5 != 0;
       if (bits == 1) {
         if (ink) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));  // set bits are black
       } else {
