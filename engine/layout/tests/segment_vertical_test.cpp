@@ -210,23 +210,31 @@ bool hasSeparatorAt(const Outline* list, bool vertical, std::int32_t at) {
 }
 
 TEST(VerticalOrder, WideWhiteGapsBetweenFieldsGetSeparatorsUnlessARuledLineCrossesThem) {
-  for (const bool rule : {false, true}) {
-    OrderRegion r;
-    FieldList fields;
-    fields.add({1200, 100, 1500, 900});
-    fields.add({100, 100, 1100, 900});  // a white column 1101 .. 1199
-    if (rule) addNode(&r.state().hLines, {1050, 500, 1250, 502}, 1);
-    ASSERT_EQ(addVirtualSeparatorBetweenFlds(fields.list, r.state()), 1);
-    EXPECT_EQ(hasSeparatorAt(r.state().vVirtualSeps, true, 1150), !rule) << "rule " << rule;
-  }
-  for (const bool rule : {false, true}) {
-    OrderRegion r;
-    FieldList fields;
-    fields.add({100, 100, 1900, 400});
-    fields.add({100, 600, 1900, 900});  // a white row 401 .. 599
-    if (rule) addNode(&r.state().vLines, {1000, 380, 1002, 620}, 2);
-    ASSERT_EQ(addVirtualSeparatorBetweenFlds(fields.list, r.state()), 1);
-    EXPECT_EQ(hasSeparatorAt(r.state().hVirtualSeps, false, 500), !rule) << "rule " << rule;
+  struct Case {
+    const char* what;
+    Box a, b;
+    bool column;      // the gap is a white column (a vertical separator), else a white row
+    Box rule;         // a ruled line across the gap: horizontal across a column, vertical across a row
+    std::int32_t at;  // where the separator runs
+  };
+  const Case cases[] = {
+      {"a white column 1101 .. 1199", {1200, 100, 1500, 900}, {100, 100, 1100, 900}, true,
+       {1050, 500, 1250, 502}, 1150},
+      {"a white row 401 .. 599", {100, 100, 1900, 400}, {100, 600, 1900, 900}, false,
+       {1000, 380, 1002, 620}, 500},
+  };
+  for (const Case& c : cases) {
+    for (const bool rule : {false, true}) {
+      OrderRegion r;
+      FieldList fields;
+      fields.add(c.a);
+      fields.add(c.b);
+      if (rule && c.column) addNode(&r.state().hLines, c.rule, 1);
+      if (rule && !c.column) addNode(&r.state().vLines, c.rule, 2);
+      ASSERT_EQ(addVirtualSeparatorBetweenFlds(fields.list, r.state()), 1);
+      const Outline* separators = c.column ? r.state().vVirtualSeps : r.state().hVirtualSeps;
+      EXPECT_EQ(hasSeparatorAt(separators, c.column, c.at), !rule) << c.what << ", rule " << rule;
+    }
   }
 }
 
