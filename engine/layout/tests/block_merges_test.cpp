@@ -14,20 +14,18 @@
 
 namespace {
 
+using segtest::BlockRegion;
 using segtest::BlockTree;
 using segtest::Box;
-using segtest::RegionFixture;
-using segtest::setBlockSizes;
 
 TEST(BlockMerges, ShortBlocksJoinAcrossTwoPitchesNotAcrossTwoPointFour) {
   // Two one-line blocks of three characters, of equal height, with a white
   // gap of 2 p (96) or 2.4 p (115) between them.
   for (const auto& [gap, joined] : {std::pair{96, true}, std::pair{115, false}}) {
-    RegionFixture region(1000, 400);
-    setBlockSizes(region);
+    BlockRegion region(1000, 400);
     BlockTree tree(region.state());
-    tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // ends at 235
-    tree.row(tree.block(), 236 + gap, 100, 3, 40, 40, 48);
+    tree.oneLineBlock(100, 100, 3);  // ends at 235
+    tree.oneLineBlock(236 + gap, 100, 3);
     tree.fit();
     ASSERT_EQ(joinShortBlocks(region.state()), 1);
     EXPECT_EQ(numberOfOutline(region.state().outlines), joined ? 1 : 2) << gap;
@@ -39,19 +37,17 @@ TEST(BlockMerges, ShortBlocksJoinAcrossTwoPitchesNotAcrossTwoPointFour) {
 }
 
 TEST(BlockMerges, ShortBlocksStayApartAcrossARuleOrWithUnlikeText) {
-  RegionFixture region(1000, 400);
-  setBlockSizes(region);
+  BlockRegion region(1000, 400);
   region.vRule(290, 60, 200);
   BlockTree tree(region.state());
-  tree.row(tree.block(), 100, 100, 3, 40, 40, 48);
-  tree.row(tree.block(), 340, 100, 3, 40, 40, 48);
+  tree.oneLineBlock(100, 100, 3);
+  tree.oneLineBlock(340, 100, 3);
   tree.fit();
   ASSERT_EQ(joinShortBlocks(region.state()), 1);
   EXPECT_EQ(numberOfOutline(region.state().outlines), 2);
 
   // Text twice as tall in the second block (the block heights still match).
-  RegionFixture unlike(1000, 400);
-  setBlockSizes(unlike);
+  BlockRegion unlike(1000, 400);
   BlockTree t2(unlike.state());
   Outline* a = t2.block();
   t2.row(a, 100, 100, 3, 20, 20, 24);
@@ -63,13 +59,12 @@ TEST(BlockMerges, ShortBlocksStayApartAcrossARuleOrWithUnlikeText) {
 }
 
 TEST(BlockMerges, BlocksInColumnsNeverJoinAcrossAnXSeparator) {
-  RegionFixture region(1400, 400);
-  setBlockSizes(region);
+  BlockRegion region(1400, 400);
   LayoutState& s = region.state();
   BlockTree tree(s);
-  tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // 100..235
-  tree.row(tree.block(), 300, 100, 3, 40, 40, 48);  // 300..435, same column
-  tree.row(tree.block(), 520, 100, 3, 40, 40, 48);  // 520..655, next column
+  tree.oneLineBlock(100, 100, 3);  // 100..235
+  tree.oneLineBlock(300, 100, 3);  // 300..435, same column
+  tree.oneLineBlock(520, 100, 3);  // 520..655, next column
   tree.fit();
   for (const std::int32_t x : {99, 480, 700}) s.xSeps[s.xSepCount++] = {x, 50, x, 300, kSeparatorCandidate, 2};
   ASSERT_EQ(joinBlocksInColumns(s), 1);
@@ -79,11 +74,10 @@ TEST(BlockMerges, BlocksInColumnsNeverJoinAcrossAnXSeparator) {
 TEST(BlockMerges, SidewaysJoinNeedsAGapBelowTheBandReach) {
   // Reach r = 48 x 80 / 100 = 38 pixels.
   for (const auto& [gap, joined] : {std::pair{37, true}, std::pair{38, false}}) {
-    RegionFixture region(1000, 400);
-    setBlockSizes(region);
+    BlockRegion region(1000, 400);
     BlockTree tree(region.state());
-    tree.row(tree.block(), 100, 100, 3, 40, 40, 48);
-    tree.row(tree.block(), 236 + gap, 100, 3, 40, 40, 48);
+    tree.oneLineBlock(100, 100, 3);
+    tree.oneLineBlock(236 + gap, 100, 3);
     tree.fit();
     ASSERT_EQ(joinBlocksSideways(region.state()), 1);
     EXPECT_EQ(numberOfOutline(region.state().outlines), joined ? 1 : 2) << gap;
@@ -92,11 +86,10 @@ TEST(BlockMerges, SidewaysJoinNeedsAGapBelowTheBandReach) {
 
 TEST(BlockMerges, SmallBlockJoinsItsNeighbourUnlessAPictureIsBetween) {
   for (const bool picture : {false, true}) {
-    RegionFixture region(1000, 400);
-    setBlockSizes(region);
+    BlockRegion region(1000, 400);
     if (picture) region.picture(260, 90, 280, 150, 50);
     BlockTree tree(region.state());
-    tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // ends at 235
+    tree.oneLineBlock(100, 100, 3);  // ends at 235
     tree.row(tree.block(), 300, 110, 1, 20, 20, 48);  // a small block 64 pixels right
     tree.fit();
     ASSERT_EQ(joinSmallBlocks(region.state()), 1);
@@ -105,14 +98,13 @@ TEST(BlockMerges, SmallBlockJoinsItsNeighbourUnlessAPictureIsBetween) {
 }
 
 TEST(BlockMerges, SidePieceJoinsTheBlockItStandsBeside) {
-  RegionFixture region(1400, 600);
-  setBlockSizes(region);
+  BlockRegion region(1400, 600);
   LayoutState& s = region.state();
   s.textRect = {100, 100, 1300, 500};
   BlockTree tree(s);
   Outline* para = tree.block();
-  for (int i = 0; i < 3; ++i) tree.row(para, 100, 100 + 64 * i, 10, 40, 40, 48);  // ends at 571
-  tree.row(tree.block(), 600, 100, 1, 40, 40, 48);  // a side piece 28 pixels right of the first line
+  for (int i = 0; i < 3; ++i) tree.row(para, 100, 100 + 64 * i, 10);  // ends at 571
+  tree.oneLineBlock(600, 100, 1);  // a side piece 28 pixels right of the first line
   tree.fit();
   ASSERT_EQ(joinSideBlocks(s), 1);
   ASSERT_EQ(numberOfOutline(s.outlines), 1);
@@ -126,13 +118,12 @@ TEST(BlockMerges, SideBlocksStayApartAcrossAVirtualSeparator) {
   // the gap. A walk that stopped at the first separator lying below the
   // blocks would miss the second.
   for (const bool separator : {false, true}) {
-    RegionFixture region(1400, 600);
-    setBlockSizes(region);
+    BlockRegion region(1400, 600);
     LayoutState& s = region.state();
     s.textRect = {40, 100, 1300, 500};
     BlockTree tree(s);
-    tree.row(tree.block(), 100, 100, 3, 40, 40, 48);  // ends at 235
-    tree.row(tree.block(), 300, 100, 3, 40, 40, 48);
+    tree.oneLineBlock(100, 100, 3);  // ends at 235
+    tree.oneLineBlock(300, 100, 3);
     tree.fit();
     segtest::addNode(&s.vVirtualSeps, {50, 300, 51, 500}, 2);
     if (separator) segtest::addNode(&s.vVirtualSeps, {266, 60, 267, 200}, 2);
@@ -143,12 +134,11 @@ TEST(BlockMerges, SideBlocksStayApartAcrossAVirtualSeparator) {
 
 TEST(BlockMerges, VerticalNeighboursJoinUnlessARuleRunsBetween) {
   for (const bool rule : {false, true}) {
-    RegionFixture region(1000, 400);
-    setBlockSizes(region);
+    BlockRegion region(1000, 400);
     if (rule) region.hRule(80, 400, 160);
     BlockTree tree(region.state());
-    tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
-    tree.row(tree.block(), 100, 175, 5, 40, 40, 48);  // 35 pixels below: within h
+    tree.oneLineBlock(100, 100, 5);
+    tree.oneLineBlock(100, 175, 5);  // 35 pixels below: within h
     tree.fit();
     ASSERT_EQ(joinVerticalNeighbourBlocks(region.state()), 1);
     EXPECT_EQ(numberOfOutline(region.state().outlines), rule ? 2 : 1) << rule;
@@ -159,8 +149,7 @@ TEST(BlockMerges, OverlappedBlocksJoinWhenTheUnionAddsLittle) {
   // Block a is 100 x 100; block b of the same size overlaps it shifted
   // right: a union 1.05 or 1.2 times as large.
   for (const auto& [shift, joined] : {std::pair{5, true}, std::pair{20, false}}) {
-    RegionFixture region(1000, 400);
-    setBlockSizes(region);
+    BlockRegion region(1000, 400);
     BlockTree tree(region.state());
     tree.single({100, 100, 199, 199});
     tree.single({100 + shift, 100, 199 + shift, 199});
@@ -171,8 +160,7 @@ TEST(BlockMerges, OverlappedBlocksJoinWhenTheUnionAddsLittle) {
 
 TEST(AreaMerges, AllNearBlocksJoinWithinAThousandPixels) {
   for (const auto& [gap, joined] : {std::pair{1000, true}, std::pair{1001, false}}) {
-    RegionFixture region(2400, 400);
-    setBlockSizes(region);
+    BlockRegion region(2400, 400);
     region.automatic();
     BlockTree tree(region.state());
     tree.single({100, 100, 139, 139});
@@ -183,8 +171,7 @@ TEST(AreaMerges, AllNearBlocksJoinWithinAThousandPixels) {
 }
 
 TEST(AreaMerges, BlocksOfOneCellBecomeOne) {
-  RegionFixture region(1000, 400);
-  setBlockSizes(region);
+  BlockRegion region(1000, 400);
   region.automatic();
   LayoutState& s = region.state();
   ASSERT_EQ(allocCellGrid(s, 1, 2), 1);
@@ -199,8 +186,7 @@ TEST(AreaMerges, BlocksOfOneCellBecomeOne) {
 }
 
 TEST(AreaMerges, KeptBlocksJoinAndSwallowSmallBlocksInside) {
-  RegionFixture region(2000, 1000);
-  setBlockSizes(region);
+  BlockRegion region(2000, 1000);
   LayoutState& s = region.state();
   s.charWidth = s.charHeight = 100;
   BlockTree tree(s);
@@ -230,14 +216,13 @@ TEST(LineMerges, SideLinesAtSlightlyDifferentHeightsJoin) {
   // the right, then (with `rule`) a short one through the gap. A walk that
   // stopped at the first line lying right of the gap would miss the second.
   for (const bool rule : {false, true}) {
-    RegionFixture region(1000, 400);
-    setBlockSizes(region);
+    BlockRegion region(1000, 400);
     region.hRule(600, 800, 50, 2);
     if (rule) region.hRule(230, 270, 125, 2);
     BlockTree tree(region.state());
     Outline* blk = tree.block();
-    tree.row(blk, 100, 100, 3, 40, 40, 48);  // ends at 235
-    tree.row(blk, 260, 112, 3, 40, 40, 48);  // 24 pixels right, 12 lower
+    tree.row(blk, 100, 100, 3);  // ends at 235
+    tree.row(blk, 260, 112, 3);  // 24 pixels right, 12 lower
     tree.fit();
     ASSERT_EQ(joinSideLinesInBlocks(region.state(), region.state().hLines), 1);
     EXPECT_EQ(numberOfOutline(blk->children), rule ? 2 : 1) << rule;
@@ -247,27 +232,25 @@ TEST(LineMerges, SideLinesAtSlightlyDifferentHeightsJoin) {
 TEST(LineMerges, ThinPiecesOfALineJoin) {
   // A line broken into an upper and a lower piece (e.g. a cut through a
   // row of characters): their union is below 1.3 H.
-  RegionFixture region(1000, 400);
-  setBlockSizes(region);
+  BlockRegion region(1000, 400);
   BlockTree tree(region.state());
   Outline* blk = tree.block();
   tree.row(blk, 100, 100, 2, 40, 20, 48);
   tree.row(blk, 100, 125, 2, 40, 20, 48);
-  tree.row(blk, 100, 250, 5, 40, 40, 48);
+  tree.row(blk, 100, 250, 5);
   tree.fit();
   ASSERT_EQ(joinThinLines(region.state()), 1);
   EXPECT_EQ(segtest::childCounts(blk->children), (std::vector<int>{4, 5}));
 }
 
 TEST(LineMerges, StackedPiecesJoinInAutomaticAreas) {
-  RegionFixture region(1000, 400);
-  setBlockSizes(region);
+  BlockRegion region(1000, 400);
   region.automatic();
   BlockTree tree(region.state());
   Outline* blk = tree.block();
   tree.row(blk, 100, 100, 2, 40, 20, 48);
   tree.row(blk, 120, 125, 2, 40, 20, 48);
-  tree.row(blk, 100, 250, 5, 40, 40, 48);
+  tree.row(blk, 100, 250, 5);
   tree.fit();
   ASSERT_EQ(joinStackedLinesInBlocks(region.state(), nullptr), 1);
   EXPECT_EQ(segtest::childCounts(blk->children), (std::vector<int>{4, 5}));

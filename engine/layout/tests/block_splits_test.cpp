@@ -14,20 +14,18 @@
 
 namespace {
 
+using segtest::BlockRegion;
 using segtest::BlockTree;
 using segtest::Box;
-using segtest::RegionFixture;
-using segtest::setBlockSizes;
 
 TEST(BlockSplits, AHeadingOverTwoColumnsStaysWholeBesideTheColumnBlocks) {
-  RegionFixture region(1400, 900);
-  setBlockSizes(region);
+  BlockRegion region(1400, 900);
   BlockTree tree(region.state());
   Outline* b = tree.block();
-  tree.row(b, 100, 100, 18, 40, 40, 48);  // the heading, 100 .. 955
+  tree.row(b, 100, 100, 18);  // the heading, 100 .. 955
   for (int i = 1; i < 6; ++i) {
-    tree.row(b, 100, 100 + 64 * i, 8, 40, 40, 48);  // left column, to 475
-    tree.row(b, 580, 100 + 64 * i, 8, 40, 40, 48);  // right column after a gutter of 104
+    tree.row(b, 100, 100 + 64 * i, 8);  // left column, to 475
+    tree.row(b, 580, 100 + 64 * i, 8);  // right column after a gutter of 104
   }
   tree.fit();
   // The line level holds one line per row: the two halves of a row are one line.
@@ -77,13 +75,12 @@ TEST(BlockSplits, AColumnGapNearASideIsNeverUsed) {
   // Four lines: k characters, a white gap of 112, then characters to about
   // x = 1060; an x-separator at the gap keeps the distance rule out.
   for (const auto& [k, used] : {std::pair{2, false}, std::pair{4, true}}) {
-    RegionFixture region(1400, 900);
-    setBlockSizes(region);
+    BlockRegion region(1400, 900);
     BlockTree tree(region.state());
     Outline* b = tree.block();
     const std::int32_t gapStart = 100 + k * 48 - 8;
     for (int i = 0; i < 4; ++i) {
-      Outline* line = tree.row(b, 100, 100 + 64 * i, k, 40, 40, 48);
+      Outline* line = tree.row(b, 100, 100 + 64 * i, k);
       const std::int32_t x = gapStart + 112;
       for (std::int32_t c = x; c + 39 <= 1060; c += 48) {
         segtest::addNode(&line->children, {c, 100 + 64 * i, c + 39, 139 + 64 * i});
@@ -106,11 +103,10 @@ TEST(BlockSplits, RowsFarApartSplitAWideBlockOnly) {
   // Four lines, two and two, 500 rows of white between them; 10 characters
   // make 29.5 mm, 14 make 41.5 mm.
   for (const auto& [count, split] : {std::pair{10, false}, std::pair{14, true}}) {
-    RegionFixture region(1400, 1000);
-    setBlockSizes(region);
+    BlockRegion region(1400, 1000);
     BlockTree tree(region.state());
     Outline* b = tree.block();
-    for (const std::int32_t y : {100, 164, 704, 768}) tree.row(b, 100, y, count, 40, 40, 48);
+    for (const std::int32_t y : {100, 164, 704, 768}) tree.row(b, 100, y, count);
     tree.fit();
     ASSERT_EQ(splitBlocksBetweenLines(region.state(), kHorizontalLine), 1);
     std::vector<std::vector<int>> shape;
@@ -126,12 +122,11 @@ TEST(BlockSplits, RowsFarApartSplitAWideBlockOnly) {
 }
 
 TEST(BlockSplits, RowCutsOfATallLine) {
-  RegionFixture region(1000, 600);
-  setBlockSizes(region);
+  BlockRegion region(1000, 600);
   BlockTree tree(region.state());
   Outline* b = tree.block();
   // A line of two stacked rows and a tall character standing over both.
-  Outline* line = tree.row(b, 100, 100, 4, 40, 40, 48);
+  Outline* line = tree.row(b, 100, 100, 4);
   for (int i = 0; i < 4; ++i) segtest::addNode(&line->children, {100 + i * 48, 164, 139 + i * 48, 203});
   segtest::addNode(&line->children, {400, 100, 439, 203});
   tree.fit();
@@ -149,8 +144,7 @@ TEST(BlockSplits, RowCutsOfATallLine) {
   EXPECT_EQ(segtest::boxOf(line->children->prev), (Box{400, 141, 439, 203}));
 
   // Solid characters over the whole height: no row under 35 % of the mean.
-  RegionFixture solid(1000, 600);
-  setBlockSizes(solid);
+  BlockRegion solid(1000, 600);
   BlockTree t2(solid.state());
   Outline* tall = t2.row(t2.block(), 100, 100, 4, 40, 120, 48);
   t2.fit();
@@ -166,15 +160,14 @@ TEST(BlockSplits, RowCutsOfATallLine) {
 namespace {
 
 TEST(BlockSplits, ABraceBeforeTwoRowsBecomesALineOfItsOwn) {
-  RegionFixture region(1000, 600);
-  setBlockSizes(region);
+  BlockRegion region(1000, 600);
   BlockTree tree(region.state());
   Outline* b = tree.block();
   // A brace 90 high, then four characters over three 40 high.
-  Outline* line = tree.row(b, 160, 100, 4, 40, 40, 48);
+  Outline* line = tree.row(b, 160, 100, 4);
   for (int i = 0; i < 3; ++i) segtest::addNode(&line->children, {160 + i * 48, 150, 199 + i * 48, 189});
   segtest::addNode(&line->children, {100, 100, 139, 189});
-  Outline* plain = tree.row(tree.block(), 100, 300, 8, 40, 40, 48);  // one row: left alone
+  Outline* plain = tree.oneLineBlock(100, 300, 8);  // one row: left alone
   tree.fit();
   ASSERT_EQ(splitBraceLines(region.state()), 1);
   EXPECT_EQ(segtest::childCounts(b->children), (std::vector<int>{1, 4, 3}));

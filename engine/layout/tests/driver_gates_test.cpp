@@ -18,9 +18,11 @@
 #include "engine/layout/pipeline/segment_horizontal.h"
 #include "engine/layout/pipeline/segment_vertical.h"
 #include "engine/layout/tests/region_fixture.h"
+#include "engine/layout/tests/segment_test_util.h"
 
 namespace {
 
+using segtest::PageLists;
 using segtest::RegionFixture;
 
 // Which of the three steps a driver runs.
@@ -28,11 +30,6 @@ struct StepCalls {
   int decide = 0;
   int removeSmall = 0;
   int relayoutTables = 0;
-};
-
-struct PageLists {
-  LayoutFlds layout{};
-  ~PageLists() { freeLayoutFlds(&layout); }
 };
 
 struct Case {
@@ -49,12 +46,9 @@ void drawText(RegionFixture& page, bool vertical) {
     page.chars(40, 40, 48, 64).column(100, 100, 6, 12);
     return;
   }
-  VLayoutThresholdInit();
-  normalizeVLayoutThreshold(1, 400);
-  page.chars(40, 40, 64, 48);
+  page.verticalSizes();
   page.attrs().direction = kDirectionDecidedVertical;
-  for (int c = 0; c < 6; ++c)
-    for (int i = 0; i < 12; ++i) page.character(900 - 64 * c, 100 + 48 * i);
+  for (int c = 0; c < 6; ++c) page.verticalLine(900 - 64 * c, 100, 12);
 }
 
 TEST(DriverGates, OtherLayoutStepsRunBehindTheirGates) {

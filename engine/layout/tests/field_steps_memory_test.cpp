@@ -10,6 +10,7 @@
 #include "engine/layout/segmentation/fixed_char_areas.h"
 #include "engine/layout/rules/separator_measurement.h"
 #include "engine/layout/tests/block_tree.h"
+#include "engine/layout/tests/out_of_memory.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/segmentation/text_field_lines.h"
 #include "platform/alloc/alloc.h"
@@ -19,22 +20,22 @@ namespace {
 // No recogniser is loaded: the size classes see the Japanese mode.
 const UnloadedRecognition noRecogniser;
 
+using segtest::BlockRegion;
 using segtest::BlockTree;
 using segtest::RegionFixture;
 
 // A heading over two columns, a brace line and a drawn separator.
-void buildScene(RegionFixture& region) {
-  segtest::setBlockSizes(region);
+void buildScene(BlockRegion& region) {
   region.blob(100, 800, 899, 801).blob(100, 805, 899, 806);
   region.blob(100, 700, 139, 739).blob(148, 700, 187, 739).blob(196, 700, 235, 739);
   BlockTree tree(region.state());
   Outline* b = tree.block();
-  tree.row(b, 100, 100, 18, 40, 40, 48);
+  tree.row(b, 100, 100, 18);
   for (int i = 1; i < 5; ++i) {
-    Outline* line = tree.row(b, 100, 100 + 64 * i, 8, 40, 40, 48);
+    Outline* line = tree.row(b, 100, 100 + 64 * i, 8);
     for (int j = 0; j < 8; ++j) segtest::addNode(&line->children, {580 + j * 48, 100 + 64 * i, 619 + j * 48, 139 + 64 * i});
   }
-  Outline* brace = tree.row(tree.block(), 160, 500, 4, 40, 40, 48);
+  Outline* brace = tree.oneLineBlock(160, 500, 4);
   for (int i = 0; i < 3; ++i) segtest::addNode(&brace->children, {160 + i * 48, 550, 199 + i * 48, 589});
   segtest::addNode(&brace->children, {100, 500, 139, 589});
   tree.fit();
@@ -76,25 +77,16 @@ struct PageLists {
   }
 };
 
+// The scene with the lists its run writes.
+struct SceneRegion : BlockRegion {
+  using BlockRegion::BlockRegion;
+  PageLists page;
+};
+
 TEST(FieldStepsMemory, EveryFailedAllocationEndsTheStepsWithOutOfMemory) {
-  unsigned long allocations = 0;
-  {
-    RegionFixture region(1000, 900);
-    buildScene(region);
-    PageLists page;
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(runSteps(region, &page.fields, page.seps), 1);
-    allocations = quvel::alloc::allocCount() - before;
-  }
-  ASSERT_GT(allocations, 10u);
-  for (unsigned long nth = 1; nth <= allocations; ++nth) {
-    dorvane::test::NoLeaks noLeaks;
-    RegionFixture region(1000, 900);
-    buildScene(region);
-    PageLists page;
-    quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(runSteps(region, &page.fields, page.seps), -111) << "allocation " << nth;
-  }
+  segtest::expectOutOfMemoryEverywhere<SceneRegion>(
+      1000, 900, [](SceneRegion& region) { buildScene(region); },
+      [](SceneRegion& region) { return runSteps(region, &region.page.fields, region.page.seps); }, 10);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@
 
 namespace {
 
+using segtest::BlockRegion;
 using segtest::BlockTree;
 using segtest::RegionFixture;
-using segtest::setBlockSizes;
 
 // A field list freed at the end of the test.
 struct FldList {
@@ -54,12 +54,11 @@ void addLine(Fld* f, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
 }
 
 TEST(FieldsFromBlocks, OneTextFieldPerBlockWithLinesByTopAndBoxesByLeft) {
-  RegionFixture region(1400, 900);
-  setBlockSizes(region);
+  BlockRegion region(1400, 900);
   BlockTree tree(region.state());
   Outline* b = tree.block();
-  tree.row(b, 100, 100, 3, 40, 40, 48);
-  Outline* second = tree.row(b, 100, 164, 3, 40, 40, 48);
+  tree.row(b, 100, 100, 3);
+  Outline* second = tree.row(b, 100, 164, 3);
   // Characters out of order in the second line; marks go to the boxes.
   std::swap(second->children->next->x1, second->children->prev->x1);
   std::swap(second->children->next->x2, second->children->prev->x2);
@@ -96,14 +95,13 @@ TEST(FieldsFromBlocks, AnAreaWithNothingGivesOneTextFieldOverIt) {
 }
 
 TEST(FieldsFromBlocks, AutomaticTableAreaGivesOneTableWithCellTexts) {
-  RegionFixture region(1400, 900);
-  setBlockSizes(region);
+  BlockRegion region(1400, 900);
   region.automatic();
   region.attrs().table = 1;
   BlockTree tree(region.state());
-  tree.row(tree.block(), 100, 100, 2, 40, 40, 48);
-  tree.row(tree.block(), 400, 100, 2, 40, 40, 48);
-  tree.row(tree.block(), 100, 300, 2, 40, 40, 48);
+  tree.oneLineBlock(100, 100, 2);
+  tree.oneLineBlock(400, 100, 2);
+  tree.oneLineBlock(100, 300, 2);
   tree.fit();
   FldList out;
   ASSERT_EQ(makeFldsFromBlocks(region.state(), &out.list), 1);
@@ -134,8 +132,7 @@ void setGrid(LayoutState& state) {
 }
 
 TEST(TableCells, CellsTakeTheirGridPlaceEmptyOnesAreInsetAndDuplicatesGo) {
-  RegionFixture region(1400, 900);
-  setBlockSizes(region);
+  BlockRegion region(1400, 900);
   setGrid(region.state());
   FldList out;
   Fld* table = out.add(100, 100, 699, 299, kFldKindTable);
@@ -358,8 +355,7 @@ void ruledGrid(RegionFixture& region) {
 }
 
 TEST(TableCells, AnAutomaticTableAreaOfFiveWordsInASixCellGrid) {
-  RegionFixture region(1000, 600);
-  setBlockSizes(region);
+  BlockRegion region(1000, 600);
   region.automatic();
   region.attrs().table = 1;
   region.state().areaRect = {100, 100, 700, 300};
@@ -368,7 +364,7 @@ TEST(TableCells, AnAutomaticTableAreaOfFiveWordsInASixCellGrid) {
   // Words of two characters (88 wide) centred in five cells; row 2,
   // column 2 stays empty.
   const int places[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}};
-  for (const auto& p : places) tree.row(tree.block(), 156 + p[1] * 200, 130 + p[0] * 100, 2, 40, 40, 48);
+  for (const auto& p : places) tree.oneLineBlock(156 + p[1] * 200, 130 + p[0] * 100, 2);
   tree.fit();
   FldList out;
   ASSERT_EQ(makeFldsFromBlocks(region.state(), &out.list), 1);
@@ -387,15 +383,14 @@ TEST(TableCells, AnAutomaticTableAreaOfFiveWordsInASixCellGrid) {
 }
 
 TEST(BlockSplits, ABlockOverACellBorderIsCutAtTheWhiteColumnThere) {
-  RegionFixture region(1000, 600);
-  setBlockSizes(region);
+  BlockRegion region(1000, 600);
   region.automatic();
   ruledGrid(region);
   BlockTree tree(region.state());
   // One line running from the first cell into the second across x = 300,
   // with a white column of 60 at the border.
   Outline* b = tree.block();
-  Outline* line = tree.row(b, 150, 130, 3, 40, 40, 48);  // to 285
+  Outline* line = tree.row(b, 150, 130, 3);  // to 285
   for (int i = 0; i < 3; ++i) segtest::addNode(&line->children, {346 + i * 48, 130, 385 + i * 48, 169});
   tree.fit();
   ASSERT_EQ(splitBlocksAtCells(region.state(), kHorizontalLine), 1);

@@ -139,6 +139,14 @@ class JudgementsWithDictionaries : public ::testing::Test {
     if (opened_) (void)closeRecogDic();
   }
 
+  // Sets `text` in the font at `fontPath` on the page; its glyph boxes go
+  // to `glyphs`.
+  void setText(const char* fontPath, const std::u32string& text, std::vector<quvel::Rect>& glyphs) {
+    TextSetter setter(fontPath);
+    ASSERT_TRUE(setter.ready());
+    setter.set(page.p, text, glyphs);
+  }
+
   // The components of the page, with the character size measured from them.
   void extractComponents() {
     ASSERT_EQ(extractOutlineList(&state.outlines, page.get(), state.areaRect, 1, 4, 1000000, 1), 1);
@@ -191,10 +199,8 @@ const std::u32string kEnglish =
     U"Some areas are written in English and read by another engine, so the area is tested.";
 
 TEST_F(JudgementsWithDictionaries, JapaneseTextIsText) {
-  TextSetter setter(kGothic);
-  ASSERT_TRUE(setter.ready());
   std::vector<quvel::Rect> glyphs;
-  setter.set(page.p, kJapanese, glyphs);
+  ASSERT_NO_FATAL_FAILURE(setText(kGothic, kJapanese, glyphs));
   glyphTree(glyphs);
   std::int16_t kind = 0;
   ASSERT_EQ(judgeTextAreaByRecog(&kind, state, page.get(), state.areaRect, pictureProbability()), 1);
@@ -218,19 +224,15 @@ TEST_F(JudgementsWithDictionaries, HalftonePhotographIsAPicture) {
 }
 
 TEST_F(JudgementsWithDictionaries, EnglishTextIsEuropean) {
-  TextSetter setter(kLatin);
-  ASSERT_TRUE(setter.ready());
   std::vector<quvel::Rect> glyphs;
-  setter.set(page.p, kEnglish, glyphs);
+  ASSERT_NO_FATAL_FAILURE(setText(kLatin, kEnglish, glyphs));
   extractComponents();
   EXPECT_EQ(judgeEuropeanByRecog(state), 1) << state.charWidth << " x " << state.charHeight;
 }
 
 TEST_F(JudgementsWithDictionaries, JapaneseTextIsNotEuropean) {
-  TextSetter setter(kGothic);
-  ASSERT_TRUE(setter.ready());
   std::vector<quvel::Rect> glyphs;
-  setter.set(page.p, kJapanese, glyphs);
+  ASSERT_NO_FATAL_FAILURE(setText(kGothic, kJapanese, glyphs));
   extractComponents();
   EXPECT_EQ(judgeEuropeanByRecog(state), 0) << state.charWidth << " x " << state.charHeight;
 }

@@ -25,9 +25,9 @@
 
 namespace {
 
+using segtest::BlockRegion;
 using segtest::BlockTree;
 using segtest::Box;
-using segtest::RegionFixture;
 
 constexpr std::uint16_t kKanji = 0x8ABF;  // 漢
 
@@ -51,8 +51,7 @@ TEST_F(NoiseData, RenderedKanjiStaysRandomNoiseGoes) {
   const std::int32_t w = ink.x2 - ink.x1 + 1, h = ink.y2 - ink.y1 + 1;
 
   // The page: the kanji at (100, 100), noise of its size at (400, 100).
-  RegionFixture region(800, 400);
-  segtest::setBlockSizes(region);
+  BlockRegion region(800, 400);
   region.chars(w, h, w + 8, h + 24);
   LayoutState& s = region.state();
   s.page = recognizer_->context();

@@ -18,11 +18,10 @@
 
 namespace {
 
+using segtest::BlockRegion;
 using segtest::BlockTree;
 using segtest::Box;
 using segtest::boxOf;
-using segtest::RegionFixture;
-using segtest::setBlockSizes;
 
 // ---- Small components
 
@@ -31,14 +30,13 @@ TEST(SmallComponents, ComponentOverlappingOneBlockJoinsOnlyThatBlock) {
   // lies inside A's box, right of the short line. Block B's line starts
   // 13 pixels right of it and would take it if B were looked at.
   for (const std::int32_t shortLineEnd : {299, 399}) {
-    RegionFixture region(1000, 600);
-    setBlockSizes(region);
+    BlockRegion region(1000, 600);
     BlockTree tree(region.state());
     Outline* a = tree.block();
-    tree.row(a, 100, 100, 9, 40, 40, 48);                                // x 100..523
+    tree.row(a, 100, 100, 9);                                // x 100..523
     Outline* low = tree.row(a, 100, 300, (shortLineEnd - 99) / 50, 40, 40, 50);
     Outline* b = tree.block();
-    Outline* bLine = tree.row(b, 440, 290, 5, 40, 40, 48);
+    Outline* bLine = tree.row(b, 440, 290, 5);
     tree.fit();
     region.dot(420, 290, 8);
     ASSERT_EQ(attachSmallComponents(region.state()), 1);
@@ -51,12 +49,11 @@ TEST(SmallComponents, ComponentOverlappingOneBlockJoinsOnlyThatBlock) {
 }
 
 TEST(SmallComponents, PeriodJoinsItsLineAndFarComponentsArePruned) {
-  RegionFixture region(1000, 600);
-  setBlockSizes(region);
+  BlockRegion region(1000, 600);
   BlockTree tree(region.state());
   Outline* b = tree.block();
-  Outline* top = tree.row(b, 100, 100, 5, 40, 40, 48);
-  Outline* bottom = tree.row(b, 100, 164, 5, 40, 40, 48);
+  Outline* top = tree.row(b, 100, 100, 5);
+  Outline* bottom = tree.row(b, 100, 164, 5);
   tree.fit();
   region.dot(333, 197, 7)   // a period after the last character of the second line
       .dot(333, 110, 3)     // too small to attach (3 + 3 < 0.5 mm)
@@ -74,14 +71,13 @@ TEST(SmallComponents, EuropeanDotGoesToTheTallCharacterUnderIt) {
   // (0.3 mm) under the dot; line 2 above has a corner much nearer to the
   // dot's centre, so the scores prefer it.
   for (const bool european : {true, false}) {
-    RegionFixture region(600, 300);
-    setBlockSizes(region);
+    BlockRegion region(600, 300);
     if (european) region.european();
     BlockTree tree(region.state());
     Outline* blk = tree.block();
-    Outline* stemLine = tree.row(blk, 160, 110, 1, 40, 40, 48);
+    Outline* stemLine = tree.row(blk, 160, 110, 1);
     segtest::addNode(&stemLine->children, {200, 110, 209, 149});
-    Outline* above = tree.row(blk, 100, 60, 3, 40, 40, 48);  // bottom edge at 99
+    Outline* above = tree.row(blk, 100, 60, 3);  // bottom edge at 99
     tree.fit();
     Outline dot{};
     dot.x1 = 202, dot.y1 = 100, dot.x2 = 207, dot.y2 = 104;
@@ -91,8 +87,7 @@ TEST(SmallComponents, EuropeanDotGoesToTheTallCharacterUnderIt) {
 }
 
 TEST(SmallComponents, RowCutReattachesTinyCharsAndJoinsAccentLines) {
-  RegionFixture region(800, 400);
-  setBlockSizes(region);
+  BlockRegion region(800, 400);
   region.european();
   LayoutState& s = region.state();
   // Two lines of the row cut's trial state (elements of the list whose
@@ -109,12 +104,11 @@ TEST(SmallComponents, RowCutReattachesTinyCharsAndJoinsAccentLines) {
   EXPECT_EQ(s.tinyOutlines, nullptr);
 
   // An accent line 1 mm wide and 10 pixels high over a line 40 high.
-  RegionFixture accents(800, 400);
-  setBlockSizes(accents);
+  BlockRegion accents(800, 400);
   BlockTree t2(accents.state());
   Outline* blk = t2.block();
   t2.row(blk, 100, 100, 1, 20, 10, 48);
-  t2.row(blk, 100, 112, 2, 40, 40, 48);
+  t2.row(blk, 100, 112, 2);
   t2.fit();
   ASSERT_EQ(joinAccentLines(accents.state()), 1);
   ASSERT_EQ(numberOfOutline(blk->children), 1);
@@ -124,13 +118,12 @@ TEST(SmallComponents, RowCutReattachesTinyCharsAndJoinsAccentLines) {
 // ---- Blocks
 
 TEST(NoiseBlocks, TextBoxIsTheAreaRectangleWhenAskedFor) {
-  RegionFixture region(1200, 800);
-  setBlockSizes(region);
+  BlockRegion region(1200, 800);
   LayoutState& s = region.state();
   s.areaRect = {50, 60, 1100, 700};
   BlockTree tree(s);
-  tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
-  tree.row(tree.block(), 100, 300, 3, 40, 40, 48);
+  tree.oneLineBlock(100, 100, 5);
+  tree.oneLineBlock(100, 300, 3);
   tree.row(tree.block(), 900, 500, 1, 3, 40, 48);  // thin: does not count
   tree.fit();
   ASSERT_EQ(findTextBox(s), 1);
@@ -142,11 +135,10 @@ TEST(NoiseBlocks, TextBoxIsTheAreaRectangleWhenAskedFor) {
 }
 
 TEST(NoiseBlocks, SpeckBlocksGoWithTheirSmallComponents) {
-  RegionFixture region(800, 400);
-  setBlockSizes(region);
+  BlockRegion region(800, 400);
   LayoutState& s = region.state();
   BlockTree tree(s);
-  tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
+  tree.oneLineBlock(100, 100, 5);
   tree.single({400, 100, 404, 104});  // 0.3 mm
   tree.fit();
   region.dot(402, 102, 2).dot(150, 150, 3);
@@ -156,12 +148,11 @@ TEST(NoiseBlocks, SpeckBlocksGoWithTheirSmallComponents) {
 }
 
 TEST(NoiseBlocks, SmallBlocksInAndAtPicturesGo) {
-  RegionFixture region(1200, 800);
-  setBlockSizes(region);
+  BlockRegion region(1200, 800);
   LayoutState& s = region.state();
   region.picture(500, 100, 900, 500, 80);
   BlockTree tree(s);
-  tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
+  tree.oneLineBlock(100, 100, 5);
   tree.row(tree.block(), 600, 300, 3, 40, 30, 48);  // inside the picture, lower than H
   // H / 2 = 20: a block of one 15 x 15 character 2 pixels right of the
   // picture lies within it widened by 20 and is no larger than 20.
@@ -175,14 +166,13 @@ TEST(NoiseBlocks, SmallBlocksInAndAtPicturesGo) {
 }
 
 TEST(NoiseBlocks, KeepAllAreasKeepPicturesAsBlocks) {
-  RegionFixture region(1200, 800);
-  setBlockSizes(region);
+  BlockRegion region(1200, 800);
   LayoutState& s = region.state();
   region.picture(500, 100, 900, 500, 50).picture(100, 90, 200, 120, 50);
   s.attrs.pictureSearch = 2;
   s.attrs.direction = kDirectionDecidedHorizontal;
   BlockTree tree(s);
-  tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
+  tree.oneLineBlock(100, 100, 5);
   tree.fit();
   ASSERT_EQ(movePictureOutlineToBlocks(s), 1);
   EXPECT_EQ(s.pictures, nullptr);
@@ -194,15 +184,14 @@ TEST(NoiseBlocks, KeepAllAreasKeepPicturesAsBlocks) {
 }
 
 TEST(NoiseBlocks, BlockInADarkAreaGoes) {
-  RegionFixture region(1200, 800);
-  setBlockSizes(region);
+  BlockRegion region(1200, 800);
   LayoutState& s = region.state();
   const quvel::Rect dark{400, 200, 900, 600}, hole{600, 380, 699, 419};
   fillImageRect(&region.image(), &dark);
   eraseImageRect(&region.image(), &hole);
   BlockTree tree(s);
-  tree.row(tree.block(), 100, 100, 5, 40, 40, 48);  // touches the dark area's corner only
-  tree.row(tree.block(), 100, 400, 3, 40, 40, 48);
+  tree.oneLineBlock(100, 100, 5);  // touches the dark area's corner only
+  tree.oneLineBlock(100, 400, 3);
   tree.single({600, 380, 699, 419});  // over the white hole: less black than around it
   tree.fit();
   ASSERT_EQ(deleteBlackAreaOutline(s), 1);
@@ -212,12 +201,11 @@ TEST(NoiseBlocks, BlockInADarkAreaGoes) {
 // ---- Lines
 
 TEST(NoiseLines, DotAndSpeckLinesGo) {
-  RegionFixture region(800, 400);
-  setBlockSizes(region);
+  BlockRegion region(800, 400);
   LayoutState& s = region.state();
   BlockTree tree(s);
   Outline* blk = tree.block();
-  tree.row(blk, 100, 100, 5, 40, 40, 48);
+  tree.row(blk, 100, 100, 5);
   tree.row(blk, 100, 200, 14, 5, 5, 6);  // 14 dots in 83 pixels: more than 6 to a pitch
   tree.row(blk, 100, 250, 6, 5, 5, 8);   // 6 dots in one pitch: stays
   tree.row(blk, 100, 300, 1, 5, 5, 8);   // a speck: low and narrow
@@ -227,12 +215,11 @@ TEST(NoiseLines, DotAndSpeckLinesGo) {
 }
 
 TEST(NoiseLines, LinesOfLowMarksGo) {
-  RegionFixture region(800, 400);
-  setBlockSizes(region);
+  BlockRegion region(800, 400);
   LayoutState& s = region.state();
   BlockTree tree(s);
   Outline* blk = tree.block();
-  tree.row(blk, 100, 100, 5, 40, 40, 48);
+  tree.row(blk, 100, 100, 5);
   tree.row(blk, 100, 200, 5, 30, 11, 48);  // 11 pixels: at most 0.7 mm
   tree.row(blk, 100, 300, 5, 30, 12, 48);
   tree.fit();
@@ -252,8 +239,7 @@ TEST(NoiseLines, RubyMarks) {
   };
   const Case cases[] = {{false, 0, 3, kRubyAboveBase}, {false, 1, 2, 0}, {true, 1, 3, kRubyAboveBase}};
   for (const Case& c : cases) {
-    RegionFixture region(800, 400);
-    setBlockSizes(region);
+    BlockRegion region(800, 400);
     if (c.automatic) region.automatic();
     LayoutState& s = region.state();
     s.attrs.removeSmallLines = c.removeSmallLines;
@@ -278,14 +264,13 @@ TEST(NoiseLines, RubyMarks) {
 class NoiseByRecognition : public ::testing::Test {
  protected:
   void SetUp() override {
-    setBlockSizes(region);
     LayoutState& s = region.state();
     s.page = fake.context();
     s.attrs.mixedRatio = 3;
     s.attrs.charKindMask = 0x0F;
     s.attrs.charKindMask2 = 0x20;
     BlockTree tree(s);
-    tree.row(tree.block(), 100, 100, 5, 40, 40, 48);
+    tree.oneLineBlock(100, 100, 5);
     near = tree.single({100, 300, 139, 339});
     far = tree.single({300, 300, 339, 339});
     tree.single({500, 300, 579, 339});  // twice as wide as tall: not read
@@ -295,7 +280,7 @@ class NoiseByRecognition : public ::testing::Test {
 
   std::vector<Box> blocks() { return segtest::boxes(region.state().outlines); }
 
-  RegionFixture region{800, 400};
+  BlockRegion region{800, 400};
   layouttest::FakeRecogniser fake;
   Outline* near = nullptr;
   Outline* far = nullptr;

@@ -26,6 +26,7 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/rules/separator_steps.h"
 #include "engine/layout/segmentation/small_components.h"
+#include "engine/layout/tests/out_of_memory.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"
 #include "platform/alloc/alloc.h"
@@ -35,13 +36,8 @@ namespace {
 using dorvane::listNodes;
 using segtest::Box;
 using segtest::boxOf;
+using segtest::PageLists;
 using segtest::RegionFixture;
-
-// The page's separator fields, freed at the end of a test.
-struct PageLists {
-  LayoutFlds layout{};
-  ~PageLists() { freeLayoutFlds(&layout); }
-};
 
 // Runs the steps in order until one answers below 1; that answer, else 1.
 int runInOrder(const std::vector<std::function<int()>>& steps) {
@@ -242,26 +238,15 @@ TEST_F(NoiseSteps, RubyRemovalSwitchRemovesTheRubyLine) {
 
 TEST(NoiseStepsMemory, EveryFailedAllocationEndsTheStepsWithOutOfMemory) {
   layouttest::FakeRecogniser fake;
-  unsigned long allocations = 0;
-  {
-    RegionFixture region(1800, 1700);
+  const auto linesOfDrawnRegion = [](RegionFixture& region) {
     drawRegion(region);
-    PageLists page;
     ASSERT_EQ(runLineSteps(region), 1);
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(runBlockSteps(region.state(), page.layout), 1);
-    allocations = quvel::alloc::allocCount() - before;
-  }
-  ASSERT_GT(allocations, 10u);
-  for (unsigned long nth = 1; nth <= allocations; ++nth) {
-    dorvane::test::NoLeaks noLeaks;
-    RegionFixture region(1800, 1700);
-    drawRegion(region);
+  };
+  const auto blockSteps = [](RegionFixture& region) {
     PageLists page;
-    ASSERT_EQ(runLineSteps(region), 1);
-    quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(runBlockSteps(region.state(), page.layout), -111) << "allocation " << nth;
-  }
+    return runBlockSteps(region.state(), page.layout);
+  };
+  segtest::expectOutOfMemoryEverywhere<RegionFixture>(1800, 1700, linesOfDrawnRegion, blockSteps, 10);
 }
 
 }  // namespace

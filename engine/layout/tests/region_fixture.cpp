@@ -48,6 +48,12 @@ RegionFixture& RegionFixture::chars(std::int32_t w, std::int32_t h, std::int32_t
 
 std::int32_t RegionFixture::bandReach() const { return pitch_ * scaledLayoutThresholds.bandPitchPercent / 100; }
 
+RegionFixture& RegionFixture::verticalSizes() {
+  VLayoutThresholdInit();
+  normalizeVLayoutThreshold(1, image_.workResolution);
+  return chars(40, 40, 64, 48);
+}
+
 RegionFixture& RegionFixture::automatic() {
   state_.attrs.code = kAreaCodeAuto;
   return *this;
@@ -104,6 +110,11 @@ RegionFixture& RegionFixture::column(std::int32_t x, std::int32_t y, int lines, 
   return *this;
 }
 
+RegionFixture& RegionFixture::verticalLine(std::int32_t x, std::int32_t y, int count) {
+  for (int i = 0; i < count; ++i) character(x, y + i * linePitch_);
+  return *this;
+}
+
 RegionFixture& RegionFixture::hRule(std::int32_t x1, std::int32_t x2, std::int32_t y, std::int32_t thickness,
                                     std::int16_t mark) {
   fill(x1, y, x2, y + thickness - 1);
@@ -142,6 +153,11 @@ RegionFixture& RegionFixture::dot(std::int32_t x, std::int32_t y, std::int32_t s
   add(&state_.tinyOutlines, x, y, x + size - 1, y + size - 1, size * size, kOutlineUnclassified, 0);
   sortOutlineByY(state_.tinyOutlines);
   return *this;
+}
+
+VerticalRegion::VerticalRegion(std::int32_t width, std::int32_t height) : RegionFixture(width, height) {
+  verticalSizes();
+  attrs().direction = kDirectionDecidedVertical;
 }
 
 }  // namespace segtest

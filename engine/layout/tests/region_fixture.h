@@ -43,6 +43,10 @@ class RegionFixture {
   RegionFixture& chars(std::int32_t w, std::int32_t h, std::int32_t pitch, std::int32_t linePitch);
   // The driver's band reach: pitch x bandPitchPercent / 100.
   std::int32_t bandReach() const;
+  // The vertical thresholds at the page's resolution and the sizes of the
+  // vertical-writing tests: characters 40 x 40, columns at a pitch of 64
+  // (hGap 24), characters at a pitch of 48 down a column (vGap 8).
+  RegionFixture& verticalSizes();
 
   // ---- Attributes
   RegionFixture& automatic();  // area code 255
@@ -57,6 +61,9 @@ class RegionFixture {
   RegionFixture& line(std::int32_t x, std::int32_t y, int count);
   // `lines` lines of `count` characters at the line pitch from (x, y).
   RegionFixture& column(std::int32_t x, std::int32_t y, int lines, int count);
+  // A line of vertical writing: `count` characters down from (x, y) at the
+  // line pitch.
+  RegionFixture& verticalLine(std::int32_t x, std::int32_t y, int count);
   // Ruled lines `thickness` pixels thick, drawn and listed.
   RegionFixture& hRule(std::int32_t x1, std::int32_t x2, std::int32_t y, std::int32_t thickness = 3,
                        std::int16_t mark = 0);
@@ -78,6 +85,13 @@ class RegionFixture {
   LayoutState state_{};
   std::int32_t pitch_ = 0;
   std::int32_t linePitch_ = 0;
+};
+
+// A fixed region of vertical writing, its direction decided, with the
+// vertical sizes (see verticalSizes()).
+class VerticalRegion : public RegionFixture {
+ public:
+  VerticalRegion(std::int32_t width, std::int32_t height);
 };
 
 }  // namespace segtest

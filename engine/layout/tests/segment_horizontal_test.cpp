@@ -19,30 +19,40 @@
 #include "engine/layout/segmentation/pending_areas.h"
 #include "engine/layout/pipeline/segment_horizontal.h"
 #include "engine/layout/tests/region_fixture.h"
+#include "engine/layout/tests/segment_test_util.h"
 #include "platform/alloc/alloc.h"
 
 namespace {
 
 using dorvane::listNodes;
+using segtest::PageLists;
 using segtest::RegionFixture;
-
-struct PageLists {
-  LayoutFlds layout{};
-  ~PageLists() { freeLayoutFlds(&layout); }
-};
 
 // Characters 40 x 40 at pitch 48, lines 64 apart.
 constexpr std::int32_t kHeaderY = 100, kBodyY = 500, kFooterY = 2200;
 constexpr std::int32_t kLeft = 100, kRight = 900, kFooterX = 740;  // the footer's middle fifth
 constexpr int kBodyLines = 6, kBodyChars = 12;
 
-void drawPage(RegionFixture& page) {
-  page.chars(40, 40, 48, 64)
-      .line(kLeft, kHeaderY, 20)
-      .column(kLeft, kBodyY, kBodyLines, kBodyChars)
-      .column(kRight, kBodyY, kBodyLines, kBodyChars)
-      .line(kFooterX, kFooterY, 2);
-  page.attrs().charKindMask = 0x3F;
+// A page 1800 x 2400: a header line of twenty characters, two columns of
+// body text and a page number of two characters in the footer, read by
+// `fake`.
+struct DrawnPage : RegionFixture {
+  explicit DrawnPage(const layouttest::FakeRecogniser& fake) : RegionFixture(1800, 2400) {
+    chars(40, 40, 48, 64)
+        .line(kLeft, kHeaderY, 20)
+        .column(kLeft, kBodyY, kBodyLines, kBodyChars)
+        .column(kRight, kBodyY, kBodyLines, kBodyChars)
+        .line(kFooterX, kFooterY, 2);
+    attrs().charKindMask = 0x3F;
+    state().page = fake.context();
+  }
+};
+
+// The horizontal driver's steps before the area cut: lines by size band,
+// then the blocks of a fixed area. Returns the first result that is not 1.
+int linesAndFixedBlocks(LayoutState& s) {
+  const int grouped = groupOutlineBySizeBand(s, horizontalJoinDistance(s));
+  return grouped != 1 ? grouped : makeBlocksFixed(s);
 }
 
 std::vector<const Fld*> textFields(const LayoutFlds& out) {
@@ -56,12 +66,8 @@ bool holds(const Fld& f, std::int32_t x, std::int32_t y) { return f.x1 <= x && x
 
 class HorizontalDriver : public ::testing::Test {
  protected:
-  void SetUp() override {
-    drawPage(page);
-    page.state().page = fake.context();
-  }
-  RegionFixture page{1800, 2400};
   layouttest::FakeRecogniser fake;
+  DrawnPage page{fake};
   PageLists out;
 };
 
@@ -165,12 +171,9 @@ namespace {
 TEST(AreaCut, TheHeadersBandGivesARowCutAndItsAreaOutsideTheCentreIsJudged) {
   layouttest::FakeRecogniser fake;
   fake.fallback.distance = 3000;  // nothing reads as text
-  RegionFixture page(1800, 2400);
-  page.state().page = fake.context();
-  drawPage(page);
+  DrawnPage page(fake);
   LayoutState& s = page.state();
-  ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
-  ASSERT_EQ(makeBlocksFixed(s), 1);
+  ASSERT_EQ(linesAndFixedBlocks(s), 1);
   const CutBounds bounds = cutBoundsOf(s);
   ASSERT_EQ(buildCandidateAreasH(s), 1);
   const PendingAreaLists& l = pendingAreaLists();
@@ -200,13 +203,10 @@ namespace {
 // into the body: once the areas are made it lies in none of them and goes.
 TEST(AreaCut, ABlockStraddlingTwoAreasIsDeleted) {
   layouttest::FakeRecogniser fake;
-  RegionFixture page(1800, 2400);
-  page.state().page = fake.context();
-  drawPage(page);
+  DrawnPage page(fake);
   page.blob(1600, kHeaderY, 1603, kBodyY + 200);
   LayoutState& s = page.state();
-  ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
-  ASSERT_EQ(makeBlocksFixed(s), 1);
+  ASSERT_EQ(linesAndFixedBlocks(s), 1);
   const auto hairlines = [&] {
     int n = 0;
     for (const Outline* b : listNodes(s.outlines)) n += b->x1 == 1600 ? 1 : 0;
@@ -228,12 +228,9 @@ TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
   layouttest::FakeRecogniser fake;
   unsigned long allocations = 0;
   {
-    RegionFixture page(1800, 2400);
-    page.state().page = fake.context();
-    drawPage(page);
+    DrawnPage page(fake);
     LayoutState& s = page.state();
-    ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
-    ASSERT_EQ(makeBlocksFixed(s), 1);
+    ASSERT_EQ(linesAndFixedBlocks(s), 1);
     const unsigned long before = quvel::alloc::allocCount();
     ASSERT_EQ(buildCandidateAreasH(s), 1);
     allocations = quvel::alloc::allocCount() - before;
@@ -242,12 +239,9 @@ TEST(AreaCutMemory, AFailedAllocationFreesTheListsAndEndsWithOutOfMemory) {
   ASSERT_GT(allocations, 4u);
   for (unsigned long nth = 1; nth <= allocations; ++nth) {
     dorvane::test::NoLeaks noLeaks;
-    RegionFixture page(1800, 2400);
-    page.state().page = fake.context();
-    drawPage(page);
+    DrawnPage page(fake);
     LayoutState& s = page.state();
-    ASSERT_EQ(groupOutlineBySizeBand(s, horizontalJoinDistance(s)), 1);
-    ASSERT_EQ(makeBlocksFixed(s), 1);
+    ASSERT_EQ(linesAndFixedBlocks(s), 1);
     quvel::alloc::allocFailNth(nth);
     EXPECT_EQ(buildCandidateAreasH(s), -111) << nth;
     quvel::alloc::allocFailNth(0);

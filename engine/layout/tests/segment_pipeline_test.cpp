@@ -10,6 +10,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/picture_frames.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/tests/out_of_memory.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"
 #include "platform/alloc/alloc.h"
@@ -109,22 +110,7 @@ TEST(SegmentPipeline, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
     drawTwoColumns(region);
     region.picture(kWidth - 36, 300, kWidth - 4, 430, 60, kPictureBySizeMark).dot(650, 400, 4);
   };
-  unsigned long allocations = 0;
-  {
-    RegionFixture region(kWidth, kHeight);
-    build(region);
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(runFirstSteps(region), 1);
-    allocations = quvel::alloc::allocCount() - before;
-  }
-  ASSERT_GT(allocations, 10u);
-  for (unsigned long nth = 1; nth <= allocations; ++nth) {
-    dorvane::test::NoLeaks noLeaks;
-    RegionFixture region(kWidth, kHeight);
-    build(region);
-    quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(runFirstSteps(region), -111) << "allocation " << nth;
-  }
+  segtest::expectOutOfMemoryEverywhere<RegionFixture>(kWidth, kHeight, build, runFirstSteps, 10);
 }
 
 }  // namespace

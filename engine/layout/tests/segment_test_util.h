@@ -1,11 +1,13 @@
 #pragma once
-// Readers of the block, line and character tree for the segmentation tests.
+// Readers of the block, line and character tree for the segmentation
+// tests, and the owner of a page's field lists.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "records/circular_list.h"
+#include "records/fld_list.h"
 #include "records/outline.h"
 #include "records/outline_lists.h"
 
@@ -35,5 +37,12 @@ inline Outline* addNode(Outline** list, const Box& b, std::int16_t kind = -1) {
   o->kind = kind;
   return o;
 }
+
+// The page's field lists (fields, areas, separators) of a driver or a
+// step that writes them, freed at the end of a test.
+struct PageLists {
+  LayoutFlds layout{};
+  ~PageLists() { freeLayoutFlds(&layout); }
+};
 
 }  // namespace segtest

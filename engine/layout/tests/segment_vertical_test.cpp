@@ -37,53 +37,46 @@ namespace {
 using dorvane::listNodes;
 using segtest::addNode;
 using segtest::Box;
+using segtest::PageLists;
 using segtest::RegionFixture;
-
-struct PageLists {
-  LayoutFlds layout{};
-  ~PageLists() { freeLayoutFlds(&layout); }
-};
+using segtest::VerticalRegion;
 
 // The region pipeline's trials in the state and the counted layout main in
 // the page context, so that nested layouts (caption re-layout, direction
 // trial) really run.
 using layoutfixture::nestedLayouts;
 
+// What every driver run of a test shares: the pipeline's trials and the
+// recogniser the counted layout main reads with.
 struct DriverServices {
   const PipelineTrials trials;
+  layouttest::FakeRecogniser fake;
   DriverServices() { nestedLayouts() = 0; }
 };
 
-// A vertical page at 400 dpi, fixed area of decided vertical direction:
-// characters 40 x 40, 48 apart down a column, columns 64 apart.
-struct VPage : RegionFixture {
-  VPage(std::int32_t w, std::int32_t h) : RegionFixture(w, h) {
-    VLayoutThresholdInit();
-    normalizeVLayoutThreshold(1, 400);
-    chars(40, 40, 64, 48);
-    attrs().direction = kDirectionDecidedVertical;
+// A vertical page at 400 dpi (see VerticalRegion) laid out by the counted
+// layout main, with the pipeline's trials.
+struct VPage : VerticalRegion {
+  VPage(DriverServices& services, std::int32_t w, std::int32_t h) : VerticalRegion(w, h) {
+    state().page = layoutfixture::laidOutByCountedMain(services.fake.context());
+    state().trialLayout = &services.trials;
     attrs().charKindMask = 0x3F;
-  }
-  // `count` characters down from (x, y).
-  void vcolumn(std::int32_t x, std::int32_t y, int count) {
-    for (int i = 0; i < count; ++i) character(x, y + 48 * i);
   }
 };
 
 // Two tiers of five columns of twelve set apart by a long horizontal rule,
-// and a caption of eight digits under the lower tier.
+// and a caption of eight digits under the lower tier, on a page 1600 x 1800.
 constexpr std::int32_t kUpperY = 100, kLowerY = 860, kRuleY = 760, kCaptionY = 1560, kCaptionX = 980;
 
-void drawTwoTiers(VPage& page) {
-  for (int i = 0; i < 5; ++i) {
-    page.vcolumn(1200 - 64 * i, kUpperY, 12);
-    page.vcolumn(1200 - 64 * i, kLowerY, 12);
+struct TwoTierPage : VPage {
+  explicit TwoTierPage(DriverServices& services) : VPage(services, 1600, 1800) {
+    for (int i = 0; i < 5; ++i) verticalLine(1200 - 64 * i, kUpperY, 12).verticalLine(1200 - 64 * i, kLowerY, 12);
+    hRule(100, 1500, kRuleY);
+    chars(24, 40, 28, 48);
+    for (int k = 0; k < 8; ++k) character(kCaptionX + 28 * k, kCaptionY);
+    chars(40, 40, 64, 48);
   }
-  page.hRule(100, 1500, kRuleY);
-  page.chars(24, 40, 28, 48);
-  for (int k = 0; k < 8; ++k) page.character(kCaptionX + 28 * k, kCaptionY);
-  page.chars(40, 40, 64, 48);
-}
+};
 
 std::vector<const Fld*> fieldsOf(const LayoutFlds& out) {
   std::vector<const Fld*> v;
@@ -107,11 +100,7 @@ bool boxesTopToBottom(const Fld& f) {
 
 TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) {
   DriverServices services;
-  layouttest::FakeRecogniser fake;
-  VPage page(1600, 1800);
-  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
-  page.state().trialLayout = &services.trials;
-  drawTwoTiers(page);
+  TwoTierPage page(services);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 0), 1);
   const std::vector<const Fld*> fields = fieldsOf(out.layout);
@@ -140,21 +129,14 @@ TEST(VerticalDriver, TiersAreReadTopToBottomAndTheCaptionIsLaidOutHorizontally) 
 
 TEST(VerticalDriver, KeepHundredStopsAtTheSeparatorsAndKeepOneAfterTheFields) {
   DriverServices services;
-  layouttest::FakeRecogniser fake;
   {
-    VPage page(1600, 1800);
-    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
-    page.state().trialLayout = &services.trials;
-    drawTwoTiers(page);
+    TwoTierPage page(services);
     PageLists out;
     ASSERT_EQ(segmentVertical(&out.layout, page.state(), 100), 1);
     EXPECT_EQ(out.layout.list[kLayoutFields], nullptr);
     EXPECT_NE(page.state().outlines, nullptr);
   }
-  VPage page(1600, 1800);
-  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
-  page.state().trialLayout = &services.trials;
-  drawTwoTiers(page);
+  TwoTierPage page(services);
   PageLists out;
   ASSERT_EQ(segmentVertical(&out.layout, page.state(), 1), 1);
   const std::vector<const Fld*> fields = fieldsOf(out.layout);
@@ -170,20 +152,15 @@ namespace {
 
 TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
   DriverServices services;
-  layouttest::FakeRecogniser fake;
   {
-    VPage page(1600, 1200);
-    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
-    page.state().trialLayout = &services.trials;
-    page.vcolumn(1064, 100, 12);
-    page.vcolumn(1000, 100, 12);
+    VPage page(services, 1600, 1200);
+    page.verticalLine(1064, 100, 12);
+    page.verticalLine(1000, 100, 12);
     std::int16_t direction = -1;
     ASSERT_EQ(decideDirectionByTrial(&direction, {980, 80, 1124, 687}, 1, page.state()), 1);
     EXPECT_EQ(direction, kDirectionDecidedVertical);
   }
-  VPage page(1600, 1200);
-  page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
-  page.state().trialLayout = &services.trials;
+  VPage page(services, 1600, 1200);
   std::int32_t x = 400;
   for (const std::int32_t w : {20, 32, 24, 36, 20, 28, 32, 24}) {
     page.chars(w, 40, w + 6, 48);
@@ -220,9 +197,7 @@ struct FieldList {
 // A region 2000 x 1000 whose fields are given: column spacing 24, pitch Y 48.
 struct OrderRegion : RegionFixture {
   OrderRegion() : RegionFixture(2000, 1000) {
-    VLayoutThresholdInit();
-    normalizeVLayoutThreshold(1, 400);
-    chars(40, 40, 64, 48);
+    verticalSizes();
     state().columnGap = 24;
   }
 };
@@ -235,23 +210,31 @@ bool hasSeparatorAt(const Outline* list, bool vertical, std::int32_t at) {
 }
 
 TEST(VerticalOrder, WideWhiteGapsBetweenFieldsGetSeparatorsUnlessARuledLineCrossesThem) {
-  for (const bool rule : {false, true}) {
-    OrderRegion r;
-    FieldList fields;
-    fields.add({1200, 100, 1500, 900});
-    fields.add({100, 100, 1100, 900});  // a white column 1101 .. 1199
-    if (rule) addNode(&r.state().hLines, {1050, 500, 1250, 502}, 1);
-    ASSERT_EQ(addVirtualSeparatorBetweenFlds(fields.list, r.state()), 1);
-    EXPECT_EQ(hasSeparatorAt(r.state().vVirtualSeps, true, 1150), !rule) << "rule " << rule;
-  }
-  for (const bool rule : {false, true}) {
-    OrderRegion r;
-    FieldList fields;
-    fields.add({100, 100, 1900, 400});
-    fields.add({100, 600, 1900, 900});  // a white row 401 .. 599
-    if (rule) addNode(&r.state().vLines, {1000, 380, 1002, 620}, 2);
-    ASSERT_EQ(addVirtualSeparatorBetweenFlds(fields.list, r.state()), 1);
-    EXPECT_EQ(hasSeparatorAt(r.state().hVirtualSeps, false, 500), !rule) << "rule " << rule;
+  struct Case {
+    const char* what;
+    Box a, b;
+    bool column;      // the gap is a white column (a vertical separator), else a white row
+    Box rule;         // a ruled line across the gap: horizontal across a column, vertical across a row
+    std::int32_t at;  // where the separator runs
+  };
+  const Case cases[] = {
+      {"a white column 1101 .. 1199", {1200, 100, 1500, 900}, {100, 100, 1100, 900}, true,
+       {1050, 500, 1250, 502}, 1150},
+      {"a white row 401 .. 599", {100, 100, 1900, 400}, {100, 600, 1900, 900}, false,
+       {1000, 380, 1002, 620}, 500},
+  };
+  for (const Case& c : cases) {
+    for (const bool rule : {false, true}) {
+      OrderRegion r;
+      FieldList fields;
+      fields.add(c.a);
+      fields.add(c.b);
+      if (rule && c.column) addNode(&r.state().hLines, c.rule, 1);
+      if (rule && !c.column) addNode(&r.state().vLines, c.rule, 2);
+      ASSERT_EQ(addVirtualSeparatorBetweenFlds(fields.list, r.state()), 1);
+      const Outline* separators = c.column ? r.state().vVirtualSeps : r.state().hVirtualSeps;
+      EXPECT_EQ(hasSeparatorAt(separators, c.column, c.at), !rule) << c.what << ", rule " << rule;
+    }
   }
 }
 
@@ -387,13 +370,9 @@ namespace {
 // page's lists, the state and the pending-area lists are freed.
 TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   DriverServices services;
-  layouttest::FakeRecogniser fake;
   unsigned long allocations = 0;
   {
-    VPage page(1600, 1800);
-    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
-    page.state().trialLayout = &services.trials;
-    drawTwoTiers(page);
+    TwoTierPage page(services);
     PageLists out;
     const unsigned long before = quvel::alloc::allocCount();
     ASSERT_EQ(segmentVertical(&out.layout, page.state(), 0), 1);
@@ -402,10 +381,7 @@ TEST(VerticalDriverMemory, EveryFailedAllocationEndsTheRunWithOutOfMemory) {
   ASSERT_GT(allocations, 10u);
   for (unsigned long nth = 1; nth <= allocations; ++nth) {
     dorvane::test::NoLeaks noLeaks;
-    VPage page(1600, 1800);
-    page.state().page = layoutfixture::laidOutByCountedMain(fake.context());
-    page.state().trialLayout = &services.trials;
-    drawTwoTiers(page);
+    TwoTierPage page(services);
     PageLists out;
     quvel::alloc::FailNthAllocation fail(nth);
     EXPECT_EQ(segmentVertical(&out.layout, page.state(), 0), -111) << "allocation " << nth;

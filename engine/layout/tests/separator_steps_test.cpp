@@ -15,6 +15,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/rules/separator_candidates.h"
 #include "engine/layout/rules/separator_steps.h"
+#include "engine/layout/tests/out_of_memory.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"
 #include "platform/alloc/alloc.h"
@@ -23,13 +24,9 @@ namespace {
 
 using segtest::addNode;
 using segtest::Box;
+using segtest::expectOutOfMemoryEverywhere;
+using segtest::PageLists;
 using segtest::RegionFixture;
-
-// The page's separator lists, freed at the end of a test.
-struct PageLists {
-  LayoutFlds layout{};
-  ~PageLists() { freeLayoutFlds(&layout); }
-};
 
 // Position, ends across and kind of every separator of an array.
 struct Sep {
@@ -209,33 +206,23 @@ TEST(SeparatorSteps, TiersOfAVerticalPageGiveRowSeparators) {
 TEST(SeparatorSteps, EveryFailedAllocationEndsTheStepWithOutOfMemory) {
   // Two columns of an automatic area with both switches on: candidates,
   // white gaps, separator fields and the grid all allocate.
-  const auto build = [](RegionFixture& region) {
+  struct PageRegion : RegionFixture {
+    using RegionFixture::RegionFixture;
+    PageLists page;
+  };
+  const auto build = [](PageRegion& region) {
     region.automatic();
     drawTwoColumns(region);
     region.attrs().findColumns = region.attrs().findRows = 1;
   };
-  unsigned long allocations = 0;
-  {
-    RegionFixture region(kLineEnd + 60, kBottom + 60);
-    build(region);
-    PageLists page;
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(makeSeparatorsH(region.state(), page.layout), 1);
-    allocations = quvel::alloc::allocCount() - before;
-    // Column starts, white rows and borders: both kinds of separator field.
-    EXPECT_GT(numberOfFlds(page.layout.list[kLayoutHSeparators]), 0);
-    EXPECT_GT(numberOfFlds(page.layout.list[kLayoutVSeparators]), 0);
+  const auto step = [](PageRegion& region) { return makeSeparatorsH(region.state(), region.page.layout); };
+  // Column starts, white rows and borders: both kinds of separator field.
+  const auto bothKinds = [](PageRegion& region) {
+    EXPECT_GT(numberOfFlds(region.page.layout.list[kLayoutHSeparators]), 0);
+    EXPECT_GT(numberOfFlds(region.page.layout.list[kLayoutVSeparators]), 0);
     EXPECT_NE(region.state().cellGrid, nullptr);
-  }
-  ASSERT_GE(allocations, 5u);
-  for (unsigned long nth = 1; nth <= allocations; ++nth) {
-    dorvane::test::NoLeaks noLeaks;
-    RegionFixture region(kLineEnd + 60, kBottom + 60);
-    build(region);
-    PageLists page;
-    quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(makeSeparatorsH(region.state(), page.layout), -111) << "allocation " << nth;
-  }
+  };
+  expectOutOfMemoryEverywhere<PageRegion>(kLineEnd + 60, kBottom + 60, build, step, 4, bothKinds);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "records/tests/record_test_util.h"
 #include "platform/alloc/alloc.h"
 #include "engine/layout/measures/outline_tree.h"
+#include "engine/layout/tests/out_of_memory.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"
 #include "engine/layout/segmentation/block_splits.h"
@@ -32,12 +33,8 @@ namespace {
 
 // A fixed vertical region at 400 dpi (16 px / mm): characters 40 x 40,
 // columns at a pitch of 64, characters at a pitch of 48 down a column.
-struct VRegion : RegionFixture {
-  VRegion(std::int32_t w, std::int32_t h) : RegionFixture(w, h) {
-    VLayoutThresholdInit();
-    normalizeVLayoutThreshold(1, 400);
-    chars(40, 40, 64, 48);
-    attrs().direction = kDirectionDecidedVertical;
+struct VRegion : segtest::VerticalRegion {
+  VRegion(std::int32_t w, std::int32_t h) : VerticalRegion(w, h) {
     state().columnWidth = 40;
     state().columnGap = 24;
   }
@@ -637,26 +634,11 @@ TEST(VerticalDirection, TheTrialScoresTheSpreadOfLineSizesAndTiesGoVertical) {
   EXPECT_EQ(decideDirectionByTrial(&direction, {0, 0, 999, 999}, 1, r.s()), -111);
 }
 
-// Runs `steps` on a fresh region built by `build`, then again failing each
-// of its allocations in turn: every run ends with -111 and leaks nothing.
+// Runs `steps` on a fresh region 3000 x 2000 built by `build`, then again
+// failing each of its allocations in turn.
 template <class Build, class Steps>
 void expectOutOfMemoryEverywhere(Build build, Steps steps) {
-  unsigned long allocations = 0;
-  {
-    VRegion r(3000, 2000);
-    build(r);
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(steps(r), 1);
-    allocations = quvel::alloc::allocCount() - before;
-  }
-  ASSERT_GT(allocations, 3u);
-  for (unsigned long nth = 1; nth <= allocations; ++nth) {
-    dorvane::test::NoLeaks noLeaks;
-    VRegion r(3000, 2000);
-    build(r);
-    quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(steps(r), -111) << "allocation " << nth;
-  }
+  segtest::expectOutOfMemoryEverywhere<VRegion>(3000, 2000, build, steps, 3);
 }
 
 TEST(VerticalSplits, EveryFailedAllocationEndsTheSplitsWithOutOfMemory) {

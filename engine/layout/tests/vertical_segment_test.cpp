@@ -13,6 +13,7 @@
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 #include "engine/layout/measures/outline_tree.h"
+#include "engine/layout/tests/out_of_memory.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"
 #include "engine/layout/segmentation/vertical_blocks.h"
@@ -28,23 +29,13 @@ using segtest::RegionFixture;
 using segtest::addNode;
 using segtest::boxes;
 using segtest::childCounts;
+using segtest::expectOutOfMemoryEverywhere;
 
 namespace {
 
-// A vertical region at 400 dpi: characters 40 x 40, columns at a pitch of
-// 64 (hGap 24), characters at a pitch of 48 down a column (vGap 8).
-struct VRegion : RegionFixture {
-  VRegion(std::int32_t w, std::int32_t h) : RegionFixture(w, h) {
-    VLayoutThresholdInit();
-    normalizeVLayoutThreshold(1, 400);
-    chars(40, 40, 64, 48);
-    attrs().direction = kDirectionDecidedVertical;
-  }
-  // `count` characters down from (x, y).
-  VRegion& vline(std::int32_t x, std::int32_t y, int count) {
-    for (int i = 0; i < count; ++i) character(x, y + 48 * i);
-    return *this;
-  }
+// A vertical region at 400 dpi (see VerticalRegion): hGap 24, vGap 8.
+struct VRegion : segtest::VerticalRegion {
+  using VerticalRegion::VerticalRegion;
   // The driver's reach: pitch Y x vPitchPercent / 100.
   std::int32_t reach() const { return 48 * activeVLayoutThresholds.vPitchPercent / 100; }
 };
@@ -64,7 +55,7 @@ void linesAndBlocks(LayoutState& s, std::int32_t reach) {
 
 TEST(VerticalSegment, TwoTiersOfSixColumnsBecomeTwelveLinesAndTwoBlocks) {
   VRegion r(400, 940);
-  for (int i = 0; i < 6; ++i) r.vline(20 + 64 * i, 20, 8).vline(20 + 64 * i, 540, 8);
+  for (int i = 0; i < 6; ++i) r.verticalLine(20 + 64 * i, 20, 8).verticalLine(20 + 64 * i, 540, 8);
   LayoutState& s = r.state();
   ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
   ASSERT_EQ(numberOfOutline(s.outlines), 12);
@@ -120,31 +111,17 @@ int verticalSteps(LayoutState& s, std::int32_t reach) {
 
 TEST(VerticalSegment, EveryFailedAllocationEndsTheStepsWithOutOfMemory) {
   const auto build = [](VRegion& r) {
-    for (int i = 0; i < 6; ++i) r.vline(20 + 64 * i, 20, 8).vline(20 + 64 * i, 540, 8);
+    for (int i = 0; i < 6; ++i) r.verticalLine(20 + 64 * i, 20, 8).verticalLine(20 + 64 * i, 540, 8);
     r.picture(20, 920, 300, 1000, 60, 552).dot(62, 100, 5).picture(212, 412, 251, 440, 100);
   };
-  unsigned long allocations = 0;
-  {
-    VRegion r(400, 1040);
-    build(r);
-    const unsigned long before = quvel::alloc::allocCount();
-    ASSERT_EQ(verticalSteps(r.state(), r.reach()), 1);
-    allocations = quvel::alloc::allocCount() - before;
-    EXPECT_EQ(numberOfOutline(r.state().outlines), 2);
-  }
-  ASSERT_GT(allocations, 10u);
-  for (unsigned long nth = 1; nth <= allocations; ++nth) {
-    dorvane::test::NoLeaks noLeaks;
-    VRegion r(400, 1040);
-    build(r);
-    quvel::alloc::FailNthAllocation fail(nth);
-    EXPECT_EQ(verticalSteps(r.state(), r.reach()), -111) << "allocation " << nth;
-  }
+  expectOutOfMemoryEverywhere<VRegion>(
+      400, 1040, build, [](VRegion& r) { return verticalSteps(r.state(), r.reach()); }, 10,
+      [](VRegion& r) { EXPECT_EQ(numberOfOutline(r.state().outlines), 2); });
 }
 
 TEST(VerticalSegment, PictureCandidatesOfALinesWidthJoinItInFixedAreas) {
   VRegion r(300, 700);
-  r.vline(100, 20, 4).picture(101, 212, 138, 260, 100);  // 20 px below the last character
+  r.verticalLine(100, 20, 4).picture(101, 212, 138, 260, 100);  // 20 px below the last character
   LayoutState& s = r.state();
   ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
   EXPECT_EQ(numberOfOutline(s.pictures), 0);
@@ -178,7 +155,7 @@ TEST(VerticalSegment, HorizontalRuledLinesBetweenStackedCharacters) {
 
 TEST(VerticalSegment, WidthAndSpacingOfOneLine) {
   VRegion r(300, 600);
-  r.vline(100, 20, 5);
+  r.verticalLine(100, 20, 5);
   LayoutState& s = r.state();
   ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
   ASSERT_EQ(measureLineThickness(s, kVerticalLine), 1);
@@ -188,7 +165,7 @@ TEST(VerticalSegment, WidthAndSpacingOfOneLine) {
 
 TEST(VerticalSegment, SpacingOfTallColumns) {
   VRegion r(400, 1000);
-  for (int i = 0; i < 3; ++i) r.vline(20 + 64 * i, 20, 12);
+  for (int i = 0; i < 3; ++i) r.verticalLine(20 + 64 * i, 20, 12);
   LayoutState& s = r.state();
   ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
   ASSERT_EQ(measureLineThickness(s, kVerticalLine), 1);
@@ -220,7 +197,7 @@ TEST(VerticalSegment, FramesTouchedByTextGiveNoLinesUnlessMarked) {
 template <class Extra>
 int bandsOf(Extra extra) {
   VRegion r(400, 940);
-  for (int i = 0; i < 6; ++i) r.vline(20 + 64 * i, 20, 8).vline(20 + 64 * i, 540, 8);
+  for (int i = 0; i < 6; ++i) r.verticalLine(20 + 64 * i, 20, 8).verticalLine(20 + 64 * i, 540, 8);
   LayoutState& s = r.state();
   EXPECT_EQ(buildVerticalLines(s, r.reach()), 1);
   s.columnWidth = 40, s.columnGap = 24;
@@ -245,7 +222,7 @@ TEST(VerticalSegment, BandsCrossedByALargeCharacterOrManyDotsAreDeleted) {
 
 TEST(VerticalSegment, GapToThePageEdgeCountsLikeAGapBetweenLines) {
   VRegion r(300, 700);
-  r.vline(100, 20, 5);  // bottom at 251, page bottom 699
+  r.verticalLine(100, 20, 5);  // bottom at 251, page bottom 699
   LayoutState& s = r.state();
   ASSERT_EQ(buildVerticalLines(s, r.reach()), 1);
   ASSERT_EQ(findVGapRects(s), 1);
@@ -412,7 +389,7 @@ int testPixel(const CPICT_INFO& image, std::int32_t x, std::int32_t y) {
 // line at their left: the three and the line are one picture component.
 TEST(VerticalSegment, CharactersTouchingAVerticalRuleAreRestored) {
   VRegion r(300, 500);
-  r.vline(99, 20, 8).vRule(96, 20, 420, 3);
+  r.verticalLine(99, 20, 8).vRule(96, 20, 420, 3);
   LayoutState& s = r.state();
   CPICT_INFO rcg{};
   InitCPictInfo(&rcg);
