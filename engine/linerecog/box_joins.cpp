@@ -4,6 +4,7 @@
 
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/recg_chains.h"
 #include "engine/linerecog/recg_results.h"
 #include "records/box_corners.h"
 #include "records/recg_list.h"
@@ -29,10 +30,9 @@ Recg* groupBoxes(const Recg& joined, Recg* first, Recg* last, const Recg* head) 
     p->segKind = kSegPlain;
     if (p == last) break;
   }
-  group->prev = before;
-  group->next = after;
-  before->next = group;
-  after->prev = group;
+  // The group takes the run's place; the run hangs off it as its ring of
+  // alternatives (first->prev and last->next lead back to the group).
+  linkChainBetween(before, group, group, after);
   first->prev = group;
   last->next = group;
   group->alternatives = first;

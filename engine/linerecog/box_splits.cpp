@@ -149,16 +149,9 @@ int splitLine(const RecognitionPort& recognition, TextLine* line, int direction,
   Recg* head = line->recg;
   resetHighKinds(head);
   const SplitStage s{recognition, line, image, head, direction, threshold, line->stdWidth, line->goodDistance};
-  for (Recg* b = head->next; b != head;) {
-    if (b->segKind != kSegPlain) {
-      b = b->next;
-      continue;
-    }
-    Recg* resume = b;
-    if (const int r = splitOne(s, b, &resume); r < 1) return r;
-    b = resume->next;
-  }
-  return 1;
+  return splitWantedBoxes(
+      head, [](const Recg& b) { return b.segKind == kSegPlain; },
+      [&](Recg* b, Recg** resume) { return splitOne(s, b, resume); });
 }
 
 }  // namespace

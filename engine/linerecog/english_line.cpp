@@ -114,16 +114,13 @@ int splitEnglishLine(const RecognitionPort& recognition, TextLine* line, const C
   Recg* head = line->recg;
   resetHighKinds(head);
   const int w = line->stdWidth;
-  for (Recg* b = head->next; b != head;) {
-    if (firstDistance(*b) < line->goodDistance || boxWidth(*b) <= w * kWidePercent / 100) {
-      b = b->next;
-      continue;
-    }
+  // Wide boxes that are not read well.
+  const auto wanted = [&](const Recg& b) {
+    return firstDistance(b) >= line->goodDistance && boxWidth(b) > w * kWidePercent / 100;
+  };
+  return splitWantedBoxes(head, wanted, [&](Recg* b, Recg** resume) {
     const EnglishSplit s{recognition, *b, line, image, w * kStepPercent / 100, w * kWindowPercent / 100,
                          w * kGoOnPercent / 100, line->goodDistance};
-    Recg* resume = b;
-    if (const int r = splitEnglishBox(s, b, head, &resume); r < 1) return r;
-    b = resume->next;
-  }
-  return 1;
+    return splitEnglishBox(s, b, head, resume);
+  });
 }

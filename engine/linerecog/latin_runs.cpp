@@ -5,6 +5,7 @@
 #include "engine/linerecog/english_spaces.h"
 #include "engine/linerecog/line_size_statistics.h"
 #include "engine/linerecog/line_spaces.h"
+#include "engine/linerecog/recg_chains.h"
 #include "engine/linerecog/shift_jis_classes.h"
 #include "records/recg_list.h"
 #include "platform/imageio/imageio.h"
@@ -130,12 +131,7 @@ void spaceLatinRunsV(const Fld& field, TextLine& line, const CPICT_INFO* image) 
 // Links the ring (through its sentinel) back between before and after.
 void relinkRing(Recg* sentinel, Recg* before, Recg* after) {
   if (sentinel->next == sentinel) return;
-  Recg* first = sentinel->next;
-  Recg* last = sentinel->prev;
-  before->next = first;
-  first->prev = before;
-  last->next = after;
-  after->prev = last;
+  linkChainBetween(before, sentinel->next, sentinel->prev, after);
 }
 
 }  // namespace
@@ -153,10 +149,7 @@ int spaceLatinRun(const Fld* field, TextLine* line, Recg* first, Recg* last, con
   after->prev = before;
   sentinel->x1 = sentinel->y1 = sentinel->x2 = sentinel->y2 = -1;
   sentinel->segKind = kSegPlain;
-  sentinel->next = first;
-  first->prev = sentinel;
-  last->next = sentinel;
-  sentinel->prev = last;
+  linkChainBetween(sentinel, first, last, sentinel);
 
   TextLine run{};
   run.x1 = first->x1;

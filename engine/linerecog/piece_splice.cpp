@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/linerecog/line_box_terms.h"
+#include "engine/linerecog/recg_chains.h"
+#include "records/circular_list.h"
 #include "records/recg_list.h"
 
 namespace {
@@ -17,10 +19,7 @@ Recg* linkPiecesInPlace(Recg* box, Recg** pieces) {
   Recg* sentinel = *pieces;
   Recg* first = sentinel->next;
   Recg* last = sentinel->prev;
-  first->prev = box->prev;
-  last->next = box->next;
-  box->prev->next = first;
-  box->next->prev = last;
+  linkChainBetween(box->prev, first, last, box->next);
   box->prev = box->next = nullptr;
   freeRecg(sentinel);
   *pieces = nullptr;
@@ -30,14 +29,8 @@ Recg* linkPiecesInPlace(Recg* box, Recg** pieces) {
 // Exchanges a box with its successor in the list.
 void swapWithNext(Recg* a) {
   Recg* b = a->next;
-  Recg* before = a->prev;
-  Recg* after = b->next;
-  before->next = b;
-  b->prev = before;
-  b->next = a;
-  a->prev = b;
-  a->next = after;
-  after->prev = a;
+  dorvane::listUnlink(a);
+  dorvane::listLinkAfter(b, a);
 }
 
 // One pass over `count` positions starting at `first`: a box starting left

@@ -36,3 +36,22 @@ Recg* replaceRecgByCandidateV(Recg* box, Recg** pieces, Recg* head);
 
 // Reverses the order of the boxes of a list in place. Null does nothing.
 void reverseRecgList(Recg* list);
+
+// The walk of the box splitters: offers each box of the list `head` for
+// which wants(box) holds to split(box, &resume), which may put pieces in the
+// box's place and sets resume to the box after which the walk goes on (it
+// starts as the box itself). Returns 1, or the first result below 1 of a
+// split, which ends the walk.
+template <class Wants, class Split>
+int splitWantedBoxes(Recg* head, Wants wants, Split split) {
+  for (Recg* b = head->next; b != head;) {
+    if (!wants(*b)) {
+      b = b->next;
+      continue;
+    }
+    Recg* resume = b;
+    if (const int r = split(b, &resume); r < 1) return r;
+    b = resume->next;
+  }
+  return 1;
+}

@@ -118,14 +118,7 @@ int splitSideBySide(const RecognitionPort& recognition, TextLine* line, const CP
   if (line == nullptr || line->recg == nullptr || image == nullptr || image->pixels == nullptr) return 1;
   Recg* head = line->recg;
   resetHighKinds(head);
-  for (Recg* b = head->next; b != head;) {
-    if (!isPlainBox(*b) || !isCandidate(*b, *line)) {
-      b = b->next;
-      continue;
-    }
-    Recg* resume = b;
-    if (const int r = splitOneBox(recognition, line, image, b, &resume); r < 1) return r;
-    b = resume->next;
-  }
-  return 1;
+  return splitWantedBoxes(
+      head, [&](const Recg& b) { return isPlainBox(b) && isCandidate(b, *line); },
+      [&](Recg* b, Recg** resume) { return splitOneBox(recognition, line, image, b, resume); });
 }

@@ -99,14 +99,7 @@ int splitVertical(const RecognitionPort& recognition, TextLine* line, int mode, 
   Recg* head = line->recg;
   const VerticalSplit v = verticalSplitOf(recognition, line, mode, threshold, image);
   resetHighKinds(head);
-  for (Recg* b = head->next; b != head;) {
-    if (b->segKind != kSegPlain || !wantsSplit(v, *b)) {
-      b = b->next;
-      continue;
-    }
-    Recg* resume = b;
-    if (const int r = splitOneBox(v, direction, b, head, &resume); r < 1) return r;
-    b = resume->next;
-  }
-  return 1;
+  return splitWantedBoxes(
+      head, [&](const Recg& b) { return b.segKind == kSegPlain && wantsSplit(v, b); },
+      [&](Recg* b, Recg** resume) { return splitOneBox(v, direction, b, head, resume); });
 }

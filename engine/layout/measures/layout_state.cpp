@@ -4,6 +4,7 @@
 
 #include "engine/core/components.h"
 #include "engine/layout/measures/layout_results.h"
+#include "engine/layout/measures/layout_thresholds.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "platform/alloc/alloc.h"
@@ -53,6 +54,24 @@ void resetLayoutState(LayoutState& state) {
   if (xSeps != nullptr) std::memset(static_cast<void*>(xSeps), 0, kSeparatorArrayBytes);
   state.ySeps = ySeps;
   state.xSeps = xSeps;
+}
+
+int startAreaLayout(LayoutState& state, const quvel::Rect* rects, CPICT_INFO* image, CPICT_INFO* rcgImage,
+                    CPICT_INFO* closedImage, KeisenLists* keisen, const AreaAttributes& attrs, const Fld* excludedFlds,
+                    const Recg* ownRecgs) {
+  resetLayoutState(state);
+  state.image = image;
+  state.rcgImage = rcgImage;
+  state.closedImage = closedImage;
+  state.keisen = keisen;
+  state.attrs = attrs;
+  state.origAttrs = attrs;
+  state.workRect = rects[0];
+  state.areaRect = rects[1];
+  if (copyFldList(excludedFlds, &state.excludedFlds) != kRecordOk) return kNoMemory;
+  if (copyRecgList(ownRecgs, &state.ownRecgs) != kRecordOk) return kNoMemory;
+  prepareLayoutThresholds(image->workResolution);
+  return kOk;
 }
 
 void clearLayoutState(LayoutState& state) {

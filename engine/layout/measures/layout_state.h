@@ -138,6 +138,16 @@ inline void sharePageOf(LayoutState& child, const LayoutState& parent) {
 // field, keeping the two arrays, the page context and the trial layouts.
 void resetLayoutState(LayoutState& state);
 
+// Starts `state` on an area to lay out: resetLayoutState, then the images
+// (closedImage and keisen may be null), the attributes as given and as the
+// original ones, the work rectangle rects[0] and the area rectangle
+// rects[1], copies of the excluded fields and of the area's own boxes, and
+// the thresholds for the image's working resolution
+// (prepareLayoutThresholds). Returns 1, or kNoMemory when a copy fails.
+[[nodiscard]] int startAreaLayout(LayoutState& state, const quvel::Rect* rects, CPICT_INFO* image,
+                                  CPICT_INFO* rcgImage, CPICT_INFO* closedImage, KeisenLists* keisen,
+                                  const AreaAttributes& attrs, const Fld* excludedFlds, const Recg* ownRecgs);
+
 // Releases every component list, the cell grid, excludedFlds and ownRecgs
 // and leaves their references null; everything else stays.
 void clearLayoutState(LayoutState& state);

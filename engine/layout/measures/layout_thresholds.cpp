@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/layout/measures/recg_thresholds.h"
+
 
 LayoutThresholds rawLayoutThresholds{};
 LayoutThresholds scaledLayoutThresholds{};
@@ -130,4 +132,11 @@ void normalizeVLayoutThreshold(int /*flag*/, std::int16_t dpi) {
   for (VEntry entry : kVHundredths) {
     activeVLayoutThresholds.*entry = static_cast<std::int32_t>(std::trunc(x * rawVLayoutThresholds.*entry / 10));
   }
+}
+
+void prepareLayoutThresholds(std::int16_t dpi) {
+  normalizeLayoutThreshold(dpi);
+  normalizeVLayoutThreshold(1, dpi);
+  applyHRecgThreshold();
+  applyVRecgThreshold();
 }

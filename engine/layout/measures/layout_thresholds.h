@@ -110,3 +110,8 @@ extern "C" void VLayoutThresholdInit();
 // Fills activeVLayoutThresholds from rawVLayoutThresholds for a page of
 // working resolution `dpi`. `flag` is always 1 and changes nothing.
 void normalizeVLayoutThreshold(int flag, std::int16_t dpi);
+
+// The set-up of every layout run: scales both layout tables to `dpi` (the
+// picture record's working resolution) and brings the default recognition
+// thresholds of both writing directions into effect.
+void prepareLayoutThresholds(std::int16_t dpi);

@@ -26,3 +26,11 @@ const TrialLayout& trialLayoutOf(const LayoutState& state) {
   static const NoTrialLayout none;
   return state.trialLayout != nullptr ? *state.trialLayout : none;
 }
+
+AreaAttributes tableTrialAttributes(const AreaAttributes& base) {
+  AreaAttributes a = base;
+  a.code = kAreaCodeAuto;
+  a.table = 1;
+  a.ignoreDottedSeparators = a.checkSmallText = a.removeTouchingRules = a.removeUnderlines = 0;
+  return a;
+}

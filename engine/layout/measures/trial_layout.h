@@ -66,3 +66,9 @@ class NoTrialLayout : public TrialLayout {
 
 // The trials a state was handed, or the answers of NoTrialLayout.
 const TrialLayout& trialLayoutOf(const LayoutState& state);
+
+// The attributes of a table trial over an area of attributes `base`: an
+// automatic table area without the small-text check that heeds dotted
+// separator lines and removes neither touching ruled lines nor underlines.
+// Direction and the row and column search stay as in `base`.
+AreaAttributes tableTrialAttributes(const AreaAttributes& base);

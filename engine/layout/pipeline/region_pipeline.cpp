@@ -19,7 +19,6 @@
 #include "engine/layout/regions/outline_cleanup.h"
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/picture_refinement.h"
-#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/layout/regions/reduced_picture_candidates.h"
 #include "engine/layout/rules/region_keisen.h"
 #include "engine/layout/regions/size_classification.h"
@@ -227,13 +226,7 @@ int RegionRun::classifyAndClean(LentClosedPixels& lent) {
   if (!automatic && s_.attrs.removeUnderlines == 1 && !isEuropean(s_.attrs)) {
     if (restoreUnderlinedOutline(s_, out_) != kOk) return kNoMemory;
   }
-  deleteInnerSmallOutline(s_);
-  if (!isEuropean(s_.attrs)) {
-    const LayoutThresholds& t = scaledLayoutThresholds;
-    mergeOverlappedOutline(s_.outlines, s_.vGap, t.mergeMinSize, t.mergeMaxSize);
-    absorbSmallOutline(s_);
-  }
-  deleteFrameOutline(s_);
+  tidyClassifiedOutlines(s_, !isEuropean(s_.attrs));
   return kOk;
 }
 
@@ -347,22 +340,9 @@ int removeTouchingLines(LayoutState& s) {
 int layoutRegion(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
                  KeisenLists* keisen, AreaAttributes* attrs, Fld* excludedFlds, Recg* ownRecgs, std::int16_t keep,
                  LayoutState& state, CPICT_INFO* closedImage) {
-  resetLayoutState(state);
-  state.image = image;
-  state.closedImage = closedImage;
-  state.keisen = keisen;
-  state.rcgImage = rcgImage;
-  state.attrs = *attrs;
-  state.origAttrs = *attrs;
-  state.workRect = rects[0];
-  state.areaRect = rects[1];
-  if (copyFldList(excludedFlds, &state.excludedFlds) != kRecordOk) return kNoMemory;
-  if (copyRecgList(ownRecgs, &state.ownRecgs) != kRecordOk) return kNoMemory;
-  const std::int16_t dpi = image->workResolution;
-  normalizeLayoutThreshold(dpi);
-  normalizeVLayoutThreshold(1, dpi);
-  applyHRecgThreshold();
-  applyVRecgThreshold();
+  if (startAreaLayout(state, rects, image, rcgImage, closedImage, keisen, *attrs, excludedFlds, ownRecgs) != kOk) {
+    return kNoMemory;
+  }
   RegionRun run(state, *out, keep);
   return run.run(closedImage);
 }

@@ -6,6 +6,7 @@
 #include "engine/layout/rules/cross_point.h"
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_units.h"
+#include "engine/layout/measures/trial_layout.h"
 #include "engine/layout/pipeline/region_pipeline.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
@@ -118,16 +119,10 @@ bool writesVertically(std::uint8_t direction) {
 }
 
 AreaAttributes trialAttributes(const AreaAttributes& region) {
-  AreaAttributes a = region;
+  AreaAttributes a = tableTrialAttributes(region);
   if (a.direction != kDirectionHorizontal && a.direction != kDirectionVertical) a.direction = kDirectionUndecided;
-  a.code = kAreaCodeAuto;
-  a.ignoreDottedSeparators = 0;
-  a.checkSmallText = 0;
-  a.table = 1;
   a.findRows = 1;
   a.findColumns = 1;
-  a.removeTouchingRules = 0;
-  a.removeUnderlines = 0;
   return a;
 }
 

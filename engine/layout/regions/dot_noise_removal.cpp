@@ -7,7 +7,6 @@
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
-#include "engine/layout/measures/recg_thresholds.h"
 
 namespace {
 
@@ -25,11 +24,7 @@ int removeDotNoise(CPICT_INFO* image, const quvel::Rect* rect) {
   CPICT_INFO group[5] = {};
   group[0] = *image;
   state->image = group;
-  const std::int16_t dpi = image->workResolution;
-  normalizeLayoutThreshold(dpi);
-  normalizeVLayoutThreshold(1, dpi);
-  applyHRecgThreshold();
-  applyVRecgThreshold();
+  prepareLayoutThresholds(image->workResolution);
   quvel::Rect area = rect != nullptr ? *rect : quvel::Rect{0, 0, image->bytesPerRow * 8 - 1, image->height - 1};
   clipRectToImage(area, *image);
   const int r = extractOutlineList(&state->outlines, image, area, 1, scaledLayoutThresholds.minOutlineSize,

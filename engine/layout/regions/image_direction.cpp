@@ -6,7 +6,6 @@
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
-#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/layout/regions/writing_direction.h"
 #include "records/engine_results.h"
 #include "records/outline_lists.h"
@@ -49,11 +48,7 @@ int decideImageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_
   s.workRect = *rect;
   clipRectToImage(s.workRect, *image);
   s.areaRect = s.workRect;
-  const std::int16_t dpi = image->workResolution;
-  normalizeLayoutThreshold(dpi);
-  normalizeVLayoutThreshold(1, dpi);
-  applyHRecgThreshold();
-  applyVRecgThreshold();
+  prepareLayoutThresholds(image->workResolution);
 
   const std::int32_t minSize = 4 * scaledLayoutThresholds.minOutlineSize;
   int r = extract(s, minSize);

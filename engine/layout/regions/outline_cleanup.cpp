@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/outline_box.h"
 #include "records/outline_lists.h"
 
@@ -161,4 +162,16 @@ int deleteOutlineOutsideArea(LayoutState& state) {
   deleteOutside(state.outlines, state.areaRect);
   deleteOutside(state.tinyOutlines, state.areaRect);
   return 1;
+}
+
+void joinCharacterPieces(LayoutState& state) {
+  const LayoutThresholds& t = scaledLayoutThresholds;
+  mergeOverlappedOutline(state.outlines, state.vGap, t.mergeMinSize, t.mergeMaxSize);
+  absorbSmallOutline(state);
+}
+
+void tidyClassifiedOutlines(LayoutState& state, bool joinPieces) {
+  deleteInnerSmallOutline(state);
+  if (joinPieces) joinCharacterPieces(state);
+  deleteFrameOutline(state);
 }

@@ -51,6 +51,15 @@ int deleteInnerSmallOutline(LayoutState& state);
 // not known.
 int deleteFrameOutline(LayoutState& state);
 
+// Joins the pieces of characters: overlapping components of state.outlines
+// merge (mergeOverlappedOutline with state.vGap as the reach and the merge
+// spans of the layout thresholds in force), then absorbSmallOutline.
+void joinCharacterPieces(LayoutState& state);
+
+// The clean-up of classified components: deleteInnerSmallOutline, then
+// joinCharacterPieces when `joinPieces` holds, then deleteFrameOutline.
+void tidyClassifiedOutlines(LayoutState& state, bool joinPieces);
+
 // Deletes the components of state.outlines overlapping one of the area's
 // own character boxes (state.ownRecgs, relative to state.areaRect; touching
 // counts). Returns 1.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/imageprep/bit_image.h"
 #include "engine/layout/regions/outline_cleanup.h"
@@ -365,38 +367,46 @@ double areaRatio(const Spread& areas) {
 
 double logOf(double v) { return std::log(v + 0.01); }
 
+// Where the run features of one scan direction go: the texture's e, f, g
+// entries (repeated every three slots) and m, n, o entries, and the ranges
+// zeroed when the band holds no pixel.
+struct RunFeatureSlots {
+  bool vertical;  // scan columns; rows otherwise
+  std::initializer_list<int> efg;
+  std::initializer_list<int> mno;
+  std::initializer_list<std::pair<int, int>> emptyRanges;
+};
+
+int computeRunFeatures(RegionFeatures& features, const CPICT_INFO& image, const quvel::Rect& rect,
+                       std::int16_t reduction, const RunFeatureSlots& slots) {
+  Band band{};
+  if (!scannedBand(image, rect, reduction, band)) {
+    for (const auto& [first, last] : slots.emptyRanges) zero(features, first, last);
+    return kFeaturesOk;
+  }
+  Texture t;
+  RunStats stats;
+  if (!scanBand(image, band, slots.vertical, stats, t)) return kFeaturesNoMemory;
+  storeTexture(features, t, slots.efg, slots.mno);
+  // The row scan also gives the share of black pixels.
+  if (!slots.vertical) {
+    features[kFeatureBlackPercent] =
+        stats.blackCount * 100.0 / (static_cast<double>(band.width()) * band.height());
+  }
+  return kFeaturesOk;
+}
+
 }  // namespace
 
 int computeRowRunFeatures(RegionFeatures& features, const CPICT_INFO& image, const quvel::Rect& rect,
                           std::int16_t reduction) {
-  Band band{};
-  if (!scannedBand(image, rect, reduction, band)) {
-    zero(features, 0, 3);
-    zero(features, 18, 23);
-    return kFeaturesOk;
-  }
-  Texture t;
-  RunStats stats;
-  if (!scanBand(image, band, false, stats, t)) return kFeaturesNoMemory;
-  storeTexture(features, t, {0, 1, 2, 8, 9, 10}, {18, 19, 20});
-  features[kFeatureBlackPercent] =
-      stats.blackCount * 100.0 / (static_cast<double>(band.width()) * band.height());
-  return kFeaturesOk;
+  return computeRunFeatures(features, image, rect, reduction,
+                            {false, {0, 1, 2, 8, 9, 10}, {18, 19, 20}, {{0, 3}, {18, 23}}});
 }
 
 int computeColumnRunFeatures(RegionFeatures& features, const CPICT_INFO& image, const quvel::Rect& rect,
                              std::int16_t reduction) {
-  Band band{};
-  if (!scannedBand(image, rect, reduction, band)) {
-    zero(features, 8, 11);
-    zero(features, 15, 23);
-    return kFeaturesOk;
-  }
-  Texture t;
-  RunStats stats;
-  if (!scanBand(image, band, true, stats, t)) return kFeaturesNoMemory;
-  storeTexture(features, t, {15, 16, 17}, {21, 22, 23});
-  return kFeaturesOk;
+  return computeRunFeatures(features, image, rect, reduction, {true, {15, 16, 17}, {21, 22, 23}, {{8, 11}, {15, 23}}});
 }
 
 int computeComponentAreaStats(RegionFeatures& features, const Outline* list) {

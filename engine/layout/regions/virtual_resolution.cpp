@@ -14,7 +14,6 @@
 #include "engine/layout/regions/outline_cleanup.h"
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/picture_refinement.h"
-#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/layout/regions/size_classification.h"
 #include "engine/layout/regions/writing_direction.h"
 #include "records/engine_results.h"
@@ -60,10 +59,7 @@ class MeasureWork {
     s.workRect = rect;
     clipRectToImage(s.workRect, picture_);
     s.areaRect = s.workRect;
-    normalizeLayoutThreshold(dpi);
-    normalizeVLayoutThreshold(1, dpi);
-    applyHRecgThreshold();
-    applyVRecgThreshold();
+    prepareLayoutThresholds(dpi);
     return kOk;
   }
   LayoutState& state() { return *work_; }

@@ -1,13 +1,14 @@
 #include "engine/layout/regions/writing_direction.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/neighbour_gaps.h"
+#include "engine/layout/measures/running_spread.h"
+#include "engine/layout/measures/trial_layout.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
@@ -26,23 +27,17 @@ constexpr int kManyComponents = 10000;
 // Running mean and variance of the line sizes of a trial, and the sum of
 // the lines' areas.
 struct LineSpread {
-  int lines = 0;
-  double mean = 0;
-  double squares = 0;  // sum of squared deviations from the running mean
+  RunningSpread sizes;
   double area = 0;
 
   void add(double size, double lineArea) {
-    ++lines;
-    const double delta = size - mean;
-    mean += delta / lines;
-    squares += delta * (size - mean);
+    sizes.add(size);
     area += lineArea;
   }
   // A k / 1,000,000 x (m + sd) / charSize.
   double score(std::int32_t charSize) const {
-    const double sd = lines > 1 ? std::sqrt(squares / (lines - 1)) : 0;
-    const double ratio = charSize > 0 ? (mean + sd) / charSize : 1;
-    return area * lines / 1000000 * ratio;
+    const double ratio = charSize > 0 ? (sizes.mean + sizes.deviation()) / charSize : 1;
+    return area * sizes.count / 1000000 * ratio;
   }
 };
 
@@ -61,18 +56,11 @@ void addTableLines(const Fld* fields, bool vertical, LineSpread& spread) {
   }
 }
 
-// The attributes of a trial: an automatic table area without the small-text
-// check, looking for dotted separator lines, removing neither touching ruled
-// lines nor underlines; horizontal finding rows, or vertical finding
+// The attributes of a trial: a table trial that looks for dotted separators
+// and dotted lines both ways; horizontal finding rows, or vertical finding
 // columns.
 AreaAttributes trialAttributes(const AreaAttributes& base, bool vertical) {
-  AreaAttributes a = base;
-  a.code = kAreaCodeAuto;
-  a.ignoreDottedSeparators = 0;
-  a.checkSmallText = 0;
-  a.table = 1;
-  a.removeTouchingRules = 0;
-  a.removeUnderlines = 0;
+  AreaAttributes a = tableTrialAttributes(base);
   a.hDottedSeparators = a.vDottedSeparators = a.hDottedLines = a.vDottedLines = 1;
   a.direction = vertical ? kDirectionVertical : kDirectionHorizontal;
   a.findRows = vertical ? 0 : 1;

@@ -14,7 +14,6 @@
 #include "engine/layout/regions/outline_cleanup.h"
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/picture_refinement.h"
-#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/layout/regions/reduced_picture_candidates.h"
 #include "engine/layout/measures/saved_list_order.h"
 #include "engine/layout/regions/size_classification.h"
@@ -46,11 +45,7 @@ void setUpState(LayoutState& s, CPICT_INFO* image, std::int16_t mode) {
   s.attrs.code = mode == kKeisenRegion ? std::uint8_t{kAreaCodeAuto} : kKeisenAreaCode;
   if (mode == kKeisenBinarization) s.attrs.pictureSearch = 2;
   s.origAttrs = s.attrs;
-  const std::int16_t dpi = image->workResolution;
-  normalizeLayoutThreshold(dpi);
-  normalizeVLayoutThreshold(1, dpi);
-  applyHRecgThreshold();
-  applyVRecgThreshold();
+  prepareLayoutThresholds(image->workResolution);
 }
 
 // Mode 0: the picture candidates of the one-eighth reduction join the
@@ -149,11 +144,7 @@ int extractOutlineForKeisen(KeisenLists& lists, CPICT_INFO* image, Outline** com
 int filterOutlineForKeisen(LayoutState& state, KeisenLists& lists, std::int16_t mode) {
   if (classifyFor(state, mode) != kOk) return kNoMemory;
   if (mode == kKeisenWholePage && cleanPictureOutlineForKeisen(state, lists) != kOk) return kNoMemory;
-  const LayoutThresholds& t = scaledLayoutThresholds;
-  deleteInnerSmallOutline(state);
-  mergeOverlappedOutline(state.outlines, state.vGap, t.mergeMinSize, t.mergeMaxSize);
-  absorbSmallOutline(state);
-  deleteFrameOutline(state);
+  tidyClassifiedOutlines(state, true);
   if (classifyFor(state, mode) != kOk) return kNoMemory;
   // The picture step of the region's component clean-up: of those steps,
   // mergePictureCandidates is the one that works on the picture list.

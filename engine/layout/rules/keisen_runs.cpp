@@ -5,6 +5,8 @@
 #include "engine/layout/rules/keisen_params.h"
 #include "engine/layout/measures/layout_results.h"
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/rect.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -39,13 +41,10 @@ constexpr KeisenByteTables kTables = makeTables();
 std::int32_t blackFromLeft(std::uint8_t b) { return kTables.lead[static_cast<std::uint8_t>(~b)]; }
 std::int32_t blackFromRight(std::uint8_t b) { return kTables.trail[static_cast<std::uint8_t>(~b)]; }
 
-bool appendLine(Keisen** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+bool appendLine(Keisen** list, const quvel::Rect& box) {
   Keisen* k = createKeisen(list);
   if (k == nullptr) return false;
-  k->x1 = x1;
-  k->y1 = y1;
-  k->x2 = x2;
-  k->y2 = y2;
+  dorvane::copyCorners(*k, box);
   k->flag = 1;
   return true;
 }
@@ -89,7 +88,7 @@ class RowRuns {
   bool close(std::int32_t end) {
     open_ = false;
     if (end - start_ < scaledKeisenParams.minHRunLength) return true;
-    return appendLine(list_, start_, y_, end, y_);
+    return appendLine(list_, {start_, y_, end, y_});
   }
 
   Keisen** list_;
@@ -167,7 +166,7 @@ int extractVKeisenRuns(Keisen** list, const CPICT_INFO& image) {
       const std::int32_t s = start[i];
       start[i] = -1;
       if (y - s >= minRows &&
-          !appendLine(list, leftEdgeAt(image, i, s + d), s, leftEdgeAt(image, i, y - d), y)) {
+          !appendLine(list, {leftEdgeAt(image, i, s + d), s, leftEdgeAt(image, i, y - d), y})) {
         return kNoMemory;
       }
     }
@@ -175,7 +174,7 @@ int extractVKeisenRuns(Keisen** list, const CPICT_INFO& image) {
   for (std::int32_t i = 0; i < image.bytesPerRow; ++i) {
     const std::int32_t s = start[i];
     if (s < 0 || image.height - s < minRows) continue;
-    if (!appendLine(list, leftEdgeAt(image, i, s + d), s, leftEdgeAt(image, i, image.height - d), image.height - 1)) {
+    if (!appendLine(list, {leftEdgeAt(image, i, s + d), s, leftEdgeAt(image, i, image.height - d), image.height - 1})) {
       return kNoMemory;
     }
   }

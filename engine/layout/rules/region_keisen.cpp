@@ -21,14 +21,10 @@ namespace {
 using dorvane::layout::kOk;
 using dorvane::layout::kNoMemory;
 
-Outline* appendLine(Outline** lines, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                    std::int16_t kind, std::int16_t mark) {
+Outline* appendLine(Outline** lines, const quvel::Rect& box, std::int16_t kind, std::int16_t mark) {
   Outline* o = createOutline(lines);
   if (o == nullptr) return nullptr;
-  o->x1 = x1;
-  o->y1 = y1;
-  o->x2 = x2;
-  o->y2 = y2;
+  dorvane::copyCorners(*o, box);
   o->kind = kind;
   o->mark = mark;
   return o;
@@ -42,7 +38,7 @@ int addSeparatorList(const Fld* separators, bool vertical, LayoutState& state) {
     const int crosses = vertical ? isVKeisenCrossRect(f->x1, f->y1, f->x2, f->y2, w)
                                  : isHKeisenCrossRect(f->x1, f->y1, f->x2, f->y2, w);
     if (crosses != kLineCrossesRect) continue;
-    if (appendLine(lines, std::max(f->x1, w.x1), std::max(f->y1, w.y1), std::min(f->x2, w.x2), std::min(f->y2, w.y2),
+    if (appendLine(lines, {std::max(f->x1, w.x1), std::max(f->y1, w.y1), std::min(f->x2, w.x2), std::min(f->y2, w.y2)},
                    vertical ? kLineComponentV : kLineComponentH, 1) == nullptr) {
       return kNoMemory;
     }
@@ -67,7 +63,7 @@ int addKeisenList(Keisen* list, bool vertical, LayoutState& state) {
   bool failed = false;
   forEachLine(list, [&](const Keisen& k) {
     if (failed || k.flag == 0) return;
-    failed = appendLine(lines, k.x1, k.y1, k.x2, k.y2, vertical ? kLineComponentV : kLineComponentH,
+    failed = appendLine(lines, {k.x1, k.y1, k.x2, k.y2}, vertical ? kLineComponentV : kLineComponentH,
                         static_cast<std::int16_t>(k.attribute)) == nullptr;
   });
   if (failed) return kNoMemory;

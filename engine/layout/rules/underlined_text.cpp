@@ -171,10 +171,8 @@ int restoreUnderlinedOutline(LayoutState& state, LayoutFlds& out) {
   auto small = [limit](const Outline& p) { return p.kind == kPictureKind && outlineHeight(p) <= limit; };
   if (restoreUnderlinedIn(state.pictures, lines, small, state, out, restored) != kOk) return kNoMemory;
   if (restored) {
-    const LayoutThresholds& t = scaledLayoutThresholds;
     sortOutlineByY(state.outlines);
-    mergeOverlappedOutline(state.outlines, state.vGap, t.mergeMinSize, t.mergeMaxSize);
-    absorbSmallOutline(state);
+    joinCharacterPieces(state);
   }
   return kOk;
 }

@@ -35,24 +35,8 @@ bool within(const Outline& inner, const Outline& outer) {
 
 void sortLines(Outline& block) { sortOutlineByY(block.children); }
 
-// joinSmallBlocks: a third block near the union of a and b (within w) that
-// does not stay inside the union widened by w.
-bool thirdBlockBeside(const LayoutState& s, const quvel::Rect& u, const Outline& a, const Outline& b) {
-  const std::int32_t w = s.charWidth;
-  const quvel::Rect wide{u.x1 - w, u.y1 - w, u.x2 + w, u.y2 + w};
-  for (const Outline* c : listNodes(s.outlines)) {
-    if (c == &a || c == &b || !rectMeetsOutline(wide, *c)) continue;
-    if (c->x1 < wide.x1 || c->y1 < wide.y1 || c->x2 > wide.x2 || c->y2 > wide.y2) return true;
-  }
-  return false;
-}
-
 bool shortPair(const LayoutState& s, const Outline& a, const Outline& b) {
-  if (!hasOneOrTwoLines(a) || !hasOneOrTwoLines(b) || !overlapsVertically(a, b)) return false;
-  const double ratio = double(outlineHeight(a)) / outlineHeight(b);
-  if (ratio < 0.7 || ratio > 1.4285714285714286) return false;
-  const std::int64_t g = meanTextLineThickness(a, kHorizontalLine), m = meanTextLineThickness(b, kHorizontalLine);
-  if (g != 0 && m != 0 && (2 * g >= 3 * m || m >= 2 * g)) return false;
+  if (!similarShortBlocks(kHorizontalLine, a, b)) return false;
   const quvel::Rect box = commonHeightGapBox(a, b);
   if (vLineCrossesRect(s.vLines, box) || frameEdgeCrosses(s, box) || blockOrTableIn(s, box, a, b)) return false;
   return rectWidth(box) < 2.3 * charPitchOf(s);
@@ -136,7 +120,7 @@ int joinSmallBlocks(LayoutState& state) {
     if (vLineCrossesRect(state.vLines, u) || frameEdgeCrosses(state, u) || hLineCrossesRect(state.hVirtualSeps, u) ||
         vLineCrossesRect(state.vVirtualSeps, u) || outlineListMeetsRect(state.pictures, u))
       return PairRule::kPass;
-    if (!within(b, a) && thirdBlockBeside(state, u, a, b)) return PairRule::kPass;
+    if (!within(b, a) && thirdBlockSticksOut(state.outlines, u, a, b, state.charWidth)) return PairRule::kPass;
     return PairRule::kJoin;
   };
   if (joinBlockPairs(state.outlines, rule, sortLines) != kSegmentOk) return kSegmentNoMemory;

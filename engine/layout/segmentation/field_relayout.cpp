@@ -34,6 +34,17 @@ Fld* areaOf(const Fld& field, Fld** list) {
   return a;
 }
 
+// The area of `field` laid out again as an automatic table of cell text,
+// in r's area list.
+Fld* tableAreaOf(const Fld& field, Relayout& r) {
+  Fld* a = areaOf(field, &r.flds.list[kLayoutAreas]);
+  if (a == nullptr) return nullptr;
+  a->attr.code = kAreaCodeAuto;
+  a->attr.kind = kFldKindCellText;
+  a->attr.table = 1;
+  return a;
+}
+
 int runLayout(Relayout& r, const LayoutState& state) {
   return layOutAgain(state.page, &r.flds, state.image, state.rcgImage, state.keisen, kNestedRun, state.closedImage);
 }
@@ -112,12 +123,10 @@ int relayoutHorizontalTextFlds(LayoutFlds* out, LayoutState& state) {
 int relayoutCellFld(Fld* cell, LayoutState& state) {
   if (cell == nullptr) return kOk;
   Relayout r;
-  Fld* area = areaOf(*cell, &r.flds.list[kLayoutAreas]);
+  Fld* area = tableAreaOf(*cell, r);
   if (area == nullptr) return kNoMemory;
-  area->attr.code = kAreaCodeAuto;
-  area->attr.kind = kFldKindCellText;
   area->attr.direction = 1;
-  area->attr.table = area->attr.findRows = area->attr.findColumns = area->attr.oneField = 1;
+  area->attr.findRows = area->attr.findColumns = area->attr.oneField = 1;
   const int result = runLayout(r, state);
   if (result != kOk) return result;
   const Fld* fields = r.flds.list[kLayoutFields];
@@ -136,11 +145,7 @@ int relayoutCellFld(Fld* cell, LayoutState& state) {
 int relayoutTableFld(Fld* table, LayoutFlds* page, LayoutState& state) {
   if (table == nullptr || page == nullptr) return kOk;
   Relayout r;
-  Fld* area = areaOf(*table, &r.flds.list[kLayoutAreas]);
-  if (area == nullptr) return kNoMemory;
-  area->attr.code = kAreaCodeAuto;
-  area->attr.kind = kFldKindCellText;
-  area->attr.table = 1;
+  if (tableAreaOf(*table, r) == nullptr) return kNoMemory;
   const int result = runLayout(r, state);
   if (result != kOk) return result;
   if (takeSeparators(&r.flds.list[kLayoutHSeparators], &page->list[kLayoutHSeparators]) != kOk ||

@@ -6,7 +6,6 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/outline_cleanup.h"
 #include "engine/layout/regions/picture_refinement.h"
-#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/layout/rules/region_keisen.h"
 #include "engine/layout/regions/size_classification.h"
 #include "engine/layout/regions/writing_direction.h"
@@ -41,11 +40,7 @@ void prepareState(LayoutState& s, const Fld& field, CPICT_INFO* image, KeisenLis
   s.attrs = field.attr;
   s.attrs.direction = kDirectionHorizontal;
   s.origAttrs = s.attrs;
-  const std::int16_t dpi = image->workResolution;
-  normalizeLayoutThreshold(dpi);
-  normalizeVLayoutThreshold(1, dpi);
-  applyHRecgThreshold();
-  applyVRecgThreshold();
+  prepareLayoutThresholds(image->workResolution);
   s.areaRect = quvel::Rect{field.x1, field.y1, field.x2, field.y2};
   s.workRect = s.areaRect;
   if (field.attr.code == kAreaCodeAuto) {
@@ -60,13 +55,7 @@ void prepareState(LayoutState& s, const Fld& field, CPICT_INFO* image, KeisenLis
 int cleanComponents(LayoutState& s) {
   const bool automatic = s.attrs.code == kAreaCodeAuto;
   if ((automatic ? classifyAutomaticOutline(s) : classifyOutlineBySize(s)) == kNoMemory) return kNoMemory;
-  deleteInnerSmallOutline(s);
-  if (!isEuropean(s.attrs)) {
-    const LayoutThresholds& t = scaledLayoutThresholds;
-    mergeOverlappedOutline(s.outlines, s.vGap, t.mergeMinSize, t.mergeMaxSize);
-    absorbSmallOutline(s);
-  }
-  deleteFrameOutline(s);
+  tidyClassifiedOutlines(s, !isEuropean(s.attrs));
   if (s.attrs.fixedChars == 1) deleteOutlineOnOwnRecgs(s);
   if (!automatic && s.attrs.code != kAreaCodeTextOnly) {
     if (refinePictures(s) == kNoMemory || growPictureBoxes(s) == kNoMemory) return kNoMemory;

@@ -9,8 +9,8 @@
 #include "engine/core/components.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/outline_cleanup.h"
-#include "engine/layout/measures/recg_thresholds.h"
 #include "engine/layout/regions/writing_direction.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline.h"
@@ -48,22 +48,18 @@ int makeOneLineFld(LayoutState& state, LayoutFlds* out, std::int16_t keep) {
     freeOutlineList(&blocks);
     return kNoMemory;
   }
-  std::int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+  quvel::Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (const Outline* c : dorvane::listNodes(state.outlines)) {
-    x1 = std::min(x1, c->x1);
-    y1 = std::min(y1, c->y1);
-    x2 = std::max(x2, c->x2);
-    y2 = std::max(y2, c->y2);
+    box.x1 = std::min(box.x1, c->x1);
+    box.y1 = std::min(box.y1, c->y1);
+    box.x2 = std::max(box.x2, c->x2);
+    box.y2 = std::max(box.y2, c->y2);
   }
   // The components move into the line in their order; the emptied list goes.
   line->children = state.outlines;
   state.outlines = blocks;
-  for (Outline* node : {line, block}) {
-    node->x1 = x1;
-    node->y1 = y1;
-    node->x2 = x2;
-    node->y2 = y2;
-  }
+  dorvane::copyCorners(*line, box);
+  dorvane::copyCorners(*block, box);
   line->kind = kOrdinaryLine;
   block->kind = kPlainBlock;
   (void)mergeInnerCharOutline(state);
@@ -88,20 +84,9 @@ int makeOneLineFld(LayoutState& state, LayoutFlds* out, std::int16_t keep) {
 
 int layoutUserfldAsOneLine(const quvel::Rect* rects, LayoutFlds* out, CPICT_INFO* image, CPICT_INFO* rcgImage,
                            AreaAttributes* attrs, Fld* childFlds, Recg* recgs, std::int16_t keep, LayoutState& state) {
-  resetLayoutState(state);
-  state.image = image;
-  state.rcgImage = rcgImage;
-  state.attrs = *attrs;
-  state.origAttrs = *attrs;
-  state.workRect = rects[0];
-  state.areaRect = rects[1];
-  if (copyFldList(childFlds, &state.excludedFlds) != kRecordOk) return kNoMemory;
-  if (copyRecgList(recgs, &state.ownRecgs) != kRecordOk) return kNoMemory;
-  const std::int16_t dpi = image->workResolution;
-  normalizeLayoutThreshold(dpi);
-  normalizeVLayoutThreshold(1, dpi);
-  applyHRecgThreshold();
-  applyVRecgThreshold();
+  if (startAreaLayout(state, rects, image, rcgImage, nullptr, nullptr, *attrs, childFlds, recgs) != kOk) {
+    return kNoMemory;
+  }
   const int found = extractOutlineList(&state.outlines, image, state.workRect, 1,
                                        scaledLayoutThresholds.minOutlineSize, kExtractionLimit, 0);
   if (found == kComponentNoMemory) return kNoMemory;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/line_axis.h"
+#include "engine/layout/measures/block_geometry.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "records/circular_list.h"
 #include "records/outline.h"
@@ -29,6 +30,30 @@ inline std::int64_t meanTextLineThickness(const Outline& block, const LineAxis& 
     ++n;
   }
   return n == 0 ? 0 : sum / n;
+}
+
+// Two blocks of one or two lines each, overlapping across `axis`, whose
+// thicknesses differ by a ratio of at most 1 / 0.7 and whose text lines
+// (meanTextLineThickness) are about as thick: the short pieces of one text
+// that the short-block joins of both directions look for.
+inline bool similarShortBlocks(const LineAxis& axis, const Outline& a, const Outline& b) {
+  if (!hasOneOrTwoLines(a) || !hasOneOrTwoLines(b) || !axis.overlapAcross(a, b)) return false;
+  const double ratio = double(axis.thickness(a)) / axis.thickness(b);
+  if (ratio < 0.7 || ratio > 1 / 0.7) return false;
+  const std::int64_t ta = meanTextLineThickness(a, axis), tb = meanTextLineThickness(b, axis);
+  return ta == 0 || tb == 0 || (2 * ta < 3 * tb && tb < 2 * ta);
+}
+
+// Whether a block of `blocks` other than a and b comes within d of the
+// rectangle `u` (the union of a and b) while sticking out of `u` grown by d.
+inline bool thirdBlockSticksOut(const Outline* blocks, const quvel::Rect& u, const Outline& a, const Outline& b,
+                                std::int32_t d) {
+  const quvel::Rect wide{u.x1 - d, u.y1 - d, u.x2 + d, u.y2 + d};
+  for (const Outline* c : dorvane::listNodes(blocks)) {
+    if (c == &a || c == &b || !rectMeetsOutline(wide, *c)) continue;
+    if (c->x1 < wide.x1 || c->y1 < wide.y1 || c->x2 > wide.x2 || c->y2 > wide.y2) return true;
+  }
+  return false;
 }
 
 // What a rule says about a pair of blocks.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 #include "engine/core/components.h"
 #include "engine/layout/rules/crossing_tests.h"
@@ -15,6 +14,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/segmentation/line_joins.h"
 #include "engine/layout/segmentation/line_statistics.h"
 #include "engine/layout/measures/vertical_tree.h"
 
@@ -134,93 +134,11 @@ int deleteTinyVBlocks(LayoutState& state) {
 
 namespace {
 
-struct VetoLists {
-  const Outline* lists[3];
-  bool cross(const quvel::Rect& r) const {
-    return std::any_of(std::begin(lists), std::end(lists),
-                       [&](const Outline* l) { return existHKeisenInRect(l, r) != 0; });
-  }
-};
-
 std::int32_t horizontalOverlap(const Outline& a, const Outline& b) {
   return std::min(a.x2, b.x2) - std::max(a.x1, b.x1) + 1;
 }
 
 bool overlapVertically(const Outline& a, const Outline& b) { return a.y2 >= b.y1 && a.y1 <= b.y2; }
-
-bool oneChar(const Outline& line) {
-  return line.children != nullptr && line.children->next != line.children &&
-         line.children->next->next == line.children;
-}
-
-// The rectangle between two stacked lines: their horizontal overlap by the
-// vertical gap.
-quvel::Rect gapBetween(const Outline& a, const Outline& b) {
-  const std::int32_t x1 = std::max(a.x1, b.x1), x2 = std::min(a.x2, b.x2);
-  if (b.y1 > a.y2) return {x1, a.y2 + 1, x2, b.y1 - 1};
-  return {x1, b.y2 + 1, x2, a.y1 - 1};
-}
-
-// A third line of the block at least 70 % of w wide and h tall meeting `r`.
-bool fullLineMeets(const LayoutState& state, const Outline* lines, const quvel::Rect& r, const Outline* a,
-                   const Outline* b) {
-  for (const Outline* t : listNodes(lines)) {
-    if (t == a || t == b || outlineWidth(*t) * 100 < 70 * std::int64_t(state.charWidth) ||
-        outlineHeight(*t) < state.charHeight) {
-      continue;
-    }
-    if (t->x2 >= r.x1 && t->x1 <= r.x2 && t->y2 >= r.y1 && t->y1 <= r.y2) return true;
-  }
-  return false;
-}
-
-// Step 4 of the line join: K overlapping P both ways with a large union.
-bool joinOverlapping(const LayoutState& state, const Outline& p, const Outline& k, double o) {
-  const double w = outlineWidth(p), kw = outlineWidth(k), cw = state.charWidth;
-  if (std::int64_t(k.x1) + k.x2 > std::int64_t(p.x1) + p.x2) return false;
-  if (w < 0.6 * cw && w < kw) return o > 0.6 * w;
-  if (kw >= 0.6 * cw || kw >= w) return !(o <= 0.2 * w && o <= 0.2 * kw && kw >= cw / 2);
-  return o > 0.6 * kw;
-}
-
-bool linesJoin(const LayoutState& state, const Outline* lines, const Outline& p, const Outline& k,
-               const VetoLists& vetoes) {
-  const bool fixed = !segmentAreaOf(state).automatic;
-  const double limit = fixed ? 1.5 : 2.0;
-  if (overlapVertically(p, k)) {
-    Outline u = p;
-    uniteOutlineBox(u, k);
-    if (outlineWidth(u) < limit * state.charWidth && outlineHeight(u) < limit * state.charHeight) return true;
-  }
-  const double o = horizontalOverlap(p, k);
-  if (o <= 0) return false;
-  const double w = outlineWidth(p), h = outlineHeight(p), kw = outlineWidth(k), kh = outlineHeight(k);
-  if (!(o >= 0.7 * w || o <= 0.7 * kw || kh >= 1.3 * w || 2 * kh >= h)) return false;
-  if (oneChar(p) && oneChar(k)) return false;
-  if (overlapVertically(p, k)) return joinOverlapping(state, p, k, o);
-  if (o < 0.5 * w && o < 0.5 * kw) return false;
-  const quvel::Rect gap = gapBetween(p, k);
-  return !vetoes.cross(gap) && !fullLineMeets(state, lines, gap, &p, &k);
-}
-
-int joinLines(const LayoutState& state, Outline& block, const VetoLists& vetoes) {
-  Outline* lines = block.children;
-  if (lines == nullptr) return kSegmentOk;
-  sortByRightDesc(lines);
-  for (Outline* p = lines->next; p != lines; p = p->next) {
-    for (Outline* k = lines->next; k != lines;) {
-      if (k == p || !linesJoin(state, lines, *p, *k, vetoes)) {
-        k = k->next;
-        continue;
-      }
-      if (joinOutlineInto(*p, k) != kSegmentOk) return kSegmentNoMemory;
-      k = lines->next;
-    }
-    sortByTop(p->children);
-  }
-  sortByRightDesc(lines);
-  return kSegmentOk;
-}
 
 // The characters a candidate brings into a line: the page image's
 // components inside it when the closed image exists, else its own box.
@@ -252,29 +170,29 @@ int takeCandidate(const LayoutState& state, Outline& line, const Outline& p) {
 }
 
 bool lineTakesCandidate(const LayoutState& state, const Outline* lines, const Outline& k, const Outline& p,
-                        const VetoLists& vetoes) {
+                        const LineBarriers& vetoes) {
   const double kw = outlineWidth(k), pw = outlineWidth(p);
   if (pw < kw - kw / 2 || pw > kw + kw / 2) return false;
   const double o = horizontalOverlap(k, p);
   if (o < 0.5 * kw && o < 0.5 * pw) return false;
   if (p.y2 < k.y1 - 1.5 * kw || p.y1 > k.y2 + 1.5 * kw) return false;
   if (overlapVertically(k, p)) return true;
-  const quvel::Rect gap = gapBetween(k, p);
-  return !vetoes.cross(gap) && !fullLineMeets(state, lines, gap, &k, nullptr);
+  const quvel::Rect gap = gapAlongLines(kVerticalLine, k, p);
+  return !vetoes.cross(gap) && !fullLineMeets(state, kVerticalLine, lines, gap, &k, nullptr);
 }
 
 }  // namespace
 
 int joinVLinesOfBlock(const LayoutState& state, Outline& block, const Outline* l1, const Outline* l2,
                       const Outline* l3) {
-  return joinLines(state, block, VetoLists{{l1, l2, l3}});
+  return joinLinesOfBlock(state, block, LineBarriers{kVerticalLine, {l1, l2, l3}});
 }
 
 int takePicturesIntoVLines(const LayoutState& state, Outline& block, Outline* candidates, const Outline* l1,
                            const Outline* l2, const Outline* l3) {
   Outline* lines = block.children;
   if (numberOfOutline(lines) == 0 || numberOfOutline(candidates) == 0) return kSegmentOk;
-  const VetoLists vetoes{{l1, l2, l3}};
+  const LineBarriers vetoes{kVerticalLine, {l1, l2, l3}};
   std::int64_t sum = 0;
   for (const Outline* l : listNodes(lines)) sum += l->x2 - l->x1;
   const double u = segmentUnitOf(state);
@@ -372,7 +290,7 @@ bool stackedJoin(const LayoutState& state, const Outline* lines, const Outline& 
   uniteOutlineBox(u, k);
   const std::int64_t uw = outlineWidth(u);
   if (uw * 100 > 170 * std::int64_t(outlineWidth(p)) || uw * 100 > 170 * std::int64_t(outlineWidth(k))) return false;
-  if (horizontalOverlap(p, k) > 0 && ruleCrosses(rules, gapBetween(p, k))) return false;
+  if (horizontalOverlap(p, k) > 0 && ruleCrosses(rules, gapAlongLines(kVerticalLine, p, k))) return false;
   return !thirdLineMeets(lines, u, &p, &k);
 }
 

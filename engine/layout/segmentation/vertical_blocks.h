@@ -29,7 +29,8 @@ int deleteTinyVBlocks(LayoutState& state);
 // with state.pictures.
 [[nodiscard]] int joinVLinesInBlocks(LayoutState& state, const Outline* l1, const Outline* l2, const Outline* l3);
 
-// Joins the pieces of one line inside `block`.
+// Joins the pieces of one line inside `block`: joinLinesOfBlock
+// (line_joins.h) over vertical lines.
 [[nodiscard]] int joinVLinesOfBlock(const LayoutState& state, Outline& block, const Outline* l1, const Outline* l2,
                                     const Outline* l3);
 

@@ -8,6 +8,7 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/neighbour_gaps.h"
 #include "engine/layout/measures/outline_box.h"
+#include "engine/layout/measures/running_spread.h"
 #include "engine/layout/regions/outline_cleanup.h"
 #include "engine/layout/regions/size_classification.h"
 #include "records/circular_list.h"
@@ -66,13 +67,9 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
 int prepareComponents(LayoutState& s) {
   if (classifyOutlineBySize(s) == kSegmentNoMemory) return kSegmentNoMemory;
   if (s.attrs.code == kAreaCodeTextOnly) freeOutlineList(&s.pictures);
-  deleteInnerSmallOutline(s);
-  const LayoutThresholds& t = scaledLayoutThresholds;
-  mergeOverlappedOutline(s.outlines, s.vGap, t.mergeMinSize, t.mergeMaxSize);
-  absorbSmallOutline(s);
-  deleteFrameOutline(s);
+  tidyClassifiedOutlines(s, true);
   if (classifyOutlineBySize(s) == kSegmentNoMemory) return kSegmentNoMemory;
-  return estimateCharSize(s, t.charAspectPercent);
+  return estimateCharSize(s, scaledLayoutThresholds.charAspectPercent);
 }
 
 struct BlockStatistics {
@@ -159,23 +156,10 @@ int countChars(const Outline& block) {
 
 // ---- The trial layout
 
-// Running mean and variance of the line sizes of a trial.
-struct LineSpread {
-  int lines = 0;
-  double mean = 0;
-  double squares = 0;
-  void add(double size) {
-    ++lines;
-    const double delta = size - mean;
-    mean += delta / lines;
-    squares += delta * (size - mean);
-  }
-  double score() const { return lines > 1 ? std::sqrt(squares / (lines - 1)) * lines : 0; }
-};
 
 bool textKind(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
 
-void addTextLines(const Fld* fields, bool vertical, LineSpread& spread) {
+void addTextLines(const Fld* fields, bool vertical, RunningSpread& spread) {
   if (fields == nullptr) return;
   for (const Fld* f = fields->next; f != fields; f = f->next) {
     addTextLines(f->cells, vertical, spread);
@@ -207,11 +191,12 @@ int layoutTrial(const quvel::Rect& rect, int singleColumn, bool vertical, Layout
   LayoutFlds out{};
   const int r = trialLayoutOf(state).layOutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs,
                                                 nullptr, nullptr, 0, *trial, state.closedImage);
-  LineSpread spread;
+  RunningSpread spread;
   fields = numberOfFlds(out.list[kLayoutFields]) > 0;
   addTextLines(out.list[kLayoutFields], vertical, spread);
   freeLayoutFlds(&out);
-  score = spread.score();
+  // The spread of the line sizes, times their number.
+  score = spread.deviation() * spread.count;
   return r == kSegmentNoMemory ? kSegmentNoMemory : kSegmentOk;
 }
 

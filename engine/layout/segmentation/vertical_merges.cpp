@@ -69,17 +69,6 @@ bool insideRect(const Outline& o, const quvel::Rect& r) {
 
 quvel::Rect grown(const quvel::Rect& r, std::int32_t d) { return {r.x1 - d, r.y1 - d, r.x2 + d, r.y2 + d}; }
 
-// A third block near the union (within d) that sticks out of it grown by d.
-bool thirdBlockSticksOut(const LayoutState& s, const quvel::Rect& u, const Outline& a, const Outline& b,
-                         std::int32_t d) {
-  const quvel::Rect wide = grown(u, d);
-  for (const Outline* c : listNodes(s.outlines)) {
-    if (c == &a || c == &b || !rectMeetsOutline(wide, *c)) continue;
-    if (!insideRect(*c, wide)) return true;
-  }
-  return false;
-}
-
 bool stackedJoin(const LayoutState& s, const Outline& p, const Outline& k) {
   if (!overlapsHorizontally(p, k)) return false;
   const std::int64_t g0 = pitchY(s) * activeVLayoutThresholds.vPitchPercent / 100;
@@ -102,7 +91,7 @@ bool shortJoin(const LayoutState& s, const Outline& p, const Outline& k) {
   if (hLineCrossesRect(s.hLines, u) || frameEdgeCrossesRect(s.hFrameLines, s.vFrameLines, u) ||
       hLineCrossesRect(s.hVirtualSeps, u) || vLineCrossesRect(s.vVirtualSeps, u))
     return false;
-  if (!withinAcross(k, p) && thirdBlockSticksOut(s, u, p, k, s.charHeight)) return false;
+  if (!withinAcross(k, p) && thirdBlockSticksOut(s.outlines, u, p, k, s.charHeight)) return false;
   return !outlineListMeetsRect(s.pictures, u);
 }
 
@@ -155,11 +144,7 @@ bool sidewaysJoin(const LayoutState& s, const Outline& p, const Outline& k, int 
 }
 
 bool smallJoin(const LayoutState& s, const Outline& p, const Outline& k) {
-  if (!hasOneOrTwoLines(p) || !hasOneOrTwoLines(k) || !overlapsHorizontally(p, k)) return false;
-  const double ratio = double(outlineWidth(p)) / outlineWidth(k);
-  if (ratio < 0.7 || ratio > 1 / 0.7) return false;
-  const std::int64_t o = meanTextLineThickness(p, kVerticalLine), v = meanTextLineThickness(k, kVerticalLine);
-  if (o != 0 && v != 0 && (2 * o >= 3 * v || v >= 2 * o)) return false;
+  if (!similarShortBlocks(kVerticalLine, p, k)) return false;
   const quvel::Rect between = stackedGapOverUnion(p, k);
   if (hLineCrossesRect(s.hLines, between) || frameEdgeCrossesRect(s.hFrameLines, s.vFrameLines, between) ||
       otherBlockOrTableIn(s, between, p, k))
