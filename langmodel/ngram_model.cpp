@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "langmodel/stored_model.h"
 #include "platform/base/byte_order.h"
 
 namespace quvel::langmodel {
@@ -30,9 +31,16 @@ void setSetting(NgramSettings& s, int i, float v) {
 }
 constexpr int kSettingCount = 6;
 
-bool failAt(std::string* error, std::size_t offset, const char* what) {
-  if (error) *error = "byte " + std::to_string(offset) + ": " + what;
-  return false;
+// One word or bigram entry: the word's code or the bigram's word index, the
+// log probability and back-off weight, and where the entry's range of the
+// next table starts. A sentinel entry after each table gives the end of the
+// last range.
+void writeRangeEntry(ByteWriter& w, std::uint16_t key, std::int16_t logProb, std::int16_t backoff,
+                     std::uint32_t first) {
+  w.u16(key);
+  w.i16(logProb);
+  w.i16(backoff);
+  w.u32(first);
 }
 
 }  // namespace
@@ -40,32 +48,16 @@ bool failAt(std::string* error, std::size_t offset, const char* what) {
 std::vector<std::uint8_t> ngramModelBytes(const NgramTables& t) {
   std::vector<std::uint8_t> out;
   ByteWriter w(out);
-  w.bytes({reinterpret_cast<const std::uint8_t*>(kNgramMagic), sizeof kNgramMagic});
+  writeStoredMagic(w, kNgramMagic);
   w.u32(static_cast<std::uint32_t>(t.words.size()));
   w.u32(static_cast<std::uint32_t>(t.bigrams.size()));
   w.u32(static_cast<std::uint32_t>(t.trigrams.size()));
   for (int i = 0; i < kSettingCount; ++i) w.f32(settingAt(t.settings, i));
   w.zeros(kNgramHeaderSize - w.size());
-  for (const NgramWord& x : t.words) {
-    w.u16(x.code);
-    w.i16(x.logProb);
-    w.i16(x.backoff);
-    w.u32(x.firstBigram);
-  }
-  w.u16(kSentinelCode);
-  w.i16(0);
-  w.i16(0);
-  w.u32(static_cast<std::uint32_t>(t.bigrams.size()));
-  for (const NgramBigram& x : t.bigrams) {
-    w.u16(x.word);
-    w.i16(x.logProb);
-    w.i16(x.backoff);
-    w.u32(x.firstTrigram);
-  }
-  w.u16(0);
-  w.i16(0);
-  w.i16(0);
-  w.u32(static_cast<std::uint32_t>(t.trigrams.size()));
+  for (const NgramWord& x : t.words) writeRangeEntry(w, x.code, x.logProb, x.backoff, x.firstBigram);
+  writeRangeEntry(w, kSentinelCode, 0, 0, static_cast<std::uint32_t>(t.bigrams.size()));
+  for (const NgramBigram& x : t.bigrams) writeRangeEntry(w, x.word, x.logProb, x.backoff, x.firstTrigram);
+  writeRangeEntry(w, 0, 0, 0, static_cast<std::uint32_t>(t.trigrams.size()));
   for (const NgramTrigram& x : t.trigrams) {
     w.u16(x.word);
     w.i16(x.logProb);
@@ -75,8 +67,7 @@ std::vector<std::uint8_t> ngramModelBytes(const NgramTables& t) {
 
 bool NgramModel::parse(std::span<const std::uint8_t> bytes, std::string* error) {
   *this = NgramModel();
-  if (bytes.size() < kNgramHeaderSize) return failAt(error, bytes.size(), "shorter than the header");
-  if (std::memcmp(bytes.data(), kNgramMagic, sizeof kNgramMagic) != 0) return failAt(error, 0, "not an n-gram model");
+  if (!storedHeadFits(bytes, kNgramMagic, kNgramHeaderSize, "not an n-gram model", error)) return false;
   const std::uint64_t words = readLe32(bytes.data() + kWordCountOffset);
   const std::uint64_t bigrams = readLe32(bytes.data() + kBigramCountOffset);
   const std::uint64_t trigrams = readLe32(bytes.data() + kTrigramCountOffset);

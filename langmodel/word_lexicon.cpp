@@ -1,8 +1,8 @@
 #include "langmodel/word_lexicon.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "langmodel/stored_model.h"
 #include "platform/base/byte_order.h"
 
 namespace quvel::langmodel {
@@ -10,11 +10,6 @@ namespace quvel::langmodel {
 namespace {
 
 constexpr std::size_t kCountOffset = 8, kCodeCountOffset = 12, kLongestOffset = 16;
-
-bool failAt(std::string* error, std::size_t offset, const char* what) {
-  if (error) *error = "byte " + std::to_string(offset) + ": " + what;
-  return false;
-}
 
 }  // namespace
 
@@ -29,7 +24,7 @@ std::vector<std::uint8_t> wordLexiconBytes(std::vector<Word> words) {
   }
   std::vector<std::uint8_t> out;
   ByteWriter b(out);
-  b.bytes({reinterpret_cast<const std::uint8_t*>(kLexiconMagic), sizeof kLexiconMagic});
+  writeStoredMagic(b, kLexiconMagic);
   b.u32(static_cast<std::uint32_t>(words.size()));
   b.u32(static_cast<std::uint32_t>(codes));
   b.u16(static_cast<std::uint16_t>(longest));
@@ -47,8 +42,7 @@ std::vector<std::uint8_t> wordLexiconBytes(std::vector<Word> words) {
 
 bool WordLexicon::parse(std::span<const std::uint8_t> bytes, std::string* error) {
   *this = WordLexicon();
-  if (bytes.size() < kLexiconHeaderSize) return failAt(error, bytes.size(), "shorter than the header");
-  if (std::memcmp(bytes.data(), kLexiconMagic, sizeof kLexiconMagic) != 0) return failAt(error, 0, "not a word lexicon");
+  if (!storedHeadFits(bytes, kLexiconMagic, kLexiconHeaderSize, "not a word lexicon", error)) return false;
   const std::uint64_t words = readLe32(bytes.data() + kCountOffset);
   const std::uint64_t codes = readLe32(bytes.data() + kCodeCountOffset);
   const std::size_t longest = readLe16(bytes.data() + kLongestOffset);

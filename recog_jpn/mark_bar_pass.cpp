@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "records/records.h"
 #include "platform/alloc/alloc.h"
@@ -120,10 +121,7 @@ bool voicingMerge(Recg* head, Recg** box, bool half) {
   else if (pc == kKataU) code = kKataVu;
   else code = static_cast<std::uint16_t>(pc + 1);
   (void)setFirstCode(p, code);
-  p->x1 = std::min(p->x1, mark->x1);
-  p->y1 = std::min(p->y1, mark->y1);
-  p->x2 = std::max(p->x2, mark->x2);
-  p->y2 = std::max(p->y2, mark->y2);
+  dorvane::uniteCorners(*p, *mark);
   p->next = mark->next;
   mark->next->prev = p;
   freeChosenBox(mark);

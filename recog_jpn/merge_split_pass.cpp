@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "records/records.h"
 #include "recog_jpn/chosen_list_walks.h"
@@ -47,10 +48,7 @@ Step mergeRun(Recg* box, int count, std::uint16_t code) {
   Recg* last = box;
   for (int i = 1; i < count; ++i) last = last->next;
   for (const Recg* b = box;; b = b->next) {
-    merged->x1 = std::min(merged->x1, b->x1);
-    merged->y1 = std::min(merged->y1, b->y1);
-    merged->x2 = std::max(merged->x2, b->x2);
-    merged->y2 = std::max(merged->y2, b->y2);
+    dorvane::uniteCorners(*merged, *b);
     if (b == last) break;
   }
   (void)setFirstCode(merged, code);

@@ -1,9 +1,9 @@
 #include "records/fld_list.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "records/record_lists.h"
 #include "records/text_line_list.h"
@@ -16,21 +16,12 @@ bool isKindPictureOrTable(const Fld* field) {
   return field->attr.kind == kFldKindPicture || field->attr.kind == kFldKindTable;
 }
 
-// Appends deep copies of every field of `source` to *target.
-int appendFldCopies(const Fld* source, Fld** target) {
-  if (source == nullptr) return kRecordOk;
-  for (const Fld* field = source->next; field != source; field = field->next) {
-    if (copyFld(field, target) != kRecordOk) return kRecordNoMemory;
-  }
-  return kRecordOk;
-}
-
 // Copies the sub-lists of `from` into the empty sub-lists of `to`.
 int copyFldSubLists(const Fld* from, Fld* to) {
   if (copyTextLineList(from->lines, &to->lines) != kRecordOk) return kRecordNoMemory;
   if (copyRecgList(from->recg, &to->recg) != kRecordOk) return kRecordNoMemory;
-  if (appendFldCopies(from->children, &to->children) != kRecordOk) return kRecordNoMemory;
-  if (appendFldCopies(from->cells, &to->cells) != kRecordOk) return kRecordNoMemory;
+  if (listAppendCopies(from->children, &to->children, copyFld) != kRecordOk) return kRecordNoMemory;
+  if (listAppendCopies(from->cells, &to->cells, copyFld) != kRecordOk) return kRecordNoMemory;
   return kRecordOk;
 }
 
@@ -112,7 +103,7 @@ int copyFld(const Fld* field, Fld** target) {
 int copyFldListDeep(const Fld* source, Fld** target) {
   if (target == nullptr) return kRecordBadArgument;
   freeFldList(target);
-  return appendFldCopies(source, target);
+  return listAppendCopies(source, target, copyFld);
 }
 
 int copyLayoutFlds(const LayoutFlds* source, LayoutFlds* target) {
@@ -158,10 +149,7 @@ int resetFldRect(Fld* field) {
       line = freeTextLineBp(line);
       continue;
     }
-    field->x1 = std::min(field->x1, line->x1);
-    field->y1 = std::min(field->y1, line->y1);
-    field->x2 = std::max(field->x2, line->x2);
-    field->y2 = std::max(field->y2, line->y2);
+    uniteCorners(*field, *line);
   }
   if (numberOfTextLines(lines) == 0) {
     freeTextLineList(&field->lines);

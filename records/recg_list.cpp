@@ -83,11 +83,7 @@ int appendRecgCopy(const Recg* box, Recg** list) {
 int copyRecgList(const Recg* source, Recg** target) {
   if (target == nullptr) return kRecordBadArgument;
   *target = nullptr;
-  if (source == nullptr) return kRecordOk;
-  for (const Recg* box = source->next; box != source; box = box->next) {
-    if (appendRecgCopy(box, target) != kRecordOk) return kRecordNoMemory;
-  }
-  return kRecordOk;
+  return listAppendCopies(source, target, appendRecgCopy);
 }
 
 int copyRecgListInto(const Recg* source, Recg** target) {

@@ -22,6 +22,18 @@ static_assert(std::is_trivially_copyable_v<TextLine> && std::is_standard_layout_
 static_assert(std::is_trivially_copyable_v<GetRecgParam> && std::is_standard_layout_v<GetRecgParam>);
 
 // Each record's stored fields in order, one list for writing and reading.
+
+// The inclusive rectangle x1, y1, x2, y2 as four 32-bit fields. The list
+// records store it right after their `prev` pointer (offsets 4-19); a
+// KeisenData is nothing else.
+template <class Io, class R>
+void rectFields(Io& io, R& r) {
+  io.i32(r.x1);
+  io.i32(r.y1);
+  io.i32(r.x2);
+  io.i32(r.y2);
+}
+
 template <class Io, class A>
 void areaAttributesFields(Io& io, A& a) {
   io.u8(a.reserved0);              // 0
@@ -76,10 +88,7 @@ void areaAttributesFields(Io& io, A& a) {
 template <class Io, class R>
 void recgFields(Io& io, R& r) {
   io.pointer(r.prev);
-  io.i32(r.x1);
-  io.i32(r.y1);
-  io.i32(r.x2);
-  io.i32(r.y2);
+  rectFields(io, r);      // 4
   io.u16s(r.codes);        // 20
   io.u16s(r.distances);    // 40
   io.u8s(r.flags);         // 60
@@ -100,10 +109,7 @@ void recgFields(Io& io, R& r) {
 template <class Io, class L>
 void textLineFields(Io& io, L& l) {
   io.pointer(l.prev);
-  io.i32(l.x1);
-  io.i32(l.y1);
-  io.i32(l.x2);
-  io.i32(l.y2);
+  rectFields(io, l);      // 4
   io.pointer(l.recg);      // 20
   io.pointer(l.chosen);
   io.u8(l.lineFeed);       // 28
@@ -122,10 +128,7 @@ void textLineFields(Io& io, L& l) {
 template <class Io, class F>
 void fldFields(Io& io, F& f) {
   io.pointer(f.prev);
-  io.i32(f.x1);
-  io.i32(f.y1);
-  io.i32(f.x2);
-  io.i32(f.y2);
+  rectFields(io, f);      // 4
   io.i32(f.fieldNo);       // 20
   io.i32(f.column);
   io.i32(f.cellX);
@@ -197,14 +200,6 @@ void nativeKeisenDataFields(Io& io, K& k) {
   io.i16(k.orientation);
 }
 
-template <class Io, class K>
-void keisenDataFields(Io& io, K& k) {
-  io.i32(k.x1);
-  io.i32(k.y1);
-  io.i32(k.x2);
-  io.i32(k.y2);
-}
-
 template <class R, class Fields>
 void writeRecord(ByteWriter& out, const R& record, std::size_t storedSize, Fields fields) {
   [[maybe_unused]] const std::size_t start = out.size();
@@ -241,7 +236,7 @@ DORVANE_RECORD_IO(Recg, kRecgStoredSize, recgFields)
 DORVANE_RECORD_IO(TextLine, kTextLineStoredSize, textLineFields)
 DORVANE_RECORD_IO(GetRecgParam, kGetRecgParamStoredSize, getRecgParamFields)
 DORVANE_RECORD_IO(NativeKeisenData, kNativeKeisenDataSize, nativeKeisenDataFields)
-DORVANE_RECORD_IO(KeisenData, kKeisenDataSize, keisenDataFields)
+DORVANE_RECORD_IO(KeisenData, kKeisenDataSize, rectFields)
 
 #undef DORVANE_RECORD_IO
 

@@ -109,4 +109,16 @@ int listMoveInto(T** source, T** target, InitSentinel initSentinel, FreeNode fre
   return kRecordOk;
 }
 
+// Appends a copy of every node of `source` to *target with
+// `appendCopy(node, target)`, which gives kRecordOk or a failure. kRecordOk
+// for a null source; kRecordNoMemory at the first failure, with the copies
+// made before it left in *target.
+template <class T, class AppendCopy>
+int listAppendCopies(const T* source, T** target, AppendCopy appendCopy) {
+  for (const T* node : listNodes(source)) {
+    if (appendCopy(node, target) != kRecordOk) return kRecordNoMemory;
+  }
+  return kRecordOk;
+}
+
 }  // namespace dorvane

@@ -1,8 +1,6 @@
-#include "records/box_corners.h"
 #include "records/text_line_list.h"
 
-#include <algorithm>
-
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "records/record_lists.h"
 
@@ -52,11 +50,7 @@ int appendTextLineCopy(const TextLine* line, TextLine** list) {
 int copyTextLineList(const TextLine* source, TextLine** target) {
   if (target == nullptr) return kRecordBadArgument;
   freeTextLineList(target);
-  if (source == nullptr) return kRecordOk;
-  for (const TextLine* line = source->next; line != source; line = line->next) {
-    if (appendTextLineCopy(line, target) != kRecordOk) return kRecordNoMemory;
-  }
-  return kRecordOk;
+  return listAppendCopies(source, target, appendTextLineCopy);
 }
 
 int fitTextLineRect(TextLine* line) {
@@ -68,12 +62,7 @@ int fitTextLineRect(TextLine* line) {
   }
   const Recg* first = line->recg->next;
   copyCorners(*line, *first);
-  for (const Recg* box : listNodes(line->recg)) {
-    line->x1 = std::min(line->x1, box->x1);
-    line->y1 = std::min(line->y1, box->y1);
-    line->x2 = std::max(line->x2, box->x2);
-    line->y2 = std::max(line->y2, box->y2);
-  }
+  for (const Recg* box : listNodes(line->recg)) uniteCorners(*line, *box);
   return kRecordOk;
 }
 

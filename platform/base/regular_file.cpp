@@ -87,12 +87,23 @@ std::int64_t RegularFile::readInto(std::span<std::uint8_t> out, std::uint32_t* c
   constexpr std::size_t kPiece = 1u << 19;
   std::size_t got = 0;
   while (got < out.size()) {
-    const std::size_t want = std::min(kPiece, out.size() - got);
-    const ssize_t n = ::read(fd_, out.data() + got, want);
+    const std::span<std::uint8_t> piece = out.subspan(got, std::min(kPiece, out.size() - got));
+    const std::int64_t n = readFull(fd_, piece);
+    if (n < 0) return -1;
+    if (crc) *crc = crc32Of(piece.first(static_cast<std::size_t>(n)), *crc);
+    got += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < piece.size()) break;
+  }
+  return static_cast<std::int64_t>(got);
+}
+
+std::int64_t readFull(int fd, std::span<std::uint8_t> out) {
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
-    if (crc) *crc = crc32Of(out.subspan(got, static_cast<std::size_t>(n)), *crc);
     got += static_cast<std::size_t>(n);
   }
   return static_cast<std::int64_t>(got);

@@ -72,6 +72,11 @@ class RegularFile {
   FileIdentity identity_;
 };
 
+// Reads from the descriptor `fd` into `out` until it is full or the file
+// ends, reading again when a signal interrupts; the number of bytes read, or
+// -1 on a read error.
+[[nodiscard]] std::int64_t readFull(int fd, std::span<std::uint8_t> out);
+
 // Opens `path` as a regular file and reads at most `maxBytes` bytes of it.
 [[nodiscard]] RegularFileError readRegularFile(const std::string& path, std::size_t maxBytes,
                                                std::vector<std::uint8_t>& out);

@@ -222,14 +222,9 @@ std::optional<FileSeal> sealOfFile(const std::string& path) {
   if (blocks) seal.blockSize = kSealBlockSize;
   std::vector<std::uint8_t> chunk(blocks ? kSealBlockSize : kReadChunk);
   for (;;) {
-    std::size_t got = 0;
-    while (got < chunk.size()) {
-      const ssize_t n = ::read(file.descriptor(), chunk.data() + got, chunk.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return std::nullopt;
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
+    const std::int64_t read = file.readInto(chunk);
+    if (read < 0) return std::nullopt;
+    const auto got = static_cast<std::size_t>(read);
     if (got == 0) break;
     const std::span<const std::uint8_t> part(chunk.data(), got);
     seal.crc = crc32Of(part, seal.crc);

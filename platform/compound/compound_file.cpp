@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform/base/pending_file.h"
+#include "platform/base/regular_file.h"
 
 namespace quvel::compound {
 
@@ -61,14 +62,7 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, std::vector<std:
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return false;
   out.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::read(fd.get(), out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return readFull(fd.get(), out) == static_cast<std::int64_t>(out.size());
 }
 
 // The rest of `input`, when it holds at most `maxBytes`.
@@ -151,15 +145,10 @@ FileKind examine(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileKind::Unreadable;
   std::array<std::uint8_t, 8> head{};
-  std::size_t done = 0;
-  while (done < head.size()) {
-    const ssize_t n = ::read(fd.get(), head.data() + done, head.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return FileKind::Unreadable;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done == head.size() && head == kSignature ? FileKind::Compound : FileKind::NotCompound;
+  const std::int64_t done = readFull(fd.get(), head);
+  if (done < 0) return FileKind::Unreadable;
+  return done == static_cast<std::int64_t>(head.size()) && head == kSignature ? FileKind::Compound
+                                                                               : FileKind::NotCompound;
 }
 
 struct CompoundReader::State {

@@ -1,5 +1,5 @@
 #pragma once
-// Copies of pixel runs within and between rows of any depth.
+// Copies of pixels and pixel runs within and between rows of any depth.
 
 #include <cstdint>
 #include <cstring>
@@ -8,14 +8,36 @@
 
 namespace quvel::imageio {
 
+// Copies 1-bit pixel sx of src to pixel dx of dst.
+inline void copyBit(std::uint8_t* dst, std::int32_t dx, const std::uint8_t* src, std::int32_t sx) {
+  if (bitAt(src, sx)) {
+    setBit(dst, dx);
+  } else {
+    clearBit(dst, dx);
+  }
+}
+
+// Copies pixel sx of src to pixel dx of dst, both of depth `bits`.
+inline void copyPixel(std::uint8_t* dst, std::int32_t dx, const std::uint8_t* src, std::int32_t sx, int bits) {
+  switch (bits) {
+    case 1:
+      copyBit(dst, dx, src, sx);
+      break;
+    case 4:
+      setNibble(dst, dx, nibbleAt(src, sx));
+      break;
+    case 8:
+      dst[dx] = src[sx];
+      break;
+    default:
+      std::memcpy(dst + std::ptrdiff_t(dx) * 3, src + std::ptrdiff_t(sx) * 3, 3);
+  }
+}
+
 // Copies n 1-bit pixels from src (starting at pixel sx) to dst (at dx).
 inline void copyBits(std::uint8_t* dst, std::int32_t dx, const std::uint8_t* src, std::int32_t sx, std::int32_t n) {
   while (n > 0 && (dx & 7) != 0) {
-    if (bitAt(src, sx)) {
-      setBit(dst, dx);
-    } else {
-      clearBit(dst, dx);
-    }
+    copyBit(dst, dx, src, sx);
     ++dx, ++sx, --n;
   }
   std::uint8_t* d = dst + (dx >> 3);
@@ -31,13 +53,7 @@ inline void copyBits(std::uint8_t* dst, std::int32_t dx, const std::uint8_t* src
     }
   }
   dx += whole * 8, sx += whole * 8, n -= whole * 8;
-  for (; n > 0; ++dx, ++sx, --n) {
-    if (bitAt(src, sx)) {
-      setBit(dst, dx);
-    } else {
-      clearBit(dst, dx);
-    }
-  }
+  for (; n > 0; ++dx, ++sx, --n) copyBit(dst, dx, src, sx);
 }
 
 // Copies n pixels of depth `bits` from src (at pixel sx) to dst (at dx).

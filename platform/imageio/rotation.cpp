@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/imageio/bit_rows.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
 
@@ -69,15 +70,7 @@ void rotateInto(const CPICT_INFO& src, CPICT_INFO& out, double angle, const Cent
       if (nearest) {
         const std::int64_t x = (xs + half) >> kFraction, y = (ys + half) >> kFraction;
         if (x < 0 || y < 0 || x >= w || y >= h) continue;
-        const std::uint8_t* s = rowOf(src, static_cast<std::int32_t>(y));
-        const auto xi = static_cast<std::int32_t>(x);
-        if (bits == 1) {
-          if (bitAt(s, xi)) setBit(o, u);
-        } else if (bits == 4) {
-          setNibble(o, u, nibbleAt(s, xi));
-        } else {
-          o[u] = s[xi];
-        }
+        copyPixel(o, u, rowOf(src, static_cast<std::int32_t>(y)), static_cast<std::int32_t>(x), bits);
         continue;
       }
       // Bilinear over the four neighbours with 8-bit weights; neighbours

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/imageio/bit_rows.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
 
@@ -64,22 +65,7 @@ void scaleNearest(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double 
     const auto y = std::min<std::int32_t>(src.height - 1, static_cast<std::int32_t>((v + 0.5) / yScale));
     const std::uint8_t* s = rowOf(src, y);
     std::uint8_t* o = rowOf(out, v);
-    for (std::int32_t u = 0; u < out.width; ++u) {
-      const std::int32_t x = xs[u];
-      switch (src.bitsPerPixel) {
-        case 1:
-          if (bitAt(s, x)) setBit(o, u);
-          break;
-        case 4:
-          setNibble(o, u, nibbleAt(s, x));
-          break;
-        case 8:
-          o[u] = s[x];
-          break;
-        default:
-          std::copy(s + 3 * x, s + 3 * x + 3, o + 3 * u);
-      }
-    }
+    for (std::int32_t u = 0; u < out.width; ++u) copyPixel(o, u, s, xs[u], src.bitsPerPixel);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/imageio/bit_rows.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
 
@@ -137,24 +138,7 @@ void shrinkByNearest(const CPICT_INFO& src, CPICT_INFO& out) {
   for (std::int32_t ty = 0; ty < out.height; ++ty) {
     const std::uint8_t* s = rowOf(src, ys[ty]);
     std::uint8_t* o = rowOf(out, ty);
-    for (std::int32_t tx = 0; tx < out.width; ++tx) {
-      const std::int32_t x = xs[tx];
-      switch (src.bitsPerPixel) {
-        case 1:
-          if (bitAt(s, x)) setBit(o, tx);
-          break;
-        case 4:
-          setNibble(o, tx, nibbleAt(s, x));
-          break;
-        case 8:
-          o[tx] = s[x];
-          break;
-        default:
-          o[3 * tx] = s[3 * x];
-          o[3 * tx + 1] = s[3 * x + 1];
-          o[3 * tx + 2] = s[3 * x + 2];
-      }
-    }
+    for (std::int32_t tx = 0; tx < out.width; ++tx) copyPixel(o, tx, s, xs[tx], src.bitsPerPixel);
   }
 }
 

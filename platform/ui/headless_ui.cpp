@@ -4,6 +4,20 @@
 
 namespace quvel::ui {
 
+namespace {
+
+// Hands the model to the first script of `scripts` and drops that script;
+// nothing when none is left.
+template <class Script, class Model>
+void runNextScript(std::deque<Script>& scripts, Model& model) {
+  if (scripts.empty()) return;
+  Script script = std::move(scripts.front());
+  scripts.pop_front();
+  script(model);
+}
+
+}  // namespace
+
 HeadlessEngineUi::HeadlessEngineUi(TickClock clock) : clock_(std::move(clock)) {}
 
 MessageResult HeadlessEngineUi::messageBox(WindowRef owner, std::string_view text, std::string_view caption,
@@ -134,8 +148,6 @@ void HeadlessEngineUi::clear() {
   percentCloses_ = 0;
   templateScripts_.clear();
   templateDialogsRun_ = 0;
-  folderAnswers_.clear();
-  folderRequests_.clear();
   postedCommands_.clear();
   xorDrawings_.clear();
 }
@@ -157,11 +169,7 @@ void HeadlessEngineUi::runCellCharKindDialog(WindowRef, CellCharKindModel& model
 
 void HeadlessEngineUi::runTemplateDialog(WindowRef, TemplateDialogModel& model) {
   ++templateDialogsRun_;
-  if (!templateScripts_.empty()) {
-    TemplateDialogScript script = std::move(templateScripts_.front());
-    templateScripts_.pop_front();
-    script(model);
-  }
+  runNextScript(templateScripts_, model);
   if (!model.finished()) model.press(kTplCancel);
 }
 
@@ -200,11 +208,7 @@ bool HeadlessEngineUi::drawLinesXor(DrawTarget target, const std::vector<LineSeg
 
 void HeadlessEngineUi::runTemplateExportDialog(WindowRef, TemplateExportModel& model) {
   ++exportDialogsRun_;
-  if (!exportScripts_.empty()) {
-    TemplateExportScript script = std::move(exportScripts_.front());
-    exportScripts_.pop_front();
-    script(model);
-  }
+  runNextScript(exportScripts_, model);
   if (!model.finished()) model.pressCancel();
 }
 

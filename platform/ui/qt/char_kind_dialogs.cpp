@@ -163,10 +163,7 @@ AreaCharKindDialog::AreaCharKindDialog(QWidget* parent, AreaCharKindModel& model
   ok_ = new QPushButton(QStringLiteral("OK"));
   ok_->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
-  connect(ok_, &QPushButton::clicked, this, [this] {
-    model_.pressOk();
-    refresh();
-  });
+  connectPress(ok_, &AreaCharKindModel::pressOk);
   connect(cancel, &QPushButton::clicked, this, &AreaCharKindDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -272,18 +269,9 @@ CellCharKindDialog::CellCharKindDialog(QWidget* parent, CellCharKindModel& model
   allKinds_ = new QPushButton(QStringLiteral("全属性"));
   noKinds_ = new QPushButton(QStringLiteral("全解除"));
   end_ = new QPushButton(QStringLiteral("終了"));
-  connect(allKinds_, &QPushButton::clicked, this, [this] {
-    model_.pressAllKinds();
-    refresh();
-  });
-  connect(noKinds_, &QPushButton::clicked, this, [this] {
-    model_.pressNoKinds();
-    refresh();
-  });
-  connect(end_, &QPushButton::clicked, this, [this] {
-    model_.pressEnd();
-    refresh();
-  });
+  connectPress(allKinds_, &CellCharKindModel::pressAllKinds);
+  connectPress(noKinds_, &CellCharKindModel::pressNoKinds);
+  connectPress(end_, &CellCharKindModel::pressEnd);
 
   auto* place = new QHBoxLayout;
   place->addWidget(new QLabel(QStringLiteral("行")));

@@ -50,7 +50,7 @@ class QUVEL_EXPORT AreaCharKindDialog : public ModelDialog<AreaCharKindModel> {
   AreaCharKindDialog(QWidget* parent, AreaCharKindModel& model);
   KindSettingPanel* panel() const { return panel_; }
   QPushButton* okButton() const { return ok_; }
-  void refresh();
+  void refresh() override;
 
  private:
   KindSettingPanel* panel_ = nullptr;
@@ -89,7 +89,7 @@ class QUVEL_EXPORT CellCharKindDialog : public ModelDialog<CellCharKindModel> {
   QPushButton* noKindsButton() const { return noKinds_; }
   QToolButton* rangeButton(CellRange range) const { return ranges_[static_cast<std::size_t>(range)]; }
   QPushButton* endButton() const { return end_; }
-  void refresh();
+  void refresh() override;
 
  private:
   QWidget* makeRangeGroup();

@@ -192,22 +192,10 @@ void CharTableEditorDialog::connectEvents() {
     model_.setTitleText(textToCp932(text));
     refresh();
   });
-  connect(noTargets_, &QPushButton::clicked, this, [this] {
-    model_.pressNoTargets();
-    refresh();
-  });
-  connect(allTargets_, &QPushButton::clicked, this, [this] {
-    model_.pressAllTargets();
-    refresh();
-  });
-  connect(defaults_, &QPushButton::clicked, this, [this] {
-    model_.pressDefaults();
-    refresh();
-  });
-  connect(ok_, &QPushButton::clicked, this, [this] {
-    model_.pressOk();
-    refresh();
-  });
+  connectPress(noTargets_, &CharTableEditorModel::pressNoTargets);
+  connectPress(allTargets_, &CharTableEditorModel::pressAllTargets);
+  connectPress(defaults_, &CharTableEditorModel::pressDefaults);
+  connectPress(ok_, &CharTableEditorModel::pressOk);
   connect(cancel_, &QPushButton::clicked, this, &CharTableEditorDialog::reject);
 }
 

@@ -34,7 +34,7 @@ class QUVEL_EXPORT CharTableEditorDialog : public ModelDialog<CharTableEditorMod
   QComboBox* titleList() const { return list_; }
 
   // Shows the model's state; ends the dialog when the model is finished.
-  void refresh();
+  void refresh() override;
 
  private:
   void buildLayout();

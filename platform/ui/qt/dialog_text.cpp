@@ -13,7 +13,7 @@ QFont dialogGothicFont(int pointSize) {
   return font;
 }
 
-QString textFromCp932(const std::string& text) {
+QString textFromCp932(std::string_view text) {
   const auto utf8 = cp932ToUtf8(text, Unconvertible::Replace);
   return utf8 ? QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())) : QString();
 }

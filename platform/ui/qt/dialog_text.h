@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "platform/base/export.h"
 
@@ -14,7 +15,7 @@ namespace quvel::ui {
 QUVEL_EXPORT QFont dialogGothicFont(int pointSize);
 // A byte that is not CP932 shows as U+FFFD; a character without a CP932
 // code becomes '?'.
-QUVEL_EXPORT QString textFromCp932(const std::string& text);
+QUVEL_EXPORT QString textFromCp932(std::string_view text);
 QUVEL_EXPORT std::string textToCp932(const QString& text);
 
 }  // namespace quvel::ui

@@ -1,8 +1,10 @@
 #pragma once
 // A modal dialog that shows a model of the engine (charkind_dialogs.h): the
 // caption comes from the model, Escape and closing hand the model Cancel,
-// and the dialog ends as soon as the model is finished.
+// buttons hand the model their press and show it again, and the dialog ends
+// as soon as the model is finished.
 
+#include <QAbstractButton>
 #include <QDialog>
 
 #include "platform/ui/qt/dialog_text.h"
@@ -17,7 +19,17 @@ class ModelDialog : public QDialog {
     setWindowTitle(textFromCp932(model_.caption()));
   }
 
+  // Shows the model's state; ends the dialog when the model is finished.
+  virtual void refresh() = 0;
+
  protected:
+  // A click of `button` hands the model `press`, then refreshes the dialog.
+  void connectPress(QAbstractButton* button, void (Model::*press)()) {
+    connect(button, &QAbstractButton::clicked, this, [this, press] {
+      (model_.*press)();
+      refresh();
+    });
+  }
   // Ends the dialog when the model is finished; true while it goes on.
   bool stillOpen() {
     if (!model_.finished()) return true;

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/base/cp932.h"
 #include "platform/ui/qt/char_kind_dialogs.h"
 #include "platform/ui/qt/char_table_editor_dialog.h"
+#include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/input_gate.h"
 #include "platform/ui/qt/percent_window.h"
 #include "platform/ui/qt/progress_dialog.h"
@@ -29,13 +29,6 @@
 namespace quvel::ui {
 
 namespace {
-
-// Engine text to the screen. A byte that is not CP932 shows as U+FFFD rather
-// than losing the whole message.
-QString fromCp932(std::string_view text) {
-  const auto utf8 = cp932ToUtf8(text, Unconvertible::Replace);
-  return utf8 ? QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size())) : QString();
-}
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
   switch (icon) {
@@ -144,7 +137,7 @@ QtEngineUi::~QtEngineUi() {
 
 MessageResult QtEngineUi::messageBox(WindowRef owner, std::string_view text, std::string_view caption,
                                      MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(boxIcon(icon), fromCp932(caption), fromCp932(text), boxButtons(buttons),
+  QMessageBox box(boxIcon(icon), textFromCp932(caption), textFromCp932(text), boxButtons(buttons),
                   static_cast<QWidget*>(owner));
   box.setDefaultButton(boxDefault(buttons));
   box.exec();
@@ -186,18 +179,18 @@ QDialog* QtEngineUi::percentWindow() const { return state_->percentWindow.data()
 
 bool QtEngineUi::percentWindowOpen(WindowRef owner, std::string_view caption, std::string_view label) {
   percentWindowClose();
-  auto* window = new PercentWindow(static_cast<QWidget*>(owner), fromCp932(caption), fromCp932(label));
+  auto* window = new PercentWindow(static_cast<QWidget*>(owner), textFromCp932(caption), textFromCp932(label));
   window->show();
   state_->percentWindow = window;
   return true;
 }
 
 void QtEngineUi::percentWindowSetCaption(std::string_view caption) {
-  if (PercentWindow* window = state_->percentWindow.data()) window->setWindowTitle(fromCp932(caption));
+  if (PercentWindow* window = state_->percentWindow.data()) window->setWindowTitle(textFromCp932(caption));
 }
 
 void QtEngineUi::percentWindowSetPercent(std::string_view text) {
-  if (PercentWindow* window = state_->percentWindow.data()) window->setPercentText(fromCp932(text));
+  if (PercentWindow* window = state_->percentWindow.data()) window->setPercentText(textFromCp932(text));
 }
 
 bool QtEngineUi::percentWindowClose() {
@@ -216,7 +209,7 @@ bool QtEngineUi::stopWindowOpen(WindowRef owner) {
 }
 
 void QtEngineUi::stopWindowSetMode(int iconId, std::string_view text) {
-  if (StopWindow* window = state_->stopWindow.data()) window->setMode(iconId, fromCp932(text));
+  if (StopWindow* window = state_->stopWindow.data()) window->setMode(iconId, textFromCp932(text));
 }
 
 bool QtEngineUi::stopWindowPoll() {
@@ -279,7 +272,8 @@ void QtEngineUi::checkProgress() {
     // A dialog whose owner has gone is not brought back ownerless.
     const bool ownerGone = s.hadOwner && !s.owner;
     if (!s.dialog && !ownerGone) {
-      s.dialog = new ProgressDialog(s.owner.data(), fromCp932(s.texts.caption), fromCp932(s.texts.elapsedSuffix));
+      s.dialog =
+          new ProgressDialog(s.owner.data(), textFromCp932(s.texts.caption), textFromCp932(s.texts.elapsedSuffix));
       s.dialog->show();
     }
     if (s.dialog) s.dialog->showTick(tick->elapsedSeconds, tick->hiddenPicture, tick->shownPicture);
@@ -325,7 +319,7 @@ bool QtEngineUi::openTemplateDialog(WindowRef owner, TemplateDialogModel& model)
 
 bool QtEngineUi::chooseFolder(WindowRef owner, std::string_view title, std::string_view start, std::string& path) {
   const QString chosen = QFileDialog::getExistingDirectory(
-      static_cast<QWidget*>(owner), fromCp932(title), QString::fromUtf8(start.data(), qsizetype(start.size())),
+      static_cast<QWidget*>(owner), textFromCp932(title), QString::fromUtf8(start.data(), qsizetype(start.size())),
       QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty()) return false;
   path = chosen.toStdString();

@@ -63,14 +63,8 @@ TemplateExportDialog::TemplateExportDialog(QWidget* parent, TemplateExportModel&
   layout->addLayout(buttons);
   resize(420, 380);
 
-  connect(sourceBrowse, &QPushButton::clicked, this, [this] {
-    model_.pressSourceBrowse();
-    refresh();
-  });
-  connect(destinationBrowse, &QPushButton::clicked, this, [this] {
-    model_.pressDestinationBrowse();
-    refresh();
-  });
+  connectPress(sourceBrowse, &TemplateExportModel::pressSourceBrowse);
+  connectPress(destinationBrowse, &TemplateExportModel::pressDestinationBrowse);
   connect(names_, &QListWidget::itemSelectionChanged, this, [this] {
     if (refreshing_) return;
     std::vector<int> lines;
@@ -84,10 +78,7 @@ TemplateExportDialog::TemplateExportDialog(QWidget* parent, TemplateExportModel&
     const QByteArray utf8 = text.toUtf8();
     model_.setDestinationText(std::string(utf8.constData(), std::size_t(utf8.size())));
   });
-  connect(ok_, &QPushButton::clicked, this, [this] {
-    model_.pressOk();
-    refresh();
-  });
+  connectPress(ok_, &TemplateExportModel::pressOk);
   connect(cancel, &QPushButton::clicked, this, &TemplateExportDialog::reject);
   refresh();
 }

@@ -20,7 +20,7 @@ namespace quvel::ui {
 class QUVEL_EXPORT TemplateExportDialog : public ModelDialog<TemplateExportModel> {
  public:
   TemplateExportDialog(QWidget* parent, TemplateExportModel& model);
-  void refresh();
+  void refresh() override;
 
   QLineEdit* source() const { return source_; }
   QListWidget* names() const { return names_; }
