@@ -101,43 +101,47 @@ bool fitMargin(const std::vector<int>& ys, const std::vector<int>& xs, int fallb
   return true;
 }
 
-// Near (left) and far (right) margins and the reference line range.
-bool fitTextMargins(const std::vector<TracedLine>& lines, const quvel::Rect& area, int charSize,
-                    const Orientation& o, Margins& m) {
+// The end of a traced line that lies on one margin: its first box's left
+// edge and fitted top, or its last box's right edge and fitted bottom.
+struct LineEnd {
+  int x, y;
+};
+LineEnd lineStart(const TracedLine& t) { return {t.x1[0], t.y1[0]}; }
+LineEnd lineFinish(const TracedLine& t) { return {t.x2.back(), t.y2.back()}; }
+
+// The points a margin is fitted through: the line ends (`endOf`) within
+// three character sizes of the mean of the ends that `inBand` accepts, as
+// heights `ys` and positions `xs`. Empty when the band holds no end.
+template <class EndOf, class InBand>
+void marginCandidates(const std::vector<TracedLine>& lines, int charSize, EndOf endOf, InBand inBand,
+                      std::vector<int>& ys, std::vector<int>& xs) {
   std::int64_t sum = 0;
   int count = 0;
   for (const TracedLine& t : lines) {
-    if (t.x1[0] != 0 && t.x1[0] < o.nearLimit) sum += t.x1[0], ++count;
+    if (const int x = endOf(t).x; inBand(x)) sum += x, ++count;
   }
-  std::vector<int> ys, xs;
-  if (count > 0) {
-    const int mean = static_cast<int>(sum / count);
-    for (const TracedLine& t : lines) {
-      if (t.x1[0] != 0 && std::abs(t.x1[0] - mean) <= 3 * charSize && t.y1[0] != 0) {
-        ys.push_back(t.y1[0]);
-        xs.push_back(t.x1[0]);
-      }
+  if (count == 0) return;
+  const int mean = static_cast<int>(sum / count);
+  for (const TracedLine& t : lines) {
+    const LineEnd e = endOf(t);
+    if (e.x != 0 && std::abs(e.x - mean) <= 3 * charSize && e.y != 0) {
+      ys.push_back(e.y);
+      xs.push_back(e.x);
     }
   }
+}
+
+// Near (left) and far (right) margins and the reference line range.
+bool fitTextMargins(const std::vector<TracedLine>& lines, const quvel::Rect& area, int charSize,
+                    const Orientation& o, Margins& m) {
+  std::vector<int> ys, xs;
+  marginCandidates(lines, charSize, lineStart, [&](int x) { return x != 0 && x < o.nearLimit; }, ys, xs);
   if (!fitMargin(ys, xs, area.x1, m.nearMargin, m.nearSlope)) return false;
   if (m.nearMargin <= 0 || m.nearMargin >= o.nearReset) m.nearMargin = area.x1, m.nearSlope = 0;
 
-  sum = 0;
-  count = 0;
-  for (const TracedLine& t : lines) {
-    if (t.x2.back() > o.farLimit) sum += t.x2.back(), ++count;
-  }
   ys.clear();
   xs.clear();
-  if (count > 0) {
-    const int mean = static_cast<int>(sum / count);
-    for (const TracedLine& t : lines) {
-      if (t.x2.back() != 0 && std::abs(t.x2.back() - mean) <= 3 * charSize && t.y2.back() != 0) {
-        ys.push_back(t.y2.back());
-        xs.push_back(t.x2.back());
-      }
-    }
-  }
+  marginCandidates(lines, charSize, lineFinish, [&](int x) { return x > o.farLimit; }, ys, xs);
   if (!fitMargin(ys, xs, area.x2, m.farMargin, m.farSlope)) return false;
   if (m.farMargin >= o.along || m.farMargin <= o.farReset) m.farMargin = area.x2, m.farSlope = 0;
 
@@ -159,10 +163,11 @@ std::int32_t* copyRow(const std::vector<int>& v) {
 }
 
 // Writes the lines into the model's tables; false when out of memory (the
-// model is then left as it was).
+// model is then left as it was). The tables are built in a copy of the
+// model that replaces it once every allocation has succeeded.
 bool fillTables(const std::vector<TracedLine>& lines, bool vertical, DewarpModel& out) {
   const std::size_t n = lines.size();
-  DewarpModel m{};
+  DewarpModel m = out;
   m.lineCount = static_cast<std::int32_t>(n);
   std::int32_t*** tables[4] = {&m.tableA, &m.tableB, &m.tableC, &m.tableD};
   bool ok = true;
@@ -187,12 +192,7 @@ bool fillTables(const std::vector<TracedLine>& lines, bool vertical, DewarpModel
     freeDewarpModel(&m);
     return false;
   }
-  out.tableA = m.tableA;
-  out.tableB = m.tableB;
-  out.tableC = m.tableC;
-  out.tableD = m.tableD;
-  out.boxCounts = m.boxCounts;
-  out.lineCount = m.lineCount;
+  out = m;
   return true;
 }
 
