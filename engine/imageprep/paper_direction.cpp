@@ -13,6 +13,7 @@
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/near_components.h"
+#include "engine/imageprep/sample_outlines.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
@@ -34,14 +35,6 @@ constexpr int kGridMaxSamples = 70;
 constexpr int kGridMinSamples = 15;
 constexpr std::int16_t kAngles[4] = {0, 270, 180, 90};
 
-struct OwnedOutlines {
-  Outline* list = nullptr;
-  OwnedOutlines() = default;
-  OwnedOutlines(const OwnedOutlines&) = delete;
-  OwnedOutlines& operator=(const OwnedOutlines&) = delete;
-  ~OwnedOutlines() { freeOutlineList(&list); }
-};
-
 struct OwnedPicture {
   CPICT_INFO picture;
   OwnedPicture() { InitCPictInfo(&picture); }
@@ -49,17 +42,6 @@ struct OwnedPicture {
   OwnedPicture& operator=(const OwnedPicture&) = delete;
   ~OwnedPicture() { ClearCPictInfo(&picture); }
 };
-
-std::int32_t boxWidth(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int32_t boxHeight(const Outline& o) { return o.y2 - o.y1 + 1; }
-
-template <class Drop>
-void deleteOutlines(Outline* list, Drop drop) {
-  if (list == nullptr) return;
-  for (Outline* o = list->next; o != list; o = o->next) {
-    if (drop(*o)) o = freeOutlineBp(o);
-  }
-}
 
 // A 1-bit work box cleared as line recognition clears its boxes.
 void clearBox(Recg& box) {
