@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/line_fit.h"
 #include "engine/imageprep/run_smoothing.h"
 #include "platform/imageio/imageio.h"

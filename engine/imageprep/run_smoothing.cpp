@@ -67,9 +67,6 @@ void smoothRow(std::uint8_t* row, std::int32_t width, std::int32_t d) {
 
 }  // namespace
 
-ScopedPicture::ScopedPicture() { InitCPictInfo(&p); }
-ScopedPicture::~ScopedPicture() { ClearCPictInfo(&p); }
-
 int smoothRowRuns(const CPICT_INFO* source, std::int16_t d, CPICT_INFO* output) {
   if (!isBitPicture(source) || output == nullptr) return kSmoothWrongKind;
   if (const short r = MICopyCPictToCPict(source, output); r != kImgOk) return copyResult(r);

@@ -10,6 +10,7 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/page_statistics.h"
 #include "engine/imageprep/run_smoothing.h"
 
