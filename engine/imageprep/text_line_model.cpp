@@ -74,12 +74,6 @@ void fitTracedLine(TracedLine& t) {
   t.y2.swap(bottoms);
 }
 
-struct Margins {
-  int nearMargin = 0, farMargin = 0;
-  double nearSlope = 0, farSlope = 0;
-  int firstLine = -1, lastLine = -1;
-};
-
 // One margin: positions `xs` at heights `ys` of the candidate lines, fitted
 // as x on y. False when the step fails (a single pair, or out of memory).
 bool fitMargin(const std::vector<int>& ys, const std::vector<int>& xs, int fallback, int& margin, double& slope) {
@@ -132,9 +126,11 @@ void marginCandidates(const std::vector<TracedLine>& lines, int charSize, EndOf 
   }
 }
 
-// Near (left) and far (right) margins and the reference line range.
+// Near (left) and far (right) margins and the reference line range into
+// the model; the line range is left as it was when no line runs from margin
+// to margin.
 bool fitTextMargins(const std::vector<TracedLine>& lines, const quvel::Rect& area, int charSize,
-                    const Orientation& o, Margins& m) {
+                    const Orientation& o, DewarpModel& m) {
   std::vector<int> ys, xs;
   marginCandidates(lines, charSize, lineStart, [&](int x) { return x != 0 && x < o.nearLimit; }, ys, xs);
   if (!fitMargin(ys, xs, area.x1, m.nearMargin, m.nearSlope)) return false;
@@ -219,22 +215,19 @@ int fitLineCurves(std::vector<LineBox>& lines, const std::vector<LineBox>& chars
   }
   if (traced.empty()) return kLineModelUnusable;
   for (TracedLine& t : traced) fitTracedLine(t);
-  Margins m;
-  if (!fitTextMargins(traced, area, charSize, o, m)) return kLineModelUnusable;
-  if (m.firstLine < 0 || m.firstLine >= m.lastLine) return kLineModelUnusable;
-  if (m.nearMargin < 0 || m.nearMargin >= m.farMargin) return kLineModelUnusable;
-  DewarpModel& out = *model;
-  if (!fillTables(traced, o.vertical, out)) return kLineModelFailed;
-  out.firstLine = m.firstLine;
-  out.lastLine = m.lastLine;
-  out.nearMargin = m.nearMargin;
-  out.farMargin = m.farMargin;
-  out.nearSlope = m.nearSlope;
-  out.farSlope = m.farSlope;
-  out.skewAngle = angle;
-  out.maxLineLength = maxLength;
-  out.direction = o.vertical ? 1 : 0;
-  out.charSize = charSize;
+  // The model is fitted in a copy that replaces it only when every step
+  // succeeds.
+  DewarpModel fitted = *model;
+  fitted.firstLine = fitted.lastLine = -1;
+  if (!fitTextMargins(traced, area, charSize, o, fitted)) return kLineModelUnusable;
+  if (fitted.firstLine < 0 || fitted.firstLine >= fitted.lastLine) return kLineModelUnusable;
+  if (fitted.nearMargin < 0 || fitted.nearMargin >= fitted.farMargin) return kLineModelUnusable;
+  if (!fillTables(traced, o.vertical, fitted)) return kLineModelFailed;
+  fitted.skewAngle = angle;
+  fitted.maxLineLength = maxLength;
+  fitted.direction = o.vertical ? 1 : 0;
+  fitted.charSize = charSize;
+  *model = fitted;
   return kLineModelOk;
 }
 
