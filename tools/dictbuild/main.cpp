@@ -381,8 +381,7 @@ int commandEvaluate(Args args) {
   r.log = [](const std::string& line) { std::fprintf(stderr, "evaluate: %s\n", line.c_str()); };
   std::string report, error;
   if (!runRegionEvaluation(r, report, &error)) return fail(error);
-  std::fputs(report.c_str(), stdout);
-  return 0;
+  return printReport(report, {});
 }
 
 int commandClassifier(Args args) {
@@ -396,8 +395,7 @@ int commandClassifier(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   std::string report, error;
   if (!runClassifierBuild(c, report, &error)) return fail(error);
-  std::fputs(report.c_str(), stdout);
-  return 0;
+  return printReport(report, {});
 }
 
 int commandRecog(Args args) { return recog::runRecogCommand("recog", args); }
