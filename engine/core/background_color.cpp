@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/scoped_picture.h"
 #include "platform/base/bit_pixels.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
@@ -14,15 +15,6 @@
 namespace dorvane {
 
 namespace {
-
-// Owns a picture record of the image layer.
-struct Picture {
-  CPICT_INFO p;
-  Picture() { InitCPictInfo(&p); }
-  ~Picture() { ClearCPictInfo(&p); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-};
 
 // Columns x1 .. x2 - 1 and rows y1 .. y2 of a rectangle, inside the
 // picture and the mask; empty when x1 >= x2 or y1 > y2.
@@ -173,7 +165,7 @@ std::uint32_t averageAndPaint(CPICT_INFO& picture, const CPICT_INFO& mask, const
 
 std::uint32_t cellBkColor(const CPICT_INFO& picture, const quvel::Rect& rect, bool ownMask,
                           const CPICT_INFO& layoutImage) {
-  Picture converted;
+  ScopedPicture converted;
   if (ownMask && ConvertBinaryImageFromPict(&picture, &converted.p, 0, 0, 0, 2) != kImgOk) return 0;
   const Measure m = measure(picture, ownMask ? converted.p : layoutImage, rect);
   return colorValue(m.color);
@@ -181,7 +173,7 @@ std::uint32_t cellBkColor(const CPICT_INFO& picture, const quvel::Rect& rect, bo
 
 int setBackgroundColors(CPICT_INFO& picture, std::span<const quvel::Rect> rects, bool fill, bool ownMask,
                         const CPICT_INFO& layoutImage, std::span<std::uint32_t> colors) {
-  Picture converted;
+  ScopedPicture converted;
   if (ownMask && ConvertBinaryImageFromPict(&picture, &converted.p, 0, 0, 1, 2) != kImgOk) return 1;
   const CPICT_INFO& mask = ownMask ? converted.p : layoutImage;
   if (picture.pixels == nullptr || !usableMask(mask)) return 1;
@@ -247,7 +239,7 @@ quvel::GHandle getBackGroundColors(quvel::GHandle* dib, std::span<const quvel::R
       return nullptr;
     }
   }
-  Picture work;
+  ScopedPicture work;
   if (!pictureFromDibBlock(*dib, work.p) || work.p.bitsPerPixel != 24 || !usableMask(layoutImage)) return nullptr;
   quvel::GHandle colors = quvel::ghAlloc(rects.size() * 4 + 2);
   if (colors == nullptr) return nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/background_color.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/frame/page_state.h"
 #include "platform/imageio/imageio.h"
 
@@ -13,12 +14,7 @@ namespace {
 
 // The picture of the cell measurement, held between the first cell and
 // CloseCellBkColor; released at unload.
-struct CellPicture {
-  CPICT_INFO p;
-  CellPicture() { InitCPictInfo(&p); }
-  ~CellPicture() { ClearCPictInfo(&p); }
-};
-CellPicture cellBkImage;
+ScopedPicture cellBkImage;
 
 const CPICT_INFO& layoutImage() { return pageState().layoutImage[0]; }
 

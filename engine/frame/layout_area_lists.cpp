@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/field_copies.h"
 #include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/record_lists.h"
@@ -42,13 +43,8 @@ void markEnglishCells(Fld* field) {
 // Appends a copy of the field's own data as an area of `code`: laid out, no
 // boxes, lines or cells, children copying its children's rectangles.
 Fld* appendAreaCopy(const Fld* field, Fld** list, std::uint8_t code) {
-  Fld* copy = createFld(list);
+  Fld* copy = appendFldValues(*field, list);
   if (copy == nullptr) return nullptr;
-  copyRecordData(copy, *field);
-  copy->recg = nullptr;
-  copy->lines = nullptr;
-  copy->cells = nullptr;
-  copy->children = nullptr;
   copy->laidOut = 1;
   copy->attr.code = code;
   for (const Fld* child : listNodes(field->children)) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/core/scoped_picture.h"
 #include "engine/frame/engine_messages.h"
 #include "records/engine_results.h"
 #include "engine/frame/engine_strings.h"
@@ -67,15 +68,6 @@ void replacePicture(CPICT_INFO& target, CPICT_INFO& built) {
   target = built;
   InitCPictInfo(&built);
 }
-
-// Owns a work picture.
-struct WorkPicture {
-  CPICT_INFO p;
-  WorkPicture() { InitCPictInfo(&p); }
-  ~WorkPicture() { ClearCPictInfo(&p); }
-  WorkPicture(const WorkPicture&) = delete;
-  WorkPicture& operator=(const WorkPicture&) = delete;
-};
 
 // The image layer's and the binarisations' memory failure as the set-up's.
 bool outOfMemory(int code) { return code == kImgNoMemory || code == kEngineNoMemory; }
@@ -139,7 +131,7 @@ class PageSetup {
 
   SetupArgs a_;
   PageState& page_;
-  WorkPicture src_;
+  ScopedPicture src_;
   int kind_ = kPageBinary;
   int pictureDpi_ = 0;
   bool replaced_ = false;
@@ -294,7 +286,7 @@ int PageSetup::enlargePage() {
   const int r = enlargeSmallPrint(*a_.steps, &layout(), &gray(), &colour(), kind_, 1, &scale);
   if (outOfMemory(r)) return fail(kEngineNoMemory);
   if (r != 1 || scale <= 1.0) return kEngineNothing;
-  WorkPicture enlarged;
+  ScopedPicture enlarged;
   const short made = kind_ == kPageBinary
                          ? MICopyCPictToCPict(&layout(), &enlarged.p)
                          : MakeXYScalingImageFromPict(&src_.p, &enlarged.p, scale, scale, 0, kBilinear, 0);
@@ -333,7 +325,7 @@ int PageSetup::settleResolution(bool first) {
   if (a_.makeClosed == 1) {
     if (a_.reverseVideo == 1 && !reverseDone_ && layout().pixels != nullptr) {
       // Measured on a copy: the estimate may clean the picture it is given.
-      WorkPicture copy;
+      ScopedPicture copy;
       if (outOfMemory(MICopyCPictToCPict(&layout(), &copy.p))) return fail(kEngineNoMemory);
       std::int16_t v = -1;
       const int measured = estimateVirtualDpi(*a_.steps, &v, &copy.p);
@@ -463,7 +455,7 @@ int enlargeSmallPrint(const PageSetupSteps& steps, CPICT_INFO* layoutImage, CPIC
     return 1;
   }
   const int mode = grayMethod(setupState.binarizeMode);
-  WorkPicture enlarged, grey, binary, palette;
+  ScopedPicture enlarged, grey, binary, palette;
   short r = kImgOk;
   if (kind == kPageBinary) {
     r = MakeExpandImageFromPict(layoutImage, &enlarged.p, s, kBicubic, BinThd);

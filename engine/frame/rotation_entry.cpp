@@ -297,13 +297,19 @@ SkewMeter skewMeterOf(const Measuring& m) {
   };
 }
 
+// The distortion measurement gave nothing to correct by: no model, a failed
+// skew measurement or a picture without pixels.
+bool distortionUnmeasured(int r) {
+  return r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels;
+}
+
 int dewarpPage(CPICT_INFO* image, const Measuring& m, double* angle) {
   if (!layoutPresent()) return autoSkewWhole(image, m, angle);
   ModelsGuard g;
   DewarpModel& model = g.models[0];
   const int r = measurePageDistortion(measuringImage(), 2, m.area, m.direction, &model, m.thoroughness,
                                       skewMeterOf(m));
-  if (r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels) return kFailed;
+  if (distortionUnmeasured(r)) return kFailed;
   if (r == kDistortionNone) return kDone;
   *angle = model.skewAngle;
   if (r == kDistortionRotateOnly) {
@@ -335,7 +341,7 @@ int dewarpSpread(std::int16_t type, CPICT_INFO* image, const Measuring& m, doubl
   const int kind = type == kRotateDewarpSpread ? 2 : 1;
   const int r = measureSpreadDistortion(measuringImage(), kind, m.area, m.direction, &left, &right, m.thoroughness,
                                         skewMeterOf(m));
-  if (r == kDistortionNoModel || r == kDistortionMeasureFailed || r == kDistortionNoPixels) return kFailed;
+  if (distortionUnmeasured(r)) return kFailed;
   if (r == kDistortionNone) return kDone;
   if (r == kDistortionRotateOnly) {
     if (correctSpreadImage(image, 1, &left, &right) != 1) return kEngineNoMemory;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/bit_rows.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/imageprep/run_group_filters.h"
 #include "engine/imageprep/run_smoothing.h"

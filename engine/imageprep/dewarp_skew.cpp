@@ -2,6 +2,7 @@
 
 #include "engine/imageprep/dewarp_skew.h"
 
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/run_smoothing.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "platform/imageio/imageio.h"

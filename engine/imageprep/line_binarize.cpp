@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/scoped_picture.h"
 #include "engine/core/set_one_field.h"
 #include "engine/imageprep/gray_binarize.h"
 #include "engine/imageprep/otsu.h"

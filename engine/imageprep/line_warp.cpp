@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/line_fit.h"
 #include "engine/imageprep/run_smoothing.h"
 #include "platform/imageio/imageio.h"
@@ -211,23 +213,34 @@ void warpInto(const WarpSource& src, const DewarpModel& model, double l, const S
   }
 }
 
+// Where a pixel falls in a slope map: its band, its strip and its position
+// along the lines.
+struct MapCell {
+  int band, strip, along;
+};
+
+// The cell of pixel (x, y); none outside the map or in a band without slopes.
+std::optional<MapCell> mapCellAt(const SlopeMap& map, int x, int y) {
+  const int cross = map.columns ? x : y, along = map.columns ? y : x;
+  if (cross < 0 || cross >= int(map.bandOf.size()) || along < 0 || along >= int(map.stripOf.size())) {
+    return std::nullopt;
+  }
+  const int band = map.bandOf[cross];
+  if (band < 0 || map.slopes[band].empty()) return std::nullopt;
+  return MapCell{band, map.stripOf[along], along};
+}
+
 }  // namespace
 
 double SlopeMap::slopeAt(int x, int y) const {
-  const int cross = columns ? x : y, along = columns ? y : x;
-  if (cross < 0 || cross >= int(bandOf.size()) || along < 0 || along >= int(stripOf.size())) return 0;
-  const int band = bandOf[cross];
-  if (band < 0 || slopes[band].empty()) return 0;
-  return slopes[band][stripOf[along]];
+  const std::optional<MapCell> c = mapCellAt(*this, x, y);
+  return c ? slopes[c->band][c->strip] : 0;
 }
 
 double SlopeMap::shiftAt(int x, int y) const {
-  const int cross = columns ? x : y, along = columns ? y : x;
-  if (cross < 0 || cross >= int(bandOf.size()) || along < 0 || along >= int(stripOf.size())) return 0;
-  const int band = bandOf[cross];
-  if (band < 0 || slopes[band].empty()) return 0;
-  const int s = stripOf[along];
-  return offsets[band][s] + slopes[band][s] * (along - stripStart[s]);
+  const std::optional<MapCell> c = mapCellAt(*this, x, y);
+  if (!c) return 0;
+  return offsets[c->band][c->strip] + slopes[c->band][c->strip] * (c->along - stripStart[c->strip]);
 }
 
 bool buildSlopeMap(const DewarpModel& model, int width, int height, int dx, int dy, SlopeMap& map) try {

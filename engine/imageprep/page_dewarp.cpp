@@ -2,6 +2,7 @@
 
 #include "engine/imageprep/page_dewarp.h"
 
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/line_warp.h"
 #include "engine/imageprep/page_statistics.h"
 #include "engine/imageprep/run_smoothing.h"

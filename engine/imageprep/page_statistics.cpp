@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/run_smoothing.h"

@@ -10,9 +10,11 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/near_components.h"
+#include "engine/imageprep/sample_outlines.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
@@ -33,33 +35,6 @@ constexpr int kGridMaxCells = 50;
 constexpr int kGridMaxSamples = 70;
 constexpr int kGridMinSamples = 15;
 constexpr std::int16_t kAngles[4] = {0, 270, 180, 90};
-
-struct OwnedOutlines {
-  Outline* list = nullptr;
-  OwnedOutlines() = default;
-  OwnedOutlines(const OwnedOutlines&) = delete;
-  OwnedOutlines& operator=(const OwnedOutlines&) = delete;
-  ~OwnedOutlines() { freeOutlineList(&list); }
-};
-
-struct OwnedPicture {
-  CPICT_INFO picture;
-  OwnedPicture() { InitCPictInfo(&picture); }
-  OwnedPicture(const OwnedPicture&) = delete;
-  OwnedPicture& operator=(const OwnedPicture&) = delete;
-  ~OwnedPicture() { ClearCPictInfo(&picture); }
-};
-
-std::int32_t boxWidth(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int32_t boxHeight(const Outline& o) { return o.y2 - o.y1 + 1; }
-
-template <class Drop>
-void deleteOutlines(Outline* list, Drop drop) {
-  if (list == nullptr) return;
-  for (Outline* o = list->next; o != list; o = o->next) {
-    if (drop(*o)) o = freeOutlineBp(o);
-  }
-}
 
 // A 1-bit work box cleared as line recognition clears its boxes.
 void clearBox(Recg& box) {
@@ -96,20 +71,20 @@ int recogniseFourWays(const RecognitionPort& recognition, const CPICT_INFO* page
   const std::int32_t side = (std::max(w, h) + 7) / 8 * 8;
   const quvel::Rect square{c.x1, c.y1, std::min(c.x1 + side - 1, page->bytesPerRow * 8 - 1),
                            std::min(c.y1 + side - 1, page->height - 1)};
-  OwnedPicture sample;
-  if (cutImageRect(square, &sample.picture, page) != 1) return kPaperNoMemory;
+  ScopedPicture sample;
+  if (cutImageRect(square, &sample.p, page) != 1) return kPaperNoMemory;
   Recg box{};
   clearBox(box);
   box.x2 = w - 1;
   box.y2 = h - 1;
   for (int d = 0; d < 4; ++d) {
-    if (recogniseBox(recognition, &sample.picture, &box) < 1) return kPaperNoMemory;
+    if (recogniseBox(recognition, &sample.p, &box) < 1) return kPaperNoMemory;
     distances[d] = box.distances[0];
     if (d == 3) break;
-    OwnedPicture turned;
-    if (rotateBitImageRight(&sample.picture, &turned.picture) != kBitImageOk) return kPaperNoMemory;
-    std::swap(sample.picture, turned.picture);
-    const std::int32_t b = sample.picture.bytesPerRow * 8, hh = sample.picture.height;
+    ScopedPicture turned;
+    if (rotateBitImageRight(&sample.p, &turned.p) != kBitImageOk) return kPaperNoMemory;
+    std::swap(sample.p, turned.p);
+    const std::int32_t b = sample.p.bytesPerRow * 8, hh = sample.p.height;
     clearBox(box);
     const quvel::Rect where[3] = {{b - h, 0, b - 1, w - 1}, {b - w, hh - h, b - 1, hh - 1}, {0, hh - w, h - 1, hh - 1}};
     box.x1 = where[d].x1;
@@ -268,14 +243,14 @@ int runDriver(Detection detect, CPICT_INFO* image, std::int16_t turn, std::int16
   *angle = found;
   if (found == 0) return kPaperDriverUpright;
   if (turn == 0) return kPaperDriverTurned;
-  OwnedPicture turned;
-  const int t = found == 90    ? rotateBitImageLeft(image, &turned.picture)
-                : found == 180 ? rotateBitImage180(image, &turned.picture)
-                               : rotateBitImageRight(image, &turned.picture);
+  ScopedPicture turned;
+  const int t = found == 90    ? rotateBitImageLeft(image, &turned.p)
+                : found == 180 ? rotateBitImage180(image, &turned.p)
+                               : rotateBitImageRight(image, &turned.p);
   if (t != kBitImageOk) return kPaperDriverFailed;
   ClearCPictInfo(image);
-  *image = turned.picture;
-  InitCPictInfo(&turned.picture);
+  *image = turned.p;
+  InitCPictInfo(&turned.p);
   return kPaperDriverTurned;
 }
 

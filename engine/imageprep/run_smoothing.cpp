@@ -17,35 +17,29 @@ bool isBitPicture(const CPICT_INFO* p) {
 
 int copyResult(short r) { return r == kImgOk ? kSmoothOk : r == kImgNoMemory ? kSmoothNoMemory : kSmoothWrongKind; }
 
-// The first black column of the row at or after x, or end when there is none
-// before it. Whole white bytes are passed over at once.
-std::int32_t nextBlack(const std::uint8_t* row, std::int32_t x, std::int32_t end) {
+// The first column of the row at or after x whose pixel is black (`black`)
+// or white, or end when there is none before it. Whole bytes of the other
+// colour are passed over at once.
+std::int32_t nextColumnOf(bool black, const std::uint8_t* row, std::int32_t x, std::int32_t end) {
+  const std::uint8_t otherColour = black ? 0x00 : 0xFF;  // a whole byte of the other colour
   while (x < end) {
-    const std::uint8_t byte = static_cast<std::uint8_t>(row[x >> 3] & bitMaskFrom(x));
+    const std::uint8_t byte = static_cast<std::uint8_t>((row[x >> 3] ^ otherColour) & bitMaskFrom(x));
     if (byte == 0) {
       x = (x | 7) + 1;
       continue;
     }
     for (std::int32_t b = x; b < ((x | 7) + 1); ++b) {
-      if (bitIsSet(row, b)) return b < end ? b : end;
+      if (bitIsSet(row, b) == black) return b < end ? b : end;
     }
   }
   return end;
 }
 
-// The first white column at or after x, or end.
+std::int32_t nextBlack(const std::uint8_t* row, std::int32_t x, std::int32_t end) {
+  return nextColumnOf(true, row, x, end);
+}
 std::int32_t nextWhite(const std::uint8_t* row, std::int32_t x, std::int32_t end) {
-  while (x < end) {
-    const std::uint8_t byte = static_cast<std::uint8_t>(~row[x >> 3] & bitMaskFrom(x));
-    if (byte == 0) {
-      x = (x | 7) + 1;
-      continue;
-    }
-    for (std::int32_t b = x; b < ((x | 7) + 1); ++b) {
-      if (!bitIsSet(row, b)) return b < end ? b : end;
-    }
-  }
-  return end;
+  return nextColumnOf(false, row, x, end);
 }
 
 // Sets columns x1..x2 of the row black.
@@ -72,9 +66,6 @@ void smoothRow(std::uint8_t* row, std::int32_t width, std::int32_t d) {
 }
 
 }  // namespace
-
-ScopedPicture::ScopedPicture() { InitCPictInfo(&p); }
-ScopedPicture::~ScopedPicture() { ClearCPictInfo(&p); }
 
 int smoothRowRuns(const CPICT_INFO* source, std::int16_t d, CPICT_INFO* output) {
   if (!isBitPicture(source) || output == nullptr) return kSmoothWrongKind;

@@ -19,15 +19,6 @@ enum : int {
   kSmoothWrongKind = -132,  // the source is not a 1-bit picture
 };
 
-// Owns a picture record for one scope.
-struct ScopedPicture {
-  CPICT_INFO p;
-  ScopedPicture();
-  ~ScopedPicture();
-  ScopedPicture(const ScopedPicture&) = delete;
-  ScopedPicture& operator=(const ScopedPicture&) = delete;
-};
-
 // output = copy of source in which every maximal white run of at most d
 // pixels in a row is made black; runs that touch the start or the end of a
 // row count like the others. d <= 0 gives a plain copy.

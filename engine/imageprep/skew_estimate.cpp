@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/binary_rotation.h"
 #include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/slope_thresholds.h"
@@ -24,12 +25,6 @@ bool withinTolerance(double a, double t) { return -t < a && a < t; }
 
 // The result of the method tried second: -1, 1 or 0.
 int secondMethod(int r) { return r == -1 ? -1 : (r == 1 ? 1 : 0); }
-
-// A cut-out picture released on every path.
-struct OwnedPicture {
-  CPICT_INFO picture{};
-  ~OwnedPicture() { ClearCPictInfo(&picture); }
-};
 
 }  // namespace
 
@@ -76,21 +71,21 @@ int estimateWholeSkew(const LayoutMeasures& layout, double* angle, CPICT_INFO* i
 int deskewRegionImage(const LayoutMeasures& layout, double* angle, CPICT_INFO* image, const quvel::Rect& rect, std::int16_t areaCode,
                       std::int16_t direction, std::int32_t correct, std::int32_t thoroughness) {
   if (image == nullptr || image->pixels == nullptr) return kSkewNoPixels;
-  OwnedPicture sub;
-  const short cut = MakeSubPictImageFromPict(image, &rect, &sub.picture);
+  ScopedPicture sub;
+  const short cut = MakeSubPictImageFromPict(image, &rect, &sub.p);
   if (cut == kImgNoMemory) return kSkewFailed;
   if (cut != kImgOk) return kSkewNothing;  // nothing of the rectangle lies on the picture
-  sub.picture.workResolution = image->workResolution;
-  const int r = measureSkew(layout, &sub.picture, 1, angle, areaCode, direction, thoroughness);
+  sub.p.workResolution = image->workResolution;
+  const int r = measureSkew(layout, &sub.p, 1, angle, areaCode, direction, thoroughness);
   if (r == -1) return kSkewFailed;
   if (r == 0) return kSkewNothing;
   if (tooSteep(*angle)) return kSkewTooSteep;
   if (withinTolerance(*angle, tolerance(areaCode))) return kSkewStraight;
   if (correct == 0) return kSkewMeasured;
-  if (rotateBinaryImage(&sub.picture, *angle, 0) != kRotationOk) return kSkewFailed;
+  if (rotateBinaryImage(&sub.p, *angle, 0) != kRotationOk) return kSkewFailed;
   // The cut-out was clipped to the picture: it goes back where it came from.
   const std::int32_t x = std::max(0, std::min(rect.x1, rect.x2)), y = std::max(0, std::min(rect.y1, rect.y2));
-  return CreateBlendImage(image, x, y, &sub.picture, 0, 0) == kImgOk ? kSkewMeasured : kSkewNoPixels;
+  return CreateBlendImage(image, x, y, &sub.p, 0, 0) == kImgOk ? kSkewMeasured : kSkewNoPixels;
 }
 
 int estimateHalfSkew(const LayoutMeasures& layout, double* leftAngle, double* rightAngle, quvel::Rect* leftRect, quvel::Rect* rightRect,

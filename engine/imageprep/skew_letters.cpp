@@ -6,6 +6,7 @@
 #include "engine/core/components.h"
 #include "engine/imageprep/imageprep_results.h"
 #include "engine/imageprep/near_components.h"
+#include "engine/imageprep/sample_outlines.h"
 #include "engine/imageprep/skew_estimate.h"
 #include "engine/imageprep/skew_points.h"
 #include "engine/imageprep/slope_thresholds.h"
@@ -22,22 +23,6 @@ constexpr double kMergeOverlap = 3;          // tenths
 constexpr double kCellInset = 6;             // tenths
 constexpr std::size_t kEarlyStopLetters = 400;
 constexpr std::size_t kMinLetters = 10;
-
-// Outline lists freed on every path.
-struct OwnedOutlines {
-  Outline* list = nullptr;
-  ~OwnedOutlines() { freeOutlineList(&list); }
-};
-
-std::int32_t boxWidth(const Outline& o) { return o.x2 - o.x1 + 1; }
-std::int32_t boxHeight(const Outline& o) { return o.y2 - o.y1 + 1; }
-
-template <class Drop>
-void deleteOutlines(Outline* list, Drop drop) {
-  for (Outline* o = list->next; o != list; o = o->next) {
-    if (drop(*o)) o = freeOutlineBp(o);
-  }
-}
 
 void deleteLargeLetters(Outline* list, std::int32_t maxSize) {
   deleteOutlines(list, [maxSize](const Outline& o) { return boxWidth(o) > maxSize && boxHeight(o) > maxSize; });

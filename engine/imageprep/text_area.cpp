@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/bit_blocks.h"
 #include "engine/imageprep/page_statistics.h"
 #include "engine/imageprep/run_smoothing.h"

@@ -10,6 +10,7 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/page_statistics.h"
 #include "engine/imageprep/run_smoothing.h"
 
@@ -73,12 +74,6 @@ void fitTracedLine(TracedLine& t) {
   t.y2.swap(bottoms);
 }
 
-struct Margins {
-  int nearMargin = 0, farMargin = 0;
-  double nearSlope = 0, farSlope = 0;
-  int firstLine = -1, lastLine = -1;
-};
-
 // One margin: positions `xs` at heights `ys` of the candidate lines, fitted
 // as x on y. False when the step fails (a single pair, or out of memory).
 bool fitMargin(const std::vector<int>& ys, const std::vector<int>& xs, int fallback, int& margin, double& slope) {
@@ -101,43 +96,49 @@ bool fitMargin(const std::vector<int>& ys, const std::vector<int>& xs, int fallb
   return true;
 }
 
-// Near (left) and far (right) margins and the reference line range.
-bool fitTextMargins(const std::vector<TracedLine>& lines, const quvel::Rect& area, int charSize,
-                    const Orientation& o, Margins& m) {
+// The end of a traced line that lies on one margin: its first box's left
+// edge and fitted top, or its last box's right edge and fitted bottom.
+struct LineEnd {
+  int x, y;
+};
+LineEnd lineStart(const TracedLine& t) { return {t.x1[0], t.y1[0]}; }
+LineEnd lineFinish(const TracedLine& t) { return {t.x2.back(), t.y2.back()}; }
+
+// The points a margin is fitted through: the line ends (`endOf`) within
+// three character sizes of the mean of the ends that `inBand` accepts, as
+// heights `ys` and positions `xs`. Empty when the band holds no end.
+template <class EndOf, class InBand>
+void marginCandidates(const std::vector<TracedLine>& lines, int charSize, EndOf endOf, InBand inBand,
+                      std::vector<int>& ys, std::vector<int>& xs) {
   std::int64_t sum = 0;
   int count = 0;
   for (const TracedLine& t : lines) {
-    if (t.x1[0] != 0 && t.x1[0] < o.nearLimit) sum += t.x1[0], ++count;
+    if (const int x = endOf(t).x; inBand(x)) sum += x, ++count;
   }
-  std::vector<int> ys, xs;
-  if (count > 0) {
-    const int mean = static_cast<int>(sum / count);
-    for (const TracedLine& t : lines) {
-      if (t.x1[0] != 0 && std::abs(t.x1[0] - mean) <= 3 * charSize && t.y1[0] != 0) {
-        ys.push_back(t.y1[0]);
-        xs.push_back(t.x1[0]);
-      }
+  if (count == 0) return;
+  const int mean = static_cast<int>(sum / count);
+  for (const TracedLine& t : lines) {
+    const LineEnd e = endOf(t);
+    if (e.x != 0 && std::abs(e.x - mean) <= 3 * charSize && e.y != 0) {
+      ys.push_back(e.y);
+      xs.push_back(e.x);
     }
   }
+}
+
+// Near (left) and far (right) margins and the reference line range into
+// the model; the line range is left as it was when no line runs from margin
+// to margin.
+bool fitTextMargins(const std::vector<TracedLine>& lines, const quvel::Rect& area, int charSize,
+                    const Orientation& o, DewarpModel& m) {
+  std::vector<int> ys, xs;
+  marginCandidates(lines, charSize, lineStart, [&](int x) { return x != 0 && x < o.nearLimit; }, ys, xs);
   if (!fitMargin(ys, xs, area.x1, m.nearMargin, m.nearSlope)) return false;
   if (m.nearMargin <= 0 || m.nearMargin >= o.nearReset) m.nearMargin = area.x1, m.nearSlope = 0;
 
-  sum = 0;
-  count = 0;
-  for (const TracedLine& t : lines) {
-    if (t.x2.back() > o.farLimit) sum += t.x2.back(), ++count;
-  }
   ys.clear();
   xs.clear();
-  if (count > 0) {
-    const int mean = static_cast<int>(sum / count);
-    for (const TracedLine& t : lines) {
-      if (t.x2.back() != 0 && std::abs(t.x2.back() - mean) <= 3 * charSize && t.y2.back() != 0) {
-        ys.push_back(t.y2.back());
-        xs.push_back(t.x2.back());
-      }
-    }
-  }
+  marginCandidates(lines, charSize, lineFinish, [&](int x) { return x > o.farLimit; }, ys, xs);
   if (!fitMargin(ys, xs, area.x2, m.farMargin, m.farSlope)) return false;
   if (m.farMargin >= o.along || m.farMargin <= o.farReset) m.farMargin = area.x2, m.farSlope = 0;
 
@@ -159,10 +160,11 @@ std::int32_t* copyRow(const std::vector<int>& v) {
 }
 
 // Writes the lines into the model's tables; false when out of memory (the
-// model is then left as it was).
+// model is then left as it was). The tables are built in a copy of the
+// model that replaces it once every allocation has succeeded.
 bool fillTables(const std::vector<TracedLine>& lines, bool vertical, DewarpModel& out) {
   const std::size_t n = lines.size();
-  DewarpModel m{};
+  DewarpModel m = out;
   m.lineCount = static_cast<std::int32_t>(n);
   std::int32_t*** tables[4] = {&m.tableA, &m.tableB, &m.tableC, &m.tableD};
   bool ok = true;
@@ -187,12 +189,7 @@ bool fillTables(const std::vector<TracedLine>& lines, bool vertical, DewarpModel
     freeDewarpModel(&m);
     return false;
   }
-  out.tableA = m.tableA;
-  out.tableB = m.tableB;
-  out.tableC = m.tableC;
-  out.tableD = m.tableD;
-  out.boxCounts = m.boxCounts;
-  out.lineCount = m.lineCount;
+  out = m;
   return true;
 }
 
@@ -218,22 +215,19 @@ int fitLineCurves(std::vector<LineBox>& lines, const std::vector<LineBox>& chars
   }
   if (traced.empty()) return kLineModelUnusable;
   for (TracedLine& t : traced) fitTracedLine(t);
-  Margins m;
-  if (!fitTextMargins(traced, area, charSize, o, m)) return kLineModelUnusable;
-  if (m.firstLine < 0 || m.firstLine >= m.lastLine) return kLineModelUnusable;
-  if (m.nearMargin < 0 || m.nearMargin >= m.farMargin) return kLineModelUnusable;
-  DewarpModel& out = *model;
-  if (!fillTables(traced, o.vertical, out)) return kLineModelFailed;
-  out.firstLine = m.firstLine;
-  out.lastLine = m.lastLine;
-  out.nearMargin = m.nearMargin;
-  out.farMargin = m.farMargin;
-  out.nearSlope = m.nearSlope;
-  out.farSlope = m.farSlope;
-  out.skewAngle = angle;
-  out.maxLineLength = maxLength;
-  out.direction = o.vertical ? 1 : 0;
-  out.charSize = charSize;
+  // The model is fitted in a copy that replaces it only when every step
+  // succeeds.
+  DewarpModel fitted = *model;
+  fitted.firstLine = fitted.lastLine = -1;
+  if (!fitTextMargins(traced, area, charSize, o, fitted)) return kLineModelUnusable;
+  if (fitted.firstLine < 0 || fitted.firstLine >= fitted.lastLine) return kLineModelUnusable;
+  if (fitted.nearMargin < 0 || fitted.nearMargin >= fitted.farMargin) return kLineModelUnusable;
+  if (!fillTables(traced, o.vertical, fitted)) return kLineModelFailed;
+  fitted.skewAngle = angle;
+  fitted.maxLineLength = maxLength;
+  fitted.direction = o.vertical ? 1 : 0;
+  fitted.charSize = charSize;
+  *model = fitted;
   return kLineModelOk;
 }
 

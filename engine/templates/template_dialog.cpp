@@ -415,13 +415,17 @@ void TemplateDialog::showLoaded() {
 
 void TemplateDialog::refillPanel() {
   if (selected_ == nullptr) return;
+  const bool editable = mode_ == kTemplateDialogModify || mode_ == kTemplateDialogRegister;
+  fillConditionsPanel(controls_, *selected_, selectedNumber(), editable);
+}
+
+int TemplateDialog::selectedNumber() const {
   int number = 1;
   for (const Fld* f : listNodes(fields_)) {
     if (f == selected_) break;
     ++number;
   }
-  const bool editable = mode_ == kTemplateDialogModify || mode_ == kTemplateDialogRegister;
-  fillConditionsPanel(controls_, *selected_, number, editable);
+  return number;
 }
 
 void TemplateDialog::reloadNames(int slot) {
@@ -841,12 +845,7 @@ void TemplateDialog::select(int id, int entry) {
 
 void TemplateDialog::saveSelected() {
   if (mode_ == kTemplateDialogRegister || selected_ == nullptr) return;
-  int number = 1;
-  for (const Fld* f : listNodes(fields_)) {
-    if (f == selected_) break;
-    ++number;
-  }
-  const int saved = saveTemplateArea(context_, context_.currentNumber, number, *selected_);
+  const int saved = saveTemplateArea(context_, context_.currentNumber, selectedNumber(), *selected_);
   if (saved != kEngineOk) say(matchingMessage(saved));
 }
 
@@ -989,12 +988,7 @@ int runTemplateDialog(TemplateContext& context, TemplatePage page, int mode) {
     if (held != nullptr && !held->finished()) return -1;
     held = std::make_unique<TemplateDialog>(context, std::move(page), mode);
     runningDialog() = held.get();
-    if (!held->open()) {
-      runningDialog() = nullptr;
-      held.reset();
-      return -1;
-    }
-    if (!ui::engineUi().openTemplateDialog(owner, *held)) {
+    if (!held->open() || !ui::engineUi().openTemplateDialog(owner, *held)) {
       runningDialog() = nullptr;
       held.reset();
       return -1;

@@ -105,6 +105,8 @@ class TemplateDialog final : public quvel::ui::TemplateDialogModel {
   void end(int result);
   void refillPanel();
   void saveSelected();
+  // The 1-based number of the selected field in the field list.
+  int selectedNumber() const;
 
   void pressOk();
   void okRegister();

@@ -2,44 +2,29 @@
 
 #include "engine/templates/template_field_copies.h"
 
+#include "engine/core/field_copies.h"
 #include "records/circular_list.h"
 #include "records/engine_results.h"
 #include "records/fld_list.h"
 #include "records/recg_list.h"
+#include "records/record_lists.h"
 
 namespace dorvane {
 
 namespace {
 
-// A copy of `source`'s values at the end of *list, linked there.
-template <typename Node>
-Node* appendValues(const Node& source, Node** list, Node* (*create)(Node**)) {
-  Node* copy = create(list);
+// A copy of a box's values at the end of *list, without its alternatives.
+Recg* appendRecgValues(const Recg& source, Recg** list) {
+  Recg* copy = createRecg(list);
   if (copy == nullptr) return nullptr;
-  Node* const prev = copy->prev;
-  Node* const next = copy->next;
-  *copy = source;
-  copy->prev = prev;
-  copy->next = next;
-  return copy;
-}
-
-// A field's values, without lists of its own.
-Fld* appendFldValues(const Fld& source, Fld** list) {
-  Fld* copy = appendValues(source, list, createFld);
-  if (copy == nullptr) return nullptr;
-  copy->recg = nullptr;
-  copy->lines = nullptr;
-  copy->cells = nullptr;
-  copy->children = nullptr;
+  copyRecordData(copy, source);
+  copy->alternatives = nullptr;
   return copy;
 }
 
 bool copyBoxes(const Recg* source, Recg** list) {
   for (const Recg* box : listNodes(const_cast<Recg*>(source))) {
-    Recg* copy = appendValues(*box, list, createRecg);
-    if (copy == nullptr) return false;
-    copy->alternatives = nullptr;
+    if (appendRecgValues(*box, list) == nullptr) return false;
   }
   return true;
 }

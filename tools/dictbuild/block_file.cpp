@@ -90,6 +90,17 @@ bool BlockFileReader::open(const std::filesystem::path& path, std::string* error
   return true;
 }
 
+bool BlockFileReader::openStore(const std::filesystem::path& path, std::span<const std::uint8_t> magic,
+                                std::uint32_t version, std::size_t n, std::vector<std::uint8_t>& out,
+                                std::string* error) {
+  if (!open(path, error)) return false;
+  if (!readHeader(n, out) || !std::equal(magic.begin(), magic.end(), out.begin())) {
+    return fail(error, "not a " + what_);
+  }
+  if (readLe32(out.data() + magic.size()) != version) return fail(error, "unknown store version");
+  return true;
+}
+
 bool BlockFileReader::readHeader(std::size_t n, std::vector<std::uint8_t>& out) {
   if (!file_ || n > fileSize_ - offset_) return false;
   out.resize(n);

@@ -79,6 +79,10 @@ class BlockFileReader {
   BlockFileReader& operator=(const BlockFileReader&) = delete;
 
   bool open(const std::filesystem::path& path, std::string* error);
+  // Opens a store and reads its first `n` header bytes into `out`: they must
+  // open with `magic` and, right after it, the u32 format `version`.
+  bool openStore(const std::filesystem::path& path, std::span<const std::uint8_t> magic, std::uint32_t version,
+                 std::size_t n, std::vector<std::uint8_t>& out, std::string* error);
   // The next `n` header bytes; false when the file is shorter.
   bool readHeader(std::size_t n, std::vector<std::uint8_t>& out);
   // The next block; false at the end (error empty) or on damage (error set).

@@ -123,12 +123,8 @@ bool FeatureStoreWriter::open(const std::filesystem::path& path, const FeatureSt
 FeatureStoreReader::FeatureStoreReader() : file_(kTags, "feature store") {}
 
 bool FeatureStoreReader::open(const std::filesystem::path& path, std::string* error) {
-  if (!file_.open(path, error)) return false;
   std::vector<std::uint8_t> buf;
-  if (!file_.readHeader(kHeaderFixedSize, buf) || !std::equal(kMagic.begin(), kMagic.end(), buf.begin())) {
-    return file_.fail(error, "not a feature store");
-  }
-  if (readLe32(buf.data() + 8) != kFeatureStoreVersion) return file_.fail(error, "unknown store version");
+  if (!file_.openStore(path, kMagic, kFeatureStoreVersion, kHeaderFixedSize, buf, error)) return false;
   FeatureStoreHeader& h = header_;
   h.sampleSettingsHash = readLe64(buf.data() + 12);
   h.settingsHash = readLe64(buf.data() + 20);

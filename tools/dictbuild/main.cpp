@@ -67,6 +67,15 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// Prints a command's report on stdout and, when `copy` names a file, writes
+// it there as well. 0, or 1 after saying why the file was not written.
+int printReport(const std::string& report, const std::filesystem::path& copy) {
+  std::fputs(report.c_str(), stdout);
+  std::string error;
+  if (!copy.empty() && !quvel::replaceFile(copy.string(), report, &error)) return fail(error);
+  return 0;
+}
+
 int commandCharset(Args args) {
   std::string out;
   CommandOptions o("charset", "[--out FILE]", "The character classes as a table, on stdout or into a file.");
@@ -372,8 +381,7 @@ int commandEvaluate(Args args) {
   r.log = [](const std::string& line) { std::fprintf(stderr, "evaluate: %s\n", line.c_str()); };
   std::string report, error;
   if (!runRegionEvaluation(r, report, &error)) return fail(error);
-  std::fputs(report.c_str(), stdout);
-  return 0;
+  return printReport(report, {});
 }
 
 int commandClassifier(Args args) {
@@ -387,8 +395,7 @@ int commandClassifier(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   std::string report, error;
   if (!runClassifierBuild(c, report, &error)) return fail(error);
-  std::fputs(report.c_str(), stdout);
-  return 0;
+  return printReport(report, {});
 }
 
 int commandRecog(Args args) { return recog::runRecogCommand("recog", args); }
@@ -407,10 +414,7 @@ int commandEnglish(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   std::string report, error;
   if (!buildEnglishMap(e, report, &error)) return fail(error);
-  std::fputs(report.c_str(), stdout);
-  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error))
-    return fail(reportPath.string() + ": " + error);
-  return 0;
+  return printReport(report, reportPath);
 }
 
 int commandLangreject(Args args) {
@@ -437,9 +441,7 @@ int commandLangreject(Args args) {
   recog::RejectBuildFigures figures;
   std::string error;
   if (!recog::buildRejectDictionary(r, figures, &error)) return fail(error);
-  const std::string report = recog::rejectReportText(figures);
-  std::fputs(report.c_str(), stdout);
-  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error)) return fail(error);
+  if (const int status = printReport(recog::rejectReportText(figures), reportPath); status != 0) return status;
   if (!figuresPath.empty() && !quvel::replaceFile(figuresPath.string(), recog::rejectKeyFigures(figures), &error))
     return fail(error);
   return 0;
@@ -482,9 +484,7 @@ int commandLangmodel(Args args) {
   m.progress = [](const std::string& text) { std::fprintf(stderr, "langmodel: %s\n", text.c_str()); };
   std::string report, error;
   if (!recog::buildLangmodel(m, report, &error)) return fail(error);
-  std::fputs(report.c_str(), stdout);
-  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error)) return fail(error);
-  return 0;
+  return printReport(report, reportPath);
 }
 
 int commandTypefaces(Args args) {
@@ -501,10 +501,7 @@ int commandTypefaces(Args args) {
   if (auto status = o.parseCommandLine(args)) return *status;
   std::string report, error;
   if (!buildTypefaceReport(t, report, &error)) return fail(error);
-  std::fputs(report.c_str(), stdout);
-  if (!reportPath.empty() && !quvel::replaceFile(reportPath.string(), report, &error))
-    return fail(reportPath.string() + ": " + error);
-  return 0;
+  return printReport(report, reportPath);
 }
 
 }  // namespace

@@ -39,6 +39,30 @@ std::function<bool(const std::string&, std::string&)> storeNonEmpty(T& target) {
   };
 }
 
+// A setter that reads the value as a T and passes it to `set`: refused as
+// not `kind` when it is no T (or not a number), as out of `range` when it
+// does not fit a T, is infinite or lies outside lo..hi.
+template <typename T>
+std::function<bool(const std::string&, std::string&)> numberSetter(T lo, T hi, std::string range, const char* kind,
+                                                                   std::function<void(T)> set) {
+  return [lo, hi, range = std::move(range), kind, set = std::move(set)](const std::string& value, std::string& why) {
+    T v = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, ec] = std::from_chars(value.data(), end, v);
+    const bool beyondT = ec == std::errc::result_out_of_range;
+    if (stop != end || (ec != std::errc() && !beyondT) || std::isnan(v)) {
+      why = inQuotes(value) + " is not " + kind;
+      return false;
+    }
+    if (beyondT || !std::isfinite(v) || v < lo || v > hi) {
+      why = value + " is out of range (" + range + ")";
+      return false;
+    }
+    set(v);
+    return true;
+  };
+}
+
 }  // namespace
 
 bool wantsHelp(std::span<const std::string> args) {
@@ -58,41 +82,13 @@ CommandOptions& CommandOptions::add(Option option) {
 CommandOptions& CommandOptions::integer(const std::string& name, const std::string& valueName, long long lo,
                                         long long hi, const std::string& help, std::function<void(long long)> set) {
   const std::string range = integerRange(lo, hi);
-  return add({name, valueName, help, range, false, [lo, hi, range, set](const std::string& value, std::string& why) {
-                long long v = 0;
-                const char* end = value.data() + value.size();
-                const auto [stop, ec] = std::from_chars(value.data(), end, v);
-                if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-                  why = inQuotes(value) + " is not a whole number";
-                  return false;
-                }
-                if (ec == std::errc::result_out_of_range || v < lo || v > hi) {
-                  why = value + " is out of range (" + range + ")";
-                  return false;
-                }
-                set(v);
-                return true;
-              }});
+  return add({name, valueName, help, range, false, numberSetter(lo, hi, range, "a whole number", std::move(set))});
 }
 
 CommandOptions& CommandOptions::real(const std::string& name, const std::string& valueName, double lo, double hi,
                                      const std::string& help, std::function<void(double)> set) {
   const std::string range = numberText(lo) + " to " + numberText(hi);
-  return add({name, valueName, help, range, false, [lo, hi, range, set](const std::string& value, std::string& why) {
-                double v = 0;
-                const char* end = value.data() + value.size();
-                const auto [stop, ec] = std::from_chars(value.data(), end, v);
-                if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range) || std::isnan(v)) {
-                  why = inQuotes(value) + " is not a number";
-                  return false;
-                }
-                if (ec == std::errc::result_out_of_range || !std::isfinite(v) || v < lo || v > hi) {
-                  why = value + " is out of range (" + range + ")";
-                  return false;
-                }
-                set(v);
-                return true;
-              }});
+  return add({name, valueName, help, range, false, numberSetter(lo, hi, range, "a number", std::move(set))});
 }
 
 CommandOptions& CommandOptions::real(const std::string& name, const std::string& valueName, double lo, double hi,

@@ -109,12 +109,8 @@ bool SampleStoreWriter::open(const std::filesystem::path& path, std::uint64_t se
 SampleStoreReader::SampleStoreReader() : file_(kTags, "sample store") {}
 
 bool SampleStoreReader::open(const std::filesystem::path& path, std::string* error) {
-  if (!file_.open(path, error)) return false;
   std::vector<std::uint8_t> buf;
-  if (!file_.readHeader(kHeaderFixedSize, buf) || !std::equal(kMagic.begin(), kMagic.end(), buf.begin())) {
-    return file_.fail(error, "not a sample store");
-  }
-  if (readLe32(buf.data() + 8) != kSampleStoreVersion) return file_.fail(error, "unknown store version");
+  if (!file_.openStore(path, kMagic, kSampleStoreVersion, kHeaderFixedSize, buf, error)) return false;
   settingsHash_ = readLe64(buf.data() + 12);
   const std::uint32_t fontCount = readLe32(buf.data() + 20);
   if (fontCount > kMaxFonts) return file_.fail(error, "font count out of range");

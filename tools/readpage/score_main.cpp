@@ -40,6 +40,14 @@ struct Reader {
   bool timed = false;
 };
 
+double percent(std::size_t part, std::size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0; }
+
+std::string oneDecimal(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f", v);
+  return b;
+}
+
 struct Tally {
   std::size_t chars = 0, errors = 0, lines = 0, inOrder = 0, pages = 0;
   std::size_t found = 0, foundChars = 0, foundErrors = 0;
@@ -60,22 +68,12 @@ struct Tally {
   }
   // Lines found whole (%) and the error rate on them (%).
   std::string split() const {
-    char b[32];
     if (found == 0) return "0.0 / -";
-    std::snprintf(b, sizeof b, "%.1f / %.1f", 100.0 * double(found) / double(lines),
-                  100.0 * double(foundErrors) / double(foundChars));
-    return b;
+    return oneDecimal(100.0 * double(found) / double(lines)) + " / " +
+           oneDecimal(100.0 * double(foundErrors) / double(foundChars));
   }
-  std::string cer() const {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.1f", chars ? 100.0 * double(errors) / double(chars) : 0.0);
-    return b;
-  }
-  std::string order() const {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.1f", lines ? 100.0 * double(inOrder) / double(lines) : 0.0);
-    return b;
-  }
+  std::string cer() const { return oneDecimal(percent(errors, chars)); }
+  std::string order() const { return oneDecimal(percent(inOrder, lines)); }
 };
 
 std::string readFile(const fs::path& path, bool& found) {
@@ -116,8 +114,6 @@ void printRow(const std::string& kind, const std::string& condition, std::size_t
   }
   std::printf("\n");
 }
-
-double percent(std::size_t part, std::size_t whole) { return whole ? 100.0 * double(part) / double(whole) : 0; }
 
 // Where the first reader's error rate is above the second's: whether its
 // layout found fewer lines whole or put fewer in order (by more than five

@@ -83,11 +83,19 @@ void addInkBox(DrawnLine& d, const quvel::Rect& r, std::vector<int>& members) {
   }
 }
 
-bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLine& d) {
+// The style of line `index` of the test: 8 to 14 points, every third line
+// set tight.
+LineStyle testLineStyle(std::size_t index) {
   const int points = 8 + static_cast<int>(index % 7);
   LineStyle style;
-  style.emPx = d.emPx = points * kDpi / 72.0;
+  style.emPx = points * kDpi / 72.0;
   style.trackingEm = index % 3 == 2 ? kTightTrackingEm : 0;
+  return style;
+}
+
+bool drawLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLine& d) {
+  const LineStyle style = testLineStyle(index);
+  d.emPx = style.emPx;
   d.text = renderLine(face, codes, style, kMarginPx, Degradation{}, false);
   if (d.text.placed != codes.size()) return false;
   std::vector<int> members;
@@ -135,10 +143,8 @@ bool drawColumnPiece(FontFace& face, const LineCodes& codes, bool latin, const L
 // A vertical line: its Japanese runs set in the column and its Latin words
 // on their side, stacked top to bottom and centred on the column.
 bool drawVerticalLine(FontFace& face, const LineCodes& codes, std::size_t index, DrawnLine& d) {
-  const int points = 8 + static_cast<int>(index % 7);
-  LineStyle style;
-  style.emPx = d.emPx = points * kDpi / 72.0;
-  style.trackingEm = index % 3 == 2 ? kTightTrackingEm : 0;
+  const LineStyle style = testLineStyle(index);
+  d.emPx = style.emPx;
   d.vertical = true;
   std::vector<ColumnPiece> pieces;
   for (std::size_t i = 0; i < codes.size();) {
