@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/outline_lists.h"
 #include "records/records.h"
@@ -39,27 +40,31 @@
 
 namespace segment_driver {
 
+using dorvane::layout::kOk;
+
 // Blocks, line joins and merges, small components, the text box.
 template <class Steps>
 int blockSteps(LayoutState& s, const SegmentArea& a) {
-  SEG_TRY(Steps::makeBlocks(s, a));
-  SEG_TRY(Steps::lineJoin(s));
-  SEG_TRY(Steps::attachSmallComponents(s));
+  if (const int r = Steps::makeBlocks(s, a); r != kOk) return r;
+  if (const int r = Steps::lineJoin(s); r != kOk) return r;
+  if (const int r = Steps::attachSmallComponents(s); r != kOk) return r;
   freeOutlineList(&s.tinyOutlines);
-  SEG_TRY(Steps::joinNeighbourBlocks(s, a));
-  if (a.automatic) SEG_TRY(Steps::joinLinesInAutomaticBlocks(s));
-  SEG_TRY(Steps::joinLinesAcrossRules(s));
-  SEG_TRY(Steps::lineJoin(s));
+  if (const int r = Steps::joinNeighbourBlocks(s, a); r != kOk) return r;
+  if (a.automatic) {
+    if (const int r = Steps::joinLinesInAutomaticBlocks(s); r != kOk) return r;
+  }
+  if (const int r = Steps::joinLinesAcrossRules(s); r != kOk) return r;
+  if (const int r = Steps::lineJoin(s); r != kOk) return r;
   if (!a.automatic) {
-    SEG_TRY(Steps::joinSmallBlocks(s));
-    SEG_TRY(Steps::lineJoin(s));
+    if (const int r = Steps::joinSmallBlocks(s); r != kOk) return r;
+    if (const int r = Steps::lineJoin(s); r != kOk) return r;
     (void)Steps::deleteDotLines(s);
   }
-  SEG_TRY(Steps::findTextBox(s));
+  if (const int r = Steps::findTextBox(s); r != kOk) return r;
   if (!a.keepAll && !a.automatic && a.code != kAreaCodeTextOnly) {
-    SEG_TRY(Steps::deleteBlocksNearPictures(s));
-    SEG_TRY(clearInsidePictureOutline(s));
-    SEG_TRY(Steps::deleteBlocksInPictures(s));
+    if (const int r = Steps::deleteBlocksNearPictures(s); r != kOk) return r;
+    if (const int r = clearInsidePictureOutline(s); r != kOk) return r;
+    if (const int r = Steps::deleteBlocksInPictures(s); r != kOk) return r;
   }
   return 1;
 }
@@ -68,13 +73,15 @@ int blockSteps(LayoutState& s, const SegmentArea& a) {
 template <class Steps>
 int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
   if (!a.automatic) {
-    SEG_TRY(Steps::fixedBlockMerges(s, a));
+    if (const int r = Steps::fixedBlockMerges(s, a); r != kOk) return r;
     return withLineJoin ? Steps::lineJoin(s) : 1;
   }
-  SEG_TRY(Steps::splitBlocksAtCells(s));
-  if (!a.findRows && !a.findColumns) SEG_TRY(Steps::joinAllNearBlocks(s));
-  SEG_TRY(Steps::joinThinLines(s));
-  SEG_TRY(Steps::joinBlocksInCells(s));
+  if (const int r = Steps::splitBlocksAtCells(s); r != kOk) return r;
+  if (!a.findRows && !a.findColumns) {
+    if (const int r = Steps::joinAllNearBlocks(s); r != kOk) return r;
+  }
+  if (const int r = Steps::joinThinLines(s); r != kOk) return r;
+  if (const int r = Steps::joinBlocksInCells(s); r != kOk) return r;
   return Steps::joinLinesFreely(s);
 }
 
@@ -82,20 +89,24 @@ int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
 template <class Steps>
 int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
   (void)deleteKeisenInBlock(s);
-  SEG_TRY(mergeGroup<Steps>(s, a, true));
+  if (const int r = mergeGroup<Steps>(s, a, true); r != kOk) return r;
   if (!a.automatic) {
-    SEG_TRY(Steps::joinNeighbourBlocksAcross(s));
-    if (!a.keepAll) SEG_TRY(deleteBlackAreaOutline(s));
+    if (const int r = Steps::joinNeighbourBlocksAcross(s); r != kOk) return r;
+    if (!a.keepAll) {
+      if (const int r = deleteBlackAreaOutline(s); r != kOk) return r;
+    }
   }
   if (a.singleColumn) {
     keepGivenRulesOnly(s);
-    SEG_TRY(Steps::joinAllBlocks(s));
+    if (const int r = Steps::joinAllBlocks(s); r != kOk) return r;
   }
   if (!a.automatic) {
-    if (!a.keepAll) SEG_TRY(deleteNoiseOutlineByRecog(s));
-    SEG_TRY(Steps::deleteThinPictureLines(s, a));
+    if (!a.keepAll) {
+      if (const int r = deleteNoiseOutlineByRecog(s); r != kOk) return r;
+    }
+    if (const int r = Steps::deleteThinPictureLines(s, a); r != kOk) return r;
     (void)Steps::deleteLowLines(s);
-    SEG_TRY(mergeGroup<Steps>(s, a, false));
+    if (const int r = mergeGroup<Steps>(s, a, false); r != kOk) return r;
   }
   return 1;
 }
@@ -106,22 +117,23 @@ int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
 // separators, keep 1 after the fields (the state cleared).
 template <class Steps>
 int segmentInDirection(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
+  using dorvane::layout::kOk;
   const SegmentArea a = segmentAreaOf(s);
-  SEG_TRY(Steps::groupLines(s));
+  if (const int r = Steps::groupLines(s); r != kOk) return r;
   (void)Steps::restoreTouchingChars(s, *out);
-  SEG_TRY(pictureSteps(s, a, Steps::frameEdges, Steps::buildCandidateAreas));
-  SEG_TRY(Steps::prepareLines(s, a));
-  SEG_TRY(segment_driver::blockSteps<Steps>(s, a));
-  SEG_TRY(Steps::makeSeparators(s, *out));
+  if (const int r = pictureSteps(s, a, Steps::frameEdges, Steps::buildCandidateAreas); r != kOk) return r;
+  if (const int r = Steps::prepareLines(s, a); r != kOk) return r;
+  if (const int r = segment_driver::blockSteps<Steps>(s, a); r != kOk) return r;
+  if (const int r = Steps::makeSeparators(s, *out); r != kOk) return r;
   if (keep == 100) return 1;
-  SEG_TRY(segment_driver::mergeAndNoiseSteps<Steps>(s, a));
-  SEG_TRY(Steps::splitSteps(s, a));
-  SEG_TRY(Steps::fieldSteps(out, s, a));
+  if (const int r = segment_driver::mergeAndNoiseSteps<Steps>(s, a); r != kOk) return r;
+  if (const int r = Steps::splitSteps(s, a); r != kOk) return r;
+  if (const int r = Steps::fieldSteps(out, s, a); r != kOk) return r;
   if (keep == 1) {
     clearLayoutState(s);
     return 1;
   }
-  SEG_TRY(fieldPostSteps(out, s, a, Steps::kMixedDirection, Steps::mixedRelayout));
+  if (const int r = fieldPostSteps(out, s, a, Steps::kMixedDirection, Steps::mixedRelayout); r != kOk) return r;
   cleanUpResultFlds(out, s);
   return 1;
 }

@@ -9,14 +9,6 @@
 #include "records/records.h"
 #include "engine/layout/measures/segment_area.h"
 
-// Ends the driver with a failed step's answer.
-#define SEG_TRY(expr)                                       \
-  do {                                                      \
-    if (const int r_ = (expr); r_ != dorvane::layout::kOk) { \
-      return r_;                                            \
-    }                                                       \
-  } while (0)
-
 // A join distance that no gap reaches.
 inline constexpr std::int32_t kNoJoinLimit = 21474836;
 
