@@ -11,6 +11,7 @@
 #include "engine/layout/segmentation/blocks.h"
 #include "records/outline_lists.h"
 #include "engine/layout/segmentation/field_finishing.h"
+#include "engine/layout/segmentation/field_order.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/rules/keisen_in_blocks.h"
 #include "engine/layout/segmentation/line_grouping.h"

@@ -8,6 +8,7 @@
 #include "engine/layout/segmentation/block_splits.h"
 #include "engine/layout/segmentation/column_gaps.h"
 #include "engine/layout/segmentation/cut_gap_splits.h"
+#include "engine/layout/segmentation/field_order.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/rules/keisen_in_blocks.h"
 #include "engine/layout/segmentation/noise_blocks.h"
@@ -25,7 +26,6 @@
 #include "engine/layout/segmentation/vertical_gaps.h"
 #include "engine/layout/segmentation/vertical_lines.h"
 #include "engine/layout/segmentation/vertical_merges.h"
-#include "engine/layout/segmentation/vertical_order.h"
 #include "engine/layout/segmentation/vertical_splits.h"
 
 namespace {
