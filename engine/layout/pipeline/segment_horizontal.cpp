@@ -26,7 +26,6 @@
 #include "engine/layout/segmentation/picture_frames.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/pipeline/segment_driver.h"
-#include "engine/layout/pipeline/segment_driver_steps.h"
 #include "engine/layout/rules/separator_steps.h"
 #include "engine/layout/segmentation/small_components.h"
 #include "engine/layout/segmentation/baseline_split.h"

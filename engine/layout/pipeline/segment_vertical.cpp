@@ -19,7 +19,6 @@
 #include "engine/layout/segmentation/picture_frames.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/pipeline/segment_driver.h"
-#include "engine/layout/pipeline/segment_driver_steps.h"
 #include "engine/layout/rules/separator_steps.h"
 #include "engine/layout/segmentation/vertical_blocks.h"
 #include "engine/layout/segmentation/vertical_direction.h"

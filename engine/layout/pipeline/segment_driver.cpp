@@ -1,4 +1,4 @@
-#include "engine/layout/pipeline/segment_driver_steps.h"
+#include "engine/layout/pipeline/segment_driver.h"
 
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/small_lines.h"
