@@ -126,9 +126,9 @@ int separateGaps(const Fld* fields, LayoutState& state, const GapRule& rule) {
   const std::int32_t middleTo = (rule.rows ? w.x2 : w.y2) - quarter;
   for (const Outline* g : listNodes(gaps.list)) {
     if ((rule.rows ? g->y2 - g->y1 : g->x2 - g->x1) + 1 <= rule.least) continue;
-    const std::int32_t o = (rule.rows ? g->x2 - g->x1 : g->y2 - g->y1) + 1;
+    const std::int32_t o = ((rule.rows ? g->x2 - g->x1 : g->y2 - g->y1) + 1) / 5;
     const auto across = [&](const Outline& l) {
-      return rule.rows ? runsAcrossRowGap(l, *g, o / 5) : runsAcrossColumnGap(l, *g, o / 5);
+      return rule.rows ? runsAcrossRowGap(l, *g, o) : runsAcrossColumnGap(l, *g, o);
     };
     const auto virtualAcross = [&](const Outline& l) {
       const std::int32_t start = rule.rows ? l.x1 : l.y1;
