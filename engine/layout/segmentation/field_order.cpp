@@ -4,6 +4,7 @@
 
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
+#include "engine/core/line_axis.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/field_finishing.h"
 #include "platform/alloc/alloc_array.h"
@@ -82,16 +83,6 @@ int whiteRuns(Outline** out, const Fld* fields, const LayoutState& state, bool r
   return kOk;
 }
 
-// A line lying within the gap's rows shortened by `o` at both ends and
-// reaching across all of its columns (a horizontal line over a white
-// column), or the transposed test.
-bool runsAcrossColumnGap(const Outline& line, const Outline& gap, std::int32_t o) {
-  return line.y1 >= gap.y1 + o && line.y2 <= gap.y2 - o && line.x1 <= gap.x1 && line.x2 >= gap.x2;
-}
-bool runsAcrossRowGap(const Outline& line, const Outline& gap, std::int32_t o) {
-  return line.x1 >= gap.x1 + o && line.x2 <= gap.x2 - o && line.y1 <= gap.y1 && line.y2 >= gap.y2;
-}
-
 int addSeparator(Outline** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   Outline* s = createOutline(list);
   if (s == nullptr) return kNoMemory;
@@ -100,14 +91,23 @@ int addSeparator(Outline** list, std::int32_t x1, std::int32_t y1, std::int32_t 
   return kOk;
 }
 
-// Which white gaps between the fields get a virtual separator.
+// Which white gaps between the fields get a virtual separator. A white
+// row is a gap along the horizontal axis (its separator a horizontal line),
+// a white column one along the vertical axis.
 struct GapRule {
-  bool rows;           // white rows (horizontal separators), else white columns (vertical ones)
-  std::int64_t least;  // a gap must be wider than this across its run
+  bool rows;           // white rows, else white columns
+  std::int64_t least;  // a gap must be thicker than this
   // Virtual separators of the other direction stop a gap only when they
   // start in the middle half of the work rectangle (along the gap).
   bool middleVirtualsOnly;
 };
+
+// A line of the other direction reaching over the whole thickness of the
+// gap, within the gap's length shortened by `margin` at both ends.
+bool runsAcrossGap(const Outline& line, const Outline& gap, const LineAxis& axis, std::int32_t margin) {
+  return axis.start(line) >= axis.start(gap) + margin && axis.end(line) <= axis.end(gap) - margin &&
+         axis.acrossStart(line) <= axis.acrossStart(gap) && axis.acrossEnd(line) >= axis.acrossEnd(gap);
+}
 
 // A separator through the middle of every white gap of `rule` over the
 // fields unless a ruled line or a virtual separator of the other direction
@@ -117,31 +117,26 @@ int separateGaps(const Fld* fields, LayoutState& state, const GapRule& rule) {
   ScratchList gaps;
   if (whiteRuns(&gaps.list, fields, state, rule.rows) != kOk) return kNoMemory;
   if (!hasNodes(gaps.list)) return kOk;
+  const LineAxis& axis = rule.rows ? kHorizontalLine : kVerticalLine;
   const Outline* ruled = rule.rows ? state.vLines : state.hLines;
   const Outline* virtuals = rule.rows ? state.vVirtualSeps : state.hVirtualSeps;
   Outline** separators = rule.rows ? &state.hVirtualSeps : &state.vVirtualSeps;
   const quvel::Rect& w = state.workRect;
-  const std::int32_t quarter = rule.rows ? (w.x2 - w.x1 + 1) / 4 : (w.y2 - w.y1 + 1) / 4;
-  const std::int32_t middleFrom = (rule.rows ? w.x1 : w.y1) + quarter;
-  const std::int32_t middleTo = (rule.rows ? w.x2 : w.y2) - quarter;
+  const std::int32_t quarter = axis.length(w) / 4;
+  const std::int32_t middleFrom = axis.start(w) + quarter, middleTo = axis.end(w) - quarter;
   for (const Outline* g : listNodes(gaps.list)) {
-    if ((rule.rows ? g->y2 - g->y1 : g->x2 - g->x1) + 1 <= rule.least) continue;
-    const std::int32_t o = ((rule.rows ? g->x2 - g->x1 : g->y2 - g->y1) + 1) / 5;
-    const auto across = [&](const Outline& l) {
-      return rule.rows ? runsAcrossRowGap(l, *g, o) : runsAcrossColumnGap(l, *g, o);
-    };
+    if (axis.thickness(*g) <= rule.least) continue;
+    const std::int32_t margin = axis.length(*g) / 5;
+    const auto across = [&](const Outline& l) { return runsAcrossGap(l, *g, axis, margin); };
     const auto virtualAcross = [&](const Outline& l) {
-      const std::int32_t start = rule.rows ? l.x1 : l.y1;
-      return (!rule.middleVirtualsOnly || (start >= middleFrom && start <= middleTo)) && across(l);
+      const bool middle = axis.start(l) >= middleFrom && axis.start(l) <= middleTo;
+      return (middle || !rule.middleVirtualsOnly) && across(l);
     };
     if (anyLine(ruled, across) || anyLine(virtuals, virtualAcross)) continue;
-    if (rule.rows) {
-      const std::int32_t y = g->y1 + (g->y2 - g->y1) / 2;
-      if (addSeparator(separators, g->x1, y, g->x2, y) != kOk) return kNoMemory;
-    } else {
-      const std::int32_t x = g->x1 + (g->x2 - g->x1) / 2;
-      if (addSeparator(separators, x, g->y1, x, g->y2) != kOk) return kNoMemory;
-    }
+    const std::int32_t m = axis.acrossStart(*g) + (axis.acrossEnd(*g) - axis.acrossStart(*g)) / 2;
+    const int r = rule.rows ? addSeparator(separators, g->x1, m, g->x2, m)
+                            : addSeparator(separators, m, g->y1, m, g->y2);
+    if (r != kOk) return kNoMemory;
   }
   if (*separators != nullptr) (rule.rows ? sortOutlineByCenterY : sortOutlineByCenterX)(*separators);
   return kOk;
