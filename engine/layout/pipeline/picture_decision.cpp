@@ -9,7 +9,7 @@
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/recognition_judgements.h"
 #include "engine/layout/regions/region_classifier.h"
-#include "engine/layout/pipeline/table_region.h"
+#include "engine/layout/pipeline/table_decision.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
 

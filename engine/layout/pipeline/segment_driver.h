@@ -24,9 +24,14 @@
 //   kMixedDirection, mixedRelayout(out, s)  the other direction's fields
 //
 // Every step answers 1 or the failure that ends the driver.
+//
+// The steps that both directions run alike, with the pieces that differ
+// by writing direction passed in, are declared below and defined in
+// segment_driver.cpp.
 
 #include <cstdint>
 
+#include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
 #include "records/outline_lists.h"
 #include "records/records.h"
@@ -35,31 +40,87 @@
 #include "engine/layout/segmentation/noise_lines.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/pipeline/segment_driver_steps.h"
+
+// ---- Steps both directions run alike
+
+// A join distance that no gap reaches.
+inline constexpr std::int32_t kNoJoinLimit = 21474836;
+
+// Area codes 0 to 2: the caller fixed the area's kind.
+inline bool fixedCode(const SegmentArea& a) { return a.code <= 2; }
+
+// The gates of the steps of other layout parts that both drivers run: the
+// picture and table decision (not in areas of the keep-all kind, nor in
+// automatic table areas), the small-line removal (fixed areas that ask for
+// it) and the table re-layout of the fields (area code 0, and automatic
+// areas that are not tables).
+bool decidesPictureCandidates(const SegmentArea& a, const AreaAttributes& attrs);
+bool removesSmallLines(const SegmentArea& a, const AreaAttributes& attrs);
+bool relayoutsTables(const SegmentArea& a, const AreaAttributes& attrs);
+
+// Nothing waits in the pending-area lists of a fixed area with more than one field.
+bool pendingIdle(const SegmentArea& a);
+
+// Pictures, frame edges and the candidate areas: the whole area as a
+// picture and the candidate decision (automatic areas as the table switch
+// says), the frame edges of pictures by `frameEdges` in fixed areas, and
+// the candidate areas by `collectAreas` (null: none) when nothing is
+// pending. Areas of the keep-all kind look for no pictures.
+int pictureSteps(LayoutState& s, const SegmentArea& a, int (*frameEdges)(LayoutState&),
+                 int (*collectAreas)(LayoutState&));
+
+// The candidate areas cut the blocks (`split`) and are judged by recognition.
+int applyPendingAreas(LayoutState& s, int (*split)(LayoutState&));
+
+// Before the fields are written: the candidate areas applied and freed,
+// then, when nothing is pending, built anew on the final blocks (`build`),
+// applied and freed again.
+int lastPendingAreaSteps(LayoutState& s, const SegmentArea& a, int (*build)(LayoutState&),
+                         int (*split)(LayoutState&));
+
+// One field for the whole area: only ruled lines of mark 1 stay, the
+// virtual and frame lines go.
+void keepGivenRulesOnly(LayoutState& s);
+
+// The post-steps of a fixed area's fields: `mixedRelayout` when the area's
+// direction is `mixedDirection`, then line roles, small lines, the splits at
+// indents and role changes; the table re-layout for code 0 and for
+// automatic areas that are not tables.
+int fieldPostSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a, std::uint8_t mixedDirection,
+                   int (*mixedRelayout)(LayoutFlds*, LayoutState&));
+
+// Duplicate, inner and stray fields and separators go.
+void cleanUpResultFlds(LayoutFlds* out, const LayoutState& s);
+
+// ---- The driver
 
 namespace segment_driver {
+
+using dorvane::layout::kOk;
 
 // Blocks, line joins and merges, small components, the text box.
 template <class Steps>
 int blockSteps(LayoutState& s, const SegmentArea& a) {
-  SEG_TRY(Steps::makeBlocks(s, a));
-  SEG_TRY(Steps::lineJoin(s));
-  SEG_TRY(Steps::attachSmallComponents(s));
+  if (const int r = Steps::makeBlocks(s, a); r != kOk) return r;
+  if (const int r = Steps::lineJoin(s); r != kOk) return r;
+  if (const int r = Steps::attachSmallComponents(s); r != kOk) return r;
   freeOutlineList(&s.tinyOutlines);
-  SEG_TRY(Steps::joinNeighbourBlocks(s, a));
-  if (a.automatic) SEG_TRY(Steps::joinLinesInAutomaticBlocks(s));
-  SEG_TRY(Steps::joinLinesAcrossRules(s));
-  SEG_TRY(Steps::lineJoin(s));
+  if (const int r = Steps::joinNeighbourBlocks(s, a); r != kOk) return r;
+  if (a.automatic) {
+    if (const int r = Steps::joinLinesInAutomaticBlocks(s); r != kOk) return r;
+  }
+  if (const int r = Steps::joinLinesAcrossRules(s); r != kOk) return r;
+  if (const int r = Steps::lineJoin(s); r != kOk) return r;
   if (!a.automatic) {
-    SEG_TRY(Steps::joinSmallBlocks(s));
-    SEG_TRY(Steps::lineJoin(s));
+    if (const int r = Steps::joinSmallBlocks(s); r != kOk) return r;
+    if (const int r = Steps::lineJoin(s); r != kOk) return r;
     (void)Steps::deleteDotLines(s);
   }
-  SEG_TRY(Steps::findTextBox(s));
+  if (const int r = Steps::findTextBox(s); r != kOk) return r;
   if (!a.keepAll && !a.automatic && a.code != kAreaCodeTextOnly) {
-    SEG_TRY(Steps::deleteBlocksNearPictures(s));
-    SEG_TRY(clearInsidePictureOutline(s));
-    SEG_TRY(Steps::deleteBlocksInPictures(s));
+    if (const int r = Steps::deleteBlocksNearPictures(s); r != kOk) return r;
+    if (const int r = clearInsidePictureOutline(s); r != kOk) return r;
+    if (const int r = Steps::deleteBlocksInPictures(s); r != kOk) return r;
   }
   return 1;
 }
@@ -68,13 +129,15 @@ int blockSteps(LayoutState& s, const SegmentArea& a) {
 template <class Steps>
 int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
   if (!a.automatic) {
-    SEG_TRY(Steps::fixedBlockMerges(s, a));
+    if (const int r = Steps::fixedBlockMerges(s, a); r != kOk) return r;
     return withLineJoin ? Steps::lineJoin(s) : 1;
   }
-  SEG_TRY(Steps::splitBlocksAtCells(s));
-  if (!a.findRows && !a.findColumns) SEG_TRY(Steps::joinAllNearBlocks(s));
-  SEG_TRY(Steps::joinThinLines(s));
-  SEG_TRY(Steps::joinBlocksInCells(s));
+  if (const int r = Steps::splitBlocksAtCells(s); r != kOk) return r;
+  if (!a.findRows && !a.findColumns) {
+    if (const int r = Steps::joinAllNearBlocks(s); r != kOk) return r;
+  }
+  if (const int r = Steps::joinThinLines(s); r != kOk) return r;
+  if (const int r = Steps::joinBlocksInCells(s); r != kOk) return r;
   return Steps::joinLinesFreely(s);
 }
 
@@ -82,20 +145,24 @@ int mergeGroup(LayoutState& s, const SegmentArea& a, bool withLineJoin) {
 template <class Steps>
 int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
   (void)deleteKeisenInBlock(s);
-  SEG_TRY(mergeGroup<Steps>(s, a, true));
+  if (const int r = mergeGroup<Steps>(s, a, true); r != kOk) return r;
   if (!a.automatic) {
-    SEG_TRY(Steps::joinNeighbourBlocksAcross(s));
-    if (!a.keepAll) SEG_TRY(deleteBlackAreaOutline(s));
+    if (const int r = Steps::joinNeighbourBlocksAcross(s); r != kOk) return r;
+    if (!a.keepAll) {
+      if (const int r = deleteBlackAreaOutline(s); r != kOk) return r;
+    }
   }
   if (a.singleColumn) {
     keepGivenRulesOnly(s);
-    SEG_TRY(Steps::joinAllBlocks(s));
+    if (const int r = Steps::joinAllBlocks(s); r != kOk) return r;
   }
   if (!a.automatic) {
-    if (!a.keepAll) SEG_TRY(deleteNoiseOutlineByRecog(s));
-    SEG_TRY(Steps::deleteThinPictureLines(s, a));
+    if (!a.keepAll) {
+      if (const int r = deleteNoiseOutlineByRecog(s); r != kOk) return r;
+    }
+    if (const int r = Steps::deleteThinPictureLines(s, a); r != kOk) return r;
     (void)Steps::deleteLowLines(s);
-    SEG_TRY(mergeGroup<Steps>(s, a, false));
+    if (const int r = mergeGroup<Steps>(s, a, false); r != kOk) return r;
   }
   return 1;
 }
@@ -106,22 +173,23 @@ int mergeAndNoiseSteps(LayoutState& s, const SegmentArea& a) {
 // separators, keep 1 after the fields (the state cleared).
 template <class Steps>
 int segmentInDirection(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
+  using dorvane::layout::kOk;
   const SegmentArea a = segmentAreaOf(s);
-  SEG_TRY(Steps::groupLines(s));
+  if (const int r = Steps::groupLines(s); r != kOk) return r;
   (void)Steps::restoreTouchingChars(s, *out);
-  SEG_TRY(pictureSteps(s, a, Steps::frameEdges, Steps::buildCandidateAreas));
-  SEG_TRY(Steps::prepareLines(s, a));
-  SEG_TRY(segment_driver::blockSteps<Steps>(s, a));
-  SEG_TRY(Steps::makeSeparators(s, *out));
+  if (const int r = pictureSteps(s, a, Steps::frameEdges, Steps::buildCandidateAreas); r != kOk) return r;
+  if (const int r = Steps::prepareLines(s, a); r != kOk) return r;
+  if (const int r = segment_driver::blockSteps<Steps>(s, a); r != kOk) return r;
+  if (const int r = Steps::makeSeparators(s, *out); r != kOk) return r;
   if (keep == 100) return 1;
-  SEG_TRY(segment_driver::mergeAndNoiseSteps<Steps>(s, a));
-  SEG_TRY(Steps::splitSteps(s, a));
-  SEG_TRY(Steps::fieldSteps(out, s, a));
+  if (const int r = segment_driver::mergeAndNoiseSteps<Steps>(s, a); r != kOk) return r;
+  if (const int r = Steps::splitSteps(s, a); r != kOk) return r;
+  if (const int r = Steps::fieldSteps(out, s, a); r != kOk) return r;
   if (keep == 1) {
     clearLayoutState(s);
     return 1;
   }
-  SEG_TRY(fieldPostSteps(out, s, a, Steps::kMixedDirection, Steps::mixedRelayout));
+  if (const int r = fieldPostSteps(out, s, a, Steps::kMixedDirection, Steps::mixedRelayout); r != kOk) return r;
   cleanUpResultFlds(out, s);
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "engine/layout/segmentation/blocks.h"
 #include "records/outline_lists.h"
 #include "engine/layout/segmentation/field_finishing.h"
+#include "engine/layout/segmentation/field_order.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/rules/keisen_in_blocks.h"
 #include "engine/layout/segmentation/line_grouping.h"
@@ -25,7 +26,6 @@
 #include "engine/layout/segmentation/picture_frames.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/pipeline/segment_driver.h"
-#include "engine/layout/pipeline/segment_driver_steps.h"
 #include "engine/layout/rules/separator_steps.h"
 #include "engine/layout/segmentation/small_components.h"
 #include "engine/layout/segmentation/baseline_split.h"
@@ -42,40 +42,48 @@ int lineJoin(LayoutState& s) { return joinLinesInBlocks(s, s.vLines, s.vFrameLin
 // column and row splits, brace and merged lines split, lines joined, ruby
 // marked, and the candidate areas applied once more on the final blocks.
 int splitSteps(LayoutState& s, const SegmentArea& a) {
-  SEG_TRY(joinLinesInBlocks(s, s.vLines, s.vFrameLines, nullptr));
-  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsH));
-  SEG_TRY(markBlockDirections(s));
+  if (const int r = joinLinesInBlocks(s, s.vLines, s.vFrameLines, nullptr); r != kOk) return r;
+  if (!a.automatic && !a.singleColumn) {
+    if (const int r = applyPendingAreas(s, splitBlocksAtCutGapsH); r != kOk) return r;
+  }
+  if (const int r = markBlockDirections(s); r != kOk) return r;
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
-    SEG_TRY(splitBlocksAcrossLines(s, kHorizontalLine));
-    SEG_TRY(splitBlocksBetweenLines(s, kHorizontalLine));
+    if (const int r = splitBlocksAcrossLines(s, kHorizontalLine); r != kOk) return r;
+    if (const int r = splitBlocksBetweenLines(s, kHorizontalLine); r != kOk) return r;
   }
   (void)mergeInnerCharOutline(s);
-  SEG_TRY(splitBraceLines(s));
+  if (const int r = splitBraceLines(s); r != kOk) return r;
   if (a.european) {
-    SEG_TRY(splitMergedLines(s));
+    if (const int r = splitMergedLines(s); r != kOk) return r;
     if (measureLineThickness(s, kHorizontalLine) == 0) s.lineHeight = s.charHeight;
   }
-  if (s.attrs.european == 0) SEG_TRY(lineJoin(s));
+  if (s.attrs.european == 0) {
+    if (const int r = lineJoin(s); r != kOk) return r;
+  }
   sortOutlineByY(s.outlines);
   (void)markRubyLines(s);
-  if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
-  if (!a.automatic && !a.singleColumn) SEG_TRY(lastPendingAreaSteps(s, a, buildCandidateAreasH, splitBlocksAtCutGapsH));
+  if (a.keepAll) {
+    if (const int r = movePictureOutlineToBlocks(s); r != kOk) return r;
+  }
+  if (!a.automatic && !a.singleColumn) {
+    if (const int r = lastPendingAreaSteps(s, a, buildCandidateAreasH, splitBlocksAtCutGapsH); r != kOk) return r;
+  }
   return kOk;
 }
 
 // The fields from the blocks, their reading order and the table cells.
 int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
-  SEG_TRY(makeFldsFromBlocks(s, &out->list[kLayoutFields]));
+  if (const int r = makeFldsFromBlocks(s, &out->list[kLayoutFields]); r != kOk) return r;
   freeOutlineList(&s.outlines);
   freeOutlineList(&s.pictures);
   if (!a.automatic) {
     if (!a.singleColumn) freePendingAreaLists();
-    SEG_TRY(addVirtualSeparators(out->list[kLayoutFields], s));
-    SEG_TRY(orderResultFlds(&out->list[kLayoutFields], s));
+    if (const int r = addVirtualSeparators(out->list[kLayoutFields], s); r != kOk) return r;
+    if (const int r = orderResultFlds(&out->list[kLayoutFields], s); r != kOk) return r;
   } else if (s.attrs.table == 1) {
     (void)relayoutNarrowLeftCells(out->list[kLayoutFields], s);
-    SEG_TRY(makeTableCellFlds(out->list[kLayoutFields], s));
+    if (const int r = makeTableCellFlds(out->list[kLayoutFields], s); r != kOk) return r;
   }
   return kOk;
 }
@@ -102,7 +110,7 @@ struct HorizontalSteps {
   static int prepareLines(LayoutState& s, const SegmentArea&) { return prepareLinesH(s); }
 
   static int makeBlocks(LayoutState& s, const SegmentArea& a) {
-    SEG_TRY(a.automatic ? makeBlocksAuto(s) : makeBlocksFixed(s));
+    if (const int r = a.automatic ? makeBlocksAuto(s) : makeBlocksFixed(s); r != kOk) return r;
     return !a.automatic && !a.european ? deleteSparseBlocks(s) : kOk;
   }
   static int lineJoin(LayoutState& s) { return ::lineJoin(s); }
@@ -122,10 +130,10 @@ struct HorizontalSteps {
 
   static int fixedBlockMerges(LayoutState& s, const SegmentArea& a) {
     if (!a.european) {
-      SEG_TRY(joinSideBlocks(s));
-      SEG_TRY(joinShortBlocks(s));
+      if (const int r = joinSideBlocks(s); r != kOk) return r;
+      if (const int r = joinShortBlocks(s); r != kOk) return r;
     }
-    SEG_TRY(::joinThinLines(s));
+    if (const int r = ::joinThinLines(s); r != kOk) return r;
     return joinBlocksInColumns(s);
   }
   static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s, kHorizontalLine); }

@@ -8,6 +8,7 @@
 #include "engine/layout/segmentation/block_splits.h"
 #include "engine/layout/segmentation/column_gaps.h"
 #include "engine/layout/segmentation/cut_gap_splits.h"
+#include "engine/layout/segmentation/field_order.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/rules/keisen_in_blocks.h"
 #include "engine/layout/segmentation/noise_blocks.h"
@@ -18,14 +19,12 @@
 #include "engine/layout/segmentation/picture_frames.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/pipeline/segment_driver.h"
-#include "engine/layout/pipeline/segment_driver_steps.h"
 #include "engine/layout/rules/separator_steps.h"
 #include "engine/layout/segmentation/vertical_blocks.h"
 #include "engine/layout/segmentation/vertical_direction.h"
 #include "engine/layout/segmentation/vertical_gaps.h"
 #include "engine/layout/segmentation/vertical_lines.h"
 #include "engine/layout/segmentation/vertical_merges.h"
-#include "engine/layout/segmentation/vertical_order.h"
 #include "engine/layout/segmentation/vertical_splits.h"
 
 namespace {
@@ -37,8 +36,10 @@ int lineJoin(LayoutState& s) { return joinVLinesInBlocks(s, s.hLines, s.hFrameLi
 
 // The component lists right to left, as the line building expects them.
 int sortRightToLeft(LayoutState& s) {
-  for (Outline* list : {s.outlines, s.pictures, s.tinyOutlines})
-    if (list != nullptr) SEG_TRY(qsortOutlineByRightDesc(list));
+  for (Outline* list : {s.outlines, s.pictures, s.tinyOutlines}) {
+    if (list == nullptr) continue;
+    if (const int r = qsortOutlineByRightDesc(list); r != kOk) return r;
+  }
   return kOk;
 }
 
@@ -47,34 +48,43 @@ int gapBands(LayoutState& s, const SegmentArea& a) {
   const bool vertical =
       s.attrs.direction == kDirectionVertical || s.attrs.direction == kDirectionDecidedVertical;
   if (!vertical || a.singleColumn || (a.automatic && !a.findRows)) return kOk;
-  SEG_TRY(findVGapRects(s));
-  SEG_TRY(buildVGapBands(s));  // its only failure is running out of memory: passed up like the others
+  if (const int r = findVGapRects(s); r != kOk) return r;
+  // The band building fails only when memory runs out: passed up like the others.
+  if (const int r = buildVGapBands(s); r != kOk) return r;
   return addVirtualSeparatorsInGaps(s, kVerticalLine);
 }
 
 // Column width and spacing with their fallbacks, dotted and picture lines
 // removed, the line classes.
 int prepareLinesV(LayoutState& s, const SegmentArea& a) {
-  SEG_TRY(gapBands(s, a));
+  if (const int r = gapBands(s, a); r != kOk) return r;
   return measureAndClassifyLines(s, kVerticalLine, a);
 }
 
 // Block directions and splits, line refinement, the candidate areas judged.
 int splitSteps(LayoutState& s, const SegmentArea& a) {
-  SEG_TRY(joinVLinesInBlocks(s, s.hLines, s.hFrameLines, nullptr));
-  if (!a.automatic && !a.singleColumn) SEG_TRY(applyPendingAreas(s, splitBlocksAtCutGapsV));
-  SEG_TRY(setVBlockDirections(s));
+  if (const int r = joinVLinesInBlocks(s, s.hLines, s.hFrameLines, nullptr); r != kOk) return r;
+  if (!a.automatic && !a.singleColumn) {
+    if (const int r = applyPendingAreas(s, splitBlocksAtCutGapsV); r != kOk) return r;
+  }
+  if (const int r = setVBlockDirections(s); r != kOk) return r;
   if (!a.singleColumn && !a.automatic && a.textColumns != 1) {
-    SEG_TRY(splitBlocksAcrossLines(s, kVerticalLine));
-    SEG_TRY(splitBlocksBetweenLines(s, kVerticalLine));
+    if (const int r = splitBlocksAcrossLines(s, kVerticalLine); r != kOk) return r;
+    if (const int r = splitBlocksBetweenLines(s, kVerticalLine); r != kOk) return r;
   }
   (void)deleteContainedVChars(s);
-  SEG_TRY(splitHeadingVLines(s));
-  if (s.attrs.european == 0) SEG_TRY(lineJoin(s));
-  SEG_TRY(qsortOutlineByRightDesc(s.outlines));
-  SEG_TRY(markRubyVLines(s));
-  if (a.keepAll) SEG_TRY(movePictureOutlineToBlocks(s));
-  if (!a.automatic && !a.singleColumn) SEG_TRY(lastPendingAreaSteps(s, a, buildCandidateAreasV, splitBlocksAtCutGapsV));
+  if (const int r = splitHeadingVLines(s); r != kOk) return r;
+  if (s.attrs.european == 0) {
+    if (const int r = lineJoin(s); r != kOk) return r;
+  }
+  if (const int r = qsortOutlineByRightDesc(s.outlines); r != kOk) return r;
+  if (const int r = markRubyVLines(s); r != kOk) return r;
+  if (a.keepAll) {
+    if (const int r = movePictureOutlineToBlocks(s); r != kOk) return r;
+  }
+  if (!a.automatic && !a.singleColumn) {
+    if (const int r = lastPendingAreaSteps(s, a, buildCandidateAreasV, splitBlocksAtCutGapsV); r != kOk) return r;
+  }
   return kOk;
 }
 
@@ -82,14 +92,14 @@ int splitSteps(LayoutState& s, const SegmentArea& a) {
 int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) {
   Fld** fields = &out->list[kLayoutFields];
   s.innerAreaRect = shrinkBounds(objectBounds(s), 10, 10, s.areaRect);
-  SEG_TRY(makeVFldsFromBlocks(s, fields));
+  if (const int r = makeVFldsFromBlocks(s, fields); r != kOk) return r;
   freeOutlineList(&s.outlines);
   freeOutlineList(&s.pictures);
   if (!a.automatic) {
-    SEG_TRY(addVirtualSeparatorBetweenFlds(*fields, s));
-    SEG_TRY(vsortFldsInReadingOrder(*fields, s));
+    if (const int r = addVirtualSeparatorBetweenFlds(*fields, s); r != kOk) return r;
+    if (const int r = vsortFldsInReadingOrder(*fields, s); r != kOk) return r;
   } else if (s.attrs.table == 1) {
-    SEG_TRY(makeTableCellFlds(*fields, s));
+    if (const int r = makeTableCellFlds(*fields, s); r != kOk) return r;
   }
   return kOk;
 }
@@ -108,7 +118,7 @@ namespace {
 // The vertical steps of the driver (segment_driver.h).
 struct VerticalSteps {
   static int groupLines(LayoutState& s) {
-    SEG_TRY(sortRightToLeft(s));
+    if (const int r = sortRightToLeft(s); r != kOk) return r;
     return buildVerticalLines(s, verticalJoinDistance(s));
   }
   static int restoreTouchingChars(LayoutState& s, LayoutFlds& out) { return restoreCharsTouchingVRules(s, out); }
@@ -117,7 +127,7 @@ struct VerticalSteps {
   static int prepareLines(LayoutState& s, const SegmentArea& a) { return prepareLinesV(s, a); }
 
   static int makeBlocks(LayoutState& s, const SegmentArea& a) {
-    SEG_TRY(a.automatic ? buildVBlocksAuto(s) : buildVBlocksFixed(s));
+    if (const int r = a.automatic ? buildVBlocksAuto(s) : buildVBlocksFixed(s); r != kOk) return r;
     if (!a.automatic) (void)deleteTinyVBlocks(s);
     return kOk;
   }
@@ -138,9 +148,9 @@ struct VerticalSteps {
   static int makeSeparators(LayoutState& s, LayoutFlds& out) { return makeSeparatorsV(s, out); }
 
   static int fixedBlockMerges(LayoutState& s, const SegmentArea&) {
-    SEG_TRY(joinSmallVBlocks(s));
-    SEG_TRY(joinNarrowVLinePieces(s));
-    SEG_TRY(joinVBlocksSideways(s, 1));
+    if (const int r = joinSmallVBlocks(s); r != kOk) return r;
+    if (const int r = joinNarrowVLinePieces(s); r != kOk) return r;
+    if (const int r = joinVBlocksSideways(s, 1); r != kOk) return r;
     return joinVBlocksInTier(s);
   }
   static int splitBlocksAtCells(LayoutState& s) { return ::splitBlocksAtCells(s, kVerticalLine); }

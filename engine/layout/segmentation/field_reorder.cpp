@@ -10,8 +10,7 @@
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline.h"
-#include "engine/layout/segmentation/reading_order.h"
-#include "engine/layout/segmentation/vertical_order.h"
+#include "engine/layout/segmentation/field_order.h"
 
 using dorvane::listNodes;
 

@@ -11,7 +11,7 @@
 
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/pipeline/segment_driver_steps.h"
+#include "engine/layout/pipeline/segment_driver.h"
 #include "engine/layout/tests/fake_recogniser.h"
 #include "records/fld_list.h"
 #include "engine/layout/segmentation/pending_areas.h"

@@ -3,6 +3,7 @@
 
 #include "engine/layout/tests/result_fields.h"
 #include "records/outline_lists.h"
+#include "engine/layout/segmentation/field_order.h"
 #include "engine/layout/segmentation/reading_order.h"
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"

@@ -29,7 +29,7 @@
 #include "engine/layout/tests/region_fixture.h"
 #include "engine/layout/tests/segment_test_util.h"
 #include "engine/layout/segmentation/vertical_direction.h"
-#include "engine/layout/segmentation/vertical_order.h"
+#include "engine/layout/segmentation/field_order.h"
 #include "platform/alloc/alloc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/layout/pipeline/segment_driver_steps.h"
+#include "engine/layout/pipeline/segment_driver.h"
 
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/small_lines.h"
@@ -33,29 +33,35 @@ bool pendingIdle(const SegmentArea& a) { return !a.automatic && !a.singleColumn 
 int pictureSteps(LayoutState& s, const SegmentArea& a, int (*frameEdges)(LayoutState&),
                  int (*collectAreas)(LayoutState&)) {
   if (!a.keepAll) {
-    if (a.automatic && s.attrs.table != 1) SEG_TRY(addAreaAsPicture(s));
+    if (a.automatic && s.attrs.table != 1) {
+      if (const int r = addAreaAsPicture(s); r != kOk) return r;
+    }
     if (decidesPictureCandidates(a, s.attrs)) {
-      SEG_TRY(decidePictureCandidates(s) == kNoMemory ? kNoMemory : kOk);
+      if (decidePictureCandidates(s) == kNoMemory) return kNoMemory;
       (void)deleteCoveredPictures(s);
     }
-    if (!a.automatic) SEG_TRY(frameEdges(s));
+    if (!a.automatic) {
+      if (const int r = frameEdges(s); r != kOk) return r;
+    }
   }
-  if (collectAreas != nullptr && pendingIdle(a)) SEG_TRY(collectAreas(s));
+  if (collectAreas != nullptr && pendingIdle(a)) {
+    if (const int r = collectAreas(s); r != kOk) return r;
+  }
   return 1;
 }
 
 int applyPendingAreas(LayoutState& s, int (*split)(LayoutState&)) {
-  SEG_TRY(split(s));
+  if (const int r = split(s); r != kOk) return r;
   return judgePendingAreasByRecog(s, 0);
 }
 
 int lastPendingAreaSteps(LayoutState& s, const SegmentArea& a, int (*build)(LayoutState&),
                          int (*split)(LayoutState&)) {
-  SEG_TRY(applyPendingAreas(s, split));
+  if (const int r = applyPendingAreas(s, split); r != kOk) return r;
   freePendingAreaLists();
   if (pendingIdle(a)) {
-    SEG_TRY(build(s));
-    SEG_TRY(applyPendingAreas(s, split));
+    if (const int r = build(s); r != kOk) return r;
+    if (const int r = applyPendingAreas(s, split); r != kOk) return r;
     freePendingAreaLists();
   }
   return 1;
@@ -74,13 +80,17 @@ int fieldPostSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a, std::u
                    int (*mixedRelayout)(LayoutFlds*, LayoutState&)) {
   Fld** fields = &out->list[kLayoutFields];
   if (!a.automatic) {
-    if (s.attrs.direction == mixedDirection) SEG_TRY(mixedRelayout(out, s));
+    if (s.attrs.direction == mixedDirection) {
+      if (const int r = mixedRelayout(out, s); r != kOk) return r;
+    }
     (void)setLineRoles(*fields);
     if (removesSmallLines(a, s.attrs)) (void)removeSmallLines(*fields);
-    SEG_TRY(splitFldsAtIndents(fields));
-    SEG_TRY(splitFldsAtRoleChanges(fields));
+    if (const int r = splitFldsAtIndents(fields); r != kOk) return r;
+    if (const int r = splitFldsAtRoleChanges(fields); r != kOk) return r;
   }
-  if (relayoutsTables(a, s.attrs)) SEG_TRY(relayoutTableFlds(out, s));
+  if (relayoutsTables(a, s.attrs)) {
+    if (const int r = relayoutTableFlds(out, s); r != kOk) return r;
+  }
   return 1;
 }
 
