@@ -158,3 +158,23 @@ int markOutlineCrossedByVKeisen(const Keisen& line, LayoutState& state, std::int
   });
   return 1;
 }
+
+bool hLineCrossesRect(const Outline* lines, const quvel::Rect& rect) {
+  return hLineCrossesRect(lines, rect, [](const Outline&) { return true; });
+}
+
+bool vLineCrossesRect(const Outline* lines, const quvel::Rect& rect) {
+  return vLineCrossesRect(lines, rect, [](const Outline&) { return true; });
+}
+
+bool frameEdgeCrossesRect(const Outline* hFrameLines, const Outline* vFrameLines, const quvel::Rect& rect) {
+  return hLineCrossesRect(hFrameLines, rect) || vLineCrossesRect(vFrameLines, rect);
+}
+
+bool outlineListMeetsRect(const Outline* list, const quvel::Rect& rect) {
+  if (list == nullptr) return false;
+  for (const Outline* o = list->next; o != list; o = o->next) {
+    if (o->x2 >= rect.x1 && o->x1 <= rect.x2 && o->y2 >= rect.y1 && o->y1 <= rect.y2) return true;
+  }
+  return false;
+}

@@ -10,6 +10,7 @@
 
 #include "engine/core/components.h"
 #include "records/keisen.h"
+#include "records/outline.h"
 #include "platform/base/rect.h"
 
 struct LayoutState;
@@ -69,3 +70,46 @@ int markOutlineCrossedByHKeisen(const Keisen& line, LayoutState& state, std::int
 // widened to the left and right, and the walk ends at the first component
 // whose top lies below the line's lower end. Returns 1.
 int markOutlineCrossedByVKeisen(const Keisen& line, LayoutState& state, std::int32_t maxWidth);
+
+// Barrier tests of the block and line joins: whether a ruled line, frame
+// edge or virtual separator of a list runs through a rectangle.
+//
+// A line of these lists is an Outline whose box runs between its two end
+// points. Horizontal lists are sorted top to bottom and vertical lists left
+// to right, so a walk stops at the first line the rectangle lies wholly
+// above (horizontal) or wholly left of (vertical), as the crossing tests
+// above report them.
+
+// Whether a line of `lines` for which `counts(line)` holds crosses `rect`.
+template <class Counts>
+bool hLineCrossesRect(const Outline* lines, const quvel::Rect& rect, Counts counts) {
+  if (lines == nullptr) return false;
+  for (const Outline* l = lines->next; l != lines; l = l->next) {
+    const int r = isHKeisenCrossRect(l->x1, l->y1, l->x2, l->y2, rect);
+    if (r == kRectAboveHLine) return false;
+    if (r == kLineCrossesRect && counts(*l)) return true;
+  }
+  return false;
+}
+
+template <class Counts>
+bool vLineCrossesRect(const Outline* lines, const quvel::Rect& rect, Counts counts) {
+  if (lines == nullptr) return false;
+  for (const Outline* l = lines->next; l != lines; l = l->next) {
+    const int r = isVKeisenCrossRect(l->x1, l->y1, l->x2, l->y2, rect);
+    if (r == kRectLeftOfVLine) return false;
+    if (r == kLineCrossesRect && counts(*l)) return true;
+  }
+  return false;
+}
+
+// Whether any line of `lines` crosses `rect`.
+bool hLineCrossesRect(const Outline* lines, const quvel::Rect& rect);
+bool vLineCrossesRect(const Outline* lines, const quvel::Rect& rect);
+
+// Whether a horizontal (hFrameLines) or vertical (vFrameLines) frame edge
+// of a picture crosses `rect`.
+bool frameEdgeCrossesRect(const Outline* hFrameLines, const Outline* vFrameLines, const quvel::Rect& rect);
+
+// Whether a node of `list` shares a pixel with `rect` (any order).
+bool outlineListMeetsRect(const Outline* list, const quvel::Rect& rect);

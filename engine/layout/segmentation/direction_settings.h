@@ -13,7 +13,7 @@
 #include "engine/core/line_axis.h"
 #include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/layout_thresholds.h"
-#include "engine/layout/rules/barriers.h"
+#include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/measures/vertical_tree.h"
 #include "records/outline_lists.h"
 #include "records/outline.h"

@@ -7,7 +7,7 @@
 #include "engine/layout/regions/region_classifier.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "engine/layout/rules/barriers.h"
+#include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/segmentation/group_pass.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"

@@ -13,7 +13,7 @@
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
-#include "engine/layout/rules/barriers.h"
+#include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/vertical_lines.h"

@@ -9,7 +9,6 @@
 #include "engine/layout/measures/outline_box.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "engine/layout/rules/barriers.h"
 #include "engine/layout/segmentation/blocks.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"

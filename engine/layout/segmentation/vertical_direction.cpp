@@ -15,7 +15,7 @@
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
 #include "engine/layout/segmentation/area_merges.h"
-#include "engine/layout/rules/barriers.h"
+#include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/measures/block_geometry.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"
