@@ -105,6 +105,8 @@ TEST_F(MailHandoff, AFailedStartOrStatusSaysTheSendFailed) {
 
 // The program's launcher with a stand-in "xdg-email" on the PATH that
 // writes its arguments, one per line, and ends with the status it is told.
+// The stand-in reads its status before it writes the record, so a send
+// that has written its record can no longer take the next send's status.
 TEST_F(MailHandoff, TheMailProgramGetsEachTextAsOneArgument) {
   int argc = 1;
   char name[] = "test";
@@ -114,20 +116,21 @@ TEST_F(MailHandoff, TheMailProgramGetsEachTextAsOneArgument) {
   const fs::path bin = home.root() / "bin";
   const fs::path record = home.root() / "arguments.txt";
   const std::string tmp = record.string() + ".tmp";
-  test::writeFile(bin / "xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + tmp +
-                                         "'\nmv '" + tmp + "' '" + record.string() + "'\nexit $(cat '" +
-                                         (home.root() / "status").string() + "')\n");
+  test::writeFile(bin / "xdg-email", "#!/bin/sh\nstatus=$(cat '" + (home.root() / "status").string() +
+                                         "')\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + tmp +
+                                         "'\nmv '" + tmp + "' '" + record.string() + "'\nexit \"$status\"\n");
   fs::permissions(bin / "xdg-email", fs::perms::owner_all);
   home.setVariable("PATH", bin.string() + ":/usr/bin:/bin");
   // Sends, then runs the events until the stand-in has written its
-  // arguments and `messages` boxes were shown (or five seconds passed).
+  // arguments and `messages` boxes were shown (or thirty seconds passed:
+  // a loaded machine starts the shell slowly).
   const auto sendAndWait = [&](const std::string& status, std::size_t messages) {
     test::writeFile(home.root() / "status", status);
     fs::remove(record);
     SendMailMessage(sjis("a@b"), sjis("件名 $(touch x)"), sjis("本文'; echo \"1\n2"), xdgEmailLauncher());
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000 && !(fs::exists(record) && ui_.messages().size() >= messages)) {
+    while (clock.elapsed() < 30000 && !(fs::exists(record) && ui_.messages().size() >= messages)) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
   };
