@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/layout/measures/outline_box.h"
+#include "engine/layout/measures/vertical_tree.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
 
@@ -116,10 +117,11 @@ int absorbInnerOutline(Outline* list, const LineAxis& axis) {
   return kSegmentOk;
 }
 
-int absorbInnerBlocks(LayoutState& state) {
+int absorbInnerBlocks(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   if (list == nullptr) return kSegmentOk;
-  sortOutlineByY(list);
+  if (axis.vertical) sortByRightDesc(list);
+  else sortOutlineByY(list);
   for (Outline* a = list->next; a != list;) {
     bool merged = false;
     for (Outline* b = list->next; b != list; b = b->next) {

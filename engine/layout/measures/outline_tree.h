@@ -70,10 +70,11 @@ void sortOutlineTree(Outline* list, int level);
 // below q's bottom; right edge left of q's left edge). 1 or -111.
 [[nodiscard]] int absorbInnerOutline(Outline* list, const LineAxis& axis);
 
-// Blocks of state.outlines sorted by top edge; a block lying wholly inside
-// another gives it its lines and is removed; the scan restarts from the
-// first block after each merge. 1 or -111.
-[[nodiscard]] int absorbInnerBlocks(LayoutState& state);
+// The blocks of state.outlines in reading order across the lines of `axis`
+// (by top edge; by right edge descending for vertical text); then a block
+// lying wholly inside another gives it its lines and is removed, the scan
+// restarting from the first block after each merge. 1 or -111.
+[[nodiscard]] int absorbInnerBlocks(LayoutState& state, const LineAxis& axis);
 
 // Within each line of each block (characters ordered by left edge), a
 // character lying wholly inside another character of its line is removed;

@@ -30,22 +30,6 @@ void sortVTree(Outline* list, int level) {
   }
 }
 
-int absorbInnerVBlocks(LayoutState& state) {
-  Outline* list = state.outlines;
-  if (list == nullptr) return kSegmentOk;
-  for (Outline* q = list->next; q != list;) {
-    bool merged = false;
-    for (Outline* e = list->next; e != list; e = e->next) {
-      if (e == q || !outlineInside(*e, *q)) continue;
-      if (joinOutlineInto(*q, e) != kSegmentOk) return kSegmentNoMemory;
-      merged = true;
-      break;
-    }
-    q = merged ? list->next : q->next;
-  }
-  return kSegmentOk;
-}
-
 int deleteInnerVChars(LayoutState& state) {
   Outline* list = state.outlines;
   if (list == nullptr) return kSegmentOk;

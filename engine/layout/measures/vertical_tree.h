@@ -1,6 +1,8 @@
 #pragma once
 // The orders of the vertical-writing tree (blocks and lines right to left,
-// characters top to bottom) and the tidying of nested blocks and characters.
+// characters top to bottom) and the tidying of nested characters. Nested
+// blocks of either direction are absorbed by absorbInnerBlocks
+// (outline_tree.h).
 // Sorts are stable.
 
 #include "engine/layout/measures/layout_state.h"
@@ -17,10 +19,6 @@ void sortByTop(Outline* list);
 // lines; level 2 also every line's characters by top edge. Other levels do
 // nothing.
 void sortVTree(Outline* list, int level);
-
-// A block lying wholly inside another gives it its lines and is removed;
-// the scan restarts after each merge. 1 or -111.
-[[nodiscard]] int absorbInnerVBlocks(LayoutState& state);
 
 // In every line (characters in top order), a character lying wholly inside
 // another character of the line is removed. Returns 1.

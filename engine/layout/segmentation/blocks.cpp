@@ -92,7 +92,7 @@ int gatherBlocks(LayoutState& state, Partner partner, Barrier barrier) {
 
 int finishBlocks(LayoutState& state) {
   sortOutlineTree(state.outlines, 2);
-  if (absorbInnerBlocks(state) != kSegmentOk) return kSegmentNoMemory;
+  if (absorbInnerBlocks(state, kHorizontalLine) != kSegmentOk) return kSegmentNoMemory;
   sortOutlineTree(state.outlines, 2);
   return deleteInnerChars(state);
 }

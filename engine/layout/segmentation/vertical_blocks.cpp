@@ -89,7 +89,7 @@ PairRule fixedRule(const LayoutState& state, const Outline& b, const Outline& g,
 
 int finishVBlocks(LayoutState& state) {
   sortVTree(state.outlines, 2);
-  if (absorbInnerVBlocks(state) != kSegmentOk) return kSegmentNoMemory;
+  if (absorbInnerBlocks(state, kVerticalLine) != kSegmentOk) return kSegmentNoMemory;
   sortVTree(state.outlines, 2);
   return deleteInnerVChars(state);
 }

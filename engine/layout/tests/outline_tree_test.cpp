@@ -94,8 +94,20 @@ TEST(OutlineTree, InnerElementsBlocksAndCharacters) {
   EXPECT_EQ(segtest::childCounts(s.outlines), (std::vector<int>{2, 0}));
 
   // The same list taken as blocks: nothing lies inside another any more.
-  ASSERT_EQ(absorbInnerBlocks(s), 1);
+  ASSERT_EQ(absorbInnerBlocks(s, kHorizontalLine), 1);
   EXPECT_EQ(numberOfOutline(s.outlines), 2);
+
+  // Blocks of vertical text: read right to left, the inner one absorbed.
+  freeOutlineList(&s.outlines);
+  outer = addNode(&s.outlines, {0, 0, 100, 100});
+  addNode(&outer->children, {0, 0, 100, 100});
+  addNode(&addNode(&s.outlines, {10, 10, 20, 20})->children, {10, 10, 20, 20});
+  Outline* right = addNode(&s.outlines, {150, 0, 200, 50});
+  addNode(&right->children, {150, 0, 200, 50});
+  ASSERT_EQ(absorbInnerBlocks(s, kVerticalLine), 1);
+  ASSERT_EQ(numberOfOutline(s.outlines), 2);
+  EXPECT_EQ(s.outlines->next, right);
+  EXPECT_EQ(numberOfOutline(outer->children), 2);
 
   // Characters: the one inside another character of its line goes; with
   // the merge its mark 1 goes to the character holding it.
