@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/bit_rows.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_state.h"
@@ -17,6 +18,7 @@
 #include "engine/layout/segmentation/reading_order.h"
 #include "engine/layout/rules/separator_measurement.h"
 #include "engine/layout/segmentation/table_cells.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "platform/imageio/imageio.h"
@@ -32,10 +34,7 @@ constexpr std::uint8_t kFromRuledLine = 0x10;
 Fld* appendAreaField(Fld** list, const Fld& area) {
   Fld* field = createFld(list);
   if (field == nullptr) return nullptr;
-  field->x1 = area.x1;
-  field->y1 = area.y1;
-  field->x2 = area.x2;
-  field->y2 = area.y2;
+  dorvane::copyCorners(*field, area);
   field->attr = area.attr;
   return field;
 }
@@ -149,28 +148,14 @@ int restoreSavedAreas(Fld* restored, const CPICT_INFO& saved, CPICT_INFO* rcgIma
   for (Fld* area : dorvane::listNodes(restored)) {
     quvel::Rect r{area->x1, area->y1, area->x2, area->y2};
     clipRectToImage(r, saved);
-    area->x1 = r.x1;
-    area->y1 = r.y1;
-    area->x2 = r.x2;
-    area->y2 = r.y2;
-    CPICT_INFO piece;
-    InitCPictInfo(&piece);
-    short result = MakeSubPictImageFromPict(&saved, &r, &piece);
-    if (result == kImgOk) result = CreateBlendImage(rcgImage, r.x1, r.y1, &piece, 0, 0);
-    ClearCPictInfo(&piece);
+    dorvane::copyCorners(*area, r);
+    ScopedPicture piece;
+    short result = MakeSubPictImageFromPict(&saved, &r, &piece.p);
+    if (result == kImgOk) result = CreateBlendImage(rcgImage, r.x1, r.y1, &piece.p, 0, 0);
     if (result != kImgOk) return result;
   }
   return kOk;
 }
-
-// Owns a picture record for one scope.
-struct OwnedPicture {
-  CPICT_INFO picture;
-  OwnedPicture() { InitCPictInfo(&picture); }
-  ~OwnedPicture() { ClearCPictInfo(&picture); }
-  OwnedPicture(const OwnedPicture&) = delete;
-  OwnedPicture& operator=(const OwnedPicture&) = delete;
-};
 
 // Makes a void ruled line of every qualifying separator entry. 1 or kNoMemory.
 int voidLinesOf(const SeparatorItem* entries, std::int32_t count, const Fld* ruled, bool horizontal, Keisen** out) {
@@ -188,10 +173,7 @@ int voidLinesOf(const SeparatorItem* entries, std::int32_t count, const Fld* rul
     if (!take) continue;
     Keisen* k = createKeisen(out);
     if (k == nullptr) return kNoMemory;
-    k->x1 = e.x1;
-    k->x2 = e.x2;
-    k->y1 = e.y1;
-    k->y2 = e.y2;
+    dorvane::copyCorners(*k, e);
     k->attribute = kKeisenAdded;
     k->flag = e.kind;
   }
@@ -232,9 +214,9 @@ int copySeparatorFlds(const LayoutFlds* source, LayoutFlds* target) {
 int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage) {
   Fld* restored = flds->list[kLayoutExtra];
   const bool keepRestored = numberOfFlds(restored) > 0;
-  OwnedPicture saved;
+  ScopedPicture saved;
   if (keepRestored) {
-    const int r = copyPictImage(rcgImage, &saved.picture);
+    const int r = copyPictImage(rcgImage, &saved.p);
     if (r == kBitImageNoMemory) return kNoMemory;
     if (r != kBitImageOk) return r;
   }
@@ -246,7 +228,7 @@ int copyTextLinesToRcgImage(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcg
       if (cell->attr.kind == kFldKindCellText && !isSkippedCell(*cell)) copyLineRects(*cell, image, rcgImage);
     }
   }
-  return keepRestored ? restoreSavedAreas(restored, saved.picture, rcgImage) : kOk;
+  return keepRestored ? restoreSavedAreas(restored, saved.p, rcgImage) : kOk;
 }
 
 int layoutFldList(LayoutFlds* flds, CPICT_INFO* image, CPICT_INFO* rcgImage, KeisenLists* keisen, std::int16_t keep,

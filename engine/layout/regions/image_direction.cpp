@@ -1,6 +1,7 @@
 #include "engine/layout/regions/image_direction.h"
 
 #include "engine/core/components.h"
+#include "engine/core/scoped_picture.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/layout/regions/dot_cluster_noise.h"
 #include "engine/layout/measures/layout_results.h"
@@ -17,13 +18,6 @@ using dorvane::layout::kOk;
 using dorvane::layout::kNoMemory;
 constexpr std::int32_t kLimit = 1000000;
 constexpr int kCrowdedComponents = 8000;
-
-// The pixels the dot-cluster removal may erase: a copy of the page's,
-// released with the record.
-struct PixelCopy {
-  CPICT_INFO picture{};
-  ~PixelCopy() { ClearCPictInfo(&picture); }
-};
 
 int extract(LayoutState& s, std::int32_t minSize) {
   return extractOutlineList(&s.outlines, s.image, s.workRect, 1, minSize, kLimit, 1);
@@ -54,10 +48,11 @@ int decideImageDirection(CPICT_INFO* image, const quvel::Rect* rect, std::int16_
   int r = extract(s, minSize);
   if (r == kComponentNoMemory) return kNoMemory;
   if (r != kComponentOk || numberOfOutline(s.outlines) == 0) return kOk;
-  PixelCopy copy;
+  // The pixels the dot-cluster removal may erase: a copy of the page's.
+  ScopedPicture copy;
   if (numberOfOutline(s.outlines) > kCrowdedComponents) {
-    if (copyPictImage(image, &copy.picture) != kBitImageOk) return kNoMemory;
-    s.image = &copy.picture;
+    if (copyPictImage(image, &copy.p) != kBitImageOk) return kNoMemory;
+    s.image = &copy.p;
     if (deleteDotClusterNoise(s, s.workRect, 0) == kNoMemory) return kNoMemory;
     freeOutlineList(&s.outlines);
     r = extract(s, minSize);
