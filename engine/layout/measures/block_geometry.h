@@ -9,6 +9,7 @@
 #include "engine/layout/measures/outline_box.h"
 #include "records/outline.h"
 #include "platform/base/rect.h"
+#include "records/box_corners.h"
 
 inline bool overlapsVertically(const Outline& a, const Outline& b) { return a.y2 >= b.y1 && a.y1 <= b.y2; }
 inline bool overlapsHorizontally(const Outline& a, const Outline& b) { return a.x2 >= b.x1 && a.x1 <= b.x2; }
@@ -29,7 +30,9 @@ inline std::int32_t verticalOverlapOf(const Outline& a, const Outline& b) {
 
 // The smallest rectangle holding both boxes.
 inline quvel::Rect unionRect(const Outline& a, const Outline& b) {
-  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+  quvel::Rect u = outlineRect(a);
+  dorvane::uniteCorners(u, b);
+  return u;
 }
 
 inline std::int64_t rectWidth(const quvel::Rect& r) { return std::int64_t(r.x2) - r.x1 + 1; }

@@ -61,8 +61,7 @@ RunMeasure measureRun(const Recg* open, const Recg* close) {
       m.bounds = {r->x1, r->y1, r->x2, r->y2};
       first = false;
     } else {
-      m.bounds = {std::min(m.bounds.x1, r->x1), std::min(m.bounds.y1, r->y1), std::max(m.bounds.x2, r->x2),
-                  std::max(m.bounds.y2, r->y2)};
+      dorvane::uniteCorners(m.bounds, *r);
     }
     if (!countsForMeanDistance(*r)) continue;
     sum += r->distances[0];

@@ -17,10 +17,6 @@ double unitOf(const LayoutState& state) {
 
 bool isSmall(const Outline& o, std::int32_t size) { return outlineWidth(o) <= size && outlineHeight(o) <= size; }
 
-bool sameBox(const Outline& a, const Outline& b) {
-  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
-}
-
 // Exclusive bounds of a candidate's width and height.
 struct SizeWindow {
   std::int32_t minW, maxW, minH, maxH;
@@ -103,7 +99,7 @@ int deleteDuplicateSmallOutline(LayoutState& state) {
         continue;
       }
       if (b->y1 > a->y1) break;
-      b = sameBox(*a, *b) ? freeOutlineBp(b)->next : b->next;
+      b = outlinesSameBox(*a, *b) ? freeOutlineBp(b)->next : b->next;
     }
   }
   return numberOfOutline(list);

@@ -4,6 +4,7 @@
 
 #include "records/circular_list.h"
 #include "records/text_line_list.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ void fitFieldToLines(Fld& field) {
   if (lines->next == lines) return;
   field.x1 = field.y1 = INT32_MAX;
   field.x2 = field.y2 = INT32_MIN;
-  for (const TextLine* l : dorvane::listNodes(lines)) {
-    field.x1 = std::min(field.x1, l->x1);
-    field.y1 = std::min(field.y1, l->y1);
-    field.x2 = std::max(field.x2, l->x2);
-    field.y2 = std::max(field.y2, l->y2);
-  }
+  for (const TextLine* l : dorvane::listNodes(lines)) dorvane::uniteCorners(field, *l);
 }
 
 }  // namespace

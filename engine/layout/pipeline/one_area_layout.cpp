@@ -16,6 +16,7 @@
 #include "engine/layout/segmentation/field_cleanup.h"
 #include "engine/layout/segmentation/field_finishing.h"
 #include "engine/layout/segmentation/field_reorder.h"
+#include "engine/layout/measures/has_nodes.h"
 
 using dorvane::listNodes;
 
@@ -78,9 +79,6 @@ void cutLinesInArea(const quvel::Rect& area, Fld* field) {
 }
 
 bool isTextOrCell(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
-
-bool hasNodes(const Fld* list) { return list != nullptr && list->next != list; }
-bool hasNodes(const TextLine* list) { return list != nullptr && list->next != list; }
 
 }  // namespace
 

@@ -14,18 +14,13 @@
 #include "engine/layout/regions/size_classification.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
+#include "engine/imageprep/sample_outlines.h"
 
 namespace {
 
 using dorvane::layout::kOk;
 using dorvane::layout::kNoMemory;
 constexpr std::int32_t kExtractionLimit = 1000000;
-
-// Owns a component list for one scope.
-struct OwnedOutlines {
-  Outline* list = nullptr;
-  ~OwnedOutlines() { freeOutlineList(&list); }
-};
 
 bool insideRect(const Outline& o, const quvel::Rect& r) {
   return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;

@@ -135,7 +135,7 @@ Verdict classifyRoute(const quvel::Rect& p, const quvel::Rect& t, const Sizes& z
   if (isPictureKind(kind)) return Verdict::kMerge;
   if (kind != kFldKindText) return Verdict::kSkip;
   quvel::Rect u = p;
-  unionRect(u, t);
+  dorvane::uniteCorners(u, t);
   if (classifyAreaKind(kind, z.image, u, p1, p2, z.page) == kClassifyNoMemory) return Verdict::kNoMemory;
   if (kind == kFldKindPicture && p1 > 0.55) return Verdict::kMerge;
   if (kind == kSecondPicture && p1 > 0.55 && p2 > 0.55) return Verdict::kMerge;
@@ -206,7 +206,7 @@ int mergeInto(Fld* list, Fld* p, const Sizes& z) {
     const Verdict v = judge(*t, pictureRect, z);
     if (v == Verdict::kNoMemory) return kClassifyNoMemory;
     if (v != Verdict::kMerge) continue;
-    unionRect(merged, rectOf(*t));
+    dorvane::uniteCorners(merged, *t);
     any = true;
   }
   if (!any) return 0;

@@ -9,6 +9,7 @@
 #include "engine/layout/measures/outline_box.h"
 #include "engine/layout/measures/ordered_box_walk.h"
 #include "records/outline_lists.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ using dorvane::layout::kNoMemory;
 constexpr std::int16_t kNotVisited = 1;
 constexpr std::int16_t kVisited = 0;
 constexpr double kClusterDensity = 25;
-
 
 bool insideRect(const Outline& o, const quvel::Rect& r) {
   return o.x1 >= r.x1 && o.x2 <= r.x2 && o.y1 >= r.y1 && o.y2 <= r.y2;
@@ -63,8 +63,9 @@ bool collectKindOne(Outline* list, OrderedBoxWalk& walk) {
 
 quvel::Rect boxOf(const OrderedBoxWalk::Entry& e) { return {e.x1, e.y1, e.x2, e.y2}; }
 
-quvel::Rect unionOf(const quvel::Rect& a, const OrderedBoxWalk::Entry& e) {
-  return {std::min(a.x1, e.x1), std::min(a.y1, e.y1), std::max(a.x2, e.x2), std::max(a.y2, e.y2)};
+quvel::Rect unionOf(quvel::Rect a, const OrderedBoxWalk::Entry& e) {
+  dorvane::uniteCorners(a, e);
+  return a;
 }
 
 // Grows the cluster of seed s; true when it is dense enough to record.

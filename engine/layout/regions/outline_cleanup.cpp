@@ -5,6 +5,7 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/outline_box.h"
 #include "records/outline_lists.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ bool overlapsAcross(const Outline& n, const Outline& m) { return n.x1 <= m.x2 &&
 
 // N takes M's box into its own and M's mark 1; M is freed.
 void absorb(Outline& n, Outline* m) {
-  n.x1 = std::min(n.x1, m->x1);
-  n.y1 = std::min(n.y1, m->y1);
-  n.x2 = std::max(n.x2, m->x2);
-  n.y2 = std::max(n.y2, m->y2);
+  dorvane::uniteCorners(n, *m);
   if (m->mark == 1) n.mark = 1;
   freeOutlineBp(m);
 }
@@ -58,7 +56,6 @@ int mergeOverlappedOutline(Outline* list, std::int32_t yReach, std::int32_t minS
 }
 
 namespace {
-
 
 void absorbSmallOutlinePass(LayoutState& state) {
   Outline* tiny = state.tinyOutlines;

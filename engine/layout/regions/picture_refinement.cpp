@@ -11,6 +11,7 @@
 #include "engine/layout/regions/region_classifier.h"
 #include "records/outline_lists.h"
 #include "platform/alloc/alloc_array.h"
+#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ using dorvane::layout::kNoMemory;
 bool near(const Outline& a, const Outline& b, std::int32_t reach) {
   return b.x2 >= a.x1 - reach && b.x1 <= a.x2 + reach && b.y2 >= a.y1 - reach && b.y1 <= a.y2 + reach;
 }
-
-bool isEmpty(const Outline* list) { return list == nullptr || list->next == list; }
 
 double unitOf(const LayoutState& state) {
   return pixelsPerMillimetre(state.image != nullptr ? state.image->workResolution : 0);
@@ -132,7 +131,7 @@ int mergePairs(Outline* list, LayoutState& state, Joins joins) {
 }  // namespace
 
 int refinePictures(LayoutState& state) {
-  if (state.attrs.pictureSearch == 2 || isEmpty(state.outlines) || isEmpty(state.pictures)) return 1;
+  if (state.attrs.pictureSearch == 2 || !hasNodes(state.outlines) || !hasNodes(state.pictures)) return 1;
   const double u = unitOf(state);
   const int result = confirmEmptyCandidates(state, u);
   if (result != 1) return result;
@@ -141,7 +140,7 @@ int refinePictures(LayoutState& state) {
 }
 
 int growPictureBoxes(LayoutState& state) {
-  if (state.attrs.pictureSearch == 2 || isEmpty(state.outlines) || isEmpty(state.pictures)) return 1;
+  if (state.attrs.pictureSearch == 2 || !hasNodes(state.outlines) || !hasNodes(state.pictures)) return 1;
   const std::size_t n = static_cast<std::size_t>(numberOfOutline(state.outlines));
   quvel::alloc::AllocArray<const Outline*> components;
   quvel::alloc::AllocArray<bool> taken;

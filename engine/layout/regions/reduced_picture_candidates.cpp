@@ -8,11 +8,11 @@
 #include "engine/layout/measures/outline_box.h"
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/region_classifier.h"
+#include "engine/layout/measures/block_geometry.h"
 
 namespace {
 
 using dorvane::layout::kNoMemory;
-
 
 bool failsScreening(const Outline& o, const PictureCandidateSizes& s) {
   const std::int64_t w = outlineWidth(o), h = outlineHeight(o);
@@ -52,8 +52,7 @@ int growCandidate(Outline* list, Outline* p, CPICT_INFO* image, const PictureCan
                   const PageContext& page) {
   for (Outline* m = list->next; m != list; m = m->next) {
     if (m == p || !mayJoin(*p, *m, sizes)) continue;
-    const quvel::Rect u{std::min(p->x1, m->x1), std::min(p->y1, m->y1), std::max(p->x2, m->x2),
-                        std::max(p->y2, m->y2)};
+    const quvel::Rect u = unionRect(*p, *m);
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
     const int result = classifyAreaKind(kind, image, u, p1, p2, page);

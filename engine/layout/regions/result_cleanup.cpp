@@ -6,6 +6,8 @@
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
+#include "records/box_corners.h"
+#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -23,23 +25,13 @@ bool liesInside(const A& a, const B& b) {
   return b.x1 <= a.x1 && a.x2 <= b.x2 && b.y1 <= a.y1 && a.y2 <= b.y2;
 }
 
-bool isEmpty(const Fld* list) { return list == nullptr || list->next == list; }
-
 // The rectangle of a record rebuilt from its parts: it starts from the old
 // one with its sides swapped and is widened by every part.
 template <typename R, typename P>
 void refitFromParts(R* record, const P* parts) {
-  std::int32_t x1 = record->x2, x2 = record->x1, y1 = record->y2, y2 = record->y1;
-  for (const P* p = parts->next; p != parts; p = p->next) {
-    x1 = std::min(x1, p->x1);
-    y1 = std::min(y1, p->y1);
-    x2 = std::max(x2, p->x2);
-    y2 = std::max(y2, p->y2);
-  }
-  record->x1 = x1;
-  record->y1 = y1;
-  record->x2 = x2;
-  record->y2 = y2;
+  quvel::Rect box{record->x2, record->y2, record->x1, record->y1};
+  for (const P* p = parts->next; p != parts; p = p->next) dorvane::uniteCorners(box, *p);
+  dorvane::copyCorners(*record, box);
 }
 
 bool insideSomeBox(const Recg* box, const Recg* boxes) {
@@ -137,26 +129,19 @@ int avgCharGapOfLine(const TextLine* line, int direction, std::uint32_t* mean) {
   return counted;
 }
 
-void unionRect(quvel::Rect& rect, const quvel::Rect& other) {
-  rect.x1 = std::min(rect.x1, other.x1);
-  rect.y1 = std::min(rect.y1, other.y1);
-  rect.x2 = std::max(rect.x2, other.x2);
-  rect.y2 = std::max(rect.y2, other.y2);
-}
-
 int removeOverlappingTextLines(Fld** fields) {
-  if (isEmpty(*fields)) {
+  if (!hasNodes(*fields)) {
     freeFldList(fields);
     return 1;
   }
   while (overlapPass(*fields)) {
   }
-  if (isEmpty(*fields)) freeFldList(fields);
+  if (!hasNodes(*fields)) freeFldList(fields);
   return 1;
 }
 
 int deleteFldsInsidePicture(LayoutState& state, Fld** fields) {
-  if (isEmpty(*fields)) {
+  if (!hasNodes(*fields)) {
     freeFldList(fields);
     return 1;
   }

@@ -10,19 +10,11 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/rules/separator_items.h"
 #include "platform/alloc/alloc_array.h"
+#include "engine/imageprep/sample_outlines.h"
 
 using dorvane::listNodes;
 
 namespace {
-
-// Owns a scratch Outline list.
-struct ScratchOutlines {
-  Outline* list = nullptr;
-  ScratchOutlines() = default;
-  ScratchOutlines(const ScratchOutlines&) = delete;
-  ScratchOutlines& operator=(const ScratchOutlines&) = delete;
-  ~ScratchOutlines() { freeOutlineList(&list); }
-};
 
 bool overlapsInside(const Outline& b, const quvel::Rect& box) {
   return b.x1 < box.x2 && b.x2 > box.x1 && b.y1 < box.y2 && b.y2 > box.y1;
@@ -77,7 +69,7 @@ bool blocksOnBothSides(const LayoutState& s, SeparatorAxis axis, std::int32_t c)
 }
 
 int addWhiteSeparators(LayoutState& s, SeparatorAxis axis, std::int32_t leastGap, std::int32_t pruneDistance) {
-  ScratchOutlines runs;
+  OwnedOutlines runs;
   const int r = axis.rows ? findWhiteRowsInBox(&runs.list, s, s.textRect) : findWhiteColumnsInBox(&runs.list, s, s.textRect);
   if (r != kSegmentOk) return r;
   for (const Outline* run : listNodes(runs.list)) {

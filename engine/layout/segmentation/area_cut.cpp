@@ -12,6 +12,8 @@
 #include "engine/layout/segmentation/pending_areas.h"
 #include "platform/alloc/alloc.h"
 #include "platform/alloc/alloc_array.h"
+#include "engine/layout/measures/outline_box.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -191,9 +193,8 @@ bool objectBoxIn(const LayoutState& s, const quvel::Rect& r, quvel::Rect& box) {
   for (const Outline* list : {s.outlines, s.pictures, s.tables})
     for (const Outline* o : dorvane::listNodes(list))
       if (meets(r, *o)) {
-        box = any ? quvel::Rect{std::min(box.x1, o->x1), std::min(box.y1, o->y1), std::max(box.x2, o->x2),
-                                std::max(box.y2, o->y2)}
-                  : quvel::Rect{o->x1, o->y1, o->x2, o->y2};
+        if (any) dorvane::uniteCorners(box, *o);
+        else box = outlineRect(*o);
         any = true;
       }
   return any;

@@ -16,6 +16,8 @@
 #include "engine/layout/measures/projection_runs.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
+#include "engine/imageprep/sample_outlines.h"
+#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -27,8 +29,6 @@ constexpr double kCountedSizeMm = 0.8;
 constexpr std::int32_t kSidePercent = 20;
 constexpr std::int32_t kNarrowPercent = 30;
 constexpr std::int32_t kMaxRowCuts = 100;
-
-bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
 
 // A new node appended to *list with the box, or null.
 Outline* newNode(Outline** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -130,13 +130,6 @@ void dropMeetingGaps(Outline* g0, Outline* g1, const LineAxis& axis) {
   }
 }
 
-// Owns a gap list.
-struct GapList {
-  Outline* list = nullptr;
-  ~GapList() { freeOutlineList(&list); }
-  bool any() const { return hasNodes(list); }
-};
-
 // The gaps that cut across the lines of `axis` (columns of horizontal
 // text, rows of vertical text), and those that run between them.
 int findGapsCrossingLines(Outline** out, const Outline& block, const LayoutState& state, int n, const LineAxis& axis) {
@@ -148,21 +141,21 @@ int findGapsBetweenLines(Outline** out, const Outline& block, const LayoutState&
 
 // The gaps across the lines and the number of whole lines a block is split
 // with; n < 0 when it stays.
-int chooseGapsCrossingLines(const LayoutState& state, const Outline& block, const LineAxis& axis, GapList& chosen,
+int chooseGapsCrossingLines(const LayoutState& state, const Outline& block, const LineAxis& axis, OwnedOutlines& chosen,
                             int& n) {
-  GapList g0, g1;
+  OwnedOutlines g0, g1;
   if (findGapsCrossingLines(&g0.list, block, state, 0, axis) != kOk) return kNoMemory;
   if (findGapsCrossingLines(&g1.list, block, state, 1, axis) != kOk) return kNoMemory;
-  if (g0.any() && g1.any()) dropMeetingGaps(g0.list, g1.list, axis);
+  if (hasNodes(g0.list) && hasNodes(g1.list)) dropMeetingGaps(g0.list, g1.list, axis);
   n = -1;
-  if (g0.any()) {
+  if (hasNodes(g0.list)) {
     std::swap(chosen.list, g0.list);
     n = 0;
-  } else if (g1.any()) {
+  } else if (hasNodes(g1.list)) {
     std::swap(chosen.list, g1.list);
     n = 1;
   } else {
-    GapList g2;
+    OwnedOutlines g2;
     if (findGapsCrossingLines(&g2.list, block, state, 2, axis) != kOk) return kNoMemory;
     const std::int32_t centre = (axis.start(block) + axis.end(block)) / 2;
     if (g2.list != nullptr) {
@@ -170,7 +163,7 @@ int chooseGapsCrossingLines(const LayoutState& state, const Outline& block, cons
         if (axis.start(*g) > centre || axis.end(*g) < centre) g = freeOutlineBp(g);
       }
     }
-    if (g2.any()) {
+    if (hasNodes(g2.list)) {
       std::swap(chosen.list, g2.list);
       n = 2;
     }
@@ -305,9 +298,9 @@ int splitBlocksAtCells(LayoutState& state, const LineAxis& axis) {
   Outline* const last = state.outlines->prev;
   for (Outline* b = state.outlines->next;; b = b->next) {
     if (!onlyInsideImage || insideImage(state, *b)) {
-      GapList cuts;
+      OwnedOutlines cuts;
       if (findWhiteCutsInBlock(&cuts.list, *b, minLength, axis) != kOk) return kNoMemory;
-      const std::int32_t at = cuts.any() ? cellCut(state, *cuts.list, axis) : -1;
+      const std::int32_t at = hasNodes(cuts.list) ? cellCut(state, *cuts.list, axis) : -1;
       if (at == kNoMemory || (at >= 0 && splitBlockAcrossLinesAt(state, *b, at, axis) != kOk)) return kNoMemory;
     }
     if (b == last) break;
@@ -365,7 +358,7 @@ int splitBlocksAcrossLines(LayoutState& state, const LineAxis& axis) {
   const auto minLength = static_cast<std::int32_t>(settings.minLengthAcrossLinesMm * segmentUnitOf(state));
   const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
-    GapList gaps;
+    OwnedOutlines gaps;
     int n = -1;
     if (chooseGapsCrossingLines(state, b, axis, gaps, n) != kOk) return kNoMemory;
     return n < 0 ? kOk : splitBlockAcrossLines(state, b, gaps.list, n, axis);
@@ -384,14 +377,14 @@ int splitBlocksBetweenLines(LayoutState& state, const LineAxis& axis) {
   const std::int64_t minGap = 3 * (std::int64_t(lineSpacingOf(state, axis)) + lineThicknessOf(state, axis));
   const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
-    GapList gaps;
+    OwnedOutlines gaps;
     if (findGapsBetweenLines(&gaps.list, b, state, 0, axis) != kOk) return kNoMemory;
     if (gaps.list != nullptr) {
       for (Outline* g = gaps.list->next; g != gaps.list; g = g->next) {
         if (axis.thickness(*g) < minGap) g = freeOutlineBp(g);
       }
     }
-    if (!gaps.any()) return kOk;
+    if (!hasNodes(gaps.list)) return kOk;
     b.kind = 1;
     return splitBlockBetweenLines(state, b, gaps.list, axis);
   });

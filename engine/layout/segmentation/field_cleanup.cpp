@@ -6,6 +6,8 @@
 #include "records/fld_list.h"
 #include "records/text_line_list.h"
 #include "engine/layout/measures/segment_area.h"
+#include "records/box_corners.h"
+#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -27,11 +29,10 @@ bool inside(const Box& in, const Box& out) {
 }
 bool sameBox(const Box& a, const Box& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; }
 bool isPicture(const Fld* f) { return f->attr.kind == kFldKindPicture; }
-bool isEmpty(const Fld* list) { return list == nullptr || list->next == list; }
 
 // Frees the list when it holds no field.
 void dropEmptyList(Fld** list) {
-  if (*list != nullptr && isEmpty(*list)) freeFldList(list);
+  if (*list != nullptr && !hasNodes(*list)) freeFldList(list);
 }
 
 // Removes every field after or before `keep` for which `doomed` holds,
@@ -114,9 +115,10 @@ int mergeOverlappedPictureFlds(Fld** fields) {
     if (!isPicture(p)) continue;
     for (Fld* q = list->next; q != list; q = q->next) {
       if (q == p || !isPicture(q) || !overlaps(boxOf(p), boxOf(q))) continue;
-      const Box u{std::min(p->x1, q->x1), std::min(p->y1, q->y1), std::max(p->x2, q->x2), std::max(p->y2, q->y2)};
+      Box u = boxOf(p);
+      dorvane::uniteCorners(u, *q);
       if (anyOverlap(list, u, isText)) continue;
-      p->x1 = u.x1, p->y1 = u.y1, p->x2 = u.x2, p->y2 = u.y2;
+      dorvane::copyCorners(*p, u);
       q = freeFldBp(q);
     }
   }

@@ -11,6 +11,8 @@
 #include "records/circular_list.h"
 #include "records/outline.h"
 #include "records/outline_lists.h"
+#include "engine/imageprep/sample_outlines.h"
+#include "engine/layout/measures/has_nodes.h"
 
 using dorvane::listNodes;
 
@@ -25,14 +27,6 @@ constexpr std::int32_t kLeastCoverage = 10;
 constexpr std::int16_t kBridged = 1;
 // Fld::laidOut of a field that keeps its place in the sort.
 constexpr std::int16_t kPinned = 1;
-
-// An outline list freed on every path.
-struct ScratchList {
-  Outline* list = nullptr;
-  ~ScratchList() { freeOutlineList(&list); }
-};
-
-bool hasNodes(const auto* list) { return list != nullptr && list->next != list; }
 
 std::int32_t span(std::int32_t a1, std::int32_t a2, std::int32_t b1, std::int32_t b2) {
   return std::min(a2, b2) - std::max(a1, b1) + 1;
@@ -114,7 +108,7 @@ bool runsAcrossGap(const Outline& line, const Outline& gap, const LineAxis& axis
 // runs across it within its middle three fifths; when there are gaps the
 // separator list ends sorted by centre.
 int separateGaps(const Fld* fields, LayoutState& state, const GapRule& rule) {
-  ScratchList gaps;
+  OwnedOutlines gaps;
   if (whiteRuns(&gaps.list, fields, state, rule.rows) != kOk) return kNoMemory;
   if (!hasNodes(gaps.list)) return kOk;
   const LineAxis& axis = rule.rows ? kHorizontalLine : kVerticalLine;
@@ -404,7 +398,7 @@ int orderResultFlds(Fld** fields, LayoutState& state) {
 
 int vsortFldsInReadingOrder(Fld* fields, LayoutState& state) {
   if (!hasNodes(fields)) return kOk;
-  ScratchList bridgedLines;
+  OwnedOutlines bridgedLines;
   if (copyBridgedLines(fields, state, &bridgedLines.list) != kOk) return kNoMemory;
   pinLoneFields(fields, bridgedLines.list);
   insertInReadingOrder(fields, state, compareVReadingOrder);

@@ -5,6 +5,7 @@
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
+#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ struct Relayout {
   LayoutFlds flds{};
   ~Relayout() { freeLayoutFlds(&flds); }
 };
-
-bool hasNodes(const Fld* list) { return list != nullptr && list->next != list; }
 
 // The area to lay out: the field's rectangle, attributes, orientation word,
 // copies of its children and boxes; column -1.

@@ -8,6 +8,7 @@
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
 #include "engine/layout/measures/outline_tree.h"
+#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -99,8 +100,6 @@ int tableRegionFlds(const LayoutState& state, std::int32_t& k, Fld** list) {
   }
   return kRecordOk;
 }
-
-bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
 
 int automaticAreaFlds(LayoutState& state, Fld** list) {
   std::int32_t k = 0;

@@ -12,6 +12,7 @@
 #include "engine/layout/segmentation/line_grouping.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/measures/has_nodes.h"
 
 using dorvane::listNodes;
 
@@ -37,8 +38,6 @@ std::int32_t regroupReach(const LayoutState& s, const LineAxis& axis) {
   if (axis.vertical) return 2 * linePitchOf(s) * activeVLayoutThresholds.vPitchPercent / 100;
   return 2 * (charPitchOf(s) * scaledLayoutThresholds.bandPitchPercent / 100);
 }
-
-bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
 
 // A scratch state with the region's sizes (twice vGap), images, attributes
 // and lent ruled-line and work lists; the lent lists go back before it is

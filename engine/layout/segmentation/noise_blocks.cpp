@@ -61,10 +61,6 @@ bool insideRect(const Outline& o, const quvel::Rect& r) {
   return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
 }
 
-bool strictlyInside(const Outline& o, const Outline& p) {
-  return o.x1 > p.x1 && o.y1 > p.y1 && o.x2 < p.x2 && o.y2 < p.y2;
-}
-
 // The black share (percent) of a rectangle of the page; 0 when it cannot be measured.
 int blackPercent(const LayoutState& state, const quvel::Rect& r, double* ratio) {
   *ratio = 0;
@@ -148,7 +144,7 @@ int deleteBlocksInPictures(LayoutState& state) {
   for (const Outline* p : listNodes(state.pictures)) {
     if (p->mark == kPictureBySizeMark) continue;
     deleteOutlineIf(state.outlines, [&](const Outline& b) {
-      return strictlyInside(b, *p) && (outlineWidth(b) < h || outlineHeight(b) < h);
+      return outlineStrictlyInside(b, *p) && (outlineWidth(b) < h || outlineHeight(b) < h);
     });
   }
   return kSegmentOk;

@@ -16,6 +16,7 @@
 #include "engine/layout/segmentation/line_joins.h"
 #include "engine/layout/segmentation/line_statistics.h"
 #include "engine/layout/measures/vertical_tree.h"
+#include "engine/layout/measures/block_geometry.h"
 
 using dorvane::listNodes;
 
@@ -137,8 +138,6 @@ std::int32_t horizontalOverlap(const Outline& a, const Outline& b) {
   return std::min(a.x2, b.x2) - std::max(a.x1, b.x1) + 1;
 }
 
-bool overlapVertically(const Outline& a, const Outline& b) { return a.y2 >= b.y1 && a.y1 <= b.y2; }
-
 // The characters a candidate brings into a line: the page image's
 // components inside it when the closed image exists, else its own box.
 int candidateChars(const LayoutState& state, const Outline& p, Outline** chars) {
@@ -175,7 +174,7 @@ bool lineTakesCandidate(const LayoutState& state, const Outline* lines, const Ou
   const double o = horizontalOverlap(k, p);
   if (o < 0.5 * kw && o < 0.5 * pw) return false;
   if (p.y2 < k.y1 - 1.5 * kw || p.y1 > k.y2 + 1.5 * kw) return false;
-  if (overlapVertically(k, p)) return true;
+  if (overlapsVertically(k, p)) return true;
   const quvel::Rect gap = gapAlongLines(kVerticalLine, k, p);
   return !vetoes.cross(gap) && !fullLineMeets(state, kVerticalLine, lines, gap, &k, nullptr);
 }
@@ -258,7 +257,7 @@ int joinAdjacentVLinesAuto(LayoutState& state, const Outline* rules) {
       for (Outline* k = p->next; k != lines; k = k->next) {
         const std::int64_t span = k->x1 > p->x1 ? std::int64_t(k->x2) - p->x1 + 1 : std::int64_t(p->x2) - k->x1 + 1;
         if (span > limit) break;
-        if (!overlapVertically(*p, *k) || ruleCrosses(rules, sideGap(*p, *k))) continue;
+        if (!overlapsVertically(*p, *k) || ruleCrosses(rules, sideGap(*p, *k))) continue;
         Outline* before = k->prev;
         if (joinOutlineInto(*p, k) != kSegmentOk) return kSegmentNoMemory;
         k = before;
@@ -282,7 +281,7 @@ bool thirdLineMeets(const Outline* lines, const Outline& u, const Outline* p, co
 
 bool stackedJoin(const LayoutState& state, const Outline* lines, const Outline& p, const Outline& k,
                  const Outline* rules) {
-  if (overlapVertically(p, k)) return false;
+  if (overlapsVertically(p, k)) return false;
   const std::int64_t gap = k.y1 > p.y2 ? std::int64_t(k.y1) - p.y2 - 1 : std::int64_t(p.y1) - k.y2 - 1;
   if (gap > state.charHeight) return false;
   Outline u = p;

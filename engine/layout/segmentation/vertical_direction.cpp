@@ -156,7 +156,6 @@ int countChars(const Outline& block) {
 
 // ---- The trial layout
 
-
 bool textKind(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
 
 void addTextLines(const Fld* fields, bool vertical, RunningSpread& spread) {
@@ -200,12 +199,8 @@ int layoutTrial(const quvel::Rect& rect, int singleColumn, bool vertical, Layout
   return r == kSegmentNoMemory ? kSegmentNoMemory : kSegmentOk;
 }
 
-bool insideBox(const Outline& inner, const Outline& outer) {
-  return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
-}
-
 bool innerPieceGoes(const LayoutState& s, const Outline& r, const Outline& piece) {
-  if (&piece == &r || !insideBox(piece, r)) return false;
+  if (&piece == &r || !outlineInside(piece, r)) return false;
   if (piece.aux == kHorizontal) return true;
   const bool small = std::int64_t(outlineWidth(piece)) * 100 < std::int64_t(s.charWidth) * 230 ||
                      std::int64_t(outlineHeight(piece)) * 100 < std::int64_t(s.charHeight) * 230;
