@@ -86,8 +86,8 @@ void BM_CharClassificationCE(benchmark::State& state) {
   std::uint16_t codes[3][10];
   std::int32_t dists[3][10];
   for (auto _ : state)
-    benchmark::DoNotOptimize(CharClassificationCE(&page.pict, 10, 10, 10 + size - 1, 10 + size - 1, nullptr, 3, codes[0],
-                                                  dists[0], codes[1], dists[1], codes[2], dists[2]));
+    benchmark::DoNotOptimize(CharClassificationCE(&page.record(), 10, 10, 10 + size - 1, 10 + size - 1, nullptr, 3,
+                                                  codes[0], dists[0], codes[1], dists[1], codes[2], dists[2]));
   state.counters["resident_rise_MB"] = statusMegabytes("VmRSS") - opened;
   CloseKwDicCE();
 }

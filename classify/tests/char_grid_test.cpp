@@ -43,7 +43,8 @@ TEST(CharGrid, BadBoxesAndPages) {
       {90, 0, 127, 10, kCeOk},       // inside the row's padding bits
       {5, 5, 5, 5, kCeOk},
   };
-  for (const auto& c : cases) EXPECT_EQ(makeCharGrid(page.pict, c.x1, c.y1, c.x2, c.y2, g), c.result) << c.x1 << "," << c.y2;
+  for (const auto& c : cases)
+    EXPECT_EQ(makeCharGrid(page.record(), c.x1, c.y1, c.x2, c.y2, g), c.result) << c.x1 << "," << c.y2;
   CPICT_INFO empty{};
   EXPECT_EQ(makeCharGrid(empty, 0, 0, 3, 3, g), kCeBadImage);
 }
@@ -57,7 +58,7 @@ TEST(CharGrid, SmallBoxesAreCopiedUnchanged) {
   page.draw(b, 70, 20);
   page.set(69, 20);  // outside the box
   CharGrid g;
-  ASSERT_EQ(makeCharGrid(page.pict, 70, 20, 133, 83, g), kCeOk);
+  ASSERT_EQ(makeCharGrid(page.record(), 70, 20, 133, 83, g), kCeOk);
   for (int y = 0; y < kGridSize; ++y)
     for (int x = 0; x < kGridSize; ++x) {
       const bool inside = y >= 1 && y <= 64 && x >= 1 && x <= 64;
@@ -72,7 +73,7 @@ TEST(CharGrid, LargeBoxesAreShrunkTo64) {
   Bitmap bar(65, 10);
   bar.fillRect(0, 0, 64, 9);
   page.draw(bar, 5, 5);
-  ASSERT_EQ(makeCharGrid(page.pict, 5, 5, 69, 14, g), kCeOk);
+  ASSERT_EQ(makeCharGrid(page.record(), 5, 5, 69, 14, g), kCeOk);
   EXPECT_EQ(extent(g), (std::array<int, 4>{1, 1, 64, 10}));
   EXPECT_EQ(blackCount(g), 640);
 
@@ -82,7 +83,7 @@ TEST(CharGrid, LargeBoxesAreShrunkTo64) {
   Bitmap block(128, 128);
   block.fillRect(64, 96, 127, 127);
   page2.draw(block, 100, 100);
-  ASSERT_EQ(makeCharGrid(page2.pict, 100, 100, 227, 227, g), kCeOk);
+  ASSERT_EQ(makeCharGrid(page2.record(), 100, 100, 227, 227, g), kCeOk);
   EXPECT_EQ(extent(g), (std::array<int, 4>{1, 1, 32, 16}));
   EXPECT_EQ(blackCount(g), 32 * 16);
 
@@ -94,7 +95,7 @@ TEST(CharGrid, LargeBoxesAreShrunkTo64) {
   thin.fillRect(0, 0, 199, 3);  // thick bars keep the box's extent
   thin.fillRect(0, 196, 199, 199);
   page3.draw(thin, 0, 0);
-  ASSERT_EQ(makeCharGrid(page3.pict, 0, 0, 199, 199, g), kCeOk);
+  ASSERT_EQ(makeCharGrid(page3.record(), 0, 0, 199, 199, g), kCeOk);
   EXPECT_EQ(extent(g)[3], 64);
   int middleRow = 0;
   for (int y = 20; y <= 50; ++y)

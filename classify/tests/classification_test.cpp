@@ -35,7 +35,7 @@ std::array<std::uint8_t, kComponentCount> projectedGlyph(const Bitmap& b, const 
   Page page(b.width + 20, b.height + 20);
   page.draw(b, 10, 10);
   CharGrid grid;
-  EXPECT_EQ(makeCharGrid(page.pict, 10, 10, 10 + b.width - 1, 10 + b.height - 1, grid), kCeOk);
+  EXPECT_EQ(makeCharGrid(page.record(), 10, 10, 10 + b.width - 1, 10 + b.height - 1, grid), kCeOk);
   auto work = std::make_unique<CharFeatureWork>();
   EXPECT_EQ(extractCharFeatures(grid, *work), kCeOk);
   const auto matrix = projection.usedMatrix();
@@ -69,8 +69,8 @@ struct Lists {
 std::int16_t classify(const Bitmap& b, Lists& out, int directionMask = 3, const std::uint8_t* kindMap = nullptr) {
   Page page(b.width + 60, b.height + 40);
   page.draw(b, 37, 15);
-  return CharClassificationCE(&page.pict, 37, 15, 37 + b.width - 1, 15 + b.height - 1, kindMap, directionMask, out.codes[0],
-                              out.dists[0], out.codes[1], out.dists[1], out.codes[2], out.dists[2]);
+  return CharClassificationCE(&page.record(), 37, 15, 37 + b.width - 1, 15 + b.height - 1, kindMap, directionMask,
+                              out.codes[0], out.dists[0], out.codes[1], out.dists[1], out.codes[2], out.dists[2]);
 }
 
 class ClassificationTest : public ::testing::Test {
@@ -190,7 +190,9 @@ TEST_F(ClassificationTest, LargeDistancesEndTheLists) {
   Page page(100, 100);
   page.draw(glyph("ring", kGlyphSize), 5, 5);
   std::uint16_t codes[kRankListSize];
-  EXPECT_EQ(CharClassificationCE(&page.pict, 5, 5, 44, 44, nullptr, 3, codes, nullptr, nullptr, nullptr, nullptr, nullptr), 8);
+  EXPECT_EQ(
+      CharClassificationCE(&page.record(), 5, 5, 44, 44, nullptr, 3, codes, nullptr, nullptr, nullptr, nullptr, nullptr),
+      8);
   EXPECT_EQ(codes[0], codeOf(1));
 }
 
@@ -202,12 +204,12 @@ TEST_F(ClassificationTest, FailuresWriteNothing) {
     return CharClassificationCE(p, x1, y1, x2, y2, nullptr, 3, l.codes[0], l.dists[0], l.codes[1], l.dists[1], l.codes[2],
                                 l.dists[2]);
   };
-  EXPECT_EQ(call(&page.pict, 44, 5, 5, 44), kCeBadBox);
-  EXPECT_EQ(call(&page.pict, 5, 5, 44, 100), kCeBadBox);
+  EXPECT_EQ(call(&page.record(), 44, 5, 5, 44), kCeBadBox);
+  EXPECT_EQ(call(&page.record(), 5, 5, 44, 100), kCeBadBox);
   EXPECT_EQ(call(nullptr, 5, 5, 44, 44), kCeBadImage);
-  EXPECT_EQ(call(&page.pict, 60, 60, 70, 70), kCeNoBlack);
+  EXPECT_EQ(call(&page.record(), 60, 60, 70, 70), kCeNoBlack);
   CloseKwDicCE();
-  EXPECT_EQ(call(&page.pict, 5, 5, 44, 44), kCeCannotOpen);
+  EXPECT_EQ(call(&page.record(), 5, 5, 44, 44), kCeCannotOpen);
   for (int list = 0; list < 3; ++list) {
     EXPECT_EQ(l.codes[list][0], 0xFFFF);
     EXPECT_EQ(l.dists[list][0], -1);

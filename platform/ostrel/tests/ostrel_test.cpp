@@ -162,7 +162,7 @@ TEST(FontClassification, SmallAndOutlyingBoxesTakeTheirLinesClass) {
   DrawnPage page(600, 100);
   Fields fields;
   TextLine* line = drawLine(page, fields.field(), 0, std::vector<Strokes>(4, kGothicBold));
-  page.fill(300, 30, 300, 30);
+  page.set(300, 30);
   Recg* dot = addBox(line, Rect{300, 30, 300, 30});       // one black pixel
   Recg* outside = addBox(line, Rect{900, 10, 950, 60});   // beyond the picture
   Recg* inverted = addBox(line, Rect{60, 60, 10, 10});

@@ -33,14 +33,9 @@ class FeatureStepTest : public ::testing::Test {
     if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("ume-mincho")) return;
     dir_ = new fs::path(fs::temp_directory_path() / ("dictbuild_feature_step_" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
-    RenderOptions o;
-    o.outputDir = *dir_;
-    EXPECT_TRUE(parseCodeList("8141,815B,8187,82A0,889F,88A0", o.codeRanges));
-    o.fontKeys = {"ipa-gothic", "ume-mincho"};
-    o.threads = 2;
-    o.variants = 4;
+    RenderOptions o = testing::smallRender(*dir_, "8141,815B,8187,82A0,889F,88A0", {"ipa-gothic", "ume-mincho"}, 4);
+    o.withHeldOut = true;
     o.pairSamples = 3;
-    o.contactSheet = false;
     RenderSummary summary;
     std::string error;
     EXPECT_TRUE(runRender(o, summary, &error)) << error;

@@ -1,7 +1,6 @@
 #include "tools/dictbuild/feature_store.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -9,6 +8,7 @@
 
 #include "platform/base/byte_order.h"
 #include "tools/dictbuild/sample_store.h"
+#include "tools/dictbuild/tests/test_folder.h"
 
 namespace quvel::dictbuild {
 namespace {
@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 
 class FeatureStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dictbuild_features_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static FeatureRecord record(std::uint16_t code, std::uint16_t font, std::uint8_t valid) {
     FeatureRecord r;
     r.code = code;
@@ -77,7 +70,8 @@ class FeatureStoreTest : public ::testing::Test {
     return error;
   }
 
-  fs::path dir_;
+  testing::TestFolder folder_{"dictbuild_features"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(FeatureStoreTest, RoundTripWithEachSetOfKinds) {

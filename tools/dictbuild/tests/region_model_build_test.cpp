@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -13,27 +12,19 @@
 #include "tools/dictbuild/region_corpus.h"
 #include "tools/dictbuild/region_step.h"
 #include "tools/dictbuild/region_training.h"
+#include "tools/dictbuild/tests/test_folder.h"
 
 namespace quvel::dictbuild {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Folder {
+// The test's folder; the region model opened from it is closed before the
+// folder is removed.
+class Folder : public testing::TestFolder {
  public:
-  Folder() {
-    path_ = fs::temp_directory_path() / ("dictbuild_regions_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-  }
-  ~Folder() {
-    closeRegionModel();
-    fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  Folder() : TestFolder("dictbuild_regions") {}
+  ~Folder() { closeRegionModel(); }
 };
 
 // Synthetic measured regions: the normalised second-stage inputs of text

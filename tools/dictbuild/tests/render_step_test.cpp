@@ -1,7 +1,6 @@
 #include "tools/dictbuild/render_step.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/contact_sheet.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/tests/test_folder.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace quvel::dictbuild {
@@ -24,21 +24,14 @@ class RenderStepTest : public ::testing::Test {
     if (!testing::openTestFace("ipa-gothic") || !testing::openTestFace("ipa-mincho")) {
       GTEST_SKIP() << "IPA fonts are not installed (scripts/install-deps.sh)";
     }
-    dir_ = fs::temp_directory_path() / ("dictbuild_render_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
+  // ー ∞ あ ぃ in both IPA faces, with the held-out face and touching pairs.
   RenderOptions tinyRun(const std::string& sub, int threads) {
-    RenderOptions o;
-    o.outputDir = dir_ / sub;
-    EXPECT_TRUE(parseCodeList("815B,8187,82A0-82A1", o.codeRanges));  // ー ∞ あ ぃ
-    o.fontKeys = {"ipa-gothic", "ipa-mincho"};
+    RenderOptions o = testing::smallRender(dir_ / sub, "815B,8187,82A0-82A1", {"ipa-gothic", "ipa-mincho"}, 3);
+    o.withHeldOut = true;
     o.threads = threads;
-    o.variants = 3;
     o.pairSamples = 3;
-    o.contactSheet = false;
     return o;
   }
 
@@ -47,7 +40,8 @@ class RenderStepTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path dir_;
+  testing::TestFolder folder_{"dictbuild_render"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(RenderStepTest, SameBytesWhateverTheThreadCount) {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "platform/base/byte_order.h"
+#include "tools/dictbuild/tests/test_folder.h"
 
 namespace quvel::dictbuild {
 namespace {
@@ -17,13 +16,6 @@ namespace fs = std::filesystem;
 
 class SampleStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dictbuild_store_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static SampleRecord record(std::uint16_t code, std::uint16_t font, int w, int h) {
     SampleRecord s;
     s.code = code;
@@ -83,7 +75,8 @@ class SampleStoreTest : public ::testing::Test {
     return error;
   }
 
-  fs::path dir_;
+  testing::TestFolder folder_{"dictbuild_store"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(SampleStoreTest, RoundTrip) {

@@ -1,5 +1,6 @@
 #pragma once
-// A face for tests: IPA Gothic, installed by scripts/install-deps.sh.
+// The fonts of the tests (installed by scripts/install-deps.sh) and a small
+// render of a few classes in them.
 
 #include <gtest/gtest.h>
 

@@ -195,14 +195,9 @@ class ClassifierBuildTest : public ::testing::Test {
       return;
     dir_ = new fs::path(fs::temp_directory_path() / ("dictbuild_classifier_" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
-    RenderOptions o;
-    o.outputDir = *dir_ / "store";
-    EXPECT_TRUE(parseCodeList("815B,82A0,82A2,82A4,82A6,82A8,889F,88A0,88A1", o.codeRanges));
-    o.fontKeys = {"ipa-gothic", "ipa-mincho", "ume-mincho"};
-    o.threads = 2;
-    o.variants = 4;
-    o.pairSamples = 0;
-    o.contactSheet = false;
+    RenderOptions o = testing::smallRender(*dir_ / "store", "815B,82A0,82A2,82A4,82A6,82A8,889F,88A0,88A1",
+                                           {"ipa-gothic", "ipa-mincho", "ume-mincho"}, 4);
+    o.withHeldOut = true;
     RenderSummary summary;
     std::string error;
     ASSERT_TRUE(runRender(o, summary, &error)) << error;
