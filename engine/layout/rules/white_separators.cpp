@@ -11,6 +11,7 @@
 #include "engine/layout/rules/separator_items.h"
 #include "platform/alloc/alloc_array.h"
 #include "engine/imageprep/sample_outlines.h"
+#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -100,12 +101,12 @@ int addVWhiteSeparator(LayoutState& state) {
   const std::uint8_t d = state.attrs.direction;
   const bool horizontal = d == kDirectionHorizontal || d == kDirectionDecidedHorizontal;
   const std::int32_t leastGap = horizontal ? g : state.columnGap * 50 / 100;
-  const std::int32_t fourMillimetres = truncatedUnits(4, segmentUnitOf(state));
+  const std::int32_t fourMillimetres = truncatedUnits(4, layoutUnitOf(state));
   return addWhiteSeparators(state, kColumnSeparators, leastGap, std::min(g, fourMillimetres));
 }
 
 int addHWhiteSeparator(LayoutState& state) {
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   const std::uint8_t d = state.attrs.direction;
   if (d == kDirectionVertical || d == kDirectionDecidedVertical) {
     const std::int32_t pitch = linePitchOf(state);

@@ -11,6 +11,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
+#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -137,7 +138,7 @@ bool trimGap(Outline& c, const Outline* lines, const GapSizes& z, std::int32_t c
 int findColumnGaps(LayoutState& state) {
   Outline* list = state.outlines;
   if (numberOfOutline(list) == 0) return kSegmentOk;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   GapSizes z;
   z.minGap = static_cast<std::int32_t>(std::int64_t(charPitchOf(state)) * scaledLayoutThresholds.hGapPitchPercent / 100);
   if (segmentAreaOf(state).european) z.minGap *= 2;

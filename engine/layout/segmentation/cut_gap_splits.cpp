@@ -6,6 +6,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pending_areas.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int splitAtGaps(LayoutState& s, const CandidateArea* gaps, std::int32_t tallChar
 namespace {
 
 int splitBlocksAtCutGaps(LayoutState& s, bool skipNarrow) {
-  const auto tallChar = static_cast<std::int32_t>(kCrossingCharMm * segmentUnitOf(s));
+  const auto tallChar = static_cast<std::int32_t>(kCrossingCharMm * layoutUnitOf(s));
   const PendingAreaLists& lists = pendingAreaLists();
   if (const int r = splitAtGaps(s, lists.rowGaps, tallChar, skipNarrow); r != kSegmentOk) return r;
   return splitAtGaps(s, lists.columnGaps, tallChar, skipNarrow);

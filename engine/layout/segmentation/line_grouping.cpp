@@ -13,6 +13,7 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
 #include "engine/layout/measures/vertical_tree.h"
+#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listStableSort;
 
@@ -33,7 +34,7 @@ void sortInReadingOrder(Outline* list, const LineAxis& axis) {
 // A character size across the lines below 1 becomes 3 mm.
 void ensureCharSize(LayoutState& state, const LineAxis& axis) {
   std::int32_t& size = charSizeAcross(state, axis);
-  if (size < 1) size = static_cast<std::int32_t>(segmentUnitOf(state) * 30 / 10);
+  if (size < 1) size = static_cast<std::int32_t>(layoutUnitOf(state) * 30 / 10);
 }
 
 // The rules that tell a band pass from the final pass.
@@ -301,7 +302,7 @@ int offerPicturesToVLine(LayoutState& state, Outline& line, double u) {
 int joinPictureCandidatesToLines(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   if (list == nullptr || state.pictures == nullptr) return kSegmentOk;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   for (Outline* line = list->next; line != list; line = line->next) {
     const int r = axis.vertical ? offerPicturesToVLine(state, *line, u) : offerPicturesToLine(state, *line, u);
     if (r != kSegmentOk) return kSegmentNoMemory;

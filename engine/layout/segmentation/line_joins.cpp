@@ -12,6 +12,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
+#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -116,7 +117,7 @@ int absorbPictures(LayoutState& state, Outline& block, const LineBarriers& barri
   sortOutlineByY(pictures);
   std::int64_t sum = 0;
   for (const Outline* l : listNodes(lines)) sum += l->y2 - l->y1;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   const double e = std::min(15 * u, double(sum / numberOfOutline(lines))) / 2;
   for (Outline* p = pictures->next; p != pictures; p = p->next) {
     const bool inside = p->x1 >= block.x1 - e && p->y1 >= block.y1 + e && p->x2 <= block.x2 - e &&
