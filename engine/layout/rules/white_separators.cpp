@@ -12,6 +12,7 @@
 #include "platform/alloc/alloc_array.h"
 #include "engine/imageprep/sample_outlines.h"
 #include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -51,7 +52,7 @@ int findWhiteRuns(Outline** out, const LayoutState& s, const quvel::Rect& box, S
     Outline* run = createOutline(out);
     if (run == nullptr) return kSegmentNoMemory;
     const SeparatorItem span = axis.across(origin + p, box, 0, 0);
-    run->x1 = span.x1, run->y1 = span.y1, run->x2 = span.x2, run->y2 = span.y2;
+    dorvane::copyCorners(*run, span);
     (axis.rows ? run->y2 : run->x2) = origin + q;
     p = q + 1;
   }

@@ -13,6 +13,7 @@
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -111,7 +112,7 @@ int addLineLevel(LayoutState& state) {
       e->children = chars;
       return kSegmentNoMemory;
     }
-    line->x1 = e->x1, line->y1 = e->y1, line->x2 = e->x2, line->y2 = e->y2;
+    dorvane::copyCorners(*line, *e);
     line->kind = e->kind;
     line->children = chars;
   }

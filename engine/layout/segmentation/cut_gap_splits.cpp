@@ -7,6 +7,7 @@
 #include "engine/layout/segmentation/pending_areas.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool crossesRows(const CandidateArea& gap, const Outline& block) {
 Outline* upperLine(Outline& upper, const Outline& line) {
   Outline* piece = createOutline(&upper.children);
   if (piece == nullptr) return nullptr;
-  piece->x1 = line.x1, piece->y1 = line.y1, piece->x2 = line.x2, piece->y2 = line.y2;
+  dorvane::copyCorners(*piece, line);
   piece->kind = line.kind, piece->aux = line.aux, piece->aux2 = line.aux2;
   return piece;
 }

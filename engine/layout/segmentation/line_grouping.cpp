@@ -14,6 +14,7 @@
 #include "engine/layout/segmentation/direction_settings.h"
 #include "engine/layout/measures/vertical_tree.h"
 #include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listStableSort;
 
@@ -229,7 +230,7 @@ int pictureCandidateIsText(LayoutState& state, const Outline& p, const LineAxis&
 int takePictureIntoLine(Outline& line, Outline* p, void (*sortChars)(Outline*)) {
   Outline* c = createOutline(&line.children);
   if (c == nullptr) return kSegmentNoMemory;
-  c->x1 = p->x1, c->y1 = p->y1, c->x2 = p->x2, c->y2 = p->y2;
+  dorvane::copyCorners(*c, *p);
   uniteOutlineBox(line, *p);
   sortChars(line.children);
   freeOutlineBp(p);

@@ -13,6 +13,7 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
 #include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -79,7 +80,7 @@ int pictureChars(const LayoutState& state, const Outline& p, Outline** chars) {
   }
   Outline* c = createOutline(chars);
   if (c == nullptr) return kSegmentNoMemory;
-  c->x1 = p.x1, c->y1 = p.y1, c->x2 = p.x2, c->y2 = p.y2;
+  dorvane::copyCorners(*c, p);
   return kSegmentOk;
 }
 

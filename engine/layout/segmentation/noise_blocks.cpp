@@ -16,6 +16,7 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/text_box.h"
 #include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -179,7 +180,7 @@ int movePictureOutlineToBlocks(LayoutState& state) {
       if (block != nullptr) freeOutlineBp(block);
       return kSegmentNoMemory;
     }
-    for (Outline* o : {block, line, ch}) o->x1 = p->x1, o->y1 = p->y1, o->x2 = p->x2, o->y2 = p->y2;
+    for (Outline* o : {block, line, ch}) dorvane::copyCorners(*o, *p);
     block->aux = state.attrs.direction;
   }
   freeOutlineList(&state.pictures);

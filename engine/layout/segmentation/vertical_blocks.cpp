@@ -18,6 +18,7 @@
 #include "engine/layout/measures/vertical_tree.h"
 #include "engine/layout/measures/block_geometry.h"
 #include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -150,7 +151,7 @@ int candidateChars(const LayoutState& state, const Outline& p, Outline** chars) 
   }
   Outline* c = createOutline(chars);
   if (c == nullptr) return kSegmentNoMemory;
-  c->x1 = p.x1, c->y1 = p.y1, c->x2 = p.x2, c->y2 = p.y2;
+  dorvane::copyCorners(*c, p);
   return kSegmentOk;
 }
 
