@@ -69,6 +69,11 @@ inline quvel::Rect stackedGapBox(const Outline& a, const Outline& b) {
   return lo <= hi ? quvel::Rect{x1, lo, x2, hi} : quvel::Rect{x1, y2, x2, y1};
 }
 
+// No side of the box beyond the same side of the rectangle.
+inline bool outlineInsideRect(const Outline& o, const quvel::Rect& r) {
+  return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
+}
+
 // Whether a rectangle and a box share a pixel.
 inline bool rectMeetsOutline(const quvel::Rect& r, const Outline& o) {
   return o.x2 >= r.x1 && o.x1 <= r.x2 && o.y2 >= r.y1 && o.y1 <= r.y2;

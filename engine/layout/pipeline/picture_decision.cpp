@@ -14,6 +14,7 @@
 #include "records/outline_lists.h"
 #include "engine/layout/measures/has_nodes.h"
 #include "engine/layout/measures/block_geometry.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int vetoTableByInnerPicture(const Outline& g, LayoutState& s, int& code) {
 int addTableRegion(const Outline& g, std::uint8_t direction, LayoutState& s) {
   Outline* t = createOutline(&s.tables);
   if (t == nullptr) return kNoMemory;
-  t->x1 = g.x1, t->y1 = g.y1, t->x2 = g.x2, t->y2 = g.y2;
+  dorvane::copyCorners(*t, g);
   t->kind = kTableKind;
   t->mark = g.mark;
   t->pixelCount = g.pixelCount;

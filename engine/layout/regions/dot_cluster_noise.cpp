@@ -102,7 +102,7 @@ bool findClusters(Outline* list, std::int32_t dotCount, const DotNoiseSizes& siz
     if (!growCluster(dots, s, sizes, box)) continue;
     Outline* record = createOutline(clusters);
     if (record == nullptr) return false;
-    record->x1 = box.x1, record->y1 = box.y1, record->x2 = box.x2, record->y2 = box.y2;
+    dorvane::copyCorners(*record, box);
   }
   return true;
 }

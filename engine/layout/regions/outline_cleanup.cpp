@@ -6,6 +6,7 @@
 #include "engine/layout/measures/outline_box.h"
 #include "records/outline_lists.h"
 #include "records/box_corners.h"
+#include "engine/layout/measures/block_geometry.h"
 
 namespace {
 
@@ -85,14 +86,10 @@ void absorbSmallOutline(LayoutState& state) {
 
 namespace {
 
-bool overlaps(const Outline& o, const quvel::Rect& r) {
-  return o.x2 >= r.x1 && o.x1 <= r.x2 && o.y2 >= r.y1 && o.y1 <= r.y2;
-}
-
 void deleteOverlapping(Outline* list, const quvel::Rect& r) {
   if (list == nullptr) return;
   for (Outline* o = list->next; o != list; o = o->next)
-    if (overlaps(*o, r)) o = freeOutlineBp(o);
+    if (rectMeetsOutline(r, *o)) o = freeOutlineBp(o);
 }
 
 void deleteOutside(Outline* list, const quvel::Rect& r) {

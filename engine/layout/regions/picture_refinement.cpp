@@ -12,6 +12,7 @@
 #include "records/outline_lists.h"
 #include "platform/alloc/alloc_array.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ using dorvane::layout::kNoMemory;
 // b within `reach` of a on every side.
 bool near(const Outline& a, const Outline& b, std::int32_t reach) {
   return b.x2 >= a.x1 - reach && b.x1 <= a.x2 + reach && b.y2 >= a.y1 - reach && b.y1 <= a.y2 + reach;
-}
-
-double unitOf(const LayoutState& state) {
-  return pixelsPerMillimetre(state.image != nullptr ? state.image->workResolution : 0);
 }
 
 // The components of `list` inside P, deleted; with `untilBelow` only up to
@@ -132,7 +129,7 @@ int mergePairs(Outline* list, LayoutState& state, Joins joins) {
 
 int refinePictures(LayoutState& state) {
   if (state.attrs.pictureSearch == 2 || !hasNodes(state.outlines) || !hasNodes(state.pictures)) return 1;
-  const double u = unitOf(state);
+  const double u = layoutUnitOf(state);
   const int result = confirmEmptyCandidates(state, u);
   if (result != 1) return result;
   mergeNearSmallCandidates(state.pictures, u);
@@ -163,7 +160,7 @@ int growPictureBoxes(LayoutState& state) {
 
 int mergePictureCandidates(Outline* candidates, LayoutState& state) {
   if (candidates == nullptr) return 1;
-  const double u = unitOf(state);
+  const double u = layoutUnitOf(state);
   const std::int32_t t = truncatedUnits(2, u), limit = truncatedUnits(100, u);
   if (qsortOutlineByYThenX(state.outlines) != kComponentOk) return kNoMemory;
   int result = mergePairs(candidates, state, [t](const Outline& p, const Outline& q) {

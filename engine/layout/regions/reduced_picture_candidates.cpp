@@ -9,6 +9,7 @@
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/region_classifier.h"
 #include "engine/layout/measures/block_geometry.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int growCandidate(Outline* list, Outline* p, CPICT_INFO* image, const PictureCan
     const int result = classifyAreaKind(kind, image, u, p1, p2, page);
     if (result != kClassifyOk) return result;
     if (kind == 100 || kind == 103) continue;
-    p->x1 = u.x1, p->y1 = u.y1, p->x2 = u.x2, p->y2 = u.y2;
+    dorvane::copyCorners(*p, u);
     p->pixelCount += m->pixelCount;
     freeOutlineBp(m);
     m = list;  // the walk starts again from the first component
@@ -130,7 +131,7 @@ int addLongOutlineToLayoutState(Outline* candidates, LayoutState& state) {
     }
     Outline* copy = createOutline(&state.outlines);
     if (copy == nullptr) return kNoMemory;
-    copy->x1 = n->x1, copy->y1 = n->y1, copy->x2 = n->x2, copy->y2 = n->y2;
+    dorvane::copyCorners(*copy, *n);
     copy->kind = n->kind;
     copy->mark = n->mark;
     copy->pixelCount = n->pixelCount;

@@ -11,6 +11,8 @@
 #include "engine/layout/rules/separator_items.h"
 #include "platform/alloc/alloc_array.h"
 #include "engine/imageprep/sample_outlines.h"
+#include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -50,7 +52,7 @@ int findWhiteRuns(Outline** out, const LayoutState& s, const quvel::Rect& box, S
     Outline* run = createOutline(out);
     if (run == nullptr) return kSegmentNoMemory;
     const SeparatorItem span = axis.across(origin + p, box, 0, 0);
-    run->x1 = span.x1, run->y1 = span.y1, run->x2 = span.x2, run->y2 = span.y2;
+    dorvane::copyCorners(*run, span);
     (axis.rows ? run->y2 : run->x2) = origin + q;
     p = q + 1;
   }
@@ -100,12 +102,12 @@ int addVWhiteSeparator(LayoutState& state) {
   const std::uint8_t d = state.attrs.direction;
   const bool horizontal = d == kDirectionHorizontal || d == kDirectionDecidedHorizontal;
   const std::int32_t leastGap = horizontal ? g : state.columnGap * 50 / 100;
-  const std::int32_t fourMillimetres = truncatedUnits(4, segmentUnitOf(state));
+  const std::int32_t fourMillimetres = truncatedUnits(4, layoutUnitOf(state));
   return addWhiteSeparators(state, kColumnSeparators, leastGap, std::min(g, fourMillimetres));
 }
 
 int addHWhiteSeparator(LayoutState& state) {
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   const std::uint8_t d = state.attrs.direction;
   if (d == kDirectionVertical || d == kDirectionDecidedVertical) {
     const std::int32_t pitch = linePitchOf(state);

@@ -248,7 +248,7 @@ int settle(LayoutState& s) {
     dropNodes(areas, [&](CandidateArea& a) {
       if (a.leaf != 1 || !inside(region, a.x1, a.y1, a.x2, a.y2)) return true;
       quvel::Rect box;
-      if (objectBoxIn(s, rectOf(a), box)) a.x1 = box.x1, a.y1 = box.y1, a.x2 = box.x2, a.y2 = box.y2;
+      if (objectBoxIn(s, rectOf(a), box)) dorvane::copyCorners(a, box);
       return false;
     });
   dropNodes(l.rowAreas, [&](const CandidateArea& a) { return insideOther(a, l.rowAreas); });

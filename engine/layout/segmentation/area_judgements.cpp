@@ -10,6 +10,7 @@
 #include "engine/layout/regions/region_classifier.h"
 #include "records/circular_list.h"
 #include "records/outline.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int readsAsText(bool* text, const LayoutState& s, const Box& b, double p1) {
 
 Outline outlineOf(const Box& b) {
   Outline o{};
-  o.x1 = b.x1, o.y1 = b.y1, o.x2 = b.x2, o.y2 = b.y2;
+  dorvane::copyCorners(o, b);
   return o;
 }
 
@@ -189,7 +190,7 @@ bool keepPicture(const Outline& picture) {
 Outline* demote(LayoutState& s, Outline* object) {
   Outline* small = createOutline(&s.tinyOutlines);
   if (small == nullptr) return nullptr;
-  small->x1 = object->x1, small->y1 = object->y1, small->x2 = object->x2, small->y2 = object->y2;
+  dorvane::copyCorners(*small, *object);
   small->pixelCount = object->pixelCount;
   return freeOutlineBp(object);
 }

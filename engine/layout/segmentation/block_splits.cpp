@@ -18,6 +18,7 @@
 #include "engine/layout/segmentation/direction_settings.h"
 #include "engine/imageprep/sample_outlines.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool nearSeparator(const LayoutState& state, Axis axis, std::int32_t at, std::in
 
 int findGaps(Outline** out, const Outline& block, const LayoutState& state, int n, Axis axis) {
   if (n >= numberOfOutline(block.children) - 1) return kOk;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   AllocArray<std::int32_t> counts;
   if (gapProjection(counts, block, axis, n, static_cast<std::int32_t>(kCountedSizeMm * u)) != kOk) return kNoMemory;
   const std::int32_t from = axis.lo(block), extent = axis.hi(block) - from + 1;
@@ -326,7 +327,7 @@ int splitBlockAcrossLines(LayoutState& state, Outline& block, const Outline* gap
       if (!moveTo(block.children->next, &whole->children)) return kNoMemory;
     }
   }
-  const std::int32_t tall = static_cast<std::int32_t>(kCountedSizeMm * segmentUnitOf(state));
+  const std::int32_t tall = static_cast<std::int32_t>(kCountedSizeMm * layoutUnitOf(state));
   for (const Outline* gap : dorvane::listNodes(gaps)) {
     Outline* before = newSplitBlock(state, block);
     if (before == nullptr) return kNoMemory;
@@ -355,7 +356,7 @@ int splitBlocksAcrossLines(LayoutState& state, const LineAxis& axis) {
   clearKinds(state.outlines);
   fitBlocks(state.outlines);
   const BlockSplitSettings settings = blockSplitSettingsOf(axis);
-  const auto minLength = static_cast<std::int32_t>(settings.minLengthAcrossLinesMm * segmentUnitOf(state));
+  const auto minLength = static_cast<std::int32_t>(settings.minLengthAcrossLinesMm * layoutUnitOf(state));
   const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
     OwnedOutlines gaps;
@@ -373,7 +374,7 @@ int splitBlocksBetweenLines(LayoutState& state, const LineAxis& axis) {
   clearKinds(state.outlines);
   fitBlocks(state.outlines);
   const BlockSplitSettings settings = blockSplitSettingsOf(axis);
-  const auto minLength = static_cast<std::int32_t>(30 * segmentUnitOf(state));
+  const auto minLength = static_cast<std::int32_t>(30 * layoutUnitOf(state));
   const std::int64_t minGap = 3 * (std::int64_t(lineSpacingOf(state, axis)) + lineThicknessOf(state, axis));
   const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
@@ -471,7 +472,7 @@ int findRowCuts(AllocArray<std::int32_t>& cuts, const AllocArray<std::int32_t>& 
 
 int cutTallChars(const LayoutState& state, const AllocArray<std::int32_t>& cuts, Outline* chars) {
   if (!hasNodes(chars)) return kOk;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   const double tall = 1.3 * state.lineHeight;
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const std::int32_t y = cuts[i];

@@ -8,6 +8,7 @@
 #include "engine/layout/measures/segment_area.h"
 #include "records/box_corners.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ int deleteSamePictureFlds(Fld** fields) {
 
 int deleteLargeOrInnerPictureFlds(Fld** fields, const LayoutState& state) {
   if (fields == nullptr || *fields == nullptr) return kRecordOk;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   const std::int32_t large = static_cast<std::int32_t>(kLargePictureMm * u);
   const std::int32_t margin = static_cast<std::int32_t>(kInnerPictureMarginMm * u);
   removeWhere(*fields, [&](const Fld* f) {

@@ -13,6 +13,7 @@
 #include "records/outline_lists.h"
 #include "engine/imageprep/sample_outlines.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -248,7 +249,7 @@ int copyBridgedLines(const Fld* fields, const LayoutState& state, Outline** out)
     for (const Outline* l : listNodes(list)) {
       Outline* c = createOutline(out);
       if (c == nullptr) return kNoMemory;
-      c->x1 = l->x1, c->y1 = l->y1, c->x2 = l->x2, c->y2 = l->y2;
+      dorvane::copyCorners(*c, *l);
       c->kind = -1;
       if (c->x2 - c->x1 >= c->y2 - c->y1 && bridgedAcross(fields, *c)) c->kind = kBridged;
     }

@@ -6,6 +6,7 @@
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct Relayout {
 Fld* areaOf(const Fld& field, Fld** list) {
   Fld* a = createFld(list);
   if (a == nullptr) return nullptr;
-  a->x1 = field.x1, a->y1 = field.y1, a->x2 = field.x2, a->y2 = field.y2;
+  dorvane::copyCorners(*a, field);
   a->column = -1;
   a->attr = field.attr;
   if (copyFldListDeep(field.children, &a->children) != kRecordOk || copyRecgList(field.recg, &a->recg) != kRecordOk) {

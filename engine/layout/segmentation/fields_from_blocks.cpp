@@ -9,6 +9,7 @@
 #include "records/text_line_list.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -45,13 +46,13 @@ int writeLines(const LayoutState& state, const Outline& block, Fld* f) {
     if (numberOfOutline(line->children) > kMaxLineBoxes) continue;
     TextLine* t = createTextLine(&f->lines);
     if (t == nullptr) return kRecordNoMemory;
-    t->x1 = line->x1, t->y1 = line->y1, t->x2 = line->x2, t->y2 = line->y2;
+    dorvane::copyCorners(*t, *line);
     t->language = state.attrs.language;
     if (line->children == nullptr) continue;
     for (const Outline* c : dorvane::listNodes(line->children)) {
       Recg* r = createRecg(&t->recg);
       if (r == nullptr) return kRecordNoMemory;
-      r->x1 = c->x1, r->y1 = c->y1, r->x2 = c->x2, r->y2 = c->y2;
+      dorvane::copyCorners(*r, *c);
       r->attribute = c->mark;
       r->segKind = 0;
     }

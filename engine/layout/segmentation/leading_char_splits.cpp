@@ -13,6 +13,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -86,7 +87,7 @@ int wrapLoneChars(Outline* groups) {
     if (hasNodes(g->children)) continue;
     Outline* c = createOutline(&g->children);
     if (c == nullptr) return kSegmentNoMemory;
-    c->x1 = g->x1, c->y1 = g->y1, c->x2 = g->x2, c->y2 = g->y2;
+    dorvane::copyCorners(*c, *g);
     c->kind = g->kind, c->mark = g->mark, c->pixelCount = g->pixelCount;
   }
   return kSegmentOk;
@@ -107,7 +108,7 @@ int copyChars(LayoutState& scratch, const Outline& line, const Outline* rest, co
       copy->children = nullptr;
       continue;
     }
-    copy->x1 = c->x1, copy->y1 = c->y1, copy->x2 = c->x2, copy->y2 = c->y2;
+    dorvane::copyCorners(*copy, *c);
     copy->kind = c->kind, copy->mark = c->mark, copy->pixelCount = c->pixelCount;
   }
   sortAcrossByLeadingEdge(scratch.outlines, axis);

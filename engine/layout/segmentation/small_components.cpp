@@ -12,6 +12,7 @@
 #include "engine/layout/measures/block_geometry.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
+#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -172,7 +173,7 @@ Outline* chooseLineForComponent(const LayoutState& state, const Outline& c, Outl
   if (count < 1) return nullptr;
   const Centre m = centreOf(c);
   if (segmentAreaOf(state).european) {
-    const double u = segmentUnitOf(state);
+    const double u = layoutUnitOf(state);
     for (int i = 0; i < count; ++i)
       if (dotOverTallChar(c, *candidates[i], m, u)) return candidates[i];
     if (count == 2) {
@@ -246,7 +247,7 @@ int reattachTinyChars(LayoutState& state) {
 
 int joinAccentLines(LayoutState& state) {
   if (state.outlines == nullptr) return kSegmentOk;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   for (Outline* b : listNodes(state.outlines)) {
     Outline* lines = b->children;
     if (lines == nullptr) continue;

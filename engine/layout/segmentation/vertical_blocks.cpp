@@ -17,6 +17,8 @@
 #include "engine/layout/segmentation/line_statistics.h"
 #include "engine/layout/measures/vertical_tree.h"
 #include "engine/layout/measures/block_geometry.h"
+#include "engine/layout/measures/layout_units.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -112,14 +114,14 @@ int buildVBlocksAuto(LayoutState& state) {
 
 int buildVBlocksFixed(LayoutState& state) {
   const std::int64_t reach = std::int64_t(state.columnGap) * activeVLayoutThresholds.vBlockReachPercent / 100;
-  const std::int64_t d0 = std::max<std::int64_t>(reach, static_cast<std::int64_t>(segmentUnitOf(state) * 1.5));
+  const std::int64_t d0 = std::max<std::int64_t>(reach, static_cast<std::int64_t>(layoutUnitOf(state) * 1.5));
   return buildVBlocks(state, [&](const Outline& b, const Outline& g) { return fixedRule(state, b, g, d0); });
 }
 
 int deleteTinyVBlocks(LayoutState& state) {
   Outline* list = state.outlines;
   if (list == nullptr) return kSegmentOk;
-  const auto tiny = static_cast<std::int32_t>(segmentUnitOf(state) * 0.4);
+  const auto tiny = static_cast<std::int32_t>(layoutUnitOf(state) * 0.4);
   for (Outline* b = list->next; b != list; b = b->next) {
     if (outlineWidth(*b) >= tiny && outlineHeight(*b) >= tiny) continue;
     if (state.tinyOutlines != nullptr) {
@@ -149,7 +151,7 @@ int candidateChars(const LayoutState& state, const Outline& p, Outline** chars) 
   }
   Outline* c = createOutline(chars);
   if (c == nullptr) return kSegmentNoMemory;
-  c->x1 = p.x1, c->y1 = p.y1, c->x2 = p.x2, c->y2 = p.y2;
+  dorvane::copyCorners(*c, p);
   return kSegmentOk;
 }
 
@@ -193,7 +195,7 @@ int takePicturesIntoVLines(const LayoutState& state, Outline& block, Outline* ca
   const LineBarriers vetoes{kVerticalLine, {l1, l2, l3}};
   std::int64_t sum = 0;
   for (const Outline* l : listNodes(lines)) sum += l->x2 - l->x1;
-  const double u = segmentUnitOf(state);
+  const double u = layoutUnitOf(state);
   const double e = std::min(15 * u, double(sum / numberOfOutline(lines))) / 2;
   for (Outline* p = candidates->next; p != candidates; p = p->next) {
     const bool inside = p->x1 >= block.x1 - e && p->y1 >= block.y1 - e && p->x2 <= block.x2 + e &&

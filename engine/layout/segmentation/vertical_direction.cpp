@@ -20,6 +20,7 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
+#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -54,7 +55,7 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
     for (const Outline* c : listNodes(line->children)) {
       Outline* copy = createOutline(&scratch.outlines);
       if (copy == nullptr) return kSegmentNoMemory;
-      copy->x1 = c->x1, copy->y1 = c->y1, copy->x2 = c->x2, copy->y2 = c->y2;
+      dorvane::copyCorners(*copy, *c);
       copy->pixelCount = c->pixelCount;
     }
   }

@@ -16,6 +16,7 @@
 #include "engine/layout/segmentation/text_box.h"
 #include "engine/layout/segmentation/vertical_blocks.h"
 #include "engine/layout/measures/vertical_tree.h"
+#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -45,10 +46,6 @@ std::int64_t pitchY(const LayoutState& s) { return linePitchOf(s); }
 
 bool ruledLineIn(const LayoutState& s, const quvel::Rect& r) {
   return hLineCrossesRect(s.hLines, r) || vLineCrossesRect(s.vLines, r);
-}
-
-bool otherBlockOrTableIn(const LayoutState& s, const quvel::Rect& r, const Outline& a, const Outline& b) {
-  return existOtherOutlineInRect(s.outlines, r, &a, &b) != 0 || outlineListMeetsRect(s.tables, r);
 }
 
 // The rows between two stacked boxes over the columns of both (the shared
@@ -328,7 +325,7 @@ int joinAllVBlocks(LayoutState& state) {
 }
 
 int deleteThinPictureVLines(LayoutState& state) {
-  const double thin = segmentUnitOf(state) * 0.3;
+  const double thin = layoutUnitOf(state) * 0.3;
   return deleteLinesBy(state, [&](const Outline& b, const Outline& l, bool* drop) -> int {
     if (!tallBlock(state, b) || (outlineWidth(l) >= thin && outlineHeight(l) >= thin)) return kSegmentOk;
     return classifiedAsPicture(state, outlineRect(l), drop);
@@ -336,7 +333,7 @@ int deleteThinPictureVLines(LayoutState& state) {
 }
 
 int deleteNarrowVLines(LayoutState& state) {
-  const double narrow = segmentUnitOf(state) * 0.7;
+  const double narrow = layoutUnitOf(state) * 0.7;
   return deleteLinesBy(state, [&](const Outline& b, const Outline& l, bool* drop) {
     if (!tallBlock(state, b) || l.children == nullptr) return kSegmentOk;
     bool wide = false;
