@@ -21,6 +21,7 @@
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/char_model.h"
 #include "engine/linerecog/line_pipelines.h"
+#include "engine/linerecog/line_size_statistics.h"
 #include "engine/linerecog/overlap_merge.h"
 #include "engine/layout/measures/recg_thresholds.h"
 #include "records/fld_list.h"
@@ -68,7 +69,7 @@ struct BenchLine {
   CPICT_INFO image{};
   Fld* field = nullptr;
   Recg* boxes = nullptr;  // the pre-passed boxes
-  TextLine sizes{};       // the pre-passed line values
+  LineSizes sizes;        // the pre-passed line values
   int characters = 0;
 
   BenchLine() = default;
@@ -85,12 +86,7 @@ struct BenchLine {
   void reset() const {
     TextLine* l = line();
     (void)copyRecgListInto(boxes, &l->recg);
-    l->stdWidth = sizes.stdWidth;
-    l->stdHeight = sizes.stdHeight;
-    l->stdGap = sizes.stdGap;
-    l->stdPitch = sizes.stdPitch;
-    l->kanjiSized = sizes.kanjiSized;
-    l->goodDistance = sizes.goodDistance;
+    setLineSizes(l, sizes);
   }
 };
 
@@ -145,7 +141,7 @@ std::unique_ptr<BenchLine> makeLine(FontFace& face, const std::vector<std::uint1
   line->x1 = u.x1, line->y1 = u.y1, line->x2 = u.x2, line->y2 = u.y2;
   prePass(b->field, vertical);
   if (copyRecgList(line->recg, &b->boxes) != 1) return nullptr;
-  b->sizes = *line;
+  b->sizes = lineSizesOf(*line);
   for (const CharTruth& c : b->text.chars) b->characters += c.ink && !c.missing ? 1 : 0;
   return b;
 }
