@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/dictionary_set_writer.h"
@@ -80,9 +81,11 @@ void englishRun(benchmark::State& state) {
     bool any = false;
     for (const CharTruth& c : d.text.chars) {
       if (!c.ink) continue;
-      d.ink = any ? quvel::Rect{std::min(d.ink.x1, c.ink->x1), std::min(d.ink.y1, c.ink->y1),
-                                std::max(d.ink.x2, c.ink->x2), std::max(d.ink.y2, c.ink->y2)}
-                  : *c.ink;
+      if (any) {
+        dorvane::uniteCorners(d.ink, *c.ink);
+      } else {
+        d.ink = *c.ink;
+      }
       any = true;
     }
     drawn.push_back(std::move(d));

@@ -24,6 +24,7 @@
 #include "engine/linerecog/line_size_statistics.h"
 #include "engine/linerecog/overlap_merge.h"
 #include "engine/layout/measures/recg_thresholds.h"
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/outline.h"
 #include "records/recg_list.h"
@@ -136,9 +137,9 @@ std::unique_ptr<BenchLine> makeLine(FontFace& face, const std::vector<std::uint1
     Recg* box = createRecg(&line->recg);
     if (box == nullptr) return nullptr;
     box->x1 = r.x1, box->y1 = r.y1, box->x2 = r.x2, box->y2 = r.y2;
-    u = {std::min(u.x1, r.x1), std::min(u.y1, r.y1), std::max(u.x2, r.x2), std::max(u.y2, r.y2)};
+    dorvane::uniteCorners(u, r);
   }
-  line->x1 = u.x1, line->y1 = u.y1, line->x2 = u.x2, line->y2 = u.y2;
+  dorvane::copyCorners(*line, u);
   prePass(b->field, vertical);
   if (copyRecgList(line->recg, &b->boxes) != 1) return nullptr;
   b->sizes = lineSizesOf(*line);
