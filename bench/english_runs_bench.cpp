@@ -90,13 +90,7 @@ void englishRun(benchmark::State& state) {
     }
     drawn.push_back(std::move(d));
   }
-  for (Drawn& d : drawn) {
-    d.page.pixels = d.text.bits.bits.data();
-    d.page.width = d.text.bits.width;
-    d.page.bytesPerRow = d.text.bits.bytesPerRow;
-    d.page.height = d.text.bits.height;
-    d.page.bitsPerPixel = 1;
-  }
+  for (Drawn& d : drawn) d.page = bitPicture(d.text.bits);
   std::size_t i = 0;
   for (auto _ : state) {
     Recg* reading = nullptr;
