@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/dictionary_set_writer.h"
@@ -80,20 +81,16 @@ void englishRun(benchmark::State& state) {
     bool any = false;
     for (const CharTruth& c : d.text.chars) {
       if (!c.ink) continue;
-      d.ink = any ? quvel::Rect{std::min(d.ink.x1, c.ink->x1), std::min(d.ink.y1, c.ink->y1),
-                                std::max(d.ink.x2, c.ink->x2), std::max(d.ink.y2, c.ink->y2)}
-                  : *c.ink;
+      if (any) {
+        dorvane::uniteCorners(d.ink, *c.ink);
+      } else {
+        d.ink = *c.ink;
+      }
       any = true;
     }
     drawn.push_back(std::move(d));
   }
-  for (Drawn& d : drawn) {
-    d.page.pixels = d.text.bits.bits.data();
-    d.page.width = d.text.bits.width;
-    d.page.bytesPerRow = d.text.bits.bytesPerRow;
-    d.page.height = d.text.bits.height;
-    d.page.bitsPerPixel = 1;
-  }
+  for (Drawn& d : drawn) d.page = bitPicture(d.text.bits);
   std::size_t i = 0;
   for (auto _ : state) {
     Recg* reading = nullptr;

@@ -21,8 +21,10 @@
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/char_model.h"
 #include "engine/linerecog/line_pipelines.h"
+#include "engine/linerecog/line_size_statistics.h"
 #include "engine/linerecog/overlap_merge.h"
 #include "engine/layout/measures/recg_thresholds.h"
+#include "records/box_corners.h"
 #include "records/fld_list.h"
 #include "records/outline.h"
 #include "records/recg_list.h"
@@ -68,7 +70,7 @@ struct BenchLine {
   CPICT_INFO image{};
   Fld* field = nullptr;
   Recg* boxes = nullptr;  // the pre-passed boxes
-  TextLine sizes{};       // the pre-passed line values
+  LineSizes sizes;        // the pre-passed line values
   int characters = 0;
 
   BenchLine() = default;
@@ -85,12 +87,7 @@ struct BenchLine {
   void reset() const {
     TextLine* l = line();
     (void)copyRecgListInto(boxes, &l->recg);
-    l->stdWidth = sizes.stdWidth;
-    l->stdHeight = sizes.stdHeight;
-    l->stdGap = sizes.stdGap;
-    l->stdPitch = sizes.stdPitch;
-    l->kanjiSized = sizes.kanjiSized;
-    l->goodDistance = sizes.goodDistance;
+    setLineSizes(l, sizes);
   }
 };
 
@@ -140,12 +137,12 @@ std::unique_ptr<BenchLine> makeLine(FontFace& face, const std::vector<std::uint1
     Recg* box = createRecg(&line->recg);
     if (box == nullptr) return nullptr;
     box->x1 = r.x1, box->y1 = r.y1, box->x2 = r.x2, box->y2 = r.y2;
-    u = {std::min(u.x1, r.x1), std::min(u.y1, r.y1), std::max(u.x2, r.x2), std::max(u.y2, r.y2)};
+    dorvane::uniteCorners(u, r);
   }
-  line->x1 = u.x1, line->y1 = u.y1, line->x2 = u.x2, line->y2 = u.y2;
+  dorvane::copyCorners(*line, u);
   prePass(b->field, vertical);
   if (copyRecgList(line->recg, &b->boxes) != 1) return nullptr;
-  b->sizes = *line;
+  b->sizes = lineSizesOf(*line);
   for (const CharTruth& c : b->text.chars) b->characters += c.ink && !c.missing ? 1 : 0;
   return b;
 }

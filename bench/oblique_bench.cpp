@@ -11,12 +11,12 @@
 // with the oblique switch off (0) and on (1). Needs the generated dictionary
 // set ($QUVEL_DATA_DIR, or share/quvel beside the build) as well.
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <vector>
 
 #include "bench/engine_session.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/linerecog/oblique_lines.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -34,10 +34,7 @@ std::vector<TextLine> lineRects(const rp::Page& page) {
       lines.push_back(empty);
     }
     TextLine& l = lines[static_cast<std::size_t>(c.line)];
-    l.x1 = std::min(l.x1, c.ink->x1);
-    l.y1 = std::min(l.y1, c.ink->y1);
-    l.x2 = std::max(l.x2, c.ink->x2);
-    l.y2 = std::max(l.y2, c.ink->y2);
+    dorvane::uniteCorners(l, *c.ink);
   }
   std::erase_if(lines, [](const TextLine& l) { return l.x2 < l.x1; });
   return lines;

@@ -1,7 +1,6 @@
 #include "engine/imageprep/near_components.h"
 
-#include <algorithm>
-
+#include "records/box_corners.h"
 #include "records/outline_lists.h"
 
 namespace {
@@ -11,10 +10,7 @@ bool overlaps(const Outline& n, const Outline& q, std::int32_t b) {
 }
 
 void absorb(Outline& n, Outline* q) {
-  n.x1 = std::min(n.x1, q->x1);
-  n.y1 = std::min(n.y1, q->y1);
-  n.x2 = std::max(n.x2, q->x2);
-  n.y2 = std::max(n.y2, q->y2);
+  dorvane::uniteCorners(n, *q);
   freeOutlineBp(q);
 }
 

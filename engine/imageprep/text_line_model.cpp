@@ -13,6 +13,7 @@
 #include "engine/core/scoped_picture.h"
 #include "engine/imageprep/page_statistics.h"
 #include "engine/imageprep/run_smoothing.h"
+#include "records/box_corners.h"
 
 namespace {
 
@@ -292,10 +293,7 @@ int mergeLineBlobs(const LineBox* blobs, int count, int along, double gapFractio
     }
     for (int j = i + 1; j <= i + k; ++j) {
       LineBox& u = merged[i];
-      u.x1 = std::min(u.x1, blobs[j].x1);
-      u.y1 = std::min(u.y1, blobs[j].y1);
-      u.x2 = std::max(u.x2, blobs[j].x2);
-      u.y2 = std::max(u.y2, blobs[j].y2);
+      dorvane::uniteCorners(u, blobs[j]);
       u.width = u.x2 - u.x1;
       u.height = u.y2 - u.y1;
       empty[j] = true;

@@ -2,8 +2,6 @@
 
 #include "engine/linerecog/box_recognition.h"
 
-#include <algorithm>
-
 #include "engine/linerecog/recg_results.h"
 #include "records/box_corners.h"
 #include "records/recg_list.h"
@@ -65,10 +63,8 @@ int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* ima
 
 int recognizeUnionBox(const RecognitionPort& recognition, const Recg& a, const Recg& b, Recg* box,
                       const CPICT_INFO* image, const TextLine* line, int direction) {
-  box->x1 = std::min(a.x1, b.x1);
-  box->y1 = std::min(a.y1, b.y1);
-  box->x2 = std::max(a.x2, b.x2);
-  box->y2 = std::max(a.y2, b.y2);
+  dorvane::copyCorners(*box, a);
+  dorvane::uniteCorners(*box, b);
   return recognizeBoxCached(recognition, image, box, &cacheHead, line, direction);
 }
 

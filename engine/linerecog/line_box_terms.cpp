@@ -2,8 +2,6 @@
 
 #include "engine/linerecog/line_box_terms.h"
 
-#include <algorithm>
-
 #include "records/box_corners.h"
 #include "records/recg_list.h"
 
@@ -52,9 +50,6 @@ void unionRect(Recg* box, const Recg* first, const Recg* last) {
   dorvane::copyCorners(*box, *first);
   for (const Recg* p = first; p != last;) {
     p = p->next;
-    box->x1 = std::min(box->x1, p->x1);
-    box->y1 = std::min(box->y1, p->y1);
-    box->x2 = std::max(box->x2, p->x2);
-    box->y2 = std::max(box->y2, p->y2);
+    dorvane::uniteCorners(*box, *p);
   }
 }

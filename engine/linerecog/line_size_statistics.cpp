@@ -176,6 +176,19 @@ bool isStableBox(const Recg& box, int ceiling) {
   return true;
 }
 
+LineSizes lineSizesOf(const TextLine& line) {
+  return {line.stdWidth, line.stdHeight, line.stdGap, line.stdPitch, line.goodDistance, line.kanjiSized};
+}
+
+void setLineSizes(TextLine* line, const LineSizes& sizes) {
+  line->stdWidth = sizes.stdWidth;
+  line->stdHeight = sizes.stdHeight;
+  line->stdGap = sizes.stdGap;
+  line->stdPitch = sizes.stdPitch;
+  line->goodDistance = sizes.goodDistance;
+  line->kanjiSized = sizes.kanjiSized;
+}
+
 int measureLineH(TextLine* line, const AreaAttributes* attributes, const CPICT_INFO* image) {
   const int count = startMeasure(line);
   if (count == 0) return 1;

@@ -9,7 +9,8 @@
 // most a ceiling and whose candidates are all codes that tell the line's
 // character size (isStableSizeChar of the common recogniser library).
 // Where nothing can be measured the line's own height (its width, in
-// vertical writing) stands in.
+// vertical writing) stands in. LineSizes holds the statistics apart from
+// a line, to keep and put back.
 
 #include <cstdint>
 
@@ -27,6 +28,23 @@ inline constexpr int kStableCandidateCut = 2000;  // candidates past one above t
 // after the first whose distance exceeds 2000. A box without candidates is
 // not stable.
 bool isStableBox(const Recg& box, int ceiling);
+
+// A line's statistics apart from the line: what a caller keeps to put back
+// on a line later, or gives a line it builds. Sizes are in page pixels.
+struct LineSizes {
+  std::int16_t stdWidth = 0;      // standard character width
+  std::int16_t stdHeight = 0;     // standard character height
+  std::int16_t stdGap = 0;        // gap between characters along the line
+  std::int16_t stdPitch = 0;      // one character and its gap
+  std::int16_t goodDistance = 0;  // recogniser's distance under which a reading is good
+  std::int16_t kanjiSized = 0;    // 1 when the width came from a recognised kanji
+};
+
+// The line's statistics.
+LineSizes lineSizesOf(const TextLine& line);
+
+// Gives the line the statistics; its rectangle and boxes stay.
+void setLineSizes(TextLine* line, const LineSizes& sizes);
 
 // Measures a horizontal line whose work list holds recognised boxes.
 // `attributes` is the field's attribute block (area code 255, an automatic

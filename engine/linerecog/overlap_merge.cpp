@@ -6,6 +6,7 @@
 
 #include "engine/core/line_axis.h"
 #include "engine/layout/measures/recg_thresholds.h"
+#include "records/box_corners.h"
 #include "records/recg_list.h"
 
 namespace {
@@ -56,10 +57,7 @@ bool eitherAbove(Size s, std::int32_t limit) { return s.w > limit || s.h > limit
 // A takes the union of both rectangles; B is unlinked and freed. Returns the
 // box before B, so that a walk goes on with its next.
 Recg* absorb(Recg* a, Recg* b) {
-  a->x1 = std::min(a->x1, b->x1);
-  a->y1 = std::min(a->y1, b->y1);
-  a->x2 = std::max(a->x2, b->x2);
-  a->y2 = std::max(a->y2, b->y2);
+  dorvane::uniteCorners(*a, *b);
   return freeRecgBp(b);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/templates/template_conditions.h"
+#include "records/box_corners.h"
 #include "records/circular_list.h"
 
 namespace dorvane {
@@ -30,12 +31,7 @@ std::uint32_t templateFieldColour(std::uint8_t areaCode) {
 bool fieldsBoundingBox(const Fld* fields, FieldsBox& box) {
   box = FieldsBox{};
   if (numberOfFldsIn(fields) == 0) return false;
-  for (const Fld* f : listNodes(fields)) {
-    box.x1 = std::min(box.x1, f->x1);
-    box.y1 = std::min(box.y1, f->y1);
-    box.x2 = std::max(box.x2, f->x2);
-    box.y2 = std::max(box.y2, f->y2);
-  }
+  for (const Fld* f : listNodes(fields)) uniteCorners(box, *f);
   return true;
 }
 

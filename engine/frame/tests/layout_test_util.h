@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/fixtures/layout_main_function.h"
+#include "engine/core/fixtures/synthetic_page.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "records/box_corners.h"
 #include "records/fld_list.h"
@@ -78,12 +79,7 @@ class LayoutTest : public FrameTest {
   }
 
   static void makePage(CPICT_INFO& record, int width, int height, int bits) {
-    InitCPictInfo(&record);
-    record.width = width;
-    record.height = height;
-    record.bitsPerPixel = static_cast<std::int16_t>(bits);
-    record.xResolution = record.yResolution = record.workResolution = 300;
-    ASSERT_EQ(CreateNewImageToCPictInfo(&record), kImgOk);
+    ASSERT_TRUE(pagetest::makeBlankPicture(record, width, height, bits));
   }
 
   dorvane::testing::LayoutMainFunction layout_{fakeLayoutFldList};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fixtures/synthetic_page.h"
 #include "engine/frame/page_context.h"
 #include "engine/frame/fixtures/recognition_page.h"
 #include "engine/frame/tests/started_engine.h"
@@ -40,12 +41,7 @@ void renderTextPage(quvel::dictbuild::FontFace& face, TextPage& t) {
 // A picture of the text part, `bits` deep, with pixels from f(x, y).
 template <class F>
 void makePicture(CPICT_INFO& p, const TextPage& t, int bits, F f) {
-  InitCPictInfo(&p);
-  p.width = t.width;
-  p.height = t.height;
-  p.bitsPerPixel = std::int16_t(bits);
-  p.xResolution = p.yResolution = p.workResolution = 300;
-  ASSERT_EQ(CreateNewImageToCPictInfo(&p), kImgOk);
+  ASSERT_TRUE(pagetest::makeBlankPicture(p, t.width, t.height, bits));
   for (int y = 0; y < t.height; ++y) {
     std::uint8_t* row = p.pixels + std::ptrdiff_t(y) * p.bytesPerRow;
     for (int x = 0; x < t.width; ++x) f(row, x, y);

@@ -20,6 +20,7 @@
 #include "engine/imageprep/paper_direction.h"
 #include "tools/dictbuild/font_catalog.h"
 #include "tools/dictbuild/page_text.h"
+#include "tools/dictbuild/raster.h"
 #include "tools/dictbuild/text_render.h"
 #include "platform/imageio/imageio.h"
 
@@ -89,13 +90,7 @@ TEST_F(PaperDirectionDataTest, PagesInFourTurnsGiveTheAngleThatPutsThemUpright) 
       const std::size_t start = p * (text.size() / 2) / pagesPerFace;
       const std::vector<std::uint16_t> codes(text.begin() + static_cast<std::ptrdiff_t>(start), text.end());
       const db::RenderedText rendered = db::renderPage(*face, codes, db::PageSpec{}, db::Degradation{}, false);
-      CPICT_INFO upright{};
-      upright.pixels = const_cast<std::uint8_t*>(rendered.bits.bits.data());
-      upright.width = rendered.bits.width;
-      upright.height = rendered.bits.height;
-      upright.bytesPerRow = rendered.bits.bytesPerRow;
-      upright.bitsPerPixel = 1;
-      upright.xResolution = upright.yResolution = upright.workResolution = 300;
+      const CPICT_INFO upright = db::bitPicture(rendered.bits, 300);
       struct Turn {
         int (*rotate)(const CPICT_INFO*, CPICT_INFO*);
         int expected;

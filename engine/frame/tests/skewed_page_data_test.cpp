@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
+#include "engine/core/fixtures/synthetic_page.h"
 #include "engine/frame/page_context.h"
 #include "engine/layout/pipeline/page_measures.h"
 #include "engine/frame/dorvane.h"
@@ -181,11 +182,7 @@ TEST_F(SkewedPage, SpreadHalvesAreLevelledEachByItsOwnAngle) {
   const double leans[2] = {1.0, -1.5};
   for (int half = 0; half < 2; ++half) {
     CPICT_INFO one{};
-    one.width = 1600;
-    one.height = 2200;
-    one.bitsPerPixel = 1;
-    one.xResolution = one.yResolution = one.workResolution = mixedpage::kDpi;
-    ASSERT_EQ(CreateNewImageToCPictInfo(&one), kImgOk);
+    ASSERT_TRUE(pagetest::makeBlankPicture(one, 1600, 2200, 1, mixedpage::kDpi));
     drawLines(one, sampleLines(24, 20), 200, 300, 75);
     ASSERT_EQ(rotateBinaryImage(&one, -leans[half], 0), kRotationOk);
     ASSERT_EQ(CreateBlendImage(&spread, half * 1600, 0, &one, 0, 0), kImgOk);

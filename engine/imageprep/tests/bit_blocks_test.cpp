@@ -118,32 +118,39 @@ TEST(BlackCounts, AddToWhatTheCellsHoldAndSkipEmptyRectangles) {
   EXPECT_EQ(counts, (std::vector<std::int32_t>{7, 6, 5}));
 }
 
-TEST(OuterRect, TrimsToBlackColumnsAndRows) {
+// One trim of a rectangle of the count picture: the trim, the rectangle
+// given, the result and the rectangle after.
+struct TrimCase {
+  int (*trim)(quvel::Rect*, const CPICT_INFO*);
+  quvel::Rect rect;
+  int result;
+  quvel::Rect after;
+};
+
+void expectTrims(const std::vector<TrimCase>& cases) {
   imgtest::Pict p;
   makeCountPicture(p);
-  quvel::Rect h{0, 0, 15, 5};
-  EXPECT_EQ(hgetOuterRect(&h, p.get()), kBitCountOk);
-  EXPECT_EQ(h, (quvel::Rect{1, 0, 10, 5}));
-  quvel::Rect v{0, 0, 15, 10};
-  EXPECT_EQ(vgetOuterRect(&v, p.get()), kBitCountOk);
-  EXPECT_EQ(v, (quvel::Rect{0, 1, 15, 3}));
+  for (const TrimCase& c : cases) {
+    quvel::Rect r = c.rect;
+    EXPECT_EQ(c.trim(&r, p.get()), c.result) << c.rect.x1 << "," << c.rect.y1;
+    EXPECT_EQ(r, c.after) << c.rect.x1 << "," << c.rect.y1;
+  }
+}
+
+TEST(OuterRect, TrimsToBlackColumnsAndRows) {
+  expectTrims({{hgetOuterRect, {0, 0, 15, 5}, kBitCountOk, {1, 0, 10, 5}},
+               {vgetOuterRect, {0, 0, 15, 10}, kBitCountOk, {0, 1, 15, 3}}});
 }
 
 TEST(OuterRect, BlankRectangles) {
-  imgtest::Pict p;
-  makeCountPicture(p);
-  // A blank rectangle: the horizontal trim keeps the caller's (unclipped)
-  // values and succeeds, the vertical one reports that no row is black.
-  quvel::Rect h{-3, 4, 15, 4};
-  EXPECT_EQ(hgetOuterRect(&h, p.get()), kBitCountOk);
-  EXPECT_EQ(h, (quvel::Rect{-3, 4, 15, 4}));
-  quvel::Rect v{11, 0, 15, 5};
-  EXPECT_EQ(vgetOuterRect(&v, p.get()), kBitCountNoBlack);
-  EXPECT_EQ(v, (quvel::Rect{11, 0, 15, 5}));
-  // Nothing left after clipping: left alone, success.
-  quvel::Rect gone{50, 0, 60, 5};
-  EXPECT_EQ(vgetOuterRect(&gone, p.get()), kBitCountOk);
-  EXPECT_EQ(gone, (quvel::Rect{50, 0, 60, 5}));
+  expectTrims({
+      // A blank rectangle: the horizontal trim keeps the caller's (unclipped)
+      // values and succeeds, the vertical one reports that no row is black.
+      {hgetOuterRect, {-3, 4, 15, 4}, kBitCountOk, {-3, 4, 15, 4}},
+      {vgetOuterRect, {11, 0, 15, 5}, kBitCountNoBlack, {11, 0, 15, 5}},
+      // Nothing left after clipping: left alone, success.
+      {vgetOuterRect, {50, 0, 60, 5}, kBitCountOk, {50, 0, 60, 5}},
+  });
 }
 
 TEST(OuterRect, OutOfMemoryLeavesTheRectangle) {

@@ -20,6 +20,7 @@
 #include "recog_jpn/dictionary_set_writer.h"
 #include "platform/brennick/char_kind.h"
 #include "recog_jpn/kestrun.h"
+#include "tools/dictbuild/raster.h"
 #include "tools/dictbuild/text_render.h"
 
 namespace datatest {
@@ -107,14 +108,7 @@ inline void openDataSet(std::unique_ptr<OpenRecognizer>* recognizer,
 
 // The rendered picture as a 1-bit picture record at 400 dpi (borrowing its bits).
 inline CPICT_INFO pictureOf(quvel::dictbuild::RenderedText& text) {
-  CPICT_INFO image{};
-  image.pixels = text.bits.bits.data();
-  image.width = text.bits.width;
-  image.height = text.bits.height;
-  image.bytesPerRow = text.bits.bytesPerRow;
-  image.bitsPerPixel = 1;
-  image.xResolution = image.yResolution = image.workResolution = 400;
-  return image;
+  return quvel::dictbuild::bitPicture(text.bits, 400);
 }
 
 // The components of the picture as boxes, left to right.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/fixtures/layout_main_function.h"
+#include "engine/core/fixtures/synthetic_page.h"
 #include "engine/linerecog/field_recognition.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "records/fld_list.h"
@@ -122,12 +123,7 @@ class LayoutRecognition : public ::testing::Test {
     FakeLayout::result = 1;
     FakeLayout::calls = 0;
     recognizer_.setLineDriver(FakeDriver::drive);
-    InitCPictInfo(&image_);
-    image_.width = 640;
-    image_.height = 480;
-    image_.bitsPerPixel = 1;
-    image_.xResolution = image_.yResolution = image_.workResolution = 300;
-    EXPECT_EQ(CreateNewImageToCPictInfo(&image_), kImgOk);
+    EXPECT_TRUE(pagetest::makeBlankPicture(image_, 640, 480));
   }
   ~LayoutRecognition() override {
     ClearCPictInfo(&image_);

@@ -99,7 +99,7 @@ TEST(LinePipelines, FailureInTheFirstRecognitionReturnsBeforeTheLineIsMeasured) 
     ScriptedAnswer failure;
     failure.result = -5;
     run.recognizer.answer({50, 0, 89, 39}, failure);
-    dorvane::testing::setLineSizes(run.line, {77, 66, 5, 82, 777, 0});
+    setLineSizes(run.line, {77, 66, 5, 82, 777, 0});
     const AreaAttributes attr = attributes(0, 0);
     EXPECT_EQ(pipeline(run.recognizer, run.line, &attr, nullptr), -5);
     EXPECT_EQ(run.line->stdWidth, 77);

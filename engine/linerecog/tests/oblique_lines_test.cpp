@@ -11,6 +11,7 @@
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/fixtures/layout_main_function.h"
+#include "engine/core/fixtures/synthetic_page.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
 #include "records/box_corners.h"
 #include "records/fld_list.h"
@@ -35,12 +36,7 @@ std::int32_t strokeLeft(int k) { return 60 + kStrokePitch * k; }
 class SlantedPage {
  public:
   explicit SlantedPage(int degrees) {
-    InitCPictInfo(&image_);
-    image_.width = 640;
-    image_.height = 200;
-    image_.bitsPerPixel = 1;
-    image_.xResolution = image_.yResolution = image_.workResolution = 300;
-    EXPECT_EQ(CreateNewImageToCPictInfo(&image_), kImgOk);
+    EXPECT_TRUE(pagetest::makeBlankPicture(image_, 640, 200));
     const double t = std::tan(degrees * 3.141592653589793 / 180);
     for (int k = 0; k < kStrokes; ++k) {
       for (std::int32_t r = 0; r < kLineHeight; ++r) {

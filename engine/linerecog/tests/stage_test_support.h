@@ -12,6 +12,7 @@
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/fixtures/recognised_lines.h"
 #include "engine/linerecog/fixtures/scripted_recognizer.h"
+#include "engine/linerecog/line_size_statistics.h"
 #include "engine/layout/measures/recg_thresholds.h"
 #include "platform/alloc/alloc.h"
 
@@ -72,7 +73,7 @@ struct StageCase {
 // the case's readings (everything else reads 漢 at 3000).
 class StageRun {
  public:
-  explicit StageRun(const StageCase& c, const dorvane::testing::LineSizes& sizes = {}) {
+  explicit StageRun(const StageCase& c, const LineSizes& sizes = dorvane::testing::kKanjiLineSizes) {
     initHRecgThreshold();
     applyHRecgThreshold();
     initVRecgThreshold();
@@ -85,7 +86,7 @@ class StageRun {
     });
     for (const Reading& r : c.readings) recognizer.answer(r.rect, {{r.code, r.distance}});
     line = dorvane::testing::addRecognisedLine(field, c.boxes);
-    dorvane::testing::setLineSizes(line, sizes);
+    setLineSizes(line, sizes);
   }
   ~StageRun() { freeBoxResultCache(); }
   StageRun(const StageRun&) = delete;

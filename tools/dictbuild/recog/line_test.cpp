@@ -233,12 +233,7 @@ LineCodes chosenReading(DrawnLine& d, const Recg* recognised, const TextLine& me
   LineCodes codes;
   if (TextLine* line = makeField(d, f, recognised); line != nullptr) {
     f.field->attr.mixedEuropean = english ? 1 : 0;
-    line->stdWidth = measured.stdWidth;
-    line->stdHeight = measured.stdHeight;
-    line->kanjiSized = measured.kanjiSized;
-    line->stdGap = measured.stdGap;
-    line->stdPitch = measured.stdPitch;
-    line->goodDistance = measured.goodDistance;
+    setLineSizes(line, lineSizesOf(measured));
     if (selectRecogPass(&d.image, f.field, 0, d.vertical ? 2 : 1) == 1) {
       codes = firstCodes(line->chosen);
       if (rects)
