@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/base/median.h"
 #include "platform/icorrect/icorrect.h"
 #include "platform/icorrect/luminance.h"
 
@@ -76,11 +77,8 @@ void measureProfile(const Profile& p, std::vector<double>& widths) {
   }
 }
 
-double median(std::vector<double>& v) {
-  if (v.empty()) return -1;
-  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
+// The median edge width, or -1 when no edge was measured.
+double medianWidth(std::vector<double>& widths) { return widths.empty() ? -1 : quvel::upperMedian(widths); }
 
 double sigmaOfWidth(double width) {
   const double s = width / kGaussianWidth;
@@ -105,8 +103,8 @@ int ICorrectGetPSF(const std::uint8_t* data, int width, int height, double* p1, 
   *p1 = kICorrectGaussian;
   *p2 = kDefaultSigma;
   *p3 = 0;
-  const double wx = median(along);
-  const double wy = median(across);
+  const double wx = medianWidth(along);
+  const double wy = medianWidth(across);
   if (wx < 0 && wy < 0) return kICorrectNoEdges;
   const double wide = std::max(wx, wy);
   const double narrow = wx < 0 ? wy : wy < 0 ? wx : std::min(wx, wy);

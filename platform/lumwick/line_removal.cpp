@@ -8,6 +8,7 @@
 
 #include "platform/alloc/alloc_array.h"
 #include "platform/base/bit_pixels.h"
+#include "platform/base/median.h"
 #include "platform/lumwick/lumwick.h"
 
 namespace {
@@ -61,12 +62,6 @@ AxisLine axisLineOf(const LumwickSegment& s, bool vertical) {
   return l;
 }
 
-std::int32_t median(std::span<std::int32_t> values) {
-  auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), mid, values.end());
-  return *mid;
-}
-
 // Black pixels in a row from `across` outward (step -1 or +1), at most
 // kMaxHalfThickness.
 std::int32_t blackRun(const AxisView& page, std::int32_t along, std::int32_t across, std::int32_t step) {
@@ -92,8 +87,8 @@ bool measureLine(const AxisView& page, const AxisLine& line, std::int32_t& befor
   }
   found = n > 0;
   if (found) {
-    before = median(up.span().first(n));
-    after = median(down.span().first(n));
+    before = quvel::upperMedian(up.span().first(n));
+    after = quvel::upperMedian(down.span().first(n));
   }
   return true;
 }

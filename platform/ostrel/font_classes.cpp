@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/median.h"
+
 namespace quvel::ostrel {
 namespace {
 
@@ -37,13 +39,6 @@ struct LineWork {
   double widthShare = 0;    // that over the median character size
 };
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const std::size_t mid = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid), values.end());
-  return values[mid];
-}
-
 // The class most boxes have; ties and no votes give Mincho.
 int majority(const std::array<int, 2>& votes) {
   return votes[kTypefaceGothic] > votes[kTypefaceMincho] ? kTypefaceGothic : kTypefaceMincho;
@@ -71,8 +66,8 @@ LineWork measureLine(const CPICT_INFO& image, TextLine* line) {
   }
   work.inked = !widths.empty();
   if (!work.inked) return work;
-  work.width = median(std::move(widths));
-  work.widthShare = work.width / median(std::move(sizes));
+  work.width = upperMedian(widths);
+  work.widthShare = work.width / upperMedian(sizes);
   if (bars >= kMinLineRuns && stems >= kMinLineRuns && barSum > 0) {
     work.typeface = (stemSum / stems) / (barSum / bars) > kContrastSplit ? kTypefaceMincho : kTypefaceGothic;
   }

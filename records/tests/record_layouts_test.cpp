@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,6 +32,34 @@ struct FieldCase {
     #member, offset, 4, [](R& r, std::uint32_t) { r.member = reinterpret_cast<std::remove_reference_t<decltype(r.member)>>(&r); }, \
         true, [](const R& r) { return r.member == nullptr; }                                    \
   }
+
+// One case per element of the array `member`, the elements side by side
+// from `offset`.
+template <class R, class Element, std::size_t N>
+void addArrayFields(std::vector<FieldCase<R>>& fields, const std::string& name, Element (R::*member)[N],
+                    std::size_t offset) {
+  for (std::size_t i = 0; i < N; ++i) {
+    fields.push_back({name + "[" + std::to_string(i) + "]", offset + i * sizeof(Element), int(sizeof(Element)),
+                      [member, i](R& r, std::uint32_t v) { (r.*member)[i] = static_cast<Element>(v); }});
+  }
+}
+
+// The inclusive rectangle x1, y1, x2, y2 as four 32-bit fields from `offset`.
+template <class R>
+std::vector<FieldCase<R>> rectFields(std::size_t offset) {
+  return {FIELD(R, x1, offset, 4), FIELD(R, y1, offset + 4, 4), FIELD(R, x2, offset + 8, 4),
+          FIELD(R, y2, offset + 12, 4)};
+}
+
+// What every list record stores first: its `prev` pointer, then its
+// rectangle at 4-19; the record's own fields follow.
+template <class R>
+std::vector<FieldCase<R>> listRecordFields(std::initializer_list<FieldCase<R>> own) {
+  std::vector<FieldCase<R>> fields = rectFields<R>(4);
+  fields.insert(fields.begin(), POINTER(R, prev, 0));
+  fields.insert(fields.end(), own);
+  return fields;
+}
 
 std::uint32_t sampleValue(int width) { return width == 1 ? 0xA5u : width == 2 ? 0xB3C4u : 0x81828384u; }
 
@@ -118,20 +147,17 @@ TEST(RecordLayouts, AreaAttributes58Bytes) {
 }
 
 TEST(RecordLayouts, Fld158Bytes) {
-  std::vector<FieldCase<Fld>> fields = {
-      POINTER(Fld, prev, 0),           FIELD(Fld, x1, 4, 4),           FIELD(Fld, y1, 8, 4),
-      FIELD(Fld, x2, 12, 4),           FIELD(Fld, y2, 16, 4),          FIELD(Fld, fieldNo, 20, 4),
-      FIELD(Fld, column, 24, 4),       FIELD(Fld, cellX, 28, 4),       FIELD(Fld, cellY, 32, 4),
-      FIELD(Fld, cellWidth, 36, 4),    FIELD(Fld, cellHeight, 40, 4),  FIELD(Fld, hAlign, 44, 2),
-      FIELD(Fld, vAlign, 46, 2),       FIELD(Fld, mergeGroup, 48, 2),  FIELD(Fld, border[0], 50, 2),
-      FIELD(Fld, border[1], 52, 2),    FIELD(Fld, border[2], 54, 2),   FIELD(Fld, border[3], 56, 2),
-      FIELD(Fld, lineThickness, 58, 2), FIELD(Fld, borderThickness[0], 60, 2),
-      FIELD(Fld, borderThickness[1], 62, 2), FIELD(Fld, borderThickness[2], 64, 2),
-      FIELD(Fld, borderThickness[3], 66, 2), FIELD(Fld, charWidth, 68, 2), FIELD(Fld, charHeight, 70, 2),
-      FIELD(Fld, charGap, 72, 2),      FIELD(Fld, refHeight, 74, 2),   FIELD(Fld, noiseScore, 76, 2),
-      FIELD(Fld, laidOut, 78, 2),      POINTER(Fld, recg, 138),        POINTER(Fld, lines, 142),
-      POINTER(Fld, cells, 146),        POINTER(Fld, children, 150),    POINTER(Fld, next, 154),
-  };
+  std::vector<FieldCase<Fld>> fields = listRecordFields<Fld>({
+      FIELD(Fld, fieldNo, 20, 4),     FIELD(Fld, column, 24, 4),     FIELD(Fld, cellX, 28, 4),
+      FIELD(Fld, cellY, 32, 4),       FIELD(Fld, cellWidth, 36, 4),  FIELD(Fld, cellHeight, 40, 4),
+      FIELD(Fld, hAlign, 44, 2),      FIELD(Fld, vAlign, 46, 2),     FIELD(Fld, mergeGroup, 48, 2),
+      FIELD(Fld, lineThickness, 58, 2), FIELD(Fld, charWidth, 68, 2), FIELD(Fld, charHeight, 70, 2),
+      FIELD(Fld, charGap, 72, 2),     FIELD(Fld, refHeight, 74, 2),  FIELD(Fld, noiseScore, 76, 2),
+      FIELD(Fld, laidOut, 78, 2),     POINTER(Fld, recg, 138),       POINTER(Fld, lines, 142),
+      POINTER(Fld, cells, 146),       POINTER(Fld, children, 150),   POINTER(Fld, next, 154),
+  });
+  addArrayFields(fields, "border", &Fld::border, 50);
+  addArrayFields(fields, "borderThickness", &Fld::borderThickness, 60);
   // The attribute block and its short sit at 80-137.
   for (const auto& a : areaAttributeFields()) {
     fields.push_back({"attr." + a.name, kFldAttributesOffset + a.offset, a.width,
@@ -145,40 +171,31 @@ TEST(RecordLayouts, Fld158Bytes) {
 }
 
 TEST(RecordLayouts, Recg118Bytes) {
-  std::vector<FieldCase<Recg>> fields = {
-      POINTER(Recg, prev, 0),          FIELD(Recg, x1, 4, 4),           FIELD(Recg, y1, 8, 4),
-      FIELD(Recg, x2, 12, 4),          FIELD(Recg, y2, 16, 4),          FIELD(Recg, candidateCount, 70, 2),
-      FIELD(Recg, segKind, 72, 2),     FIELD(Recg, attribute, 74, 2),   FIELD(Recg, learned, 76, 2),
-      FIELD(Recg, workMark, 78, 2),    FIELD(Recg, fontClass, 107, 1),  FIELD(Recg, fontValueB, 108, 1),
-      FIELD(Recg, fontValueA, 109, 1), POINTER(Recg, alternatives, 110), POINTER(Recg, next, 114),
-  };
-  for (int i = 0; i < kRecgCandidates; ++i) {
-    fields.push_back({"codes", 20u + 2 * i, 2, [i](Recg& r, std::uint32_t v) { r.codes[i] = std::uint16_t(v); }});
-    fields.push_back(
-        {"distances", 40u + 2 * i, 2, [i](Recg& r, std::uint32_t v) { r.distances[i] = std::uint16_t(v); }});
-    fields.push_back({"flags", 60u + i, 1, [i](Recg& r, std::uint32_t v) { r.flags[i] = std::uint8_t(v); }});
-    fields.push_back(
-        {"confidence", 80u + i, 1, [i](Recg& r, std::uint32_t v) { r.confidence[i] = std::uint8_t(v); }});
-  }
-  for (int i = 0; i < 17; ++i) {
-    fields.push_back({"work", 90u + i, 1, [i](Recg& r, std::uint32_t v) { r.work[i] = std::uint8_t(v); }});
-  }
+  std::vector<FieldCase<Recg>> fields = listRecordFields<Recg>({
+      FIELD(Recg, candidateCount, 70, 2), FIELD(Recg, segKind, 72, 2),      FIELD(Recg, attribute, 74, 2),
+      FIELD(Recg, learned, 76, 2),        FIELD(Recg, workMark, 78, 2),     FIELD(Recg, fontClass, 107, 1),
+      FIELD(Recg, fontValueB, 108, 1),    FIELD(Recg, fontValueA, 109, 1),  POINTER(Recg, alternatives, 110),
+      POINTER(Recg, next, 114),
+  });
+  addArrayFields(fields, "codes", &Recg::codes, 20);
+  addArrayFields(fields, "distances", &Recg::distances, 40);
+  addArrayFields(fields, "flags", &Recg::flags, 60);
+  addArrayFields(fields, "confidence", &Recg::confidence, 80);
+  addArrayFields(fields, "work", &Recg::work, 90);
   checkLayout<Recg>(kRecgStoredSize, fields, writeRecg, readRecg);
 }
 
 TEST(RecordLayouts, TextLine50Bytes) {
   using T = TextLine;
-  checkLayout<TextLine>(kTextLineStoredSize,
-                        {
-                            POINTER(T, prev, 0),           FIELD(T, x1, 4, 4),          FIELD(T, y1, 8, 4),
-                            FIELD(T, x2, 12, 4),           FIELD(T, y2, 16, 4),         POINTER(T, recg, 20),
-                            POINTER(T, chosen, 24),        FIELD(T, lineFeed, 28, 1),   FIELD(T, lineRole, 29, 1),
-                            FIELD(T, language, 30, 2),     FIELD(T, stdWidth, 32, 2),   FIELD(T, stdHeight, 34, 2),
-                            FIELD(T, kanjiSized, 36, 2),   FIELD(T, stdGap, 38, 2),     FIELD(T, stdPitch, 40, 2),
-                            FIELD(T, goodDistance, 42, 2), FIELD(T, lineMeanDistance, 44, 2),
-                            POINTER(T, next, 46),
-                        },
-                        writeTextLine, readTextLine);
+  checkLayout<T>(kTextLineStoredSize,
+                 listRecordFields<T>({
+                     POINTER(T, recg, 20),        POINTER(T, chosen, 24),      FIELD(T, lineFeed, 28, 1),
+                     FIELD(T, lineRole, 29, 1),   FIELD(T, language, 30, 2),   FIELD(T, stdWidth, 32, 2),
+                     FIELD(T, stdHeight, 34, 2),  FIELD(T, kanjiSized, 36, 2), FIELD(T, stdGap, 38, 2),
+                     FIELD(T, stdPitch, 40, 2),   FIELD(T, goodDistance, 42, 2),
+                     FIELD(T, lineMeanDistance, 44, 2), POINTER(T, next, 46),
+                 }),
+                 writeTextLine, readTextLine);
 }
 
 TEST(RecordLayouts, GetRecgParam114Bytes) {
@@ -195,14 +212,9 @@ TEST(RecordLayouts, GetRecgParam114Bytes) {
       FIELD(P, qualityMode, 68, 2),      FIELD(P, pictureFilter, 86, 4),    FIELD(P, minCharSize, 90, 4),
       FIELD(P, maxCharSize, 94, 4),      FIELD(P, recogOption, 98, 4),      FIELD(P, lowQualityRecog, 102, 4),
   };
-  auto reserved = [&](std::uint8_t* (*at)(P&), std::size_t offset, int count) {
-    for (int i = 0; i < count; ++i) {
-      fields.push_back({"reserved", offset + i, 1, [at, i](P& p, std::uint32_t v) { at(p)[i] = std::uint8_t(v); }});
-    }
-  };
-  reserved([](P& p) { return p.reserved32; }, 32, 4);
-  reserved([](P& p) { return p.reserved70; }, 70, 16);
-  reserved([](P& p) { return p.reserved106; }, 106, 8);
+  addArrayFields(fields, "reserved32", &P::reserved32, 32);
+  addArrayFields(fields, "reserved70", &P::reserved70, 70);
+  addArrayFields(fields, "reserved106", &P::reserved106, 106);
   checkLayout<P>(kGetRecgParamStoredSize, fields, writeGetRecgParam, readGetRecgParam);
 }
 
@@ -213,8 +225,7 @@ TEST(RecordLayouts, RuledLineExchangeRecords) {
                   FIELD(N, attribute, 10, 2), FIELD(N, orientation, 12, 2)},
                  writeNativeKeisenData, readNativeKeisenData);
   using K = KeisenData;
-  checkLayout<K>(kKeisenDataSize, {FIELD(K, x1, 0, 4), FIELD(K, y1, 4, 4), FIELD(K, x2, 8, 4), FIELD(K, y2, 12, 4)},
-                 writeKeisenData, readKeisenData);
+  checkLayout<K>(kKeisenDataSize, rectFields<K>(0), writeKeisenData, readKeisenData);
 }
 
 TEST(RecordLayouts, NegativeValuesAreTwosComplementLittleEndian) {

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/median.h"
+
 namespace quvel::dictbuild {
 
 namespace {
 
 std::uint16_t medianPermille(std::vector<double>& v) {
-  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-  std::nth_element(v.begin(), mid, v.end());
-  return static_cast<std::uint16_t>(std::clamp(std::lround(*mid * 1000), 1L, 0xFFFFL));
+  return static_cast<std::uint16_t>(std::clamp(std::lround(upperMedian(v) * 1000), 1L, 0xFFFFL));
 }
 
 }  // namespace

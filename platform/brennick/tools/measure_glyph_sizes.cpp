@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/median.h"
+
 namespace {
 
 const char* const kFonts[] = {
@@ -125,10 +127,8 @@ unsigned verticalGlyph(hb_font_t* font, char32_t ch) {
   return g;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 1.0 : v[v.size() / 2];
-}
+// The upper median of the sizes, or 1 when a font drew none.
+double medianSize(std::vector<double>& sizes) { return sizes.empty() ? 1.0 : quvel::upperMedian(sizes); }
 
 bool inRange(std::uint16_t c, std::uint16_t a, std::uint16_t b) { return c >= a && c <= b; }
 
@@ -181,8 +181,8 @@ int main() {
         kh.push_back(b.h);
       }
     }
-    refW[f] = median(kw);
-    refH[f] = median(kh);
+    refW[f] = medianSize(kw);
+    refH[f] = medianSize(kh);
     hb_font_destroy(hb);
   }
 

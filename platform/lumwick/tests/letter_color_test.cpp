@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/imageio/tests/test_pictures.h"
 #include "platform/lumwick/lumwick.h"
 
@@ -25,44 +27,34 @@ struct LetterPage {
   }
 };
 
+// The three components, to compare in one expectation.
+std::array<int, 3> components(const LetterColor& c) { return {c.c0, c.c1, c.c2}; }
+
+// Each component is the median of that component over the letter pixels
+// inside the rectangle; no letter pixel there gives zero components.
 TEST(LetterColor, IsTheMedianOfEachComponentUnderTheMask) {
-  LetterPage page;
-  const quvel::Rect all{0, 0, 15, 7};
-  LetterColor c;
-  ASSERT_EQ(MIGetLetterColorFromCPICT(page.colour.get(), page.mask.get(), &all, &c), kLumwickOk);
-  EXPECT_EQ(c.c0, 200);
-  EXPECT_EQ(c.c1, 15);
-  EXPECT_EQ(c.c2, 10);
-
-  // Only the pixels inside the rectangle count; a rectangle reaching past
-  // the page is cut to it.
-  const quvel::Rect right{3, -5, 40, 40};
-  ASSERT_EQ(MIGetLetterColorFromCPICT(page.colour.get(), page.mask.get(), &right, &c), kLumwickOk);
-  EXPECT_EQ(c.c0, 190);  // lower median of 210 and 190
-  EXPECT_EQ(c.c1, 15);
-  EXPECT_EQ(c.c2, 5);
-}
-
-TEST(LetterColor, GreyPicturesGiveThreeEqualComponents) {
-  LetterPage page(8);
-  const quvel::Rect all{0, 0, 15, 7};
-  LetterColor c;
-  ASSERT_EQ(MIGetLetterColorFromCPICT(page.colour.get(), page.mask.get(), &all, &c), kLumwickOk);
-  EXPECT_EQ(c.c0, 50);
-  EXPECT_EQ(c.c1, 50);
-  EXPECT_EQ(c.c2, 50);
-}
-
-TEST(LetterColor, AnEmptyMaskGivesZeroComponents) {
-  LetterPage page;
-  LetterColor c{1, 2, 3};
-  const quvel::Rect noLetter{8, 0, 15, 7};
-  EXPECT_EQ(MIGetLetterColorFromCPICT(page.colour.get(), page.mask.get(), &noLetter, &c), kLumwickOk);
-  EXPECT_EQ(c.c0 | c.c1 | c.c2, 0);
-  const quvel::Rect outside{100, 100, 120, 120};
-  c = LetterColor{1, 2, 3};
-  EXPECT_EQ(MIGetLetterColorFromCPICT(page.colour.get(), page.mask.get(), &outside, &c), kLumwickOk);
-  EXPECT_EQ(c.c0 | c.c1 | c.c2, 0);
+  struct Case {
+    const char* what;
+    int bits;
+    quvel::Rect rect;
+    std::array<int, 3> expected;
+  };
+  const Case cases[] = {
+      {"all three letter pixels", 24, {0, 0, 15, 7}, {200, 15, 10}},
+      // Only the pixels inside count; a rectangle reaching past the page is
+      // cut to it.
+      {"the right two pixels, lower median of 210 and 190", 24, {3, -5, 40, 40}, {190, 15, 5}},
+      {"a grey picture gives three equal components", 8, {0, 0, 15, 7}, {50, 50, 50}},
+      {"no letter pixel in the rectangle", 24, {8, 0, 15, 7}, {0, 0, 0}},
+      {"a rectangle outside the page", 24, {100, 100, 120, 120}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LetterPage page(c.bits);
+    LetterColor color{1, 2, 3};
+    ASSERT_EQ(MIGetLetterColorFromCPICT(page.colour.get(), page.mask.get(), &c.rect, &color), kLumwickOk);
+    EXPECT_EQ(components(color), c.expected);
+  }
 }
 
 TEST(LetterColor, RefusesPicturesItCannotRead) {

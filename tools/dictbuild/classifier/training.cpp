@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "classify/vector_kernels.h"
+#include "platform/base/median.h"
 
 namespace quvel::dictbuild {
 
@@ -266,10 +267,7 @@ ClassifierModel trainClassifier(std::span<const ClassSlot> slots, const Training
     if (m && m->n > 1)
       for (int j = 0; j < kCoarseFeatures; ++j) coarseVar.push_back(m->cov(j, j) / 16.0 + 1.0 / 12.0);
   double coarseScale = kCoarseMedianWeight / 12.0;
-  if (!coarseVar.empty()) {
-    std::nth_element(coarseVar.begin(), coarseVar.begin() + std::ptrdiff_t(coarseVar.size() / 2), coarseVar.end());
-    coarseScale = kCoarseMedianWeight * coarseVar[coarseVar.size() / 2];
-  }
+  if (!coarseVar.empty()) coarseScale = kCoarseMedianWeight * upperMedian(coarseVar);
 
   model.samplesPerClass.assign(kClassCount, 0);
   model.subspaceDelta.assign(kClassCount, 0);
