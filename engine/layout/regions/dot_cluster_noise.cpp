@@ -10,6 +10,7 @@
 #include "engine/layout/measures/ordered_box_walk.h"
 #include "records/outline_lists.h"
 #include "records/box_corners.h"
+#include "engine/layout/measures/block_geometry.h"
 
 namespace {
 
@@ -18,16 +19,12 @@ constexpr std::int16_t kNotVisited = 1;
 constexpr std::int16_t kVisited = 0;
 constexpr double kClusterDensity = 25;
 
-bool insideRect(const Outline& o, const quvel::Rect& r) {
-  return o.x1 >= r.x1 && o.x2 <= r.x2 && o.y1 >= r.y1 && o.y2 <= r.y2;
-}
-
 // Kind 1 for the components inside `rect` no larger than `size` both ways,
 // kind 0 for the rest; returns how many got kind 1.
 std::int32_t markSmallInside(Outline* list, const quvel::Rect& rect, std::int32_t size) {
   std::int32_t count = 0;
   for (Outline* o = list->next; o != list; o = o->next) {
-    const bool small = insideRect(*o, rect) && outlineWidth(*o) <= size && outlineHeight(*o) <= size;
+    const bool small = outlineInsideRect(*o, rect) && outlineWidth(*o) <= size && outlineHeight(*o) <= size;
     o->kind = small ? 1 : 0;
     count += small ? 1 : 0;
   }

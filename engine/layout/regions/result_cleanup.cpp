@@ -8,22 +8,12 @@
 #include "records/text_line_list.h"
 #include "records/box_corners.h"
 #include "engine/layout/measures/has_nodes.h"
+#include "engine/layout/measures/box_relations.h"
 
 namespace {
 
 constexpr std::uint32_t kNoGap = 0x7FFFFFFF;
 constexpr double kSurePicture = 0.7;
-
-template <typename A, typename B>
-bool overlaps(const A& a, const B& b) {
-  return a.x2 >= b.x1 && b.x2 >= a.x1 && a.y2 >= b.y1 && b.y2 >= a.y1;
-}
-
-// a lies inside b, borders included.
-template <typename A, typename B>
-bool liesInside(const A& a, const B& b) {
-  return b.x1 <= a.x1 && a.x2 <= b.x2 && b.y1 <= a.y1 && a.y2 <= b.y2;
-}
 
 // The rectangle of a record rebuilt from its parts: it starts from the old
 // one with its sides swapped and is widened by every part.
@@ -36,7 +26,7 @@ void refitFromParts(R* record, const P* parts) {
 
 bool insideSomeBox(const Recg* box, const Recg* boxes) {
   for (const Recg* b = boxes->next; b != boxes; b = b->next)
-    if (liesInside(*box, *b)) return true;
+    if (boxInside(*box, *b)) return true;
   return false;
 }
 
@@ -63,9 +53,9 @@ bool removeRepeatedLines(const Fld* r, Fld* q) {
   bool touched = false;
   for (const TextLine* s = r->lines->next; s != r->lines; s = s->next) {
     for (TextLine* t = q->lines->next; t != q->lines; t = t->next) {
-      if (!overlaps(*s, *t)) continue;
+      if (!boxesMeet(*s, *t)) continue;
       bool dropped = false;
-      if (liesInside(*t, *s)) {
+      if (boxInside(*t, *s)) {
         t = freeTextLineBp(t);
         touched = true;
       } else if (dropRepeatedBoxes(s, r->attr.direction, t, q->attr.direction, &dropped)) {
@@ -88,7 +78,7 @@ bool overlapPass(Fld* list) {
   for (Fld* r = list->next; r != list; r = r->next) {
     if (r->attr.kind != kFldKindText || r->lines == nullptr) continue;
     for (Fld* q = list->next; q != list; q = q->next) {
-      if (q == r || q->attr.kind != kFldKindText || !overlaps(*r, *q) || q->lines == nullptr) continue;
+      if (q == r || q->attr.kind != kFldKindText || !boxesMeet(*r, *q) || q->lines == nullptr) continue;
       const bool touched = removeRepeatedLines(r, q);
       if (numberOfTextLines(q->lines) == 0) {
         q = freeFldBp(q);
@@ -154,7 +144,7 @@ int deleteFldsInsidePicture(LayoutState& state, Fld** fields) {
     if (classifyAreaKind(kind, state.image, rect, p1, p2, state.page) != kClassifyOk) continue;
     if (kind != kFldKindPicture || p1 < kSurePicture) continue;
     for (Fld* t = list->next; t != list; t = t->next)
-      if (t != p && liesInside(*t, *p)) t = freeFldBp(t);
+      if (t != p && boxInside(*t, *p)) t = freeFldBp(t);
   }
   return 1;
 }

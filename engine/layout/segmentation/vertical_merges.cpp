@@ -59,10 +59,6 @@ quvel::Rect stackedGapOverUnion(const Outline& a, const Outline& b) {
 
 bool withinAcross(const Outline& inner, const Outline& outer) { return inner.x1 >= outer.x1 && inner.x2 <= outer.x2; }
 
-bool insideRect(const Outline& o, const quvel::Rect& r) {
-  return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
-}
-
 quvel::Rect grown(const quvel::Rect& r, std::int32_t d) { return {r.x1 - d, r.y1 - d, r.x2 + d, r.y2 + d}; }
 
 bool stackedJoin(const LayoutState& s, const Outline& p, const Outline& k) {
@@ -111,7 +107,7 @@ bool countsForVTextBox(const LayoutState& s, const Outline& b) {
 bool doubtfulVBlock(const LayoutState& s, const Outline& b) {
   const std::int32_t w = outlineWidth(b), h = outlineHeight(b);
   const bool thin = h < w ? h < s.columnWidth / 3 : w < s.charWidth / 3;
-  return !insideRect(b, s.textRect) || thin || w <= activeVLayoutThresholds.vTinySize;
+  return !outlineInsideRect(b, s.textRect) || thin || w <= activeVLayoutThresholds.vTinySize;
 }
 
 // The tier of a y range: the index of the first y-separator at or below
@@ -221,7 +217,7 @@ int deleteVBlocksNearPictures(LayoutState& state) {
   const std::int32_t a = state.columnWidth / 2;
   return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
     bool near = false;
-    for (const Outline* p : listNodes(state.pictures)) near = near || insideRect(b, grown(outlineRect(*p), a));
+    for (const Outline* p : listNodes(state.pictures)) near = near || outlineInsideRect(b, grown(outlineRect(*p), a));
     if (!near) return kSegmentOk;
     if (outlineWidth(b) > a && outlineHeight(b) > a) return classifiedAsPicture(state, outlineRect(b), drop);
     *drop = true;
