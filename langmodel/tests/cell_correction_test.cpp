@@ -10,6 +10,7 @@
 
 #include "langmodel/cell_correction.h"
 #include "langmodel/fixtures/model_fixture.h"
+#include "langmodel/tests/model_folder.h"
 #include "platform/base/byte_order.h"
 
 namespace quvel::langmodel {
@@ -20,16 +21,10 @@ using testing::codesOf;
 class CellCorrectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("langmodel-cells-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    testing::writeFixtureModels(folder_);
-    models_ = openCorrectorModels((folder_ / "THREAD.DIC").string(), (folder_ / "Kanji_ngram").string(), nullptr);
+    models_ = openCorrectorModels(folder_.file("THREAD.DIC"), folder_.file("Kanji_ngram"), nullptr);
     ASSERT_NE(models_, nullptr);
     rects_.push_back({0, 0, 0, 0});  // the placeholder
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Character cells of `text`, each with its own rectangle of `size`
   // pixels; the reader offers `offers` for some of them.
@@ -82,7 +77,7 @@ class CellCorrectionTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path folder_;
+  testing::ModelFolder folder_{"langmodel_cells"};
   std::unique_ptr<CorrectorModels> models_;
   std::vector<TextCell> cells_;
   std::vector<CellRect> rects_;

@@ -10,6 +10,7 @@
 #include "langmodel/model_files.h"
 #include "langmodel/ngram_model.h"
 #include "langmodel/fixtures/model_fixture.h"
+#include "langmodel/tests/model_folder.h"
 #include "langmodel/word_lexicon.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/set_manifest.h"
@@ -111,16 +112,8 @@ TEST(WordLexicon, RefusesDamagedBytes) {
 
 class ModelFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("langmodel-files-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    testing::writeFixtureModels(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string path(const char* name) const { return (folder_ / name).string(); }
-  std::filesystem::path folder_;
+  std::string path(const char* name) const { return folder_.file(name); }
+  testing::ModelFolder folder_{"langmodel_files"};
 };
 
 TEST_F(ModelFilesTest, OpensSoundFilesAndNamesAMissingOne) {
@@ -128,14 +121,14 @@ TEST_F(ModelFilesTest, OpensSoundFilesAndNamesAMissingOne) {
   EXPECT_NE(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr) << error;
   EXPECT_EQ(openCorrectorModels(path("THREAD.DIC"), path("none"), &error), nullptr);
   EXPECT_NE(error.find("none"), std::string::npos);
-  EXPECT_EQ(openCorrectorModels(folder_.string(), path("Kanji_ngram"), &error), nullptr);  // a folder
+  EXPECT_EQ(openCorrectorModels(folder_.path().string(), path("Kanji_ngram"), &error), nullptr);  // a folder
 }
 
 TEST_F(ModelFilesTest, RefusesAFileItsSetSealsOtherwise) {
   SetManifest manifest;
   manifest.setSeal(*sealOfFile(path("Kanji_ngram")));
   manifest.setSeal(*sealOfFile(path("THREAD.DIC")));
-  ASSERT_TRUE(writeSetManifest(folder_.string(), manifest));
+  ASSERT_TRUE(writeSetManifest(folder_.path().string(), manifest));
   std::string error;
   EXPECT_NE(openCorrectorModels(path("THREAD.DIC"), path("Kanji_ngram"), &error), nullptr) << error;
   // Same size, other bytes: the parser would take it, the seal does not.

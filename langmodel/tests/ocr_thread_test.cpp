@@ -11,17 +11,13 @@
 
 #include "langmodel/ocr_thread.h"
 #include "langmodel/fixtures/model_fixture.h"
+#include "langmodel/tests/model_folder.h"
 
 namespace {
 
 class OcrThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("ocrthread-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    quvel::langmodel::testing::writeFixtureModels(folder_);
     for (std::uint16_t code : quvel::langmodel::testing::codesOf("ダィアログ")) {
       CharacterCell c;
       c.code = code;
@@ -32,16 +28,13 @@ class OcrThreadTest : public ::testing::Test {
     }
     rects_.assign(kOcrThreadMaxRects, CellRect{1, 1, 20, 20});
   }
-  void TearDown() override {
-    (void)OcrThreadClose();
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { (void)OcrThreadClose(); }
   int open(const char* dictionary, const char* ngram) {
     return OcrThreadOpen(pixels_.data(), 64, 32, dictionary, ngram, nullptr, 300, 0);
   }
-  std::string path(const char* name) const { return (folder_ / name).string(); }
+  std::string path(const char* name) const { return folder_.file(name); }
 
-  std::filesystem::path folder_;
+  quvel::langmodel::testing::ModelFolder folder_{"ocrthread"};
   std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(8 * 32, 0);
   std::vector<TextCell> cells_;
   std::vector<CellRect> rects_;

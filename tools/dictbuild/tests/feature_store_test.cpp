@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/fixtures/test_folder.h"
 #include "tools/dictbuild/sample_store.h"
-#include "tools/dictbuild/tests/test_folder.h"
 
 namespace quvel::dictbuild {
 namespace {
@@ -70,7 +70,7 @@ class FeatureStoreTest : public ::testing::Test {
     return error;
   }
 
-  testing::TestFolder folder_{"dictbuild_features"};
+  quvel::testing::TestFolder folder_{"dictbuild_features"};
   const fs::path& dir_ = folder_.path();
 };
 

@@ -8,11 +8,11 @@
 #include "engine/layout/regions/region_classifier.h"
 #include "engine/layout/regions/region_model.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/fixtures/test_folder.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/region_corpus.h"
 #include "tools/dictbuild/region_step.h"
 #include "tools/dictbuild/region_training.h"
-#include "tools/dictbuild/tests/test_folder.h"
 
 namespace quvel::dictbuild {
 namespace {
@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 // The test's folder; the region model opened from it is closed before the
 // folder is removed.
-class Folder : public testing::TestFolder {
+class Folder : public quvel::testing::TestFolder {
  public:
-  Folder() : TestFolder("dictbuild_regions") {}
+  Folder() : quvel::testing::TestFolder("dictbuild_regions") {}
   ~Folder() { closeRegionModel(); }
 };
 

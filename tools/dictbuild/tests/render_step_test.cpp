@@ -7,10 +7,10 @@
 #include <iterator>
 #include <map>
 
+#include "platform/base/fixtures/test_folder.h"
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/contact_sheet.h"
 #include "tools/dictbuild/picture_output.h"
-#include "tools/dictbuild/tests/test_folder.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
 namespace quvel::dictbuild {
@@ -40,7 +40,7 @@ class RenderStepTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  testing::TestFolder folder_{"dictbuild_render"};
+  quvel::testing::TestFolder folder_{"dictbuild_render"};
   const fs::path& dir_ = folder_.path();
 };
 

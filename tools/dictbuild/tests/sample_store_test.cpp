@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/base/byte_order.h"
-#include "tools/dictbuild/tests/test_folder.h"
+#include "platform/base/fixtures/test_folder.h"
 
 namespace quvel::dictbuild {
 namespace {
@@ -75,7 +75,7 @@ class SampleStoreTest : public ::testing::Test {
     return error;
   }
 
-  testing::TestFolder folder_{"dictbuild_store"};
+  quvel::testing::TestFolder folder_{"dictbuild_store"};
   const fs::path& dir_ = folder_.path();
 };
 
