@@ -3,32 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
+
+#include "platform/base/tests/scoped_env.h"
 
 namespace fs = std::filesystem;
 using quvel::PrivateTempFolder;
 
 namespace {
-
-// Sets TMPDIR for the life of the object.
-class TmpdirScope {
- public:
-  explicit TmpdirScope(const std::string& value) {
-    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-    ::setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~TmpdirScope() {
-    if (saved_) ::setenv("TMPDIR", saved_->c_str(), 1);
-    else ::unsetenv("TMPDIR");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 TEST(PrivateTempFolder, IsMadeForTheUserAloneAndRemovedWithItsFiles) {
   fs::path made;
@@ -50,12 +34,12 @@ TEST(PrivateTempFolder, FollowsAnAbsoluteTmpdirAndFailsWhereItCannotBeMade) {
   const PrivateTempFolder outer("private-temp-test-");
   ASSERT_TRUE(outer.ok());
   {
-    const TmpdirScope tmpdir(outer.path().string());
+    const quvel::testing::ScopedEnv tmpdir("TMPDIR", outer.path().string());
     const PrivateTempFolder inner("inner-");
     ASSERT_TRUE(inner.ok());
     EXPECT_EQ(inner.path().parent_path(), outer.path());
   }
-  const TmpdirScope missing((outer.path() / "missing").string());
+  const quvel::testing::ScopedEnv missing("TMPDIR", (outer.path() / "missing").string());
   const PrivateTempFolder none("inner-");
   EXPECT_FALSE(none.ok());
   EXPECT_TRUE(none.path().empty());
