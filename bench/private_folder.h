@@ -7,30 +7,17 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
+
+#include "platform/base/private_temp_folder.h"
 
 namespace benchfolder {
 
-class PrivateFolder {
+// The platform's private temporary folder, named `prefix`, a dash and a
+// unique suffix; path() is empty when it could not be made.
+class PrivateFolder : public quvel::PrivateTempFolder {
  public:
-  // Makes a new folder in the temporary folder, named `prefix` and a unique
-  // suffix; path() is empty when it could not be made.
-  explicit PrivateFolder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  bool made() const { return !path_.empty(); }
-
- private:
-  std::filesystem::path path_;
+  explicit PrivateFolder(const std::string& prefix) : PrivateTempFolder(prefix + "-") {}
+  bool made() const { return ok(); }
 };
 
 // Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME at new folders of those

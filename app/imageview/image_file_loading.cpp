@@ -28,8 +28,8 @@
 #include "app/imageview/lead_patch.h"
 #include "app/imageview/ocr_dw_doc.h"
 #include "app/imageview/pict_reductions.h"
-#include "app/imageview/private_temp_folder.h"
 #include "platform/base/cp932.h"
+#include "platform/base/private_temp_folder.h"
 #include "platform/imagectl/imaging_control.h"
 #include "platform/imageio/imageio.h"
 

@@ -8,22 +8,20 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/private_temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class MappedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("mapped_file_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string write(const char* name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
     return (dir_ / name).string();
   }
-  fs::path dir_;
+  quvel::PrivateTempFolder folder_{"mapped_file_test_"};
+  fs::path dir_ = folder_.path();
 };
 
 std::string text(const quvel::MappedFile& f) {

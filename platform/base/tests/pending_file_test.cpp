@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/private_temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,17 +44,13 @@ class UmaskScope {
 
 class PendingFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pending_file_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  // A folder made unwritable by a test is opened again so that it can go.
   void TearDown() override {
     std::error_code ec;
     fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
-    fs::remove_all(dir_);
   }
-  fs::path dir_;
+  quvel::PrivateTempFolder folder_{"pending_file_test_"};
+  fs::path dir_ = folder_.path();
 };
 
 }  // namespace

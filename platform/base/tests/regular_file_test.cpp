@@ -7,18 +7,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/private_temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class RegularFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("regular_file_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  quvel::PrivateTempFolder folder_{"regular_file_test_"};
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(RegularFileTest, OpensARegularFileWithItsSize) {

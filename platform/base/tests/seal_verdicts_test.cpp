@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/private_temp_folder.h"
 #include "platform/base/regular_file.h"
 #include "platform/base/set_manifest.h"
 
@@ -24,17 +25,9 @@ constexpr std::int64_t kLater = 100 * kSecond;
 
 class SealVerdictsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("seal_verdicts_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    cacheFile_ = (dir_ / "cache" / "seals" / "0000").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
-  std::string cacheFile_;
+  quvel::PrivateTempFolder folder_{"seal_verdicts_test_"};
+  fs::path dir_ = folder_.path();
+  std::string cacheFile_ = (dir_ / "cache" / "seals" / "0000").string();
 };
 
 TEST_F(SealVerdictsTest, AVerdictHoldsForTheSameFileStateAndSetOnly) {

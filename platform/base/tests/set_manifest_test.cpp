@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/private_temp_folder.h"
+
 namespace fs = std::filesystem;
 using namespace quvel;
 
@@ -55,8 +57,8 @@ TEST(SetManifestTest, RefusesAnyChangedOrExtendedText) {
 }
 
 TEST(SetManifestTest, SealsFilesFromDiskAndFindsThemByPath) {
-  const fs::path dir = fs::temp_directory_path() / ("set_manifest_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const quvel::PrivateTempFolder folder("set_manifest_test_");
+  const fs::path& dir = folder.path();
   std::ofstream(dir / "x.bin", std::ios::binary) << "hello";
   SetManifest m;
   m.setValue("format", "2");
@@ -74,7 +76,6 @@ TEST(SetManifestTest, SealsFilesFromDiskAndFindsThemByPath) {
   EXPECT_EQ(checkSeal(found, 5, crc32Of(bytesOf("hellp"))), SealCheck::kDiffers);
   EXPECT_EQ(read.sealOfPath("/elsewhere/x.bin"), nullptr);
   EXPECT_EQ(readSetManifest((dir / "none").string(), read), ManifestStatus::kMissing);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,26 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/private_temp_folder.h"
 #include "platform/brennick/pseudo_table.h"
 
 namespace quvel::brennick::test {
 
-// A private temporary folder, removed with everything in it.
-
+// A private temporary folder, removed with everything in it; files are
+// named by their full path as text.
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "brennick-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+  std::string file(const std::string& name) const { return (folder_.path() / name).string(); }
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     const std::string p = file(name);
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -38,7 +28,7 @@ class TempDir {
   }
 
  private:
-  std::string path_;
+  quvel::PrivateTempFolder folder_{"brennick-"};
 };
 
 // A pseudo-code entry standing for the codes given.

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/private_temp_folder.h"
+
 namespace quvel::compound {
 namespace {
 
@@ -14,15 +16,7 @@ namespace fs = std::filesystem;
 
 class CompoundFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "compound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   static std::vector<std::uint8_t> fileBytes(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
@@ -32,7 +26,8 @@ class CompoundFileTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   }
-  fs::path dir_;
+  quvel::PrivateTempFolder folder_{"compound-"};
+  fs::path dir_ = folder_.path();
 };
 
 std::vector<std::uint8_t> pattern(std::size_t n, std::uint8_t seed) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/private_temp_folder.h"
 #include "platform/base/set_manifest.h"
 #include "platform/imageio/fixtures/bmp_variants.h"
 #include "platform/imageio/imageio.h"
@@ -22,15 +23,11 @@ namespace {
 
 class ImageFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "imageio-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  quvel::PrivateTempFolder folder_{"imageio-"};
+  fs::path dir_ = folder_.path();
 };
 
 std::uint32_t valueFor(int bits, int x, int y) {

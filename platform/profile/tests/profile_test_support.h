@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/private_temp_folder.h"
+
 namespace quvel::profile::testing {
 
 // A temporary folder, removed with its contents; with `asConfigHome` it is
@@ -22,23 +24,19 @@ namespace quvel::profile::testing {
 class TempFolder {
  public:
   explicit TempFolder(bool asConfigHome = false) : asConfigHome_(asConfigHome) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "profile-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    if (asConfigHome_) ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+    if (asConfigHome_) ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
   }
   ~TempFolder() {
     if (asConfigHome_) ::unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  const std::filesystem::path& path() const { return folder_.path(); }
+  std::filesystem::path operator/(const std::string& name) const { return folder_.path() / name; }
 
  private:
-  std::filesystem::path path_;
+  quvel::PrivateTempFolder folder_{"profile-test-"};
   bool asConfigHome_;
 };
 

@@ -1,6 +1,6 @@
 // PrivateTempFolder: a temporary folder of our own (private_temp_folder.h).
 
-#include "app/imageview/private_temp_folder.h"
+#include "platform/base/private_temp_folder.h"
 
 #include <stdlib.h>
 
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-namespace quvel::app {
+namespace quvel {
 namespace {
 
 std::filesystem::path systemTempFolder() {
@@ -31,4 +31,4 @@ PrivateTempFolder::~PrivateTempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace quvel::app
+}  // namespace quvel

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace quvel::app {
+namespace quvel {
 
 class PrivateTempFolder {
  public:
@@ -26,4 +26,4 @@ class PrivateTempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace quvel::app
+}  // namespace quvel
