@@ -6,8 +6,6 @@
 #include "engine/layout/measures/layout_units.h"
 #include "records/circular_list.h"
 #include "platform/alloc/alloc_array.h"
-#include "engine/imageprep/sample_outlines.h"
-#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -50,6 +48,8 @@ bool overlapsStrictly(std::int32_t lo1, std::int32_t hi1, std::int32_t lo2, std:
 std::int32_t overlapAcross(const Axis& ax, const quvel::Rect& r, const Outline& o) {
   return std::min(ax.acrossHi(o), ax.acrossHi(r)) - std::max(ax.acrossLo(o), ax.acrossLo(r)) + 1;
 }
+
+bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
 
 int findEmptyBands(const Axis& ax, const quvel::Rect& r, Outline** bands, const Outline* components) {
   if (!hasNodes(components)) return kOk;
@@ -138,13 +138,19 @@ std::int32_t countRuledBands(const Axis& ax, const quvel::Rect& r, const Outline
   return ruled;
 }
 
+// Owns the band list of one measure.
+struct BandList {
+  Outline* list = nullptr;
+  ~BandList() { freeOutlineList(&list); }
+};
+
 int measureBands(const Axis& ax, const quvel::Rect& r, std::array<std::int32_t, 4>& results, LayoutState& s,
                  std::int32_t thinPercent, std::int32_t widePercent) {
   Outline* lines = ax.columns ? s.vLines : s.hLines;
   const std::int32_t size = ax.columns ? s.charWidth : s.charHeight;
   results = {};
   results[0] = countLongLineRows(ax, r, lines, layoutUnitOf(s));
-  OwnedOutlines bands;
+  BandList bands;
   if (findEmptyBands(ax, r, &bands.list, s.outlines) != kOk) return kNoMemory;
   results[3] = keepBandsFrom(ax, bands.list, size * thinPercent / 100) + 1;
   results[1] = keepBandsFrom(ax, bands.list, size * widePercent / 100);

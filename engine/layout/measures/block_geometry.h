@@ -9,7 +9,6 @@
 #include "engine/layout/measures/outline_box.h"
 #include "records/outline.h"
 #include "platform/base/rect.h"
-#include "records/box_corners.h"
 
 inline bool overlapsVertically(const Outline& a, const Outline& b) { return a.y2 >= b.y1 && a.y1 <= b.y2; }
 inline bool overlapsHorizontally(const Outline& a, const Outline& b) { return a.x2 >= b.x1 && a.x1 <= b.x2; }
@@ -30,9 +29,7 @@ inline std::int32_t verticalOverlapOf(const Outline& a, const Outline& b) {
 
 // The smallest rectangle holding both boxes.
 inline quvel::Rect unionRect(const Outline& a, const Outline& b) {
-  quvel::Rect u = outlineRect(a);
-  dorvane::uniteCorners(u, b);
-  return u;
+  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
 inline std::int64_t rectWidth(const quvel::Rect& r) { return std::int64_t(r.x2) - r.x1 + 1; }
@@ -67,11 +64,6 @@ inline quvel::Rect stackedGapBox(const Outline& a, const Outline& b) {
   if (y1 <= y2) return {x1, y1, x2, y2};
   const std::int32_t lo = std::max(a.y1, b.y1), hi = std::min(a.y2, b.y2);
   return lo <= hi ? quvel::Rect{x1, lo, x2, hi} : quvel::Rect{x1, y2, x2, y1};
-}
-
-// No side of the box beyond the same side of the rectangle.
-inline bool outlineInsideRect(const Outline& o, const quvel::Rect& r) {
-  return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
 }
 
 // Whether a rectangle and a box share a pixel.

@@ -61,7 +61,8 @@ RunMeasure measureRun(const Recg* open, const Recg* close) {
       m.bounds = {r->x1, r->y1, r->x2, r->y2};
       first = false;
     } else {
-      dorvane::uniteCorners(m.bounds, *r);
+      m.bounds = {std::min(m.bounds.x1, r->x1), std::min(m.bounds.y1, r->y1), std::max(m.bounds.x2, r->x2),
+                  std::max(m.bounds.y2, r->y2)};
     }
     if (!countsForMeanDistance(*r)) continue;
     sum += r->distances[0];

@@ -8,11 +8,18 @@
 #include "engine/layout/measures/millimetres.h"
 #include "engine/layout/measures/outline_box.h"
 #include "records/outline_lists.h"
-#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
+double unitOf(const LayoutState& state) {
+  return pixelsPerMillimetre(state.image != nullptr ? state.image->workResolution : 0);
+}
+
 bool isSmall(const Outline& o, std::int32_t size) { return outlineWidth(o) <= size && outlineHeight(o) <= size; }
+
+bool sameBox(const Outline& a, const Outline& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
 
 // Exclusive bounds of a candidate's width and height.
 struct SizeWindow {
@@ -87,7 +94,7 @@ void refineCharSize(LayoutState& state, int n) {
 int deleteDuplicateSmallOutline(LayoutState& state) {
   Outline* list = state.outlines;
   if (list == nullptr) return 0;
-  const std::int32_t small = truncatedUnits(2, layoutUnitOf(state));
+  const std::int32_t small = truncatedUnits(2, unitOf(state));
   for (Outline* a = list->next; a != list; a = a->next) {
     if (!isSmall(*a, small)) continue;
     for (Outline* b = a->next; b != list;) {
@@ -96,7 +103,7 @@ int deleteDuplicateSmallOutline(LayoutState& state) {
         continue;
       }
       if (b->y1 > a->y1) break;
-      b = outlinesSameBox(*a, *b) ? freeOutlineBp(b)->next : b->next;
+      b = sameBox(*a, *b) ? freeOutlineBp(b)->next : b->next;
     }
   }
   return numberOfOutline(list);
@@ -112,7 +119,7 @@ int estimateCharSize(LayoutState& state, std::int32_t aspectPercent) {
     state.charHeight = outlineHeight(*list->next);
     return 1;
   }
-  const double u = layoutUnitOf(state);
+  const double u = unitOf(state);
   const std::int32_t speck = truncatedUnits(0.8, u);
   int sized = 0;
   for (const Outline* o = list->next; o != list; o = o->next) {

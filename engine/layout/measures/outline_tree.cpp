@@ -7,7 +7,6 @@
 #include "engine/layout/measures/vertical_tree.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "records/box_corners.h"
 
 using dorvane::listLinkBefore;
 using dorvane::listUnlink;
@@ -61,7 +60,7 @@ int joinOutlineInto(Outline& a, Outline* b) {
 void fitLineToChars(Outline& line) {
   if (!outlineHasChildren(line)) return;
   const Outline* first = line.children->next;
-  dorvane::copyCorners(line, *first);
+  line.x1 = first->x1, line.y1 = first->y1, line.x2 = first->x2, line.y2 = first->y2;
   for (const Outline* c : dorvane::listNodes(line.children)) uniteOutlineBox(line, *c);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/layout/measures/segment_area.h"
 
+#include "engine/layout/measures/millimetres.h"
+
 SegmentArea segmentAreaOf(const AreaAttributes& attrs) {
   SegmentArea area{};
   area.automatic = attrs.code == kAreaCodeAuto;
@@ -12,4 +14,8 @@ SegmentArea segmentAreaOf(const AreaAttributes& attrs) {
   area.textColumns = attrs.textColumns;
   area.tableColumns = attrs.tableColumns;
   return area;
+}
+
+double segmentUnitOf(const LayoutState& state) {
+  return pixelsPerMillimetre(state.image != nullptr ? state.image->workResolution : 0);
 }

@@ -34,3 +34,6 @@ inline std::int32_t charPitchOf(const LayoutState& s) { return s.charWidth + s.h
 inline std::int32_t linePitchOf(const LayoutState& s) { return s.charHeight + s.vGap; }
 inline std::int32_t asDivisor(std::int32_t v) { return v < 1 ? 1 : v; }
 
+// Pixels per millimetre of the state's page (u = dpi x 4 / 100, real); 0
+// without a page image.
+double segmentUnitOf(const LayoutState& state);

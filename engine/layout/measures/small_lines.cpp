@@ -4,7 +4,6 @@
 
 #include "records/circular_list.h"
 #include "records/text_line_list.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -24,7 +23,12 @@ void fitFieldToLines(Fld& field) {
   if (lines->next == lines) return;
   field.x1 = field.y1 = INT32_MAX;
   field.x2 = field.y2 = INT32_MIN;
-  for (const TextLine* l : dorvane::listNodes(lines)) dorvane::uniteCorners(field, *l);
+  for (const TextLine* l : dorvane::listNodes(lines)) {
+    field.x1 = std::min(field.x1, l->x1);
+    field.y1 = std::min(field.y1, l->y1);
+    field.x2 = std::max(field.x2, l->x2);
+    field.y2 = std::max(field.y2, l->y2);
+  }
 }
 
 }  // namespace

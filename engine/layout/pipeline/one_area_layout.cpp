@@ -16,8 +16,6 @@
 #include "engine/layout/segmentation/field_cleanup.h"
 #include "engine/layout/segmentation/field_finishing.h"
 #include "engine/layout/segmentation/field_reorder.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "engine/layout/measures/box_relations.h"
 
 using dorvane::listNodes;
 
@@ -33,6 +31,12 @@ constexpr std::uint8_t kAnyKind = 0;
 quvel::Rect rectOf(const Fld& f) { return quvel::Rect{f.x1, f.y1, f.x2, f.y2}; }
 
 std::int64_t areaOf(const Fld& f) { return std::int64_t{f.x2 - f.x1 + 1} * std::int64_t{f.y2 - f.y1 + 1}; }
+
+bool overlaps(const Fld& a, const Fld& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
+
+bool inside(const Fld& f, const Fld& area) {
+  return f.x1 >= area.x1 && f.y1 >= area.y1 && f.x2 <= area.x2 && f.y2 <= area.y2;
+}
 
 bool narrowerThanTall(const Fld& f) { return std::abs(f.x2 - f.x1) < std::abs(f.y2 - f.y1); }
 
@@ -75,6 +79,9 @@ void cutLinesInArea(const quvel::Rect& area, Fld* field) {
 
 bool isTextOrCell(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
 
+bool hasNodes(const Fld* list) { return list != nullptr && list->next != list; }
+bool hasNodes(const TextLine* list) { return list != nullptr && list->next != list; }
+
 }  // namespace
 
 // ---- Merge operations ------------------------------------------------------------
@@ -82,7 +89,7 @@ bool isTextOrCell(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.k
 int deleteFldsTouchedByArea(const Fld& area, Fld* list, std::uint8_t kind) {
   const quvel::Rect rect = rectOf(area);
   if (kind == kAnyKind) return deleteFldsWhere(list, [&](const Fld& f) { return segmentCrosses(f, rect); });
-  return deleteFldsWhere(list, [&](const Fld& f) { return f.attr.kind == kind && boxesMeet(f, area); });
+  return deleteFldsWhere(list, [&](const Fld& f) { return f.attr.kind == kind && overlaps(f, area); });
 }
 
 int deleteSeparatorsCrossingArea(const Fld& area, Fld* list) {
@@ -96,13 +103,11 @@ int deleteFldsInsideArea(const Fld& area, Fld* list, std::uint8_t kind) {
   if (kind == kFldKindTable) {
     const double areaSize = static_cast<double>(areaOf(area));
     (void)deleteFldsWhere(list, [&](const Fld& f) {
-      return f.attr.kind == kFldKindTable && boxesMeet(f, area) &&
-             static_cast<double>(areaOf(f)) * kTableShare < areaSize;
+      return f.attr.kind == kFldKindTable && overlaps(f, area) && static_cast<double>(areaOf(f)) * kTableShare < areaSize;
     });
     return kOk;
   }
-  (void)deleteFldsWhere(list,
-                        [&](const Fld& f) { return (kind == kAnyKind || f.attr.kind == kind) && boxInside(f, area); });
+  (void)deleteFldsWhere(list, [&](const Fld& f) { return (kind == kAnyKind || f.attr.kind == kind) && inside(f, area); });
   return kOk;
 }
 
@@ -135,7 +140,7 @@ int relayoutFldsTouchedByArea(const Fld& area, Fld* list, std::uint8_t kind, Lay
   // segment test of the table's longer axis, for other fields by that of
   // the separator's.
   auto touches = [&](const Fld& f) {
-    if (!separator) return boxesMeet(f, area);
+    if (!separator) return overlaps(f, area);
     const bool vertical = f.attr.kind == kFldKindTable ? narrowerThanTall(f) : narrowerThanTall(area);
     const quvel::Rect rect = rectOf(f);
     const int r = vertical ? isVKeisenCrossRect(area.x1, area.y1, area.x2, area.y2, rect)

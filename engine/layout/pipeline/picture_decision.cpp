@@ -12,9 +12,6 @@
 #include "engine/layout/pipeline/table_decision.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "engine/layout/measures/block_geometry.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -26,8 +23,16 @@ constexpr std::int16_t kTextKind = 100;
 // Line components within this many pixels of a candidate's edge frame it.
 constexpr std::int32_t kFrameReach = 150;
 
+bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
+
 // The area that orders candidates: (x2 - x1) x (y2 - y1).
 std::int64_t spanArea(const Outline& o) { return std::int64_t{o.x2 - o.x1} * (o.y2 - o.y1); }
+std::int64_t boxArea(const Outline& o) { return std::int64_t{outlineWidth(o)} * outlineHeight(o); }
+
+// Every edge of `inner` strictly within `outer`.
+bool strictlyInside(const Outline& inner, const Outline& outer) {
+  return inner.x1 > outer.x1 && inner.x2 < outer.x2 && inner.y1 > outer.y1 && inner.y2 < outer.y2;
+}
 
 // The boxes share more than a border.
 bool overlapsOpen(const Outline& a, const Outline& b) {
@@ -71,7 +76,7 @@ void orderSmallerFirst(Outline* pictures) {
   for (Outline* g = pictures->next; g != pictures; g = g->next) {
     for (Outline* h = pictures->next; h != g;) {
       Outline* next = h->next;
-      if (outlineStrictlyInside(*g, *h) || (overlapsOpen(*g, *h) && spanArea(*h) > spanArea(*g))) {
+      if (strictlyInside(*g, *h) || (overlapsOpen(*g, *h) && spanArea(*h) > spanArea(*g))) {
         if (++moves > n * n) return;
         dorvane::listUnlink(h);
         dorvane::listLinkBefore(pictures, h);
@@ -87,7 +92,7 @@ void orderSmallerFirst(Outline* pictures) {
 int vetoTableByInnerPicture(const Outline& g, LayoutState& s, int& code) {
   for (const Outline* inner : dorvane::listNodes(s.pictures)) {
     if (inner == &g || (inner->kind != kPictureKind && inner->kind != kPictureWithTextKind) ||
-        !outlineStrictlyInside(*inner, g)) {
+        !strictlyInside(*inner, g)) {
       continue;
     }
     if (inner->mark == kPictureConfirmed) {
@@ -115,7 +120,7 @@ int vetoTableByInnerPicture(const Outline& g, LayoutState& s, int& code) {
 int addTableRegion(const Outline& g, std::uint8_t direction, LayoutState& s) {
   Outline* t = createOutline(&s.tables);
   if (t == nullptr) return kNoMemory;
-  dorvane::copyCorners(*t, g);
+  t->x1 = g.x1, t->y1 = g.y1, t->x2 = g.x2, t->y2 = g.y2;
   t->kind = kTableKind;
   t->mark = g.mark;
   t->pixelCount = g.pixelCount;
@@ -151,12 +156,12 @@ bool framedBothWays(const Outline& g, const LayoutState& s) {
 int judgeFrameContents(const Outline& g, LayoutState& s, bool& drop) {
   std::int64_t charArea = 0, charPixels = 0, pictureArea = 0;
   for (const Outline* o : dorvane::listNodes(s.outlines)) {
-    if (!outlineStrictlyInside(*o, g)) continue;
-    charArea += outlineArea(*o);
+    if (!strictlyInside(*o, g)) continue;
+    charArea += boxArea(*o);
     charPixels += o->pixelCount;
   }
   for (const Outline* p : dorvane::listNodes(s.pictures)) {
-    if (p != &g && outlineStrictlyInside(*p, g)) pictureArea += outlineArea(*p);
+    if (p != &g && strictlyInside(*p, g)) pictureArea += boxArea(*p);
   }
   if (pictureArea > 0) {
     drop = charArea > pictureArea;

@@ -14,14 +14,22 @@
 #include "engine/layout/regions/size_classification.h"
 #include "records/circular_list.h"
 #include "records/outline_lists.h"
-#include "engine/imageprep/sample_outlines.h"
-#include "engine/layout/measures/block_geometry.h"
 
 namespace {
 
 using dorvane::layout::kOk;
 using dorvane::layout::kNoMemory;
 constexpr std::int32_t kExtractionLimit = 1000000;
+
+// Owns a component list for one scope.
+struct OwnedOutlines {
+  Outline* list = nullptr;
+  ~OwnedOutlines() { freeOutlineList(&list); }
+};
+
+bool insideRect(const Outline& o, const quvel::Rect& r) {
+  return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
+}
 
 void moveToEnd(Outline* node, Outline* list) {
   dorvane::listUnlink(node);
@@ -35,7 +43,7 @@ int renewTinyOutlines(LayoutState& state, const quvel::Rect& workRect) {
   OwnedOutlines collected;
   const std::int32_t minimum = scaledLayoutThresholds.minOutlineSize;
   for (Outline* t = tiny->next; t != tiny; t = t->next) {
-    if (!outlineInsideRect(*t, workRect)) continue;
+    if (!insideRect(*t, workRect)) continue;
     const int before = numberOfOutline(collected.list);
     const quvel::Rect box = outlineRect(*t);
     const int r = extractOutlineList(&collected.list, state.image, box, 1, minimum, kExtractionLimit, 0);

@@ -9,7 +9,6 @@
 #include "engine/layout/regions/result_cleanup.h"
 #include "records/box_corners.h"
 #include "records/fld_list.h"
-#include "engine/layout/measures/box_relations.h"
 
 namespace {
 
@@ -23,6 +22,13 @@ std::int64_t widthOf(const quvel::Rect& r) { return std::int64_t{r.x2} - r.x1 + 
 std::int64_t heightOf(const quvel::Rect& r) { return std::int64_t{r.y2} - r.y1 + 1; }
 std::int64_t areaOf(const quvel::Rect& r) { return widthOf(r) * heightOf(r); }
 bool isPictureKind(int kind) { return kind == kFldKindPicture || kind == kSecondPicture; }
+
+bool liesInside(const quvel::Rect& a, const quvel::Rect& b) {
+  return b.x1 <= a.x1 && a.x2 <= b.x2 && b.y1 <= a.y1 && a.y2 <= b.y2;
+}
+bool overlaps(const quvel::Rect& a, const quvel::Rect& b) {
+  return a.x2 >= b.x1 && b.x2 >= a.x1 && a.y2 >= b.y1 && b.y2 >= a.y1;
+}
 
 // What the merge reads of the state.
 struct Sizes {
@@ -99,7 +105,7 @@ bool isVeryLarge(const quvel::Rect& p, const Sizes& z) {
 }
 
 std::int64_t overlapArea(const quvel::Rect& a, const quvel::Rect& b) {
-  if (!boxesMeet(a, b)) return kNoOverlap;
+  if (!overlaps(a, b)) return kNoOverlap;
   const std::int64_t w = std::int64_t{std::min(a.x2, b.x2)} - std::max(a.x1, b.x1) + 1;
   const std::int64_t h = std::int64_t{std::min(a.y2, b.y2)} - std::max(a.y1, b.y1) + 1;
   return w * h;
@@ -110,7 +116,7 @@ enum class Route { kSkip, kClassify, kCloseness };
 // The position test of a large picture.
 Route positionRoute(const quvel::Rect& p, const quvel::Rect& t, const Sizes& z) {
   static constexpr int kShare[9] = {15, 25, 15, 25, 50, 25, 15, 25, 15};
-  if (boxInside(t, p) || !reachesBeyond(p, z.inner)) return Route::kCloseness;
+  if (liesInside(t, p) || !reachesBeyond(p, z.inner)) return Route::kCloseness;
   if (shapesCross(p, t)) return Route::kSkip;
   if (isVeryLarge(p, z)) return Route::kClassify;
   const int share = kShare[positionClass(t.x1, t.x2, p.x1, p.x2, widthOf(p)) +
@@ -129,7 +135,7 @@ Verdict classifyRoute(const quvel::Rect& p, const quvel::Rect& t, const Sizes& z
   if (isPictureKind(kind)) return Verdict::kMerge;
   if (kind != kFldKindText) return Verdict::kSkip;
   quvel::Rect u = p;
-  dorvane::uniteCorners(u, t);
+  unionRect(u, t);
   if (classifyAreaKind(kind, z.image, u, p1, p2, z.page) == kClassifyNoMemory) return Verdict::kNoMemory;
   if (kind == kFldKindPicture && p1 > 0.55) return Verdict::kMerge;
   if (kind == kSecondPicture && p1 > 0.55 && p2 > 0.55) return Verdict::kMerge;
@@ -200,13 +206,13 @@ int mergeInto(Fld* list, Fld* p, const Sizes& z) {
     const Verdict v = judge(*t, pictureRect, z);
     if (v == Verdict::kNoMemory) return kClassifyNoMemory;
     if (v != Verdict::kMerge) continue;
-    dorvane::uniteCorners(merged, *t);
+    unionRect(merged, rectOf(*t));
     any = true;
   }
   if (!any) return 0;
   for (Fld* t = list->next; t != list; t = t->next) {
     if (t == p || !(t->attr.kind == kFldKindText || isPictureKind(t->attr.kind))) continue;
-    if (boxInside(*t, merged)) t = freeFldBp(t);
+    if (liesInside(rectOf(*t), merged)) t = freeFldBp(t);
   }
   dorvane::copyCorners(*p, merged);
   return 1;

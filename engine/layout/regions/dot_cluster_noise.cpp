@@ -9,8 +9,6 @@
 #include "engine/layout/measures/outline_box.h"
 #include "engine/layout/measures/ordered_box_walk.h"
 #include "records/outline_lists.h"
-#include "records/box_corners.h"
-#include "engine/layout/measures/block_geometry.h"
 
 namespace {
 
@@ -19,12 +17,17 @@ constexpr std::int16_t kNotVisited = 1;
 constexpr std::int16_t kVisited = 0;
 constexpr double kClusterDensity = 25;
 
+
+bool insideRect(const Outline& o, const quvel::Rect& r) {
+  return o.x1 >= r.x1 && o.x2 <= r.x2 && o.y1 >= r.y1 && o.y2 <= r.y2;
+}
+
 // Kind 1 for the components inside `rect` no larger than `size` both ways,
 // kind 0 for the rest; returns how many got kind 1.
 std::int32_t markSmallInside(Outline* list, const quvel::Rect& rect, std::int32_t size) {
   std::int32_t count = 0;
   for (Outline* o = list->next; o != list; o = o->next) {
-    const bool small = outlineInsideRect(*o, rect) && outlineWidth(*o) <= size && outlineHeight(*o) <= size;
+    const bool small = insideRect(*o, rect) && outlineWidth(*o) <= size && outlineHeight(*o) <= size;
     o->kind = small ? 1 : 0;
     count += small ? 1 : 0;
   }
@@ -60,9 +63,8 @@ bool collectKindOne(Outline* list, OrderedBoxWalk& walk) {
 
 quvel::Rect boxOf(const OrderedBoxWalk::Entry& e) { return {e.x1, e.y1, e.x2, e.y2}; }
 
-quvel::Rect unionOf(quvel::Rect a, const OrderedBoxWalk::Entry& e) {
-  dorvane::uniteCorners(a, e);
-  return a;
+quvel::Rect unionOf(const quvel::Rect& a, const OrderedBoxWalk::Entry& e) {
+  return {std::min(a.x1, e.x1), std::min(a.y1, e.y1), std::max(a.x2, e.x2), std::max(a.y2, e.y2)};
 }
 
 // Grows the cluster of seed s; true when it is dense enough to record.
@@ -99,7 +101,7 @@ bool findClusters(Outline* list, std::int32_t dotCount, const DotNoiseSizes& siz
     if (!growCluster(dots, s, sizes, box)) continue;
     Outline* record = createOutline(clusters);
     if (record == nullptr) return false;
-    dorvane::copyCorners(*record, box);
+    record->x1 = box.x1, record->y1 = box.y1, record->x2 = box.x2, record->y2 = box.y2;
   }
   return true;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/layout/regions/box_recognition.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ bool readPass(const LayoutState& state, const PassWindow& window, ScriptCounts& 
     if (!isRead(*o, state, window)) continue;
     Recg box{};
     initRecg(&box);
-    dorvane::copyCorners(box, *o);
+    box.x1 = o->x1, box.y1 = o->y1, box.x2 = o->x2, box.y2 = o->y2;
     recognition.setMixedGrade(2);
     if (recognition.setCharKind(0, 0) < 1 || recognition.setCharZoom(2) < 1) return false;
     if (recognizeBoxByMode(recognition, state.image, &box) < 1) return false;

@@ -5,8 +5,6 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/outline_box.h"
 #include "records/outline_lists.h"
-#include "records/box_corners.h"
-#include "engine/layout/measures/block_geometry.h"
 
 namespace {
 
@@ -22,7 +20,10 @@ bool overlapsAcross(const Outline& n, const Outline& m) { return n.x1 <= m.x2 &&
 
 // N takes M's box into its own and M's mark 1; M is freed.
 void absorb(Outline& n, Outline* m) {
-  dorvane::uniteCorners(n, *m);
+  n.x1 = std::min(n.x1, m->x1);
+  n.y1 = std::min(n.y1, m->y1);
+  n.x2 = std::max(n.x2, m->x2);
+  n.y2 = std::max(n.y2, m->y2);
   if (m->mark == 1) n.mark = 1;
   freeOutlineBp(m);
 }
@@ -58,6 +59,7 @@ int mergeOverlappedOutline(Outline* list, std::int32_t yReach, std::int32_t minS
 
 namespace {
 
+
 void absorbSmallOutlinePass(LayoutState& state) {
   Outline* tiny = state.tinyOutlines;
   Outline* outlines = state.outlines;
@@ -86,10 +88,14 @@ void absorbSmallOutline(LayoutState& state) {
 
 namespace {
 
+bool overlaps(const Outline& o, const quvel::Rect& r) {
+  return o.x2 >= r.x1 && o.x1 <= r.x2 && o.y2 >= r.y1 && o.y1 <= r.y2;
+}
+
 void deleteOverlapping(Outline* list, const quvel::Rect& r) {
   if (list == nullptr) return;
   for (Outline* o = list->next; o != list; o = o->next)
-    if (rectMeetsOutline(r, *o)) o = freeOutlineBp(o);
+    if (overlaps(*o, r)) o = freeOutlineBp(o);
 }
 
 void deleteOutside(Outline* list, const quvel::Rect& r) {

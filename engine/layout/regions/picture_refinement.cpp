@@ -11,8 +11,6 @@
 #include "engine/layout/regions/region_classifier.h"
 #include "records/outline_lists.h"
 #include "platform/alloc/alloc_array.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
@@ -21,6 +19,12 @@ using dorvane::layout::kNoMemory;
 // b within `reach` of a on every side.
 bool near(const Outline& a, const Outline& b, std::int32_t reach) {
   return b.x2 >= a.x1 - reach && b.x1 <= a.x2 + reach && b.y2 >= a.y1 - reach && b.y1 <= a.y2 + reach;
+}
+
+bool isEmpty(const Outline* list) { return list == nullptr || list->next == list; }
+
+double unitOf(const LayoutState& state) {
+  return pixelsPerMillimetre(state.image != nullptr ? state.image->workResolution : 0);
 }
 
 // The components of `list` inside P, deleted; with `untilBelow` only up to
@@ -128,8 +132,8 @@ int mergePairs(Outline* list, LayoutState& state, Joins joins) {
 }  // namespace
 
 int refinePictures(LayoutState& state) {
-  if (state.attrs.pictureSearch == 2 || !hasNodes(state.outlines) || !hasNodes(state.pictures)) return 1;
-  const double u = layoutUnitOf(state);
+  if (state.attrs.pictureSearch == 2 || isEmpty(state.outlines) || isEmpty(state.pictures)) return 1;
+  const double u = unitOf(state);
   const int result = confirmEmptyCandidates(state, u);
   if (result != 1) return result;
   mergeNearSmallCandidates(state.pictures, u);
@@ -137,7 +141,7 @@ int refinePictures(LayoutState& state) {
 }
 
 int growPictureBoxes(LayoutState& state) {
-  if (state.attrs.pictureSearch == 2 || !hasNodes(state.outlines) || !hasNodes(state.pictures)) return 1;
+  if (state.attrs.pictureSearch == 2 || isEmpty(state.outlines) || isEmpty(state.pictures)) return 1;
   const std::size_t n = static_cast<std::size_t>(numberOfOutline(state.outlines));
   quvel::alloc::AllocArray<const Outline*> components;
   quvel::alloc::AllocArray<bool> taken;
@@ -160,7 +164,7 @@ int growPictureBoxes(LayoutState& state) {
 
 int mergePictureCandidates(Outline* candidates, LayoutState& state) {
   if (candidates == nullptr) return 1;
-  const double u = layoutUnitOf(state);
+  const double u = unitOf(state);
   const std::int32_t t = truncatedUnits(2, u), limit = truncatedUnits(100, u);
   if (qsortOutlineByYThenX(state.outlines) != kComponentOk) return kNoMemory;
   int result = mergePairs(candidates, state, [t](const Outline& p, const Outline& q) {

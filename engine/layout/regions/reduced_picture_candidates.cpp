@@ -8,12 +8,11 @@
 #include "engine/layout/measures/outline_box.h"
 #include "engine/layout/regions/picture_list.h"
 #include "engine/layout/regions/region_classifier.h"
-#include "engine/layout/measures/block_geometry.h"
-#include "records/box_corners.h"
 
 namespace {
 
 using dorvane::layout::kNoMemory;
+
 
 bool failsScreening(const Outline& o, const PictureCandidateSizes& s) {
   const std::int64_t w = outlineWidth(o), h = outlineHeight(o);
@@ -53,13 +52,14 @@ int growCandidate(Outline* list, Outline* p, CPICT_INFO* image, const PictureCan
                   const PageContext& page) {
   for (Outline* m = list->next; m != list; m = m->next) {
     if (m == p || !mayJoin(*p, *m, sizes)) continue;
-    const quvel::Rect u = unionRect(*p, *m);
+    const quvel::Rect u{std::min(p->x1, m->x1), std::min(p->y1, m->y1), std::max(p->x2, m->x2),
+                        std::max(p->y2, m->y2)};
     std::int16_t kind = 0;
     double p1 = 0, p2 = 0;
     const int result = classifyAreaKind(kind, image, u, p1, p2, page);
     if (result != kClassifyOk) return result;
     if (kind == 100 || kind == 103) continue;
-    dorvane::copyCorners(*p, u);
+    p->x1 = u.x1, p->y1 = u.y1, p->x2 = u.x2, p->y2 = u.y2;
     p->pixelCount += m->pixelCount;
     freeOutlineBp(m);
     m = list;  // the walk starts again from the first component
@@ -131,7 +131,7 @@ int addLongOutlineToLayoutState(Outline* candidates, LayoutState& state) {
     }
     Outline* copy = createOutline(&state.outlines);
     if (copy == nullptr) return kNoMemory;
-    dorvane::copyCorners(*copy, *n);
+    copy->x1 = n->x1, copy->y1 = n->y1, copy->x2 = n->x2, copy->y2 = n->y2;
     copy->kind = n->kind;
     copy->mark = n->mark;
     copy->pixelCount = n->pixelCount;

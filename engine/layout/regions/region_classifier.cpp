@@ -6,7 +6,6 @@
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/region_model.h"
 #include "engine/layout/regions/region_networks.h"
-#include "engine/imageprep/sample_outlines.h"
 
 namespace {
 
@@ -68,6 +67,11 @@ bool firstStageIsClear(int a, double p1, double p2) {
 
 bool isPair(int x, int y, int u, int v) { return (x == u && y == v) || (x == v && y == u); }
 
+struct ListHolder {
+  Outline* list = nullptr;
+  ~ListHolder() { freeOutlineList(&list); }
+};
+
 // secondStage: whether the region model may refine the first answer.
 int classify(std::int16_t& kind, CPICT_INFO* image, const quvel::Rect& rect, double& p1, double& p2,
              bool secondStage) {
@@ -84,7 +88,7 @@ int measureRegion(RegionFeatures& features, CPICT_INFO* image, const quvel::Rect
                   std::int16_t& kind, double& p1, double& p2) {
   features.fill(0);
   if (image == nullptr) return kClassifyBadArgument;
-  OwnedOutlines components;
+  ListHolder components;
   const int extracted = extractOutlineList(&components.list, image, rect, 1, kMinimumComponentSize, kComponentLimit, 1);
   if (extracted == kComponentNoMemory) return kClassifyNoMemory;
   if (extracted == kComponentBadArgument) return kClassifyBadArgument;

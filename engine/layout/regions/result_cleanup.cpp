@@ -6,27 +6,45 @@
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
-#include "records/box_corners.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "engine/layout/measures/box_relations.h"
 
 namespace {
 
 constexpr std::uint32_t kNoGap = 0x7FFFFFFF;
 constexpr double kSurePicture = 0.7;
 
+template <typename A, typename B>
+bool overlaps(const A& a, const B& b) {
+  return a.x2 >= b.x1 && b.x2 >= a.x1 && a.y2 >= b.y1 && b.y2 >= a.y1;
+}
+
+// a lies inside b, borders included.
+template <typename A, typename B>
+bool liesInside(const A& a, const B& b) {
+  return b.x1 <= a.x1 && a.x2 <= b.x2 && b.y1 <= a.y1 && a.y2 <= b.y2;
+}
+
+bool isEmpty(const Fld* list) { return list == nullptr || list->next == list; }
+
 // The rectangle of a record rebuilt from its parts: it starts from the old
 // one with its sides swapped and is widened by every part.
 template <typename R, typename P>
 void refitFromParts(R* record, const P* parts) {
-  quvel::Rect box{record->x2, record->y2, record->x1, record->y1};
-  for (const P* p = parts->next; p != parts; p = p->next) dorvane::uniteCorners(box, *p);
-  dorvane::copyCorners(*record, box);
+  std::int32_t x1 = record->x2, x2 = record->x1, y1 = record->y2, y2 = record->y1;
+  for (const P* p = parts->next; p != parts; p = p->next) {
+    x1 = std::min(x1, p->x1);
+    y1 = std::min(y1, p->y1);
+    x2 = std::max(x2, p->x2);
+    y2 = std::max(y2, p->y2);
+  }
+  record->x1 = x1;
+  record->y1 = y1;
+  record->x2 = x2;
+  record->y2 = y2;
 }
 
 bool insideSomeBox(const Recg* box, const Recg* boxes) {
   for (const Recg* b = boxes->next; b != boxes; b = b->next)
-    if (boxInside(*box, *b)) return true;
+    if (liesInside(*box, *b)) return true;
   return false;
 }
 
@@ -53,9 +71,9 @@ bool removeRepeatedLines(const Fld* r, Fld* q) {
   bool touched = false;
   for (const TextLine* s = r->lines->next; s != r->lines; s = s->next) {
     for (TextLine* t = q->lines->next; t != q->lines; t = t->next) {
-      if (!boxesMeet(*s, *t)) continue;
+      if (!overlaps(*s, *t)) continue;
       bool dropped = false;
-      if (boxInside(*t, *s)) {
+      if (liesInside(*t, *s)) {
         t = freeTextLineBp(t);
         touched = true;
       } else if (dropRepeatedBoxes(s, r->attr.direction, t, q->attr.direction, &dropped)) {
@@ -78,7 +96,7 @@ bool overlapPass(Fld* list) {
   for (Fld* r = list->next; r != list; r = r->next) {
     if (r->attr.kind != kFldKindText || r->lines == nullptr) continue;
     for (Fld* q = list->next; q != list; q = q->next) {
-      if (q == r || q->attr.kind != kFldKindText || !boxesMeet(*r, *q) || q->lines == nullptr) continue;
+      if (q == r || q->attr.kind != kFldKindText || !overlaps(*r, *q) || q->lines == nullptr) continue;
       const bool touched = removeRepeatedLines(r, q);
       if (numberOfTextLines(q->lines) == 0) {
         q = freeFldBp(q);
@@ -119,19 +137,26 @@ int avgCharGapOfLine(const TextLine* line, int direction, std::uint32_t* mean) {
   return counted;
 }
 
+void unionRect(quvel::Rect& rect, const quvel::Rect& other) {
+  rect.x1 = std::min(rect.x1, other.x1);
+  rect.y1 = std::min(rect.y1, other.y1);
+  rect.x2 = std::max(rect.x2, other.x2);
+  rect.y2 = std::max(rect.y2, other.y2);
+}
+
 int removeOverlappingTextLines(Fld** fields) {
-  if (!hasNodes(*fields)) {
+  if (isEmpty(*fields)) {
     freeFldList(fields);
     return 1;
   }
   while (overlapPass(*fields)) {
   }
-  if (!hasNodes(*fields)) freeFldList(fields);
+  if (isEmpty(*fields)) freeFldList(fields);
   return 1;
 }
 
 int deleteFldsInsidePicture(LayoutState& state, Fld** fields) {
-  if (!hasNodes(*fields)) {
+  if (isEmpty(*fields)) {
     freeFldList(fields);
     return 1;
   }
@@ -144,7 +169,7 @@ int deleteFldsInsidePicture(LayoutState& state, Fld** fields) {
     if (classifyAreaKind(kind, state.image, rect, p1, p2, state.page) != kClassifyOk) continue;
     if (kind != kFldKindPicture || p1 < kSurePicture) continue;
     for (Fld* t = list->next; t != list; t = t->next)
-      if (t != p && boxInside(*t, *p)) t = freeFldBp(t);
+      if (t != p && liesInside(*t, *p)) t = freeFldBp(t);
   }
   return 1;
 }

@@ -19,6 +19,9 @@
 // has no box list.
 int avgCharGapOfLine(const TextLine* line, int direction, std::uint32_t* mean);
 
+// Widens `rect` in place to the bounding box of both rectangles.
+void unionRect(quvel::Rect& rect, const quvel::Rect& other);
+
 // Where two text fields overlap, lines of one that lie inside a line of the
 // other go, and boxes of a line that lie inside boxes of the other's line
 // go when that line has the closer spacing; emptied lines and fields go.

@@ -10,7 +10,6 @@
 #include "engine/layout/regions/picture_profiles.h"
 #include "engine/layout/regions/region_classifier.h"
 #include "records/outline_lists.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ bool isTiny(const Outline& o) {
 Outline* copyInto(Outline** list, const Outline& o) {
   Outline* c = createOutline(list);
   if (c == nullptr) return nullptr;
-  dorvane::copyCorners(*c, o);
+  c->x1 = o.x1, c->y1 = o.y1, c->x2 = o.x2, c->y2 = o.y2;
   c->pixelCount = o.pixelCount;
   return c;
 }

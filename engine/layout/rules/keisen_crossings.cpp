@@ -9,7 +9,6 @@
 #include "engine/layout/measures/outline_box.h"
 #include "engine/layout/measures/saved_list_order.h"
 #include "records/outline_lists.h"
-#include "engine/layout/measures/block_geometry.h"
 
 namespace {
 
@@ -29,6 +28,8 @@ constexpr std::int16_t kAbsorbed = 1;
 std::int32_t lengthAtLeast(const CPICT_INFO& image, std::int32_t tenths, std::int32_t floor) {
   return std::max(keisenTenths(image.workResolution, tenths), floor);
 }
+
+std::int64_t boxArea(const Outline& o) { return std::int64_t(outlineWidth(o)) * outlineHeight(o); }
 
 // Step 2 of the grouping: D absorbs the points near it. The list is the
 // search; a point leaving it is unlinked.
@@ -96,9 +97,9 @@ void deleteSparseAreas(Outline* areas, const Outline* clusters) {
     std::int64_t covered = 0;
     for (const Outline* c = clusters->next; c != clusters; c = c->next) {
       if (c->y1 > a->y2) break;
-      if (outlinesOverlap(*a, *c)) covered += outlineArea(*c);
+      if (outlinesOverlap(*a, *c)) covered += boxArea(*c);
     }
-    if (covered < outlineArea(*a) * kMinAreaCoverPercent / 100) a = freeOutlineBp(a);
+    if (covered < boxArea(*a) * kMinAreaCoverPercent / 100) a = freeOutlineBp(a);
   }
 }
 

@@ -9,7 +9,6 @@
 #include "engine/layout/measures/layout_state.h"
 #include "records/outline_lists.h"
 #include "platform/imageio/imageio.h"
-#include "engine/imageprep/sample_outlines.h"
 
 namespace {
 
@@ -30,6 +29,20 @@ void freeKeisenLists(KeisenLists& lists) {
 void freeIfEmpty(Keisen** list) {
   if (numberOfKeisen(*list) == 0) freeKeisenList(list);
 }
+
+// Owns the component list of one detection.
+class DetectionOutlines {
+ public:
+  DetectionOutlines() = default;
+  ~DetectionOutlines() { freeOutlineList(&list_); }
+  DetectionOutlines(const DetectionOutlines&) = delete;
+  DetectionOutlines& operator=(const DetectionOutlines&) = delete;
+  Outline** holder() { return &list_; }
+  Outline* get() const { return list_; }
+
+ private:
+  Outline* list_ = nullptr;
+};
 
 // Steps 1 to 3: the raw runs, cut out of dense crossing areas in mode 0.
 int findRuns(KeisenLists& lists, const CPICT_INFO& image, std::int16_t mode) {
@@ -88,10 +101,10 @@ int detectKeisen(KeisenLists& lists, CPICT_INFO* image, std::int16_t mode, const
   deleteShortHKeisen(lists.horizontal, scaledKeisenParams.minHLength);
   deleteShortVKeisen(lists.vertical, scaledKeisenParams.minVLength);
   deleteTiltedKeisen(lists, kFirstTiltDegrees);
-  OwnedOutlines components;
-  const int found = extractOutlineForKeisen(lists, image, &components.list, mode, recognition);
+  DetectionOutlines components;
+  const int found = extractOutlineForKeisen(lists, image, components.holder(), mode, recognition);
   if (found != kOk) return found;
-  if (joinLines(lists, components.list, picture) != kOk) return kNoMemory;
+  if (joinLines(lists, components.get(), picture) != kOk) return kNoMemory;
   return kOk;
 }
 

@@ -9,7 +9,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/rules/separator_items.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -126,7 +125,7 @@ int makeKeisenSeparators(LayoutState& s, const KeisenRules& k) {
 
 int makeVSeparatorFromKeisen(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   const std::int32_t pitch = charPitchOf(state);
   const std::int32_t e = std::min(pitch * 50 / 100, truncatedUnits(3, u));
   const KeisenRules k{kColumnSeparators,
@@ -145,7 +144,7 @@ int makeVSeparatorFromKeisen(LayoutState& state) {
 
 int makeHSeparatorFromKeisen(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   const std::uint8_t dir = state.attrs.direction;
   const bool vertical = dir == kDirectionVertical || dir == kDirectionDecidedVertical;
   const std::int32_t pitch = linePitchOf(state), h = state.charHeight;

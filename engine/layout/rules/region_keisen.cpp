@@ -107,6 +107,10 @@ int makeSeparatorList(Keisen* list, bool vertical, Fld** separators, const Layou
   return kOk;
 }
 
+bool sameBox(const Outline& a, const Outline& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
 // The components of `list` that `crosses` says the line runs through are
 // deleted; `eligible` picks which are tested.
 template <class Eligible, class Crosses>
@@ -187,7 +191,7 @@ int deleteDuplicateLines(Outline** lines) {
   if (list == nullptr) return kOk;
   for (Outline* o = list->next; o != list; o = o->next) {
     for (const Outline* other : dorvane::listNodes(list)) {
-      if (other != o && outlinesSameBox(*o, *other)) {
+      if (other != o && sameBox(*o, *other)) {
         o = freeOutlineBp(o);
         break;
       }

@@ -3,7 +3,6 @@
 #include "records/fld_list.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/rules/separator_items.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ int storeArray(const LayoutState& s, const SeparatorItem* items, std::int32_t co
     if (sep.kind == kSeparatorRuledLine || sep.kind == kSeparatorBorder) continue;
     Fld* f = createFld(list);
     if (f == nullptr) return kSegmentNoMemory;
-    dorvane::copyCorners(*f, sep);
+    f->x1 = sep.x1, f->y1 = sep.y1, f->x2 = sep.x2, f->y2 = sep.y2;
     f->fieldNo = 1;
     f->column = -1;
     f->attr = s.origAttrs;

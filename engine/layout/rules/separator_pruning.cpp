@@ -5,7 +5,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/rules/separator_items.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -74,7 +73,7 @@ void dropBesideRuledLines(LayoutState& s, SeparatorAxis axis, std::int32_t first
 void addAreaBorders(LayoutState& s, SeparatorAxis axis) {
   const std::int32_t count = axis.count(s);
   if (count == 0 || count >= kSeparatorCapacity) return;
-  const std::int32_t m = truncatedUnits(1, layoutUnitOf(s));
+  const std::int32_t m = truncatedUnits(1, segmentUnitOf(s));
   const std::int32_t lo = axis.lo(s.textRect), hi = axis.hi(s.textRect);
   const SeparatorItem* items = axis.items(s);
   const std::int32_t firstAt = axis.at(items[0]);

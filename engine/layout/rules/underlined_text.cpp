@@ -151,7 +151,7 @@ int restoreUnderlinedRect(quvel::Rect& rect, LayoutState& state, LayoutFlds& out
   for (const Outline* k : dorvane::listNodes(state.outlines)) {
     if (k->y2 - k->y1 > 2 * (rect.y2 - rect.y1)) continue;
     if (!(rect.x1 < k->x2 && k->x1 < rect.x2 && rect.y1 < k->y2 && k->y1 < rect.y2)) continue;
-    dorvane::uniteCorners(rect, *k);
+    rect = {std::min(rect.x1, k->x1), std::min(rect.y1, k->y1), std::max(rect.x2, k->x2), std::max(rect.y2, k->y2)};
   }
   if (removeLinesInRect(rect, static_cast<std::int16_t>(rect.y2 - rect.y1 + 1), state, out) != kOk) return kNoMemory;
   return extractRestored(&state.outlines, rect, state);

@@ -10,13 +10,19 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/rules/separator_items.h"
 #include "platform/alloc/alloc_array.h"
-#include "engine/imageprep/sample_outlines.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
 namespace {
+
+// Owns a scratch Outline list.
+struct ScratchOutlines {
+  Outline* list = nullptr;
+  ScratchOutlines() = default;
+  ScratchOutlines(const ScratchOutlines&) = delete;
+  ScratchOutlines& operator=(const ScratchOutlines&) = delete;
+  ~ScratchOutlines() { freeOutlineList(&list); }
+};
 
 bool overlapsInside(const Outline& b, const quvel::Rect& box) {
   return b.x1 < box.x2 && b.x2 > box.x1 && b.y1 < box.y2 && b.y2 > box.y1;
@@ -52,7 +58,7 @@ int findWhiteRuns(Outline** out, const LayoutState& s, const quvel::Rect& box, S
     Outline* run = createOutline(out);
     if (run == nullptr) return kSegmentNoMemory;
     const SeparatorItem span = axis.across(origin + p, box, 0, 0);
-    dorvane::copyCorners(*run, span);
+    run->x1 = span.x1, run->y1 = span.y1, run->x2 = span.x2, run->y2 = span.y2;
     (axis.rows ? run->y2 : run->x2) = origin + q;
     p = q + 1;
   }
@@ -71,7 +77,7 @@ bool blocksOnBothSides(const LayoutState& s, SeparatorAxis axis, std::int32_t c)
 }
 
 int addWhiteSeparators(LayoutState& s, SeparatorAxis axis, std::int32_t leastGap, std::int32_t pruneDistance) {
-  OwnedOutlines runs;
+  ScratchOutlines runs;
   const int r = axis.rows ? findWhiteRowsInBox(&runs.list, s, s.textRect) : findWhiteColumnsInBox(&runs.list, s, s.textRect);
   if (r != kSegmentOk) return r;
   for (const Outline* run : listNodes(runs.list)) {
@@ -102,12 +108,12 @@ int addVWhiteSeparator(LayoutState& state) {
   const std::uint8_t d = state.attrs.direction;
   const bool horizontal = d == kDirectionHorizontal || d == kDirectionDecidedHorizontal;
   const std::int32_t leastGap = horizontal ? g : state.columnGap * 50 / 100;
-  const std::int32_t fourMillimetres = truncatedUnits(4, layoutUnitOf(state));
+  const std::int32_t fourMillimetres = truncatedUnits(4, segmentUnitOf(state));
   return addWhiteSeparators(state, kColumnSeparators, leastGap, std::min(g, fourMillimetres));
 }
 
 int addHWhiteSeparator(LayoutState& state) {
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   const std::uint8_t d = state.attrs.direction;
   if (d == kDirectionVertical || d == kDirectionDecidedVertical) {
     const std::int32_t pitch = linePitchOf(state);

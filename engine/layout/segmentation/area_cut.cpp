@@ -12,8 +12,6 @@
 #include "engine/layout/segmentation/pending_areas.h"
 #include "platform/alloc/alloc.h"
 #include "platform/alloc/alloc_array.h"
-#include "engine/layout/measures/outline_box.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -193,8 +191,9 @@ bool objectBoxIn(const LayoutState& s, const quvel::Rect& r, quvel::Rect& box) {
   for (const Outline* list : {s.outlines, s.pictures, s.tables})
     for (const Outline* o : dorvane::listNodes(list))
       if (meets(r, *o)) {
-        if (any) dorvane::uniteCorners(box, *o);
-        else box = outlineRect(*o);
+        box = any ? quvel::Rect{std::min(box.x1, o->x1), std::min(box.y1, o->y1), std::max(box.x2, o->x2),
+                                std::max(box.y2, o->y2)}
+                  : quvel::Rect{o->x1, o->y1, o->x2, o->y2};
         any = true;
       }
   return any;
@@ -248,7 +247,7 @@ int settle(LayoutState& s) {
     dropNodes(areas, [&](CandidateArea& a) {
       if (a.leaf != 1 || !inside(region, a.x1, a.y1, a.x2, a.y2)) return true;
       quvel::Rect box;
-      if (objectBoxIn(s, rectOf(a), box)) dorvane::copyCorners(a, box);
+      if (objectBoxIn(s, rectOf(a), box)) a.x1 = box.x1, a.y1 = box.y1, a.x2 = box.x2, a.y2 = box.y2;
       return false;
     });
   dropNodes(l.rowAreas, [&](const CandidateArea& a) { return insideOther(a, l.rowAreas); });

@@ -10,8 +10,6 @@
 #include "engine/layout/regions/region_classifier.h"
 #include "records/circular_list.h"
 #include "records/outline.h"
-#include "records/box_corners.h"
-#include "engine/layout/measures/box_relations.h"
 
 namespace {
 
@@ -37,6 +35,8 @@ struct Box {
 Box boxOf(const CandidateArea& a) { return {a.x1, a.y1, a.x2, a.y2}; }
 Box boxOf(const Outline& o) { return {o.x1, o.y1, o.x2, o.y2}; }
 
+bool overlaps(const quvel::Rect& r, const Box& b) { return b.x1 <= r.x2 && b.x2 >= r.x1 && b.y1 <= r.y2 && b.y2 >= r.y1; }
+bool inside(const quvel::Rect& r, const Box& b) { return b.x1 >= r.x1 && b.y1 >= r.y1 && b.x2 <= r.x2 && b.y2 <= r.y2; }
 bool longThin(const Box& b) { return std::fabs(b.lnAspect()) >= kLongAspect; }
 
 // The classifier's answer; `known` false when it cannot classify (no image).
@@ -64,7 +64,7 @@ int readsAsText(bool* text, const LayoutState& s, const Box& b, double p1) {
 
 Outline outlineOf(const Box& b) {
   Outline o{};
-  dorvane::copyCorners(o, b);
+  o.x1 = b.x1, o.y1 = b.y1, o.x2 = b.x2, o.y2 = b.y2;
   return o;
 }
 
@@ -107,7 +107,7 @@ int marginAreaDoubtful(bool* doubtful, LayoutState& s, CandidateArea& a) {
 int judgeAreaList(LayoutState& s, CandidateArea* list, const quvel::Rect& central) {
   if (list == nullptr) return kOk;
   for (CandidateArea* a = list->next; a != list; a = a->next) {
-    if (boxesMeet(central, *a)) continue;
+    if (overlaps(central, boxOf(*a))) continue;
     bool doubtful = false;
     if (marginAreaDoubtful(&doubtful, s, *a) != kOk) return kNoMemory;
     if (doubtful) a->doubtful = 1;
@@ -127,7 +127,7 @@ quvel::Rect grownArea(const LayoutState& s, const CandidateArea& a) {
 // The position class of a block: 1, 3 or 5 when it lies above or below the
 // margin band box within its first, middle or last fifth, else 0.
 int positionClass(const Box& b, const quvel::Rect& band, const quvel::Rect& areaRect) {
-  if (boxesMeet(band, b)) return 0;
+  if (overlaps(band, b)) return 0;
   const std::int64_t w = band.x2 - band.x1 + 1;
   for (const int fifth : {1, 3, 5}) {
     const std::int32_t left = band.x1 + static_cast<std::int32_t>(w * (fifth - 1) / 5);
@@ -189,7 +189,7 @@ bool keepPicture(const Outline& picture) {
 Outline* demote(LayoutState& s, Outline* object) {
   Outline* small = createOutline(&s.tinyOutlines);
   if (small == nullptr) return nullptr;
-  dorvane::copyCorners(*small, *object);
+  small->x1 = object->x1, small->y1 = object->y1, small->x2 = object->x2, small->y2 = object->y2;
   small->pixelCount = object->pixelCount;
   return freeOutlineBp(object);
 }
@@ -208,7 +208,7 @@ int judgeObjectsInArea(LayoutState& s, Outline** objects, const CandidateArea& a
   const quvel::Rect grown = grownArea(s, area);
   Outline* const head = *objects;
   for (Outline* o = head->next; o != head; o = o->next) {
-    if (!boxInside(*o, grown)) continue;
+    if (!inside(grown, boxOf(*o))) continue;
     bool keep = true;
     if (kind == kAreaObjectsPictures) {
       keep = keepPicture(*o);

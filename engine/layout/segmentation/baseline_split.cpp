@@ -5,8 +5,6 @@
 
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
-#include "engine/layout/measures/outline_box.h"
-#include "engine/layout/measures/outline_tree.h"
 #include "records/circular_list.h"
 #include "records/fld_list.h"
 #include "records/outline_lists.h"
@@ -14,8 +12,6 @@
 #include "engine/layout/segmentation/block_splits.h"
 #include "engine/layout/segmentation/line_grouping.h"
 #include "engine/layout/segmentation/small_components.h"
-#include "engine/imageprep/sample_outlines.h"
-#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -26,12 +22,27 @@ using dorvane::layout::kOk;
 constexpr int kLeastChars = 7;
 constexpr int kLeastSamples = 5;
 
+bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
+
+// The list freed when it goes out of scope.
+struct OwnedOutlines {
+  Outline* list = nullptr;
+  ~OwnedOutlines() { freeOutlineList(&list); }
+};
+
 // Moves a node to the end of *list, making the list when needed.
 int moveTo(Outline* node, Outline** list) {
   if (ensureOutlineList(list) != kComponentOk) return kNoMemory;
   dorvane::listUnlink(node);
   dorvane::listLinkBefore(*list, node);
   return kOk;
+}
+
+void growBy(Outline& box, const Outline& c) {
+  box.x1 = std::min(box.x1, c.x1);
+  box.y1 = std::min(box.y1, c.y1);
+  box.x2 = std::max(box.x2, c.x2);
+  box.y2 = std::max(box.y2, c.y2);
 }
 
 // The trial state of the step: the area's sizes, images, attributes and
@@ -66,7 +77,7 @@ bool giveToOverlappingLine(Outline* c, const Outline* blocks, const Outline* tal
     for (Outline* l : dorvane::listNodes(b->children)) {
       if (l == tall || !(l->x1 < c->x2 && c->x1 < l->x2 && l->y1 < c->y2 && c->y1 < l->y2)) continue;
       if (moveTo(c, &l->children) != kOk) return false;
-      uniteOutlineBox(*l, *c);
+      growBy(*l, *c);
       sortOutlineByY(l->children);
       return true;
     }
@@ -96,8 +107,10 @@ int shareOutByBaselines(Outline* work, const AllocArray<double>& slopes, const A
     if (!hasNodes(chars.list)) continue;
     Outline* nl = createOutline(lines);
     if (nl == nullptr) return kNoMemory;
+    const Outline* first = chars.list->next;
+    nl->x1 = first->x1, nl->y1 = first->y1, nl->x2 = first->x2, nl->y2 = first->y2;
+    for (const Outline* c : dorvane::listNodes(chars.list)) growBy(*nl, *c);
     nl->children = std::exchange(chars.list, nullptr);
-    fitLineToChars(*nl);
   }
   return kOk;
 }

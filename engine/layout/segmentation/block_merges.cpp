@@ -14,7 +14,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -22,6 +21,11 @@ namespace {
 
 bool frameEdgeCrosses(const LayoutState& s, const quvel::Rect& r) {
   return frameEdgeCrossesRect(s.hFrameLines, s.vFrameLines, r);
+}
+
+// Another block than a and b, or a table region, meets `r`.
+bool blockOrTableIn(const LayoutState& s, const quvel::Rect& r, const Outline& a, const Outline& b) {
+  return existOtherOutlineInRect(s.outlines, r, &a, &b) != 0 || outlineListMeetsRect(s.tables, r);
 }
 
 bool within(const Outline& inner, const Outline& outer) {
@@ -33,7 +37,7 @@ void sortLines(Outline& block) { sortOutlineByY(block.children); }
 bool shortPair(const LayoutState& s, const Outline& a, const Outline& b) {
   if (!similarShortBlocks(kHorizontalLine, a, b)) return false;
   const quvel::Rect box = commonHeightGapBox(a, b);
-  if (vLineCrossesRect(s.vLines, box) || frameEdgeCrosses(s, box) || otherBlockOrTableIn(s, box, a, b)) return false;
+  if (vLineCrossesRect(s.vLines, box) || frameEdgeCrosses(s, box) || blockOrTableIn(s, box, a, b)) return false;
   return rectWidth(box) < 2.3 * charPitchOf(s);
 }
 
@@ -60,7 +64,7 @@ bool sideBlocksJoin(const LayoutState& s, const Outline& a, const Outline& b) {
   }
   if (vLineCrossesRect(s.vLines, box) || vLineCrossesRect(s.vVirtualSeps, box) || frameEdgeCrosses(s, box))
     return false;
-  return !otherBlockOrTableIn(s, u, a, b);
+  return !blockOrTableIn(s, u, a, b);
 }
 
 // The x positions of the x-separators, left to right.
@@ -95,7 +99,7 @@ int joinBlocksSideways(LayoutState& state) {
       const std::int64_t cut = rectWidth(u) * 10 / 100;
       const quvel::Rect narrowed{static_cast<std::int32_t>(u.x1 + cut), u.y1, static_cast<std::int32_t>(u.x2 - cut),
                                  u.y2};
-      if (otherBlockOrTableIn(state, narrowed, a, b)) return PairRule::kPass;
+      if (blockOrTableIn(state, narrowed, a, b)) return PairRule::kPass;
     }
     return PairRule::kJoin;
   };
@@ -153,14 +157,14 @@ int joinBlocksInColumns(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
   const bool separatorsBar = !area.automatic || area.findColumns;
   const std::vector<std::int32_t> xs = xSeparatorPositions(state);
-  const double reach = 8 * layoutUnitOf(state);
+  const double reach = 8 * segmentUnitOf(state);
   const auto rule = [&](const Outline& a, const Outline& b) {
     if (!outlineHasChildren(a) || !outlineHasChildren(b) || !overlapsVertically(a, b)) return PairRule::kPass;
     if (!sameColumn(xs, a, b) || horizontalGap(a, b) > reach) return PairRule::kPass;
     const quvel::Rect box = commonHeightGapBox(a, b);
     if (vLineCrossesRect(state.vLines, box) || frameEdgeCrosses(state, box)) return PairRule::kPass;
     if (separatorsBar && vLineCrossesRect(state.vVirtualSeps, box)) return PairRule::kPass;
-    return joinIf(!otherBlockOrTableIn(state, unionRect(a, b), a, b));
+    return joinIf(!blockOrTableIn(state, unionRect(a, b), a, b));
   };
   if (joinBlockPairs(state.outlines, rule) != kSegmentOk) return kSegmentNoMemory;
   fitBlocks(state.outlines);

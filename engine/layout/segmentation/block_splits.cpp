@@ -16,9 +16,6 @@
 #include "engine/layout/measures/projection_runs.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
-#include "engine/imageprep/sample_outlines.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
@@ -30,6 +27,8 @@ constexpr double kCountedSizeMm = 0.8;
 constexpr std::int32_t kSidePercent = 20;
 constexpr std::int32_t kNarrowPercent = 30;
 constexpr std::int32_t kMaxRowCuts = 100;
+
+bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
 
 // A new node appended to *list with the box, or null.
 Outline* newNode(Outline** list, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -95,7 +94,7 @@ bool nearSeparator(const LayoutState& state, Axis axis, std::int32_t at, std::in
 
 int findGaps(Outline** out, const Outline& block, const LayoutState& state, int n, Axis axis) {
   if (n >= numberOfOutline(block.children) - 1) return kOk;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   AllocArray<std::int32_t> counts;
   if (gapProjection(counts, block, axis, n, static_cast<std::int32_t>(kCountedSizeMm * u)) != kOk) return kNoMemory;
   const std::int32_t from = axis.lo(block), extent = axis.hi(block) - from + 1;
@@ -131,6 +130,13 @@ void dropMeetingGaps(Outline* g0, Outline* g1, const LineAxis& axis) {
   }
 }
 
+// Owns a gap list.
+struct GapList {
+  Outline* list = nullptr;
+  ~GapList() { freeOutlineList(&list); }
+  bool any() const { return hasNodes(list); }
+};
+
 // The gaps that cut across the lines of `axis` (columns of horizontal
 // text, rows of vertical text), and those that run between them.
 int findGapsCrossingLines(Outline** out, const Outline& block, const LayoutState& state, int n, const LineAxis& axis) {
@@ -142,21 +148,21 @@ int findGapsBetweenLines(Outline** out, const Outline& block, const LayoutState&
 
 // The gaps across the lines and the number of whole lines a block is split
 // with; n < 0 when it stays.
-int chooseGapsCrossingLines(const LayoutState& state, const Outline& block, const LineAxis& axis, OwnedOutlines& chosen,
+int chooseGapsCrossingLines(const LayoutState& state, const Outline& block, const LineAxis& axis, GapList& chosen,
                             int& n) {
-  OwnedOutlines g0, g1;
+  GapList g0, g1;
   if (findGapsCrossingLines(&g0.list, block, state, 0, axis) != kOk) return kNoMemory;
   if (findGapsCrossingLines(&g1.list, block, state, 1, axis) != kOk) return kNoMemory;
-  if (hasNodes(g0.list) && hasNodes(g1.list)) dropMeetingGaps(g0.list, g1.list, axis);
+  if (g0.any() && g1.any()) dropMeetingGaps(g0.list, g1.list, axis);
   n = -1;
-  if (hasNodes(g0.list)) {
+  if (g0.any()) {
     std::swap(chosen.list, g0.list);
     n = 0;
-  } else if (hasNodes(g1.list)) {
+  } else if (g1.any()) {
     std::swap(chosen.list, g1.list);
     n = 1;
   } else {
-    OwnedOutlines g2;
+    GapList g2;
     if (findGapsCrossingLines(&g2.list, block, state, 2, axis) != kOk) return kNoMemory;
     const std::int32_t centre = (axis.start(block) + axis.end(block)) / 2;
     if (g2.list != nullptr) {
@@ -164,7 +170,7 @@ int chooseGapsCrossingLines(const LayoutState& state, const Outline& block, cons
         if (axis.start(*g) > centre || axis.end(*g) < centre) g = freeOutlineBp(g);
       }
     }
-    if (hasNodes(g2.list)) {
+    if (g2.any()) {
       std::swap(chosen.list, g2.list);
       n = 2;
     }
@@ -299,9 +305,9 @@ int splitBlocksAtCells(LayoutState& state, const LineAxis& axis) {
   Outline* const last = state.outlines->prev;
   for (Outline* b = state.outlines->next;; b = b->next) {
     if (!onlyInsideImage || insideImage(state, *b)) {
-      OwnedOutlines cuts;
+      GapList cuts;
       if (findWhiteCutsInBlock(&cuts.list, *b, minLength, axis) != kOk) return kNoMemory;
-      const std::int32_t at = hasNodes(cuts.list) ? cellCut(state, *cuts.list, axis) : -1;
+      const std::int32_t at = cuts.any() ? cellCut(state, *cuts.list, axis) : -1;
       if (at == kNoMemory || (at >= 0 && splitBlockAcrossLinesAt(state, *b, at, axis) != kOk)) return kNoMemory;
     }
     if (b == last) break;
@@ -327,7 +333,7 @@ int splitBlockAcrossLines(LayoutState& state, Outline& block, const Outline* gap
       if (!moveTo(block.children->next, &whole->children)) return kNoMemory;
     }
   }
-  const std::int32_t tall = static_cast<std::int32_t>(kCountedSizeMm * layoutUnitOf(state));
+  const std::int32_t tall = static_cast<std::int32_t>(kCountedSizeMm * segmentUnitOf(state));
   for (const Outline* gap : dorvane::listNodes(gaps)) {
     Outline* before = newSplitBlock(state, block);
     if (before == nullptr) return kNoMemory;
@@ -356,10 +362,10 @@ int splitBlocksAcrossLines(LayoutState& state, const LineAxis& axis) {
   clearKinds(state.outlines);
   fitBlocks(state.outlines);
   const BlockSplitSettings settings = blockSplitSettingsOf(axis);
-  const auto minLength = static_cast<std::int32_t>(settings.minLengthAcrossLinesMm * layoutUnitOf(state));
+  const auto minLength = static_cast<std::int32_t>(settings.minLengthAcrossLinesMm * segmentUnitOf(state));
   const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
-    OwnedOutlines gaps;
+    GapList gaps;
     int n = -1;
     if (chooseGapsCrossingLines(state, b, axis, gaps, n) != kOk) return kNoMemory;
     return n < 0 ? kOk : splitBlockAcrossLines(state, b, gaps.list, n, axis);
@@ -374,18 +380,18 @@ int splitBlocksBetweenLines(LayoutState& state, const LineAxis& axis) {
   clearKinds(state.outlines);
   fitBlocks(state.outlines);
   const BlockSplitSettings settings = blockSplitSettingsOf(axis);
-  const auto minLength = static_cast<std::int32_t>(30 * layoutUnitOf(state));
+  const auto minLength = static_cast<std::int32_t>(30 * segmentUnitOf(state));
   const std::int64_t minGap = 3 * (std::int64_t(lineSpacingOf(state, axis)) + lineThicknessOf(state, axis));
   const int r = forOldBlocks(state, [&](Outline& b) -> int {
     if (!splittable(b, axis, settings, minLength)) return kOk;
-    OwnedOutlines gaps;
+    GapList gaps;
     if (findGapsBetweenLines(&gaps.list, b, state, 0, axis) != kOk) return kNoMemory;
     if (gaps.list != nullptr) {
       for (Outline* g = gaps.list->next; g != gaps.list; g = g->next) {
         if (axis.thickness(*g) < minGap) g = freeOutlineBp(g);
       }
     }
-    if (!hasNodes(gaps.list)) return kOk;
+    if (!gaps.any()) return kOk;
     b.kind = 1;
     return splitBlockBetweenLines(state, b, gaps.list, axis);
   });
@@ -472,7 +478,7 @@ int findRowCuts(AllocArray<std::int32_t>& cuts, const AllocArray<std::int32_t>& 
 
 int cutTallChars(const LayoutState& state, const AllocArray<std::int32_t>& cuts, Outline* chars) {
   if (!hasNodes(chars)) return kOk;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   const double tall = 1.3 * state.lineHeight;
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const std::int32_t y = cuts[i];

@@ -12,8 +12,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -112,7 +110,7 @@ int addLineLevel(LayoutState& state) {
       e->children = chars;
       return kSegmentNoMemory;
     }
-    dorvane::copyCorners(*line, *e);
+    line->x1 = e->x1, line->y1 = e->y1, line->x2 = e->x2, line->y2 = e->y2;
     line->kind = e->kind;
     line->children = chars;
   }
@@ -139,7 +137,7 @@ int makeBlocksFixed(LayoutState& state) {
   sortOutlineByY(state.outlines);
   std::int64_t e = std::int64_t(state.lineGap) * scaledLayoutThresholds.lineGapPercent / 100;
   if (segmentAreaOf(state).european) e = e * 125 / 100;
-  e = std::max<std::int64_t>(e, static_cast<std::int64_t>(layoutUnitOf(state) * 1.5));
+  e = std::max<std::int64_t>(e, static_cast<std::int64_t>(segmentUnitOf(state) * 1.5));
   const std::int64_t third = state.lineHeight / 3;
   const auto barrier = [&](const Outline& a, const Outline& b) {
     const BlockUnion u = blockUnion(a, b, third);

@@ -11,8 +11,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -79,7 +77,7 @@ int addCandidate(Outline** list, const Gap& g, const GapSizes& z) {
   if (!g.found() || g.width() <= z.minGap || g.width() >= z.maxGap) return kSegmentOk;
   Outline* c = createOutline(list);
   if (c == nullptr) return kSegmentNoMemory;
-  dorvane::copyCorners(*c, g);
+  c->x1 = g.x1, c->y1 = g.y1, c->x2 = g.x2, c->y2 = g.y2;
   return kSegmentOk;
 }
 
@@ -139,7 +137,7 @@ bool trimGap(Outline& c, const Outline* lines, const GapSizes& z, std::int32_t c
 int findColumnGaps(LayoutState& state) {
   Outline* list = state.outlines;
   if (numberOfOutline(list) == 0) return kSegmentOk;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   GapSizes z;
   z.minGap = static_cast<std::int32_t>(std::int64_t(charPitchOf(state)) * scaledLayoutThresholds.hGapPitchPercent / 100);
   if (segmentAreaOf(state).european) z.minGap *= 2;
@@ -218,7 +216,7 @@ int buildChains(LayoutState& state, Outline* old, const ChainSizes& z) {
     if (outlineHeight(chain) <= z.minChain) continue;
     Outline* c = createOutline(&state.gapRecords);
     if (c == nullptr) return kSegmentNoMemory;
-    dorvane::copyCorners(*c, chain);
+    c->x1 = chain.x1, c->y1 = chain.y1, c->x2 = chain.x2, c->y2 = chain.y2;
   }
   return kSegmentOk;
 }
@@ -299,7 +297,7 @@ int addVirtualSeparatorsInGaps(LayoutState& state, const LineAxis& axis) {
     for (const std::int32_t start : {axis.start(*g) + e, axis.end(*g) - e}) {
       Outline* s = createOutline(separators);
       if (s == nullptr) return kSegmentNoMemory;
-      dorvane::copyCorners(*s, *g);
+      s->x1 = g->x1, s->y1 = g->y1, s->x2 = g->x2, s->y2 = g->y2;
       if (axis.vertical) s->y1 = start, s->y2 = start + 1;
       else s->x1 = start, s->x2 = start + 1;
       s->kind = kind;

@@ -6,8 +6,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pending_areas.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -21,7 +19,7 @@ bool crossesRows(const CandidateArea& gap, const Outline& block) {
 Outline* upperLine(Outline& upper, const Outline& line) {
   Outline* piece = createOutline(&upper.children);
   if (piece == nullptr) return nullptr;
-  dorvane::copyCorners(*piece, line);
+  piece->x1 = line.x1, piece->y1 = line.y1, piece->x2 = line.x2, piece->y2 = line.y2;
   piece->kind = line.kind, piece->aux = line.aux, piece->aux2 = line.aux2;
   return piece;
 }
@@ -75,7 +73,7 @@ int splitAtGaps(LayoutState& s, const CandidateArea* gaps, std::int32_t tallChar
 namespace {
 
 int splitBlocksAtCutGaps(LayoutState& s, bool skipNarrow) {
-  const auto tallChar = static_cast<std::int32_t>(kCrossingCharMm * layoutUnitOf(s));
+  const auto tallChar = static_cast<std::int32_t>(kCrossingCharMm * segmentUnitOf(s));
   const PendingAreaLists& lists = pendingAreaLists();
   if (const int r = splitAtGaps(s, lists.rowGaps, tallChar, skipNarrow); r != kSegmentOk) return r;
   return splitAtGaps(s, lists.columnGaps, tallChar, skipNarrow);

@@ -6,10 +6,6 @@
 #include "records/fld_list.h"
 #include "records/text_line_list.h"
 #include "engine/layout/measures/segment_area.h"
-#include "records/box_corners.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "engine/layout/measures/layout_units.h"
-#include "engine/layout/measures/box_relations.h"
 
 namespace {
 
@@ -25,12 +21,17 @@ struct Box {
 
 Box boxOf(const Fld* f) { return {f->x1, f->y1, f->x2, f->y2}; }
 Box widened(Box b, std::int32_t m) { return {b.x1 - m, b.y1 - m, b.x2 + m, b.y2 + m}; }
+bool overlaps(const Box& a, const Box& b) { return a.x1 <= b.x2 && a.x2 >= b.x1 && a.y1 <= b.y2 && a.y2 >= b.y1; }
+bool inside(const Box& in, const Box& out) {
+  return in.x1 >= out.x1 && in.y1 >= out.y1 && in.x2 <= out.x2 && in.y2 <= out.y2;
+}
 bool sameBox(const Box& a, const Box& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; }
 bool isPicture(const Fld* f) { return f->attr.kind == kFldKindPicture; }
+bool isEmpty(const Fld* list) { return list == nullptr || list->next == list; }
 
 // Frees the list when it holds no field.
 void dropEmptyList(Fld** list) {
-  if (*list != nullptr && !hasNodes(*list)) freeFldList(list);
+  if (*list != nullptr && isEmpty(*list)) freeFldList(list);
 }
 
 // Removes every field after or before `keep` for which `doomed` holds,
@@ -53,7 +54,7 @@ void removeWhere(Fld* list, Doomed doomed) {
 bool anyOverlap(const Fld* list, const Box& box, bool (*wanted)(const Fld*)) {
   if (list == nullptr) return false;
   for (const Fld* f : dorvane::listNodes(list)) {
-    if (wanted(f) && boxesMeet(*f, box)) return true;
+    if (wanted(f) && overlaps(boxOf(f), box)) return true;
   }
   return false;
 }
@@ -65,7 +66,7 @@ bool onTextLine(const Fld* separator, const Fld* fields) {
   for (const Fld* f : dorvane::listNodes(fields)) {
     if (!isText(f) || f->lines == nullptr) continue;
     for (const TextLine* line : dorvane::listNodes(f->lines)) {
-      if (boxesMeet(*separator, widened({line->x1, line->y1, line->x2, line->y2}, kTextLineMargin))) return true;
+      if (overlaps(boxOf(separator), widened({line->x1, line->y1, line->x2, line->y2}, kTextLineMargin))) return true;
     }
   }
   return false;
@@ -91,7 +92,7 @@ int deleteSamePictureFlds(Fld** fields) {
 
 int deleteLargeOrInnerPictureFlds(Fld** fields, const LayoutState& state) {
   if (fields == nullptr || *fields == nullptr) return kRecordOk;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   const std::int32_t large = static_cast<std::int32_t>(kLargePictureMm * u);
   const std::int32_t margin = static_cast<std::int32_t>(kInnerPictureMarginMm * u);
   removeWhere(*fields, [&](const Fld* f) {
@@ -100,7 +101,7 @@ int deleteLargeOrInnerPictureFlds(Fld** fields, const LayoutState& state) {
   for (Fld* p = (*fields)->next; p != *fields; p = p->next) {
     if (!isPicture(p)) continue;
     const Box reach = widened(boxOf(p), margin);
-    removeOthers(*fields, p, [&](const Fld* f) { return isPicture(f) && boxInside(*f, reach); });
+    removeOthers(*fields, p, [&](const Fld* f) { return isPicture(f) && inside(boxOf(f), reach); });
   }
   dropEmptyList(fields);
   return kRecordOk;
@@ -112,11 +113,10 @@ int mergeOverlappedPictureFlds(Fld** fields) {
   for (Fld* p = list->next; p != list; p = p->next) {
     if (!isPicture(p)) continue;
     for (Fld* q = list->next; q != list; q = q->next) {
-      if (q == p || !isPicture(q) || !boxesMeet(*p, *q)) continue;
-      Box u = boxOf(p);
-      dorvane::uniteCorners(u, *q);
+      if (q == p || !isPicture(q) || !overlaps(boxOf(p), boxOf(q))) continue;
+      const Box u{std::min(p->x1, q->x1), std::min(p->y1, q->y1), std::max(p->x2, q->x2), std::max(p->y2, q->y2)};
       if (anyOverlap(list, u, isText)) continue;
-      dorvane::copyCorners(*p, u);
+      p->x1 = u.x1, p->y1 = u.y1, p->x2 = u.x2, p->y2 = u.y2;
       q = freeFldBp(q);
     }
   }
@@ -139,7 +139,7 @@ int deleteInnerFldsOfKind(Fld** fields, std::uint8_t kind) {
   for (Fld* q = (*fields)->next; q != *fields; q = q->next) {
     if (q->attr.kind != kind) continue;
     const Box outer = boxOf(q);
-    removeOthers(*fields, q, [&](const Fld* f) { return f->attr.kind == kind && boxInside(*f, outer); });
+    removeOthers(*fields, q, [&](const Fld* f) { return f->attr.kind == kind && inside(boxOf(f), outer); });
   }
   dropEmptyList(fields);
   return kRecordOk;
@@ -158,7 +158,7 @@ int deleteSeparatorInFld(Fld** separators, Fld* fields) {
   if (separators == nullptr || *separators == nullptr || fields == nullptr) return kRecordOk;
   removeWhere(*separators, [&](const Fld* s) {
     for (const Fld* f : dorvane::listNodes(fields)) {
-      if (boxInside(*s, *f)) return true;
+      if (inside(boxOf(s), boxOf(f))) return true;
     }
     return false;
   });

@@ -5,7 +5,6 @@
 
 #include "records/circular_list.h"
 #include "records/fld_list.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -141,7 +140,10 @@ int fitTablesToCells(Fld* fields) {
     if (!isTable(t) || t->cells == nullptr) continue;
     for (const Fld* cell : dorvane::listNodes(t->cells)) {
       if (cell->lines == nullptr || cell->lines->next == cell->lines) continue;
-      dorvane::uniteCorners(*t, *cell);
+      t->x1 = std::min(t->x1, cell->x1);
+      t->y1 = std::min(t->y1, cell->y1);
+      t->x2 = std::max(t->x2, cell->x2);
+      t->y2 = std::max(t->y2, cell->y2);
     }
   }
   return kRecordOk;

@@ -11,9 +11,6 @@
 #include "records/circular_list.h"
 #include "records/outline.h"
 #include "records/outline_lists.h"
-#include "engine/imageprep/sample_outlines.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -28,6 +25,14 @@ constexpr std::int32_t kLeastCoverage = 10;
 constexpr std::int16_t kBridged = 1;
 // Fld::laidOut of a field that keeps its place in the sort.
 constexpr std::int16_t kPinned = 1;
+
+// An outline list freed on every path.
+struct ScratchList {
+  Outline* list = nullptr;
+  ~ScratchList() { freeOutlineList(&list); }
+};
+
+bool hasNodes(const auto* list) { return list != nullptr && list->next != list; }
 
 std::int32_t span(std::int32_t a1, std::int32_t a2, std::int32_t b1, std::int32_t b2) {
   return std::min(a2, b2) - std::max(a1, b1) + 1;
@@ -109,7 +114,7 @@ bool runsAcrossGap(const Outline& line, const Outline& gap, const LineAxis& axis
 // runs across it within its middle three fifths; when there are gaps the
 // separator list ends sorted by centre.
 int separateGaps(const Fld* fields, LayoutState& state, const GapRule& rule) {
-  OwnedOutlines gaps;
+  ScratchList gaps;
   if (whiteRuns(&gaps.list, fields, state, rule.rows) != kOk) return kNoMemory;
   if (!hasNodes(gaps.list)) return kOk;
   const LineAxis& axis = rule.rows ? kHorizontalLine : kVerticalLine;
@@ -249,7 +254,7 @@ int copyBridgedLines(const Fld* fields, const LayoutState& state, Outline** out)
     for (const Outline* l : listNodes(list)) {
       Outline* c = createOutline(out);
       if (c == nullptr) return kNoMemory;
-      dorvane::copyCorners(*c, *l);
+      c->x1 = l->x1, c->y1 = l->y1, c->x2 = l->x2, c->y2 = l->y2;
       c->kind = -1;
       if (c->x2 - c->x1 >= c->y2 - c->y1 && bridgedAcross(fields, *c)) c->kind = kBridged;
     }
@@ -399,7 +404,7 @@ int orderResultFlds(Fld** fields, LayoutState& state) {
 
 int vsortFldsInReadingOrder(Fld* fields, LayoutState& state) {
   if (!hasNodes(fields)) return kOk;
-  OwnedOutlines bridgedLines;
+  ScratchList bridgedLines;
   if (copyBridgedLines(fields, state, &bridgedLines.list) != kOk) return kNoMemory;
   pinLoneFields(fields, bridgedLines.list);
   insertInReadingOrder(fields, state, compareVReadingOrder);

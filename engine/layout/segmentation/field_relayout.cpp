@@ -5,8 +5,6 @@
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -20,12 +18,14 @@ struct Relayout {
   ~Relayout() { freeLayoutFlds(&flds); }
 };
 
+bool hasNodes(const Fld* list) { return list != nullptr && list->next != list; }
+
 // The area to lay out: the field's rectangle, attributes, orientation word,
 // copies of its children and boxes; column -1.
 Fld* areaOf(const Fld& field, Fld** list) {
   Fld* a = createFld(list);
   if (a == nullptr) return nullptr;
-  dorvane::copyCorners(*a, field);
+  a->x1 = field.x1, a->y1 = field.y1, a->x2 = field.x2, a->y2 = field.y2;
   a->column = -1;
   a->attr = field.attr;
   if (copyFldListDeep(field.children, &a->children) != kRecordOk || copyRecgList(field.recg, &a->recg) != kRecordOk) {

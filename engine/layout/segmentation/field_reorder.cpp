@@ -11,7 +11,6 @@
 #include "records/fld_list.h"
 #include "records/outline.h"
 #include "engine/layout/segmentation/field_order.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -79,7 +78,10 @@ void prepareReorderState(LayoutState& state, const LayoutFlds& flds, bool vertic
       first = false;
       continue;
     }
-    dorvane::uniteCorners(state.workRect, *f);
+    state.workRect.x1 = std::min(state.workRect.x1, f->x1);
+    state.workRect.y1 = std::min(state.workRect.y1, f->y1);
+    state.workRect.x2 = std::max(state.workRect.x2, f->x2);
+    state.workRect.y2 = std::max(state.workRect.y2, f->y2);
   }
   const SizeMeans means = meanFieldSizes(fields, vertical);
   if (vertical) {

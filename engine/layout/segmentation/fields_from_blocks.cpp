@@ -8,8 +8,6 @@
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
 #include "engine/layout/measures/outline_tree.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -46,13 +44,13 @@ int writeLines(const LayoutState& state, const Outline& block, Fld* f) {
     if (numberOfOutline(line->children) > kMaxLineBoxes) continue;
     TextLine* t = createTextLine(&f->lines);
     if (t == nullptr) return kRecordNoMemory;
-    dorvane::copyCorners(*t, *line);
+    t->x1 = line->x1, t->y1 = line->y1, t->x2 = line->x2, t->y2 = line->y2;
     t->language = state.attrs.language;
     if (line->children == nullptr) continue;
     for (const Outline* c : dorvane::listNodes(line->children)) {
       Recg* r = createRecg(&t->recg);
       if (r == nullptr) return kRecordNoMemory;
-      dorvane::copyCorners(*r, *c);
+      r->x1 = c->x1, r->y1 = c->y1, r->x2 = c->x2, r->y2 = c->y2;
       r->attribute = c->mark;
       r->segKind = 0;
     }
@@ -101,6 +99,8 @@ int tableRegionFlds(const LayoutState& state, std::int32_t& k, Fld** list) {
   }
   return kRecordOk;
 }
+
+bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
 
 int automaticAreaFlds(LayoutState& state, Fld** list) {
   std::int32_t k = 0;

@@ -14,7 +14,6 @@
 #include "records/outline_lists.h"
 #include "records/recg_list.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/layout_units.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ void prepareState(LayoutState& s, const Fld& field, CPICT_INFO* image, KeisenLis
   s.areaRect = quvel::Rect{field.x1, field.y1, field.x2, field.y2};
   s.workRect = s.areaRect;
   if (field.attr.code == kAreaCodeAuto) {
-    const auto mm = static_cast<std::int32_t>(layoutUnitOf(s));
+    const auto mm = static_cast<std::int32_t>(segmentUnitOf(s));
     s.workRect = quvel::Rect{field.x1 - mm, field.y1 - mm, field.x2 + mm, field.y2 + mm};
   }
   clipRectToImage(s.workRect, *image);

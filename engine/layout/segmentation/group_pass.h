@@ -10,7 +10,6 @@
 #include "records/circular_list.h"
 #include "records/outline.h"
 #include "engine/layout/measures/outline_tree.h"
-#include "records/box_corners.h"
 
 // Runs one pass over `list` (non-empty): elements for which inBand(e) is
 // false are held; prepare() then orders what is left; grow(e) joins
@@ -53,7 +52,7 @@ inline int giveEveryElementAChar(Outline* list) {
     if (outlineHasChildren(*e)) continue;
     Outline* c = createOutline(&e->children);
     if (c == nullptr) return kSegmentNoMemory;
-    dorvane::copyCorners(*c, *e);
+    c->x1 = e->x1, c->y1 = e->y1, c->x2 = e->x2, c->y2 = e->y2;
     c->mark = e->mark;
   }
   return kSegmentOk;

@@ -12,8 +12,6 @@
 #include "engine/layout/segmentation/line_grouping.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/has_nodes.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -39,6 +37,8 @@ std::int32_t regroupReach(const LayoutState& s, const LineAxis& axis) {
   if (axis.vertical) return 2 * linePitchOf(s) * activeVLayoutThresholds.vPitchPercent / 100;
   return 2 * (charPitchOf(s) * scaledLayoutThresholds.bandPitchPercent / 100);
 }
+
+bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
 
 // A scratch state with the region's sizes (twice vGap), images, attributes
 // and lent ruled-line and work lists; the lent lists go back before it is
@@ -87,7 +87,7 @@ int wrapLoneChars(Outline* groups) {
     if (hasNodes(g->children)) continue;
     Outline* c = createOutline(&g->children);
     if (c == nullptr) return kSegmentNoMemory;
-    dorvane::copyCorners(*c, *g);
+    c->x1 = g->x1, c->y1 = g->y1, c->x2 = g->x2, c->y2 = g->y2;
     c->kind = g->kind, c->mark = g->mark, c->pixelCount = g->pixelCount;
   }
   return kSegmentOk;
@@ -108,7 +108,7 @@ int copyChars(LayoutState& scratch, const Outline& line, const Outline* rest, co
       copy->children = nullptr;
       continue;
     }
-    dorvane::copyCorners(*copy, *c);
+    copy->x1 = c->x1, copy->y1 = c->y1, copy->x2 = c->x2, copy->y2 = c->y2;
     copy->kind = c->kind, copy->mark = c->mark, copy->pixelCount = c->pixelCount;
   }
   sortAcrossByLeadingEdge(scratch.outlines, axis);

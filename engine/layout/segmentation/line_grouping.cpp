@@ -13,8 +13,6 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
 #include "engine/layout/measures/vertical_tree.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 using dorvane::listStableSort;
 
@@ -35,7 +33,7 @@ void sortInReadingOrder(Outline* list, const LineAxis& axis) {
 // A character size across the lines below 1 becomes 3 mm.
 void ensureCharSize(LayoutState& state, const LineAxis& axis) {
   std::int32_t& size = charSizeAcross(state, axis);
-  if (size < 1) size = static_cast<std::int32_t>(layoutUnitOf(state) * 30 / 10);
+  if (size < 1) size = static_cast<std::int32_t>(segmentUnitOf(state) * 30 / 10);
 }
 
 // The rules that tell a band pass from the final pass.
@@ -230,7 +228,7 @@ int pictureCandidateIsText(LayoutState& state, const Outline& p, const LineAxis&
 int takePictureIntoLine(Outline& line, Outline* p, void (*sortChars)(Outline*)) {
   Outline* c = createOutline(&line.children);
   if (c == nullptr) return kSegmentNoMemory;
-  dorvane::copyCorners(*c, *p);
+  c->x1 = p->x1, c->y1 = p->y1, c->x2 = p->x2, c->y2 = p->y2;
   uniteOutlineBox(line, *p);
   sortChars(line.children);
   freeOutlineBp(p);
@@ -303,7 +301,7 @@ int offerPicturesToVLine(LayoutState& state, Outline& line, double u) {
 int joinPictureCandidatesToLines(LayoutState& state, const LineAxis& axis) {
   Outline* list = state.outlines;
   if (list == nullptr || state.pictures == nullptr) return kSegmentOk;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   for (Outline* line = list->next; line != list; line = line->next) {
     const int r = axis.vertical ? offerPicturesToVLine(state, *line, u) : offerPicturesToLine(state, *line, u);
     if (r != kSegmentOk) return kSegmentNoMemory;

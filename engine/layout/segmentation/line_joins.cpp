@@ -12,8 +12,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -80,7 +78,7 @@ int pictureChars(const LayoutState& state, const Outline& p, Outline** chars) {
   }
   Outline* c = createOutline(chars);
   if (c == nullptr) return kSegmentNoMemory;
-  dorvane::copyCorners(*c, p);
+  c->x1 = p.x1, c->y1 = p.y1, c->x2 = p.x2, c->y2 = p.y2;
   return kSegmentOk;
 }
 
@@ -118,7 +116,7 @@ int absorbPictures(LayoutState& state, Outline& block, const LineBarriers& barri
   sortOutlineByY(pictures);
   std::int64_t sum = 0;
   for (const Outline* l : listNodes(lines)) sum += l->y2 - l->y1;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   const double e = std::min(15 * u, double(sum / numberOfOutline(lines))) / 2;
   for (Outline* p = pictures->next; p != pictures; p = p->next) {
     const bool inside = p->x1 >= block.x1 - e && p->y1 >= block.y1 + e && p->x2 <= block.x2 - e &&

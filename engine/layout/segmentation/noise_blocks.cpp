@@ -15,8 +15,6 @@
 #include "engine/layout/segmentation/picture_verdict.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/text_box.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -38,7 +36,7 @@ std::int32_t widestLine(const Outline& block) {
 }
 
 bool sparse(const LayoutState& state, const Outline& b) {
-  const double speck = layoutUnitOf(state) * 4 / 10;
+  const double speck = segmentUnitOf(state) * 4 / 10;
   if (outlineWidth(b) < speck || outlineHeight(b) < speck) return true;
   if (widestLine(b) * 100.0 >= 30.0 * state.charWidth) return false;
   const int lines = numberOfOutline(b.children);
@@ -57,6 +55,14 @@ bool plainTextBlock(const LayoutState& state, const Outline& b) {
   const std::int32_t width = outlineWidth(b), height = outlineHeight(b);
   const bool thin = height > width ? width < state.charWidth / 4 : height < state.lineHeight / 3;
   return rectMeetsOutline(state.textRect, b) && !thin && height > scaledLayoutThresholds.speckSize;
+}
+
+bool insideRect(const Outline& o, const quvel::Rect& r) {
+  return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
+}
+
+bool strictlyInside(const Outline& o, const Outline& p) {
+  return o.x1 > p.x1 && o.y1 > p.y1 && o.x2 < p.x2 && o.y2 < p.y2;
 }
 
 // The black share (percent) of a rectangle of the page; 0 when it cannot be measured.
@@ -96,7 +102,7 @@ int deletePictureNearBlocks(LayoutState& state) {
   for (const Outline* p : listNodes(state.pictures)) {
     const quvel::Rect wide{p->x1 - a, p->y1 - a, p->x2 + a, p->y2 + a};
     for (Outline* b : listNodes(state.outlines))
-      if (outlineInsideRect(*b, wide)) b->mark = 1;
+      if (insideRect(*b, wide)) b->mark = 1;
   }
   return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
     if (b.mark != 1) return kSegmentOk;
@@ -109,12 +115,12 @@ int deletePictureNearBlocks(LayoutState& state) {
 int deleteBlocksInsidePicture(LayoutState& state, const quvel::Rect& picture) {
   std::int64_t covered = 0;
   for (const Outline* b : listNodes(state.outlines))
-    if (outlineInsideRect(*b, picture)) covered += outlineArea(*b);
-  const double u = layoutUnitOf(state);
+    if (insideRect(*b, picture)) covered += outlineArea(*b);
+  const double u = segmentUnitOf(state);
   const bool smallPicture = rectWidth(picture) < 60 * u && rectHeight(picture) < 60 * u;
   const bool sparseText = covered * 10 < rectArea(picture);
   return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
-    if (!outlineInsideRect(b, picture)) return kSegmentOk;
+    if (!insideRect(b, picture)) return kSegmentOk;
     if (classifiedAsPicture(state, outlineRect(b), drop) != kSegmentOk) return kSegmentNoMemory;
     if (!*drop) *drop = smallPicture && sparseText;
     return kSegmentOk;
@@ -142,7 +148,7 @@ int deleteBlocksInPictures(LayoutState& state) {
   for (const Outline* p : listNodes(state.pictures)) {
     if (p->mark == kPictureBySizeMark) continue;
     deleteOutlineIf(state.outlines, [&](const Outline& b) {
-      return outlineStrictlyInside(b, *p) && (outlineWidth(b) < h || outlineHeight(b) < h);
+      return strictlyInside(b, *p) && (outlineWidth(b) < h || outlineHeight(b) < h);
     });
   }
   return kSegmentOk;
@@ -151,7 +157,7 @@ int deleteBlocksInPictures(LayoutState& state) {
 int deleteBlackAreaOutline(LayoutState& state) {
   const SegmentArea area = segmentAreaOf(state);
   if (area.automatic || area.keepAll) return kSegmentOk;
-  const std::int32_t margin = truncatedUnits(5, layoutUnitOf(state));
+  const std::int32_t margin = truncatedUnits(5, segmentUnitOf(state));
   return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
     if (outlineWidth(b) < 1.6 * state.charWidth && outlineHeight(b) < 1.6 * state.charHeight) return kSegmentOk;
     double r1 = 0, r2 = 0;
@@ -180,7 +186,7 @@ int movePictureOutlineToBlocks(LayoutState& state) {
       if (block != nullptr) freeOutlineBp(block);
       return kSegmentNoMemory;
     }
-    for (Outline* o : {block, line, ch}) dorvane::copyCorners(*o, *p);
+    for (Outline* o : {block, line, ch}) o->x1 = p->x1, o->y1 = p->y1, o->x2 = p->x2, o->y2 = p->y2;
     block->aux = state.attrs.direction;
   }
   freeOutlineList(&state.pictures);

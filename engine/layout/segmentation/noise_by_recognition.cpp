@@ -11,7 +11,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/picture_verdict.h"
 #include "engine/layout/measures/segment_area.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ int deleteNoiseOutlineByRecog(LayoutState& state) {
     if (numberOfOutline(line.children) != 1 || !squareish(line)) return kSegmentOk;
     Recg box{};
     initRecg(&box);
-    dorvane::copyCorners(box, line);
+    box.x1 = line.x1, box.y1 = line.y1, box.x2 = line.x2, box.y2 = line.y2;
     if (readBox(state, box) < 1) return kStopPass;
     if (box.distances[0] > kNoiseDistance) {
       *drop = true;

@@ -12,7 +12,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/picture_verdict.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -75,7 +74,7 @@ int deleteDotLines(LayoutState& state) {
 
 int deleteThinPictureLines(LayoutState& state) {
   if (segmentAreaOf(state).european) return kSegmentOk;
-  const double thin = layoutUnitOf(state) * 0.3;
+  const double thin = segmentUnitOf(state) * 0.3;
   const int r = deleteLinesBy(state, [&](const Outline& l, bool* drop) -> int {
     if (outlineWidth(l) >= thin && outlineHeight(l) >= thin) return kSegmentOk;
     return classifiedAsPicture(state, outlineRect(l), drop);
@@ -85,7 +84,7 @@ int deleteThinPictureLines(LayoutState& state) {
 }
 
 int deleteLowLines(LayoutState& state) {
-  const double limit = layoutUnitOf(state) * 0.7;
+  const double limit = segmentUnitOf(state) * 0.7;
   (void)deleteLinesBy(state, [&](const Outline& l, bool* drop) -> int {
     *drop = allCharsLow(l, limit);
     return kSegmentOk;

@@ -19,7 +19,6 @@
 #include "engine/layout/segmentation/field_finishing.h"
 #include "engine/layout/segmentation/fields_from_blocks.h"
 #include "engine/layout/measures/outline_tree.h"
-#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
@@ -36,6 +35,8 @@ constexpr std::int16_t kClearAfterFields = 1;
 // About 1 mm at the image's working resolution.
 std::int32_t oneMillimetre(const CPICT_INFO& image) { return image.workResolution * 4 / 100; }
 
+bool hasNodes(const Outline* list) { return list != nullptr && list->next != list; }
+
 }  // namespace
 
 int makeOneLineFld(LayoutState& state, LayoutFlds* out, std::int16_t keep) {
@@ -48,7 +49,12 @@ int makeOneLineFld(LayoutState& state, LayoutFlds* out, std::int16_t keep) {
     return kNoMemory;
   }
   quvel::Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (const Outline* c : dorvane::listNodes(state.outlines)) dorvane::uniteCorners(box, *c);
+  for (const Outline* c : dorvane::listNodes(state.outlines)) {
+    box.x1 = std::min(box.x1, c->x1);
+    box.y1 = std::min(box.y1, c->y1);
+    box.x2 = std::max(box.x2, c->x2);
+    box.y2 = std::max(box.y2, c->y2);
+  }
   // The components move into the line in their order; the emptied list goes.
   line->children = state.outlines;
   state.outlines = blocks;

@@ -9,9 +9,7 @@
 
 #include "engine/core/line_axis.h"
 #include "engine/layout/measures/block_geometry.h"
-#include "engine/layout/measures/layout_state.h"
 #include "engine/layout/measures/outline_tree.h"
-#include "engine/layout/rules/crossing_tests.h"
 #include "records/circular_list.h"
 #include "records/outline.h"
 #include "records/outline_lists.h"
@@ -56,12 +54,6 @@ inline bool thirdBlockSticksOut(const Outline* blocks, const quvel::Rect& u, con
     if (c->x1 < wide.x1 || c->y1 < wide.y1 || c->x2 > wide.x2 || c->y2 > wide.y2) return true;
   }
   return false;
-}
-
-// Whether a block of state.outlines other than a and b, or a table region,
-// meets `r`: what keeps two blocks from joining across it.
-inline bool otherBlockOrTableIn(const LayoutState& state, const quvel::Rect& r, const Outline& a, const Outline& b) {
-  return existOtherOutlineInRect(state.outlines, r, &a, &b) != 0 || outlineListMeetsRect(state.tables, r);
 }
 
 // What a rule says about a pair of blocks.

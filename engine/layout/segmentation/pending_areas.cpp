@@ -6,7 +6,6 @@
 #include "records/circular_list.h"
 #include "records/outline.h"
 #include "platform/alloc/alloc.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void include(quvel::Rect& box, bool& any, std::int32_t x1, std::int32_t y1, std:
     any = true;
     return;
   }
-  dorvane::uniteCorners(box, quvel::Rect{x1, y1, x2, y2});
+  box = {std::min(box.x1, x1), std::min(box.y1, y1), std::max(box.x2, x2), std::max(box.y2, y2)};
 }
 
 void includeAll(quvel::Rect& box, bool& any, const Outline* list) {

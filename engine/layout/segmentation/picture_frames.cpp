@@ -5,7 +5,6 @@
 #include "records/outline_lists.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -53,7 +52,7 @@ bool lineSticksOut(const Outline* lines, const LineAxis& axis, const Outline& wi
 
 int addPictureFrameEdges(LayoutState& state, const LineAxis& axis) {
   if (state.pictures == nullptr) return kSegmentOk;
-  const auto margin = static_cast<std::int32_t>(layoutUnitOf(state) * 4 / 10);
+  const auto margin = static_cast<std::int32_t>(segmentUnitOf(state) * 4 / 10);
   const std::int32_t charSizeAlong = axis.vertical ? state.charHeight : state.charWidth;
   const std::int32_t charSizeAcross = axis.vertical ? state.charWidth : state.charHeight;
   for (const Outline* p : listNodes(state.pictures)) {

@@ -7,12 +7,13 @@
 #include "engine/layout/segmentation/field_finishing.h"
 #include "engine/layout/segmentation/field_relayout.h"
 #include "engine/layout/segmentation/vertical_direction.h"
-#include "engine/layout/measures/has_nodes.h"
 
 namespace {
 
 using dorvane::layout::kNoMemory;
 using dorvane::layout::kOk;
+
+bool hasNodes(const auto* list) { return list != nullptr && list->next != list; }
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 #include "engine/layout/measures/block_geometry.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -173,7 +172,7 @@ Outline* chooseLineForComponent(const LayoutState& state, const Outline& c, Outl
   if (count < 1) return nullptr;
   const Centre m = centreOf(c);
   if (segmentAreaOf(state).european) {
-    const double u = layoutUnitOf(state);
+    const double u = segmentUnitOf(state);
     for (int i = 0; i < count; ++i)
       if (dotOverTallChar(c, *candidates[i], m, u)) return candidates[i];
     if (count == 2) {
@@ -247,7 +246,7 @@ int reattachTinyChars(LayoutState& state) {
 
 int joinAccentLines(LayoutState& state) {
   if (state.outlines == nullptr) return kSegmentOk;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   for (Outline* b : listNodes(state.outlines)) {
     Outline* lines = b->children;
     if (lines == nullptr) continue;

@@ -12,7 +12,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/picture_verdict.h"
 #include "engine/layout/measures/segment_area.h"
-#include "records/box_corners.h"
 
 // Sets state.textRect to the union of the blocks `counts(state, block)`
 // accepts (every block, and the ruled lines, in automatic areas), or to
@@ -25,8 +24,9 @@ int findTextBoxWith(LayoutState& state, bool keepBlocks, Counts counts, Doubtful
   quvel::Rect box{};
   bool any = false;
   const auto unite = [&](const Outline& o) {
-    if (any) dorvane::uniteCorners(box, o);
-    else box = outlineRect(o);
+    box = any ? quvel::Rect{std::min(box.x1, o.x1), std::min(box.y1, o.y1), std::max(box.x2, o.x2),
+                            std::max(box.y2, o.y2)}
+              : outlineRect(o);
     any = true;
   };
   for (const Outline* b : dorvane::listNodes(state.outlines))

@@ -9,7 +9,6 @@
 #include "records/fld_list.h"
 #include "records/recg_list.h"
 #include "records/text_line_list.h"
-#include "records/box_corners.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ TextLine* mergeOnePair(Fld* field, bool vertical, int& result) {
         result = kNoMemory;
         return nullptr;
       }
-      dorvane::uniteCorners(*r, *s);
+      r->x1 = std::min(r->x1, s->x1), r->y1 = std::min(r->y1, s->y1);
+      r->x2 = std::max(r->x2, s->x2), r->y2 = std::max(r->y2, s->y2);
       freeTextLineBp(s);
       return r;
     }

@@ -18,7 +18,6 @@
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/vertical_lines.h"
 #include "engine/layout/measures/vertical_tree.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -194,7 +193,7 @@ int textRightOfRule(LayoutState& state, const Keisen& v, const Outline& u, bool&
 int recordRestoredRect(LayoutFlds& flds, const quvel::Rect& r) {
   Fld* f = createFld(&flds.list[kLayoutExtra]);
   if (f == nullptr) return kSegmentNoMemory;
-  dorvane::copyCorners(*f, r);
+  f->x1 = r.x1, f->y1 = r.y1, f->x2 = r.x2, f->y2 = r.y2;
   return kSegmentOk;
 }
 

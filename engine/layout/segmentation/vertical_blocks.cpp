@@ -16,9 +16,6 @@
 #include "engine/layout/segmentation/line_joins.h"
 #include "engine/layout/segmentation/line_statistics.h"
 #include "engine/layout/measures/vertical_tree.h"
-#include "engine/layout/measures/block_geometry.h"
-#include "engine/layout/measures/layout_units.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -114,14 +111,14 @@ int buildVBlocksAuto(LayoutState& state) {
 
 int buildVBlocksFixed(LayoutState& state) {
   const std::int64_t reach = std::int64_t(state.columnGap) * activeVLayoutThresholds.vBlockReachPercent / 100;
-  const std::int64_t d0 = std::max<std::int64_t>(reach, static_cast<std::int64_t>(layoutUnitOf(state) * 1.5));
+  const std::int64_t d0 = std::max<std::int64_t>(reach, static_cast<std::int64_t>(segmentUnitOf(state) * 1.5));
   return buildVBlocks(state, [&](const Outline& b, const Outline& g) { return fixedRule(state, b, g, d0); });
 }
 
 int deleteTinyVBlocks(LayoutState& state) {
   Outline* list = state.outlines;
   if (list == nullptr) return kSegmentOk;
-  const auto tiny = static_cast<std::int32_t>(layoutUnitOf(state) * 0.4);
+  const auto tiny = static_cast<std::int32_t>(segmentUnitOf(state) * 0.4);
   for (Outline* b = list->next; b != list; b = b->next) {
     if (outlineWidth(*b) >= tiny && outlineHeight(*b) >= tiny) continue;
     if (state.tinyOutlines != nullptr) {
@@ -140,6 +137,8 @@ std::int32_t horizontalOverlap(const Outline& a, const Outline& b) {
   return std::min(a.x2, b.x2) - std::max(a.x1, b.x1) + 1;
 }
 
+bool overlapVertically(const Outline& a, const Outline& b) { return a.y2 >= b.y1 && a.y1 <= b.y2; }
+
 // The characters a candidate brings into a line: the page image's
 // components inside it when the closed image exists, else its own box.
 int candidateChars(const LayoutState& state, const Outline& p, Outline** chars) {
@@ -151,7 +150,7 @@ int candidateChars(const LayoutState& state, const Outline& p, Outline** chars) 
   }
   Outline* c = createOutline(chars);
   if (c == nullptr) return kSegmentNoMemory;
-  dorvane::copyCorners(*c, p);
+  c->x1 = p.x1, c->y1 = p.y1, c->x2 = p.x2, c->y2 = p.y2;
   return kSegmentOk;
 }
 
@@ -176,7 +175,7 @@ bool lineTakesCandidate(const LayoutState& state, const Outline* lines, const Ou
   const double o = horizontalOverlap(k, p);
   if (o < 0.5 * kw && o < 0.5 * pw) return false;
   if (p.y2 < k.y1 - 1.5 * kw || p.y1 > k.y2 + 1.5 * kw) return false;
-  if (overlapsVertically(k, p)) return true;
+  if (overlapVertically(k, p)) return true;
   const quvel::Rect gap = gapAlongLines(kVerticalLine, k, p);
   return !vetoes.cross(gap) && !fullLineMeets(state, kVerticalLine, lines, gap, &k, nullptr);
 }
@@ -195,7 +194,7 @@ int takePicturesIntoVLines(const LayoutState& state, Outline& block, Outline* ca
   const LineBarriers vetoes{kVerticalLine, {l1, l2, l3}};
   std::int64_t sum = 0;
   for (const Outline* l : listNodes(lines)) sum += l->x2 - l->x1;
-  const double u = layoutUnitOf(state);
+  const double u = segmentUnitOf(state);
   const double e = std::min(15 * u, double(sum / numberOfOutline(lines))) / 2;
   for (Outline* p = candidates->next; p != candidates; p = p->next) {
     const bool inside = p->x1 >= block.x1 - e && p->y1 >= block.y1 - e && p->x2 <= block.x2 + e &&
@@ -259,7 +258,7 @@ int joinAdjacentVLinesAuto(LayoutState& state, const Outline* rules) {
       for (Outline* k = p->next; k != lines; k = k->next) {
         const std::int64_t span = k->x1 > p->x1 ? std::int64_t(k->x2) - p->x1 + 1 : std::int64_t(p->x2) - k->x1 + 1;
         if (span > limit) break;
-        if (!overlapsVertically(*p, *k) || ruleCrosses(rules, sideGap(*p, *k))) continue;
+        if (!overlapVertically(*p, *k) || ruleCrosses(rules, sideGap(*p, *k))) continue;
         Outline* before = k->prev;
         if (joinOutlineInto(*p, k) != kSegmentOk) return kSegmentNoMemory;
         k = before;
@@ -283,7 +282,7 @@ bool thirdLineMeets(const Outline* lines, const Outline& u, const Outline* p, co
 
 bool stackedJoin(const LayoutState& state, const Outline* lines, const Outline& p, const Outline& k,
                  const Outline* rules) {
-  if (overlapsVertically(p, k)) return false;
+  if (overlapVertically(p, k)) return false;
   const std::int64_t gap = k.y1 > p.y2 ? std::int64_t(k.y1) - p.y2 - 1 : std::int64_t(p.y1) - k.y2 - 1;
   if (gap > state.charHeight) return false;
   Outline u = p;

@@ -20,7 +20,6 @@
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
-#include "records/box_corners.h"
 
 using dorvane::listNodes;
 
@@ -55,7 +54,7 @@ int makeScratch(LayoutState& scratch, const Outline& block, const LayoutState& s
     for (const Outline* c : listNodes(line->children)) {
       Outline* copy = createOutline(&scratch.outlines);
       if (copy == nullptr) return kSegmentNoMemory;
-      dorvane::copyCorners(*copy, *c);
+      copy->x1 = c->x1, copy->y1 = c->y1, copy->x2 = c->x2, copy->y2 = c->y2;
       copy->pixelCount = c->pixelCount;
     }
   }
@@ -157,6 +156,7 @@ int countChars(const Outline& block) {
 
 // ---- The trial layout
 
+
 bool textKind(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
 
 void addTextLines(const Fld* fields, bool vertical, RunningSpread& spread) {
@@ -200,8 +200,12 @@ int layoutTrial(const quvel::Rect& rect, int singleColumn, bool vertical, Layout
   return r == kSegmentNoMemory ? kSegmentNoMemory : kSegmentOk;
 }
 
+bool insideBox(const Outline& inner, const Outline& outer) {
+  return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+}
+
 bool innerPieceGoes(const LayoutState& s, const Outline& r, const Outline& piece) {
-  if (&piece == &r || !outlineInside(piece, r)) return false;
+  if (&piece == &r || !insideBox(piece, r)) return false;
   if (piece.aux == kHorizontal) return true;
   const bool small = std::int64_t(outlineWidth(piece)) * 100 < std::int64_t(s.charWidth) * 230 ||
                      std::int64_t(outlineHeight(piece)) * 100 < std::int64_t(s.charHeight) * 230;

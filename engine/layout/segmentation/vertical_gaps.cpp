@@ -13,7 +13,6 @@
 #include "engine/layout/segmentation/column_gaps.h"
 #include "engine/layout/measures/vertical_tree.h"
 #include "platform/alloc/alloc_array.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -115,7 +114,7 @@ int findVGapRects(LayoutState& state) {
   if (numberOfOutline(list) == 0) return kSegmentOk;
   if (ensureOutlineList(&state.gapRecords) != kComponentOk) return kSegmentNoMemory;
   sortByRightDesc(list);
-  const double a = layoutUnitOf(state) * 0.8;
+  const double a = segmentUnitOf(state) * 0.8;
   const auto d = static_cast<std::int32_t>(std::int64_t(linePitchOf(state)) * activeVLayoutThresholds.vGapMinPercent / 100);
   for (const Outline* n : listNodes(list)) {
     if (outlineHeight(*n) < a) continue;

@@ -16,7 +16,6 @@
 #include "engine/layout/segmentation/text_box.h"
 #include "engine/layout/segmentation/vertical_blocks.h"
 #include "engine/layout/measures/vertical_tree.h"
-#include "engine/layout/measures/layout_units.h"
 
 using dorvane::listNodes;
 
@@ -48,6 +47,10 @@ bool ruledLineIn(const LayoutState& s, const quvel::Rect& r) {
   return hLineCrossesRect(s.hLines, r) || vLineCrossesRect(s.vLines, r);
 }
 
+bool otherBlockOrTableIn(const LayoutState& s, const quvel::Rect& r, const Outline& a, const Outline& b) {
+  return existOtherOutlineInRect(s.outlines, r, &a, &b) != 0 || outlineListMeetsRect(s.tables, r);
+}
+
 // The rows between two stacked boxes over the columns of both (the shared
 // rows when they overlap), never lower than one pixel.
 quvel::Rect stackedGapOverUnion(const Outline& a, const Outline& b) {
@@ -58,6 +61,10 @@ quvel::Rect stackedGapOverUnion(const Outline& a, const Outline& b) {
 }
 
 bool withinAcross(const Outline& inner, const Outline& outer) { return inner.x1 >= outer.x1 && inner.x2 <= outer.x2; }
+
+bool insideRect(const Outline& o, const quvel::Rect& r) {
+  return o.x1 >= r.x1 && o.y1 >= r.y1 && o.x2 <= r.x2 && o.y2 <= r.y2;
+}
 
 quvel::Rect grown(const quvel::Rect& r, std::int32_t d) { return {r.x1 - d, r.y1 - d, r.x2 + d, r.y2 + d}; }
 
@@ -107,7 +114,7 @@ bool countsForVTextBox(const LayoutState& s, const Outline& b) {
 bool doubtfulVBlock(const LayoutState& s, const Outline& b) {
   const std::int32_t w = outlineWidth(b), h = outlineHeight(b);
   const bool thin = h < w ? h < s.columnWidth / 3 : w < s.charWidth / 3;
-  return !outlineInsideRect(b, s.textRect) || thin || w <= activeVLayoutThresholds.vTinySize;
+  return !insideRect(b, s.textRect) || thin || w <= activeVLayoutThresholds.vTinySize;
 }
 
 // The tier of a y range: the index of the first y-separator at or below
@@ -217,7 +224,7 @@ int deleteVBlocksNearPictures(LayoutState& state) {
   const std::int32_t a = state.columnWidth / 2;
   return deleteNodesBy(state.outlines, [&](const Outline& b, bool* drop) -> int {
     bool near = false;
-    for (const Outline* p : listNodes(state.pictures)) near = near || outlineInsideRect(b, grown(outlineRect(*p), a));
+    for (const Outline* p : listNodes(state.pictures)) near = near || insideRect(b, grown(outlineRect(*p), a));
     if (!near) return kSegmentOk;
     if (outlineWidth(b) > a && outlineHeight(b) > a) return classifiedAsPicture(state, outlineRect(b), drop);
     *drop = true;
@@ -321,7 +328,7 @@ int joinAllVBlocks(LayoutState& state) {
 }
 
 int deleteThinPictureVLines(LayoutState& state) {
-  const double thin = layoutUnitOf(state) * 0.3;
+  const double thin = segmentUnitOf(state) * 0.3;
   return deleteLinesBy(state, [&](const Outline& b, const Outline& l, bool* drop) -> int {
     if (!tallBlock(state, b) || (outlineWidth(l) >= thin && outlineHeight(l) >= thin)) return kSegmentOk;
     return classifiedAsPicture(state, outlineRect(l), drop);
@@ -329,7 +336,7 @@ int deleteThinPictureVLines(LayoutState& state) {
 }
 
 int deleteNarrowVLines(LayoutState& state) {
-  const double narrow = layoutUnitOf(state) * 0.7;
+  const double narrow = segmentUnitOf(state) * 0.7;
   return deleteLinesBy(state, [&](const Outline& b, const Outline& l, bool* drop) {
     if (!tallBlock(state, b) || l.children == nullptr) return kSegmentOk;
     bool wide = false;
