@@ -10,20 +10,30 @@
 # data folder), REPORT (the report file; default
 # tools/readpage/evaluation.txt, kept in the repository, whose summary
 # lines in README.md are rewritten with it: scripts/evaluation-summary.sh),
-# DATA_LABEL (how the report names the data set; default "full").
-# The pages are rendered once into BUILD_DIR/share/quvel-work/evaluation-pages
-# and again when dictbuild is newer than them.
+# DATA_LABEL (how the report names the data set; default "full"), PAGES (a
+# folder of pages made by dictbuild pages to read instead, such as the
+# development set in the validation faces; the readings go beside it).
+# The evaluation pages are rendered once into
+# BUILD_DIR/share/quvel-work/evaluation-pages and again when dictbuild is
+# newer than them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-${BUILD_DIR:-$root/build/release}}" && pwd)"
 data="${QUVEL_DATA_DIR:-$build/share/quvel}"
 jobs="${JOBS:-$(nproc)}"
 report="${REPORT:-$root/tools/readpage/evaluation.txt}"
-work="$build/share/quvel-work/evaluation-pages"
-pages="$work/pages"
-
-if [ ! -f "$pages/pages.tsv" ] || [ "$build/bin/dictbuild" -nt "$pages/pages.tsv" ]; then
-  "$build/bin/dictbuild" pages --out "$pages" >&2
+if [ -n "${PAGES:-}" ]; then
+  pages="$(cd "$PAGES" && pwd)"
+  work="$(dirname "$pages")/readings"
+  text="the pages in $pages"
+  mkdir -p "$work"
+else
+  work="$build/share/quvel-work/evaluation-pages"
+  pages="$work/pages"
+  text="prose of debian-reference-ja"
+  if [ ! -f "$pages/pages.tsv" ] || [ "$build/bin/dictbuild" -nt "$pages/pages.tsv" ]; then
+    "$build/bin/dictbuild" pages --out "$pages" >&2
+  fi
 fi
 mapfile -t names < <(tail -n +2 "$pages/pages.tsv" | cut -f1)
 mapfile -t directions < <(tail -n +2 "$pages/pages.tsv" | cut -f7)
@@ -66,7 +76,7 @@ done > "$work/tesseract.jobs"
 count="${#names[@]}"
 faces="$(tail -n +2 "$pages/pages.tsv" | cut -f6 | sort -u | paste -sd, -)"
 {
-  echo "Evaluation pages: $count pages of dictbuild pages (A4, $faces; prose of debian-reference-ja)"
+  echo "Evaluation pages: $count pages of dictbuild pages (A4, $faces; $text)"
   echo "Data set: ${DATA_LABEL:-full}. Tesseract $(tesseract --version 2>&1 | head -1 | awk '{print $2}'), jpn and jpn_vert, default page segmentation, one thread per page."
   echo "Speed over every page of the set (200, 300 and 400 dpi): pages / CPU seconds; memory: the largest process."
   echo "Regenerate: scripts/evaluate-pages.sh BUILD_DIR"

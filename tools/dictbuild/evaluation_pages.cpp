@@ -396,9 +396,9 @@ std::vector<std::string> proseParagraphs(const std::filesystem::path& document, 
   return paragraphs;
 }
 
-std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& heldOutFontKeys) {
+std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& faceKeys) {
   std::vector<EvaluationPage> pages;
-  if (heldOutFontKeys.empty()) return pages;
+  if (faceKeys.empty()) return pages;
   // Per kind: 9 and 12 pt at 300 dpi, and 10.5 pt at 200 or 400 dpi.
   struct Print {
     int dpi;
@@ -418,7 +418,7 @@ std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& he
         page.degraded = degraded;
         page.dpi = print.dpi;
         page.points = print.points;
-        page.fontKey = heldOutFontKeys[n % heldOutFontKeys.size()];
+        page.fontKey = faceKeys[n % faceKeys.size()];
         page.seed = kSetSeed * 1000 + n;
         char name[96];
         std::snprintf(name, sizeof name, "%02zu-%s-%s-%ddpi-%gpt", n + 1, pageKindName(page.kind),
@@ -441,7 +441,7 @@ std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& he
       page.scan = scan;
       page.dpi = scan == ScanKind::Fax ? 200 : 300;
       page.points = 10.5;
-      page.fontKey = heldOutFontKeys[n % heldOutFontKeys.size()];
+      page.fontKey = faceKeys[n % faceKeys.size()];
       page.seed = kSetSeed * 1000 + n;
       char name[96];
       std::snprintf(name, sizeof name, "%02zu-%s-%s-%ddpi-%gpt", n + 1, pageKindName(page.kind), scanKindName(scan),
@@ -456,15 +456,16 @@ std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& he
 
 bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written, std::string* error) {
   written = 0;
-  std::vector<std::string> heldOut;
+  const FontRole role = options.validationFaces ? FontRole::Validation : FontRole::HeldOut;
+  std::vector<std::string> faces;
   for (const FontSpec& f : fontCatalog()) {
-    if (f.role == FontRole::HeldOut) heldOut.push_back(f.key);
+    if (f.role == role) faces.push_back(f.key);
   }
-  const FontDiscovery fonts = discoverFonts(heldOut, true);
+  const FontDiscovery fonts = discoverFonts(faces, true);
   std::vector<std::string> installed;
   for (const FontFile& f : fonts.found) installed.push_back(f.key);
   if (installed.empty()) {
-    if (error) *error = "no held-out face is installed";
+    if (error) *error = std::string("no ") + fontRoleName(role) + " face is installed";
     return false;
   }
   const std::vector<std::string> paragraphs = proseParagraphs(options.textSource);

@@ -39,8 +39,8 @@ struct EvaluationPage {
 // "clean", "degraded" (the mixed faults) or the scan kind's name.
 std::string pageConditionName(const EvaluationPage& page);
 
-// The set, in a fixed order, with the held-out faces taking turns.
-std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& heldOutFontKeys);
+// The set, in a fixed order, with the given faces taking turns.
+std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& faceKeys);
 
 // Paragraphs of Japanese prose from a plain-text document (gzip or plain):
 // runs of lines separated by blank lines, kept when at least `minChars`
@@ -54,6 +54,9 @@ struct EvaluationOptions {
   std::filesystem::path outputDir;
   std::filesystem::path textSource = evaluationTextSource();
   int threads = 0;   // 0: one per processor
+  // The validation faces instead of the held-out ones: a development set
+  // for looking into misreads without touching the evaluation pages.
+  bool validationFaces = false;
 };
 
 // Renders the set into outputDir: NAME.png, NAME.truth.txt (UTF-8, one

@@ -254,6 +254,8 @@ int commandPages(Args args) {
   o.path("--out", "DIR", "output folder", e.outputDir).required();
   o.path("--text", "FILE", "the Japanese prose the pages print (plain or gzip)", e.textSource);
   o.integer("--threads", "N", 1, 256, "worker threads, one per processor by default", e.threads);
+  o.flag("--validation-faces", "print in the validation faces instead: a development set, not for measuring",
+         e.validationFaces);
   if (auto status = o.parseCommandLine(args)) return *status;
   std::size_t written = 0;
   std::string error;
