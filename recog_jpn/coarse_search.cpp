@@ -55,40 +55,43 @@ void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
 // learned template was selected.
 const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext& ctx,
                                     bool& learnedReached) {
-  const std::span<const ClusterLink> links = set.greenLinks.links();
-  const std::span<const std::uint32_t> parentIndex = set.greenLinks.parentIndex();
-  const std::size_t count = set.greenLinks.count();
+  const auto runs = set.greenLinks.runs();
   const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
   const CharTemplate** reached = set.reachedTemplates.data();
   learnedReached = false;
   for (const LevelEntry& entry : green) {
     const std::uint32_t id = entry.centroid->id;
-    if (id + 1 >= parentIndex.size()) continue;
-    for (std::uint32_t j = parentIndex[id]; j != kNoLink && j < count && links[j].parent == id; ++j) {
-      const ClusterLink& link = links[j];
-      // The templates lie scattered: their marks and headers are fetched a
-      // few links ahead.
-      if (j + kLinksAhead < count) {
-        const std::uint32_t ahead = links[j + kLinksAhead].child;
-        if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
-          __builtin_prefetch(&set.templateTaken[ahead]);
-          __builtin_prefetch(&set.templates[ahead]);
+    // The system links of the cluster, then the learned ones.
+    for (const GreenLinkRun& run : runs) {
+      const std::span<const ClusterLink> links = run.links;
+      const std::size_t count = links.size();
+      if (id + 1 >= run.parentIndex.size()) continue;
+      for (std::uint32_t j = run.parentIndex[id]; j != kNoLink && j < count && links[j].parent == id; ++j) {
+        const ClusterLink& link = links[j];
+        // The templates lie scattered: their marks and headers are fetched a
+        // few links ahead.
+        if (j + kLinksAhead < count) {
+          const std::uint32_t ahead = links[j + kLinksAhead].child;
+          if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
+            __builtin_prefetch(&set.templateTaken[ahead]);
+            __builtin_prefetch(&set.templates[ahead]);
+          }
         }
+        if ((link.flags & kLinkLearned) == 0) {
+          const CharTemplate& t = set.templates[link.child];
+          if (set.templateTaken[link.child] != 0 || !ctx.allows(t.code)) continue;
+          *reached++ = &t;
+          set.templateTaken[link.child] = 1;
+          if (flagClasses) flagFineClasses(set.fine, t.code);
+          continue;
+        }
+        constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
+        const CharTemplate& t = set.learning.templates[link.child];
+        if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) continue;
+        set.learning.selection[link.child] = 1;
+        learnedReached = true;
+        if (flagClasses && ctx.allows(t.code)) flagFineClasses(set.fine, t.code);
       }
-      if ((link.flags & kLinkLearned) == 0) {
-        const CharTemplate& t = set.templates[link.child];
-        if (set.templateTaken[link.child] != 0 || !ctx.allows(t.code)) continue;
-        *reached++ = &t;
-        set.templateTaken[link.child] = 1;
-        if (flagClasses) flagFineClasses(set.fine, t.code);
-        continue;
-      }
-      constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
-      const CharTemplate& t = set.learning.templates[link.child];
-      if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) continue;
-      set.learning.selection[link.child] = 1;
-      learnedReached = true;
-      if (flagClasses && ctx.allows(t.code)) flagFineClasses(set.fine, t.code);
     }
   }
   *reached = nullptr;

@@ -37,6 +37,7 @@ void closeDictionarySet(DictionarySet& s) {
   s.templateTaken.reset();
   s.reachedTemplates.reset();
   detachLearningDictionaries(s);
+  s.systemGreenLinks.reset();
   s.fine.reset();
   s.context.reset();
   s.features.reset();

@@ -16,95 +16,9 @@
 #include "recog_jpn/dictionary_records.h"
 #include "recog_jpn/feature_tables.h"
 #include "recog_jpn/fine_dictionary.h"
+#include "recog_jpn/green_link_table.h"
 
 namespace quvel::kestrun {
-
-// The offset of a link that came from the system green link file.
-inline constexpr std::uint32_t kSystemLinkOffset = 0xFFFFFFFFu;
-
-// The green level's links: the green-to-template links, then the links of
-// every attached learning dictionary, sorted by parent once all are
-// attached; the end mark follows the last link. offset(i) is link i's byte
-// offset in the index file it came from (kSystemLinkOffset for system
-// links). A learning link's child is an index into LearningTables.templates.
-//
-// The system links alone are used in place, sorted and indexed, from the
-// mapping of their sorted index file (green_link_index.h); links parsed
-// from the link file, or joined by learning links, are held in arrays of
-// the table's own.
-class GreenLinkTable {
- public:
-  std::span<const ClusterLink> links() const { return links_; }  // count() + 1 records
-  std::size_t count() const { return links_.empty() ? 0 : links_.size() - 1; }
-  // Green count + 1 entries once sorted (empty before).
-  std::span<const std::uint32_t> parentIndex() const { return index_; }
-  std::uint32_t offset(std::size_t i) const { return ownOffsets_.empty() ? kSystemLinkOffset : ownOffsets_[i]; }
-  // The links of the table's own arrays, to change their flags (none while
-  // the table uses the system links in place).
-  std::span<ClusterLink> ownLinks() {
-    return ownLinks_.empty() ? std::span<ClusterLink>() : ownLinks_.span().first(ownLinks_.size() - 1);
-  }
-  bool owned() const { return !ownLinks_.empty(); }
-
-  // Uses sorted links (count + 1, end mark last) and their parent index that
-  // lie in `file`, which the table keeps.
-  void useMapped(MappedFile file, std::span<const ClusterLink> links, std::span<const std::uint32_t> index) {
-    reset();
-    mapped_ = std::move(file);
-    links_ = links;
-    index_ = index;
-  }
-  // Takes links (count + 1, end mark last), one offset per link, and the
-  // parent index when they are sorted (empty when not yet).
-  void own(alloc::AllocArray<ClusterLink> links, alloc::AllocArray<std::uint32_t> offsets,
-           alloc::AllocArray<std::uint32_t> index) {
-    reset();
-    ownLinks_ = std::move(links);
-    ownOffsets_ = std::move(offsets);
-    ownIndex_ = std::move(index);
-    links_ = ownLinks_.span();
-    index_ = ownIndex_.span();
-  }
-  // Sorts the table's own links by parent (stably, offsets alongside) and
-  // builds their parent index; a table in place is sorted already. False
-  // when out of memory.
-  [[nodiscard]] bool sortOwned(std::size_t parentCount) {
-    if (!owned() || !index_.empty()) return true;
-    if (!sortLinksAndIndexParents(ownLinks_, count(), &ownOffsets_, parentCount, ownIndex_)) return false;
-    links_ = ownLinks_.span();
-    index_ = ownIndex_.span();
-    return true;
-  }
-  void reset() {
-    links_ = {};
-    index_ = {};
-    ownLinks_.reset();
-    ownOffsets_.reset();
-    ownIndex_.reset();
-    mapped_.reset();
-  }
-  GreenLinkTable() = default;
-  GreenLinkTable(GreenLinkTable&& o) noexcept { *this = std::move(o); }
-  GreenLinkTable& operator=(GreenLinkTable&& o) noexcept {
-    if (this != &o) {
-      links_ = std::exchange(o.links_, {});
-      index_ = std::exchange(o.index_, {});
-      ownLinks_ = std::move(o.ownLinks_);
-      ownOffsets_ = std::move(o.ownOffsets_);
-      ownIndex_ = std::move(o.ownIndex_);
-      mapped_ = std::move(o.mapped_);
-    }
-    return *this;
-  }
-
- private:
-  std::span<const ClusterLink> links_;
-  std::span<const std::uint32_t> index_;
-  alloc::AllocArray<ClusterLink> ownLinks_;
-  alloc::AllocArray<std::uint32_t> ownOffsets_;  // count entries
-  alloc::AllocArray<std::uint32_t> ownIndex_;
-  MappedFile mapped_;
-};
 
 // The system templates: used in place from the mapping of their sealed
 // index file (template_index.h), or held in an array of the table's own
@@ -177,7 +91,8 @@ struct DictionarySet {
   alloc::AllocArray<CentroidRecord> green;
   LinkTable redLinks;     // red to yellow
   LinkTable yellowLinks;  // yellow to green
-  GreenLinkTable greenLinks;
+  SystemGreenLinks systemGreenLinks;  // green to template, as read
+  GreenLinkTable greenLinks;          // the system links and the learning links joined
   // System templates, with the coarse search's taken flag per template and
   // its list of reached templates (room for all and a closing null).
   TemplateTable templates;
@@ -221,10 +136,11 @@ void publishPaths(DictionarySet& s);
 [[nodiscard]] std::int16_t attachLearningDictionary(DictionarySet& s, const std::string& indexPath,
                                                     const std::string& templatePath, char kind,
                                                     std::string* failedFile = nullptr);
-// Frees the learning tables and the green link table.
+// Frees the learning tables and empties the green link table (the system
+// green links stay for the next attach).
 void detachLearningDictionaries(DictionarySet& s);
-// Sorts the green links by parent (with their offsets) and rebuilds the
-// green parent index. kRcgOk or kRcgNoMemoryLoading.
+// Sorts the learned green links by parent (with their offsets) and builds
+// their parent index. kRcgOk or kRcgNoMemoryLoading.
 [[nodiscard]] std::int16_t sortAndIndexGreenLinks(DictionarySet& s);
 
 }  // namespace quvel::kestrun

@@ -139,7 +139,7 @@ bool checkGreenLinkIndex(std::span<const std::uint8_t> bytes, std::size_t parent
 }
 
 std::int16_t readGreenLinkIndex(const std::string& path, const SetManifest& seals, const FileSeal& linkFileSeal,
-                                std::size_t parentCount, std::size_t childCount, GreenLinkTable& out) {
+                                std::size_t parentCount, std::size_t childCount, SystemGreenLinks& out) {
   out.reset();
   // Used in place only as the builder wrote it.
   const FileSeal* seal = seals.sealOfPath(path);

@@ -31,7 +31,7 @@
 
 #include "platform/base/set_manifest.h"
 #include "recog_jpn/dictionary_records.h"
-#include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/green_link_table.h"
 
 namespace quvel::kestrun {
 
@@ -74,6 +74,6 @@ inline constexpr std::uint32_t kGreenLinkIndexCheck = 0x49'4e'52'47;  // "GRNI"
 // once per file and set version (kGreenLinkIndexCheck).
 [[nodiscard]] std::int16_t readGreenLinkIndex(const std::string& path, const SetManifest& seals,
                                               const FileSeal& linkFileSeal, std::size_t parentCount,
-                                              std::size_t childCount, GreenLinkTable& out);
+                                              std::size_t childCount, SystemGreenLinks& out);
 
 }  // namespace quvel::kestrun

@@ -39,13 +39,14 @@ void markLearnedCodes(const DictionarySet& s, LearnedCodeMap& map) {
   constexpr std::uint32_t kNoLinkSeen = 0;
   constexpr std::uint32_t kLinkSeen = 0x10000;
   std::vector<std::uint32_t> firstLink(learning.templates.size() - learning.systemCount, kNoLinkSeen);
-  const GreenLinkTable& green = s.greenLinks;
-  for (std::size_t i = 0; i < green.count(); ++i) {
-    const ClusterLink& l = green.links()[i];
-    if ((l.flags & kLinkLearned) == 0 || l.child < learning.systemCount || l.child >= learning.templates.size())
-      continue;
-    std::uint32_t& first = firstLink[l.child - learning.systemCount];
-    if (first == kNoLinkSeen) first = kLinkSeen | l.flags;
+  // The learned links of one template lie in one run.
+  for (const GreenLinkRun& run : s.greenLinks.runs()) {
+    for (const ClusterLink& l : run.links) {
+      if ((l.flags & kLinkLearned) == 0 || l.child < learning.systemCount || l.child >= learning.templates.size())
+        continue;
+      std::uint32_t& first = firstLink[l.child - learning.systemCount];
+      if (first == kNoLinkSeen) first = kLinkSeen | l.flags;
+    }
   }
   for (std::size_t u = 0; u < firstLink.size(); ++u) {
     const CharTemplate& t = learning.templates[learning.systemCount + u];

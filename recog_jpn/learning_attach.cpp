@@ -48,14 +48,16 @@ std::int16_t readLearningLinks(const std::string& indexPath, std::size_t greenCo
   return kRcgOk;
 }
 
-// Appends the dictionary's templates and links to the set. The grown tables
-// are built aside and swapped in, so a failure changes nothing.
+// Appends the dictionary's templates to the learning table and its links
+// to the learned links beside the system ones. The grown tables are built
+// aside and swapped in, so a failure changes nothing.
 std::int16_t appendLearningFiles(DictionarySet& s, LearningFiles& files) {
   LearningTables& learning = s.learning;
   GreenLinkTable& green = s.greenLinks;
+  const GreenLinkRun& joined = green.learned();
   const std::size_t before = learning.templates.size();
   const std::size_t total = before + files.templates.size();
-  const std::size_t linkTotal = green.count() + files.linkCount;
+  const std::size_t linkTotal = joined.links.size() + files.linkCount;
 
   alloc::AllocArray<CharTemplate> templates;
   alloc::AllocArray<std::uint8_t> selection;
@@ -67,20 +69,20 @@ std::int16_t appendLearningFiles(DictionarySet& s, LearningFiles& files) {
 
   std::copy_n(learning.templates.data(), before, templates.data());
   std::copy_n(files.templates.data(), files.templates.size(), templates.data() + before);
-  std::copy_n(green.links().data(), green.count(), links.data());
-  for (std::size_t i = 0; i < green.count(); ++i) offsets[i] = green.offset(i);
+  std::copy(joined.links.begin(), joined.links.end(), links.data());
+  for (std::size_t i = 0; i < joined.links.size(); ++i) offsets[i] = joined.offset(i);
   for (std::size_t j = 0; j < files.linkCount; ++j) {
     ClusterLink link = files.links[j];
     link.child += static_cast<std::uint32_t>(before);
-    links[green.count() + j] = link;
-    offsets[green.count() + j] = static_cast<std::uint32_t>(j * kClusterLinkSize);
+    links[joined.links.size() + j] = link;
+    offsets[joined.links.size() + j] = static_cast<std::uint32_t>(j * kClusterLinkSize);
   }
   links[linkTotal] = kLinkEndMark;
 
   learning.templates = std::move(templates);
   learning.selection = std::move(selection);
-  // Sorted again with the learning links once all are attached.
-  green.own(std::move(links), std::move(offsets), {});
+  // Sorted with the other learning links once all are attached.
+  green.joinLearned(std::move(links), std::move(offsets));
   return kRcgOk;
 }
 
@@ -127,7 +129,7 @@ void detachLearningDictionaries(DictionarySet& s) {
 }
 
 std::int16_t sortAndIndexGreenLinks(DictionarySet& s) {
-  return s.greenLinks.sortOwned(s.green.size()) ? kRcgOk : kRcgNoMemoryLoading;
+  return s.greenLinks.sortLearned(s.green.size()) ? kRcgOk : kRcgNoMemoryLoading;
 }
 
 }  // namespace quvel::kestrun

@@ -48,28 +48,7 @@ struct LinkDraft {
   std::vector<ClusterLink> links;
   std::vector<std::uint32_t> offsets;
 
-  explicit LinkDraft(const GreenLinkTable& green)
-      : links(green.links().begin(), green.links().begin() + static_cast<std::ptrdiff_t>(green.count())),
-        offsets(green.count()) {
-    for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = green.offset(i);
-    sortByParent();
-  }
-
-  // The order a stable sort by parent gives (links attached on their own
-  // are not sorted yet).
-  void sortByParent() {
-    auto byParent = [](const ClusterLink& a, const ClusterLink& b) { return a.parent < b.parent; };
-    if (std::is_sorted(links.begin(), links.end(), byParent)) return;
-    std::vector<std::size_t> order(links.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return links[a].parent < links[b].parent; });
-    std::vector<ClusterLink> l(links.size());
-    std::vector<std::uint32_t> o(links.size());
-    for (std::size_t i = 0; i < order.size(); ++i) l[i] = links[order[i]], o[i] = offsets[order[i]];
-    links.swap(l);
-    offsets.swap(o);
-  }
+  explicit LinkDraft(const GreenLinkTable& green) { greenLinksByParent(green, links, offsets); }
 
   // The first deleted link record of the user dictionary.
   std::size_t firstDeletedUserLink(std::size_t systemCount) const {
@@ -244,9 +223,15 @@ FlagChange flagChangeOf(std::int16_t op) {
   }
 }
 
+// A learned link as it is held, with its record's offset in the index file.
+struct HeldLink {
+  ClusterLink link;
+  std::uint32_t offset;
+};
+
 // Writes the template and its links over their records in the user files:
 // the template file first, then the index file.
-std::int16_t rewriteLearnedRecords(const DictionarySet& s, std::size_t userIndex, const std::vector<std::size_t>& links) {
+std::int16_t rewriteLearnedRecords(const DictionarySet& s, std::size_t userIndex, const std::vector<HeldLink>& links) {
   UserFile templates;
   if (const auto status = readUserFile(s.userTemplatePath, templates); status != kRcgOk) return status;
   if (!templates.existed) return kRcgCannotOpen;
@@ -260,10 +245,10 @@ std::int16_t rewriteLearnedRecords(const DictionarySet& s, std::size_t userIndex
   UserFile index;
   if (const auto status = readUserFile(s.userIndexPath, index); status != kRcgOk) return status;
   if (!index.existed) return kRcgCannotOpen;
-  for (std::size_t i : links) {
-    ClusterLink stored = s.greenLinks.links()[i];
+  for (const HeldLink& held : links) {
+    ClusterLink stored = held.link;
     stored.child -= static_cast<std::uint32_t>(s.learning.systemCount);
-    if (!putUserRecord(index, s.greenLinks.offset(i), linkRecord(stored)) ||
+    if (!putUserRecord(index, held.offset, linkRecord(stored)) ||
         index.bytes.size() % kClusterLinkSize != 0)
       return kRcgBadFile;
   }
@@ -324,15 +309,13 @@ std::int16_t modifyLearnedTemplate(DictionarySet& s, std::uint16_t code, std::in
     t.codeFlags = brennick::isPseudoCode(code) ? (t.codeFlags | kCodeIsPseudo) : (t.codeFlags & ~kCodeIsPseudo);
   }
 
-  std::vector<std::size_t> links;
+  std::vector<HeldLink> links;
   // Learned links exist only in the table's own arrays.
-  const std::span<ClusterLink> green = s.greenLinks.ownLinks();
-  for (std::size_t i = 0; i < green.size(); ++i) {
-    ClusterLink& l = green[i];
-    if ((l.flags & kLinkLearned) == 0 || l.child != slot) continue;
+  s.greenLinks.visitOwnLinks([&](ClusterLink& l, std::uint32_t offset) {
+    if ((l.flags & kLinkLearned) == 0 || l.child != slot) return;
     l.flags = static_cast<std::uint16_t>((l.flags | change.linkSet) & ~change.linkClear);
-    links.push_back(i);
-  }
+    links.push_back({l, offset});
+  });
   if (links.empty()) return kRcgNotFound;
   try {
     return rewriteLearnedRecords(s, static_cast<std::size_t>(index), links);

@@ -113,6 +113,10 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
                                  const SetManifest* seals, Failure& failure) {
   // The common data borrows the template and class arrays that are replaced.
   if (getCommonDataReady() != 0) freeCommonData();
+  // The green links were checked against the templates that are replaced:
+  // the next attach reads them again.
+  s.greenLinks.reset();
+  s.systemGreenLinks.reset();
   s.templateTaken.reset();
   s.reachedTemplates.reset();
   auto fail = [&](std::int16_t status, const std::string& path) {
@@ -134,8 +138,7 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
   return kRcgOk;
 }
 
-// The system green links parsed from their link file, in file order (sorted
-// once the learning links have joined).
+// The system green links parsed from their link file and sorted by parent.
 std::int16_t parseSystemGreenLinks(DictionarySet& s, const SetManifest* seals) {
   FileBytes file;
   if (const auto status = file.read(s.greenLinkPath, SIZE_MAX, seals); status != kRcgOk) return status;
@@ -149,10 +152,9 @@ std::int16_t parseSystemGreenLinks(DictionarySet& s, const SetManifest* seals) {
       return kRcgBadFile;
   }
   if (!linksReachEveryChild(links.span().first(count), s.templates.size())) return kRcgBadFile;
-  alloc::AllocArray<std::uint32_t> offsets;
-  if (!offsets.allocate(count)) return kRcgNoMemoryLoading;
-  for (auto& offset : offsets) offset = kSystemLinkOffset;
-  s.greenLinks.own(std::move(links), std::move(offsets), {});
+  alloc::AllocArray<std::uint32_t> index;
+  if (!sortLinksAndIndexParents(links, count, nullptr, s.green.size(), index)) return kRcgNoMemoryLoading;
+  s.systemGreenLinks.own(std::move(links), std::move(index));
   return kRcgOk;
 }
 
@@ -168,7 +170,7 @@ std::int16_t readSystemGreenLinks(DictionarySet& s, const SetManifest* seals, st
     return parseSystemGreenLinks(s, seals);
   if (const auto status = checkSealedFile(s.greenLinkPath, seals); status != kRcgOk) return status;
   failedPath = indexPath;
-  return readGreenLinkIndex(indexPath, *seals, *linkSeal, s.green.size(), s.templates.size(), s.greenLinks);
+  return readGreenLinkIndex(indexPath, *seals, *linkSeal, s.green.size(), s.templates.size(), s.systemGreenLinks);
 }
 
 std::int16_t attachAll(DictionarySet& s, const char* const* sysTemplatePaths, const char* const* sysIndexPaths,
@@ -181,9 +183,14 @@ std::int16_t attachAll(DictionarySet& s, const char* const* sysTemplatePaths, co
     return status;
   };
 
-  // The system green-to-template links.
-  std::string failedPath;
-  if (const auto status = readSystemGreenLinks(s, seals, failedPath); status != kRcgOk) return fail(status, failedPath);
+  // The system green-to-template links, read once per open of the set: an
+  // attach to an open set joins the learning links to those it holds.
+  if (!s.systemGreenLinks.loaded()) {
+    std::string failedPath;
+    if (const auto status = readSystemGreenLinks(s, seals, failedPath); status != kRcgOk)
+      return fail(status, failedPath);
+  }
+  s.greenLinks.useSystem(s.systemGreenLinks);
 
   // The system-application learning dictionaries in order, then the user's.
   if (sysCount > 0 && (sysTemplatePaths == nullptr || sysIndexPaths == nullptr))

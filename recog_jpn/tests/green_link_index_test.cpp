@@ -143,7 +143,7 @@ class GreenLinkIndexSet : public ::testing::Test {
 
   std::vector<ClusterLink> openedLinks() {
     EXPECT_EQ(openDictionarySet(paths_), kRcgOk) << getRecogDicMessage();
-    const auto links = dictionarySet().greenLinks.links();
+    const auto links = dictionarySet().systemGreenLinks.links();
     return {links.begin(), links.end()};
   }
 
@@ -163,9 +163,9 @@ TEST_F(GreenLinkIndexSet, OpensInPlaceAsTheLinkFileReads) {
   EXPECT_EQ(written, greenLinkIndexBytes(set_.greenLinks, set_.green.size(), set_.templates.size(), linkFile.size(),
                                          crc32Of(linkFile)));
   const std::vector<ClusterLink> inPlace = openedLinks();
-  EXPECT_EQ(dictionarySet().greenLinks.owned(), !greenLinkIndexUsableInPlace());
-  const std::vector<std::uint32_t> index(dictionarySet().greenLinks.parentIndex().begin(),
-                                         dictionarySet().greenLinks.parentIndex().end());
+  EXPECT_EQ(dictionarySet().systemGreenLinks.owned(), !greenLinkIndexUsableInPlace());
+  const std::vector<std::uint32_t> index(dictionarySet().systemGreenLinks.parentIndex().begin(),
+                                         dictionarySet().systemGreenLinks.parentIndex().end());
   closeRecogDic();
 
   SetManifest manifest;
@@ -173,13 +173,13 @@ TEST_F(GreenLinkIndexSet, OpensInPlaceAsTheLinkFileReads) {
   std::erase_if(manifest.files, [](const FileSeal& f) { return f.name == kGreenLinkIndexName; });
   ASSERT_TRUE(writeSetManifest(paths_.folder, manifest));
   const std::vector<ClusterLink> parsed = openedLinks();
-  EXPECT_TRUE(dictionarySet().greenLinks.owned());
+  EXPECT_TRUE(dictionarySet().systemGreenLinks.owned());
   ASSERT_EQ(inPlace.size(), parsed.size());
   for (std::size_t i = 0; i < parsed.size(); ++i) {
     EXPECT_EQ(inPlace[i].parent, parsed[i].parent) << i;
     EXPECT_EQ(inPlace[i].child, parsed[i].child) << i;
   }
-  const auto parsedIndex = dictionarySet().greenLinks.parentIndex();
+  const auto parsedIndex = dictionarySet().systemGreenLinks.parentIndex();
   EXPECT_TRUE(std::equal(index.begin(), index.end(), parsedIndex.begin(), parsedIndex.end()));
 }
 

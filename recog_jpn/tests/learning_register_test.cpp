@@ -74,9 +74,12 @@ class Learning : public ::testing::Test {
   // The learned links in memory: (parent, child, offset, flags) in table order.
   std::vector<std::array<std::uint32_t, 4>> learnedLinks() const {
     std::vector<std::array<std::uint32_t, 4>> out;
-    for (std::size_t i = 0; i < s_.greenLinks.count(); ++i) {
-      const ClusterLink& l = s_.greenLinks.links()[i];
-      if (l.flags & kLinkLearned) out.push_back({l.parent, l.child, s_.greenLinks.offset(i), l.flags});
+    std::vector<ClusterLink> links;
+    std::vector<std::uint32_t> offsets;
+    greenLinksByParent(s_.greenLinks, links, offsets);
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      const ClusterLink& l = links[i];
+      if (l.flags & kLinkLearned) out.push_back({l.parent, l.child, offsets[i], l.flags});
     }
     return out;
   }
@@ -126,8 +129,11 @@ TEST_F(Learning, WithoutUserFilesTheFirstLearningStartsThem) {
   }
   using L = std::array<std::uint32_t, 4>;
   EXPECT_EQ(learnedLinks(), (std::vector<L>{{0, 0, 0, kLinkLearned}, {1, 0, 12, kLinkLearned}, {2, 0, 24, kLinkLearned}}));
-  EXPECT_EQ(s_.greenLinks.links()[s_.greenLinks.count()].parent, kLinkEndMark.parent);
-  EXPECT_EQ(s_.greenLinks.parentIndex()[1], 4u);  // green 0: three system links and the learned one
+  // One joined table, indexed.
+  const auto runs = s_.greenLinks.runs();
+  EXPECT_TRUE(runs[1].links.empty());
+  ASSERT_EQ(runs[0].links.size(), s_.greenLinks.count());
+  EXPECT_EQ(runs[0].parentIndex[1], 4u);  // green 0: three system links and the learned one
 
   // The next reading of the box finds the learned template, also after the
   // set is opened again.
@@ -185,8 +191,8 @@ TEST_F(Learning, DeletedSlotsAndLinkRecordsAreReused) {
     EXPECT_EQ(links[r].child, 2u) << r;
   }
   // In memory the table stays sorted by parent, each link with its record.
-  for (std::size_t i = 1; i < s_.greenLinks.count(); ++i)
-    EXPECT_LE(s_.greenLinks.links()[i - 1].parent, s_.greenLinks.links()[i].parent);
+  for (const GreenLinkRun& run : s_.greenLinks.runs())
+    for (std::size_t i = 1; i < run.links.size(); ++i) EXPECT_LE(run.links[i - 1].parent, run.links[i].parent);
   for (const L& l : learnedLinks()) {
     const ClusterLink stored = links[l[2] / kClusterLinkSize];
     EXPECT_EQ(stored.parent, l[0]);

@@ -26,7 +26,8 @@ void expectClosed(const DictionarySet& s) {
   EXPECT_FALSE(s.open);
   EXPECT_TRUE(s.red.empty() && s.yellow.empty() && s.green.empty());
   EXPECT_TRUE(s.redLinks.links.empty() && s.yellowLinks.parentIndex.empty());
-  EXPECT_TRUE(s.greenLinks.links().empty() && !s.greenLinks.owned() && s.greenLinks.parentIndex().empty());
+  EXPECT_TRUE(s.greenLinks.count() == 0 && !s.greenLinks.owned() && s.greenLinks.runs()[0].parentIndex.empty());
+  EXPECT_TRUE(!s.systemGreenLinks.loaded() && !s.systemGreenLinks.owned());
   EXPECT_TRUE(s.templates.empty() && s.templateTaken.empty() && s.reachedTemplates.empty());
   EXPECT_TRUE(s.learning.templates.empty() && !s.learning.attached && !s.learning.userAttached);
   EXPECT_TRUE(s.fine.classes.empty() && s.fine.work0.empty());
@@ -81,9 +82,12 @@ TEST_F(OpenRecogDic, LoadsTheWholeSet) {
   // No user dictionary yet: only the system green links, in parent order.
   EXPECT_FALSE(s_.learning.attached);
   ASSERT_EQ(s_.greenLinks.count(), 5u);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(s_.greenLinks.offset(i), kSystemLinkOffset);
-  EXPECT_EQ(s_.greenLinks.links()[4].parent, 3u);
-  EXPECT_EQ(s_.greenLinks.parentIndex()[3], 4u);
+  const GreenLinkRun system = s_.greenLinks.runs()[0];
+  ASSERT_EQ(system.links.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(system.offset(i), kSystemLinkOffset);
+  EXPECT_EQ(system.links[4].parent, 3u);
+  EXPECT_EQ(system.parentIndex[3], 4u);
+  EXPECT_EQ(s_.systemGreenLinks.links()[5].parent, kLinkEndMark.parent);
 
   EXPECT_EQ(s_.fine.classCount(), 4u);
   EXPECT_EQ(getCharWRateTable()[0x8281], 0x32);
@@ -143,6 +147,10 @@ TEST_F(OpenRecogDic, UserAndSystemApplicationDictionariesJoinTheGreenLinks) {
   // 5 system links, 1 'S' link, 2 'U' links; sorted by parent, offsets moved with them.
   const GreenLinkTable& green = s_.greenLinks;
   ASSERT_EQ(green.count(), 8u);
+  std::vector<ClusterLink> links;
+  std::vector<std::uint32_t> offsets;
+  greenLinksByParent(green, links, offsets);
+  ASSERT_EQ(links.size(), 8u);
   struct Expected {
     std::uint32_t parent, child, offset;
     std::uint16_t flags;
@@ -154,14 +162,22 @@ TEST_F(OpenRecogDic, UserAndSystemApplicationDictionariesJoinTheGreenLinks) {
       {3, 4, kSystemLinkOffset, 0},
   };
   for (std::size_t i = 0; i < 8; ++i) {
-    EXPECT_EQ(green.links()[i].parent, expected[i].parent) << i;
-    EXPECT_EQ(green.links()[i].child, expected[i].child) << i;
-    EXPECT_EQ(green.offset(i), expected[i].offset) << i;
-    EXPECT_EQ(green.links()[i].flags, expected[i].flags) << i;
+    EXPECT_EQ(links[i].parent, expected[i].parent) << i;
+    EXPECT_EQ(links[i].child, expected[i].child) << i;
+    EXPECT_EQ(offsets[i], expected[i].offset) << i;
+    EXPECT_EQ(links[i].flags, expected[i].flags) << i;
   }
-  EXPECT_EQ(green.links()[8].parent, kLinkEndMark.parent);
-  const std::uint32_t index[] = {0, 3, 5, 7, kNoLink};
-  for (std::size_t p = 0; p < 5; ++p) EXPECT_EQ(green.parentIndex()[p], index[p]) << p;
+  // The system links are used where the open put them; the learned ones
+  // lie beside them, sorted and indexed by parent.
+  const auto runs = green.runs();
+  EXPECT_EQ(runs[0].links.data(), s_.systemGreenLinks.links().data());
+  ASSERT_EQ(runs[1].links.size(), 3u);
+  const std::uint32_t systemIndex[] = {0, 2, 3, 4, kNoLink};
+  const std::uint32_t learnedIndex[] = {0, 1, 2, kNoLink, kNoLink};
+  for (std::size_t p = 0; p < 5; ++p) {
+    EXPECT_EQ(runs[0].parentIndex[p], systemIndex[p]) << p;
+    EXPECT_EQ(runs[1].parentIndex[p], learnedIndex[p]) << p;
+  }
 
   // A system-application dictionary cannot follow the user one, and the
   // refused attach changes nothing.
@@ -202,17 +218,21 @@ TEST_F(OpenRecogDic, LearningDictionaryFailures) {
   EXPECT_EQ(s_.learning.templates.size(), 2u);
   EXPECT_EQ(attachRecogLearnDic(index.c_str(), templates.c_str(), 'X'), kRcgBadValue);
   EXPECT_EQ(detachRecogLearnDic(), kRcgOk);
-  EXPECT_TRUE(s_.greenLinks.links().empty() && s_.learning.templates.empty() && !s_.learning.userAttached);
+  EXPECT_TRUE(s_.greenLinks.count() == 0 && s_.learning.templates.empty() && !s_.learning.userAttached);
 }
 
 TEST_F(OpenRecogDic, AttachRecogDicRebuildsTheGreenLinksOfAnOpenSet) {
   write();
   ASSERT_EQ(open(), kRcgOk);
   ASSERT_EQ(s_.greenLinks.count(), 5u);
+  const ClusterLink* systemLinks = s_.systemGreenLinks.links().data();
   writeDictionaryFile(paths_.userTemplates, templateBytes(set_.user.templates));
   writeDictionaryFile(paths_.userIndex, linkBytes(set_.user.links));
+  // The system links the open read are joined, not read again.
+  std::filesystem::remove(paths_.greenLinks);
   ASSERT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgOk);
   EXPECT_EQ(s_.greenLinks.count(), 7u);
+  EXPECT_EQ(s_.greenLinks.runs()[0].links.data(), systemLinks);
   EXPECT_TRUE(s_.learning.userAttached);
   // Attaching again starts from the system links: nothing is attached twice.
   ASSERT_EQ(attachRecogDic(nullptr, nullptr, 0, paths_.userTemplates.c_str(), paths_.userIndex.c_str()), kRcgOk);
@@ -230,7 +250,7 @@ TEST_F(OpenRecogDic, RecogDataInitializeOnItsOwn) {
   // Replacing the templates of an open set closes the set first.
   ASSERT_EQ(RecogDataInitialize(paths_.templates.c_str(), paths_.fine.c_str()), kRcgOk);
   EXPECT_FALSE(s_.open);
-  EXPECT_TRUE(s_.green.empty() && s_.greenLinks.links().empty());
+  EXPECT_TRUE(s_.green.empty() && s_.greenLinks.count() == 0 && !s_.systemGreenLinks.loaded());
   EXPECT_EQ(s_.templates.size(), 5u);
   EXPECT_EQ(s_.fine.classCount(), 4u);
   EXPECT_FALSE(s_.features.zoneMap.empty());
