@@ -44,9 +44,11 @@ enum EngineFolderType : int {
 
 // initLayoutParam: starts the engine. Opens every recognition dictionary
 // from the engine's data folder ($QUVEL_DATA_DIR, else share/quvel beside the
-// binaries), keeps the user character-kind title file, binds the
-// multi-language engine, starts the OmniPage engine when it is not yet
-// started, and resets the page state (releasing any page it held).
+// binaries), keeps the user character-kind title file, starts the
+// OmniPage engine when it is not yet started, and resets the page state
+// (releasing any page it held). The multi-language engine is loaded and
+// bound at its first use (a page's recognition, PreLayout, the template
+// dialog), the Chinese readers at the first Chinese mode.
 //   charKindTitleFile      path of the user character-kind title file (null: none)
 //   systemAppNumbers/Count the system application numbers
 //   englishLearnNumbers/Count the English system learning-dictionary numbers
@@ -70,7 +72,8 @@ QUVEL_C_EXPORT int InitLayout(const char* dictionaryFolder, const char* userFold
 // (nothing set). Type 1 is accepted without a path.
 QUVEL_C_EXPORT int SetFolderPath(int type, const char* path);
 
-// PreLayout: starts the multi-language engine for the caller's window
+// PreLayout: binds the multi-language engine when it is not yet bound and
+// starts it for the caller's window
 // with the mode "Layout" and the two arguments; its result, or 0 when the
 // multi-language engine is not part of this build.
 QUVEL_C_EXPORT int PreLayout(void* argument1, void* argument2);

@@ -115,7 +115,8 @@ short dorvane::initLayoutParam(const RecognitionStartup& recognisers, const char
 
   PageState& state = pageState();
   copyPath(state.charKindTitleFile, sizeof state.charKindTitleFile, charKindTitleFile);
-  recognisers.bindMultiLangEngine();
+  // The multi-language engine is loaded at its first use: a page's
+  // recognition, PreLayout, the template dialog.
   if (recognisers.omniPageStarted() == 0) recognisers.startOmniPage(folder.c_str());
   return static_cast<short>(resetPageState());
 }
@@ -160,6 +161,8 @@ int SetFolderPath(int type, const char* path) {
 }
 
 int dorvane::PreLayout(const RecognitionStartup& recognisers, void* argument1, void* argument2) {
+  // Loaded and bound here when no page has used it yet.
+  recognisers.bindMultiLangEngine();
   return recognisers.startMultiLangEngine(pageState().callerWnd, "Layout", argument1, argument2);
 }
 

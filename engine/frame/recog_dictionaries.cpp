@@ -118,9 +118,9 @@ short openAllRecogDic(const char* dictionaryFolder, const char* userFolder, cons
   setOpen = true;
   static_cast<void>(initTanTable());
   openEnglishSet(d, u, englishLearnNumbers, englishLearnCount);
-  chineseReaders().openDic(joined(d, "GBKdic").c_str());
+  // The Chinese readers' library is loaded when a Chinese mode is first set.
+  openChineseReadersAtFirstUse(joined(d, "GBKdic").c_str());
   if (SetGBKLang(0) != 1) return -121;
-  chineseReaders().openReader();
   loadLangRejectDic(joined(d, "LangRjct.dic").c_str());
   const int region = openRegionModel(d.c_str());
   return static_cast<short>(region == kRegionModelOk ? 1 : region);

@@ -1,9 +1,11 @@
 #pragma once
 // The recognition dictionary set of the engine: in one call every
 // dictionary that page recognition needs is opened (the Japanese
-// recogniser's set, the English recogniser's, the Chinese readers', the
-// language reject dictionary and the region model of the layout), and the
-// tangent table of the oblique pass is built; one call closes them again.
+// recogniser's set, the English recogniser's, the language reject
+// dictionary and the region model of the layout; the Chinese readers'
+// folder is opened when their library is first loaded, by the first
+// Chinese mode), and the tangent table of the oblique pass is built; one
+// call closes them again.
 //
 // Paths are built in std::string, never in fixed buffers: D is the
 // dictionary folder, U the user data folder (when set: the learning

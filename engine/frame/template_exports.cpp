@@ -45,6 +45,8 @@ class EngineTemplateExportSteps final : public TemplateExportSteps {
     page.owner = owner;
     page.pageWidth = state.layoutImage[0].width;
     page.pageHeight = state.layoutImage[0].height;
+    // The multi-language engine is loaded at its first use.
+    if (multiLangEngineLoaded() == 0) (void)bindMultiLangEngine();
     page.multiLang = multiLangEngineLoaded() != 0;
     page.message = [owner](int id) { (void)showMessageId(owner, id); };
     page.charKinds = &frameCharKindHost();

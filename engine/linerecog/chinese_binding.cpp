@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,14 +88,36 @@ Loaded load() {
   return out;
 }
 
+// The folder the readers open when the library is loaded; none until
+// openChineseReadersAtFirstUse names one.
+std::optional<std::string> pendingFolder;
+bool lookedFor = false;
+
+void openReaders(const ChineseReaderCalls& calls, const std::string& folder) {
+  (void)calls.openDic(folder.c_str());
+  (void)calls.openReader();
+}
+
 const Loaded& loaded() {
   // Kept open until the process ends: the readers hold Tesseract instances.
-  static const Loaded l = load();
+  static const Loaded l = [] {
+    Loaded out = load();
+    lookedFor = true;
+    if (pendingFolder) openReaders(out.calls, *pendingFolder);
+    return out;
+  }();
   return l;
 }
 
 }  // namespace
 
 const ChineseReaderCalls& chineseReaders() { return loaded().calls; }
+
+void openChineseReadersAtFirstUse(const char* folder) {
+  pendingFolder = folder != nullptr ? folder : "";
+  if (lookedFor) openReaders(loaded().calls, *pendingFolder);
+}
+
+bool chineseReadersLookedFor() { return lookedFor; }
 
 int chineseReadersLoaded() { return loaded().library != nullptr ? 1 : 0; }

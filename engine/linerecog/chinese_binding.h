@@ -34,5 +34,14 @@ struct ChineseReaderCalls {
 // The readers' calls; the library is loaded at the first call.
 const ChineseReaderCalls& chineseReaders();
 
+// Opens the Chinese folder (CP932 path) and the box and field reader (the
+// readers' openDic and openReader, whose results are not kept): at once
+// when the library is loaded, else as soon as chineseReaders() loads it.
+// Does not load the library.
+void openChineseReadersAtFirstUse(const char* folder);
+
+// True once chineseReaders() has loaded the library or found it missing.
+bool chineseReadersLookedFor();
+
 // 1 when the library was loaded and bound, else 0.
 int chineseReadersLoaded();

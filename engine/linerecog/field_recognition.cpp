@@ -339,6 +339,12 @@ int recognizeRegionFlds(const PageContext& page, Fld* list, CPICT_INFO* image, L
 int setChineseMode(int mode, const char** message) {
   if (message != nullptr) *message = nullptr;
   if (mode != 0 && mode != kChineseSimplified && mode != kChineseTraditional && mode != kKorean) return 0;
+  // Mode 0 reads with the Japanese recogniser, and every reader, loaded or
+  // missing, takes it: the readers' library is not loaded for it.
+  if (mode == 0 && !chineseReadersLookedFor()) {
+    chineseMode = 0;
+    return 1;
+  }
   if (chineseReaders().setLanguage(mode) < 0) {
     // The reader names the language packs the mode lacks.
     const char* missing = chineseReaders().takeMessage();

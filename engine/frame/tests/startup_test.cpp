@@ -111,7 +111,7 @@ TEST_F(Startup, InitLayoutParamOpensFromTheDataFolderThenResets) {
     EXPECT_EQ(open.engineOption, 6);
 
     EXPECT_STREQ(pageState().charKindTitleFile, "/home/u/titles");
-    EXPECT_EQ(services.binds, 1);
+    EXPECT_EQ(services.binds, 0);  // the multi-language engine is bound at its first use
     EXPECT_EQ(services.omniPageInits, std::vector<std::string>({kDataDir}));
     EXPECT_EQ(pageState().templ.mode, kDefaultTemplateMode);
   }
@@ -173,6 +173,7 @@ TEST_F(Startup, PreLayoutStartsTheMultiLanguageEngineForTheCallersWindow) {
   int argument = 0;
   pageState().callerWnd = &window;
   EXPECT_EQ(dorvane::PreLayout(recognisers_, &argument, nullptr), 9);
+  EXPECT_EQ(services.binds, 1);  // bound before it starts
   EXPECT_EQ(services.startModes, std::vector<std::string>({"Layout"}));
   EXPECT_EQ(services.startWindow, &window);
   EXPECT_EQ(services.startArgument1, &argument);
