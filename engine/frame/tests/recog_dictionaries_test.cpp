@@ -3,6 +3,7 @@
 
 #include "engine/frame/recog_dictionaries.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,10 +11,13 @@
 #include <fstream>
 #include <string>
 
+#include "engine/frame/dorvane.h"
 #include "engine/frame/frame_services.h"
+#include "engine/linerecog/chinese_binding.h"
 #include "engine/linerecog/fixtures/lang_reject_fixture.h"
 #include "engine/linerecog/lang_reject_dictionary.h"
 #include "engine/linerecog/lang_reject_format.h"
+#include "engine/linerecog/multi_lang_engine.h"
 
 namespace {
 
@@ -51,6 +55,19 @@ TEST_F(RecogDictionaries, AMissingSetIsKeptNotFailed) {
   closeAllRecogDic();
   EXPECT_EQ(japaneseSetOpenResult(&message), 0);
   EXPECT_STREQ(message, "");
+}
+
+// The open neither loads the Chinese readers' library nor the
+// multi-language engine, nor does the Japanese mode 0: they load at their
+// first use.
+TEST_F(RecogDictionaries, TheReadersOfOtherLanguagesAreNotLoadedByTheOpen) {
+  (void)openAllRecogDic(dic().c_str(), user().c_str(), nullptr, 0, nullptr, 0, nullptr, 2);
+  EXPECT_EQ(SetGBKLang(0), 1);
+  EXPECT_EQ(GetGBKLang(), 0);
+  EXPECT_FALSE(chineseReadersLookedFor());
+  EXPECT_EQ(multiLangEngineLoaded(), 0);
+  EXPECT_EQ(dlopen("libquvel_chinese.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+  EXPECT_EQ(dlopen("libdunmarl.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 // The set loads the reject dictionary from the dictionary folder and frees
