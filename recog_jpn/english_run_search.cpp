@@ -192,6 +192,18 @@ bool dropRunV(const Run& run, const TextLine* line) {
   return 3 * height(b) < width(b) && 3 * height(b) < line->stdHeight;
 }
 
+// A run that starts on a rotated misread reaches up over every box back to
+// the last misread, so in ordinary Japanese columns (の, し, ー, 。 are
+// misreads) it covers whole stretches of well-read text. The comparison
+// weighs only what a run box's distance has above the Japanese base
+// (distanceExcess 'J'): against a run without any such excess the reading
+// can win only by boxes read at a distance free of excess too, which the
+// English recogniser gives turned Japanese characters as chance letters.
+// Turned Latin letters seldom match a Japanese character that closely, so
+// a run over a turned word holds a box with excess; a run without one is
+// not read.
+bool readsWellAsJapaneseV(const Run& run) { return distanceExcess(run.start, run.end, 'J') == 0; }
+
 bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
   if (recogSettings().mixedGrade != 1 || field->attr.european != 0) return false;
   return !lineHasLatinOrDigit(head, vertical);
@@ -236,9 +248,9 @@ std::int16_t recogEnglishRunsV(Fld* field, TextLine* line, const CPICT_INFO* ima
     if (dropRunV(run, line)) continue;
     upperLimit = run.rect.y2;
     // A single box much narrower than high and than the line's letters is
-    // not read again.
+    // not read again, nor a run of boxes read well as Japanese.
     const Recg* s = run.start;
-    if (run.count == 1 && 4 * width(s) < height(s) && 4 * width(s) < line->stdWidth) {
+    if ((run.count == 1 && 4 * width(s) < height(s) && 4 * width(s) < line->stdWidth) || readsWellAsJapaneseV(run)) {
       b = run.end;
       continue;
     }

@@ -19,17 +19,14 @@ ContourPoint* allocContourPoint() { return allocRecord<ContourPoint>(); }
 
 void freeContourPoint(ContourPoint* point) { freeRecord(point); }
 
-// Run groups and their runs live on the process heap.
+// Run groups and their runs live on the process heap; a group's runs are
+// one block.
 
 RunGroup* freeRunGroupBp(RunGroup* group) {
   if (group == nullptr) return nullptr;
   RunGroup* prev = group->prev;
   listUnlink(group);
-  for (RowRun* run = group->runs; run != nullptr;) {
-    RowRun* next = run->next;
-    std::free(run);
-    run = next;
-  }
+  std::free(group->runs);
   std::free(group);
   return prev;
 }

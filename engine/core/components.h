@@ -56,7 +56,7 @@ struct RowRun {
 // One connected component kept as its row runs.
 struct RunGroup {
   std::int32_t x1, y1, x2, y2;
-  RowRun* runs;  // first run of a chain ended by null
+  RowRun* runs;  // first run of a chain ended by null; one block owned by the group
   RunGroup* prev;
   RunGroup* next;
 };
@@ -109,7 +109,8 @@ int extractOutlineList(Outline** list, CPICT_INFO* image, const quvel::Rect& rec
 // a run attached to a group goes to the end of its chain, and a group that
 // absorbs another appends the other's chain to its own. Groups come in the
 // order of extractOutlineList; there is no minimum size and no limit.
-// RunGroups and RowRuns come from the process heap.
+// RunGroups come from the process heap, and the runs of a group from one
+// heap block that the group owns (its `runs`, the chain in block order).
 // Returns kComponentOk, kComponentNoMemory (*list is freed and null),
 // kComponentBadArgument (a null argument).
 int extractRunGroupList(RunGroup** list, const CPICT_INFO* image, const quvel::Rect& rect);

@@ -247,12 +247,37 @@ TEST_F(EnglishPasses, VerticalRunsStartOnRotatedMisreadsAndReadTurned) {
                   {{0, 22, 29, 41}, kL, 300, 90},
                   {{0, 44, 29, 63}, kI, 300, 90},
                   {{0, 66, 29, 85}, kN, 300, 90}};
-  setChosen({0, 0, 29, 199}, column({{kKanji, 300}, {kWork, 300}, {kDish, 300}, {kWork, 300}, {kKanji, 300}}));
+  setChosen({0, 0, 29, 199}, column({{kKanji, 300}, {kWork, 300}, {kDish, 1400}, {kWork, 300}, {kKanji, 300}}));
   EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
   ASSERT_EQ(fake_.asked.size(), 1u);
   EXPECT_TRUE(fake_.turned[0]);
   EXPECT_EQ(fake_.asked[0], (Rect{0, 0, 29, 85}));
   EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kL, kI, kN, kKanji}));
+}
+
+TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapaneseBase) {
+  // Each misread (工 皿) ends a run over the well-read kana and kanji
+  // above it; the reader would take every run it is asked for.
+  struct Case {
+    const char* name;
+    std::uint16_t dishDistance;
+    std::uint16_t kanaDistance;
+    std::size_t reads;
+  } cases[] = {
+      {"every box within the base", 300, 900, 0},
+      {"a misread just above the base", 901, 300, 1},
+      {"a kana above the base", 300, 901, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{0, 0, 29, 19}, kL, 300, 90}, {{0, 22, 29, 41}, kI, 300, 90}};
+    setChosen({0, 0, 29, 199}, column({{kNo, c.kanaDistance}, {kDish, c.dishDistance}, {kKanji, 300}, {kWork, 300},
+                                       {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.size(), c.reads);
+    freeRecgList(&line_->chosen);
+  }
 }
 
 TEST_F(EnglishPasses, MixedGradeOneLeavesLinesWithoutLatinAlone) {

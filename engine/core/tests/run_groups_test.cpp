@@ -97,6 +97,29 @@ TEST(ExtractRunGroupList, GroupsMatchOutlinesAndEraseExactlyTheirPixels) {
   freeOutlineList(&outlines);
 }
 
+TEST(ExtractRunGroupList, AColumnLongerThanARunBlockAndManyDotsKeepEveryRun) {
+  // A one-pixel column of 5000 rows stays open over the whole scan while
+  // 2500 dots beside it open and close: every run is kept once, in order.
+  constexpr int kRows = 5000;
+  Pict p;
+  imgtest::make(p.p, 16, kRows, 1, [](int x, int y) { return x == 0 || (x == 8 && y % 2 == 0) ? 1u : 0u; });
+  RunGroup* list = nullptr;
+  ASSERT_EQ(extractRunGroupList(&list, p.get(), {0, 0, 15, kRows - 1}), kComponentOk);
+  int dots = 0;
+  for (const RunGroup* g : dorvane::listNodes(list)) {
+    const std::vector<RunRow> runs = runsOf(g);
+    if (g->x1 == 8) {
+      EXPECT_EQ(runs, (std::vector<RunRow>{{g->y1, 8, 8}}));
+      ++dots;
+      continue;
+    }
+    ASSERT_EQ(runs.size(), std::size_t(kRows));
+    for (int y = 0; y < kRows; ++y) EXPECT_EQ(runs[std::size_t(y)], (RunRow{y, 0, 0}));
+  }
+  EXPECT_EQ(dots, kRows / 2);
+  freeRunGroupList(&list);
+}
+
 TEST(ExtractRunGroupList, OutOfMemory) {
   Pict p;
   imgtest::make(p.p, 40, 20, 1, [](int x, int y) { return imgtest::noise(x, y, 2) % 3 == 0 ? 1u : 0u; });
