@@ -21,6 +21,7 @@
 //   joinNeighbourBlocksAcross(s), joinAllBlocks(s),
 //   deleteThinPictureLines(s, a), deleteLowLines(s)
 //   splitSteps(s, a), fieldSteps(out, s, a)
+//   kAxis                          the direction's line axis
 //   kMixedDirection, mixedRelayout(out, s)  the other direction's fields
 //
 // Every step answers 1 or the failure that ends the driver.
@@ -37,6 +38,7 @@
 #include "records/records.h"
 #include "engine/layout/rules/keisen_in_blocks.h"
 #include "engine/layout/segmentation/noise_blocks.h"
+#include "engine/layout/segmentation/line_merges.h"
 #include "engine/layout/segmentation/noise_lines.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
@@ -184,6 +186,9 @@ int segmentInDirection(LayoutFlds* out, LayoutState& s, std::int16_t keep) {
   if (keep == 100) return 1;
   if (const int r = segment_driver::mergeAndNoiseSteps<Steps>(s, a); r != kOk) return r;
   if (const int r = Steps::splitSteps(s, a); r != kOk) return r;
+  // A piece left inside another line of its block becomes part of it
+  // before the lines become the fields' text lines.
+  if (const int r = absorbLinesInsideLines(s, Steps::kAxis); r != kOk) return r;
   if (const int r = Steps::fieldSteps(out, s, a); r != kOk) return r;
   if (keep == 1) {
     clearLayoutState(s);

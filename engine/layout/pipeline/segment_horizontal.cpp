@@ -150,6 +150,7 @@ struct HorizontalSteps {
   static int splitSteps(LayoutState& s, const SegmentArea& a) { return ::splitSteps(s, a); }
   static int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) { return ::fieldSteps(out, s, a); }
   static constexpr std::uint8_t kMixedDirection = kDirectionDecidedHorizontal;
+  static constexpr const LineAxis& kAxis = kHorizontalLine;
   static int mixedRelayout(LayoutFlds* out, LayoutState& s) { return relayoutVerticalFldsInMixedArea(out, s); }
 };
 

@@ -165,6 +165,7 @@ struct VerticalSteps {
   static int splitSteps(LayoutState& s, const SegmentArea& a) { return ::splitSteps(s, a); }
   static int fieldSteps(LayoutFlds* out, LayoutState& s, const SegmentArea& a) { return ::fieldSteps(out, s, a); }
   static constexpr std::uint8_t kMixedDirection = kDirectionDecidedVertical;
+  static constexpr const LineAxis& kAxis = kVerticalLine;
   static int mixedRelayout(LayoutFlds* out, LayoutState& s) { return relayoutHorizontalTextFlds(out, s); }
 };
 

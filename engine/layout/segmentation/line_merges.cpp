@@ -9,6 +9,7 @@
 #include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/measures/block_geometry.h"
 #include "engine/layout/measures/outline_tree.h"
+#include "engine/layout/segmentation/direction_settings.h"
 #include "engine/layout/segmentation/pair_joins.h"
 #include "engine/layout/measures/segment_area.h"
 
@@ -110,5 +111,18 @@ int joinThinLines(LayoutState& state) {
   for (Outline* b : listNodes(state.outlines))
     if (joinThinLinesOfBlock(state, *b) != kSegmentOk) return kSegmentNoMemory;
   sortOutlineByY(state.outlines);
+  return kSegmentOk;
+}
+
+int absorbLinesInsideLines(LayoutState& state, const LineAxis& axis) {
+  for (Outline* b : listNodes(state.outlines)) {
+    if (b->children == nullptr) continue;
+    sortAcrossByLeadingEdge(b->children, axis);
+    const int before = numberOfOutline(b->children);
+    if (absorbInnerOutline(b->children, axis) != kSegmentOk) return kSegmentNoMemory;
+    if (numberOfOutline(b->children) == before) continue;
+    for (Outline* l : listNodes(b->children))
+      if (l->children != nullptr) sortAlong(l->children, axis);
+  }
   return kSegmentOk;
 }

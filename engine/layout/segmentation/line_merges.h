@@ -2,11 +2,13 @@
 // Merge passes over the lines inside each block of horizontal writing:
 // pieces of one line stacked over each other (automatic areas), pieces
 // side by side at slightly different heights, and thin pieces next to each
-// other in the line order.
+// other in the line order; and, for both directions, lines lying inside
+// another line of their block.
 //
 // Sizes: w = charWidth, H = lineHeight, S = lineGap. Each returns 1, or
 // -111 when memory runs out; empty lists return 1.
 
+#include "engine/core/line_axis.h"
 #include "engine/layout/measures/layout_state.h"
 
 // Automatic areas: in each block, a line takes in every line overlapping
@@ -28,3 +30,10 @@
 // ways and the first is more than 3.5 times as tall as the part of the
 // second below it. Blocks end sorted by top.
 [[nodiscard]] int joinThinLines(LayoutState& state);
+
+// In each block, a line lying wholly inside another line of the block (a
+// stroke piece, dot or speck the grouping left apart from the characters
+// around it) becomes part of that line; the line's characters are put in
+// order along `axis` again. Blocks end with their lines in reading order
+// across (by top; by right edge descending for vertical text).
+[[nodiscard]] int absorbLinesInsideLines(LayoutState& state, const LineAxis& axis);

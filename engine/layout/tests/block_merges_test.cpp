@@ -256,4 +256,47 @@ TEST(LineMerges, StackedPiecesJoinInAutomaticAreas) {
   EXPECT_EQ(segtest::childCounts(blk->children), (std::vector<int>{4, 5}));
 }
 
+TEST(LineMerges, PieceInsideAColumnJoinsItInOrderDownTheColumn) {
+  // A column of four 40 x 40 characters at pitch 48 from the top, a stroke
+  // piece 6 x 12 standing alone between its second and third character,
+  // and the next column to the left.
+  BlockRegion region(1000, 600);
+  BlockTree tree(region.state());
+  Outline* blk = tree.block();
+  Outline* column = segtest::addNode(&blk->children, {400, 100, 400, 100});
+  for (int i = 0; i < 4; ++i) segtest::addNode(&column->children, {400, 100 + i * 48, 439, 139 + i * 48});
+  Outline* piece = segtest::addNode(&blk->children, {417, 142, 422, 153});
+  segtest::addNode(&piece->children, {417, 142, 422, 153});
+  Outline* next = segtest::addNode(&blk->children, {336, 100, 336, 100});
+  for (int i = 0; i < 3; ++i) segtest::addNode(&next->children, {336, 100 + i * 48, 375, 139 + i * 48});
+  tree.fit();
+  ASSERT_EQ(absorbLinesInsideLines(region.state(), kVerticalLine), 1);
+  ASSERT_EQ(segtest::childCounts(blk->children), (std::vector<int>{5, 3}));
+  std::vector<std::int32_t> tops;
+  for (const Outline* c : dorvane::listNodes(blk->children->next->children)) tops.push_back(c->y1);
+  EXPECT_EQ(tops, (std::vector<std::int32_t>{100, 142, 148, 196, 244}));
+}
+
+TEST(LineMerges, OnlyALineWhollyInsideAnotherJoinsIt) {
+  // A row of five characters and a speck inside it, beside it, or reaching
+  // one pixel below it; a second row under them stays apart.
+  struct Case {
+    Box speck;
+    std::vector<int> lines;
+  };
+  for (const Case& c : {Case{{150, 110, 155, 114}, {6, 5}}, Case{{340, 110, 345, 114}, {5, 1, 5}},
+                        Case{{150, 136, 155, 140}, {5, 1, 5}}}) {
+    BlockRegion region(1000, 400);
+    BlockTree tree(region.state());
+    Outline* blk = tree.block();
+    tree.row(blk, 100, 100, 5);  // 100..331 x 100..139
+    Outline* speck = segtest::addNode(&blk->children, c.speck);
+    segtest::addNode(&speck->children, c.speck);
+    tree.row(blk, 100, 164, 5);
+    tree.fit();
+    ASSERT_EQ(absorbLinesInsideLines(region.state(), kHorizontalLine), 1);
+    EXPECT_EQ(segtest::childCounts(blk->children), c.lines) << c.speck[0] << "," << c.speck[1];
+  }
+}
+
 }  // namespace
