@@ -33,6 +33,7 @@ class SampleStoreTest : public ::testing::Test {
     s.degradation.rotationHundredths = -120;
     s.degradation.scanPercent = 60;
     s.degradation.fax = true;
+    s.degradation.paperNoise = 42;
     s.boxLeft = -2;
     s.boxTop = 5;
     s.width = static_cast<std::uint16_t>(w);
@@ -116,6 +117,7 @@ TEST_F(SampleStoreTest, RoundTrip) {
       EXPECT_EQ(a.degradation.rotationHundredths, b.degradation.rotationHundredths);
       EXPECT_EQ(a.degradation.scanPercent, b.degradation.scanPercent);
       EXPECT_EQ(a.degradation.fax, b.degradation.fax);
+      EXPECT_EQ(a.degradation.paperNoise, b.degradation.paperNoise);
       EXPECT_EQ(a.boxLeft, b.boxLeft);
       EXPECT_EQ(a.boxTop, b.boxTop);
       EXPECT_EQ(a.width, b.width);
