@@ -47,7 +47,7 @@ bool isBrokenLineH(const TextLine& line) {
          static_cast<long long>(length) * kBrokenBoxesTenths;
 }
 
-int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {
   if (line == nullptr || !isBrokenLineH(*line)) return 1;
   Recg* head = line->recg;
   const int size = lineHeight(*line);
@@ -60,7 +60,7 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, const C
     }
     JoinChoice choice;
     if (const int r = bestJoinFrom(recognition, line, image, b, shortest, longest, &choice); r < 1) return r;
-    if (choice.last == nullptr || firstDistance(choice.joined) >= line->goodDistance) {
+    if (choice.last == nullptr || firstDistance(choice.joined) >= threshold) {
       b = b->next;
       continue;
     }

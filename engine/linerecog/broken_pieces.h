@@ -3,7 +3,7 @@
 // than characters of its size fit in its length (thin strokes lost, each
 // character cut into strokes and specks), runs of pieces that together
 // make a box of about the character size are joined into one box when the
-// joined box reads as well as the line's good readings.
+// joined box reads well enough.
 
 #include "engine/core/recognition_port.h"
 #include "records/records.h"
@@ -19,8 +19,9 @@ bool isBrokenLineH(const TextLine& line);
 // On a broken line (isBrokenLineH), walks the plain boxes from the left:
 // of the runs starting at a box that span from 60 % to 110 % of the line's
 // height, the one whose join reads best is grouped (kind 60, the pieces as
-// its ring) when that reading is below the line's goodDistance; the walk
-// goes on after the group, or after the box when no run qualifies. Other
-// lines are left alone. Returns 1, or at once a recogniser failure or
-// kNoMemory (groups made before stay).
-int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
+// its ring) when that reading is below `threshold` (the pipeline gives its
+// loose bound, 1.5 x goodDistance: a whole character of broken print reads
+// worse than one of intact print); the walk goes on after the group, or
+// after the box when no run qualifies. Other lines are left alone. Returns
+// 1, or at once a recogniser failure or kNoMemory (groups made before stay).
+int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image);

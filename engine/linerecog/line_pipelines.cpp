@@ -57,7 +57,7 @@ int horizontalStages(const RecognitionPort& recognition, TextLine* line, const C
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
   return runStages([&] { return joinSmallMarks(recognition, line, image); },
-                   [&] { return joinBrokenPieces(recognition, line, image); },
+                   [&] { return joinBrokenPieces(recognition, line, loose, image); },
                    [&] { return acceptNarrowBoxes(line); },
                    [&] { return joinNarrowPairs(recognition, line, image); },
                    [&] { return acceptByPitch(line); },

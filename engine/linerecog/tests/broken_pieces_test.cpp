@@ -10,6 +10,11 @@ namespace {
 
 using namespace stagetest;
 
+// The stage with the line's goodDistance as its bound.
+int joinAtGood(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return joinBrokenPieces(recognition, line, line->goodDistance, image);
+}
+
 // Two 40-pixel kanji, each cut into three strokes read as commas.
 std::vector<BoxSpec> twoKanjiInStrokes() {
   return {{{0, 0, 9, 39}, kComma, 600},   {{15, 0, 24, 39}, kComma, 600}, {{30, 0, 39, 39}, kComma, 600},
@@ -31,7 +36,7 @@ TEST(JoinBrokenPieces, JoinsPiecesIntoCharacterSizedBoxes) {
        {{{0, 0, 24, 39}, kMei, 700}, {{0, 0, 39, 39}, kKan, 500}},
        {{0, 0, 39, 39}, {48, 0, 57, 39}, {63, 0, 72, 39}, {78, 0, 87, 39}},
        {60, -1, -1, -1}},
-      {"joins reading no better than the good distance leave the strokes",
+      {"joins reading no better than the bound leave the strokes",
        twoKanjiInStrokes(),
        {{{0, 0, 39, 39}, kKan, 1100}, {{48, 0, 87, 39}, kJi, 1500}},
        kStrokeRects,
@@ -48,13 +53,13 @@ TEST(JoinBrokenPieces, JoinsPiecesIntoCharacterSizedBoxes) {
        {{0, 0, 39, 39}, {48, 0, 60, 39}, {64, 0, 87, 39}},
        {-1, -1, -1}},
   };
-  expectStageCases(cases, joinBrokenPieces);
+  expectStageCases(cases, joinAtGood);
 }
 
 TEST(JoinBrokenPieces, GroupKeepsItsStrokesAsARing) {
   const StageCase c{"", twoKanjiInStrokes(), {{{0, 0, 39, 39}, kKan, 900}}, {}, {}};
   StageRun run(c);
-  ASSERT_EQ(joinBrokenPieces(run.recognizer, run.line, nullptr), 1);
+  ASSERT_EQ(joinAtGood(run.recognizer, run.line, nullptr), 1);
   const Recg* group = boxAt(run.line, 0);
   ASSERT_EQ(group->segKind, kSegRing);
   EXPECT_EQ(group->codes[0], kKan);
