@@ -5,6 +5,7 @@
 #include "engine/linerecog/alternatives.h"
 #include "engine/linerecog/box_recognition.h"
 #include "engine/linerecog/box_splits.h"
+#include "engine/linerecog/broken_pieces.h"
 #include "engine/linerecog/english_line.h"
 #include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/line_size_statistics.h"
@@ -12,7 +13,6 @@
 #include "engine/linerecog/narrow_boxes.h"
 #include "engine/linerecog/side_by_side.h"
 #include "engine/linerecog/vertical_splits.h"
-
 namespace {
 
 // The second round of the score splits reads up to 1.5 x goodDistance.
@@ -57,6 +57,7 @@ int horizontalStages(const RecognitionPort& recognition, TextLine* line, const C
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
   return runStages([&] { return joinSmallMarks(recognition, line, image); },
+                   [&] { return joinBrokenPieces(recognition, line, loose, image); },
                    [&] { return acceptNarrowBoxes(line); },
                    [&] { return joinNarrowPairs(recognition, line, image); },
                    [&] { return acceptByPitch(line); },

@@ -1,0 +1,94 @@
+// Joins of the pieces of a horizontal line broken into pieces, on
+// recognised lines 40 pixels high (goodDistance 1100).
+
+#include <gtest/gtest.h>
+
+#include "engine/linerecog/broken_pieces.h"
+#include "engine/linerecog/tests/stage_test_support.h"
+
+namespace {
+
+using namespace stagetest;
+
+// The stage with the line's goodDistance as its bound.
+int joinAtGood(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return joinBrokenPieces(recognition, line, line->goodDistance, image);
+}
+
+// Two 40-pixel kanji, each cut into three strokes read as commas.
+std::vector<BoxSpec> twoKanjiInStrokes() {
+  return {{{0, 0, 9, 39}, kComma, 600},   {{15, 0, 24, 39}, kComma, 600}, {{30, 0, 39, 39}, kComma, 600},
+          {{48, 0, 57, 39}, kComma, 600}, {{63, 0, 72, 39}, kComma, 600}, {{78, 0, 87, 39}, kComma, 600}};
+}
+
+const std::vector<quvel::Rect> kStrokeRects{{0, 0, 9, 39},   {15, 0, 24, 39}, {30, 0, 39, 39},
+                                            {48, 0, 57, 39}, {63, 0, 72, 39}, {78, 0, 87, 39}};
+
+TEST(JoinBrokenPieces, JoinsPiecesIntoCharacterSizedBoxes) {
+  const std::vector<StageCase> cases = {
+      {"strokes whose joins read well become the characters",
+       twoKanjiInStrokes(),
+       {{{0, 0, 39, 39}, kKan, 900}, {{48, 0, 87, 39}, kJi, 1000}},
+       {{0, 0, 39, 39}, {48, 0, 87, 39}},
+       {60, 60}},
+      {"the best reading join of a size within the limits is taken",
+       twoKanjiInStrokes(),
+       {{{0, 0, 24, 39}, kMei, 700}, {{0, 0, 39, 39}, kKan, 500}},
+       {{0, 0, 39, 39}, {48, 0, 57, 39}, {63, 0, 72, 39}, {78, 0, 87, 39}},
+       {60, -1, -1, -1}},
+      {"joins reading no better than the bound leave the strokes",
+       twoKanjiInStrokes(),
+       {{{0, 0, 39, 39}, kKan, 1100}, {{48, 0, 87, 39}, kJi, 1500}},
+       kStrokeRects,
+       {-1, -1, -1, -1, -1, -1}},
+      {"a join narrower than 60 % of the height is not tried",
+       {{{0, 0, 9, 39}, kComma, 600}, {{13, 0, 21, 39}, kComma, 600}, {{48, 0, 57, 39}, kComma, 600},
+        {{61, 0, 69, 39}, kComma, 600}, {{90, 0, 99, 39}, kComma, 600}, {{103, 0, 111, 39}, kComma, 600}},
+       {{{0, 0, 21, 39}, kKan, 300}, {{48, 0, 69, 39}, kKan, 300}, {{90, 0, 111, 39}, kKan, 300}},
+       {{0, 0, 9, 39}, {13, 0, 21, 39}, {48, 0, 57, 39}, {61, 0, 69, 39}, {90, 0, 99, 39}, {103, 0, 111, 39}},
+       {-1, -1, -1, -1, -1, -1}},
+      {"a whole line with one split character is no broken line",
+       {{{0, 0, 39, 39}, kKan, 500}, {{48, 0, 60, 39}, kNichi, 900}, {{64, 0, 87, 39}, kTsuki, 900}},
+       {{{48, 0, 87, 39}, kMei, 300}},
+       {{0, 0, 39, 39}, {48, 0, 60, 39}, {64, 0, 87, 39}},
+       {-1, -1, -1}},
+  };
+  expectStageCases(cases, joinAtGood);
+}
+
+TEST(JoinBrokenPieces, GroupKeepsItsStrokesAsARing) {
+  const StageCase c{"", twoKanjiInStrokes(), {{{0, 0, 39, 39}, kKan, 900}}, {}, {}};
+  StageRun run(c);
+  ASSERT_EQ(joinAtGood(run.recognizer, run.line, nullptr), 1);
+  const Recg* group = boxAt(run.line, 0);
+  ASSERT_EQ(group->segKind, kSegRing);
+  EXPECT_EQ(group->codes[0], kKan);
+  // The ring runs from the group through its strokes back to the group.
+  std::vector<quvel::Rect> ring;
+  for (const Recg* r = group->alternatives; r != nullptr && r != group && ring.size() < 4; r = r->next)
+    ring.push_back(rectOf(*r));
+  EXPECT_EQ(ring, (std::vector<quvel::Rect>{{0, 0, 9, 39}, {15, 0, 24, 39}, {30, 0, 39, 39}}));
+  EXPECT_EQ(group->alternatives->prev, group);
+}
+
+TEST(IsBrokenLineH, CountsBoxesAgainstTheLineHeight) {
+  const struct {
+    const char* name;
+    int boxes;
+    int length;
+    bool broken;
+  } cases[] = {
+      {"one box per height", 10, 400, false},
+      {"1.9 boxes per height", 19, 400, false},
+      {"two boxes per height", 20, 400, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<BoxSpec> boxes;
+    for (int i = 0; i < c.boxes; ++i) boxes.push_back({{i * 2, 0, i * 2 + 1, 39}, kComma, 600});
+    dorvane::testing::TestField field;
+    TextLine* line = dorvane::testing::addRecognisedLine(field, boxes, {0, 0, c.length - 1, 39});
+    EXPECT_EQ(isBrokenLineH(*line), c.broken) << c.name;
+  }
+}
+
+}  // namespace
