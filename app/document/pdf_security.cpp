@@ -1,16 +1,17 @@
-// The PDF security step (pdf_security.h) on qpdf.
+// The PDF security step (pdf_security.h); the encryption is qpdf's, in the
+// module libquvel_pdfencrypt.so loaded by the first encryption.
 
 #include "app/document/pdf_security.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <dlfcn.h>
 
-#include <cstdio>
-#include <exception>
-#include <memory>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
+#include "app/document/pdf_encrypt_entry.h"
 #include "platform/base/cp932.h"
-#include "platform/base/pending_file.h"
+#include "platform/base/data_folder.h"
 
 namespace quvel::app {
 namespace {
@@ -29,11 +30,32 @@ std::string passwordUtf8(const std::string& cp932) {
   return cp932ToUtf8(cp932, Unconvertible::Replace).value_or(std::string());
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != nullptr) std::fclose(f);
+// Where the module may lie: beside the module holding this code, then in
+// lib/ beside that module's folder (a program or test in bin/ or tests/).
+std::vector<std::filesystem::path> encryptModuleCandidates() {
+  const std::filesystem::path folder = moduleFolder(reinterpret_cast<const void*>(&encryptModuleCandidates));
+  if (folder.empty()) return {};
+  return {folder / kPdfEncryptLibraryName, folder.parent_path() / "lib" / kPdfEncryptLibraryName};
+}
+
+PdfEncryptEntry loadEncryptEntry() {
+  for (const std::filesystem::path& path : encryptModuleCandidates()) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) continue;
+    if (auto entry = reinterpret_cast<PdfEncryptEntry>(::dlsym(library, kPdfEncryptEntryName))) return entry;
+    ::dlclose(library);
   }
-};
+  return nullptr;
+}
+
+// Loaded once and kept until the process ends; null when the module is
+// missing or lacks its entry.
+PdfEncryptEntry encryptEntry() {
+  static const PdfEncryptEntry entry = loadEncryptEntry();
+  return entry;
+}
 
 }  // namespace
 
@@ -66,27 +88,8 @@ bool encryptPdfFile(const std::string& path, const PdfSecurityRecord& record) {
   const std::uint32_t bits = pdfPermissionBits(record);
   const std::string user = record.openPasswordOn != 0 ? passwordUtf8(record.openPassword) : std::string();
   const std::string owner = record.restrictions != 0 ? passwordUtf8(record.permissionPassword) : std::string();
-  PendingFile out;
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile(path.c_str(), "");
-    if (!out.open(path)) return false;
-    std::unique_ptr<std::FILE, FileCloser> file(fdopen(out.duplicateDescriptor(), "wb"));
-    if (!file) return false;
-    QPDFWriter writer(pdf);
-    writer.setOutputFile(path.c_str(), file.get(), false);
-    writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), (bits & kPermitExtract) != 0,
-                                     (bits & kPermitExtract) != 0, record.restrictions == 0,
-                                     (bits & kPermitAnnotate) != 0, record.restrictions == 0,
-                                     (bits & kPermitModify) != 0,
-                                     (bits & kPermitPrint) != 0 ? qpdf_r3p_full : qpdf_r3p_none, true);
-    writer.write();
-    if (std::fflush(file.get()) != 0) return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  return out.commit();
+  const PdfEncryptEntry encrypt = encryptEntry();
+  return encrypt != nullptr && encrypt(path.c_str(), user.c_str(), owner.c_str(), bits, record.restrictions) == 1;
 }
 
 }  // namespace quvel::app
