@@ -3,12 +3,6 @@
 
 #include "app/document/pdf_security.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
 #include "app/document/pdf_encrypt_entry.h"
 #include "platform/base/cp932.h"
 #include "platform/base/data_folder.h"
@@ -30,24 +24,9 @@ std::string passwordUtf8(const std::string& cp932) {
   return cp932ToUtf8(cp932, Unconvertible::Replace).value_or(std::string());
 }
 
-// Where the module may lie: beside the module holding this code, then in
-// lib/ beside that module's folder (a program or test in bin/ or tests/).
-std::vector<std::filesystem::path> encryptModuleCandidates() {
-  const std::filesystem::path folder = moduleFolder(reinterpret_cast<const void*>(&encryptModuleCandidates));
-  if (folder.empty()) return {};
-  return {folder / kPdfEncryptLibraryName, folder.parent_path() / "lib" / kPdfEncryptLibraryName};
-}
-
 PdfEncryptEntry loadEncryptEntry() {
-  for (const std::filesystem::path& path : encryptModuleCandidates()) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) continue;
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) continue;
-    if (auto entry = reinterpret_cast<PdfEncryptEntry>(::dlsym(library, kPdfEncryptEntryName))) return entry;
-    ::dlclose(library);
-  }
-  return nullptr;
+  return reinterpret_cast<PdfEncryptEntry>(libraryEntryBesideModule(reinterpret_cast<const void*>(&loadEncryptEntry),
+                                                                    kPdfEncryptLibraryName, kPdfEncryptEntryName));
 }
 
 // Loaded once and kept until the process ends; null when the module is
