@@ -1,16 +1,11 @@
-// The PDF security step (pdf_security.h) on qpdf.
+// The PDF security step (pdf_security.h); the encryption is qpdf's, in the
+// module libquvel_pdfencrypt.so loaded by the first encryption.
 
 #include "app/document/pdf_security.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <cstdio>
-#include <exception>
-#include <memory>
-
+#include "app/document/pdf_encrypt_entry.h"
 #include "platform/base/cp932.h"
-#include "platform/base/pending_file.h"
+#include "platform/base/data_folder.h"
 
 namespace quvel::app {
 namespace {
@@ -29,11 +24,17 @@ std::string passwordUtf8(const std::string& cp932) {
   return cp932ToUtf8(cp932, Unconvertible::Replace).value_or(std::string());
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != nullptr) std::fclose(f);
-  }
-};
+PdfEncryptEntry loadEncryptEntry() {
+  return reinterpret_cast<PdfEncryptEntry>(libraryEntryBesideModule(reinterpret_cast<const void*>(&loadEncryptEntry),
+                                                                    kPdfEncryptLibraryName, kPdfEncryptEntryName));
+}
+
+// Loaded once and kept until the process ends; null when the module is
+// missing or lacks its entry.
+PdfEncryptEntry encryptEntry() {
+  static const PdfEncryptEntry entry = loadEncryptEntry();
+  return entry;
+}
 
 }  // namespace
 
@@ -66,27 +67,8 @@ bool encryptPdfFile(const std::string& path, const PdfSecurityRecord& record) {
   const std::uint32_t bits = pdfPermissionBits(record);
   const std::string user = record.openPasswordOn != 0 ? passwordUtf8(record.openPassword) : std::string();
   const std::string owner = record.restrictions != 0 ? passwordUtf8(record.permissionPassword) : std::string();
-  PendingFile out;
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile(path.c_str(), "");
-    if (!out.open(path)) return false;
-    std::unique_ptr<std::FILE, FileCloser> file(fdopen(out.duplicateDescriptor(), "wb"));
-    if (!file) return false;
-    QPDFWriter writer(pdf);
-    writer.setOutputFile(path.c_str(), file.get(), false);
-    writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), (bits & kPermitExtract) != 0,
-                                     (bits & kPermitExtract) != 0, record.restrictions == 0,
-                                     (bits & kPermitAnnotate) != 0, record.restrictions == 0,
-                                     (bits & kPermitModify) != 0,
-                                     (bits & kPermitPrint) != 0 ? qpdf_r3p_full : qpdf_r3p_none, true);
-    writer.write();
-    if (std::fflush(file.get()) != 0) return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  return out.commit();
+  const PdfEncryptEntry encrypt = encryptEntry();
+  return encrypt != nullptr && encrypt(path.c_str(), user.c_str(), owner.c_str(), bits, record.restrictions) == 1;
 }
 
 }  // namespace quvel::app

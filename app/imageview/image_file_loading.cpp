@@ -30,7 +30,7 @@
 #include "app/imageview/pict_reductions.h"
 #include "platform/base/cp932.h"
 #include "platform/base/private_temp_folder.h"
-#include "platform/imagectl/imaging_control.h"
+#include "platform/imagectl/imaging_port.h"
 #include "platform/imageio/imageio.h"
 
 namespace quvel::app {
@@ -67,7 +67,7 @@ short describeWithImagingControl(const std::string& path, int page, bool showMes
   if (lead.CreateOrExit(showMessages) != kLeadCreated) return kImgUnsupported;
   std::vector<std::uint8_t> bytes;
   if (imagectl::readImageFileBytes(path, bytes) != imagectl::kCtlOk) return kImgUnsupported;
-  imagectl::ImagingControl& control = *lead.control();
+  imagectl::ImagingPort& control = *lead.control();
   if (control.fileInfo(bytes, page) != imagectl::kCtlOk) return kImgUnsupported;
   const imagectl::ImagingFileInfo& info = control.info();
   look.p.width = info.width;

@@ -62,8 +62,9 @@ CLeadPatch::CLeadPatch() = default;
 CLeadPatch::~CLeadPatch() = default;
 
 int CLeadPatch::CreateImagingControl(ui::WindowRef, int, bool showMessages) {
-  auto control = std::make_unique<imagectl::ImagingControl>();
-  if (!control->ready()) {
+  // GraphicsMagick is loaded with the first control.
+  std::unique_ptr<imagectl::ImagingPort> control = imagectl::loadImagingControl();
+  if (control == nullptr || !control->ready()) {
     showError(showMessages, kCreateFailed);
     return kLeadCreateFailed;
   }

@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-#include "platform/imagectl/imaging_control.h"
+#include "platform/imagectl/imaging_port.h"
 #include "platform/ui/engine_ui.h"
 
 namespace quvel::app {
@@ -87,10 +87,10 @@ class CLeadPatch {
   static int ResetTiffOrientation(std::uint8_t* bytes, std::size_t length);
 
   // The control; null before it was created.
-  imagectl::ImagingControl* control() { return control_.get(); }
+  imagectl::ImagingPort* control() { return control_.get(); }
 
  private:
-  std::unique_ptr<imagectl::ImagingControl> control_;
+  std::unique_ptr<imagectl::ImagingPort> control_;
 };
 
 }  // namespace quvel::app

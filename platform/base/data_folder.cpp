@@ -42,4 +42,18 @@ std::filesystem::path dataFolder(const void* addressInModule) {
   return folder.parent_path() / "share" / "quvel";
 }
 
+void* libraryEntryBesideModule(const void* addressInModule, const char* library, const char* entry) {
+  const std::filesystem::path folder = moduleFolder(addressInModule);
+  if (folder.empty() || library == nullptr || entry == nullptr) return nullptr;
+  for (const std::filesystem::path& path : {folder / library, folder.parent_path() / "lib" / library}) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) continue;
+    if (void* address = dlsym(handle, entry)) return address;
+    dlclose(handle);
+  }
+  return nullptr;
+}
+
 }  // namespace quvel

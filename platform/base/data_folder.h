@@ -19,4 +19,13 @@ std::filesystem::path dataFolder(const void* addressInModule);
 // libraries loaded at run time beside it are found. Empty when unknown.
 std::filesystem::path moduleFolder(const void* addressInModule);
 
+// The address of the entry `entry` of the shared library `library`, which
+// is loaded (dlopen, now and local) by absolute path: from beside the
+// module that holds `addressInModule`, else from lib/ beside that module's
+// folder (a program or test in bin/ or tests/ of a build), so that the
+// loader's search path never decides which library is loaded. The library
+// stays loaded for the process. Null when no library loads or the one
+// loaded lacks the entry (it is closed again).
+void* libraryEntryBesideModule(const void* addressInModule, const char* library, const char* entry);
+
 }  // namespace quvel

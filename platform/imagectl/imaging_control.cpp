@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <optional>
 
-#include "platform/base/regular_file.h"
 #include "platform/imagectl/magick_session.h"
 #include "platform/imageio/imageio.h"
 
@@ -151,23 +151,6 @@ void copyRows(Magick::Image& image, int bits, bool palette, CPICT_INFO& out) {
 }
 
 }  // namespace
-
-short readImageFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
-  out.clear();
-  RegularFile file;
-  if (file.open(path) != RegularFileError::kNone) return kCtlCannotRead;
-  if (file.size() > kCtlMaxFileBytes) return kCtlTooLarge;
-  // One byte past the limit tells a file that grew since it was opened.
-  if (!file.readAtMost(kCtlMaxFileBytes + 1, out)) {
-    out.clear();
-    return kCtlCannotRead;
-  }
-  if (out.size() > kCtlMaxFileBytes) {
-    out.clear();
-    return kCtlTooLarge;
-  }
-  return kCtlOk;
-}
 
 struct ImagingControl::State {
   MagickSession session;
@@ -340,3 +323,12 @@ short ImagingControl::toPicture(CPICT_INFO& out) const {
 }
 
 }  // namespace quvel::imagectl
+
+// The entry libimagectl.so gives loadImagingControl (imaging_port.h).
+QUVEL_C_EXPORT void* quvelNewImagingControl() {
+  try {
+    return static_cast<quvel::imagectl::ImagingPort*>(new quvel::imagectl::ImagingControl);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}

@@ -52,3 +52,16 @@ TEST(DataFolder, WithoutTheVariableShareQuvelBesideTheBinaries) {
     EXPECT_EQ(fromProgram, fromLibrary);
   }
 }
+
+// A library beside the program's folder (<build>/lib for a test in
+// <build>/tests) is found by absolute path and its entry bound; a missing
+// library or entry gives null.
+TEST(DataFolder, LibraryEntriesAreFoundBesideTheModule) {
+  const void* program = reinterpret_cast<const void*>(&functionOfThisProgram);
+  // quvel::dataFolder by its symbol name: the library is the one this
+  // program links, so the entry is the function it calls.
+  const void* entry = quvel::libraryEntryBesideModule(program, "libquvel_base.so", "_ZN5quvel10dataFolderB5cxx11EPKv");
+  EXPECT_EQ(entry, reinterpret_cast<const void*>(&quvel::dataFolder));
+  EXPECT_EQ(quvel::libraryEntryBesideModule(program, "libquvel_base.so", "noSuchEntry"), nullptr);
+  EXPECT_EQ(quvel::libraryEntryBesideModule(program, "libquvel_no_such_library.so", "noSuchEntry"), nullptr);
+}

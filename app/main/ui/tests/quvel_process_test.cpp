@@ -73,6 +73,22 @@ TEST(QuvelProgram, StartsAndEndsNormallyOnSigterm) {
   expectNoSanitizerReport(fileText(run.errors()));
 }
 
+// The readers of other languages (on Tesseract), the PDF encryption (on
+// qpdf) and the imaging control (on GraphicsMagick) are loaded at their
+// first use: a start maps none of them.
+TEST(QuvelProgram, TheStartMapsNeitherTesseractNorQpdfNorGraphicsMagick) {
+  ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
+  ProgramRun run(QUVEL_PROGRAM, dataFolder());
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.waitFor(run.trace(), "Startup finished.", 300)) << fileText(run.errors());
+  const std::string maps = fileText(fs::path("/proc") / std::to_string(run.pid()) / "maps");
+  ASSERT_NE(maps.find("libkestrun"), std::string::npos) << "the recogniser is mapped";
+  for (const char* library : {"libtesseract", "libquvel_chinese", "libdunmarl", "libquvel_tessenglish", "libqpdf",
+                              "libquvel_pdfencrypt", "libGraphicsMagick", "libimagectl"})
+    EXPECT_EQ(maps.find(library), std::string::npos) << library;
+  run.terminate(120);
+}
+
 TEST(QuvelProgram, LoadsTheUserPatternFileAtItsStart) {
   ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
   ProgramRun run(QUVEL_PROGRAM, dataFolder());
