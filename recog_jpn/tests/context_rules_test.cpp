@@ -245,6 +245,14 @@ TEST_F(ContextRules, BarRuleVertical) {
       {{18, 80, 20, 110}, kColon, 1, kColon},         // a thin mark stays
   };
   checkRule(barRule, cases);
+  // Read as a mark of dots, one unbroken stroke is ー; with a gap it stays.
+  ink(100, 10, 102, 40);
+  ink(150, 10, 152, 20), ink(150, 30, 152, 40);
+  const RuleCase strokes[] = {
+      {{100, 10, 102, 40}, kColon, 1, kCodeLongVowel},
+      {{150, 10, 152, 40}, kColon, 1, kColon},
+  };
+  checkRule(barRule, strokes);
   // Ｌ lying flat reads as 」 when that is among its candidates.
   Recg* el = box(5, 150, 35, 160, capital('L'));
   ASSERT_EQ(setcode2cand(el, kCloseCorner), 0);
