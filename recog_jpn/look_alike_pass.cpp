@@ -32,6 +32,7 @@ constexpr std::uint16_t kCloseLenticular = 0x817A, kCloseAngle = 0x8172, kGreate
 constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, kCup = 0x81BE;
 constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
 constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
+constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -186,6 +187,13 @@ std::uint16_t toRule(const Around& a) {
 std::uint16_t taRule(const Around& a) {
   if (a.either(kata) || a.prev == kCodeLongVowel || a.next == kCodeLongVowel) return c::kKataTa;
   return !kanji(a.prev) && a.next == kCodeKanjiOne ? c::kKataTa : 0;
+}
+
+// う beside katakana is ラ, whose shape it shares: after katakana (or ー),
+// or at the start of a word whose next letter is katakana.
+std::uint16_t raRule(const Around& a) {
+  if (kataLike(a.prev)) return c::kKataRa;
+  return !isJapaneseCode(a.prev) && kata(a.next) ? c::kKataRa : 0;
 }
 
 std::uint16_t twoRules(const Around& a) {
@@ -387,6 +395,7 @@ Verdict judge(const Around& a) {
     case kKataKa: case kKanjiPower: return {kaRule(a)};
     case c::kDivination: return {toRule(a)};
     case c::kEvening: return {taRule(a)};
+    case c::kHiraU: return {raRule(a)};
     case c::kKanjiTwo:
     case c::kKataNi: {
       const Verdict v{twoRules(a)};
