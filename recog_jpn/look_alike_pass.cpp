@@ -60,6 +60,9 @@ struct Around {
   int d1, d2;
   std::int16_t zone;
   std::uint16_t code, prev, next, prev2, next2;
+  // The code before the box in the text: prev, or at the start of the line
+  // the last code of the field's line before it.
+  std::uint16_t before;
 
   template <class Test>
   bool either(Test t) const { return t(prev) || t(next); }
@@ -70,7 +73,16 @@ struct Around {
   }
 };
 
-Around measure(CPICT_INFO* image, TextLine* line, Recg* head, Recg* box) {
+// The first code of the last chosen box of the field's line before `line`;
+// 0 for the field's first line or a line without boxes.
+std::uint16_t lastCodeOfLineBefore(const Fld* field, const TextLine* line) {
+  const TextLine* before = line->prev;
+  if (field == nullptr || before == nullptr || before == field->lines || before->chosen == nullptr) return 0;
+  const Recg* last = before->chosen->prev;
+  return last == nullptr || last == before->chosen ? 0 : last->codes[0];
+}
+
+Around measure(CPICT_INFO* image, const Fld* field, TextLine* line, Recg* head, Recg* box) {
   Around a{};
   a.image = image;
   a.line = line;
@@ -95,6 +107,7 @@ Around measure(CPICT_INFO* image, TextLine* line, Recg* head, Recg* box) {
   a.next = rrpNextcode(line, box);
   a.prev2 = a.prevBox != nullptr ? rrpPrevcode(line, a.prevBox) : 0;
   a.next2 = a.nextBox != nullptr ? rrpNextcode(line, a.nextBox) : 0;
+  a.before = a.prevBox != nullptr ? a.prev : lastCodeOfLineBefore(field, line);
   return a;
 }
 
@@ -253,11 +266,11 @@ Verdict barRule(const Around& a) {
       return {capital('I')};
     }
     const bool word = !isLatinDigitSymbol(a.prev) || !isLatinDigitSymbol(a.next) || a.both(isSymbolCode);
-    if (word) return {kata(a.prev) ? kCodeLongVowel : kCodeKanjiOne};
+    if (word) return {kata(a.before) ? kCodeLongVowel : kCodeKanjiOne};
     return {kCodeMinus};
   }
   if (a.h < a.w) return {kCodeKanjiOne};
-  if (!latinOrDigit(a.prev) || !latinOrDigit(a.next)) return {kata(a.prev) ? kCodeLongVowel : std::uint16_t{0}};
+  if (!latinOrDigit(a.prev) || !latinOrDigit(a.next)) return {kata(a.before) ? kCodeLongVowel : std::uint16_t{0}};
   return {kCodeMinus};
 }
 
@@ -434,12 +447,12 @@ std::int16_t openCornerBracketBefore(const TextLine* line, const Recg* box) {
   return openerBefore(line, box, kOpenCorner, kCloseCorner);
 }
 
-std::int16_t lookAlikePass(CPICT_INFO* image, Fld*, TextLine* line, Recg* head, Recg* first) {
+std::int16_t lookAlikePass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first) {
   if (line == nullptr || head == nullptr) return kRcgOk;
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (box->workMark != 0 || ((box->learned & 1) != 0 && box->distances[0] < kTrustedLearnedDistance)) continue;
     if (box->x2 < box->x1 || box->y2 < box->y1) continue;
-    const Verdict v = judge(measure(image, line, head, box));
+    const Verdict v = judge(measure(image, field, line, head, box));
     if (v.failed) return kRcgNoMemoryLoading;
     if (v.code != 0 && v.code != box->codes[0]) (void)setFirstCode(box, v.code);
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/look_alike_pass.h"
@@ -62,6 +64,24 @@ TEST_F(LookAlikePass, BarsByTheirInk) {
   {
     alloc::FailNthAllocation fail(1);
     EXPECT_EQ(lookAlike(), -110);
+  }
+}
+
+TEST_F(LookAlikePass, BarOpeningALineFollowsTheLineBefore) {
+  // The field's first line ends in katakana (ケ) or in kanji (字); the bar
+  // opening the line after it reads ー or 一.
+  for (const auto& [before, expected] : {std::pair{U"パッケ", U'ー'}, std::pair{U"漢字", U'一'}}) {
+    dropLines();
+    line_ = addTextLine();
+    chosen(before);
+    TextLine* next = addTextLine();
+    std::vector<Recg*> boxes = chosen(U"一ジ", next);
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    place(boxes[0], 0, 18, 39, 21);
+    ink(0, 18, 39, 21);
+    ink(kPitch, 0, kPitch + 39, 39);
+    ASSERT_EQ(lookAlikePass(&image_, &field_, next, next->chosen, next->chosen->next), 1);
+    EXPECT_EQ(boxes[0]->codes[0], unicodeToSjisCode(expected)) << std::hex << unicodeToSjisCode(expected);
   }
 }
 
