@@ -394,6 +394,35 @@ std::uint16_t latinRules(const Around& a) {
   }
 }
 
+// Greek and Cyrillic letters drawn like a Latin letter, with that letter.
+struct LatinTwin {
+  std::uint16_t code, latin;
+};
+constexpr LatinTwin kLatinTwins[] = {
+    // Α Β Ε Ζ Η Ι Κ Μ Ν Ο Ρ Τ Υ Χ ο ν
+    {0x839F, 0x8260}, {0x83A0, 0x8261}, {0x83A3, 0x8264}, {0x83A4, 0x8279}, {0x83A5, 0x8267}, {0x83A7, 0x8268},
+    {0x83A8, 0x826A}, {0x83AA, 0x826C}, {0x83AB, 0x826D}, {0x83AD, 0x826E}, {0x83AF, 0x826F}, {0x83B1, 0x8273},
+    {0x83B2, 0x8278}, {0x83B4, 0x8277}, {0x83CD, 0x828F}, {0x83CB, 0x8296},
+    // А В Е К М Н О Р С Т Х а е о р с у х
+    {0x8440, 0x8260}, {0x8442, 0x8261}, {0x8445, 0x8264}, {0x844B, 0x826A}, {0x844D, 0x826C}, {0x844E, 0x8267},
+    {0x844F, 0x826E}, {0x8451, 0x826F}, {0x8452, 0x8262}, {0x8453, 0x8273}, {0x8456, 0x8277}, {0x8470, 0x8281},
+    {0x8475, 0x8285}, {0x8480, 0x828F}, {0x8482, 0x8290}, {0x8483, 0x8283}, {0x8485, 0x8299}, {0x8487, 0x8298},
+};
+
+bool isGreekOrCyrillic(std::uint16_t x) {
+  return codeIn(x, 0x839F, 0x83D6) || codeIn(x, 0x8440, 0x8491);
+}
+
+// A Greek or Cyrillic letter with a Latin twin reads as the twin unless a
+// neighbour is Greek or Cyrillic too: a word of those scripts keeps its
+// letters.
+std::uint16_t latinTwinRule(const Around& a) {
+  if (a.either(isGreekOrCyrillic)) return 0;
+  for (const LatinTwin& t : kLatinTwins)
+    if (t.code == a.code) return t.latin;
+  return 0;
+}
+
 Verdict judge(const Around& a) {
   const std::uint16_t x = a.code;
   switch (x) {
@@ -431,6 +460,7 @@ Verdict judge(const Around& a) {
     case small('l'): return {a.horizontal ? letterIH(a) : letterIV(a)};
     default: break;
   }
+  if (const std::uint16_t v = latinTwinRule(a); v != 0) return {v};
   if (const std::uint16_t v = symbolRules(a); v != 0) return {v};
   return {latinRules(a)};
 }
