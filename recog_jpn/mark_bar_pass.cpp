@@ -257,7 +257,11 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kVoiced:
         case kOpenDouble:
         case kCloseDouble: (void)voicingMerge(head, &box, false); continue;
-        case kSemiVoiced: (void)voicingMerge(head, &box, true); continue;
+        case kSemiVoiced:
+          // In a vertical line 。 stands where a ゜ would: one that joins no
+          // kana after a Japanese letter is the full stop.
+          if (!voicingMerge(head, &box, true) && vertical && isJapaneseCode(prev)) out = kIdeoStop;
+          break;
         case kIdeoComma:
           if (roundInk(image, box)) out = kIdeoStop;
           break;

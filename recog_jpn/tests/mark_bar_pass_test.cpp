@@ -113,6 +113,23 @@ TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
   EXPECT_EQ(reading(), sjis(U"す。す、す、"));
 }
 
+TEST_F(MarkAndBarPass, LoneSemiVoicedMarkInAVerticalLineIsAFullStop) {
+  struct Case {
+    int direction;
+    std::u32string text, expected;
+  };
+  const Case cases[] = {
+      {1, U"す゜", U"す。"}, {1, U"漢゜", U"漢。"}, {1, U"ａ゜", U"ａ゜"}, {0, U"す゜", U"す゜"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    chosen(c.text);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.direction;
+  }
+}
+
 TEST(LabelRuns, GroupsTakeTheirLargestIndex) {
   const std::int32_t values[] = {0, 5, 6, 0, 8, 20};
   std::int32_t labels[6];
