@@ -117,7 +117,9 @@ bool parenPartsBetter(TextLine* line, const Recg* box, const Recg* owner) {
 bool brokenFullStop(const TextLine* line, const Recg* head, const Recg* box) {
   const Recg* next = box->next;
   if (next == head || !isJapaneseCode(rrpPrevcode(line, box))) return false;
-  auto arc = [](std::uint16_t c) { return codeOneOf(c, {kIdeoComma, kComma, kPeriod, kMiddleDot, kOpenParen, kCloseParen}); };
+  auto arc = [](std::uint16_t c) {
+    return codeOneOf(c, {kIdeoComma, kComma, kPeriod, kMiddleDot, kOpenParen, kCloseParen});
+  };
   if (!arc(box->codes[0]) || !arc(next->codes[0])) return false;
   const int w = std::max(box->x2, next->x2) - std::min(box->x1, next->x1) + 1;
   const int h = std::max(box->y2, next->y2) - std::min(box->y1, next->y1) + 1;
