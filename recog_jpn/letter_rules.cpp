@@ -278,8 +278,27 @@ std::int16_t latinCaseRule(const RuleBox& r) {
   return 1;
 }
 
+std::uint16_t fullFormOfSmallKana(std::uint16_t code) {
+  // ぁ..ぉ っ ゃ ゅ ょ ゎ, ァ..ォ ッ ャ ュ ョ ヮ: each the code before its full form.
+  if (codeOneOf(code, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC, 0x8340,
+                       0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E}))
+    return static_cast<std::uint16_t>(code + 1);
+  if (code == kKataSmallKa) return kKataKa;
+  if (code == kKataSmallKe) return kKataKe;
+  return 0;
+}
+
 std::int16_t smallKanaRule(const RuleBox& r) {
   const std::uint16_t c = r.code;
+  // A small kana read on a box of full size is the full form: the
+  // classifier sees both forms at one size, the line's sizes tell them apart.
+  if (const std::uint16_t full = fullFormOfSmallKana(c); full != 0) {
+    RuleBox asFull = r;
+    asFull.code = full;
+    if (isSmallGlyph(asFull) == 1) return 0;
+    setFirstCode(r.box, full);
+    return 1;
+  }
   // 力 reads like カ and has its own row below, so it is judged with the
   // kana.
   if (!isKanaCode(c) && c != kKanjiWork && c != kKanjiTalent && c != kKanjiPower) return 0;

@@ -12,7 +12,11 @@ namespace quvel::kestrun {
 
 std::int16_t bracketOrRRule(const RuleBox& r);
 std::int16_t latinCaseRule(const RuleBox& r);
+// Large kana small for their line become the small form; small kana
+// (ヵ ヶ among them) that are not small for it become the full form.
 std::int16_t smallKanaRule(const RuleBox& r);
+// The full form of a small kana (ヵ カ, ヶ ケ), else 0.
+std::uint16_t fullFormOfSmallKana(std::uint16_t code);
 
 // 1 small letter, 0 capital (only for ０９ＣＯＰＳＵＶＷＸＺ and their small
 // forms; any other code 0).

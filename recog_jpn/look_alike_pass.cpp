@@ -32,6 +32,7 @@ constexpr std::uint16_t kCloseLenticular = 0x817A, kCloseAngle = 0x8172, kGreate
 constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, kCup = 0x81BE;
 constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
 constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
+constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -59,6 +60,9 @@ struct Around {
   int d1, d2;
   std::int16_t zone;
   std::uint16_t code, prev, next, prev2, next2;
+  // The code before the box in the text: prev, or at the start of the line
+  // the last code of the field's line before it.
+  std::uint16_t before;
 
   template <class Test>
   bool either(Test t) const { return t(prev) || t(next); }
@@ -69,7 +73,16 @@ struct Around {
   }
 };
 
-Around measure(CPICT_INFO* image, TextLine* line, Recg* head, Recg* box) {
+// The first code of the last chosen box of the field's line before `line`;
+// 0 for the field's first line or a line without boxes.
+std::uint16_t lastCodeOfLineBefore(const Fld* field, const TextLine* line) {
+  const TextLine* before = line->prev;
+  if (field == nullptr || before == nullptr || before == field->lines || before->chosen == nullptr) return 0;
+  const Recg* last = before->chosen->prev;
+  return last == nullptr || last == before->chosen ? 0 : last->codes[0];
+}
+
+Around measure(CPICT_INFO* image, const Fld* field, TextLine* line, Recg* head, Recg* box) {
   Around a{};
   a.image = image;
   a.line = line;
@@ -94,6 +107,7 @@ Around measure(CPICT_INFO* image, TextLine* line, Recg* head, Recg* box) {
   a.next = rrpNextcode(line, box);
   a.prev2 = a.prevBox != nullptr ? rrpPrevcode(line, a.prevBox) : 0;
   a.next2 = a.nextBox != nullptr ? rrpNextcode(line, a.nextBox) : 0;
+  a.before = a.prevBox != nullptr ? a.prev : lastCodeOfLineBefore(field, line);
   return a;
 }
 
@@ -188,6 +202,13 @@ std::uint16_t taRule(const Around& a) {
   return !kanji(a.prev) && a.next == kCodeKanjiOne ? c::kKataTa : 0;
 }
 
+// う beside katakana is ラ, whose shape it shares: after katakana (or ー),
+// or at the start of a word whose next letter is katakana.
+std::uint16_t raRule(const Around& a) {
+  if (kataLike(a.prev)) return c::kKataRa;
+  return !isJapaneseCode(a.prev) && kata(a.next) ? c::kKataRa : 0;
+}
+
 std::uint16_t twoRules(const Around& a) {
   const bool toKata = a.horizontal ? codeOneOf(a.next, {c::kHorizontalBar, kCodeMinus, kCodeLongVowel})
                                    : codeOneOf(a.next, {capital('I'), small('l'), kDigit1});
@@ -245,11 +266,11 @@ Verdict barRule(const Around& a) {
       return {capital('I')};
     }
     const bool word = !isLatinDigitSymbol(a.prev) || !isLatinDigitSymbol(a.next) || a.both(isSymbolCode);
-    if (word) return {kata(a.prev) ? kCodeLongVowel : kCodeKanjiOne};
+    if (word) return {kata(a.before) ? kCodeLongVowel : kCodeKanjiOne};
     return {kCodeMinus};
   }
   if (a.h < a.w) return {kCodeKanjiOne};
-  if (!latinOrDigit(a.prev) || !latinOrDigit(a.next)) return {kata(a.prev) ? kCodeLongVowel : std::uint16_t{0}};
+  if (!latinOrDigit(a.prev) || !latinOrDigit(a.next)) return {kata(a.before) ? kCodeLongVowel : std::uint16_t{0}};
   return {kCodeMinus};
 }
 
@@ -373,6 +394,35 @@ std::uint16_t latinRules(const Around& a) {
   }
 }
 
+// Greek and Cyrillic letters drawn like a Latin letter, with that letter.
+struct LatinTwin {
+  std::uint16_t code, latin;
+};
+constexpr LatinTwin kLatinTwins[] = {
+    // Α Β Ε Ζ Η Ι Κ Μ Ν Ο Ρ Τ Υ Χ ο ν
+    {0x839F, 0x8260}, {0x83A0, 0x8261}, {0x83A3, 0x8264}, {0x83A4, 0x8279}, {0x83A5, 0x8267}, {0x83A7, 0x8268},
+    {0x83A8, 0x826A}, {0x83AA, 0x826C}, {0x83AB, 0x826D}, {0x83AD, 0x826E}, {0x83AF, 0x826F}, {0x83B1, 0x8273},
+    {0x83B2, 0x8278}, {0x83B4, 0x8277}, {0x83CD, 0x828F}, {0x83CB, 0x8296},
+    // А В Е К М Н О Р С Т Х а е о р с у х
+    {0x8440, 0x8260}, {0x8442, 0x8261}, {0x8445, 0x8264}, {0x844B, 0x826A}, {0x844D, 0x826C}, {0x844E, 0x8267},
+    {0x844F, 0x826E}, {0x8451, 0x826F}, {0x8452, 0x8262}, {0x8453, 0x8273}, {0x8456, 0x8277}, {0x8470, 0x8281},
+    {0x8475, 0x8285}, {0x8480, 0x828F}, {0x8482, 0x8290}, {0x8483, 0x8283}, {0x8485, 0x8299}, {0x8487, 0x8298},
+};
+
+bool isGreekOrCyrillic(std::uint16_t x) {
+  return codeIn(x, 0x839F, 0x83D6) || codeIn(x, 0x8440, 0x8491);
+}
+
+// A Greek or Cyrillic letter with a Latin twin reads as the twin unless a
+// neighbour is Greek or Cyrillic too: a word of those scripts keeps its
+// letters.
+std::uint16_t latinTwinRule(const Around& a) {
+  if (a.either(isGreekOrCyrillic)) return 0;
+  for (const LatinTwin& t : kLatinTwins)
+    if (t.code == a.code) return t.latin;
+  return 0;
+}
+
 Verdict judge(const Around& a) {
   const std::uint16_t x = a.code;
   switch (x) {
@@ -387,6 +437,7 @@ Verdict judge(const Around& a) {
     case kKataKa: case kKanjiPower: return {kaRule(a)};
     case c::kDivination: return {toRule(a)};
     case c::kEvening: return {taRule(a)};
+    case c::kHiraU: return {raRule(a)};
     case c::kKanjiTwo:
     case c::kKataNi: {
       const Verdict v{twoRules(a)};
@@ -409,6 +460,7 @@ Verdict judge(const Around& a) {
     case small('l'): return {a.horizontal ? letterIH(a) : letterIV(a)};
     default: break;
   }
+  if (const std::uint16_t v = latinTwinRule(a); v != 0) return {v};
   if (const std::uint16_t v = symbolRules(a); v != 0) return {v};
   return {latinRules(a)};
 }
@@ -425,12 +477,12 @@ std::int16_t openCornerBracketBefore(const TextLine* line, const Recg* box) {
   return openerBefore(line, box, kOpenCorner, kCloseCorner);
 }
 
-std::int16_t lookAlikePass(CPICT_INFO* image, Fld*, TextLine* line, Recg* head, Recg* first) {
+std::int16_t lookAlikePass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first) {
   if (line == nullptr || head == nullptr) return kRcgOk;
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (box->workMark != 0 || ((box->learned & 1) != 0 && box->distances[0] < kTrustedLearnedDistance)) continue;
     if (box->x2 < box->x1 || box->y2 < box->y1) continue;
-    const Verdict v = judge(measure(image, line, head, box));
+    const Verdict v = judge(measure(image, field, line, head, box));
     if (v.failed) return kRcgNoMemoryLoading;
     if (v.code != 0 && v.code != box->codes[0]) (void)setFirstCode(box, v.code);
   }

@@ -172,6 +172,21 @@ bool inkProfileRule(CPICT_INFO* image, Recg* box, bool vertical) {
   return true;
 }
 
+// 、 is a stroke slanting down to the right: the top-left and bottom-right
+// quarters of its box hold most of its ink. A mark whose two diagonals hold
+// alike is round: 。 whose hole the print filled.
+bool roundInk(CPICT_INFO* image, const Recg* box) {
+  constexpr int kSmallestSide = 5;  // quarters of smaller boxes tell nothing
+  constexpr double kSlantRatio = 1.6;
+  const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  if (image == nullptr || image->pixels == nullptr || w < kSmallestSide || h < kSmallestSide) return false;
+  const int qw = w / 2, qh = h / 2;
+  const int right = box->x2 - qw + 1, bottom = box->y2 - qh + 1;
+  const double falling = existanceCheck(image, box->x1, box->y1, qw, qh) + existanceCheck(image, right, bottom, qw, qh);
+  const double rising = existanceCheck(image, right, box->y1, qw, qh) + existanceCheck(image, box->x1, bottom, qw, qh);
+  return falling < kSlantRatio * rising && rising < kSlantRatio * falling;
+}
+
 }  // namespace
 
 std::int16_t valuesClose(std::int32_t a, std::int32_t b) {
@@ -242,7 +257,14 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kVoiced:
         case kOpenDouble:
         case kCloseDouble: (void)voicingMerge(head, &box, false); continue;
-        case kSemiVoiced: (void)voicingMerge(head, &box, true); continue;
+        case kSemiVoiced:
+          // In a vertical line 。 stands where a ゜ would: one that joins no
+          // kana after a Japanese letter is the full stop.
+          if (!voicingMerge(head, &box, true) && vertical && isJapaneseCode(prev)) out = kIdeoStop;
+          break;
+        case kIdeoComma:
+          if (roundInk(image, box)) out = kIdeoStop;
+          break;
         case kDigit1:
         case small('l'):
         case kExclamation:

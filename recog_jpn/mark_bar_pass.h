@@ -3,7 +3,8 @@
 // Japanese allows none, voicing marks read as boxes of their own joined to
 // the kana before them, く/〈/＜ chosen by the angle brackets later in the
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
-// ０, and １/ｌ/！/／ told apart by the ink profile of the box.
+// ０, １/ｌ/！/／ told apart by the ink profile of the box, 、 whose ink is
+// round as 。, and a lone ゜ after a Japanese letter in a vertical line as 。.
 
 #include <cstdint>
 

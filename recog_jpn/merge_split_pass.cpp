@@ -7,6 +7,7 @@
 #include "records/box_corners.h"
 #include "records/recg_list.h"
 #include "records/records.h"
+#include "platform/brennick/candidates.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
@@ -110,8 +111,26 @@ bool parenPartsBetter(TextLine* line, const Recg* box, const Recg* owner) {
          openParenBefore(line, box) == 1;
 }
 
+// After a Japanese letter, the box and the one after it are small marks
+// whose union is a small, nearly square box: a 。 whose ring broke into two
+// arcs.
+bool brokenFullStop(const TextLine* line, const Recg* head, const Recg* box) {
+  const Recg* next = box->next;
+  if (next == head || !isJapaneseCode(rrpPrevcode(line, box))) return false;
+  auto arc = [](std::uint16_t c) {
+    return codeOneOf(c, {kIdeoComma, kComma, kPeriod, kMiddleDot, kOpenParen, kCloseParen});
+  };
+  if (!arc(box->codes[0]) || !arc(next->codes[0])) return false;
+  const int w = std::max(box->x2, next->x2) - std::min(box->x1, next->x1) + 1;
+  const int h = std::max(box->y2, next->y2) - std::min(box->y1, next->y1) + 1;
+  const bool small = 2 * w <= line->stdWidth && 2 * h <= line->stdHeight;
+  const bool square = 10 * w >= 7 * h && 10 * h >= 7 * w;
+  return small && square;
+}
+
 Step judge(TextLine* line, Recg* head, Recg* box) {
   const std::uint16_t code = box->codes[0];
+  if (brokenFullStop(line, head, box)) return mergeRun(box, 2, kIdeoStop);
   if (code == kMiddleDot && runOf(head, box, kMiddleDot, 3)) return mergeRun(box, 3, kEllipsis);
   if (code == kCloseSingle && runOf(head, box, kCloseSingle, 2)) return mergeRun(box, 2, kCloseDouble);
   const bool mergeLike = code == kMerge || code == kRightArrow || code == kLeftArrow;

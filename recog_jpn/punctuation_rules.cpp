@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "records/records.h"
 #include "platform/base/rect.h"
@@ -313,6 +314,16 @@ std::int16_t barRuleHorizontal(const RuleBox& r) {
   return 0;
 }
 
+// True when every row of the box holds ink: one unbroken stroke down the
+// box, which a mark made of dots (： ； … ！ ｉ) never is.
+bool inkInEveryRow(const RuleBox& r) {
+  if (r.image == nullptr || r.image->pixels == nullptr || r.h < 1) return false;
+  std::vector<std::int32_t> rows(static_cast<std::size_t>(r.h));
+  const quvel::Rect rect{r.box->x1, r.box->y1, r.box->x2, r.box->y2};
+  if (hprj(&rect, rows.data(), r.image) != 1) return false;
+  return std::find(rows.begin(), rows.end(), 0) == rows.end();
+}
+
 std::int16_t barRuleVertical(const RuleBox& r) {
   if (r.box->workMark != 0) return 0;
   const float ratio = r.w / r.h;
@@ -323,8 +334,9 @@ std::int16_t barRuleVertical(const RuleBox& r) {
       if (r.zone == 1 && r.h / r.w > 1.2f) setFirstCode(r.box, kCodeMinus);
       return 0;
     }
-    if (codeOneOf(r.code, {kWave, kEllipsis, kColon, kSemicolon, kExclamation, small('l'), small('f'), small('i'),
-                           small('r'), small('t'), capital('I'), kDigit1}))
+    const bool dotted = codeOneOf(r.code, {kEllipsis, kColon, kSemicolon, kExclamation, small('i')});
+    if (codeOneOf(r.code, {kWave, small('l'), small('f'), small('r'), small('t'), capital('I'), kDigit1}) ||
+        (dotted && !inkInEveryRow(r)))
       return 1;
     setFirstCode(r.box, kCodeLongVowel);
     return 1;

@@ -245,6 +245,14 @@ TEST_F(ContextRules, BarRuleVertical) {
       {{18, 80, 20, 110}, kColon, 1, kColon},         // a thin mark stays
   };
   checkRule(barRule, cases);
+  // Read as a mark of dots, one unbroken stroke is ー; with a gap it stays.
+  ink(100, 10, 102, 40);
+  ink(150, 10, 152, 20), ink(150, 30, 152, 40);
+  const RuleCase strokes[] = {
+      {{100, 10, 102, 40}, kColon, 1, kCodeLongVowel},
+      {{150, 10, 152, 40}, kColon, 1, kColon},
+  };
+  checkRule(barRule, strokes);
   // Ｌ lying flat reads as 」 when that is among its candidates.
   Recg* el = box(5, 150, 35, 160, capital('L'));
   ASSERT_EQ(setcode2cand(el, kCloseCorner), 0);
@@ -342,6 +350,31 @@ TEST_F(ContextRules, SmallKanaRule) {
   Recg* big = box(400, 0, 439, 39, kKataA);
   EXPECT_EQ(smallKanaRule(measured(big)), 0);
   EXPECT_EQ(big->codes[0], kKataA);
+}
+
+TEST_F(ContextRules, SmallKanaReadOnAFullSizeBoxTakesTheFullForm) {
+  rcg__.kanaHeight = 40;
+  rcg__.fitCount = 5, rcg__.fitResidual = 1, rcg__.centreSlope = 0.0001f, rcg__.centreOffset = 20;
+  // On the centre line at full height: the full form, ヵ and ヶ included.
+  struct Case {
+    std::uint16_t code;
+    std::uint16_t expect;
+  } cases[] = {{0x82A1, 0x82A2}, {0x82C1, 0x82C2}, {0x8387, 0x8388}, {kKataSmallKe, kKataKe},
+               {kKataSmallKa, kKataKa}};
+  int x = 0;
+  for (const Case& c : cases) {
+    box(x, 0, x + 35, 39, 0x88A0);
+    Recg* k = box(x + 40, 2, x + 72, 37, c.code);
+    EXPECT_EQ(smallKanaRule(measured(k)), 1) << std::hex << c.code;
+    EXPECT_EQ(k->codes[0], c.expect) << std::hex << c.code;
+    x += 80;
+  }
+  // Half size on the base of the line: stays small.
+  for (const std::uint16_t code : {std::uint16_t{0x82E1}, kKataSmallKe}) {
+    Recg* low = box(450, 20, 470, 38, code);
+    EXPECT_EQ(smallKanaRule(measured(low)), 0) << std::hex << code;
+    EXPECT_EQ(low->codes[0], code) << std::hex << code;
+  }
 }
 
 TEST_F(ContextRules, SmallKanaInAVerticalLineLiesRightOfItsNeighbours) {

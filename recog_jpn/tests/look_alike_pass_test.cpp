@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/look_alike_pass.h"
@@ -31,6 +33,9 @@ TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
       {U"１Ｏ２", 1, U'０'},  {U"二○三", 1, U'〇'},  {U"Ａ０Ｂ", 1, U'Ｏ'},  {U"あへア", 1, U'ヘ'},
       {U"２ｌ３", 1, U'１'},  {U"ｌカ月", 0, U'１'},  {U"漢一字", 1, U'一'},  {U"カー字", 1, U'ー'},
       {U"漢－字", 1, U'一'},  {U"アーイ", 1, U'ー'},  {U"１－２", 1, U'－'},  {U"漢＜字", 1, U'く'},  {U"１Ｗ２", 1, U'×'},  {U"ア△イ", 1, U'ム'},
+      {U"グうム", 1, U'ラ'},  {U"。うイ", 1, U'ラ'},  {U"とうイ", 1, U'う'},  {U"扱うフ", 1, U'う'},
+      {U"ｐаｃ", 1, U'ａ'},  {U"漢Ρ字", 1, U'Ｐ'},  {U"ｂуｔ", 1, U'ｙ'},  {U"ΑΒΓ", 1, U'Β'},
+      {U"дом", 1, U'о'},
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -61,6 +66,24 @@ TEST_F(LookAlikePass, BarsByTheirInk) {
   {
     alloc::FailNthAllocation fail(1);
     EXPECT_EQ(lookAlike(), -110);
+  }
+}
+
+TEST_F(LookAlikePass, BarOpeningALineFollowsTheLineBefore) {
+  // The field's first line ends in katakana (ケ) or in kanji (字); the bar
+  // opening the line after it reads ー or 一.
+  for (const auto& [before, expected] : {std::pair{U"パッケ", U'ー'}, std::pair{U"漢字", U'一'}}) {
+    dropLines();
+    line_ = addTextLine();
+    chosen(before);
+    TextLine* next = addTextLine();
+    std::vector<Recg*> boxes = chosen(U"一ジ", next);
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    place(boxes[0], 0, 18, 39, 21);
+    ink(0, 18, 39, 21);
+    ink(kPitch, 0, kPitch + 39, 39);
+    ASSERT_EQ(lookAlikePass(&image_, &field_, next, next->chosen, next->chosen->next), 1);
+    EXPECT_EQ(boxes[0]->codes[0], unicodeToSjisCode(expected)) << std::hex << unicodeToSjisCode(expected);
   }
 }
 

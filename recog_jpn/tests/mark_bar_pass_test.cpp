@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/look_alike_pass.h"
@@ -91,6 +93,40 @@ TEST_F(MarkAndBarPass, InkProfileTellsSlashFromOneAndExclamation) {
   {
     alloc::FailNthAllocation fail(1);
     EXPECT_EQ(markAndBar(), -110);
+  }
+}
+
+TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
+  std::vector<Recg*> boxes = chosen(U"す、す、す、");
+  // A filled disc: both diagonals hold alike.
+  place(boxes[1], kPitch, 28, kPitch + 11, 39);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x)
+      if ((2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11) <= 144) ink(kPitch + x, 28 + y, kPitch + x, 28 + y);
+  // A stroke falling to the right, three pixels thick.
+  place(boxes[3], 3 * kPitch, 28, 3 * kPitch + 11, 39);
+  for (int y = 0; y < 12; ++y) ink(3 * kPitch + std::max(0, y - 1), 28 + y, 3 * kPitch + std::min(11, y + 1), 28 + y);
+  // Too small for its quarters to tell.
+  place(boxes[5], 5 * kPitch, 36, 5 * kPitch + 3, 39);
+  ink(5 * kPitch, 36, 5 * kPitch + 3, 39);
+  ASSERT_EQ(markAndBar(), 1);
+  EXPECT_EQ(reading(), sjis(U"す。す、す、"));
+}
+
+TEST_F(MarkAndBarPass, LoneSemiVoicedMarkInAVerticalLineIsAFullStop) {
+  struct Case {
+    int direction;
+    std::u32string text, expected;
+  };
+  const Case cases[] = {
+      {1, U"す゜", U"す。"}, {1, U"漢゜", U"漢。"}, {1, U"ａ゜", U"ａ゜"}, {0, U"す゜", U"す゜"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    chosen(c.text);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.direction;
   }
 }
 

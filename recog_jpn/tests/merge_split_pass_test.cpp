@@ -45,6 +45,32 @@ TEST_F(MergeSplitPass, DotsAndQuotesMergeOnlyInExactRuns) {
   }
 }
 
+TEST_F(MergeSplitPass, TwoArcsAfterALetterMergeIntoAFullStop) {
+  struct Case {
+    std::u32string text, expected;
+    int rightX1;  // the second mark's left edge
+  };
+  const Case cases[] = {
+      {U"す、，", U"す。", kPitch + 6},      // halves of a 12 x 12 ring
+      {U"す、，", U"す、，", kPitch + 20},   // marks apart: a box too wide
+      {U"ａ、，", U"ａ、，", kPitch + 6},    // not after a Japanese letter
+      {U"すあ，", U"すあ，", kPitch + 6},    // not two marks
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    const std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], kPitch, 28, kPitch + 5, 39);
+    place(boxes[2], c.rightX1, 28, c.rightX1 + 5, 39);
+    ASSERT_EQ(mergeSplit(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+    if (c.expected == U"す。") {
+      const Recg* stop = head()->prev;
+      EXPECT_EQ(stop->x1, kPitch);
+      EXPECT_EQ(stop->x2, kPitch + 11);
+    }
+  }
+}
+
 TEST_F(MergeSplitPass, MergeCodedChoicesGoBackToTheirBoxes) {
   // Box list: 日 本 語, the first two joined as a merge alternative read as
   // the merge code; the chosen list took that alternative.
