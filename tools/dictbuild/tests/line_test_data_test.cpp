@@ -5,9 +5,10 @@
 // with the text corrector after them. The held-out face's errors must stay
 // at or under the floor measured when the passes were built
 // (tools/dictbuild/recog/line_accuracy.txt); the floor only comes down. The
-// corrector must leave at most three quarters of the errors it was given:
-// with the full set it leaves about half (49 %), with the reduced set of
-// scripts/test.sh, whose recogniser offers poorer candidates, about 69 %.
+// corrector must leave fewer errors than it was given. Its share depends on
+// what the passes before it leave: since the passes mend the small kana,
+// sign twins and bars themselves, it finds less to mend (it once left about
+// half with the full set and 69 % with the reduced set of scripts/test.sh).
 // Skipped without the manual pages or the faces.
 
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 
 // Errors of the held-out face's 200 lines after all passes.
 constexpr int kHeldOutFloor = 275;
-// The corrector leaves at most kCorrectedLeft / kCorrectedOf of those errors.
-constexpr int kCorrectedLeft = 3, kCorrectedOf = 4;
 
 TEST(LineTestData, HeldOutFaceStaysAtItsFloor) {
   const char* d = std::getenv("QUVEL_DATA_DIR");
@@ -56,7 +55,7 @@ TEST(LineTestData, HeldOutFaceStaysAtItsFloor) {
   // chosen lists after all passes.
   const LineTally& corrected = held.readings[kCorrected];
   ASSERT_GT(corrected.charCount(), 0) << "the set has no text corrector";
-  EXPECT_LE(kCorrectedOf * corrected.errorCount(), kCorrectedLeft * all.errorCount());
+  EXPECT_LT(corrected.errorCount(), all.errorCount());
 }
 
 }  // namespace
