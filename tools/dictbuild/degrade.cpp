@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -165,13 +164,6 @@ Degradation drawScanDegradation(ScanKind kind, SeededRandom& rng, double emPx) {
       break;
   }
   return d;
-}
-
-Degradation drawSampleDegradation(SeededRandom& rng, double emPx) {
-  constexpr ScanKind kKinds[] = {ScanKind::Speckle, ScanKind::Heavy, ScanKind::Light, ScanKind::Fax,
-                                 ScanKind::Photocopy};
-  if (!rng.chance(kScanSampleShare)) return drawDegradation(rng, emPx);
-  return drawScanDegradation(kKinds[rng.below(std::size(kKinds))], rng, emPx);
 }
 
 void darkEdgeBand(BitImage& page, int widthPx, SeededRandom& rng) {

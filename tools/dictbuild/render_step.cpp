@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever a change to the rendering changes the samples, so stores
 // made before it are not taken for current ones.
-constexpr int kRenderRevision = 4;
+constexpr int kRenderRevision = 3;
 
 // Em sizes in final pixels. Variants of a class walk through the buckets,
 // so every class is seen small (under 30 px, where the recogniser zooms)
@@ -66,18 +66,12 @@ SizeChoice drawSize(SeededRandom& rng, int variant, std::uint64_t bucketOffset) 
   return SizeChoice{em, kResolutions[rng.below(kResolutions.size())]};
 }
 
-// How the degradation of a sample is drawn: training samples take
-// drawSampleDegradation's mix, reading tests drawDegradation's alone.
-using DrawDegradationFn = Degradation (*)(SeededRandom& rng, double emPx);
-
-// Renders with a degradation drawn by `draw`, drawing again when it ruins
-// the sample and falling back to a clean one at last. Variant 0 is always
-// clean.
+// Renders with a drawn degradation, drawing again when it ruins the sample
+// and falling back to a clean one at last. Variant 0 is always clean.
 template <typename RenderFn>
-SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, DrawDegradationFn draw, FontCoverage& cov,
-                             RenderFn render) {
+SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, FontCoverage& cov, RenderFn render) {
   for (int attempt = 0; attempt < kDegradationAttempts && variant > 0; ++attempt) {
-    const SampleOutcome outcome = render(draw(rng, emPx));
+    const SampleOutcome outcome = render(drawDegradation(rng, emPx));
     if (outcome != SampleOutcome::TooDamaged) return outcome;
     ++cov.redrawn;
   }
@@ -117,7 +111,7 @@ bool renderVariants(FontFace& face, std::uint16_t fontIndex, std::uint16_t code,
     SeededRandom rng(sampleSeed(plan.seed, face.file().key, code, kind, v));
     const SizeChoice size = drawSize(rng, v, bucketOffset);
     SampleRecord s;
-    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, drawSampleDegradation, cov, [&](const Degradation& d) {
+    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, cov, [&](const Degradation& d) {
       return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s);
     });
     if (!keepSample(outcome, s, fontIndex, v, size.dpi, cov, out)) return false;
@@ -134,7 +128,7 @@ bool renderReadingTests(FontFace& face, std::uint16_t fontIndex, std::uint16_t c
     const auto [lo, hi] = test.em;
     const int em = lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1)));
     SampleRecord s;
-    const SampleOutcome outcome = renderDegraded(rng, test.variant, em, drawDegradation, cov, [&](const Degradation& d) {
+    const SampleOutcome outcome = renderDegraded(rng, test.variant, em, cov, [&](const Degradation& d) {
       return renderCharSample(face, code, kind == kKindVertical, em, d, s);
     });
     s.flags |= test.flags;
@@ -182,7 +176,7 @@ void renderPairs(FontFace& face, std::uint16_t fontIndex, const SamplePlan& plan
       if (first == 0 || second == 0) break;
       const int overlap = static_cast<int>(rng.below(1 + size.emPx / 24));
       SampleRecord s;
-      const SampleOutcome outcome = renderDegraded(rng, i, size.emPx, drawSampleDegradation, cov, [&](const Degradation& d) {
+      const SampleOutcome outcome = renderDegraded(rng, i, size.emPx, cov, [&](const Degradation& d) {
         return renderTouchingPair(face, first, second, size.emPx, overlap, d, s);
       });
       if (outcome != SampleOutcome::Ok) continue;  // the face lacks one of them: draw another pair
