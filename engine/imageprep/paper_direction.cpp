@@ -142,6 +142,10 @@ int pageWideDecision(const DirectionTally& t) {
   if (dR == dA) {
     if (dB == dR) return dB;
     if (t.acceptedCount[dR] < t.acceptedCount[dB]) return dB;
+    // Upright leads both distance sums and has at least as many accepted
+    // readings: more best readings elsewhere are no clear win for a turn, so
+    // the page stays as it is.
+    if (dR == 0) return -1;
     if (t.acceptedCount[dR] - t.acceptedCount[dB] > t.best[dB] - t.best[dR]) return -1;
     if (!mean(dR, &m1) || !mean(dB, &m2)) return -1;
     return m1 > m2 ? dB : -1;

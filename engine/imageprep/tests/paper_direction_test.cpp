@@ -291,6 +291,42 @@ TEST_F(PaperDirectionTest, PageVoteLeavesOutRejectedAndAmbiguousSamples) {
   EXPECT_EQ(votePaperDirection(reader, page.get(), nullptr, items.data(), 0), kPaperDecided);
 }
 
+// Eight items with scripted distances (d 0, 1, 2, 3 per item). A turn needs
+// a clear win; a vote where upright leads both distance sums and only the
+// best readings point elsewhere leaves the page as it is.
+TEST_F(PaperDirectionTest, PageVoteTurnsOnlyOnAClearWin) {
+  imgtest::Pict page;
+  letterPage(page.p, kTop | kLeft, 8);
+  EightLetters letters;
+  using Item = std::array<std::uint16_t, 4>;
+  struct Case {
+    const char* what;
+    std::vector<Item> items;
+    int expected;
+    std::int16_t angle;
+  };
+  const Case cases[] = {
+      {"upright leads the sums, d 3 the best readings",
+       {{900, 1500, 1500, 600}, {900, 1500, 1500, 600}, {900, 1500, 1500, 600}, {900, 1500, 1500, 600},
+        {900, 1500, 1500, 600}, {600, 1500, 1500, 1000}, {600, 1500, 1500, 1000}, {600, 1500, 1500, 1200}},
+       kPaperUndecided, -1},
+      {"d 3 leads the sums, upright the best readings",
+       {{600, 1500, 1500, 900}, {600, 1500, 1500, 900}, {600, 1500, 1500, 900}, {600, 1500, 1500, 900},
+        {600, 1500, 1500, 900}, {1000, 1500, 1500, 600}, {1000, 1500, 1500, 600}, {1200, 1500, 1500, 600}},
+       kPaperDecided, 0},
+      {"d 3 leads everything", std::vector<Item>(8, Item{1500, 1500, 1500, 400}), kPaperDecided, 90},
+  };
+  for (const Case& c : cases) {
+    script.calls = 0;
+    script.distances.clear();
+    for (const Item& item : c.items) script.distances.insert(script.distances.end(), item.begin(), item.end());
+    std::int16_t angle = -1;
+    EXPECT_EQ(votePaperDirection(reader, page.get(), &angle, letters.items.data(), letters.items.size()), c.expected)
+        << c.what;
+    EXPECT_EQ(angle, c.angle) << c.what;
+  }
+}
+
 // Every sample accepted only at distance 0 in d 1: the decision compares
 // the mean of d 0, which has no accepted reading. Undecided, never a
 // division by zero.
