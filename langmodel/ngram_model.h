@@ -45,13 +45,17 @@ inline constexpr std::uint16_t kRunEdge = 0;
 // probability, plus the size score times sizeWeight, plus wordBonus per
 // character inside a lexicon word, plus engineBonus for the code the engine
 // chose. unknownLog is the log10 probability of a code outside the
-// vocabulary.
+// vocabulary. The engine's reading already weighs the recogniser's
+// neighbouring readings (its look-alike passes, voiced marks, small kana),
+// so its bonus is near one decade of the model (lmWeight * ln 10): the
+// model replaces it only where it finds the engine's reading about ten
+// times less likely in its context.
 struct NgramSettings {
   float distanceScale = 120.0f;
   float lmWeight = 2.3f;
   float sizeWeight = 1.0f;
   float wordBonus = 0.0f;
-  float engineBonus = 1.0f;
+  float engineBonus = 5.0f;
   float unknownLog = -7.0f;
 };
 

@@ -119,6 +119,31 @@ TEST_F(CellCorrectionTest, KeepsCellsWithoutCandidatesOrRectangles) {
   EXPECT_EQ(text(), before);
 }
 
+TEST_F(CellCorrectionTest, KeepsTheEngineReadingUnlessTheModelFindsItFarLessLikely) {
+  // Each box reads both codes at the same distance; the engine chose the
+  // first. After "グを" the model has 見 twice as often as 開: not enough
+  // to undo the engine. 口 it has never seen after the run's start.
+  struct Case {
+    const char* engine;
+    std::size_t at;
+    const char* offers;
+    const char* expected;
+  } cases[] = {
+      {"ログを開", 3, "開見", "ログを開"},
+      {"口グを見る", 0, "口ロ", "ログを見る"},
+  };
+  for (const Case& c : cases) {
+    cells_.clear();
+    rects_.resize(1);
+    offers_.clear();
+    x_ = 0;
+    addText(c.engine);
+    offer(c.at + 1, c.offers, 700);
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine;
+  }
+}
+
 TEST(KanaSize, SmallAgainstFullSizeByTheBoxRatio) {
   const std::uint16_t smallI = codesOf("ィ")[0], fullI = codesOf("イ")[0], kanji = codesOf("開")[0];
   EXPECT_EQ(kanaSizeScore(smallI, 0.6f), 0.0f);
