@@ -18,6 +18,14 @@ constexpr std::int32_t kShortSideCells = 6;
 // its bounding box.
 constexpr double kDenseShare = 0.7;
 constexpr double kSolidShare = 0.7;
+// Inside its edge band (cells this far from its box's sides) a block of
+// white text is dark but for its letters. When more than this share of that
+// inside is light joined to the page around the block, the page's light
+// reaches deep into the shape: the bright parts of a dark photograph, not
+// the letters of a block. The share leaves room for notched or rounded
+// corners.
+constexpr std::int32_t kEdgeBandCells = 2;
+constexpr double kOpenInsideShare = 0.1;
 
 // Cell marks of the final grid.
 enum : std::int32_t { kCellKeep = 0, kCellInvert = 1, kCellClear = 2 };
@@ -184,7 +192,8 @@ void setCellsOfDeleted(CellGrids& g, std::int32_t value) {
 }
 
 // Blocks whose dark cells and filled holes cover less than 70 % of their
-// bounding box (frames, rings) are not reverse video: their cells go to 0.
+// bounding box (frames, rings), and blocks marked open, are not reverse
+// video: their cells go to 0.
 void clearHollowBlocks(CellGrids& g, const GridRegion* dark, const GridRegion* filled) {
   for (const GridRegion* d = dark; d != nullptr; d = d->next) {
     std::int64_t total = d->count;
@@ -196,10 +205,39 @@ void clearHollowBlocks(CellGrids& g, const GridRegion* dark, const GridRegion* f
     }
     const std::int32_t w = d->lastColumn - d->firstColumn + 1;
     const std::int32_t h = d->lastRow - d->firstRow + 1;
-    if (double(total) >= kSolidShare * w * h) continue;
+    if (d->deleted == 0 && double(total) >= kSolidShare * w * h) continue;
     for (std::int32_t i = d->firstRow + 1; i <= d->lastRow + 1; ++i) {
       for (std::int32_t j = d->firstColumn + 1; j <= d->lastColumn + 1; ++j) g.first[g.at(j, i)] = 0;
     }
+  }
+}
+
+// Whether the light region `light` (a root) reaches beyond the box of the
+// dark region `d`: it is joined to the page around the block, not a hole.
+bool reachesOutside(const GridRegion& light, const GridRegion& d) {
+  return light.firstColumn <= d.firstColumn || light.lastColumn >= d.lastColumn || light.firstRow <= d.firstRow ||
+         light.lastRow >= d.lastRow;
+}
+
+// Marks deleted the dark blocks whose inside, within the edge band, is
+// light joined to the page around them for more than kOpenInsideShare of
+// its cells. Runs while the light regions of the grid are labelled; the
+// first grid holds 1 for dark cells and filled holes.
+void markOpenBlocks(const CellGrids& g, GridRegion* dark) {
+  for (GridRegion* d = dark; d != nullptr; d = d->next) {
+    const std::int32_t c1 = d->firstColumn + kEdgeBandCells, c2 = d->lastColumn - kEdgeBandCells;
+    const std::int32_t r1 = d->firstRow + kEdgeBandCells, r2 = d->lastRow - kEdgeBandCells;
+    if (c2 < c1 || r2 < r1) continue;
+    std::int64_t open = 0;
+    for (std::int32_t i = r1 + 1; i <= r2 + 1; ++i) {
+      for (std::int32_t j = c1 + 1; j <= c2 + 1; ++j) {
+        if (g.first[g.at(j, i)] == 1) continue;
+        const GridRegion* light = rootOf(g.regions[g.at(j, i)]);
+        if (light != nullptr && reachesOutside(*light, *d)) ++open;
+      }
+    }
+    const std::int64_t inside = std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1);
+    if (double(open) > kOpenInsideShare * double(inside)) d->deleted = 1;
   }
 }
 
@@ -352,6 +390,7 @@ int correctReverseVideo(CPICT_INFO* image) {
     if (tooSmall(r->lastColumn - r->firstColumn, r->lastRow - r->firstRow)) r->deleted = 1;
   }
   setCellsOfDeleted(g, 1);
+  markOpenBlocks(g, dark);
   removeRegionsIf(light, [](const GridRegion& r) { return r.mergedInto != nullptr || r.deleted == 0; });
 
   clearHollowBlocks(g, dark, light);

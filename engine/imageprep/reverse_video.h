@@ -4,7 +4,9 @@
 // measured on a grid of cells about 1 mm wide; large, solid, dark
 // rectangular areas are inverted inside (white text on black becomes black
 // text on white) and a thin band along their edges is cleared to white, so
-// that no black frame stays around the inverted text.
+// that no black frame stays around the inverted text. A dark area into which
+// the light of the page around it reaches deep (a dark photograph with
+// bright parts) is no such block and stays.
 
 #include <cstdint>
 

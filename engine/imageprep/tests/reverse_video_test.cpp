@@ -54,12 +54,18 @@ TEST(ReverseVideo, ShapesThatAreNotBlocksStay) {
   const CellRect bar{10, 10, 69, 14};  // 60 x 5 cells: too low
   const CellRect frame{10, 10, 89, 49};
   const CellRect hole{15, 15, 84, 44};
+  // A dark photograph: a solid dark box but for a bright part that reaches
+  // in from its right side, joined to the page around it.
+  const CellRect photo{10, 10, 109, 49};
+  const CellRect brightPart{60, 20, 109, 35};
   const Case cases[] = {
       // 40 x 40 mm at 200 dpi: fewer than 50 cells both ways.
       {"small page", 39, 39, 200, [](int x, int y) { return x >= 40 && x < 280 && y >= 40 && y < 200; }},
       {"bar", 80, 40, 200, [&](int x, int y) { return bar.contains(x, y); }},
       // A thick frame around a large white inside is not solid.
       {"ring", 100, 60, 200, [&](int x, int y) { return frame.contains(x, y) && !hole.contains(x, y); }},
+      {"photograph", 120, 60, 200,
+       [&](int x, int y) { return photo.contains(x, y) && !brightPart.contains(x, y) && !onGlyph(x + 3, y + 5); }},
   };
   for (const Case& c : cases) {
     Pict p;
@@ -68,6 +74,27 @@ TEST(ReverseVideo, ShapesThatAreNotBlocksStay) {
     EXPECT_EQ(correctReverseVideo(p.get()), kReverseVideoDone) << c.name;
     EXPECT_EQ(art(p), before) << c.name;
   }
+}
+
+TEST(ReverseVideo, BlockWithALargeLightPanelInsideIsStillInverted) {
+  // The panel is one large light region strictly inside the block, not
+  // light of the page reaching in: the white text beside it is inverted.
+  const CellRect block{10, 10, 109, 39};
+  const CellRect text{13, 13, 50, 36};
+  const CellRect panel{55, 20, 106, 27};
+  Pict p;
+  page(p, 120, 50, [&](int x, int y) {
+    return block.contains(x, y) && !panel.contains(x, y) && !(text.contains(x, y) && onGlyph(x, y));
+  });
+  ASSERT_EQ(correctReverseVideo(p.get()), kReverseVideoDone);
+  const CellRect inside{15, 15, 48, 34};
+  int wrong = 0;
+  for (int y = inside.y1 * kCell; y <= inside.y2 * kCell + kCell - 1; ++y) {
+    for (int x = inside.x1 * kCell; x <= inside.x2 * kCell + kCell - 1; ++x) {
+      if ((imgtest::pixel(*p.get(), x, y) != 0) != onGlyph(x, y)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ReverseVideo, WithoutAResolutionCellsAreEightPixels) {
