@@ -30,25 +30,46 @@ void appendUtf8(std::string& out, char32_t c) {
 
 // Builds the text line by line so that a line feed followed by its
 // line-end marker gives one newline, not two.
+//
+// A table comes as one field per cell: a cell that a tab ends is followed
+// by its line-end marker and field end, the last cell of a row ends with a
+// line feed instead. The cells of a row stay on one line (the tab's cell
+// end breaks nothing), and the rows of a table follow each other without a
+// blank line.
 struct TextBuilder {
   std::string out;
   bool lineOpen = false;    // characters since the last newline
   bool fieldOpen = false;   // lines since the last field end
   bool pendingBlank = false;
+  bool cellEnded = false;   // a tab ended a table cell: its row goes on
+  bool lineHasTab = false;  // the open line is a table row
+  bool lastLineWasRow = false;
 
   void character(char32_t c) {
     if (pendingBlank) out += '\n';
     pendingBlank = false;
     appendUtf8(out, c);
     lineOpen = fieldOpen = true;
+    cellEnded = false;
+  }
+  void tab() {
+    character(U'\t');
+    cellEnded = lineHasTab = true;
   }
   void endLine() {
     if (lineOpen) out += '\n';
-    lineOpen = false;
+    if (lineOpen) lastLineWasRow = lineHasTab;
+    lineOpen = lineHasTab = cellEnded = false;
   }
-  void endField() {
+  // The end of a cell's line or of a line of text.
+  void lineEnd() {
+    if (!cellEnded) endLine();
+  }
+  // `nextIsCell`: the next field holds a tab, so it is a cell of a row.
+  void endField(bool nextIsCell) {
+    if (cellEnded) return;
     endLine();
-    if (fieldOpen) pendingBlank = true;
+    if (fieldOpen && !(lastLineWasRow && nextIsCell)) pendingBlank = true;
     fieldOpen = false;
   }
 };
@@ -62,6 +83,18 @@ char32_t unicodeOf(std::uint16_t code, int chineseMode) {
     case 300: return codeToUnicode(CodePage::Cp949, code);
     default: return sjisCodeToUnicode(code);
   }
+}
+
+// Whether the field that starts at cell `from` holds a tab before its field
+// end.
+bool fieldHoldsTab(std::span<const std::uint8_t> cells, std::size_t from, std::size_t n) {
+  for (std::size_t i = from; i < n; ++i) {
+    if (cells[i * kTextCellBytes] != 0) continue;
+    const std::uint8_t code = cells[i * kTextCellBytes + 1];
+    if (code == kCellTab) return true;
+    if (code == kCellFieldEnd || code == kCellEndOfText) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -80,17 +113,19 @@ std::string cellsToUtf8(std::span<const std::uint8_t> cells, int count, const Si
     }
     switch (code) {
       case kCellLineEnd:
+        text.lineEnd();
+        break;
       case kCellLineFeed:
         text.endLine();
         break;
       case kCellFieldEnd:
-        text.endField();
+        text.endField(fieldHoldsTab(cells, i + 1, n));
         break;
       case kCellTab:
-        text.character(U'\t');
+        text.tab();
         break;
       case kCellEndOfText:
-        text.endField();
+        text.endLine();
         return text.out;
       default: {
         const char32_t c = european != nullptr ? european->toUnicode(code) : unicodeOf(code, chineseMode);

@@ -39,6 +39,20 @@ TEST(CellText, LinesFieldsAndTablesBecomeTextInCellOrder) {
       {"fields are separated by one blank line",
        cellsOf({kA, kCellLineEnd, kCellFieldEnd, kI, kCellLineEnd, kCellFieldEnd}), "あ\n\nい\n"},
       {"table cells are separated by tabs", cellsOf({kA, kCellTab, kI, kCellLineEnd, kCellFieldEnd}), "あ\tい\n"},
+      // A table as the engine writes it: a field per cell, a tab and the
+      // cell's ends inside a row, a line feed at the end of each row.
+      {"a table's rows are lines of tab-separated cells",
+       cellsOf({kKanji, kCellLineEnd, kCellFieldEnd,                          //
+                kA, kCellTab, kCellLineEnd, kCellFieldEnd,                     //
+                kI, kCellLineFeed, kCellLineEnd, kCellFieldEnd,                //
+                kI, kCellTab, kCellLineEnd, kCellFieldEnd,                     //
+                kA, kCellLineFeed, kCellLineEnd, kCellFieldEnd,                //
+                kKanji, kCellLineEnd, kCellFieldEnd}),
+       "愛\n\nあ\tい\nい\tあ\n\n愛\n"},
+      {"a one-line field after a row without a tab is a field of its own",
+       cellsOf({kA, kCellTab, kCellLineEnd, kCellFieldEnd, kI, kCellLineFeed, kCellLineEnd, kCellFieldEnd, kKanji,
+                kCellLineFeed, kCellLineEnd, kCellFieldEnd, kA, kCellLineEnd}),
+       "あ\tい\n\n愛\n\nあ\n"},
       {"single bytes: Latin and half-width katakana", cellsOf({'A', 0xB1, kCellLineEnd}), "Aｱ\n"},
       {"the end cell ends the text", cellsOf({kA, kCellEndOfText, kI}), "あ\n"},
       {"a last line without its marker still ends", cellsOf({kA}), "あ\n"},

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ColumnPage,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A ruled table between two paragraphs: the table's cells are read in
-// rows between the paragraphs. Without the page's ruled lines the layout
+// rows between the paragraphs, a line of tab-separated cells a row. Without the page's ruled lines the layout
 // takes the grid for a picture and its text is lost.
 TEST(RuledTablePage, CellsAreReadBetweenTheParagraphs) {
   REQUIRE_FACE(face, "ipa-gothic");
@@ -153,7 +153,7 @@ TEST(RuledTablePage, CellsAreReadBetweenTheParagraphs) {
     for (int col = 0; col < 4; ++col) {
       const RenderedText cell = renderLine(*face, codesFromUtf8(kCells[row][col]), style, 10, Degradation{}, false);
       paste(cell.bits, page, kLeft + col * kCellW + 20, kTop + row * kCellH + 20);
-      cellTruth += std::string(kCells[row][col]) + "\n";
+      cellTruth += std::string(kCells[row][col]) + (col < 3 ? "\t" : "\n");
     }
   }
   for (int row = 0; row <= 4; ++row)
