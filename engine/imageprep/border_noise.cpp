@@ -96,17 +96,18 @@ bool stepOk(int r, int& result) {
   return false;
 }
 
-int findBorders(const CPICT_INFO& image, CPICT_INFO& R, const CPICT_INFO& U, std::int16_t direction,
+// The borders from the smeared rows R and, for the top and bottom, U (R
+// before its edge bands went). U's buffer is then reused for the copy of
+// the page the side borders are refined on.
+int findBorders(const CPICT_INFO& image, CPICT_INFO& R, CPICT_INFO& U, std::int16_t direction,
                 const BorderThresholds& t, PageBorders& b) {
-  ScopedPicture P;
-  if (const short r = MICopyCPictToCPict(&image, &P.p); r != kImgOk) return fromImageLayer(r);
   ScopedPicture D;
   bool skewed = false;
   if (image.height > image.width) {
     // The page is turned upright only when it is skewed enough to need it.
     double angle = 0;
-    short r = MIMeasureSkewWhole(&P.p, direction, kSkewedAngle, &angle);
-    if (r == kImgOk && std::fabs(angle) >= kSkewedAngle) r = MIExtendRotation(&P.p, &D.p, angle, 1);
+    short r = MIMeasureSkewWhole(&image, direction, kSkewedAngle, &angle);
+    if (r == kImgOk && std::fabs(angle) >= kSkewedAngle) r = MIExtendRotation(&image, &D.p, angle, 1);
     if (r == kImgNoMemory) return kBorderNoiseNoMemory;
     skewed = r == kImgOk && std::fabs(angle) >= kSkewedAngle;
   }
@@ -117,9 +118,11 @@ int findBorders(const CPICT_INFO& image, CPICT_INFO& R, const CPICT_INFO& U, std
     return result;
   }
   if (!stepOk(findSideBorders(R, t, b), result) || !stepOk(findTopBottomBorders(U, t, b), result)) return result;
-  eraseOutsideBorders(b, &P.p);
+  CPICT_INFO& P = U;
+  if (const short r = MICopyCPictToCPict(&image, &P); r != kImgOk) return fromImageLayer(r);
+  eraseOutsideBorders(b, &P);
   eraseOutsideBorders(b, &R);
-  stepOk(refineSideBorders(R, P.p, b), result);
+  stepOk(refineSideBorders(R, P, b), result);
   return result;
 }
 
@@ -223,15 +226,17 @@ int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* rig
                       KeisenLists* ruledLines) {
   if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1) return kBorderNoiseWrongKind;
   const BorderThresholds t = borderThresholds(image->width, image->height);
+  // U first holds the copy the smear estimate works on; its buffer, of the
+  // page's size, then takes the smeared rows as they are before the edge
+  // bands go. Only rows are smeared, so their union with the page is the
+  // smeared rows themselves.
   SmearEstimate smear;
-  {
-    ScopedPicture copy;
-    if (const short r = MICopyCPictToCPict(image, &copy.p); r != kImgOk) return fromImageLayer(r);
-    if (int r = estimateSmearLength(&copy.p, smear); r != kBorderNoiseOk) return r;
-  }
-  ScopedPicture R, C, U;
-  if (int r = smoothRuns(image, smear.runLength, 0, &R.p, &C.p, &U.p); r != kSmoothOk) return r;
-  ClearCPictInfo(&C.p);  // the plain copy is not needed
+  ScopedPicture U;
+  if (const short r = MICopyCPictToCPict(image, &U.p); r != kImgOk) return fromImageLayer(r);
+  if (int r = estimateSmearLength(&U.p, smear); r != kBorderNoiseOk) return r;
+  ScopedPicture R;
+  if (int r = smoothRowRuns(image, smear.runLength, &R.p); r != kSmoothOk) return r;
+  if (const short r = MICopyCPictToCPict(&R.p, &U.p); r != kImgOk) return fromImageLayer(r);
   if (int r = removeEdgeBands(&R.p); r != kBorderNoiseOk) return r;
   PageBorders b{-1, image->width, -1, image->height};
   if (int r = findBorders(*image, R.p, U.p, smear.direction, t, b); r != kBorderNoiseOk) return r;
