@@ -138,19 +138,17 @@ void eraseBorders(const PageBorders& b, CPICT_INFO* image) {
 
 }  // namespace
 
-int estimateSmearLength(CPICT_INFO* copy, SmearEstimate& estimate) {
+int estimateSmearLength(const CPICT_INFO* page, SmearEstimate& estimate) {
   estimate = SmearEstimate{0, 0, 4};
   RunGroupListOwner kept;
-  if (int r = eraseRunGroupsOutsideSize(copy, kSmearMaxSize, kSmearMaxSize, kSmearMinSize, kSmearMinSize, &kept.list);
+  if (int r = listRunGroupsInsideSize(page, kSmearMaxSize, kSmearMaxSize, kSmearMinSize, kSmearMinSize, &kept.list);
       r != kRunFilterOk) {
     return r;
   }
-  const std::int32_t W = copy->width, H = copy->height;
+  const std::int32_t W = page->width, H = page->height;
   Counts columns, rows;
   if (!columns.allocate(std::size_t(W)) || !rows.allocate(std::size_t(H))) return kBorderNoiseNoMemory;
-  const quvel::Rect all{0, 0, W - 1, H - 1};
-  countBlackByColumn(columns.data(), copy, &all);
-  countBlackByRow(rows.data(), copy, &all);
+  countRunGroupBlack(kept.list, W, H, columns.data(), rows.data());
   const GapRuns columnGaps = gapRuns(columns, W);
   const GapRuns rowGaps = gapRuns(rows, H);
   estimate.direction = lineDirection(columnGaps.count, rowGaps.count);
@@ -226,15 +224,11 @@ int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* rig
                       KeisenLists* ruledLines) {
   if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1) return kBorderNoiseWrongKind;
   const BorderThresholds t = borderThresholds(image->width, image->height);
-  // U first holds the copy the smear estimate works on; its buffer, of the
-  // page's size, then takes the smeared rows as they are before the edge
-  // bands go. Only rows are smeared, so their union with the page is the
-  // smeared rows themselves.
   SmearEstimate smear;
-  ScopedPicture U;
-  if (const short r = MICopyCPictToCPict(image, &U.p); r != kImgOk) return fromImageLayer(r);
-  if (int r = estimateSmearLength(&U.p, smear); r != kBorderNoiseOk) return r;
-  ScopedPicture R;
+  if (int r = estimateSmearLength(image, smear); r != kBorderNoiseOk) return r;
+  // U is the smeared rows as they are before the edge bands go. Only rows
+  // are smeared, so their union with the page is the smeared rows themselves.
+  ScopedPicture R, U;
   if (int r = smoothRowRuns(image, smear.runLength, &R.p); r != kSmoothOk) return r;
   if (const short r = MICopyCPictToCPict(&R.p, &U.p); r != kImgOk) return fromImageLayer(r);
   if (int r = removeEdgeBands(&R.p); r != kBorderNoiseOk) return r;

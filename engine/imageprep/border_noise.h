@@ -34,15 +34,15 @@ int removeBorderNoise(CPICT_INFO* image, std::int16_t erase, int* left, int* rig
 int deactivateRulesOutsideRect(KeisenLists* rules, std::int32_t x1, std::int32_t x2, std::int32_t y1,
                                std::int32_t y2);
 
-// What the smear of a page needs, measured on a copy of it (which loses its
-// components outside 18..105 pixels).
+// What the smear of a page needs, measured on its components of 18..105
+// pixels each way (the page is left as it is).
 struct SmearEstimate {
   std::int16_t runLength;   // g: white runs up to this long join the text
   std::int16_t charHeight;  // the typical character height
   std::int16_t direction;   // 0 horizontal lines, 1 vertical, 4 undecided
 };
 // kBorderNoiseOk, kBorderNoiseNoMemory, kBorderNoiseWrongKind.
-int estimateSmearLength(CPICT_INFO* copy, SmearEstimate& estimate);
+int estimateSmearLength(const CPICT_INFO* page, SmearEstimate& estimate);
 
 // Clears a dark band across the top or the bottom of the row-smeared page
 // (rows of more than 0.65 W black followed by rows of less than 0.1 W, at

@@ -1,11 +1,19 @@
-// Size filters over run-group components.
+// Size filters over run-group components, and the black pixel counts of a
+// list of them.
 
 #include "engine/imageprep/run_group_filters.h"
 
+#include <algorithm>
+
 #include "engine/core/bit_rows.h"
 
-int eraseRunGroupsOutsideSize(CPICT_INFO* image, std::int32_t maxHeight, std::int32_t maxWidth,
-                              std::int32_t minHeight, std::int32_t minWidth, RunGroup** list) {
+namespace {
+
+// Extracts the run groups of the whole picture into *list and drops from
+// the list every component outside the size window, erasing it from
+// `eraseFrom` as well when that is not null.
+int filterRunGroupsBySize(const CPICT_INFO* image, std::int32_t maxHeight, std::int32_t maxWidth,
+                          std::int32_t minHeight, std::int32_t minWidth, RunGroup** list, CPICT_INFO* eraseFrom) {
   if (image == nullptr || image->pixels == nullptr || image->bitsPerPixel != 1 || list == nullptr) {
     return kRunFilterWrongKind;
   }
@@ -23,8 +31,37 @@ int eraseRunGroupsOutsideSize(CPICT_INFO* image, std::int32_t maxHeight, std::in
     const bool outside = area >= maxArea || w >= maxWidth || h >= maxHeight || area <= minArea || w <= minWidth ||
                          h <= minHeight;
     if (!outside) continue;
-    eraseRunGroup(g, image);
+    if (eraseFrom != nullptr) eraseRunGroup(g, eraseFrom);
     g = freeRunGroupBp(g);
   }
   return kRunFilterOk;
+}
+
+}  // namespace
+
+int eraseRunGroupsOutsideSize(CPICT_INFO* image, std::int32_t maxHeight, std::int32_t maxWidth,
+                              std::int32_t minHeight, std::int32_t minWidth, RunGroup** list) {
+  return filterRunGroupsBySize(image, maxHeight, maxWidth, minHeight, minWidth, list, image);
+}
+
+int listRunGroupsInsideSize(const CPICT_INFO* image, std::int32_t maxHeight, std::int32_t maxWidth,
+                            std::int32_t minHeight, std::int32_t minWidth, RunGroup** list) {
+  return filterRunGroupsBySize(image, maxHeight, maxWidth, minHeight, minWidth, list, nullptr);
+}
+
+void countRunGroupBlack(const RunGroup* list, std::int32_t width, std::int32_t height, std::int32_t* columns,
+                        std::int32_t* rows) {
+  if (list == nullptr || width <= 0 || height <= 0) return;
+  // Each run adds one to every column it covers: +1 where it starts and -1
+  // past its end, summed from the left once every run is in.
+  for (const RunGroup* g = list->next; g != list; g = g->next) {
+    for (const RowRun* r = g->runs; r != nullptr; r = r->next) {
+      const std::int32_t first = std::max(r->first, 0), last = std::min(r->last, width - 1);
+      if (r->row < 0 || r->row >= height || first > last) continue;
+      rows[r->row] += last - first + 1;
+      columns[first] += 1;
+      if (last + 1 < width) columns[last + 1] -= 1;
+    }
+  }
+  for (std::int32_t x = 1; x < width; ++x) columns[x] += columns[x - 1];
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Size filters over the connected components of a 1-bit picture kept as
-// run groups (engine/core/components.h).
+// run groups (engine/core/components.h), and the black pixel counts of a
+// list of them.
 
 #include <cstdint>
 
@@ -25,3 +26,17 @@ enum : int {
 // ran out of memory (the list is then freed and null, the picture unchanged).
 int eraseRunGroupsOutsideSize(CPICT_INFO* image, std::int32_t maxHeight, std::int32_t maxWidth,
                               std::int32_t minHeight, std::int32_t minWidth, RunGroup** list);
+
+// The same extraction and size window, the picture left as it is: *list
+// holds the components inside the window. kRunFilterOk; kRunFilterWrongKind;
+// kRunFilterNoMemory (the list is then freed and null).
+int listRunGroupsInsideSize(const CPICT_INFO* image, std::int32_t maxHeight, std::int32_t maxWidth,
+                            std::int32_t minHeight, std::int32_t minWidth, RunGroup** list);
+
+// Counts the black pixels of the list's components in a picture of `width`
+// columns and `height` rows: columns[x] gets those of column x and rows[y]
+// those of row y, runs cut to the picture. The arrays hold width and height
+// zeroed values; the components do not overlap (as extracted), so the counts
+// are those of a picture holding just these components. Null list: nothing.
+void countRunGroupBlack(const RunGroup* list, std::int32_t width, std::int32_t height, std::int32_t* columns,
+                        std::int32_t* rows);

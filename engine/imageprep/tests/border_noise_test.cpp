@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/bit_rows.h"
+#include "engine/imageprep/bit_blocks.h"
 #include "engine/imageprep/border_search.h"
 #include "engine/imageprep/run_group_filters.h"
 #include "platform/alloc/alloc.h"
@@ -244,6 +245,35 @@ TEST(RunGroupFilter, KeepsComponentsInsideTheSizeWindow) {
     x += s.w + 10;
   }
   freeRunGroupList(&list);
+}
+
+// The kept components counted from their runs give the counts of the
+// picture the filter erases, and listing them leaves the picture as it was.
+TEST(RunGroupFilter, CountsOfTheListedComponentsAreThoseOfTheErasedPicture) {
+  Pict page, erased, before;
+  imgtest::make(page.p, 301, 160, 1, [](int x, int y) { return (x * 7 + y * 3) % 11 < 4 && x % 37 > 3 ? 1u : 0u; });
+  box(page.p, 10, 10, 60, 60);      // kept
+  box(page.p, 100, 20, 140, 150);   // too high
+  box(page.p, 250, 100, 300, 140);  // kept, up to the last column
+  ASSERT_EQ(MICopyCPictToCPict(page.get(), erased.get()), kImgOk);
+  ASSERT_EQ(MICopyCPictToCPict(page.get(), before.get()), kImgOk);
+  RunGroup* erasedList = nullptr;
+  ASSERT_EQ(eraseRunGroupsOutsideSize(erased.get(), 105, 105, 18, 18, &erasedList), kRunFilterOk);
+  freeRunGroupList(&erasedList);
+  const int W = page.p.width, H = page.p.height;
+  std::vector<std::int32_t> wantColumns(W), wantRows(H), columns(W), rows(H);
+  const quvel::Rect all{0, 0, W - 1, H - 1};
+  countBlackByColumn(wantColumns.data(), erased.get(), &all);
+  countBlackByRow(wantRows.data(), erased.get(), &all);
+
+  RunGroup* list = nullptr;
+  ASSERT_EQ(listRunGroupsInsideSize(page.get(), 105, 105, 18, 18, &list), kRunFilterOk);
+  countRunGroupBlack(list, W, H, columns.data(), rows.data());
+  freeRunGroupList(&list);
+  EXPECT_EQ(columns, wantColumns);
+  EXPECT_EQ(rows, wantRows);
+  EXPECT_GT(wantColumns[W - 1], 0);
+  EXPECT_TRUE(imgtest::samePixels(page.p, before.p));
 }
 
 TEST(DeactivateRulesOutsideRect, RulesOutsideTheRectangleAreSwitchedOff) {
