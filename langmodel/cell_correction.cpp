@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
 
 namespace quvel::langmodel {
@@ -19,6 +20,9 @@ constexpr int kBeam = 32, kBeamWide = 96;
 constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
+// How many cells either side of a Greek or Cyrillic letter are looked at
+// for another letter of its script.
+constexpr std::size_t kScriptReach = 1;
 
 // Small kana and their full-size forms.
 constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 22> kSmallKana = {{
@@ -87,8 +91,23 @@ float standardSize(const std::vector<RunCell>& run) {
   return static_cast<float>(sizes[at]);
 }
 
-Position positionOf(const RunCell& c, const CandidateReader& read, float standard, const NgramSettings& s,
-                    bool wide, std::vector<ReadCandidate>& scratch, bool& wasRead) {
+// Whether `code` may stand at run[at]: any code but a Greek or Cyrillic
+// letter; those only beside another letter the engine read in their script
+// (a word of that script), since in Japanese or Latin text they are the
+// look-alikes of Latin letters and kana strokes.
+bool scriptFits(std::uint16_t code, const std::vector<RunCell>& run, std::size_t at) {
+  const LetterScript script = letterScript(code);
+  if (script == LetterScript::Other) return true;
+  const std::size_t from = at >= kScriptReach ? at - kScriptReach : 0;
+  const std::size_t to = std::min(run.size(), at + kScriptReach + 1);
+  for (std::size_t i = from; i < to; ++i)
+    if (i != at && letterScript(run[i].code) == script) return true;
+  return false;
+}
+
+Position positionOf(const std::vector<RunCell>& run, std::size_t at, const CandidateReader& read, float standard,
+                    const NgramSettings& s, bool wide, std::vector<ReadCandidate>& scratch, bool& wasRead) {
+  const RunCell& c = run[at];
   Position p;
   wasRead = false;
   if (c.rect != nullptr) {
@@ -105,9 +124,13 @@ Position positionOf(const RunCell& c, const CandidateReader& read, float standar
   const std::size_t most = wide ? kCandidatesWide : kCandidates;
   const float margin = wide ? kScoreMarginWide : kScoreMargin;
   // The engine's own reading comes first, at the best distance when the
-  // box alone does not offer it.
+  // box alone does not offer it; a letter out of its script's text earns
+  // no bonus, and the box's other such letters are not offered.
   auto distanceScore = [&](float d) { return -(d - best) / s.distanceScale; };
-  p.push_back({c.code, s.engineBonus});
+  p.push_back({c.code, scriptFits(c.code, run, at) ? s.engineBonus : 0.0f});
+  // Places taken in the box's list: a letter left out still takes its own,
+  // so the list reaches no deeper into the box than with it.
+  std::size_t listed = 1;
   for (const ReadCandidate& r : scratch) {
     if (r.code == c.code) {
       p.front().score += distanceScore(r.distance);
@@ -117,7 +140,9 @@ Position positionOf(const RunCell& c, const CandidateReader& read, float standar
     // The other size of the engine's kana is kept however far it lies: the
     // box's size decides between them, not its shape.
     const bool sizePartner = kanaSizePartner(c.code) == r.code;
-    if ((sizePartner || (p.size() < most && score >= -margin)) && r.code >= 0x100) p.push_back({r.code, score});
+    if (!(sizePartner || (listed < most && score >= -margin)) || r.code < 0x100) continue;
+    ++listed;
+    if (scriptFits(r.code, run, at)) p.push_back({r.code, score});
   }
   if (ratio > 0)
     for (Candidate& k : p) k.score += s.sizeWeight * kanaSizeScore(k.code, ratio);
@@ -145,9 +170,9 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     const float standard = standardSize(run);
     std::vector<Position> positions;
     positions.reserve(run.size());
-    for (const RunCell& c : run) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
-      positions.push_back(positionOf(c, read, standard, s, accuracyPriority, scratch, wasRead));
+      positions.push_back(positionOf(run, i, read, standard, s, accuracyPriority, scratch, wasRead));
       figures.cellsRead += wasRead;
     }
     const std::vector<int> chosen = decodeRun(positions, models.ngram, &models.lexicon, options);
