@@ -75,9 +75,9 @@ class CellCorrectionTest : public ::testing::Test {
     models_ = openCorrectorModels(folder_.file("THREAD.DIC"), folder_.file("Kanji_ngram"), nullptr);
     ASSERT_NE(models_, nullptr);
   }
-  void addMarker(std::uint8_t kind) {
+  void addMarker(std::uint8_t kind, std::uint8_t direction = 0) {
     TextCell cell{};
-    writeMarkerCell(cell, MarkerCell{kind, markerPosition(1, 1), 0, 3, 0});
+    writeMarkerCell(cell, MarkerCell{kind, markerPosition(1, 1), direction, 3, 0});
     cells_.push_back(cell);
   }
   void setRectIndex(std::size_t cell, std::int16_t index) {
@@ -177,6 +177,24 @@ TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {
       {"ログを見γ", 4, "γる", "ログを見る"},
   };
   expectCorrected(cases);
+}
+
+TEST_F(CellCorrectionTest, LetsTheTextDecideBetweenKanaAndKanjiTwins) {
+  // The engine's reading is the only code its box offers; its twin is
+  // weighed all the same.
+  const OneBoxCase cases[] = {
+      {"力タログを見る", 0, "力", "カタログを見る"},
+      {"イメ一ジを読む", 2, "一", "イメージを読む"},
+      {"ログを見る", 0, "ロ", "ログを見る"},
+  };
+  expectCorrected(cases);
+  // Upright in vertical text, ー no longer looks like 一.
+  clearText();
+  addText("イメ一ジを読む");
+  addMarker(kCellLineEnd, cellDirectionCode(1));
+  offer(3, "一", 700);
+  correct();
+  EXPECT_EQ(text(), sjis("イメ一ジを読む") + "|");
 }
 
 TEST(KanaSize, SmallAgainstFullSizeByTheBoxRatio) {

@@ -21,13 +21,20 @@ TEST(LookAlikes, LetterScriptsByTheirRows) {
 }
 
 TEST(LookAlikes, ShapeTwinsPairBothWays) {
-  const auto kana = codesOf("カロエニタトーハへべぺ"), other = codesOf("力口工二夕卜一八ヘベペ");
+  const auto kana = codesOf("カロエニタトーハ"), other = codesOf("力口工二夕卜一八");
+  const std::uint16_t longVowel = codesOf("ー")[0], one = codesOf("一")[0];
   ASSERT_EQ(kana.size(), other.size());
-  for (std::size_t i = 0; i < kana.size(); ++i) {
-    EXPECT_EQ(shapeTwin(kana[i]), other[i]) << i;
-    EXPECT_EQ(shapeTwin(other[i]), kana[i]) << i;
+  for (const bool vertical : {false, true}) {
+    for (std::size_t i = 0; i < kana.size(); ++i) {
+      // Upright in vertical text, ー no longer looks like 一.
+      const bool alike = !vertical || kana[i] != longVowel;
+      EXPECT_EQ(shapeTwin(kana[i], vertical), alike ? other[i] : 0) << i << vertical;
+      EXPECT_EQ(shapeTwin(other[i], vertical), alike ? kana[i] : 0) << i << vertical;
+    }
+    // Hiragana and katakana twins are left to the engine.
+    for (std::uint16_t c : codesOf("アイ開αAへヘべぺ")) EXPECT_EQ(shapeTwin(c, vertical), 0) << std::hex << c;
   }
-  for (std::uint16_t c : codesOf("アイ開αA")) EXPECT_EQ(shapeTwin(c), 0) << std::hex << c;
+  EXPECT_EQ(shapeTwin(one, false), longVowel);
 }
 
 }  // namespace
