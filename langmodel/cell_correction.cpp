@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
 
 namespace quvel::langmodel {
@@ -19,6 +20,15 @@ constexpr int kBeam = 32, kBeamWide = 96;
 constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
+// How many cells either side of a Greek or Cyrillic letter are looked at
+// for another letter of its script.
+constexpr std::size_t kScriptReach = 1;
+// How much likelier (log10) than the engine's reading the model must find
+// its same-shape twin to take it.
+constexpr float kTwinMarginDecades = 0.25f;
+constexpr float kLn10 = 2.3025851f;
+// A marker's direction code with this bit set marks vertical text.
+constexpr std::uint8_t kVerticalBit = 0x80;
 
 // Small kana and their full-size forms.
 constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 22> kSmallKana = {{
@@ -69,6 +79,16 @@ std::vector<std::vector<RunCell>> textRuns(std::span<const TextCell> cells, std:
   return runs;
 }
 
+// Whether the run's text is written vertically: the direction of the first
+// line-end or field-end marker after its last character.
+bool runIsVertical(std::span<const TextCell> cells, const std::vector<RunCell>& run) {
+  for (std::size_t i = run.back().cell + 1; i < cells.size(); ++i) {
+    const TextCellFields f = readTextCell(cells[i]);
+    if (f.sort == TextCellSort::LineEnd || f.sort == TextCellSort::FieldEnd) return (f.flag & kVerticalBit) != 0;
+  }
+  return false;
+}
+
 int longerSide(const CellRect& r) { return std::max(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1); }
 
 // The run's standard size: the median longer side of its kanji boxes, or
@@ -87,8 +107,24 @@ float standardSize(const std::vector<RunCell>& run) {
   return static_cast<float>(sizes[at]);
 }
 
-Position positionOf(const RunCell& c, const CandidateReader& read, float standard, const NgramSettings& s,
-                    bool wide, std::vector<ReadCandidate>& scratch, bool& wasRead) {
+// Whether `code` may stand at run[at]: any code but a Greek or Cyrillic
+// letter; those only beside another letter the engine read in their script
+// (a word of that script), since in Japanese or Latin text they are the
+// look-alikes of Latin letters and kana strokes.
+bool scriptFits(std::uint16_t code, const std::vector<RunCell>& run, std::size_t at) {
+  const LetterScript script = letterScript(code);
+  if (script == LetterScript::Other) return true;
+  const std::size_t from = at >= kScriptReach ? at - kScriptReach : 0;
+  const std::size_t to = std::min(run.size(), at + kScriptReach + 1);
+  for (std::size_t i = from; i < to; ++i)
+    if (i != at && letterScript(run[i].code) == script) return true;
+  return false;
+}
+
+Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertical, const CandidateReader& read,
+                    float standard, const NgramSettings& s, bool wide, std::vector<ReadCandidate>& scratch,
+                    bool& wasRead) {
+  const RunCell& c = run[at];
   Position p;
   wasRead = false;
   if (c.rect != nullptr) {
@@ -105,20 +141,40 @@ Position positionOf(const RunCell& c, const CandidateReader& read, float standar
   const std::size_t most = wide ? kCandidatesWide : kCandidates;
   const float margin = wide ? kScoreMarginWide : kScoreMargin;
   // The engine's own reading comes first, at the best distance when the
-  // box alone does not offer it.
+  // box alone does not offer it; a letter out of its script's text earns
+  // no bonus, and the box's other such letters are not offered.
   auto distanceScore = [&](float d) { return -(d - best) / s.distanceScale; };
-  p.push_back({c.code, s.engineBonus});
+  const float bonus = scriptFits(c.code, run, at) ? s.engineBonus : 0.0f;
+  const std::uint16_t twin = shapeTwin(c.code, vertical);
+  const float twinBonus = bonus - kTwinMarginDecades * s.lmWeight * kLn10;
+  p.push_back({c.code, bonus});
+  // Places taken in the box's list: a letter left out still takes its own,
+  // so the list reaches no deeper into the box than with it.
+  std::size_t listed = 1;
   for (const ReadCandidate& r : scratch) {
     if (r.code == c.code) {
       p.front().score += distanceScore(r.distance);
       continue;
     }
     const float score = distanceScore(r.distance);
+    // The engine's same-shape twin is kept however far it lies, with the
+    // engine's bonus less kTwinMarginDecades of the model: the shape cannot
+    // tell them apart, so the text around them decides, and a near tie
+    // stays with the engine.
+    if (r.code == twin) {
+      p.push_back({r.code, score + twinBonus});
+      continue;
+    }
     // The other size of the engine's kana is kept however far it lies: the
     // box's size decides between them, not its shape.
     const bool sizePartner = kanaSizePartner(c.code) == r.code;
-    if ((sizePartner || (p.size() < most && score >= -margin)) && r.code >= 0x100) p.push_back({r.code, score});
+    if (!(sizePartner || (listed < most && score >= -margin)) || r.code < 0x100) continue;
+    ++listed;
+    if (scriptFits(r.code, run, at)) p.push_back({r.code, score});
   }
+  // A twin the box does not offer stands at the engine's reading's distance.
+  if (twin != 0 && std::none_of(p.begin(), p.end(), [&](const Candidate& k) { return k.code == twin; }))
+    p.push_back({twin, p.front().score - bonus + twinBonus});
   if (ratio > 0)
     for (Candidate& k : p) k.score += s.sizeWeight * kanaSizeScore(k.code, ratio);
   return p;
@@ -143,11 +199,12 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
   std::vector<ReadCandidate> scratch;
   for (const std::vector<RunCell>& run : textRuns(cells, rects)) {
     const float standard = standardSize(run);
+    const bool vertical = runIsVertical(cells, run);
     std::vector<Position> positions;
     positions.reserve(run.size());
-    for (const RunCell& c : run) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
-      positions.push_back(positionOf(c, read, standard, s, accuracyPriority, scratch, wasRead));
+      positions.push_back(positionOf(run, i, vertical, read, standard, s, accuracyPriority, scratch, wasRead));
       figures.cellsRead += wasRead;
     }
     const std::vector<int> chosen = decodeRun(positions, models.ngram, &models.lexicon, options);

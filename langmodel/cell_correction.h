@@ -5,7 +5,12 @@
 // against the run's standard size (small against full-size kana) and by
 // the engine's own choice; the trigram model and the lexicon choose the
 // run's reading. Only the codes of character cells change, and only to a
-// code the recogniser offered for that cell.
+// code the recogniser offered for that cell. A Greek or Cyrillic letter
+// belongs only to a word of its script: it is offered, and the engine's
+// reading of one earns the engine's bonus, only beside a cell the engine
+// read in that script. The engine's katakana or kanji reading of a pair
+// drawn alike (カ and 力, ー and 一 across a horizontal line) brings its
+// twin along, so the model chooses between them by their words.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <span>
 
 #include "langmodel/cell_correction.h"
 #include "langmodel/fixtures/model_fixture.h"
@@ -17,6 +18,15 @@ namespace quvel::langmodel {
 namespace {
 
 using testing::codesOf;
+
+// A run read by the engine as `engine`, whose character `at` has a box
+// reading the codes of `offers` at one distance, best first.
+struct OneBoxCase {
+  const char* engine;
+  std::size_t at;
+  const char* offers;
+  const char* expected;
+};
 
 class CellCorrectionTest : public ::testing::Test {
  protected:
@@ -43,9 +53,31 @@ class CellCorrectionTest : public ::testing::Test {
       cells_.push_back(cell);
     }
   }
-  void addMarker(std::uint8_t kind) {
+  void clearText() {
+    cells_.clear();
+    rects_.resize(1);
+    offers_.clear();
+    x_ = 0;
+  }
+  void expectCorrected(std::span<const OneBoxCase> cases) {
+    for (const OneBoxCase& c : cases) {
+      clearText();
+      addText(c.engine);
+      offer(c.at + 1, c.offers, 700);
+      correct();
+      EXPECT_EQ(text(), sjis(c.expected)) << c.engine;
+    }
+  }
+  // Corrects with the fixture's model counting `extraLines` besides its own.
+  void useModel(NgramSettings settings, const std::vector<std::string>& extraLines) {
+    models_.reset();
+    testing::writeFixtureModels(folder_.path(), settings, extraLines);
+    models_ = openCorrectorModels(folder_.file("THREAD.DIC"), folder_.file("Kanji_ngram"), nullptr);
+    ASSERT_NE(models_, nullptr);
+  }
+  void addMarker(std::uint8_t kind, std::uint8_t direction = 0) {
     TextCell cell{};
-    writeMarkerCell(cell, MarkerCell{kind, markerPosition(1, 1), 0, 3, 0});
+    writeMarkerCell(cell, MarkerCell{kind, markerPosition(1, 1), direction, 3, 0});
     cells_.push_back(cell);
   }
   void setRectIndex(std::size_t cell, std::int16_t index) {
@@ -123,25 +155,46 @@ TEST_F(CellCorrectionTest, KeepsTheEngineReadingUnlessTheModelFindsItFarLessLike
   // Each box reads both codes at the same distance; the engine chose the
   // first. After "グを" the model has 見 twice as often as 開: not enough
   // to undo the engine. 口 it has never seen after the run's start.
-  struct Case {
-    const char* engine;
-    std::size_t at;
-    const char* offers;
-    const char* expected;
-  } cases[] = {
+  const OneBoxCase cases[] = {
       {"ログを開", 3, "開見", "ログを開"},
       {"口グを見る", 0, "口ロ", "ログを見る"},
   };
-  for (const Case& c : cases) {
-    cells_.clear();
-    rects_.resize(1);
-    offers_.clear();
-    x_ = 0;
-    addText(c.engine);
-    offer(c.at + 1, c.offers, 700);
-    correct();
-    EXPECT_EQ(text(), sjis(c.expected)) << c.engine;
-  }
+  expectCorrected(cases);
+}
+
+TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {
+  // The model has seen γ in a Greek word, after 見る and after を見; it has
+  // never seen the full stop "．". Each box reads both codes at the same
+  // distance; the engine chose the first.
+  useModel({}, {"αβγを見る", "ログを見るγ", "αを見γ"});
+  const OneBoxCase cases[] = {
+      // Not offered beside Japanese text, although the model prefers it.
+      {"ログを見る．", 5, "．γ", "ログを見る．"},
+      // Beside another Greek letter it is.
+      {"αβｙを見る", 2, "ｙγ", "αβγを見る"},
+      // The engine's own lone Greek letter earns no bonus: the model's
+      // mild preference decides.
+      {"ログを見γ", 4, "γる", "ログを見る"},
+  };
+  expectCorrected(cases);
+}
+
+TEST_F(CellCorrectionTest, LetsTheTextDecideBetweenKanaAndKanjiTwins) {
+  // The engine's reading is the only code its box offers; its twin is
+  // weighed all the same.
+  const OneBoxCase cases[] = {
+      {"力タログを見る", 0, "力", "カタログを見る"},
+      {"イメ一ジを読む", 2, "一", "イメージを読む"},
+      {"ログを見る", 0, "ロ", "ログを見る"},
+  };
+  expectCorrected(cases);
+  // Upright in vertical text, ー no longer looks like 一.
+  clearText();
+  addText("イメ一ジを読む");
+  addMarker(kCellLineEnd, cellDirectionCode(1));
+  offer(3, "一", 700);
+  correct();
+  EXPECT_EQ(text(), sjis("イメ一ジを読む") + "|");
 }
 
 TEST(KanaSize, SmallAgainstFullSizeByTheBoxRatio) {
