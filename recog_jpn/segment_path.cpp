@@ -5,11 +5,19 @@
 #include "records/record_lists.h"
 #include "records/records.h"
 #include "platform/alloc/alloc.h"
+#include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/rule_codes.h"
 #include "recog_jpn/shape_weight.h"
 
 namespace quvel::kestrun {
 namespace {
+
+// A speck is smaller on both sides than 1 / kSpeckFraction of the line's
+// standard character size.
+constexpr std::int64_t kSpeckFraction = 10;
+// boxZone's zone of 、。，．: the bottom of a horizontal line, the right of a vertical one.
+constexpr std::int16_t kZoneOfStops = 2;
 
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
 
@@ -54,11 +62,16 @@ const Recg* runEndOf(const Recg* start, const Recg* boxList, int& length) {
   return r;
 }
 
+// Appends a copy of `box` unless it is a speck of the line.
+std::int16_t appendChosenBox(const TextLine* line, Recg* list, const Recg* box) {
+  return isSpeckBox(line, *box) ? std::int16_t{kRcgOk} : appendRecgCopy(list, box);
+}
+
 std::int16_t copyPlainPath(Recg* boxList, const AreaAttributes* attributes, const TextLine* line, Recg* chosen,
                            WorkArray& work) {
   for (Recg* b = boxList->next; b != boxList;) {
     if (b->segKind != kSegPlain) {
-      if (appendRecgCopy(chosen, b) != kRcgOk) return kRcgNoMemoryLoading;
+      if (appendChosenBox(line, chosen, b) != kRcgOk) return kRcgNoMemoryLoading;
       b = b->next;
       continue;
     }
@@ -66,13 +79,21 @@ std::int16_t copyPlainPath(Recg* boxList, const AreaAttributes* attributes, cons
     const Recg* runEnd = runEndOf(b, boxList, length);
     work.clear();
     scoreSegmentRun(attributes, line, boxList, b, runEnd, work.get());
-    if (traceSegmentPath(boxList, runEnd, work.get(), length, chosen) != kRcgOk) return kRcgNoMemoryLoading;
+    if (traceSegmentPath(line, runEnd, work.get(), length, chosen) != kRcgOk) return kRcgNoMemoryLoading;
     b = const_cast<Recg*>(runEnd);
   }
   return kRcgOk;
 }
 
 }  // namespace
+
+bool isSpeckBox(const TextLine* line, const Recg& box) {
+  if (line == nullptr || line->stdWidth <= 0 || line->stdHeight <= 0 || box.segKind == kSegRing) return false;
+  // Both sides against a tenth of the standard size, in whole pixels: w < stdWidth / 10.
+  const std::int64_t w = std::int64_t{box.x2} - box.x1 + 1, h = std::int64_t{box.y2} - box.y1 + 1;
+  if (w * kSpeckFraction >= line->stdWidth || h * kSpeckFraction >= line->stdHeight) return false;
+  return !(codeIn(box.codes[0], sj::kIdeoComma, sj::kPeriod) && boxZone(line, &box) == kZoneOfStops);
+}
 
 std::int16_t appendRecgCopy(Recg* list, const Recg* box) {
   Recg* copy = dorvane::allocRecord<Recg>();
@@ -112,13 +133,13 @@ void scoreSegmentRun(const AreaAttributes* attributes, const TextLine* line, Rec
   for (int i = m - 1; i >= 0; --i) scoreSegmentPosition(attributes, line, boxList, work[i].box, runEnd, work, i);
 }
 
-std::int16_t traceSegmentPath(const Recg* /*boxList*/, const Recg* runEnd, const SegmentPosition* work, int runLength,
+std::int16_t traceSegmentPath(const TextLine* line, const Recg* runEnd, const SegmentPosition* work, int runLength,
                               Recg* chosenList) {
   if (runLength <= 0) return kRcgOk;
   int position = 0;
   const Recg* choice = work[0].choice;
   for (;;) {
-    if (appendRecgCopy(chosenList, choice) != kRcgOk) return kRcgNoMemoryLoading;
+    if (appendChosenBox(line, chosenList, choice) != kRcgOk) return kRcgNoMemoryLoading;
     if (choice->next == runEnd) return kRcgOk;
     // The path goes on at the position whose box follows the choice; the
     // search looks past the current position only, so the walk always ends.

@@ -10,6 +10,10 @@
 // run, where a box or alternative spanning k boxes costs its first
 // distance x its shape weight x k. On equal costs the plain boxes win.
 //
+// A speck (isSpeckBox) that the path would keep as a box of its own, settled
+// or chosen, is left out of the chosen list: no character of the line but a
+// period or comma is that small.
+//
 // Ownership: the chosen list is the line's from the moment it is stored.
 // Its copies of kind-60 boxes share the box-list box's ring of split parts
 // (the box list keeps owning it); the common library's rrpDpclr ends that
@@ -50,9 +54,19 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
                           const Recg* runEnd, SegmentPosition* work, int position);
 
 // Appends the best path of the scored run of runLength positions to the
-// chosen list. 1, or -110 when a copy cannot be allocated.
-std::int16_t traceSegmentPath(const Recg* boxList, const Recg* runEnd, const SegmentPosition* work, int runLength,
+// chosen list, leaving out the specks of `line`. 1, or -110 when a copy
+// cannot be allocated.
+std::int16_t traceSegmentPath(const TextLine* line, const Recg* runEnd, const SegmentPosition* work, int runLength,
                               Recg* chosenList);
+
+// True when `box` is narrower than a tenth of the line's standard width and
+// lower than a tenth of its standard height, smaller than the smallest mark
+// (a period's dot is about an eighth of the character size), and does not
+// read as a period or comma (、。，．) in the zone where those sit (the
+// bottom of a horizontal line, the right of a vertical one), where a thin
+// print may leave no more of one. A line without a standard size has no
+// specks; a joined (kind-60) box is never one. Reads rcg__ as boxZone does.
+bool isSpeckBox(const TextLine* line, const Recg& box);
 
 // Appends a copy of all of `box` to the list: links of its own, no
 // alternatives, except that a kind-60 copy keeps (shares) the ring of

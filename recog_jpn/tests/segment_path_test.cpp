@@ -1,6 +1,6 @@
 // The path choice of a line: copies of settled boxes, shortest paths over
-// runs of undecided boxes, ties, the rings of joined boxes and running out
-// of memory.
+// runs of undecided boxes, ties, the rings of joined boxes, specks left out
+// and running out of memory.
 
 #include "recog_jpn/segment_path.h"
 
@@ -121,6 +121,64 @@ TEST_F(SegmentPath, RunsBetweenSettledBoxesAndAtTheEndOfTheLine) {
   // a2 + b2 merged (200) then c2 (600) = 800 beats a2 then b2 + c2 (600 + 800).
   EXPECT_EQ(firstCodes(line_->chosen), (std::vector<std::uint16_t>{kC, kA, kB, kC, 0x88A4, kC}));
   EXPECT_EQ(line_->chosen->prev->x1, c2->x1);
+}
+
+// Ink beside the characters of a 40-pixel line (the zones by thirds of the
+// line: no centre line is fitted). A box under 4 pixels on both sides is a
+// speck unless it reads as a period or comma at the bottom, where those
+// sit; a box of 4 pixels, a bar and every box of a line without a standard
+// size are kept.
+TEST_F(SegmentPath, SpecksBesideCharactersAreLeftOutButMarksOfTheLineStay) {
+  constexpr std::uint16_t kColon = 0x8146, kMiddleDot = 0x8145, kFullStop = 0x8144, kLongVowel = 0x815B;
+  struct Case {
+    const char* what;
+    quvel::Rect rect;
+    std::uint16_t code;
+    std::int16_t kind;
+    std::int16_t lineSize;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"colon speck at mid-height", {50, 18, 51, 20}, kColon, kSegPlain, 40, false},
+      {"middle-dot speck of a settled kind", {50, 18, 52, 20}, kMiddleDot, 30, 40, false},
+      {"period speck at mid-height", {50, 18, 52, 20}, kFullStop, kSegPlain, 40, false},
+      {"period speck on the bottom", {50, 35, 52, 37}, kFullStop, kSegPlain, 40, true},
+      {"middle dot of four pixels", {50, 18, 53, 21}, kMiddleDot, kSegPlain, 40, true},
+      {"short thin bar", {50, 19, 61, 20}, kLongVowel, kSegPlain, 40, true},
+      {"speck of a line without a standard size", {50, 18, 51, 20}, kColon, kSegPlain, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = c.lineSize;
+    box(0, kA, 300);
+    addReadBox(line_, c.rect, c.code, 0, c.kind);
+    addReadBox(line_, {90, 0, 129, 39}, kB, 300);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    const std::vector<std::uint16_t> expected =
+        c.kept ? std::vector<std::uint16_t>{kA, c.code, kB} : std::vector<std::uint16_t>{kA, kB};
+    EXPECT_EQ(firstCodes(line_->chosen), expected);
+  }
+}
+
+// A speck that a merge alternative could cover: when the path takes the
+// merge the ink is read with its character; when it keeps the speck apart,
+// the speck is left out and the character stays.
+TEST_F(SegmentPath, ASpeckMergedIntoItsCharacterOrLeftOut) {
+  for (const std::int16_t mergedDistance : {100, 900}) {
+    SCOPED_TRACE(mergedDistance);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    Recg* a = box(0, kA, 300);
+    Recg* speck = addReadBox(line_, {41, 18, 42, 20}, 0x8146, 0);
+    addReadBox(line_, {90, 0, 129, 39}, kB, 300, 20);
+    addMergeAlternative(a, speck->next, kMerged, mergedDistance);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen),
+              mergedDistance == 100 ? (std::vector<std::uint16_t>{kMerged, kB}) : (std::vector<std::uint16_t>{kA, kB}));
+  }
 }
 
 // Every allocation of the path choice fails once in turn: the partial list
