@@ -2,6 +2,8 @@
 
 #include "recog_jpn/segment_path.h"
 
+#include <algorithm>
+
 #include "records/record_lists.h"
 #include "records/records.h"
 #include "platform/alloc/alloc.h"
@@ -19,7 +21,35 @@ constexpr std::int64_t kSpeckFraction = 10;
 // boxZone's zone of 、。，．: the bottom of a horizontal line, the right of a vertical one.
 constexpr std::int16_t kZoneOfStops = 2;
 
+// Sizes of marks as shares of the line's standard size. A ・ spans about a
+// quarter of it; a ： about half, its two dots a ninth each.
+constexpr float kMiddleDotSmallest = 0.18f;
+constexpr float kColonShortest = 0.35f;
+constexpr float kColonLongest = 0.75f;
+
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
+
+// The longer and the shorter side of a box, each as a share of the line's
+// standard size along its own axis.
+struct RelativeSides {
+  float longer, shorter;
+};
+RelativeSides relativeSides(const TextLine& line, const Recg& box) {
+  const float w = static_cast<float>(box.x2 - box.x1 + 1) / line.stdWidth;
+  const float h = static_cast<float>(box.y2 - box.y1 + 1) / line.stdHeight;
+  return {std::max(w, h), std::min(w, h)};
+}
+
+// The distance the path counts for a box or alternative: its first
+// distance, but at least the line's good distance when it reads as a mark
+// its box does not fit (markFitsLine). A small mark template matches any
+// small blot closely, so such a reading is no evidence that the piece is a
+// character of its own. Specks keep their distance: they are left out.
+float pathDistance(const TextLine* line, const Recg& r) {
+  const float d = firstDistance(r);
+  if (line == nullptr || markFitsLine(line, r) || isSpeckBox(line, r)) return d;
+  return std::max(d, static_cast<float>(line->goodDistance));
+}
 
 // The alternatives of a box: a chain that ends at null or at the list head.
 template <class Visit>
@@ -95,6 +125,19 @@ bool isSpeckBox(const TextLine* line, const Recg& box) {
   return !(codeIn(box.codes[0], sj::kIdeoComma, sj::kPeriod) && boxZone(line, &box) == kZoneOfStops);
 }
 
+bool markFitsLine(const TextLine* line, const Recg& box) {
+  if (line == nullptr || line->stdWidth <= 0 || line->stdHeight <= 0) return true;
+  const RelativeSides s = relativeSides(*line, box);
+  switch (box.codes[0]) {
+    case sj::kMiddleDot:
+      return s.longer >= kMiddleDotSmallest;
+    case sj::kColon:
+      return s.longer >= kColonShortest && s.longer <= kColonLongest && 2 * s.shorter <= s.longer;
+    default:
+      return true;
+  }
+}
+
 std::int16_t appendRecgCopy(Recg* list, const Recg* box) {
   Recg* copy = dorvane::allocRecord<Recg>();
   if (copy == nullptr) return kRcgNoMemoryLoading;
@@ -110,7 +153,7 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
   const auto rest = [&](const Recg* next, int at) { return next != runEnd ? work[at].best : 0.0f; };
   SegmentPosition& here = work[position];
   here.choice = box;
-  here.best = getBoxShapeWeight(attributes, line, box, box) * firstDistance(*box) + rest(box->next, position + 1);
+  here.best = getBoxShapeWeight(attributes, line, box, box) * pathDistance(line, *box) + rest(box->next, position + 1);
   forEachAlternative(box, boxList, [&](Recg* a) {
     // k: the run boxes from here up to the alternative's next box, or to
     // the run's end when that box is not met in the run.
@@ -118,7 +161,7 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
     for (int j = position; work[j].box != nullptr && work[j].box != a->next; ++j) ++k;
     if (k == 0) return;  // covers nothing: no path goes through it
     const float score =
-        getBoxShapeWeight(attributes, line, a, box) * firstDistance(*a) * static_cast<float>(k) + rest(a->next, position + k);
+        getBoxShapeWeight(attributes, line, a, box) * pathDistance(line, *a) * static_cast<float>(k) + rest(a->next, position + k);
     if (score < here.best) {
       here.best = score;
       here.choice = a;

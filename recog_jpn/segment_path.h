@@ -8,7 +8,11 @@
 // through the alternatives pointers; an alternative's next link is the box
 // after the boxes it covers) is resolved by the shortest path over the
 // run, where a box or alternative spanning k boxes costs its first
-// distance x its shape weight x k. On equal costs the plain boxes win.
+// distance x its shape weight x k. On equal costs the plain boxes win. A
+// reading as ・ or ： on a box that does not fit the mark (markFitsLine)
+// counts at least the line's good distance instead of its own, so that
+// pieces of a character that each match a mark do not come cheaper than the
+// character they make together.
 //
 // A speck (isSpeckBox) that the path would keep as a box of its own, settled
 // or chosen, is left out of the chosen list: no character of the line but a
@@ -52,6 +56,14 @@ void scoreSegmentRun(const AreaAttributes* attributes, const TextLine* line, Rec
 // after it are scored already.
 void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line, Recg* boxList, Recg* box,
                           const Recg* runEnd, SegmentPosition* work, int position);
+
+// False when `box` reads as ・ whose longer side is under 0.18 of the line's
+// standard size, or as ： whose longer side is not within 0.35 .. 0.75 of
+// it or whose shorter side is more than half its longer one (no room for
+// two dots); true for every other reading and on a line without a
+// standard size. Sides are measured against the standard width along x
+// and the standard height along y.
+bool markFitsLine(const TextLine* line, const Recg& box);
 
 // Appends the best path of the scored run of runLength positions to the
 // chosen list, leaving out the specks of `line`. 1, or -110 when a copy

@@ -1,6 +1,6 @@
 // The path choice of a line: copies of settled boxes, shortest paths over
-// runs of undecided boxes, ties, the rings of joined boxes, specks left out
-// and running out of memory.
+// runs of undecided boxes, ties, the rings of joined boxes, specks left out,
+// pieces read as marks they do not fit, and running out of memory.
 
 #include "recog_jpn/segment_path.h"
 
@@ -178,6 +178,50 @@ TEST_F(SegmentPath, ASpeckMergedIntoItsCharacterOrLeftOut) {
     ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
     EXPECT_EQ(firstCodes(line_->chosen),
               mergedDistance == 100 ? (std::vector<std::uint16_t>{kMerged, kB}) : (std::vector<std::uint16_t>{kA, kB}));
+  }
+}
+
+// Two pieces between two kanji of a 40-pixel line whose good distance is
+// 1000, each read at distance 0, and their union read at `unionDistance`.
+// Pieces that do not fit their reading (the two dots of a ： each read as
+// ：, the dot of an ｉ read as a ・ far smaller than this line's ・) count
+// the good distance and give way to the union; marks that fit the line stay
+// apart from a neighbour whose union with them reads poorly.
+TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
+  constexpr std::uint16_t kColon = 0x8146, kMiddleDot = 0x8145, kSmallL = 0x828C, kSmallI = 0x8289;
+  struct Piece {
+    quvel::Rect rect;
+    std::uint16_t code;
+  };
+  struct Case {
+    const char* what;
+    Piece first, second;
+    std::uint16_t unionCode;
+    std::int16_t unionDistance;
+    bool united;
+  };
+  const Case cases[] = {
+      {"colon cut into its dots", {{50, 10, 53, 13}, kColon}, {{50, 26, 53, 29}, kColon}, kColon, 30, true},
+      {"i cut into dot and stem", {{50, 8, 53, 12}, kMiddleDot}, {{50, 16, 53, 39}, kSmallL}, kSmallI, 30, true},
+      {"middle dot of the line's size", {{50, 15, 59, 24}, kMiddleDot}, {{64, 0, 103, 39}, kB}, kMerged, 200, false},
+      {"colon of the line's size", {{50, 10, 53, 29}, kColon}, {{58, 0, 97, 39}, kB}, kMerged, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    line_->goodDistance = 1000;
+    box(0, kA, 300);
+    Recg* first = addReadBox(line_, c.first.rect, c.first.code, 0);
+    // The second piece of the pair of marks is read at distance 0, a kanji at 300.
+    Recg* second = addReadBox(line_, c.second.rect, c.second.code, c.second.code == kB ? 300 : 0);
+    addReadBox(line_, {150, 0, 189, 39}, kC, 300, 20);
+    addMergeAlternative(first, second->next, c.unionCode, c.unionDistance);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    const std::vector<std::uint16_t> expected = c.united ? std::vector<std::uint16_t>{kA, c.unionCode, kC}
+                                                         : std::vector<std::uint16_t>{kA, c.first.code, c.second.code, kC};
+    EXPECT_EQ(firstCodes(line_->chosen), expected);
   }
 }
 
