@@ -22,10 +22,12 @@ constexpr std::int64_t kSpeckFraction = 10;
 constexpr std::int16_t kZoneOfStops = 2;
 
 // Sizes of marks as shares of the line's standard size. A ・ spans about a
-// quarter of it; a ： about half, its two dots a ninth each.
+// quarter of it; a ： about half, its two dots a ninth each, so that a
+// narrower ： is a thin stroke.
 constexpr float kMiddleDotSmallest = 0.18f;
 constexpr float kColonShortest = 0.35f;
 constexpr float kColonLongest = 0.75f;
+constexpr float kColonThinnest = 0.08f;
 
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
 
@@ -132,7 +134,8 @@ bool markFitsLine(const TextLine* line, const Recg& box) {
     case sj::kMiddleDot:
       return s.longer >= kMiddleDotSmallest;
     case sj::kColon:
-      return s.longer >= kColonShortest && s.longer <= kColonLongest && 2 * s.shorter <= s.longer;
+      return s.longer >= kColonShortest && s.longer <= kColonLongest && s.shorter >= kColonThinnest &&
+             2 * s.shorter <= s.longer;
     default:
       return true;
   }

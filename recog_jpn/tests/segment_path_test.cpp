@@ -184,11 +184,13 @@ TEST_F(SegmentPath, ASpeckMergedIntoItsCharacterOrLeftOut) {
 // Two pieces between two kanji of a 40-pixel line whose good distance is
 // 1000, each read at distance 0, and their union read at `unionDistance`.
 // Pieces that do not fit their reading (the two dots of a ： each read as
-// ：, the dot of an ｉ read as a ・ far smaller than this line's ・) count
+// ：, the dot of an ｉ read as a ・ far smaller than this line's ・, the
+// left stroke of リ read as a ： too thin for its dots) count
 // the good distance and give way to the union; marks that fit the line stay
 // apart from a neighbour whose union with them reads poorly.
 TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
   constexpr std::uint16_t kColon = 0x8146, kMiddleDot = 0x8145, kSmallL = 0x828C, kSmallI = 0x8289;
+  constexpr std::uint16_t kKanaNo = 0x836D, kKataRi = 0x838A;  // ノ, リ
   struct Piece {
     quvel::Rect rect;
     std::uint16_t code;
@@ -203,6 +205,7 @@ TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
   const Case cases[] = {
       {"colon cut into its dots", {{50, 10, 53, 13}, kColon}, {{50, 26, 53, 29}, kColon}, kColon, 30, true},
       {"i cut into dot and stem", {{50, 8, 53, 12}, kMiddleDot}, {{50, 16, 53, 39}, kSmallL}, kSmallI, 30, true},
+      {"stroke of two pixels read as a colon", {{50, 5, 51, 22}, kColon}, {{56, 0, 75, 39}, kKanaNo}, kKataRi, 350, true},
       {"middle dot of the line's size", {{50, 15, 59, 24}, kMiddleDot}, {{64, 0, 103, 39}, kB}, kMerged, 200, false},
       {"colon of the line's size", {{50, 10, 53, 29}, kColon}, {{58, 0, 97, 39}, kB}, kMerged, 200, false},
   };
@@ -214,8 +217,9 @@ TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
     line_->goodDistance = 1000;
     box(0, kA, 300);
     Recg* first = addReadBox(line_, c.first.rect, c.first.code, 0);
-    // The second piece of the pair of marks is read at distance 0, a kanji at 300.
-    Recg* second = addReadBox(line_, c.second.rect, c.second.code, c.second.code == kB ? 300 : 0);
+    // A second mark or ｌ is read at distance 0, other characters at 300.
+    const bool secondIsMark = c.second.code == kColon || c.second.code == kSmallL;
+    Recg* second = addReadBox(line_, c.second.rect, c.second.code, secondIsMark ? 0 : 300);
     addReadBox(line_, {150, 0, 189, 39}, kC, 300, 20);
     addMergeAlternative(first, second->next, c.unionCode, c.unionDistance);
     ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
