@@ -23,11 +23,11 @@ constexpr std::int16_t kZoneOfStops = 2;
 
 // Sizes of marks as shares of the line's standard size. A ・ spans about a
 // quarter of it; a ： about half, its two dots a ninth each, so that a
-// narrower ： is a thin stroke.
+// ： narrower than about three quarters of a dot is a thin stroke.
 constexpr float kMiddleDotSmallest = 0.18f;
 constexpr float kColonShortest = 0.35f;
 constexpr float kColonLongest = 0.75f;
-constexpr float kColonThinnest = 0.08f;
+constexpr float kColonThinnest = 0.09f;
 
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
 

@@ -59,7 +59,7 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
 
 // False when `box` reads as ・ whose longer side is under 0.18 of the line's
 // standard size, or as ： whose longer side is not within 0.35 .. 0.75 of
-// it, whose shorter side is under 0.08 of it (too thin for its dots) or
+// it, whose shorter side is under 0.09 of it (too thin for its dots) or
 // more than half its longer one (no room for two dots); true for every
 // other reading and on a line without a standard size. Sides are measured against the standard width along x
 // and the standard height along y.
