@@ -21,10 +21,11 @@ constexpr std::int64_t kSpeckFraction = 10;
 // boxZone's zone of 、。，．: the bottom of a horizontal line, the right of a vertical one.
 constexpr std::int16_t kZoneOfStops = 2;
 
-// Sizes of marks as shares of the line's standard size. A ・ spans about a
-// quarter of it; a ： about half, its two dots a ninth each, so that a
-// ： narrower than about three quarters of a dot is a thin stroke.
-constexpr float kMiddleDotSmallest = 0.18f;
+// Sizes of marks as shares of the line's standard size. A ・ spans 0.15 to
+// 0.2 of it, a ： about 0.55 to 0.65 with dots of 0.11 to 0.16. A ・ under
+// about three quarters of the smallest, a ： that short or that thin, or one
+// longer than the tallest by a sixth, is something else.
+constexpr float kMiddleDotSmallest = 0.11f;
 constexpr float kColonShortest = 0.35f;
 constexpr float kColonLongest = 0.75f;
 constexpr float kColonThinnest = 0.09f;

@@ -57,7 +57,7 @@ void scoreSegmentRun(const AreaAttributes* attributes, const TextLine* line, Rec
 void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line, Recg* boxList, Recg* box,
                           const Recg* runEnd, SegmentPosition* work, int position);
 
-// False when `box` reads as ・ whose longer side is under 0.18 of the line's
+// False when `box` reads as ・ whose longer side is under 0.11 of the line's
 // standard size, or as ： whose longer side is not within 0.35 .. 0.75 of
 // it, whose shorter side is under 0.09 of it (too thin for its dots) or
 // more than half its longer one (no room for two dots); true for every

@@ -204,9 +204,9 @@ TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
   };
   const Case cases[] = {
       {"colon cut into its dots", {{50, 10, 53, 13}, kColon}, {{50, 26, 53, 29}, kColon}, kColon, 30, true},
-      {"i cut into dot and stem", {{50, 8, 53, 12}, kMiddleDot}, {{50, 16, 53, 39}, kSmallL}, kSmallI, 30, true},
+      {"i cut into dot and stem", {{50, 8, 53, 11}, kMiddleDot}, {{50, 16, 53, 39}, kSmallL}, kSmallI, 30, true},
       {"stroke of two pixels read as a colon", {{50, 5, 51, 22}, kColon}, {{56, 0, 75, 39}, kKanaNo}, kKataRi, 350, true},
-      {"middle dot of the line's size", {{50, 15, 59, 24}, kMiddleDot}, {{64, 0, 103, 39}, kB}, kMerged, 200, false},
+      {"middle dot of the line's size", {{50, 17, 55, 22}, kMiddleDot}, {{64, 0, 103, 39}, kB}, kMerged, 200, false},
       {"colon of the line's size", {{50, 10, 53, 29}, kColon}, {{58, 0, 97, 39}, kB}, kMerged, 200, false},
   };
   for (const Case& c : cases) {
