@@ -2,16 +2,57 @@
 
 #include "recog_jpn/segment_path.h"
 
+#include <algorithm>
+
 #include "records/record_lists.h"
 #include "records/records.h"
 #include "platform/alloc/alloc.h"
+#include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/rule_codes.h"
 #include "recog_jpn/shape_weight.h"
 
 namespace quvel::kestrun {
 namespace {
 
+// A speck is smaller on both sides than 1 / kSpeckFraction of the line's
+// standard character size.
+constexpr std::int64_t kSpeckFraction = 10;
+// boxZone's zone of 、。，．: the bottom of a horizontal line, the right of a vertical one.
+constexpr std::int16_t kZoneOfStops = 2;
+
+// Sizes of marks as shares of the line's standard size. A ・ spans 0.15 to
+// 0.2 of it, a ： about 0.55 to 0.65 with dots of 0.11 to 0.16. A ・ under
+// about three quarters of the smallest, a ： that short or that thin, or one
+// longer than the tallest by a sixth, is something else.
+constexpr float kMiddleDotSmallest = 0.11f;
+constexpr float kColonShortest = 0.35f;
+constexpr float kColonLongest = 0.75f;
+constexpr float kColonThinnest = 0.09f;
+
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
+
+// The longer and the shorter side of a box, each as a share of the line's
+// standard size along its own axis.
+struct RelativeSides {
+  float longer, shorter;
+};
+RelativeSides relativeSides(const TextLine& line, const Recg& box) {
+  const float w = static_cast<float>(box.x2 - box.x1 + 1) / line.stdWidth;
+  const float h = static_cast<float>(box.y2 - box.y1 + 1) / line.stdHeight;
+  return {std::max(w, h), std::min(w, h)};
+}
+
+// The distance the path counts for a box or alternative: its first
+// distance, but at least the line's good distance when it reads as a mark
+// its box does not fit (markFitsLine). A small mark template matches any
+// small blot closely, so such a reading is no evidence that the piece is a
+// character of its own. Specks keep their distance: they are left out.
+float pathDistance(const TextLine* line, const Recg& r) {
+  const float d = firstDistance(r);
+  if (line == nullptr || markFitsLine(line, r) || isSpeckBox(line, r)) return d;
+  return std::max(d, static_cast<float>(line->goodDistance));
+}
 
 // The alternatives of a box: a chain that ends at null or at the list head.
 template <class Visit>
@@ -54,11 +95,16 @@ const Recg* runEndOf(const Recg* start, const Recg* boxList, int& length) {
   return r;
 }
 
+// Appends a copy of `box` unless it is a speck of the line.
+std::int16_t appendChosenBox(const TextLine* line, Recg* list, const Recg* box) {
+  return isSpeckBox(line, *box) ? std::int16_t{kRcgOk} : appendRecgCopy(list, box);
+}
+
 std::int16_t copyPlainPath(Recg* boxList, const AreaAttributes* attributes, const TextLine* line, Recg* chosen,
                            WorkArray& work) {
   for (Recg* b = boxList->next; b != boxList;) {
     if (b->segKind != kSegPlain) {
-      if (appendRecgCopy(chosen, b) != kRcgOk) return kRcgNoMemoryLoading;
+      if (appendChosenBox(line, chosen, b) != kRcgOk) return kRcgNoMemoryLoading;
       b = b->next;
       continue;
     }
@@ -66,13 +112,35 @@ std::int16_t copyPlainPath(Recg* boxList, const AreaAttributes* attributes, cons
     const Recg* runEnd = runEndOf(b, boxList, length);
     work.clear();
     scoreSegmentRun(attributes, line, boxList, b, runEnd, work.get());
-    if (traceSegmentPath(boxList, runEnd, work.get(), length, chosen) != kRcgOk) return kRcgNoMemoryLoading;
+    if (traceSegmentPath(line, runEnd, work.get(), length, chosen) != kRcgOk) return kRcgNoMemoryLoading;
     b = const_cast<Recg*>(runEnd);
   }
   return kRcgOk;
 }
 
 }  // namespace
+
+bool isSpeckBox(const TextLine* line, const Recg& box) {
+  if (line == nullptr || line->stdWidth <= 0 || line->stdHeight <= 0 || box.segKind == kSegRing) return false;
+  // Both sides against a tenth of the standard size, in whole pixels: w < stdWidth / 10.
+  const std::int64_t w = std::int64_t{box.x2} - box.x1 + 1, h = std::int64_t{box.y2} - box.y1 + 1;
+  if (w * kSpeckFraction >= line->stdWidth || h * kSpeckFraction >= line->stdHeight) return false;
+  return !(codeIn(box.codes[0], sj::kIdeoComma, sj::kPeriod) && boxZone(line, &box) == kZoneOfStops);
+}
+
+bool markFitsLine(const TextLine* line, const Recg& box) {
+  if (line == nullptr || line->stdWidth <= 0 || line->stdHeight <= 0) return true;
+  const RelativeSides s = relativeSides(*line, box);
+  switch (box.codes[0]) {
+    case sj::kMiddleDot:
+      return s.longer >= kMiddleDotSmallest;
+    case sj::kColon:
+      return s.longer >= kColonShortest && s.longer <= kColonLongest && s.shorter >= kColonThinnest &&
+             2 * s.shorter <= s.longer;
+    default:
+      return true;
+  }
+}
 
 std::int16_t appendRecgCopy(Recg* list, const Recg* box) {
   Recg* copy = dorvane::allocRecord<Recg>();
@@ -89,7 +157,7 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
   const auto rest = [&](const Recg* next, int at) { return next != runEnd ? work[at].best : 0.0f; };
   SegmentPosition& here = work[position];
   here.choice = box;
-  here.best = getBoxShapeWeight(attributes, line, box, box) * firstDistance(*box) + rest(box->next, position + 1);
+  here.best = getBoxShapeWeight(attributes, line, box, box) * pathDistance(line, *box) + rest(box->next, position + 1);
   forEachAlternative(box, boxList, [&](Recg* a) {
     // k: the run boxes from here up to the alternative's next box, or to
     // the run's end when that box is not met in the run.
@@ -97,7 +165,7 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
     for (int j = position; work[j].box != nullptr && work[j].box != a->next; ++j) ++k;
     if (k == 0) return;  // covers nothing: no path goes through it
     const float score =
-        getBoxShapeWeight(attributes, line, a, box) * firstDistance(*a) * static_cast<float>(k) + rest(a->next, position + k);
+        getBoxShapeWeight(attributes, line, a, box) * pathDistance(line, *a) * static_cast<float>(k) + rest(a->next, position + k);
     if (score < here.best) {
       here.best = score;
       here.choice = a;
@@ -112,13 +180,13 @@ void scoreSegmentRun(const AreaAttributes* attributes, const TextLine* line, Rec
   for (int i = m - 1; i >= 0; --i) scoreSegmentPosition(attributes, line, boxList, work[i].box, runEnd, work, i);
 }
 
-std::int16_t traceSegmentPath(const Recg* /*boxList*/, const Recg* runEnd, const SegmentPosition* work, int runLength,
+std::int16_t traceSegmentPath(const TextLine* line, const Recg* runEnd, const SegmentPosition* work, int runLength,
                               Recg* chosenList) {
   if (runLength <= 0) return kRcgOk;
   int position = 0;
   const Recg* choice = work[0].choice;
   for (;;) {
-    if (appendRecgCopy(chosenList, choice) != kRcgOk) return kRcgNoMemoryLoading;
+    if (appendChosenBox(line, chosenList, choice) != kRcgOk) return kRcgNoMemoryLoading;
     if (choice->next == runEnd) return kRcgOk;
     // The path goes on at the position whose box follows the choice; the
     // search looks past the current position only, so the walk always ends.

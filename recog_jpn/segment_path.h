@@ -8,7 +8,15 @@
 // through the alternatives pointers; an alternative's next link is the box
 // after the boxes it covers) is resolved by the shortest path over the
 // run, where a box or alternative spanning k boxes costs its first
-// distance x its shape weight x k. On equal costs the plain boxes win.
+// distance x its shape weight x k. On equal costs the plain boxes win. A
+// reading as ・ or ： on a box that does not fit the mark (markFitsLine)
+// counts at least the line's good distance instead of its own, so that
+// pieces of a character that each match a mark do not come cheaper than the
+// character they make together.
+//
+// A speck (isSpeckBox) that the path would keep as a box of its own, settled
+// or chosen, is left out of the chosen list: no character of the line but a
+// period or comma is that small.
 //
 // Ownership: the chosen list is the line's from the moment it is stored.
 // Its copies of kind-60 boxes share the box-list box's ring of split parts
@@ -49,10 +57,28 @@ void scoreSegmentRun(const AreaAttributes* attributes, const TextLine* line, Rec
 void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line, Recg* boxList, Recg* box,
                           const Recg* runEnd, SegmentPosition* work, int position);
 
+// False when `box` reads as ・ whose longer side is under 0.11 of the line's
+// standard size, or as ： whose longer side is not within 0.35 .. 0.75 of
+// it, whose shorter side is under 0.09 of it (too thin for its dots) or
+// more than half its longer one (no room for two dots); true for every
+// other reading and on a line without a standard size. Sides are measured against the standard width along x
+// and the standard height along y.
+bool markFitsLine(const TextLine* line, const Recg& box);
+
 // Appends the best path of the scored run of runLength positions to the
-// chosen list. 1, or -110 when a copy cannot be allocated.
-std::int16_t traceSegmentPath(const Recg* boxList, const Recg* runEnd, const SegmentPosition* work, int runLength,
+// chosen list, leaving out the specks of `line`. 1, or -110 when a copy
+// cannot be allocated.
+std::int16_t traceSegmentPath(const TextLine* line, const Recg* runEnd, const SegmentPosition* work, int runLength,
                               Recg* chosenList);
+
+// True when `box` is narrower than a tenth of the line's standard width and
+// lower than a tenth of its standard height, smaller than the smallest mark
+// (a period's dot is about an eighth of the character size), and does not
+// read as a period or comma (、。，．) in the zone where those sit (the
+// bottom of a horizontal line, the right of a vertical one), where a thin
+// print may leave no more of one. A line without a standard size has no
+// specks; a joined (kind-60) box is never one. Reads rcg__ as boxZone does.
+bool isSpeckBox(const TextLine* line, const Recg& box);
 
 // Appends a copy of all of `box` to the list: links of its own, no
 // alternatives, except that a kind-60 copy keeps (shares) the ring of

@@ -1,6 +1,6 @@
 // The path choice of a line: copies of settled boxes, shortest paths over
-// runs of undecided boxes, ties, the rings of joined boxes and running out
-// of memory.
+// runs of undecided boxes, ties, the rings of joined boxes, specks left out,
+// pieces read as marks they do not fit, and running out of memory.
 
 #include "recog_jpn/segment_path.h"
 
@@ -121,6 +121,112 @@ TEST_F(SegmentPath, RunsBetweenSettledBoxesAndAtTheEndOfTheLine) {
   // a2 + b2 merged (200) then c2 (600) = 800 beats a2 then b2 + c2 (600 + 800).
   EXPECT_EQ(firstCodes(line_->chosen), (std::vector<std::uint16_t>{kC, kA, kB, kC, 0x88A4, kC}));
   EXPECT_EQ(line_->chosen->prev->x1, c2->x1);
+}
+
+// Ink beside the characters of a 40-pixel line (the zones by thirds of the
+// line: no centre line is fitted). A box under 4 pixels on both sides is a
+// speck unless it reads as a period or comma at the bottom, where those
+// sit; a box of 4 pixels, a bar and every box of a line without a standard
+// size are kept.
+TEST_F(SegmentPath, SpecksBesideCharactersAreLeftOutButMarksOfTheLineStay) {
+  constexpr std::uint16_t kColon = 0x8146, kMiddleDot = 0x8145, kFullStop = 0x8144, kLongVowel = 0x815B;
+  struct Case {
+    const char* what;
+    quvel::Rect rect;
+    std::uint16_t code;
+    std::int16_t kind;
+    std::int16_t lineSize;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"colon speck at mid-height", {50, 18, 51, 20}, kColon, kSegPlain, 40, false},
+      {"middle-dot speck of a settled kind", {50, 18, 52, 20}, kMiddleDot, 30, 40, false},
+      {"period speck at mid-height", {50, 18, 52, 20}, kFullStop, kSegPlain, 40, false},
+      {"period speck on the bottom", {50, 35, 52, 37}, kFullStop, kSegPlain, 40, true},
+      {"middle dot of four pixels", {50, 18, 53, 21}, kMiddleDot, kSegPlain, 40, true},
+      {"short thin bar", {50, 19, 61, 20}, kLongVowel, kSegPlain, 40, true},
+      {"speck of a line without a standard size", {50, 18, 51, 20}, kColon, kSegPlain, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = c.lineSize;
+    box(0, kA, 300);
+    addReadBox(line_, c.rect, c.code, 0, c.kind);
+    addReadBox(line_, {90, 0, 129, 39}, kB, 300);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    const std::vector<std::uint16_t> expected =
+        c.kept ? std::vector<std::uint16_t>{kA, c.code, kB} : std::vector<std::uint16_t>{kA, kB};
+    EXPECT_EQ(firstCodes(line_->chosen), expected);
+  }
+}
+
+// A speck that a merge alternative could cover: when the path takes the
+// merge the ink is read with its character; when it keeps the speck apart,
+// the speck is left out and the character stays.
+TEST_F(SegmentPath, ASpeckMergedIntoItsCharacterOrLeftOut) {
+  for (const std::int16_t mergedDistance : {100, 900}) {
+    SCOPED_TRACE(mergedDistance);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    Recg* a = box(0, kA, 300);
+    Recg* speck = addReadBox(line_, {41, 18, 42, 20}, 0x8146, 0);
+    addReadBox(line_, {90, 0, 129, 39}, kB, 300, 20);
+    addMergeAlternative(a, speck->next, kMerged, mergedDistance);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen),
+              mergedDistance == 100 ? (std::vector<std::uint16_t>{kMerged, kB}) : (std::vector<std::uint16_t>{kA, kB}));
+  }
+}
+
+// Two pieces between two kanji of a 40-pixel line whose good distance is
+// 1000, each read at distance 0, and their union read at `unionDistance`.
+// Pieces that do not fit their reading (the two dots of a ： each read as
+// ：, the dot of an ｉ read as a ・ far smaller than this line's ・, the
+// left stroke of リ read as a ： too thin for its dots) count
+// the good distance and give way to the union; marks that fit the line stay
+// apart from a neighbour whose union with them reads poorly.
+TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
+  constexpr std::uint16_t kColon = 0x8146, kMiddleDot = 0x8145, kSmallL = 0x828C, kSmallI = 0x8289;
+  constexpr std::uint16_t kKanaNo = 0x836D, kKataRi = 0x838A;  // ノ, リ
+  struct Piece {
+    quvel::Rect rect;
+    std::uint16_t code;
+  };
+  struct Case {
+    const char* what;
+    Piece first, second;
+    std::uint16_t unionCode;
+    std::int16_t unionDistance;
+    bool united;
+  };
+  const Case cases[] = {
+      {"colon cut into its dots", {{50, 10, 53, 13}, kColon}, {{50, 26, 53, 29}, kColon}, kColon, 30, true},
+      {"i cut into dot and stem", {{50, 8, 53, 11}, kMiddleDot}, {{50, 16, 53, 39}, kSmallL}, kSmallI, 30, true},
+      {"stroke of two pixels read as a colon", {{50, 5, 51, 22}, kColon}, {{56, 0, 75, 39}, kKanaNo}, kKataRi, 350, true},
+      {"middle dot of the line's size", {{50, 17, 55, 22}, kMiddleDot}, {{64, 0, 103, 39}, kB}, kMerged, 200, false},
+      {"colon of the line's size", {{50, 10, 53, 29}, kColon}, {{58, 0, 97, 39}, kB}, kMerged, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    line_->goodDistance = 1000;
+    box(0, kA, 300);
+    Recg* first = addReadBox(line_, c.first.rect, c.first.code, 0);
+    // A second mark or ｌ is read at distance 0, other characters at 300.
+    const bool secondIsMark = c.second.code == kColon || c.second.code == kSmallL;
+    Recg* second = addReadBox(line_, c.second.rect, c.second.code, secondIsMark ? 0 : 300);
+    addReadBox(line_, {150, 0, 189, 39}, kC, 300, 20);
+    addMergeAlternative(first, second->next, c.unionCode, c.unionDistance);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    const std::vector<std::uint16_t> expected = c.united ? std::vector<std::uint16_t>{kA, c.unionCode, kC}
+                                                         : std::vector<std::uint16_t>{kA, c.first.code, c.second.code, kC};
+    EXPECT_EQ(firstCodes(line_->chosen), expected);
+  }
 }
 
 // Every allocation of the path choice fails once in turn: the partial list
