@@ -1,4 +1,4 @@
-// Joins of the pieces of a horizontal line broken into pieces.
+// Joins of the pieces of a line broken into pieces.
 
 #include "engine/linerecog/broken_pieces.h"
 
@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kBrokenBoxesTenths = 19;    // boxes per character size, in tenths, above which a line is broken
+constexpr int kBrokenBoxesTenths = 19;    // horizontal: boxes per character size, in tenths, above which a line is broken
+constexpr int kBrokenMeanDistance = 750;  // vertical: mean first distance above which a line is broken
 constexpr int kShortestJoinPercent = 60;  // a join spans at least this much of the character size
 constexpr int kLongestJoinPercent = 110;  // ... and at most this much
 
@@ -18,16 +19,18 @@ struct JoinChoice {
 };
 
 // The best-reading join of the runs of plain boxes from `first` whose span
-// lies within the limits, or none. 1, a recogniser failure or kNoMemory.
-int bestJoinFrom(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, Recg* first,
-                 int shortest, int longest, JoinChoice* choice) {
+// along the axis lies within the limits, or none. 1, a recogniser failure
+// or kNoMemory.
+int bestJoinFrom(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, const LineAxis& axis,
+                 Recg* first, int shortest, int longest, JoinChoice* choice) {
   const Recg* head = line->recg;
+  const int direction = recognitionDirectionOf(axis);
   for (Recg* last = first->next; last != head && isPlainBox(*last); last = last->next) {
-    const int span = spanWidth(*first, *last);
+    const int span = axis.span(*first, *last);
     if (span > longest) break;
     if (span < shortest) continue;
     Recg out{};
-    if (const int r = recognizeJoin(recognition, &out, first, last, image, line); r < 1) return r;
+    if (const int r = recognizeJoin(recognition, &out, first, last, image, line, direction); r < 1) return r;
     if (out.candidateCount < 1) continue;
     if (choice->last == nullptr || firstDistance(out) < firstDistance(choice->joined)) {
       choice->joined = out;
@@ -35,6 +38,37 @@ int bestJoinFrom(const RecognitionPort& recognition, TextLine* line, const CPICT
     }
   }
   return 1;
+}
+
+// The walk of both directions: from the line's start along `axis`, the best
+// join of pieces spanning 60-110 % of `size` is grouped when it reads below
+// `threshold`.
+int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
+                    const LineAxis& axis, int size) {
+  Recg* head = line->recg;
+  const int shortest = size * kShortestJoinPercent / 100;
+  const int longest = size * kLongestJoinPercent / 100;
+  for (Recg* b = head->next; b != head;) {
+    if (!isPlainBox(*b)) {
+      b = b->next;
+      continue;
+    }
+    JoinChoice choice;
+    if (const int r = bestJoinFrom(recognition, line, image, axis, b, shortest, longest, &choice); r < 1) return r;
+    if (choice.last == nullptr || firstDistance(choice.joined) >= threshold) {
+      b = b->next;
+      continue;
+    }
+    Recg* group = groupBoxes(choice.joined, b, choice.last, head);
+    if (group == nullptr) return kGroupNoMemory;
+    b = group->next;
+  }
+  return 1;
+}
+
+// A vertical line's character size across its axis.
+int verticalCharacterSize(const TextLine& line) {
+  return line.stdWidth > 0 ? line.stdWidth : kVerticalLine.thickness(line);
 }
 
 }  // namespace
@@ -47,26 +81,24 @@ bool isBrokenLineH(const TextLine& line) {
          static_cast<long long>(length) * kBrokenBoxesTenths;
 }
 
+bool isBrokenLineV(const TextLine& line) {
+  if (line.recg == nullptr) return false;
+  long long sum = 0;
+  long long count = 0;
+  for (const Recg* b = line.recg->next; b != line.recg; b = b->next) {
+    if (b->candidateCount < 1) continue;
+    sum += firstDistance(*b);
+    ++count;
+  }
+  return count > 0 && sum > count * kBrokenMeanDistance;
+}
+
 int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {
   if (line == nullptr || !isBrokenLineH(*line)) return 1;
-  Recg* head = line->recg;
-  const int size = lineHeight(*line);
-  const int shortest = size * kShortestJoinPercent / 100;
-  const int longest = size * kLongestJoinPercent / 100;
-  for (Recg* b = head->next; b != head;) {
-    if (!isPlainBox(*b)) {
-      b = b->next;
-      continue;
-    }
-    JoinChoice choice;
-    if (const int r = bestJoinFrom(recognition, line, image, b, shortest, longest, &choice); r < 1) return r;
-    if (choice.last == nullptr || firstDistance(choice.joined) >= threshold) {
-      b = b->next;
-      continue;
-    }
-    Recg* group = groupBoxes(choice.joined, b, choice.last, head);
-    if (group == nullptr) return kGroupNoMemory;
-    b = group->next;
-  }
-  return 1;
+  return joinPiecesAlong(recognition, line, threshold, image, kHorizontalLine, lineHeight(*line));
+}
+
+int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {
+  if (line == nullptr || !isBrokenLineV(*line)) return 1;
+  return joinPiecesAlong(recognition, line, threshold, image, kVerticalLine, verticalCharacterSize(*line));
 }

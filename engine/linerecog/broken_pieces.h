@@ -1,27 +1,45 @@
 #pragma once
-// Lines broken into pieces: when a horizontal line holds far more boxes
-// than characters of its size fit in its length (thin strokes lost, each
-// character cut into strokes and specks), runs of pieces that together
-// make a box of about the character size are joined into one box when the
-// joined box reads well enough.
+// Lines broken into pieces: when the print of a line lost its thin strokes
+// (under-sampled fax pages), the recogniser cuts each character into
+// strokes and specks that read cheaply as punctuation. Runs of pieces that
+// together make a box of about the character size are joined into one box
+// when the joined box reads well enough. One walk serves both directions:
+// a horizontal line loses its horizontal strokes between pieces side by
+// side along x, a vertical line loses them between pieces stacked along y.
 
 #include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 
-// Whether the line holds more than 1.9 boxes per character size along its
-// length, the character size being the line's height (a horizontal line of
-// full-width characters holds about one box per height when the print is
-// whole, up to about 1.6 with the left and right parts of split kana and
-// kanji).
+// Whether the horizontal line holds more than 1.9 boxes per character size
+// along its length, the character size being the line's height (a
+// horizontal line of full-width characters holds about one box per height
+// when the print is whole, up to about 1.6 with the left and right parts of
+// split kana and kanji).
 bool isBrokenLineH(const TextLine& line);
 
-// On a broken line (isBrokenLineH), walks the plain boxes from the left:
-// of the runs starting at a box that span from 60 % to 110 % of the line's
-// height, the one whose join reads best is grouped (kind 60, the pieces as
-// its ring) when that reading is below `threshold` (the pipeline gives its
-// loose bound, 1.5 x goodDistance: a whole character of broken print reads
-// worse than one of intact print); the walk goes on after the group, or
-// after the box when no run qualifies. Other lines are left alone. Returns
-// 1, or at once a recogniser failure or kNoMemory (groups made before stay).
+// Whether the vertical line's boxes read above 750 on average (the mean of
+// the first distances of the boxes with candidates). A vertical line cut
+// top/bottom holds hardly more boxes than a whole one, as only the glyphs
+// whose horizontal strokes hold their parts together fall apart; but its
+// print reads poorly throughout, where lines of intact print read below
+// about 730 on average.
+bool isBrokenLineV(const TextLine& line);
+
+// On a broken horizontal line (isBrokenLineH), walks the plain boxes from
+// the left: of the runs starting at a box that span from 60 % to 110 % of
+// the line's height, the one whose join reads best is grouped (kind 60,
+// the pieces as its ring) when that reading is below `threshold` (the
+// pipeline gives its loose bound, 1.5 x goodDistance: a whole character of
+// broken print reads worse than one of intact print); the walk goes on
+// after the group, or after the box when no run qualifies. Other lines are
+// left alone. Returns 1, or at once a recogniser failure or kNoMemory
+// (groups made before stay).
 int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image);
+
+// The vertical twin: on a broken vertical line (isBrokenLineV) the walk
+// goes from the top, the runs span from 60 % to 110 % of the line's
+// standard character width (stdWidth; the line's width when unset: specks
+// beside a column widen the line, not its characters) and the joins are
+// read standing (direction 2). Results as joinBrokenPieces.
+int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image);

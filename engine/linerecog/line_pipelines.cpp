@@ -83,6 +83,7 @@ int verticalStages(const RecognitionPort& recognition, TextLine* line, const CPI
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
   return runStages([&] { return vJoinSmallMarks(recognition, line, image); },
+                   [&] { return vJoinBrokenPieces(recognition, line, loose, image); },
                    [&] { return splitSideBySide(recognition, line, image); },
                    [&] { return vAcceptNarrowBoxes(line); },
                    [&] { return vJoinNarrowPairs(recognition, line, image); },

@@ -2,10 +2,10 @@
 // The line pipelines: every text line of a field goes through one of them
 // before the recogniser's line driver chooses its characters. The pipeline
 // recognises every box of the line's work list, measures the line, joins
-// marks, the pieces of a horizontal line broken into pieces
-// (broken_pieces.h) and narrow pairs, accepts boxes that stand well, splits poorly read
-// wide boxes and hangs alternative groupings on the line. Its output is
-// the rewritten work list (TextLine::recg): in order along the line, every
+// marks, the pieces of a line broken into pieces (broken_pieces.h) and
+// narrow pairs, accepts boxes that stand well, splits poorly read wide
+// boxes and hangs alternative groupings on the line. Its output is the
+// rewritten work list (TextLine::recg): in order along the line, every
 // box with its candidates; kind-60 boxes carrying the parts they were
 // joined from as a ring; plain boxes heading chains of kind -2
 // alternatives; and the marks 5, 10, 20, 30, 70, 80 and 120 on boxes

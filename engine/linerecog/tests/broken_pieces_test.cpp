@@ -1,5 +1,7 @@
-// Joins of the pieces of a horizontal line broken into pieces, on
-// recognised lines 40 pixels high (goodDistance 1100).
+// Joins of the pieces of a line broken into pieces, on recognised lines of
+// 40-pixel characters (goodDistance 1100): horizontal lines 40 pixels high,
+// vertical lines 40 pixels wide (stdWidth 40) with the characters stacked
+// along y.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@ using namespace stagetest;
 // The stage with the line's goodDistance as its bound.
 int joinAtGood(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
   return joinBrokenPieces(recognition, line, line->goodDistance, image);
+}
+
+int vJoinAtGood(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+  return vJoinBrokenPieces(recognition, line, line->goodDistance, image);
 }
 
 // Two 40-pixel kanji, each cut into three strokes read as commas.
@@ -69,6 +75,74 @@ TEST(JoinBrokenPieces, GroupKeepsItsStrokesAsARing) {
     ring.push_back(rectOf(*r));
   EXPECT_EQ(ring, (std::vector<quvel::Rect>{{0, 0, 9, 39}, {15, 0, 24, 39}, {30, 0, 39, 39}}));
   EXPECT_EQ(group->alternatives->prev, group);
+}
+
+// Two 40-pixel kanji stacked in a vertical line, each cut top/bottom into
+// two pieces that read poorly.
+std::vector<BoxSpec> twoKanjiCutAcross(std::uint16_t distance) {
+  return {{{0, 0, 39, 14}, kComma, distance},
+          {{0, 20, 39, 39}, kComma, distance},
+          {{0, 48, 39, 60}, kComma, distance},
+          {{0, 66, 39, 87}, kComma, distance}};
+}
+
+const std::vector<quvel::Rect> kCutAcrossRects{{0, 0, 39, 14}, {0, 20, 39, 39}, {0, 48, 39, 60}, {0, 66, 39, 87}};
+
+TEST(VJoinBrokenPieces, JoinsPiecesStackedAlongTheColumn) {
+  const std::vector<StageCase> cases = {
+      {"pieces whose joins read well become the characters",
+       twoKanjiCutAcross(900),
+       {{{0, 0, 39, 39}, kKan, 800}, {{0, 48, 39, 87}, kJi, 900}},
+       {{0, 0, 39, 39}, {0, 48, 39, 87}},
+       {60, 60}},
+      {"joins reading no better than the bound leave the pieces",
+       twoKanjiCutAcross(900),
+       {{{0, 0, 39, 39}, kKan, 1100}, {{0, 48, 39, 87}, kJi, 1400}},
+       kCutAcrossRects,
+       {-1, -1, -1, -1}},
+      {"a column whose boxes read well on average is no broken line",
+       twoKanjiCutAcross(700),
+       {{{0, 0, 39, 39}, kKan, 300}, {{0, 48, 39, 87}, kJi, 300}},
+       kCutAcrossRects,
+       {-1, -1, -1, -1}},
+      {"runs are measured against the standard width, not a column widened by a speck",
+       {{{0, 0, 39, 27}, kComma, 900}, {{0, 30, 39, 57}, kComma, 900}, {{50, 190, 59, 199}, kComma, 900}},
+       {{{0, 0, 39, 57}, kKan, 500}},
+       {{0, 0, 39, 27}, {0, 30, 39, 57}, {50, 190, 59, 199}},
+       {-1, -1, -1}},
+  };
+  expectStageCases(cases, vJoinAtGood);
+}
+
+TEST(VJoinBrokenPieces, ReadsTheJoinsStanding) {
+  const StageCase c{"", twoKanjiCutAcross(900), {{{0, 0, 39, 39}, kKan, 800}}, {}, {}};
+  StageRun run(c);
+  ASSERT_EQ(vJoinAtGood(run.recognizer, run.line, nullptr), 1);
+  ASSERT_GT(run.recognizer.calls(), 0);
+  for (const dorvane::testing::RecognizerCall& call : run.recognizer.log())
+    EXPECT_EQ(call.direction, kRecgDirectionVertical);
+}
+
+TEST(IsBrokenLineV, TakesTheMeanReadingOfTheBoxes) {
+  const struct {
+    const char* name;
+    std::vector<std::uint16_t> distances;
+    bool broken;
+  } cases[] = {
+      {"intact print", {300, 500, 700, 600}, false},
+      {"a mean of 750", {600, 900, 750, 750}, false},
+      {"a few cheap pieces among poor readings", {200, 1200, 300, 1400, 1000}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<BoxSpec> boxes;
+    for (std::size_t i = 0; i < c.distances.size(); ++i) {
+      const int y = static_cast<int>(i) * 44;
+      boxes.push_back({{0, y, 39, y + 39}, kKan, c.distances[i]});
+    }
+    dorvane::testing::TestField field;
+    TextLine* line = dorvane::testing::addRecognisedLine(field, boxes);
+    EXPECT_EQ(isBrokenLineV(*line), c.broken) << c.name;
+  }
 }
 
 TEST(IsBrokenLineH, CountsBoxesAgainstTheLineHeight) {
