@@ -24,8 +24,7 @@ bool runInside(std::int64_t start, std::int64_t count, std::size_t size) {
   return start >= 0 && count >= 0 && start + count <= static_cast<std::int64_t>(size);
 }
 
-void walkLevels(const ContextDictionary& c, const std::array<quvel::alloc::AllocArray<TrieNode>, kMaxTrieLevels>& levels,
-                int levelCount) {
+void walkLevels(const ContextDictionary& c, const std::array<TrieLevel, kMaxTrieLevels>& levels, int levelCount) {
   for (int level = 0; level < levelCount; ++level) {
     for (const TrieNode& node : levels[level]) {
       if (node.code == 0) {

@@ -21,6 +21,12 @@
 // the first level, children into the next level (never below the last),
 // word ends into the word list, and word-list entries into the word table.
 // A node whose count is 0 has no children and its start is not checked.
+//
+// Every table starts on four bytes from the stream's start and its stored
+// records are the in-memory ones on a little-endian host: there the file
+// is mapped and its tables used where they lie, and the walk's checks are
+// made once per file and set version (kContextDictionaryCheck). Elsewhere,
+// and for bytes a caller keeps, the records are converted into copies.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +34,7 @@
 #include <string>
 
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/mapped_file.h"
 #include "platform/base/set_manifest.h"
 
 namespace quvel::kestrun {
@@ -58,24 +65,48 @@ struct WordEntry {
   std::uint8_t flags() const { return rest[2]; }
 };
 
-struct ContextDictionary {
+// One level of a trie, as the walk reads it.
+using TrieLevel = std::span<const TrieNode>;
+
+// Converted copies of the stored records, when they are not used in place.
+struct ContextDictionaryCopy {
   alloc::AllocArray<ContextIndexEntry> index;
-  int forwardLevelCount = 0;
-  int backwardLevelCount = 0;
   std::array<alloc::AllocArray<TrieNode>, kMaxTrieLevels> forward;
   std::array<alloc::AllocArray<TrieNode>, kMaxTrieLevels> backward;
   alloc::AllocArray<std::uint32_t> wordList;
   alloc::AllocArray<WordEntry> words;
+};
+
+// The tables are views into `mapped` (used in place) or into `copy`; both
+// keep their addresses when the dictionary is moved.
+struct ContextDictionary {
+  std::span<const ContextIndexEntry> index;
+  int forwardLevelCount = 0;
+  int backwardLevelCount = 0;
+  std::array<TrieLevel, kMaxTrieLevels> forward{};
+  std::array<TrieLevel, kMaxTrieLevels> backward{};
+  std::span<const std::uint32_t> wordList;
+  std::span<const WordEntry> words;
+  MappedFile mapped;
+  ContextDictionaryCopy copy;
   void reset();
 };
 
-// Builds the dictionary from the file's bytes. Returns kRcgOk; kRcgBadFile
+// The tag of the walk's checks among the seal verdicts (seal_verdicts.h).
+inline constexpr std::uint32_t kContextDictionaryCheck = 0x44'54'58'43;  // "CXTD"
+
+// Builds the dictionary from converted copies of the file's bytes (the
+// caller keeps `bytes`). Returns kRcgOk; kRcgBadFile
 // (the stream ends early or goes on after the word table, no index entry,
 // a level count outside 0..20, a count, start or index that points outside
 // what the file holds); kRcgNoMemoryReading. On failure `out` is empty.
 [[nodiscard]] std::int16_t parseContextDictionary(std::span<const std::uint8_t> bytes, ContextDictionary& out);
-// Reads the file and parses it; kRcgCannotOpen when it cannot be read,
-// kRcgBadFile when `seals` seals it and it differs.
+// Maps the file and uses its tables in place (on a little-endian host;
+// elsewhere parses it). kRcgOk; kRcgCannotOpen when it cannot be read;
+// kRcgBadFile when `seals` seals it and it differs, or for what
+// parseContextDictionary refuses; kRcgNoMemoryReading. With `seals` a
+// file whose checks once passed is not walked again while it keeps its
+// identity.
 [[nodiscard]] std::int16_t readContextDictionary(const std::string& path, ContextDictionary& out,
                                                  const SetManifest* seals = nullptr);
 

@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint16_t kNoCode = 0xFFFF;
 constexpr int kLinearSearchMax = 5;
 
-const alloc::AllocArray<TrieNode>* levels(const ContextDictionary& d, TrieDirection dir) {
+const TrieLevel* levels(const ContextDictionary& d, TrieDirection dir) {
   return dir == kTrieForward ? d.forward.data() : d.backward.data();
 }
 int levelCount(const ContextDictionary& d, TrieDirection dir) {

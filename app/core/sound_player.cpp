@@ -1,40 +1,20 @@
-// The program's sound player on libcanberra (sound_player.h).
+// The program's sound player (sound_player.h): libcanberra's part is the
+// module libquvel_sound.so (sound_entry.h), loaded by the first use where
+// the system has a sound output.
 
 #include "app/core/sound_player.h"
 
-#include <canberra.h>
-
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/core/sound_entry.h"
+#include "platform/base/data_folder.h"
 
 namespace quvel::app {
 namespace {
-
-// A sound played to its end is waited for no longer than this: a driver
-// that never reports the end must not hold the program.
-constexpr std::chrono::seconds kLongestWait{60};
-
-// What a waiting play and the driver's end-of-sound call share; the call
-// may come after the wait gave up, so each side holds a reference.
-struct PlayEnd {
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-};
-
-void onPlayEnded(ca_context*, std::uint32_t, int, void* userdata) {
-  auto* held = static_cast<std::shared_ptr<PlayEnd>*>(userdata);
-  {
-    const std::lock_guard lock((*held)->mutex);
-    (*held)->done = true;
-  }
-  (*held)->ended.notify_all();
-  delete held;
-}
 
 // Whether the system has a sound output: a sound server the desktop runs
 // (PulseAudio, or PipeWire in its place) or a sound card. libcanberra's
@@ -57,59 +37,40 @@ bool soundOutputExists() {
   return false;
 }
 
-struct ProplistDeleter {
-  void operator()(ca_proplist* p) const { ca_proplist_destroy(p); }
-};
-
 class CanberraPlayer final : public SoundPlayer {
  public:
   ~CanberraPlayer() override {
-    if (context_ != nullptr) ca_context_destroy(context_);
+    if (context_ != nullptr) close_(context_);
   }
 
   bool hasDevice() override { return context() != nullptr; }
 
   bool play(const std::string& path, bool wait) override {
-    ca_context* c = context();
-    if (c == nullptr) return false;
-    ca_proplist* raw = nullptr;
-    if (ca_proplist_create(&raw) != CA_SUCCESS) return false;
-    const std::unique_ptr<ca_proplist, ProplistDeleter> props(raw);
-    ca_proplist_sets(raw, CA_PROP_MEDIA_FILENAME, path.c_str());
-    ca_proplist_sets(raw, CA_PROP_CANBERRA_CACHE_CONTROL, "never");
-    const std::uint32_t id = nextId_++;
-    if (!wait) return ca_context_play_full(c, id, raw, nullptr, nullptr) == CA_SUCCESS;
-    auto end = std::make_shared<PlayEnd>();
-    auto* handed = new std::shared_ptr<PlayEnd>(end);
-    if (ca_context_play_full(c, id, raw, onPlayEnded, handed) != CA_SUCCESS) {
-      delete handed;  // the driver calls back only for a sound it started
-      return false;
-    }
-    std::unique_lock lock(end->mutex);
-    end->ended.wait_for(lock, kLongestWait, [&] { return end->done; });
-    return true;
+    void* c = context();
+    return c != nullptr && play_(c, path.c_str(), wait ? 1 : 0) != 0;
   }
 
  private:
-  ca_context* context() {
-    if (!opened_) {
-      opened_ = true;
-      if (!soundOutputExists()) return nullptr;
-      ca_context* c = nullptr;
-      if (ca_context_create(&c) != CA_SUCCESS) return nullptr;
-      ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Quorvel PRO", nullptr);
-      if (ca_context_open(c) != CA_SUCCESS) {
-        ca_context_destroy(c);
-        return nullptr;
-      }
-      context_ = c;
-    }
+  // Opened on first use: the module is loaded only where there is a sound
+  // output; a missing module is no sound output.
+  void* context() {
+    if (opened_) return context_;
+    opened_ = true;
+    if (!soundOutputExists()) return nullptr;
+    const char* const names[] = {kSoundOpenName, kSoundPlayName, kSoundCloseName};
+    const LoadedLibrary library = loadLibraryEntries(
+        librariesBesideModule(reinterpret_cast<const void*>(&soundOutputExists), kSoundLibraryName), names);
+    if (library.status != LibraryLoad::kLoaded) return nullptr;
+    play_ = reinterpret_cast<SoundPlayEntry>(library.entries[1]);
+    close_ = reinterpret_cast<SoundCloseEntry>(library.entries[2]);
+    context_ = reinterpret_cast<SoundOpenEntry>(library.entries[0])();
     return context_;
   }
 
   bool opened_ = false;
-  ca_context* context_ = nullptr;
-  std::uint32_t nextId_ = 1;
+  void* context_ = nullptr;
+  SoundPlayEntry play_ = nullptr;
+  SoundCloseEntry close_ = nullptr;
 };
 
 }  // namespace

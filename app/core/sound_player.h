@@ -1,6 +1,7 @@
 #pragma once
 // The program's sound player: files played through libcanberra, which
-// hands them to the desktop's sound server or the sound card.
+// hands them to the desktop's sound server or the sound card. Its part on
+// libcanberra is a module (sound_entry.h) loaded by the first use.
 
 #include <memory>
 

@@ -2,12 +2,9 @@
 
 #include "engine/linerecog/chinese_binding.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/base/cp932.h"
 #include "platform/base/data_folder.h"
@@ -38,52 +35,48 @@ int noField(const CPICT_INFO*, Fld*) { return 0; }
 
 constexpr ChineseReaderCalls kMissing{noLanguage, noFolder, notAvailable, noMessage, noReader, noBox, noField};
 
-// Where the library may lie: beside this module, then in lib/ beside the
-// module's folder.
-std::vector<std::filesystem::path> libraryCandidates() {
-  const std::filesystem::path folder = quvel::moduleFolder(reinterpret_cast<const void*>(&chineseReaders));
-  if (folder.empty()) return {};
-  return {folder / kLibraryName, folder.parent_path() / "lib" / kLibraryName};
-}
-
-template <typename Fn>
-bool bind(void* library, Fn& fn, const char* name) {
-  fn = reinterpret_cast<Fn>(dlsym(library, name));
-  return fn != nullptr;
-}
-
 struct Loaded {
-  void* library = nullptr;
+  bool library = false;
   ChineseReaderCalls calls = kMissing;
 };
 
-Loaded load() {
-  Loaded out;
-  std::string why = "がありません";
-  for (const std::filesystem::path& path : libraryCandidates()) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) continue;
-    out.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (out.library != nullptr) break;
-    const char* text = dlerror();
-    why = std::string("を読み込めません（") + (text != nullptr ? text : path.string()) + "）";
+// Why the library is not used, after its name in the message.
+std::string whyNotLoaded(const quvel::LoadedLibrary& library) {
+  switch (library.status) {
+    case quvel::LibraryLoad::kNotLoading:
+      return "を読み込めません（" + library.problem + "）";
+    case quvel::LibraryLoad::kLacksEntry:
+      return "に必要な関数がありません";
+    case quvel::LibraryLoad::kMissing:
+    case quvel::LibraryLoad::kLoaded:
+      break;
   }
-  ChineseReaderCalls c{};
-  if (out.library != nullptr && bind(out.library, c.setLanguage, "quellinSetLanguage") &&
-      bind(out.library, c.openDic, "quellinOpenDic") && bind(out.library, c.setDirection, "quellinSetDirection") &&
-      bind(out.library, c.takeMessage, "quellinTakeMessage") && bind(out.library, c.openReader, "zanthelOpenDic") &&
-      bind(out.library, c.recognizeBox, "zanthelRecognizeBox") &&
-      bind(out.library, c.recognizeFld, "zanthelRecognizeFld")) {
-    out.calls = c;
+  return "がありません";
+}
+
+// The entry at `at` of a loaded library as a call of its type.
+template <typename Fn>
+Fn entryAt(const quvel::LoadedLibrary& library, std::size_t at) {
+  return reinterpret_cast<Fn>(library.entries[at]);
+}
+
+Loaded load() {
+  const char* const names[] = {"quellinSetLanguage", "quellinOpenDic",      "quellinSetDirection", "quellinTakeMessage",
+                               "zanthelOpenDic",     "zanthelRecognizeBox", "zanthelRecognizeFld"};
+  const quvel::LoadedLibrary library = quvel::loadLibraryEntries(
+      quvel::librariesBesideModule(reinterpret_cast<const void*>(&chineseReaders), kLibraryName), names);
+  Loaded out;
+  if (library.status == quvel::LibraryLoad::kLoaded) {
+    using C = ChineseReaderCalls;
+    out.calls = {entryAt<decltype(C::setLanguage)>(library, 0),  entryAt<decltype(C::openDic)>(library, 1),
+                 entryAt<decltype(C::setDirection)>(library, 2), entryAt<decltype(C::takeMessage)>(library, 3),
+                 entryAt<decltype(C::openReader)>(library, 4),   entryAt<decltype(C::recognizeBox)>(library, 5),
+                 entryAt<decltype(C::recognizeFld)>(library, 6)};
+    out.library = true;
     return out;
   }
-  if (out.library != nullptr) {
-    dlclose(out.library);
-    out.library = nullptr;
-    why = "に必要な関数がありません";
-  }
-  const std::string text = std::string("中国語・ハングル認識のライブラリ ") + kLibraryName + " " + why +
-                           "。Tesseract はパッケージ libtesseract5 で導入してください。";
+  const std::string text = std::string("中国語・ハングル認識のライブラリ ") + kLibraryName + " " +
+                           whyNotLoaded(library) + "。Tesseract はパッケージ libtesseract5 で導入してください。";
   missingMessage = quvel::utf8ToCp932(text, quvel::Unconvertible::Replace).value_or("");
   return out;
 }
@@ -120,4 +113,4 @@ void openChineseReadersAtFirstUse(const char* folder) {
 
 bool chineseReadersLookedFor() { return lookedFor; }
 
-int chineseReadersLoaded() { return loaded().library != nullptr ? 1 : 0; }
+int chineseReadersLoaded() { return loaded().library ? 1 : 0; }

@@ -42,18 +42,44 @@ std::filesystem::path dataFolder(const void* addressInModule) {
   return folder.parent_path() / "share" / "quvel";
 }
 
-void* libraryEntryBesideModule(const void* addressInModule, const char* library, const char* entry) {
+std::vector<std::filesystem::path> librariesBesideModule(const void* addressInModule, const char* library) {
   const std::filesystem::path folder = moduleFolder(addressInModule);
-  if (folder.empty() || library == nullptr || entry == nullptr) return nullptr;
-  for (const std::filesystem::path& path : {folder / library, folder.parent_path() / "lib" / library}) {
+  if (folder.empty() || library == nullptr) return {};
+  return {folder / library, folder.parent_path() / "lib" / library};
+}
+
+LoadedLibrary loadLibraryEntries(const std::vector<std::filesystem::path>& candidates,
+                                 std::span<const char* const> entries) {
+  LoadedLibrary out;
+  if (!candidates.empty()) out.problem = candidates.front().string();
+  for (const std::filesystem::path& path : candidates) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) continue;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) continue;
-    if (void* address = dlsym(handle, entry)) return address;
+    if (handle == nullptr) {
+      const char* text = dlerror();
+      out.status = LibraryLoad::kNotLoading;
+      out.problem = text != nullptr ? text : path.string();
+      continue;
+    }
+    std::vector<void*> found;
+    for (const char* entry : entries) {
+      void* address = entry != nullptr ? dlsym(handle, entry) : nullptr;
+      if (address == nullptr) break;
+      found.push_back(address);
+    }
+    if (found.size() == entries.size()) return {LibraryLoad::kLoaded, std::string(), std::move(found)};
     dlclose(handle);
+    out.status = LibraryLoad::kLacksEntry;
+    out.problem = path.string();
   }
-  return nullptr;
+  return out;
+}
+
+void* libraryEntryBesideModule(const void* addressInModule, const char* library, const char* entry) {
+  const char* const entries[] = {entry};
+  const LoadedLibrary loaded = loadLibraryEntries(librariesBesideModule(addressInModule, library), entries);
+  return loaded.status == LibraryLoad::kLoaded ? loaded.entries.front() : nullptr;
 }
 
 }  // namespace quvel

@@ -2,60 +2,42 @@
 
 #include "platform/ferrisk/tess_library.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
-#include <system_error>
 
 #include "platform/base/data_folder.h"
 
 namespace quvel::ferrisk {
 namespace {
 
-// Where the library may lie: beside this module, then in lib/ beside the
-// module's folder.
-std::vector<std::filesystem::path> libraryCandidates() {
-  const std::filesystem::path folder = moduleFolder(reinterpret_cast<const void*>(&libraryCandidates));
-  if (folder.empty()) return {};
-  return {folder / kTessEnglishLibraryName, folder.parent_path() / "lib" / kTessEnglishLibraryName};
-}
-
-template <typename Fn>
-bool bind(void* library, Fn& fn, const char* name) {
-  fn = reinterpret_cast<Fn>(::dlsym(library, name));
-  return fn != nullptr;
-}
-
 // Loaded once: the library is kept until the process ends.
 const TessEnglishLibrary& loaded() {
-  static const TessEnglishLibrary l = loadTessEnglish(libraryCandidates());
+  static const TessEnglishLibrary l = loadTessEnglish(
+      librariesBesideModule(reinterpret_cast<const void*>(&loaded), kTessEnglishLibraryName));
   return l;
 }
 
 }  // namespace
 
 TessEnglishLibrary loadTessEnglish(const std::vector<std::filesystem::path>& candidates) {
+  const char* const names[] = {kTessEnglishOpenName, kTessEnglishCloseName, kTessEnglishReadName};
+  const LoadedLibrary library = loadLibraryEntries(candidates, names);
   TessEnglishLibrary out;
-  out.problem = candidates.empty() ? std::string(kTessEnglishLibraryName) : candidates.front().string();
-  for (const std::filesystem::path& path : candidates) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) continue;
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* text = ::dlerror();
+  out.problem = library.problem.empty() ? std::string(kTessEnglishLibraryName) : library.problem;
+  switch (library.status) {
+    case LibraryLoad::kLoaded:
+      out.status = TessStart::kStarted;
+      out.problem.clear();
+      out.entries = {reinterpret_cast<TessEnglishOpen>(library.entries[0]),
+                     reinterpret_cast<TessEnglishClose>(library.entries[1]),
+                     reinterpret_cast<TessEnglishRead>(library.entries[2])};
+      break;
+    case LibraryLoad::kMissing:
+      out.status = TessStart::kNoLibrary;
+      break;
+    case LibraryLoad::kNotLoading:
+    case LibraryLoad::kLacksEntry:
       out.status = TessStart::kBrokenLibrary;
-      out.problem = text != nullptr ? text : path.string();
-      continue;
-    }
-    TessEntryPoints e;
-    if (bind(library, e.open, kTessEnglishOpenName) && bind(library, e.close, kTessEnglishCloseName) &&
-        bind(library, e.read, kTessEnglishReadName)) {
-      out = {TessStart::kStarted, std::string(), e};
-      return out;
-    }
-    ::dlclose(library);
-    out.status = TessStart::kBrokenLibrary;
-    out.problem = path.string();
+      break;
   }
   return out;
 }

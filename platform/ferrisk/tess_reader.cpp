@@ -8,9 +8,12 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/base/byte_order.h"
+#include "platform/base/mapped_file.h"
 #include "platform/ferrisk/english_codes.h"
 #include "platform/ferrisk/reading_memo.h"
 
@@ -55,6 +58,44 @@ ReadLetter letterAt(tesseract::ResultIterator& it) {
 // not depend on the team's size.
 void useOneThread() { omp_set_max_active_levels(0); }
 
+// A language file begins with its count of components (u32) and their
+// offsets (i64 each, -1 for a component it lacks); the first component
+// holds the language's own settings.
+constexpr std::size_t kComponentCountBytes = 4;
+constexpr std::size_t kComponentOffsetBytes = 8;
+
+// The language file of one language, mapped, for Tesseract to read from
+// memory instead of reading it into a buffer of its own first. Nothing for
+// a list of languages, a file that holds settings of its own (they may name
+// further languages, which Tesseract reads by path from the folder), or a
+// file that cannot be mapped: those are read by path.
+MappedFile mappedLanguageFile(const std::string& tessdataFolder, const std::string& languages) {
+  MappedFile file;
+  if (languages.empty() || languages.find_first_of("+~") != std::string::npos) return file;
+  std::string path = tessdataFolder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += languages + ".traineddata";
+  if (file.map(path) != MappedFileError::kNone || file.size() > static_cast<std::size_t>(INT_MAX) ||
+      file.size() < kComponentCountBytes + kComponentOffsetBytes) {
+    file.reset();
+    return file;
+  }
+  const std::uint8_t* head = file.bytes().data();
+  const bool ownSettings = readLe32(head) > 0 &&
+                           static_cast<std::int64_t>(readLe64(head + kComponentCountBytes)) >= 0;
+  if (ownSettings) file.reset();
+  return file;
+}
+
+// Starts `api` on the language data, from the mapped file where there is one.
+bool initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataFolder, const std::string& languages) {
+  const MappedFile mapped = mappedLanguageFile(tessdataFolder, languages);
+  if (mapped.size() == 0) return api.Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+  // Tesseract copies the components it keeps: the mapping may go after.
+  return api.Init(reinterpret_cast<const char*>(mapped.bytes().data()), static_cast<int>(mapped.size()),
+                  languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false, nullptr) == 0;
+}
+
 }  // namespace
 
 TessReader::TessReader() : memo_(std::make_unique<ReadingMemo>()) {}
@@ -66,7 +107,7 @@ bool TessReader::open(const std::string& tessdataFolder, const std::string& lang
   auto api = std::make_unique<tesseract::TessBaseAPI>();
   // Messages of the library stay out of the program's output.
   api->SetVariable("debug_file", "/dev/null");
-  if (api->Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+  if (!initTesseract(*api, tessdataFolder, languages)) {
     api->End();
     return false;
   }

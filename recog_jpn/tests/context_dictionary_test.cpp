@@ -2,22 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <functional>
 
+#include "classify/fixtures/fixture_dictionary.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/fixtures/fixture_set.h"
 
 namespace quvel::kestrun {
 namespace {
 
+template <typename T>
+bool sameRecords(std::span<const T> a, std::span<const T> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const T& x, const T& y) {
+    return std::memcmp(&x, &y, sizeof(T)) == 0;
+  });
+}
 
+bool sameTables(const ContextDictionary& a, const ContextDictionary& b) {
+  if (a.forwardLevelCount != b.forwardLevelCount || a.backwardLevelCount != b.backwardLevelCount) return false;
+  for (int level = 0; level < kMaxTrieLevels; ++level)
+    if (!sameRecords(a.forward[level], b.forward[level]) || !sameRecords(a.backward[level], b.backward[level]))
+      return false;
+  return sameRecords(a.index, b.index) && sameRecords(a.wordList, b.wordList) && sameRecords(a.words, b.words);
+}
+
+// Every case is read both ways: converted from bytes the caller keeps, and
+// from a file whose tables are used where they lie. Both must give the
+// same answer and the same tables.
 class ContextDictionaryRead : public ::testing::Test {
  protected:
-  std::int16_t parse(const ContextDictionaryImage& c) {
-    return parseContextDictionary(contextDictionaryBytes(c), dictionary_);
+  std::int16_t parse(const ContextDictionaryImage& c) { return parseBytes(contextDictionaryBytes(c)); }
+  std::int16_t parseBytes(const std::vector<std::uint8_t>& bytes) {
+    const std::int16_t parsed = parseContextDictionary(bytes, dictionary_);
+    {
+      std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ContextDictionary mapped;
+    EXPECT_EQ(readContextDictionary(path_, mapped), parsed);
+    EXPECT_TRUE(sameTables(mapped, dictionary_));
+    return parsed;
   }
   ContextDictionaryImage fixture_ = testing::smallFixtureSet().context;
   ContextDictionary dictionary_;
+  wendrill::testing::TempFolder folder_;
+  std::string path_ = folder_.prefix() + "brevik10deepblue.lin";
 };
 
 TEST_F(ContextDictionaryRead, LoadsTheTriesAsStored) {
@@ -53,7 +85,7 @@ TEST_F(ContextDictionaryRead, EveryCutFileIsShort) {
   const auto bytes = contextDictionaryBytes(fixture_);
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + size);
-    ASSERT_EQ(parseContextDictionary(cut, dictionary_), kRcgBadFile) << size;
+    ASSERT_EQ(parseBytes(cut), kRcgBadFile) << size;
     ASSERT_TRUE(dictionary_.index.empty()) << size;
   }
 }
@@ -94,20 +126,27 @@ TEST_F(ContextDictionaryRead, LevelCountsAreCheckedAsSigned) {
   const std::size_t levelField = 4 + 16 * fixture_.index.size();
   bytes[levelField] = 0xFF;
   bytes[levelField + 1] = 0xFF;
-  EXPECT_EQ(parseContextDictionary(bytes, dictionary_), kRcgBadFile);
+  EXPECT_EQ(parseBytes(bytes), kRcgBadFile);
 }
 
-}  // namespace
 // Another file of the set read as the context dictionary: zero counts at
 // the start parse as an empty dictionary, and bytes follow. Neither is
 // taken.
 TEST_F(ContextDictionaryRead, EmptyOrFollowedDictionariesAreRefused) {
   EXPECT_EQ(parse(ContextDictionaryImage{}), kRcgBadFile);
-  EXPECT_EQ(parseContextDictionary(std::vector<std::uint8_t>(65536, 0), dictionary_), kRcgBadFile);
+  EXPECT_EQ(parseBytes(std::vector<std::uint8_t>(65536, 0)), kRcgBadFile);
   auto bytes = contextDictionaryBytes(fixture_);
   bytes.push_back(0);
-  EXPECT_EQ(parseContextDictionary(bytes, dictionary_), kRcgBadFile);
+  EXPECT_EQ(parseBytes(bytes), kRcgBadFile);
   EXPECT_TRUE(dictionary_.index.empty());
 }
 
+// A missing file is no dictionary.
+TEST_F(ContextDictionaryRead, AMissingFileCannotBeOpened) {
+  ContextDictionary read;
+  EXPECT_EQ(readContextDictionary(folder_.prefix() + "none.lin", read), kRcgCannotOpen);
+  EXPECT_TRUE(read.index.empty());
+}
+
+}  // namespace
 }  // namespace quvel::kestrun

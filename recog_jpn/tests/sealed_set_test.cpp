@@ -16,6 +16,7 @@
 #include "platform/base/cp932.h"
 #include "platform/base/set_manifest.h"
 #include "platform/base/tests/cache_home.h"
+#include "recog_jpn/context_dictionary.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/fine_dictionary_index.h"
@@ -162,11 +163,12 @@ TEST_F(SealedSet, AFileRememberedAsSoundIsRefusedByNameOnceChanged) {
                                     std::pair{kFineDictionaryIndexName, kFineDictionaryIndexCheck},
                                     std::pair{kGreenLinkIndexName, kGreenLinkIndexCheck}})
     EXPECT_TRUE(contentRemembered(paths_.folder, paths_.folder + name, check)) << name;
+  EXPECT_TRUE(contentRemembered(paths_.folder, paths_.context, kContextDictionaryCheck));
   EXPECT_EQ(open(), kRcgOk) << message() << " (the records known sound)";
 
   for (const std::string& path : {paths_.templates, paths_.greenLinks, paths_.fine, paths_.greenLinkIndex,
                                   paths_.folder + kFineDictionaryIndexName, paths_.folder + kTemplateIndexName,
-                                  paths_.kwCharTable, paths_.transTbl}) {
+                                  paths_.kwCharTable, paths_.transTbl, paths_.context}) {
     Bytes flipped = readBytes(path);
     flipped[flipped.size() / 2] ^= 0x10;
     expectRefused(path, flipped, path + " flipped");

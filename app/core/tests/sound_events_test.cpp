@@ -9,7 +9,9 @@
 #include <fstream>
 
 #include "app/core/dll_loader.h"
+#include "app/core/sound_entry.h"
 #include "app/core/tests/test_home.h"
+#include "platform/base/data_folder.h"
 
 namespace quvel::app {
 namespace {
@@ -152,6 +154,17 @@ TEST(SoundEvents, TheProgramsPlayerWithoutSoundOutput) {
   sounds.AddEntry({"/usr/share/sounds/freedesktop/stereo/bell.oga", "exit", kSoundProgramExit, 0});
   EXPECT_EQ(sounds.HasWaveDevice(), 0);
   EXPECT_EQ(sounds.Play(kSoundProgramExit, true), 0);
+}
+
+// The player's part on libcanberra is a module found beside the program
+// (lib/ of the build) with its three entries; no context plays nothing.
+TEST(SoundEvents, ThePlayersModuleLoadsWithItsEntries) {
+  const char* const names[] = {kSoundOpenName, kSoundPlayName, kSoundCloseName};
+  const LoadedLibrary library = loadLibraryEntries(
+      librariesBesideModule(reinterpret_cast<const void*>(&kSoundEventCapacity), kSoundLibraryName), names);
+  ASSERT_EQ(library.status, LibraryLoad::kLoaded) << library.problem;
+  EXPECT_EQ(reinterpret_cast<SoundPlayEntry>(library.entries[1])(nullptr, "/dev/null", 0), 0);
+  reinterpret_cast<SoundCloseEntry>(library.entries[2])(nullptr);
 }
 
 TEST(DllLoader, LooksUpSymbolsOfALoadedLibraryOnly) {

@@ -74,8 +74,8 @@ TEST(QuvelProgram, StartsAndEndsNormallyOnSigterm) {
 }
 
 // The readers of other languages (on Tesseract), the PDF encryption (on
-// qpdf) and the imaging control (on GraphicsMagick) are loaded at their
-// first use: a start maps none of them.
+// qpdf), the imaging control (on GraphicsMagick) and the event sounds (on
+// libcanberra) are loaded at their first use: a start maps none of them.
 TEST(QuvelProgram, TheStartMapsNeitherTesseractNorQpdfNorGraphicsMagick) {
   ASSERT_TRUE(fs::exists(dataFolder() / "dict.version")) << "no data set in " << dataFolder();
   ProgramRun run(QUVEL_PROGRAM, dataFolder());
@@ -84,7 +84,8 @@ TEST(QuvelProgram, TheStartMapsNeitherTesseractNorQpdfNorGraphicsMagick) {
   const std::string maps = fileText(fs::path("/proc") / std::to_string(run.pid()) / "maps");
   ASSERT_NE(maps.find("libkestrun"), std::string::npos) << "the recogniser is mapped";
   for (const char* library : {"libtesseract", "libquvel_chinese", "libdunmarl", "libquvel_tessenglish", "libqpdf",
-                              "libquvel_pdfencrypt", "libGraphicsMagick", "libimagectl"})
+                              "libquvel_pdfencrypt", "libGraphicsMagick", "libimagectl", "libcanberra",
+                              "libquvel_sound"})
     EXPECT_EQ(maps.find(library), std::string::npos) << library;
   run.terminate(120);
 }
