@@ -134,8 +134,26 @@ BoxReadingMemo& boxReadingMemo() {
   return memo;
 }
 
+BoxFeatures* BoxFeatureMemo::find(const BoxReadingKey& key) {
+  const auto it = features_.find(key);
+  return it == features_.end() ? nullptr : &it->second;
+}
+
+BoxFeatures& BoxFeatureMemo::keep(const BoxReadingKey& key) {
+  if (features_.size() >= kCapacity) features_.clear();
+  BoxFeatures& f = features_[key];
+  f = BoxFeatures{};
+  return f;
+}
+
+BoxFeatureMemo& boxFeatureMemo() {
+  static BoxFeatureMemo memo;
+  return memo;
+}
+
 void forgetBoxReadings() {
   boxReadingMemo().clear();
+  boxFeatureMemo().clear();
   kindMapPrints.fill(KindMapPrint{});
 }
 

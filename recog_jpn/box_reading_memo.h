@@ -5,6 +5,8 @@
 // - BoxReadingKey: the box's pixels and the context of its reading, hashed
 // - BoxReading: the result fields of a Recg that a reading writes
 // - BoxReadingMemo: the kept readings, bounded, found by key
+// - BoxFeatures, BoxFeatureMemo: the features made of a box's pixels, kept
+//   for the same pixels read in another context (another direction mask)
 // - kindMapFingerprint: the kind map's contents, hashed once per build
 // - boxReadingMemo, forgetBoxReadings: the process's memo, and emptying it
 //   whenever the dictionary set changes (open, close, learning)
@@ -17,12 +19,15 @@
 // Recg as they were; a kept reading says which it wrote, and only those are
 // written again.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
+#include "recog_jpn/dictionary_records.h"
 
 namespace quvel::kestrun {
 
@@ -93,6 +98,36 @@ class BoxReadingMemo {
 };
 
 BoxReadingMemo& boxReadingMemo();
+
+// The features the recogniser makes of a box's pixels: the directional
+// feature (pcmkwk) and, once a reading needed it, the fine projection
+// (pcmkwk2 and featCompress). They depend on the pixels, the zoom level and
+// the fine dictionary only.
+struct BoxFeatures {
+  std::int16_t status = 0;  // pcmkwk's: kRcgOk or kRcgBlankBox
+  std::array<std::uint8_t, kFeatureBytes> feature{};
+  bool fineMade = false;
+  std::int16_t fineStatus = 0;    // pcmkwk2's: kRcgOk or kRcgBlankBox
+  std::vector<float> projection;  // the fine dictionary's n values
+};
+
+class BoxFeatureMemo {
+ public:
+  // Boxes kept at most; the memo is emptied when it is full.
+  static constexpr std::size_t kCapacity = 8192;
+
+  BoxFeatures* find(const BoxReadingKey& key);
+  BoxFeatures& keep(const BoxReadingKey& key);
+  void clear() { features_.clear(); }
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const BoxReadingKey& k) const { return static_cast<std::size_t>(k.pixels ^ k.context); }
+  };
+  std::unordered_map<BoxReadingKey, BoxFeatures, KeyHash> features_;
+};
+
+BoxFeatureMemo& boxFeatureMemo();
 
 // Empties the memo and the kind map fingerprints: call whenever the
 // dictionaries a reading consults change, and after writing into a kind map

@@ -199,7 +199,34 @@ std::optional<BoxReadingKey> boxReadingKey(const CPICT_INFO& image, const BoxWor
 }
 
 std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
-                             std::int32_t directionMask, BoxReadingExtent& written);
+                             std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
+                             BoxReadingExtent& written);
+
+// The box's fine projection into box.projection: from `features` when they
+// hold it, else made from the box image its normalisation keeps (the box is
+// normalised again first unless `normalised`) and kept in `features` when
+// given. Returns kRcgOk, kRcgBlankBox, or another status of the feature
+// steps.
+std::int16_t fineFeatures(CPICT_INFO& image, BoxWorkRecord& box, const DictionarySet& set, BoxFeatures* features,
+                          bool normalised) {
+  const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), set.features.projection.size());
+  if (features != nullptr && features->fineMade) {
+    if (features->fineStatus == kRcgOk) std::copy(features->projection.begin(), features->projection.end(), box.projection);
+    return features->fineStatus;
+  }
+  if (!normalised)
+    if (const std::int16_t status = normaliseBox(image, box); status != kRcgOk) return status;
+  const KeptBoxImage* kept = keptBoxImage();
+  BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;
+  std::int16_t status = kept != nullptr ? pcmkwk2(&kept->image, &keptBox) : pcmkwk2(&image, &box);
+  if (status == kRcgOk && featCompress(&box) != kRcgOk) status = kRcgNoMemoryLoading;
+  if (features != nullptr && (status == kRcgOk || status == kRcgBlankBox)) {
+    features->fineMade = true;
+    features->fineStatus = status;
+    if (status == kRcgOk) features->projection.assign(box.projection, box.projection + n);
+  }
+  return status;
+}
 
 // The chain of recognition steps on one box of `image` (the recogniser's
 // own record or the caller's), or the reading kept for the same pixels in
@@ -221,17 +248,19 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
       return kRcgOk;
     }
   BoxReadingExtent written;
-  const std::int16_t result = readBoxFeatures(image, r, box, ctx, directionMask, written);
+  const std::int16_t result = readBoxFeatures(image, r, box, ctx, directionMask, key, written);
   if (key && result == kRcgOk) boxReadingMemo().keep(*key, boxReadingOf(r, written));
   return result;
 }
 
 // The steps of recognizeBox: the box's features, the coarse search, the
 // fine classification and the second opinions, the look-alikes and the
-// confidence. Results as recognizeBox; `written` tells which result fields
-// of `r` a kRcgOk wrote.
+// confidence. The features come from the feature memo when the box's pixels
+// (`key`, when the box has one) were featured before. Results as
+// recognizeBox; `written` tells which result fields of `r` a kRcgOk wrote.
 std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
-                             std::int32_t directionMask, BoxReadingExtent& written) {
+                             std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
+                             BoxReadingExtent& written) {
   // A blank box: every candidate field, not the learned flag.
   written = BoxReadingExtent{kRecgCandidates, kRecgCandidates, false};
   DictionarySet& set = dictionarySet();
@@ -241,7 +270,26 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
   resetRankedList(list, std::numeric_limits<std::int32_t>::max(), 0.0f);
   clearFeatures(set, box);
 
-  std::int16_t status = pcmkwk(&image, &box);
+  // The features depend on the pixels and the zoom level only.
+  std::optional<BoxReadingKey> featureKey;
+  if (key) featureKey = BoxReadingKey{key->pixels, key->pixelsCheck, recogSettings().zoomLevel};
+  BoxFeatures* features = featureKey ? boxFeatureMemo().find(*featureKey) : nullptr;
+  // Whether the box was normalised in this reading: the fine features read
+  // the box image normalisation kept.
+  bool normalised = false;
+  std::int16_t status = kRcgOk;
+  if (features != nullptr) {
+    status = features->status;
+    if (status == kRcgOk) std::copy(features->feature.begin(), features->feature.end(), box.feature);
+  } else {
+    status = pcmkwk(&image, &box);
+    normalised = true;
+    if (featureKey && (status == kRcgOk || status == kRcgBlankBox)) {
+      features = &boxFeatureMemo().keep(*featureKey);
+      features->status = status;
+      if (status == kRcgOk) std::copy_n(box.feature, kFeatureBytes, features->feature.begin());
+    }
+  }
   if (status == kRcgBlankBox) {
     (void)setSpaceToRECG(&r);
     return kRcgOk;
@@ -257,14 +305,12 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
     const std::size_t coarseCount = std::min<std::size_t>(std::max<std::int16_t>(box.candidateCount, 0), 4);
     for (std::size_t k = 0; k < coarseCount; ++k) coarseCodes[k] = list[k].code;
 
-    const KeptBoxImage* kept = keptBoxImage();
-    BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;
-    status = kept != nullptr ? pcmkwk2(&kept->image, &keptBox) : pcmkwk2(&image, &box);
+    status = fineFeatures(image, box, set, features, normalised);
     if (status == kRcgBlankBox) {
       (void)setSpaceToRECG(&r);
       return kRcgOk;
     }
-    if (status != kRcgOk || featCompress(&box) != kRcgOk) return kRcgNoMemoryLoading;
+    if (status != kRcgOk) return kRcgNoMemoryLoading;
     (void)classifyFine(set.fine, box, list, ctx);
 
     if (secondOpinionWanted(mode, list[0].scaledDistance, list[1].scaledDistance)) {
