@@ -47,20 +47,22 @@ void applyBoxReading(const BoxReading& reading, Recg& r) {
 std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, std::uint64_t seed) {
   std::uint64_t hash = mix(seed == 0 ? 0 : kSecondSeed, (std::uint64_t(std::uint32_t(width)) << 32) | std::uint32_t(height));
-  const std::int32_t x2 = x + width - 1;
-  const std::int32_t firstByte = x >> 3, lastByte = x2 >> 3;
-  const auto headMask = static_cast<std::uint8_t>(0xFFu >> (x & 7));
-  const auto tailMask = static_cast<std::uint8_t>(0xFFu << (7 - (x2 & 7)));
+  // Each row's pixels are shifted to start at bit 7 of their first byte, so
+  // that the hash reads the pixels and not where the box lies in its bytes.
+  const std::int32_t firstByte = x >> 3, lastByte = (x + width - 1) >> 3;
+  const int shift = x & 7;
+  const std::int32_t bytes = (width + 7) / 8;
+  const auto lastMask = static_cast<std::uint8_t>(0xFFu << ((8 - width % 8) % 8));
   for (std::int32_t row = y; row < y + height; ++row) {
-    const std::uint8_t* p = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.bytesPerRow;
-    // The row's bytes in words of eight, the edge bytes masked to the box.
+    const std::uint8_t* p = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.bytesPerRow + firstByte;
     std::uint64_t word = 0;
     int filled = 0;
-    for (std::int32_t b = firstByte; b <= lastByte; ++b) {
-      std::uint8_t v = p[b];
-      if (b == firstByte) v &= headMask;
-      if (b == lastByte) v &= tailMask;
-      word = (word << 8) | v;
+    for (std::int32_t j = 0; j < bytes; ++j) {
+      unsigned v = static_cast<unsigned>(p[j]) << shift;
+      if (shift != 0 && firstByte + j + 1 <= lastByte) v |= p[j + 1] >> (8 - shift);
+      auto aligned = static_cast<std::uint8_t>(v);
+      if (j == bytes - 1) aligned &= lastMask;
+      word = (word << 8) | aligned;
       if (++filled == 8) {
         hash = mix(hash, word);
         word = 0;

@@ -36,10 +36,22 @@ TEST(BoxPixelHash, FollowsThePixelsInsideTheBoxWhereverTheBoxLies) {
     std::int32_t x, y, width, height;
   };
   const Case others[] = {{"wider", 3, 5, 10, 13}, {"taller", 3, 5, 9, 14}, {"shifted", 2, 5, 9, 13},
-                         {"shorter", 3, 5, 9, 12}};
+                         {"shorter", 3, 5, 9, 12}, {"narrower", 3, 5, 8, 13}};
   for (const Case& c : others) EXPECT_NE(boxPixelHash(a.record, c.x, c.y, c.width, c.height, 0), hashA) << c.what;
-  a.set(11, 17, false);  // one pixel of the mark
+  a.set(7, 17, false);  // one pixel of the mark
   EXPECT_NE(boxPixelHash(a.record, 3, 5, 9, 13, 0), hashA);
+}
+
+TEST(BoxPixelHash, TellsAPatternFromTheSamePatternOneColumnOver) {
+  // The same byte value under the box's mask at two bit phases holds two
+  // patterns.
+  test::TestPicture a(32, 4), b(32, 4);
+  a.set(1, 0);  // box at x = 0: its second pixel
+  b.set(9, 0);  // box at x = 9: its first pixel; the same bit of its byte
+  EXPECT_NE(boxPixelHash(a.record, 0, 0, 7, 1, 0), boxPixelHash(b.record, 9, 0, 7, 1, 0));
+  b.set(9, 0, false);
+  b.set(10, 0);  // now its second pixel
+  EXPECT_EQ(boxPixelHash(a.record, 0, 0, 7, 1, 0), boxPixelHash(b.record, 9, 0, 7, 1, 0));
 }
 
 TEST(BoxReading, WritesBackOnlyTheFieldsTheReadingWrote) {
