@@ -46,7 +46,8 @@ void applyBoxReading(const BoxReading& reading, Recg& r) {
 
 std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, std::uint64_t seed) {
-  std::uint64_t hash = mix(seed == 0 ? 0 : kSecondSeed, (std::uint64_t(std::uint32_t(width)) << 32) | std::uint32_t(height));
+  const std::uint64_t size = (std::uint64_t(std::uint32_t(width)) << 32) | std::uint32_t(height);
+  std::uint64_t hash = mix(seed == 0 ? 0 : kSecondSeed, size);
   // Each row's pixels are shifted to start at bit 7 of their first byte, so
   // that the hash reads the pixels and not where the box lies in its bytes.
   const std::int32_t firstByte = x >> 3, lastByte = (x + width - 1) >> 3;

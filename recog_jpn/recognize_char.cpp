@@ -171,9 +171,9 @@ void multiValuedOpinion(const BoxWorkRecord& box, const std::uint8_t* kindMap, s
 
 bool needsGreyImage(std::uint32_t mode) { return mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond; }
 
-// The memo key of a box about to be read: its pixels and its context. None when the
-// reading depends on more than the key holds (print repair, the grey image)
-// or the box does not lie inside the picture.
+// The memo key of a box about to be read: its pixels and its context. None
+// when the reading depends on more than the key holds (print repair, the
+// grey image) or the box does not lie inside the picture.
 std::optional<BoxReadingKey> boxReadingKey(const CPICT_INFO& image, const BoxWorkRecord& box,
                                            const BoxContext& ctx, std::int32_t directionMask) {
   if (engineLowQualityRecog() == 1 || needsGreyImage(ctx.engineMode) || image.pixels == nullptr ||
@@ -211,7 +211,8 @@ std::int16_t fineFeatures(CPICT_INFO& image, BoxWorkRecord& box, const Dictionar
                           bool normalised) {
   const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), set.features.projection.size());
   if (features != nullptr && features->fineMade) {
-    if (features->fineStatus == kRcgOk) std::copy(features->projection.begin(), features->projection.end(), box.projection);
+    if (features->fineStatus == kRcgOk)
+      std::copy(features->projection.begin(), features->projection.end(), box.projection);
     return features->fineStatus;
   }
   if (!normalised)
