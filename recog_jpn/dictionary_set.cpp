@@ -6,6 +6,7 @@
 #include "platform/brennick/brennick.h"
 #include "platform/pellory/pellory.h"
 #include "recog_jpn/box_normalise.h"
+#include "recog_jpn/box_reading_memo.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
@@ -28,6 +29,7 @@ void publishPaths(DictionarySet& s) {
 // dictionary stays open, and the path strings stay for the learning
 // operations.
 void closeDictionarySet(DictionarySet& s) {
+  forgetBoxReadings();
   s.red.reset();
   s.yellow.reset();
   s.green.reset();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "recog_jpn/box_reading_memo.h"
 #include "recog_jpn/cluster_tree.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/file_bytes.h"
@@ -90,6 +91,7 @@ std::int16_t appendLearningFiles(DictionarySet& s, LearningFiles& files) {
 
 std::int16_t attachLearningDictionary(DictionarySet& s, const std::string& indexPath, const std::string& templatePath,
                                       char kind, std::string* failedFile) {
+  forgetBoxReadings();
   if (failedFile) *failedFile = templatePath;
   if (kind == 'U') {
     s.userTemplatePath = templatePath;
@@ -124,6 +126,7 @@ std::int16_t attachLearningDictionary(DictionarySet& s, const std::string& index
 }
 
 void detachLearningDictionaries(DictionarySet& s) {
+  forgetBoxReadings();
   s.greenLinks.reset();
   s.learning.reset();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/pellory/pellory.h"
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/box_normalise.h"
+#include "recog_jpn/box_reading_memo.h"
 #include "recog_jpn/coarse_search.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/engine_link.h"
@@ -169,30 +171,132 @@ void multiValuedOpinion(const BoxWorkRecord& box, const std::uint8_t* kindMap, s
 
 bool needsGreyImage(std::uint32_t mode) { return mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond; }
 
+// The memo key of a box about to be read: its pixels and its context. None
+// when the reading depends on more than the key holds (print repair, the
+// grey image) or the box does not lie inside the picture.
+std::optional<BoxReadingKey> boxReadingKey(const CPICT_INFO& image, const BoxWorkRecord& box,
+                                           const BoxContext& ctx, std::int32_t directionMask) {
+  if (engineLowQualityRecog() == 1 || needsGreyImage(ctx.engineMode) || image.pixels == nullptr ||
+      image.bytesPerRow <= 0)
+    return std::nullopt;
+  if (box.x < 0 || box.y < 0 || box.width < 1 || box.height < 1 ||
+      std::int64_t{box.x} + box.width > std::int64_t{image.bytesPerRow} * 8 ||
+      std::int64_t{box.y} + box.height > image.height)
+    return std::nullopt;
+  BoxReadingKey key;
+  key.pixels = boxPixelHash(image, box.x, box.y, box.width, box.height, 0);
+  key.pixelsCheck = boxPixelHash(image, box.x, box.y, box.width, box.height, 1);
+  std::uint64_t c = 0;
+  for (const std::int64_t v :
+       {std::int64_t{ctx.shapeMask}, std::int64_t{ctx.exclusionMask}, std::int64_t{ctx.smallBox},
+        std::int64_t{directionMask}, std::int64_t{ctx.engineMode}, std::int64_t{recogSettings().zoomLevel},
+        std::int64_t{rcg__.kindRestriction}, std::int64_t{engineRejectoutRecog()}})
+    c = mixContext(c, static_cast<std::uint64_t>(v));
+  c = mixContext(c, reinterpret_cast<std::uintptr_t>(ctx.attributeFlags));
+  c = mixContext(c, kindMapFingerprint(ctx.kindMap));
+  key.context = c;
+  return key;
+}
+
+std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
+                             std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
+                             BoxReadingExtent& written);
+
+// The box's fine projection into box.projection: from `features` when they
+// hold it, else made from the box image its normalisation keeps (the box is
+// normalised again first unless `normalised`) and kept in `features` when
+// given. Returns kRcgOk, kRcgBlankBox, or another status of the feature
+// steps.
+std::int16_t fineFeatures(CPICT_INFO& image, BoxWorkRecord& box, const DictionarySet& set, BoxFeatures* features,
+                          bool normalised) {
+  const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), set.features.projection.size());
+  if (features != nullptr && features->fineMade) {
+    if (features->fineStatus == kRcgOk)
+      std::copy(features->projection.begin(), features->projection.end(), box.projection);
+    return features->fineStatus;
+  }
+  if (!normalised)
+    if (const std::int16_t status = normaliseBox(image, box); status != kRcgOk) return status;
+  const KeptBoxImage* kept = keptBoxImage();
+  BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;
+  std::int16_t status = kept != nullptr ? pcmkwk2(&kept->image, &keptBox) : pcmkwk2(&image, &box);
+  if (status == kRcgOk && featCompress(&box) != kRcgOk) status = kRcgNoMemoryLoading;
+  if (features != nullptr && (status == kRcgOk || status == kRcgBlankBox)) {
+    features->fineMade = true;
+    features->fineStatus = status;
+    if (status == kRcgOk) features->projection.assign(box.projection, box.projection + n);
+  }
+  return status;
+}
+
 // The chain of recognition steps on one box of `image` (the recogniser's
-// own record or the caller's). Returns kRcgOk, kRcgNoMemoryLoading when a
-// feature step failed, or kRcgBadFile when the classifier library found its
-// dictionary damaged in what the box made it read.
+// own record or the caller's), or the reading kept for the same pixels in
+// the same context. Returns kRcgOk, kRcgNoMemoryLoading when a feature step
+// failed, or kRcgBadFile when the classifier library found its dictionary
+// damaged in what the box made it read.
 std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std::int32_t directionMask) {
+  BoxWorkRecord& box = dictionarySet().features.box[0];
+  setWorkBox(box, r);
+  // The feature steps leave the box's rectangle as it is.
+  const DistanceKernels& kernels = distanceKernels();
+  const BoxContext ctx = makeBoxContext(line, box.width, box.height, directionMask,
+                                        fetchKindMap(recognitionState()), recogSettings().engineMode,
+                                        kernels.byteDistance, kernels.floatDistance);
+  const std::optional<BoxReadingKey> key = boxReadingKey(image, box, ctx, directionMask);
+  if (key)
+    if (const BoxReading* kept = boxReadingMemo().find(*key)) {
+      applyBoxReading(*kept, r);
+      return kRcgOk;
+    }
+  BoxReadingExtent written;
+  const std::int16_t result = readBoxFeatures(image, r, box, ctx, directionMask, key, written);
+  if (key && result == kRcgOk) boxReadingMemo().keep(*key, boxReadingOf(r, written));
+  return result;
+}
+
+// The steps of recognizeBox: the box's features, the coarse search, the
+// fine classification and the second opinions, the look-alikes and the
+// confidence. The features come from the feature memo when the box's pixels
+// (`key`, when the box has one) were featured before. Results as
+// recognizeBox; `written` tells which result fields of `r` a kRcgOk wrote.
+std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
+                             std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
+                             BoxReadingExtent& written) {
+  // A blank box: every candidate field, not the learned flag.
+  written = BoxReadingExtent{kRecgCandidates, kRecgCandidates, false};
   DictionarySet& set = dictionarySet();
   RecognitionState& state = recognitionState();
-  const std::uint32_t mode = recogSettings().engineMode;
-  BoxWorkRecord& box = set.features.box[0];
-  setWorkBox(box, r);
+  const std::uint32_t mode = ctx.engineMode;
   CandidateList& list = state.candidates;
   resetRankedList(list, std::numeric_limits<std::int32_t>::max(), 0.0f);
   clearFeatures(set, box);
 
-  std::int16_t status = pcmkwk(&image, &box);
+  // The features depend on the pixels and the zoom level only.
+  std::optional<BoxReadingKey> featureKey;
+  if (key) featureKey = BoxReadingKey{key->pixels, key->pixelsCheck, recogSettings().zoomLevel};
+  BoxFeatures* features = featureKey ? boxFeatureMemo().find(*featureKey) : nullptr;
+  // Whether the box was normalised in this reading: the fine features read
+  // the box image normalisation kept.
+  bool normalised = false;
+  std::int16_t status = kRcgOk;
+  if (features != nullptr) {
+    status = features->status;
+    if (status == kRcgOk) std::copy(features->feature.begin(), features->feature.end(), box.feature);
+  } else {
+    status = pcmkwk(&image, &box);
+    normalised = true;
+    if (featureKey && (status == kRcgOk || status == kRcgBlankBox)) {
+      features = &boxFeatureMemo().keep(*featureKey);
+      features->status = status;
+      if (status == kRcgOk) std::copy_n(box.feature, kFeatureBytes, features->feature.begin());
+    }
+  }
   if (status == kRcgBlankBox) {
     (void)setSpaceToRECG(&r);
     return kRcgOk;
   }
   if (status != kRcgOk) return kRcgNoMemoryLoading;
 
-  const DistanceKernels& kernels = distanceKernels();
-  const BoxContext ctx = makeBoxContext(line, box.width, box.height, directionMask, fetchKindMap(state), mode,
-                                        kernels.byteDistance, kernels.floatDistance);
   const std::int16_t coarse = searchClusterTree(set, box, list, ctx);
 
   ClassifierOpinion opinion;
@@ -202,14 +306,12 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
     const std::size_t coarseCount = std::min<std::size_t>(std::max<std::int16_t>(box.candidateCount, 0), 4);
     for (std::size_t k = 0; k < coarseCount; ++k) coarseCodes[k] = list[k].code;
 
-    const KeptBoxImage* kept = keptBoxImage();
-    BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;
-    status = kept != nullptr ? pcmkwk2(&kept->image, &keptBox) : pcmkwk2(&image, &box);
+    status = fineFeatures(image, box, set, features, normalised);
     if (status == kRcgBlankBox) {
       (void)setSpaceToRECG(&r);
       return kRcgOk;
     }
-    if (status != kRcgOk || featCompress(&box) != kRcgOk) return kRcgNoMemoryLoading;
+    if (status != kRcgOk) return kRcgNoMemoryLoading;
     (void)classifyFine(set.fine, box, list, ctx);
 
     if (secondOpinionWanted(mode, list[0].scaledDistance, list[1].scaledDistance)) {
@@ -230,6 +332,11 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
 
   fillRecgCandidates(r, list, box.candidateCount);
   addLookAlikes(r, rcg__.kindRestriction != 0, state.kindMap);
+  // The usable candidates' fields and the look-alikes added after them.
+  written.candidates = static_cast<std::uint8_t>(
+      std::max<std::int32_t>(kUsableCandidates, std::clamp<std::int32_t>(r.candidateCount, 0, kRecgCandidates)));
+  written.flags = kUsableCandidates;
+  written.learned = true;
 
   if (!needsGreyImage(mode)) {
     std::fill(std::begin(r.confidence), std::end(r.confidence), std::uint8_t{0});

@@ -5,7 +5,8 @@
 // - setRecogCharKind: builds the kind map and makes it current;
 // - SetCharspecFilename, SetSysCharspecFilename, UpdateCharSpecTable: the
 //   user and system kind table files;
-// - GetDefaultRcgCharSpec: the default recognition targets.
+// - GetDefaultRcgCharSpec: the default recognition targets;
+// - kindMapGeneration: counts the builds of the kind map.
 
 #include <cstdint>
 
@@ -46,3 +47,10 @@ QUVEL_C_EXPORT std::int16_t UpdateCharSpecTable(std::int16_t tableIndex);
 // recognition targets: 1 for every JIS X 0208 character, 0 elsewhere and for
 // the ideographic space. Returns 1, or 0 for a null buffer or length < 1.
 QUVEL_C_EXPORT std::int16_t GetDefaultRcgCharSpec(std::uint8_t* flags, std::int32_t length);
+
+namespace quvel::brennick {
+// How many times this library's kind map was built or rebuilt: a map found
+// at the same address with the same generation holds the same codes, unless
+// a caller wrote into it directly.
+QUVEL_EXPORT std::uint64_t kindMapGeneration();
+}  // namespace quvel::brennick

@@ -12,7 +12,9 @@
 #include FT_FREETYPE_H
 
 #include "classify/fixtures/fixture_dictionary.h"
+#include "platform/brennick/char_kind.h"
 #include "records/records.h"
+#include "recog_jpn/box_reading_memo.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/dictionary_version.h"
 #include "recog_jpn/kestrun.h"
@@ -288,6 +290,50 @@ TEST_F(RecognizeGlyphs, AlternativesAreRecognisedLastLinkFirstUpToTheStopBox) {
   EXPECT_EQ(stop.codes[0], 0);
   EXPECT_EQ(recognizeAlternatives(&r.page->record, nullptr, &done, nullptr, 1), kRcgOk);
   EXPECT_EQ(done.codes[0], 0x8ABF);
+}
+
+TEST_F(RecognizeGlyphs, ABoxReadAgainReadsAsReadAfresh) {
+  ASSERT_EQ(open(2), kRcgOk);
+  // Each glyph read with each direction mask and each kind map, first
+  // afresh (the memo emptied), then again through the memo, with result
+  // fields left over from another reading in the box.
+  struct Reading {
+    std::int32_t directionMask;
+    std::uint16_t kinds;
+  };
+  const Reading readings[] = {{1, kKindAll}, {3, kKindAll}, {2, kKindAll}, {1, kKindKanji}, {1, kKindHiragana}};
+  for (const auto& g : kGlyphs) {
+    std::vector<Recg> afresh;
+    for (const Reading& reading : readings) {
+      ASSERT_EQ(setRecogCharKind(reading.kinds, 0), 1);
+      forgetBoxReadings();
+      RenderedGlyph r = renderer_.render(g.unicode, 36);
+      ASSERT_EQ(recognizeChar(&r.page->record, &r.box, nullptr, reading.directionMask), kRcgOk);
+      afresh.push_back(r.box);
+    }
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t i = 0; i < std::size(readings); ++i) {
+        ASSERT_EQ(setRecogCharKind(readings[i].kinds, 0), 1);
+        RenderedGlyph r = renderer_.render(g.unicode, 36);
+        const Recg leftOver = afresh[(i + 1) % afresh.size()];
+        std::copy(std::begin(leftOver.codes), std::end(leftOver.codes), r.box.codes);
+        std::copy(std::begin(leftOver.distances), std::end(leftOver.distances), r.box.distances);
+        std::fill(std::begin(r.box.flags), std::end(r.box.flags), std::uint8_t{1});
+        ASSERT_EQ(recognizeChar(&r.page->record, &r.box, nullptr, readings[i].directionMask), kRcgOk);
+        // What the fresh reading left of its own zeroed fields, this one
+        // leaves of the left-over ones.
+        const Recg& fresh = afresh[i];
+        ASSERT_EQ(r.box.candidateCount, fresh.candidateCount) << i;
+        for (int k = 0; k < kRecgCandidates; ++k) {
+          const bool written = k < std::max<int>(7, fresh.candidateCount);
+          EXPECT_EQ(r.box.codes[k], written ? fresh.codes[k] : leftOver.codes[k]) << i << " " << k;
+          EXPECT_EQ(r.box.distances[k], written ? fresh.distances[k] : leftOver.distances[k]) << i << " " << k;
+          EXPECT_EQ(r.box.flags[k], k < 7 ? fresh.flags[k] : 1) << i << " " << k;
+          EXPECT_EQ(r.box.confidence[k], fresh.confidence[k]) << i << " " << k;
+        }
+      }
+  }
+  ASSERT_EQ(setRecogCharKind(kKindAll, 0), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/brennick/brennick.h"
+#include "platform/brennick/char_kind.h"
 #include "platform/brennick/code_tables.h"
 #include "platform/brennick/pseudo_table.h"
 #include "platform/brennick/tests/test_support.h"
@@ -116,12 +117,18 @@ TEST_F(CharKind, BadTablesKeepTheMapAndReportWhy) {
 TEST_F(CharKind, AChangedTableIsReadAgain) {
   const std::string path = dir.write("Charkind00004", tableFile({0x8D91}));
   ASSERT_EQ(setRecogCharKind(kKindTable, 4), 1);
+  const std::uint64_t generation = kindMapGeneration();
   dir.write("Charkind00004", tableFile({0x82A0}));
   EXPECT_TRUE(allowed(0x8D91));  // the map stays until told
   EXPECT_EQ(UpdateCharSpecTable(4), 1);
   EXPECT_FALSE(allowed(0x8D91));
   EXPECT_TRUE(allowed(0x82A0));
+  EXPECT_GT(kindMapGeneration(), generation);  // rebuilt in place: counted
+  const std::uint64_t rebuilt = kindMapGeneration();
   EXPECT_EQ(UpdateCharSpecTable(9), 1);  // another table: nothing to do
+  EXPECT_EQ(kindMapGeneration(), rebuilt);
+  ASSERT_EQ(setRecogCharKind(kKindDigit, 0), 1);
+  EXPECT_GT(kindMapGeneration(), rebuilt);
 }
 
 TEST_F(CharKind, PseudoCodesFollowTheirStrings) {

@@ -1,0 +1,163 @@
+#include "recog_jpn/box_reading_memo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/brennick/char_kind.h"
+
+namespace quvel::kestrun {
+
+namespace {
+
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kSecondSeed = 0xC2B2AE3D27D4EB4Full;
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+  hash ^= value + kMultiplier + (hash << 6) + (hash >> 2);
+  hash *= 0xFF51AFD7ED558CCDull;
+  return hash ^ (hash >> 33);
+}
+
+}  // namespace
+
+BoxReading boxReadingOf(const Recg& r, const BoxReadingExtent& written) {
+  BoxReading out{};
+  std::copy(std::begin(r.codes), std::end(r.codes), out.codes);
+  std::copy(std::begin(r.distances), std::end(r.distances), out.distances);
+  std::copy(std::begin(r.flags), std::end(r.flags), out.flags);
+  std::copy(std::begin(r.confidence), std::end(r.confidence), out.confidence);
+  out.candidateCount = r.candidateCount;
+  out.learned = r.learned;
+  out.written.candidates = std::min<std::uint8_t>(written.candidates, kRecgCandidates);
+  out.written.flags = std::min<std::uint8_t>(written.flags, kRecgCandidates);
+  out.written.learned = written.learned;
+  return out;
+}
+
+void applyBoxReading(const BoxReading& reading, Recg& r) {
+  std::copy_n(reading.codes, reading.written.candidates, r.codes);
+  std::copy_n(reading.distances, reading.written.candidates, r.distances);
+  std::copy_n(reading.flags, reading.written.flags, r.flags);
+  std::copy(std::begin(reading.confidence), std::end(reading.confidence), r.confidence);
+  r.candidateCount = reading.candidateCount;
+  if (reading.written.learned) r.learned = reading.learned;
+}
+
+std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::uint64_t seed) {
+  const std::uint64_t size = (std::uint64_t(std::uint32_t(width)) << 32) | std::uint32_t(height);
+  std::uint64_t hash = mix(seed == 0 ? 0 : kSecondSeed, size);
+  // Each row's pixels are shifted to start at bit 7 of their first byte, so
+  // that the hash reads the pixels and not where the box lies in its bytes.
+  const std::int32_t firstByte = x >> 3, lastByte = (x + width - 1) >> 3;
+  const int shift = x & 7;
+  const std::int32_t bytes = (width + 7) / 8;
+  const auto lastMask = static_cast<std::uint8_t>(0xFFu << ((8 - width % 8) % 8));
+  for (std::int32_t row = y; row < y + height; ++row) {
+    const std::uint8_t* p = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.bytesPerRow + firstByte;
+    std::uint64_t word = 0;
+    int filled = 0;
+    for (std::int32_t j = 0; j < bytes; ++j) {
+      unsigned v = static_cast<unsigned>(p[j]) << shift;
+      if (shift != 0 && firstByte + j + 1 <= lastByte) v |= p[j + 1] >> (8 - shift);
+      auto aligned = static_cast<std::uint8_t>(v);
+      if (j == bytes - 1) aligned &= lastMask;
+      word = (word << 8) | aligned;
+      if (++filled == 8) {
+        hash = mix(hash, word);
+        word = 0;
+        filled = 0;
+      }
+    }
+    hash = mix(hash, word ^ (std::uint64_t(filled) << 60));
+  }
+  return hash;
+}
+
+std::uint64_t byteHash(const std::uint8_t* bytes, std::size_t length) {
+  // Four lanes of words, joined at the end.
+  std::uint64_t lanes[4] = {1, 2, 3, 4};
+  std::size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes + i + 8 * k, 8);
+      lanes[k] = (lanes[k] ^ w) * kMultiplier;
+      lanes[k] ^= lanes[k] >> 29;
+    }
+  }
+  std::uint64_t hash = mix(mix(lanes[0], lanes[1]), mix(lanes[2], lanes[3]));
+  for (; i < length; ++i) hash = mix(hash, bytes[i]);
+  return mix(hash, length);
+}
+
+std::uint64_t mixContext(std::uint64_t hash, std::uint64_t value) { return mix(hash, value); }
+
+namespace {
+
+// The fingerprints of the last few kind maps met: a reading may swap in a
+// map of its own and put the field's map back after it.
+struct KindMapPrint {
+  const std::uint8_t* map = nullptr;
+  std::uint64_t generation = 0;
+  std::uint64_t hash = 0;
+};
+constexpr std::size_t kKindMapPrints = 4;
+std::array<KindMapPrint, kKindMapPrints> kindMapPrints{};
+std::size_t nextKindMapPrint = 0;
+
+}  // namespace
+
+std::uint64_t kindMapFingerprint(const std::uint8_t* kindMap) {
+  if (kindMap == nullptr) return 0;
+  const std::uint64_t generation = quvel::brennick::kindMapGeneration();
+  for (const KindMapPrint& p : kindMapPrints)
+    if (p.map == kindMap && p.generation == generation) return p.hash;
+  KindMapPrint& p = kindMapPrints[nextKindMapPrint];
+  nextKindMapPrint = (nextKindMapPrint + 1) % kKindMapPrints;
+  p = {kindMap, generation, byteHash(kindMap, 65536)};
+  return p.hash;
+}
+
+const BoxReading* BoxReadingMemo::find(const BoxReadingKey& key) const {
+  const auto it = readings_.find(key);
+  return it == readings_.end() ? nullptr : &it->second;
+}
+
+void BoxReadingMemo::keep(const BoxReadingKey& key, const BoxReading& reading) {
+  if (readings_.size() >= kCapacity) readings_.clear();
+  readings_.insert_or_assign(key, reading);
+}
+
+void BoxReadingMemo::clear() { readings_.clear(); }
+
+BoxReadingMemo& boxReadingMemo() {
+  static BoxReadingMemo memo;
+  return memo;
+}
+
+BoxFeatures* BoxFeatureMemo::find(const BoxReadingKey& key) {
+  const auto it = features_.find(key);
+  return it == features_.end() ? nullptr : &it->second;
+}
+
+BoxFeatures& BoxFeatureMemo::keep(const BoxReadingKey& key) {
+  if (features_.size() >= kCapacity) features_.clear();
+  BoxFeatures& f = features_[key];
+  f = BoxFeatures{};
+  return f;
+}
+
+BoxFeatureMemo& boxFeatureMemo() {
+  static BoxFeatureMemo memo;
+  return memo;
+}
+
+void forgetBoxReadings() {
+  boxReadingMemo().clear();
+  boxFeatureMemo().clear();
+  kindMapPrints.fill(KindMapPrint{});
+}
+
+}  // namespace quvel::kestrun

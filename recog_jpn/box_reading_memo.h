@@ -1,0 +1,137 @@
+#pragma once
+// The box reading memo: the results of the recogniser's box reading kept by
+// everything that decides them, so that a box read again with the same
+// pixels in the same context is answered without classifying it again.
+// - BoxReadingKey: the box's pixels and the context of its reading, hashed
+// - BoxReading: the result fields of a Recg that a reading writes
+// - BoxReadingMemo: the kept readings, bounded, found by key
+// - BoxFeatures, BoxFeatureMemo: the features made of a box's pixels, kept
+//   for the same pixels read in another context (another direction mask)
+// - kindMapFingerprint: the kind map's contents, hashed once per build
+// - boxReadingMemo, forgetBoxReadings: the process's memo, and emptying it
+//   whenever the dictionary set changes (open, close, learning)
+//
+// A reading depends on the box's pixels (only those inside its rectangle),
+// its size, the line context and direction mask (through the box context),
+// the character-kind map's contents, the engine settings, the dictionaries,
+// and on nothing else. The key holds all of these but the dictionaries,
+// whose changes empty the memo. A reading leaves some result fields of the
+// Recg as they were; a kept reading says which it wrote, and only those are
+// written again.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "records/records.h"
+#include "platform/imageio/cpict_info.h"
+#include "recog_jpn/dictionary_records.h"
+
+namespace quvel::kestrun {
+
+struct BoxReadingKey {
+  std::uint64_t pixels = 0;      // the box's pixels and size, one hash
+  std::uint64_t pixelsCheck = 0; // the same under a second hash
+  std::uint64_t context = 0;     // context, settings and the Recg's result fields before the reading
+  bool operator==(const BoxReadingKey&) const = default;
+};
+
+// Which result fields of a Recg a box reading wrote: the first
+// `candidates` codes and distances, the first `flags` flags, the learned
+// flag or not; the confidences and the candidate count always.
+struct BoxReadingExtent {
+  std::uint8_t candidates = kRecgCandidates;
+  std::uint8_t flags = kRecgCandidates;
+  bool learned = true;
+};
+
+// The result fields of a Recg that a box reading wrote.
+struct BoxReading {
+  std::uint16_t codes[kRecgCandidates];
+  std::uint16_t distances[kRecgCandidates];
+  std::uint8_t flags[kRecgCandidates];
+  std::uint8_t confidence[kRecgCandidates];
+  std::int16_t candidateCount;
+  std::uint16_t learned;
+  BoxReadingExtent written;
+};
+
+// The reading `r` holds, of which `written` was written.
+BoxReading boxReadingOf(const Recg& r, const BoxReadingExtent& written);
+// Writes what the reading wrote into `r`; its other fields stay.
+void applyBoxReading(const BoxReading& reading, Recg& r);
+
+// A hash of the pixels of the box x, y, width x height of a 1-bit picture
+// as wide as its rows (bit 7 the leftmost pixel), and of its size. The box
+// must lie inside the picture. `seed` picks one of two independent hashes.
+std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::uint64_t seed);
+
+// A hash of `length` bytes.
+std::uint64_t byteHash(const std::uint8_t* bytes, std::size_t length);
+
+// A hash of the contents of a character-kind map (65536 bytes, or none),
+// made again only when the map at that address was rebuilt since
+// (brennick's kind map generation) or the memo was emptied.
+std::uint64_t kindMapFingerprint(const std::uint8_t* kindMap);
+
+// Mixes one value into a running context hash.
+std::uint64_t mixContext(std::uint64_t hash, std::uint64_t value);
+
+class BoxReadingMemo {
+ public:
+  // Readings kept at most; the memo is emptied when it is full.
+  static constexpr std::size_t kCapacity = 32768;
+
+  const BoxReading* find(const BoxReadingKey& key) const;
+  void keep(const BoxReadingKey& key, const BoxReading& reading);
+  void clear();
+  std::size_t size() const { return readings_.size(); }
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const BoxReadingKey& k) const { return static_cast<std::size_t>(k.pixels ^ k.context); }
+  };
+  std::unordered_map<BoxReadingKey, BoxReading, KeyHash> readings_;
+};
+
+BoxReadingMemo& boxReadingMemo();
+
+// The features the recogniser makes of a box's pixels: the directional
+// feature (pcmkwk) and, once a reading needed it, the fine projection
+// (pcmkwk2 and featCompress). They depend on the pixels, the zoom level and
+// the fine dictionary only.
+struct BoxFeatures {
+  std::int16_t status = 0;  // pcmkwk's: kRcgOk or kRcgBlankBox
+  std::array<std::uint8_t, kFeatureBytes> feature{};
+  bool fineMade = false;
+  std::int16_t fineStatus = 0;    // pcmkwk2's: kRcgOk or kRcgBlankBox
+  std::vector<float> projection;  // the fine dictionary's n values
+};
+
+class BoxFeatureMemo {
+ public:
+  // Boxes kept at most; the memo is emptied when it is full.
+  static constexpr std::size_t kCapacity = 8192;
+
+  BoxFeatures* find(const BoxReadingKey& key);
+  BoxFeatures& keep(const BoxReadingKey& key);
+  void clear() { features_.clear(); }
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const BoxReadingKey& k) const { return static_cast<std::size_t>(k.pixels ^ k.context); }
+  };
+  std::unordered_map<BoxReadingKey, BoxFeatures, KeyHash> features_;
+};
+
+BoxFeatureMemo& boxFeatureMemo();
+
+// Empties the memo and the kind map fingerprints: call whenever the
+// dictionaries a reading consults change, and after writing into a kind map
+// directly.
+void forgetBoxReadings();
+
+}  // namespace quvel::kestrun
