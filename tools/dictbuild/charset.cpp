@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/base/cp932.h"
+#include "platform/brennick/char_kind.h"
+#include "platform/brennick/code_tables.h"
 
 namespace quvel::dictbuild {
 
@@ -44,6 +46,13 @@ bool validTrailByte(unsigned t) { return t >= 0x40 && t <= 0xFC && t != 0x7F; }
 
 bool isVerticalFormCode(std::uint16_t code) {
   return std::find(kVerticalFormCodes.begin(), kVerticalFormCodes.end(), code) != kVerticalFormCodes.end();
+}
+
+bool isJapaneseScriptClass(const CharClass& c) {
+  constexpr std::uint8_t kJapaneseKinds = kKindHiragana | kKindKatakana | kKindKanji;
+  if ((brennick::codeKindBits(c.code) & kJapaneseKinds) != 0) return true;
+  // CJK symbols and punctuation, hiragana and katakana.
+  return c.unicode >= 0x3000 && c.unicode <= 0x30FF;
 }
 
 std::vector<CharClass> enumerateCharset() {

@@ -38,6 +38,13 @@ std::vector<CharClass> enumerateCharset();
 // punctuation, brackets, dashes and small kana).
 bool isVerticalFormCode(std::uint16_t code);
 
+// Whether the class is written with the Japanese scripts: kana and kanji
+// (the code's kinds in the common recogniser library) and the Japanese
+// marks of U+3000-U+30FF (、 。 「 」 ・ ー ...). Latin letters, digits, the
+// full-width forms of ASCII punctuation, Greek, Cyrillic, box drawing and
+// the other symbols are not.
+bool isJapaneseScriptClass(const CharClass& c);
+
 const char* charGroupName(CharGroup group);
 
 // One line per class: sjis, unicode, character, group, vertical form,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -164,6 +165,13 @@ Degradation drawScanDegradation(ScanKind kind, SeededRandom& rng, double emPx) {
       break;
   }
   return d;
+}
+
+Degradation drawSampleDegradation(SeededRandom& rng, double emPx) {
+  constexpr ScanKind kKinds[] = {ScanKind::Speckle, ScanKind::Heavy, ScanKind::Light, ScanKind::Fax,
+                                 ScanKind::Photocopy};
+  if (!rng.chance(kScanSampleShare)) return drawDegradation(rng, emPx);
+  return drawScanDegradation(kKinds[rng.below(std::size(kKinds))], rng, emPx);
 }
 
 void darkEdgeBand(BitImage& page, int widthPx, SeededRandom& rng) {

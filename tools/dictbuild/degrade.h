@@ -64,6 +64,16 @@ const char* scanKindName(ScanKind kind);
 // Draws a degradation of that kind for a picture whose em is `emPx` pixels.
 Degradation drawScanDegradation(ScanKind kind, SeededRandom& rng, double emPx);
 
+// Share of training samples drawn as one of the scans above.
+inline constexpr double kScanSampleShare = 0.4;
+
+// Draws the degradation of one training sample: in kScanSampleShare of them
+// one of the scan kinds, chosen evenly, so that the recogniser learns the
+// swollen strokes and closed counters of heavy scans, the broken strokes of
+// light ones and the specks and pits of paper noise with the thresholds
+// and noise those scans have; drawDegradation's mix otherwise.
+Degradation drawSampleDegradation(SeededRandom& rng, double emPx);
+
 // The dark band a photocopier leaves along one edge of the page (left,
 // right or bottom): black near the edge, thinning out into specks towards
 // the page, `widthPx` wide and as much again of specks.

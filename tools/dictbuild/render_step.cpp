@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever a change to the rendering changes the samples, so stores
 // made before it are not taken for current ones.
-constexpr int kRenderRevision = 3;
+constexpr int kRenderRevision = 5;
 
 // Em sizes in final pixels. Variants of a class walk through the buckets,
 // so every class is seen small (under 30 px, where the recogniser zooms)
@@ -66,12 +66,26 @@ SizeChoice drawSize(SeededRandom& rng, int variant, std::uint64_t bucketOffset) 
   return SizeChoice{em, kResolutions[rng.below(kResolutions.size())]};
 }
 
-// Renders with a drawn degradation, drawing again when it ruins the sample
-// and falling back to a clean one at last. Variant 0 is always clean.
+// How the degradation of a sample is drawn: training samples of the
+// Japanese scripts take drawSampleDegradation's mix, other training samples
+// and the reading tests drawDegradation's alone.
+using DrawDegradationFn = Degradation (*)(SeededRandom& rng, double emPx);
+
+// Training samples of the Japanese scripts learn the scan kinds too; the
+// thin, narrow glyphs of Latin letters, digits and the other symbols keep
+// the plain mix, whose thresholds and noise they survive.
+DrawDegradationFn trainingDegradationFn(bool japaneseScript) {
+  return japaneseScript ? drawSampleDegradation : drawDegradation;
+}
+
+// Renders with a degradation drawn by `draw`, drawing again when it ruins
+// the sample and falling back to a clean one at last. Variant 0 is always
+// clean.
 template <typename RenderFn>
-SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, FontCoverage& cov, RenderFn render) {
+SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, DrawDegradationFn draw, FontCoverage& cov,
+                             RenderFn render) {
   for (int attempt = 0; attempt < kDegradationAttempts && variant > 0; ++attempt) {
-    const SampleOutcome outcome = render(drawDegradation(rng, emPx));
+    const SampleOutcome outcome = render(draw(rng, emPx));
     if (outcome != SampleOutcome::TooDamaged) return outcome;
     ++cov.redrawn;
   }
@@ -103,15 +117,17 @@ bool keepSample(SampleOutcome outcome, SampleRecord& s, std::uint16_t fontIndex,
 // The training samples of one class and orientation: `plan.variants`
 // samples walking through the size buckets, variant 0 clean. False when the
 // glyph has no ink.
-bool renderVariants(FontFace& face, std::uint16_t fontIndex, std::uint16_t code, SampleKind kind,
+bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cls, SampleKind kind,
                     const SamplePlan& plan, FontCoverage& cov, std::vector<SampleRecord>& out) {
+  const std::uint16_t code = cls.code;
+  const DrawDegradationFn draw = trainingDegradationFn(isJapaneseScriptClass(cls));
   const std::uint64_t bucketOffset =
       SeededRandom(sampleSeed(plan.seed, face.file().key, code, kind, 0xFFFF)).below(kSizeBuckets.size());
   for (int v = 0; v < plan.variants; ++v) {
     SeededRandom rng(sampleSeed(plan.seed, face.file().key, code, kind, v));
     const SizeChoice size = drawSize(rng, v, bucketOffset);
     SampleRecord s;
-    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, cov, [&](const Degradation& d) {
+    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, draw, cov, [&](const Degradation& d) {
       return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s);
     });
     if (!keepSample(outcome, s, fontIndex, v, size.dpi, cov, out)) return false;
@@ -128,7 +144,7 @@ bool renderReadingTests(FontFace& face, std::uint16_t fontIndex, std::uint16_t c
     const auto [lo, hi] = test.em;
     const int em = lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1)));
     SampleRecord s;
-    const SampleOutcome outcome = renderDegraded(rng, test.variant, em, cov, [&](const Degradation& d) {
+    const SampleOutcome outcome = renderDegraded(rng, test.variant, em, drawDegradation, cov, [&](const Degradation& d) {
       return renderCharSample(face, code, kind == kKindVertical, em, d, s);
     });
     s.flags |= test.flags;
@@ -138,24 +154,25 @@ bool renderReadingTests(FontFace& face, std::uint16_t fontIndex, std::uint16_t c
 }
 
 struct PairPools {
-  std::vector<std::uint16_t> kana, kanji, digits;
+  std::vector<CharClass> kana, kanji, digits;
 };
 
 PairPools pairPools(std::span<const CharClass> classes) {
   PairPools p;
   for (const CharClass& c : classes) {
-    if ((c.code >= 0x829F && c.code <= 0x82F1) || (c.code >= 0x8340 && c.code <= 0x8396)) p.kana.push_back(c.code);
-    if (c.code >= 0x824F && c.code <= 0x8258) p.digits.push_back(c.code);
-    if (c.group == CharGroup::Kanji1) p.kanji.push_back(c.code);
+    if ((c.code >= 0x829F && c.code <= 0x82F1) || (c.code >= 0x8340 && c.code <= 0x8396)) p.kana.push_back(c);
+    if (c.code >= 0x824F && c.code <= 0x8258) p.digits.push_back(c);
+    if (c.group == CharGroup::Kanji1) p.kanji.push_back(c);
   }
   return p;
 }
 
 // Touching pairs of the kinds print shows most: kana and kana, kanji and
-// kana both ways, digits, and kanji.
-std::pair<std::uint16_t, std::uint16_t> drawPair(SeededRandom& rng, const PairPools& pools, int index) {
-  auto pick = [&](const std::vector<std::uint16_t>& pool) -> std::uint16_t {
-    return pool.empty() ? 0 : pool[rng.below(static_cast<std::uint32_t>(pool.size()))];
+// kana both ways, digits, and kanji. A class of code 0 stands for an empty
+// pool.
+std::pair<CharClass, CharClass> drawPair(SeededRandom& rng, const PairPools& pools, int index) {
+  auto pick = [&](const std::vector<CharClass>& pool) -> CharClass {
+    return pool.empty() ? CharClass{} : pool[rng.below(static_cast<std::uint32_t>(pool.size()))];
   };
   switch (index % 5) {
     case 0: return {pick(pools.kana), pick(pools.kana)};
@@ -173,11 +190,13 @@ void renderPairs(FontFace& face, std::uint16_t fontIndex, const SamplePlan& plan
     const SizeChoice size = drawSize(rng, i, 0);
     for (int tries = 0; tries < 4; ++tries) {
       const auto [first, second] = drawPair(rng, pools, i);
-      if (first == 0 || second == 0) break;
+      if (first.code == 0 || second.code == 0) break;
       const int overlap = static_cast<int>(rng.below(1 + size.emPx / 24));
+      const DrawDegradationFn draw =
+          trainingDegradationFn(isJapaneseScriptClass(first) && isJapaneseScriptClass(second));
       SampleRecord s;
-      const SampleOutcome outcome = renderDegraded(rng, i, size.emPx, cov, [&](const Degradation& d) {
-        return renderTouchingPair(face, first, second, size.emPx, overlap, d, s);
+      const SampleOutcome outcome = renderDegraded(rng, i, size.emPx, draw, cov, [&](const Degradation& d) {
+        return renderTouchingPair(face, first.code, second.code, size.emPx, overlap, d, s);
       });
       if (outcome != SampleOutcome::Ok) continue;  // the face lacks one of them: draw another pair
       s.font = fontIndex;
@@ -266,7 +285,7 @@ ClassSamples renderClassSamples(std::span<const std::unique_ptr<FontFace>> faces
     for (SampleKind kind : kinds) {
       const bool ok = isReadingTestRole(face.file().role)
                           ? renderReadingTests(face, static_cast<std::uint16_t>(f), cls.code, kind, plan, cov, result.samples)
-                          : renderVariants(face, static_cast<std::uint16_t>(f), cls.code, kind, plan, cov, result.samples);
+                          : renderVariants(face, static_cast<std::uint16_t>(f), cls, kind, plan, cov, result.samples);
       if (!ok) break;
     }
   }

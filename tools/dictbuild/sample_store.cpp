@@ -36,6 +36,7 @@ void sampleHeaderFields(Io& io, S& s) {
   io.i16(d.rotationHundredths);
   io.u8(d.scanPercent);
   io.u8(d.fax);
+  io.u8(d.paperNoise);
   io.u16(s.pairFirst);
   io.u16(s.pairSecond);
   io.i16(s.boxLeft);

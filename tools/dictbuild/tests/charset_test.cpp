@@ -57,6 +57,42 @@ TEST(CharsetTest, KnownCodes) {
   }
 }
 
+TEST(CharsetTest, JapaneseScriptClasses) {
+  const std::vector<CharClass> classes = enumerateCharset();
+  const std::pair<std::uint16_t, bool> cases[] = {
+      {0x82A0, true},   // あ
+      {0x8341, true},   // ア
+      {0x829F, true},   // ぁ
+      {0x8ABF, true},   // 漢
+      {0x9872, true},   // 腕
+      {0xEAA4, true},   // 熙, level-2 kanji
+      {0x8158, true},   // 々
+      {0x815B, true},   // ー
+      {0x8141, true},   // 、
+      {0x8142, true},   // 。
+      {0x8175, true},   // 「
+      {0x8145, true},   // ・
+      {0x8260, false},  // Ａ
+      {0x8281, false},  // ａ
+      {0x824F, false},  // ０
+      {0x8149, false},  // ！
+      {0x8169, false},  // （
+      {0x8143, false},  // ，
+      {0x8167, false},  // “
+      {0x839F, false},  // Α
+      {0x8440, false},  // А
+      {0x849F, false},  // ─
+      {0x819B, false},  // ○
+      {0x8740, false},  // ①
+      {0x8187, false},  // ∞
+  };
+  for (const auto& [code, japanese] : cases) {
+    auto it = std::find_if(classes.begin(), classes.end(), [&](const CharClass& k) { return k.code == code; });
+    ASSERT_NE(it, classes.end()) << std::hex << code;
+    EXPECT_EQ(isJapaneseScriptClass(*it), japanese) << std::hex << code;
+  }
+}
+
 TEST(CharsetTest, CodeLists) {
   using Range = std::pair<std::uint16_t, std::uint16_t>;
   std::vector<Range> ranges;

@@ -204,6 +204,38 @@ TEST(DegradeTest, ADarkEdgeBandBlackensOneEdgeAndSparesThePage) {
   }
 }
 
+TEST(DegradeTest, SampleDegradationsMixInTheScanKinds) {
+  SeededRandom rng(17);
+  constexpr int kDraws = 2000;
+  int heavy = 0, light = 0, paper = 0;
+  for (int i = 0; i < kDraws; ++i) {
+    const Degradation d = drawSampleDegradation(rng, 44);
+    EXPECT_GE(d.threshold, 55);
+    EXPECT_LE(d.threshold, 200);
+    EXPECT_LE(d.blurTenths, 14);
+    EXPECT_LE(std::abs(d.rotationHundredths), 150);
+    EXPECT_LE(d.paperNoise, 48);
+    heavy += d.threshold < 70;  // below drawDegradation's darkest print
+    light += d.threshold > 190;  // above its lightest
+    paper += d.paperNoise > 0;
+  }
+  // Each scan kind takes a fifth of kScanSampleShare: heavy scans below a
+  // threshold of 70 about 60 % of theirs, light ones above 190 40 %; paper
+  // noise comes with speckle, fax and photocopy scans and most heavy ones.
+  const double kind = kDraws * kScanSampleShare / 5;
+  EXPECT_NEAR(heavy, kind * 0.6, kind * 0.2);
+  EXPECT_NEAR(light, kind * 0.4, kind * 0.2);
+  EXPECT_GT(paper, 3 * kind);
+  EXPECT_LT(paper, 4 * kind + kind * 0.3);
+  SeededRandom a(8), b(8);
+  for (int i = 0; i < 50; ++i) {
+    const Degradation x = drawSampleDegradation(a, 30), y = drawSampleDegradation(b, 30);
+    EXPECT_EQ(x.seed, y.seed);
+    EXPECT_EQ(x.threshold, y.threshold);
+    EXPECT_EQ(x.paperNoise, y.paperNoise);
+  }
+}
+
 TEST(DegradeTest, DrawnDegradationsStayInRangeAndRepeat) {
   for (double em : {12.0, 30.0, 96.0}) {
     SeededRandom rng(99);

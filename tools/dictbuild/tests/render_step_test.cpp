@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "platform/base/fixtures/test_folder.h"
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/contact_sheet.h"
+#include "tools/dictbuild/degrade.h"
 #include "tools/dictbuild/picture_output.h"
 #include "tools/dictbuild/tests/test_fonts.h"
 
@@ -212,6 +214,46 @@ TEST(FontCatalogTest, ReservedFacesAreNeverOpened) {
   std::string error;
   EXPECT_EQ(FontFace::open(file, &error), nullptr);
   EXPECT_NE(error.find("reserved"), std::string::npos);
+}
+
+// Training samples of kana, kanji and the Japanese marks take the scan
+// kinds in about kScanSampleShare of their degradations; Latin letters,
+// digits and Latin punctuation keep drawDegradation's mix alone (no paper
+// noise, thresholds from 70 to 190).
+TEST(RenderScanKindsTest, OnlyJapaneseScriptClassesLearnTheScanKinds) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  std::vector<std::unique_ptr<FontFace>> faces;
+  faces.push_back(std::move(face));
+  SamplePlan plan;
+  plan.variants = 200;
+  plan.pairSamples = 0;
+  const std::pair<std::uint16_t, bool> cases[] = {
+      {0x82A0, true},  {0x8ABF, true},  {0x8175, true},    // あ 漢 「
+      {0x8260, false}, {0x8256, false}, {0x8149, false},   // Ａ ７ ！
+  };
+  const std::vector<CharClass> all = enumerateCharset();
+  for (const auto& [code, japanese] : cases) {
+    auto cls = std::find_if(all.begin(), all.end(), [&](const CharClass& c) { return c.code == code; });
+    ASSERT_NE(cls, all.end());
+    int degraded = 0, paper = 0, outsidePlain = 0;
+    for (const SampleRecord& s : renderClassSamples(faces, *cls, plan, all).samples) {
+      if (s.variant == 0 || (s.flags & kSampleVertical)) continue;
+      ++degraded;
+      paper += s.degradation.paperNoise > 0;
+      outsidePlain += s.degradation.threshold < 70 || s.degradation.threshold > 190;
+    }
+    ASSERT_GT(degraded, 150) << std::hex << code;
+    if (!japanese) {
+      EXPECT_EQ(paper, 0) << std::hex << code;
+      EXPECT_EQ(outsidePlain, 0) << std::hex << code;
+      continue;
+    }
+    // Speckle, fax and photocopy scans always carry paper noise, heavy
+    // ones nearly always (20 of 21), light ones never.
+    const double expected = degraded * kScanSampleShare * (4.0 - 1.0 / 21) / 5;
+    EXPECT_NEAR(paper, expected, expected * 0.35) << std::hex << code;
+    EXPECT_GT(outsidePlain, 0) << std::hex << code;
+  }
 }
 
 TEST(ContactSheetTest, OneRowPerFontWithGlyphs) {

@@ -33,6 +33,7 @@ class SampleStoreTest : public ::testing::Test {
     s.degradation.rotationHundredths = -120;
     s.degradation.scanPercent = 60;
     s.degradation.fax = true;
+    s.degradation.paperNoise = 42;
     s.boxLeft = -2;
     s.boxTop = 5;
     s.width = static_cast<std::uint16_t>(w);
@@ -116,6 +117,7 @@ TEST_F(SampleStoreTest, RoundTrip) {
       EXPECT_EQ(a.degradation.rotationHundredths, b.degradation.rotationHundredths);
       EXPECT_EQ(a.degradation.scanPercent, b.degradation.scanPercent);
       EXPECT_EQ(a.degradation.fax, b.degradation.fax);
+      EXPECT_EQ(a.degradation.paperNoise, b.degradation.paperNoise);
       EXPECT_EQ(a.boxLeft, b.boxLeft);
       EXPECT_EQ(a.boxTop, b.boxTop);
       EXPECT_EQ(a.width, b.width);
@@ -143,12 +145,13 @@ TEST_F(SampleStoreTest, RecordAndBlockLayout) {
   std::vector<std::uint8_t> raw;
   ByteWriter w(raw);
   w.u16(0x8187); w.u16(1); w.u8(kSampleTouchingPair); w.u8(0); w.u16(20); w.u16(200);
-  w.u8(0); w.u8(128); w.u8(0); w.i8(1); w.u8(50); w.u8(0); w.i16(-150); w.u8(100); w.u8(0);
+  w.u8(0); w.u8(128); w.u8(0); w.i8(1); w.u8(50); w.u8(0); w.i16(-150); w.u8(100); w.u8(0); w.u8(40);
   w.u16(0x82A0); w.u16(0x82A2); w.i16(-3); w.i16(4); w.u16(3); w.u16(1); w.u8(0xA0);
   ASSERT_TRUE(decodeSampleRecords(raw, 1, 2, decoded));
   EXPECT_EQ(decoded[0].flags, kSampleTouchingPair);
   EXPECT_EQ(decoded[0].degradation.morph, 1);
   EXPECT_EQ(decoded[0].degradation.rotationHundredths, -150);
+  EXPECT_EQ(decoded[0].degradation.paperNoise, 40);
   EXPECT_EQ(decoded[0].pairFirst, 0x82A0);
   EXPECT_EQ(decoded[0].pairSecond, 0x82A2);
   EXPECT_EQ(decoded[0].boxLeft, -3);
