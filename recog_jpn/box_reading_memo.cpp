@@ -1,10 +1,10 @@
 #include "recog_jpn/box_reading_memo.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "platform/brennick/char_kind.h"
+#include "recog_jpn/dictionary_set.h"
 
 namespace quvel::kestrun {
 
@@ -94,28 +94,13 @@ std::uint64_t byteHash(const std::uint8_t* bytes, std::size_t length) {
 
 std::uint64_t mixContext(std::uint64_t hash, std::uint64_t value) { return mix(hash, value); }
 
-namespace {
-
-// The fingerprints of the last few kind maps met: a reading may swap in a
-// map of its own and put the field's map back after it.
-struct KindMapPrint {
-  const std::uint8_t* map = nullptr;
-  std::uint64_t generation = 0;
-  std::uint64_t hash = 0;
-};
-constexpr std::size_t kKindMapPrints = 4;
-std::array<KindMapPrint, kKindMapPrints> kindMapPrints{};
-std::size_t nextKindMapPrint = 0;
-
-}  // namespace
-
-std::uint64_t kindMapFingerprint(const std::uint8_t* kindMap) {
+std::uint64_t KindMapPrints::fingerprint(const std::uint8_t* kindMap) {
   if (kindMap == nullptr) return 0;
   const std::uint64_t generation = quvel::brennick::kindMapGeneration();
-  for (const KindMapPrint& p : kindMapPrints)
+  for (const Print& p : prints_)
     if (p.map == kindMap && p.generation == generation) return p.hash;
-  KindMapPrint& p = kindMapPrints[nextKindMapPrint];
-  nextKindMapPrint = (nextKindMapPrint + 1) % kKindMapPrints;
+  Print& p = prints_[next_];
+  next_ = (next_ + 1) % kPrints;
   p = {kindMap, generation, byteHash(kindMap, 65536)};
   return p.hash;
 }
@@ -132,11 +117,6 @@ void BoxReadingMemo::keep(const BoxReadingKey& key, const BoxReading& reading) {
 
 void BoxReadingMemo::clear() { readings_.clear(); }
 
-BoxReadingMemo& boxReadingMemo() {
-  static BoxReadingMemo memo;
-  return memo;
-}
-
 BoxFeatures* BoxFeatureMemo::find(const BoxReadingKey& key) {
   const auto it = features_.find(key);
   return it == features_.end() ? nullptr : &it->second;
@@ -149,15 +129,10 @@ BoxFeatures& BoxFeatureMemo::keep(const BoxReadingKey& key) {
   return f;
 }
 
-BoxFeatureMemo& boxFeatureMemo() {
-  static BoxFeatureMemo memo;
-  return memo;
-}
-
-void forgetBoxReadings() {
-  boxReadingMemo().clear();
-  boxFeatureMemo().clear();
-  kindMapPrints.fill(KindMapPrint{});
+void forgetBoxReadings(DictionarySet& s) {
+  s.boxReadings.clear();
+  s.boxFeatures.clear();
+  s.kindMapPrints.clear();
 }
 
 }  // namespace quvel::kestrun

@@ -7,9 +7,9 @@
 // - BoxReadingMemo: the kept readings, bounded, found by key
 // - BoxFeatures, BoxFeatureMemo: the features made of a box's pixels, kept
 //   for the same pixels read in another context (another direction mask)
-// - kindMapFingerprint: the kind map's contents, hashed once per build
-// - boxReadingMemo, forgetBoxReadings: the process's memo, and emptying it
-//   whenever the dictionary set changes (open, close, learning)
+// - KindMapPrints: the kind maps' contents, hashed once per build
+// - forgetBoxReadings: empties the memos the dictionary set holds, whenever
+//   the set changes (open, close, learning)
 //
 // A reading depends on the box's pixels (only those inside its rectangle),
 // its size, the line context and direction mask (through the box context),
@@ -72,10 +72,27 @@ std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32
 // A hash of `length` bytes.
 std::uint64_t byteHash(const std::uint8_t* bytes, std::size_t length);
 
-// A hash of the contents of a character-kind map (65536 bytes, or none),
-// made again only when the map at that address was rebuilt since
-// (brennick's kind map generation) or the memo was emptied.
-std::uint64_t kindMapFingerprint(const std::uint8_t* kindMap);
+// Hashes of the contents of the last few character-kind maps met: a
+// reading may swap in a map of its own and put the field's map back after
+// it.
+class KindMapPrints {
+ public:
+  // A hash of the contents of a character-kind map (65536 bytes, or none),
+  // made again only when the map at that address was rebuilt since
+  // (brennick's kind map generation) or the prints were cleared.
+  std::uint64_t fingerprint(const std::uint8_t* kindMap);
+  void clear() { prints_.fill(Print{}); }
+
+ private:
+  struct Print {
+    const std::uint8_t* map = nullptr;
+    std::uint64_t generation = 0;
+    std::uint64_t hash = 0;
+  };
+  static constexpr std::size_t kPrints = 4;
+  std::array<Print, kPrints> prints_{};
+  std::size_t next_ = 0;
+};
 
 // Mixes one value into a running context hash.
 std::uint64_t mixContext(std::uint64_t hash, std::uint64_t value);
@@ -96,8 +113,6 @@ class BoxReadingMemo {
   };
   std::unordered_map<BoxReadingKey, BoxReading, KeyHash> readings_;
 };
-
-BoxReadingMemo& boxReadingMemo();
 
 // The features the recogniser makes of a box's pixels: the directional
 // feature (pcmkwk) and, once a reading needed it, the fine projection
@@ -127,11 +142,11 @@ class BoxFeatureMemo {
   std::unordered_map<BoxReadingKey, BoxFeatures, KeyHash> features_;
 };
 
-BoxFeatureMemo& boxFeatureMemo();
+struct DictionarySet;
 
-// Empties the memo and the kind map fingerprints: call whenever the
-// dictionaries a reading consults change, and after writing into a kind map
-// directly.
-void forgetBoxReadings();
+// Empties the set's box readings, box features and kind map prints: call
+// whenever the dictionaries a reading consults change, and after writing
+// into a kind map directly.
+void forgetBoxReadings(DictionarySet& s);
 
 }  // namespace quvel::kestrun

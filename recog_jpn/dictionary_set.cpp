@@ -29,7 +29,7 @@ void publishPaths(DictionarySet& s) {
 // dictionary stays open, and the path strings stay for the learning
 // operations.
 void closeDictionarySet(DictionarySet& s) {
-  forgetBoxReadings();
+  forgetBoxReadings(s);
   s.red.reset();
   s.yellow.reset();
   s.green.reset();

@@ -11,6 +11,7 @@
 
 #include "platform/alloc/alloc_array.h"
 #include "platform/base/mapped_file.h"
+#include "recog_jpn/box_reading_memo.h"
 #include "recog_jpn/cluster_tree.h"
 #include "recog_jpn/context_dictionary.h"
 #include "recog_jpn/dictionary_records.h"
@@ -115,6 +116,11 @@ struct DictionarySet {
   std::string greenLinkPath;
   std::string userTemplatePath;
   std::string userIndexPath;
+  // Box readings and box features kept by the box's pixels and context, and
+  // the kind map hashes of their keys; emptied whenever the set changes.
+  BoxReadingMemo boxReadings;
+  BoxFeatureMemo boxFeatures;
+  KindMapPrints kindMapPrints;
   bool open = false;
 };
 

@@ -91,7 +91,7 @@ std::int16_t appendLearningFiles(DictionarySet& s, LearningFiles& files) {
 
 std::int16_t attachLearningDictionary(DictionarySet& s, const std::string& indexPath, const std::string& templatePath,
                                       char kind, std::string* failedFile) {
-  forgetBoxReadings();
+  forgetBoxReadings(s);
   if (failedFile) *failedFile = templatePath;
   if (kind == 'U') {
     s.userTemplatePath = templatePath;
@@ -126,7 +126,7 @@ std::int16_t attachLearningDictionary(DictionarySet& s, const std::string& index
 }
 
 void detachLearningDictionaries(DictionarySet& s) {
-  forgetBoxReadings();
+  forgetBoxReadings(s);
   s.greenLinks.reset();
   s.learning.reset();
 }

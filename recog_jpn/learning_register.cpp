@@ -173,7 +173,7 @@ std::int16_t linkTemplate(const ChosenGreens& greens, std::size_t systemCount, s
 }
 
 std::int16_t learn(DictionarySet& s, const std::uint8_t* feature, const LearnCodes& codes, std::int32_t& learnedIndex) {
-  forgetBoxReadings();
+  forgetBoxReadings(s);
   const LearningTables& learning = s.learning;
   const bool creating = !learning.userAttached;
   const std::size_t systemCount = creating ? learning.templates.size() : learning.systemCount;
@@ -294,7 +294,7 @@ std::int16_t learnFeature(DictionarySet& s, const std::uint8_t* feature, const L
 }
 
 std::int16_t modifyLearnedTemplate(DictionarySet& s, std::uint16_t code, std::int32_t index, std::int16_t op) {
-  forgetBoxReadings();
+  forgetBoxReadings(s);
   LearningTables& learning = s.learning;
   if (!learning.userAttached || index < 0 ||
       static_cast<std::size_t>(index) >= learning.templates.size() - learning.systemCount)

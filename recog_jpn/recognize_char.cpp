@@ -174,8 +174,9 @@ bool needsGreyImage(std::uint32_t mode) { return mode == kEngineMultiValuedAll |
 // The memo key of a box about to be read: its pixels and its context. None
 // when the reading depends on more than the key holds (print repair, the
 // grey image) or the box does not lie inside the picture.
-std::optional<BoxReadingKey> boxReadingKey(const CPICT_INFO& image, const BoxWorkRecord& box,
-                                           const BoxContext& ctx, std::int32_t directionMask) {
+std::optional<BoxReadingKey> boxReadingKey(KindMapPrints& kindMapPrints, const CPICT_INFO& image,
+                                           const BoxWorkRecord& box, const BoxContext& ctx,
+                                           std::int32_t directionMask) {
   if (engineLowQualityRecog() == 1 || needsGreyImage(ctx.engineMode) || image.pixels == nullptr ||
       image.bytesPerRow <= 0)
     return std::nullopt;
@@ -193,7 +194,7 @@ std::optional<BoxReadingKey> boxReadingKey(const CPICT_INFO& image, const BoxWor
         std::int64_t{rcg__.kindRestriction}, std::int64_t{engineRejectoutRecog()}})
     c = mixContext(c, static_cast<std::uint64_t>(v));
   c = mixContext(c, reinterpret_cast<std::uintptr_t>(ctx.attributeFlags));
-  c = mixContext(c, kindMapFingerprint(ctx.kindMap));
+  c = mixContext(c, kindMapPrints.fingerprint(ctx.kindMap));
   key.context = c;
   return key;
 }
@@ -235,22 +236,23 @@ std::int16_t fineFeatures(CPICT_INFO& image, BoxWorkRecord& box, const Dictionar
 // failed, or kRcgBadFile when the classifier library found its dictionary
 // damaged in what the box made it read.
 std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std::int32_t directionMask) {
-  BoxWorkRecord& box = dictionarySet().features.box[0];
+  DictionarySet& set = dictionarySet();
+  BoxWorkRecord& box = set.features.box[0];
   setWorkBox(box, r);
   // The feature steps leave the box's rectangle as it is.
   const DistanceKernels& kernels = distanceKernels();
   const BoxContext ctx = makeBoxContext(line, box.width, box.height, directionMask,
                                         fetchKindMap(recognitionState()), recogSettings().engineMode,
                                         kernels.byteDistance, kernels.floatDistance);
-  const std::optional<BoxReadingKey> key = boxReadingKey(image, box, ctx, directionMask);
+  const std::optional<BoxReadingKey> key = boxReadingKey(set.kindMapPrints, image, box, ctx, directionMask);
   if (key)
-    if (const BoxReading* kept = boxReadingMemo().find(*key)) {
+    if (const BoxReading* kept = set.boxReadings.find(*key)) {
       applyBoxReading(*kept, r);
       return kRcgOk;
     }
   BoxReadingExtent written;
   const std::int16_t result = readBoxFeatures(image, r, box, ctx, directionMask, key, written);
-  if (key && result == kRcgOk) boxReadingMemo().keep(*key, boxReadingOf(r, written));
+  if (key && result == kRcgOk) set.boxReadings.keep(*key, boxReadingOf(r, written));
   return result;
 }
 
@@ -274,7 +276,7 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
   // The features depend on the pixels and the zoom level only.
   std::optional<BoxReadingKey> featureKey;
   if (key) featureKey = BoxReadingKey{key->pixels, key->pixelsCheck, recogSettings().zoomLevel};
-  BoxFeatures* features = featureKey ? boxFeatureMemo().find(*featureKey) : nullptr;
+  BoxFeatures* features = featureKey ? set.boxFeatures.find(*featureKey) : nullptr;
   // Whether the box was normalised in this reading: the fine features read
   // the box image normalisation kept.
   bool normalised = false;
@@ -286,7 +288,7 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
     status = pcmkwk(&image, &box);
     normalised = true;
     if (featureKey && (status == kRcgOk || status == kRcgBlankBox)) {
-      features = &boxFeatureMemo().keep(*featureKey);
+      features = &set.boxFeatures.keep(*featureKey);
       features->status = status;
       if (status == kRcgOk) std::copy_n(box.feature, kFeatureBytes, features->feature.begin());
     }

@@ -73,13 +73,11 @@ void admitPseudoCodes(std::uint8_t* map) {
   }
 }
 
-std::uint64_t theKindMapGeneration = 0;
-
 std::int16_t buildKindMap(std::uint16_t mask, std::int16_t tableIndex) {
   // Counted before the map is touched: a build that fails part way may have
   // cleared it.
-  ++theKindMapGeneration;
   auto& s = commonState();
+  ++s.kindMapGeneration;
   KindState& k = kindState();
   std::uint8_t* map = s.kindMap.data();
   if (mask & kKindTable) {
@@ -110,7 +108,7 @@ std::int16_t buildKindMap(std::uint16_t mask, std::int16_t tableIndex) {
 
 }  // namespace
 
-std::uint64_t quvel::brennick::kindMapGeneration() { return theKindMapGeneration; }
+std::uint64_t quvel::brennick::kindMapGeneration() { return commonState().kindMapGeneration; }
 
 std::int16_t setRecogCharKind(std::uint16_t mask, std::uint16_t tableIndex) {
   try {

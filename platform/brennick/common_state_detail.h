@@ -19,6 +19,7 @@ struct CommonState {
   std::array<std::uint8_t, 65536> heightRates{};
   std::array<std::uint8_t, 65536> kindMap{};  // this library's own map
   std::uint8_t* currentKindMap = nullptr;     // the map in use; a caller may swap it
+  std::uint64_t kindMapGeneration = 0;        // builds of kindMap so far (kindMapGeneration())
 
   // Common data of initCommonData.
   std::int16_t readiness = 0;  // 0 empty, 1 ready, 2 failed load

@@ -6,6 +6,7 @@
 
 #include "platform/brennick/char_kind.h"
 #include "platform/brennick/common_state.h"
+#include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/fixtures/test_picture.h"
 
 namespace quvel::kestrun {
@@ -105,26 +106,36 @@ TEST(KindMapFingerprint, FollowsTheMapsBuildsAndDirectWritesAfterForgetting) {
   ASSERT_EQ(setRecogCharKind(kKindAll, 0), 1);
   std::uint8_t* map = getRcgAttrtbl();
   ASSERT_NE(map, nullptr);
-  forgetBoxReadings();
-  const std::uint64_t all = kindMapFingerprint(map);
-  EXPECT_EQ(kindMapFingerprint(map), all);
+  DictionarySet set;
+  KindMapPrints& prints = set.kindMapPrints;
+  const std::uint64_t all = prints.fingerprint(map);
+  EXPECT_EQ(prints.fingerprint(map), all);
 
   // Rebuilt in place with other codes: another fingerprint.
   ASSERT_EQ(setRecogCharKind(kKindKanji, 0), 1);
   ASSERT_EQ(getRcgAttrtbl(), map);
-  const std::uint64_t kanji = kindMapFingerprint(map);
+  const std::uint64_t kanji = prints.fingerprint(map);
   EXPECT_NE(kanji, all);
 
   // Another map of the same codes at another address: the same fingerprint.
   std::vector<std::uint8_t> copy(map, map + 65536);
-  EXPECT_EQ(kindMapFingerprint(copy.data()), kanji);
+  EXPECT_EQ(prints.fingerprint(copy.data()), kanji);
 
-  // A direct write is seen once the memo is emptied.
+  // A direct write is seen once the set's memos are emptied.
   map[0x82A0] = map[0x82A0] != 0 ? 0 : 1;
-  forgetBoxReadings();
-  EXPECT_NE(kindMapFingerprint(map), kanji);
+  forgetBoxReadings(set);
+  EXPECT_NE(prints.fingerprint(map), kanji);
   ASSERT_EQ(setRecogCharKind(kKindAll, 0), 1);
-  EXPECT_EQ(kindMapFingerprint(map), all);
+  EXPECT_EQ(prints.fingerprint(map), all);
+}
+
+TEST(ForgetBoxReadings, EmptiesTheSetsReadingsAndFeatures) {
+  DictionarySet set;
+  set.boxReadings.keep({1, 2, 3}, boxReadingOf(Recg{}, BoxReadingExtent{}));
+  set.boxFeatures.keep({1, 2, 0}).status = 1;
+  forgetBoxReadings(set);
+  EXPECT_EQ(set.boxReadings.find({1, 2, 3}), nullptr);
+  EXPECT_EQ(set.boxFeatures.find({1, 2, 0}), nullptr);
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST_F(RecognizeGlyphs, ABoxReadAgainReadsAsReadAfresh) {
     std::vector<Recg> afresh;
     for (const Reading& reading : readings) {
       ASSERT_EQ(setRecogCharKind(reading.kinds, 0), 1);
-      forgetBoxReadings();
+      forgetBoxReadings(dictionarySet());
       RenderedGlyph r = renderer_.render(g.unicode, 36);
       ASSERT_EQ(recognizeChar(&r.page->record, &r.box, nullptr, reading.directionMask), kRcgOk);
       afresh.push_back(r.box);
