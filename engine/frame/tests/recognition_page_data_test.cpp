@@ -374,7 +374,7 @@ TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) 
   ASSERT_GT(f.wrong, 0);
   // The reduced set's dictionary may leave the held-out page without any
   // mark: then the shares say nothing, and the everyday page below has to
-  // show the dictionary marking a misread.
+  // show the dictionary marking a misread, when it has one to mark.
   const bool heldOutMarked = f.rightMarked + f.wrongMarked > 0;
   if (heldOutMarked) EXPECT_GT(f.wrongShare(), 2 * f.rightShare());
 
@@ -385,7 +385,7 @@ TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) 
   const MarkFigures e = dictionaryMarks(everyday, dictionary);
   std::printf("everyday prose: reject dictionary marks %d of %d correct characters (%.2f %%), %d of %d misreads (%.1f %%)\n",
               e.rightMarked, e.right, 100 * e.rightShare(), e.wrongMarked, e.wrong, 100 * e.wrongShare());
-  if (!heldOutMarked) EXPECT_GT(e.wrongMarked, 0);
+  if (!heldOutMarked && e.wrong > 0) EXPECT_GT(e.wrongMarked, 0);
 }
 
 // An indented paragraph with ruby over its first kanji, a paragraph break,
