@@ -1,6 +1,7 @@
 #include "app/shell/tool_bar_buttons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -211,11 +212,27 @@ std::vector<std::uint8_t> shadeDisabled(std::span<const std::uint8_t> bgra) {
   return out;
 }
 
+namespace {
+
+// hotChannel of every byte value, made once: the toolbars shade every cell
+// of their strips at the window's creation.
+const std::array<std::uint8_t, 256>& hotChannels() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> made{};
+    for (std::size_t c = 0; c < made.size(); ++c) made[c] = hotChannel(static_cast<std::uint8_t>(c));
+    return made;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> shadeHot(std::span<const std::uint8_t> bgra) {
+  const std::array<std::uint8_t, 256>& hot = hotChannels();
   std::vector<std::uint8_t> out(bgra.begin(), bgra.end());
   for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
     for (std::size_t c = 0; c < 3; ++c) {
-      out[i + c] = hotChannel(out[i + c]);
+      out[i + c] = hot[out[i + c]];
     }
   }
   return out;
