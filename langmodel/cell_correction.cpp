@@ -5,6 +5,7 @@
 
 #include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
+#include "recog_jpn/letter_script.h"
 
 namespace quvel::langmodel {
 
@@ -112,6 +113,7 @@ float standardSize(const std::vector<RunCell>& run) {
 // (a word of that script), since in Japanese or Latin text they are the
 // look-alikes of Latin letters and kana strokes.
 bool scriptFits(std::uint16_t code, const std::vector<RunCell>& run, std::size_t at) {
+  using kestrun::LetterScript, kestrun::letterScript;
   const LetterScript script = letterScript(code);
   if (script == LetterScript::Other) return true;
   const std::size_t from = at >= kScriptReach ? at - kScriptReach : 0;

@@ -24,15 +24,6 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 8> kShapeTwins = {
     {0x836E, 0x94AA},  // ハ 八
 }};
 
-// CP932 rows of the Greek (Α..Ω, α..ω) and Cyrillic (А..Я, а..я) letters.
-constexpr std::uint16_t kGreekUpper = 0x839F, kGreekUpperLast = 0x83B6;
-constexpr std::uint16_t kGreekLower = 0x83BF, kGreekLowerLast = 0x83D6;
-constexpr std::uint16_t kCyrillicUpper = 0x8440, kCyrillicUpperLast = 0x8460;
-constexpr std::uint16_t kCyrillicLower = 0x8470, kCyrillicLowerLast = 0x8491;
-constexpr std::uint16_t kCyrillicGap = 0x847F;  // not a code in the lower row
-
-bool within(std::uint16_t code, std::uint16_t first, std::uint16_t last) { return code >= first && code <= last; }
-
 }  // namespace
 
 std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
@@ -42,15 +33,6 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
     if (code == other) return kana;
   }
   return 0;
-}
-
-LetterScript letterScript(std::uint16_t code) {
-  if (within(code, kGreekUpper, kGreekUpperLast) || within(code, kGreekLower, kGreekLowerLast))
-    return LetterScript::Greek;
-  if (within(code, kCyrillicUpper, kCyrillicUpperLast) ||
-      (within(code, kCyrillicLower, kCyrillicLowerLast) && code != kCyrillicGap))
-    return LetterScript::Cyrillic;
-  return LetterScript::Other;
 }
 
 }  // namespace quvel::langmodel

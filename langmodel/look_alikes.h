@@ -2,10 +2,8 @@
 // Codes the recogniser cannot tell apart by shape alone, as the corrector
 // weighs them:
 //   - shapeTwin: katakana (and the long vowel mark) and the kanji drawn
-//     alike (カ and 力, ー and 一), which only the words around them decide;
-//   - letterScript: Greek and Cyrillic letters, which share their shapes
-//     with Latin letters and kana strokes and belong in Japanese or Latin
-//     text only inside a word of their own script.
+//     alike (カ and 力, ー and 一), which only the words around them decide.
+// Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
 
@@ -15,10 +13,5 @@ namespace quvel::langmodel {
 // says, or 0 when it has none. The long vowel mark ー stands upright in
 // vertical text, so only horizontal text pairs it with 一.
 std::uint16_t shapeTwin(std::uint16_t code, bool vertical);
-
-enum class LetterScript : std::uint8_t { Other, Greek, Cyrillic };
-
-// The script of a CP932 Greek or Cyrillic letter; Other for every other code.
-LetterScript letterScript(std::uint16_t code);
 
 }  // namespace quvel::langmodel

@@ -11,6 +11,7 @@
 #include "platform/brennick/image_measures.h"
 #include "platform/brennick/size_tests.h"
 #include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/letter_script.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/rule_codes.h"
@@ -409,9 +410,7 @@ constexpr LatinTwin kLatinTwins[] = {
     {0x8475, 0x8285}, {0x8480, 0x828F}, {0x8482, 0x8290}, {0x8483, 0x8283}, {0x8485, 0x8299}, {0x8487, 0x8298},
 };
 
-bool isGreekOrCyrillic(std::uint16_t x) {
-  return codeIn(x, 0x839F, 0x83D6) || codeIn(x, 0x8440, 0x8491);
-}
+bool isGreekOrCyrillic(std::uint16_t x) { return letterScript(x) != LetterScript::Other; }
 
 // A Greek or Cyrillic letter with a Latin twin reads as the twin unless a
 // neighbour is Greek or Cyrillic too: a word of those scripts keeps its

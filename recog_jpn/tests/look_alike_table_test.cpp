@@ -7,9 +7,19 @@
 #include <vector>
 
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/letter_script.h"
 
 namespace quvel::kestrun {
 namespace {
+
+// Α Ω α ω; А Я а я Ё ё; then the codes between and around the rows, Ａ and ア.
+TEST(LetterScript, GreekAndCyrillicByTheirRows) {
+  for (std::uint16_t c : {0x839F, 0x83B6, 0x83BF, 0x83D6}) EXPECT_EQ(letterScript(c), LetterScript::Greek) << std::hex << c;
+  for (std::uint16_t c : {0x8440, 0x8460, 0x8470, 0x8491, 0x8446, 0x8476})
+    EXPECT_EQ(letterScript(c), LetterScript::Cyrillic) << std::hex << c;
+  for (std::uint16_t c : {0x839E, 0x83B7, 0x83BE, 0x83D7, 0x843F, 0x8461, 0x846F, 0x847F, 0x8492, 0x8260, 0x8341})
+    EXPECT_EQ(letterScript(c), LetterScript::Other) << std::hex << c;
+}
 
 std::size_t groupLength(const LookAlikeGroup& g) {
   return static_cast<std::size_t>(std::find(std::begin(g.codes), std::end(g.codes), 0) - std::begin(g.codes));
