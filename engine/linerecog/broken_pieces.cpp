@@ -9,7 +9,9 @@
 namespace {
 
 constexpr int kBrokenBoxesTenths = 19;    // horizontal: boxes per character size, in tenths, above which a line is broken
-constexpr int kBrokenMeanDistance = 750;  // vertical: mean first distance above which a line is broken
+constexpr int kCrowdedBoxesTenths = 15;   // ... above which a line reading poorly with few character-sized boxes is
+constexpr int kFewWholePercent = 15;      // character-sized boxes below this share of the boxes, in percent, are few
+constexpr int kBrokenMeanDistance = 750;  // mean first distance above which a line reads poorly
 constexpr int kShortestJoinPercent = 60;  // a join spans at least this much of the character size
 constexpr int kLongestJoinPercent = 110;  // ... and at most this much
 
@@ -66,6 +68,28 @@ int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int thre
   return 1;
 }
 
+// Whether fewer than 15 % of the line's boxes are as wide as the shortest
+// join (60 % of `size`): a box of whole print is mostly that wide.
+bool fewCharacterSizedBoxes(const TextLine& line, int size, long long boxes) {
+  long long whole = 0;
+  for (const Recg* b = line.recg->next; b != line.recg; b = b->next) {
+    if (boxWidth(*b) * 100 >= size * kShortestJoinPercent) ++whole;
+  }
+  return whole * 100 < boxes * kFewWholePercent;
+}
+
+// Whether the line's boxes with candidates read above 750 on average.
+bool readsPoorly(const TextLine& line) {
+  long long sum = 0;
+  long long count = 0;
+  for (const Recg* b = line.recg->next; b != line.recg; b = b->next) {
+    if (b->candidateCount < 1) continue;
+    sum += firstDistance(*b);
+    ++count;
+  }
+  return count > 0 && sum > count * kBrokenMeanDistance;
+}
+
 // A vertical line's character size across its axis.
 int verticalCharacterSize(const TextLine& line) {
   return line.stdWidth > 0 ? line.stdWidth : kVerticalLine.thickness(line);
@@ -77,21 +101,14 @@ bool isBrokenLineH(const TextLine& line) {
   const int size = lineHeight(line);
   const int length = line.x2 - line.x1 + 1;
   if (line.recg == nullptr || size <= 0 || length <= 0) return false;
-  return static_cast<long long>(numberOfRecgs(line.recg)) * size * 10 >
-         static_cast<long long>(length) * kBrokenBoxesTenths;
+  const long long boxes = numberOfRecgs(line.recg);
+  const long long perLength = boxes * size * 10;
+  if (perLength > static_cast<long long>(length) * kBrokenBoxesTenths) return true;
+  return perLength > static_cast<long long>(length) * kCrowdedBoxesTenths && fewCharacterSizedBoxes(line, size, boxes) &&
+         readsPoorly(line);
 }
 
-bool isBrokenLineV(const TextLine& line) {
-  if (line.recg == nullptr) return false;
-  long long sum = 0;
-  long long count = 0;
-  for (const Recg* b = line.recg->next; b != line.recg; b = b->next) {
-    if (b->candidateCount < 1) continue;
-    sum += firstDistance(*b);
-    ++count;
-  }
-  return count > 0 && sum > count * kBrokenMeanDistance;
-}
+bool isBrokenLineV(const TextLine& line) { return line.recg != nullptr && readsPoorly(line); }
 
 int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {
   if (line == nullptr || !isBrokenLineH(*line)) return 1;

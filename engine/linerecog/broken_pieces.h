@@ -15,7 +15,12 @@
 // along its length, the character size being the line's height (a
 // horizontal line of full-width characters holds about one box per height
 // when the print is whole, up to about 1.6 with the left and right parts of
-// split kana and kanji).
+// split kana and kanji); or more than 1.5 boxes per height when fewer than
+// 15 % of its boxes are as wide as 60 % of the height and its boxes read
+// above 750 on average (as isBrokenLineV). Pieces of characters whose
+// horizontal strokes are lost are mostly narrower than that, where whole
+// print keeps most boxes at least that wide; a line of narrow Latin letters
+// and digits of whole print reads well.
 bool isBrokenLineH(const TextLine& line);
 
 // Whether the vertical line's boxes read above 750 on average (the mean of

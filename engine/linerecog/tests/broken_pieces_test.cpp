@@ -62,6 +62,33 @@ TEST(JoinBrokenPieces, JoinsPiecesIntoCharacterSizedBoxes) {
   expectStageCases(cases, joinAtGood);
 }
 
+// Three 40-pixel kanji that lost their middle strokes, each left as its
+// two outer strokes, 1.76 boxes per line height; the strokes read at
+// `distance`.
+std::vector<BoxSpec> threeKanjiInOuterStrokes(std::uint16_t distance) {
+  return {{{0, 0, 9, 39}, kComma, distance},   {{30, 0, 39, 39}, kComma, distance},
+          {{48, 0, 57, 39}, kComma, distance}, {{78, 0, 87, 39}, kComma, distance},
+          {{96, 0, 105, 39}, kComma, distance}, {{126, 0, 135, 39}, kComma, distance}};
+}
+
+TEST(JoinBrokenPieces, JoinsPoorlyReadingNarrowPiecesOnALineOfFewerBoxes) {
+  const std::vector<Reading> joins{
+      {{0, 0, 39, 39}, kKan, 900}, {{48, 0, 87, 39}, kJi, 900}, {{96, 0, 135, 39}, kKan, 900}};
+  const std::vector<StageCase> cases = {
+      {"strokes reading poorly become the characters",
+       threeKanjiInOuterStrokes(900),
+       joins,
+       {{0, 0, 39, 39}, {48, 0, 87, 39}, {96, 0, 135, 39}},
+       {60, 60, 60}},
+      {"strokes reading well are left alone",
+       threeKanjiInOuterStrokes(600),
+       joins,
+       {{0, 0, 9, 39}, {30, 0, 39, 39}, {48, 0, 57, 39}, {78, 0, 87, 39}, {96, 0, 105, 39}, {126, 0, 135, 39}},
+       {-1, -1, -1, -1, -1, -1}},
+  };
+  expectStageCases(cases, joinAtGood);
+}
+
 TEST(JoinBrokenPieces, GroupKeepsItsStrokesAsARing) {
   const StageCase c{"", twoKanjiInStrokes(), {{{0, 0, 39, 39}, kKan, 900}}, {}, {}};
   StageRun run(c);
@@ -146,21 +173,31 @@ TEST(IsBrokenLineV, TakesTheMeanReadingOfTheBoxes) {
 }
 
 TEST(IsBrokenLineH, CountsBoxesAgainstTheLineHeight) {
+  // Lines 40 pixels high and 400 long; `wide` of the boxes are 24 pixels
+  // wide (60 % of the height), the others 10.
   const struct {
     const char* name;
     int boxes;
-    int length;
+    int wide;
+    std::uint16_t distance;
     bool broken;
   } cases[] = {
-      {"one box per height", 10, 400, false},
-      {"1.9 boxes per height", 19, 400, false},
-      {"two boxes per height", 20, 400, true},
+      {"one box per height", 10, 10, 600, false},
+      {"1.9 boxes per height", 19, 0, 600, false},
+      {"two boxes per height", 20, 0, 600, true},
+      {"1.6 narrow boxes per height reading poorly", 16, 2, 900, true},
+      {"1.6 narrow boxes per height reading well", 16, 2, 700, false},
+      {"1.6 boxes per height, a quarter of them character-sized", 16, 4, 900, false},
+      {"1.5 narrow boxes per height reading poorly", 15, 0, 900, false},
   };
   for (const auto& c : cases) {
     std::vector<BoxSpec> boxes;
-    for (int i = 0; i < c.boxes; ++i) boxes.push_back({{i * 2, 0, i * 2 + 1, 39}, kComma, 600});
+    for (int i = 0; i < c.boxes; ++i) {
+      const int width = i < c.wide ? 24 : 10;
+      boxes.push_back({{i * 25, 0, i * 25 + width - 1, 39}, kComma, c.distance});
+    }
     dorvane::testing::TestField field;
-    TextLine* line = dorvane::testing::addRecognisedLine(field, boxes, {0, 0, c.length - 1, 39});
+    TextLine* line = dorvane::testing::addRecognisedLine(field, boxes, {0, 0, 399, 39});
     EXPECT_EQ(isBrokenLineH(*line), c.broken) << c.name;
   }
 }
