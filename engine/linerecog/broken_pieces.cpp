@@ -12,7 +12,9 @@ constexpr int kBrokenBoxesTenths = 19;    // horizontal: boxes per character siz
 constexpr int kCrowdedBoxesTenths = 15;   // ... above which a line reading poorly with few character-sized boxes is
 constexpr int kFewWholePercent = 15;      // character-sized boxes below this share of the boxes, in percent, are few
 constexpr int kBrokenMeanDistance = 750;  // mean first distance above which a line reads poorly
-constexpr int kShortestJoinPercent = 60;  // a join spans at least this much of the character size
+constexpr int kWholeBoxPercent = 60;      // a box at least this wide, in percent of the height, is character-sized
+constexpr int kShortestJoinPercent = 50;  // a join spans at least this much of the character size (half-width
+                                          // letters and digits, the narrow and the small kana are about half)
 constexpr int kLongestJoinPercent = 110;  // ... and at most this much
 
 struct JoinChoice {
@@ -43,7 +45,7 @@ int bestJoinFrom(const RecognitionPort& recognition, TextLine* line, const CPICT
 }
 
 // The walk of both directions: from the line's start along `axis`, the best
-// join of pieces spanning 60-110 % of `size` is grouped when it reads below
+// join of pieces spanning 50-110 % of `size` is grouped when it reads below
 // `threshold`.
 int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
                     const LineAxis& axis, int size) {
@@ -68,12 +70,12 @@ int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int thre
   return 1;
 }
 
-// Whether fewer than 15 % of the line's boxes are as wide as the shortest
-// join (60 % of `size`): a box of whole print is mostly that wide.
+// Whether fewer than 15 % of the line's boxes are as wide as 60 % of
+// `size`: a box of whole print is mostly that wide.
 bool fewCharacterSizedBoxes(const TextLine& line, int size, long long boxes) {
   long long whole = 0;
   for (const Recg* b = line.recg->next; b != line.recg; b = b->next) {
-    if (boxWidth(*b) * 100 >= size * kShortestJoinPercent) ++whole;
+    if (boxWidth(*b) * 100 >= size * kWholeBoxPercent) ++whole;
   }
   return whole * 100 < boxes * kFewWholePercent;
 }

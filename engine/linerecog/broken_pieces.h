@@ -32,9 +32,11 @@ bool isBrokenLineH(const TextLine& line);
 bool isBrokenLineV(const TextLine& line);
 
 // On a broken horizontal line (isBrokenLineH), walks the plain boxes from
-// the left: of the runs starting at a box that span from 60 % to 110 % of
-// the line's height, the one whose join reads best is grouped (kind 60,
-// the pieces as its ring) when that reading is below `threshold` (the
+// the left: of the runs starting at a box that span from 50 % to 110 % of
+// the line's height (half-width letters and digits and the narrow and
+// small kana are about half as wide as high), the one whose join reads
+// best is grouped (kind 60, the pieces as its ring) when that reading is
+// below `threshold` (the
 // pipeline gives its loose bound, 1.5 x goodDistance: a whole character of
 // broken print reads worse than one of intact print); the walk goes on
 // after the group, or after the box when no run qualifies. Other lines are
@@ -43,7 +45,7 @@ bool isBrokenLineV(const TextLine& line);
 int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image);
 
 // The vertical twin: on a broken vertical line (isBrokenLineV) the walk
-// goes from the top, the runs span from 60 % to 110 % of the line's
+// goes from the top, the runs span from 50 % to 110 % of the line's
 // standard character width (stdWidth; the line's width when unset: specks
 // beside a column widen the line, not its characters) and the joins are
 // read standing (direction 2). Results as joinBrokenPieces.
