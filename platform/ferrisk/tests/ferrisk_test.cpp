@@ -2,10 +2,14 @@
 // boxes, the absent-data behaviour and Tesseract on a few rendered words.
 
 #include <gtest/gtest.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,6 +349,29 @@ TEST(TesseractPart, TheLibraryIsFoundOrTheProblemNamed) {
   std::filesystem::remove_all(folder);
 }
 
+// Language data that Tesseract cannot load fail the start without a word
+// of the library on the program's output, whether they are read by path (a
+// file that is no language data) or from the mapped file (a table that
+// names no component). Each start runs in a process of its own: the
+// library's message sink, once set, holds for the whole process.
+TEST(TessReaderStart, DataThatFailToLoadLeaveNoMessage) {
+  const auto tessdata = tempFolder("silent_start");
+  const std::string noLanguageData = "not language data";
+  // One component (u32), its offset -1 (i64): nothing in it to load.
+  const std::string emptyTable{"\x01\0\0\0\xff\xff\xff\xff\xff\xff\xff\xff", 12};
+  for (const std::string& bytes : {noLanguageData, emptyTable}) {
+    SCOPED_TRACE(bytes.size());
+    std::ofstream(tessdata / "eng.traineddata", std::ios::binary) << bytes;
+    EXPECT_EXIT(
+        {
+          TessReader reader;
+          std::exit(reader.open(tessdata.string(), "eng") ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "^$");
+  }
+  std::filesystem::remove_all(tessdata);
+}
+
 // Tesseract on rendered Latin words.
 class RenderedWords : public ::testing::Test {
  protected:
@@ -513,6 +540,45 @@ TEST_F(RenderedWords, AStartAtFirstUseReadsAsAStartAtTheOpen) {
   EXPECT_EQ(boxesOf(atFirstUse), boxesOf(atOpen));
   freeRecgList(&atOpen);
   freeRecgList(&atFirstUse);
+}
+
+// The reader's start (the mapped language file, its settings given to
+// Init) reads a run as Tesseract started plainly by path does: the same
+// letters, boxes and confidences.
+TEST_F(RenderedWords, TheReadersStartReadsAsAPlainStart) {
+  Rect ink;
+  const BitImage bits = render("Debian 12 kernel", &ink);
+  const CPICT_INFO page = dictbuild::bitPicture(bits);
+  const BoxPicture picture = cutBoxPicture(page, ink, false);
+  TessReader reader;
+  ASSERT_TRUE(reader.open(tessdataFolderOr(""), "eng"));
+  std::vector<std::vector<float>> ours;
+  for (const ReadWord& w : reader.read(picture, PictureLayout::Line))
+    for (const ReadLetter& l : w.letters)
+      ours.push_back({float(l.left), float(l.top), float(l.right), float(l.bottom), float(l.choices[0].code),
+                      l.choices[0].confidence});
+
+  tesseract::TessBaseAPI api;
+  ASSERT_EQ(api.Init(tessdataFolderOr("").c_str(), "eng", tesseract::OEM_LSTM_ONLY), 0);
+  api.SetVariable("lstm_choice_mode", "2");
+  api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+  api.SetImage(picture.bits.data(), picture.width, picture.height, 0, picture.bytesPerLine);
+  api.SetSourceResolution(300);
+  ASSERT_EQ(api.Recognize(nullptr), 0);
+  std::vector<std::vector<float>> plain;
+  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  ASSERT_NE(it, nullptr);
+  do {
+    int left, top, right, bottom;
+    it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
+    const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+    plain.push_back({float(left), float(top), float(right), float(bottom), float(text != nullptr ? firstCodePoint(text.get()) : 0),
+                     it->Confidence(tesseract::RIL_SYMBOL)});
+  } while (it->Next(tesseract::RIL_SYMBOL));
+  it.reset();
+  api.End();
+  EXPECT_GE(ours.size(), 12u);
+  EXPECT_EQ(ours, plain);
 }
 
 TEST_F(RenderedWords, OneLetterIsReadIntoItsBox) {
