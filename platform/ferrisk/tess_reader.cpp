@@ -113,6 +113,11 @@ bool TessReader::open(const std::string& tessdataFolder, const std::string& lang
   }
   // Alternatives per letter from the line reader.
   api->SetVariable("lstm_choice_mode", "2");
+  // The runs given to the reader are dark on light: the page's reverse-video
+  // blocks are turned before layout. A second reading of a poorly read run
+  // on its inverted picture never serves here and doubles the cost of the
+  // refused runs (turned Japanese read as Latin).
+  api->SetVariable("invert_threshold", "0");
   api_ = std::move(api);
   memo_->clear();
   tesseractReads_ = 0;
