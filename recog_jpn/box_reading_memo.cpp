@@ -44,12 +44,16 @@ void applyBoxReading(const BoxReading& reading, Recg& r) {
   if (reading.written.learned) r.learned = reading.learned;
 }
 
-std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, std::uint64_t seed) {
-  const std::uint64_t size = (std::uint64_t(std::uint32_t(width)) << 32) | std::uint32_t(height);
-  std::uint64_t hash = mix(seed == 0 ? 0 : kSecondSeed, size);
-  // Each row's pixels are shifted to start at bit 7 of their first byte, so
-  // that the hash reads the pixels and not where the box lies in its bytes.
+namespace {
+
+// Calls take(word) for the words a box's pixel hash mixes in, row by row:
+// each row's pixels shifted to start at bit 7 of their first byte, so that
+// the words hold the pixels and not where the box lies in its bytes, eight
+// bytes to a word, and the row's last word marked with how many bytes it
+// holds.
+template <typename Take>
+void forEachBoxWord(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, Take take) {
   const std::int32_t firstByte = x >> 3, lastByte = (x + width - 1) >> 3;
   const int shift = x & 7;
   const std::int32_t bytes = (width + 7) / 8;
@@ -65,14 +69,37 @@ std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32
       if (j == bytes - 1) aligned &= lastMask;
       word = (word << 8) | aligned;
       if (++filled == 8) {
-        hash = mix(hash, word);
+        take(word);
         word = 0;
         filled = 0;
       }
     }
-    hash = mix(hash, word ^ (std::uint64_t(filled) << 60));
+    take(word ^ (std::uint64_t(filled) << 60));
   }
+}
+
+std::uint64_t boxSizeWord(std::int32_t width, std::int32_t height) {
+  return (std::uint64_t(std::uint32_t(width)) << 32) | std::uint32_t(height);
+}
+
+}  // namespace
+
+std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::uint64_t seed) {
+  std::uint64_t hash = mix(seed == 0 ? 0 : kSecondSeed, boxSizeWord(width, height));
+  forEachBoxWord(picture, x, y, width, height, [&](std::uint64_t word) { hash = mix(hash, word); });
   return hash;
+}
+
+BoxPixelHashes boxPixelHashes(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height) {
+  const std::uint64_t size = boxSizeWord(width, height);
+  BoxPixelHashes h{mix(0, size), mix(kSecondSeed, size)};
+  forEachBoxWord(picture, x, y, width, height, [&](std::uint64_t word) {
+    h.first = mix(h.first, word);
+    h.second = mix(h.second, word);
+  });
+  return h;
 }
 
 std::uint64_t byteHash(const std::uint8_t* bytes, std::size_t length) {

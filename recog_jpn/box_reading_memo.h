@@ -69,6 +69,15 @@ void applyBoxReading(const BoxReading& reading, Recg& r);
 std::uint64_t boxPixelHash(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, std::uint64_t seed);
 
+// Both hashes of boxPixelHash (seeds 0 and 1) made in one pass over the
+// box's rows.
+struct BoxPixelHashes {
+  std::uint64_t first = 0;   // boxPixelHash(..., 0)
+  std::uint64_t second = 0;  // boxPixelHash(..., 1)
+};
+BoxPixelHashes boxPixelHashes(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height);
+
 // A hash of `length` bytes.
 std::uint64_t byteHash(const std::uint8_t* bytes, std::size_t length);
 

@@ -33,8 +33,8 @@ std::int32_t bestCap(const LevelList& level) {
 }
 
 // How far ahead the searches fetch the scattered templates they will read.
-constexpr std::uint32_t kLinksAhead = 4;
-constexpr std::ptrdiff_t kTemplatesAhead = 2;
+constexpr std::uint32_t kLinksAhead = 12;
+constexpr std::ptrdiff_t kTemplatesAhead = 4;
 
 // Fetches the lines of a template (header and feature) ahead of its use.
 void prefetchTemplate(const CharTemplate* t) {

@@ -15,6 +15,8 @@
 
 #if defined(__AVX2__)
 #include <immintrin.h>
+
+#include <cstring>
 #endif
 
 namespace quvel::kestrun {
@@ -36,6 +38,17 @@ inline __m256i squaredDifferences256(const std::uint8_t* a, const std::uint8_t* 
   return _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high));
 }
 
+// Squares of the byte differences of 4 elements, added as two 32-bit sums
+// (the other two are 0).
+inline __m128i squaredDifferences4(const std::uint8_t* a, const std::uint8_t* b) {
+  std::int32_t fourA, fourB;
+  std::memcpy(&fourA, a, sizeof fourA);
+  std::memcpy(&fourB, b, sizeof fourB);
+  const __m128i diff =
+      _mm_sub_epi16(_mm_cvtepu8_epi16(_mm_cvtsi32_si128(fourA)), _mm_cvtepu8_epi16(_mm_cvtsi32_si128(fourB)));
+  return _mm_madd_epi16(diff, diff);
+}
+
 inline std::uint32_t horizontalSum(__m256i v) {
   __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -49,15 +62,20 @@ inline __m256 loadPair(const float* low, const float* high, std::int32_t i) {
   return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low + i)), _mm_loadu_ps(high + i), 1);
 }
 
-// In each half, (s0 + s2) + (s1 + s3) of its four sums, in the half's first
-// element: the additions the 128-bit kernels make when they total a sum.
-inline __m256 halfTotals(__m256 v) {
-  const __m256 pairs = _mm256_add_ps(v, _mm256_permute_ps(v, _MM_SHUFFLE(1, 0, 3, 2)));  // s0 + s2, s1 + s3
-  return _mm256_add_ps(pairs, _mm256_permute_ps(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+// The totals of four registers of paired sums, in one register: each
+// half's four sums added as (s0 + s2) + (s1 + s3), the additions the
+// 128-bit kernels make when they total a sum. Element j of the low half is
+// register j's low vector, element j of the high half its high vector. Each
+// half's sums are put in the order s0, s2, s1, s3, so that the horizontal
+// additions pair s0 with s2 and s1 with s3, then those two pairs.
+inline __m256 pairedTotals(const __m256* sums) {
+  __m256 ordered[4];
+  for (int j = 0; j < 4; ++j) ordered[j] = _mm256_permute_ps(sums[j], _MM_SHUFFLE(3, 1, 2, 0));
+  return _mm256_hadd_ps(_mm256_hadd_ps(ordered[0], ordered[1]), _mm256_hadd_ps(ordered[2], ordered[3]));
 }
 
-inline float lowTotal(__m256 totals) { return _mm256_cvtss_f32(totals); }
-inline float highTotal(__m256 totals) { return _mm_cvtss_f32(_mm256_extractf128_ps(totals, 1)); }
+// The vector whose total element `lane` of pairedTotals holds.
+constexpr int vectorOfLane(int lane) { return lane < 4 ? 2 * lane : 2 * (lane - 4) + 1; }
 
 }  // namespace
 
@@ -75,12 +93,8 @@ std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std:
   if (partial > bound) return partial;
   sums = _mm256_add_epi32(sums, squaredDifferences256(a + i, b + i));
   i += 32;
-  std::uint32_t sum = horizontalSum(sums);
-  for (; i < kFeatureLength; ++i) {
-    const std::int32_t d = std::int32_t(a[i]) - std::int32_t(b[i]);
-    sum += static_cast<std::uint32_t>(d * d);
-  }
-  return sum;
+  static_assert(kFeatureLength - kTestAfter - 32 == 4, "four elements follow the last block");
+  return horizontalSum(_mm256_add_epi32(sums, _mm256_zextsi128_si256(squaredDifferences4(a + i, b + i))));
 }
 
 void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out) {
@@ -88,7 +102,9 @@ void floatDistance256x8(const float* a, const float* const* b, std::int32_t leng
   constexpr int kRegisters = 4;
   __m256 sums[kRegisters];
   for (__m256& s : sums) s = _mm256_setzero_ps();
-  unsigned stopped = 0;  // bit k: vector k stopped, out[k] holds its partial sum
+  // Bit l: the vector of total l (vectorOfLane) stopped, its out holds its
+  // partial sum.
+  unsigned stopped = 0;
   auto addFour = [&](std::int32_t i) {
     const __m256 va = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(a + i));
     for (int j = 0; j < kRegisters; ++j) {
@@ -100,36 +116,30 @@ void floatDistance256x8(const float* a, const float* const* b, std::int32_t leng
   // every vector has stopped.
   const __m256 limit = _mm256_set1_ps(bound);
   auto test = [&] {
-    unsigned over = 0;
-    __m256 totals[kRegisters];
-    for (int j = 0; j < kRegisters; ++j) {
-      totals[j] = halfTotals(sums[j]);
-      const auto mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(totals[j], limit, _CMP_GT_OQ)));
-      over |= (mask & 1u) << (2 * j) | ((mask >> 4) & 1u) << (2 * j + 1);
-    }
+    const __m256 totals = pairedTotals(sums);
+    const auto over = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(totals, limit, _CMP_GT_OQ)));
     const unsigned fresh = over & ~stopped;
     if (fresh == 0) return false;
-    for (int j = 0; j < kRegisters; ++j) {
-      if ((fresh >> (2 * j) & 1u) != 0) out[2 * j] = lowTotal(totals[j]);
-      if ((fresh >> (2 * j + 1) & 1u) != 0) out[2 * j + 1] = highTotal(totals[j]);
-    }
+    alignas(32) float total[8];
+    _mm256_store_ps(total, totals);
+    for (int lane = 0; lane < 8; ++lane)
+      if ((fresh >> lane & 1u) != 0) out[vectorOfLane(lane)] = total[lane];
     stopped |= fresh;
     return stopped == 0xFFu;
   };
   const std::int32_t i = runDistanceSchedule(length, addFour, test);
   if (i < 0) return;
-  for (int j = 0; j < kRegisters; ++j) {
-    const __m256 totals = halfTotals(sums[j]);
-    for (int half = 0; half < 2; ++half) {
-      const int k = 2 * j + half;
-      if ((stopped >> k & 1u) != 0) continue;
-      float sum = half == 0 ? lowTotal(totals) : highTotal(totals);
-      for (std::int32_t e = i; e < length; ++e) {
-        const float d = a[e] - b[k][e];
-        sum += d * d;
-      }
-      out[k] = sum;
+  alignas(32) float total[8];
+  _mm256_store_ps(total, pairedTotals(sums));
+  for (int lane = 0; lane < 8; ++lane) {
+    if ((stopped >> lane & 1u) != 0) continue;
+    const int k = vectorOfLane(lane);
+    float sum = total[lane];
+    for (std::int32_t e = i; e < length; ++e) {
+      const float d = a[e] - b[k][e];
+      sum += d * d;
     }
+    out[k] = sum;
   }
 }
 
@@ -148,9 +158,12 @@ void project256(const float* x, const float* rows, std::int32_t n, std::int32_t 
       s2 = _mm256_add_ps(s2, _mm256_mul_ps(xk, loadPair(row[4], row[5], k)));
       s3 = _mm256_add_ps(s3, _mm256_mul_ps(xk, loadPair(row[6], row[7], k)));
     }
-    const __m256 totals[4] = {halfTotals(s0), halfTotals(s1), halfTotals(s2), halfTotals(s3)};
-    for (int r = 0; r < 8; ++r) {
-      float sum = r % 2 == 0 ? lowTotal(totals[r / 2]) : highTotal(totals[r / 2]);
+    const __m256 sums[4] = {s0, s1, s2, s3};
+    alignas(32) float total[8];
+    _mm256_store_ps(total, pairedTotals(sums));
+    for (int lane = 0; lane < 8; ++lane) {
+      const int r = vectorOfLane(lane);
+      float sum = total[lane];
       for (std::int32_t k = whole; k < d; ++k) sum += x[k] * row[r][k];
       out[i + r] = sum;
     }

@@ -53,20 +53,38 @@ std::size_t scaleFineDistances(const FineDictionary& fine, FineList& list) {
   return count;
 }
 
+// Reached classes listed before their records are read, and how far ahead
+// of its turn a listed class's record is fetched: the records lie far
+// apart from one another.
+constexpr std::size_t kListedClasses = 256;
+constexpr std::size_t kClassesAhead = 8;
+
 // Calls visit(c) for each class c the coarse search reached whose shape
 // fits the box, in ascending order. The coarse search reaches few of the
-// classes: the flags are read sixteen at a time (eight without SSE2), and
-// only the reached ones among them are visited.
+// classes: the flags are read sixteen at a time (eight without SSE2), the
+// reached ones among them listed, and the records of the listed classes
+// read with those a few places ahead fetched.
 template <typename Visit>
 void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
   const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
   const std::uint8_t* flags = fine.classFlags.data();
-  auto visitReached = [&](std::size_t base, std::uint32_t reached) {
-    for (; reached != 0; reached &= reached - 1) {
-      const std::size_t c = base + static_cast<std::size_t>(std::countr_zero(reached));
-      const FineClass& cls = fine.classes[c];
-      if (ctx.shapeFits(cls.classByte, cls.code)) visit(c);
+  std::size_t listed[kListedClasses];
+  std::size_t count = 0;
+  auto visitListed = [&] {
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + kClassesAhead < count) __builtin_prefetch(&fine.classes[listed[k + kClassesAhead]]);
+      const FineClass& cls = fine.classes[listed[k]];
+      if (ctx.shapeFits(cls.classByte, cls.code)) visit(listed[k]);
     }
+    count = 0;
+  };
+  // Lists the reached classes of one window of at most sixteen from `base`;
+  // the list is visited first when the window might not fit.
+  auto listReached = [&](std::size_t base, std::uint32_t reached) {
+    if (reached == 0) return;
+    if (count + 16 > kListedClasses) visitListed();
+    for (; reached != 0; reached &= reached - 1)
+      listed[count++] = base + static_cast<std::size_t>(std::countr_zero(reached));
   };
   std::size_t base = 0;
 #if defined(__SSE2__)
@@ -74,15 +92,16 @@ void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visi
   for (; base + 16 <= classCount; base += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + base));
     // Bit 0 of each byte to its bit 7 (a 16-bit shift moves no other bit there).
-    visitReached(base, static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7))));
+    listReached(base, static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7))));
   }
 #endif
   for (; base < classCount; base += 8) {
     std::uint32_t reached = 0;
     for (std::size_t k = 0; k < 8 && base + k < classCount; ++k)
       if ((flags[base + k] & kFineClassReached) != 0) reached |= 1u << k;
-    visitReached(base, reached);
+    listReached(base, reached);
   }
+  visitListed();
 }
 
 }  // namespace

@@ -185,8 +185,9 @@ std::optional<BoxReadingKey> boxReadingKey(KindMapPrints& kindMapPrints, const C
       std::int64_t{box.y} + box.height > image.height)
     return std::nullopt;
   BoxReadingKey key;
-  key.pixels = boxPixelHash(image, box.x, box.y, box.width, box.height, 0);
-  key.pixelsCheck = boxPixelHash(image, box.x, box.y, box.width, box.height, 1);
+  const BoxPixelHashes pixels = boxPixelHashes(image, box.x, box.y, box.width, box.height);
+  key.pixels = pixels.first;
+  key.pixelsCheck = pixels.second;
   std::uint64_t c = 0;
   for (const std::int64_t v :
        {std::int64_t{ctx.shapeMask}, std::int64_t{ctx.exclusionMask}, std::int64_t{ctx.smallBox},

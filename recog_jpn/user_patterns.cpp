@@ -143,17 +143,20 @@ bool makeCallerBox(const std::uint8_t* pixels, std::int16_t width, std::int16_t 
 // again when the reading ends, whatever way it ends.
 class AllCodesAllowed {
  public:
-  AllCodesAllowed() : slot_(getRcgAttrTblList()), saved_(*slot_) {
-    table().fill(1);
-    *slot_ = table().data();
-  }
+  AllCodesAllowed() : slot_(getRcgAttrTblList()), saved_(*slot_) { *slot_ = table().data(); }
   ~AllCodesAllowed() { *slot_ = saved_; }
   AllCodesAllowed(const AllCodesAllowed&) = delete;
   AllCodesAllowed& operator=(const AllCodesAllowed&) = delete;
 
  private:
+  // Filled once: while it is current, the only writer of the current map
+  // (learning a template) admits codes, which it already does.
   static std::array<std::uint8_t, 65536>& table() {
-    static std::array<std::uint8_t, 65536> t;
+    static std::array<std::uint8_t, 65536> t = [] {
+      std::array<std::uint8_t, 65536> all;
+      all.fill(1);
+      return all;
+    }();
     return t;
   }
   std::uint8_t** slot_;

@@ -55,6 +55,25 @@ TEST(BoxPixelHash, TellsAPatternFromTheSamePatternOneColumnOver) {
   EXPECT_EQ(boxPixelHash(a.record, 0, 0, 7, 1, 0), boxPixelHash(b.record, 9, 0, 7, 1, 0));
 }
 
+TEST(BoxPixelHash, BothHashesInOnePassAreTheTwoSeeds) {
+  test::TestPicture p(80, 40);
+  drawMark(p, 3, 5);
+  drawMark(p, 45, 20);
+  p.fill(60, 0, 20, 40);
+  struct Case {
+    std::int32_t x, y, width, height;
+  };
+  // Byte phases 0 to 7, widths within one byte, across bytes and past eight
+  // bytes (a row of more than one word), a single pixel, the whole picture.
+  const Case boxes[] = {{0, 0, 1, 1},  {3, 5, 9, 13},  {45, 20, 9, 13}, {7, 2, 8, 30}, {1, 0, 70, 40},
+                        {0, 0, 80, 40}, {62, 3, 17, 1}, {40, 10, 64 - 40 + 1, 5}};
+  for (const Case& c : boxes) {
+    const BoxPixelHashes both = boxPixelHashes(p.record, c.x, c.y, c.width, c.height);
+    EXPECT_EQ(both.first, boxPixelHash(p.record, c.x, c.y, c.width, c.height, 0)) << c.x << "," << c.y;
+    EXPECT_EQ(both.second, boxPixelHash(p.record, c.x, c.y, c.width, c.height, 1)) << c.x << "," << c.y;
+  }
+}
+
 TEST(BoxReading, WritesBackOnlyTheFieldsTheReadingWrote) {
   Recg read{};
   for (int k = 0; k < kRecgCandidates; ++k) {

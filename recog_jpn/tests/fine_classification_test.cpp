@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/fixtures/memory_set.h"
 
 namespace quvel::kestrun {
@@ -133,6 +136,40 @@ TEST_F(FineClassification, ScaledDistancesStayWithin1And32767) {
   EXPECT_EQ(classify(list), kFineGood);
   EXPECT_EQ(list[0].scaledDistance, 1.0f);
   EXPECT_EQ(list[1].scaledDistance, 32767.0f);
+}
+
+// Hundreds of reached classes among more not reached, the nearest ones at
+// the end of the class array or spread over it, measured one at a time and
+// eight at a time: the list holds the nearest reached classes.
+TEST_F(FineClassification, ListsTheNearestOfManyReachedClasses) {
+  constexpr int kClasses = 701;
+  struct Layout {
+    const char* what;
+    int (*place)(int c);  // the class's distance rank, distinct per class
+  };
+  const Layout layouts[] = {{"nearest last", [](int c) { return kClasses - c; }},
+                            {"spread", [](int c) { return (c * 37) % kClasses; }}};
+  selectDistanceKernels();
+  for (const Layout& layout : layouts) {
+    std::vector<FineClassImage> classes;
+    for (int c = 0; c < kClasses; ++c)
+      classes.push_back({static_cast<std::uint16_t>(0x889F + c), 15, 0, 0, 0,
+                         {static_cast<float>(layout.place(c)), 0, 0}});
+    std::vector<std::pair<int, std::uint16_t>> reached;  // rank, code
+    for (int c = 0; c < kClasses; ++c)
+      if (c % 3 != 1) reached.push_back({layout.place(c), static_cast<std::uint16_t>(0x889F + c)});
+    std::sort(reached.begin(), reached.end());
+    for (const FloatDistanceKernel kernel : {floatDistanceScalar, floatDistance128}) {
+      build(classes);
+      for (int c = 0; c < kClasses; ++c) set_->fine.classFlags[static_cast<std::size_t>(c)] = c % 3 != 1;
+      BoxContext ctx = openContext();
+      ctx.floatDistance = kernel;
+      CandidateList list = coarseList(32000, 32000, &template_);
+      classify(list, ctx);
+      for (std::size_t k = 0; k < kUsableCandidates; ++k)
+        EXPECT_EQ(list[k].code, reached[k].second) << layout.what << ", place " << k;
+    }
+  }
 }
 
 TEST_F(FineClassification, ClassesMustFitTheBoxShapeAndDirection) {
