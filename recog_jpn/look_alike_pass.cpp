@@ -255,6 +255,35 @@ Verdict dashRuns(const Around& a, int* runs) {
   return {0, !ok};
 }
 
+// True when every row of the box holds ink: one unbroken upright stroke,
+// not the two dots of a ： read as a bar. *failed on a failed allocation.
+bool rowsAllInked(const Around& a, bool* failed) {
+  *failed = false;
+  if (a.image == nullptr || a.image->pixels == nullptr) return false;
+  auto* counts = static_cast<std::int32_t*>(CALLOC(static_cast<std::size_t>(a.h), sizeof(std::int32_t)));
+  if (counts == nullptr) return *failed = true, false;
+  const quvel::Rect r{a.box->x1, a.box->y1, a.box->x2, a.box->y2};
+  bool solid = hprj(&r, counts, a.image) == 1;
+  for (int y = 0; solid && y < a.h; ++y) solid = counts[y] != 0;
+  FREE(counts, static_cast<std::size_t>(a.h) * sizeof(std::int32_t));
+  return solid;
+}
+
+// An unbroken upright bar of at least half the standard size among Latin
+// letters or digits of a vertical line, where those stand upright, is a
+// letter: 1 between digits, I after a capital and before no small letter,
+// l otherwise (a hyphen is shorter, or lies across the line). A word's second l has the first, read
+// as a bar or already as l, before it and a letter before that. 0 for
+// any other bar.
+Verdict uprightLetterBarV(const Around& a) {
+  if (a.h <= a.w || a.h < 0.5f * a.stdH) return {};
+  if (!a.both(latinOrDigit) && !(latin(a.prev) && latin(a.prev2))) return {};
+  bool failed = false;
+  if (!rowsAllInked(a, &failed)) return {0, failed};
+  if (a.both(digit)) return {kDigit1};
+  return {isCapitalCode(a.prev) && !isSmallLetterCode(a.next) ? capital('I') : small('l')};
+}
+
 Verdict barRule(const Around& a) {
   int runs = 0;
   if (const Verdict v = dashRuns(a, &runs); v.failed) return v;
@@ -270,6 +299,7 @@ Verdict barRule(const Around& a) {
     if (word) return {kata(a.before) ? kCodeLongVowel : kCodeKanjiOne};
     return {kCodeMinus};
   }
+  if (const Verdict v = uprightLetterBarV(a); v.code != 0 || v.failed) return v;
   if (a.h < a.w) return {kCodeKanjiOne};
   if (!latinOrDigit(a.prev) || !latinOrDigit(a.next)) return {kata(a.before) ? kCodeLongVowel : std::uint16_t{0}};
   return {kCodeMinus};

@@ -87,6 +87,50 @@ TEST_F(LookAlikePass, BarOpeningALineFollowsTheLineBefore) {
   }
 }
 
+// A vertical line whose Latin letters stand upright: a bar read as ー
+// among them is drawn as an unbroken upright stroke of 36 pixels, one of
+// 12, or two dots 28 pixels apart (a ： read as a bar). The long stroke
+// is a letter; the short one and the dots keep the hyphen.
+TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
+  enum class Ink { Stroke, Short, Dots };
+  struct Case {
+    std::u32string text;
+    int judged;
+    Ink drawn;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {U"ｃーａ", 1, Ink::Stroke, U'ｌ'}, {U"ＡーＢ", 1, Ink::Stroke, U'Ｉ'}, {U"Ａーｉ", 1, Ink::Stroke, U'ｌ'},
+      {U"２ー３", 1, Ink::Stroke, U'１'}, {U"ａｌーは", 2, Ink::Stroke, U'ｌ'}, {U"ＡＢー互", 2, Ink::Stroke, U'Ｉ'},
+      {U"アーイ", 1, Ink::Stroke, U'ー'}, {U"ｃーａ", 1, Ink::Short, U'－'},  {U"ｃーａ", 1, Ink::Dots, U'－'},
+  };
+  rcg__.direction = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    Recg* bar = boxes[static_cast<std::size_t>(c.judged)];
+    const int x = bar->x1 + 18;
+    for (Recg* b : boxes)
+      if (b != bar) ink(b->x1, b->y1, b->x2, b->y2);
+    switch (c.drawn) {
+      case Ink::Stroke: place(bar, x, 2, x + 3, 37), ink(x, 2, x + 3, 37); break;
+      case Ink::Short: place(bar, x, 14, x + 3, 25), ink(x, 14, x + 3, 25); break;
+      case Ink::Dots: place(bar, x, 4, x + 3, 35), ink(x, 4, x + 3, 7), ink(x, 32, x + 3, 35); break;
+    }
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(bar->codes[0], unicodeToSjisCode(c.expected));
+  }
+  // Counting the stroke's rows needs memory: without it the pass fails.
+  clearChosen();
+  std::vector<Recg*> boxes = chosen(U"ｃーａ");
+  place(boxes[1], 62, 2, 65, 37), ink(62, 2, 65, 37);
+  alloc::FailNthAllocation fail(2);
+  EXPECT_EQ(lookAlike(), -110);
+  EXPECT_EQ(boxes[1]->codes[0], kCodeLongVowel);
+}
+
 TEST_F(LookAlikePass, TallTwoSendsItsEqualsToTheLastPlace) {
   std::vector<Recg*> boxes = chosen(U"漢二字");
   read(boxes[1], sjis(U"二＝三ニ"), {300, 400, 500, 600});
