@@ -33,7 +33,7 @@ constexpr std::uint16_t kCloseLenticular = 0x817A, kCloseAngle = 0x8172, kGreate
 constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, kCup = 0x81BE;
 constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
 constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
-constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389;
+constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389, kKanjiSun = 0x90A1, kHiraSu = 0x82B7;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -150,6 +150,12 @@ std::uint16_t heBeRules(const Around& a) {
 std::uint16_t tsuRule(const Around& a) {
   const int lineRatio = a.lineH == 0 ? a.lineW : a.lineW / a.lineH;
   return 3 * (a.w / a.h) < 2 * lineRatio ? c::kHiraRi : 0;
+}
+
+// 寸 stands before a kanji (寸法, 寸前); before a hiragana, a stop or a
+// comma it is a す whose loop the print filled in.
+std::uint16_t suRule(const Around& a) {
+  return hira(a.next) || codeOneOf(a.next, {kIdeoStop, kIdeoComma, kPeriod, kComma}) ? c::kHiraSu : 0;
 }
 
 bool nextIsBarH(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, c::kHorizontalBar, kCodeMinus, kCodeKanjiOne}); }
@@ -467,6 +473,7 @@ Verdict judge(const Around& a) {
     case c::kDivination: return {toRule(a)};
     case c::kEvening: return {taRule(a)};
     case c::kHiraU: return {raRule(a)};
+    case c::kKanjiSun: return {suRule(a)};
     case c::kKanjiTwo:
     case c::kKataNi: {
       const Verdict v{twoRules(a)};

@@ -1,6 +1,6 @@
 #pragma once
 // The second correction of a line's chosen list: for each box whose first
-// code belongs to a family of look-alikes (ロ/口, エ/工, 二/ニ, ー/－/一,
+// code belongs to a family of look-alikes (ロ/口, エ/工, 二/ニ, す/寸, ー/－/一,
 // １/Ｉ/ｌ, へ/ヘ, rings, brackets read as bars ...), the member that fits
 // the script of its neighbours, its size against the line's standard size,
 // the gaps to its neighbours, or its ink (an unbroken upright bar among
