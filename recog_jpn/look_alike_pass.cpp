@@ -33,7 +33,7 @@ constexpr std::uint16_t kCloseLenticular = 0x817A, kCloseAngle = 0x8172, kGreate
 constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, kCup = 0x81BE;
 constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
 constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
-constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389, kKanjiSun = 0x90A1, kHiraSu = 0x82B7;
+constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389, kKanjiSun = 0x90A1, kHiraSu = 0x82B7, kArc = 0x81DC;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -390,6 +390,8 @@ std::uint16_t symbolRules(const Around& a) {
     case c::kCircumflex:
       if (a.horizontal) return a.lineH < 2 * a.h ? capital('A') : 0;
       return a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
+    // A vertical line's opening parenthesis is an arc over the line, ︵.
+    case c::kArc: return !a.horizontal && a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
     case c::kCloseAngle:
       if (a.either(latinOrDigit)) return c::kGreater;
       return a.prev == c::kCloseAngle || a.prev == c::kGreater || a.next == c::kCloseAngle || a.next == c::kGreater

@@ -131,6 +131,25 @@ TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
   EXPECT_EQ(boxes[1]->codes[0], kCodeLongVowel);
 }
 
+// An arc read as ⌒ over the whole width of a vertical line is that line's
+// opening parenthesis; a narrow arc, or one in a horizontal line, stays.
+TEST_F(LookAlikePass, ArcAcrossAVerticalLineOpensAParenthesis) {
+  struct Case {
+    std::int16_t direction;
+    int width;
+    char32_t expected;
+  };
+  for (const Case& c : {Case{1, 36, U'（'}, Case{1, 16, U'⌒'}, Case{0, 36, U'⌒'}}) {
+    SCOPED_TRACE(testing::Message() << c.direction << " " << c.width);
+    rcg__.direction = c.direction;
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(U"漢⌒字");
+    place(boxes[1], kPitch, 14, kPitch + c.width - 1, 25);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
 TEST_F(LookAlikePass, TallTwoSendsItsEqualsToTheLastPlace) {
   std::vector<Recg*> boxes = chosen(U"漢二字");
   read(boxes[1], sjis(U"二＝三ニ"), {300, 400, 500, 600});
