@@ -277,15 +277,18 @@ bool rowsAllInked(const Around& a, bool* failed) {
 
 // An unbroken upright bar of at least half the standard size among Latin
 // letters or digits of a vertical line, where those stand upright, is a
-// letter: 1 between digits, I after a capital and before no small letter,
-// l otherwise (a hyphen is shorter, or lies across the line). A word's second l has the first, read
-// as a bar or already as l, before it and a letter before that. 0 for
-// any other bar.
+// letter when it stands in the middle of the line: 1 between digits, I
+// after a capital and before no small letter, l otherwise (a hyphen is
+// shorter, or lies across the line). Along the line's left edge it is the
+// low line ＿, turned with the line. A word's second l has the first, read
+// as a bar or already as l, before it and a letter before that. 0 for any
+// other bar.
 Verdict uprightLetterBarV(const Around& a) {
-  if (a.h <= a.w || a.h < 0.5f * a.stdH) return {};
+  if (a.h <= a.w || a.h < 0.5f * a.stdH || a.zone == 2) return {};
   if (!a.both(latinOrDigit) && !(latin(a.prev) && latin(a.prev2))) return {};
   bool failed = false;
   if (!rowsAllInked(a, &failed)) return {0, failed};
+  if (a.zone == 0) return {kLowLine};
   if (a.both(digit)) return {kDigit1};
   return {isCapitalCode(a.prev) && !isSmallLetterCode(a.next) ? capital('I') : small('l')};
 }

@@ -4,7 +4,8 @@
 // １/Ｉ/ｌ, へ/ヘ, rings, brackets read as bars ...), the member that fits
 // the script of its neighbours, its size against the line's standard size,
 // the gaps to its neighbours, or its ink (an unbroken upright bar among
-// the Latin letters of a vertical line is a letter, not a hyphen).
+// the Latin letters of a vertical line is a letter in the middle of the
+// line and ＿ along its left edge, not a hyphen).
 
 #include <cstdint>
 

@@ -88,11 +88,13 @@ TEST_F(LookAlikePass, BarOpeningALineFollowsTheLineBefore) {
 }
 
 // A vertical line whose Latin letters stand upright: a bar read as ー
-// among them is drawn as an unbroken upright stroke of 36 pixels, one of
-// 12, or two dots 28 pixels apart (a ： read as a bar). The long stroke
-// is a letter; the short one and the dots keep the hyphen.
+// among them is drawn as an unbroken upright stroke of 36 pixels in the
+// middle of the line or along its left edge, one of 12, or two dots 28
+// pixels apart (a ： read as a bar). The long stroke is a letter in the
+// middle and the low line at the edge; the short one and the dots keep the
+// hyphen.
 TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
-  enum class Ink { Stroke, Short, Dots };
+  enum class Ink { Stroke, EdgeStroke, Short, Dots };
   struct Case {
     std::u32string text;
     int judged;
@@ -103,6 +105,7 @@ TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
       {U"ｃーａ", 1, Ink::Stroke, U'ｌ'}, {U"ＡーＢ", 1, Ink::Stroke, U'Ｉ'}, {U"Ａーｉ", 1, Ink::Stroke, U'ｌ'},
       {U"２ー３", 1, Ink::Stroke, U'１'}, {U"ａｌーは", 2, Ink::Stroke, U'ｌ'}, {U"ＡＢー互", 2, Ink::Stroke, U'Ｉ'},
       {U"アーイ", 1, Ink::Stroke, U'ー'}, {U"ｃーａ", 1, Ink::Short, U'－'},  {U"ｃーａ", 1, Ink::Dots, U'－'},
+      {U"ｈーｆ", 1, Ink::EdgeStroke, U'＿'}, {U"ｄｈーコ", 2, Ink::EdgeStroke, U'＿'},
   };
   rcg__.direction = 1;
   for (const Case& c : cases) {
@@ -111,11 +114,14 @@ TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
     std::vector<Recg*> boxes = chosen(c.text);
     Recg* bar = boxes[static_cast<std::size_t>(c.judged)];
+    // The line's width is the bar's cell: its middle third holds a letter.
+    line_->x1 = bar->x1, line_->x2 = bar->x1 + 39;
     const int x = bar->x1 + 18;
     for (Recg* b : boxes)
       if (b != bar) ink(b->x1, b->y1, b->x2, b->y2);
     switch (c.drawn) {
       case Ink::Stroke: place(bar, x, 2, x + 3, 37), ink(x, 2, x + 3, 37); break;
+      case Ink::EdgeStroke: place(bar, bar->x1, 2, bar->x1 + 3, 37), ink(bar->x1, 2, bar->x1 + 3, 37); break;
       case Ink::Short: place(bar, x, 14, x + 3, 25), ink(x, 14, x + 3, 25); break;
       case Ink::Dots: place(bar, x, 4, x + 3, 35), ink(x, 4, x + 3, 7), ink(x, 32, x + 3, 35); break;
     }
@@ -125,6 +131,7 @@ TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
   // Counting the stroke's rows needs memory: without it the pass fails.
   clearChosen();
   std::vector<Recg*> boxes = chosen(U"ｃーａ");
+  line_->x1 = kPitch, line_->x2 = kPitch + 39;
   place(boxes[1], 62, 2, 65, 37), ink(62, 2, 65, 37);
   alloc::FailNthAllocation fail(2);
   EXPECT_EQ(lookAlike(), -110);
