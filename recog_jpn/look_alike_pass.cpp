@@ -33,7 +33,7 @@ constexpr std::uint16_t kCloseLenticular = 0x817A, kCloseAngle = 0x8172, kGreate
 constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, kCup = 0x81BE;
 constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
 constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
-constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389;
+constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389, kKanjiSun = 0x90A1, kHiraSu = 0x82B7, kArc = 0x81DC;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -152,6 +152,12 @@ std::uint16_t tsuRule(const Around& a) {
   return 3 * (a.w / a.h) < 2 * lineRatio ? c::kHiraRi : 0;
 }
 
+// 寸 stands before a kanji (寸法, 寸前); before a hiragana, a stop or a
+// comma it is a す whose loop the print filled in.
+std::uint16_t suRule(const Around& a) {
+  return hira(a.next) || codeOneOf(a.next, {kIdeoStop, kIdeoComma, kPeriod, kComma}) ? c::kHiraSu : 0;
+}
+
 bool nextIsBarH(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, c::kHorizontalBar, kCodeMinus, kCodeKanjiOne}); }
 bool nextIsBarV(const Around& a) { return codeOneOf(a.next, {kCodeLongVowel, kCodeMinus, kDigit1, small('l')}); }
 bool tallForLine(const Around& a) { return a.h >= 0.9 * a.lineH; }
@@ -255,6 +261,38 @@ Verdict dashRuns(const Around& a, int* runs) {
   return {0, !ok};
 }
 
+// True when every row of the box holds ink: one unbroken upright stroke,
+// not the two dots of a ： read as a bar. *failed on a failed allocation.
+bool rowsAllInked(const Around& a, bool* failed) {
+  *failed = false;
+  if (a.image == nullptr || a.image->pixels == nullptr) return false;
+  auto* counts = static_cast<std::int32_t*>(CALLOC(static_cast<std::size_t>(a.h), sizeof(std::int32_t)));
+  if (counts == nullptr) return *failed = true, false;
+  const quvel::Rect r{a.box->x1, a.box->y1, a.box->x2, a.box->y2};
+  bool solid = hprj(&r, counts, a.image) == 1;
+  for (int y = 0; solid && y < a.h; ++y) solid = counts[y] != 0;
+  FREE(counts, static_cast<std::size_t>(a.h) * sizeof(std::int32_t));
+  return solid;
+}
+
+// An unbroken upright bar of at least half the standard size among Latin
+// letters or digits of a vertical line, where those stand upright, is a
+// letter when it stands in the middle of the line: 1 between digits, I
+// after a capital and before no small letter, l otherwise (a hyphen is
+// shorter, or lies across the line). Along the line's left edge it is the
+// low line ＿, turned with the line. A word's second l has the first, read
+// as a bar or already as l, before it and a letter before that. 0 for any
+// other bar.
+Verdict uprightLetterBarV(const Around& a) {
+  if (a.h <= a.w || a.h < 0.5f * a.stdH || a.zone == 2) return {};
+  if (!a.both(latinOrDigit) && !(latin(a.prev) && latin(a.prev2))) return {};
+  bool failed = false;
+  if (!rowsAllInked(a, &failed)) return {0, failed};
+  if (a.zone == 0) return {kLowLine};
+  if (a.both(digit)) return {kDigit1};
+  return {isCapitalCode(a.prev) && !isSmallLetterCode(a.next) ? capital('I') : small('l')};
+}
+
 Verdict barRule(const Around& a) {
   int runs = 0;
   if (const Verdict v = dashRuns(a, &runs); v.failed) return v;
@@ -270,6 +308,7 @@ Verdict barRule(const Around& a) {
     if (word) return {kata(a.before) ? kCodeLongVowel : kCodeKanjiOne};
     return {kCodeMinus};
   }
+  if (const Verdict v = uprightLetterBarV(a); v.code != 0 || v.failed) return v;
   if (a.h < a.w) return {kCodeKanjiOne};
   if (!latinOrDigit(a.prev) || !latinOrDigit(a.next)) return {kata(a.before) ? kCodeLongVowel : std::uint16_t{0}};
   return {kCodeMinus};
@@ -354,6 +393,8 @@ std::uint16_t symbolRules(const Around& a) {
     case c::kCircumflex:
       if (a.horizontal) return a.lineH < 2 * a.h ? capital('A') : 0;
       return a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
+    // A vertical line's opening parenthesis is an arc over the line, ︵.
+    case c::kArc: return !a.horizontal && a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
     case c::kCloseAngle:
       if (a.either(latinOrDigit)) return c::kGreater;
       return a.prev == c::kCloseAngle || a.prev == c::kGreater || a.next == c::kCloseAngle || a.next == c::kGreater
@@ -437,6 +478,7 @@ Verdict judge(const Around& a) {
     case c::kDivination: return {toRule(a)};
     case c::kEvening: return {taRule(a)};
     case c::kHiraU: return {raRule(a)};
+    case c::kKanjiSun: return {suRule(a)};
     case c::kKanjiTwo:
     case c::kKataNi: {
       const Verdict v{twoRules(a)};

@@ -7,6 +7,7 @@
 #include "records/record_lists.h"
 #include "records/records.h"
 #include "platform/alloc/alloc.h"
+#include "platform/brennick/common_state.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/rule_codes.h"
@@ -29,6 +30,11 @@ constexpr float kMiddleDotSmallest = 0.11f;
 constexpr float kColonShortest = 0.35f;
 constexpr float kColonLongest = 0.75f;
 constexpr float kColonThinnest = 0.09f;
+// A ・ sits centred in a cell of its own, about 0.4 of the standard size
+// from the characters before and after it. A dot nearer than a fifth of it
+// to a neighbour is a piece of that neighbour (the dot of an i or a j, a
+// stroke of a cut character).
+constexpr float kMiddleDotNearestGap = 0.2f;
 
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
 
@@ -43,14 +49,41 @@ RelativeSides relativeSides(const TextLine& line, const Recg& box) {
   return {std::max(w, h), std::min(w, h)};
 }
 
+// The boxes of the line before and after a box or alternative, null at
+// the line's ends and for specks, which say nothing about the spacing.
+struct RecgNeighbours {
+  const Recg* before;
+  const Recg* after;
+};
+RecgNeighbours neighboursOf(const TextLine* line, const Recg* boxList, const Recg* first, const Recg& r) {
+  const auto usable = [&](const Recg* n) { return n == nullptr || n == boxList || isSpeckBox(line, *n) ? nullptr : n; };
+  return {usable(first->prev), usable(r.next)};
+}
+
+// True when `r` reads as ・ and lies nearer than kMiddleDotNearestGap of the
+// standard size along the line to the box before or after it.
+bool middleDotTouchesNeighbour(const TextLine* line, const Recg& r, const RecgNeighbours& around) {
+  if (r.codes[0] != sj::kMiddleDot || line->stdWidth <= 0 || line->stdHeight <= 0) return false;
+  const bool horizontal = rcg__.direction == 0;
+  const float standard = horizontal ? line->stdWidth : line->stdHeight;
+  const auto gap = [&](const Recg* a, const Recg* b) {
+    return static_cast<float>(horizontal ? b->x1 - a->x2 - 1 : b->y1 - a->y2 - 1);
+  };
+  const float nearest = kMiddleDotNearestGap * standard;
+  return (around.before != nullptr && gap(around.before, &r) < nearest) ||
+         (around.after != nullptr && gap(&r, around.after) < nearest);
+}
+
 // The distance the path counts for a box or alternative: its first
 // distance, but at least the line's good distance when it reads as a mark
-// its box does not fit (markFitsLine). A small mark template matches any
-// small blot closely, so such a reading is no evidence that the piece is a
-// character of its own. Specks keep their distance: they are left out.
-float pathDistance(const TextLine* line, const Recg& r) {
+// its box does not fit (markFitsLine), or as a ・ that crowds a neighbour
+// (middleDotTouchesNeighbour). A small mark template matches any small blot
+// closely, so such a reading is no evidence that the piece is a character
+// of its own. Specks keep their distance: they are left out.
+float pathDistance(const TextLine* line, const Recg& r, const RecgNeighbours& around) {
   const float d = firstDistance(r);
-  if (line == nullptr || markFitsLine(line, r) || isSpeckBox(line, r)) return d;
+  if (line == nullptr || isSpeckBox(line, r)) return d;
+  if (markFitsLine(line, r) && !middleDotTouchesNeighbour(line, r, around)) return d;
   return std::max(d, static_cast<float>(line->goodDistance));
 }
 
@@ -157,7 +190,8 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
   const auto rest = [&](const Recg* next, int at) { return next != runEnd ? work[at].best : 0.0f; };
   SegmentPosition& here = work[position];
   here.choice = box;
-  here.best = getBoxShapeWeight(attributes, line, box, box) * pathDistance(line, *box) + rest(box->next, position + 1);
+  here.best = getBoxShapeWeight(attributes, line, box, box) * pathDistance(line, *box, neighboursOf(line, boxList, box, *box)) +
+              rest(box->next, position + 1);
   forEachAlternative(box, boxList, [&](Recg* a) {
     // k: the run boxes from here up to the alternative's next box, or to
     // the run's end when that box is not met in the run.
@@ -165,7 +199,9 @@ void scoreSegmentPosition(const AreaAttributes* attributes, const TextLine* line
     for (int j = position; work[j].box != nullptr && work[j].box != a->next; ++j) ++k;
     if (k == 0) return;  // covers nothing: no path goes through it
     const float score =
-        getBoxShapeWeight(attributes, line, a, box) * pathDistance(line, *a) * static_cast<float>(k) + rest(a->next, position + k);
+        getBoxShapeWeight(attributes, line, a, box) * pathDistance(line, *a, neighboursOf(line, boxList, box, *a)) *
+            static_cast<float>(k) +
+        rest(a->next, position + k);
     if (score < here.best) {
       here.best = score;
       here.choice = a;

@@ -9,10 +9,14 @@
 // after the boxes it covers) is resolved by the shortest path over the
 // run, where a box or alternative spanning k boxes costs its first
 // distance x its shape weight x k. On equal costs the plain boxes win. A
-// reading as ・ or ： on a box that does not fit the mark (markFitsLine)
-// counts at least the line's good distance instead of its own, so that
-// pieces of a character that each match a mark do not come cheaper than the
-// character they make together.
+// reading as ・ or ： on a box that does not fit the mark (markFitsLine),
+// and a reading as ・ nearer along the line than a fifth of the standard
+// size to the box before or after it (a ・ is centred in a cell of its
+// own; a dot that close is the dot of an i or j or a stroke of a cut
+// character; specks do not count as neighbours), counts at least the
+// line's good distance instead of its own, so that pieces of a character
+// that each match a mark do not come cheaper than the character they make
+// together.
 //
 // A speck (isSpeckBox) that the path would keep as a box of its own, settled
 // or chosen, is left out of the chosen list: no character of the line but a

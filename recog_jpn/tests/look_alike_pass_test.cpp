@@ -35,7 +35,7 @@ TEST_F(LookAlikePass, LookAlikesFollowTheirNeighbours) {
       {U"漢－字", 1, U'一'},  {U"アーイ", 1, U'ー'},  {U"１－２", 1, U'－'},  {U"漢＜字", 1, U'く'},  {U"１Ｗ２", 1, U'×'},  {U"ア△イ", 1, U'ム'},
       {U"グうム", 1, U'ラ'},  {U"。うイ", 1, U'ラ'},  {U"とうイ", 1, U'う'},  {U"扱うフ", 1, U'う'},
       {U"ｐаｃ", 1, U'ａ'},  {U"漢Ρ字", 1, U'Ｐ'},  {U"ｂуｔ", 1, U'ｙ'},  {U"ΑΒΓ", 1, U'Β'},
-      {U"дом", 1, U'о'},
+      {U"дом", 1, U'о'},     {U"ま寸。", 1, U'す'},  {U"寸る", 0, U'す'},  {U"の寸法", 1, U'寸'},
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -84,6 +84,76 @@ TEST_F(LookAlikePass, BarOpeningALineFollowsTheLineBefore) {
     ink(kPitch, 0, kPitch + 39, 39);
     ASSERT_EQ(lookAlikePass(&image_, &field_, next, next->chosen, next->chosen->next), 1);
     EXPECT_EQ(boxes[0]->codes[0], unicodeToSjisCode(expected)) << std::hex << unicodeToSjisCode(expected);
+  }
+}
+
+// A vertical line whose Latin letters stand upright: a bar read as ー
+// among them is drawn as an unbroken upright stroke of 36 pixels in the
+// middle of the line or along its left edge, one of 12, or two dots 28
+// pixels apart (a ： read as a bar). The long stroke is a letter in the
+// middle and the low line at the edge; the short one and the dots keep the
+// hyphen.
+TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
+  enum class Ink { Stroke, EdgeStroke, Short, Dots };
+  struct Case {
+    std::u32string text;
+    int judged;
+    Ink drawn;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {U"ｃーａ", 1, Ink::Stroke, U'ｌ'}, {U"ＡーＢ", 1, Ink::Stroke, U'Ｉ'}, {U"Ａーｉ", 1, Ink::Stroke, U'ｌ'},
+      {U"２ー３", 1, Ink::Stroke, U'１'}, {U"ａｌーは", 2, Ink::Stroke, U'ｌ'}, {U"ＡＢー互", 2, Ink::Stroke, U'Ｉ'},
+      {U"アーイ", 1, Ink::Stroke, U'ー'}, {U"ｃーａ", 1, Ink::Short, U'－'},  {U"ｃーａ", 1, Ink::Dots, U'－'},
+      {U"ｈーｆ", 1, Ink::EdgeStroke, U'＿'}, {U"ｄｈーコ", 2, Ink::EdgeStroke, U'＿'},
+  };
+  rcg__.direction = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    Recg* bar = boxes[static_cast<std::size_t>(c.judged)];
+    // The line's width is the bar's cell: its middle third holds a letter.
+    line_->x1 = bar->x1, line_->x2 = bar->x1 + 39;
+    const int x = bar->x1 + 18;
+    for (Recg* b : boxes)
+      if (b != bar) ink(b->x1, b->y1, b->x2, b->y2);
+    switch (c.drawn) {
+      case Ink::Stroke: place(bar, x, 2, x + 3, 37), ink(x, 2, x + 3, 37); break;
+      case Ink::EdgeStroke: place(bar, bar->x1, 2, bar->x1 + 3, 37), ink(bar->x1, 2, bar->x1 + 3, 37); break;
+      case Ink::Short: place(bar, x, 14, x + 3, 25), ink(x, 14, x + 3, 25); break;
+      case Ink::Dots: place(bar, x, 4, x + 3, 35), ink(x, 4, x + 3, 7), ink(x, 32, x + 3, 35); break;
+    }
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(bar->codes[0], unicodeToSjisCode(c.expected));
+  }
+  // Counting the stroke's rows needs memory: without it the pass fails.
+  clearChosen();
+  std::vector<Recg*> boxes = chosen(U"ｃーａ");
+  line_->x1 = kPitch, line_->x2 = kPitch + 39;
+  place(boxes[1], 62, 2, 65, 37), ink(62, 2, 65, 37);
+  alloc::FailNthAllocation fail(2);
+  EXPECT_EQ(lookAlike(), -110);
+  EXPECT_EQ(boxes[1]->codes[0], kCodeLongVowel);
+}
+
+// An arc read as ⌒ over the whole width of a vertical line is that line's
+// opening parenthesis; a narrow arc, or one in a horizontal line, stays.
+TEST_F(LookAlikePass, ArcAcrossAVerticalLineOpensAParenthesis) {
+  struct Case {
+    std::int16_t direction;
+    int width;
+    char32_t expected;
+  };
+  for (const Case& c : {Case{1, 36, U'（'}, Case{1, 16, U'⌒'}, Case{0, 36, U'⌒'}}) {
+    SCOPED_TRACE(testing::Message() << c.direction << " " << c.width);
+    rcg__.direction = c.direction;
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(U"漢⌒字");
+    place(boxes[1], kPitch, 14, kPitch + c.width - 1, 25);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
   }
 }
 

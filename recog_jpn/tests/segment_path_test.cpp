@@ -185,7 +185,8 @@ TEST_F(SegmentPath, ASpeckMergedIntoItsCharacterOrLeftOut) {
 // 1000, each read at distance 0, and their union read at `unionDistance`.
 // Pieces that do not fit their reading (the two dots of a ： each read as
 // ：, the dot of an ｉ read as a ・ far smaller than this line's ・, the
-// left stroke of リ read as a ： too thin for its dots) count
+// left stroke of リ read as a ： too thin for its dots, a ・ of the right
+// size nearer to its neighbour than a fifth of the line's size) count
 // the good distance and give way to the union; marks that fit the line stay
 // apart from a neighbour whose union with them reads poorly.
 TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
@@ -207,6 +208,8 @@ TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
       {"i cut into dot and stem", {{50, 8, 53, 11}, kMiddleDot}, {{50, 16, 53, 39}, kSmallL}, kSmallI, 30, true},
       {"stroke of two pixels read as a colon", {{50, 5, 51, 22}, kColon}, {{56, 0, 75, 39}, kKanaNo}, kKataRi, 350, true},
       {"middle dot of the line's size", {{50, 17, 55, 22}, kMiddleDot}, {{64, 0, 103, 39}, kB}, kMerged, 200, false},
+      {"middle dot two pixels from the rest of its character", {{50, 17, 55, 22}, kMiddleDot}, {{58, 0, 85, 39}, kB},
+       kMerged, 200, true},
       {"colon of the line's size", {{50, 10, 53, 29}, kColon}, {{58, 0, 97, 39}, kB}, kMerged, 200, false},
   };
   for (const Case& c : cases) {
@@ -226,6 +229,34 @@ TEST_F(SegmentPath, PiecesReadAsMarksTheyDoNotFitTakeTheirUnion) {
     const std::vector<std::uint16_t> expected = c.united ? std::vector<std::uint16_t>{kA, c.unionCode, kC}
                                                          : std::vector<std::uint16_t>{kA, c.first.code, c.second.code, kC};
     EXPECT_EQ(firstCodes(line_->chosen), expected);
+  }
+}
+
+// A vertical 40-pixel line: a dot of a ・'s size read at distance 0 above
+// a stroke read as ｌ at 0, their union read as ｉ at 30. Three pixels
+// above the stroke the dot is the ｉ's; in a cell of its own, 12 pixels
+// from the kanji above and the stroke below, it stays a ・.
+TEST_F(SegmentPath, MiddleDotCrowdingItsNeighbourInAVerticalLineJoinsIt) {
+  constexpr std::uint16_t kMiddleDot = 0x8145, kSmallL = 0x828C, kSmallI = 0x8289;
+  struct Case {
+    std::int32_t dotTop;
+    bool united;
+  };
+  for (const Case& c : {Case{52, true}, Case{52 - 9, false}}) {
+    SCOPED_TRACE(c.dotTop);
+    TestField field;
+    rcg__.direction = 1;
+    line_ = field.addLine({0, 0, 39, 399}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    line_->goodDistance = 1000;
+    addReadBox(line_, {0, 0, 39, 30}, kA, 300);
+    Recg* dot = addReadBox(line_, {17, c.dotTop, 22, c.dotTop + 5}, kMiddleDot, 0);
+    Recg* stroke = addReadBox(line_, {18, 61, 21, 90}, kSmallL, 0);
+    addReadBox(line_, {0, 150, 39, 189}, kC, 300, 20);
+    addMergeAlternative(dot, stroke->next, kSmallI, 30);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen), c.united ? (std::vector<std::uint16_t>{kA, kSmallI, kC})
+                                                   : (std::vector<std::uint16_t>{kA, kMiddleDot, kSmallL, kC}));
   }
 }
 
