@@ -1,0 +1,61 @@
+#include "engine/imageprep/doubled_rows.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool isBitPicture(const CPICT_INFO* picture) {
+  return picture != nullptr && picture->pixels != nullptr && picture->bitsPerPixel == 1 &&
+         picture->bytesPerRow > 0 && picture->height > 0;
+}
+
+const std::uint8_t* rowOf(const CPICT_INFO* picture, std::int32_t y) {
+  return picture->pixels + std::size_t(y) * std::size_t(picture->bytesPerRow);
+}
+
+bool rowHasInk(const std::uint8_t* row, std::size_t bytes) {
+  return std::any_of(row, row + bytes, [](std::uint8_t b) { return b != 0; });
+}
+
+}  // namespace
+
+double doubledRowShare(const CPICT_INFO* picture) {
+  if (!isBitPicture(picture)) return 0;
+  const auto bytes = std::size_t(picture->bytesPerRow);
+  std::size_t inked = 0;
+  std::size_t paired = 0;
+  for (std::int32_t y = 0; y < picture->height;) {
+    std::int32_t end = y + 1;
+    while (end < picture->height && std::memcmp(rowOf(picture, end), rowOf(picture, y), bytes) == 0) ++end;
+    const std::int32_t run = end - y;
+    if (run <= 2 && rowHasInk(rowOf(picture, y), bytes)) {
+      inked += std::size_t(run);
+      if (run == 2) paired += 2;
+    }
+    y = end;
+  }
+  return inked == 0 ? 0 : double(paired) / double(inked);
+}
+
+bool widenBitImageSideways(CPICT_INFO* picture) {
+  if (!isBitPicture(picture)) return false;
+  const auto bytes = std::size_t(picture->bytesPerRow);
+  for (std::int32_t y = 0; y < picture->height; ++y) {
+    std::uint8_t* row = picture->pixels + std::size_t(y) * bytes;
+    std::uint8_t carry = 0;  // the last pixel of the byte to the left
+    for (std::size_t i = 0; i < bytes; ++i) {
+      const std::uint8_t b = row[i];
+      row[i] = static_cast<std::uint8_t>(b | (b >> 1) | (carry << 7));
+      carry = b & 1;
+    }
+  }
+  return true;
+}
+
+bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture) {
+  if (doubledRowShare(picture) <= kDoubledRowPageShare) return false;
+  return widenBitImageSideways(picture);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Pages received at half the vertical resolution and stretched back (a
+// standard-mode fax is 204 x 98 dpi): the measure that finds them, the share
+// of inked rows that come in identical pairs, and the one-pixel sideways
+// widening of their strokes before layout.
+//
+// Pictures are the engine's 1-bit pictures (engine/imageprep/bit_image.h):
+// rows of bytesPerRow bytes, top row first, bit 7 the leftmost pixel, a set
+// bit black.
+
+#include "platform/base/export.h"
+#include "platform/imageio/cpict_info.h"
+
+// Share (0..1) of the inked rows of a 1-bit picture that belong to a run of
+// exactly two identical rows. Longer runs (ruled lines, the sides of table
+// cells, flat areas) are left out of both counts, so only pairs count. 0 for
+// a picture with no ink or that is not a 1-bit picture.
+double doubledRowShare(const CPICT_INFO* picture);
+
+// Share of doubled rows above which a page is taken as stretched from half
+// vertical resolution. Such pages measure about 0.88; printed and scanned
+// pages, tables and photographs included, stay below 0.5.
+inline constexpr double kDoubledRowPageShare = 0.6;
+
+// Widens every black run of a 1-bit picture by one pixel to the right, in
+// place (the last pixel of a row spills into the padding bits, never into
+// the next row). Returns false, changing nothing, for a picture that is not
+// 1-bit.
+bool widenBitImageSideways(CPICT_INFO* picture);
+
+// On a page whose doubledRowShare exceeds kDoubledRowPageShare, widens the
+// strokes one pixel sideways and returns true; other pages are untouched.
+//
+// Sampled at half the vertical rate, a thin slanted stroke moves sideways
+// by twice as much between sampled rows, and after the stretch the pieces
+// of one row pair no longer touch those of the next: the runs that start
+// one pixel beside the ink of the row above without touching it are two to
+// three times as many as on a page scanned at full resolution. Layout and
+// the character cutter then see such characters in vertical pieces; the
+// widening closes those one-pixel gaps.
+QUVEL_EXPORT bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture);

@@ -1,0 +1,87 @@
+#include "engine/imageprep/doubled_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/imageio/tests/test_pictures.h"
+
+namespace {
+
+using imgtest::Pict;
+
+// Two thin slanted strokes: no row repeats the one above.
+std::vector<std::string> slantedStrokes(int height) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < height; ++y) {
+    std::string r(40, '.');
+    r[2 + y] = '#';
+    r[36 - y] = r[37 - y] = '#';
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// Each row twice, as a page received at half vertical resolution and
+// stretched back.
+std::vector<std::string> doubled(const std::vector<std::string>& rows) {
+  std::vector<std::string> out;
+  for (const std::string& r : rows) out.insert(out.end(), 2, r);
+  return out;
+}
+
+// Appends the sides of a tall table cell: one run of identical rows.
+std::vector<std::string> withCellSides(std::vector<std::string> rows, int height) {
+  std::string side(40, '.');
+  side[0] = side[39] = '#';
+  rows.insert(rows.end(), std::size_t(height), side);
+  return rows;
+}
+
+std::vector<std::string> widenedArt(const std::vector<std::string>& rows) {
+  std::vector<std::string> out = rows;
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 1; x < rows[y].size(); ++x)
+      if (rows[y][x - 1] == '#') out[y][x] = '#';
+  return out;
+}
+
+TEST(DoubledRows, ShareSeparatesStretchedPagesFromScannedOnes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> art;
+    bool stretched;
+  };
+  const Case cases[] = {
+      {"scanned", slantedStrokes(30), false},
+      {"scanned with a tall table cell", withCellSides(slantedStrokes(30), 60), false},
+      {"stretched", doubled(slantedStrokes(15)), true},
+      {"stretched with a tall table cell", withCellSides(doubled(slantedStrokes(15)), 60), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pict page;
+    imgtest::fromArt(page.p, c.art);
+    const double share = doubledRowShare(page.get());
+    EXPECT_EQ(share > kDoubledRowPageShare, c.stretched) << share;
+
+    const std::vector<std::string> before = imgtest::toArt(page.p);
+    EXPECT_EQ(widenStrokesOfDoubledRowPage(page.get()), c.stretched);
+    EXPECT_EQ(imgtest::toArt(page.p), c.stretched ? widenedArt(before) : before);
+  }
+}
+
+TEST(DoubledRows, WideningCrossesByteBoundariesAndIgnoresOtherDepths) {
+  Pict page;
+  imgtest::fromArt(page.p, {"#......##.......#..............."});
+  ASSERT_TRUE(widenBitImageSideways(page.get()));
+  EXPECT_EQ(imgtest::toArt(page.p), std::vector<std::string>{"##.....###......##.............."});
+
+  Pict grey(8, 2, 8);
+  EXPECT_FALSE(widenBitImageSideways(grey.get()));
+  EXPECT_EQ(doubledRowShare(grey.get()), 0);
+  EXPECT_EQ(doubledRowShare(nullptr), 0);
+}
+
+}  // namespace
