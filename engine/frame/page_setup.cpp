@@ -17,6 +17,7 @@
 #include "engine/frame/dorvane.h"
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/deblur.h"
+#include "engine/imageprep/doubled_rows.h"
 #include "engine/imageprep/gray_binarize.h"
 #include "engine/imageprep/line_binarize.h"
 #include "engine/imageprep/logical_level.h"
@@ -249,6 +250,9 @@ int PageSetup::convertByDepth(const DibView& dib) {
     case 1:
       kind_ = kPageBinary;
       replacePicture(layout(), src);
+      // A page received at half the vertical resolution is read with its
+      // strokes widened; the caller's picture stays as it came.
+      widenStrokesOfDoubledRowPage(&layout());
       break;
     case 4:
       kind_ = kPageColorPalette4;

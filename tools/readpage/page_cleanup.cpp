@@ -4,7 +4,6 @@
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/rotation_entry.h"
-#include "engine/imageprep/doubled_rows.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
 #include "tools/readpage/page_image.h"
@@ -55,17 +54,6 @@ int rotateTypeOf(int rotation) {
 }
 
 }  // namespace
-
-bool widenDoubledRowStrokes(GHandle& dib) {
-  if (bitsPerPixelOf(dib) != 1) return false;
-  BitmapPicture picture(dib);
-  if (!picture.ok() || !widenStrokesOfDoubledRowPage(&picture.record())) return false;
-  GHandle widened = packedBitmapOf(picture.record());
-  if (widened == nullptr) return false;
-  ghFree(dib);
-  dib = widened;
-  return true;
-}
 
 CleanupSteps cleanUpPage(GHandle& dib, const profile::FileCleanup& cleanup, const AreaAttributes& attributes) {
   CleanupSteps steps;

@@ -16,11 +16,6 @@ struct CleanupSteps {
   bool denoised = false;
 };
 
-// Widens the strokes of a 1-bit page received at half the vertical
-// resolution and stretched (widenStrokesOfDoubledRowPage), replacing `dib`
-// with a new block; true when it did. Other pages are left as they are.
-bool widenDoubledRowStrokes(GHandle& dib);
-
 // Runs the clean-up `cleanup` selects, in the program's order, on the page
 // the engine holds and on the caller's packed bitmap `dib` (replaced by a
 // new block when the page was turned or deskewed; the old one is freed).

@@ -156,9 +156,6 @@ PageResult EngineSession::readPage(GHandle& dib, std::int16_t language) {
 void EngineSession::readPageSteps(GHandle& dib, std::int16_t language, PageResult& result) {
   const Clock::time_point setupStart = Clock::now();
   int dpi = 0, width = 0, height = 0;
-  // Before the engine takes the page: layout and recognition both see the
-  // widened strokes.
-  widenDoubledRowStrokes(dib);
   const int setup =
       SetLayoutImageEx(&dib, &dpi, &width, &height, kSetupType, cleanup_.binarizeMode, kColorLineBinarize,
                        cleanup_.enlargeSmallPrint ? 1 : 0, 0, kReverseVideo, kMakeClosed, 0);
