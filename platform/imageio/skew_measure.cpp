@@ -25,8 +25,11 @@ constexpr std::int32_t kWorkSide = 1600;  // longest side of the reduced area
 constexpr double kMinCorrection = 0.05;   // degrees; smaller angles are left alone
 constexpr std::size_t kMaxPoints = 400000;
 
+// A point of the reduced area. Its coordinates are whole numbers; they are
+// kept as doubles, the type the projections are computed in, so that no
+// angle converts them again.
 struct Point {
-  float x, y;
+  double x, y;
 };
 
 struct Measure {
@@ -102,7 +105,7 @@ void collectBlockPoints(const CPICT_INFO& bin, const quvel::Rect& area, std::int
     if (!any) continue;
     for (std::size_t tx = 0; tx < blocks.size(); ++tx) {
       if (blocks[tx] == 0) continue;
-      points.push_back({float(tx), float(ty)});
+      points.push_back({double(tx), double(ty)});
       blocks[tx] = 0;
     }
   }
