@@ -1,11 +1,12 @@
 // Skew measurement by projection profiles, and the deskew calls built on it.
 //
-// The black pixels of a reduced binary copy are projected along lines of a
-// trial angle; the angle whose profile is sharpest (largest sum of squared
+// The black pixels of the page, reduced by square blocks, are projected
+// along lines of a trial angle; the angle whose profile is sharpest (largest sum of squared
 // bin counts) is the skew. Text lines, whose rows of ink line up exactly at
 // the true angle, dominate the measure.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -20,12 +21,15 @@ namespace {
 constexpr double kMaxSkew = 15.0;      // degrees searched either way
 constexpr double kCoarseStep = 0.5;    // degrees
 constexpr double kFineStep = 0.05;     // degrees
-constexpr std::int32_t kWorkSide = 1600;  // longest side of the reduced copy
+constexpr std::int32_t kWorkSide = 1600;  // longest side of the reduced area
 constexpr double kMinCorrection = 0.05;   // degrees; smaller angles are left alone
 constexpr std::size_t kMaxPoints = 400000;
 
+// A point of the reduced area. Its coordinates are whole numbers; they are
+// kept as doubles, the type the projections are computed in, so that no
+// angle converts them again.
 struct Point {
-  float x, y;
+  double x, y;
 };
 
 struct Measure {
@@ -33,39 +37,95 @@ struct Measure {
   double sharpness = 0;  // best score over the mean score of the coarse search
 };
 
-// Black pixels of the region, in a copy reduced so that its longest side is
-// about kWorkSide; a reduced pixel is black when any of its block is.
+// The block side of the reduction that brings the longest side of an area
+// to about kWorkSide. A picture side is at most kImgMaxDimension, so a block
+// is at most 41 pixels.
+constexpr std::int32_t kMaxBlock = (kImgMaxDimension + kWorkSide - 1) / kWorkSide;
+std::int32_t reductionBlock(std::int32_t width, std::int32_t height) {
+  const std::int32_t side = std::max(width, height);
+  return std::max<std::int32_t>(1, (side + kWorkSide - 1) / kWorkSide);
+}
+
+// The blocks below start at whole multiples of the block side and are cut
+// at the area's edges: they are the blocks MIMakeAliasingShrink1BitPict
+// makes at the factor 1 / block, whose block side 1 / (1 / block) is exactly
+// `block` for every block a picture can need.
+constexpr bool blockSidesExact() {
+  for (std::int32_t block = 1; block <= kMaxBlock; ++block) {
+    if (1.0 / (1.0 / block) != double(block)) return false;
+  }
+  return true;
+}
+static_assert(blockSidesExact());
+
+// The area clipped to the picture, its corners put in order; false when
+// nothing of it is inside.
+bool clipArea(const CPICT_INFO& picture, const quvel::Rect& area, quvel::Rect& clipped) {
+  clipped = {std::max(std::min(area.x1, area.x2), 0), std::max(std::min(area.y1, area.y2), 0),
+             std::min(std::max(area.x1, area.x2), picture.width - 1),
+             std::min(std::max(area.y1, area.y2), picture.height - 1)};
+  return clipped.x1 <= clipped.x2 && clipped.y1 <= clipped.y2;
+}
+
+// Marks in `blocks` the block columns of the black pixels of one row of the
+// area [x1, x2]; true when the row has any.
+bool markBlackBlocks(const std::uint8_t* row, std::int32_t x1, std::int32_t x2, std::int32_t block,
+                     std::vector<std::uint8_t>& blocks) {
+  bool any = false;
+  for (std::int32_t b = x1 / 8, last = x2 / 8; b <= last; ++b) {
+    unsigned v = row[b];
+    if (v == 0) continue;
+    // Bits of the byte outside the area are masked off.
+    if (b * 8 < x1) v &= 0xFFu >> (x1 - b * 8);
+    if (b * 8 + 7 > x2) v &= (0xFFu << (b * 8 + 7 - x2)) & 0xFFu;
+    while (v != 0) {
+      const int k = std::countl_zero(static_cast<std::uint8_t>(v));
+      blocks[static_cast<std::size_t>((b * 8 + k - x1) / block)] = 1;
+      v &= ~(0x80u >> k);
+      any = true;
+    }
+  }
+  return any;
+}
+
+// The black pixels of the area of a binary picture, reduced by blocks of
+// `block` x `block` pixels (cut at the area's right and bottom edges): a
+// reduced pixel is black when any pixel of its block is. The points come
+// row by row, left to right, in the reduced coordinates of the area.
+void collectBlockPoints(const CPICT_INFO& bin, const quvel::Rect& area, std::int32_t block,
+                        std::vector<Point>& points) {
+  const std::int32_t width = area.x2 - area.x1 + 1;
+  std::vector<std::uint8_t> blocks(static_cast<std::size_t>((width + block - 1) / block));
+  for (std::int32_t top = area.y1, ty = 0; top <= area.y2; top += block, ++ty) {
+    const std::int32_t bottom = std::min(area.y2, top + block - 1);
+    bool any = false;
+    for (std::int32_t y = top; y <= bottom; ++y) {
+      any = markBlackBlocks(rowOf(bin, y), area.x1, area.x2, block, blocks) || any;
+    }
+    if (!any) continue;
+    for (std::size_t tx = 0; tx < blocks.size(); ++tx) {
+      if (blocks[tx] == 0) continue;
+      points.push_back({double(tx), double(ty)});
+      blocks[tx] = 0;
+    }
+  }
+}
+
+// Black pixels of the area, reduced so that its longest side is about
+// kWorkSide; a reduced pixel is black when any of its block is. The page is
+// read in place: neither the area nor the reduction is copied out.
 short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, std::vector<Point>& points) {
   PictHolder binary;
   const CPICT_INFO* bin = &picture;
-  short r = kImgOk;
   if (picture.bitsPerPixel != 1) {
-    r = MakeBinDataFromGrayscaleData(&picture, binary.get(), 0, 0);
+    const short r = MakeBinDataFromGrayscaleData(&picture, binary.get(), 0, 0);
     if (r != kImgOk) return r;
     bin = binary.get();
   }
-  PictHolder region;
-  r = MakeSubPictImageFromPict(bin, &area, region.get());
-  if (r != kImgOk) return r;
-  const std::int32_t side = std::max(region->width, region->height);
-  const std::int32_t block = std::max<std::int32_t>(1, (side + kWorkSide - 1) / kWorkSide);
-  PictHolder reduced;
-  const CPICT_INFO* work = region.get();
-  if (block > 1) {
-    r = MIMakeAliasingShrink1BitPict(region.get(), reduced.get(), 1.0 / block, 1.0 / block, 0.0);
-    if (r != kImgOk) return r;
-    work = reduced.get();
-  }
-  for (std::int32_t y = 0; y < work->height; ++y) {
-    const std::uint8_t* row = rowOf(*work, y);
-    for (std::int32_t b = 0, bytes = (work->width + 7) / 8; b < bytes; ++b) {
-      if (row[b] == 0) continue;
-      const std::int32_t end = std::min(work->width, b * 8 + 8);
-      for (std::int32_t x = b * 8; x < end; ++x) {
-        if (bitAt(row, x)) points.push_back({float(x), float(y)});
-      }
-    }
-  }
+  quvel::Rect clipped{};
+  if (!clipArea(*bin, area, clipped)) return kImgInvalid;
+  const std::int32_t block = reductionBlock(clipped.x2 - clipped.x1 + 1, clipped.y2 - clipped.y1 + 1);
+  collectBlockPoints(*bin, clipped, block, points);
   if (points.size() > kMaxPoints) {
     // An even sample keeps the profile's shape.
     const std::size_t step = points.size() / kMaxPoints + 1;
@@ -76,38 +136,40 @@ short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, std::vec
   return kImgOk;
 }
 
-// Sharpness of the profile of the points projected at `angle`: along rows
-// (horizontal writing) or columns (vertical writing). `values` and `bins`
-// are scratch kept by the caller across angles.
-double profileScore(const std::vector<Point>& points, double angle, bool columns, std::vector<float>& values,
-                    std::vector<std::uint32_t>& bins) {
-  const double t = std::tan(angle * std::numbers::pi / 180.0);
-  const std::size_t n = points.size();
-  values.resize(n);
-  float* v = values.data();
-  const Point* p = points.data();
-  // Each projection once, into the scratch; the bounds follow in a pass the
-  // compiler can vectorise.
-  if (columns) {
-    for (std::size_t i = 0; i < n; ++i) v[i] = float(p[i].x + p[i].y * t);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) v[i] = float(p[i].y - p[i].x * t);
+// The points of an area and, for the bounds of their projections, the
+// first and last point of every row. A projection at a trial angle is a
+// rounded x + y * tan or y - x * tan, monotonic in x along a row whichever
+// the angle, so the smallest and largest projection of a row are those of
+// its ends.
+struct AreaPoints {
+  std::vector<Point> all;
+  std::vector<Point> rowEnds;
+};
+
+void findRowEnds(AreaPoints& points) {
+  const std::vector<Point>& all = points.all;
+  points.rowEnds.clear();
+  for (std::size_t i = 0; i < all.size();) {
+    std::size_t last = i;
+    while (last + 1 < all.size() && all[last + 1].y == all[i].y) ++last;
+    points.rowEnds.push_back(all[i]);
+    if (last != i) points.rowEnds.push_back(all[last]);
+    i = last + 1;
   }
-  // Four running bounds, so that the comparisons do not wait on each other.
-  float lo[4] = {v[0], v[0], v[0], v[0]}, hi[4] = {v[0], v[0], v[0], v[0]};
-  std::size_t i = 1;
-  for (; i + 4 <= n; i += 4) {
-    for (int k = 0; k < 4; ++k) {
-      lo[k] = v[i + k] < lo[k] ? v[i + k] : lo[k];
-      hi[k] = v[i + k] > hi[k] ? v[i + k] : hi[k];
-    }
+}
+
+// Sharpness of the profile of the points projected at `project`: the sum of
+// the squared bin counts, bins one unit wide from the smallest projection.
+// `bins` is scratch kept by the caller across angles.
+template <class Project>
+double profileScore(const AreaPoints& points, Project project, std::vector<std::uint32_t>& bins) {
+  float low = project(points.rowEnds[0]);
+  float high = low;
+  for (const Point& q : points.rowEnds) {
+    const float v = project(q);
+    low = v < low ? v : low;
+    high = v > high ? v : high;
   }
-  for (; i < n; ++i) {
-    lo[0] = v[i] < lo[0] ? v[i] : lo[0];
-    hi[0] = v[i] > hi[0] ? v[i] : hi[0];
-  }
-  const float low = std::min({lo[0], lo[1], lo[2], lo[3]});
-  const float high = std::max({hi[0], hi[1], hi[2], hi[3]});
   // Four partial profiles: neighbouring points mostly fall in the same bin,
   // and counting them into different arrays keeps the increments from
   // waiting on each other. Bin offsets are small and never negative, so a
@@ -115,7 +177,9 @@ double profileScore(const std::vector<Point>& points, double angle, bool columns
   const std::size_t m = static_cast<std::size_t>(high - low) + 2;
   bins.assign(4 * m, 0);
   std::uint32_t* b = bins.data();
-  auto bin = [&](std::size_t j) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v[j] - low + 0.5f)); };
+  const Point* p = points.all.data();
+  const std::size_t n = points.all.size();
+  auto bin = [&](std::size_t j) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(project(p[j]) - low + 0.5f)); };
   std::size_t j = 0;
   for (; j + 4 <= n; j += 4) {
     ++b[bin(j)];
@@ -132,10 +196,13 @@ double profileScore(const std::vector<Point>& points, double angle, bool columns
   return score;
 }
 
-struct Scratch {
-  std::vector<float> values;
-  std::vector<std::uint32_t> bins;
-};
+// The profile's sharpness at `angle` (degrees): along rows (horizontal
+// writing) or columns (vertical writing).
+double angleScore(const AreaPoints& points, double angle, bool columns, std::vector<std::uint32_t>& bins) {
+  const double t = std::tan(angle * std::numbers::pi / 180.0);
+  if (columns) return profileScore(points, [t](const Point& q) { return float(q.x + q.y * t); }, bins);
+  return profileScore(points, [t](const Point& q) { return float(q.y - q.x * t); }, bins);
+}
 
 // A search in one direction: the best angle so far, its score, and the sum
 // and number of the coarse scores.
@@ -147,10 +214,10 @@ struct Search {
   double sharpness() const { return sum > 0 ? best / (sum / count) : 0; }
 };
 
-Search coarseSearch(const std::vector<Point>& points, bool columns, Scratch& scratch) {
+Search coarseSearch(const AreaPoints& points, bool columns, std::vector<std::uint32_t>& bins) {
   Search m;
   for (double a = -kMaxSkew; a <= kMaxSkew + 1e-9; a += kCoarseStep) {
-    const double s = profileScore(points, a, columns, scratch.values, scratch.bins);
+    const double s = angleScore(points, a, columns, bins);
     m.sum += s, ++m.count;
     if (s > m.best) m.best = s, m.angle = a;
   }
@@ -158,10 +225,10 @@ Search coarseSearch(const std::vector<Point>& points, bool columns, Scratch& scr
 }
 
 // The fine search around the coarse angle; the angle rounded to the fine step.
-Measure fineSearch(const std::vector<Point>& points, bool columns, Scratch& scratch, Search m) {
+Measure fineSearch(const AreaPoints& points, bool columns, std::vector<std::uint32_t>& bins, Search m) {
   const double coarse = m.angle;
   for (double a = coarse - kCoarseStep; a <= coarse + kCoarseStep + 1e-9; a += kFineStep) {
-    const double s = profileScore(points, a, columns, scratch.values, scratch.bins);
+    const double s = angleScore(points, a, columns, bins);
     if (s > m.best) m.best = s, m.angle = a;
   }
   return Measure{std::round(m.angle / kFineStep) * kFineStep, m.sharpness()};
@@ -175,28 +242,29 @@ bool fineCannotReach(const Search& m, double below) { return std::fabs(m.angle) 
 // than `below` degrees in magnitude is reported as 0 without the fine search.
 short measureSkew(const CPICT_INFO& picture, const quvel::Rect& area, int direction, double below, double& angle) {
   return noThrow([&] {
-    std::vector<Point> points;
-    const short r = collectPoints(picture, area, points);
+    AreaPoints points;
+    const short r = collectPoints(picture, area, points.all);
     if (r != kImgOk) return r;
-    if (points.size() < 2) return kImgInvalid;
-    Scratch scratch;
+    if (points.all.size() < 2) return kImgInvalid;
+    findRowEnds(points);
+    std::vector<std::uint32_t> bins;
     Measure m;
     if (direction == 0 || direction == 1) {
-      const Search coarse = coarseSearch(points, direction == 1, scratch);
+      const Search coarse = coarseSearch(points, direction == 1, bins);
       if (below > 0 && fineCannotReach(coarse, below)) {
         angle = 0;
         return kImgOk;
       }
-      m = fineSearch(points, direction == 1, scratch, coarse);
+      m = fineSearch(points, direction == 1, bins, coarse);
     } else {
-      const Search rowsCoarse = coarseSearch(points, false, scratch);
-      const Search colsCoarse = coarseSearch(points, true, scratch);
+      const Search rowsCoarse = coarseSearch(points, false, bins);
+      const Search colsCoarse = coarseSearch(points, true, bins);
       if (below > 0 && fineCannotReach(rowsCoarse, below) && fineCannotReach(colsCoarse, below)) {
         angle = 0;
         return kImgOk;
       }
-      const Measure rows = fineSearch(points, false, scratch, rowsCoarse);
-      const Measure cols = fineSearch(points, true, scratch, colsCoarse);
+      const Measure rows = fineSearch(points, false, bins, rowsCoarse);
+      const Measure cols = fineSearch(points, true, bins, colsCoarse);
       m = rows.sharpness >= cols.sharpness ? rows : cols;
     }
     angle = m.angle;

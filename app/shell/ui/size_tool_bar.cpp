@@ -58,10 +58,11 @@ void CSizeToolBar::loadImages() {
   }
   const int bitmap = iconSize_ == kIconLarge ? class_.bitmapLarge : class_.bitmapSmall;
   // The strip holds every cell the buttons may name, more than the class's
-  // initial count.
+  // initial count. It is drawn once and cut here: drawing its labels is
+  // most of a toolbar's creation.
   const QImage strip = toolbarStrip(bitmap);
   const int cells = strip.isNull() ? 0 : strip.width() / std::max(1, imageSize_.width);
-  normal_ = LoadBitmapImageList(bitmap, imageSize_, cells);
+  normal_ = keyedStripCells(strip, imageSize_, cells);
 }
 
 void CSizeToolBar::applyImages() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/imageio/imageio.h"
@@ -181,4 +182,74 @@ TEST(Skew, MeasuresAndCorrectsTheSkewOfTextLines) {
   EXPECT_EQ(MIMeasureSkewWhole(blank.get(), 0, 1.5, &angle), kImgInvalid);
   const quvel::Rect r{0, 0, 49, 49};
   EXPECT_EQ(MIAutoSkewRegion(blank.get(), &r, 0, 0, &angle), 0);
+}
+
+namespace {
+
+// A page of skewed dashed text lines with sparse specks between them.
+void makeLinedPage(CPICT_INFO& page, int w, int h, double skew) {
+  const double t = std::tan(skew * 3.14159265358979 / 180);
+  make(page, w, h, 1, [&](int x, int y) {
+    const double yy = y - x * t;
+    const int line = static_cast<int>(std::floor((yy - 20) / 30));
+    const double within = yy - 20 - line * 30;
+    const bool ink = line >= 0 && within < 8 && (x / 12) % 4 != 3;
+    return ink || noise(x, y, 3) % 997 == 0 ? 1u : 0u;
+  });
+}
+
+double measuredWhole(const CPICT_INFO* picture, int direction) {
+  double angle = 99;
+  EXPECT_EQ(MIMeasureSkewWhole(picture, direction, 0, &angle), kImgOk);
+  return angle;
+}
+
+}  // namespace
+
+TEST(Skew, MeasuresALargePageOnItsBlockReduction) {
+  // Sides past the working size are reduced by blocks of 2, 3 and 8 pixels
+  // (a reduced pixel black when any pixel of its block is), the last block
+  // of a row or column short: the page measures as its reduced copy does.
+  const int sizes[][3] = {{1700, 430, 2}, {3300, 610, 3}, {12803, 77, 9}, {12800, 75, 8}};
+  for (const auto& s : sizes) {
+    Pict page, reduced;
+    makeLinedPage(page.p, s[0], s[1], -1.3);
+    ASSERT_EQ(MIMakeAliasingShrink1BitPict(page.get(), reduced.get(), 1.0 / s[2], 1.0 / s[2], 0.0), kImgOk);
+    ASSERT_LE(std::max(reduced->width, reduced->height), 1600);
+    for (int direction : {0, 1, 2}) {
+      EXPECT_EQ(measuredWhole(page.get(), direction), measuredWhole(reduced.get(), direction))
+          << s[0] << "x" << s[1] << " direction " << direction;
+    }
+  }
+}
+
+TEST(Skew, MeasuresAnAreaAsItsCutOutCopy) {
+  // Areas off the byte grid, given corner first or last, and reaching past
+  // the page: measured in place as the copy of the part inside the page.
+  Pict page;
+  makeLinedPage(page.p, 3300, 700, 2.2);
+  const quvel::Rect areas[] = {{0, 0, 3299, 699},   {13, 5, 3210, 690},  {3210, 690, 13, 5},
+                               {-40, -9, 1803, 411}, {1001, 3, 3500, 900}, {5, 100, 11, 160}};
+  for (const quvel::Rect& area : areas) {
+    Pict cut, turned;
+    ASSERT_EQ(MakeSubPictImageFromPict(page.get(), &area, cut.get()), kImgOk);
+    make(turned.p, 3300, 700, 1, [&](int x, int y) { return pixel(page.p, x, y); });
+    double inPlace = 99;
+    (void)MIAutoSkewRegion(turned.get(), &area, 0, 2, &inPlace);
+    EXPECT_EQ(inPlace, measuredWhole(cut.get(), 2)) << area.x1 << "," << area.y1 << "," << area.x2 << "," << area.y2;
+  }
+  // An area wholly outside the page is refused, the page left alone.
+  const quvel::Rect outside{3400, 0, 3500, 10};
+  double angle = 99;
+  EXPECT_EQ(MIAutoSkewRegion(page.get(), &outside, 0, 0, &angle), 0);
+  EXPECT_EQ(angle, 99);
+}
+
+TEST(Skew, MeasuresAGreyPageAsItsBinaryCopy) {
+  Pict page, grey, binary;
+  makeLinedPage(page.p, 2100, 500, 0.7);
+  make(grey.p, 2100, 500, 8, [&](int x, int y) { return pixel(page.p, x, y) ? 30u : 220u; });
+  ASSERT_EQ(MakeBinDataFromGrayscaleData(grey.get(), binary.get(), 0, 0), kImgOk);
+  EXPECT_EQ(measuredWhole(grey.get(), 2), measuredWhole(binary.get(), 2));
+  EXPECT_NEAR(measuredWhole(grey.get(), 0), 0.7, 0.15);
 }
