@@ -6,6 +6,8 @@
 #include "engine/linerecog/line_box_terms.h"
 #include "records/recg_list.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBrokenBoxesTenths = 19;    // horizontal: boxes per character size, in tenths, above which a line is broken
@@ -16,11 +18,29 @@ constexpr int kWholeBoxPercent = 60;      // a box at least this wide, in percen
 constexpr int kShortestJoinPercent = 50;  // a join spans at least this much of the character size (half-width
                                           // letters and digits, the narrow and the small kana are about half)
 constexpr int kLongestJoinPercent = 110;  // ... and at most this much
+constexpr int kAnyReading = 1 << 16;      // above every distance: a bound that takes any reading
 
 struct JoinChoice {
   Recg joined{};
-  Recg* last = nullptr;  // the run's last box; null when no run qualifies
+  Recg* first = nullptr;  // the run's first box
+  Recg* last = nullptr;   // the run's last box; null when no run qualifies
 };
+
+// Recognises the join of the boxes from `from` to `to` and keeps it in
+// `choice` when it has candidates and reads below `bound` and better than
+// the choice so far. 1, a recogniser failure or kNoMemory.
+int keepBetterJoin(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, int direction,
+                   Recg* from, Recg* to, int bound, JoinChoice* choice) {
+  Recg out{};
+  if (const int r = recognizeJoin(recognition, &out, from, to, image, line, direction); r < 1) return r;
+  if (out.candidateCount < 1 || firstDistance(out) >= bound) return 1;
+  if (choice->last == nullptr || firstDistance(out) < firstDistance(choice->joined)) {
+    choice->joined = out;
+    choice->first = from;
+    choice->last = to;
+  }
+  return 1;
+}
 
 // The best-reading join of the runs of plain boxes from `first` whose span
 // along the axis lies within the limits, or none. 1, a recogniser failure
@@ -33,13 +53,8 @@ int bestJoinFrom(const RecognitionPort& recognition, TextLine* line, const CPICT
     const int span = axis.span(*first, *last);
     if (span > longest) break;
     if (span < shortest) continue;
-    Recg out{};
-    if (const int r = recognizeJoin(recognition, &out, first, last, image, line, direction); r < 1) return r;
-    if (out.candidateCount < 1) continue;
-    if (choice->last == nullptr || firstDistance(out) < firstDistance(choice->joined)) {
-      choice->joined = out;
-      choice->last = last;
-    }
+    const int r = keepBetterJoin(recognition, line, image, direction, first, last, kAnyReading, choice);
+    if (r < 1) return r;
   }
   return 1;
 }
@@ -66,6 +81,45 @@ int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int thre
     Recg* group = groupBoxes(choice.joined, b, choice.last, head);
     if (group == nullptr) return kGroupNoMemory;
     b = group->next;
+  }
+  return 1;
+}
+
+// Of the joins of the narrow plain box `piece` with the group just before
+// it and with the group just after it, the best-reading one that reads
+// below `threshold` and better than its group alone, or none (`last`
+// null). 1, a recogniser failure or kNoMemory.
+int bestJoinWithGroup(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, int direction,
+                      int threshold, Recg* piece, JoinChoice* choice) {
+  const Recg* head = line->recg;
+  Recg* const neighbours[] = {piece->prev, piece->next};
+  for (Recg* group : neighbours) {
+    if (group == head || group->segKind != kSegRing || group->candidateCount < 1) continue;
+    Recg* from = group == piece->prev ? group : piece;
+    Recg* to = group == piece->prev ? piece : group;
+    const int bound = std::min(threshold, static_cast<int>(firstDistance(*group)));
+    if (const int r = keepBetterJoin(recognition, line, image, direction, from, to, bound, choice); r < 1) return r;
+  }
+  return 1;
+}
+
+// After the walk: a plain box shorter along the axis than the shortest
+// join, beside a group, joins that group when the two read below
+// `threshold` and better than the group alone (the walk from the start
+// leaves the end pieces of a character beside the group of its others).
+int joinLeftoverPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
+                       const LineAxis& axis, int size) {
+  Recg* head = line->recg;
+  const int shortest = size * kShortestJoinPercent / 100;
+  const int direction = recognitionDirectionOf(axis);
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (!isPlainBox(*b) || axis.span(*b, *b) >= shortest) continue;
+    JoinChoice choice;
+    if (const int r = bestJoinWithGroup(recognition, line, image, direction, threshold, b, &choice); r < 1) return r;
+    if (choice.last == nullptr) continue;
+    Recg* group = groupBoxes(choice.joined, choice.first, choice.last, head);
+    if (group == nullptr) return kGroupNoMemory;
+    b = group;
   }
   return 1;
 }
@@ -114,7 +168,9 @@ bool isBrokenLineV(const TextLine& line) { return line.recg != nullptr && readsP
 
 int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {
   if (line == nullptr || !isBrokenLineH(*line)) return 1;
-  return joinPiecesAlong(recognition, line, threshold, image, kHorizontalLine, lineHeight(*line));
+  const int size = lineHeight(*line);
+  if (const int r = joinPiecesAlong(recognition, line, threshold, image, kHorizontalLine, size); r < 1) return r;
+  return joinLeftoverPieces(recognition, line, threshold, image, kHorizontalLine, size);
 }
 
 int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {

@@ -95,6 +95,39 @@ TEST(JoinBrokenPieces, JoinsPoorlyReadingNarrowPiecesOnALineOfFewerBoxes) {
   expectStageCases(cases, joinAtGood);
 }
 
+// Two 40-pixel kanji in strokes read as commas, with a 7-pixel end stroke
+// between them that the walk from the left leaves over: the first kanji's
+// join reaches no further than 40 pixels and the runs from the end stroke
+// read nothing.
+std::vector<BoxSpec> twoKanjiWithEndStroke() {
+  return {{{0, 0, 9, 39}, kComma, 600},   {{15, 0, 24, 39}, kComma, 600}, {{30, 0, 39, 39}, kComma, 600},
+          {{44, 0, 50, 39}, kComma, 600}, {{58, 0, 67, 39}, kComma, 600}, {{73, 0, 82, 39}, kComma, 600},
+          {{88, 0, 97, 39}, kComma, 600}};
+}
+
+TEST(JoinBrokenPieces, JoinsALeftoverEndPieceToTheGroupBesideIt) {
+  const Reading left{{0, 0, 39, 39}, kKan, 900};
+  const Reading right{{58, 0, 97, 39}, kJi, 900};
+  const std::vector<StageCase> cases = {
+      {"the end piece joins the group before it when the two read better than the group",
+       twoKanjiWithEndStroke(),
+       {left, right, {{0, 0, 50, 39}, kKan, 700}},
+       {{0, 0, 50, 39}, {58, 0, 97, 39}},
+       {60, 60}},
+      {"the end piece joins the group after it when that reads best",
+       twoKanjiWithEndStroke(),
+       {left, right, {{0, 0, 50, 39}, kKan, 700}, {{44, 0, 97, 39}, kJi, 600}},
+       {{0, 0, 39, 39}, {44, 0, 97, 39}},
+       {60, 60}},
+      {"a join reading worse than the group alone leaves the piece",
+       twoKanjiWithEndStroke(),
+       {left, right, {{0, 0, 50, 39}, kKan, 950}},
+       {{0, 0, 39, 39}, {44, 0, 50, 39}, {58, 0, 97, 39}},
+       {60, -1, 60}},
+  };
+  expectStageCases(cases, joinAtGood);
+}
+
 TEST(JoinBrokenPieces, GroupKeepsItsStrokesAsARing) {
   const StageCase c{"", twoKanjiInStrokes(), {{{0, 0, 39, 39}, kKan, 900}}, {}, {}};
   StageRun run(c);
