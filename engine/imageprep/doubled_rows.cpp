@@ -37,7 +37,7 @@ double doubledRowShare(const CPICT_INFO* picture) {
     }
     y = end;
   }
-  return inked == 0 ? 0 : double(paired) / double(inked);
+  return inked < kDoubledRowMinRows ? 0 : double(paired) / double(inked);
 }
 
 bool widenBitImageSideways(CPICT_INFO* picture) {

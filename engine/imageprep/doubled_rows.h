@@ -8,13 +8,21 @@
 // rows of bytesPerRow bytes, top row first, bit 7 the leftmost pixel, a set
 // bit black.
 
+#include <cstddef>
+
 #include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
+
+// Fewest inked rows (in runs of one or two) over which the share below says
+// anything of how a picture was sampled: a small picture of a few shapes can
+// pair all of its rows by chance.
+inline constexpr std::size_t kDoubledRowMinRows = 64;
 
 // Share (0..1) of the inked rows of a 1-bit picture that belong to a run of
 // exactly two identical rows. Longer runs (ruled lines, the sides of table
 // cells, flat areas) are left out of both counts, so only pairs count. 0 for
-// a picture with no ink or that is not a 1-bit picture.
+// a picture with fewer such inked rows than kDoubledRowMinRows, or that is
+// not a 1-bit picture.
 double doubledRowShare(const CPICT_INFO* picture);
 
 // Share of doubled rows above which a page is taken as stretched from half

@@ -10,7 +10,13 @@ using namespace quvel::ferrisk;
 
 QUVEL_C_EXPORT void* quvelTessEnglishOpen(const char* tessdataFolder, const char* languages) {
   auto reader = std::make_unique<TessReader>();
-  if (tessdataFolder == nullptr || languages == nullptr || !reader->open(tessdataFolder, languages)) return nullptr;
+  // The English runs come from the page's own pictures, where reverse-video
+  // blocks were turned before layout: they are dark on light, and a second
+  // reading of a poorly read run on its inverted picture would only read
+  // turned Japanese again, which is refused anyway.
+  if (tessdataFolder == nullptr || languages == nullptr ||
+      !reader->open(tessdataFolder, languages, InvertedReading::Never))
+    return nullptr;
   return reader.release();
 }
 

@@ -101,7 +101,7 @@ bool initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataFolde
 TessReader::TessReader() : memo_(std::make_unique<ReadingMemo>()) {}
 TessReader::~TessReader() { close(); }
 
-bool TessReader::open(const std::string& tessdataFolder, const std::string& languages) {
+bool TessReader::open(const std::string& tessdataFolder, const std::string& languages, InvertedReading inverted) {
   close();
   useOneThread();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
@@ -113,11 +113,7 @@ bool TessReader::open(const std::string& tessdataFolder, const std::string& lang
   }
   // Alternatives per letter from the line reader.
   api->SetVariable("lstm_choice_mode", "2");
-  // The runs given to the reader are dark on light: the page's reverse-video
-  // blocks are turned before layout. A second reading of a poorly read run
-  // on its inverted picture never serves here and doubles the cost of the
-  // refused runs (turned Japanese read as Latin).
-  api->SetVariable("invert_threshold", "0");
+  if (inverted == InvertedReading::Never) api->SetVariable("invert_threshold", "0");
   api_ = std::move(api);
   memo_->clear();
   tesseractReads_ = 0;

@@ -40,6 +40,10 @@ struct ReadWord {
 // How the picture is laid out for the reader.
 enum class PictureLayout { Line, Character };
 
+// Whether a poorly read line is read a second time on its inverted picture
+// (Tesseract's own retry for light text on dark ground).
+enum class InvertedReading { WhenPoor, Never };
+
 class TessReader {
  public:
   TessReader();
@@ -49,8 +53,10 @@ class TessReader {
 
   // Starts the reader on the language data in `tessdataFolder` for
   // `languages` ("eng", "eng+deu", "chi_sim_vert"). False when the data
-  // cannot be loaded.
-  bool open(const std::string& tessdataFolder, const std::string& languages);
+  // cannot be loaded. A caller whose pictures are always dark on light
+  // passes InvertedReading::Never.
+  bool open(const std::string& tessdataFolder, const std::string& languages,
+            InvertedReading inverted = InvertedReading::WhenPoor);
   bool isOpen() const { return api_ != nullptr; }
   void close();
   // The words of the picture, in reading order. Empty when nothing was read.

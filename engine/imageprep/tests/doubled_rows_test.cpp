@@ -13,11 +13,12 @@ using imgtest::Pict;
 
 // Two thin slanted strokes: no row repeats the one above.
 std::vector<std::string> slantedStrokes(int height) {
+  const int width = height + 10;
   std::vector<std::string> rows;
   for (int y = 0; y < height; ++y) {
-    std::string r(40, '.');
-    r[2 + y] = '#';
-    r[36 - y] = r[37 - y] = '#';
+    std::string r(std::size_t(width), '.');
+    r[std::size_t(2 + y)] = '#';
+    r[std::size_t(width - 4 - y)] = r[std::size_t(width - 3 - y)] = '#';
     rows.push_back(r);
   }
   return rows;
@@ -33,8 +34,8 @@ std::vector<std::string> doubled(const std::vector<std::string>& rows) {
 
 // Appends the sides of a tall table cell: one run of identical rows.
 std::vector<std::string> withCellSides(std::vector<std::string> rows, int height) {
-  std::string side(40, '.');
-  side[0] = side[39] = '#';
+  std::string side(rows.front().size(), '.');
+  side.front() = side.back() = '#';
   rows.insert(rows.end(), std::size_t(height), side);
   return rows;
 }
@@ -54,10 +55,12 @@ TEST(DoubledRows, ShareSeparatesStretchedPagesFromScannedOnes) {
     bool stretched;
   };
   const Case cases[] = {
-      {"scanned", slantedStrokes(30), false},
-      {"scanned with a tall table cell", withCellSides(slantedStrokes(30), 60), false},
-      {"stretched", doubled(slantedStrokes(15)), true},
-      {"stretched with a tall table cell", withCellSides(doubled(slantedStrokes(15)), 60), true},
+      {"scanned", slantedStrokes(80), false},
+      {"scanned with a tall table cell", withCellSides(slantedStrokes(80), 160), false},
+      {"stretched", doubled(slantedStrokes(40)), true},
+      {"stretched with a tall table cell", withCellSides(doubled(slantedStrokes(40)), 160), true},
+      // A few shapes whose rows happen to pair say nothing of the sampling.
+      {"too few rows to tell", doubled(slantedStrokes(30)), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
