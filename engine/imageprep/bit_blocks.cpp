@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "engine/imageprep/bit_image.h"
 #include "platform/alloc/alloc.h"
@@ -65,7 +64,7 @@ int countBlackByRow(std::int32_t* counts, const CPICT_INFO* image, const quvel::
   if (counts == nullptr || !clipCountRect(image, rect, r)) return kBitCountOk;
   for (std::int32_t y = r.y1; y <= r.y2; ++y) {
     std::int32_t n = 0;
-    forEachBlackByte(bitRow(*image, y), r.x1, r.x2, [&](std::int32_t, std::uint8_t v) { n += std::popcount(v); });
+    forEachBlackByte(bitRow(*image, y), r.x1, r.x2, [&](std::int32_t, std::uint8_t v) { n += quvel::blackPixelsInByte(v); });
     counts[y - r.y1] += n;
   }
   return kBitCountOk;

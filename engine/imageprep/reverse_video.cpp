@@ -1,11 +1,11 @@
 #include "engine/imageprep/reverse_video.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
 #include "engine/imageprep/bit_image.h"
+#include "platform/base/bit_pixels.h"
 #include "platform/alloc/alloc.h"
 
 namespace {
@@ -107,10 +107,10 @@ void removeRegionsIf(GridRegion*& list, Drop drop) {
 std::int32_t countRowBits(const std::uint8_t* row, std::int32_t x1, std::int32_t x2) {
   const std::int32_t first = x1 >> 3;
   const std::int32_t last = x2 >> 3;
-  if (first == last) return std::popcount(unsigned(row[first] & bitMaskFrom(x1) & bitMaskTo(x2)));
+  if (first == last) return quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1) & bitMaskTo(x2));
   std::int32_t n =
-      std::popcount(unsigned(row[first] & bitMaskFrom(x1))) + std::popcount(unsigned(row[last] & bitMaskTo(x2)));
-  for (std::int32_t b = first + 1; b < last; ++b) n += std::popcount(unsigned(row[b]));
+      quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1)) + quvel::blackPixelsInByte(row[last] & bitMaskTo(x2));
+  for (std::int32_t b = first + 1; b < last; ++b) n += quvel::blackPixelsInByte(row[b]);
   return n;
 }
 

@@ -26,6 +26,18 @@ constexpr void putBitPixel(std::uint8_t* row, std::int32_t x, bool black) {
   }
 }
 
+// Black pixels of one byte of a row, from a table: the libraries are built
+// for the base x86-64, where std::popcount is a call into the runtime.
+inline constexpr auto kBlackPixelsInByte = [] {
+  struct Table {
+    std::uint8_t count[256];
+  } table{};
+  for (int b = 0; b < 256; ++b) table.count[b] = static_cast<std::uint8_t>((b & 1) + table.count[b >> 1]);
+  return table;
+}();
+
+constexpr std::int32_t blackPixelsInByte(std::uint8_t byte) { return kBlackPixelsInByte.count[byte]; }
+
 // Reverses the order of a block's rows.
 constexpr std::uint64_t flipBitBlockRows(std::uint64_t block) { return __builtin_bswap64(block); }
 

@@ -3,10 +3,10 @@
 #include "platform/brennick/image_measures.h"
 
 #include <algorithm>
-#include <bit>
 #include <new>
 #include <vector>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/brennick/image_view.h"
 #include "platform/brennick/statuses.h"
 
@@ -22,10 +22,10 @@ std::int32_t BitImageView::countRow(std::int32_t y, std::int32_t x1, std::int32_
   const std::int32_t b1 = x1 >> 3, b2 = x2 >> 3;
   const unsigned headMask = 0xFFu >> (x1 & 7);
   const unsigned tailMask = (0xFF00u >> ((x2 & 7) + 1)) & 0xFFu;
-  if (b1 == b2) return std::popcount(static_cast<unsigned>(row[b1]) & headMask & tailMask);
-  std::int32_t n = std::popcount(static_cast<unsigned>(row[b1]) & headMask);
-  for (std::int32_t b = b1 + 1; b < b2; ++b) n += std::popcount(static_cast<unsigned>(row[b]));
-  return n + std::popcount(static_cast<unsigned>(row[b2]) & tailMask);
+  if (b1 == b2) return quvel::blackPixelsInByte(row[b1] & headMask & tailMask);
+  std::int32_t n = quvel::blackPixelsInByte(row[b1] & headMask);
+  for (std::int32_t b = b1 + 1; b < b2; ++b) n += quvel::blackPixelsInByte(row[b]);
+  return n + quvel::blackPixelsInByte(row[b2] & tailMask);
 }
 
 }  // namespace quvel::brennick

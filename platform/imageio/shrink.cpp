@@ -2,10 +2,10 @@
 // binary pages.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <vector>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/imageio/bit_rows.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
@@ -142,7 +142,7 @@ void shrinkByNearest(const CPICT_INFO& src, CPICT_INFO& out) {
   }
 }
 
-// 1/8 block reduction of a binary picture with byte popcounts.
+// 1/8 block reduction of a binary picture with byte counts.
 void aliasingShrinkBy8(const CPICT_INFO& src, CPICT_INFO& out, double blackShare) {
   const std::int32_t fullBytes = (src.width + 7) / 8;
   for (std::int32_t ty = 0; ty < out.height; ++ty) {
@@ -154,7 +154,7 @@ void aliasingShrinkBy8(const CPICT_INFO& src, CPICT_INFO& out, double blackShare
       // Bits past the width are padding: mask them off.
       const auto mask = static_cast<std::uint8_t>(0xFF << (8 - columns));
       int black = 0;
-      for (std::int32_t y = y0; y < y1; ++y) black += std::popcount(static_cast<unsigned>(rowOf(src, y)[bx] & mask));
+      for (std::int32_t y = y0; y < y1; ++y) black += quvel::blackPixelsInByte(rowOf(src, y)[bx] & mask);
       const double area = double(columns) * (y1 - y0);
       if (black > blackShare * area) setBit(o, bx);
     }

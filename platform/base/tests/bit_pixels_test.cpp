@@ -55,4 +55,14 @@ TEST(BitPixels, BlockTurnsMovePixelsAsPromised) {
   }
 }
 
+// The byte table against the pixels counted one by one, for every byte.
+TEST(BitPixels, BlackPixelsInByteCountsEverySetBit) {
+  for (int b = 0; b < 256; ++b) {
+    const std::uint8_t byte = static_cast<std::uint8_t>(b);
+    std::int32_t black = 0;
+    for (int x = 0; x < 8; ++x) black += quvel::bitPixel(&byte, x) ? 1 : 0;
+    EXPECT_EQ(quvel::blackPixelsInByte(byte), black) << "byte " << b;
+  }
+}
+
 }  // namespace
