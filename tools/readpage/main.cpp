@@ -1,6 +1,7 @@
 // readpage: reads page images through the layout engine and writes their
 // text. `readpage --help` lists the options.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -201,9 +202,21 @@ class Progress {
   bool tty_ = isatty(STDERR_FILENO) != 0;
 };
 
+// A page's pictures (copies, reductions, work images of a few megabytes each)
+// are made and freed over and over. Above glibc's default threshold each
+// one is a fresh mapping whose every page faults in anew; kept in the heap
+// and not handed back at once, the same memory serves the next picture.
+void keepPictureBuffersInTheHeap() {
+  constexpr int kMiB = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, 64 * kMiB);
+  mallopt(M_TRIM_THRESHOLD, 128 * kMiB);
+  mallopt(M_TOP_PAD, 16 * kMiB);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepPictureBuffersInTheHeap();
   Options o;
   if (const int parsed = parseOptions(argc, argv, o)) return parsed == 1 ? 0 : 2;
 
