@@ -10,7 +10,6 @@
 
 #include <cstddef>
 
-#include "platform/base/export.h"
 #include "platform/imageio/cpict_info.h"
 
 // Fewest inked rows (in runs of one or two) over which the share below says
@@ -46,4 +45,4 @@ bool widenBitImageSideways(CPICT_INFO* picture);
 // three times as many as on a page scanned at full resolution. Layout and
 // the character cutter then see such characters in vertical pieces; the
 // widening closes those one-pixel gaps.
-QUVEL_EXPORT bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture);
+bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture);

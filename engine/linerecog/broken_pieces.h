@@ -36,11 +36,13 @@ bool isBrokenLineV(const TextLine& line);
 // the line's height (half-width letters and digits and the narrow and
 // small kana are about half as wide as high), the one whose join reads
 // best is grouped (kind 60, the pieces as its ring) when that reading is
-// below `threshold` (the
-// pipeline gives its loose bound, 1.5 x goodDistance: a whole character of
-// broken print reads worse than one of intact print); the walk goes on
-// after the group, or after the box when no run qualifies. Other lines are
-// left alone. Returns 1, or at once a recogniser failure or kNoMemory
+// below `threshold` (the pipeline gives its loose bound, 1.5 x
+// goodDistance: a whole character of broken print reads worse than one of
+// intact print); the walk goes on after the group, or after the box when no
+// run qualifies. After the walk, a plain box narrower than half the height
+// beside a group joins that group when the two read below `threshold` and
+// better than the group alone (the end pieces of a character the walk left
+// out). Other lines are left alone. Returns 1, or at once a recogniser failure or kNoMemory
 // (groups made before stay).
 int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image);
 

@@ -1,8 +1,8 @@
 // Skew measurement by projection profiles, and the deskew calls built on it.
 //
 // The black pixels of the page, reduced by square blocks, are projected
-// along lines of a trial angle; the angle whose profile is sharpest (largest sum of squared
-// bin counts) is the skew. Text lines, whose rows of ink line up exactly at
+// along lines of a trial angle; the angle whose profile is sharpest
+// (largest sum of squared bin counts) is the skew. Text lines, whose rows of ink line up exactly at
 // the true angle, dominate the measure.
 
 #include <algorithm>
