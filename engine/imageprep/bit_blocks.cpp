@@ -16,21 +16,6 @@ bool clipCountRect(const CPICT_INFO* image, const quvel::Rect* rect, quvel::Rect
   return clipRectToBitImage(*image, bitRowPixels(*image), clipped);
 }
 
-// Calls visit(x, byte) for every nonzero byte of row `row` inside columns
-// x1..x2, with the pixels outside the columns masked off; x is the column of
-// the byte's bit 7.
-template <class Visit>
-void forEachBlackByte(const std::uint8_t* row, std::int32_t x1, std::int32_t x2, Visit visit) {
-  const std::int32_t first = x1 >> 3;
-  const std::int32_t last = x2 >> 3;
-  for (std::int32_t b = first; b <= last; ++b) {
-    std::uint8_t v = row[b];
-    if (b == first) v &= bitMaskFrom(x1);
-    if (b == last) v &= bitMaskTo(x2);
-    if (v != 0) visit(b * 8, v);
-  }
-}
-
 }  // namespace
 
 void turnBlockLeft(const std::uint8_t* source, std::uint8_t* destination, std::int32_t sourceStride,
@@ -45,16 +30,71 @@ void turnBlockRight(const std::uint8_t* source, std::int32_t sourceStride, std::
                        destinationStride);
 }
 
+namespace {
+
+// The pixels of a byte spread one to a byte of a 64-bit word: byte j of the
+// word (bits 8j..8j+7) holds pixel j of the byte, pixel 0 its bit 7. Adding
+// the words of up to 255 rows counts each of the byte's columns in its own
+// byte of the sum.
+inline constexpr auto kBytePixelLanes = [] {
+  struct Table {
+    std::uint64_t lanes[256];
+  } table{};
+  for (int b = 0; b < 256; ++b) {
+    for (int j = 0; j < 8; ++j) table.lanes[b] |= std::uint64_t((b >> (7 - j)) & 1) << (8 * j);
+  }
+  return table;
+}();
+
+// Rows summed into byte lanes before they are spilled: a lane holds at most 255.
+constexpr std::int32_t kLaneRows = 255;
+// Bytes of a row counted together: the lane sums of one band stay on the stack.
+constexpr std::int32_t kLaneBytes = 128;
+
+// Adds the lane sums of bytes first.. of a band to the counts of the columns
+// x1..x2 they hold (counts[0] is column x1).
+void spillByteLanes(const std::uint64_t* sums, std::int32_t bytes, std::int32_t first, std::int32_t x1,
+                    std::int32_t x2, std::int32_t* counts) {
+  for (std::int32_t k = 0; k < bytes; ++k) {
+    const std::uint64_t sum = sums[k];
+    if (sum == 0) continue;
+    const std::int32_t x0 = (first + k) * 8;
+    const int from = std::max(0, x1 - x0), to = std::min(8, x2 - x0 + 1);
+    for (int j = from; j < to; ++j) counts[x0 + j - x1] += std::int32_t((sum >> (8 * j)) & 0xFF);
+  }
+}
+
+// Black pixels of row bytes first..last, the pixels before column x1 and
+// after column x2 masked off.
+std::int32_t blackInRowBytes(const std::uint8_t* row, std::int32_t x1, std::int32_t x2) {
+  const std::int32_t first = x1 >> 3, last = x2 >> 3;
+  if (first == last) return quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1) & bitMaskTo(x2));
+  std::int32_t n = quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1));
+  for (std::int32_t b = first + 1; b < last; ++b) n += quvel::blackPixelsInByte(row[b]);
+  return n + quvel::blackPixelsInByte(row[last] & bitMaskTo(x2));
+}
+
+}  // namespace
+
 int countBlackByColumn(std::int32_t* counts, const CPICT_INFO* image, const quvel::Rect* rect) {
   quvel::Rect r;
   if (counts == nullptr || !clipCountRect(image, rect, r)) return kBitCountOk;
-  for (std::int32_t y = r.y1; y <= r.y2; ++y) {
-    forEachBlackByte(bitRow(*image, y), r.x1, r.x2, [&](std::int32_t x, std::uint8_t v) {
-      // Without a branch per bit (the bits of a glyph's edge byte are hard
-      // to predict), over the byte's columns inside the rectangle only.
-      const int from = std::max(0, r.x1 - x), to = std::min(8, r.x2 - x + 1);
-      for (int bit = from; bit < to; ++bit) counts[x + bit - r.x1] += (v >> (7 - bit)) & 1;
-    });
+  // Whole bytes are summed lane by lane, a band of bytes and rows at a time;
+  // the pixels of the edge bytes outside the columns land in lanes the
+  // spill leaves out.
+  const std::int32_t firstByte = r.x1 >> 3, lastByte = r.x2 >> 3;
+  std::uint64_t sums[kLaneBytes];
+  for (std::int32_t b0 = firstByte; b0 <= lastByte; b0 += kLaneBytes) {
+    const std::int32_t bytes = std::min(kLaneBytes, lastByte - b0 + 1);
+    for (std::int32_t y0 = r.y1; y0 <= r.y2; y0 += kLaneRows) {
+      const std::int32_t y1 = std::min(r.y2, y0 + kLaneRows - 1);
+      std::fill_n(sums, bytes, std::uint64_t{0});
+      for (std::int32_t y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = bitRow(*image, y) + b0;
+        for (std::int32_t k = 0; k < bytes; ++k) sums[k] += kBytePixelLanes.lanes[row[k]];
+      }
+      spillByteLanes(sums, bytes, b0, r.x1, r.x2, counts);
+    }
   }
   return kBitCountOk;
 }
@@ -62,11 +102,7 @@ int countBlackByColumn(std::int32_t* counts, const CPICT_INFO* image, const quve
 int countBlackByRow(std::int32_t* counts, const CPICT_INFO* image, const quvel::Rect* rect) {
   quvel::Rect r;
   if (counts == nullptr || !clipCountRect(image, rect, r)) return kBitCountOk;
-  for (std::int32_t y = r.y1; y <= r.y2; ++y) {
-    std::int32_t n = 0;
-    forEachBlackByte(bitRow(*image, y), r.x1, r.x2, [&](std::int32_t, std::uint8_t v) { n += quvel::blackPixelsInByte(v); });
-    counts[y - r.y1] += n;
-  }
+  for (std::int32_t y = r.y1; y <= r.y2; ++y) counts[y - r.y1] += blackInRowBytes(bitRow(*image, y), r.x1, r.x2);
   return kBitCountOk;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/imageprep/border_search.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/core/bit_rows.h"
 #include "engine/imageprep/bit_blocks.h"
@@ -325,7 +324,7 @@ std::int64_t stripParityCount(const CPICT_INFO& page, std::int32_t x1, std::int3
       unsigned odd = (left ^ right ^ up[k] ^ down[k]) & 0xFFu;
       if (k == k1) odd &= bitMaskFrom(x1);
       if (k == k2) odd &= bitMaskTo(x2);
-      count += std::popcount(odd);
+      count += quvel::blackPixelsInByte(static_cast<std::uint8_t>(odd));
     }
   }
   return count;

@@ -3,6 +3,7 @@
 #include "engine/imageprep/run_smoothing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/core/bit_rows.h"
@@ -28,9 +29,9 @@ std::int32_t nextColumnOf(bool black, const std::uint8_t* row, std::int32_t x, s
       x = (x | 7) + 1;
       continue;
     }
-    for (std::int32_t b = x; b < ((x | 7) + 1); ++b) {
-      if (bitIsSet(row, b) == black) return b < end ? b : end;
-    }
+    // The leftmost set bit of the masked byte is the first such column.
+    const std::int32_t b = (x & ~7) + std::countl_zero(byte);
+    return b < end ? b : end;
   }
   return end;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -116,6 +117,34 @@ TEST(BlackCounts, AddToWhatTheCellsHoldAndSkipEmptyRectangles) {
   EXPECT_EQ(countBlackByColumn(counts.data(), p.get(), &outside), kBitCountOk);
   EXPECT_EQ(countBlackByRow(counts.data(), p.get(), &upsideDown), kBitCountOk);
   EXPECT_EQ(counts, (std::vector<std::int32_t>{7, 6, 5}));
+}
+
+// A picture wider than a band of the column count and taller than a lane
+// holds: every count equals the count of its pixels one by one, also for a
+// page-high black column and for rectangles starting and ending inside bytes.
+TEST(BlackCounts, LargePicturesCountAsPixelByPixel) {
+  imgtest::Pict p;
+  imgtest::make(p.p, 1100, 600, 1, [](int x, int y) {
+    if (x == 9 || x == 1093) return 1u;
+    return imgtest::noise(x, y, 7) % 3 == 0 ? 1u : 0u;
+  });
+  const quvel::Rect rects[] = {{0, 0, 1099, 599}, {3, 1, 1094, 598}, {9, 255, 1030, 511}, {1090, 0, 1103, 599}};
+  for (const quvel::Rect& r : rects) {
+    const std::int32_t x2 = std::min(r.x2, p->bytesPerRow * 8 - 1);
+    std::vector<std::int32_t> wantColumns(std::size_t(x2 - r.x1 + 1), 0), wantRows(std::size_t(r.y2 - r.y1 + 1), 0);
+    for (int y = r.y1; y <= r.y2; ++y) {
+      for (int x = r.x1; x <= x2; ++x) {
+        const std::int32_t v = x < p->width ? std::int32_t(imgtest::pixel(p.p, x, y)) : 0;
+        wantColumns[std::size_t(x - r.x1)] += v;
+        wantRows[std::size_t(y - r.y1)] += v;
+      }
+    }
+    std::vector<std::int32_t> columns(wantColumns.size(), 0), rows(wantRows.size(), 0);
+    countBlackByColumn(columns.data(), p.get(), &r);
+    countBlackByRow(rows.data(), p.get(), &r);
+    EXPECT_EQ(columns, wantColumns) << r.x1 << "," << r.y1;
+    EXPECT_EQ(rows, wantRows) << r.x1 << "," << r.y1;
+  }
 }
 
 // One trim of a rectangle of the count picture: the trim, the rectangle
