@@ -20,17 +20,18 @@ bool morphologyRect(const CPICT_INFO* source, const CPICT_INFO* destination, con
   return clipRectToBitImage(*source, std::min(bitRowPixels(*source), bitRowPixels(*destination)), r);
 }
 
-// One pass of 3 x 3 dilation (dilate = true) or erosion over the bytes of a
+// One pass of 3 x 3 dilation (Dilate) or erosion over the bytes of a
 // rectangle. Pixels outside the rectangle take the value `outside` (white
-// for dilation, black for erosion) wherever they enter a neighbourhood.
+// for dilation, black for erosion) wherever they enter a neighbourhood. The
+// edge bytes of a row are worked apart, so the loops over the bytes between
+// them hold no branch.
+template <bool Dilate>
 class Pass3x3 {
  public:
-  Pass3x3(const quvel::Rect& r, bool dilate)
+  explicit Pass3x3(const quvel::Rect& r)
       : r_(r),
-        dilate_(dilate),
         first_(r.x1 >> 3),
         bytes_((r.x2 >> 3) - first_ + 1),
-        outside_(dilate ? 0x00 : 0xFF),
         firstMask_(bitMaskFrom(r.x1)),
         lastMask_(bitMaskTo(r.x2)) {}
 
@@ -44,7 +45,7 @@ class Pass3x3 {
     std::uint8_t* here = work + bytes_;
     std::uint8_t* below = work + 2 * bytes_;
     std::uint8_t* loaded = work + 3 * bytes_;
-    std::memset(above, outside_, std::size_t(bytes_));
+    std::memset(above, kOutside, std::size_t(bytes_));
     horizontal(source, r_.y1, loaded, here);
     for (std::int32_t y = r_.y1; y <= r_.y2; ++y) {
       // Read the next source row before writing this one, so that a pass in
@@ -52,7 +53,7 @@ class Pass3x3 {
       if (y < r_.y2) {
         horizontal(source, y + 1, loaded, below);
       } else {
-        std::memset(below, outside_, std::size_t(bytes_));
+        std::memset(below, kOutside, std::size_t(bytes_));
       }
       write(destination, y, above, here, below);
       std::swap(above, here);
@@ -63,41 +64,54 @@ class Pass3x3 {
   }
 
  private:
+  static constexpr std::uint8_t kOutside = Dilate ? 0x00 : 0xFF;
+
+  static std::uint8_t join(unsigned a, unsigned b, unsigned c) {
+    return static_cast<std::uint8_t>(Dilate ? (a | b | c) : (a & b & c));
+  }
+  // A byte and its pixels' left and right neighbours joined, `left` and
+  // `right` being the bytes beside it.
+  static std::uint8_t across(unsigned left, unsigned m, unsigned right) {
+    return join(m, (m >> 1) | (left << 7), (m << 1) | (right >> 7));
+  }
+  static std::uint8_t keep(std::uint8_t b, std::uint8_t mask) {
+    return static_cast<std::uint8_t>(Dilate ? (b & mask) : (b | ~mask));
+  }
+
   // out = the horizontal 3-pixel dilation or erosion of source row y.
   void horizontal(const CPICT_INFO& source, std::int32_t y, std::uint8_t* m, std::uint8_t* out) const {
     std::memcpy(m, bitRow(source, y) + first_, std::size_t(bytes_));
-    const auto keep = [&](std::uint8_t& b, std::uint8_t mask) {
-      b = dilate_ ? static_cast<std::uint8_t>(b & mask) : static_cast<std::uint8_t>(b | ~mask);
-    };
-    keep(m[0], firstMask_);
-    keep(m[bytes_ - 1], lastMask_);
-    for (std::int32_t i = 0; i < bytes_; ++i) {
-      const unsigned left = i > 0 ? m[i - 1] : outside_;
-      const unsigned right = i + 1 < bytes_ ? m[i + 1] : outside_;
-      const unsigned fromLeft = (m[i] >> 1) | (left << 7);    // each pixel's left neighbour
-      const unsigned fromRight = (m[i] << 1) | (right >> 7);  // each pixel's right neighbour
-      out[i] = static_cast<std::uint8_t>(dilate_ ? (m[i] | fromLeft | fromRight) : (m[i] & fromLeft & fromRight));
+    m[0] = keep(m[0], firstMask_);
+    m[bytes_ - 1] = keep(m[bytes_ - 1], lastMask_);
+    const std::int32_t last = bytes_ - 1;
+    if (last == 0) {
+      out[0] = across(kOutside, m[0], kOutside);
+      return;
     }
+    out[0] = across(kOutside, m[0], m[1]);
+    for (std::int32_t i = 1; i < last; ++i) out[i] = across(m[i - 1], m[i], m[i + 1]);
+    out[last] = across(m[last - 1], m[last], kOutside);
   }
 
   void write(CPICT_INFO& destination, std::int32_t y, const std::uint8_t* above, const std::uint8_t* here,
              const std::uint8_t* below) const {
     std::uint8_t* row = bitRow(destination, y) + first_;
-    for (std::int32_t i = 0; i < bytes_; ++i) {
-      const std::uint8_t v = dilate_ ? static_cast<std::uint8_t>(above[i] | here[i] | below[i])
-                                     : static_cast<std::uint8_t>(above[i] & here[i] & below[i]);
-      std::uint8_t mask = 0xFF;
-      if (i == 0) mask &= firstMask_;
-      if (i == bytes_ - 1) mask &= lastMask_;
-      row[i] = static_cast<std::uint8_t>((row[i] & ~mask) | (v & mask));
+    const auto masked = [&](std::int32_t i, std::uint8_t mask) {
+      row[i] = static_cast<std::uint8_t>((row[i] & ~mask) | (join(above[i], here[i], below[i]) & mask));
+    };
+    const std::int32_t last = bytes_ - 1;
+    if (last == 0) {
+      masked(0, static_cast<std::uint8_t>(firstMask_ & lastMask_));
+      return;
     }
+    masked(0, firstMask_);
+    for (std::int32_t i = 1; i < last; ++i) row[i] = join(above[i], here[i], below[i]);
+    masked(last, lastMask_);
   }
 
   quvel::Rect r_;
-  bool dilate_;
   std::int32_t first_;
   std::int32_t bytes_;
-  std::uint8_t outside_;
   std::uint8_t firstMask_;
   std::uint8_t lastMask_;
 };
@@ -107,13 +121,13 @@ class Pass3x3 {
 int dilateBitRect(const CPICT_INFO* source, CPICT_INFO* destination, const quvel::Rect* rect) {
   quvel::Rect r;
   if (!morphologyRect(source, destination, rect, r)) return kMorphologyOk;
-  return Pass3x3(r, true).run(*source, *destination);
+  return Pass3x3<true>(r).run(*source, *destination);
 }
 
 int erodeBitRect(const CPICT_INFO* source, CPICT_INFO* destination, const quvel::Rect* rect) {
   quvel::Rect r;
   if (!morphologyRect(source, destination, rect, r)) return kMorphologyOk;
-  return Pass3x3(r, false).run(*source, *destination);
+  return Pass3x3<false>(r).run(*source, *destination);
 }
 
 int andBitRect(const CPICT_INFO* source, CPICT_INFO* destination, const quvel::Rect* rect) {

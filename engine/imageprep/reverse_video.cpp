@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/imageprep/bit_blocks.h"
 #include "engine/imageprep/bit_image.h"
 #include "platform/base/bit_pixels.h"
 #include "platform/alloc/alloc.h"
+#include "platform/alloc/alloc_array.h"
 
 namespace {
 
@@ -103,17 +105,6 @@ void removeRegionsIf(GridRegion*& list, Drop drop) {
   }
 }
 
-// Black pixels from column x1 to x2 of a 1-bit row.
-std::int32_t countRowBits(const std::uint8_t* row, std::int32_t x1, std::int32_t x2) {
-  const std::int32_t first = x1 >> 3;
-  const std::int32_t last = x2 >> 3;
-  if (first == last) return quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1) & bitMaskTo(x2));
-  std::int32_t n =
-      quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1)) + quvel::blackPixelsInByte(row[last] & bitMaskTo(x2));
-  for (std::int32_t b = first + 1; b < last; ++b) n += quvel::blackPixelsInByte(row[b]);
-  return n;
-}
-
 // Inverts (invert) or clears the pixels x1..x2 of a 1-bit row.
 void applyRowBits(std::uint8_t* row, std::int32_t x1, std::int32_t x2, bool invert) {
   const std::int32_t first = x1 >> 3;
@@ -130,17 +121,24 @@ void applyRowBits(std::uint8_t* row, std::int32_t x1, std::int32_t x2, bool inve
   op(row[last], bitMaskTo(x2));
 }
 
-// first = black pixels of each cell.
-void countCells(const CPICT_INFO& image, std::int32_t k, CellGrids& g) {
-  for (std::int32_t y = 0; y < image.height; ++y) {
-    const std::uint8_t* row = bitRow(image, y);
-    std::int32_t* counts = g.first + g.at(1, y / k + 1);
+// first = black pixels of each cell, counted a band of cell rows at a time:
+// the band's columns first, then the columns of each cell. false when out
+// of memory.
+bool countCells(const CPICT_INFO& image, std::int32_t k, CellGrids& g) {
+  quvel::alloc::AllocArray<std::int32_t> columns;
+  if (!columns.allocate(std::size_t(image.width))) return false;
+  for (std::int32_t top = 0, i = 1; top < image.height; top += k, ++i) {
+    std::fill(columns.begin(), columns.end(), 0);
+    const quvel::Rect band{0, top, image.width - 1, std::min(top + k, image.height) - 1};
+    countBlackByColumn(columns.data(), &image, &band);
+    std::int32_t* counts = g.first + g.at(1, i);
     for (std::int32_t c = 0; c < g.columns; ++c) {
       const std::int32_t x1 = c * k;
-      const std::int32_t x2 = std::min(x1 + k, image.width) - 1;
-      counts[c] += countRowBits(row, x1, x2);
+      const std::int32_t x2 = std::min(x1 + k, image.width);
+      for (std::int32_t x = x1; x < x2; ++x) counts[c] += columns[std::size_t(x)];
     }
   }
+  return true;
 }
 
 // second = counts smoothed towards the cells above and to the left; first =
@@ -359,7 +357,7 @@ int correctReverseVideo(CPICT_INFO* image) {
 
   CellGrids g;
   if (!g.allocate((w + k - 1) / k, (h + k - 1) / k)) return kReverseVideoNoMemory;
-  countCells(*image, k, g);
+  if (!countCells(*image, k, g)) return kReverseVideoNoMemory;
   markDenseCells(*image, k, g);
 
   // Dark blocks: groups of dense cells large enough to hold text.
