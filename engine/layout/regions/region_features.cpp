@@ -1,6 +1,7 @@
 #include "engine/layout/regions/region_features.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -200,58 +201,83 @@ Texture textureOf(const RunStats& stats, const GapCounts& gaps, std::int32_t len
 }
 
 // Black runs of row y within the band. A run still open at the band's right
-// edge ends one pixel short of it.
+// edge ends one pixel short of it. A byte is worked by its colour changes:
+// bytes of the colour of the open run (or of white outside a run) are
+// passed over.
 std::int32_t rowRuns(const std::uint8_t* row, const Band& band, Run* runs) {
   std::int32_t n = 0;
   bool open = false;
   std::int32_t start = 0;
-  for (std::int32_t x = band.x1; x <= band.x2;) {
-    if ((x & 7) == 0 && x + 7 <= band.x2) {
-      const std::uint8_t byte = row[x >> 3];
-      if (byte == 0x00) {
-        if (open) runs[n++] = Run{start, x - 1};
-        open = false;
-        x += 8;
-        continue;
+  const std::int32_t firstByte = band.x1 >> 3, lastByte = band.x2 >> 3;
+  for (std::int32_t b = firstByte; b <= lastByte; ++b) {
+    const unsigned v = row[b];
+    // Bits looked at in this byte: from `from` (0 = leftmost) to `to`.
+    const int from = b == firstByte ? (band.x1 & 7) : 0;
+    const int to = b == lastByte ? (band.x2 & 7) : 7;
+    unsigned inside = (0xFFu >> from) & (0xFFu << (7 - to)) & 0xFFu;
+    for (;;) {
+      const unsigned changes = (open ? ~v : v) & inside;
+      if (changes == 0) break;
+      const int at = std::countl_zero(static_cast<std::uint8_t>(changes));  // the first pixel of the other colour
+      if (open) {
+        runs[n++] = Run{start, b * 8 + at - 1};
+      } else {
+        start = b * 8 + at;
       }
-      if (byte == 0xFF) {
-        if (!open) start = x;
-        open = true;
-        x += 8;
-        continue;
-      }
+      open = !open;
+      // The pixel at `at` has the new colour: the next change lies after it.
+      inside &= 0xFFu >> at;
     }
-    const bool black = bitIsSet(row, x);
-    if (black && !open) {
-      start = x;
-      open = true;
-    } else if (!black && open) {
-      runs[n++] = Run{start, x - 1};
-      open = false;
-    }
-    ++x;
   }
   if (open) runs[n++] = Run{start, band.x2 - 1};
   return n;
 }
 
-// Black runs of column x within the band, from the bottom row upwards. A run
-// still open at the band's top row ends one row below it.
-std::int32_t columnRuns(const CPICT_INFO& image, std::int32_t x, const Band& band, Run* runs) {
-  std::int32_t n = 0;
-  bool open = false;
-  std::int32_t start = 0;
-  for (std::int32_t y = band.y2; y >= band.y1; --y) {
-    const bool black = bitIsSet(bitRow(image, y), x);
-    if (black && !open) {
-      start = y;
-      open = true;
-    } else if (!black && open) {
-      runs[n++] = Run{start, y + 1};
-      open = false;
-    }
+// The band's columns as rows of bits: row x - x1 holds column x from the
+// band's bottom row upwards (bit j is the pixel of row y2 - j). Only the
+// black pixels are moved.
+struct TurnedColumns {
+  std::uint8_t* bits = nullptr;
+  std::int32_t bytesPerColumn = 0;
+  std::size_t size = 0;
+
+  ~TurnedColumns() {
+    if (bits != nullptr) FREE(bits, size);
   }
-  if (open) runs[n++] = Run{start, band.y1 + 1};
+  bool make(const CPICT_INFO& image, const Band& band) {
+    bytesPerColumn = (band.height() + 7) / 8;
+    size = std::size_t(band.width()) * std::size_t(bytesPerColumn);
+    bits = static_cast<std::uint8_t*>(CALLOC(size, 1));
+    if (bits == nullptr) return false;
+    const std::int32_t firstByte = band.x1 >> 3, lastByte = band.x2 >> 3;
+    for (std::int32_t j = 0; j < band.height(); ++j) {
+      const std::uint8_t* row = bitRow(image, band.y2 - j);
+      const std::uint8_t bit = quvel::bitPixelMask(j);
+      for (std::int32_t b = firstByte; b <= lastByte; ++b) {
+        unsigned v = row[b];
+        if (b == firstByte) v &= bitMaskFrom(band.x1);
+        if (b == lastByte) v &= bitMaskTo(band.x2);
+        while (v != 0) {
+          const int k = std::countl_zero(static_cast<std::uint8_t>(v));
+          bits[std::size_t(b * 8 + k - band.x1) * std::size_t(bytesPerColumn) + std::size_t(j >> 3)] |= bit;
+          v &= ~(0x80u >> k);
+        }
+      }
+    }
+    return true;
+  }
+  const std::uint8_t* column(std::int32_t i) const { return bits + std::size_t(i) * std::size_t(bytesPerColumn); }
+};
+
+// Black runs of column x within the band, from the bottom row upwards, read
+// from its turned row. A run still open at the band's top row ends one row
+// below it.
+std::int32_t columnRuns(const TurnedColumns& turned, std::int32_t x, const Band& band, Run* runs) {
+  // Along the turned row, position j is row y2 - j, and the row scan's rule
+  // for a run open at the end is the column scan's for the top row.
+  const Band along{0, 0, band.height() - 1, 0};
+  const std::int32_t n = rowRuns(turned.column(x - band.x1), along, runs);
+  for (std::int32_t i = 0; i < n; ++i) runs[i] = Run{band.y2 - runs[i].start, band.y2 - runs[i].end};
   return n;
 }
 
@@ -270,7 +296,13 @@ bool scanBand(const CPICT_INFO& image, const Band& band, bool vertical, RunStats
     return false;
   }
   if (vertical) {
-    for (std::int32_t x = band.x1; x <= band.x2; ++x) accumulateLine(runs, columnRuns(image, x, band, runs), true, stats, gaps);
+    TurnedColumns turned;
+    if (!turned.make(image, band)) {
+      FREE(runs, runCapacity * sizeof(Run));
+      freeGapCounts(gaps);
+      return false;
+    }
+    for (std::int32_t x = band.x1; x <= band.x2; ++x) accumulateLine(runs, columnRuns(turned, x, band, runs), true, stats, gaps);
   } else {
     for (std::int32_t y = band.y1; y <= band.y2; ++y) {
       accumulateLine(runs, rowRuns(bitRow(image, y), band, runs), false, stats, gaps);

@@ -152,6 +152,23 @@ TEST(RegionColumnFeatures, ColumnBlackToTheTopEndsOneRowBelowIt) {
   EXPECT_DOUBLE_EQ(f[15], 1.0 / 225 * 1000);
 }
 
+TEST(RegionFeatures, RowAndColumnTexturesDependOnlyOnThePixelsOfTheBand) {
+  // The same pixels with the band starting on a byte and three pixels into
+  // one: the textures are the same.
+  const auto pixel = [](int x, int y) { return imgtest::noise(x, y, 3) % 4 == 0 || x % 9 == 0 ? 1u : 0u; };
+  Pict onByte, inByte;
+  imgtest::make(onByte.p, 64, 48, 1, pixel);
+  imgtest::make(inByte.p, 67, 48, 1, [&](int x, int y) { return x < 3 ? 1u : pixel(x - 3, y); });
+  const RegionFeatures a = columnFeatures(onByte.p, {0, 0, 63, 47});
+  const RegionFeatures b = columnFeatures(inByte.p, {3, 0, 66, 47});
+  for (int i : {15, 16, 17, 21, 22, 23}) EXPECT_DOUBLE_EQ(a[i], b[i]) << i;
+  EXPECT_NE(a[15], 0);
+  const RegionFeatures rowsOnByte = rowFeatures(onByte.p, {0, 0, 63, 47});
+  const RegionFeatures rowsInByte = rowFeatures(inByte.p, {3, 0, 66, 47});
+  for (int i : {0, 1, 2, 3, 18, 19, 20}) EXPECT_DOUBLE_EQ(rowsOnByte[i], rowsInByte[i]) << i;
+  EXPECT_NE(rowsOnByte[0], 0);
+}
+
 TEST(RegionFeatures, EmptyBandGivesZeroTexture) {
   Pict p;
   imgtest::make(p.p, 32, 32, 1, [](int x, int y) { return (x + y) % 3 == 0 ? 1u : 0u; });
