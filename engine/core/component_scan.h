@@ -15,7 +15,8 @@
 // Absorbed components are forwarded to their survivor (union-find with path
 // compression) instead of rewriting every run that points to them; at the end
 // of each row the current runs are resolved to live components and the
-// absorbed records are freed.
+// absorbed records are released. Released records are reused for the
+// components started later and freed at the end of the scan.
 
 #include <bit>
 #include <cstdint>
@@ -114,6 +115,11 @@ class RunScanner {
   ~RunScanner() {
     release(open_.next, &open_);
     release(graveyard_, nullptr);
+    while (spare_ != nullptr) {
+      OpenComponent* next = spare_->next;
+      freeWorkRun(spare_);
+      spare_ = next;
+    }
     if (current_ != nullptr) FREE(current_, arrayBytes());
     if (previous_ != nullptr) FREE(previous_, arrayBytes());
   }
@@ -170,8 +176,21 @@ class RunScanner {
     c->pixelCount += run.last - run.first + 1;
   }
 
+  // Work records of finished components are kept for the next components
+  // the scan starts (chained through next) and freed when it ends.
+  OpenComponent* takeRecord() {
+    if (spare_ == nullptr) return allocWorkRun();
+    OpenComponent* c = spare_;
+    spare_ = c->next;
+    return c;
+  }
+  void keepRecord(OpenComponent* c) {
+    c->next = spare_;
+    spare_ = c;
+  }
+
   int startComponent(RunEntry& run, std::int32_t y) {
-    OpenComponent* c = allocWorkRun();
+    OpenComponent* c = takeRecord();
     if (c == nullptr) return kComponentNoMemory;
     *c = OpenComponent{nullptr, run.first, y, run.last, y, run.last - run.first + 1, 0, nullptr, nullptr, nullptr,
                        nullptr};
@@ -237,7 +256,7 @@ class RunScanner {
         listUnlink(c);
         const int result = policy_.close(c, false);
         policy_.discard(c);
-        freeWorkRun(c);
+        keepRecord(c);
         if (result != kComponentOk) return result;
       }
       c = next;
@@ -250,7 +269,7 @@ class RunScanner {
     listUnlink(c);
     const int result = policy_.close(c, last);
     policy_.discard(c);
-    freeWorkRun(c);
+    keepRecord(c);
     return result;
   }
 
@@ -260,7 +279,7 @@ class RunScanner {
     while (c != end) {
       OpenComponent* next = c->next;
       policy_.discard(c);
-      freeWorkRun(c);
+      keepRecord(c);
       c = next;
     }
   }
@@ -271,6 +290,7 @@ class RunScanner {
   std::int32_t width_;
   OpenComponent open_{};  // sentinel of the open components, in order of creation
   OpenComponent* graveyard_ = nullptr;
+  OpenComponent* spare_ = nullptr;  // records to reuse
   RunEntry* current_ = nullptr;
   RunEntry* previous_ = nullptr;
 };
