@@ -142,21 +142,31 @@ void shrinkByNearest(const CPICT_INFO& src, CPICT_INFO& out) {
   }
 }
 
-// 1/8 block reduction of a binary picture with byte counts.
+// 1/8 block reduction of a binary picture with byte counts: each band of
+// eight rows is counted row by row into one count per byte column, then
+// compared with the block's share.
 void aliasingShrinkBy8(const CPICT_INFO& src, CPICT_INFO& out, double blackShare) {
-  const std::int32_t fullBytes = (src.width + 7) / 8;
+  const std::int32_t bytes = std::min((src.width + 7) / 8, out.width);
+  if (bytes <= 0) return;
+  // Only the last byte of a row can reach past the width: its bits there
+  // are padding and are masked off.
+  const std::int32_t lastColumns = std::min(8, src.width - (bytes - 1) * 8);
+  const auto lastMask = static_cast<std::uint8_t>(0xFF << (8 - lastColumns));
+  std::vector<std::int32_t> black(static_cast<std::size_t>(bytes));
   for (std::int32_t ty = 0; ty < out.height; ++ty) {
     const std::int32_t y0 = ty * 8;
     const std::int32_t y1 = std::min(src.height, y0 + 8);
+    std::fill(black.begin(), black.end(), 0);
+    for (std::int32_t y = y0; y < y1; ++y) {
+      const std::uint8_t* row = rowOf(src, y);
+      for (std::int32_t bx = 0; bx + 1 < bytes; ++bx) black[bx] += quvel::blackPixelsInByte(row[bx]);
+      black[bytes - 1] += quvel::blackPixelsInByte(row[bytes - 1] & lastMask);
+    }
     std::uint8_t* o = rowOf(out, ty);
-    for (std::int32_t bx = 0; bx < fullBytes && bx < out.width; ++bx) {
-      const std::int32_t columns = std::min(8, src.width - bx * 8);
-      // Bits past the width are padding: mask them off.
-      const auto mask = static_cast<std::uint8_t>(0xFF << (8 - columns));
-      int black = 0;
-      for (std::int32_t y = y0; y < y1; ++y) black += quvel::blackPixelsInByte(rowOf(src, y)[bx] & mask);
+    for (std::int32_t bx = 0; bx < bytes; ++bx) {
+      const std::int32_t columns = bx + 1 < bytes ? 8 : lastColumns;
       const double area = double(columns) * (y1 - y0);
-      if (black > blackShare * area) setBit(o, bx);
+      if (black[bx] > blackShare * area) setBit(o, bx);
     }
   }
 }
@@ -211,7 +221,13 @@ short MIMakeAliasingShrink1BitPict(const CPICT_INFO* source, CPICT_INFO* destina
   const short r = newPicture(*out, *source, std::max(w, 1), std::max(h, 1), 1);
   if (r != kImgOk) return r;
   if (bw == 8.0 && bh == 8.0) {
-    aliasingShrinkBy8(*source, *out, blackShare);
+    if (const short counted = noThrow([&] {
+          aliasingShrinkBy8(*source, *out, blackShare);
+          return kImgOk;
+        });
+        counted != kImgOk) {
+      return counted;
+    }
   } else {
     std::vector<Span> xs(static_cast<std::size_t>(out->width));
     for (std::int32_t t = 0; t < out->width; ++t) {

@@ -91,6 +91,20 @@ TEST(AliasingShrink, EighthBlocksAreBlackAboveTheShare) {
   EXPECT_EQ(toArt(out.p), (std::vector<std::string>{"...", "..#"}));
 }
 
+TEST(AliasingShrink, EighthBlocksLeaveThePaddingOut) {
+  // 19 x 10 with every padding bit black: the short right blocks count only
+  // the picture's own columns, whole blocks every pixel of their byte.
+  Pict src, out;
+  make(src.p, 19, 10, 1, [](int x, int y) { return x >= 8 && x < 16 && y < 8 ? 1u : x == 16 && y == 9 ? 1u : 0u; });
+  for (int y = 0; y < 10; ++y) src->pixels[y * src->bytesPerRow + 2] |= 0x1F;  // columns 19..23
+  for (int y = 0; y < 10; ++y) {
+    for (int b = 3; b < src->bytesPerRow; ++b) src->pixels[y * src->bytesPerRow + b] = 0xFF;
+  }
+  // The corner block holds one black pixel of its six; the padding would make the top right block black.
+  ASSERT_EQ(MIMakeAliasingShrink1BitPict(src.get(), out.get(), 0.125, 0.125, 0.04), kImgOk);
+  EXPECT_EQ(toArt(out.p), (std::vector<std::string>{".#.", "..#"}));
+}
+
 TEST(AliasingShrink, OtherFactorsAgreeWithTheBlockRule) {
   Pict src, out;
   make(src.p, 37, 23, 1, [](int x, int y) { return noise(x, y) % 7 == 0 ? 1u : 0u; });
