@@ -113,11 +113,11 @@ void thinRunsAlong(CPICT_INFO& picture, bool alongRow) {
 
 }  // namespace
 
-double strokeThicknessShare(const CPICT_INFO* picture) {
-  if (!isBitPicture(picture)) return 0;
+StrokeThickness measureStrokeThickness(const CPICT_INFO* picture) {
+  if (!isBitPicture(picture)) return {};
   RunGroup* list = nullptr;
   const quvel::Rect whole{0, 0, bitRowPixels(*picture) - 1, picture->height - 1};
-  if (extractRunGroupList(&list, picture, whole) != kComponentOk || list == nullptr) return 0;
+  if (extractRunGroupList(&list, picture, whole) != kComponentOk || list == nullptr) return {};
   const int dpi = picture->xResolution > 0 ? picture->xResolution : kAssumedDpi;
   const std::int32_t smallest = std::max(1, dpi / kSmallestCharDivisor);
   const std::int32_t largest = dpi / kLargestCharDivisor;
@@ -133,11 +133,11 @@ double strokeThicknessShare(const CPICT_INFO* picture) {
     total.pixels += one.pixels;
   }
   freeRunGroupList(&list);
-  if (sizes.size() < kHeavyStrokeMinComponents || total.pixels == 0) return 0;
+  if (sizes.size() < kHeavyStrokeMinComponents || total.pixels == 0) return {};
   const auto nth = sizes.begin() + std::ptrdiff_t(sizes.size() * 9 / 10);
   std::nth_element(sizes.begin(), nth, sizes.end());
   const double thickness = double(total.sum) / double(total.pixels);
-  return thickness / double(*nth);
+  return {thickness, thickness / double(*nth)};
 }
 
 bool thinBitImageStrokes(CPICT_INFO* picture) {
@@ -148,6 +148,6 @@ bool thinBitImageStrokes(CPICT_INFO* picture) {
 }
 
 bool thinStrokesOfHeavyPage(CPICT_INFO* picture) {
-  if (strokeThicknessShare(picture) <= kHeavyStrokePageShare) return false;
+  if (!hasSwollenStrokes(measureStrokeThickness(picture))) return false;
   return thinBitImageStrokes(picture);
 }

@@ -16,21 +16,28 @@
 // anything of the page's print.
 inline constexpr std::size_t kHeavyStrokeMinComponents = 50;
 
-// Stroke thickness of a 1-bit picture against its character size, over its
-// character-sized components (8-connected, the longer side of the box
-// between 1/50 and 1/4 inch at the picture's x resolution; 300 dpi when it
-// has none):
+// Stroke thickness of a page: the mean in pixels and its share of the
+// character size.
+struct StrokeThickness {
+  double pixels = 0;
+  double share = 0;
+};
+
+// Stroke thickness of a 1-bit picture over its character-sized components
+// (8-connected, the longer side of the box between 1/50 and 1/4 inch at the
+// picture's x resolution; 300 dpi when it has none):
 //   - the thickness at a black pixel is the shorter of the black run across
-//     it in its row and in its column within its component; the page's
-//     thickness is their mean over every pixel of those components;
+//     it in its row and in its column within its component; `pixels` is
+//     their mean over every pixel of those components;
 //   - the character size is the 90th percentile of the longer box sides of
-//     those components (the whole characters rather than their pieces).
-// The result is the first over the second: printed text of any size and
-// resolution measures about 0.08, degraded and photocopied pages stay below
-// 0.14, pages whose strokes have swollen shut measure 0.19 and more.
-// 0 for a picture with fewer such components than kHeavyStrokeMinComponents,
-// that is not a 1-bit picture, or whose components could not be had.
-double strokeThicknessShare(const CPICT_INFO* picture);
+//     those components (the whole characters rather than their pieces);
+//     `share` is `pixels` over it.
+// Printed text of any size and resolution has a share of about 0.08,
+// degraded and photocopied pages stay below 0.14, pages whose strokes have
+// swollen shut reach 0.19 and more. Both 0 for a picture with fewer such
+// components than kHeavyStrokeMinComponents, that is not a 1-bit picture,
+// or whose components could not be had.
+StrokeThickness measureStrokeThickness(const CPICT_INFO* picture);
 
 // Share of stroke thickness above which a page's strokes are taken as
 // swollen.
@@ -41,6 +48,14 @@ inline constexpr double kHeavyStrokePageShare = 0.16;
 // dots, which stay as they are; a thinned run keeps at least three pixels.
 inline constexpr int kThinnedRunMin = 5;
 
+// Whether a page's strokes have swollen: thick against its characters, and
+// at least kThinnedRunMin pixels thick on average (thinner strokes, such as
+// those of very small print, are few runs the thinning would take ends off,
+// and those mostly the arms of the characters rather than their width).
+inline bool hasSwollenStrokes(const StrokeThickness& thickness) {
+  return thickness.share > kHeavyStrokePageShare && thickness.pixels >= kThinnedRunMin;
+}
+
 // Thins the strokes of a 1-bit picture in place: first in each row, then in
 // each column, the two end pixels of every black run of at least
 // kThinnedRunMin pixels are cleared, each only when clearing it changes no
@@ -50,7 +65,7 @@ inline constexpr int kThinnedRunMin = 5;
 // not 1-bit.
 bool thinBitImageStrokes(CPICT_INFO* picture);
 
-// On a page whose strokeThicknessShare exceeds kHeavyStrokePageShare, thins
+// On a page whose measured strokes have swollen (hasSwollenStrokes), thins
 // the strokes one pixel on each side and returns true; other pages are
 // untouched (and false is returned, also when the measure ran out of memory).
 //

@@ -13,12 +13,11 @@ namespace {
 using imgtest::Pict;
 using Art = std::vector<std::string>;
 
-// A page of `count` x `count` rings (the character 〇), 40 pixels across
-// with strokes `stroke` pixels thick, 50 pixels apart: at 300 dpi, 9-point
-// characters.
-Art ringCharacters(int count, int stroke) {
-  const int side = 40;
-  const int pitch = 50;
+// A page of `count` x `count` rings (the character 〇), `side` pixels
+// across with strokes `stroke` pixels thick, 10 pixels apart: 40 pixels
+// across are 9-point characters at 300 dpi.
+Art ringCharacters(int count, int side, int stroke) {
+  const int pitch = side + 10;
   const double outer = side / 2.0;
   const double inner = outer - stroke;
   Art rows(std::size_t(count * pitch + 10), std::string(std::size_t(count * pitch + 10), '.'));
@@ -84,20 +83,24 @@ bool onlyCleared(const Art& before, const Art& after) {
   return true;
 }
 
-TEST(HeavyStrokes, ShareSeparatesSwollenStrokesAndOnlyThoseAreThinned) {
-  // Strokes of 3 and 4 pixels are printed 9-point strokes at 300 dpi.
-  const struct { const char* name; int stroke; bool heavy; } cases[] = {
-      {"printed strokes", 3, false},
-      {"thick printed strokes", 4, false},
-      {"swollen strokes", 8, true},
+TEST(HeavyStrokes, MeasureSeparatesSwollenStrokesAndOnlyThoseAreThinned) {
+  // Strokes of 3 and 4 pixels are printed 9-point strokes at 300 dpi; very
+  // small print is thick for its size but its strokes are printed ones.
+  const struct { const char* name; int side; int stroke; bool thickForSize; bool heavy; } cases[] = {
+      {"printed strokes", 40, 3, false, false},
+      {"thick printed strokes", 40, 4, false, false},
+      {"very small print", 12, 3, true, false},
+      {"swollen strokes", 40, 8, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Pict page;
-    imgtest::fromArt(page.p, ringCharacters(8, c.stroke));
+    imgtest::fromArt(page.p, ringCharacters(8, c.side, c.stroke));
     page->xResolution = page->yResolution = 300;
-    const double share = strokeThicknessShare(page.get());
-    EXPECT_EQ(share > kHeavyStrokePageShare, c.heavy) << share;
+    const StrokeThickness measured = measureStrokeThickness(page.get());
+    EXPECT_EQ(measured.share > kHeavyStrokePageShare, c.thickForSize) << measured.share;
+    EXPECT_EQ(hasSwollenStrokes(measured), c.heavy) << measured.pixels;
+    const double share = measured.share;
 
     const Art before = imgtest::toArt(page.p);
     EXPECT_EQ(thinStrokesOfHeavyPage(page.get()), c.heavy);
@@ -111,7 +114,7 @@ TEST(HeavyStrokes, ShareSeparatesSwollenStrokesAndOnlyThoseAreThinned) {
     EXPECT_EQ(pieces(after, '#'), 64);
     EXPECT_EQ(pieces(after, '.'), 65);
     // Every stroke comes out thinner by about a pixel on each side.
-    const double thinned = strokeThicknessShare(page.get());
+    const double thinned = measureStrokeThickness(page.get()).share;
     EXPECT_LT(thinned, share * (c.stroke - 1.5) / c.stroke);
     EXPECT_GT(thinned, 0.0);
   }
@@ -152,14 +155,14 @@ TEST(HeavyStrokes, OtherPicturesAreLeftAlone) {
   Pict grey(8, 2, 8);
   EXPECT_FALSE(thinBitImageStrokes(grey.get()));
   EXPECT_FALSE(thinStrokesOfHeavyPage(grey.get()));
-  EXPECT_EQ(strokeThicknessShare(grey.get()), 0);
-  EXPECT_EQ(strokeThicknessShare(nullptr), 0);
+  EXPECT_EQ(measureStrokeThickness(grey.get()).share, 0);
+  EXPECT_EQ(measureStrokeThickness(nullptr).pixels, 0);
 
   // A few swollen characters say nothing of the page's print.
   Pict few;
-  imgtest::fromArt(few.p, ringCharacters(4, 8));
+  imgtest::fromArt(few.p, ringCharacters(4, 40, 8));
   few->xResolution = 300;
-  EXPECT_EQ(strokeThicknessShare(few.get()), 0);
+  EXPECT_EQ(measureStrokeThickness(few.get()).share, 0);
   EXPECT_FALSE(thinStrokesOfHeavyPage(few.get()));
 }
 
