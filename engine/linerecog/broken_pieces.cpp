@@ -164,6 +164,10 @@ bool isBrokenLineH(const TextLine& line) {
          readsPoorly(line);
 }
 
+bool isMeasuredOnPieceH(const TextLine& line) {
+  return line.stdWidth * 100 < lineHeight(line) * kWholeBoxPercent;
+}
+
 bool isBrokenLineV(const TextLine& line) { return line.recg != nullptr && readsPoorly(line); }
 
 int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {

@@ -23,6 +23,12 @@
 // and digits of whole print reads well.
 bool isBrokenLineH(const TextLine& line);
 
+// Whether the horizontal line's standard width (stdWidth) is narrower than
+// 60 % of its height, the least width of a character-sized box: on a broken
+// line (isBrokenLineH) the width was then measured on a piece of a
+// character, which the pieces' joins make whole.
+bool isMeasuredOnPieceH(const TextLine& line);
+
 // Whether the vertical line's boxes read above 750 on average (the mean of
 // the first distances of the boxes with candidates). A vertical line cut
 // top/bottom holds hardly more boxes than a whole one, as only the glyphs

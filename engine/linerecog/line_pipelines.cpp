@@ -53,11 +53,22 @@ int englishPath(const RecognitionPort& recognition, TextLine* line, const CPICT_
   return r > 0 ? 1 : r;
 }
 
-int horizontalStages(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+// The pieces of a broken line joined; a broken line whose standard width
+// was measured on a piece is measured again on its joined characters, so
+// that the later stages and the recogniser work from the character size.
+int joinBrokenPiecesAndMeasure(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                               const CPICT_INFO* image, int threshold) {
+  const bool measuredOnPiece = isBrokenLineH(*line) && isMeasuredOnPieceH(*line);
+  if (const int r = joinBrokenPieces(recognition, line, threshold, image); r < 1 || !measuredOnPiece) return r;
+  return measureLineH(line, attributes, image);
+}
+
+int horizontalStages(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                     const CPICT_INFO* image) {
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
   return runStages([&] { return joinSmallMarks(recognition, line, image); },
-                   [&] { return joinBrokenPieces(recognition, line, loose, image); },
+                   [&] { return joinBrokenPiecesAndMeasure(recognition, line, attributes, image, loose); },
                    [&] { return acceptNarrowBoxes(line); },
                    [&] { return joinNarrowPairs(recognition, line, image); },
                    [&] { return acceptByPitch(line); },
@@ -105,7 +116,7 @@ int recognizeLineH(const RecognitionPort& recognition, TextLine* line, const Are
     return r;
   if (line == nullptr) return 1;
   if (isEnglishLine(attributes)) return englishPath(recognition, line, image);
-  if (const int r = horizontalStages(recognition, line, image); r < 1) return r;
+  if (const int r = horizontalStages(recognition, line, attributes, image); r < 1) return r;
   freeBoxResultCache();
   return 1;
 }

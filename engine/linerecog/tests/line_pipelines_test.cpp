@@ -152,6 +152,41 @@ TEST(LinePipelines, RunningALineAgainLetsTheEarlierRingsGo) {
   EXPECT_TRUE(listLinksAgree(run.line->recg));
 }
 
+// Eight 40-pixel kanji at a pitch of 48, each broken into three 10-pixel
+// strokes read as Ａ at 800, the first stroke of the first kanji `firstWide`
+// pixels wide; every kanji's strokes joined read 漢 at 600.
+StageCase kanjiLineInStrokes(int firstWide) {
+  StageCase c{"", {}, {}, {}, {}};
+  for (int k = 0; k < 8; ++k) {
+    const int x = 48 * k;
+    c.boxes.push_back({{x, 0, x + (k == 0 ? firstWide : 10) - 1, 39}, kLatinA, 800});
+    c.boxes.push_back({{x + 30, 0, x + 39, 39}, kLatinA, 800});
+    if (k > 0) c.boxes.insert(c.boxes.end() - 1, {{x + 15, 0, x + 24, 39}, kLatinA, 800});
+    c.readings.push_back({{x, 0, x + 39, 39}, kKan, 600});
+  }
+  for (const BoxSpec& b : c.boxes) c.readings.push_back({b.rect, b.code, b.distance});
+  return c;
+}
+
+TEST(RecognizeLineH, BrokenLineMeasuredOnAPieceIsMeasuredAgainOnItsJoinedCharacters) {
+  // The first measure takes the widest stroke read as a letter for the
+  // character width. Measured on a 10-pixel stroke (a quarter of the
+  // height) the line is measured again once its strokes are joined; a
+  // width of 25 pixels (over 60 % of the height) stands.
+  const struct {
+    int firstWide;
+    int wantWidth;
+  } cases[] = {{10, 40}, {25, 25}};
+  for (const auto& c : cases) {
+    StageRun run(kanjiLineInStrokes(c.firstWide));
+    const AreaAttributes attr = attributes(0, 0);
+    ASSERT_EQ(recognizeLineH(run.recognizer, run.line, &attr, nullptr), 1) << c.firstWide;
+    EXPECT_EQ(boxRects(run.line).size(), 8u) << c.firstWide << ": the strokes of each kanji are joined";
+    EXPECT_EQ(run.line->stdWidth, c.wantWidth) << c.firstWide;
+    EXPECT_EQ(run.line->stdHeight, 40) << c.firstWide;
+  }
+}
+
 // A vertical line of two kanji with a box holding "12" between them: two
 // thin strokes with white columns between.
 struct SideBySideLine {
