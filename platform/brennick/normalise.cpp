@@ -65,7 +65,6 @@ constexpr std::uint8_t kHalfCover = kFullCover / 2 + 1;
 // Words of a line of inked-cell bits.
 constexpr int kInkWords = kGridMax / 64;
 
-
 // Normalised length of the shorter side for a short-to-long ratio of k/48:
 // round(48 sqrt(sin(pi/2 x k/48))), at least 1.
 constexpr std::uint8_t kAdaptiveShortSide[kNormSize + 1] = {
@@ -292,7 +291,8 @@ struct AxisTaps {
   std::int32_t lastOut[kGridMax];
 
   void build(const std::int64_t* bounds, std::int32_t outSize, std::int32_t n) {
-    // A grid cell no tap names (there is none) would leave the whole axis.
+    // Every grid cell is some tap's; the whole axis, the default, would be
+    // safe for one that was not.
     std::fill(firstOut, firstOut + n, 0);
     std::fill(lastOut, lastOut + n, outSize - 1);
     std::int32_t t = 0, lastCell = -1;
