@@ -38,6 +38,18 @@ inline constexpr auto kBlackPixelsInByte = [] {
 
 constexpr std::int32_t blackPixelsInByte(std::uint8_t byte) { return kBlackPixelsInByte.count[byte]; }
 
+// Each byte with its bits in reverse order, from a table: turns the pixels of
+// a byte of a row into bits that count from the leftmost pixel up.
+inline constexpr auto kReversedBitsInByte = [] {
+  struct Table {
+    std::uint8_t bits[256];
+  } table{};
+  for (int b = 0; b < 256; ++b) table.bits[b] = static_cast<std::uint8_t>(((b & 1) << 7) | (table.bits[b >> 1] >> 1));
+  return table;
+}();
+
+constexpr std::uint8_t reversedBitsInByte(std::uint8_t byte) { return kReversedBitsInByte.bits[byte]; }
+
 // Reverses the order of a block's rows.
 constexpr std::uint64_t flipBitBlockRows(std::uint64_t block) { return __builtin_bswap64(block); }
 

@@ -38,10 +38,12 @@
 #include "platform/brennick/normalise.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/bit_pixels.h"
 #include "platform/brennick/fine_feature.h"
 #include "platform/brennick/statuses.h"
 
@@ -91,6 +93,26 @@ struct BoxBits {
       }
     }
   }
+
+  // The black pixels of row y, x = 0..width - 1 (width <= kGridMax), as
+  // bits: bit x % 64 of word x / 64.
+  void rowBits(std::int32_t y, std::int32_t width, std::uint64_t (&bits)[kInkWords]) const {
+    const std::uint8_t* row = topLeft + static_cast<std::ptrdiff_t>(y) * bytesPerRow;
+    const std::int32_t end = bitOffset + width;  // bit position after the last pixel
+    // The row's bits by bit position from topLeft (at most 135 of them),
+    // each byte's pixels reversed so that the leftmost is the lowest bit.
+    std::uint64_t positions[kInkWords + 1] = {};
+    for (std::int32_t byte = 0; byte * 8 < end; ++byte) {
+      unsigned v = row[byte];
+      if (byte == 0) v &= 0xFFu >> bitOffset;
+      if (byte * 8 + 8 > end) v &= (0xFF00u >> (end - byte * 8)) & 0xFFu;
+      positions[byte / 8] |= std::uint64_t{quvel::reversedBitsInByte(static_cast<std::uint8_t>(v))} << (byte % 8 * 8);
+    }
+    for (int k = 0; k < kInkWords; ++k) {
+      bits[k] = positions[k] >> bitOffset;
+      if (bitOffset != 0) bits[k] |= positions[k + 1] << (64 - bitOffset);
+    }
+  }
 };
 
 // The work of one normalisation; lives on the caller's stack.
@@ -107,12 +129,21 @@ struct Work {
   std::int64_t xBounds[kNormSize + 1];  // grid position of each normalised column edge, kSubBits
   std::int64_t yBounds[kNormSize + 1];
   std::uint32_t rowPass[kGridMax * kNormSize];  // grid rows resampled to the normalised columns
+  // The cells of grid row y with a nonzero cover lie in [coverBegin[y],
+  // coverEnd[y]); the row is blank when the span is empty.
+  std::int32_t coverBegin[kGridMax];
+  std::int32_t coverEnd[kGridMax];
 
   std::uint8_t& at(std::int32_t x, std::int32_t y) { return cover[y * gridWidth + x]; }
   void clearInk() {
     std::memset(rowInk, 0, sizeof rowInk[0] * gridHeight);
     std::memset(columnInk, 0, sizeof columnInk[0] * gridWidth);
   }
+  void setCoverSpan(std::int32_t y, std::int32_t begin, std::int32_t end) {
+    coverBegin[y] = begin;
+    coverEnd[y] = end;
+  }
+  bool rowBlank(std::int32_t y) const { return coverBegin[y] >= coverEnd[y]; }
   void markInk(std::int32_t x, std::int32_t y) {
     rowInk[y][x / 64] |= std::uint64_t{1} << (x % 64);
     columnInk[x][y / 64] |= std::uint64_t{1} << (y % 64);
@@ -126,12 +157,22 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
   w.gridHeight = (height + factor - 1) / factor;
   w.clearInk();
   if (factor == 1) {
+    // Every pixel is a cell, inked when black: the row's bits are its line
+    // of inked cells.
     std::memset(w.cover, 0, static_cast<std::size_t>(width) * height);
     for (std::int32_t y = 0; y < height; ++y) {
-      box.forBlackInRow(y, width, [&](std::int32_t x) {
-        w.at(x, y) = kFullCover;
-        w.markInk(x, y);
-      });
+      box.rowBits(y, width, w.rowInk[y]);
+      std::int32_t first = width, last = -1;
+      for (int k = 0; k < kInkWords; ++k) {
+        for (std::uint64_t v = w.rowInk[y][k]; v != 0; v &= v - 1) {
+          const std::int32_t x = k * 64 + std::countr_zero(v);
+          w.at(x, y) = kFullCover;
+          w.columnInk[x][y / 64] |= std::uint64_t{1} << (y % 64);
+          first = std::min(first, x);
+          last = x;
+        }
+      }
+      w.setCoverSpan(y, first, last + 1);
     }
     return;
   }
@@ -142,12 +183,18 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
     for (std::int32_t y = y1; y < y2; ++y) {
       box.forBlackInRow(y, width, [&](std::int32_t x) { ++counts[x / factor]; });
     }
+    std::int32_t first = w.gridWidth, last = -1;
     for (std::int32_t gx = 0; gx < w.gridWidth; ++gx) {
       const std::int32_t cw = std::min(width, (gx + 1) * factor) - gx * factor;
       const std::int32_t area = cw * (y2 - y1);
       w.at(gx, gy) = static_cast<std::uint8_t>((counts[gx] * kFullCover + area / 2) / area);
       if (w.at(gx, gy) >= kHalfCover) w.markInk(gx, gy);
+      if (w.at(gx, gy) != 0) {
+        first = std::min(first, gx);
+        last = gx;
+      }
     }
+    w.setCoverSpan(gy, first, last + 1);
   }
 }
 
@@ -162,23 +209,31 @@ std::int32_t nextCell(const std::uint64_t* bits, std::int32_t from, std::int32_t
   return n;
 }
 
+// kStrokeUnit / p for the pitches p = 1..kGridMax (entry 0 unused).
+constexpr auto kPitchShare = [] {
+  std::array<std::int32_t, kGridMax + 1> table{};
+  for (int p = 1; p <= kGridMax; ++p) table[p] = kStrokeUnit / p;
+  return table;
+}();
+
 // Step 2 along one line of `n` cells: adds kStrokeUnit / the local stroke
 // pitch to each cell, as steps: `steps[k]` changes the density from cell k
 // on (the caller sums them up).
 void addPitchSteps(const std::uint64_t* ink, std::int32_t n, std::int32_t* steps) {
-  auto add = [steps](std::int32_t from, std::int32_t to, std::int32_t amount) {
+  auto add = [steps](std::int32_t from, std::int32_t to) {
+    const std::int32_t amount = kPitchShare[to - from];
     steps[from] += amount;
     steps[to] -= amount;
   };
   std::int32_t start = -1;  // start of the last stroke seen
   std::int32_t end = -1;    // end (exclusive) of the last stroke seen
   for (std::int32_t i = nextCell(ink, 0, n, true); i < n; i = nextCell(ink, end, n, true)) {
-    if (start >= 0) add(start, i, kStrokeUnit / (i - start));
+    if (start >= 0) add(start, i);
     start = i;
     end = nextCell(ink, i, n, false);
   }
   // The last stroke has no next one: its pitch is its own width.
-  if (start >= 0) add(start, end, kStrokeUnit / (end - start));
+  if (start >= 0) add(start, end);
 }
 
 void lineDensities(Work& w) {
@@ -227,17 +282,30 @@ void axisBounds(const std::int32_t* density, std::int32_t n, std::int32_t outSiz
 struct AxisTaps {
   std::int32_t first[kNormSize + 1];
   std::int32_t cell[kGridMax + kNormSize];
-  std::int64_t length[kGridMax + kNormSize];
+  std::uint32_t length[kGridMax + kNormSize];  // at most kSub
   std::int64_t span[kNormSize];  // sum of the lengths of cell u
+  // The first and the last normalised cell that grid cell i is part of.
+  // The bounds rise, so the normalised cells before firstOut[i] hold only
+  // grid cells before i, and those after lastOut[i] only grid cells after i.
+  std::int32_t firstOut[kGridMax];
+  std::int32_t lastOut[kGridMax];
 
   void build(const std::int64_t* bounds, std::int32_t outSize, std::int32_t n) {
-    std::int32_t t = 0;
+    // Every grid cell is some tap's; the whole axis, the default, would be
+    // safe for one that was not.
+    std::fill(firstOut, firstOut + n, 0);
+    std::fill(lastOut, lastOut + n, outSize - 1);
+    std::int32_t t = 0, lastCell = -1;
     for (std::int32_t u = 0; u < outSize; ++u) {
       first[u] = t;
       const std::int64_t a = bounds[u], b = bounds[u + 1];
       for (auto i = static_cast<std::int32_t>(a >> kSubBits); i < n && (std::int64_t{i} << kSubBits) < b; ++i) {
         cell[t] = i;
-        length[t++] = std::min(b, (std::int64_t{i} + 1) << kSubBits) - std::max(a, std::int64_t{i} << kSubBits);
+        length[t++] = static_cast<std::uint32_t>(std::min(b, (std::int64_t{i} + 1) << kSubBits) -
+                                                 std::max(a, std::int64_t{i} << kSubBits));
+        if (i > lastCell) firstOut[i] = u;
+        lastCell = std::max(lastCell, i);
+        lastOut[i] = u;
       }
       span[u] = b - a;
     }
@@ -270,14 +338,20 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
   yt.build(w.yBounds, outHeight, w.gridHeight);
   // A row's sums stay below 2^27 (lengths of 2^12 at most, over at most
   // 2^7 cells, times 255): 32-bit arithmetic holds them.
+  // Blank grid rows add nothing and are skipped by both passes; in the
+  // others, the normalised columns outside the row's cover span get 0.
   for (std::int32_t y = 0; y < w.gridHeight; ++y) {
+    if (w.rowBlank(y)) continue;
     const std::uint8_t* row = &w.at(0, y);
-    for (std::int32_t u = 0; u < outWidth; ++u) {
+    std::uint32_t* pass = &w.rowPass[y * kNormSize];
+    const std::int32_t uBegin = xt.firstOut[w.coverBegin[y]], uEnd = xt.lastOut[w.coverEnd[y] - 1] + 1;
+    std::fill(pass, pass + uBegin, 0u);
+    for (std::int32_t u = uBegin; u < uEnd; ++u) {
       std::uint32_t sum = 0;
-      for (std::int32_t t = xt.first[u]; t < xt.first[u + 1]; ++t)
-        sum += static_cast<std::uint32_t>(xt.length[t]) * row[xt.cell[t]];
-      w.rowPass[y * kNormSize + u] = sum;
+      for (std::int32_t t = xt.first[u]; t < xt.first[u + 1]; ++t) sum += xt.length[t] * row[xt.cell[t]];
+      pass[u] = sum;
     }
+    std::fill(pass + uEnd, pass + outWidth, 0u);
   }
   // The cells' areas are products of a column's and a row's span: their
   // inverses as products of the two inverses.
@@ -287,8 +361,9 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
     // Lengths below 2^13 times row sums below 2^27, as 32 x 32-bit products.
     std::uint64_t sums[kNormSize] = {};
     for (std::int32_t t = yt.first[v]; t < yt.first[v + 1]; ++t) {
+      if (w.rowBlank(yt.cell[t])) continue;
       const std::uint32_t* pass = &w.rowPass[yt.cell[t] * kNormSize];
-      const auto length = static_cast<std::uint32_t>(yt.length[t]);
+      const std::uint32_t length = yt.length[t];
       for (std::int32_t u = 0; u < outWidth; ++u) sums[u] += std::uint64_t{length} * pass[u];
     }
     std::uint32_t* out = plane + (top + v) * kPlaneStride + left;

@@ -20,9 +20,15 @@
 #include "platform/brennick/peripheral_feature.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/base/bit_pixels.h"
 #include "platform/brennick/fine_feature.h"
 #include "platform/brennick/statuses.h"
 
@@ -48,6 +54,33 @@ void layerDepths(LineBits line, int& first, int& second) {
   if (rest != 0) second = end + std::countr_zero(rest);
 }
 
+
+// The black cells of one row of the square (48 levels), bit x for cell x.
+LineBits blackCells(const std::uint32_t* row) {
+  LineBits bits = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+  // level >= kHalfInk as a signed comparison of the levels offset by 2^31.
+  const __m128i offset = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i limit = _mm_set1_epi32(static_cast<int>((kHalfInk - 1) ^ 0x80000000u));
+  for (int x = 0; x < kNormSize; x += 4) {
+    const __m128i levels = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), offset);
+    const int four = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(levels, limit)));
+    bits |= static_cast<LineBits>(four) << x;
+  }
+#else
+  for (int x = 0; x < kNormSize; ++x) bits |= LineBits{row[x] >= kHalfInk} << x;
+#endif
+  return bits;
+}
+
+// A line of 48 cells read from the other end.
+LineBits reversedLine(LineBits line) {
+  LineBits reversed = 0;
+  for (int byte = 0; byte < kNormSize / 8; ++byte)
+    reversed |= LineBits{quvel::reversedBitsInByte(static_cast<std::uint8_t>(line >> (8 * byte)))} << (kNormSize - 8 - 8 * byte);
+  return reversed;
+}
+
 // The scan lines of the four sides: rows read from the left and from the
 // right, columns read from the top and from the bottom.
 struct SideLines {
@@ -56,19 +89,15 @@ struct SideLines {
   explicit SideLines(const std::uint32_t* plane) {
     constexpr int kLast = kNormSize - 1;
     for (int y = 0; y < kNormSize; ++y) {
-      const std::uint32_t* row = plane + (kFrameMargin + y) * kPlaneStride + kFrameMargin;
-      LineBits fromLeft = 0;
-      for (int x = 0; x < kNormSize; ++x) fromLeft |= LineBits{row[x] >= kHalfInk} << x;
+      const LineBits fromLeft = blackCells(plane + (kFrameMargin + y) * kPlaneStride + kFrameMargin);
       lines[0][y] = fromLeft;
-      // The other three sides from the row's black cells.
-      LineBits fromRight = 0;
+      lines[1][y] = reversedLine(fromLeft);
+      // The columns from the row's black cells.
       for (LineBits rest = fromLeft; rest != 0; rest &= rest - 1) {
         const int x = std::countr_zero(rest);
-        fromRight |= LineBits{1} << (kLast - x);
         lines[2][x] |= LineBits{1} << y;
         lines[3][x] |= LineBits{1} << (kLast - y);
       }
-      lines[1][y] = fromRight;
     }
   }
 };

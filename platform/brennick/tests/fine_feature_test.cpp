@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -171,13 +172,40 @@ TEST(FineFeature, BlankBoxAndBadArguments) {
 }
 
 TEST(FineFeature, BitOffsetDoesNotMatter) {
-  const BitPicture glyph = goldenPicture(kGoldenGlyphs[0]);
-  const FineFeature reference = fineFeatureOfBox(glyph.bits.data(), glyph.bytesPerRow, 0, 0, glyph.width, glyph.height);
-  for (int dx = 1; dx < 8; ++dx) {
-    const BitPicture moved = glyph.shifted(dx, 2);
-    EXPECT_EQ(fineFeatureOfBox(moved.bits.data(), moved.bytesPerRow, dx, 2, glyph.width, glyph.height), reference)
-        << "shift " << dx;
+  // The golden glyph, and a box as wide as the work grid, whose rows reach
+  // into a third 64-bit word at the larger offsets.
+  BitPicture wide(128, 40);
+  wide.fill(0, 0, 127, 3);
+  wide.fill(0, 0, 3, 39);
+  wide.fill(124, 0, 127, 39);
+  wide.fill(60, 10, 70, 30);
+  for (int x = 0; x < 128; ++x) wide.set(x, x * 39 / 127);
+  for (const BitPicture& glyph : {goldenPicture(kGoldenGlyphs[0]), wide}) {
+    const FineFeature reference =
+        fineFeatureOfBox(glyph.bits.data(), glyph.bytesPerRow, 0, 0, glyph.width, glyph.height);
+    for (int dx = 1; dx < 8; ++dx) {
+      const BitPicture moved = glyph.shifted(dx, 2);
+      EXPECT_EQ(fineFeatureOfBox(moved.bits.data(), moved.bytesPerRow, dx, 2, glyph.width, glyph.height), reference)
+          << glyph.width << " pixels wide, shift " << dx;
+    }
   }
+}
+
+// A cell is black from half the ink on, up to the largest level a plane
+// can hold.
+TEST(FineFeature, PeripheralBlackCellsUpToTheLargestLevel) {
+  Plane ink{}, top{};
+  for (int y = 20; y < 40; ++y) {
+    for (int x = 10; x < 30 + y % 7; ++x) {
+      ink[y * 64 + x] = 1024;
+      top[y * 64 + x] = 0xFFFFFFFFu;
+    }
+  }
+  std::array<std::uint8_t, 64> fromInk{}, fromTop{};
+  EXPECT_EQ(peripheralFeat(ink.data(), 48, fromInk.data()), 1);
+  EXPECT_EQ(peripheralFeat(top.data(), 48, fromTop.data()), 1);
+  EXPECT_EQ(fromTop, fromInk);
+  EXPECT_LT(fromInk[3], 255);  // the shape shows from the left
 }
 
 namespace {
