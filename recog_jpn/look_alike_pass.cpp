@@ -382,6 +382,11 @@ double fillOf(const Around& a) {
   return existanceCheck(a.image, a.box->x1, a.box->y1, a.w, a.h);
 }
 
+// A vertical line's opening parenthesis is an arc over the line, ︵: wider
+// than half the line and at least twice as wide as it is tall. A caret
+// standing upright in the line is a chevron about as tall as it is wide.
+bool arcAcrossVerticalLine(const Around& a) { return a.w > a.lineW / 2 && 2 * a.h < a.w; }
+
 std::uint16_t symbolRules(const Around& a) {
   switch (a.code) {
     case kColon: return a.h < a.w ? (a.either(kanji) ? c::kKanjiTwo : c::kKataNi) : 0;
@@ -390,11 +395,12 @@ std::uint16_t symbolRules(const Around& a) {
     case kBlackCircle: return a.smallUpperMark() ? degreeOrMark(a) : 0;
     case kSemiVoiced:
     case c::kDegree: return degreeOrMark(a);
+    // A capital A stands about as tall as the line's characters, a caret
+    // half as tall at most.
     case c::kCircumflex:
-      if (a.horizontal) return a.lineH < 2 * a.h ? capital('A') : 0;
-      return a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
-    // A vertical line's opening parenthesis is an arc over the line, ︵.
-    case c::kArc: return !a.horizontal && a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
+      if (a.horizontal) return 3 * a.h > 2 * a.lineH ? capital('A') : 0;
+      return arcAcrossVerticalLine(a) ? c::kOpenParen : 0;
+    case c::kArc: return !a.horizontal && arcAcrossVerticalLine(a) ? c::kOpenParen : 0;
     case c::kCloseAngle:
       if (a.either(latinOrDigit)) return c::kGreater;
       return a.prev == c::kCloseAngle || a.prev == c::kGreater || a.next == c::kCloseAngle || a.next == c::kGreater

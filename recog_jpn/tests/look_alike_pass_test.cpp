@@ -157,6 +157,32 @@ TEST_F(LookAlikePass, ArcAcrossAVerticalLineOpensAParenthesis) {
   }
 }
 
+// A caret read as ＾ on a line of standard size 40: in a horizontal line
+// one as tall as a capital is an Ａ whose bar the print lost, one of three
+// fifths of the line or less stays; in a vertical line a flat arc over the
+// line is the opening parenthesis ︵, an upright chevron about as tall as
+// it is wide stays.
+TEST_F(LookAlikePass, CaretByItsHeightAndShape) {
+  struct Case {
+    std::int16_t direction;
+    int width, height;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {0, 20, 32, U'Ａ'}, {0, 20, 24, U'＾'}, {0, 20, 16, U'＾'},
+      {1, 36, 12, U'（'}, {1, 26, 20, U'＾'}, {1, 16, 8, U'＾'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    rcg__.direction = c.direction;
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(U"漢＾字");
+    place(boxes[1], kPitch, 2, kPitch + c.width - 1, 2 + c.height - 1);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
 TEST_F(LookAlikePass, TallTwoSendsItsEqualsToTheLastPlace) {
   std::vector<Recg*> boxes = chosen(U"漢二字");
   read(boxes[1], sjis(U"二＝三ニ"), {300, 400, 500, 600});
