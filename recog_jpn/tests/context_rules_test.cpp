@@ -200,6 +200,26 @@ TEST_F(ContextRules, SmallMarkRuleOnSetAsideBoxes) {
   EXPECT_EQ(tsu->codes[0], kHiraTsu);
 }
 
+// A set-aside dot read ． taller than wide by a third, on a line of
+// standard size 40: one of a period's size (at most 8 high) is a blurred
+// period, a taller one a comma with its tail.
+TEST_F(ContextRules, SetAsideDotTallerThanWideIsACommaOnlyPastAPeriodsSize) {
+  struct Case {
+    int w, h;
+    std::uint16_t expect;
+  };
+  const Case cases[] = {{5, 7, kPeriod}, {3, 5, kPeriod}, {6, 8, kPeriod}, {6, 10, kComma}, {8, 12, kComma}};
+  int x = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    ink(x, 36 - c.h, x + c.w - 1, 35);
+    Recg* dot = box(x, 36 - c.h, x + c.w - 1, 35, kPeriod, 100, 5);
+    EXPECT_EQ(smallMarkRule(measured(dot)), 1);
+    EXPECT_EQ(dot->codes[0], c.expect);
+    x += 20;
+  }
+}
+
 TEST_F(ContextRules, SmallMarkRuleOnOtherBoxes) {
   getCharAttrFlagTable()[kIdeoStop] = kFlagMaySmall;  // a large 。 is still judged
   const RuleCase cases[] = {
