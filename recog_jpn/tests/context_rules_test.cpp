@@ -340,6 +340,25 @@ TEST_F(ContextRules, LatinCaseFromTheNeighboursTop) {
   EXPECT_EQ(tall->codes[0], capital('S'));
 }
 
+// A g as tall as the line's capitals: in a horizontal line level with the
+// capital beside it, it hangs below no base line and is a 9; standing
+// upright in a vertical line it keeps its reading, as its tail, not its
+// case, makes it that tall. An ｓ of that height is a capital there.
+TEST_F(ContextRules, UprightGInAVerticalLineIsNotMadeANine) {
+  rcg__.capitalHeight = 30, rcg__.smallLetterHeight = 20;
+  Recg* level = box(100, 8, 119, 37, small('g'));
+  box(122, 8, 141, 37, capital('B'));
+  EXPECT_EQ(latinCaseRule(measured(level)), 1);
+  EXPECT_EQ(level->codes[0], kDigit9);
+  vertical();
+  Recg* g = box(10, 110, 29, 139, small('g'));
+  EXPECT_EQ(latinCaseRule(measured(g)), 0);
+  EXPECT_EQ(g->codes[0], small('g'));
+  Recg* s = box(10, 150, 29, 179, small('s'));
+  EXPECT_EQ(latinCaseRule(measured(s)), 1);
+  EXPECT_EQ(s->codes[0], capital('S'));
+}
+
 TEST_F(ContextRules, SmallKanaRule) {
   rcg__.kanaHeight = 40;
   // Without a usable centre line: full-size neighbours whose centres lie
