@@ -259,6 +259,10 @@ std::int16_t bracketOrRRule(const RuleBox& r) {
 std::int16_t latinCaseRule(const RuleBox& r) {
   if (!(isLatinCode(r.code) || r.code == kDigit0 || r.code == kDigit9)) return 0;
   if (r.code == small('r') || r.box->workMark != 0) return 0;
+  // Upright in a vertical line, a g's tail makes its box as tall as a 9's
+  // and no base line runs beside it to hang below: its size cannot tell it
+  // from the digit.
+  if (!r.horizontal && r.code == small('g')) return 0;
   static constexpr char kPlain[] = "cosuvwxz";  // capital and small differ only in size
   const bool smallForm = latinCaseBySize(r) == 1;
   std::uint16_t to = 0;

@@ -34,6 +34,10 @@ constexpr std::uint16_t kHiraKu = 0x82AD, kTriangle = 0x81A2, kKataMu = 0x8380, 
 constexpr std::uint16_t kIntegral = 0x81E7, kTimes = 0x817E, kHorizontalBar = 0x815C, kKataSmallTsu = 0x8362;
 constexpr std::uint16_t kKanjiZero = 0x815A, kHiraKa = 0x82A9, kKataKo = 0x8352, kOpenParen = 0x8169;
 constexpr std::uint16_t kHiraU = 0x82A4, kKataRa = 0x8389, kKanjiSun = 0x90A1, kHiraSu = 0x82B7, kArc = 0x81DC;
+constexpr std::uint16_t kAsterisk = 0x8196, kBlackStar = 0x819A;
+constexpr std::uint16_t kBoxCross = 0x84A9, kBoxHeavyCross = 0x84B4, kBoxCrossHeavyAcross = 0x84B9;
+constexpr std::uint16_t kBoxCrossHeavyUpright = 0x84BE, kVerticalLine = 0x8162, kBoxUpright = 0x84A0;
+constexpr std::uint16_t kBoxHeavyUpright = 0x84AB;
 }  // namespace c
 
 constexpr std::uint16_t kKanjiNumerals[] = {0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
@@ -261,19 +265,37 @@ Verdict dashRuns(const Around& a, int* runs) {
   return {0, !ok};
 }
 
+// The rows of the box that hold ink, top down: how many runs they form,
+// where the first run ends and the second begins (rows from the top), and
+// whether every row holds ink. *failed on a failed allocation.
+struct InkedRows {
+  int runs = 0;
+  int firstEnd = 0, secondStart = 0;
+  bool all = false;
+};
+InkedRows inkedRows(const Around& a, bool* failed) {
+  *failed = false;
+  InkedRows rows;
+  if (a.image == nullptr || a.image->pixels == nullptr) return rows;
+  auto* counts = static_cast<std::int32_t*>(CALLOC(static_cast<std::size_t>(a.h), sizeof(std::int32_t)));
+  if (counts == nullptr) return *failed = true, rows;
+  const quvel::Rect r{a.box->x1, a.box->y1, a.box->x2, a.box->y2};
+  if (hprj(&r, counts, a.image) == 1) {
+    rows.all = true;
+    for (int y = 0; y < a.h; ++y) {
+      const bool inked = counts[y] != 0;
+      rows.all = rows.all && inked;
+      if (inked && (y == 0 || counts[y - 1] == 0) && ++rows.runs == 2) rows.secondStart = y;
+      if (!inked && y > 0 && counts[y - 1] != 0 && rows.runs == 1) rows.firstEnd = y;
+    }
+  }
+  FREE(counts, static_cast<std::size_t>(a.h) * sizeof(std::int32_t));
+  return rows;
+}
+
 // True when every row of the box holds ink: one unbroken upright stroke,
 // not the two dots of a ： read as a bar. *failed on a failed allocation.
-bool rowsAllInked(const Around& a, bool* failed) {
-  *failed = false;
-  if (a.image == nullptr || a.image->pixels == nullptr) return false;
-  auto* counts = static_cast<std::int32_t*>(CALLOC(static_cast<std::size_t>(a.h), sizeof(std::int32_t)));
-  if (counts == nullptr) return *failed = true, false;
-  const quvel::Rect r{a.box->x1, a.box->y1, a.box->x2, a.box->y2};
-  bool solid = hprj(&r, counts, a.image) == 1;
-  for (int y = 0; solid && y < a.h; ++y) solid = counts[y] != 0;
-  FREE(counts, static_cast<std::size_t>(a.h) * sizeof(std::int32_t));
-  return solid;
-}
+bool rowsAllInked(const Around& a, bool* failed) { return inkedRows(a, failed).all; }
 
 // An unbroken upright bar of at least half the standard size among Latin
 // letters or digits of a vertical line, where those stand upright, is a
@@ -291,6 +313,22 @@ Verdict uprightLetterBarV(const Around& a) {
   if (a.zone == 0) return {kLowLine};
   if (a.both(digit)) return {kDigit1};
   return {isCapitalCode(a.prev) && !isSmallLetterCode(a.next) ? capital('I') : small('l')};
+}
+
+// A thin upright stroke between two Latin letters of a horizontal line,
+// read as a bar sign (｜ │ ┃ ╂) or as ：, is a letter: unbroken, l (I after
+// a capital and before no small letter); broken once in its top third with
+// a stem from above its middle down, i with its dot. The stroke stands at
+// least half the line's standard size high and two and a half times its
+// width: a ： is two dots over a gap, a ｜ reaches past the line's height.
+Verdict uprightLetterStrokeH(const Around& a) {
+  if (2 * a.h < 5 * a.w || a.h < 0.5f * a.lineH || a.h >= 0.95f * a.lineH || !a.both(latin)) return {};
+  bool failed = false;
+  const InkedRows rows = inkedRows(a, &failed);
+  if (failed) return {0, true};
+  if (rows.all) return {isCapitalCode(a.prev) && !isSmallLetterCode(a.next) ? capital('I') : small('l')};
+  if (rows.runs == 2 && 3 * rows.firstEnd <= a.h && 2 * rows.secondStart <= a.h) return {small('i')};
+  return {};
 }
 
 Verdict barRule(const Around& a) {
@@ -382,19 +420,39 @@ double fillOf(const Around& a) {
   return existanceCheck(a.image, a.box->x1, a.box->y1, a.w, a.h);
 }
 
+// A vertical line's opening parenthesis is an arc over the line, ︵: wider
+// than half the line and at least twice as wide as it is tall. A caret
+// standing upright in the line is a chevron about as tall as it is wide.
+bool arcAcrossVerticalLine(const Around& a) { return a.w > a.lineW / 2 && 2 * a.h < a.w; }
+
+// Shares of the line's standard size, both ways. A box-drawing cross joins
+// the lines of a drawn frame and reaches the edges of its cell; a plus sign,
+// as wide as tall, spans about three fifths of it. A black star fills most of its cell; an
+// asterisk the print filled in is half as large.
+constexpr float kPlusLargest = 0.8f;
+constexpr float kAsteriskLargest = 0.7f;
+bool smallerThanCell(const Around& a, float share) { return a.w < share * a.lineW && a.h < share * a.lineH; }
+bool squarish(const Around& a) { return a.w < 2 * a.h && a.h < 2 * a.w; }
+
 std::uint16_t symbolRules(const Around& a) {
   switch (a.code) {
+    case c::kBoxCross:
+    case c::kBoxHeavyCross:
+    case c::kBoxCrossHeavyAcross:
+    case c::kBoxCrossHeavyUpright: return squarish(a) && smallerThanCell(a, kPlusLargest) ? c::kPlus : 0;
+    case c::kBlackStar: return smallerThanCell(a, kAsteriskLargest) ? c::kAsterisk : 0;
     case kColon: return a.h < a.w ? (a.either(kanji) ? c::kKanjiTwo : c::kKataNi) : 0;
     case c::kKanjiTen:
     case c::kPlus: return a.h <= 0.84 * a.lineH ? c::kPlus : c::kKanjiTen;
     case kBlackCircle: return a.smallUpperMark() ? degreeOrMark(a) : 0;
     case kSemiVoiced:
     case c::kDegree: return degreeOrMark(a);
+    // A capital A stands about as tall as the line's characters, a caret
+    // half as tall at most.
     case c::kCircumflex:
-      if (a.horizontal) return a.lineH < 2 * a.h ? capital('A') : 0;
-      return a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
-    // A vertical line's opening parenthesis is an arc over the line, ︵.
-    case c::kArc: return !a.horizontal && a.w > a.lineW / 2 && a.h < a.w ? c::kOpenParen : 0;
+      if (a.horizontal) return 3 * a.h > 2 * a.lineH ? capital('A') : 0;
+      return arcAcrossVerticalLine(a) ? c::kOpenParen : 0;
+    case c::kArc: return !a.horizontal && arcAcrossVerticalLine(a) ? c::kOpenParen : 0;
     case c::kCloseAngle:
       if (a.either(latinOrDigit)) return c::kGreater;
       return a.prev == c::kCloseAngle || a.prev == c::kGreater || a.next == c::kCloseAngle || a.next == c::kGreater
@@ -499,6 +557,10 @@ Verdict judge(const Around& a) {
     case kDigit1: return {a.horizontal ? oneH(a, fillOf(a)) : oneV(a)};
     case capital('I'):
     case small('l'): return {a.horizontal ? letterIH(a) : letterIV(a)};
+    case kColon: case c::kVerticalLine: case c::kBoxUpright: case c::kBoxHeavyUpright: case c::kBoxCrossHeavyUpright:
+      if (!a.horizontal) break;
+      if (const Verdict v = uprightLetterStrokeH(a); v.code != 0 || v.failed) return v;
+      break;
     default: break;
   }
   if (const std::uint16_t v = latinTwinRule(a); v != 0) return {v};

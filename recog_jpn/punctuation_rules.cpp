@@ -78,6 +78,11 @@ void smallOtherKind5(const RuleBox& r) {
   }
 }
 
+// A period stands at most a fifth of the line's standard size high,
+// whatever its shape: blur adds a row to a dot of a few pixels and makes it
+// taller than wide. A comma's tail takes it to a quarter or more.
+bool periodSized(const RuleBox& r) { return r.h * 5 <= r.line->stdHeight; }
+
 std::int16_t smallMarkKind5(const RuleBox& r) {
   const float lineH = r.line->stdHeight;
   // Whether the box was decided by its height (then its ink is not tested
@@ -107,7 +112,7 @@ std::int16_t smallMarkKind5(const RuleBox& r) {
     setFirstCode(r.box, kPeriod);
   } else if (now == kComma && r.h < r.w * 1.1f) {
     setFirstCode(r.box, kPeriod);
-  } else if (now == kPeriod && r.h > r.w * 1.3f) {
+  } else if (now == kPeriod && r.h > r.w * 1.3f && !periodSized(r)) {
     setFirstCode(r.box, kComma);
   }
   return awaitsSmallKanaRule(r.box->codes[0]) ? 0 : 1;

@@ -200,6 +200,26 @@ TEST_F(ContextRules, SmallMarkRuleOnSetAsideBoxes) {
   EXPECT_EQ(tsu->codes[0], kHiraTsu);
 }
 
+// A set-aside dot read ． taller than wide by a third, on a line of
+// standard size 40: one of a period's size (at most 8 high) is a blurred
+// period, a taller one a comma with its tail.
+TEST_F(ContextRules, SetAsideDotTallerThanWideIsACommaOnlyPastAPeriodsSize) {
+  struct Case {
+    int w, h;
+    std::uint16_t expect;
+  };
+  const Case cases[] = {{5, 7, kPeriod}, {3, 5, kPeriod}, {6, 8, kPeriod}, {6, 10, kComma}, {8, 12, kComma}};
+  int x = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    ink(x, 36 - c.h, x + c.w - 1, 35);
+    Recg* dot = box(x, 36 - c.h, x + c.w - 1, 35, kPeriod, 100, 5);
+    EXPECT_EQ(smallMarkRule(measured(dot)), 1);
+    EXPECT_EQ(dot->codes[0], c.expect);
+    x += 20;
+  }
+}
+
 TEST_F(ContextRules, SmallMarkRuleOnOtherBoxes) {
   getCharAttrFlagTable()[kIdeoStop] = kFlagMaySmall;  // a large 。 is still judged
   const RuleCase cases[] = {
@@ -318,6 +338,25 @@ TEST_F(ContextRules, LatinCaseFromTheNeighboursTop) {
   box(320, 15, 335, 37, small('n'));
   EXPECT_EQ(latinCaseRule(measured(tall)), 1);
   EXPECT_EQ(tall->codes[0], capital('S'));
+}
+
+// A g as tall as the line's capitals: in a horizontal line level with the
+// capital beside it, it hangs below no base line and is a 9; standing
+// upright in a vertical line it keeps its reading, as its tail, not its
+// case, makes it that tall. An ｓ of that height is a capital there.
+TEST_F(ContextRules, UprightGInAVerticalLineIsNotMadeANine) {
+  rcg__.capitalHeight = 30, rcg__.smallLetterHeight = 20;
+  Recg* level = box(100, 8, 119, 37, small('g'));
+  box(122, 8, 141, 37, capital('B'));
+  EXPECT_EQ(latinCaseRule(measured(level)), 1);
+  EXPECT_EQ(level->codes[0], kDigit9);
+  vertical();
+  Recg* g = box(10, 110, 29, 139, small('g'));
+  EXPECT_EQ(latinCaseRule(measured(g)), 0);
+  EXPECT_EQ(g->codes[0], small('g'));
+  Recg* s = box(10, 150, 29, 179, small('s'));
+  EXPECT_EQ(latinCaseRule(measured(s)), 1);
+  EXPECT_EQ(s->codes[0], capital('S'));
 }
 
 TEST_F(ContextRules, SmallKanaRule) {

@@ -138,6 +138,40 @@ TEST_F(LookAlikePass, UprightBarsAmongLatinLettersOfAVerticalLine) {
   EXPECT_EQ(boxes[1]->codes[0], kCodeLongVowel);
 }
 
+// A horizontal line of standard size 40: a stroke 4 pixels wide read as a
+// bar sign or ： between Latin letters, drawn unbroken 30 high, broken under
+// a dot in its top third, as the two dots of a colon, or 39 high.
+TEST_F(LookAlikePass, UprightStrokesBetweenLatinLettersOfAHorizontalLine) {
+  enum class Ink { Stroke, Dotted, Dots, Tall };
+  struct Case {
+    std::u32string text;
+    Ink drawn;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {U"ａ｜ｃ", Ink::Stroke, U'ｌ'}, {U"ｅ：ｏ", Ink::Stroke, U'ｌ'}, {U"Ｃ┃Ｏ", Ink::Stroke, U'Ｉ'},
+      {U"ｂ│ｎ", Ink::Dotted, U'ｉ'},  {U"ｅ：ｏ", Ink::Dots, U'：'},   {U"ａ｜ｃ", Ink::Tall, U'｜'},
+      {U"あ｜い", Ink::Stroke, U'｜'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    ink(boxes[0]->x1, boxes[0]->y1, boxes[0]->x2, boxes[0]->y2);
+    ink(boxes[2]->x1, boxes[2]->y1, boxes[2]->x2, boxes[2]->y2);
+    const int x = kPitch + 18;
+    switch (c.drawn) {
+      case Ink::Stroke: place(boxes[1], x, 5, x + 3, 34), ink(x, 5, x + 3, 34); break;
+      case Ink::Dotted: place(boxes[1], x, 5, x + 3, 34), ink(x, 5, x + 3, 9), ink(x, 14, x + 3, 34); break;
+      case Ink::Dots: place(boxes[1], x, 5, x + 3, 34), ink(x, 5, x + 3, 9), ink(x, 30, x + 3, 34); break;
+      case Ink::Tall: place(boxes[1], x, 0, x + 3, 38), ink(x, 0, x + 3, 38); break;
+    }
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
 // An arc read as ⌒ over the whole width of a vertical line is that line's
 // opening parenthesis; a narrow arc, or one in a horizontal line, stays.
 TEST_F(LookAlikePass, ArcAcrossAVerticalLineOpensAParenthesis) {
@@ -152,6 +186,55 @@ TEST_F(LookAlikePass, ArcAcrossAVerticalLineOpensAParenthesis) {
     clearChosen();
     std::vector<Recg*> boxes = chosen(U"漢⌒字");
     place(boxes[1], kPitch, 14, kPitch + c.width - 1, 25);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
+// A caret read as ＾ on a line of standard size 40: in a horizontal line
+// one as tall as a capital is an Ａ whose bar the print lost, one of three
+// fifths of the line or less stays; in a vertical line a flat arc over the
+// line is the opening parenthesis ︵, an upright chevron about as tall as
+// it is wide stays.
+TEST_F(LookAlikePass, CaretByItsHeightAndShape) {
+  struct Case {
+    std::int16_t direction;
+    int width, height;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {0, 20, 32, U'Ａ'}, {0, 20, 24, U'＾'}, {0, 20, 16, U'＾'},
+      {1, 36, 12, U'（'}, {1, 26, 20, U'＾'}, {1, 16, 8, U'＾'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    rcg__.direction = c.direction;
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(U"漢＾字");
+    place(boxes[1], kPitch, 2, kPitch + c.width - 1, 2 + c.height - 1);
+    ASSERT_EQ(lookAlike(), 1);
+    EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
+  }
+}
+
+// On a line of standard size 40, a box-drawing cross or a black star well
+// inside its cell is the plus sign or the asterisk; one that fills the
+// cell keeps its reading.
+TEST_F(LookAlikePass, CrossesAndStarsSmallerThanTheirCell) {
+  struct Case {
+    char32_t read;
+    int size;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {U'╋', 24, U'＋'}, {U'┼', 24, U'＋'}, {U'╂', 24, U'＋'}, {U'┿', 24, U'＋'}, {U'╋', 36, U'╋'},
+      {U'★', 20, U'＊'}, {U'★', 34, U'★'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(std::u32string{U'漢', c.read, U'字'});
+    place(boxes[1], kPitch, 2, kPitch + c.size - 1, 2 + c.size - 1);
     ASSERT_EQ(lookAlike(), 1);
     EXPECT_EQ(boxes[1]->codes[0], unicodeToSjisCode(c.expected));
   }
