@@ -147,7 +147,43 @@ bool thinBitImageStrokes(CPICT_INFO* picture) {
   return true;
 }
 
+double sampledStrokeThickness(const CPICT_INFO* picture) {
+  if (!isBitPicture(picture)) return 0;
+  std::uint64_t sum = 0;
+  std::uint64_t pixels = 0;
+  const std::int32_t width = picture->width;
+  const std::int32_t height = picture->height;
+  // Length of the column run across (x, y), counted to kSampledRunCap.
+  const auto columnRun = [&](std::int32_t x, std::int32_t y) {
+    std::int32_t length = 1;
+    for (std::int32_t up = y - 1; up >= 0 && length < kSampledRunCap && bitIsSet(bitRow(*picture, up), x); --up) ++length;
+    for (std::int32_t down = y + 1; down < height && length < kSampledRunCap && bitIsSet(bitRow(*picture, down), x); ++down) ++length;
+    return length;
+  };
+  for (std::int32_t y = 0; y < height; y += kSampledRowStep) {
+    const std::uint8_t* row = bitRow(*picture, y);
+    for (std::int32_t x = 0; x < width;) {
+      if ((x & 7) == 0 && row[x >> 3] == 0) {
+        x += 8;
+        continue;
+      }
+      if (!bitIsSet(row, x)) {
+        ++x;
+        continue;
+      }
+      std::int32_t end = x + 1;
+      while (end < width && bitIsSet(row, end)) ++end;
+      const std::int32_t rowRun = end - x;
+      for (std::int32_t k = x; k < end; ++k) sum += std::uint64_t(std::min(rowRun, columnRun(k, y)));
+      pixels += std::uint64_t(rowRun);
+      x = end;
+    }
+  }
+  return pixels == 0 ? 0 : double(sum) / double(pixels);
+}
+
 bool thinStrokesOfHeavyPage(CPICT_INFO* picture) {
+  if (sampledStrokeThickness(picture) < kSampledThicknessMin) return false;
   if (!hasSwollenStrokes(measureStrokeThickness(picture))) return false;
   return thinBitImageStrokes(picture);
 }

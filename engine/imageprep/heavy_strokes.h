@@ -39,6 +39,17 @@ struct StrokeThickness {
 // or whose components could not be had.
 StrokeThickness measureStrokeThickness(const CPICT_INFO* picture);
 
+// Stroke thickness of a 1-bit picture from every kSampledRowStep-th row, top
+// row first: the mean over the black pixels of those rows of the shorter of
+// the black run across the pixel in its row and in its column, the column
+// run counted to kSampledRunCap pixels. Unlike measureStrokeThickness it
+// takes every black pixel, not only those of character-sized components,
+// and needs no component extraction. 0 for a picture that is not 1-bit or
+// has no black pixel in those rows.
+inline constexpr int kSampledRowStep = 4;
+inline constexpr int kSampledRunCap = 32;
+double sampledStrokeThickness(const CPICT_INFO* picture);
+
 // Share of stroke thickness above which a page's strokes are taken as
 // swollen.
 inline constexpr double kHeavyStrokePageShare = 0.16;
@@ -47,6 +58,11 @@ inline constexpr double kHeavyStrokePageShare = 0.16;
 // strokes of printed width (three to four pixels at 300 dpi), hairlines and
 // dots, which stay as they are; a thinned run keeps at least three pixels.
 inline constexpr int kThinnedRunMin = 5;
+
+// Sampled stroke thickness below which a page is not measured further: a
+// pixel under kThinnedRunMin, for the specks and rules that the sample
+// takes with the characters.
+inline constexpr double kSampledThicknessMin = kThinnedRunMin - 1;
 
 // Whether a page's strokes have swollen: thick against its characters, and
 // at least kThinnedRunMin pixels thick on average (thinner strokes, such as
@@ -68,6 +84,9 @@ bool thinBitImageStrokes(CPICT_INFO* picture);
 // On a page whose measured strokes have swollen (hasSwollenStrokes), thins
 // the strokes one pixel on each side and returns true; other pages are
 // untouched (and false is returned, also when the measure ran out of memory).
+// Pages whose sampled thickness (sampledStrokeThickness) is below
+// kSampledThicknessMin are taken as printed without measuring their
+// components.
 //
 // Thresholded too dark, strokes come out two to three times as thick as the
 // print they were scanned from, and the classifier, which knows strokes of

@@ -100,6 +100,8 @@ TEST(HeavyStrokes, MeasureSeparatesSwollenStrokesAndOnlyThoseAreThinned) {
     const StrokeThickness measured = measureStrokeThickness(page.get());
     EXPECT_EQ(measured.share > kHeavyStrokePageShare, c.thickForSize) << measured.share;
     EXPECT_EQ(hasSwollenStrokes(measured), c.heavy) << measured.pixels;
+    // The sample of rows, without components, finds about the same strokes.
+    EXPECT_NEAR(sampledStrokeThickness(page.get()), measured.pixels, 0.5);
     const double share = measured.share;
 
     const Art before = imgtest::toArt(page.p);
@@ -157,6 +159,8 @@ TEST(HeavyStrokes, OtherPicturesAreLeftAlone) {
   EXPECT_FALSE(thinStrokesOfHeavyPage(grey.get()));
   EXPECT_EQ(measureStrokeThickness(grey.get()).share, 0);
   EXPECT_EQ(measureStrokeThickness(nullptr).pixels, 0);
+  EXPECT_EQ(sampledStrokeThickness(grey.get()), 0);
+  EXPECT_EQ(sampledStrokeThickness(nullptr), 0);
 
   // A few swollen characters say nothing of the page's print.
   Pict few;
