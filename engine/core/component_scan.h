@@ -15,7 +15,9 @@
 // Absorbed components are forwarded to their survivor (union-find with path
 // compression) instead of rewriting every run that points to them; at the end
 // of each row the current runs are resolved to live components and the
-// absorbed records are released. Released records are reused for the
+// absorbed records are released. The open components are counted, and so are
+// those a row continued: when the two numbers are equal the row closes
+// nothing and the open list is not walked. Released records are reused for the
 // components started later and freed at the end of the scan.
 
 #include <bit>
@@ -35,7 +37,7 @@ struct OpenComponent {
   OpenComponent* prev;
   std::int32_t x1, y1, x2, y2;  // box in image pixels
   std::int32_t pixelCount;
-  std::uint8_t open;            // 1 once a run of the current row continued it
+  std::int32_t continuedRow;    // the last row with a run of the component
   RowRun* firstRun;             // run chain (run groups only)
   RowRun* lastRun;
   OpenComponent* next;
@@ -55,40 +57,39 @@ inline void freeWorkRun(OpenComponent* c) { FREE(c, sizeof(OpenComponent)); }
 
 // Stores the runs of black pixels of `row` within columns x1..x2 into `runs`
 // (room for x2 - x1 + 1 entries) from left to right and returns their
-// number. Whole white bytes only end a run and whole black bytes only extend
-// one; mixed bytes are split at their transitions.
+// number. The row is read eight bytes at a time as one word with its
+// leftmost pixel in the top bit; the word's colour changes (each pixel
+// against its left neighbour) start and end the runs.
 inline std::int32_t findRowRuns(const std::uint8_t* row, std::int32_t x1, std::int32_t x2, RunEntry* runs) {
+  constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
   std::int32_t n = 0;
   bool inRun = false;
+  std::uint64_t left = 0;  // the pixel left of the word, in the top bit
   const std::int32_t firstByte = x1 >> 3;
   const std::int32_t lastByte = x2 >> 3;
-  for (std::int32_t b = firstByte; b <= lastByte; ++b) {
-    // Outside a run, eight white bytes clear of both end bytes go at once.
-    if (!inRun && b > firstByte && b + 8 <= lastByte) {
-      std::uint64_t word;
+  for (std::int32_t b = firstByte; b <= lastByte; b += 8) {
+    std::uint64_t word = 0;
+    if (lastByte - b >= 7) {
       std::memcpy(&word, row + b, sizeof word);
-      if (word == 0) {
-        b += 7;
-        continue;
-      }
+    } else {
+      std::memcpy(&word, row + b, std::size_t(lastByte - b + 1));
     }
-    unsigned v = row[b];
-    if (b == firstByte) v &= bitMaskFrom(x1);
-    if (b == lastByte) v &= bitMaskTo(x2);
-    if (v == (inRun ? 0xFFu : 0u)) continue;
-    // Walk the transitions of the byte: `pos` is the next bit to look at
-    // (0 = leftmost).
-    for (int pos = 0; pos < 8;) {
-      const unsigned rest = (inRun ? ~v : v) & (0xFFu >> pos);
-      if (rest == 0) break;
-      const int at = std::countl_zero(static_cast<std::uint8_t>(rest));  // first bit from `pos` that changes the state
+    if (word == 0 && left == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    if (b == firstByte) word &= ~std::uint64_t{0} >> (x1 & 7);
+    const std::int32_t last = x2 - b * 8;  // x2's place in the word when under 64
+    if (last < 63) word &= ~std::uint64_t{0} << (63 - last);
+    std::uint64_t changes = word ^ ((word >> 1) | left);
+    left = word << 63;
+    while (changes != 0) {
+      const int at = std::countl_zero(changes);
+      changes ^= kTopBit >> at;
       if (inRun) {
         runs[n - 1].last = b * 8 + at - 1;
       } else {
         runs[n++] = RunEntry{b * 8 + at, 0, nullptr};
       }
       inRun = !inRun;
-      pos = at;
     }
   }
   if (inRun) runs[n - 1].last = x2;
@@ -142,7 +143,7 @@ class RunScanner {
     for (std::int32_t y = r_.y1; y <= r_.y2; ++y) {
       const std::int32_t count = findRowRuns(bitRow(image_, y), r_.x1, r_.x2, current_);
       int result = matchRow(y, count, previousCount);
-      if (result == kComponentOk) result = closeUnfinished();
+      if (result == kComponentOk) result = closeUnfinished(y);
       if (result == kComponentOk) result = policy_.afterRow();
       if (result != kComponentOk) return result;
       std::swap(current_, previous_);
@@ -192,9 +193,10 @@ class RunScanner {
   int startComponent(RunEntry& run, std::int32_t y) {
     OpenComponent* c = takeRecord();
     if (c == nullptr) return kComponentNoMemory;
-    *c = OpenComponent{nullptr, run.first, y, run.last, y, run.last - run.first + 1, 0, nullptr, nullptr, nullptr,
+    *c = OpenComponent{nullptr, run.first, y, run.last, y, run.last - run.first + 1, y - 1, nullptr, nullptr, nullptr,
                        nullptr};
     listLinkBefore(&open_, c);
+    ++openCount_;
     run.component = c;
     return policy_.start(c, run, y);
   }
@@ -207,6 +209,7 @@ class RunScanner {
     survivor->pixelCount += absorbed->pixelCount;
     policy_.absorb(survivor, absorbed);
     listUnlink(absorbed);
+    --openCount_;
     absorbed->survivor = survivor;
     absorbed->next = graveyard_;  // the graveyard is chained through next
     graveyard_ = absorbed;
@@ -236,24 +239,32 @@ class RunScanner {
         if (result != kComponentOk) return result;
       }
     }
-    // Resolve the row's runs to live components and mark those continued;
-    // nothing refers to the absorbed records any more.
+    // Resolve the row's runs to live components and mark and count those
+    // continued; nothing refers to the absorbed records any more.
+    continuedCount_ = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-      current_[i].component = find(current_[i].component);
-      current_[i].component->open = 1;
+      OpenComponent* c = find(current_[i].component);
+      current_[i].component = c;
+      if (c->continuedRow != y) {
+        c->continuedRow = y;
+        ++continuedCount_;
+      }
     }
     release(graveyard_, nullptr);
     graveyard_ = nullptr;
     return kComponentOk;
   }
 
-  int closeUnfinished() {
-    for (OpenComponent* c = open_.next; c != &open_;) {
+  // Closes, in the order of the open list, the components row `y` did not
+  // continue.
+  int closeUnfinished(std::int32_t y) {
+    std::int32_t unfinished = openCount_ - continuedCount_;
+    for (OpenComponent* c = open_.next; unfinished > 0;) {
       OpenComponent* next = c->next;
-      if (c->open) {
-        c->open = 0;
-      } else {
+      if (c->continuedRow != y) {
         listUnlink(c);
+        --openCount_;
+        --unfinished;
         const int result = policy_.close(c, false);
         policy_.discard(c);
         keepRecord(c);
@@ -267,6 +278,7 @@ class RunScanner {
   int closeFirst(bool last) {
     OpenComponent* c = open_.next;
     listUnlink(c);
+    --openCount_;
     const int result = policy_.close(c, last);
     policy_.discard(c);
     keepRecord(c);
@@ -291,6 +303,8 @@ class RunScanner {
   OpenComponent open_{};  // sentinel of the open components, in order of creation
   OpenComponent* graveyard_ = nullptr;
   OpenComponent* spare_ = nullptr;  // records to reuse
+  std::int32_t openCount_ = 0;       // components on the open list
+  std::int32_t continuedCount_ = 0;  // of them, those the current row continued
   RunEntry* current_ = nullptr;
   RunEntry* previous_ = nullptr;
 };

@@ -159,9 +159,10 @@ std::vector<std::pair<std::int32_t, std::int32_t>> runsByPixel(const std::vector
 
 }  // namespace
 
-// The byte walk, which passes over long white stretches a word at a time,
-// finds the same runs as a walk over every pixel: runs at both ends of a
-// skipped stretch, runs cut by the rectangle's edges, black beyond them.
+// The walk over words of eight bytes finds the same runs as a walk over
+// every pixel: runs at both ends of a white stretch, runs across the border
+// of two words, runs cut by the rectangle's edges, black beyond them, a last
+// word full or cut short.
 TEST(FindRowRuns, MatchesAWalkOverEveryPixel) {
   std::vector<std::vector<std::uint8_t>> rows;
   rows.push_back(std::vector<std::uint8_t>(40, 0));
@@ -169,6 +170,10 @@ TEST(FindRowRuns, MatchesAWalkOverEveryPixel) {
   std::vector<std::uint8_t> ends(40, 0);
   ends[0] = 0x01, ends[1] = 0x80, ends[10] = 0x01, ends[19] = 0x80, ends[20] = 0xFF, ends[39] = 0x81;
   rows.push_back(ends);
+  std::vector<std::uint8_t> acrossWords(40, 0);
+  acrossWords[7] = 0x01, acrossWords[8] = 0x80, acrossWords[15] = 0xFF, acrossWords[16] = 0xFF, acrossWords[17] = 0xC0;
+  acrossWords[31] = 0x03;
+  rows.push_back(acrossWords);
   std::uint32_t seed = 12345;
   for (int k = 0; k < 20; ++k) {
     std::vector<std::uint8_t> row(40, 0);
@@ -183,7 +188,7 @@ TEST(FindRowRuns, MatchesAWalkOverEveryPixel) {
   std::vector<dorvane::scan::RunEntry> found(320);
   for (const auto& row : rows) {
     for (std::int32_t x1 : {0, 3, 8, 13}) {
-      for (std::int32_t x2 : {x1, 70, 135, 200, 311, 319}) {
+      for (std::int32_t x2 : {x1, 63, 70, 71, 127, 135, 200, 255, 311, 319}) {
         if (x2 < x1) continue;
         const std::int32_t n = dorvane::scan::findRowRuns(row.data(), x1, x2, found.data());
         std::vector<std::pair<std::int32_t, std::int32_t>> got;
