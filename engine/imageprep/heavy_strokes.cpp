@@ -79,13 +79,32 @@ bool clearingKeepsConnections(const CPICT_INFO& picture, std::int32_t x, std::in
   return pieces == 1;
 }
 
+// Whether the column pass may clear the black pixel (x, y) of `picture`,
+// whose row pass has been made on `before`: not when the row pass took a
+// pixel off beside it and the row through it has fewer than
+// kThinnedRunMin - 1 pixels left, the edge of a slanted or curved stroke
+// that the row pass has already thinned across; a second pixel off would
+// thin curves to hairlines while straight strokes keep their width.
+bool columnPassMayClear(const CPICT_INFO& picture, const CPICT_INFO& before, std::int32_t x, std::int32_t y) {
+  const bool clearedBeside = (inkAt(before, x - 1, y) != inkAt(picture, x - 1, y)) ||
+                             (inkAt(before, x + 1, y) != inkAt(picture, x + 1, y));
+  if (!clearedBeside) return true;
+  std::int32_t left = x;
+  while (inkAt(picture, left - 1, y) != 0) --left;
+  std::int32_t right = x;
+  while (inkAt(picture, right + 1, y) != 0) ++right;
+  return right - left + 1 >= kThinnedRunMin - 1;
+}
+
 // Clears the ends of one black run of kThinnedRunMin pixels or more, lying
 // from `first` to `last` along a row (alongRow) or a column.
-void thinRunEnds(CPICT_INFO& picture, bool alongRow, std::int32_t line, std::int32_t first, std::int32_t last) {
+void thinRunEnds(CPICT_INFO& picture, const CPICT_INFO& before, bool alongRow, std::int32_t line, std::int32_t first,
+                 std::int32_t last) {
   if (last - first + 1 < kThinnedRunMin) return;
   for (const std::int32_t at : {first, last}) {
     const std::int32_t x = alongRow ? at : line;
     const std::int32_t y = alongRow ? line : at;
+    if (!alongRow && !columnPassMayClear(picture, before, x, y)) continue;
     if (clearingKeepsConnections(picture, x, y)) bitClear(bitRow(picture, y), x);
   }
 }
@@ -93,7 +112,7 @@ void thinRunEnds(CPICT_INFO& picture, bool alongRow, std::int32_t line, std::int
 // One pass of thinning along every row (alongRow) or every column. Runs are
 // found before their ends are cleared, so a run loses at most one pixel at
 // each end.
-void thinRunsAlong(CPICT_INFO& picture, bool alongRow) {
+void thinRunsAlong(CPICT_INFO& picture, const CPICT_INFO& before, bool alongRow) {
   const std::int32_t lines = alongRow ? picture.height : picture.width;
   const std::int32_t length = alongRow ? picture.width : picture.height;
   for (std::int32_t line = 0; line < lines; ++line) {
@@ -105,7 +124,7 @@ void thinRunsAlong(CPICT_INFO& picture, bool alongRow) {
       }
       std::int32_t end = at;
       while (end < length && ink(end) != 0) ++end;
-      thinRunEnds(picture, alongRow, line, at, end - 1);
+      thinRunEnds(picture, before, alongRow, line, at, end - 1);
       at = end;
     }
   }
@@ -142,8 +161,14 @@ StrokeThickness measureStrokeThickness(const CPICT_INFO* picture) {
 
 bool thinBitImageStrokes(CPICT_INFO* picture) {
   if (!isBitPicture(picture)) return false;
-  thinRunsAlong(*picture, true);
-  thinRunsAlong(*picture, false);
+  // The picture as it was before the row pass, for the column pass.
+  const std::size_t bytes = std::size_t(picture->bytesPerRow) * std::size_t(picture->height);
+  std::vector<std::uint8_t> pixels(picture->pixels, picture->pixels + bytes);
+  CPICT_INFO before = *picture;
+  before.pixels = pixels.data();
+  thinRunsAlong(*picture, before, true);
+  thinRunsAlong(*picture, before, false);
+  before.pixels = nullptr;
   return true;
 }
 

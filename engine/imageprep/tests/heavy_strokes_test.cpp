@@ -153,6 +153,25 @@ TEST(HeavyStrokes, ThinningNeverCutsJoinsOrRemovesPieces) {
   EXPECT_EQ(after[8][20], '#');
 }
 
+TEST(HeavyStrokes, SteepStrokeIsThinnedAcrossOnlyOnce) {
+  // A stroke five pixels wide that moves a pixel sideways every second row:
+  // its rows lose a pixel at each end, and the column pass must not take a
+  // second pixel off the same edges, which would leave a hairline beside
+  // straight strokes of full width.
+  Art art(68, std::string(48, '.'));
+  for (int y = 2; y < 66; ++y)
+    for (int x = 2 + y / 2; x < 7 + y / 2; ++x) art[std::size_t(y)][std::size_t(x)] = '#';
+  Pict page;
+  imgtest::fromArt(page.p, art);
+  ASSERT_TRUE(thinBitImageStrokes(page.get()));
+  const Art after = imgtest::toArt(page.p);
+  EXPECT_TRUE(onlyCleared(art, after));
+  for (int y = 8; y < 60; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(std::count(after[std::size_t(y)].begin(), after[std::size_t(y)].end(), '#'), 3);
+  }
+}
+
 TEST(HeavyStrokes, OtherPicturesAreLeftAlone) {
   Pict grey(8, 2, 8);
   EXPECT_FALSE(thinBitImageStrokes(grey.get()));
