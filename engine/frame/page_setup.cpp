@@ -19,7 +19,6 @@
 #include "engine/imageprep/deblur.h"
 #include "engine/imageprep/doubled_rows.h"
 #include "engine/imageprep/gray_binarize.h"
-#include "engine/imageprep/heavy_strokes.h"
 #include "engine/imageprep/line_binarize.h"
 #include "engine/imageprep/logical_level.h"
 #include "engine/imageprep/morphology.h"
@@ -252,11 +251,8 @@ int PageSetup::convertByDepth(const DibView& dib) {
       kind_ = kPageBinary;
       replacePicture(layout(), src);
       // A page received at half the vertical resolution is read with its
-      // strokes widened, a page whose strokes have swollen with them thinned;
-      // the caller's picture stays as it came. A widened page is never
-      // thinned: the thinning would undo the widening, and across the
-      // stretched rows its strokes measure thicker than they were printed.
-      if (!widenStrokesOfDoubledRowPage(&layout())) thinStrokesOfHeavyPage(&layout());
+      // strokes widened; the caller's picture stays as it came.
+      widenStrokesOfDoubledRowPage(&layout());
       break;
     case 4:
       kind_ = kPageColorPalette4;
