@@ -73,6 +73,16 @@ void replacePicture(CPICT_INFO& target, CPICT_INFO& built) {
 // The image layer's and the binarisations' memory failure as the set-up's.
 bool outOfMemory(int code) { return code == kImgNoMemory || code == kEngineNoMemory; }
 
+// Whether two pictures hold the same bytes, row padding included (the
+// resolution estimate reads the padding bits too).
+bool sameImageBytes(const CPICT_INFO& a, const CPICT_INFO& b) {
+  if (a.pixels == nullptr || b.pixels == nullptr || a.width != b.width || a.height != b.height ||
+      a.bytesPerRow != b.bytesPerRow || a.bitsPerPixel != b.bitsPerPixel) {
+    return false;
+  }
+  return std::memcmp(a.pixels, b.pixels, std::size_t(a.bytesPerRow) * std::size_t(a.height)) == 0;
+}
+
 // A locked, validated bitmap.
 struct DibView {
   const std::uint8_t* data = nullptr;
@@ -326,23 +336,30 @@ int PageSetup::rebuildClosedImage() {
 // falls back on the picture's resolution kept within 200..600; after a
 // regeneration only a successful estimate changes the resolution.
 int PageSetup::settleResolution(bool first) {
+  // The estimate made before the reverse-video correction stands for the one
+  // after it when neither the estimate nor the correction changed a pixel.
+  bool measuredAsIs = false;
+  std::int16_t v = -1;
+  int measured = 0;
   if (a_.makeClosed == 1) {
     if (a_.reverseVideo == 1 && !reverseDone_ && layout().pixels != nullptr) {
       // Measured on a copy: the estimate may clean the picture it is given.
       ScopedPicture copy;
       if (outOfMemory(MICopyCPictToCPict(&layout(), &copy.p))) return fail(kEngineNoMemory);
-      std::int16_t v = -1;
-      const int measured = estimateVirtualDpi(*a_.steps, &v, &copy.p);
+      measured = estimateVirtualDpi(*a_.steps, &v, &copy.p);
       if (outOfMemory(measured)) return fail(kEngineNoMemory);
       if (measured == 1) layout().workResolution = v;
+      const bool estimateKeptPixels = sameImageBytes(copy.p, layout());
       if (correctReverseVideo(&layout()) == kReverseVideoNoMemory) return fail(kEngineNoMemory);
       reverseDone_ = true;
+      measuredAsIs = estimateKeptPixels && sameImageBytes(copy.p, layout());
     }
     if (int r = rebuildClosedImage(); r != kEngineNothing) return r;
   }
-  std::int16_t v = -1;
-  const int measured = estimateVirtualDpi(*a_.steps, &v, &layout());
-  if (outOfMemory(measured)) return fail(kEngineNoMemory);
+  if (!measuredAsIs) {
+    measured = estimateVirtualDpi(*a_.steps, &v, &layout());
+    if (outOfMemory(measured)) return fail(kEngineNoMemory);
+  }
   std::int16_t dpi = v;
   if (measured != 1) {
     if (!first) return kEngineNothing;

@@ -374,6 +374,47 @@ TEST_F(PageSetupTest, ReverseVideoBlocksAreInverted) {
   }
 }
 
+TEST_F(PageSetupTest, ResolutionIsMeasuredAgainOnlyWhenThePictureChanged) {
+  // With the reverse-video correction and the closed image asked for, the
+  // resolution is measured on a copy before the correction; it is measured
+  // again on the page after it unless both measured the same pixels.
+  const auto inBlock = [](int x, int y) { return x >= 80 && x < 560 && y >= 80 && y < 240; };
+  const auto inText = [](int x, int y) { return x >= 104 && x < 536 && y >= 104 && y < 216; };
+  const auto glyph = [&](int x, int y) { return inText(x, y) && x % 16 < 4 && y % 16 < 6; };
+  struct Case {
+    const char* name;
+    bool reverseBlock;      // the letters stand white in a black block
+    bool estimateErases;    // the estimate cleans the picture it is given
+    std::vector<int> seen;  // per measure, the pixels that differ from the letters
+  };
+  const std::vector<Case> cases = {
+      {"letters", false, false, {0}},
+      {"reverse video", true, false, {-1, 0}},  // -1: some pixels differ
+      {"estimate cleans its copy", false, true, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> seen;
+    setupSteps.estimate = [&](std::int16_t* out, CPICT_INFO* image) {
+      seen.push_back(graytest::wrongPixels(*image, glyph));
+      if (c.estimateErases) std::memset(image->pixels, 0, std::size_t(image->bytesPerRow) * image->height);
+      *out = 240;
+      return 1;
+    };
+    const auto ink = [&](int x, int y) { return c.reverseBlock ? inBlock(x, y) && !glyph(x, y) : glyph(x, y); };
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 640, 320, 200, ink)), kSetupFull, 2, 0, 0, 1, 1, 0),
+              kEngineNothing);
+    ASSERT_EQ(seen.size(), c.seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (c.seen[i] < 0) EXPECT_GT(seen[i], 0) << i;
+      else EXPECT_EQ(seen[i], c.seen[i]) << i;
+    }
+    // The page itself is cleaned only by the measure after the correction.
+    EXPECT_EQ(graytest::wrongPixels(layout(), glyph) > 0, c.estimateErases);
+    EXPECT_EQ(layout().workResolution, 240);
+  }
+}
+
 TEST_F(PageSetupTest, TypeThreeKeepsAWorkImageAndItsLayout) {
   ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 64, 32, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
   const quvel::Rect dot{3, 3, 3, 3};
