@@ -174,8 +174,7 @@ using ZoneSums = std::int64_t[kDirections][kZones][kZones];
 // The Sobel sums of frame row y for columns [range.xBegin, range.xEnd):
 // the smoothed sum of the three rows and the difference of the outer two
 // per column, then the gradient of each cell.
-template <typename Value>
-void rowGradients(const std::uint32_t* plane, int y, const GradientRange& range, Value* gx, Value* gy) {
+void rowGradients(const std::uint32_t* plane, int y, const GradientRange& range, std::int32_t* gx, std::int32_t* gy) {
   const std::uint32_t* up = plane + (y - 1) * kPlaneStride;
   const std::uint32_t* mid = plane + y * kPlaneStride;
   const std::uint32_t* down = plane + (y + 1) * kPlaneStride;
@@ -185,8 +184,8 @@ void rowGradients(const std::uint32_t* plane, int y, const GradientRange& range,
     rise[x] = static_cast<std::int32_t>(up[x]) - static_cast<std::int32_t>(down[x]);
   }
   for (int x = range.xBegin; x < range.xEnd; ++x) {
-    gx[x] = static_cast<Value>(smooth[x + 1] - smooth[x - 1]);
-    gy[x] = static_cast<Value>(rise[x - 1] + 2 * rise[x] + rise[x + 1]);
+    gx[x] = smooth[x + 1] - smooth[x - 1];
+    gy[x] = rise[x - 1] + 2 * rise[x] + rise[x + 1];
   }
 }
 
@@ -232,37 +231,117 @@ void gradientZones(const std::uint32_t* plane, const GradientRange& range, ZoneS
 #if defined(__SSE2__) && defined(__x86_64__)
 
 // Planes whose levels stay below 2^12 (mdlV2 writes at most kInk): the
-// gradients then fit 16 bits (|Sobel sum| <= 4 x 4095, diagonal amounts
-// <= 23166), and a zone column's sum over a row fits 32 bits (its weights
-// add up to less than 2^15). Eight cells at a time: every cell's amounts
-// are laid out per direction, zero where the cell has none, and each zone
-// column's sum is the product of its column weights with that row.
+// levels, their Sobel sums and the gradients then fit 16 bits (|Sobel sum|
+// <= 4 x 4095, diagonal amounts <= 23166), and a zone column's sum over a
+// row fits 32 bits (its weights add up to less than 2^15). Eight cells at a
+// time: every cell's amounts are laid out per direction, zero where the
+// cell has none, and each zone column's sum is the product of its column
+// weights with that row.
 constexpr std::uint32_t kNarrowLevelLimit = 1u << 12;
 constexpr int kPaddedColumns = 64;
+static_assert(kFrameSize == kPaddedColumns - 4);
 constexpr int kColumnBlocks = kPaddedColumns / 8;
+// The frame columns a zone column weighs, from its first: three blocks of
+// eight, the weights past its reach 0.
+constexpr int kZoneSpan = 24;
+// Amounts per row: the frame's columns and room for the last zone column's
+// three blocks (all 0 past the frame).
+constexpr int kAmountColumns = 80;
 
-struct ColumnWeights {
-  alignas(16) std::int16_t weight[kZones][kPaddedColumns] = {};
-  int firstBlock[kZones] = {};
-  int endBlock[kZones] = {};
-  ColumnWeights() {
+struct ZoneColumnWeights {
+  alignas(16) std::int16_t weight[kZones][kZoneSpan] = {};
+  int first[kZones] = {};
+  constexpr ZoneColumnWeights() {
     for (int zc = 0; zc < kZones; ++zc) {
-      int first = kPaddedColumns, last = -1;
+      first[zc] = -1;
       for (int x = 0; x < kFrameSize; ++x) {
-        weight[zc][x] = static_cast<std::int16_t>(zoneWeight(zc, x));
-        if (weight[zc][x] == 0) continue;
-        first = std::min(first, x);
-        last = x;
+        if (zoneWeight(zc, x) == 0) continue;
+        if (first[zc] < 0) first[zc] = x;
+        weight[zc][x - first[zc]] = static_cast<std::int16_t>(zoneWeight(zc, x));
       }
-      firstBlock[zc] = first / 8;
-      endBlock[zc] = last / 8 + 1;
     }
   }
 };
+constexpr ZoneColumnWeights kZoneColumnWeights;
 
-const ColumnWeights& columnWeights() {
-  static const ColumnWeights weights;
-  return weights;
+// Every weight of a zone column lies within its span, and the span within
+// the row of amounts.
+constexpr bool zoneSpansFit() {
+  for (int zc = 0; zc < kZones; ++zc) {
+    const int first = kZoneColumnWeights.first[zc];
+    if (first < 0 || first + kZoneSpan > kAmountColumns) return false;
+    for (int x = first + kZoneSpan; x < kFrameSize; ++x)
+      if (zoneWeight(zc, x) != 0) return false;
+  }
+  return true;
+}
+static_assert(zoneSpansFit());
+
+// The inner columns of the frame (those with a gradient), as a mask of
+// 16-bit lanes.
+struct InnerColumns {
+  alignas(16) std::int16_t mask[kPaddedColumns] = {};
+  constexpr InnerColumns() {
+    for (int x = 1; x < kFrameSize - 1; ++x) mask[x] = -1;
+  }
+};
+constexpr InnerColumns kInnerColumns;
+
+// The frame's levels as 16-bit values, row by row; the columns past the
+// frame 0.
+using NarrowLevels = std::int16_t[kFrameSize][kPaddedColumns];
+
+void narrowLevels(const std::uint32_t* plane, int firstRow, int endRow, NarrowLevels& levels) {
+  // The last block's frame columns: 56..59.
+  const __m128i lastFrameColumns = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+  for (int y = firstRow; y < endRow; ++y) {
+    const std::uint32_t* row = plane + y * kPlaneStride;
+    for (int b = 0; b < kColumnBlocks; ++b) {
+      // Levels below 2^12 pack without saturating; the columns past the
+      // frame may hold anything and are cleared.
+      __m128i v = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * b)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * b + 4)));
+      if (b == kColumnBlocks - 1) v = _mm_and_si128(v, lastFrameColumns);
+      _mm_store_si128(reinterpret_cast<__m128i*>(levels[y] + 8 * b), v);
+    }
+  }
+}
+
+// The Sobel sums of the three rows around one frame row: the smoothed sum
+// and the difference of the outer two per column, column x at x + 8 (the
+// blocks before and after the frame stay 0).
+struct NarrowRowSums {
+  alignas(16) std::int16_t smooth[kPaddedColumns + 16] = {};
+  alignas(16) std::int16_t rise[kPaddedColumns + 16] = {};
+};
+
+// rowGradients for blocks [firstBlock, endBlock) of eight cells of frame
+// row y; cells outside the frame's inner columns get 0 (those within it but
+// outside the gradient range have none).
+void rowGradientsNarrow(const NarrowLevels& levels, int y, int firstBlock, int endBlock, NarrowRowSums& sums,
+                        std::int16_t* gx, std::int16_t* gy) {
+  const int sumsFirst = std::max(0, firstBlock - 1), sumsEnd = std::min(kColumnBlocks, endBlock + 1);
+  for (int b = sumsFirst; b < sumsEnd; ++b) {
+    const __m128i up = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y - 1] + 8 * b));
+    const __m128i mid = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y] + 8 * b));
+    const __m128i down = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y + 1] + 8 * b));
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums.smooth + 8 + 8 * b),
+                    _mm_add_epi16(_mm_add_epi16(up, down), _mm_add_epi16(mid, mid)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums.rise + 8 + 8 * b), _mm_sub_epi16(up, down));
+  }
+  for (int b = firstBlock; b < endBlock; ++b) {
+    const std::int16_t* smooth = sums.smooth + 8 + 8 * b;
+    const std::int16_t* rise = sums.rise + 8 + 8 * b;
+    const __m128i inner = _mm_load_si128(reinterpret_cast<const __m128i*>(kInnerColumns.mask + 8 * b));
+    const __m128i across = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth + 1)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth - 1)));
+    const __m128i centre = _mm_load_si128(reinterpret_cast<const __m128i*>(rise));
+    const __m128i upward = _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rise - 1)),
+                                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(rise + 1))),
+                                         _mm_add_epi16(centre, centre));
+    _mm_store_si128(reinterpret_cast<__m128i*>(gx + 8 * b), _mm_and_si128(across, inner));
+    _mm_store_si128(reinterpret_cast<__m128i*>(gy + 8 * b), _mm_and_si128(upward, inner));
+  }
 }
 
 // The two directions of eight cells' gradients, as amounts per direction.
@@ -327,13 +406,15 @@ __m128i totalsOfFour(__m128i a, __m128i b, __m128i c, __m128i d) {
 }
 
 void gradientZonesNarrow(const std::uint32_t* plane, const GradientRange& range, ZoneSums& zones) {
-  const ColumnWeights& columns = columnWeights();
+  alignas(16) NarrowLevels levels;
+  narrowLevels(plane, range.yBegin - 1, range.yEnd + 1, levels);
   // Gradients and amounts of one row; columns outside the range stay 0.
+  NarrowRowSums sums;
   alignas(16) std::int16_t gx[kPaddedColumns] = {}, gy[kPaddedColumns] = {};
-  alignas(16) std::int16_t amounts[kDirections][kPaddedColumns] = {};
+  alignas(16) std::int16_t amounts[kDirections][kAmountColumns] = {};
   const int firstBlock = range.xBegin / 8, endBlock = (range.xEnd - 1) / 8 + 1;
   for (int y = range.yBegin; y < range.yEnd; ++y) {
-    rowGradients(plane, y, range, gx, gy);
+    rowGradientsNarrow(levels, y, firstBlock, endBlock, sums, gx, gy);
     __m128i any[kDirections];
     for (__m128i& a : any) a = _mm_setzero_si128();
     for (int b = firstBlock; b < endBlock; ++b) {
@@ -347,15 +428,16 @@ void gradientZonesNarrow(const std::uint32_t* plane, const GradientRange& range,
     }
     for (int d = 0; d < kDirections; ++d) {
       if (_mm_movemask_epi8(_mm_cmpeq_epi16(any[d], _mm_setzero_si128())) == 0xFFFF) continue;
-      // Each zone column's products, four partial sums, totalled four
-      // columns at a time.
+      // Each zone column's products over its span, four partial sums,
+      // totalled four columns at a time.
       __m128i partial[kZones + 1];
       for (int zc = 0; zc < kZones; ++zc) {
+        const std::int16_t* weight = kZoneColumnWeights.weight[zc];
+        const std::int16_t* amount = amounts[d] + kZoneColumnWeights.first[zc];
         __m128i sum = _mm_setzero_si128();
-        const int from = std::max(firstBlock, columns.firstBlock[zc]), to = std::min(endBlock, columns.endBlock[zc]);
-        for (int b = from; b < to; ++b)
-          sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(columns.weight[zc] + 8 * b)),
-                                                  _mm_load_si128(reinterpret_cast<const __m128i*>(amounts[d] + 8 * b))));
+        for (int k = 0; k < kZoneSpan; k += 8)
+          sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(weight + k)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(amount + k))));
         partial[zc] = sum;
       }
       partial[kZones] = _mm_setzero_si128();
@@ -375,9 +457,12 @@ void gradientZonesNarrow(const std::uint32_t* plane, const GradientRange& range,
 
 }  // namespace quvel::brennick::detail
 
-using namespace quvel::brennick::detail;
+namespace quvel::brennick::detail {
 
-std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain) {
+namespace {
+
+std::int16_t gradientFeature(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain,
+                             bool vectorPath) {
   if (plane == nullptr || feature == nullptr) return kBrennickFailed;
   std::fill(feature, feature + kGradientBytes, 0);
   if (size != kNormSize || gain < 1) return kBrennickFailed;
@@ -389,7 +474,7 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
                             std::max(1, ink.left - 1), std::min(kFrameSize - 1, ink.right + 1)};
   ZoneSums zones = {};
 #if defined(__SSE2__) && defined(__x86_64__)
-  if (ink.levels < kNarrowLevelLimit)
+  if (vectorPath && ink.levels < kNarrowLevelLimit)
     gradientZonesNarrow(plane, range, zones);
   else
 #endif
@@ -404,4 +489,18 @@ std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_
     }
   }
   return kBrennickOk;
+}
+
+}  // namespace
+
+std::int16_t ver2FeatPlain(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain) {
+  return gradientFeature(plane, size, feature, gain, false);
+}
+
+}  // namespace quvel::brennick::detail
+
+using namespace quvel::brennick::detail;
+
+std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain) {
+  return gradientFeature(plane, size, feature, gain, true);
 }

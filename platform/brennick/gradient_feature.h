@@ -1,6 +1,7 @@
 #pragma once
 // The gradient direction feature of the normalised character (ver2Feat,
-// gradient_feature.cpp) and its size. Feature code: see feature_version.h.
+// gradient_feature.cpp) and its size, and the feature by the plain per-cell
+// path alone (ver2FeatPlain). Feature code: see feature_version.h.
 
 #include <cstdint>
 
@@ -15,3 +16,14 @@ inline constexpr std::int32_t kFineGradientBytes = 392;
 // the bytes then 0.
 QUVEL_C_EXPORT std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature,
                                      std::int32_t gain);
+
+namespace quvel::brennick::detail {
+
+// ver2Feat by its plain per-cell path, which serves planes with levels of
+// 2^12 or more; ver2Feat takes a vector path for lower levels where the
+// processor has one. The bytes, results included, are the same either way:
+// this is the reference the vector path is tested against.
+QUVEL_EXPORT std::int16_t ver2FeatPlain(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature,
+                                        std::int32_t gain);
+
+}  // namespace quvel::brennick::detail

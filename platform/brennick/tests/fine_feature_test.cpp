@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "platform/brennick/brennick.h"
@@ -276,6 +277,56 @@ TEST(FineFeature, EdgeOfABoxGoesToItsDirectionAndZone) {
   }
   // Inside the box nothing changes: no gradient in the middle zone.
   for (int d = 0; d < 8; ++d) EXPECT_EQ(f[d * 49 + 3 * 7 + 3], 0) << d;
+}
+
+// ver2Feat's vector path (levels below 2^12) gives the plain path's bytes:
+// random planes of several densities and levels, ink at the frame's edges
+// and corners, values past the frame, and the golden glyphs' planes.
+TEST(FineFeature, GradientVectorPathMatchesThePlainPath) {
+  std::mt19937 rng(15);
+  struct Case {
+    const char* name;
+    double density;        // share of frame cells with ink
+    std::uint32_t top;     // largest level
+    int x1, y1, x2, y2;    // the frame cells that may hold ink
+  };
+  const Case cases[] = {
+      {"sparse", 0.05, 1024, 0, 0, 59, 59},   {"dense", 0.7, 1024, 0, 0, 59, 59},
+      {"full", 1.0, 1024, 0, 0, 59, 59},      {"highest", 0.5, 4095, 0, 0, 59, 59},
+      {"square", 0.4, 1024, 6, 6, 53, 53},    {"left edge", 0.6, 4095, 0, 10, 2, 40},
+      {"right edge", 0.6, 4095, 56, 3, 59, 20}, {"top left", 1.0, 4095, 0, 0, 0, 0},
+      {"bottom right", 1.0, 4095, 59, 59, 59, 59}, {"one cell", 1.0, 1, 30, 30, 30, 30},
+      {"narrow column", 0.8, 2048, 17, 0, 18, 59}, {"thin row", 0.8, 2048, 0, 41, 59, 41},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(round));
+      Plane plane{};
+      std::uniform_real_distribution<double> chance(0.0, 1.0);
+      std::uniform_int_distribution<std::uint32_t> level(1, c.top);
+      for (int y = c.y1; y <= c.y2; ++y)
+        for (int x = c.x1; x <= c.x2; ++x)
+          if (chance(rng) < c.density) plane[y * 64 + x] = round % 2 == 0 ? level(rng) : c.top;
+      // Cells past the frame are no part of the feature.
+      if (round % 3 == 0)
+        for (int y = 0; y < 64; ++y)
+          for (int x = 60; x < 64; ++x) plane[y * 64 + x] = level(rng);
+      for (const std::int32_t gain : {1, 127, 40000}) {
+        FineFeature vector{}, plain{};
+        ASSERT_EQ(ver2Feat(plane.data(), 48, vector.data(), gain), 1);
+        ASSERT_EQ(quvel::brennick::detail::ver2FeatPlain(plane.data(), 48, plain.data(), gain), 1);
+        ASSERT_EQ(vector, plain) << gain;
+      }
+    }
+  }
+  for (const GoldenGlyph& g : kGoldenGlyphs) {
+    SCOPED_TRACE(g.name);
+    const Plane plane = planeOf(goldenPicture(g));
+    FineFeature vector{}, plain{};
+    ASSERT_EQ(ver2Feat(plane.data(), 48, vector.data(), 127), 1);
+    ASSERT_EQ(quvel::brennick::detail::ver2FeatPlain(plane.data(), 48, plain.data(), 127), 1);
+    EXPECT_EQ(vector, plain);
+  }
 }
 
 #ifdef BRENNICK_WITH_FREETYPE
