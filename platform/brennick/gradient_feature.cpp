@@ -35,67 +35,12 @@
 #endif
 
 #include "platform/brennick/fine_feature.h"
+#include "platform/brennick/gradient_zones.h"
 #include "platform/brennick/statuses.h"
 
 namespace quvel::brennick::detail {
 
 namespace {
-
-// Gaussian weights exp(-d^2 / (2 sigma^2)) x 4096 for the distance
-// d = m / 14 cells, m = 0..126: zone centres lie at multiples of 1/14 of a
-// cell (centre of zone k = 125/14 + 96k/14 in cell coordinates).
-constexpr std::int32_t kGaussian[127] = {
-    4096, 4095, 4092, 4086, 4078, 4069, 4057, 4043, 4026, 4008, 3988, 3965, 3941, 3915, 3887, 3857,
-    3825, 3791, 3756, 3719, 3680, 3640, 3598, 3555, 3511, 3465, 3418, 3370, 3320, 3270, 3219, 3167,
-    3114, 3060, 3006, 2951, 2895, 2839, 2783, 2726, 2669, 2612, 2554, 2497, 2439, 2382, 2324, 2267,
-    2210, 2154, 2097, 2041, 1986, 1931, 1876, 1822, 1769, 1716, 1664, 1613, 1562, 1513, 1464, 1415,
-    1368, 1322, 1276, 1231, 1188, 1145, 1103, 1062, 1022, 983,  945,  908,  872,  837,  803,  770,
-    738,  707,  677,  648,  619,  592,  565,  540,  515,  491,  468,  446,  425,  404,  385,  366,
-    347,  330,  313,  297,  282,  267,  253,  239,  226,  214,  202,  191,  180,  170,  160,  151,
-    143,  134,  126,  119,  112,  105,  98,   92,   87,   81,   76,   71,   67,   62,   58};
-constexpr int kGaussianReach = 126;  // in 1/14 cells: 9 cells
-
-// Weight of frame coordinate c for zone k (same for rows and columns).
-constexpr std::int32_t zoneWeight(int k, int c) {
-  const int m = 14 * c - 125 - 96 * k;
-  const int d = m < 0 ? -m : m;
-  return d <= kGaussianReach ? kGaussian[d] : 0;
-}
-
-// The zones that see one frame coordinate, with their weights.
-struct ZoneTaps {
-  int first = 0;
-  int count = 0;
-  std::int32_t weight[kZones] = {};
-};
-
-struct ZoneTable {
-  ZoneTaps taps[kFrameSize];
-  constexpr ZoneTable() {
-    for (int c = 0; c < kFrameSize; ++c) {
-      ZoneTaps& t = taps[c];
-      t.first = -1;
-      for (int k = 0; k < kZones; ++k) {
-        const std::int32_t w = zoneWeight(k, c);
-        if (w == 0) continue;
-        if (t.first < 0) t.first = k;
-        t.weight[t.count++] = w;
-      }
-      if (t.first < 0) t.first = 0;
-    }
-  }
-};
-constexpr ZoneTable kZoneTable;
-
-// A frame coordinate is seen by at most three zones; a column adds to three
-// zone sums, those past its count with weight 0.
-constexpr int kMaxTaps = 3;
-constexpr bool tapsFit() {
-  for (const ZoneTaps& t : kZoneTable.taps)
-    if (t.count > kMaxTaps) return false;
-  return true;
-}
-static_assert(tapsFit());
 
 // The rows and columns of the frame that hold a nonzero level: [top,
 // bottom) x [left, right), empty for a blank frame.
@@ -128,9 +73,6 @@ InkSpan inkSpan(const std::uint32_t* plane) {
   return span;
 }
 
-// sqrt(2) in 15-bit fixed point.
-constexpr std::int64_t kRoot2 = 46341;
-
 // One inner cell's Sobel gradient split into two directions.
 struct DirectionPair {
   int axis, diagonal;
@@ -162,14 +104,6 @@ DirectionPair splitGradient(std::int32_t gx, std::int32_t gyUp) {
 constexpr std::int64_t kValueUnit = std::int64_t{8} * kInk * 4096 * 4096;
 constexpr std::int64_t kValueDivisor = kValueUnit * 31 / 5;
 
-
-// The frame rows and columns whose inner cells can have a gradient.
-struct GradientRange {
-  int yBegin, yEnd, xBegin, xEnd;
-};
-
-// The zone sums of direction planes, [direction][zone row][zone column].
-using ZoneSums = std::int64_t[kDirections][kZones][kZones];
 
 // The Sobel sums of frame row y for columns [range.xBegin, range.xEnd):
 // the smoothed sum of the three rows and the difference of the outer two
@@ -230,62 +164,14 @@ void gradientZones(const std::uint32_t* plane, const GradientRange& range, ZoneS
 
 #if defined(__SSE2__) && defined(__x86_64__)
 
-// Planes whose levels stay below 2^12 (mdlV2 writes at most kInk): the
-// levels, their Sobel sums and the gradients then fit 16 bits (|Sobel sum|
-// <= 4 x 4095, diagonal amounts <= 23166), and a zone column's sum over a
-// row fits 32 bits (its weights add up to less than 2^15). Eight cells at a
-// time: every cell's amounts are laid out per direction, zero where the
-// cell has none, and each zone column's sum is the product of its column
-// weights with that row.
-constexpr std::uint32_t kNarrowLevelLimit = 1u << 12;
-constexpr int kPaddedColumns = 64;
-static_assert(kFrameSize == kPaddedColumns - 4);
+// The 128-bit path for planes with levels below kNarrowLevelLimit. Eight
+// cells at a time: every cell's amounts are laid out per direction, zero
+// where the cell has none, and each zone column's sum is the product of
+// its column weights with that row.
 constexpr int kColumnBlocks = kPaddedColumns / 8;
-// The frame columns a zone column weighs, from its first: three blocks of
-// eight, the weights past its reach 0.
-constexpr int kZoneSpan = 24;
-// Amounts per row: the frame's columns and room for the last zone column's
-// three blocks (all 0 past the frame).
-constexpr int kAmountColumns = 80;
-
-struct ZoneColumnWeights {
-  alignas(16) std::int16_t weight[kZones][kZoneSpan] = {};
-  int first[kZones] = {};
-  constexpr ZoneColumnWeights() {
-    for (int zc = 0; zc < kZones; ++zc) {
-      first[zc] = -1;
-      for (int x = 0; x < kFrameSize; ++x) {
-        if (zoneWeight(zc, x) == 0) continue;
-        if (first[zc] < 0) first[zc] = x;
-        weight[zc][x - first[zc]] = static_cast<std::int16_t>(zoneWeight(zc, x));
-      }
-    }
-  }
-};
-constexpr ZoneColumnWeights kZoneColumnWeights;
-
-// Every weight of a zone column lies within its span, and the span within
-// the row of amounts.
-constexpr bool zoneSpansFit() {
-  for (int zc = 0; zc < kZones; ++zc) {
-    const int first = kZoneColumnWeights.first[zc];
-    if (first < 0 || first + kZoneSpan > kAmountColumns) return false;
-    for (int x = first + kZoneSpan; x < kFrameSize; ++x)
-      if (zoneWeight(zc, x) != 0) return false;
-  }
-  return true;
-}
-static_assert(zoneSpansFit());
-
-// The inner columns of the frame (those with a gradient), as a mask of
-// 16-bit lanes.
-struct InnerColumns {
-  alignas(16) std::int16_t mask[kPaddedColumns] = {};
-  constexpr InnerColumns() {
-    for (int x = 1; x < kFrameSize - 1; ++x) mask[x] = -1;
-  }
-};
-constexpr InnerColumns kInnerColumns;
+// Three blocks of eight cover a zone column's weights.
+constexpr ZoneColumnWeights<24> kZoneColumnWeights;
+static_assert(kZoneColumnWeights.fits());
 
 // The frame's levels as 16-bit values, row by row; the columns past the
 // frame 0.
@@ -307,40 +193,38 @@ void narrowLevels(const std::uint32_t* plane, int firstRow, int endRow, NarrowLe
   }
 }
 
-// The Sobel sums of the three rows around one frame row: the smoothed sum
-// and the difference of the outer two per column, column x at x + 8 (the
-// blocks before and after the frame stay 0).
-struct NarrowRowSums {
-  alignas(16) std::int16_t smooth[kPaddedColumns + 16] = {};
-  alignas(16) std::int16_t rise[kPaddedColumns + 16] = {};
-};
-
-// rowGradients for blocks [firstBlock, endBlock) of eight cells of frame
-// row y; cells outside the frame's inner columns get 0 (those within it but
-// outside the gradient range have none).
-void rowGradientsNarrow(const NarrowLevels& levels, int y, int firstBlock, int endBlock, NarrowRowSums& sums,
-                        std::int16_t* gx, std::int16_t* gy) {
-  const int sumsFirst = std::max(0, firstBlock - 1), sumsEnd = std::min(kColumnBlocks, endBlock + 1);
-  for (int b = sumsFirst; b < sumsEnd; ++b) {
-    const __m128i up = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y - 1] + 8 * b));
-    const __m128i mid = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y] + 8 * b));
-    const __m128i down = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y + 1] + 8 * b));
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums.smooth + 8 + 8 * b),
-                    _mm_add_epi16(_mm_add_epi16(up, down), _mm_add_epi16(mid, mid)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums.rise + 8 + 8 * b), _mm_sub_epi16(up, down));
-  }
-  for (int b = firstBlock; b < endBlock; ++b) {
-    const std::int16_t* smooth = sums.smooth + 8 + 8 * b;
-    const std::int16_t* rise = sums.rise + 8 + 8 * b;
-    const __m128i inner = _mm_load_si128(reinterpret_cast<const __m128i*>(kInnerColumns.mask + 8 * b));
-    const __m128i across = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth + 1)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth - 1)));
-    const __m128i centre = _mm_load_si128(reinterpret_cast<const __m128i*>(rise));
-    const __m128i upward = _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rise - 1)),
-                                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(rise + 1))),
-                                         _mm_add_epi16(centre, centre));
-    _mm_store_si128(reinterpret_cast<__m128i*>(gx + 8 * b), _mm_and_si128(across, inner));
-    _mm_store_si128(reinterpret_cast<__m128i*>(gy + 8 * b), _mm_and_si128(upward, inner));
+// rowGradients in 16 bits for every column of the rows of the range, eight
+// cells at a time; cells outside the frame's inner columns get 0 (those
+// within it but outside the range have none). The range of a character
+// normalised to the square reaches most blocks anyway.
+void narrowGradients(const std::uint32_t* plane, const GradientRange& range, NarrowGradients& gradients) {
+  alignas(16) NarrowLevels levels;
+  narrowLevels(plane, range.yBegin - 1, range.yEnd + 1, levels);
+  // The smoothed sum of the three rows and the difference of the outer two
+  // per column, column x at x + 8 (the blocks before and after stay 0).
+  alignas(16) std::int16_t smooth[kPaddedColumns + 16] = {}, rise[kPaddedColumns + 16] = {};
+  for (int y = range.yBegin; y < range.yEnd; ++y) {
+    for (int b = 0; b < kColumnBlocks; ++b) {
+      const __m128i up = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y - 1] + 8 * b));
+      const __m128i mid = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y] + 8 * b));
+      const __m128i down = _mm_load_si128(reinterpret_cast<const __m128i*>(levels[y + 1] + 8 * b));
+      _mm_store_si128(reinterpret_cast<__m128i*>(smooth + 8 + 8 * b),
+                      _mm_add_epi16(_mm_add_epi16(up, down), _mm_add_epi16(mid, mid)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(rise + 8 + 8 * b), _mm_sub_epi16(up, down));
+    }
+    for (int x = 0; x < kPaddedColumns; x += 8) {
+      const std::int16_t* s = smooth + 8 + x;
+      const std::int16_t* r = rise + 8 + x;
+      const __m128i inner = _mm_load_si128(reinterpret_cast<const __m128i*>(kInnerColumns.mask + x));
+      const __m128i across = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(s - 1)));
+      const __m128i centre = _mm_load_si128(reinterpret_cast<const __m128i*>(r));
+      const __m128i upward = _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r - 1)),
+                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 1))),
+                                           _mm_add_epi16(centre, centre));
+      _mm_store_si128(reinterpret_cast<__m128i*>(gradients.gx[y] + x), _mm_and_si128(across, inner));
+      _mm_store_si128(reinterpret_cast<__m128i*>(gradients.gy[y] + x), _mm_and_si128(upward, inner));
+    }
   }
 }
 
@@ -405,22 +289,17 @@ __m128i totalsOfFour(__m128i a, __m128i b, __m128i c, __m128i d) {
   return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
 }
 
-void gradientZonesNarrow(const std::uint32_t* plane, const GradientRange& range, ZoneSums& zones) {
-  alignas(16) NarrowLevels levels;
-  narrowLevels(plane, range.yBegin - 1, range.yEnd + 1, levels);
-  // Gradients and amounts of one row; columns outside the range stay 0.
-  NarrowRowSums sums;
-  alignas(16) std::int16_t gx[kPaddedColumns] = {}, gy[kPaddedColumns] = {};
+void gradientZonesNarrow(const NarrowGradients& gradients, const GradientRange& range, ZoneSums& zones) {
+  // The amounts of one row; columns outside the range stay 0.
   alignas(16) std::int16_t amounts[kDirections][kAmountColumns] = {};
   const int firstBlock = range.xBegin / 8, endBlock = (range.xEnd - 1) / 8 + 1;
   for (int y = range.yBegin; y < range.yEnd; ++y) {
-    rowGradientsNarrow(levels, y, firstBlock, endBlock, sums, gx, gy);
     __m128i any[kDirections];
     for (__m128i& a : any) a = _mm_setzero_si128();
     for (int b = firstBlock; b < endBlock; ++b) {
       __m128i split[kDirections];
-      splitGradients(_mm_load_si128(reinterpret_cast<const __m128i*>(gx + 8 * b)),
-                     _mm_load_si128(reinterpret_cast<const __m128i*>(gy + 8 * b)), split);
+      splitGradients(_mm_load_si128(reinterpret_cast<const __m128i*>(gradients.gx[y] + 8 * b)),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(gradients.gy[y] + 8 * b)), split);
       for (int d = 0; d < kDirections; ++d) {
         _mm_store_si128(reinterpret_cast<__m128i*>(amounts[d] + 8 * b), split[d]);
         any[d] = _mm_or_si128(any[d], split[d]);
@@ -435,7 +314,7 @@ void gradientZonesNarrow(const std::uint32_t* plane, const GradientRange& range,
         const std::int16_t* weight = kZoneColumnWeights.weight[zc];
         const std::int16_t* amount = amounts[d] + kZoneColumnWeights.first[zc];
         __m128i sum = _mm_setzero_si128();
-        for (int k = 0; k < kZoneSpan; k += 8)
+        for (int k = 0; k < kZoneColumnWeights.kSpan; k += 8)
           sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(weight + k)),
                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(amount + k))));
         partial[zc] = sum;
@@ -453,16 +332,42 @@ void gradientZonesNarrow(const std::uint32_t* plane, const GradientRange& range,
 
 #endif
 
+// The fastest path this build and processor can take.
+GradientPath fastestGradientPath() {
+  static const GradientPath path = gradientPathUsable(GradientPath::kVector256)   ? GradientPath::kVector256
+                                   : gradientPathUsable(GradientPath::kVector128) ? GradientPath::kVector128
+                                                                                  : GradientPath::kPlain;
+  return path;
+}
+
+
 }  // namespace
 
-}  // namespace quvel::brennick::detail
+bool gradientPathUsable(GradientPath path) {
+  switch (path) {
+    case GradientPath::kPlain:
+      return true;
+    case GradientPath::kVector128:
+#if defined(__SSE2__) && defined(__x86_64__)
+      return true;
+#else
+      return false;
+#endif
+    case GradientPath::kVector256:
+#if defined(__SSE2__) && defined(__x86_64__)
+      // The run-time library reports AVX2 only where the system saves the
+      // 256-bit registers as well.
+      __builtin_cpu_init();
+      return wideGradientZonesBuilt() && __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
 
-namespace quvel::brennick::detail {
-
-namespace {
-
-std::int16_t gradientFeature(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain,
-                             bool vectorPath) {
+std::int16_t ver2FeatBy(GradientPath path, const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature,
+                        std::int32_t gain) {
   if (plane == nullptr || feature == nullptr) return kBrennickFailed;
   std::fill(feature, feature + kGradientBytes, 0);
   if (size != kNormSize || gain < 1) return kBrennickFailed;
@@ -473,12 +378,24 @@ std::int16_t gradientFeature(const std::uint32_t* plane, std::int32_t size, std:
   const GradientRange range{std::max(1, ink.top - 1), std::min(kFrameSize - 1, ink.bottom + 1),
                             std::max(1, ink.left - 1), std::min(kFrameSize - 1, ink.right + 1)};
   ZoneSums zones = {};
+  if (ink.levels >= kNarrowLevelLimit || !gradientPathUsable(path)) path = GradientPath::kPlain;
+  switch (path) {
+    case GradientPath::kPlain:
+      gradientZones(plane, range, zones);
+      break;
+    case GradientPath::kVector128:
+    case GradientPath::kVector256: {
 #if defined(__SSE2__) && defined(__x86_64__)
-  if (vectorPath && ink.levels < kNarrowLevelLimit)
-    gradientZonesNarrow(plane, range, zones);
-  else
+      alignas(32) NarrowGradients gradients;
+      narrowGradients(plane, range, gradients);
+      if (path == GradientPath::kVector256)
+        gradientZonesWide(gradients, range, zones);
+      else
+        gradientZonesNarrow(gradients, range, zones);
 #endif
-    gradientZones(plane, range, zones);
+      break;
+    }
+  }
   for (int d = 0; d < kDirections; ++d) {
     for (int zr = 0; zr < kZones; ++zr) {
       for (int zc = 0; zc < kZones; ++zc) {
@@ -491,16 +408,10 @@ std::int16_t gradientFeature(const std::uint32_t* plane, std::int32_t size, std:
   return kBrennickOk;
 }
 
-}  // namespace
-
-std::int16_t ver2FeatPlain(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain) {
-  return gradientFeature(plane, size, feature, gain, false);
-}
-
 }  // namespace quvel::brennick::detail
 
 using namespace quvel::brennick::detail;
 
 std::int16_t ver2Feat(const std::uint32_t* plane, std::int32_t size, std::uint8_t* feature, std::int32_t gain) {
-  return gradientFeature(plane, size, feature, gain, true);
+  return ver2FeatBy(fastestGradientPath(), plane, size, feature, gain);
 }

@@ -279,10 +279,27 @@ TEST(FineFeature, EdgeOfABoxGoesToItsDirectionAndZone) {
   for (int d = 0; d < 8; ++d) EXPECT_EQ(f[d * 49 + 3 * 7 + 3], 0) << d;
 }
 
-// ver2Feat's vector path (levels below 2^12) gives the plain path's bytes:
-// random planes of several densities and levels, ink at the frame's edges
-// and corners, values past the frame, and the golden glyphs' planes.
-TEST(FineFeature, GradientVectorPathMatchesThePlainPath) {
+// The gradient feature's vector paths (levels below 2^12) give the plain
+// path's bytes: random planes of several densities and levels, ink at the
+// frame's edges and corners, values past the frame, and the golden glyphs'
+// planes.
+TEST(FineFeature, GradientVectorPathsMatchThePlainPath) {
+  using quvel::brennick::detail::GradientPath;
+  using quvel::brennick::detail::ver2FeatBy;
+  std::vector<GradientPath> paths;
+  for (const GradientPath path : {GradientPath::kVector128, GradientPath::kVector256})
+    if (quvel::brennick::detail::gradientPathUsable(path)) paths.push_back(path);
+  if (paths.empty()) GTEST_SKIP() << "no vector path in this build";
+  // Every path's bytes and result against the plain path's.
+  auto expectSameBytes = [&](const Plane& plane, std::int32_t gain) {
+    FineFeature plain{};
+    ASSERT_EQ(ver2FeatBy(GradientPath::kPlain, plane.data(), 48, plain.data(), gain), 1);
+    for (const GradientPath path : paths) {
+      FineFeature vector{};
+      ASSERT_EQ(ver2FeatBy(path, plane.data(), 48, vector.data(), gain), 1);
+      ASSERT_EQ(vector, plain) << "path " << static_cast<int>(path) << ", gain " << gain;
+    }
+  };
   std::mt19937 rng(15);
   struct Case {
     const char* name;
@@ -311,21 +328,12 @@ TEST(FineFeature, GradientVectorPathMatchesThePlainPath) {
       if (round % 3 == 0)
         for (int y = 0; y < 64; ++y)
           for (int x = 60; x < 64; ++x) plane[y * 64 + x] = level(rng);
-      for (const std::int32_t gain : {1, 127, 40000}) {
-        FineFeature vector{}, plain{};
-        ASSERT_EQ(ver2Feat(plane.data(), 48, vector.data(), gain), 1);
-        ASSERT_EQ(quvel::brennick::detail::ver2FeatPlain(plane.data(), 48, plain.data(), gain), 1);
-        ASSERT_EQ(vector, plain) << gain;
-      }
+      for (const std::int32_t gain : {1, 127, 40000}) expectSameBytes(plane, gain);
     }
   }
   for (const GoldenGlyph& g : kGoldenGlyphs) {
     SCOPED_TRACE(g.name);
-    const Plane plane = planeOf(goldenPicture(g));
-    FineFeature vector{}, plain{};
-    ASSERT_EQ(ver2Feat(plane.data(), 48, vector.data(), 127), 1);
-    ASSERT_EQ(quvel::brennick::detail::ver2FeatPlain(plane.data(), 48, plain.data(), 127), 1);
-    EXPECT_EQ(vector, plain);
+    expectSameBytes(planeOf(goldenPicture(g)), 127);
   }
 }
 

@@ -1,0 +1,135 @@
+// The 256-bit path of the gradient feature's zone sums (gradientZonesWide),
+// built with AVX2 and chosen at run time where the processor has it. From
+// the 16-bit gradients, it does the 128-bit path's work sixteen cells at a
+// time: integer sums only,
+// so the zone sums, and the bytes, are those of the plain path. Where the
+// file is built without AVX2, wideGradientZonesBuilt() says so and the path
+// is never chosen.
+
+#include "platform/brennick/gradient_zones.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace quvel::brennick::detail {
+
+#if defined(__AVX2__)
+
+namespace {
+
+// Two blocks of sixteen cover a zone column's weights.
+constexpr ZoneColumnWeights<32> kZoneColumnWeights;
+static_assert(kZoneColumnWeights.fits());
+
+// The two directions of sixteen cells' gradients, as amounts per direction
+// (the plain path's splitGradient per cell).
+void splitGradientsWide(__m256i gx, __m256i gy, __m256i (&amounts)[kDirections]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i xNegative = _mm256_cmpgt_epi16(zero, gx), yNegative = _mm256_cmpgt_epi16(zero, gy);
+  const __m256i ax = _mm256_abs_epi16(gx), ay = _mm256_abs_epi16(gy);
+  const __m256i nearY = _mm256_cmpgt_epi16(ay, ax);
+  const __m256i axis = _mm256_abs_epi16(_mm256_sub_epi16(ax, ay));
+  // (min x sqrt(2) in 15-bit fixed point + 2^14) >> 15 = min + (min x
+  // (kRoot2 - 2^15) + 2^14) >> 15, the second term a rounded high product.
+  const __m256i shorter = _mm256_min_epi16(ax, ay);
+  const __m256i diagonal =
+      _mm256_add_epi16(shorter, _mm256_mulhrs_epi16(shorter, _mm256_set1_epi16(static_cast<std::int16_t>(kRoot2 - 32768))));
+  // The axis: east or west nearer the x axis, north or south nearer the y
+  // axis; the diagonal by the quadrant. A zero component counts as positive.
+  const __m256i horizontal = _mm256_andnot_si256(nearY, axis), vertical = _mm256_and_si256(nearY, axis);
+  amounts[0] = _mm256_andnot_si256(xNegative, horizontal);
+  amounts[4] = _mm256_and_si256(xNegative, horizontal);
+  amounts[2] = _mm256_andnot_si256(yNegative, vertical);
+  amounts[6] = _mm256_and_si256(yNegative, vertical);
+  const __m256i east = _mm256_andnot_si256(xNegative, diagonal), west = _mm256_and_si256(xNegative, diagonal);
+  amounts[1] = _mm256_andnot_si256(yNegative, east);
+  amounts[7] = _mm256_and_si256(yNegative, east);
+  amounts[3] = _mm256_andnot_si256(yNegative, west);
+  amounts[5] = _mm256_and_si256(yNegative, west);
+}
+
+// The totals of four vectors of eight 32-bit sums, in the lanes of one.
+__m128i totalsOfFour(__m256i a, __m256i b, __m256i c, __m256i d) {
+  const __m256i sums = _mm256_hadd_epi32(_mm256_hadd_epi32(a, b), _mm256_hadd_epi32(c, d));
+  return _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+}
+
+// The zone sums with a zone column's eight places (the last unused), so
+// that a row of them is two whole vectors.
+using WideZoneSums = std::int64_t[kDirections][kZones][8];
+
+// Adds one frame row's sums per zone column (below 2^31, the eighth 0) to
+// the zone rows that see frame row y.
+void addRowToZonesWide(int y, __m256i rowZones, std::int64_t (&zones)[kZones][8]) {
+  const ZoneTaps& t = kZoneTable.taps[y];
+  const __m256i oddColumns = _mm256_srli_epi64(rowZones, 32);
+  for (int i = 0; i < t.count; ++i) {
+    const __m256i weight = _mm256_set1_epi32(t.weight[i]);
+    const __m256i even = _mm256_mul_epu32(rowZones, weight);    // columns 0, 2, 4, 6
+    const __m256i odd = _mm256_mul_epu32(oddColumns, weight);   // columns 1, 3, 5, 7
+    const __m256i low = _mm256_unpacklo_epi64(even, odd);       // 0 1 | 4 5
+    const __m256i high = _mm256_unpackhi_epi64(even, odd);      // 2 3 | 6 7
+    __m256i* row = reinterpret_cast<__m256i*>(zones[t.first + i]);
+    _mm256_store_si256(row, _mm256_add_epi64(_mm256_load_si256(row), _mm256_permute2x128_si256(low, high, 0x20)));
+    _mm256_store_si256(row + 1,
+                       _mm256_add_epi64(_mm256_load_si256(row + 1), _mm256_permute2x128_si256(low, high, 0x31)));
+  }
+}
+
+}  // namespace
+
+bool wideGradientZonesBuilt() { return true; }
+
+void gradientZonesWide(const NarrowGradients& gradients, const GradientRange& range, ZoneSums& zones) {
+  // The amounts of one row; columns outside the range stay 0.
+  alignas(32) std::int16_t amounts[kDirections][kAmountColumns] = {};
+  alignas(32) WideZoneSums wide = {};
+  const int firstBlock = range.xBegin / 16, endBlock = (range.xEnd - 1) / 16 + 1;
+  for (int y = range.yBegin; y < range.yEnd; ++y) {
+    __m256i any[kDirections];
+    for (__m256i& a : any) a = _mm256_setzero_si256();
+    for (int b = firstBlock; b < endBlock; ++b) {
+      __m256i split[kDirections];
+      splitGradientsWide(_mm256_load_si256(reinterpret_cast<const __m256i*>(gradients.gx[y] + 16 * b)),
+                         _mm256_load_si256(reinterpret_cast<const __m256i*>(gradients.gy[y] + 16 * b)), split);
+      for (int d = 0; d < kDirections; ++d) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(amounts[d] + 16 * b), split[d]);
+        any[d] = _mm256_or_si256(any[d], split[d]);
+      }
+    }
+    for (int d = 0; d < kDirections; ++d) {
+      if (_mm256_testz_si256(any[d], any[d])) continue;
+      // Each zone column's products over its span, eight partial sums,
+      // totalled four columns at a time.
+      __m256i partial[kZones + 1];
+      for (int zc = 0; zc < kZones; ++zc) {
+        const std::int16_t* weight = kZoneColumnWeights.weight[zc];
+        const std::int16_t* amount = amounts[d] + kZoneColumnWeights.first[zc];
+        partial[zc] = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(weight)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amount))),
+            _mm256_madd_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(weight + 16)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amount + 16))));
+      }
+      partial[kZones] = _mm256_setzero_si256();
+      const __m256i rowZones =
+          _mm256_set_m128i(totalsOfFour(partial[4], partial[5], partial[6], partial[7]),
+                           totalsOfFour(partial[0], partial[1], partial[2], partial[3]));
+      addRowToZonesWide(y, rowZones, wide[d]);
+    }
+  }
+  for (int d = 0; d < kDirections; ++d)
+    for (int zr = 0; zr < kZones; ++zr)
+      for (int zc = 0; zc < kZones; ++zc) zones[d][zr][zc] += wide[d][zr][zc];
+}
+
+#else
+
+bool wideGradientZonesBuilt() { return false; }
+
+void gradientZonesWide(const NarrowGradients&, const GradientRange&, ZoneSums&) {}
+
+#endif
+
+}  // namespace quvel::brennick::detail
