@@ -1,5 +1,6 @@
 // Common recogniser library: the per-box work of the fine feature (with the
-// work plane's normalisation on its own), the small-box zoom and the shape
+// work plane's normalisation and the gradient feature's paths on their
+// own), the small-box zoom and the shape
 // classes, on a drawn kanji-like glyph of several sizes.
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,27 @@ void BM_Normalise(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Normalise)->Arg(48)->Arg(128);
+
+// The gradient feature of a normalised glyph by each of its paths: 0 the
+// plain per-cell path, 1 the 128-bit and 2 the 256-bit vector path (skipped
+// where it cannot run).
+void BM_GradientFeature(benchmark::State& state) {
+  using quvel::brennick::detail::GradientPath;
+  const auto path = static_cast<GradientPath>(state.range(0));
+  if (!quvel::brennick::detail::gradientPathUsable(path)) {
+    state.SkipWithError("path not usable here");
+    return;
+  }
+  const BitPicture glyph = drawnGlyph(48);
+  std::array<std::uint32_t, kFeaturePlaneEntries> plane;
+  mdlV2(glyph.bits.data(), glyph.bytesPerRow, 0, 0, glyph.width, glyph.height, plane.data(), 60, 60, 6, 6, 48, 48, 21);
+  std::array<std::uint8_t, kFineGradientBytes> feature;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quvel::brennick::detail::ver2FeatBy(path, plane.data(), 48, feature.data(), 127));
+    benchmark::DoNotOptimize(feature);
+  }
+}
+BENCHMARK(BM_GradientFeature)->Arg(0)->Arg(1)->Arg(2);
 
 // The recogniser's path for a small box: zoom, ink rectangle, feature.
 void BM_SmallBoxFeature(benchmark::State& state) {
