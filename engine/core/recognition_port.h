@@ -95,6 +95,13 @@ class LayoutMainPort {
                      std::int16_t keep, CPICT_INFO* closedImage) const = 0;
 };
 
+// How the rows of a page were sampled, as the page set-up found them: Full
+// for a page scanned or drawn row by row; Doubled for a page whose inked
+// rows come in identical pairs (received at half the vertical resolution,
+// as a standard-mode fax, and stretched back), whose strokes the set-up
+// widened (engine/imageprep/doubled_rows.h).
+enum class RowSampling { Full, Doubled };
+
 // The page being read, as the steps below the frame see it.
 struct PageContext {
   const RecognitionPort* recognition = nullptr;  // never null in a context the frame gives
@@ -104,6 +111,7 @@ struct PageContext {
   const CPICT_INFO* greyPage = nullptr;          // the page's grey image, or null
   const MessageBoxPort* messages = nullptr;      // the engine's message box, or null (no box)
   const LayoutMainPort* layoutMain = nullptr;    // the layout main, or null (nothing is laid out)
+  RowSampling rows = RowSampling::Full;          // how the page's rows were sampled
 };
 
 // The recognisers before the library has loaded its own (and the base of

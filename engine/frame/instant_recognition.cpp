@@ -80,6 +80,9 @@ bool supportedDepth(const CPICT_INFO* picture) {
 // The picture into the call's binary image (a 1-bit picture is taken over).
 // 1, or -111.
 int takePicture(CPICT_INFO* picture, InstantPage& page) {
+  // The picture is read as it comes: no strokes are widened, whatever the
+  // last page set-up found of its page's rows.
+  imageSetupState().doubledRows = false;
   if (picture->bitsPerPixel == 1) {
     imageSetupState().pageImageKind = kPageBinary;
     page.binary() = *picture;

@@ -118,5 +118,6 @@ PageContext framePageContext() {
   static const FrameMessageBox messages;
   page.messages = &messages;
   page.layoutMain = &frameLayoutMain();
+  page.rows = imageSetupState().doubledRows ? RowSampling::Doubled : RowSampling::Full;
   return page;
 }

@@ -162,6 +162,7 @@ void PageSetup::writeOutputs() {
 
 int PageSetup::run() {
   setupState.cameraImage = static_cast<std::int16_t>(a_.cameraImage);
+  setupState.doubledRows = false;
   if (a_.type != kSetupFull && a_.type != kSetupPlain && a_.type != kSetupKeepRcg) return kEngineNothing;
   if (a_.dib == nullptr || *a_.dib == nullptr) return kEngineNoImage;
   setupState.binarizeMode = static_cast<std::int16_t>(a_.binarizeMode);
@@ -262,7 +263,7 @@ int PageSetup::convertByDepth(const DibView& dib) {
       replacePicture(layout(), src);
       // A page received at half the vertical resolution is read with its
       // strokes widened; the caller's picture stays as it came.
-      widenStrokesOfDoubledRowPage(&layout());
+      setupState.doubledRows = widenStrokesOfDoubledRowPage(&layout());
       break;
     case 4:
       kind_ = kPageColorPalette4;

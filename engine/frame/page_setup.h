@@ -55,6 +55,8 @@ struct ImageSetupState {
   std::uint16_t colorLineBinarize = 0;  // its colour-line switch; 0 for grey pictures
   std::int16_t cameraImage = 0;         // its camera argument
   int distortionCorrecting = 0;         // 1 while the camera distortion correction runs
+  bool doubledRows = false;             // the last set-up found the page's rows in identical pairs
+                                        // and widened its strokes (engine/imageprep/doubled_rows.h)
 };
 
 ImageSetupState& imageSetupState();

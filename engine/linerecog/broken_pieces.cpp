@@ -20,6 +20,10 @@ constexpr int kShortestJoinPercent = 50;  // a join spans at least this much of 
 constexpr int kLongestJoinPercent = 110;  // ... and at most this much
 constexpr int kAnyReading = 1 << 16;      // above every distance: a bound that takes any reading
 
+// On a page of doubled rows: boxes per character size, in hundredths, above
+// which a line is broken however its boxes read.
+constexpr int kDoubledRowBrokenBoxesHundredths = 175;
+
 struct JoinChoice {
   Recg joined{};
   Recg* first = nullptr;  // the run's first box
@@ -146,6 +150,17 @@ bool readsPoorly(const TextLine& line) {
   return count > 0 && sum > count * kBrokenMeanDistance;
 }
 
+// The bound of the joins of a broken horizontal line: `threshold`; but a
+// line broken only by the rules of a page of doubled rows, whose boxes are
+// often as wide as a character, holds whole characters among its pieces,
+// and a whole narrow character joined with a piece beside it reads under
+// the loose bound as some kanji: its joins must read as well as intact
+// print, below the line's goodDistance.
+int joinBoundH(const TextLine& line, int threshold, RowSampling rows) {
+  if (rows == RowSampling::Full || isBrokenLineH(line, RowSampling::Full)) return threshold;
+  return std::min(threshold, static_cast<int>(line.goodDistance));
+}
+
 // A vertical line's character size across its axis.
 int verticalCharacterSize(const TextLine& line) {
   return line.stdWidth > 0 ? line.stdWidth : kVerticalLine.thickness(line);
@@ -153,15 +168,17 @@ int verticalCharacterSize(const TextLine& line) {
 
 }  // namespace
 
-bool isBrokenLineH(const TextLine& line) {
+bool isBrokenLineH(const TextLine& line, RowSampling rows) {
   const int size = lineHeight(line);
   const int length = line.x2 - line.x1 + 1;
   if (line.recg == nullptr || size <= 0 || length <= 0) return false;
   const long long boxes = numberOfRecgs(line.recg);
   const long long perLength = boxes * size * 10;
   if (perLength > static_cast<long long>(length) * kBrokenBoxesTenths) return true;
-  return perLength > static_cast<long long>(length) * kCrowdedBoxesTenths && fewCharacterSizedBoxes(line, size, boxes) &&
-         readsPoorly(line);
+  if (perLength <= static_cast<long long>(length) * kCrowdedBoxesTenths) return false;
+  if (rows == RowSampling::Full) return fewCharacterSizedBoxes(line, size, boxes) && readsPoorly(line);
+  if (perLength * 10 > static_cast<long long>(length) * kDoubledRowBrokenBoxesHundredths) return true;
+  return readsPoorly(line);
 }
 
 bool isMeasuredOnPieceH(const TextLine& line) {
@@ -170,11 +187,13 @@ bool isMeasuredOnPieceH(const TextLine& line) {
 
 bool isBrokenLineV(const TextLine& line) { return line.recg != nullptr && readsPoorly(line); }
 
-int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {
-  if (line == nullptr || !isBrokenLineH(*line)) return 1;
+int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
+                     RowSampling rows) {
+  if (line == nullptr || !isBrokenLineH(*line, rows)) return 1;
   const int size = lineHeight(*line);
-  if (const int r = joinPiecesAlong(recognition, line, threshold, image, kHorizontalLine, size); r < 1) return r;
-  return joinLeftoverPieces(recognition, line, threshold, image, kHorizontalLine, size);
+  const int bound = joinBoundH(*line, threshold, rows);
+  if (const int r = joinPiecesAlong(recognition, line, bound, image, kHorizontalLine, size); r < 1) return r;
+  return joinLeftoverPieces(recognition, line, bound, image, kHorizontalLine, size);
 }
 
 int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {

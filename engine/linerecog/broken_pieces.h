@@ -21,7 +21,17 @@
 // horizontal strokes are lost are mostly narrower than that, where whole
 // print keeps most boxes at least that wide; a line of narrow Latin letters
 // and digits of whole print reads well.
-bool isBrokenLineH(const TextLine& line);
+//
+// On a page of doubled rows (RowSampling::Doubled) the share of wide boxes
+// is not asked: the set-up widened every stroke of such a page sideways,
+// and the dense strokes of kanji run together into wide blobs that break
+// apart from their neighbours at the lost thin strokes, so a broken line
+// of it holds many wide boxes too. Its line is broken with more than 1.5
+// boxes per height reading above 750 on average, or with more than 1.75
+// boxes per height however they read: the specks and bars left of its lost
+// strokes read cheaply as punctuation, and whole print holds up to about
+// 1.6.
+bool isBrokenLineH(const TextLine& line, RowSampling rows = RowSampling::Full);
 
 // Whether the horizontal line's standard width (stdWidth) is narrower than
 // 60 % of its height, the least width of a character-sized box: on a broken
@@ -48,9 +58,13 @@ bool isBrokenLineV(const TextLine& line);
 // run qualifies. After the walk, a plain box narrower than half the height
 // beside a group joins that group when the two read below `threshold` and
 // better than the group alone (the end pieces of a character the walk left
-// out). Other lines are left alone. Returns 1, or at once a recogniser failure or kNoMemory
-// (groups made before stay).
-int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image);
+// out). Other lines are left alone; `rows` as isBrokenLineH. A line that is
+// broken only by the rules of a page of doubled rows holds whole characters
+// among its pieces: its joins must read below its goodDistance as well as
+// below `threshold`. Returns 1, or at once a recogniser failure or
+// kNoMemory (groups made before stay).
+int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
+                     RowSampling rows = RowSampling::Full);
 
 // The vertical twin: on a broken vertical line (isBrokenLineV) the walk
 // goes from the top, the runs span from 50 % to 110 % of the line's

@@ -65,7 +65,7 @@ int setFieldCharKind(const RecognitionPort& recognition, const Fld& field) {
 // kind around a line marked for it, then the stop poll and the progress mark
 // (the quick pass neither polls nor marks).
 int recognizeFldLine(const RecognitionPort& recognition, Fld& field, TextLine& line, CPICT_INFO* image, bool vertical,
-                     FldLinePass pass) {
+                     FldLinePass pass, RowSampling rows) {
   const bool alternate = line.lineRole == kLineRoleSmall;
   if (alternate) {
     if (!vertical) recognition.setMixedGrade(1);
@@ -76,7 +76,7 @@ int recognizeFldLine(const RecognitionPort& recognition, Fld& field, TextLine& l
     chineseReaders().setDirection(vertical ? 1 : 0);
   }
   const int result = vertical ? recognizeLineV(recognition, &line, &field.attr, image)
-                              : recognizeLineH(recognition, &line, &field.attr, image);
+                              : recognizeLineH(recognition, &line, &field.attr, image, rows);
   if (result < 1) return result;
   if (alternate) {
     if (!vertical) recognition.setMixedGrade(field.attr.mixedRatio);
@@ -97,7 +97,8 @@ int recognizeFldLine(const RecognitionPort& recognition, Fld& field, TextLine& l
 void setSharedLineDirection(bool vertical) { rcg__.direction = vertical ? 1 : 0; }
 
 // The field pre-pass, the recogniser settings and every line's pipeline.
-int setUpFldLines(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass) {
+int setUpFldLines(const RecognitionPort& recognition, Fld& field, CPICT_INFO* image, bool vertical, FldLinePass pass,
+                  RowSampling rows) {
   setSharedLineDirection(vertical);
   if (vertical) {
     vMergeOverlapsTight(&field);
@@ -117,7 +118,7 @@ int setUpFldLines(const RecognitionPort& recognition, Fld& field, CPICT_INFO* im
   if (result < 1) return result;
   for (TextLine* line = field.lines->next; line != field.lines; line = line->next) {
     if (pass == FldLinePass::Quick && line->lineRole == kLineRoleSmall) continue;
-    result = recognizeFldLine(recognition, field, *line, image, vertical, pass);
+    result = recognizeFldLine(recognition, field, *line, image, vertical, pass, rows);
     if (result != kRecgDone) return result;
   }
   return kRecgDone;
@@ -126,9 +127,9 @@ int setUpFldLines(const RecognitionPort& recognition, Fld& field, CPICT_INFO* im
 }  // namespace
 
 int recognizeFldLines(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, bool vertical,
-                      FldLinePass pass) {
+                      FldLinePass pass, RowSampling rows) {
   if (field == nullptr || !hasLines(*field)) return kRecgDone;
-  return setUpFldLines(recognition, *field, image, vertical, pass);
+  return setUpFldLines(recognition, *field, image, vertical, pass, rows);
 }
 
 // The Japanese driver reads direction bytes 0 and 1 only: a vertical field
@@ -279,7 +280,7 @@ int recognizeFld(const PageContext& page, Fld* field, CPICT_INFO* image, LayoutF
   if (isFldAlreadyRecognized(field) == 1) return kRecgDone;
   field->attr.qualityMode = altCharKindOf(recgOutputState().altCharKind);
   const bool vertical = field->attr.direction != kDirectionHorizontal;
-  int result = setUpFldLines(recognition, *field, image, vertical, FldLinePass::Full);
+  int result = setUpFldLines(recognition, *field, image, vertical, FldLinePass::Full, page.rows);
   if (result != kRecgDone) return result;
   if (!hasLines(*field)) return kRecgDone;
   result = chooseFldCharacters(recognition, field, image, vertical);

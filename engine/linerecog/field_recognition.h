@@ -49,10 +49,11 @@ enum class FldLinePass { Full, Quick };
 
 // The horizontal (vertical = false) or vertical set-up of a field: the
 // pre-pass, the recogniser's mixed grade (horizontal), character kind and
-// zoom, then the pipeline of its lines. 1, 99 (full pass, stopped) or the
-// first failing result. 1 for a null field or one without lines.
+// zoom, then the pipeline of its lines; `rows` is how the page's rows were
+// sampled (PageContext::rows). 1, 99 (full pass, stopped) or the first
+// failing result. 1 for a null field or one without lines.
 int recognizeFldLines(const RecognitionPort& recognition, Fld* field, CPICT_INFO* image, bool vertical,
-                      FldLinePass pass);
+                      FldLinePass pass, RowSampling rows);
 
 // The line driver of the mode on a set-up field: the Japanese recogniser's
 // (the port's chooseLineChars, direction 1 or 2), or the Chinese reader in

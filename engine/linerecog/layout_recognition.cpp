@@ -102,7 +102,8 @@ void dropLeadingAlternateLines(Fld& f) {
 }
 
 // Reads one line field with the quick set-up, the line driver and spaces.
-int readSentenceFld(const RecognitionPort& recognition, Fld& f, CPICT_INFO* image, LayoutFlds* flds) {
+int readSentenceFld(const RecognitionPort& recognition, RowSampling rows, Fld& f, CPICT_INFO* image,
+                    LayoutFlds* flds) {
   if (isFldAlreadyRecognized(&f) == 1) {
     dropLeadingAlternateLines(f);
     return kOk;
@@ -110,7 +111,7 @@ int readSentenceFld(const RecognitionPort& recognition, Fld& f, CPICT_INFO* imag
   // A ruby line on its own gives nothing to choose from.
   if (allLinesMarkedAlternate(f)) return kOk;
   const bool vertical = f.attr.direction != kDirectionHorizontal;
-  int result = recognizeFldLines(recognition, &f, image, vertical, FldLinePass::Quick);
+  int result = recognizeFldLines(recognition, &f, image, vertical, FldLinePass::Quick, rows);
   if (result < 1) return result;
   result = chooseFldCharacters(recognition, &f, image, vertical);
   if (result < 1) return result;
@@ -118,12 +119,13 @@ int readSentenceFld(const RecognitionPort& recognition, Fld& f, CPICT_INFO* imag
   return result < 1 ? result : kOk;
 }
 
-int readSentenceFlds(const RecognitionPort& recognition, Fld* list, CPICT_INFO* image, LayoutFlds* flds) {
+int readSentenceFlds(const RecognitionPort& recognition, RowSampling rows, Fld* list, CPICT_INFO* image,
+                     LayoutFlds* flds) {
   if (list == nullptr) return kOk;
   applyRecgThresholds();
   for (Fld* f = list->next; f != list; f = f->next) {
     if (f->column > 0 || !isTextFld(*f) || !hasLines(*f)) continue;
-    const int result = readSentenceFld(recognition, *f, image, flds);
+    const int result = readSentenceFld(recognition, rows, *f, image, flds);
     if (result < 1) return result;
   }
   return kOk;
@@ -237,7 +239,8 @@ int firstSentenceLayout(const PageContext& page, char** text, std::int32_t* leng
   if (laid == kNoMemory) return kNoMemory;
   if (laid != kOk) return 0;
   if (splitIntoLineFlds(&request.flds.list[kLayoutFields]) != kOk) return kNoMemory;
-  const int read = readSentenceFlds(recognitionOf(page), request.flds.list[kLayoutFields], image, &request.flds);
+  const int read =
+      readSentenceFlds(recognitionOf(page), page.rows, request.flds.list[kLayoutFields], image, &request.flds);
   if (read < 1) return read;
   const Recg* line = firstSentenceLine(request.flds.list[kLayoutFields], minCount);
   if (line == nullptr) return 0;

@@ -57,18 +57,18 @@ int englishPath(const RecognitionPort& recognition, TextLine* line, const CPICT_
 // was measured on a piece is measured again on its joined characters, so
 // that the later stages and the recogniser work from the character size.
 int joinBrokenPiecesAndMeasure(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
-                               const CPICT_INFO* image, int threshold) {
-  const bool measuredOnPiece = isBrokenLineH(*line) && isMeasuredOnPieceH(*line);
-  if (const int r = joinBrokenPieces(recognition, line, threshold, image); r < 1 || !measuredOnPiece) return r;
+                               const CPICT_INFO* image, int threshold, RowSampling rows) {
+  const bool measuredOnPiece = isBrokenLineH(*line, rows) && isMeasuredOnPieceH(*line);
+  if (const int r = joinBrokenPieces(recognition, line, threshold, image, rows); r < 1 || !measuredOnPiece) return r;
   return measureLineH(line, attributes, image);
 }
 
 int horizontalStages(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
-                     const CPICT_INFO* image) {
+                     const CPICT_INFO* image, RowSampling rows) {
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
   return runStages([&] { return joinSmallMarks(recognition, line, image); },
-                   [&] { return joinBrokenPiecesAndMeasure(recognition, line, attributes, image, loose); },
+                   [&] { return joinBrokenPiecesAndMeasure(recognition, line, attributes, image, loose, rows); },
                    [&] { return acceptNarrowBoxes(line); },
                    [&] { return joinNarrowPairs(recognition, line, image); },
                    [&] { return acceptByPitch(line); },
@@ -111,12 +111,12 @@ int verticalStages(const RecognitionPort& recognition, TextLine* line, const CPI
 }  // namespace
 
 int recognizeLineH(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
-                   const CPICT_INFO* image) {
+                   const CPICT_INFO* image, RowSampling rows) {
   if (const int r = recognizeAndMeasure(recognition, line, attributes, image, recognizeLineBoxes, measureLineH); r < 1)
     return r;
   if (line == nullptr) return 1;
   if (isEnglishLine(attributes)) return englishPath(recognition, line, image);
-  if (const int r = horizontalStages(recognition, line, attributes, image); r < 1) return r;
+  if (const int r = horizontalStages(recognition, line, attributes, image, rows); r < 1) return r;
   freeBoxResultCache();
   return 1;
 }

@@ -28,9 +28,11 @@
 // The horizontal pipeline, reading with `recognition`. `attributes` is the field's attribute block (an
 // English line, english_line.h, takes the English path: only its poorly
 // read wide boxes are split; the area code is read by measureLineH) or
-// null. Returns 1 when every stage succeeded, else the first failing result.
+// null. `rows` is how the page's rows were sampled (PageContext::rows): the
+// join of broken pieces takes it (isBrokenLineH). Returns 1 when every
+// stage succeeded, else the first failing result.
 int recognizeLineH(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
-                   const CPICT_INFO* image);
+                   const CPICT_INFO* image, RowSampling rows = RowSampling::Full);
 
 // The vertical pipeline: the horizontal stages with the axes turned (along
 // the line is y, the recogniser reads with direction 2), the split of two

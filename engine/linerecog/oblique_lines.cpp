@@ -174,8 +174,9 @@ int layoutShearedLine(const PageContext& page, LayoutRequest& request, ShearedSl
 // Reads the first result field of the sheared line: the horizontal set-up
 // and the line driver. Their results are not checked: a failed reading
 // simply scores badly.
-void readShearedFld(const RecognitionPort& recognition, Fld& target, CPICT_INFO* sheared) {
-  static_cast<void>(recognizeFldLines(recognition, &target, sheared, false, FldLinePass::Full));
+void readShearedFld(const PageContext& page, Fld& target, CPICT_INFO* sheared) {
+  const RecognitionPort& recognition = recognitionOf(page);
+  static_cast<void>(recognizeFldLines(recognition, &target, sheared, false, FldLinePass::Full, page.rows));
   static_cast<void>(chooseFldCharacters(recognition, &target, sheared, false));
 }
 
@@ -223,7 +224,7 @@ int retryObliqueLine(const PageContext& page, CPICT_INFO* image, Fld& field, Tex
   const std::int32_t oldHeight = line->y2 - line->y1 + 1;
   if (numberOfTextLines(target->lines) > 1 && (first->y2 - first->y1 + 1) < 0.8 * oldHeight) return kOk;
 
-  readShearedFld(recognitionOf(page), *target, &slot.image());
+  readShearedFld(page, *target, &slot.image());
   ObliqueMeans means;
   obliqueOldMean(line->chosen, field.attr.mixedEuropean == 1, &means.oldMean, &means.oldCount);
   obliqueNewMean(first->chosen, &means.newMean, &means.newCount);

@@ -9,6 +9,7 @@
 #include "records/engine_results.h"
 #include "engine/frame/engine_strings.h"
 #include "records/fld_list.h"
+#include "engine/frame/page_context.h"
 #include "engine/frame/page_state.h"
 #include "engine/frame/tests/frame_test_util.h"
 #include "engine/frame/dorvane.h"
@@ -412,6 +413,31 @@ TEST_F(PageSetupTest, ResolutionIsMeasuredAgainOnlyWhenThePictureChanged) {
     // The page itself is cleaned only by the measure after the correction.
     EXPECT_EQ(graytest::wrongPixels(layout(), glyph) > 0, c.estimateErases);
     EXPECT_EQ(layout().workResolution, 240);
+  }
+}
+
+TEST_F(PageSetupTest, APageOfDoubledRowsIsHandedToRecognitionAsSuch) {
+  // Two thin slanted strokes over 160 rows: drawn row by row, or sampled
+  // every second row and each row repeated, as a page received at half the
+  // vertical resolution and stretched back. A later page of full rows
+  // clears the finding.
+  const auto slanted = [](int x, int y) { return x == 2 + y || x == 200 - y; };
+  const auto doubled = [](int x, int y) { return x == 2 + y / 2 * 2 || x == 200 - y / 2 * 2; };
+  const struct {
+    const char* name;
+    std::function<bool(int, int)> ink;
+    RowSampling rows;
+  } cases[] = {
+      {"full rows", slanted, RowSampling::Full},
+      {"doubled rows", doubled, RowSampling::Doubled},
+      {"full rows after doubled ones", slanted, RowSampling::Full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 208, 160, 200, c.ink)), kSetupFull, 2, 0, 0, 0, 0, 0),
+              kEngineNothing);
+    EXPECT_EQ(imageSetupState().doubledRows, c.rows == RowSampling::Doubled);
+    EXPECT_EQ(framePageContext().rows, c.rows);
   }
 }
 

@@ -68,6 +68,50 @@ TEST(JoinBrokenPieces, JoinsPiecesIntoCharacterSizedBoxes) {
   expectStageCases(cases, joinAtGood);
 }
 
+// Four 40-pixel kanji at a pitch of 44, each broken into a 26-pixel blob
+// (character-sized) and a 10-pixel stroke read as Ａ at 800, 1.86 boxes per
+// line height, half of them character-sized; each kanji's pieces joined
+// read 漢 at `joined`.
+StageCase kanjiInBlobs(const char* name, std::uint16_t joined, bool wantJoined) {
+  StageCase c{name, {}, {}, {}, {}};
+  for (int k = 0; k < 4; ++k) {
+    const int x = 44 * k;
+    c.boxes.push_back({{x, 0, x + 25, 39}, kLatinA, 800});
+    c.boxes.push_back({{x + 30, 0, x + 39, 39}, kLatinA, 800});
+    c.readings.push_back({{x, 0, x + 39, 39}, kKan, joined});
+    if (wantJoined) {
+      c.wantRects.push_back({x, 0, x + 39, 39});
+      c.wantKinds.push_back(60);
+    } else {
+      c.wantRects.insert(c.wantRects.end(), {{x, 0, x + 25, 39}, {x + 30, 0, x + 39, 39}});
+      c.wantKinds.insert(c.wantKinds.end(), {-1, -1});
+    }
+  }
+  return c;
+}
+
+TEST(JoinBrokenPieces, OnAPageOfDoubledRowsALineOfWideBoxesJoinsBelowGoodDistance) {
+  // The pipeline's loose bound, 1.5 x goodDistance (1100).
+  const auto joinLoose = [](RowSampling rows) {
+    return [rows](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+      return joinBrokenPieces(recognition, line, line->goodDistance * 3 / 2, image, rows);
+    };
+  };
+  expectStageCases({kanjiInBlobs("full rows: the wide boxes tell whole print", 600, false)},
+                   joinLoose(RowSampling::Full));
+  expectStageCases({kanjiInBlobs("doubled rows: joins reading as intact print", 1000, true),
+                    kanjiInBlobs("doubled rows: joins reading under the loose bound only", 1200, false)},
+                   joinLoose(RowSampling::Doubled));
+  // A line broken on any page keeps the loose bound.
+  std::vector<BoxSpec> strokes = twoKanjiInStrokes();
+  const StageCase narrow{"doubled rows: narrow pieces join under the loose bound",
+                         strokes,
+                         {{{0, 0, 39, 39}, kKan, 1200}, {{48, 0, 87, 39}, kJi, 1200}},
+                         {{0, 0, 39, 39}, {48, 0, 87, 39}},
+                         {60, 60}};
+  expectStageCases({narrow}, joinLoose(RowSampling::Doubled));
+}
+
 // Three 40-pixel kanji that lost their middle strokes, each left as its
 // two outer strokes, 1.76 boxes per line height; the strokes read at
 // `distance`.
@@ -214,20 +258,30 @@ TEST(IsBrokenLineV, TakesTheMeanReadingOfTheBoxes) {
 TEST(IsBrokenLineH, CountsBoxesAgainstTheLineHeight) {
   // Lines 40 pixels high and 400 long; `wide` of the boxes are 24 pixels
   // wide (60 % of the height), the others 10.
+  constexpr RowSampling kFull = RowSampling::Full;
+  constexpr RowSampling kDoubled = RowSampling::Doubled;
   const struct {
     const char* name;
     int boxes;
     int wide;
     std::uint16_t distance;
+    RowSampling rows;
     bool broken;
   } cases[] = {
-      {"one box per height", 10, 10, 600, false},
-      {"1.9 boxes per height", 19, 0, 600, false},
-      {"two boxes per height", 20, 0, 600, true},
-      {"1.6 narrow boxes per height reading poorly", 16, 2, 900, true},
-      {"1.6 narrow boxes per height reading well", 16, 2, 700, false},
-      {"1.6 boxes per height, a quarter of them character-sized", 16, 4, 900, false},
-      {"1.5 narrow boxes per height reading poorly", 15, 0, 900, false},
+      {"one box per height", 10, 10, 600, kFull, false},
+      {"1.9 boxes per height", 19, 0, 600, kFull, false},
+      {"two boxes per height", 20, 0, 600, kFull, true},
+      {"1.6 narrow boxes per height reading poorly", 16, 2, 900, kFull, true},
+      {"1.6 narrow boxes per height reading well", 16, 2, 700, kFull, false},
+      {"1.6 boxes per height, a quarter of them character-sized", 16, 4, 900, kFull, false},
+      {"1.5 narrow boxes per height reading poorly", 15, 0, 900, kFull, false},
+      // On a page of doubled rows the wide boxes do not tell whole print.
+      {"doubled rows: 1.6 character-sized boxes per height reading poorly", 16, 16, 900, kDoubled, true},
+      {"doubled rows: 1.6 character-sized boxes per height reading well", 16, 16, 700, kDoubled, false},
+      {"doubled rows: 1.5 boxes per height reading poorly", 15, 15, 900, kDoubled, false},
+      {"doubled rows: one box per height reading poorly", 10, 10, 900, kDoubled, false},
+      {"doubled rows: 1.8 boxes per height reading well", 18, 18, 600, kDoubled, true},
+      {"doubled rows: 1.7 boxes per height reading well", 17, 17, 600, kDoubled, false},
   };
   for (const auto& c : cases) {
     std::vector<BoxSpec> boxes;
@@ -237,7 +291,7 @@ TEST(IsBrokenLineH, CountsBoxesAgainstTheLineHeight) {
     }
     dorvane::testing::TestField field;
     TextLine* line = dorvane::testing::addRecognisedLine(field, boxes, {0, 0, 399, 39});
-    EXPECT_EQ(isBrokenLineH(*line), c.broken) << c.name;
+    EXPECT_EQ(isBrokenLineH(*line, c.rows), c.broken) << c.name;
   }
 }
 

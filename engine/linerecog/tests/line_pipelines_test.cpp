@@ -76,9 +76,16 @@ TEST(RecognizeLineH, PoorlyReadEnglishBoxSplitsIntoHalfWidthPieces) {
   for (const Recg* b = run.line->recg->next; b != run.line->recg; b = b->next) EXPECT_EQ(b->alternatives, nullptr);
 }
 
+// The horizontal pipeline on a page of full rows, with the vertical one's
+// arguments.
+int recognizeLineHOfFullRows(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                             const CPICT_INFO* image) {
+  return recognizeLineH(recognition, line, attributes, image, RowSampling::Full);
+}
+
 TEST(LinePipelines, NullOrEmptyWorkListPassesEveryStage) {
   using Pipeline = int (*)(const RecognitionPort&, TextLine*, const AreaAttributes*, const CPICT_INFO*);
-  for (Pipeline pipeline : {recognizeLineH, recognizeLineV}) {
+  for (Pipeline pipeline : {recognizeLineHOfFullRows, recognizeLineV}) {
     StageRun run(StageCase{"", {}, {}, {}, {}});
     const AreaAttributes japanese = attributes(0, 0), english = attributes(1, 0);
     EXPECT_EQ(pipeline(run.recognizer, nullptr, &japanese, nullptr), 1);
@@ -94,7 +101,7 @@ TEST(LinePipelines, NullOrEmptyWorkListPassesEveryStage) {
 
 TEST(LinePipelines, FailureInTheFirstRecognitionReturnsBeforeTheLineIsMeasured) {
   using Pipeline = int (*)(const RecognitionPort&, TextLine*, const AreaAttributes*, const CPICT_INFO*);
-  for (Pipeline pipeline : {recognizeLineH, recognizeLineV}) {
+  for (Pipeline pipeline : {recognizeLineHOfFullRows, recognizeLineV}) {
     StageRun run(scriptedLine("", {{{0, 0, 39, 39}, kKan, 500}, {{50, 0, 89, 39}, kJi, 500}}));
     ScriptedAnswer failure;
     failure.result = -5;
@@ -185,6 +192,40 @@ TEST(RecognizeLineH, BrokenLineMeasuredOnAPieceIsMeasuredAgainOnItsJoinedCharact
     EXPECT_EQ(run.line->stdWidth, c.wantWidth) << c.firstWide;
     EXPECT_EQ(run.line->stdHeight, 40) << c.firstWide;
   }
+}
+
+// Eight 40-pixel kanji at a pitch of 44, each broken into a 26-pixel blob
+// (character-sized: over 60 % of the height) and a 10-pixel stroke, both
+// read as Ａ at 800; every kanji's pieces joined read 漢 at 600. Half of the
+// boxes are character-sized, as on a page of doubled rows whose widened
+// strokes ran together.
+StageCase kanjiLineInBlobs() {
+  StageCase c{"", {}, {}, {}, {}};
+  for (int k = 0; k < 8; ++k) {
+    const int x = 44 * k;
+    c.boxes.push_back({{x, 0, x + 25, 39}, kLatinA, 800});
+    c.boxes.push_back({{x + 30, 0, x + 39, 39}, kLatinA, 800});
+    c.readings.push_back({{x, 0, x + 39, 39}, kKan, 600});
+  }
+  for (const BoxSpec& b : c.boxes) c.readings.push_back({b.rect, b.code, b.distance});
+  return c;
+}
+
+std::vector<quvel::Rect> kanjiOfBlobLine() {
+  std::vector<quvel::Rect> rects;
+  for (int k = 0; k < 8; ++k) rects.push_back({44 * k, 0, 44 * k + 39, 39});
+  return rects;
+}
+
+TEST(RecognizeLineH, BlobsOfAPageOfDoubledRowsAreJoinedAsBrokenPieces) {
+  const AreaAttributes attr = attributes(0, 0);
+  StageRun doubled(kanjiLineInBlobs());
+  ASSERT_EQ(recognizeLineH(doubled.recognizer, doubled.line, &attr, nullptr, RowSampling::Doubled), 1);
+  EXPECT_EQ(boxRects(doubled.line), kanjiOfBlobLine());
+
+  StageRun full(kanjiLineInBlobs());
+  ASSERT_EQ(recognizeLineH(full.recognizer, full.line, &attr, nullptr, RowSampling::Full), 1);
+  EXPECT_NE(boxRects(full.line), kanjiOfBlobLine()) << "on a page of full rows the wide boxes tell whole print";
 }
 
 // A vertical line of two kanji with a box holding "12" between them: two
