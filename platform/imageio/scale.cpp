@@ -2,7 +2,10 @@
 // interpolation.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/imageio/bit_rows.h"
@@ -69,9 +72,8 @@ void scaleNearest(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double 
   }
 }
 
-// Separable interpolation over the source's levels. `threshold` >= 0 makes
-// a 1-bit output (black below it).
-void scaleInterpolated(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode, int threshold) {
+// Separable interpolation over the source's levels (grey or colour).
+void scaleInterpolated(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode) {
   const bool colour = out.bitsPerPixel == 24;
   const int ch = colour ? 3 : 1;
   const std::size_t w = std::size_t(src.width);
@@ -95,12 +97,109 @@ void scaleInterpolated(const CPICT_INFO& src, CPICT_INFO& out, double xScale, do
       for (int c = 0; c < ch; ++c) {
         float sum = 0;
         for (int k = 0; k < n; ++k) sum += t.weight[k] * column[std::size_t(t.index[k]) * ch + c];
-        if (threshold >= 0) {
-          if (sum < float(threshold)) setBit(o, u);
-        } else {
-          o[u * ch + c] = toLevel(sum);
+        o[u * ch + c] = toLevel(sum);
+      }
+    }
+  }
+}
+
+// Eight pixels of a byte of a 1-bit row spread to the eight bytes of a
+// word, the leftmost pixel in the byte at the lowest address, 1 for black.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = (b >> (7 - i)) & 1;
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = word << 8 | bytes[std::endian::native == std::endian::little ? i : 7 - i];
+    table[b] = word;
+  }
+  return table;
+}();
+
+// The values of the vertical pass of one output row for every set of tap
+// bits p (bit k black: tap k reads 0, else 255), each summed from 0 in the
+// order of the taps as the general pass sums a column: the sums of the
+// first k taps are shared by the sets that agree on them.
+void columnValues(const Taps& rows, int n, float value[16]) {
+  float partial[16] = {0.0f};
+  int count = 1;
+  for (int k = 0; k < n; ++k) {
+    const float white = rows.weight[k] * std::uint8_t{255}, black = rows.weight[k] * std::uint8_t{0};
+    for (int p = count - 1; p >= 0; --p) {
+      partial[p | count] = partial[p] + black;
+      partial[p] = partial[p] + white;
+    }
+    count <<= 1;
+  }
+  std::copy(partial, partial + count, value);
+}
+
+// Separable interpolation of a 1-bit picture into a 1-bit picture, black
+// below `threshold`, with the sums of the general pass.
+//
+// A source level is 0 (black) or 255, so the vertical pass of a column takes
+// one of 2^n values in an output row, named by the column's n tap bits:
+// they are computed once a row and looked up.
+//
+// An output pixel whose taps all read the same column bits reads one value
+// V. Its sum is then V times its weights, rounded: the weights add up to 1
+// but for their rounding to float, and to at most 1.25 in magnitude
+// (bilinear weights are not negative; the two negative Catmull-Rom lobes
+// add up to -f(1 - f) / 2, at least -0.125), so with |V| at most 1.125 x 255
+// the sum is within 0.001 of V. Such a pixel is black when V lies a grey
+// level or more below the threshold and white when V lies a grey level or
+// more above it; only the others are summed. A pixel's taps are consecutive
+// columns, so they read the same bits when no change of bits lies between
+// its first and last tap.
+void scaleBitsThresholded(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
+                          int threshold) {
+  const std::int32_t w = src.width;
+  const auto xt = axisTaps(src.width, out.width, xScale, mode);
+  const auto yt = axisTaps(src.height, out.height, yScale, mode);
+  const int n = mode == kModeBicubic ? 4 : 2;
+  const float limit = float(threshold);
+  constexpr float kSure = 1.0f;  // grey levels; the sum's rounding is far below
+  const float white = limit + kSure, black = limit - kSure;
+  const std::int32_t bytes = (w + 7) / 8;
+  std::vector<std::uint8_t> bits(std::size_t(bytes) * 8);
+  // For each column, the first column right of it with other bits.
+  std::vector<std::int32_t> nextChange(static_cast<std::size_t>(w));
+  const Taps* rowsBefore = nullptr;
+  for (std::int32_t v = 0; v < out.height; ++v) {
+    const Taps& rows = yt[v];
+    float value[16];
+    columnValues(rows, n, value);
+    // Consecutive output rows often take the same source rows.
+    if (rowsBefore == nullptr || !std::equal(rows.index, rows.index + n, rowsBefore->index)) {
+      const std::uint8_t* r[4];
+      for (int k = 0; k < n; ++k) r[k] = rowOf(src, rows.index[k]);
+      for (std::int32_t b = 0; b < bytes; ++b) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < n; ++k) word |= kSpreadBits[r[k][b]] << k;
+        std::memcpy(bits.data() + std::size_t(b) * 8, &word, sizeof word);
+      }
+      nextChange[std::size_t(w - 1)] = w;
+      for (std::size_t x = std::size_t(w) - 1; x-- > 0;) {
+        nextChange[x] = bits[x + 1] != bits[x] ? std::int32_t(x) + 1 : nextChange[x + 1];
+      }
+      rowsBefore = &rows;
+    }
+    std::uint8_t* o = rowOf(out, v);
+    for (std::int32_t u = 0; u < out.width; ++u) {
+      const Taps& t = xt[u];
+      const std::int32_t first = t.index[0];
+      if (nextChange[std::size_t(first)] > t.index[n - 1]) {
+        const float same = value[bits[std::size_t(first)]];
+        if (same >= white) continue;
+        if (same <= black) {
+          setBit(o, u);
+          continue;
         }
       }
+      float sum = 0;
+      for (int k = 0; k < n; ++k) sum += t.weight[k] * value[bits[std::size_t(t.index[k])]];
+      if (sum < limit) setBit(o, u);
     }
   }
 }
@@ -119,8 +218,10 @@ short scale(const CPICT_INFO* source, CPICT_INFO* destination, double xScale, do
     PictHolder out;
     const short r = newPicture(*out, *source, w, h, bits, bits == source->bitsPerPixel ? source : nullptr);
     if (r != kImgOk) return r;
-    if (interpolate) {
-      scaleInterpolated(*source, *out, xScale, yScale, mode, source->bitsPerPixel == 1 ? threshold : -1);
+    if (interpolate && source->bitsPerPixel == 1) {
+      scaleBitsThresholded(*source, *out, xScale, yScale, mode, threshold);
+    } else if (interpolate) {
+      scaleInterpolated(*source, *out, xScale, yScale, mode);
     } else {
       scaleNearest(*source, *out, xScale, yScale);
     }

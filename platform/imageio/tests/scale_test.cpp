@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/tests/test_pictures.h"
 
@@ -62,4 +69,83 @@ TEST(Scale, RejectsBadScalesAndOversizedResults) {
   EXPECT_EQ(MakeXYScalingImageFromPict(src.get(), out.get(), 1.0, -2.0, 0, 2, 0), kImgInvalid);
   EXPECT_EQ(MakeExpandImageFromPict(src.get(), out.get(), 1000.0, 2, 144), kImgTooLarge);
   EXPECT_EQ(out->pixels, nullptr);
+}
+
+namespace {
+
+// The interpolation of a 1-bit picture written out plainly: levels 0 and
+// 255, taps and weights as the scaling computes them, the vertical pass
+// then the horizontal pass in float, black below the threshold.
+std::vector<std::string> thresholdedByHand(const CPICT_INFO& src, double scale, int mode, int threshold) {
+  struct Tap {
+    int index[4];
+    float weight[4];
+  };
+  auto taps = [mode](int size, int target, double s) {
+    std::vector<Tap> out(target);
+    for (int t = 0; t < target; ++t) {
+      const double at = (t + 0.5) / s - 0.5, base = std::floor(at), f = at - base;
+      for (int i = 0; i < 4; ++i) {
+        out[t].index[i] = std::clamp(int(base) + (mode == 3 ? i - 1 : i), 0, size - 1);
+        out[t].weight[i] = 0;
+      }
+      if (mode == 2) {
+        out[t].weight[0] = float(1 - f);
+        out[t].weight[1] = float(f);
+      } else {
+        const double f2 = f * f, f3 = f2 * f;
+        out[t].weight[0] = float(-0.5 * f3 + f2 - 0.5 * f);
+        out[t].weight[1] = float(1.5 * f3 - 2.5 * f2 + 1);
+        out[t].weight[2] = float(-1.5 * f3 + 2 * f2 + 0.5 * f);
+        out[t].weight[3] = float(0.5 * f3 - 0.5 * f2);
+      }
+    }
+    return out;
+  };
+  const int w = int(std::floor(src.width * scale + 0.5)), h = int(std::floor(src.height * scale + 0.5));
+  const auto xt = taps(src.width, w, scale), yt = taps(src.height, h, scale);
+  const int n = mode == 3 ? 4 : 2;
+  std::vector<std::string> art(h, std::string(w, '.'));
+  std::vector<float> column(src.width);
+  for (int v = 0; v < h; ++v) {
+    for (int x = 0; x < src.width; ++x) {
+      column[x] = 0;
+      for (int k = 0; k < n; ++k) column[x] += yt[v].weight[k] * (pixel(src, x, yt[v].index[k]) ? 0 : 255);
+    }
+    for (int u = 0; u < w; ++u) {
+      float sum = 0;
+      for (int k = 0; k < n; ++k) sum += xt[u].weight[k] * column[xt[u].index[k]];
+      if (sum < float(threshold)) art[v][u] = '#';
+    }
+  }
+  return art;
+}
+
+}  // namespace
+
+// Character-like boxes (strokes, blots, noise) enlarged as the recogniser
+// enlarges small boxes: every output bit as the plain computation gives it,
+// for both interpolations and thresholds at and around the levels met.
+TEST(Scale, BinaryInterpolationMatchesThePlainComputation) {
+  std::mt19937 random(20261215);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int width = 1 + int(random() % 45), height = 1 + int(random() % 45);
+    const int kind = trial % 3;
+    const int strokeX = int(random() % width), strokeY = int(random() % height);
+    Pict src;
+    make(src.p, width, height, 1, [&](int x, int y) -> std::uint32_t {
+      if (kind == 0) return (x == strokeX || x == strokeX + 1 || y == strokeY) ? 1u : 0u;
+      if (kind == 1) return (random() % 100) < 50 ? 1u : 0u;
+      return std::abs(x - strokeX) + std::abs(y - strokeY) < (width + height) / 4 ? 1u : 0u;
+    });
+    const double scale = 64.0 / std::max(width, height) * (trial % 2 == 0 ? 1.0 : 0.75);
+    for (int mode : {2, 3}) {
+      for (int threshold : {0, 1, 128, 144, 254, 255, 256}) {
+        Pict out;
+        ASSERT_EQ(MakeXYExpandImageFromPict(src.get(), out.get(), scale, scale, mode, threshold), kImgOk);
+        ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, threshold))
+            << "trial " << trial << " mode " << mode << " threshold " << threshold;
+      }
+    }
+  }
 }
