@@ -5,7 +5,9 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#if QUVEL_TESSERACT_OPENMP
 #include <omp.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -55,8 +57,14 @@ ReadLetter letterAt(tesseract::ResultIterator& it) {
 // (pages are read side by side in processes of their own instead). The
 // setting belongs to the calling thread, so it is made at every start and
 // read; each thread of a team computes its own outputs, so the reading does
-// not depend on the team's size.
-void useOneThread() { omp_set_max_active_levels(0); }
+// not depend on the team's size. The project's own build of Tesseract has no
+// OpenMP (scripts/build-tesseract.sh): its layers always run on the calling
+// thread.
+void useOneThread() {
+#if QUVEL_TESSERACT_OPENMP
+  omp_set_max_active_levels(0);
+#endif
+}
 
 // A language file begins with its count of components (u32) and their
 // offsets (i64 each, -1 for a component it lacks); the first component
