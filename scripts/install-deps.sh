@@ -22,8 +22,12 @@ packages=(
   # a private session bus for the tests of the program's bus channel
   # (dbus-run-session; dbus-send in the automation tests)
   dbus-daemon dbus-bin
-  # the English recogniser: Tesseract and its English language data
-  libtesseract-dev tesseract-ocr-eng
+  # the English recogniser: Tesseract's English language data, and what
+  # scripts/build-tesseract.sh needs to build the Tesseract library the
+  # readers link (Debian's source package, unpacked by dpkg-source; its
+  # image library Leptonica); Debian's own library for the build that
+  # links it instead (-DQUVEL_DEBIAN_TESSERACT=ON)
+  tesseract-ocr-eng dpkg-dev xz-utils libleptonica-dev libtesseract-dev
   # the Chinese and Korean readers: Tesseract's simplified and traditional
   # Chinese and Korean language data, horizontal and vertical (a pack that
   # is missing makes only its reading mode unavailable)
@@ -82,8 +86,8 @@ packages=(
   libgsf-1-dev
 )
 if [ "${1:-}" = "fuzz" ]; then
-  # clang's OpenMP runtime: Tesseract's thread team is set by the
-  # English reader
+  # clang's OpenMP runtime: the English reader sets the thread team of
+  # Debian's Tesseract (-DQUVEL_DEBIAN_TESSERACT=ON)
   packages+=(clang libclang-rt-14-dev libomp-14-dev)
 fi
 

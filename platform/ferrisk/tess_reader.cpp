@@ -5,7 +5,9 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#if QUVEL_TESSERACT_OPENMP
 #include <omp.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -55,8 +57,14 @@ ReadLetter letterAt(tesseract::ResultIterator& it) {
 // (pages are read side by side in processes of their own instead). The
 // setting belongs to the calling thread, so it is made at every start and
 // read; each thread of a team computes its own outputs, so the reading does
-// not depend on the team's size.
-void useOneThread() { omp_set_max_active_levels(0); }
+// not depend on the team's size. The project's own build of Tesseract has no
+// OpenMP (scripts/build-tesseract.sh): its layers always run on the calling
+// thread.
+void useOneThread() {
+#if QUVEL_TESSERACT_OPENMP
+  omp_set_max_active_levels(0);
+#endif
+}
 
 // A language file begins with its count of components (u32) and their
 // offsets (i64 each, -1 for a component it lacks); the first component
@@ -87,13 +95,24 @@ MappedFile mappedLanguageFile(const std::string& tessdataFolder, const std::stri
   return file;
 }
 
+// Whether a started `api` runs its line network. Built without the legacy
+// engine, Tesseract accepts language data that hold no network: it falls
+// back to the legacy engine's mode with nothing loaded and reads nothing.
+bool runsLineNetwork(const tesseract::TessBaseAPI& api) {
+  int mode = -1;
+  return api.GetIntVariable("tessedit_ocr_engine_mode", &mode) && mode == tesseract::OEM_LSTM_ONLY;
+}
+
 // Starts `api` on the language data, from the mapped file where there is one.
 bool initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataFolder, const std::string& languages) {
   const MappedFile mapped = mappedLanguageFile(tessdataFolder, languages);
-  if (mapped.size() == 0) return api.Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
-  // Tesseract copies the components it keeps: the mapping may go after.
-  return api.Init(reinterpret_cast<const char*>(mapped.bytes().data()), static_cast<int>(mapped.size()),
-                  languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false, nullptr) == 0;
+  const bool started =
+      mapped.size() == 0
+          ? api.Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0
+          // Tesseract copies the components it keeps: the mapping may go after.
+          : api.Init(reinterpret_cast<const char*>(mapped.bytes().data()), static_cast<int>(mapped.size()),
+                     languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false, nullptr) == 0;
+  return started && runsLineNetwork(api);
 }
 
 }  // namespace
