@@ -15,6 +15,10 @@ namespace {
 // (in score units) below the best a candidate may lie.
 constexpr std::size_t kCandidates = 5, kCandidatesWide = 10;
 constexpr float kScoreMargin = 4.0f, kScoreMarginWide = 6.0f;
+// Candidates this near the best (score units) are listed up to the wide
+// count even without accuracy priority: on blurred or swollen print the
+// right reading often lies among several near ties.
+constexpr float kNearMargin = 2.0f;
 constexpr int kBeam = 32, kBeamWide = 96;
 // A box whose longer side is below this share of the standard size holds a
 // small kana; the score falls by one per kSizeStep beyond it, to kSizeFloor.
@@ -186,7 +190,8 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     // The other size of the engine's kana is kept however far it lies: the
     // box's size decides between them, not its shape.
     const bool sizePartner = kanaSizePartner(c.code) == r.code;
-    if (!(sizePartner || (listed < most && score >= -margin)) || r.code < 0x100) continue;
+    const bool near = listed < kCandidatesWide && score >= -kNearMargin;
+    if (!(sizePartner || near || (listed < most && score >= -margin)) || r.code < 0x100) continue;
     // A small mark in a box too large for it is not offered and takes no
     // place: swollen print reads as blots, and the marks would push the
     // box's other readings out of the list.

@@ -221,6 +221,20 @@ TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
   EXPECT_EQ(text(), sjis("ログを見る・"));
 }
 
+TEST_F(CellCorrectionTest, ListsNearTiesBeyondTheUsualCount) {
+  // 開 is the box's seventh reading: listed while it lies within two score
+  // units (distanceScale 120: 240) of the best, not when farther.
+  const std::pair<std::uint16_t, const char*> cases[] = {{900, "ダイアログを開く"}, {1000, "ダイアログを閑く"}};
+  for (const auto& [distance, expected] : cases) {
+    clearText();
+    addText("ダイアログを閑く");
+    offer(7, "閑間閣闇関閥", 700);
+    offer(7, "開", distance);
+    correct();
+    EXPECT_EQ(text(), sjis(expected)) << distance;
+  }
+}
+
 TEST(MarkSize, FullSizeBoxesAreNoMarks) {
   const std::uint16_t comma = codesOf("、")[0], dot = codesOf("・")[0], kanji = codesOf("開")[0];
   EXPECT_EQ(markSizeScore(comma, 0.3f), 0.0f);
