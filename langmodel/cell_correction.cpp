@@ -15,10 +15,19 @@ namespace {
 // (in score units) below the best a candidate may lie.
 constexpr std::size_t kCandidates = 5, kCandidatesWide = 10;
 constexpr float kScoreMargin = 4.0f, kScoreMarginWide = 6.0f;
+// Candidates this near the best (score units) are listed up to the wide
+// count even without accuracy priority: on blurred or swollen print the
+// right reading often lies among several near ties.
+constexpr float kNearMargin = 2.0f;
 constexpr int kBeam = 32, kBeamWide = 96;
 // A box whose longer side is below this share of the standard size holds a
 // small kana; the score falls by one per kSizeStep beyond it, to kSizeFloor.
 constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
+// A box whose longer side reaches this share of the standard size holds
+// more than a small mark (、。，．・, whose ink is a third of a character
+// or less, a half when swollen by heavy print); the score falls as for the
+// kana.
+constexpr float kMarkRatio = 0.6f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
 // How many cells either side of a Greek or Cyrillic letter are looked at
@@ -38,6 +47,9 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 22> kSmallKana = {
     {0x8344, 0x8345}, {0x8346, 0x8347}, {0x8348, 0x8349}, {0x8362, 0x8363}, {0x8383, 0x8384}, {0x8385, 0x8386},
     {0x8387, 0x8388}, {0x838E, 0x838F}, {0x8395, 0x834A}, {0x8396, 0x8350},
 }};
+
+// The marks drawn in a small part of the character cell: 、。，．・
+constexpr std::array<std::uint16_t, 5> kSmallMarks = {0x8141, 0x8142, 0x8143, 0x8144, 0x8145};
 
 // The full-size form of a small kana and the small form of a full-size
 // one; 0 for other codes.
@@ -93,8 +105,15 @@ bool runIsVertical(std::span<const TextCell> cells, const std::vector<RunCell>& 
 int longerSide(const CellRect& r) { return std::max(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1); }
 
 // The run's standard size: the median longer side of its kanji boxes, or
-// with fewer than three kanji the upper quartile of all its boxes.
-float standardSize(const std::vector<RunCell>& run) {
+// with fewer than three kanji the upper quartile of all its boxes. A size
+// over fewer than three boxes may be a small mark's own (a lone 。 or the
+// ． between two letters), so the marks are not judged by it.
+struct RunSize {
+  float standard = 0;
+  bool judgesMarks = false;
+};
+
+RunSize standardSize(const std::vector<RunCell>& run) {
   std::vector<int> kanji, all;
   for (const RunCell& c : run) {
     if (c.rect == nullptr) continue;
@@ -102,10 +121,10 @@ float standardSize(const std::vector<RunCell>& run) {
     if (c.code >= kFirstKanji) kanji.push_back(longerSide(*c.rect));
   }
   std::vector<int>& sizes = kanji.size() >= 3 ? kanji : all;
-  if (sizes.empty()) return 0;
+  if (sizes.empty()) return {};
   const std::size_t at = &sizes == &kanji ? sizes.size() / 2 : sizes.size() * 3 / 4;
   std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(at), sizes.end());
-  return static_cast<float>(sizes[at]);
+  return {static_cast<float>(sizes[at]), sizes.size() >= 3};
 }
 
 // Whether `code` may stand at run[at]: any code but a Greek or Cyrillic
@@ -124,7 +143,7 @@ bool scriptFits(std::uint16_t code, const std::vector<RunCell>& run, std::size_t
 }
 
 Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertical, const CandidateReader& read,
-                    float standard, const NgramSettings& s, bool wide, std::vector<ReadCandidate>& scratch,
+                    const RunSize& size, const NgramSettings& s, bool wide, std::vector<ReadCandidate>& scratch,
                     bool& wasRead) {
   const RunCell& c = run[at];
   Position p;
@@ -139,7 +158,8 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     return p;
   }
   const float best = scratch.front().distance;
-  const float ratio = standard > 0 ? longerSide(*c.rect) / standard : 0.0f;
+  const float ratio = size.standard > 0 ? longerSide(*c.rect) / size.standard : 0.0f;
+  const float markRatio = size.judgesMarks ? ratio : 0.0f;
   const std::size_t most = wide ? kCandidatesWide : kCandidates;
   const float margin = wide ? kScoreMarginWide : kScoreMargin;
   // The engine's own reading comes first, at the best distance when the
@@ -170,7 +190,12 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     // The other size of the engine's kana is kept however far it lies: the
     // box's size decides between them, not its shape.
     const bool sizePartner = kanaSizePartner(c.code) == r.code;
-    if (!(sizePartner || (listed < most && score >= -margin)) || r.code < 0x100) continue;
+    const bool near = listed < kCandidatesWide && score >= -kNearMargin;
+    if (!(sizePartner || near || (listed < most && score >= -margin)) || r.code < 0x100) continue;
+    // A small mark in a box too large for it is not offered and takes no
+    // place: swollen print reads as blots, and the marks would push the
+    // box's other readings out of the list.
+    if (markSizeScore(r.code, markRatio) < 0) continue;
     ++listed;
     if (scriptFits(r.code, run, at)) p.push_back({r.code, score});
   }
@@ -178,7 +203,8 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   if (twin != 0 && std::none_of(p.begin(), p.end(), [&](const Candidate& k) { return k.code == twin; }))
     p.push_back({twin, p.front().score - bonus + twinBonus});
   if (ratio > 0)
-    for (Candidate& k : p) k.score += s.sizeWeight * kanaSizeScore(k.code, ratio);
+    for (Candidate& k : p)
+      k.score += s.sizeWeight * (kanaSizeScore(k.code, ratio) + markSizeScore(k.code, markRatio));
   return p;
 }
 
@@ -192,6 +218,11 @@ float kanaSizeScore(std::uint16_t code, float ratio) {
   return 0.0f;
 }
 
+float markSizeScore(std::uint16_t code, float ratio) {
+  if (std::find(kSmallMarks.begin(), kSmallMarks.end(), code) == kSmallMarks.end()) return 0.0f;
+  return std::max(kSizeFloor, -std::max(0.0f, ratio - kMarkRatio) / kSizeStep);
+}
+
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority) {
   CorrectionFigures figures;
@@ -200,13 +231,13 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
   options.beam = accuracyPriority ? kBeamWide : kBeam;
   std::vector<ReadCandidate> scratch;
   for (const std::vector<RunCell>& run : textRuns(cells, rects)) {
-    const float standard = standardSize(run);
+    const RunSize size = standardSize(run);
     const bool vertical = runIsVertical(cells, run);
     std::vector<Position> positions;
     positions.reserve(run.size());
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
-      positions.push_back(positionOf(run, i, vertical, read, standard, s, accuracyPriority, scratch, wasRead));
+      positions.push_back(positionOf(run, i, vertical, read, size, s, accuracyPriority, scratch, wasRead));
       figures.cellsRead += wasRead;
     }
     const std::vector<int> chosen = decodeRun(positions, models.ngram, &models.lexicon, options);

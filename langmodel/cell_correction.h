@@ -49,4 +49,9 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
 // a small kana in a full-size box and a full-size kana in a small one.
 float kanaSizeScore(std::uint16_t code, float ratio);
 
+// The size score of a small mark (、。，．・) in a box whose longer side is
+// `ratio` times the run's standard size: 0 for other codes and for a box
+// small enough for the mark, below 0 beyond.
+float markSizeScore(std::uint16_t code, float ratio);
+
 }  // namespace quvel::langmodel

@@ -197,6 +197,53 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideBetweenKanaAndKanjiTwins) {
   EXPECT_EQ(text(), sjis("イメ一ジを読む") + "|");
 }
 
+TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
+  // A swollen 開 read as 閑 whose box lists the blot-like marks before 開:
+  // they would fill the list; in a box of the full size they take no place.
+  addText("ダイアログを閑く");
+  offer(7, "閑．、。，開", 700);
+  correct();
+  EXPECT_EQ(text(), sjis("ダイアログを開く"));
+
+  // A box of a mark's own size still reads the marks.
+  useModel({}, {"ログを見る。"});
+  clearText();
+  addText("ログを見る");
+  addText("・", 12);
+  offer(6, "・。", 700);
+  correct();
+  EXPECT_EQ(text(), sjis("ログを見る。"));
+  // The same box at the full size: 。 is not offered.
+  clearText();
+  addText("ログを見る・");
+  offer(6, "・。", 700);
+  correct();
+  EXPECT_EQ(text(), sjis("ログを見る・"));
+}
+
+TEST_F(CellCorrectionTest, ListsNearTiesBeyondTheUsualCount) {
+  // 開 is the box's seventh reading: listed while it lies within two score
+  // units (distanceScale 120: 240) of the best, not when farther.
+  const std::pair<std::uint16_t, const char*> cases[] = {{900, "ダイアログを開く"}, {1000, "ダイアログを閑く"}};
+  for (const auto& [distance, expected] : cases) {
+    clearText();
+    addText("ダイアログを閑く");
+    offer(7, "閑間閣闇関閥", 700);
+    offer(7, "開", distance);
+    correct();
+    EXPECT_EQ(text(), sjis(expected)) << distance;
+  }
+}
+
+TEST(MarkSize, FullSizeBoxesAreNoMarks) {
+  const std::uint16_t comma = codesOf("、")[0], dot = codesOf("・")[0], kanji = codesOf("開")[0];
+  EXPECT_EQ(markSizeScore(comma, 0.3f), 0.0f);
+  EXPECT_EQ(markSizeScore(dot, 0.5f), 0.0f);
+  EXPECT_LT(markSizeScore(comma, 0.9f), -3.0f);
+  EXPECT_GE(markSizeScore(dot, 1.5f), -4.0f);
+  EXPECT_EQ(markSizeScore(kanji, 1.0f), 0.0f);
+}
+
 TEST(KanaSize, SmallAgainstFullSizeByTheBoxRatio) {
   const std::uint16_t smallI = codesOf("ィ")[0], fullI = codesOf("イ")[0], kanji = codesOf("開")[0];
   EXPECT_EQ(kanaSizeScore(smallI, 0.6f), 0.0f);
