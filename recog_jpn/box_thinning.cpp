@@ -1,0 +1,169 @@
+#include "recog_jpn/box_thinning.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "recog_jpn/bit_picture.h"
+
+namespace quvel::kestrun {
+
+namespace {
+
+// 1 for a black pixel inside the picture, 0 otherwise.
+int inkAt(const BitPicture& p, std::int32_t x, std::int32_t y) {
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
+  return p.black(x, y) ? 1 : 0;
+}
+
+// Calls visit(first, end) for every run [first, end) of positions 0 to
+// length - 1 at which isInk holds, first to last. A run is found whole
+// before it is visited.
+template <typename IsInk, typename Visit>
+void forEachInkRun(std::int32_t length, IsInk isInk, Visit visit) {
+  for (std::int32_t at = 0; at < length;) {
+    if (!isInk(at)) {
+      ++at;
+      continue;
+    }
+    std::int32_t end = at;
+    while (end < length && isInk(end)) ++end;
+    visit(at, end);
+    at = end;
+  }
+}
+
+// Whether clearing the black pixel (x, y) leaves every connection as it
+// was: its 8-connectivity number (Yokoi) is 1, that is its black neighbours
+// form exactly one 8-connected piece that touches white on one stretch.
+bool clearingKeepsConnections(const BitPicture& p, std::int32_t x, std::int32_t y) {
+  // Neighbours counter-clockwise from the east; the first repeats at the end.
+  static constexpr std::int32_t kDx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+  static constexpr std::int32_t kDy[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
+  int white[9];
+  for (int k = 0; k < 9; ++k) white[k] = 1 - inkAt(p, x + kDx[k], y + kDy[k]);
+  int pieces = 0;
+  for (int k = 0; k < 8; k += 2) pieces += white[k] - white[k] * white[k + 1] * white[k + 2];
+  return pieces == 1;
+}
+
+// Whether the column pass may clear the black pixel (x, y) of `p`, whose
+// row pass has been made on `before`: not when a pixel beside it has been
+// cleared and the row through it has fewer than kThinnedRunMin - 1 pixels
+// left, the edge of a slanted or curved stroke already thinned across (a
+// second pixel off would thin curves to hairlines while straight strokes
+// keep their width).
+bool columnPassMayClear(const BitPicture& p, const BitPicture& before, std::int32_t x, std::int32_t y) {
+  const bool clearedBeside =
+      (inkAt(before, x - 1, y) != inkAt(p, x - 1, y)) || (inkAt(before, x + 1, y) != inkAt(p, x + 1, y));
+  if (!clearedBeside) return true;
+  std::int32_t left = x;
+  while (inkAt(p, left - 1, y) != 0) --left;
+  std::int32_t right = x;
+  while (inkAt(p, right + 1, y) != 0) ++right;
+  return right - left + 1 >= kThinnedRunMin - 1;
+}
+
+// One pass along every row (alongRow) or every column of `p`, whose
+// picture before the row pass is `before`. Runs are found before their ends
+// are cleared, so a run loses at most one pixel at each end. Returns the
+// pixels cleared.
+std::int32_t thinRunsAlong(const BitPicture& p, const BitPicture& before, bool alongRow) {
+  const std::int32_t lines = alongRow ? p.height : p.width;
+  const std::int32_t length = alongRow ? p.width : p.height;
+  std::int32_t cleared = 0;
+  for (std::int32_t line = 0; line < lines; ++line) {
+    const auto ink = [&](std::int32_t at) { return (alongRow ? inkAt(p, at, line) : inkAt(p, line, at)) != 0; };
+    forEachInkRun(length, ink, [&](std::int32_t first, std::int32_t end) {
+      if (end - first < kThinnedRunMin) return;
+      for (const std::int32_t along : {first, end - 1}) {
+        const std::int32_t x = alongRow ? along : line;
+        const std::int32_t y = alongRow ? line : along;
+        if (!alongRow && !columnPassMayClear(p, before, x, y)) continue;
+        if (clearingKeepsConnections(p, x, y)) {
+          p.set(x, y, false);
+          ++cleared;
+        }
+      }
+    });
+  }
+  return cleared;
+}
+
+}  // namespace
+
+BoxStrokes measureBoxStrokes(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
+  const BitPicture p = BitPicture::fullRows(picture);
+  if (p.empty() || !p.holds(x, y, width, height)) return {};
+  // Each pixel of the box first holds the length of its row run.
+  std::vector<std::uint16_t> runs(std::size_t(width) * std::size_t(height), 0);
+  for (std::int32_t row = 0; row < height; ++row) {
+    std::uint16_t* cells = runs.data() + std::size_t(row) * std::size_t(width);
+    const auto ink = [&](std::int32_t at) { return p.black(x + at, y + row); };
+    forEachInkRun(width, ink, [&](std::int32_t first, std::int32_t end) {
+      std::fill(cells + first, cells + end, static_cast<std::uint16_t>(std::min<std::int32_t>(end - first, 0xFFFF)));
+    });
+  }
+  std::uint64_t sum = 0, black = 0;
+  for (std::int32_t column = 0; column < width; ++column) {
+    const auto cell = [&](std::int32_t row) { return runs[std::size_t(row) * std::size_t(width) + std::size_t(column)]; };
+    forEachInkRun(height, [&](std::int32_t row) { return cell(row) != 0; }, [&](std::int32_t first, std::int32_t end) {
+      for (std::int32_t k = first; k < end; ++k) sum += std::min<std::uint64_t>(std::uint64_t(end - first), cell(k));
+      black += std::uint64_t(end - first);
+    });
+  }
+  if (black == 0) return {};
+  const double mean = double(sum) / double(black);
+  return {mean, mean / double(std::max(width, height))};
+}
+
+bool thinnedReadingWanted(std::int32_t bestDistance, const BoxStrokes& strokes) {
+  return bestDistance > kPoorReadingDistance && strokes.share > kThickStrokeShare &&
+         strokes.pixels >= kThickStrokePixels;
+}
+
+bool thinnedReadingKept(std::int32_t bestDistance, std::int32_t thinnedBestDistance) {
+  return thinnedBestDistance + kThinnedReadingGain < bestDistance;
+}
+
+std::int32_t thinBitPictureStrokes(const CPICT_INFO& picture) {
+  const BitPicture p(picture);
+  if (p.empty()) return 0;
+  // The picture as it was before the row pass, for the column pass.
+  const std::size_t bytes = std::size_t(p.bytesPerRow) * std::size_t(p.height);
+  std::vector<std::uint8_t> copy(p.pixels, p.pixels + bytes);
+  CPICT_INFO beforeRecord = picture;
+  beforeRecord.pixels = copy.data();
+  const BitPicture before(beforeRecord);
+  const std::int32_t rows = thinRunsAlong(p, before, true);
+  return rows + thinRunsAlong(p, before, false);
+}
+
+bool thinnedBoxPicture(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                       std::int32_t height, ThinnedBox& out) {
+  out = ThinnedBox{};
+  const BitPicture source = BitPicture::fullRows(picture);
+  if (source.empty() || !source.holds(x, y, width, height)) return false;
+  const std::int32_t outWidth = width + 2 * kThinnedBoxMargin;
+  const std::int32_t outHeight = height + 2 * kThinnedBoxMargin;
+  const std::int32_t bytesPerRow = (outWidth + 31) / 32 * 4;  // rows padded to 4 bytes
+  out.pixels.assign(std::size_t(bytesPerRow) * std::size_t(outHeight), 0);
+  out.picture.pixels = out.pixels.data();
+  out.picture.width = outWidth;
+  out.picture.bytesPerRow = bytesPerRow;
+  out.picture.height = outHeight;
+  out.picture.bitsPerPixel = 1;
+  out.picture.xResolution = picture.xResolution;
+  out.picture.yResolution = picture.yResolution;
+  const BitPicture target(out.picture);
+  for (std::int32_t row = 0; row < height; ++row)
+    for (std::int32_t column = 0; column < width; ++column)
+      if (source.black(x + column, y + row))
+        target.set(kThinnedBoxMargin + column, kThinnedBoxMargin + row, true);
+  out.cleared = thinBitPictureStrokes(out.picture);
+  return true;
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,133 @@
+#include "recog_jpn/box_thinning.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recog_jpn/fixtures/test_picture.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using test::TestPicture;
+
+// Black pixels of the picture, counted.
+int inkCount(const CPICT_INFO& p) {
+  int n = 0;
+  for (const char c : test::picturePixels(p)) n += c == '#' ? 1 : 0;
+  return n;
+}
+
+// 4-connected white regions of a picture (the outside counts as one).
+int whiteRegions(const CPICT_INFO& p) {
+  const std::string pixels = test::picturePixels(p);
+  const int w = p.width, h = p.height;
+  std::vector<int> seen(std::size_t(w) * h, 0);
+  auto white = [&](int x, int y) { return pixels[std::size_t(y) * (w + 1) + x] != '#'; };
+  int regions = 0;
+  for (int start = 0; start < w * h; ++start) {
+    if (seen[start] || !white(start % w, start / w)) continue;
+    ++regions;
+    std::vector<int> stack{start};
+    seen[start] = 1;
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      const int x = at % w, y = at / w;
+      const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+      for (const auto& n : next)
+        if (n[0] >= 0 && n[1] >= 0 && n[0] < w && n[1] < h && !seen[n[1] * w + n[0]] && white(n[0], n[1])) {
+          seen[n[1] * w + n[0]] = 1;
+          stack.push_back(n[1] * w + n[0]);
+        }
+    }
+  }
+  return regions;
+}
+
+TEST(BoxStrokes, MeanOfTheShorterRunAcrossEachPixel) {
+  struct Case {
+    std::int32_t barWidth;
+    double pixels;
+  };
+  // A bar 20 pixels tall in a 20 x 20 box: every pixel's shorter run is
+  // the bar's width; the share is against the box's longer side.
+  for (const Case c : {Case{3, 3.0}, Case{6, 6.0}}) {
+    TestPicture p(30, 30);
+    p.fill(5, 5, c.barWidth, 20);
+    const BoxStrokes s = measureBoxStrokes(p.record, 5, 5, 20, 20);
+    EXPECT_DOUBLE_EQ(s.pixels, c.pixels) << c.barWidth;
+    EXPECT_DOUBLE_EQ(s.share, c.pixels / 20) << c.barWidth;
+  }
+  // Runs are cut at the box: the bar seen through a box 2 pixels wide.
+  TestPicture p(30, 30);
+  p.fill(5, 5, 6, 20);
+  EXPECT_DOUBLE_EQ(measureBoxStrokes(p.record, 5, 5, 2, 20).pixels, 2.0);
+  // A blank box and one outside the picture measure nothing.
+  EXPECT_EQ(measureBoxStrokes(p.record, 20, 0, 8, 8).pixels, 0.0);
+  EXPECT_EQ(measureBoxStrokes(p.record, 25, 25, 8, 8).share, 0.0);
+}
+
+TEST(ThinStrokes, TakesOnePixelOffEachSideOfThickStrokesOnly) {
+  TestPicture p({
+      "..........................",
+      "..#######.....###....#....",
+      "..#######.....###....#....",
+      "..#######.....###....#....",
+      "..#######.....###....#....",
+      "..#######.....###....#....",
+      "..#######.....###....#....",
+      "..#######.....###....#....",
+      "..........................",
+  });
+  EXPECT_GT(thinBitPictureStrokes(p.record), 0);
+  // Along the rows the 7-pixel block loses a pixel on each side, the
+  // 3-pixel bar and the hairline none; along the columns the 7-pixel runs
+  // lose pixels at their ends only.
+  const std::string thinned = test::picturePixels(p.record);
+  const std::string body = "...#####......###....#....\n";
+  for (int row = 2; row <= 6; ++row) EXPECT_EQ(thinned.substr(std::size_t(row) * body.size(), body.size()), body) << row;
+  for (const int row : {1, 7}) {
+    const std::string ends = thinned.substr(std::size_t(row) * body.size(), body.size());
+    for (std::size_t x = 0; x < body.size(); ++x)
+      if (ends[x] == '#') EXPECT_EQ(body[x], '#') << row << " " << x;  // no pixel outside the thinned body
+  }
+}
+
+TEST(ThinStrokes, KeepsCountersClosedAndPiecesWhole) {
+  // A ring whose counter is one pixel wide, and a dot: thinned, the counter
+  // stays closed and the dot stays.
+  TestPicture p({
+      "...............",
+      ".#######.......",
+      ".#######.......",
+      ".###.###....##.",
+      ".#######....##.",
+      ".#######.......",
+      "...............",
+  });
+  const int regionsBefore = whiteRegions(p.record);
+  (void)thinBitPictureStrokes(p.record);
+  EXPECT_EQ(whiteRegions(p.record), regionsBefore);
+  EXPECT_TRUE(p.black(12, 3) || p.black(13, 4));
+}
+
+TEST(ThinnedBox, CopiesTheBoxOnAWhiteMarginAndThinsIt) {
+  TestPicture page(40, 30);
+  page.fill(0, 0, 40, 30);  // ink all around the box is not copied
+  ThinnedBox out;
+  ASSERT_TRUE(thinnedBoxPicture(page.record, 10, 5, 8, 12, out));
+  EXPECT_EQ(out.picture.width, 8 + 2 * kThinnedBoxMargin);
+  EXPECT_EQ(out.picture.height, 12 + 2 * kThinnedBoxMargin);
+  // An 8 x 12 block thinned along rows (8 -> 6) and columns (12 -> 10,
+  // with a few pixels of its ends left where the row pass had cleared a
+  // corner beside them).
+  EXPECT_GE(inkCount(out.picture), 6 * 10);
+  EXPECT_LT(inkCount(out.picture), 6 * 12);
+  EXPECT_FALSE(thinnedBoxPicture(page.record, 10, 25, 8, 12, out));
+  EXPECT_EQ(out.picture.pixels, nullptr);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun

@@ -1,0 +1,97 @@
+// Boxes of characters printed too dark (blurred and thresholded low, so that
+// their strokes swell and their counters close), read with the generated
+// dictionary set: a box read poorly whose strokes are thick is read again
+// thinned. Characters drawn alone by the dictionary builder's renderer
+// (IPA Mincho, 10.5 pt at 300 dpi). Fails when the set is missing; skipped
+// when the face is not installed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/linerecog/tests/data_test_support.h"
+#include "recog_jpn/box_thinning.h"
+#include "recog_jpn/kestrun.h"
+#include "tools/dictbuild/degrade.h"
+#include "tools/dictbuild/tests/test_fonts.h"
+
+namespace {
+
+constexpr double kEmPx = 44;  // 10.5 pt at 300 dpi
+
+// One character drawn alone, and its box.
+struct DrawnChar {
+  quvel::dictbuild::RenderedText text;
+  CPICT_INFO image{};
+  Recg box{};
+};
+
+std::unique_ptr<DrawnChar> drawChar(quvel::dictbuild::FontFace& face, std::uint16_t code,
+                                    const quvel::dictbuild::Degradation& degradation) {
+  auto d = std::make_unique<DrawnChar>();
+  quvel::dictbuild::LineStyle style;
+  style.emPx = kEmPx;
+  const std::uint16_t codes[] = {code};
+  d->text = quvel::dictbuild::renderLine(face, codes, style, 16, degradation, false);
+  d->image = datatest::pictureOf(d->text);
+  const std::vector<quvel::Rect> parts = datatest::componentBoxes(d->image);
+  if (parts.empty()) return d;
+  const quvel::Rect u = datatest::unionOf(parts);
+  d->box.x1 = u.x1, d->box.y1 = u.y1, d->box.x2 = u.x2, d->box.y2 = u.y2;
+  return d;
+}
+
+// Print blurred and thresholded too dark: strokes about three times their
+// width, counters closing.
+quvel::dictbuild::Degradation swollenPrint() {
+  quvel::dictbuild::Degradation d;
+  d.blurTenths = 18;
+  d.threshold = 50;
+  return d;
+}
+
+std::int32_t widthOf(const Recg& r) { return r.x2 - r.x1 + 1; }
+std::int32_t heightOf(const Recg& r) { return r.y2 - r.y1 + 1; }
+
+class SwollenBoxData : public ::testing::Test {
+ protected:
+  void SetUp() override { datatest::openDataSet(&recognizer_); }
+  std::unique_ptr<datatest::OpenRecognizer> recognizer_;
+};
+
+// 認 swollen reads as another kanji as printed; thinned it reads right, and
+// the box takes the reading of its thinned pixels.
+TEST_F(SwollenBoxData, ASwollenGlyphReadsRightFromItsThinnedPixels) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  constexpr std::uint16_t kNin = 0x9446;
+  auto d = drawChar(*face, kNin, swollenPrint());
+  ASSERT_EQ(recognizeChar(&d->image, &d->box, nullptr, 1), 1);
+  EXPECT_EQ(d->box.codes[0], kNin);
+
+  quvel::kestrun::ThinnedBox thinned;
+  ASSERT_TRUE(quvel::kestrun::thinnedBoxPicture(d->image, d->box.x1, d->box.y1, widthOf(d->box), heightOf(d->box),
+                                                thinned));
+  Recg direct{};
+  direct.x1 = direct.y1 = quvel::kestrun::kThinnedBoxMargin;
+  direct.x2 = direct.x1 + widthOf(d->box) - 1;
+  direct.y2 = direct.y1 + heightOf(d->box) - 1;
+  ASSERT_EQ(recognizeChar(&thinned.picture, &direct, nullptr, 1), 1);
+  EXPECT_EQ(direct.codes[0], kNin);
+  EXPECT_EQ(direct.distances[0], d->box.distances[0]);
+}
+
+// Characters printed clean read well and are not thick: none is read again.
+TEST_F(SwollenBoxData, CleanGlyphsAreNeverReadAgain) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  for (const std::uint16_t code : {0x93FA, 0x967B, 0x8CEA, 0x9446, 0x8EAF, 0x8ABF, 0x82DE, 0x8341, 0x8393}) {
+    auto d = drawChar(*face, code, quvel::dictbuild::Degradation{});
+    ASSERT_EQ(recognizeChar(&d->image, &d->box, nullptr, 1), 1);
+    EXPECT_EQ(d->box.codes[0], code);
+    const quvel::kestrun::BoxStrokes strokes =
+        quvel::kestrun::measureBoxStrokes(d->image, d->box.x1, d->box.y1, widthOf(d->box), heightOf(d->box));
+    EXPECT_FALSE(quvel::kestrun::thinnedReadingWanted(d->box.distances[0], strokes)) << std::hex << code;
+  }
+}
+
+}  // namespace
