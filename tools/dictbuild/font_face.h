@@ -65,9 +65,12 @@ class FontFace {
   double descender() const { return descender_; }
 
   // Renders one glyph with its origin at (originX, originY) px (y down),
-  // scaled to emX by emY px. Returns false when FreeType fails.
+  // scaled to emX by emY px. `widenX` and `widenY` (ems) widen the outline
+  // first: vertical stems grow wider by widenX and horizontal strokes
+  // taller by widenY, half on each side, so the ink stays centred where
+  // the face draws it. Returns false when FreeType fails.
   bool renderGlyph(std::uint32_t glyph, double emX, double emY, double originX, double originY,
-                   GlyphCoverage& out);
+                   GlyphCoverage& out, double widenX = 0, double widenY = 0);
 
  private:
   struct Handles;
