@@ -130,7 +130,8 @@ bool FontFace::renderGlyph(std::uint32_t glyph, double emX, double emY, double o
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
   if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
   if (widenX > 0 || widenY > 0) {
-    // Strengths in 26.6 pixels; FreeType moves each edge out by half of it.
+    // Strengths in 26.6 pixels: the outline grows by them to the right and
+    // upwards, its left and bottom edges staying.
     const long strengthX = std::lround(widenX * emX * 64);
     const long strengthY = std::lround(widenY * emY * 64);
     if (FT_Outline_EmboldenXY(&face->glyph->outline, strengthX, strengthY) != 0) return false;

@@ -66,9 +66,10 @@ class FontFace {
 
   // Renders one glyph with its origin at (originX, originY) px (y down),
   // scaled to emX by emY px. `widenX` and `widenY` (ems) widen the outline
-  // first: vertical stems grow wider by widenX and horizontal strokes
-  // taller by widenY, half on each side, so the ink stays centred where
-  // the face draws it. Returns false when FreeType fails.
+  // first (FreeType's emboldening): vertical stems grow wider by widenX and
+  // horizontal strokes taller by widenY, the glyph growing to the right and
+  // upwards from its left and bottom edges. Returns false when FreeType
+  // fails.
   bool renderGlyph(std::uint32_t glyph, double emX, double emY, double originX, double originY,
                    GlyphCoverage& out, double widenX = 0, double widenY = 0);
 

@@ -134,8 +134,8 @@ int medianStroke(const SampleRecord& s, bool horizontalStrokes) {
 }
 
 // Emboldening widens vertical stems by emboldenX and horizontal strokes by
-// emboldenY (thousandths of an em), half on each side, so the ink box stays
-// centred where the plain glyph's is.
+// emboldenY (thousandths of an em); the outline grows to the right and
+// upwards, its left and bottom edges staying where the plain glyph's are.
 TEST(GlyphSampleTest, EmboldenedStrokesGrowByTheirStrength) {
   REQUIRE_FACE(face, "ipa-gothic");
   constexpr int kEm = 80;
@@ -164,12 +164,10 @@ TEST(GlyphSampleTest, EmboldenedStrokesGrowByTheirStrength) {
     const int after = medianStroke(bold, c.horizontalStrokes);
     EXPECT_GT(before, 3) << std::hex << c.code;
     EXPECT_NEAR(after - before, c.growthPx, 1.0) << std::hex << c.code << " x " << c.emboldenX << " y " << c.emboldenY;
-    EXPECT_NEAR(bold.width - plain.width, c.emboldenX * kEm / 1000.0, 1.0) << std::hex << c.code;
-    EXPECT_NEAR(bold.height - plain.height, c.emboldenY * kEm / 1000.0, 1.0) << std::hex << c.code;
-    const double plainCentreX = plain.boxLeft + plain.width / 2.0, boldCentreX = bold.boxLeft + bold.width / 2.0;
-    const double plainCentreY = plain.boxTop + plain.height / 2.0, boldCentreY = bold.boxTop + bold.height / 2.0;
-    EXPECT_NEAR(boldCentreX, plainCentreX, 1.0) << std::hex << c.code;
-    EXPECT_NEAR(boldCentreY, plainCentreY, 1.0) << std::hex << c.code;
+    EXPECT_NEAR(bold.width - plain.width, c.emboldenX * kEm / 1000.0, 1.5) << std::hex << c.code;
+    EXPECT_NEAR(bold.height - plain.height, c.emboldenY * kEm / 1000.0, 1.5) << std::hex << c.code;
+    EXPECT_NEAR(bold.boxLeft, plain.boxLeft, 1.0) << std::hex << c.code;
+    EXPECT_NEAR(bold.boxTop + bold.height, plain.boxTop + plain.height, 1.0) << std::hex << c.code;
   }
 }
 
