@@ -31,11 +31,17 @@ struct Degradation {
   int rotationHundredths = 0;  // degrees / 100, counter-clockwise
   int scanPercent = 100;     // scan resolution in percent of the final one, 25..100
   bool fax = false;          // vertical scan resolution 98/204 of the horizontal
+  // Print heavier than the face: its outline widened before rasterising, in
+  // thousandths of an em by which every vertical stem grows wider (x) and
+  // every horizontal stroke taller (y), 0..255 each.
+  int emboldenX = 0;
+  int emboldenY = 0;
   std::uint64_t seed = 0;    // noise of this picture
 
+  bool emboldened() const { return emboldenX != 0 || emboldenY != 0; }
   bool isClean() const {
     return blurTenths == 0 && edgeNoise == 0 && morph == 0 && speckle == 0 && paperNoise == 0 &&
-           rotationHundredths == 0 && scanPercent == 100 && !fax;
+           rotationHundredths == 0 && scanPercent == 100 && !fax && !emboldened();
   }
 };
 

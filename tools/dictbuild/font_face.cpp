@@ -116,7 +116,7 @@ std::vector<ShapedGlyph> FontFace::shape(std::u32string_view text, bool vertical
 }
 
 bool FontFace::renderGlyph(std::uint32_t glyph, double emX, double emY, double originX, double originY,
-                           GlyphCoverage& out) {
+                           GlyphCoverage& out, double widenX, double widenY) {
   out = GlyphCoverage{};
   FT_Face face = h_->face;
   const long sx = std::lround(emX * 64);
@@ -129,6 +129,13 @@ bool FontFace::renderGlyph(std::uint32_t glyph, double emX, double emY, double o
   }
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
   if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+  if (widenX > 0 || widenY > 0) {
+    // Strengths in 26.6 pixels: the outline grows by them to the right and
+    // upwards, its left and bottom edges staying.
+    const long strengthX = std::lround(widenX * emX * 64);
+    const long strengthY = std::lround(widenY * emY * 64);
+    if (FT_Outline_EmboldenXY(&face->glyph->outline, strengthX, strengthY) != 0) return false;
+  }
   const double ix = std::floor(originX);
   const double iy = std::floor(originY);
   // The fraction of the origin moves the outline, so sub-pixel positions

@@ -65,9 +65,13 @@ class FontFace {
   double descender() const { return descender_; }
 
   // Renders one glyph with its origin at (originX, originY) px (y down),
-  // scaled to emX by emY px. Returns false when FreeType fails.
+  // scaled to emX by emY px. `widenX` and `widenY` (ems) widen the outline
+  // first (FreeType's emboldening): vertical stems grow wider by widenX and
+  // horizontal strokes taller by widenY, the glyph growing to the right and
+  // upwards from its left and bottom edges. Returns false when FreeType
+  // fails.
   bool renderGlyph(std::uint32_t glyph, double emX, double emY, double originX, double originY,
-                   GlyphCoverage& out);
+                   GlyphCoverage& out, double widenX = 0, double widenY = 0);
 
  private:
   struct Handles;

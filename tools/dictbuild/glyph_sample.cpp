@@ -127,8 +127,9 @@ SampleOutcome renderTouchingPair(FontFace& face, std::uint16_t first, std::uint1
   if (run.size() != 2 || run[0].glyph == 0 || run[1].glyph == 0) return SampleOutcome::NoGlyph;
   const double sx = scanScaleX(d), sy = scanScaleY(d);
   GlyphCoverage ga, gb;
-  if (!face.renderGlyph(run[0].glyph, emPx * sx, emPx * sy, 0, 0, ga) ||
-      !face.renderGlyph(run[1].glyph, emPx * sx, emPx * sy, 0, 0, gb)) {
+  const double widenX = d.emboldenX / 1000.0, widenY = d.emboldenY / 1000.0;
+  if (!face.renderGlyph(run[0].glyph, emPx * sx, emPx * sy, 0, 0, ga, widenX, widenY) ||
+      !face.renderGlyph(run[1].glyph, emPx * sx, emPx * sy, 0, 0, gb, widenX, widenY)) {
     return SampleOutcome::NoGlyph;
   }
   const InkMask a = inkMask(ga), b = inkMask(gb);

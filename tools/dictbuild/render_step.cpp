@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever a change to the rendering changes the samples, so stores
 // made before it are not taken for current ones.
-constexpr int kRenderRevision = 5;
+constexpr int kRenderRevision = 6;
 
 // Em sizes in final pixels. Variants of a class walk through the buckets,
 // so every class is seen small (under 30 px, where the recogniser zooms)
@@ -44,6 +44,59 @@ constexpr std::array<ReadingTest, 3> kReadingTests{{
 }};
 // Degradations drawn before falling back to a clean sample.
 constexpr int kDegradationAttempts = 4;
+
+// Print heavier than the face. Bold is the heaviest weight the training
+// faces have, yet heavy display weights and swollen print thicken strokes
+// further, and in dense kanji that closes counters no training face closes.
+// So a share of the degraded variants of every training face is drawn from
+// its outline widened by one more step of weight: the stem growth from the
+// regular to the bold master of the Noto CJK JP families, measured on their
+// outlines (thousandths of an em). Gothic grows evenly (vertical stems
+// 78 -> 126, horizontal strokes 77 -> 131); Mincho grows its vertical stems
+// (65 -> 126) while its horizontal strokes stay at 30. A bold master so
+// reaches one step beyond Bold, a regular face the bold weight its family
+// may not have (IPA, VL and Ume faces have none); a light master lands near
+// its own medium, which adds little but costs nothing. A third of these
+// samples are printed without any other degradation, the rest keep the
+// degradation their variant draws, so heavy weights are seen both sharp
+// and swollen by the scans.
+struct StemGrowth {
+  int x = 0;  // vertical stems grow this much wider
+  int y = 0;  // horizontal strokes this much taller
+};
+constexpr StemGrowth kGothicWeightStep{48, 54};
+constexpr StemGrowth kMinchoWeightStep{61, 0};
+constexpr double kEmboldenedShare = 0.2;           // of the degraded variants of training faces
+constexpr double kEmboldenedUndegradedShare = 1.0 / 3;  // of the emboldened samples
+// Seed stream of the choice, apart from the variant's own draws, so that
+// the samples left at the face's weight are drawn as before.
+constexpr std::uint64_t kWeightStream = 0x57E1;
+
+// Mincho faces thicken their vertical stems with weight, Gothic faces every
+// stroke.
+StemGrowth weightStep(const FontFile& file) {
+  const std::string& family = file.family;
+  const bool mincho = family.find("Mincho") != std::string::npos || family.find("Serif") != std::string::npos;
+  return mincho ? kMinchoWeightStep : kGothicWeightStep;
+}
+
+// How a sample's print differs from the face besides its degradation.
+struct PrintWeight {
+  StemGrowth embolden;
+  bool undegraded = false;  // printed sharp: no degradation drawn
+};
+
+PrintWeight drawPrintWeight(const FontFile& file, std::uint64_t variantSeed, int variant) {
+  SeededRandom rng(seedCombine(variantSeed, kWeightStream));
+  if (variant == 0 || !isTrainingRole(file.role) || !rng.chance(kEmboldenedShare)) return PrintWeight{};
+  return PrintWeight{weightStep(file), rng.chance(kEmboldenedUndegradedShare)};
+}
+
+Degradation withWeight(Degradation d, const PrintWeight& weight) {
+  d.emboldenX = weight.embolden.x;
+  d.emboldenY = weight.embolden.y;
+  return d;
+}
 
 enum SampleKind : std::uint64_t { kKindHorizontal = 0, kKindVertical = 1, kKindPair = 2 };
 
@@ -79,19 +132,19 @@ DrawDegradationFn trainingDegradationFn(bool japaneseScript) {
 }
 
 // Renders with a degradation drawn by `draw`, drawing again when it ruins
-// the sample and falling back to a clean one at last. Variant 0 is always
-// clean.
+// the sample and falling back to an undegraded one at last, always at the
+// print weight `weight`. Variant 0 is always clean.
 template <typename RenderFn>
-SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, DrawDegradationFn draw, FontCoverage& cov,
-                             RenderFn render) {
-  for (int attempt = 0; attempt < kDegradationAttempts && variant > 0; ++attempt) {
-    const SampleOutcome outcome = render(draw(rng, emPx));
+SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, DrawDegradationFn draw,
+                             const PrintWeight& weight, FontCoverage& cov, RenderFn render) {
+  for (int attempt = 0; attempt < kDegradationAttempts && variant > 0 && !weight.undegraded; ++attempt) {
+    const SampleOutcome outcome = render(withWeight(draw(rng, emPx), weight));
     if (outcome != SampleOutcome::TooDamaged) return outcome;
     ++cov.redrawn;
   }
   Degradation clean;
   clean.seed = rng.next();
-  return render(clean);
+  return render(withWeight(clean, weight));
 }
 
 // Keeps a rendered sample in `out`, or counts it dropped; false when the
@@ -124,10 +177,12 @@ bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cl
   const std::uint64_t bucketOffset =
       SeededRandom(sampleSeed(plan.seed, face.file().key, code, kind, 0xFFFF)).below(kSizeBuckets.size());
   for (int v = 0; v < plan.variants; ++v) {
-    SeededRandom rng(sampleSeed(plan.seed, face.file().key, code, kind, v));
+    const std::uint64_t seed = sampleSeed(plan.seed, face.file().key, code, kind, v);
+    SeededRandom rng(seed);
     const SizeChoice size = drawSize(rng, v, bucketOffset);
+    const PrintWeight weight = drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
-    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, draw, cov, [&](const Degradation& d) {
+    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, draw, weight, cov, [&](const Degradation& d) {
       return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s);
     });
     if (!keepSample(outcome, s, fontIndex, v, size.dpi, cov, out)) return false;
@@ -144,9 +199,10 @@ bool renderReadingTests(FontFace& face, std::uint16_t fontIndex, std::uint16_t c
     const auto [lo, hi] = test.em;
     const int em = lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1)));
     SampleRecord s;
-    const SampleOutcome outcome = renderDegraded(rng, test.variant, em, drawDegradation, cov, [&](const Degradation& d) {
-      return renderCharSample(face, code, kind == kKindVertical, em, d, s);
-    });
+    const SampleOutcome outcome =
+        renderDegraded(rng, test.variant, em, drawDegradation, PrintWeight{}, cov, [&](const Degradation& d) {
+          return renderCharSample(face, code, kind == kKindVertical, em, d, s);
+        });
     s.flags |= test.flags;
     if (!keepSample(outcome, s, fontIndex, test.variant, kTextDpi, cov, out)) return false;
   }
@@ -195,9 +251,10 @@ void renderPairs(FontFace& face, std::uint16_t fontIndex, const SamplePlan& plan
       const DrawDegradationFn draw =
           trainingDegradationFn(isJapaneseScriptClass(first) && isJapaneseScriptClass(second));
       SampleRecord s;
-      const SampleOutcome outcome = renderDegraded(rng, i, size.emPx, draw, cov, [&](const Degradation& d) {
-        return renderTouchingPair(face, first.code, second.code, size.emPx, overlap, d, s);
-      });
+      const SampleOutcome outcome =
+          renderDegraded(rng, i, size.emPx, draw, PrintWeight{}, cov, [&](const Degradation& d) {
+            return renderTouchingPair(face, first.code, second.code, size.emPx, overlap, d, s);
+          });
       if (outcome != SampleOutcome::Ok) continue;  // the face lacks one of them: draw another pair
       s.font = fontIndex;
       s.variant = static_cast<std::uint8_t>(i);

@@ -37,6 +37,8 @@ void sampleHeaderFields(Io& io, S& s) {
   io.u8(d.scanPercent);
   io.u8(d.fax);
   io.u8(d.paperNoise);
+  io.u8(d.emboldenX);
+  io.u8(d.emboldenY);
   io.u16(s.pairFirst);
   io.u16(s.pairSecond);
   io.i16(s.boxLeft);

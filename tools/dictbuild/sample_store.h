@@ -12,15 +12,16 @@
 //            index, u16 kanji ink width and u16 height (thousandths of an
 //            em), u16 key length + key, u16 path length + UTF-8 path
 //   blocks   tags "SBLK" / "SEND"; the records of one class
-// Sample record (33 bytes, then the bitmap):
+// Sample record (35 bytes, then the bitmap):
 //    0 u16 code, 2 u16 font index, 4 u8 flags, 5 u8 variant, 6 u16 em px,
 //    8 u16 dpi, 10 u8 blur (tenths of a scan pixel), 11 u8 threshold,
 //   12 u8 edge noise, 13 i8 morph, 14 u8 morph percent, 15 u8 speckle,
 //   16 i16 rotation (hundredths of a degree), 18 u8 scan percent, 19 u8 fax,
-//   20 u8 paper noise, 21 u16 first and 23 u16 second code of a touching
-//   pair, 25 i16 box left and 27 i16 box top relative to the (first)
-//   character's em cell, 29 u16 width, 31 u16 height, 33 height rows of
-//   (width + 7) / 8 bytes, bit 7 the leftmost pixel, a set bit black.
+//   20 u8 paper noise, 21 u8 x and 22 u8 y emboldening (thousandths of an
+//   em), 23 u16 first and 25 u16 second code of a touching pair, 27 i16 box
+//   left and 29 i16 box top relative to the (first) character's em cell,
+//   31 u16 width, 33 u16 height, 35 height rows of (width + 7) / 8 bytes,
+//   bit 7 the leftmost pixel, a set bit black.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,8 +35,8 @@
 
 namespace quvel::dictbuild {
 
-inline constexpr std::uint32_t kSampleStoreVersion = 3;
-inline constexpr std::size_t kSampleRecordHeaderSize = 33;
+inline constexpr std::uint32_t kSampleStoreVersion = 4;
+inline constexpr std::size_t kSampleRecordHeaderSize = 35;
 
 enum SampleFlags : std::uint8_t {
   kSampleVertical = 0x01,      // vertical form, rendered in vertical text

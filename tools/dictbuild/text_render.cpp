@@ -67,7 +67,10 @@ RenderedText renderPlaced(FontFace& face, std::span<const PlacedChar> chars, dou
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const PlacedChar& c = chars[i];
     if (c.glyph == 0) continue;
-    if (!face.renderGlyph(c.glyph, emPx * sx, emPx * sy, c.originX * sx, c.originY * sy, coverage)) continue;
+    if (!face.renderGlyph(c.glyph, emPx * sx, emPx * sy, c.originX * sx, c.originY * sy, coverage,
+                          degradation.emboldenX / 1000.0, degradation.emboldenY / 1000.0)) {
+      continue;
+    }
     blitCoverage(clean, coverage, static_cast<std::uint16_t>(i + 1));
     drawn[i] = true;
   }

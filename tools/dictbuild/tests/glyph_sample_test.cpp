@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/imageio/imageio.h"
 #include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/picture_output.h"
@@ -104,6 +107,68 @@ TEST(GlyphSampleTest, TouchingPairsTouch) {
   }
   ASSERT_EQ(renderTouchingPair(*face, 0x824F, 0x824F, 40, 3, Degradation{}, tighter), SampleOutcome::Ok);
   EXPECT_EQ(tighter.width, pair.width - 3);
+}
+
+// Median length of the ink runs crossing the strokes: along columns for
+// horizontal strokes, along rows for vertical stems, over the middle fifth
+// of the box.
+int medianStroke(const SampleRecord& s, bool horizontalStrokes) {
+  std::vector<int> runs;
+  const int across = horizontalStrokes ? s.width : s.height;
+  const int along = horizontalStrokes ? s.height : s.width;
+  for (int a = across * 2 / 5; a <= across * 3 / 5; ++a) {
+    int run = 0;
+    for (int b = 0; b <= along; ++b) {
+      const bool ink = b < along && (horizontalStrokes ? s.black(a, b) : s.black(b, a));
+      if (ink) {
+        ++run;
+      } else if (run > 0) {
+        runs.push_back(run);
+        run = 0;
+      }
+    }
+  }
+  if (runs.empty()) return 0;
+  std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+  return runs[runs.size() / 2];
+}
+
+// Emboldening widens vertical stems by emboldenX and horizontal strokes by
+// emboldenY (thousandths of an em); the outline grows to the right and
+// upwards, its left and bottom edges staying where the plain glyph's are.
+TEST(GlyphSampleTest, EmboldenedStrokesGrowByTheirStrength) {
+  REQUIRE_FACE(face, "ipa-gothic");
+  constexpr int kEm = 80;
+  struct Case {
+    std::uint16_t code;
+    bool horizontalStrokes;
+    int emboldenX, emboldenY;
+    double growthPx;  // expected growth of the measured strokes
+  };
+  const Case cases[] = {
+      {0x8E4F, true, 48, 54, 54 * kEm / 1000.0},  // 三: its horizontal strokes
+      {0x90EC, false, 48, 54, 48 * kEm / 1000.0},  // 川: its vertical stems
+      {0x8E4F, true, 61, 0, 0},                   // Mincho's step leaves horizontal strokes alone
+      {0x90EC, false, 61, 0, 61 * kEm / 1000.0},
+  };
+  for (const Case& c : cases) {
+    SampleRecord plain, bold;
+    Degradation d;
+    d.emboldenX = c.emboldenX;
+    d.emboldenY = c.emboldenY;
+    ASSERT_EQ(renderCharSample(*face, c.code, false, kEm, Degradation{}, plain), SampleOutcome::Ok);
+    ASSERT_EQ(renderCharSample(*face, c.code, false, kEm, d, bold), SampleOutcome::Ok);
+    EXPECT_TRUE(bold.degradation.emboldened());
+    EXPECT_FALSE(bold.degradation.isClean());
+    const int before = medianStroke(plain, c.horizontalStrokes);
+    const int after = medianStroke(bold, c.horizontalStrokes);
+    EXPECT_GT(before, 3) << std::hex << c.code;
+    EXPECT_NEAR(after - before, c.growthPx, 1.0) << std::hex << c.code << " x " << c.emboldenX << " y " << c.emboldenY;
+    EXPECT_NEAR(bold.width - plain.width, c.emboldenX * kEm / 1000.0, 1.5) << std::hex << c.code;
+    EXPECT_NEAR(bold.height - plain.height, c.emboldenY * kEm / 1000.0, 1.5) << std::hex << c.code;
+    EXPECT_NEAR(bold.boxLeft, plain.boxLeft, 1.0) << std::hex << c.code;
+    EXPECT_NEAR(bold.boxTop + bold.height, plain.boxTop + plain.height, 1.0) << std::hex << c.code;
+  }
 }
 
 TEST(GlyphSampleTest, SampleAsPicturePage) {

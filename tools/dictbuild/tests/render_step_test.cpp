@@ -151,6 +151,7 @@ TEST_F(RenderStepTest, HeldOutAndValidationFacesGetOnlyTheReadingTests) {
         continue;
       }
       EXPECT_FALSE(s.flags & kSampleTouchingPair) << "touching pairs are training samples";
+      EXPECT_FALSE(s.degradation.emboldened()) << "reading tests print the face's own weight";
       EXPECT_EQ(s.dpi, 300);
       if (s.flags & kSampleSmallPrint) {
         ++tests[s.font][2];
@@ -253,6 +254,46 @@ TEST(RenderScanKindsTest, OnlyJapaneseScriptClassesLearnTheScanKinds) {
     const double expected = degraded * kScanSampleShare * (4.0 - 1.0 / 21) / 5;
     EXPECT_NEAR(paper, expected, expected * 0.35) << std::hex << code;
     EXPECT_GT(outsidePlain, 0) << std::hex << code;
+  }
+}
+
+// A fifth of the degraded variants of a training face are printed one
+// weight step heavier (never variant 0): Gothic faces with every stroke
+// thicker, Mincho faces with thicker vertical stems only; a third of those
+// carry no other degradation.
+TEST(RenderScanKindsTest, AShareOfTrainingSamplesIsPrintedHeavier) {
+  REQUIRE_FACE(gothic, "ipa-gothic");
+  REQUIRE_FACE(mincho, "ipa-mincho");
+  std::vector<std::unique_ptr<FontFace>> faces;
+  faces.push_back(std::move(gothic));
+  faces.push_back(std::move(mincho));
+  SamplePlan plan;
+  plan.variants = 250;
+  plan.pairSamples = 0;
+  const std::vector<CharClass> all = enumerateCharset();
+  const auto cls = std::find_if(all.begin(), all.end(), [](const CharClass& c) { return c.code == 0x8ABF; });  // 漢
+  ASSERT_NE(cls, all.end());
+  const std::vector<SampleRecord> samples = renderClassSamples(faces, *cls, plan, all).samples;
+  std::array<int, 2> degradedVariants{}, emboldened{}, sharp{};
+  for (const SampleRecord& s : samples) {
+    const Degradation& d = s.degradation;
+    if (s.variant == 0) {
+      EXPECT_TRUE(d.isClean());
+      continue;
+    }
+    ++degradedVariants[s.font];
+    if (!d.emboldened()) continue;
+    ++emboldened[s.font];
+    EXPECT_EQ(d.emboldenX, s.font == 0 ? 48 : 61);
+    EXPECT_EQ(d.emboldenY, s.font == 0 ? 54 : 0);
+    Degradation rest = d;
+    rest.emboldenX = rest.emboldenY = 0;
+    sharp[s.font] += rest.isClean() && rest.threshold == 128;
+  }
+  for (int f = 0; f < 2; ++f) {
+    ASSERT_GT(degradedVariants[f], 200) << f;
+    EXPECT_NEAR(emboldened[f], degradedVariants[f] * 0.2, degradedVariants[f] * 0.06) << f;
+    EXPECT_NEAR(sharp[f], emboldened[f] / 3.0, emboldened[f] * 0.15) << f;
   }
 }
 

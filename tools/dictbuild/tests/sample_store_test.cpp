@@ -34,6 +34,7 @@ class SampleStoreTest : public ::testing::Test {
     s.degradation.scanPercent = 60;
     s.degradation.fax = true;
     s.degradation.paperNoise = 42;
+    s.degradation.emboldenX = 61;
     s.boxLeft = -2;
     s.boxTop = 5;
     s.width = static_cast<std::uint16_t>(w);
@@ -118,6 +119,7 @@ TEST_F(SampleStoreTest, RoundTrip) {
       EXPECT_EQ(a.degradation.scanPercent, b.degradation.scanPercent);
       EXPECT_EQ(a.degradation.fax, b.degradation.fax);
       EXPECT_EQ(a.degradation.paperNoise, b.degradation.paperNoise);
+      EXPECT_EQ(a.degradation.emboldenX, b.degradation.emboldenX);
       EXPECT_EQ(a.boxLeft, b.boxLeft);
       EXPECT_EQ(a.boxTop, b.boxTop);
       EXPECT_EQ(a.width, b.width);
@@ -146,12 +148,15 @@ TEST_F(SampleStoreTest, RecordAndBlockLayout) {
   ByteWriter w(raw);
   w.u16(0x8187); w.u16(1); w.u8(kSampleTouchingPair); w.u8(0); w.u16(20); w.u16(200);
   w.u8(0); w.u8(128); w.u8(0); w.i8(1); w.u8(50); w.u8(0); w.i16(-150); w.u8(100); w.u8(0); w.u8(40);
+  w.u8(48); w.u8(54);
   w.u16(0x82A0); w.u16(0x82A2); w.i16(-3); w.i16(4); w.u16(3); w.u16(1); w.u8(0xA0);
   ASSERT_TRUE(decodeSampleRecords(raw, 1, 2, decoded));
   EXPECT_EQ(decoded[0].flags, kSampleTouchingPair);
   EXPECT_EQ(decoded[0].degradation.morph, 1);
   EXPECT_EQ(decoded[0].degradation.rotationHundredths, -150);
   EXPECT_EQ(decoded[0].degradation.paperNoise, 40);
+  EXPECT_EQ(decoded[0].degradation.emboldenX, 48);
+  EXPECT_EQ(decoded[0].degradation.emboldenY, 54);
   EXPECT_EQ(decoded[0].pairFirst, 0x82A0);
   EXPECT_EQ(decoded[0].pairSecond, 0x82A2);
   EXPECT_EQ(decoded[0].boxLeft, -3);
