@@ -374,7 +374,8 @@ TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) 
   ASSERT_GT(f.wrong, 0);
   // The reduced set's dictionary may leave the held-out page without any
   // mark: then the shares say nothing, and the everyday page below has to
-  // show the dictionary marking a misread, when it has one to mark.
+  // show the dictionary marking misreads more than correct characters,
+  // when it has a few misreads to mark.
   const bool heldOutMarked = f.rightMarked + f.wrongMarked > 0;
   if (heldOutMarked) EXPECT_GT(f.wrongShare(), 2 * f.rightShare());
 
@@ -385,7 +386,10 @@ TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) 
   const MarkFigures e = dictionaryMarks(everyday, dictionary);
   std::printf("everyday prose: reject dictionary marks %d of %d correct characters (%.2f %%), %d of %d misreads (%.1f %%)\n",
               e.rightMarked, e.right, 100 * e.rightShare(), e.wrongMarked, e.wrong, 100 * e.wrongShare());
-  if (!heldOutMarked && e.wrong > 0) EXPECT_GT(e.wrongMarked, 0);
+  // A share of one or two misreads says nothing of the dictionary: the
+  // page is judged when it holds a few.
+  constexpr int kFewestMisreadsJudged = 3;
+  if (!heldOutMarked && e.wrong >= kFewestMisreadsJudged) EXPECT_GT(e.wrongShare(), e.rightShare());
 }
 
 // An indented paragraph with ruby over its first kanji, a paragraph break,
