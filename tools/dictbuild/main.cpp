@@ -432,7 +432,7 @@ int commandLangreject(Args args) {
   o.path("--misreads", "FILE", "substitutions from an evaluation's misreads instead of the look-alike table",
          r.misreads);
   o.path("--words", "DIR", "word surfaces of a word list (mecab-ipadic's CSV folder) join the training text", r.words);
-  o.integer("--size", "N", 64, 20000, "characters in the dictionary at most (3000)", size);
+  o.integer("--size", "N", 64, 20000, "frequent characters in the dictionary at most (3000); the recogniser's other non-kanji join them", size);
   o.integer("--pages", "N", 0, 1000000, "read at most N pages (0: all), for a reduced set", pages);
   o.path("--report", "FILE", "write the report into FILE as well", reportPath);
   o.path("--figures", "FILE", "write the key figures into FILE", figuresPath);

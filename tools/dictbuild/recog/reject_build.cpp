@@ -16,6 +16,7 @@
 #include "engine/linerecog/lang_reject_marks.h"
 #include "records/recg_list.h"
 #include "recog_jpn/look_alike_table.h"
+#include "tools/dictbuild/charset.h"
 #include "tools/dictbuild/recog/reject_corpus.h"
 #include "tools/dictbuild/seeded_random.h"
 
@@ -32,16 +33,20 @@ using dorvane::kLangRejectGroupClass;
 using dorvane::kLangRejectGroups;
 using dorvane::kLangRejectTablesPerGroup;
 
-constexpr int kClasses = 6;
+constexpr int kClasses = 7;
+constexpr int kKanjiClass = 2;
 constexpr int kSymbolClass = 5;
-// Symbols beyond these many are left out: each one widens the symbol
-// group's three cubic tables.
+// Symbols, letters and marks that no trigram group judges: the symbols
+// beyond kMaxSymbols and the rare codes that join the frequent ones.
+constexpr int kOtherClass = 6;
+// Symbols beyond these many join the other class: each one in the symbol
+// class widens the symbol group's three cubic tables.
 constexpr std::size_t kMaxSymbols = 64;
 constexpr std::array<double, 2> kBigramScales = {16, 64};
 constexpr std::array<double, 3> kTrigramScales = {64, 256, 1024};
 // Weight of the expected count added to every n-gram (0: raw counts).
 constexpr std::array<double, 6> kSmoothings = {0, 0.01, 0.02, 0.05, 0.2, 1};
-constexpr const char* kClassNames[kClasses] = {"hiragana", "katakana", "kanji", "Latin", "digits", "symbols"};
+constexpr const char* kClassNames[kClasses] = {"hiragana", "katakana", "kanji", "Latin", "digits", "symbols", "other"};
 
 int rejectClassOf(std::uint16_t c) {
   if (c == 0x815B) return 1;                      // ー
@@ -67,6 +72,7 @@ struct RejectCounts {
   // For the expected counts: characters of the dictionary in the lines, and
   // per group the single characters and pairs by mapped index.
   std::uint64_t indexedChars = 0;
+  std::size_t rareAdded = 0;  // non-kanji beyond the most frequent characters
   std::array<std::vector<std::uint64_t>, kLangRejectGroups> mappedSingles, mappedPairs;
 
   std::size_t side(int k) const { return static_cast<std::size_t>(groupSizes[k] + kClasses); }
@@ -77,6 +83,22 @@ struct RejectCounts {
   }
 };
 
+// The recogniser's classes that are not kanji (JIS rows 1-8 and NEC row
+// 13: kana, symbols, Latin, Greek and Cyrillic letters, box drawing,
+// numbers in circles), in code order.
+std::vector<std::uint16_t> recogniserNonKanji() {
+  std::vector<std::uint16_t> codes;
+  for (const CharClass& c : enumerateCharset())
+    if (c.group == CharGroup::NonKanji || c.group == CharGroup::Nec13) codes.push_back(c.code);
+  return codes;
+}
+
+// The `size` most frequent characters of the training lines, and after
+// them every non-kanji class of the recogniser: a misread often turns a
+// common character into a rare symbol or a letter of another script (Ｈ
+// into the Cyrillic н, 。 into ゜), and the reject pass judges only the
+// characters the dictionary lists. Symbols beyond kMaxSymbols go to the
+// other class.
 bool chooseCharacters(std::size_t size, RejectCounts& c, std::string* error) {
   std::vector<std::uint16_t> byCount;
   for (std::size_t code = 0; code < 65536; ++code)
@@ -84,13 +106,26 @@ bool chooseCharacters(std::size_t size, RejectCounts& c, std::string* error) {
   std::stable_sort(byCount.begin(), byCount.end(),
                    [&](std::uint16_t a, std::uint16_t b) { return c.frequency[a] > c.frequency[b]; });
   std::array<std::vector<std::uint16_t>, kClasses> members;
+  std::vector<bool> chosen(65536, false);
   std::size_t taken = 0;
   for (std::uint16_t code : byCount) {
     if (taken == size) break;
     auto& m = members[rejectClassOf(code)];
     if (rejectClassOf(code) == kSymbolClass && m.size() == kMaxSymbols) continue;
     m.push_back(code);
+    chosen[code] = true;
     ++taken;
+  }
+  const std::vector<std::uint16_t> nonKanji = recogniserNonKanji();
+  if (nonKanji.empty()) {
+    if (error) *error = "the recogniser's character set is not available (no CP932 conversion)";
+    return false;
+  }
+  for (std::uint16_t code : nonKanji) {
+    if (chosen[code]) continue;
+    const int cls = rejectClassOf(code);
+    members[cls == kSymbolClass ? kOtherClass : cls].push_back(code);
+    ++c.rareAdded;
   }
   for (int cls = 0; cls < kClasses; ++cls) {
     if (members[cls].empty()) {
@@ -200,12 +235,21 @@ void fillTrigrams(const RejectCounts& c, int k, const RejectScales& s, LangRejec
   }
 }
 
+// The frequency the reject pass sees: the raw count, and for a non-kanji at
+// least the lowest count it judges. The pass leaves rarer characters alone
+// because their pairs are too few to judge a rare kanji by; a symbol or a
+// foreign letter that prose seldom shows is itself the likely misread.
+std::int32_t storedFrequency(const RejectCounts& c, std::int32_t index) {
+  const std::int32_t raw = scaled(static_cast<double>(c.frequency[c.codes[index]]), 1.0);
+  return c.classOf[index] == kKanjiClass ? raw : std::max(raw, dorvane::kLangRejectMinFrequency);
+}
+
 LangRejectContent contentAt(const RejectCounts& c, const RejectScales& s) {
   LangRejectContent out;
   const auto n = static_cast<std::int32_t>(c.codes.size());
   for (std::int32_t i = 0; i < n; ++i) {
     out.entries.push_back({i, c.codes[i]});
-    out.frequencies.push_back({c.codes[i], scaled(static_cast<double>(c.frequency[c.codes[i]]), 1.0)});
+    out.frequencies.push_back({c.codes[i], storedFrequency(c, i)});
   }
   out.rows = out.columns = n;
   fillBigrams(c, s, out);
@@ -355,6 +399,7 @@ bool buildRejectDictionary(const RejectBuildOptions& o, RejectBuildFigures& fig,
   RejectCounts counts;
   if (!countCorpus(corpus, o.size, counts, error)) return false;
   fig.characters = counts.codes.size();
+  fig.rareCharacters = counts.rareAdded;
   for (const auto& r : counts.ranges) fig.classRanges.emplace_back(r.first, r.last);
 
   SubstitutionPairs pairs;
@@ -406,7 +451,8 @@ std::string rejectReportText(const RejectBuildFigures& f) {
   s << "characters: " << f.characters << " (";
   for (std::size_t c = 0; c < f.classRanges.size(); ++c)
     s << (c ? ", " : "") << kClassNames[c] << ' ' << f.classRanges[c].second - f.classRanges[c].first + 1;
-  s << ")\n";
+  s << "), " << f.rareCharacters << " of them rare non-kanji judged as if seen " << dorvane::kLangRejectMinFrequency
+    << " times\n";
   s << "substitutions: one per line from " << f.substitutionPairs << " pairs of the " << f.pairSource << "\n\n";
   s << "tuning lines: bigram scale, trigram scale, smoothing, correct characters marked, substitutions marked\n";
   for (const RejectScaleTrial& t : f.trials) {

@@ -3,9 +3,10 @@
 // from the prose of the Japanese manual pages.
 //
 // Characters: the most frequent ones of the training lines, at most
-// `size`, ordered by class (0 hiragana, 1 katakana with ー, 2 kanji,
-// 3 Latin letters, 4 digits, 5 punctuation and symbols; the last class
-// capped so its trigram tables stay small), then by frequency. Counts:
+// `size`, and every other non-kanji class of the recogniser, ordered by
+// class (0 hiragana, 1 katakana with ー, 2 kanji, 3 Latin letters,
+// 4 digits, 5 punctuation and symbols, capped so its trigram tables stay
+// small, 6 the other symbols and letters), then by frequency. Counts:
 // frequencies, bigrams and, for the four trigram groups, the trigrams
 // whose judged character (first, middle or last) is of the group's class.
 //
@@ -14,7 +15,9 @@
 // characters, or from the two pairs of a trigram, is added) and multiplied
 // by scales, all chosen on the tuning lines: of the settings that mark at
 // most 1 % of correct characters, the one that marks the most injected
-// look-alike substitutions. Frequencies stay raw counts. The marks are those of the engine's own reject pass
+// look-alike substitutions. Frequencies stay raw counts, except that a
+// non-kanji is stored as seen at least as often as the reject pass needs
+// to judge it. The marks are those of the engine's own reject pass
 // (markUnlikelyInList); the figures on the test lines are measured on the
 // file as the engine's reader reads it back.
 
@@ -34,7 +37,7 @@ struct RejectBuildOptions {
   std::vector<std::string> packages = {"manpages-ja", "manpages-ja-dev"};
   std::filesystem::path words;     // word lists (mecab-ipadic's CSV) joining the training lines; none when empty
   std::filesystem::path misreads;  // evaluation misreads (truth, read); the look-alike table when empty
-  std::size_t size = 3000;         // characters in the dictionary at most
+  std::size_t size = 3000;         // frequent characters in the dictionary at most
   std::size_t maxPages = 0;        // 0: every page
   double maxMarkRate = 0.01;       // of correct characters, on the tuning lines
   std::function<void(const std::string&)> progress;
@@ -56,6 +59,7 @@ struct RejectBuildFigures {
   std::size_t words = 0;
   std::size_t pages = 0, trainingLines = 0, tuningLines = 0, testLines = 0, trainingChars = 0;
   std::size_t characters = 0;                      // N
+  std::size_t rareCharacters = 0;                  // non-kanji beyond the most frequent
   std::vector<std::pair<int, int>> classRanges;   // first, last index per class
   std::size_t substitutionPairs = 0;
   std::string pairSource;

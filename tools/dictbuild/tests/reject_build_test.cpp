@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "engine/linerecog/lang_reject_format.h"
+#include "engine/linerecog/lang_reject_marks.h"
+#include "records/recg_list.h"
 #include "tools/dictbuild/recog/reject_build.h"
 #include "tools/dictbuild/recog/reject_corpus.h"
 
@@ -70,8 +72,8 @@ void writeManual(const fs::path& root, int count) {
   }
 }
 
-TEST(RejectBuild, WritesADictionaryTheEngineReads) {
-  const fs::path root = fs::path(::testing::TempDir()) / "reject_build";
+// A build of a made-up manual of 20 pages under `root` (emptied first).
+RejectBuildOptions manualBuild(const fs::path& root) {
   fs::remove_all(root);
   writeManual(root, 20);
   RejectBuildOptions o;
@@ -79,6 +81,12 @@ TEST(RejectBuild, WritesADictionaryTheEngineReads) {
   o.manuals = root / "man";
   o.dpkgInfo = root / "info";
   o.packages = {"manpages-ja"};
+  return o;
+}
+
+TEST(RejectBuild, WritesADictionaryTheEngineReads) {
+  const fs::path root = fs::path(::testing::TempDir()) / "reject_build";
+  RejectBuildOptions o = manualBuild(root);
   RejectBuildFigures f;
   std::string error;
   ASSERT_TRUE(buildRejectDictionary(o, f, &error)) << error;
@@ -93,10 +101,56 @@ TEST(RejectBuild, WritesADictionaryTheEngineReads) {
   EXPECT_EQ(f.test.marked, 0u);
   EXPECT_GT(f.test.injected, 0u);
   EXPECT_NE(rejectReportText(f).find("chosen"), std::string::npos);
-  // The size limit keeps the most frequent characters of every class.
+  // The size limit keeps the most frequent characters of every class; the
+  // recogniser's other non-kanji join them.
   o.size = 64;
   ASSERT_TRUE(buildRejectDictionary(o, f = {}, &error)) << error;
-  EXPECT_LE(f.characters, 64u);
+  EXPECT_LE(f.characters - f.rareCharacters, 64u);
+  EXPECT_GT(f.rareCharacters, 0u);
+  fs::remove_all(root);
+}
+
+// The marks of the engine's reject pass on `codes` with `tables`.
+std::vector<bool> rejectMarks(const dorvane::LangRejectTables& tables, const std::vector<std::uint16_t>& codes) {
+  Recg* list = nullptr;
+  for (std::uint16_t code : codes) {
+    Recg* box = createRecg(&list);
+    box->codes[0] = code;
+    box->candidateCount = 1;
+  }
+  dorvane::markUnlikelyInList(tables, list);
+  std::vector<bool> marks;
+  for (const Recg* r = list->next; r != list; r = r->next)
+    marks.push_back((r->confidence[0] & dorvane::kUnlikelyCharMark) != 0);
+  freeRecgList(&list);
+  return marks;
+}
+
+// A letter of another script or a symbol that the manual never shows is
+// listed and judged: read in place of a common character, it is marked;
+// a kanji the manual never shows stays unlisted.
+TEST(RejectBuild, JudgesNonKanjiTheTrainingTextNeverShows) {
+  const fs::path root = fs::path(::testing::TempDir()) / "reject_rare";
+  const RejectBuildOptions o = manualBuild(root);
+  RejectBuildFigures f;
+  std::string error;
+  ASSERT_TRUE(buildRejectDictionary(o, f, &error)) << error;
+  dorvane::LangRejectTables tables;
+  ASSERT_EQ(dorvane::readLangRejectDic((o.out / "LangRjct.dic").string(), tables), dorvane::kLangRejectOk);
+  constexpr std::uint16_t kCyrillicEn = 0x847E, kDegreeMark = 0x814B, kRareKanji = 0x99D1;  // н ゜ 厶
+  for (std::uint16_t code : {kCyrillicEn, kDegreeMark}) {
+    EXPECT_NE(tables.codeIndex[code], dorvane::kLangRejectNoIndex) << std::hex << code;
+    EXPECT_GE(tables.frequency[code], dorvane::kLangRejectMinFrequency) << std::hex << code;
+  }
+  EXPECT_EQ(tables.codeIndex[kRareKanji], dorvane::kLangRejectNoIndex);
+  // これはテスト: は read as ゜, and テ as н.
+  const std::vector<std::uint16_t> line = {0x82B1, 0x82EA, 0x82CD, 0x8365, 0x8358, 0x8367};
+  for (std::size_t at : {std::size_t{2}, std::size_t{3}}) {
+    std::vector<std::uint16_t> misread = line;
+    misread[at] = at == 2 ? kDegreeMark : kCyrillicEn;
+    EXPECT_FALSE(rejectMarks(tables, line)[at]) << at;
+    EXPECT_TRUE(rejectMarks(tables, misread)[at]) << at;
+  }
   fs::remove_all(root);
 }
 
