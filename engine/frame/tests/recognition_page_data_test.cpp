@@ -315,6 +315,11 @@ struct MarkFigures {
   int rightMarkedAlone = 0;  // marked correct characters with no misread beside them
   double rightShare() const { return right ? double(rightMarked) / right : 0; }
   double wrongShare() const { return wrong ? double(wrongMarked) / wrong : 0; }
+  MarkFigures& operator+=(const MarkFigures& o) {
+    right += o.right, rightMarked += o.rightMarked, wrong += o.wrong, wrongMarked += o.wrongMarked;
+    rightMarkedAlone += o.rightMarkedAlone;
+    return *this;
+  }
 };
 
 // Reads the page with reject output 2 with the reject dictionary and
@@ -349,15 +354,27 @@ MarkFigures dictionaryMarks(const rp::Page& page, const fs::path& dictionary) {
 
 // With reject output 2 the reject dictionary adds marks to the recogniser's
 // own: about 1 % of the correctly read characters of held-out prose of its
-// kind, and a larger share of the misreads.
+// kind, and a larger share of the misreads. A page holds a few misreads
+// only, so the shares are taken over several pages.
 TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) {
+  constexpr int kHeldOutPages = 4;
   REQUIRE_FACE(face, "ipa-gothic");
   const fs::path dictionary = fs::path(std::getenv("QUVEL_DATA_DIR")) / "LangRjct.dic";
-  const std::vector<std::uint16_t> prose = heldOutProse(1500);
+  const std::vector<std::uint16_t> prose = heldOutProse(kHeldOutPages * 1500);
   ASSERT_GE(prose.size(), 1000u) << "no held-out manual pages (manpages-ja)";
-  rp::Page page;
-  rp::renderPage(*face, page, prose);
-  const MarkFigures f = dictionaryMarks(page, dictionary);
+  // Pages of the prose one after another, each from where the last ended.
+  MarkFigures f;
+  std::vector<std::uint16_t> rest = prose;
+  for (int p = 0; p < kHeldOutPages && !rest.empty(); ++p) {
+    rp::Page page;
+    rp::renderPage(*face, page, rest);
+    ASSERT_GT(page.rendered.placed, 0u);
+    const MarkFigures one = dictionaryMarks(page, dictionary);
+    std::printf("held-out page %d: %d of %d correct characters marked, %d of %d misreads\n", p, one.rightMarked, one.right,
+                one.wrongMarked, one.wrong);
+    f += one;
+    rest.erase(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(std::min(rest.size(), page.rendered.placed)));
+  }
   const double alone = f.right ? double(f.rightMarkedAlone) / f.right : 0;
   std::printf("held-out prose: reject dictionary marks %d of %d correct characters (%.2f %%; %d, %.2f %%, with no "
               "misread beside them), %d of %d misreads (%.1f %%)\n",
@@ -372,12 +389,11 @@ TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) 
   // it as the dictionary improves, never raise it.
   EXPECT_LE(f.rightShare(), kMaxCorrectMarked);
   ASSERT_GT(f.wrong, 0);
-  // The reduced set's dictionary may leave the held-out page without any
-  // mark: then the shares say nothing, and the everyday page below has to
-  // show the dictionary marking misreads more than correct characters,
-  // when it has a few misreads to mark.
-  const bool heldOutMarked = f.rightMarked + f.wrongMarked > 0;
-  if (heldOutMarked) EXPECT_GT(f.wrongShare(), 2 * f.rightShare());
+  // Misreads into rare symbols and letters of other scripts are judged
+  // (the full and the reduced build both mark some); a misread whose pairs
+  // the manuals show, or a run of misreads with no common pair beside it,
+  // is not.
+  EXPECT_GT(f.wrongShare(), 2 * f.rightShare());
 
   // Everyday prose is far from the manuals the counts come from: measured
   // for the record, not held to the rate.
@@ -386,10 +402,6 @@ TEST_F(RecognitionPage, RejectDictionaryMarksMisreadsMoreThanCorrectCharacters) 
   const MarkFigures e = dictionaryMarks(everyday, dictionary);
   std::printf("everyday prose: reject dictionary marks %d of %d correct characters (%.2f %%), %d of %d misreads (%.1f %%)\n",
               e.rightMarked, e.right, 100 * e.rightShare(), e.wrongMarked, e.wrong, 100 * e.wrongShare());
-  // A share of one or two misreads says nothing of the dictionary: the
-  // page is judged when it holds a few.
-  constexpr int kFewestMisreadsJudged = 3;
-  if (!heldOutMarked && e.wrong >= kFewestMisreadsJudged) EXPECT_GT(e.wrongShare(), e.rightShare());
 }
 
 // An indented paragraph with ruby over its first kanji, a paragraph break,
