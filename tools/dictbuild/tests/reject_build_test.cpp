@@ -2,6 +2,7 @@
 // package lists it reads, and a whole build on a small made-up manual.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -72,6 +73,12 @@ void writeManual(const fs::path& root, int count) {
   }
 }
 
+// A folder of this process under the temporary folder: builds run for a
+// minute, and other checkouts run the same tests at the same time.
+fs::path testFolder(const std::string& name) {
+  return fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+}
+
 // A build of a made-up manual of 20 pages under `root` (emptied first).
 RejectBuildOptions manualBuild(const fs::path& root) {
   fs::remove_all(root);
@@ -85,7 +92,7 @@ RejectBuildOptions manualBuild(const fs::path& root) {
 }
 
 TEST(RejectBuild, WritesADictionaryTheEngineReads) {
-  const fs::path root = fs::path(::testing::TempDir()) / "reject_build";
+  const fs::path root = testFolder("reject_build");
   RejectBuildOptions o = manualBuild(root);
   RejectBuildFigures f;
   std::string error;
@@ -130,7 +137,7 @@ std::vector<bool> rejectMarks(const dorvane::LangRejectTables& tables, const std
 // listed and judged: read in place of a common character, it is marked;
 // a kanji the manual never shows stays unlisted.
 TEST(RejectBuild, JudgesNonKanjiTheTrainingTextNeverShows) {
-  const fs::path root = fs::path(::testing::TempDir()) / "reject_rare";
+  const fs::path root = testFolder("reject_rare");
   const RejectBuildOptions o = manualBuild(root);
   RejectBuildFigures f;
   std::string error;
