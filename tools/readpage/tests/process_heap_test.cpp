@@ -44,6 +44,9 @@ bool systemHasHugePages() { return std::filesystem::exists("/sys/kernel/mm/trans
 
 TEST(ProcessHeap, GrowthBelowTheMmapThresholdIsAdvisedAndServesLaterBlocks) {
   if (!systemHasHugePages()) GTEST_SKIP() << "no transparent huge pages here";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator serves no block from the heap below the break";
+#endif
   ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 64 * static_cast<int>(kMiB)), 1);
   ASSERT_EQ(mallopt(M_TRIM_THRESHOLD, 128 * static_cast<int>(kMiB)), 1);
   ASSERT_TRUE(adviseHugePagesForHeapGrowth(24 * kMiB));
