@@ -19,6 +19,7 @@
 #include "tools/readpage/page_jobs.h"
 #include "tools/readpage/page_language.h"
 #include "tools/readpage/page_reader.h"
+#include "tools/readpage/process_heap.h"
 
 namespace {
 
@@ -205,12 +206,16 @@ class Progress {
 // A page's pictures (copies, reductions, work images of a few megabytes each)
 // are made and freed over and over. Above glibc's default threshold each
 // one is a fresh mapping whose every page faults in anew; kept in the heap
-// and not handed back at once, the same memory serves the next picture.
+// and not handed back at once, the same memory serves the next picture;
+// its first 64 MiB or so are backed by huge pages.
 void keepPictureBuffersInTheHeap() {
   constexpr int kMiB = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, 64 * kMiB);
   mallopt(M_TRIM_THRESHOLD, 128 * kMiB);
   mallopt(M_TOP_PAD, 16 * kMiB);
+  // Below the mmap threshold, so that the block comes from the heap; with
+  // the top pad the growth is about 64 MiB.
+  (void)adviseHugePagesForHeapGrowth(48 * kMiB);
 }
 
 }  // namespace
