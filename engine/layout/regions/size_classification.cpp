@@ -100,8 +100,8 @@ int confirmedByClassifier(const LayoutState& state, const Outline& o) {
 }
 
 // Whether a component large enough, or of a picture kind, is a picture: by
-// its density, else by the region classifier. 1 picture, 0 not, or a
-// failure.
+// its density, else, unless it is a run of touching characters, by the
+// region classifier. 1 picture, 0 not, or a failure.
 int isConfirmedPicture(const LayoutState& state, const Outline& o) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   if (!(outlineHeight(o) > t.pictureMinHeight || outlineWidth(o) > t.pictureMinWidth || isPictureKind(o))) return 0;
@@ -109,6 +109,7 @@ int isConfirmedPicture(const LayoutState& state, const Outline& o) {
                                (static_cast<std::int64_t>(outlineWidth(o)) * outlineHeight(o));
   if (density > 80) return 1;
   if (density <= 10) return 0;
+  if (isTouchingCharacterRun(outlineWidth(o), outlineHeight(o), state.charWidth, state.charHeight)) return 0;
   return confirmedByClassifier(state, o);
 }
 
@@ -167,6 +168,14 @@ bool isLineLike(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch
   return H * t.maxAspectPercent < W * 100 || W * t.maxAspectPercent < H * 100 ||
          (w > cw * t.lineLikeLongPercent / 100 && h < ch * t.lineLikeThinPercent / 100) ||
          (h > ch * t.lineLikeLongPercent / 100 && w < cw * t.lineLikeThinPercent / 100);
+}
+
+bool isTouchingCharacterRun(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch) {
+  if (cw <= 0 || ch <= 0) return false;
+  const std::int64_t W = w, H = h;
+  const bool oneLine = 2 * H <= 3 * std::int64_t{ch} && W >= 3 * H;
+  const bool oneColumn = 2 * W <= 3 * std::int64_t{cw} && H >= 3 * W;
+  return oneLine || oneColumn;
 }
 
 bool keepsLineLikeInChineseMode(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch) {

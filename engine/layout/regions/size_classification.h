@@ -17,6 +17,13 @@
 // character size.
 bool isLineLike(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch);
 
+// Whether a component of w x h is a run of touching characters for an area
+// of character size cw x ch: no thicker than one and a half characters
+// across a line (ch) or a column (cw) and at least three times as long
+// along it. Heavy print joins whole words into such components; they are
+// text, however dark. false while the character size is unknown (0).
+bool isTouchingCharacterRun(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch);
+
 // Whether a line-like component stays in the Chinese modes 100 and 200 of
 // the recogniser (GetGBKLang): unless it is much taller than wide, a tall
 // thin stroke, or wider than 3 character sizes.
@@ -30,7 +37,8 @@ bool keepsLineLikeInChineseMode(std::int32_t w, std::int32_t h, std::int32_t cw,
 //    keepsLineLikeInChineseMode); of those higher than pictureMinHeight,
 //    wider than pictureMinWidth or of kind 101 or 104, a density (pixel
 //    count x 100 / box area) above 80 is a picture, 10 or less is not,
-//    otherwise the region classifier decides: 100 and 103 are not, 104 is
+//    otherwise a run of touching characters (isTouchingCharacterRun) is
+//    not, and the region classifier decides the others: 100 and 103 are not, 104 is
 //    one when p1 lies outside (0.4, 0.6) and checkPictureProfileBoth
 //    confirms it, 101 when checkPictureProfile confirms it. A picture gets
 //    kind 101 and mark 552, and the components wholly inside it are

@@ -87,6 +87,12 @@ TEST_F(CleanupSteps, ClassificationBySize) {
       {"sparse 25 x 21 mm", {100, 100, 499, 435}, 2000, "pictures 553", "pictures 553"},
       {"sparse 25 x 12 mm", {100, 100, 499, 291}, 2000, "pictures 553", "outlines"},
       {"covering the page", {0, 0, 1950, 1950}, 2000, "deleted", "deleted"},
+      // Heavy print joins the characters of a line or a column into one
+      // component: text, though the classifier would call it a picture.
+      {"touching characters along a line", {100, 100, 499, 159}, 12000, "outlines", "outlines"},
+      {"touching characters down a column", {100, 100, 159, 499}, 12000, "pictures 553", "outlines"},
+      {"two lines high", {100, 100, 499, 219}, 24000, "pictures 552", "outlines"},
+      {"solid band one line high", {100, 100, 499, 159}, 24000, "pictures 552", "outlines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +100,25 @@ TEST_F(CleanupSteps, ClassificationBySize) {
     EXPECT_EQ(placeOf(c.box, c.pixels, -1, classifyOutlineBySize), c.place);
     state.attrs.pictureSearch = 2;
     EXPECT_EQ(placeOf(c.box, c.pixels, -1, classifyOutlineBySize), c.placeWithoutPictureSearch);
+  }
+}
+
+TEST(TouchingCharacterRuns, ThinAcrossTheLineAndLongAlongIt) {
+  struct Case {
+    std::int32_t w, h, cw, ch;
+    bool run;
+  };
+  const Case cases[] = {
+      {400, 60, 48, 48, true},    // along a line, 1.25 characters high
+      {216, 72, 48, 48, true},    // 1.5 characters high, three times as wide
+      {215, 72, 48, 48, false},   // not three times as wide
+      {400, 73, 48, 48, false},   // higher than 1.5 characters
+      {72, 216, 48, 48, true},    // down a column
+      {61, 400, 40, 48, false},   // wider than 1.5 character widths
+      {400, 60, 0, 0, false},     // character size not known yet
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isTouchingCharacterRun(c.w, c.h, c.cw, c.ch), c.run) << c.w << " x " << c.h;
   }
 }
 
