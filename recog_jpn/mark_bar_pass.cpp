@@ -187,6 +187,27 @@ bool roundInk(CPICT_INFO* image, const Recg* box) {
   return falling < kSlantRatio * rising && rising < kSlantRatio * falling;
 }
 
+// Share of the line's standard size above which a round dot in the band of
+// the stops is too large for a printed period (at most about a fifth, blur
+// taking it to near three tenths) and is 。 (three to four tenths) whose
+// hole the print filled; kFilledStopShareMax keeps larger blobs out.
+constexpr double kFilledStopShareMin = 0.3;
+constexpr double kFilledStopShareMax = 0.5;
+
+// A box read ． ・ or ● that is 。 with its hole filled: about as wide as
+// high, sized as 。 against the line's standard size, in the band of the
+// stops (boxZone 2), with round ink, and not after a Latin letter or digit
+// (where a period ends a word or a number).
+bool filledFullStop(CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev) {
+  if (isLatinOrDigit(prev)) return false;
+  const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0 || 2 * w >= 3 * h || 2 * h >= 3 * w) return false;
+  const double share = std::max(w, h) / standard;
+  if (share <= kFilledStopShareMin || share > kFilledStopShareMax) return false;
+  return boxZone(line, box) == 2 && roundInk(image, box);
+}
+
 }  // namespace
 
 std::int16_t valuesClose(std::int32_t a, std::int32_t b) {
@@ -264,6 +285,11 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           break;
         case kIdeoComma:
           if (roundInk(image, box)) out = kIdeoStop;
+          break;
+        case kPeriod:
+        case kMiddleDot:
+        case kBlackCircle:
+          if (filledFullStop(image, line, box, prev)) out = kIdeoStop;
           break;
         case kDigit1:
         case small('l'):

@@ -4,7 +4,9 @@
 // the kana before them, く/〈/＜ chosen by the angle brackets later in the
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
 // ０, １/ｌ/！/／ told apart by the ink profile of the box, 、 whose ink is
-// round as 。, and a lone ゜ after a Japanese letter in a vertical line as 。.
+// round as 。, a round dot read ．・● of 。's size in the band of the stops
+// as 。 (its hole filled by heavy print), and a lone ゜ after a Japanese
+// letter in a vertical line as 。.
 
 #include <cstdint>
 

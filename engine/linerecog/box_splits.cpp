@@ -20,6 +20,7 @@ constexpr int kSmallestSplitWidth = 10;    // lines narrower in stdWidth are nev
 constexpr int kKanjiTolerance = 35;        // percent of stdWidth
 constexpr int kOtherTolerance = 50;
 constexpr int kWideFactorTenths = 16;      // 1.6 x stdWidth: always tried
+constexpr int kSeveralWideFactorTenths = 25;  // 2.5 x stdWidth: never one character
 constexpr int kNarrowPercent = 70;         // below: only beside a radical
 constexpr int kNeighbourSizePercent = 20;  // neighbours that read as characters
 constexpr int kPieceSizePercent = 30;
@@ -119,7 +120,10 @@ int splitOneBox(const SplitStage& s, Recg* u, Recg** resume) {
   OwnedPieces q, r;
   int qScore = kNoScore, rScore = kNoScore;
   if (const int res = makeCompetingLists(s, *u, p, n, q, r, &qScore, &rScore); res < 1) return res;
-  const int ud = firstDistance(*u);
+  // A box of several standard widths holds several characters, however well
+  // it reads as one: it takes its pieces whenever there are some.
+  const bool severalWide = boxWidth(*u) >= s.width * kSeveralWideFactorTenths / 10;
+  const int ud = severalWide ? kNoScore : firstDistance(*u);
   if (qScore >= ud && rScore >= ud) return 1;
   OwnedPieces& chosen = qScore < rScore ? q : r;
   *resume = replaceRecgByCandidate2(u, &chosen.list, s.head);

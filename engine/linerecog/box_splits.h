@@ -22,7 +22,8 @@ enum : int {
 // The first splitter: poorly recognised or wide boxes are split with the
 // expected width stdWidth (tolerance 35 % of it when the width came from a
 // kanji, else 50 %); pieces compete with the pieces of a split that joins
-// the first piece to the neighbour on the walking side. `threshold` is the
+// the first piece to the neighbour on the walking side. A box of 2.5
+// standard widths or more takes the better pieces whatever its own reading. `threshold` is the
 // distance below which a piece counts. Returns 1, or at once a recogniser
 // failure or kNoMemory (the box being split stays in the line).
 int splitByScore(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,

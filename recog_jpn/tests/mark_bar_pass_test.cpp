@@ -113,6 +113,38 @@ TEST_F(MarkAndBarPass, RoundCommaIsAFilledFullStop) {
   EXPECT_EQ(reading(), sjis(U"す。す、す、"));
 }
 
+TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop) {
+  // The line is 40 high; a disc of diameter d stands with its bottom on row
+  // `bottom` in the second box.
+  struct Case {
+    std::u32string text;
+    int diameter, bottom;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"す．", 14, 37, U"す。"},  // 。 whose hole filled
+      {U"漢●", 14, 37, U"漢。"},
+      {U"す．", 8, 37, U"す．"},   // a period's size
+      {U"ａ．", 14, 37, U"ａ．"},  // after a Latin letter
+      {U"２．", 14, 37, U"２．"},  // after a digit
+      {U"す・", 14, 26, U"す・"},  // in the middle band
+      {U"す．", 22, 37, U"す．"},  // larger than 。
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    const int d = c.diameter, top = c.bottom - d + 1;
+    place(boxes[1], kPitch, top, kPitch + d - 1, c.bottom);
+    for (int y = 0; y < d; ++y)
+      for (int x = 0; x < d; ++x)
+        if ((2 * x - d + 1) * (2 * x - d + 1) + (2 * y - d + 1) * (2 * y - d + 1) <= d * d)
+          ink(kPitch + x, top + y, kPitch + x, top + y);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.diameter << " " << c.bottom;
+  }
+}
+
 TEST_F(MarkAndBarPass, LoneSemiVoicedMarkInAVerticalLineIsAFullStop) {
   struct Case {
     int direction;

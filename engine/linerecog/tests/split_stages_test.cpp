@@ -120,6 +120,26 @@ TEST(SplitByScore, SplitsTouchingKanjiWhenThePiecesReadBetter) {
   }
 }
 
+// Three solid blocks joined by two-pixel bridges, each block 38 columns and
+// each bridge 4: x1..x1+121 over rows 2..37.
+void drawTouchingTriple(BitCanvas& canvas, int x1) {
+  for (int k = 0; k < 3; ++k) canvas.fill({x1 + 42 * k, 2, x1 + 42 * k + 37, 37});
+  for (int k = 0; k < 2; ++k) canvas.fill({x1 + 42 * k + 38, 19, x1 + 42 * k + 41, 20});
+}
+
+TEST(SplitByScore, ABoxOfSeveralStandardWidthsTakesItsPiecesHoweverWellItReads) {
+  const StageCase c{"three touching kanji read as one well",
+                    {{{40, 0, 79, 39}, kKan, 500}, {{100, 2, 221, 37}, kKan, 500}, {{250, 0, 289, 39}, kKan, 500}},
+                    {{{100, 2, 140, 37}, kKan, 700}, {{141, 2, 182, 37}, kJi, 700}, {{183, 2, 221, 37}, kKan, 700}},
+                    {{40, 0, 79, 39}, {100, 2, 140, 37}, {141, 2, 182, 37}, {183, 2, 221, 37}, {250, 0, 289, 39}},
+                    {-1, -1, -1, -1, -1}};
+  BitCanvas canvas(400, 40);
+  drawTouchingTriple(canvas, 100);
+  StageRun run(c);
+  EXPECT_EQ(splitByScore(run.recognizer, run.line, kSplitLeftToRight, 1100, canvas.image()), 1);
+  run.expectResult(c);
+}
+
 // Two ring-shaped half-width digits touching through a bridge: x1..x1+18
 // and x1+21..x1+39 over rows 2..37, strokes 3 pixels wide.
 void drawHalfWidthPair(BitCanvas& canvas, int x1) {
