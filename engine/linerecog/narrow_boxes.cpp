@@ -25,6 +25,9 @@ constexpr int kVerticalPairTenths = 12;          // joins below, and kept apart 
 constexpr int kVerticalKeptLeftPercent = 70;     // the upper box below 70 % of the join
 constexpr int kVerticalKeptHeightPercent = 40;   // the upper box taller than 40 % of stdHeight
 constexpr int kVerticalLoneHeightPercent = 150;  // a lone box shorter than this of stdHeight
+constexpr int kFlatStrokeLengthPercent = 25;     // a flat stroke is shorter than this of stdHeight
+constexpr int kFlatStrokeBreadthPercent = 50;    // ... and at least this of stdWidth across the line
+constexpr int kStrokePartnerLengthPercent = 30;  // its partner at least this of stdHeight long
 
 int standardWidth(const Recg& b) { return getStdWidth(firstCode(b), boxWidth(b)); }
 
@@ -129,12 +132,39 @@ int pairJoin(const PairStage& s, Recg* a, Recg* b, Recg* out) {
   return recognizeJoin(s.recognition, out, a, b, s.image, s.line, recognitionDirectionOf(s.axis));
 }
 
+// A flat stroke across a vertical line: shorter along the line than a
+// quarter of stdHeight and at least half stdWidth across it (the top bar of
+// ラ or テ, a bar of ニ). The recogniser stretches such a box to a whole
+// character cell, where it reads as a bar or a square at any distance down
+// to 0, so its own distance says nothing of whether it stands alone.
+bool isFlatStrokeV(const Recg& b, const TextLine& line) {
+  return boxHeight(b) * 100 < line.stdHeight * kFlatStrokeLengthPercent &&
+         boxWidth(b) * 100 >= line.stdWidth * kFlatStrokeBreadthPercent;
+}
+
+// The part beside a flat stroke is a stroke itself or at least 30 % of
+// stdHeight long: a dot or a comma beside a bar makes no character.
+bool isStrokePartner(const Recg& b, const TextLine& line) {
+  return isFlatStrokeV(b, line) || boxHeight(b) * 100 >= line.stdHeight * kStrokePartnerLengthPercent;
+}
+
+// A pair of a flat stroke and its partner, which the mean of the parts
+// cannot judge. A 一 that stands as a character sits centred in a cell of
+// its own, farther from a character-sized neighbour than the pair limit
+// lets a pair span; within the limit the stroke belongs to its neighbour.
+bool isStrokePairV(const Recg& d, const Recg& f, const TextLine& line) {
+  return (isFlatStrokeV(d, line) && isStrokePartner(f, line)) || (isFlatStrokeV(f, line) && isStrokePartner(d, line));
+}
+
 // A vertical pair joins reading below 1.2 times good, below the right
 // join and below the mean of its parts, with no size test and no code
-// exclusions.
+// exclusions; a pair with a flat stroke (isStrokePairV) joins reading below
+// good and below the right join, whatever its parts read.
 bool joinsPairVertical(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD) {
   const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
-  return od * 10 < s.good * kVerticalPairTenths && od < rightD && od < (dd + fd) / 2;
+  if (od >= rightD) return false;
+  if (od * 10 < s.good * kVerticalPairTenths && od < (dd + fd) / 2) return true;
+  return od < s.good && isStrokePairV(d, f, *s.line);
 }
 
 bool joinsPair(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD, int neighbourD) {

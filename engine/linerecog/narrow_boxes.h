@@ -34,9 +34,12 @@ int acceptByPitch(TextLine* line);
 // - vJoinNarrowPairs: pairs within V9 of stdHeight; a lone box gets kind
 //   80 only when also shorter than 150 % of stdHeight; a pair joins reading
 //   below 1.2 x good, below the join below it and below the mean of its
-//   parts; the upper box is kept apart (120) when the join reads above
-//   1.2 x good, the box below 70 % and its neighbour below 80 % of it, and
-//   the box is taller than 40 % of stdHeight.
+//   parts (a pair of a flat stroke, shorter than a quarter of stdHeight
+//   and at least half stdWidth across, with another stroke or a part of at
+//   least 30 % of stdHeight joins below good and the join below it,
+//   whatever its parts read); the upper box is kept apart (120) when the
+//   join reads above 1.2 x good, the box below 70 % and its neighbour below
+//   80 % of it, and the box is taller than 40 % of stdHeight.
 // - vAcceptByPitch: boxes shorter than V10 of stdHeight, spans along y.
 int vAcceptNarrowBoxes(TextLine* line);
 int vJoinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
