@@ -107,8 +107,8 @@ TEST(VerticalNarrowBoxes, AcceptsByOwnHeightAndJoinsShortPairs) {
            [](const RecognitionPort&, TextLine* line, const CPICT_INFO*) { return vAcceptByPitch(line); });
 }
 
-TEST(VerticalNarrowBoxes, FlatStrokeJoinsItsNeighbourWhateverTheStrokeReads) {
-  // A flat stroke is shorter than 10 (a quarter of stdHeight 40) and at least
+TEST(VerticalNarrowBoxes, CutStrokeJoinsItsNeighbourWhateverTheStrokeReads) {
+  // A cut stroke is shorter than 10 (a quarter of stdHeight 40) and at least
   // 20 wide; read stretched to a whole cell it may read at 0.
   expectStageCases(
       {{"a stroke above a part of the character joins although its parts' mean is lower",
@@ -131,7 +131,7 @@ TEST(VerticalNarrowBoxes, FlatStrokeJoinsItsNeighbourWhateverTheStrokeReads) {
         {{{0, 0, 39, 19}, kJi, 600}},
         {{0, 0, 39, 3}, {28, 12, 35, 19}},
         {-1, -1}},
-       {"a short bar narrower than half stdWidth is no flat stroke",
+       {"a short bar narrower than half stdWidth is no cut stroke",
         {{{10, 0, 25, 3}, kKan, 0}, {{0, 12, 39, 39}, kKan, 300}},
         {{{0, 0, 39, 39}, kJi, 600}},
         {{10, 0, 25, 3}, {0, 12, 39, 39}},
