@@ -25,6 +25,11 @@ constexpr int kVerticalPairTenths = 12;          // joins below, and kept apart 
 constexpr int kVerticalKeptLeftPercent = 70;     // the upper box below 70 % of the join
 constexpr int kVerticalKeptHeightPercent = 40;   // the upper box taller than 40 % of stdHeight
 constexpr int kVerticalLoneHeightPercent = 150;  // a lone box shorter than this of stdHeight
+// Cut strokes, against the line's standard size along and across it.
+constexpr int kStrokeLengthPercent = 25;             // a stroke is shorter along the line than this
+constexpr int kStrokeBreadthPercent = 50;            // ... and at least this long across it
+constexpr int kStrokePartnerPercent = 30;            // its partner at least this long along the line
+constexpr int kStrokePartnerWidthLimitPercent = 75;  // horizontal lines: the partner narrower than this
 
 int standardWidth(const Recg& b) { return getStdWidth(firstCode(b), boxWidth(b)); }
 
@@ -129,20 +134,73 @@ int pairJoin(const PairStage& s, Recg* a, Recg* b, Recg* out) {
   return recognizeJoin(s.recognition, out, a, b, s.image, s.line, recognitionDirectionOf(s.axis));
 }
 
-// A vertical pair joins reading below 1.2 times good, below the right
-// join and below the mean of its parts, with no size test and no code
-// exclusions.
-bool joinsPairVertical(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD) {
-  const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
-  return od * 10 < s.good * kVerticalPairTenths && od < rightD && od < (dd + fd) / 2;
+// A stroke cut off from its character: shorter along the line than a
+// quarter of the standard size along it and at least half the standard size
+// across it (the top bar of ラ or a bar of ニ in a vertical line, the left
+// stroke of リ in a horizontal one). The recogniser stretches such a box to
+// a whole character cell, where it reads as a bar, a bracket or a square at
+// any distance down to 0, so its own distance says nothing of whether it
+// stands alone.
+bool isCutStroke(const Recg& b, const TextLine& line, const LineAxis& axis) {
+  const int across = axis.vertical ? line.stdWidth : line.stdHeight;
+  return axis.length(b) * 100 < axis.standardLength(line) * kStrokeLengthPercent &&
+         axis.thickness(b) * 100 >= across * kStrokeBreadthPercent;
 }
 
+// A vertical pair of a cut stroke and another stroke or a part at least
+// 30 % of stdHeight long (a dot or a comma beside a bar makes no
+// character), which the mean of the parts cannot judge. A 一 that stands as
+// a character sits centred in a cell of its own, farther from a
+// character-sized neighbour than the pair limit lets a pair span; within
+// the limit the stroke belongs to its neighbour.
+bool isStrokePairV(const Recg& d, const Recg& f, const TextLine& line) {
+  auto partner = [&](const Recg& b) {
+    return isCutStroke(b, line, kVerticalLine) || boxHeight(b) * 100 >= line.stdHeight * kStrokePartnerPercent;
+  };
+  return (isCutStroke(d, line, kVerticalLine) && partner(f)) || (isCutStroke(f, line, kVerticalLine) && partner(d));
+}
+
+// A vertical pair joins reading below 1.2 times good, below the right
+// join and below the mean of its parts, with no size test and no code
+// exclusions; a pair with a cut stroke (isStrokePairV) joins reading below
+// good and below the right join, whatever its parts read.
+bool joinsPairVertical(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD) {
+  const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
+  if (od >= rightD) return false;
+  if (od * 10 < s.good * kVerticalPairTenths && od < (dd + fd) / 2) return true;
+  return od < s.good && isStrokePairV(d, f, *s.line);
+}
+
+// A horizontal pair of a cut stroke and a part of a character: at least
+// 30 % and below 75 % of stdWidth wide (a whole character beside it is a
+// neighbour), not read as a Latin letter (two strokes, or a stroke beside a
+// letter, may be the letters l, i or I of a word).
+bool isStrokePairH(const Recg& d, const Recg& f, const TextLine& line) {
+  auto partner = [&](const Recg& b) {
+    return boxWidth(b) * 100 >= line.stdWidth * kStrokePartnerPercent &&
+           boxWidth(b) * 100 < line.stdWidth * kStrokePartnerWidthLimitPercent && !isFullWidthLatinCode(firstCode(b));
+  };
+  return (isCutStroke(d, line, kHorizontalLine) && partner(f)) || (isCutStroke(f, line, kHorizontalLine) && partner(d));
+}
+
+// A horizontal pair joins reading below 80 % of good, as a character of
+// the line's size (20 %) and not as a circled digit or unit symbol, when
+// with its right neighbour it reads below the left box and the right join,
+// below the mean of its parts, and its parts are not both Latin letters;
+// a pair with a cut stroke (isStrokePairH) joins reading as kana or kanji
+// below the right join, whatever its parts read.
 bool joinsPair(const PairStage& s, const Recg& d, const Recg& f, const Recg& out, int rightD, int neighbourD) {
   if (s.axis.vertical) return joinsPairVertical(s, d, f, out, rightD);
   const int od = firstDistance(out), dd = firstDistance(d), fd = firstDistance(f);
-  return od < s.good * kPairJoinGoodPercent / 100 && od + neighbourD < dd + rightD && od < (dd + fd) / 2 &&
-         chkCharSize(&out, s.line, kPairSizePercent) != 0 && !isRow13Symbol(firstCode(out)) &&
-         !(isFullWidthLatinCode(firstCode(d)) && isFullWidthLatinCode(firstCode(f)));
+  if (od >= s.good * kPairJoinGoodPercent / 100 || chkCharSize(&out, s.line, kPairSizePercent) == 0 ||
+      isRow13Symbol(firstCode(out)))
+    return false;
+  if (od + neighbourD < dd + rightD && od < (dd + fd) / 2 &&
+      !(isFullWidthLatinCode(firstCode(d)) && isFullWidthLatinCode(firstCode(f))))
+    return true;
+  // The strokes split off this way are of kana and kanji (リ, に, け).
+  const std::uint16_t joined = firstCode(out);
+  return od < rightD && (isKanaCode(joined) || isKanjiCode(joined)) && isStrokePairH(d, f, *s.line);
 }
 
 // A vertical box kept apart: the join reads above 1.2 times good, the box

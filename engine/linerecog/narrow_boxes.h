@@ -18,7 +18,11 @@ int acceptNarrowBoxes(TextLine* line);
 // Cuts the line at marked boxes into runs of plain boxes: a well-recognised
 // run of one box gets kind 80; in longer runs a pair of boxes that fits in
 // 125 % of stdWidth is joined (kind 60) when the join reads well, or its
-// left box kept apart (kind 120) when the join reads far worse. Returns 1,
+// left box kept apart (kind 120) when the join reads far worse. A pair of a
+// cut stroke (narrower than a quarter of stdWidth, at least half stdHeight
+// tall) and a part of 30 to 75 % of stdWidth not read as a Latin letter
+// joins when the join reads well as kana or kanji, whatever the stroke
+// reads. Returns 1,
 // or at once a recogniser failure or kNoMemory; joins made before stay.
 int joinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);
 
@@ -34,9 +38,12 @@ int acceptByPitch(TextLine* line);
 // - vJoinNarrowPairs: pairs within V9 of stdHeight; a lone box gets kind
 //   80 only when also shorter than 150 % of stdHeight; a pair joins reading
 //   below 1.2 x good, below the join below it and below the mean of its
-//   parts; the upper box is kept apart (120) when the join reads above
-//   1.2 x good, the box below 70 % and its neighbour below 80 % of it, and
-//   the box is taller than 40 % of stdHeight.
+//   parts (a pair of a cut stroke, shorter than a quarter of stdHeight
+//   and at least half stdWidth across, with another stroke or a part of at
+//   least 30 % of stdHeight joins below good and the join below it,
+//   whatever its parts read); the upper box is kept apart (120) when the
+//   join reads above 1.2 x good, the box below 70 % and its neighbour below
+//   80 % of it, and the box is taller than 40 % of stdHeight.
 // - vAcceptByPitch: boxes shorter than V10 of stdHeight, spans along y.
 int vAcceptNarrowBoxes(TextLine* line);
 int vJoinNarrowPairs(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image);

@@ -205,6 +205,37 @@ TEST(JoinNarrowPairs, DecidesPairsByTheirJoin) {
   expectStageCases(cases, joinNarrowPairs);
 }
 
+TEST(JoinNarrowPairs, CutStrokeJoinsItsPartWhateverTheStrokeReads) {
+  // A cut stroke is narrower than 10 (a quarter of stdWidth 40) and at
+  // least 20 tall; read stretched to a whole cell it may read at 0. Its
+  // partner is 10 to 29 wide.
+  auto strokeLine = [](int partX2, std::uint16_t partCode) {
+    return std::vector<BoxSpec>{{{0, 0, 39, 39}, kKan, 500},
+                                {{60, 2, 65, 25}, kKan, 0},
+                                {{70, 2, partX2, 37}, partCode, 300},
+                                {{110, 0, 149, 39}, kKan, 500}};
+  };
+  constexpr std::uint16_t kBlackSquare = 0x81A1;  // ■
+  const std::vector<quvel::Rect> apart{{0, 0, 39, 39}, {60, 2, 65, 25}, {70, 2, 95, 37}, {110, 0, 149, 39}};
+  const std::vector<StageCase> cases = {
+      {"a stroke joins its part although its parts' mean is lower",
+       strokeLine(95, kKan),
+       {{{60, 2, 95, 37}, kJi, 600}},
+       {{0, 0, 39, 39}, {60, 2, 95, 37}, {110, 0, 149, 39}},
+       {-1, 60, -1}},
+      {"a join not read as kana or kanji stays apart", strokeLine(95, kKan), {{{60, 2, 95, 37}, kBlackSquare, 600}},
+       apart, {-1, -1, -1, -1}},
+      {"a part read as a Latin letter stays apart", strokeLine(95, kLatinB), {{{60, 2, 95, 37}, kJi, 600}}, apart,
+       {-1, -1, -1, -1}},
+      {"a whole character beside a stroke is a neighbour",
+       strokeLine(101, kKan),
+       {{{60, 2, 101, 37}, kJi, 600}},
+       {{0, 0, 39, 39}, {60, 2, 65, 25}, {70, 2, 101, 37}, {110, 0, 149, 39}},
+       {-1, -1, -1, -1}},
+  };
+  expectStageCases(cases, joinNarrowPairs);
+}
+
 TEST(JoinNarrowPairs, JoinedKanjiCarriesItsHalves) {
   const StageCase c{"", meiLine(kNichi, kTsuki), {{{60, 2, 95, 37}, kMei, 500}}, {}, {}};
   StageRun run(c);

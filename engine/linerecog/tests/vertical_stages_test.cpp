@@ -107,6 +107,38 @@ TEST(VerticalNarrowBoxes, AcceptsByOwnHeightAndJoinsShortPairs) {
            [](const RecognitionPort&, TextLine* line, const CPICT_INFO*) { return vAcceptByPitch(line); });
 }
 
+TEST(VerticalNarrowBoxes, CutStrokeJoinsItsNeighbourWhateverTheStrokeReads) {
+  // A cut stroke is shorter than 10 (a quarter of stdHeight 40) and at least
+  // 20 wide; read stretched to a whole cell it may read at 0.
+  expectStageCases(
+      {{"a stroke above a part of the character joins although its parts' mean is lower",
+        {{{0, 0, 39, 3}, kKan, 0}, {{0, 12, 39, 39}, kKan, 300}},
+        {{{0, 0, 39, 39}, kJi, 600}},
+        {{0, 0, 39, 39}},
+        {60}},
+       {"two strokes join",
+        {{{0, 5, 39, 8}, kKan, 0}, {{0, 30, 39, 33}, kKan, 0}},
+        {{{0, 5, 39, 33}, kJi, 200}},
+        {{0, 5, 39, 33}},
+        {60}},
+       {"a stroke with a part below it joins only below good",
+        {{{0, 0, 39, 3}, kKan, 0}, {{0, 12, 39, 39}, kKan, 300}},
+        {{{0, 0, 39, 39}, kJi, 1150}},
+        {{0, 0, 39, 3}, {0, 12, 39, 39}},
+        {-1, -1}},
+       {"a stroke beside a dot makes no character",
+        {{{0, 0, 39, 3}, kKan, 0}, {{28, 12, 35, 19}, kKan, 300}},
+        {{{0, 0, 39, 19}, kJi, 600}},
+        {{0, 0, 39, 3}, {28, 12, 35, 19}},
+        {-1, -1}},
+       {"a short bar narrower than half stdWidth is no cut stroke",
+        {{{10, 0, 25, 3}, kKan, 0}, {{0, 12, 39, 39}, kKan, 300}},
+        {{{0, 0, 39, 39}, kJi, 600}},
+        {{10, 0, 25, 3}, {0, 12, 39, 39}},
+        {-1, -1}}},
+      vJoinNarrowPairs);
+}
+
 // Two open frames stacked (y1..y1+37 and y1+42..y1+79), joined by a thin
 // bridge: the row projection's valley lies between them.
 void drawStackedPair(BitCanvas& canvas, int y1) {
