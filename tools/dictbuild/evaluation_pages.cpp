@@ -15,6 +15,7 @@
 #include "tools/dictbuild/page_text.h"
 #include "tools/dictbuild/parallel_work.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/print_weight.h"
 #include "tools/dictbuild/region_pictures.h"
 #include "tools/dictbuild/seeded_random.h"
 #include "tools/dictbuild/text_render.h"
@@ -266,10 +267,11 @@ std::string describe(const Degradation& d) {
                 d.rotationHundredths / 100.0, d.scanPercent, d.fax ? ", fax" : "");
   std::string out = text;
   if (d.paperNoise > 0) out += ", paper noise " + std::to_string(d.paperNoise);
+  if (d.emboldened()) out += ", emboldened " + std::to_string(d.emboldenX) + "/" + std::to_string(d.emboldenY);
   return out;
 }
 
-std::string composePage(const EvaluationPage& sheet, FontFace& face, TextStream& text,
+std::string composePage(const EvaluationPage& sheet, FontFace& face, const StemGrowth& embolden, TextStream& text,
                         const std::vector<Photo>& photos, BitImage& image, std::string& description) {
   const double em = sheet.points * sheet.dpi / 72.0;
   const int width = int(std::lround(8.27 * sheet.dpi));
@@ -299,6 +301,10 @@ std::string composePage(const EvaluationPage& sheet, FontFace& face, TextStream&
       degradation.rotationHundredths =
           turnable ? std::clamp(degradation.rotationHundredths, -kMaxSkewHundredths, kMaxSkewHundredths) : 0;
     }
+    // A degraded page must change more than its print weight.
+    const bool changed = !sheet.degraded || !degradation.isClean();
+    degradation.emboldenX = embolden.x;
+    degradation.emboldenY = embolden.y;
     page = renderPlaced(face, b.placed, em, width, height, degradation, false);
     description = describe(degradation);
     // A print that lost or gained this much ink is no longer a page a
@@ -308,7 +314,6 @@ std::string composePage(const EvaluationPage& sheet, FontFace& face, TextStream&
     // Specks and swollen strokes are what a kind of scan is about: its
     // pages only need to keep their strokes.
     const double ink = page.cleanInk > 0 ? double(blackCount(page.bits)) / page.cleanInk : 1;
-    const bool changed = !sheet.degraded || !degradation.isClean();
     const double maxInk = sheet.scan ? kMaxScanInkRatio : kMaxInkRatio;
     if (changed && ink >= kMinInkRatio && ink <= maxInk) break;
   }
@@ -457,13 +462,18 @@ std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& fa
 bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written, std::string* error) {
   written = 0;
   const FontRole role = options.validationFaces ? FontRole::Validation : FontRole::HeldOut;
-  std::vector<std::string> faces;
+  std::vector<std::string> faces = options.faces;
   for (const FontSpec& f : fontCatalog()) {
-    if (f.role == role) faces.push_back(f.key);
+    if (options.faces.empty() && f.role == role) faces.push_back(f.key);
   }
-  const FontDiscovery fonts = discoverFonts(faces, true);
+  std::vector<std::string> unknown;
+  const FontDiscovery fonts = discoverFonts(faces, true, &unknown);
   std::vector<std::string> installed;
   for (const FontFile& f : fonts.found) installed.push_back(f.key);
+  if (!unknown.empty() || (!options.faces.empty() && !fonts.missing.empty())) {
+    if (error) *error = "face unknown or not installed: " + (unknown.empty() ? fonts.missing.front() : unknown.front());
+    return false;
+  }
   if (installed.empty()) {
     if (error) *error = std::string("no ") + fontRoleName(role) + " face is installed";
     return false;
@@ -500,7 +510,10 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
     // Each page starts at its own place in the document.
     TextStream text = streamFor(paragraphs, vertical, (i * 37) % paragraphs.size());
     BitImage image;
-    const std::string truth = composePage(sheet, *face, text, photos, image, descriptions[i]);
+    const StemGrowth step = weightStep(*file);
+    const StemGrowth embolden{int(std::lround(step.x * options.emboldenSteps)),
+                              int(std::lround(step.y * options.emboldenSteps))};
+    const std::string truth = composePage(sheet, *face, embolden, text, photos, image, descriptions[i]);
     const std::filesystem::path base = options.outputDir / sheet.name;
     if (!saveBitPng(image, sheet.dpi, base.string() + ".png", &why) ||
         !quvel::replaceFile(base.string() + ".truth.txt", truth, &why)) {

@@ -57,6 +57,11 @@ struct EvaluationOptions {
   // The validation faces instead of the held-out ones: a development set
   // for looking into misreads without touching the evaluation pages.
   bool validationFaces = false;
+  // These catalogue faces instead of a role's (keys; empty: by role).
+  std::vector<std::string> faces;
+  // Print heavier than the faces: the outlines widened before rasterising
+  // by this many steps of weight (weightStep) of each face's design.
+  double emboldenSteps = 0;
 };
 
 // Renders the set into outputDir: NAME.png, NAME.truth.txt (UTF-8, one

@@ -256,6 +256,8 @@ int commandPages(Args args) {
   o.integer("--threads", "N", 1, 256, "worker threads, one per processor by default", e.threads);
   o.flag("--validation-faces", "print in the validation faces instead: a development set, not for measuring",
          e.validationFaces);
+  o.list("--faces", "KEY,...", "print in these catalogue faces instead (dictbuild fonts lists them)", e.faces);
+  o.real("--embolden", "STEPS", 0, 4, "print heavier: outlines widened by this many steps of weight", e.emboldenSteps);
   if (auto status = o.parseCommandLine(args)) return *status;
   std::size_t written = 0;
   std::string error;

@@ -10,6 +10,7 @@
 #include "tools/dictbuild/kanji_ink.h"
 #include "tools/dictbuild/parallel_work.h"
 #include "tools/dictbuild/picture_output.h"
+#include "tools/dictbuild/print_weight.h"
 #include "tools/dictbuild/seeded_random.h"
 
 namespace quvel::dictbuild {
@@ -49,36 +50,18 @@ constexpr int kDegradationAttempts = 4;
 // faces have, yet heavy display weights and swollen print thicken strokes
 // further, and in dense kanji that closes counters no training face closes.
 // So a share of the degraded variants of every training face is drawn from
-// its outline widened by one more step of weight: the stem growth from the
-// regular to the bold master of the Noto CJK JP families, measured on their
-// outlines (thousandths of an em). Gothic grows evenly (vertical stems
-// 78 -> 126, horizontal strokes 77 -> 131); Mincho grows its vertical stems
-// (65 -> 126) while its horizontal strokes stay at 30. A bold master so
-// reaches one step beyond Bold, a regular face the bold weight its family
-// may not have (IPA, VL and Ume faces have none); a light master lands near
-// its own medium, which adds little but costs nothing. A third of these
-// samples are printed without any other degradation, the rest keep the
-// degradation their variant draws, so heavy weights are seen both sharp
-// and swollen by the scans.
-struct StemGrowth {
-  int x = 0;  // vertical stems grow this much wider
-  int y = 0;  // horizontal strokes this much taller
-};
-constexpr StemGrowth kGothicWeightStep{48, 54};
-constexpr StemGrowth kMinchoWeightStep{61, 0};
+// its outline widened by one more step of weight (weightStep). A bold
+// master so reaches one step beyond Bold, a regular face the bold weight
+// its family may not have (IPA, VL and Ume faces have none); a light master
+// lands near its own medium, which adds little but costs nothing. A third
+// of these samples are printed without any other degradation, the rest
+// keep the degradation their variant draws, so heavy weights are seen both
+// sharp and swollen by the scans.
 constexpr double kEmboldenedShare = 0.2;           // of the degraded variants of training faces
 constexpr double kEmboldenedUndegradedShare = 1.0 / 3;  // of the emboldened samples
 // Seed stream of the choice, apart from the variant's own draws, so that
 // the samples left at the face's weight are drawn as before.
 constexpr std::uint64_t kWeightStream = 0x57E1;
-
-// Mincho faces thicken their vertical stems with weight, Gothic faces every
-// stroke.
-StemGrowth weightStep(const FontFile& file) {
-  const std::string& family = file.family;
-  const bool mincho = family.find("Mincho") != std::string::npos || family.find("Serif") != std::string::npos;
-  return mincho ? kMinchoWeightStep : kGothicWeightStep;
-}
 
 // How a sample's print differs from the face besides its degradation.
 struct PrintWeight {
