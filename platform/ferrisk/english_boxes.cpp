@@ -8,6 +8,7 @@
 #include "records/recg_list.h"
 #include "platform/ferrisk/english_codes.h"
 #include "platform/ferrisk/ferrisk.h"
+#include "platform/ferrisk/letter_spans.h"
 
 namespace quvel::ferrisk {
 namespace {
@@ -112,6 +113,8 @@ int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPic
     if (first == nullptr) return kEnglishNoMemory;
     freeRecgBp(first);
   }
+  const std::vector<LetterSpan> spans = separateLetterSpans(words, picture);
+  std::size_t next = 0;
   Recg* lastOfWord = nullptr;
   for (const ReadWord& word : words) {
     Recg* space = nullptr;
@@ -120,7 +123,8 @@ int appendLetterBoxes(Recg** list, std::span<const ReadWord> words, const BoxPic
       const ReadLetter& letter = word.letters[i];
       Recg* box = createRecg(list);
       if (box == nullptr) return kEnglishNoMemory;
-      setRect(*box, pictureRectToPage(picture, letter.left, letter.top, letter.right, letter.bottom));
+      const LetterSpan& span = spans[next++];
+      setRect(*box, pictureRectToPage(picture, span.left, span.top, span.right, span.bottom));
       fillLetterCandidates(*box, letter, map, codeOf);
       if (picture.turned) box->workMark = kReadRotated;
       if (i == 0 && space != nullptr) fillSpace(*space, *lastOfWord, *box, picture);

@@ -21,6 +21,7 @@
 #include "platform/ferrisk/english_boxes.h"
 #include "platform/ferrisk/english_codes.h"
 #include "platform/ferrisk/ferrisk.h"
+#include "platform/ferrisk/letter_spans.h"
 #include "platform/ferrisk/reading_memo.h"
 #include "platform/ferrisk/tess_reader.h"
 #include "platform/ferrisk/tess_library.h"
@@ -235,6 +236,82 @@ TEST(LetterBoxes, ConfidenceLevelOfTheErrorScale) {
   EXPECT_EQ(letterConfidenceLevel(100, 1), 5);  // error value 0
   EXPECT_EQ(letterConfidenceLevel(500, 1), 1);  // error value 20
   EXPECT_EQ(letterConfidenceLevel(100, 0), 0);
+}
+
+// A white picture (1 = white) with black rectangles, right/bottom exclusive.
+BoxPicture inkPicture(int width, int height, std::initializer_list<LetterSpan> ink) {
+  BoxPicture p;
+  p.width = width;
+  p.height = height;
+  p.bytesPerLine = (width + 7) / 8;
+  p.bits.assign(static_cast<std::size_t>(p.bytesPerLine) * height, 0xFF);
+  p.box = {0, 0, width - 1, height - 1};
+  for (const LetterSpan& r : ink)
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        p.bits[static_cast<std::size_t>(y) * p.bytesPerLine + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+  return p;
+}
+
+ReadWord wordOf(std::initializer_list<LetterSpan> boxes) {
+  ReadWord w;
+  for (const LetterSpan& b : boxes) w.letters.push_back({b.left, b.top, b.right, b.bottom, {{'x', 90.0f}}});
+  return w;
+}
+
+bool sameSpan(const LetterSpan& a, const LetterSpan& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Letters that run together in heavy print: the line reader gives one of
+// them the box of the whole run of touching ink. Ink: a tall letter at
+// 10-20, a short one at 20-30 (rows 8-16), a tall one at 30-40.
+TEST(LetterSpans, ABoxOverItsNeighboursIsCutBackToThemAndFittedToItsInk) {
+  const BoxPicture p = inkPicture(50, 20, {{10, 2, 20, 16}, {20, 8, 30, 16}, {30, 2, 40, 16}});
+  struct Case {
+    const char* what;
+    std::vector<LetterSpan> given, expected;
+  };
+  const std::vector<Case> cases{
+      {"middle box over the run", {{10, 2, 20, 16}, {10, 2, 40, 16}, {30, 2, 40, 16}},
+       {{10, 2, 20, 16}, {20, 8, 30, 16}, {30, 2, 40, 16}}},
+      {"middle box over the one before", {{10, 2, 20, 16}, {10, 2, 30, 16}, {30, 2, 40, 16}},
+       {{10, 2, 20, 16}, {20, 8, 30, 16}, {30, 2, 40, 16}}},
+      {"first box over the run", {{10, 2, 40, 16}, {20, 8, 30, 16}, {30, 2, 40, 16}},
+       {{10, 2, 20, 16}, {20, 8, 30, 16}, {30, 2, 40, 16}}},
+      {"small overlaps stay", {{10, 2, 22, 16}, {19, 8, 31, 16}, {29, 2, 40, 16}},
+       {{10, 2, 22, 16}, {19, 8, 31, 16}, {29, 2, 40, 16}}},
+      {"the same box twice stays", {{10, 2, 40, 16}, {10, 2, 40, 16}}, {{10, 2, 40, 16}, {10, 2, 40, 16}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadWord word;
+    for (const LetterSpan& b : c.given) word.letters.push_back({b.left, b.top, b.right, b.bottom, {{'x', 90.0f}}});
+    const std::vector<ReadWord> words{word};
+    const std::vector<LetterSpan> spans = separateLetterSpans(words, p);
+    ASSERT_EQ(spans.size(), c.expected.size());
+    for (std::size_t k = 0; k < spans.size(); ++k) EXPECT_TRUE(sameSpan(spans[k], c.expected[k])) << k;
+  }
+}
+
+// Across words too, and the page boxes of a reading follow the cut.
+TEST(LetterSpans, PageBoxesOfAReadingCoverOneLetterEach) {
+  BitImage bits(60, 50);  // tall enough to be read unscaled
+  for (int y = 5; y < 20; ++y)
+    for (int x = 10; x < 40; ++x) bits.set(x, y, true);
+  CPICT_INFO page = dictbuild::bitPicture(bits);
+  const BoxPicture p = cutBoxPicture(page, Rect{0, 0, 59, 49}, false);
+  ASSERT_EQ(p.scale, 1);
+  const int m = kPictureMargin;
+  const std::vector<ReadWord> words{wordOf({{m + 10, m + 5, m + 20, m + 20}}),
+                                    wordOf({{m + 10, m + 5, m + 40, m + 20}, {m + 30, m + 5, m + 40, m + 20}})};
+  std::vector<std::uint8_t> map(65536, 1);
+  Recg* list = nullptr;
+  ASSERT_EQ(appendLetterBoxes(&list, words, p, kMap, map.data(), false), 1);
+  std::vector<Rect> boxes;
+  for (Recg* b = list->next; b != list; b = b->next) boxes.push_back({b->x1, b->y1, b->x2, b->y2});
+  freeRecgList(&list);
+  EXPECT_EQ(boxes, (std::vector<Rect>{{10, 5, 19, 19}, {20, 5, 29, 19}, {30, 5, 39, 19}}));
 }
 
 // Without its data the recogniser is absent, says which file once, and every
