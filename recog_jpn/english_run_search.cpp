@@ -91,13 +91,22 @@ bool hasLatinCandidate(const Recg* b) {
   return std::any_of(b->codes, b->codes + n, [](std::uint16_t c) { return isLatinCode(c); });
 }
 
-// Latin-like as the run search sees it: a Cyrillic letter drawn like a
-// Latin one counts too when the classifier offered a Latin letter for the
-// box or one stands beside it (Greek letters are Latin-like already).
+// Codes that Latin letters take in the Japanese classifier's reading
+// besides their own: the look-alikes, and in heavy print, where letters run
+// together, any Cyrillic letter (ш for "an", ю for "oo", ё for a swollen e)
+// and the Roman numerals (Ⅲ for "ll").
+bool latinShapedCode(std::uint16_t code) {
+  return isLatinLookAlikeCode(code) || codeIn(code, 0x8440, 0x8460) || codeIn(code, 0x8470, 0x8491) ||
+         codeIn(code, 0x8754, 0x875D);
+}
+
+// Latin-like as the run search sees it: a Cyrillic letter or a Roman
+// numeral counts too when the classifier offered a Latin letter for the box
+// or one stands beside it (Greek letters are Latin-like already).
 bool latinLikeInRun(const Recg* b, const Recg* head) {
   const std::uint16_t code = b->codes[0];
   if (isLatinLikeCode(code)) return true;
-  return isLatinLookAlikeCode(code) && (hasLatinCandidate(b) || latinLetterBeside(b, head));
+  return latinShapedCode(code) && (hasLatinCandidate(b) || latinLetterBeside(b, head));
 }
 
 bool startsRunH(const Recg* b, const Recg* head, int t, int t13) {

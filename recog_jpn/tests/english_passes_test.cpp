@@ -227,6 +227,26 @@ TEST_F(EnglishPasses, ACyrillicLookAlikeJoinsARunWhenALatinLetterWasOfferedForIt
   }
 }
 
+// Heavy print runs Latin letters together, and the classifier reads them
+// as any Cyrillic letter or a Roman numeral: beside a Latin letter these
+// join its run; a kana there does not.
+TEST_F(EnglishPasses, CyrillicLettersAndRomanNumeralsBesideALatinLetterJoinItsRun) {
+  constexpr std::uint16_t kCyrSha = 0x848A, kCyrYu = 0x8490, kRomanThree = 0x8756;  // ш ю Ⅲ
+  struct Case {
+    std::uint16_t code;
+    int runEnd;
+  };
+  for (const Case c : {Case{kCyrSha, 63}, Case{kCyrYu, 63}, Case{kRomanThree, 63}, Case{kNo, 41}}) {
+    SCOPED_TRACE(c.code);
+    fake_ = {};
+    setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kL, 1400}, {c.code, 300}, {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(fake_.asked.size(), 1u);
+    EXPECT_EQ(fake_.asked[0].x2, c.runEnd);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
