@@ -56,7 +56,8 @@ struct ImageSetupState {
   std::int16_t cameraImage = 0;         // its camera argument
   int distortionCorrecting = 0;         // 1 while the camera distortion correction runs
   bool doubledRows = false;             // the last set-up found the page's rows in identical pairs
-                                        // and widened its strokes (engine/imageprep/doubled_rows.h)
+                                        // and widened its strokes unless they were heavy
+                                        // (engine/imageprep/doubled_rows.h)
 };
 
 ImageSetupState& imageSetupState();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,27 @@ const std::uint8_t* rowOf(const CPICT_INFO* picture, std::int32_t y) {
 
 bool rowHasInk(const std::uint8_t* row, std::size_t bytes) {
   return std::any_of(row, row + bytes, [](std::uint8_t b) { return b != 0; });
+}
+
+bool pixelAt(const std::uint8_t* row, std::int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// Counts the row's black runs by length into `counts` (index: length in
+// pixels, at most the picture's width).
+void countRowRuns(const std::uint8_t* row, std::int32_t width, std::vector<std::size_t>& counts) {
+  std::int32_t run = 0;
+  for (std::int32_t x = 0; x < width; ++x) {
+    if ((x & 7) == 0 && run == 0 && x + 8 <= width && row[x >> 3] == 0) {
+      x += 7;  // a white byte between runs
+      continue;
+    }
+    if (pixelAt(row, x)) {
+      ++run;
+    } else if (run > 0) {
+      ++counts[std::size_t(run)];
+      run = 0;
+    }
+  }
+  if (run > 0) ++counts[std::size_t(run)];
 }
 
 }  // namespace
@@ -40,6 +62,21 @@ double doubledRowShare(const CPICT_INFO* picture) {
   return inked < kDoubledRowMinRows ? 0 : double(paired) / double(inked);
 }
 
+int medianInkRunLength(const CPICT_INFO* picture) {
+  if (!isBitPicture(picture) || picture->width <= 0) return 0;
+  const std::int32_t width = std::min(picture->width, picture->bytesPerRow * 8);
+  std::vector<std::size_t> counts(std::size_t(width) + 1, 0);
+  for (std::int32_t y = 0; y < picture->height; ++y) countRowRuns(rowOf(picture, y), width, counts);
+  std::size_t runs = 0;
+  for (std::size_t c : counts) runs += c;
+  std::size_t seen = 0;
+  for (std::size_t length = 1; length < counts.size(); ++length) {
+    seen += counts[length];
+    if (seen * 2 >= runs && runs > 0) return static_cast<int>(length);
+  }
+  return 0;
+}
+
 bool widenBitImageSideways(CPICT_INFO* picture) {
   if (!isBitPicture(picture)) return false;
   const auto bytes = std::size_t(picture->bytesPerRow);
@@ -57,5 +94,6 @@ bool widenBitImageSideways(CPICT_INFO* picture) {
 
 bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture) {
   if (doubledRowShare(picture) <= kDoubledRowPageShare) return false;
-  return widenBitImageSideways(picture);
+  if (medianInkRunLength(picture) < kHeavyStrokeRunLength) widenBitImageSideways(picture);
+  return true;
 }

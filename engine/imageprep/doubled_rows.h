@@ -1,8 +1,9 @@
 #pragma once
 // Pages received at half the vertical resolution and stretched back (a
 // standard-mode fax is 204 x 98 dpi): the measure that finds them, the share
-// of inked rows that come in identical pairs, and the one-pixel sideways
-// widening of their strokes before layout.
+// of inked rows that come in identical pairs, the stroke width that tells
+// heavy print from thin, and the one-pixel sideways widening of thin
+// strokes before layout.
 //
 // Pictures are the engine's 1-bit pictures (engine/imageprep/bit_image.h):
 // rows of bytesPerRow bytes, top row first, bit 7 the leftmost pixel, a set
@@ -35,8 +36,21 @@ inline constexpr double kDoubledRowPageShare = 0.6;
 // 1-bit.
 bool widenBitImageSideways(CPICT_INFO* picture);
 
+// The median length, in pixels, of the horizontal black runs of a 1-bit
+// picture (its columns up to `width`): the width of its vertical strokes
+// for print, whose runs mostly cross one stroke. 0 for a picture without
+// ink or that is not 1-bit.
+int medianInkRunLength(const CPICT_INFO* picture);
+
+// Median run length from which a page's strokes are heavy: print of regular
+// weights at 200 dpi measures 2 to 3 pixels, of bold weights 3 to 4 (still
+// better widened), of black weights 5 and more.
+inline constexpr int kHeavyStrokeRunLength = 5;
+
 // On a page whose doubledRowShare exceeds kDoubledRowPageShare, widens the
-// strokes one pixel sideways and returns true; other pages are untouched.
+// strokes one pixel sideways, unless they are heavy already
+// (medianInkRunLength at least kHeavyStrokeRunLength), and returns true;
+// other pages are untouched and give false.
 //
 // Sampled at half the vertical rate, a thin slanted stroke moves sideways
 // by twice as much between sampled rows, and after the stretch the pieces
@@ -44,5 +58,8 @@ bool widenBitImageSideways(CPICT_INFO* picture);
 // one pixel beside the ink of the row above without touching it are two to
 // three times as many as on a page scanned at full resolution. Layout and
 // the character cutter then see such characters in vertical pieces; the
-// widening closes those one-pixel gaps.
+// widening closes those one-pixel gaps. Heavy strokes overlap between row
+// pairs anyway, and widened they fill the narrow gaps inside their glyphs
+// (the counters of bold kanji are a pixel or two wide), which costs their
+// reading far more than the gaps do.
 bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture);

@@ -196,7 +196,11 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
   return joinLeftoverPieces(recognition, line, bound, image, kHorizontalLine, size);
 }
 
-int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image) {
-  if (line == nullptr || !isBrokenLineV(*line)) return 1;
-  return joinPiecesAlong(recognition, line, threshold, image, kVerticalLine, verticalCharacterSize(*line));
+int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
+                      RowSampling rows) {
+  if (line == nullptr || line->recg == nullptr) return 1;
+  const bool broken = isBrokenLineV(*line);
+  if (!broken && rows == RowSampling::Full) return 1;
+  const int bound = broken ? threshold : std::min(threshold, static_cast<int>(line->goodDistance));
+  return joinPiecesAlong(recognition, line, bound, image, kVerticalLine, verticalCharacterSize(*line));
 }

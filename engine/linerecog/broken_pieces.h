@@ -70,5 +70,13 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
 // goes from the top, the runs span from 50 % to 110 % of the line's
 // standard character width (stdWidth; the line's width when unset: specks
 // beside a column widen the line, not its characters) and the joins are
-// read standing (direction 2). Results as joinBrokenPieces.
-int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image);
+// read standing (direction 2). On a page of doubled rows
+// (RowSampling::Doubled) every vertical line is walked: the sideways
+// widening of such a page closes gaps across a column, not those between
+// pieces stacked along it, and glyphs whose thin horizontal strokes fell
+// between the sampled rows come apart top from bottom (う, ジ, こ) on lines
+// that still read well on average. A line that reads poorly joins below
+// `threshold`; any other only below its goodDistance, as whole characters
+// stand among its pieces. Results as joinBrokenPieces.
+int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
+                      RowSampling rows = RowSampling::Full);

@@ -75,7 +75,7 @@ int recognizeFldLine(const RecognitionPort& recognition, Fld& field, TextLine& l
   if (chineseMode == kChineseSimplified || chineseMode == kChineseTraditional || chineseMode == kKorean) {
     chineseReaders().setDirection(vertical ? 1 : 0);
   }
-  const int result = vertical ? recognizeLineV(recognition, &line, &field.attr, image)
+  const int result = vertical ? recognizeLineV(recognition, &line, &field.attr, image, rows)
                               : recognizeLineH(recognition, &line, &field.attr, image, rows);
   if (result < 1) return result;
   if (alternate) {

@@ -90,11 +90,11 @@ int halfHeightSplits(const RecognitionPort& recognition, TextLine* line, const C
                    [&] { return splitVertical(recognition, line, kVerticalSplitHalf, kSplitBottomUp, good, image); });
 }
 
-int verticalStages(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+int verticalStages(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, RowSampling rows) {
   const int good = line->goodDistance;
   const int loose = looseThreshold(good);
   return runStages([&] { return vJoinSmallMarks(recognition, line, image); },
-                   [&] { return vJoinBrokenPieces(recognition, line, loose, image); },
+                   [&] { return vJoinBrokenPieces(recognition, line, loose, image, rows); },
                    [&] { return splitSideBySide(recognition, line, image); },
                    [&] { return vAcceptNarrowBoxes(line); },
                    [&] { return vJoinNarrowPairs(recognition, line, image); },
@@ -122,12 +122,12 @@ int recognizeLineH(const RecognitionPort& recognition, TextLine* line, const Are
 }
 
 int recognizeLineV(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
-                   const CPICT_INFO* image) {
+                   const CPICT_INFO* image, RowSampling rows) {
   if (const int r = recognizeAndMeasure(recognition, line, attributes, image, vRecognizeLineBoxes, measureLineV);
       r < 1)
     return r;
   if (line == nullptr) return 1;
-  if (const int r = verticalStages(recognition, line, image); r < 1) return r;
+  if (const int r = verticalStages(recognition, line, image, rows); r < 1) return r;
   freeBoxResultCache();
   return 1;
 }

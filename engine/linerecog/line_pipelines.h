@@ -41,4 +41,4 @@ int recognizeLineH(const RecognitionPort& recognition, TextLine* line, const Are
 // split limit follows the line's character aspect and the half-height split
 // is skipped. Same arguments and results.
 int recognizeLineV(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
-                   const CPICT_INFO* image);
+                   const CPICT_INFO* image, RowSampling rows = RowSampling::Full);

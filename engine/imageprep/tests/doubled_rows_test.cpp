@@ -75,6 +75,58 @@ TEST(DoubledRows, ShareSeparatesStretchedPagesFromScannedOnes) {
   }
 }
 
+// Slanted strokes `thickness` pixels wide, drawn row by row.
+std::vector<std::string> slantedStrokesOf(int height, int thickness) {
+  const int width = height + 10 + 2 * thickness;
+  std::vector<std::string> rows;
+  for (int y = 0; y < height; ++y) {
+    std::string r(std::size_t(width), '.');
+    for (int t = 0; t < thickness; ++t) {
+      r[std::size_t(2 + y + t)] = '#';
+      r[std::size_t(width - 3 - y - t)] = '#';
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(DoubledRows, HeavyStrokesOfAStretchedPageStayAsTheyAre) {
+  // Thin strokes are widened; heavy ones would fill the counters of their
+  // glyphs. Both pages are found stretched.
+  const struct {
+    int thickness;
+    bool widened;
+  } cases[] = {{2, true}, {kHeavyStrokeRunLength - 1, true}, {kHeavyStrokeRunLength, false}, {8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.thickness);
+    Pict page;
+    imgtest::fromArt(page.p, doubled(slantedStrokesOf(40, c.thickness)));
+    EXPECT_EQ(medianInkRunLength(page.get()), c.thickness);
+    const std::vector<std::string> before = imgtest::toArt(page.p);
+    EXPECT_TRUE(widenStrokesOfDoubledRowPage(page.get()));
+    EXPECT_EQ(imgtest::toArt(page.p), c.widened ? widenedArt(before) : before);
+  }
+}
+
+TEST(DoubledRows, MedianRunLengthCountsRunsAcrossBytesAndToTheRowEnd) {
+  const struct {
+    std::vector<std::string> art;
+    int median;
+  } cases[] = {
+      {{"..........................", ".........................."}, 0},
+      {{"#.#.#......#####........##"}, 1},  // 1, 1, 1, 5, 2
+      {{".......#########......####", "......####.........#######"}, 4},  // 9, 4, 4, 7: the lower median
+  };
+  for (const auto& c : cases) {
+    Pict page;
+    imgtest::fromArt(page.p, c.art);
+    EXPECT_EQ(medianInkRunLength(page.get()), c.median) << c.art.front();
+  }
+  Pict grey(8, 2, 8);
+  EXPECT_EQ(medianInkRunLength(grey.get()), 0);
+  EXPECT_EQ(medianInkRunLength(nullptr), 0);
+}
+
 TEST(DoubledRows, WideningCrossesByteBoundariesAndIgnoresOtherDepths) {
   Pict page;
   imgtest::fromArt(page.p, {"#......##.......#..............."});

@@ -224,6 +224,29 @@ TEST(VJoinBrokenPieces, JoinsPiecesStackedAlongTheColumn) {
   expectStageCases(cases, vJoinAtGood);
 }
 
+TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsAColumnReadingWellJoinsBelowGoodDistance) {
+  // The pieces read at 700, well on average: on a page of full rows the
+  // column is whole print; on one of doubled rows its characters may have
+  // come apart top from bottom, and joins reading as intact print (below
+  // goodDistance, 1100) are taken, not those under the loose bound only.
+  const auto joinLoose = [](RowSampling rows) {
+    return [rows](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+      return vJoinBrokenPieces(recognition, line, line->goodDistance * 3 / 2, image, rows);
+    };
+  };
+  const std::vector<Reading> intact{{{0, 0, 39, 39}, kKan, 1000}, {{0, 48, 39, 87}, kJi, 1000}};
+  const std::vector<Reading> loose{{{0, 0, 39, 39}, kKan, 1200}, {{0, 48, 39, 87}, kJi, 1200}};
+  const std::vector<quvel::Rect> joined{{0, 0, 39, 39}, {0, 48, 39, 87}};
+  expectStageCases({{"full rows", twoKanjiCutAcross(700), intact, kCutAcrossRects, {-1, -1, -1, -1}}},
+                   joinLoose(RowSampling::Full));
+  expectStageCases({{"doubled rows: joins reading as intact print", twoKanjiCutAcross(700), intact, joined, {60, 60}},
+                    {"doubled rows: joins under the loose bound only", twoKanjiCutAcross(700), loose, kCutAcrossRects,
+                     {-1, -1, -1, -1}},
+                    {"doubled rows: a column reading poorly keeps the loose bound", twoKanjiCutAcross(900), loose,
+                     joined, {60, 60}}},
+                   joinLoose(RowSampling::Doubled));
+}
+
 TEST(VJoinBrokenPieces, ReadsTheJoinsStanding) {
   const StageCase c{"", twoKanjiCutAcross(900), {{{0, 0, 39, 39}, kKan, 800}}, {}, {}};
   StageRun run(c);

@@ -76,16 +76,20 @@ TEST(RecognizeLineH, PoorlyReadEnglishBoxSplitsIntoHalfWidthPieces) {
   for (const Recg* b = run.line->recg->next; b != run.line->recg; b = b->next) EXPECT_EQ(b->alternatives, nullptr);
 }
 
-// The horizontal pipeline on a page of full rows, with the vertical one's
-// arguments.
+// Both pipelines on a page of full rows, with one signature.
 int recognizeLineHOfFullRows(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
                              const CPICT_INFO* image) {
   return recognizeLineH(recognition, line, attributes, image, RowSampling::Full);
 }
 
+int recognizeLineVOfFullRows(const RecognitionPort& recognition, TextLine* line, const AreaAttributes* attributes,
+                             const CPICT_INFO* image) {
+  return recognizeLineV(recognition, line, attributes, image, RowSampling::Full);
+}
+
 TEST(LinePipelines, NullOrEmptyWorkListPassesEveryStage) {
   using Pipeline = int (*)(const RecognitionPort&, TextLine*, const AreaAttributes*, const CPICT_INFO*);
-  for (Pipeline pipeline : {recognizeLineHOfFullRows, recognizeLineV}) {
+  for (Pipeline pipeline : {recognizeLineHOfFullRows, recognizeLineVOfFullRows}) {
     StageRun run(StageCase{"", {}, {}, {}, {}});
     const AreaAttributes japanese = attributes(0, 0), english = attributes(1, 0);
     EXPECT_EQ(pipeline(run.recognizer, nullptr, &japanese, nullptr), 1);
@@ -101,7 +105,7 @@ TEST(LinePipelines, NullOrEmptyWorkListPassesEveryStage) {
 
 TEST(LinePipelines, FailureInTheFirstRecognitionReturnsBeforeTheLineIsMeasured) {
   using Pipeline = int (*)(const RecognitionPort&, TextLine*, const AreaAttributes*, const CPICT_INFO*);
-  for (Pipeline pipeline : {recognizeLineHOfFullRows, recognizeLineV}) {
+  for (Pipeline pipeline : {recognizeLineHOfFullRows, recognizeLineVOfFullRows}) {
     StageRun run(scriptedLine("", {{{0, 0, 39, 39}, kKan, 500}, {{50, 0, 89, 39}, kJi, 500}}));
     ScriptedAnswer failure;
     failure.result = -5;
