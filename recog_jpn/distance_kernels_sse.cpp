@@ -210,4 +210,26 @@ void project128(const float* x, const float* rows, std::int32_t n, std::int32_t 
 #endif
 }
 
+std::uint32_t levelGaps128(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi16(1);
+  __m128i sums = _mm_setzero_si128();
+  std::int32_t k = 0;
+  for (; k + 8 <= length; k += 8) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    // |a - b| as max(a - b, b - a), then less one, at least 0.
+    const __m128i gap = _mm_subs_epu16(_mm_max_epi16(_mm_sub_epi16(va, vb), _mm_sub_epi16(vb, va)), one);
+    sums = _mm_add_epi32(sums, _mm_madd_epi16(gap, gap));
+  }
+  return horizontalSum(sums) + levelGapsScalar(a + k, b + k, length - k);
+#else
+  return levelGapsScalar(a, b, length);
+#endif
+}
+
+void levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
+  for (int k = 0; k < 8; ++k) out[k] = levelGaps128(a, b[k], length);
+}
+
 }  // namespace quvel::kestrun

@@ -1,0 +1,65 @@
+// The class means and a projection on the integer grid of the fine
+// distance bounds.
+
+#include "recog_jpn/fine_mean_levels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quvel::kestrun {
+
+namespace {
+
+// Added and taken away, it rounds a double of magnitude below 2^51 to the
+// nearest integer (ties to even) in the default rounding mode.
+constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 x 2^52
+
+// The level of a value of [low, high], `perStep` being 1 / step: rounded
+// to the nearest (the product's relative error, under 1e-15, moves no
+// value by more than a tiny part of a level, which the bound's margin
+// covers).
+std::int16_t levelOf(const FineMeanLevels& levels, double perStep, double value) {
+  const double v = (value - levels.centre) * perStep;
+  return static_cast<std::int16_t>(static_cast<std::int32_t>((v + kRoundingShift) - kRoundingShift));
+}
+
+}  // namespace
+
+bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_t classCount, FineMeanLevels& out) {
+  out = FineMeanLevels{};
+  if (n == 0 || classCount == 0 || means.size() / n < classCount) return false;
+  const std::span<const float> used = means.first(n * classCount);
+  const auto [lowest, highest] = std::minmax_element(used.begin(), used.end());
+  if (!std::isfinite(*lowest) || !std::isfinite(*highest)) return false;
+  FineMeanLevels built;
+  built.length = n;
+  built.stride = (n + kFineMeanLevelBlock - 1) / kFineMeanLevelBlock * kFineMeanLevelBlock;
+  built.low = *lowest;
+  built.high = *highest;
+  built.centre = (built.low + built.high) / 2;
+  // One level spare at each end for the rounding of the division.
+  built.step = built.high > built.low ? (built.high - built.low) / (2.0 * (kFineMeanLevelLimit - 1)) : 1.0;
+  if (!built.levels.allocate(built.stride * classCount)) return false;
+  const double perStep = 1.0 / built.step;
+  for (std::size_t c = 0; c < classCount; ++c) {
+    const float* mean = used.data() + c * n;
+    std::int16_t* row = built.levels.data() + c * built.stride;
+    for (std::size_t k = 0; k < n; ++k) row[k] = levelOf(built, perStep, mean[k]);
+  }
+  built.source = used.data();
+  built.classCount = classCount;
+  out = std::move(built);
+  return true;
+}
+
+bool projectionLevels(const FineMeanLevels& levels, const float* x, std::int16_t* out) {
+  const double perStep = 1.0 / levels.step;
+  for (std::size_t k = 0; k < levels.length; ++k) {
+    if (std::isnan(x[k])) return false;
+    out[k] = levelOf(levels, perStep, std::clamp(static_cast<double>(x[k]), levels.low, levels.high));
+  }
+  std::fill(out + levels.length, out + levels.stride, std::int16_t{0});
+  return true;
+}
+
+}  // namespace quvel::kestrun
