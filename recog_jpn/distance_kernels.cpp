@@ -89,6 +89,26 @@ std::uint32_t levelGapsScalar(const std::int16_t* a, const std::int16_t* b, std:
   return sum;
 }
 
+void levelsOfScalar(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out) {
+  // Added and taken away, this rounds a double of magnitude below 2^51 to
+  // the nearest integer, ties to even, as the vector conversion does.
+  constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 x 2^52
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = (static_cast<double>(values[k]) - centre) * perStep;
+    out[k] = static_cast<std::int16_t>(static_cast<std::int32_t>((v + kRoundingShift) - kRoundingShift));
+  }
+}
+
+void valueRangeScalar(const float* values, std::size_t n, float* low, float* high) {
+  float lo = values[0], hi = values[0];
+  for (std::size_t k = 1; k < n; ++k) {
+    lo = std::min(lo, values[k]);
+    hi = std::max(hi, values[k]);
+  }
+  *low = lo;
+  *high = hi;
+}
+
 void levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
   for (int k = 0; k < 8; ++k) out[k] = levelGapsScalar(a, b[k], length);
 }

@@ -28,6 +28,7 @@
 // (s0 + s2) + (s1 + s3) whenever it tests or ends; its results may differ
 // from the scalar form in the last bits.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quvel::kestrun {
@@ -70,6 +71,14 @@ void floatDistance128x8(const float* a, const float* const* b, std::int32_t leng
 
 std::uint32_t levelGapsScalar(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
 std::uint32_t levelGaps128(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
+// out[k] = the nearest integer (ties to even) to (values[k] - centre) x
+// perStep, for k < n; each result of magnitude below 2^15. The vector form
+// (SSE2, with the scalar one where SSE2 is not built) gives the same.
+void levelsOfScalar(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out);
+void levelsOf128(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out);
+// The least and the greatest of n >= 1 finite values.
+void valueRangeScalar(const float* values, std::size_t n, float* low, float* high);
+void valueRange128(const float* values, std::size_t n, float* low, float* high);
 void levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
 void levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
 

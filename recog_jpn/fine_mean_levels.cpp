@@ -6,21 +6,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "recog_jpn/distance_kernels.h"
+
 namespace quvel::kestrun {
 
 namespace {
-
-// Added and taken away, it rounds a double of magnitude below 2^51 to the
-// nearest integer (ties to even) in the default rounding mode.
-constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 x 2^52
 
 // The level of a value of [low, high], `perStep` being 1 / step: rounded
 // to the nearest (the product's relative error, under 1e-15, moves no
 // value by more than a tiny part of a level, which the bound's margin
 // covers).
 std::int16_t levelOf(const FineMeanLevels& levels, double perStep, double value) {
-  const double v = (value - levels.centre) * perStep;
-  return static_cast<std::int16_t>(static_cast<std::int32_t>((v + kRoundingShift) - kRoundingShift));
+  const float v = static_cast<float>(value);  // a clamped float: exact
+  std::int16_t level;
+  levelsOfScalar(&v, 1, levels.centre, perStep, &level);
+  return level;
 }
 
 }  // namespace
@@ -29,13 +29,16 @@ bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_
   out = FineMeanLevels{};
   if (n == 0 || classCount == 0 || means.size() / n < classCount) return false;
   const std::span<const float> used = means.first(n * classCount);
-  const auto [lowest, highest] = std::minmax_element(used.begin(), used.end());
-  if (!std::isfinite(*lowest) || !std::isfinite(*highest)) return false;
+  // The dictionary's readers refuse means that are not finite: the range
+  // of finite values is their least and greatest.
+  float lowest = 0, highest = 0;
+  valueRange128(used.data(), used.size(), &lowest, &highest);
+  if (!std::isfinite(lowest) || !std::isfinite(highest)) return false;
   FineMeanLevels built;
   built.length = n;
   built.stride = (n + kFineMeanLevelBlock - 1) / kFineMeanLevelBlock * kFineMeanLevelBlock;
-  built.low = *lowest;
-  built.high = *highest;
+  built.low = lowest;
+  built.high = highest;
   built.centre = (built.low + built.high) / 2;
   // One level spare at each end for the rounding of the division.
   built.step = built.high > built.low ? (built.high - built.low) / (2.0 * (kFineMeanLevelLimit - 1)) : 1.0;
@@ -44,7 +47,7 @@ bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_
   for (std::size_t c = 0; c < classCount; ++c) {
     const float* mean = used.data() + c * n;
     std::int16_t* row = built.levels.data() + c * built.stride;
-    for (std::size_t k = 0; k < n; ++k) row[k] = levelOf(built, perStep, mean[k]);
+    levelsOf128(mean, n, built.centre, perStep, row);
   }
   built.source = used.data();
   built.classCount = classCount;

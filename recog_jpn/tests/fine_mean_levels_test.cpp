@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -83,6 +84,40 @@ TEST(LevelGaps, EveryKernelGivesThePlainSum) {
       }
     }
     expectLevelGaps(a.data(), rows, length, expected);
+  }
+}
+
+TEST(LevelGaps, LevelsAndRangeOfValuesAgreeInEveryForm) {
+  // Halves go to the even level; lengths that leave every tail.
+  const float values[] = {0.5f, 1.5f, -0.5f, -2.5f, 1023.0f, -1023.0f, 2.4999f, 0.0f, 7.5f, -7.5f, 3.25f, 100.75f};
+  const std::int16_t expected[] = {0, 2, 0, -2, 1023, -1023, 2, 0, 8, -8, 3, 101};
+  for (std::size_t n = 0; n <= std::size(values); ++n) {
+    std::int16_t plain[std::size(values)] = {}, vector[std::size(values)] = {};
+    levelsOfScalar(values, n, 0.0, 1.0, plain);
+    levelsOf128(values, n, 0.0, 1.0, vector);
+    for (std::size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(plain[k], expected[k]) << k;
+      EXPECT_EQ(vector[k], expected[k]) << n << " " << k;
+    }
+  }
+  // A centre and a step as the levels use them.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> value(-9, 13);
+  std::vector<float> many(160);
+  for (auto& v : many) v = value(rng);
+  std::vector<std::int16_t> plain(many.size()), vector(many.size());
+  levelsOfScalar(many.data(), many.size(), 2.0, 1022.0 / 11.0, plain.data());
+  levelsOf128(many.data(), many.size(), 2.0, 1022.0 / 11.0, vector.data());
+  EXPECT_EQ(plain, vector);
+  // The range of the values, every length from one.
+  for (std::size_t n = 1; n <= many.size(); n += 7) {
+    float low[2], high[2];
+    valueRangeScalar(many.data(), n, &low[0], &high[0]);
+    valueRange128(many.data(), n, &low[1], &high[1]);
+    EXPECT_EQ(low[0], *std::min_element(many.begin(), many.begin() + static_cast<std::ptrdiff_t>(n)));
+    EXPECT_EQ(high[0], *std::max_element(many.begin(), many.begin() + static_cast<std::ptrdiff_t>(n)));
+    EXPECT_EQ(low[1], low[0]);
+    EXPECT_EQ(high[1], high[0]);
   }
 }
 
