@@ -10,21 +10,6 @@
 
 namespace quvel::kestrun {
 
-namespace {
-
-// The level of a value of [low, high], `perStep` being 1 / step: rounded
-// to the nearest (the product's relative error, under 1e-15, moves no
-// value by more than a tiny part of a level, which the bound's margin
-// covers).
-std::int16_t levelOf(const FineMeanLevels& levels, double perStep, double value) {
-  const float v = static_cast<float>(value);  // a clamped float: exact
-  std::int16_t level;
-  levelsOfScalar(&v, 1, levels.centre, perStep, &level);
-  return level;
-}
-
-}  // namespace
-
 bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_t classCount, FineMeanLevels& out) {
   out = FineMeanLevels{};
   if (n == 0 || classCount == 0 || means.size() / n < classCount) return false;
@@ -56,11 +41,16 @@ bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_
 }
 
 bool projectionLevels(const FineMeanLevels& levels, const float* x, std::int16_t* out) {
-  const double perStep = 1.0 / levels.step;
+  if (levels.length > kMaxFineMeanLevelStride) return false;
+  // Clamped to the means' range, whose ends are floats: each value stays a
+  // float.
+  const auto low = static_cast<float>(levels.low), high = static_cast<float>(levels.high);
+  float clamped[kMaxFineMeanLevelStride];
   for (std::size_t k = 0; k < levels.length; ++k) {
     if (std::isnan(x[k])) return false;
-    out[k] = levelOf(levels, perStep, std::clamp(static_cast<double>(x[k]), levels.low, levels.high));
+    clamped[k] = std::clamp(x[k], low, high);
   }
+  levelsOf128(clamped, levels.length, levels.centre, 1.0 / levels.step, out);
   std::fill(out + levels.length, out + levels.stride, std::int16_t{0});
   return true;
 }
