@@ -2,6 +2,9 @@
 
 #include "recog_jpn/distance_kernels.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace quvel::kestrun {
 
 namespace {
@@ -77,6 +80,39 @@ float floatDistanceScalar(const float* a, const float* b, std::int32_t length, f
   return sum;
 }
 
+std::uint32_t levelGapsScalar(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
+  std::uint32_t sum = 0;
+  for (std::int32_t k = 0; k < length; ++k) {
+    const std::int32_t gap = std::max(std::abs(std::int32_t(a[k]) - std::int32_t(b[k])) - 1, 0);
+    sum += static_cast<std::uint32_t>(gap * gap);
+  }
+  return sum;
+}
+
+void levelsOfScalar(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out) {
+  // Added and taken away, this rounds a double of magnitude below 2^51 to
+  // the nearest integer, ties to even, as the vector conversion does.
+  constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 x 2^52
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = (static_cast<double>(values[k]) - centre) * perStep;
+    out[k] = static_cast<std::int16_t>(static_cast<std::int32_t>((v + kRoundingShift) - kRoundingShift));
+  }
+}
+
+void valueRangeScalar(const float* values, std::size_t n, float* low, float* high) {
+  float lo = values[0], hi = values[0];
+  for (std::size_t k = 1; k < n; ++k) {
+    lo = std::min(lo, values[k]);
+    hi = std::max(hi, values[k]);
+  }
+  *low = lo;
+  *high = hi;
+}
+
+void levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
+  for (int k = 0; k < 8; ++k) out[k] = levelGapsScalar(a, b[k], length);
+}
+
 void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
   for (std::int32_t i = 0; i < n; ++i) {
     const float* row = rows + static_cast<std::ptrdiff_t>(i) * d;
@@ -112,11 +148,17 @@ void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t a
     slots.floatDistance = floatDistance128;
     slots.projection = project128;
   }
-  if (sse2 >= kSse2Usable) slots.byteDistance = byteDistance128;
+  if (sse2 >= kSse2Usable) {
+    slots.byteDistance = byteDistance128;
+    slots.levelGaps = levelGaps128;
+    slots.levelGaps8 = levelGaps128x8;
+  }
   if (level >= kSimdSse && sse2 >= kSse2Usable && avx2 >= kAvx2Usable && wideKernelsBuilt()) {
     slots.byteDistance = byteDistance256;
     slots.projection = project256;
     slots.floatDistance8 = floatDistance256x8;
+    slots.levelGaps = levelGaps256;
+    slots.levelGaps8 = levelGaps256x8;
   }
 }
 

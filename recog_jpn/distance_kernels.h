@@ -1,6 +1,8 @@
 #pragma once
 // Distance functions (kernels) with which features are compared, in a
-// scalar form and in vector forms, and their choice by processor level.
+// scalar form and in vector forms, and their choice by processor level;
+// with them the level gap kernels of the fine distance bounds
+// (fine_mean_levels.h), which sum integers and agree exactly.
 //
 // Both distances are squared Euclidean distances that may stop early: each
 // variant compares its partial sum with `bound` at fixed points and returns
@@ -26,6 +28,7 @@
 // (s0 + s2) + (s1 + s3) whenever it tests or ends; its results may differ
 // from the scalar form in the last bits.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quvel::kestrun {
@@ -39,6 +42,15 @@ using ProjectionKernel = void (*)(const float* x, const float* rows, std::int32_
 // is bit for bit floatDistance128(a, b[k], length, bound).
 using FloatDistance8Kernel = void (*)(const float* a, const float* const* b, std::int32_t length, float bound,
                                       float* out);
+// The level gaps of two rows of integer levels: the sum over k < length of
+// max(0, |a[k] - b[k]| - 1)^2 (fine_mean_levels.h). Every kernel gives the
+// same sum: length a multiple of 16, levels of magnitude at most 1023 and
+// length at most 464, so that no sum leaves 32 bits.
+using LevelGapKernel = std::uint32_t (*)(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
+// The level gaps of `a` to eight rows b[0..7]: out[k] is the level gaps of
+// a and b[k].
+using LevelGap8Kernel = void (*)(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                                 std::uint32_t* out);
 
 std::uint32_t byteDistanceScalar(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
                                  std::uint32_t bound);
@@ -57,6 +69,19 @@ void floatDistance128x4(const float* a, const float* const* b, std::int32_t leng
 // Eight vectors as two groups of four.
 void floatDistance128x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
 
+std::uint32_t levelGapsScalar(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
+std::uint32_t levelGaps128(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
+// out[k] = the nearest integer (ties to even) to (values[k] - centre) x
+// perStep, for k < n; each result of magnitude below 2^15. The vector form
+// (SSE2, with the scalar one where SSE2 is not built) gives the same.
+void levelsOfScalar(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out);
+void levelsOf128(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out);
+// The least and the greatest of n >= 1 finite values.
+void valueRangeScalar(const float* values, std::size_t n, float* low, float* high);
+void valueRange128(const float* values, std::size_t n, float* low, float* high);
+void levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
+void levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
+
 // Accumulates each row in ascending k in single precision.
 void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
 // Four partial sums per row (element k in sum k mod 4 over the first
@@ -73,6 +98,9 @@ std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std:
                               std::uint32_t bound);
 void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
 void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
+// Eight rows side by side, one register of sums each.
+void levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
 
 // Processor levels.
 enum : std::int16_t {
@@ -104,14 +132,17 @@ struct DistanceKernels {
   FloatDistanceKernel floatDistance = floatDistanceScalar;
   ProjectionKernel projection = projectScalar;
   FloatDistance8Kernel floatDistance8 = floatDistance128x8;
+  LevelGapKernel levelGaps = levelGapsScalar;
+  LevelGap8Kernel levelGaps8 = levelGapsScalarx8;
 };
 DistanceKernels& distanceKernels();
 
 // Fills the slots for the given processor level and second value: scalar
 // kernels first; byteDistance64 at level 1 or more; the 128-bit float and
-// projection kernels at level 2 or more; byteDistance128 when the second
-// value is kSse2Usable; with those, the 256-bit byte, eight-vector and
-// projection kernels when the third value is kAvx2Usable.
+// projection kernels at level 2 or more; byteDistance128 and levelGaps128
+// when the second value is kSse2Usable; with those, the 256-bit byte,
+// eight-vector, projection and level gap kernels when the third value is
+// kAvx2Usable.
 void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2 = kAvx2Unusable);
 // The same for this processor (run when the dictionaries open).
 void selectDistanceKernels();

@@ -1,9 +1,9 @@
 // The 256-bit kernels, built with AVX2 and chosen at run time where the
 // processor has it. Each gives the result of its 128-bit counterpart bit for
-// bit: the byte kernel sums integers, and the float kernels lay two vectors
-// side by side in one register, each half doing exactly the additions of
-// the 128-bit kernel on one vector (separate multiplies and additions: this
-// file is built without fused multiply-adds). Where the file is built
+// bit: the byte and level gap kernels sum integers, and the float kernels
+// lay two vectors side by side in one register, each half doing exactly the
+// additions of the 128-bit kernel on one vector (separate multiplies and
+// additions: this file is built without fused multiply-adds). Where the file is built
 // without AVX2 its kernels pass every call to the 128-bit ones and
 // wideKernelsBuilt() says so. Its only inline function from a header is
 // the distance schedule, instantiated here with this file's own lambdas: an
@@ -172,6 +172,48 @@ void project256(const float* x, const float* rows, std::int32_t n, std::int32_t 
   if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
 }
 
+std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
+  const __m256i one = _mm256_set1_epi16(1);
+  __m256i sums = _mm256_setzero_si256();
+  std::int32_t k = 0;
+  for (; k + 16 <= length; k += 16) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+    const __m256i gap = _mm256_subs_epu16(_mm256_abs_epi16(_mm256_sub_epi16(va, vb)), one);
+    sums = _mm256_add_epi32(sums, _mm256_madd_epi16(gap, gap));
+  }
+  return horizontalSum(sums) + levelGapsScalar(a + k, b + k, length - k);
+}
+
+void levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
+  const __m256i one = _mm256_set1_epi16(1);
+  __m256i sums[8];
+  for (__m256i& v : sums) v = _mm256_setzero_si256();
+  std::int32_t k = 0;
+  for (; k + 16 <= length; k += 16) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+    for (int j = 0; j < 8; ++j) {
+      const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[j] + k));
+      const __m256i gap = _mm256_subs_epu16(_mm256_abs_epi16(_mm256_sub_epi16(va, vb)), one);
+      sums[j] = _mm256_add_epi32(sums[j], _mm256_madd_epi16(gap, gap));
+    }
+  }
+  // Integer sums: any order of additions gives the same totals. After two
+  // rounds of pairwise additions each 128-bit half holds four partial
+  // totals (rows 0-3, then 4-7), one per row.
+  const __m256i h01 = _mm256_hadd_epi32(sums[0], sums[1]);
+  const __m256i h23 = _mm256_hadd_epi32(sums[2], sums[3]);
+  const __m256i h45 = _mm256_hadd_epi32(sums[4], sums[5]);
+  const __m256i h67 = _mm256_hadd_epi32(sums[6], sums[7]);
+  const __m256i low = _mm256_hadd_epi32(h01, h23);   // rows 0..3 in each half
+  const __m256i high = _mm256_hadd_epi32(h45, h67);  // rows 4..7 in each half
+  const __m256i totals = _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20),
+                                          _mm256_permute2x128_si256(low, high, 0x31));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), totals);
+  if (k < length)
+    for (int j = 0; j < 8; ++j) out[j] += levelGapsScalar(a + k, b[j] + k, length - k);
+}
+
 #else
 
 bool wideKernelsBuilt() { return false; }
@@ -187,6 +229,14 @@ void floatDistance256x8(const float* a, const float* const* b, std::int32_t leng
 
 void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
   project128(x, rows, n, d, out);
+}
+
+std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
+  return levelGaps128(a, b, length);
+}
+
+void levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
+  levelGaps128x8(a, b, length, out);
 }
 
 #endif

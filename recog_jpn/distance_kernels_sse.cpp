@@ -5,6 +5,8 @@
 #include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/distance_schedule.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -207,6 +209,79 @@ void project128(const float* x, const float* rows, std::int32_t n, std::int32_t 
   }
 #else
   projectScalar(x, rows, n, d, out);
+#endif
+}
+
+std::uint32_t levelGaps128(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi16(1);
+  __m128i sums = _mm_setzero_si128();
+  std::int32_t k = 0;
+  for (; k + 8 <= length; k += 8) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    // |a - b| as max(a - b, b - a), then less one, at least 0.
+    const __m128i gap = _mm_subs_epu16(_mm_max_epi16(_mm_sub_epi16(va, vb), _mm_sub_epi16(vb, va)), one);
+    sums = _mm_add_epi32(sums, _mm_madd_epi16(gap, gap));
+  }
+  return horizontalSum(sums) + levelGapsScalar(a + k, b + k, length - k);
+#else
+  return levelGapsScalar(a, b, length);
+#endif
+}
+
+void levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
+  for (int k = 0; k < 8; ++k) out[k] = levelGaps128(a, b[k], length);
+}
+
+void levelsOf128(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out) {
+#if defined(__SSE2__)
+  const __m128d c = _mm_set1_pd(centre);
+  const __m128d p = _mm_set1_pd(perStep);
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m128i whole[4];
+    for (int j = 0; j < 4; ++j) {
+      // Two values in double, converted in the default rounding (nearest, ties to even).
+      const __m128d v = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values + k + 2 * j))));
+      whole[j] = _mm_cvtpd_epi32(_mm_mul_pd(_mm_sub_pd(v, c), p));
+    }
+    const __m128i low = _mm_unpacklo_epi64(whole[0], whole[1]);
+    const __m128i high = _mm_unpacklo_epi64(whole[2], whole[3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(low, high));
+  }
+  levelsOfScalar(values + k, n - k, centre, perStep, out + k);
+#else
+  levelsOfScalar(values, n, centre, perStep, out);
+#endif
+}
+
+void valueRange128(const float* values, std::size_t n, float* low, float* high) {
+#if defined(__SSE2__)
+  if (n < 4) return valueRangeScalar(values, n, low, high);
+  __m128 lo = _mm_loadu_ps(values), hi = lo;
+  std::size_t k = 4;
+  for (; k + 4 <= n; k += 4) {
+    const __m128 v = _mm_loadu_ps(values + k);
+    lo = _mm_min_ps(lo, v);
+    hi = _mm_max_ps(hi, v);
+  }
+  alignas(16) float lows[4], highs[4];
+  _mm_store_ps(lows, lo);
+  _mm_store_ps(highs, hi);
+  float least = lows[0], greatest = highs[0];
+  for (int j = 1; j < 4; ++j) {
+    least = std::min(least, lows[j]);
+    greatest = std::max(greatest, highs[j]);
+  }
+  for (; k < n; ++k) {
+    least = std::min(least, values[k]);
+    greatest = std::max(greatest, values[k]);
+  }
+  *low = least;
+  *high = greatest;
+#else
+  valueRangeScalar(values, n, low, high);
 #endif
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/distance_kernels.h"
+#include "recog_jpn/fine_mean_levels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -104,6 +105,30 @@ void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visi
   visitListed();
 }
 
+// Calls admit(c) for each class forEachFittingClass visits whose bound does
+// not rule it out against `bound` (the list's bound, read as it falls), in
+// the same order. The bounds are taken eight classes at a time.
+template <typename Admit>
+void forEachClassWithinBound(const FineDictionary& fine, const BoxContext& ctx, const ClassDistanceBounds& bounds,
+                             const float& bound, Admit admit) {
+  if (!bounds.usable()) {
+    forEachFittingClass(fine, ctx, admit);
+    return;
+  }
+  std::size_t pending[8];
+  std::size_t count = 0;
+  forEachFittingClass(fine, ctx, [&](std::size_t c) {
+    pending[count++] = c;
+    if (count < 8) return;
+    count = 0;
+    const unsigned over = bounds.exceedEight(pending, bound);
+    for (int k = 0; k < 8; ++k)
+      if ((over >> k & 1u) == 0) admit(pending[k]);
+  });
+  for (std::size_t k = 0; k < count; ++k)
+    if (!bounds.exceeds(pending[k], bound)) admit(pending[k]);
+}
+
 }  // namespace
 
 float insertFineCandidate(FineList& list, const FineClass& cls, float d) {
@@ -128,6 +153,10 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
   float bound = kFineFarDistance;
   bool inserted = false;
   const std::int32_t n = fine.n;
+  // A class whose bound lies above the list's bound of the moment never
+  // enters the list: the bound only falls. It is passed over unmeasured.
+  const ClassDistanceBounds bounds(fine.meanLevels, box.projection, distanceKernels(),
+                                   fine.meanLevels.madeFrom(fine.means, fine.classCount()));
   auto offer = [&](std::size_t c, float d) {
     if (d <= bound) {
       bound = insertFineCandidate(found, fine.classes[c], d);
@@ -135,7 +164,8 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
     }
   };
   if (ctx.floatDistance != floatDistance128) {
-    forEachFittingClass(fine, ctx, [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, bound)); });
+    forEachClassWithinBound(fine, ctx, bounds, bound,
+                            [&](std::size_t c) { offer(c, ctx.floatDistance(box.projection, fine.mean(c), n, bound)); });
   } else {
     // Eight classes at a time, measured against the bound before the
     // eight. The list takes them in order with its bound of the moment, and
@@ -169,7 +199,7 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
       }
       return k;
     };
-    forEachFittingClass(fine, ctx, [&](std::size_t c) {
+    forEachClassWithinBound(fine, ctx, bounds, bound, [&](std::size_t c) {
       gathered[count++] = c;
       __builtin_prefetch(fine.mean(c));  // the first line as soon as the class is known
       if (count % kGroup == 0 && count <= kPrefetchGroups * kGroup) prefetchGroup(count - kGroup);

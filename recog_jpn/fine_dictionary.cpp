@@ -183,6 +183,8 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
     return fail(f, kRcgNoMemoryReading);
   fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
   fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);
+  // Only a speed-up: without memory for it every class is measured.
+  (void)buildFineMeanLevels(f.means, n, classCount, f.meanLevels);
 
   // Everything is read: only now do the shared rate tables change.
   std::fill(rates.width.begin(), rates.width.end(), kDefaultSizeRate);

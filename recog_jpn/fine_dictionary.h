@@ -28,6 +28,7 @@
 #include "platform/alloc/alloc_array.h"
 #include "platform/base/mapped_file.h"
 #include "platform/base/set_manifest.h"
+#include "recog_jpn/fine_mean_levels.h"
 
 namespace quvel::kestrun {
 
@@ -81,6 +82,9 @@ struct FineDictionary {
   float d1 = 0;  // already multiplied by 0.9
   float d2 = 0;
   std::array<float, 8> sizeModel{};  // a1, b1, t1, a2, b2, t2, a3, b3
+  // The means on the grid of the distance bounds; unusable when they could
+  // not be made (the classification then measures every class).
+  FineMeanLevels meanLevels;
   // What classes, means and classCodeIndex lie in: arrays of their own when
   // parsed from the dictionary, or the mapped index file used in place.
   struct Storage {

@@ -351,18 +351,25 @@ TEST(KernelSelection, SlotsFollowTheProcessorLevel) {
     FloatDistanceKernel floatKernel;
     ProjectionKernel projection;
     FloatDistance8Kernel eight;
+    LevelGapKernel levelGaps;
   };
   const bool wide = wideKernelsBuilt();
   const Case cases[] = {
-      {kSimdNone, kSse2Unusable, kAvx2Unusable, byteDistanceScalar, floatDistanceScalar, projectScalar, floatDistance128x8},
-      {kSimdMmx, kSse2Unusable, kAvx2Unusable, byteDistance64, floatDistanceScalar, projectScalar, floatDistance128x8},
-      {kSimdSse, kSse2Unusable, kAvx2Unusable, byteDistance64, floatDistance128, project128, floatDistance128x8},
-      {kSimdSse, kSse2Usable, kAvx2Unusable, byteDistance128, floatDistance128, project128, floatDistance128x8},
+      {kSimdNone, kSse2Unusable, kAvx2Unusable, byteDistanceScalar, floatDistanceScalar, projectScalar, floatDistance128x8,
+       levelGapsScalar},
+      {kSimdMmx, kSse2Unusable, kAvx2Unusable, byteDistance64, floatDistanceScalar, projectScalar, floatDistance128x8,
+       levelGapsScalar},
+      {kSimdSse, kSse2Unusable, kAvx2Unusable, byteDistance64, floatDistance128, project128, floatDistance128x8,
+       levelGapsScalar},
+      {kSimdSse, kSse2Usable, kAvx2Unusable, byteDistance128, floatDistance128, project128, floatDistance128x8,
+       levelGaps128},
       // The 256-bit kernels only with the 128-bit ones beneath them, and
       // only where they are built.
-      {kSimdSse, kSse2Unusable, kAvx2Usable, byteDistance64, floatDistance128, project128, floatDistance128x8},
+      {kSimdSse, kSse2Unusable, kAvx2Usable, byteDistance64, floatDistance128, project128, floatDistance128x8,
+       levelGapsScalar},
       {kSimdSse, kSse2Usable, kAvx2Usable, wide ? byteDistance256 : byteDistance128, floatDistance128,
-       wide ? project256 : project128, wide ? floatDistance256x8 : floatDistance128x8},
+       wide ? project256 : project128, wide ? floatDistance256x8 : floatDistance128x8,
+       wide ? levelGaps256 : levelGaps128},
   };
   for (const Case& c : cases) {
     selectDistanceKernels(c.level, c.sse2, c.avx2);
@@ -371,6 +378,7 @@ TEST(KernelSelection, SlotsFollowTheProcessorLevel) {
     EXPECT_EQ(slots.floatDistance, c.floatKernel) << c.level << "/" << c.sse2 << "/" << c.avx2;
     EXPECT_EQ(slots.projection, c.projection) << c.level << "/" << c.sse2 << "/" << c.avx2;
     EXPECT_EQ(slots.floatDistance8, c.eight) << c.level << "/" << c.sse2 << "/" << c.avx2;
+    EXPECT_EQ(slots.levelGaps, c.levelGaps) << c.level << "/" << c.sse2 << "/" << c.avx2;
   }
 #if defined(__x86_64__)
   // Every x86-64 processor has SSE and SSE2; AVX2 decides the wider kernels.

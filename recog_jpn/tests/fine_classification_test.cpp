@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "recog_jpn/distance_kernels.h"
+#include "recog_jpn/fine_mean_levels.h"
 #include "recog_jpn/fixtures/memory_set.h"
 
 namespace quvel::kestrun {
@@ -179,6 +181,51 @@ TEST_F(FineClassification, ClassesMustFitTheBoxShapeAndDirection) {
   classify(list, openContext(2, 0x01, 1));  // horizontal text, square box
   EXPECT_EQ(box_.candidateCount, 1);
   EXPECT_EQ(list[0].code, 0x82A4);
+}
+
+
+// Classes passed over by their bounds change nothing: the lists with and
+// without the mean levels are the same, entry by entry, also where classes
+// tie (repeated means, codes with several classes) and near the list's end.
+TEST_F(FineClassification, ClassesPassedOverByTheirBoundsChangeNothing) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> value(-20, 20);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<FineClassImage> classes;
+    for (int c = 0; c < 300; ++c) {
+      const auto code = static_cast<std::uint16_t>(0x889F + rng() % 40);
+      if (c % 7 == 3) {  // a repeat of an earlier mean
+        FineClassImage repeat = classes[rng() % classes.size()];
+        repeat.code = code;
+        classes.push_back(repeat);
+      } else {
+        classes.push_back({code, 15, 0, 0, 0, {value(rng), value(rng), value(rng)}});
+      }
+    }
+    build(classes);
+    ASSERT_TRUE(set_->fine.meanLevels.usable());
+    projection_ = {value(rng), value(rng), value(rng)};
+    if (round % 4 == 0) std::copy_n(classes[rng() % classes.size()].mean.begin(), 3, projection_.begin());
+    for (const FloatDistanceKernel kernel : {floatDistanceScalar, floatDistance128}) {
+      BoxContext ctx = openContext();
+      ctx.floatDistance = kernel;
+      CandidateList bounded = coarseList(961, 1200, &template_);
+      const std::int16_t withBounds = classify(bounded, ctx);
+      const std::int16_t countWithBounds = box_.candidateCount;
+      FineMeanLevels levels = std::move(set_->fine.meanLevels);
+      set_->fine.meanLevels = FineMeanLevels{};
+      box_.candidateCount = 7;
+      CandidateList plain = coarseList(961, 1200, &template_);
+      EXPECT_EQ(classify(plain, ctx), withBounds);
+      EXPECT_EQ(box_.candidateCount, countWithBounds);
+      for (std::size_t k = 0; k < kCandidateSlots; ++k) {
+        EXPECT_EQ(bounded[k].code, plain[k].code) << round << " " << k;
+        EXPECT_EQ(bounded[k].scaledDistance, plain[k].scaledDistance) << round << " " << k;
+      }
+      set_->fine.meanLevels = std::move(levels);
+      box_.candidateCount = 7;
+    }
+  }
 }
 
 }  // namespace
