@@ -52,6 +52,67 @@ const KeptBoxImage& keepBoxImage(CPICT_INFO picture, const BoxWorkRecord& box) {
   return s.kept;
 }
 
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+// Where the 48 sample columns of a box lie in a row, and the row's black
+// samples read as bits.
+class SampleColumns {
+ public:
+  SampleColumns(std::int32_t first, std::int32_t extent)
+      : first_(first),
+        last_(first + extent - 1),
+        consecutive_(extent == kSampleCount),
+        inOneWord_((first & 7) + extent <= 64) {
+    std::int32_t columns[kSampleCount];
+    samplePositions(first, extent, columns);
+    for (int j = 0; j < kSampleCount; ++j) {
+      byte_[j] = columns[j] >> 3;
+      shift_[j] = 7u - static_cast<std::uint32_t>(columns[j] & 7);
+      wordShift_[j] = 63u - static_cast<std::uint32_t>(columns[j] - first);
+    }
+  }
+
+  // Whether the samples are the box's 48 columns, one each (a box 48
+  // pixels wide, as the enlarged small boxes are).
+  bool consecutive() const { return consecutive_; }
+
+  // The black samples of `row` as bits, bit j for sample column j, read
+  // without a branch per sample: from one word of the row when the box's
+  // columns fit in it, else byte by byte.
+  std::uint64_t sampledBits(const std::uint8_t* row) const {
+    std::uint64_t black = 0;
+    if (inOneWord_) {
+      const std::uint64_t span = spanBits(row);
+      for (int j = 0; j < kSampleCount; ++j) black |= ((span >> wordShift_[j]) & 1u) << j;
+      return black;
+    }
+    for (int j = 0; j < kSampleCount; ++j) black |= static_cast<std::uint64_t>((row[byte_[j]] >> shift_[j]) & 1u) << j;
+    return black;
+  }
+
+  // For a box whose columns fit in one word: its pixels of `row` as bits,
+  // the box's column k in bit 63 - k, the bits past its last column 0.
+  // Only the row's bytes that hold the box are read.
+  std::uint64_t spanBits(const std::uint8_t* row) const {
+    const std::int32_t firstByte = first_ >> 3;
+    const std::int32_t lastByte = last_ >> 3;
+    std::uint8_t bytes[8] = {};
+    std::memcpy(bytes, row + firstByte, std::size_t(lastByte - firstByte + 1));
+    std::uint64_t word = 0;
+    for (const std::uint8_t b : bytes) word = (word << 8) | b;
+    return (word << (first_ & 7)) & (~std::uint64_t{0} << (63 - (last_ - first_)));
+  }
+
+ private:
+  std::int32_t first_;
+  std::int32_t last_;
+  bool consecutive_;
+  bool inOneWord_;
+  std::int32_t byte_[kSampleCount];
+  std::uint32_t shift_[kSampleCount];
+  std::uint32_t wordShift_[kSampleCount];  // sample column j's bit in spanBits
+};
+
 }  // namespace
 
 std::uint8_t* neighbourMap() { return theNeighbourMap.data(); }
@@ -94,35 +155,18 @@ std::int16_t buildNeighbourMap(const CPICT_INFO& image, const BoxWorkRecord& box
   if (!ink) return kRcgBlankBox;
 
   std::int32_t rows[kSampleCount];
-  std::int32_t columns[kSampleCount];
   samplePositions(box.y, box.height, rows);
-  samplePositions(box.x, box.width, columns);
-
-  // Where each sample column lies in a row: its byte and the shift that
-  // brings its bit to bit 0.
-  std::int32_t columnByte[kSampleCount];
-  std::uint32_t columnShift[kSampleCount];
-  for (int j = 0; j < kSampleCount; ++j) {
-    columnByte[j] = columns[j] >> 3;
-    columnShift[j] = 7u - static_cast<std::uint32_t>(columns[j] & 7);
-  }
+  const SampleColumns columns(box.x, box.width);
 
   std::uint8_t* map = theNeighbourMap.data();
   std::memset(map, 0, kGridCells);
   for (int i = 0; i < kSampleCount; ++i) {
-    const std::uint8_t* row = p.row(rows[i]);
     // Cells of the rows above (i), of (i + 1) and below (i + 2) the sample's
     // own grid row i + 1.
     std::uint8_t* above = map + i * kGridSize;
     std::uint8_t* level = above + kGridSize;
     std::uint8_t* below = level + kGridSize;
-    // The row's black samples as bits, read without a branch per sample;
-    // then only those are visited.
-    std::uint64_t black = 0;
-    for (int j = 0; j < kSampleCount; ++j)
-      black |= static_cast<std::uint64_t>((row[columnByte[j]] >> columnShift[j]) & 1u) << j;
-    for (; black != 0; black &= black - 1) {
-      const int j = std::countr_zero(black);
+    const auto markNeighbours = [&](int j) {
       above[j] |= kNeighbourSouthEast;
       above[j + 1] |= kNeighbourSouth;
       above[j + 2] |= kNeighbourSouthWest;
@@ -131,6 +175,16 @@ std::int16_t buildNeighbourMap(const CPICT_INFO& image, const BoxWorkRecord& box
       below[j] |= kNeighbourNorthEast;
       below[j + 1] |= kNeighbourNorth;
       below[j + 2] |= kNeighbourNorthWest;
+    };
+    // Only the black samples of the row are visited; the order of the
+    // visits does not matter, the marks are ORed.
+    const std::uint8_t* row = p.row(rows[i]);
+    if (columns.consecutive()) {
+      for (std::uint64_t black = columns.spanBits(row); black != 0; black &= ~(kTopBit >> std::countl_zero(black)))
+        markNeighbours(std::countl_zero(black));
+    } else {
+      for (std::uint64_t black = columns.sampledBits(row); black != 0; black &= black - 1)
+        markNeighbours(std::countr_zero(black));
     }
   }
   return kRcgOk;

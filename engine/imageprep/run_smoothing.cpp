@@ -20,10 +20,20 @@ int copyResult(short r) { return r == kImgOk ? kSmoothOk : r == kImgNoMemory ? k
 
 // The first column of the row at or after x whose pixel is black (`black`)
 // or white, or end when there is none before it. Whole bytes of the other
-// colour are passed over at once.
+// colour are passed over at once, and from a byte boundary eight bytes at
+// once while they lie before end.
 std::int32_t nextColumnOf(bool black, const std::uint8_t* row, std::int32_t x, std::int32_t end) {
   const std::uint8_t otherColour = black ? 0x00 : 0xFF;  // a whole byte of the other colour
+  const std::uint64_t otherWord = black ? 0 : ~std::uint64_t{0};
   while (x < end) {
+    if ((x & 7) == 0 && end - x >= 64) {
+      std::uint64_t word;
+      std::memcpy(&word, row + (x >> 3), sizeof word);
+      if (word == otherWord) {
+        x += 64;
+        continue;
+      }
+    }
     const std::uint8_t byte = static_cast<std::uint8_t>((row[x >> 3] ^ otherColour) & bitMaskFrom(x));
     if (byte == 0) {
       x = (x | 7) + 1;

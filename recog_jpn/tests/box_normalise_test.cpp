@@ -103,6 +103,52 @@ TEST(NeighbourMap, BlankRectangleLeavesTheMapAlone) {
   EXPECT_EQ(mapCopy(), before);
 }
 
+// The map of a box sampled pixel by pixel: each black sample marks the
+// eight cells around its own.
+std::array<std::uint8_t, kGridCells> plainNeighbourMap(const TestPicture& p, const BoxWorkRecord& box) {
+  std::int32_t rows[kSampleCount], columns[kSampleCount];
+  samplePositions(box.y, box.height, rows);
+  samplePositions(box.x, box.width, columns);
+  std::array<std::uint8_t, kGridCells> m{};
+  const std::uint8_t marks[3][3] = {{kNeighbourSouthEast, kNeighbourSouth, kNeighbourSouthWest},
+                                    {kNeighbourEast, 0, kNeighbourWest},
+                                    {kNeighbourNorthEast, kNeighbourNorth, kNeighbourNorthWest}};
+  for (int i = 0; i < kSampleCount; ++i) {
+    for (int j = 0; j < kSampleCount; ++j) {
+      const std::uint8_t* row = p.record.pixels + std::ptrdiff_t(rows[i]) * p.record.bytesPerRow;
+      if (((row[columns[j] >> 3] >> (7 - (columns[j] & 7))) & 1) == 0) continue;
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[(i + r) * kGridSize + j + c] |= marks[r][c];
+    }
+  }
+  return m;
+}
+
+TEST(NeighbourMap, SpeckledBoxesMatchPlainSampling) {
+  // Boxes 48 pixels wide (every column a sample) at each bit offset, boxes
+  // sampled unevenly within one 64-bit word of a row and beyond it, and
+  // boxes ending at the picture's last pixel.
+  TestPicture p(100, 120);
+  std::uint32_t seed = 12345;
+  for (std::int32_t y = 0; y < 120; ++y)
+    for (std::int32_t x = 0; x < 100; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      if ((seed >> 16) % 3 == 0) p.set(x, y);
+    }
+  struct Case {
+    std::int32_t x, y, w, h;
+  };
+  const Case cases[] = {{0, 0, 48, 48},   {1, 3, 48, 48},  {2, 0, 48, 100},  {3, 5, 48, 30},  {4, 0, 48, 48},
+                        {5, 9, 48, 48},   {6, 0, 48, 120}, {7, 1, 48, 48},   {8, 0, 48, 48},  {52, 72, 48, 48},
+                        {0, 0, 47, 48},   {1, 0, 49, 48},  {9, 2, 30, 17},   {70, 0, 30, 40}, {7, 0, 57, 48},
+                        {7, 0, 58, 48},   {0, 0, 64, 64},  {0, 0, 100, 120}, {33, 3, 1, 9},   {21, 8, 5, 48}};
+  for (const Case& c : cases) {
+    const BoxWorkRecord box = boxAt(c.x, c.y, c.w, c.h);
+    ASSERT_EQ(buildNeighbourMap(p.record, box), kRcgOk);
+    EXPECT_EQ(mapCopy(), plainNeighbourMap(p, box)) << "box at " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+}
+
 class NormaliseBox : public ::testing::Test {
  protected:
   void SetUp() override { test::setLowQualitySwitch(0); }

@@ -21,6 +21,9 @@ Art transpose(const Art& rows) {
   return out;
 }
 
+std::string dots(std::size_t n) { return std::string(n, '.'); }
+std::string hashes(std::size_t n) { return std::string(n, '#'); }
+
 struct SmoothCase {
   const char* what;
   int d;
@@ -35,6 +38,12 @@ const SmoothCase kCases[] = {
     {"a white row of a 3-pixel-wide picture", 3, {"...", "#.#"}, {"###", "###"}},
     {"d of 0 copies", 0, {"#.#", "..."}, {"#.#", "..."}},
     {"rows of a wider picture than a byte", 2, {"#.#........#..#..#"}, {"###........#######"}},
+    // Runs longer than a word, with their ends on and off word boundaries.
+    {"long runs on and off word boundaries", 3,
+     {"#" + dots(80) + "#.#" + hashes(70) + "..#" + dots(64) + "#", dots(64) + "#" + dots(2) + hashes(155)},
+     {"#" + dots(80) + "###" + hashes(70) + "###" + dots(64) + "#", dots(64) + hashes(158)}},
+    {"a gap of 63 and an end run of 65 within d", 70, {"#" + dots(63) + "#" + dots(65)}, {hashes(130)}},
+    {"an end run of 65 beyond d", 64, {"#" + dots(63) + "#" + dots(65)}, {hashes(65) + dots(65)}},
 };
 
 TEST(RunSmoothing, RowsAndColumnsFillShortWhiteRuns) {
