@@ -42,6 +42,27 @@ void countRowRuns(const std::uint8_t* row, std::int32_t width, std::vector<std::
   if (run > 0) ++counts[std::size_t(run)];
 }
 
+// Counts the row's black runs into `runs` and those of them followed by a
+// single white pixel and more ink into `gaps`.
+void countRowGaps(const std::uint8_t* row, std::int32_t width, std::size_t& runs, std::size_t& gaps) {
+  std::int32_t lastRunEnd = -2;  // the first white pixel after the last run
+  bool inRun = false;
+  for (std::int32_t x = 0; x < width; ++x) {
+    if ((x & 7) == 0 && !inRun && x + 8 <= width && row[x >> 3] == 0) {
+      x += 7;  // a white byte between runs
+      continue;
+    }
+    const bool black = pixelAt(row, x);
+    if (black && !inRun) {
+      if (x == lastRunEnd + 1) ++gaps;
+      ++runs;
+    } else if (!black && inRun) {
+      lastRunEnd = x;
+    }
+    inRun = black;
+  }
+}
+
 }  // namespace
 
 double doubledRowShare(const CPICT_INFO* picture) {
@@ -77,6 +98,15 @@ int medianInkRunLength(const CPICT_INFO* picture) {
   return 0;
 }
 
+double onePixelGapShare(const CPICT_INFO* picture) {
+  if (!isBitPicture(picture) || picture->width <= 0) return 0;
+  const std::int32_t width = std::min(picture->width, picture->bytesPerRow * 8);
+  std::size_t runs = 0;
+  std::size_t gaps = 0;
+  for (std::int32_t y = 0; y < picture->height; ++y) countRowGaps(rowOf(picture, y), width, runs, gaps);
+  return runs == 0 ? 0 : double(gaps) / double(runs);
+}
+
 bool widenBitImageSideways(CPICT_INFO* picture) {
   if (!isBitPicture(picture)) return false;
   const auto bytes = std::size_t(picture->bytesPerRow);
@@ -94,6 +124,8 @@ bool widenBitImageSideways(CPICT_INFO* picture) {
 
 bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture) {
   if (doubledRowShare(picture) <= kDoubledRowPageShare) return false;
-  if (medianInkRunLength(picture) < kHeavyStrokeRunLength) widenBitImageSideways(picture);
+  const bool heavyAndWhole = medianInkRunLength(picture) >= kHeavyStrokeRunLength &&
+                             onePixelGapShare(picture) < kBrokenStrokeGapShare;
+  if (!heavyAndWhole) widenBitImageSideways(picture);
   return true;
 }

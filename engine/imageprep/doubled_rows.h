@@ -2,8 +2,9 @@
 // Pages received at half the vertical resolution and stretched back (a
 // standard-mode fax is 204 x 98 dpi): the measure that finds them, the share
 // of inked rows that come in identical pairs, the stroke width that tells
-// heavy print from thin, and the one-pixel sideways widening of thin
-// strokes before layout.
+// heavy print from thin, the share of one-pixel cracks that tells strokes
+// broken by wear from whole ones, and the one-pixel sideways widening of
+// thin or broken strokes before layout.
 //
 // Pictures are the engine's 1-bit pictures (engine/imageprep/bit_image.h):
 // rows of bytesPerRow bytes, top row first, bit 7 the leftmost pixel, a set
@@ -47,10 +48,23 @@ int medianInkRunLength(const CPICT_INFO* picture);
 // better widened), of black weights 5 and more.
 inline constexpr int kHeavyStrokeRunLength = 5;
 
+// Share (0..1) of the horizontal black runs of a 1-bit picture (its
+// columns up to `width`) that end one white pixel before the next run of
+// their row: the gaps that a one-pixel sideways widening closes. 0 for a
+// picture without ink or that is not 1-bit.
+double onePixelGapShare(const CPICT_INFO* picture);
+
+// Share of one-pixel gaps from which the strokes of a page are broken
+// rather than whole. The narrow counters of whole heavy print give 0.04 to
+// 0.07 on stretched pages; print thinned and broken by wear, heavy stems
+// or not, gives 0.1 to 0.25.
+inline constexpr double kBrokenStrokeGapShare = 0.1;
+
 // On a page whose doubledRowShare exceeds kDoubledRowPageShare, widens the
-// strokes one pixel sideways, unless they are heavy already
-// (medianInkRunLength at least kHeavyStrokeRunLength), and returns true;
-// other pages are untouched and give false.
+// strokes one pixel sideways, unless they are heavy and whole already
+// (medianInkRunLength at least kHeavyStrokeRunLength and onePixelGapShare
+// below kBrokenStrokeGapShare), and returns true; other pages are untouched
+// and give false.
 //
 // Sampled at half the vertical rate, a thin slanted stroke moves sideways
 // by twice as much between sampled rows, and after the stretch the pieces
@@ -61,5 +75,8 @@ inline constexpr int kHeavyStrokeRunLength = 5;
 // widening closes those one-pixel gaps. Heavy strokes overlap between row
 // pairs anyway, and widened they fill the narrow gaps inside their glyphs
 // (the counters of bold kanji are a pixel or two wide), which costs their
-// reading far more than the gaps do.
+// reading far more than the gaps do. Heavy stems broken by wear (many
+// one-pixel cracks) are widened all the same: the cracks cost more than the
+// counters, the more so for a serif face whose horizontal strokes stay
+// thin beside heavy stems.
 bool widenStrokesOfDoubledRowPage(CPICT_INFO* picture);

@@ -108,6 +108,59 @@ TEST(DoubledRows, HeavyStrokesOfAStretchedPageStayAsTheyAre) {
   }
 }
 
+// Cuts a one-pixel crack into the middle of each stroke of every
+// `period`-th row of slantedStrokesOf(height, thickness).
+std::vector<std::string> crackedStrokesOf(int height, int thickness, int period) {
+  std::vector<std::string> rows = slantedStrokesOf(height, thickness);
+  const int width = int(rows.front().size());
+  for (int y = 0; y < height; y += period) {
+    rows[std::size_t(y)][std::size_t(2 + y + thickness / 2)] = '.';
+    rows[std::size_t(y)][std::size_t(width - 3 - y - thickness / 2)] = '.';
+  }
+  return rows;
+}
+
+TEST(DoubledRows, HeavyStrokesBrokenByCracksAreWidened) {
+  // Strokes 12 pixels wide measure heavy with or without cracks; cracked in
+  // every other row they are broken, a crack in one row of twenty leaves them
+  // whole.
+  const struct {
+    const char* name;
+    int period;
+    bool widened;
+  } cases[] = {{"whole", 1000, false}, {"a crack in one row of twenty", 20, false}, {"cracked", 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pict page;
+    imgtest::fromArt(page.p, doubled(crackedStrokesOf(40, 12, c.period)));
+    ASSERT_GE(medianInkRunLength(page.get()), kHeavyStrokeRunLength);
+    EXPECT_EQ(onePixelGapShare(page.get()) >= kBrokenStrokeGapShare, c.widened) << onePixelGapShare(page.get());
+    const std::vector<std::string> before = imgtest::toArt(page.p);
+    EXPECT_TRUE(widenStrokesOfDoubledRowPage(page.get()));
+    EXPECT_EQ(imgtest::toArt(page.p), c.widened ? widenedArt(before) : before);
+  }
+}
+
+TEST(DoubledRows, GapShareCountsOnlyOnePixelGapsBetweenRuns) {
+  const struct {
+    std::vector<std::string> art;
+    double share;
+  } cases[] = {
+      {{"................", "................"}, 0},
+      {{"#.#.#....#......", "................"}, 0.5},  // runs 4; one-pixel gaps before the 2nd and 3rd
+      {{".......#.#######", "#######.#......."}, 0.5},  // gaps on byte boundaries, runs 4
+      {{"##..##...##.....", ".#.............#"}, 0},    // wider gaps; the row's edges are no gaps
+  };
+  for (const auto& c : cases) {
+    Pict page;
+    imgtest::fromArt(page.p, c.art);
+    EXPECT_DOUBLE_EQ(onePixelGapShare(page.get()), c.share) << c.art.front();
+  }
+  Pict grey(8, 2, 8);
+  EXPECT_EQ(onePixelGapShare(grey.get()), 0);
+  EXPECT_EQ(onePixelGapShare(nullptr), 0);
+}
+
 TEST(DoubledRows, MedianRunLengthCountsRunsAcrossBytesAndToTheRowEnd) {
   const struct {
     std::vector<std::string> art;
