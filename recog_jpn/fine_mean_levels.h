@@ -115,14 +115,15 @@ class ClassDistanceBounds {
   bool exceeds(std::size_t cls, float bound) const {
     return usable_ && one_(box_, levels_.row(cls), length()) > levelGapLimit(levels_, bound);
   }
-  // exceeds() of eight classes at once, as bit k for class cls[k];
-  // usable() only.
-  unsigned exceedEight(const std::size_t* cls, float bound) const {
+  // The level gap limit of `bound` (levelGapLimit); usable() only.
+  std::uint32_t gapLimit(float bound) const { return levelGapLimit(levels_, bound); }
+  // exceeds() of eight classes at once against the gap limit of a bound
+  // (gapLimit), as bit k for class cls[k]; usable() only.
+  unsigned exceedEight(const std::size_t* cls, std::uint32_t limit) const {
     const std::int16_t* rows[8];
     for (int k = 0; k < 8; ++k) rows[k] = levels_.row(cls[k]);
     std::uint32_t gaps[8];
     eight_(box_, rows, length(), gaps);
-    const std::uint32_t limit = levelGapLimit(levels_, bound);
     unsigned over = 0;
     for (int k = 0; k < 8; ++k) over |= static_cast<unsigned>(gaps[k] > limit) << k;
     return over;
