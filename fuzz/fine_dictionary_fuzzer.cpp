@@ -1,20 +1,25 @@
 // Fuzz driver of the fine dictionary parser (parseFineDictionary). The input
 // is a whole "brevik10purple.lin", and is read again as its class index
 // (checkFineDictionaryIndex, for the shape and dictionary seal its header
-// names). An accepted dictionary must keep what the fine classification
-// relies on: arrays of the sizes its dimensions give, and a class index
-// whose runs lie inside the class array and hold one code.
+// names), and as the means' levels file (checkFineMeanLevels, against
+// means of zeros of the shape its header names). An accepted dictionary
+// must keep what the fine classification relies on: arrays of the sizes its
+// dimensions give, and a class index whose runs lie inside the class array
+// and hold one code; accepted levels rows of the stride, levels within the
+// limit and zero tails.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/base/byte_order.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/fine_dictionary_index.h"
+#include "recog_jpn/fine_mean_levels_file.h"
 #include "recog_jpn/kestrun.h"
 
 namespace {
@@ -58,6 +63,35 @@ void checkIndexBytes(std::span<const std::uint8_t> bytes) {
   checkCodeIndex(classes, index);
 }
 
+// The levels file, used in place, against means of zeros of its header's
+// shape: accepted levels are what the bound kernels rely on.
+void checkLevelsBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kFineMeanLevelsHeaderBytes) return;
+  quvel::alloc::AllocArray<std::uint8_t> aligned;
+  if (!aligned.allocate(bytes.size())) return;
+  std::copy(bytes.begin(), bytes.end(), aligned.begin());
+  const std::uint8_t* h = aligned.data();
+  const std::size_t classCount = quvel::readLe32(h + 12);
+  const std::size_t n = quvel::readLe16(h + 16);
+  // Means for no more classes than the bytes could hold rows of.
+  if (n == 0 || classCount == 0 || classCount > bytes.size() / 32) return;
+  const std::vector<float> means(classCount * n, 0.0f);
+  const quvel::FileSeal seal{"brevik10purple.lin", quvel::readLe64(h + 56), quvel::readLe32(h + 64), 0, {}};
+  FineMeanLevels levels;
+  if (!checkFineMeanLevels(aligned.span(), means, n, classCount, seal, levels)) {
+    fuzzCheck(!levels.usable(), "refused levels kept");
+    return;
+  }
+  fuzzCheck(levels.stride >= n && levels.stride <= kMaxFineMeanLevelStride &&
+                levels.levels.size() == classCount * levels.stride && levels.madeFrom(means, classCount),
+            "levels sizes");
+  for (std::size_t c = 0; c < classCount; ++c)
+    for (std::size_t k = 0; k < levels.stride; ++k) {
+      const std::int16_t v = levels.row(c)[k];
+      fuzzCheck(v >= -kFineMeanLevelLimit && v <= kFineMeanLevelLimit && (k < n || v == 0), "levels out of range");
+    }
+}
+
 void checkAccepted(const FineDictionary& f) {
   const std::size_t n = static_cast<std::size_t>(f.n);
   fuzzCheck(f.m + f.d <= kRawFineFeatureLength, "projection reads past the raw feature");
@@ -80,5 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(fine.classes.empty() && fine.projection.empty() && fine.work0.empty(), "refused dictionary kept tables");
   }
   checkIndexBytes(std::span(data, size));
+  checkLevelsBytes(std::span(data, size));
   return 0;
 }

@@ -59,31 +59,30 @@ std::size_t scaleFineDistances(const FineDictionary& fine, FineList& list) {
 // apart from one another.
 constexpr std::size_t kListedClasses = 256;
 constexpr std::size_t kClassesAhead = 8;
+// Classes whose bounds are taken at once.
+constexpr std::size_t kBoundGroup = 8;
 
-// Calls visit(c) for each class c the coarse search reached whose shape
-// fits the box, in ascending order. The coarse search reaches few of the
-// classes: the flags are read sixteen at a time (eight without SSE2), the
-// reached ones among them listed, and the records of the listed classes
-// read with those a few places ahead fetched.
-template <typename Visit>
-void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
+// Lists the classes the coarse search reached, in ascending order, and
+// hands them to take(listed, count, last) in batches; take returns how
+// many of the batch it leaves for the next (kept at the list's front), and
+// must leave none when `last`. The flags are read sixteen at a time (eight
+// without SSE2): the coarse search reaches few of the classes.
+template <typename Take>
+void forEachReachedBatch(const FineDictionary& fine, Take take) {
   const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
   const std::uint8_t* flags = fine.classFlags.data();
   std::size_t listed[kListedClasses];
   std::size_t count = 0;
-  auto visitListed = [&] {
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k + kClassesAhead < count) __builtin_prefetch(&fine.classes[listed[k + kClassesAhead]]);
-      const FineClass& cls = fine.classes[listed[k]];
-      if (ctx.shapeFits(cls.classByte, cls.code)) visit(listed[k]);
-    }
-    count = 0;
+  auto flush = [&](bool last) {
+    const std::size_t left = take(listed, count, last);
+    std::copy(listed + count - left, listed + count, listed);
+    count = left;
   };
   // Lists the reached classes of one window of at most sixteen from `base`;
-  // the list is visited first when the window might not fit.
+  // the list is handed on first when the window might not fit.
   auto listReached = [&](std::size_t base, std::uint32_t reached) {
     if (reached == 0) return;
-    if (count + 16 > kListedClasses) visitListed();
+    if (count + 16 > kListedClasses) flush(false);
     for (; reached != 0; reached &= reached - 1)
       listed[count++] = base + static_cast<std::size_t>(std::countr_zero(reached));
   };
@@ -102,12 +101,31 @@ void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visi
       if ((flags[base + k] & kFineClassReached) != 0) reached |= 1u << k;
     listReached(base, reached);
   }
-  visitListed();
+  flush(true);
+}
+
+// Calls visit(c) for each class c the coarse search reached whose shape
+// fits the box, in ascending order; the records of the listed classes are
+// read with those a few places ahead fetched.
+template <typename Visit>
+void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
+  forEachReachedBatch(fine, [&](const std::size_t* listed, std::size_t count, bool) {
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + kClassesAhead < count) __builtin_prefetch(&fine.classes[listed[k + kClassesAhead]]);
+      const FineClass& cls = fine.classes[listed[k]];
+      if (ctx.shapeFits(cls.classByte, cls.code)) visit(listed[k]);
+    }
+    return std::size_t{0};
+  });
 }
 
 // Calls admit(c) for each class forEachFittingClass visits whose bound does
 // not rule it out against `bound` (the list's bound, read as it falls), in
-// the same order. The bounds are taken eight classes at a time.
+// the same order. The bounds of the reached classes are taken eight at a
+// time before their records are read: most classes are ruled out, and only
+// the others' records are read for their shapes. A class passed over
+// whatever its shape could not have entered the list, so the list ends as
+// it would without the bounds.
 template <typename Admit>
 void forEachClassWithinBound(const FineDictionary& fine, const BoxContext& ctx, const ClassDistanceBounds& bounds,
                              const float& bound, Admit admit) {
@@ -115,18 +133,28 @@ void forEachClassWithinBound(const FineDictionary& fine, const BoxContext& ctx, 
     forEachFittingClass(fine, ctx, admit);
     return;
   }
-  std::size_t pending[8];
-  std::size_t count = 0;
-  forEachFittingClass(fine, ctx, [&](std::size_t c) {
-    pending[count++] = c;
-    if (count < 8) return;
-    count = 0;
-    const unsigned over = bounds.exceedEight(pending, bound);
-    for (int k = 0; k < 8; ++k)
-      if ((over >> k & 1u) == 0) admit(pending[k]);
+  auto admitFitting = [&](std::size_t c) {
+    const FineClass& cls = fine.classes[c];
+    if (ctx.shapeFits(cls.classByte, cls.code)) admit(c);
+  };
+  float limitBound = bound;
+  std::uint32_t limit = bounds.gapLimit(bound);
+  forEachReachedBatch(fine, [&](const std::size_t* listed, std::size_t count, bool last) {
+    std::size_t k = 0;
+    for (; k + kBoundGroup <= count; k += kBoundGroup) {
+      // The limit follows the bound, which falls only when a class enters.
+      if (bound != limitBound) {
+        limitBound = bound;
+        limit = bounds.gapLimit(bound);
+      }
+      for (unsigned within = ~bounds.exceedEight(listed + k, limit) & 0xFFu; within != 0; within &= within - 1)
+        admitFitting(listed[k + static_cast<std::size_t>(std::countr_zero(within))]);
+    }
+    if (!last) return count - k;
+    for (; k < count; ++k)
+      if (!bounds.exceeds(listed[k], bound)) admitFitting(listed[k]);
+    return std::size_t{0};
   });
-  for (std::size_t k = 0; k < count; ++k)
-    if (!bounds.exceeds(pending[k], bound)) admit(pending[k]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/base/byte_order.h"
 #include "recog_jpn/file_bytes.h"
 #include "recog_jpn/fine_dictionary_index.h"
+#include "recog_jpn/fine_mean_levels_file.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
@@ -183,8 +184,6 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
     return fail(f, kRcgNoMemoryReading);
   fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
   fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);
-  // Only a speed-up: without memory for it every class is measured.
-  (void)buildFineMeanLevels(f.means, n, classCount, f.meanLevels);
 
   // Everything is read: only now do the shared rate tables change.
   std::fill(rates.width.begin(), rates.width.end(), kDefaultSizeRate);
@@ -197,6 +196,32 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
   rates.width[kSmallTsu] = kSmallKanaRate;
   rates.height[kSmallTsu] = kSmallTsuHeightRate;
   return kRcgOk;
+}
+
+// Maps the levels file beside the dictionary at `path` into f.meanLevels
+// when `seals` seal both and it is sound. Only a speed-up: without it (none
+// listed, missing, differing from its seal or from the dictionary) the
+// levels stay unusable and every reached class is measured, with the same
+// results.
+void attachMeanLevels(const std::string& path, const SetManifest& seals, FineDictionary& f) {
+  const std::string levelsPath = fineMeanLevelsPath(path);
+  const FileSeal* dictionarySeal = seals.sealOfPath(path);
+  const FileSeal* levelsSeal = seals.sealOfPath(levelsPath);
+  if (dictionarySeal == nullptr || levelsSeal == nullptr || !fineMeanLevelsUsableInPlace()) return;
+  FileBytes file;
+  if (file.read(levelsPath, SIZE_MAX, &seals) != kRcgOk) return;
+  const FileIdentity identity = file.identity();
+  const ContentCheck content = contentKnownSound(seals, *levelsSeal, identity, kFineMeanLevelsCheck)
+                                   ? ContentCheck::kKnownSound
+                                   : ContentCheck::kMake;
+  FineMeanLevels levels;
+  if (!checkFineMeanLevels(file.bytes(), f.means, static_cast<std::size_t>(f.n), f.classCount(), *dictionarySeal,
+                           levels, content))
+    return;
+  rememberContentSound(seals, *levelsSeal, identity, kFineMeanLevelsCheck);
+  // The mapping keeps its address when the levels take it.
+  levels.storage.file = file.take();
+  f.meanLevels = std::move(levels);
 }
 
 }  // namespace
@@ -221,8 +246,11 @@ std::int16_t readFineDictionary(const std::string& path, FineDictionary& out, co
   // dictionary it was written for.
   const std::string indexPath = fineDictionaryIndexPath(path);
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
-  if (seal == nullptr || seals->sealOfPath(indexPath) == nullptr || !fineDictionaryIndexUsableInPlace())
-    return parse(file.bytes(), out, rates, nullptr);
+  if (seal == nullptr || seals->sealOfPath(indexPath) == nullptr || !fineDictionaryIndexUsableInPlace()) {
+    const auto status = parse(file.bytes(), out, rates, nullptr);
+    if (status == kRcgOk && seals != nullptr) attachMeanLevels(path, *seals, out);
+    return status;
+  }
   if (failedPath) *failedPath = indexPath;
   FileBytes index;
   if (const auto status = index.read(indexPath, SIZE_MAX, seals); status != kRcgOk) return readStatus(status);
@@ -236,6 +264,7 @@ std::int16_t readFineDictionary(const std::string& path, FineDictionary& out, co
   const auto status = parse(file.bytes(), out, rates, &inPlace);
   if (!inPlace.refused && status == kRcgOk) rememberContentSound(*seals, indexSeal, indexFile, kFineDictionaryIndexCheck);
   if (failedPath && !inPlace.refused) *failedPath = path;
+  if (status == kRcgOk) attachMeanLevels(path, *seals, out);
   return status;
 }
 

@@ -82,8 +82,9 @@ struct FineDictionary {
   float d1 = 0;  // already multiplied by 0.9
   float d2 = 0;
   std::array<float, 8> sizeModel{};  // a1, b1, t1, a2, b2, t2, a3, b3
-  // The means on the grid of the distance bounds; unusable when they could
-  // not be made (the classification then measures every class).
+  // The means on the grid of the distance bounds, mapped from the set's
+  // levels file; unusable without one (the classification then measures
+  // every reached class).
   FineMeanLevels meanLevels;
   // What classes, means and classCodeIndex lie in: arrays of their own when
   // parsed from the dictionary, or the mapped index file used in place.

@@ -86,10 +86,14 @@ bool codeIndexSound(std::span<const FineClass> classes, std::span<const ClassCod
 
 bool fineDictionaryIndexUsableInPlace() { return kInPlace; }
 
-std::string fineDictionaryIndexPath(const std::string& dictionaryPath) {
+std::string pathBesideDictionary(const std::string& dictionaryPath, const char* name) {
   const std::size_t slash = dictionaryPath.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : dictionaryPath.substr(0, slash + 1);
-  return folder + kFineDictionaryIndexName;
+  return folder + name;
+}
+
+std::string fineDictionaryIndexPath(const std::string& dictionaryPath) {
+  return pathBesideDictionary(dictionaryPath, kFineDictionaryIndexName);
 }
 
 std::vector<std::uint8_t> fineDictionaryIndexBytes(const FineDictionary& parsed, std::uint64_t dictionarySize,

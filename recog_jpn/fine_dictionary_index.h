@@ -44,6 +44,8 @@ inline constexpr std::size_t kFineDictionaryIndexHeaderBytes = 64;
 // record is the in-memory one); elsewhere the dictionary is parsed.
 bool fineDictionaryIndexUsableInPlace();
 
+// The path of the file `name` beside the dictionary at `dictionaryPath`.
+std::string pathBesideDictionary(const std::string& dictionaryPath, const char* name);
 // The index's path beside the dictionary at `dictionaryPath`.
 std::string fineDictionaryIndexPath(const std::string& dictionaryPath);
 

@@ -10,6 +10,16 @@
 
 namespace quvel::kestrun {
 
+FineMeanGrid fineMeanGrid(double low, double high) {
+  // One level spare at each end for the rounding of the division.
+  return {(low + high) / 2, high > low ? (high - low) / (2.0 * (kFineMeanLevelLimit - 1)) : 1.0};
+}
+
+void meanLevels(const FineMeanLevels& levels, const float* mean, std::int16_t* out) {
+  levelsOf128(mean, levels.length, levels.centre, 1.0 / levels.step, out);
+  std::fill(out + levels.length, out + levels.stride, std::int16_t{0});
+}
+
 bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_t classCount, FineMeanLevels& out) {
   out = FineMeanLevels{};
   if (n == 0 || classCount == 0 || means.size() / n < classCount) return false;
@@ -24,16 +34,13 @@ bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_
   built.stride = (n + kFineMeanLevelBlock - 1) / kFineMeanLevelBlock * kFineMeanLevelBlock;
   built.low = lowest;
   built.high = highest;
-  built.centre = (built.low + built.high) / 2;
-  // One level spare at each end for the rounding of the division.
-  built.step = built.high > built.low ? (built.high - built.low) / (2.0 * (kFineMeanLevelLimit - 1)) : 1.0;
-  if (!built.levels.allocate(built.stride * classCount)) return false;
-  const double perStep = 1.0 / built.step;
-  for (std::size_t c = 0; c < classCount; ++c) {
-    const float* mean = used.data() + c * n;
-    std::int16_t* row = built.levels.data() + c * built.stride;
-    levelsOf128(mean, n, built.centre, perStep, row);
-  }
+  const FineMeanGrid grid = fineMeanGrid(built.low, built.high);
+  built.centre = grid.centre;
+  built.step = grid.step;
+  if (!built.storage.own.allocate(built.stride * classCount)) return false;
+  for (std::size_t c = 0; c < classCount; ++c)
+    meanLevels(built, used.data() + c * n, built.storage.own.data() + c * built.stride);
+  built.levels = built.storage.own.span();
   built.source = used.data();
   built.classCount = classCount;
   out = std::move(built);

@@ -19,6 +19,7 @@
 #include <span>
 
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/mapped_file.h"
 #include "recog_jpn/distance_kernels.h"
 
 namespace quvel::kestrun {
@@ -30,16 +31,22 @@ inline constexpr std::int32_t kFineMeanLevelLimit = 1023;
 inline constexpr std::size_t kFineMeanLevelBlock = 16;
 
 struct FineMeanLevels {
-  alloc::AllocArray<std::int16_t> levels;  // `stride` levels per class
-  std::size_t stride = 0;                  // n rounded up to kFineMeanLevelBlock
-  std::size_t length = 0;                  // n, the elements of a mean
-  double low = 0;                          // range of every mean value
+  std::span<const std::int16_t> levels;  // `stride` levels per class
+  std::size_t stride = 0;                // n rounded up to kFineMeanLevelBlock
+  std::size_t length = 0;                // n, the elements of a mean
+  double low = 0;                        // range of every mean value
   double high = 0;
   double centre = 0;  // value of level 0
   double step = 0;    // value of one level
   // The means the levels were made from: they serve those alone.
   const float* source = nullptr;
   std::size_t classCount = 0;
+  // What `levels` lies in: an array of their own when made here, or the
+  // mapped levels file of the set (fine_mean_levels_file.h) used in place.
+  struct Storage {
+    alloc::AllocArray<std::int16_t> own;
+    MappedFile file;
+  } storage;
 
   bool usable() const { return stride != 0; }
   bool madeFrom(std::span<const float> means, std::size_t classes) const {
@@ -48,11 +55,23 @@ struct FineMeanLevels {
   const std::int16_t* row(std::size_t cls) const { return levels.data() + cls * stride; }
 };
 
+// The grid of means whose values range over [low, high]: its centre (the
+// value of level 0) and step (the value of one level).
+struct FineMeanGrid {
+  double centre = 0;
+  double step = 0;
+};
+FineMeanGrid fineMeanGrid(double low, double high);
+
 // Puts the `classCount` means of `n` values (`means`, class after class) on
 // the grid; false when out of memory or the means are not finite, and then
 // `out` is left empty (unusable: no class is passed over).
 [[nodiscard]] bool buildFineMeanLevels(std::span<const float> means, std::size_t n, std::size_t classCount,
                                        FineMeanLevels& out);
+
+// The levels of one mean of levels.length values into out[0 .. stride),
+// zeros after the length, as buildFineMeanLevels makes them.
+void meanLevels(const FineMeanLevels& levels, const float* mean, std::int16_t* out);
 
 // The levels of a projection of levels.length values into out[0 ..
 // stride); false (nothing to bound with) when a value is not a number.
@@ -96,14 +115,15 @@ class ClassDistanceBounds {
   bool exceeds(std::size_t cls, float bound) const {
     return usable_ && one_(box_, levels_.row(cls), length()) > levelGapLimit(levels_, bound);
   }
-  // exceeds() of eight classes at once, as bit k for class cls[k];
-  // usable() only.
-  unsigned exceedEight(const std::size_t* cls, float bound) const {
+  // The level gap limit of `bound` (levelGapLimit); usable() only.
+  std::uint32_t gapLimit(float bound) const { return levelGapLimit(levels_, bound); }
+  // exceeds() of eight classes at once against the gap limit of a bound
+  // (gapLimit), as bit k for class cls[k]; usable() only.
+  unsigned exceedEight(const std::size_t* cls, std::uint32_t limit) const {
     const std::int16_t* rows[8];
     for (int k = 0; k < 8; ++k) rows[k] = levels_.row(cls[k]);
     std::uint32_t gaps[8];
     eight_(box_, rows, length(), gaps);
-    const std::uint32_t limit = levelGapLimit(levels_, bound);
     unsigned over = 0;
     for (int k = 0; k < 8; ++k) over |= static_cast<unsigned>(gaps[k] > limit) << k;
     return over;

@@ -9,6 +9,7 @@
 #include "recog_jpn/file_bytes.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/fine_dictionary_index.h"
+#include "recog_jpn/fine_mean_levels_file.h"
 #include "recog_jpn/green_link_index.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/template_index.h"
@@ -35,7 +36,14 @@ std::int16_t writeFineIndex(const std::string& base, const SetManifest& seals, s
                            std::span<std::uint8_t, 65536>(height.data(), 65536)}) != kRcgOk)
     return kRcgBadFile;
   failedPath = base + kFineDictionaryIndexName;
-  return replaceFile(failedPath, fineDictionaryIndexBytes(parsed, seal->size, seal->crc)) ? kRcgOk : kRcgCannotOpen;
+  if (!replaceFile(failedPath, fineDictionaryIndexBytes(parsed, seal->size, seal->crc))) return kRcgCannotOpen;
+  // The parse refuses means that are not finite: only memory can fail here.
+  failedPath = base + kFineMeanLevelsName;
+  FineMeanLevels levels;
+  if (!buildFineMeanLevels(parsed.means, static_cast<std::size_t>(parsed.n), parsed.classCount(), levels))
+    return kRcgNoMemoryReading;
+  const std::vector<std::uint8_t> bytes = fineMeanLevelsBytes(levels, seal->size, seal->crc);
+  return !bytes.empty() && replaceFile(failedPath, bytes) ? kRcgOk : kRcgCannotOpen;
 }
 
 // Also gives the number of templates.
@@ -75,7 +83,9 @@ std::int16_t writeGreenLinkIndex(const std::string& base, const SetManifest& sea
 
 }  // namespace
 
-std::vector<std::string> setIndexNames() { return {kFineDictionaryIndexName, kTemplateIndexName, kGreenLinkIndexName}; }
+std::vector<std::string> setIndexNames() {
+  return {kFineDictionaryIndexName, kFineMeanLevelsName, kTemplateIndexName, kGreenLinkIndexName};
+}
 
 std::int16_t writeSetIndexes(const std::string& folder, std::string* failedPath) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";

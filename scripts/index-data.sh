@@ -28,6 +28,7 @@ hash="$(
 )"
 stamp="$data/.index-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10purple.idx" ] \
+   && [ -f "$data/brevik10purplelv.idx" ] \
    && [ -f "$data/brevik10blue.idx" ] && [ -f "$data/brevik10greenspl.idx" ]; then
   echo "index-data: $data is indexed"
   exit 0

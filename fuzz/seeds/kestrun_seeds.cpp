@@ -11,6 +11,7 @@
 #include "recog_jpn/cluster_tree.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/fine_dictionary_index.h"
+#include "recog_jpn/fine_mean_levels_file.h"
 #include "recog_jpn/green_link_index.h"
 #include "recog_jpn/fixtures/fixture_set.h"
 #include "recog_jpn/kestrun.h"
@@ -42,6 +43,11 @@ void writeFineSeeds(const SeedWriter& seeds, const DictionarySetImage& set) {
   if (parseFineDictionary(fineDictionaryBytes(set.fine), parsed, {width, height}) != kRcgOk)
     throw std::runtime_error("the fixture's fine dictionary does not parse");
   seeds.writeWithDamage(reader, "class_index", fineDictionaryIndexBytes(parsed, 60, 0));
+  // The levels of means of zeros, which the driver reads them against.
+  const std::vector<float> zeros(4 * 2, 0.0f);
+  FineMeanLevels levels;
+  if (!buildFineMeanLevels(zeros, 2, 4, levels)) throw std::runtime_error("cannot make the levels seed");
+  seeds.writeWithDamage(reader, "mean_levels", fineMeanLevelsBytes(levels, 60, 0));
 }
 
 void writeContextSeeds(const SeedWriter& seeds, const DictionarySetImage& set) {
