@@ -1,6 +1,7 @@
 #include "recog_jpn/coarse_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,11 +43,56 @@ void prefetchTemplate(const CharTemplate* t) {
   for (std::size_t offset = 0; offset < sizeof(CharTemplate); offset += 64) __builtin_prefetch(bytes + offset);
 }
 
+// Runs of this many class flags or fewer are written as one 64-bit word.
+constexpr std::size_t kFlagWord = 8;
+
+// Clears the class flags the last search set: the runs of the listed codes,
+// or every flag when they are not listed. Every set flag belongs to a listed
+// run, so a short run is cleared with the seven flags after it, which are
+// clear or cleared anyway.
+void clearFineFlags(FineDictionary& fine) {
+  std::uint8_t* flags = fine.classFlags.data();
+  const std::size_t size = fine.classFlags.size();
+  if (fine.flaggedCount > fine.flaggedCodes.size()) {
+    if (size != 0) std::memset(flags, 0, size);
+  } else {
+    constexpr std::uint64_t kClear = 0;
+    for (std::size_t k = 0; k < fine.flaggedCount; ++k) {
+      const ClassCodeEntry& entry = fine.classCodeIndex[fine.flaggedCodes[k]];
+      if (entry.count <= kFlagWord && entry.first + kFlagWord <= size)
+        std::memcpy(flags + entry.first, &kClear, kFlagWord);
+      else
+        std::memset(flags + entry.first, 0, std::min<std::size_t>(entry.count, size - entry.first));
+    }
+  }
+  fine.flaggedCount = fine.flaggedCodes.empty() ? kFlaggedCodesUnlisted : 0;
+}
+
+// Flags the classes of a code (its run in the code index) and lists the
+// code, once: the runs of different codes do not overlap, so a run whose
+// first flag is set is flagged already.
 void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
   if (fine.classCodeIndex.empty()) return;
   const ClassCodeEntry& entry = fine.classCodeIndex[code];
-  for (std::uint32_t c = entry.first; c < entry.first + entry.count && c < fine.classFlags.size(); ++c)
-    fine.classFlags[c] |= kFineClassReached;
+  const std::size_t size = fine.classFlags.size();
+  std::uint8_t* flags = fine.classFlags.data();
+  if (entry.count == 0 || entry.first >= size || (flags[entry.first] & kFineClassReached) != 0) return;
+  static_assert(kFineClassReached == 0x01 && std::endian::native == std::endian::little,
+                "the word's mask sets bit 0 of the run's flags");
+  if (entry.count <= kFlagWord && entry.first + kFlagWord <= size) {
+    // The run's flags in the word's first bytes (little-endian).
+    const std::uint64_t runMask = 0x0101010101010101ull >> (8 * (kFlagWord - entry.count));
+    std::uint64_t word;
+    std::memcpy(&word, flags + entry.first, kFlagWord);
+    word |= runMask;
+    std::memcpy(flags + entry.first, &word, kFlagWord);
+  } else {
+    for (std::size_t c = entry.first; c < entry.first + entry.count && c < size; ++c) flags[c] |= kFineClassReached;
+  }
+  if (fine.flaggedCount < fine.flaggedCodes.size())
+    fine.flaggedCodes[fine.flaggedCount++] = code;
+  else
+    fine.flaggedCount = kFlaggedCodesUnlisted;
 }
 
 // The templates under the surviving green clusters: system templates go to
@@ -148,7 +194,7 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   searchLevel(yellow, set.yellowLinks, set.green, feature, ctx.byteDistance, true, green);
   green.cut();
 
-  if (!set.fine.classFlags.empty()) std::memset(set.fine.classFlags.data(), 0, set.fine.classFlags.size());
+  clearFineFlags(set.fine);
   if (set.learning.attached && !set.learning.selection.empty())
     std::memset(set.learning.selection.data(), 0, set.learning.selection.size());
 
