@@ -35,7 +35,6 @@ std::int32_t bestCap(const LevelList& level) {
 
 // How far ahead the searches fetch the scattered templates they will read.
 constexpr std::uint32_t kLinksAhead = 12;
-constexpr std::ptrdiff_t kTemplatesAhead = 4;
 
 // Fetches the lines of a template (header and feature) ahead of its use.
 void prefetchTemplate(const CharTemplate* t) {
@@ -95,11 +94,16 @@ void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
     fine.flaggedCount = kFlaggedCodesUnlisted;
 }
 
-// The templates under the surviving green clusters: system templates go to
-// the reached list (once each), learned ones get their selection flag.
-// Returns the end of the reached list; `learnedReached` tells whether a
-// learned template was selected.
-const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext& ctx,
+// The templates under the surviving green clusters, each taken once in the
+// order first reached. A system template that fits the box's shape,
+// direction and size is measured as it is taken and enters the list (the
+// same order, so the same list, as a pass over them all after the walk);
+// every taken one goes to the reached list, which clears their marks after.
+// Learned templates get their selection flag. Returns the end of the
+// reached list; `learnedReached` tells whether a learned template was
+// selected, `bound` is the list's bound after the system templates.
+const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8_t* feature,
+                                    const BoxContext& ctx, CandidateList& list, std::int32_t& bound,
                                     bool& learnedReached) {
   const auto runs = set.greenLinks.runs();
   const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
@@ -114,13 +118,13 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
       if (id + 1 >= run.parentIndex.size()) continue;
       for (std::uint32_t j = run.parentIndex[id]; j != kNoLink && j < count && links[j].parent == id; ++j) {
         const ClusterLink& link = links[j];
-        // The templates lie scattered: their marks and headers are fetched a
+        // The templates lie scattered: their marks and lines are fetched a
         // few links ahead.
         if (j + kLinksAhead < count) {
           const std::uint32_t ahead = links[j + kLinksAhead].child;
           if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
             __builtin_prefetch(&set.templateTaken[ahead]);
-            __builtin_prefetch(&set.templates[ahead]);
+            prefetchTemplate(&set.templates[ahead]);
           }
         }
         if ((link.flags & kLinkLearned) == 0) {
@@ -129,6 +133,9 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
           *reached++ = &t;
           set.templateTaken[link.child] = 1;
           if (flagClasses) flagFineClasses(set.fine, t.code);
+          if (!ctx.shapeFits(t.shapeMask, t.code)) continue;
+          const std::int32_t d = distanceTo(ctx, feature, t.feature, bound);
+          if (d <= bound) bound = insertCoarseCandidate(list, t, d);
           continue;
         }
         constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
@@ -198,17 +205,11 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   if (set.learning.attached && !set.learning.selection.empty())
     std::memset(set.learning.selection.data(), 0, set.learning.selection.size());
 
+  // System templates that fit the box's shape, direction and size, as
+  // they are reached.
   bool learnedReached = false;
-  const CharTemplate** reachedEnd = reachTemplates(set, green, ctx, learnedReached);
-
-  // System templates that fit the box's shape, direction and size.
   std::int32_t bound = kFarDistance;
-  for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t) {
-    if (reachedEnd - t > kTemplatesAhead) prefetchTemplate(*(t + kTemplatesAhead));
-    if (!ctx.shapeFits((*t)->shapeMask, (*t)->code)) continue;
-    const std::int32_t d = distanceTo(ctx, feature, (*t)->feature, bound);
-    if (d <= bound) bound = insertCoarseCandidate(list, **t, d);
-  }
+  const CharTemplate** reachedEnd = reachTemplates(set, green, feature, ctx, list, bound, learnedReached);
   for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t)
     set.templateTaken[static_cast<std::size_t>(*t - set.templates.data())] = 0;
 
