@@ -67,32 +67,59 @@ void clearFineFlags(FineDictionary& fine) {
   fine.flaggedCount = fine.flaggedCodes.empty() ? kFlaggedCodesUnlisted : 0;
 }
 
-// Flags the classes of a code (its run in the code index) and lists the
-// code, once: the runs of different codes do not overlap, so a run whose
-// first flag is set is flagged already.
-void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
-  if (fine.classCodeIndex.empty()) return;
-  const ClassCodeEntry& entry = fine.classCodeIndex[code];
-  const std::size_t size = fine.classFlags.size();
-  std::uint8_t* flags = fine.classFlags.data();
-  if (entry.count == 0 || entry.first >= size || (flags[entry.first] & kFineClassReached) != 0) return;
-  static_assert(kFineClassReached == 0x01 && std::endian::native == std::endian::little,
-                "the word's mask sets bit 0 of the run's flags");
-  if (entry.count <= kFlagWord && entry.first + kFlagWord <= size) {
-    // The run's flags in the word's first bytes (little-endian).
-    const std::uint64_t runMask = 0x0101010101010101ull >> (8 * (kFlagWord - entry.count));
-    std::uint64_t word;
-    std::memcpy(&word, flags + entry.first, kFlagWord);
-    word |= runMask;
-    std::memcpy(flags + entry.first, &word, kFlagWord);
-  } else {
-    for (std::size_t c = entry.first; c < entry.first + entry.count && c < size; ++c) flags[c] |= kFineClassReached;
+// Flags the classes of the codes reached in one walk and lists the codes,
+// with the dictionary's arrays held in members: the byte stores would
+// otherwise have them read again after each one. The listed count goes back
+// to the dictionary when the walk ends.
+class ClassFlagger {
+ public:
+  explicit ClassFlagger(FineDictionary& fine)
+      : fine_(fine),
+        index_(fine.classCodeIndex.empty() ? nullptr : fine.classCodeIndex.data()),
+        flags_(fine.classFlags.data()),
+        size_(fine.classFlags.size()),
+        codes_(fine.flaggedCodes.data()),
+        room_(fine.flaggedCodes.size()),
+        count_(fine.flaggedCount) {}
+  ClassFlagger(const ClassFlagger&) = delete;
+  ClassFlagger& operator=(const ClassFlagger&) = delete;
+  ~ClassFlagger() { fine_.flaggedCount = count_; }
+
+  // Flags the classes of a code (its run in the code index) and lists the
+  // code, once: the runs of different codes do not overlap, so a run whose
+  // first flag is set is flagged already.
+  void flag(std::uint16_t code) {
+    if (index_ == nullptr) return;
+    const ClassCodeEntry entry = index_[code];
+    if (entry.count == 0 || entry.first >= size_ || (flags_[entry.first] & kFineClassReached) != 0) return;
+    static_assert(kFineClassReached == 0x01 && std::endian::native == std::endian::little,
+                  "the word's mask sets bit 0 of the run's flags");
+    if (entry.count <= kFlagWord && entry.first + kFlagWord <= size_) {
+      // The run's flags in the word's first bytes (little-endian).
+      const std::uint64_t runMask = 0x0101010101010101ull >> (8 * (kFlagWord - entry.count));
+      std::uint64_t word;
+      std::memcpy(&word, flags_ + entry.first, kFlagWord);
+      word |= runMask;
+      std::memcpy(flags_ + entry.first, &word, kFlagWord);
+    } else {
+      for (std::size_t c = entry.first; c < entry.first + entry.count && c < size_; ++c) flags_[c] |= kFineClassReached;
+    }
+    if (count_ < room_)
+      codes_[count_++] = code;
+    else
+      count_ = kFlaggedCodesUnlisted;
   }
-  if (fine.flaggedCount < fine.flaggedCodes.size())
-    fine.flaggedCodes[fine.flaggedCount++] = code;
-  else
-    fine.flaggedCount = kFlaggedCodesUnlisted;
-}
+
+ private:
+  FineDictionary& fine_;
+  const ClassCodeEntry* index_;
+  std::uint8_t* flags_;
+  std::size_t size_;
+  std::uint16_t* codes_;
+  std::size_t room_;
+  std::size_t count_;
+};
+
 
 // The templates under the surviving green clusters, each taken once in the
 // order first reached. A system template that fits the box's shape,
@@ -107,6 +134,12 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
                                     bool& learnedReached) {
   const auto runs = set.greenLinks.runs();
   const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
+  ClassFlagger flagger(set.fine);
+  // Held in locals for the same reason as the flagger's members.
+  const BoxContext box = ctx;
+  const CharTemplate* templates = set.templates.data();
+  const std::size_t templateCount = set.templates.size();
+  std::uint8_t* taken = set.templateTaken.data();
   const CharTemplate** reached = set.reachedTemplates.data();
   learnedReached = false;
   for (const LevelEntry& entry : green) {
@@ -122,19 +155,19 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
         // few links ahead.
         if (j + kLinksAhead < count) {
           const std::uint32_t ahead = links[j + kLinksAhead].child;
-          if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
-            __builtin_prefetch(&set.templateTaken[ahead]);
-            prefetchTemplate(&set.templates[ahead]);
+          if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < templateCount) {
+            __builtin_prefetch(&taken[ahead]);
+            prefetchTemplate(&templates[ahead]);
           }
         }
         if ((link.flags & kLinkLearned) == 0) {
-          const CharTemplate& t = set.templates[link.child];
-          if (set.templateTaken[link.child] != 0 || !ctx.allows(t.code)) continue;
+          const CharTemplate& t = templates[link.child];
+          if (taken[link.child] != 0 || !box.allows(t.code)) continue;
           *reached++ = &t;
-          set.templateTaken[link.child] = 1;
-          if (flagClasses) flagFineClasses(set.fine, t.code);
-          if (!ctx.shapeFits(t.shapeMask, t.code)) continue;
-          const std::int32_t d = distanceTo(ctx, feature, t.feature, bound);
+          taken[link.child] = 1;
+          if (flagClasses) flagger.flag(t.code);
+          if (!box.shapeFits(t.shapeMask, t.code)) continue;
+          const std::int32_t d = distanceTo(box, feature, t.feature, bound);
           if (d <= bound) bound = insertCoarseCandidate(list, t, d);
           continue;
         }
@@ -143,7 +176,7 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
         if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) continue;
         set.learning.selection[link.child] = 1;
         learnedReached = true;
-        if (flagClasses && ctx.allows(t.code)) flagFineClasses(set.fine, t.code);
+        if (flagClasses && box.allows(t.code)) flagger.flag(t.code);
       }
     }
   }
