@@ -243,8 +243,10 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   bool learnedReached = false;
   std::int32_t bound = kFarDistance;
   const CharTemplate** reachedEnd = reachTemplates(set, green, feature, ctx, list, bound, learnedReached);
+  std::uint8_t* taken = set.templateTaken.data();
+  const CharTemplate* templates = set.templates.data();
   for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t)
-    set.templateTaken[static_cast<std::size_t>(*t - set.templates.data())] = 0;
+    taken[static_cast<std::size_t>(*t - templates)] = 0;
 
   // Learned templates: every selected one the kind map allows.
   if (learnedReached) {
