@@ -1,6 +1,7 @@
 #include "recog_jpn/coarse_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,7 +35,6 @@ std::int32_t bestCap(const LevelList& level) {
 
 // How far ahead the searches fetch the scattered templates they will read.
 constexpr std::uint32_t kLinksAhead = 12;
-constexpr std::ptrdiff_t kTemplatesAhead = 4;
 
 // Fetches the lines of a template (header and feature) ahead of its use.
 void prefetchTemplate(const CharTemplate* t) {
@@ -42,21 +42,104 @@ void prefetchTemplate(const CharTemplate* t) {
   for (std::size_t offset = 0; offset < sizeof(CharTemplate); offset += 64) __builtin_prefetch(bytes + offset);
 }
 
-void flagFineClasses(FineDictionary& fine, std::uint16_t code) {
-  if (fine.classCodeIndex.empty()) return;
-  const ClassCodeEntry& entry = fine.classCodeIndex[code];
-  for (std::uint32_t c = entry.first; c < entry.first + entry.count && c < fine.classFlags.size(); ++c)
-    fine.classFlags[c] |= kFineClassReached;
+// Runs of this many class flags or fewer are written as one 64-bit word.
+constexpr std::size_t kFlagWord = 8;
+
+// Clears the class flags the last search set: the runs of the listed codes,
+// or every flag when they are not listed. Every set flag belongs to a listed
+// run, so a short run is cleared with the seven flags after it, which are
+// clear or cleared anyway.
+void clearFineFlags(FineDictionary& fine) {
+  std::uint8_t* flags = fine.classFlags.data();
+  const std::size_t size = fine.classFlags.size();
+  if (fine.flaggedCount > fine.flaggedCodes.size()) {
+    if (size != 0) std::memset(flags, 0, size);
+  } else {
+    constexpr std::uint64_t kClear = 0;
+    for (std::size_t k = 0; k < fine.flaggedCount; ++k) {
+      const ClassCodeEntry& entry = fine.classCodeIndex[fine.flaggedCodes[k]];
+      if (entry.count <= kFlagWord && entry.first + kFlagWord <= size)
+        std::memcpy(flags + entry.first, &kClear, kFlagWord);
+      else
+        std::memset(flags + entry.first, 0, std::min<std::size_t>(entry.count, size - entry.first));
+    }
+  }
+  fine.flaggedCount = fine.flaggedCodes.empty() ? kFlaggedCodesUnlisted : 0;
 }
 
-// The templates under the surviving green clusters: system templates go to
-// the reached list (once each), learned ones get their selection flag.
-// Returns the end of the reached list; `learnedReached` tells whether a
-// learned template was selected.
-const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext& ctx,
+// Flags the classes of the codes reached in one walk and lists the codes,
+// with the dictionary's arrays held in members: the byte stores would
+// otherwise have them read again after each one. The listed count goes back
+// to the dictionary when the walk ends.
+class ClassFlagger {
+ public:
+  explicit ClassFlagger(FineDictionary& fine)
+      : fine_(fine),
+        index_(fine.classCodeIndex.empty() ? nullptr : fine.classCodeIndex.data()),
+        flags_(fine.classFlags.data()),
+        size_(fine.classFlags.size()),
+        codes_(fine.flaggedCodes.data()),
+        room_(fine.flaggedCodes.size()),
+        count_(fine.flaggedCount) {}
+  ClassFlagger(const ClassFlagger&) = delete;
+  ClassFlagger& operator=(const ClassFlagger&) = delete;
+  ~ClassFlagger() { fine_.flaggedCount = count_; }
+
+  // Flags the classes of a code (its run in the code index) and lists the
+  // code, once: the runs of different codes do not overlap, so a run whose
+  // first flag is set is flagged already.
+  void flag(std::uint16_t code) {
+    if (index_ == nullptr) return;
+    const ClassCodeEntry entry = index_[code];
+    if (entry.count == 0 || entry.first >= size_ || (flags_[entry.first] & kFineClassReached) != 0) return;
+    static_assert(kFineClassReached == 0x01 && std::endian::native == std::endian::little,
+                  "the word's mask sets bit 0 of the run's flags");
+    if (entry.count <= kFlagWord && entry.first + kFlagWord <= size_) {
+      // The run's flags in the word's first bytes (little-endian).
+      const std::uint64_t runMask = 0x0101010101010101ull >> (8 * (kFlagWord - entry.count));
+      std::uint64_t word;
+      std::memcpy(&word, flags_ + entry.first, kFlagWord);
+      word |= runMask;
+      std::memcpy(flags_ + entry.first, &word, kFlagWord);
+    } else {
+      for (std::size_t c = entry.first; c < entry.first + entry.count && c < size_; ++c) flags_[c] |= kFineClassReached;
+    }
+    if (count_ < room_)
+      codes_[count_++] = code;
+    else
+      count_ = kFlaggedCodesUnlisted;
+  }
+
+ private:
+  FineDictionary& fine_;
+  const ClassCodeEntry* index_;
+  std::uint8_t* flags_;
+  std::size_t size_;
+  std::uint16_t* codes_;
+  std::size_t room_;
+  std::size_t count_;
+};
+
+
+// The templates under the surviving green clusters, each taken once in the
+// order first reached. A system template that fits the box's shape,
+// direction and size is measured as it is taken and enters the list (the
+// same order, so the same list, as a pass over them all after the walk);
+// every taken one goes to the reached list, which clears their marks after.
+// Learned templates get their selection flag. Returns the end of the
+// reached list; `learnedReached` tells whether a learned template was
+// selected, `bound` is the list's bound after the system templates.
+const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8_t* feature,
+                                    const BoxContext& ctx, CandidateList& list, std::int32_t& bound,
                                     bool& learnedReached) {
   const auto runs = set.greenLinks.runs();
   const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
+  ClassFlagger flagger(set.fine);
+  // Held in locals for the same reason as the flagger's members.
+  const BoxContext box = ctx;
+  const CharTemplate* templates = set.templates.data();
+  const std::size_t templateCount = set.templates.size();
+  std::uint8_t* taken = set.templateTaken.data();
   const CharTemplate** reached = set.reachedTemplates.data();
   learnedReached = false;
   for (const LevelEntry& entry : green) {
@@ -68,21 +151,24 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
       if (id + 1 >= run.parentIndex.size()) continue;
       for (std::uint32_t j = run.parentIndex[id]; j != kNoLink && j < count && links[j].parent == id; ++j) {
         const ClusterLink& link = links[j];
-        // The templates lie scattered: their marks and headers are fetched a
+        // The templates lie scattered: their marks and lines are fetched a
         // few links ahead.
         if (j + kLinksAhead < count) {
           const std::uint32_t ahead = links[j + kLinksAhead].child;
-          if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < set.templates.size()) {
-            __builtin_prefetch(&set.templateTaken[ahead]);
-            __builtin_prefetch(&set.templates[ahead]);
+          if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < templateCount) {
+            __builtin_prefetch(&taken[ahead]);
+            prefetchTemplate(&templates[ahead]);
           }
         }
         if ((link.flags & kLinkLearned) == 0) {
-          const CharTemplate& t = set.templates[link.child];
-          if (set.templateTaken[link.child] != 0 || !ctx.allows(t.code)) continue;
+          const CharTemplate& t = templates[link.child];
+          if (taken[link.child] != 0 || !box.allows(t.code)) continue;
           *reached++ = &t;
-          set.templateTaken[link.child] = 1;
-          if (flagClasses) flagFineClasses(set.fine, t.code);
+          taken[link.child] = 1;
+          if (flagClasses) flagger.flag(t.code);
+          if (!box.shapeFits(t.shapeMask, t.code)) continue;
+          const std::int32_t d = distanceTo(box, feature, t.feature, bound);
+          if (d <= bound) bound = insertCoarseCandidate(list, t, d);
           continue;
         }
         constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
@@ -90,7 +176,7 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
         if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) continue;
         set.learning.selection[link.child] = 1;
         learnedReached = true;
-        if (flagClasses && ctx.allows(t.code)) flagFineClasses(set.fine, t.code);
+        if (flagClasses && box.allows(t.code)) flagger.flag(t.code);
       }
     }
   }
@@ -148,23 +234,19 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   searchLevel(yellow, set.yellowLinks, set.green, feature, ctx.byteDistance, true, green);
   green.cut();
 
-  if (!set.fine.classFlags.empty()) std::memset(set.fine.classFlags.data(), 0, set.fine.classFlags.size());
+  clearFineFlags(set.fine);
   if (set.learning.attached && !set.learning.selection.empty())
     std::memset(set.learning.selection.data(), 0, set.learning.selection.size());
 
+  // System templates that fit the box's shape, direction and size, as
+  // they are reached.
   bool learnedReached = false;
-  const CharTemplate** reachedEnd = reachTemplates(set, green, ctx, learnedReached);
-
-  // System templates that fit the box's shape, direction and size.
   std::int32_t bound = kFarDistance;
-  for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t) {
-    if (reachedEnd - t > kTemplatesAhead) prefetchTemplate(*(t + kTemplatesAhead));
-    if (!ctx.shapeFits((*t)->shapeMask, (*t)->code)) continue;
-    const std::int32_t d = distanceTo(ctx, feature, (*t)->feature, bound);
-    if (d <= bound) bound = insertCoarseCandidate(list, **t, d);
-  }
+  const CharTemplate** reachedEnd = reachTemplates(set, green, feature, ctx, list, bound, learnedReached);
+  std::uint8_t* taken = set.templateTaken.data();
+  const CharTemplate* templates = set.templates.data();
   for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t)
-    set.templateTaken[static_cast<std::size_t>(*t - set.templates.data())] = 0;
+    taken[static_cast<std::size_t>(*t - templates)] = 0;
 
   // Learned templates: every selected one the kind map allows.
   if (learnedReached) {

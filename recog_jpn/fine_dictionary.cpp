@@ -182,6 +182,8 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
 
   if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.classFlags.allocate(classCount))
     return fail(f, kRcgNoMemoryReading);
+  // Only a speed-up: without it the flags are cleared in full.
+  (void)f.flaggedCodes.allocate(classCount);
   fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
   fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);
 

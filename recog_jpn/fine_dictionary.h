@@ -47,6 +47,9 @@ inline constexpr std::uint8_t kDefaultSizeRate = 100;
 // Flag of FineDictionary::classFlags: the coarse search reached a template
 // of the class's code, so the fine classification compares the class.
 inline constexpr std::uint8_t kFineClassReached = 0x01;
+// FineDictionary::flaggedCount when the flagged codes are not listed: the
+// next coarse search clears every class flag.
+inline constexpr std::size_t kFlaggedCodesUnlisted = static_cast<std::size_t>(-1);
 
 struct FineClass {
   std::uint16_t code;
@@ -75,6 +78,13 @@ struct FineDictionary {
   std::span<const float> means;                      // n values per class
   std::span<const ClassCodeEntry> classCodeIndex;    // 65536, by code
   alloc::AllocArray<std::uint8_t> classFlags;        // one per class, kFineClassReached
+  // The codes whose classes carry kFineClassReached, each once, in the
+  // first flaggedCount entries: the coarse search clears only their runs
+  // before it flags again. Room for one per class (no more codes can be
+  // flagged); empty when it could not be had, and the flags are then
+  // cleared in full.
+  alloc::AllocArray<std::uint16_t> flaggedCodes;
+  std::size_t flaggedCount = kFlaggedCodesUnlisted;
   alloc::AllocArray<float> work0;                    // kFineWorkLength each
   alloc::AllocArray<float> work1;
   float e1 = 0;

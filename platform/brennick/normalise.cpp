@@ -330,7 +330,7 @@ std::int64_t roundedQuotient(std::int64_t value, std::int64_t divisor, double in
 }
 
 // Step 5: resample the grid onto outWidth x outHeight cells of the plane at
-// (left, top).
+// (left, top), every one of them written.
 void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32_t left, std::int32_t top,
               std::uint32_t* plane) {
   AxisTaps xt, yt;
@@ -369,14 +369,33 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
     std::uint32_t* out = plane + (top + v) * kPlaneStride + left;
     const double rowInverse = 1.0 / static_cast<double>(yt.span[v] * kFullCover);
     for (std::int32_t u = 0; u < outWidth; ++u) {
-      // A cell without ink is 0 (the plane is cleared): half the area over
-      // the area rounds down.
-      if (sums[u] == 0) continue;
+      // A cell without ink is 0: half the area over the area rounds down.
+      if (sums[u] == 0) {
+        out[u] = 0;
+        continue;
+      }
       const std::int64_t area = xt.span[u] * yt.span[v] * kFullCover;
       out[u] = static_cast<std::uint32_t>(
           roundedQuotient(static_cast<std::int64_t>(sums[u]) * kInk, area, columnInverse[u] * rowInverse));
     }
   }
+}
+
+// Clears the plane outside the outWidth x outHeight cells at (left, top),
+// which resample writes in full: the right part of each of those rows and
+// the left part of the next are one stretch.
+void clearAround(std::uint32_t* plane, std::int32_t left, std::int32_t top, std::int32_t outWidth,
+                 std::int32_t outHeight) {
+  auto clear = [](std::uint32_t* from, std::uint32_t* to) {
+    std::memset(from, 0, static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+  };
+  std::uint32_t* from = plane;
+  for (std::int32_t y = top; y < top + outHeight; ++y) {
+    std::uint32_t* row = plane + y * kPlaneStride;
+    clear(from, row + left);
+    from = row + left + outWidth;
+  }
+  clear(from, plane + kPlaneEntries);
 }
 
 }  // namespace
@@ -399,16 +418,20 @@ std::int16_t mdlV2(const std::uint8_t* topLeft, std::int32_t bytesPerRow, std::i
                    std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t marginX, std::int32_t marginY,
                    std::int32_t normWidth, std::int32_t normHeight, std::int32_t lineDensityShare) {
   if (plane == nullptr) return kBrennickFailed;
-  std::memset(plane, 0, kPlaneEntries * sizeof(std::uint32_t));
+  // A refused box leaves the plane cleared.
+  auto refuse = [plane] {
+    std::memset(plane, 0, kPlaneEntries * sizeof(std::uint32_t));
+    return kBrennickFailed;
+  };
   // The feature is defined for one geometry only; see fine_feature.h.
   if (frameWidth != kFrameSize || frameHeight != kFrameSize || marginX != kFrameMargin ||
       marginY != kFrameMargin || normWidth != kNormSize || normHeight != kNormSize) {
-    return kBrennickFailed;
+    return refuse();
   }
   if (topLeft == nullptr || bytesPerRow < 1 || bitOffset < 0 || bitOffset > 7 || width < 1 || height < 1 ||
       width > kMaxFeatureBoxSide || height > kMaxFeatureBoxSide ||
       static_cast<std::int64_t>(bitOffset) + width > static_cast<std::int64_t>(bytesPerRow) * 8) {
-    return kBrennickFailed;
+    return refuse();
   }
   Work work;
   readGrid(BoxBits{topLeft, bytesPerRow, bitOffset}, width, height, work);
@@ -418,7 +441,9 @@ std::int16_t mdlV2(const std::uint8_t* topLeft, std::int32_t bytesPerRow, std::i
   const std::int32_t share = 100 - std::clamp(lineDensityShare, 0, 100);
   axisBounds(work.columnDensity, work.gridWidth, outWidth, share, work.xBounds);
   axisBounds(work.rowDensity, work.gridHeight, outHeight, share, work.yBounds);
-  resample(work, outWidth, outHeight, kFrameMargin + (kNormSize - outWidth) / 2,
-           kFrameMargin + (kNormSize - outHeight) / 2, plane);
+  const std::int32_t left = kFrameMargin + (kNormSize - outWidth) / 2;
+  const std::int32_t top = kFrameMargin + (kNormSize - outHeight) / 2;
+  clearAround(plane, left, top, outWidth, outHeight);
+  resample(work, outWidth, outHeight, left, top, plane);
   return kBrennickOk;
 }

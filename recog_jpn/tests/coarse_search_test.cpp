@@ -247,6 +247,32 @@ TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {
   EXPECT_EQ(set_->fine.classFlags[2], 0);  // only the first run of a code is indexed
 }
 
+// Each search leaves flagged exactly the classes of the codes it reached,
+// whatever the last search flagged: runs shorter and longer than a word,
+// and a short run at the end of the flags.
+TEST_F(CoarseSearch, EachSearchFlagsOnlyTheClassesOfItsOwnCodes) {
+  const std::array<std::uint16_t, 3> codes = {0x82A0, 0x82A2, 0x82A4};
+  const std::array<std::uint32_t, 3> runs = {3, 10, 2};
+  DictionarySetImage f = flatSet({fixtureTemplate(codes[0], 1), fixtureTemplate(codes[1], 2),
+                                  fixtureTemplate(codes[2], 3)});
+  for (std::size_t k = 0; k < codes.size(); ++k)
+    for (std::uint32_t i = 0; i < runs[k]; ++i) f.fine.classes.push_back({codes[k], 15, 0, 0, 1.0f, {0, 0}});
+  build(f);
+  std::array<std::uint8_t, 65536> kinds{};
+  BoxContext ctx = openContext(2);
+  ctx.kindMap = kinds.data();
+  // Bit k of each step: code k is allowed, so reached.
+  for (const unsigned allowed : {7u, 2u, 4u, 1u, 0u, 5u, 7u, 3u}) {
+    for (std::size_t k = 0; k < codes.size(); ++k) kinds[codes[k]] = (allowed >> k) & 1u;
+    search(0, ctx);
+    std::size_t c = 0;
+    for (std::size_t k = 0; k < codes.size(); ++k)
+      for (std::uint32_t i = 0; i < runs[k]; ++i, ++c)
+        ASSERT_EQ(set_->fine.classFlags[c], ((allowed >> k) & 1u) != 0 ? kFineClassReached : 0)
+            << "allowed " << allowed << " class " << c;
+  }
+}
+
 TEST_F(CoarseSearch, LearnedTemplatesJoinWithoutTheShapeAndDirectionTests) {
   DictionarySetImage f = flatSet({fixtureTemplate(0x82A0, 3)});
   f.writeUser = true;

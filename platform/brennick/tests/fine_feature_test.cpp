@@ -162,7 +162,7 @@ TEST(FineFeature, BlankBoxAndBadArguments) {
                     c.frame, c.margin, c.margin, c.size, c.size, 21),
               0)
         << c.what;
-    EXPECT_EQ(plane[6 * 64 + 6], 0u) << c.what;
+    EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](std::uint32_t v) { return v == 0; })) << c.what;
   }
   FineFeature out;
   out.fill(9);
@@ -170,6 +170,29 @@ TEST(FineFeature, BlankBoxAndBadArguments) {
   EXPECT_EQ(peripheralFeat(plane.data(), 32, out.data() + kFineGradientBytes), 0);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t v) { return v == 0; }));
   EXPECT_EQ(ver2Feat(nullptr, 48, out.data(), 127), 0);
+}
+
+// The plane is written in full whatever it held: speckled boxes of every
+// shape, from one pixel to the largest side, give the same plane over
+// garbage as over zeros, with nothing outside the normalised square.
+TEST(FineFeature, ThePlaneIsWrittenInFullOverGarbage) {
+  std::mt19937 rng(11);
+  const std::array<std::array<int, 2>, 7> sizes = {
+      {{1, 1}, {40, 40}, {90, 12}, {7, 60}, {3, 1}, {kMaxFeatureBoxSide, 30}, {25, kMaxFeatureBoxSide}}};
+  for (const auto& [w, h] : sizes) {
+    BitPicture p(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (rng() % 3 == 0) p.set(x, y);
+    Plane overGarbage;
+    overGarbage.fill(0xFFFFFFFFu);
+    ASSERT_EQ(mdlV2(p.bits.data(), p.bytesPerRow, 0, 0, w, h, overGarbage.data(), 60, 60, 6, 6, 48, 48, 21), 1);
+    const Plane overZeros = planeOf(p);
+    EXPECT_EQ(overGarbage, overZeros) << w << " x " << h;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (x < 6 || x >= 54 || y < 6 || y >= 54) ASSERT_EQ(overGarbage[static_cast<std::size_t>(y * 64 + x)], 0u);
+  }
 }
 
 TEST(FineFeature, BitOffsetDoesNotMatter) {
