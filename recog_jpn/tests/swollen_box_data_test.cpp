@@ -60,8 +60,10 @@ class SwollenBoxData : public ::testing::Test {
   std::unique_ptr<datatest::OpenRecognizer> recognizer_;
 };
 
-// 認 swollen reads as another kanji as printed; thinned it reads right, and
-// the box takes the reading of its thinned pixels.
+// 認 swollen reads poorly as printed; thinned it reads right, and the box
+// keeps the better reading: the thinned one, unless its own reading is
+// within the thinned reading's required gain (data that learnt swollen
+// print may read it right directly).
 TEST_F(SwollenBoxData, ASwollenGlyphReadsRightFromItsThinnedPixels) {
   REQUIRE_FACE(face, "ipa-mincho");
   constexpr std::uint16_t kNin = 0x9446;
@@ -78,7 +80,7 @@ TEST_F(SwollenBoxData, ASwollenGlyphReadsRightFromItsThinnedPixels) {
   direct.y2 = direct.y1 + heightOf(d->box) - 1;
   ASSERT_EQ(recognizeChar(&thinned.picture, &direct, nullptr, 1), 1);
   EXPECT_EQ(direct.codes[0], kNin);
-  EXPECT_EQ(direct.distances[0], d->box.distances[0]);
+  EXPECT_LE(d->box.distances[0], direct.distances[0] + quvel::kestrun::kThinnedReadingGain);
 }
 
 // Characters printed clean read well and are not thick: none is read again.

@@ -140,6 +140,7 @@ const char* scanKindName(ScanKind kind) {
 Degradation drawScanDegradation(ScanKind kind, SeededRandom& rng, double emPx) {
   Degradation d;
   d.seed = rng.next();
+  d.scan = kind;
   d.blurTenths = between(rng, 4, 10);
   d.rotationHundredths = between(rng, -100, 100);
   switch (kind) {

@@ -13,11 +13,23 @@
 // sample names exactly what made it.
 
 #include <cstdint>
+#include <optional>
 
 #include "tools/dictbuild/raster.h"
 #include "tools/dictbuild/seeded_random.h"
 
 namespace quvel::dictbuild {
+
+// The scans users meet most, each with blur and a skew of up to one degree:
+// - Speckle: grey paper noise thresholded, specks everywhere;
+// - Heavy: a scanner threshold set dark, so strokes swell and counters
+//   close (a low coverage threshold here);
+// - Light: a threshold set bright, so thin strokes break;
+// - Fax: a 1-bit fax of normal resolution, half the vertical resolution
+//   stretched back;
+// - Photocopy: a darker copy with some paper noise (the dark band along an
+//   edge is drawn on the final page, see darkEdgeBand).
+enum class ScanKind : std::uint8_t { Speckle, Heavy, Light, Fax, Photocopy };
 
 struct Degradation {
   int blurTenths = 0;        // Gaussian sigma in tenths of a scan pixel
@@ -37,6 +49,9 @@ struct Degradation {
   int emboldenX = 0;
   int emboldenY = 0;
   std::uint64_t seed = 0;    // noise of this picture
+  // The scan kind drawn, if any. Not stored: the parameters above say what
+  // the scan did; the kind only steers choices made while rendering.
+  std::optional<ScanKind> scan;
 
   bool emboldened() const { return emboldenX != 0 || emboldenY != 0; }
   bool isClean() const {
@@ -53,17 +68,6 @@ double scanScaleY(const Degradation& d);
 // small rotations, low-resolution and fax scans. `emPx` is the final em
 // size: scans that would leave an em under 9 pixels are not drawn.
 Degradation drawDegradation(SeededRandom& rng, double emPx);
-
-// The scans users meet most, each with blur and a skew of up to one degree:
-// - Speckle: grey paper noise thresholded, specks everywhere;
-// - Heavy: a scanner threshold set dark, so strokes swell and counters
-//   close (a low coverage threshold here);
-// - Light: a threshold set bright, so thin strokes break;
-// - Fax: a 1-bit fax of normal resolution, half the vertical resolution
-//   stretched back;
-// - Photocopy: a darker copy with some paper noise (the dark band along an
-//   edge is drawn on the final page, see darkEdgeBand).
-enum class ScanKind : std::uint8_t { Speckle, Heavy, Light, Fax, Photocopy };
 
 const char* scanKindName(ScanKind kind);
 

@@ -19,7 +19,7 @@ namespace {
 
 // Raised whenever a change to the rendering changes the samples, so stores
 // made before it are not taken for current ones.
-constexpr int kRenderRevision = 6;
+constexpr int kRenderRevision = 7;
 
 // Em sizes in final pixels. Variants of a class walk through the buckets,
 // so every class is seen small (under 30 px, where the recogniser zooms)
@@ -63,21 +63,54 @@ constexpr double kEmboldenedUndegradedShare = 1.0 / 3;  // of the emboldened sam
 // the samples left at the face's weight are drawn as before.
 constexpr std::uint64_t kWeightStream = 0x57E1;
 
+// Swollen print. A dark scanner threshold over print that is already heavy
+// (display weights, Black masters, ink spread by the press) swells strokes
+// further than one weight step and a heavy scan of the face's own weight
+// show. So a share of the variants drawn as a heavy scan are printed two
+// steps heavier instead (bold masters, already beyond Bold after one step,
+// keep one), whether or not the choice above emboldened them; every other
+// sample keeps its weight, so regular and sharp bold print are learnt as
+// before. Its own seed stream leaves the draws above unchanged.
+constexpr double kSwollenShare = 0.5;  // of the variants drawn as a heavy scan
+constexpr int kSwollenWeightSteps = 2;
+constexpr std::uint64_t kSwollenStream = 0x5A0E;
+
+// The stem growth of a swollen print: kSwollenWeightSteps steps of the
+// face's weight, one for a bold master.
+StemGrowth swollenGrowth(const FontFile& file) {
+  const StemGrowth step = weightStep(file);
+  const int steps = file.key.ends_with("-bold") ? 1 : kSwollenWeightSteps;
+  return StemGrowth{step.x * steps, step.y * steps};
+}
+
 // How a sample's print differs from the face besides its degradation.
 struct PrintWeight {
   StemGrowth embolden;
   bool undegraded = false;  // printed sharp: no degradation drawn
+  StemGrowth swollen;       // instead of `embolden` when a heavy scan is drawn; none if not chosen
 };
 
 PrintWeight drawPrintWeight(const FontFile& file, std::uint64_t variantSeed, int variant) {
+  if (variant == 0 || !isTrainingRole(file.role)) return PrintWeight{};
+  PrintWeight weight;
+  if (SeededRandom(seedCombine(variantSeed, kSwollenStream)).chance(kSwollenShare)) weight.swollen = swollenGrowth(file);
   SeededRandom rng(seedCombine(variantSeed, kWeightStream));
-  if (variant == 0 || !isTrainingRole(file.role) || !rng.chance(kEmboldenedShare)) return PrintWeight{};
-  return PrintWeight{weightStep(file), rng.chance(kEmboldenedUndegradedShare)};
+  if (!rng.chance(kEmboldenedShare)) return weight;
+  weight.embolden = weightStep(file);
+  weight.undegraded = rng.chance(kEmboldenedUndegradedShare);
+  return weight;
+}
+
+// The stem growth a sample is printed with once its degradation is drawn.
+StemGrowth printGrowth(const PrintWeight& weight, const Degradation& d) {
+  const bool swollen = d.scan == ScanKind::Heavy && (weight.swollen.x != 0 || weight.swollen.y != 0);
+  return swollen ? weight.swollen : weight.embolden;
 }
 
 Degradation withWeight(Degradation d, const PrintWeight& weight) {
-  d.emboldenX = weight.embolden.x;
-  d.emboldenY = weight.embolden.y;
+  const StemGrowth growth = printGrowth(weight, d);
+  d.emboldenX = growth.x;
+  d.emboldenY = growth.y;
   return d;
 }
 

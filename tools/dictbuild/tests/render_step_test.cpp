@@ -260,7 +260,8 @@ TEST(RenderScanKindsTest, OnlyJapaneseScriptClassesLearnTheScanKinds) {
 // A fifth of the degraded variants of a training face are printed one
 // weight step heavier (never variant 0): Gothic faces with every stroke
 // thicker, Mincho faces with thicker vertical stems only; a third of those
-// carry no other degradation.
+// carry no other degradation. Half of the variants drawn as a heavy scan are
+// printed two steps heavier instead, and no other variant is.
 TEST(RenderScanKindsTest, AShareOfTrainingSamplesIsPrintedHeavier) {
   REQUIRE_FACE(gothic, "ipa-gothic");
   REQUIRE_FACE(mincho, "ipa-mincho");
@@ -271,29 +272,48 @@ TEST(RenderScanKindsTest, AShareOfTrainingSamplesIsPrintedHeavier) {
   plan.variants = 250;
   plan.pairSamples = 0;
   const std::vector<CharClass> all = enumerateCharset();
-  const auto cls = std::find_if(all.begin(), all.end(), [](const CharClass& c) { return c.code == 0x8ABF; });  // 漢
-  ASSERT_NE(cls, all.end());
-  const std::vector<SampleRecord> samples = renderClassSamples(faces, *cls, plan, all).samples;
-  std::array<int, 2> degradedVariants{}, emboldened{}, sharp{};
+  std::vector<SampleRecord> samples;
+  for (const std::uint16_t code : {0x8ABF, 0x8E9A, 0x82A0}) {  // 漢 字 あ
+    const auto cls = std::find_if(all.begin(), all.end(), [&](const CharClass& c) { return c.code == code; });
+    ASSERT_NE(cls, all.end());
+    std::vector<SampleRecord> more = renderClassSamples(faces, *cls, plan, all).samples;
+    samples.insert(samples.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  constexpr std::array<std::array<int, 2>, 2> kStep{{{48, 54}, {61, 0}}};  // x, y per face
+  std::array<int, 2> degradedVariants{}, emboldened{}, sharp{}, heavyScans{}, swollen{};
   for (const SampleRecord& s : samples) {
     const Degradation& d = s.degradation;
     if (s.variant == 0) {
       EXPECT_TRUE(d.isClean());
       continue;
     }
+    const std::array<int, 2>& step = kStep[s.font];
+    if (d.scan == ScanKind::Heavy) {
+      ++heavyScans[s.font];
+      const bool two = d.emboldenX == 2 * step[0] && d.emboldenY == 2 * step[1];
+      swollen[s.font] += two;
+      if (!two && d.emboldened()) {
+        EXPECT_TRUE(d.emboldenX == step[0] && d.emboldenY == step[1]);
+      }
+      continue;
+    }
     ++degradedVariants[s.font];
     if (!d.emboldened()) continue;
     ++emboldened[s.font];
-    EXPECT_EQ(d.emboldenX, s.font == 0 ? 48 : 61);
-    EXPECT_EQ(d.emboldenY, s.font == 0 ? 54 : 0);
+    EXPECT_EQ(d.emboldenX, step[0]) << "only heavy scans are printed two steps heavier";
+    EXPECT_EQ(d.emboldenY, step[1]);
     Degradation rest = d;
     rest.emboldenX = rest.emboldenY = 0;
     sharp[s.font] += rest.isClean() && rest.threshold == 128;
   }
   for (int f = 0; f < 2; ++f) {
-    ASSERT_GT(degradedVariants[f], 200) << f;
-    EXPECT_NEAR(emboldened[f], degradedVariants[f] * 0.2, degradedVariants[f] * 0.06) << f;
-    EXPECT_NEAR(sharp[f], emboldened[f] / 3.0, emboldened[f] * 0.15) << f;
+    ASSERT_GT(degradedVariants[f], 600) << f;
+    ASSERT_GT(heavyScans[f], 40) << f;
+    // The sharp emboldened variants draw no scan, so the share among the
+    // rest is a little above a fifth.
+    EXPECT_NEAR(emboldened[f], degradedVariants[f] * 0.2, degradedVariants[f] * 0.05) << f;
+    EXPECT_NEAR(sharp[f], emboldened[f] / 3.0, emboldened[f] * 0.12) << f;
+    EXPECT_NEAR(swollen[f], heavyScans[f] * 0.5, heavyScans[f] * 0.25) << f;
   }
 }
 
