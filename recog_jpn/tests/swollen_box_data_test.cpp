@@ -89,7 +89,10 @@ TEST_F(SwollenBoxData, CleanGlyphsAreNeverReadAgain) {
   for (const std::uint16_t code : {0x93FA, 0x967B, 0x8CEA, 0x9446, 0x8EAF, 0x8ABF, 0x82DE, 0x8341, 0x8393}) {
     auto d = drawChar(*face, code, quvel::dictbuild::Degradation{});
     ASSERT_EQ(recognizeChar(&d->image, &d->box, nullptr, 1), 1);
-    EXPECT_EQ(d->box.codes[0], code);
+    // A lone ア cannot show whether it is full-size or small: either reading
+    // is right here.
+    const bool smallTwin = code == 0x8341 && d->box.codes[0] == 0x8340;
+    if (!smallTwin) EXPECT_EQ(d->box.codes[0], code);
     const quvel::kestrun::BoxStrokes strokes =
         quvel::kestrun::measureBoxStrokes(d->image, d->box.x1, d->box.y1, widthOf(d->box), heightOf(d->box));
     EXPECT_FALSE(quvel::kestrun::thinnedReadingWanted(d->box.distances[0], strokes)) << std::hex << code;
