@@ -141,8 +141,8 @@ std::int32_t thinBitPictureStrokes(const CPICT_INFO& picture) {
   return rows + thinRunsAlong(p, before, false);
 }
 
-bool thinnedBoxPicture(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
-                       std::int32_t height, ThinnedBox& out) {
+bool boxPictureOnMargin(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height, ThinnedBox& out) {
   out = ThinnedBox{};
   const BitPicture source = BitPicture::fullRows(picture);
   if (source.empty() || !source.holds(x, y, width, height)) return false;
@@ -162,6 +162,12 @@ bool thinnedBoxPicture(const CPICT_INFO& picture, std::int32_t x, std::int32_t y
     for (std::int32_t column = 0; column < width; ++column)
       if (source.black(x + column, y + row))
         target.set(kThinnedBoxMargin + column, kThinnedBoxMargin + row, true);
+  return true;
+}
+
+bool thinnedBoxPicture(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                       std::int32_t height, ThinnedBox& out) {
+  if (!boxPictureOnMargin(picture, x, y, width, height, out)) return false;
   out.cleared = thinBitPictureStrokes(out.picture);
   return true;
 }

@@ -81,6 +81,9 @@ struct ThinnedBox {
   ThinnedBox& operator=(ThinnedBox&&) = default;
 };
 // False, leaving `out` empty, when the box does not lie inside the picture.
+// boxPictureOnMargin makes the copy alone, leaving the pixels as they are.
+bool boxPictureOnMargin(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height, ThinnedBox& out);
 bool thinnedBoxPicture(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                        std::int32_t height, ThinnedBox& out);
 

@@ -17,6 +17,7 @@
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/box_normalise.h"
 #include "recog_jpn/box_reading_memo.h"
+#include "recog_jpn/box_smoothing.h"
 #include "recog_jpn/box_thinning.h"
 #include "recog_jpn/coarse_search.h"
 #include "recog_jpn/dictionary_set.h"
@@ -232,41 +233,66 @@ std::int16_t fineFeatures(CPICT_INFO& image, BoxWorkRecord& box, const Dictionar
   return status;
 }
 
-// A box read poorly whose strokes are thick for its size is read a second
-// time from its pixels thinned one step (box_thinning.h); the thinned
-// reading replaces the first in `r` when its best distance is clearly
-// smaller, and `written` then tells what either reading wrote. The second
-// reading uses no memo: the memo keeps the final reading of the box's own
-// pixels. Returns kRcgOk, or kRcgBadFile when the classifier library found
-// its dictionary damaged in the second reading.
-std::int16_t rereadSwollenBox(Recg& r, const CPICT_INFO& image, const BoxContext& ctx, std::int32_t directionMask,
-                              BoxReadingExtent& written) {
-  if (r.candidateCount <= 0 || r.codes[0] == kRecgNoCode || r.distances[0] == kRecgNoDistance) return kRcgOk;
-  const std::int32_t firstDistance = r.distances[0];
-  if (firstDistance <= kPoorReadingDistance) return kRcgOk;  // before the cost of measuring
+// Reads the box of `r` again from `copy` (the box's pixels changed, on a
+// margin of kThinnedBoxMargin) and lets that reading replace the first in
+// `r` when `kept(first best distance, second best distance)` says so;
+// `written` then tells what either reading wrote. The second reading uses
+// no memo: the memo keeps the final reading of the box's own pixels.
+// Returns kRcgOk, or kRcgBadFile when the classifier library found its
+// dictionary damaged in the second reading.
+std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, bool (*kept)(std::int32_t, std::int32_t),
+                           const BoxContext& ctx, std::int32_t directionMask, BoxReadingExtent& written) {
   BoxWorkRecord& work = dictionarySet().features.box[0];
-  const std::int32_t x = work.x, y = work.y, width = work.width, height = work.height;
-  if (!thinnedReadingWanted(firstDistance, measureBoxStrokes(image, x, y, width, height))) return kRcgOk;
-  ThinnedBox thinned;
-  if (!thinnedBoxPicture(image, x, y, width, height, thinned) || thinned.cleared == 0) return kRcgOk;
   Recg second = r;
   second.x1 = second.y1 = kThinnedBoxMargin;
-  second.x2 = kThinnedBoxMargin + width - 1;
-  second.y2 = kThinnedBoxMargin + height - 1;
+  second.x2 = kThinnedBoxMargin + work.width - 1;
+  second.y2 = kThinnedBoxMargin + work.height - 1;
   setWorkBox(work, second);
   BoxReadingExtent secondWritten;
-  const std::int16_t status =
-      readBoxFeatures(thinned.picture, second, work, ctx, directionMask, std::nullopt, secondWritten);
+  CPICT_INFO picture = copy.picture;
+  const std::int16_t status = readBoxFeatures(picture, second, work, ctx, directionMask, std::nullopt, secondWritten);
   setWorkBox(work, r);
   if (status == kRcgBadFile) return status;
   if (status != kRcgOk || second.candidateCount <= 0 || second.distances[0] == kRecgNoDistance ||
-      !thinnedReadingKept(firstDistance, second.distances[0]))
+      !kept(r.distances[0], second.distances[0]))
     return kRcgOk;
   // The second reading started from the first's fields: what either wrote.
   written = BoxReadingExtent{std::max(written.candidates, secondWritten.candidates),
                              std::max(written.flags, secondWritten.flags), written.learned || secondWritten.learned};
   applyBoxReading(boxReadingOf(second, written), r);
   return kRcgOk;
+}
+
+// Whether `r` holds a reading whose best distance is above
+// kPoorReadingDistance.
+bool readingIsPoor(const Recg& r) {
+  return r.candidateCount > 0 && r.codes[0] != kRecgNoCode && r.distances[0] != kRecgNoDistance &&
+         r.distances[0] > kPoorReadingDistance;
+}
+
+// A box read poorly whose strokes are thick for its size is read a second
+// time from its pixels thinned one step (box_thinning.h); one still read
+// poorly whose strokes are thick enough to keep their width under a 3 x 3
+// majority is read again from its pixels smoothed (box_smoothing.h). Each
+// reading replaces the one before in `r` when its best distance is clearly
+// smaller. Returns kRcgOk, or kRcgBadFile when the classifier library found
+// its dictionary damaged in a second reading.
+std::int16_t rereadPoorBox(Recg& r, const CPICT_INFO& image, const BoxContext& ctx, std::int32_t directionMask,
+                           BoxReadingExtent& written) {
+  if (!readingIsPoor(r)) return kRcgOk;  // before the cost of measuring
+  const BoxWorkRecord& work = dictionarySet().features.box[0];
+  const std::int32_t x = work.x, y = work.y, width = work.width, height = work.height;
+  const BoxStrokes strokes = measureBoxStrokes(image, x, y, width, height);
+  ThinnedBox copy;
+  if (thinnedReadingWanted(r.distances[0], strokes) && thinnedBoxPicture(image, x, y, width, height, copy) &&
+      copy.cleared > 0)
+    if (const std::int16_t status = rereadBoxCopy(r, copy, thinnedReadingKept, ctx, directionMask, written);
+        status != kRcgOk)
+      return status;
+  if (!smoothedReadingWanted(r.distances[0], strokes) || !smoothedBoxPicture(image, x, y, width, height, copy) ||
+      copy.cleared == 0)
+    return kRcgOk;
+  return rereadBoxCopy(r, copy, smoothedReadingKept, ctx, directionMask, written);
 }
 
 // The chain of recognition steps on one box of `image` (the recogniser's
@@ -291,7 +317,7 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
     }
   BoxReadingExtent written;
   std::int16_t result = readBoxFeatures(image, r, box, ctx, directionMask, key, written);
-  if (result == kRcgOk) result = rereadSwollenBox(r, image, ctx, directionMask, written);
+  if (result == kRcgOk) result = rereadPoorBox(r, image, ctx, directionMask, written);
   if (key && result == kRcgOk) set.boxReadings.keep(*key, boxReadingOf(r, written));
   return result;
 }
