@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/mapped_file.h"
@@ -103,15 +105,30 @@ bool runsLineNetwork(const tesseract::TessBaseAPI& api) {
   return api.GetIntVariable("tessedit_ocr_engine_mode", &mode) && mode == tesseract::OEM_LSTM_ONLY;
 }
 
+// Messages of the library stay out of the program's output: its message
+// sink is one of its settings.
+constexpr const char* kMessageSinkName = "debug_file";
+constexpr const char* kMessageSink = "/dev/null";
+
 // Starts `api` on the language data, from the mapped file where there is one.
+// A setting made before the start builds an engine that the start throws
+// away and builds anew (a sixth of the start's instructions): the message
+// sink goes in with the start instead, ahead of anything read from the
+// memory. A start by path can fail on the file before it takes the
+// settings: there the sink is set first.
 bool initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataFolder, const std::string& languages) {
   const MappedFile mapped = mappedLanguageFile(tessdataFolder, languages);
-  const bool started =
-      mapped.size() == 0
-          ? api.Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0
-          // Tesseract copies the components it keeps: the mapping may go after.
-          : api.Init(reinterpret_cast<const char*>(mapped.bytes().data()), static_cast<int>(mapped.size()),
-                     languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false, nullptr) == 0;
+  bool started = false;
+  if (mapped.size() == 0) {
+    api.SetVariable(kMessageSinkName, kMessageSink);
+    started = api.Init(tessdataFolder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+  } else {
+    const std::vector<std::string> names{kMessageSinkName}, values{kMessageSink};
+    // Tesseract copies the components it keeps: the mapping may go after.
+    started = api.Init(reinterpret_cast<const char*>(mapped.bytes().data()), static_cast<int>(mapped.size()),
+                       languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false,
+                       nullptr) == 0;
+  }
   return started && runsLineNetwork(api);
 }
 
@@ -124,8 +141,6 @@ bool TessReader::open(const std::string& tessdataFolder, const std::string& lang
   close();
   useOneThread();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
-  // Messages of the library stay out of the program's output.
-  api->SetVariable("debug_file", "/dev/null");
   if (!initTesseract(*api, tessdataFolder, languages)) {
     api->End();
     return false;
