@@ -19,6 +19,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/base/mapped_file.h"
 #include "platform/ferrisk/english_codes.h"
+#include "platform/ferrisk/picture_pix.h"
 #include "platform/ferrisk/reading_memo.h"
 
 namespace quvel::ferrisk {
@@ -177,8 +178,10 @@ std::optional<std::vector<ReadWord>> TessReader::readWithTesseract(const BoxPict
   useOneThread();
   api_->SetPageSegMode(layout == PictureLayout::Character ? tesseract::PSM_SINGLE_CHAR
                                                           : tesseract::PSM_SINGLE_LINE);
-  // bytes_per_pixel 0: a 1-bit picture.
-  api_->SetImage(picture.bits.data(), picture.width, picture.height, 0, picture.bytesPerLine);
+  // Tesseract copies the image; its resolution is the one set below.
+  const PixPtr pix = pictureToPix(picture);
+  if (pix == nullptr) return std::nullopt;
+  api_->SetImage(pix.get());
   api_->SetSourceResolution(300);
   if (api_->Recognize(nullptr) != 0) {
     api_->Clear();

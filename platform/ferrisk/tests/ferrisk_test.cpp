@@ -2,6 +2,7 @@
 // boxes, the absent-data behaviour and Tesseract on a few rendered words.
 
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -22,6 +23,7 @@
 #include "platform/ferrisk/english_codes.h"
 #include "platform/ferrisk/ferrisk.h"
 #include "platform/ferrisk/letter_spans.h"
+#include "platform/ferrisk/picture_pix.h"
 #include "platform/ferrisk/reading_memo.h"
 #include "platform/ferrisk/tess_reader.h"
 #include "platform/ferrisk/tess_library.h"
@@ -206,6 +208,41 @@ TEST(BoxPicture, PixelsGoBothWaysUprightAndTurned) {
     }
   }
   EXPECT_EQ(cutBoxPicture(page, Rect{70, 0, 80, 10}, false).width, 0);
+}
+
+// The picture handed to Tesseract as a Leptonica image holds the same
+// pixels (black where the picture's bit is clear) and, past the width, the
+// clear bits Tesseract's own pixel loop leaves: across the edges of bytes
+// and 32-bit words, and for rows that end inside a word.
+TEST(PicturePix, HoldsThePicturesPixelsAndClearPadding) {
+  for (const int width : {1, 7, 8, 9, 31, 32, 33, 64, 70}) {
+    SCOPED_TRACE(width);
+    BoxPicture picture;
+    picture.width = width;
+    picture.height = 3;
+    picture.bytesPerLine = (width + 7) / 8;
+    picture.bits.assign(static_cast<std::size_t>(picture.bytesPerLine) * picture.height, 0xFF);
+    // A pattern unlike itself from row to row; the padding bits stay white.
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((x * 7 + y * 3) % 5 < 2)
+          picture.bits[static_cast<std::size_t>(y) * picture.bytesPerLine + x / 8] &=
+              static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+    const PixPtr pix = pictureToPix(picture);
+    ASSERT_NE(pix, nullptr);
+    ASSERT_EQ(pixGetWidth(pix.get()), width);
+    ASSERT_EQ(pixGetHeight(pix.get()), picture.height);
+    ASSERT_EQ(pixGetDepth(pix.get()), 1);
+    const int wpl = pixGetWpl(pix.get());
+    for (int y = 0; y < picture.height; ++y) {
+      const l_uint32* row = pixGetData(pix.get()) + static_cast<std::size_t>(y) * wpl;
+      for (int x = 0; x < wpl * 32; ++x) {
+        const bool black = x < width && (x * 7 + y * 3) % 5 < 2;
+        ASSERT_EQ(GET_DATA_BIT(row, x) != 0, black) << "x " << x << " y " << y;
+      }
+    }
+  }
+  EXPECT_EQ(pictureToPix(BoxPicture{}), nullptr);
 }
 
 TEST(LetterBoxes, CandidatesFollowTheKindMapAndKeepTheirOrder) {
