@@ -134,10 +134,11 @@ int confirmPictures(LayoutState& state, const PageLimits& page, bool chinese) {
   return 1;
 }
 
-bool isPictureSize(const Outline& o, bool noPictureSearch) {
+bool isPictureSize(const Outline& o, const LayoutState& state, bool noPictureSearch) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   const std::int32_t w = outlineWidth(o), h = outlineHeight(o);
   if (isPictureKind(o)) return true;
+  if (isTouchingCharacterRun(w, h, state.charWidth, state.charHeight)) return false;
   if (noPictureSearch) return h > t.pictureMinHeight && w > t.pictureMinWidth / 2;
   return h > t.pictureMinHeight || (w > t.pictureMinWidth && h > t.pictureMinHeight / 2);
 }
@@ -148,7 +149,7 @@ int sortBySize(LayoutState& state, const PageLimits& page, bool chinese, double 
   for (Outline* o = list->next; o != list; o = o->next) {
     if (fillsPage(*o, page) || dropsAsLineLike(*o, state, chinese)) {
       o = freeOutlineBp(o);
-    } else if (isPictureSize(*o, noPictureSearch)) {
+    } else if (isPictureSize(*o, state, noPictureSearch)) {
       o = moveToPictures(state, o);
     } else if (isSolidBlob(*o, 10 * u)) {
       o = freeOutlineBp(o);

@@ -44,8 +44,12 @@ bool keepsLineLikeInChineseMode(std::int32_t w, std::int32_t h, std::int32_t cw,
 //    kind 101 and mark 552, and the components wholly inside it are
 //    deleted (in top-edge order, until the first starting below it).
 // 3. Every component: page-filling or line-like ones are deleted;
-//    picture-size ones move to state.pictures; solid blobs are deleted;
-//    ones no larger than tinySize both ways move to state.tinyOutlines.
+//    picture-size ones move to state.pictures (a run of touching
+//    characters is not picture-size unless of kind 101 or 104: a column of
+//    heavy print is taller than pictureMinHeight, and once among the
+//    candidates it would be confirmed as a picture for holding no
+//    character-size component); solid blobs are deleted; ones no larger
+//    than tinySize both ways move to state.tinyOutlines.
 // 4. The three lists are sorted by top edge.
 // Returns 1, or kNoMemory when memory runs out (also in the classifier; the
 // lists keep what was done); -150 without state.image.

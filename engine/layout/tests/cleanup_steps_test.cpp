@@ -90,7 +90,9 @@ TEST_F(CleanupSteps, ClassificationBySize) {
       // Heavy print joins the characters of a line or a column into one
       // component: text, though the classifier would call it a picture.
       {"touching characters along a line", {100, 100, 499, 159}, 12000, "outlines", "outlines"},
-      {"touching characters down a column", {100, 100, 159, 499}, 12000, "pictures 553", "outlines"},
+      {"touching characters down a column", {100, 100, 159, 499}, 12000, "outlines", "outlines"},
+      {"a column of touching characters wider than 1.5 characters", {100, 100, 172, 499}, 14000, "pictures 552",
+       "outlines"},
       {"two lines high", {100, 100, 499, 219}, 24000, "pictures 552", "outlines"},
       {"solid band one line high", {100, 100, 499, 159}, 24000, "pictures 552", "outlines"},
   };
@@ -265,6 +267,20 @@ TEST_F(CleanupSteps, PicturesWithoutCharactersAreConfirmed) {
     EXPECT_EQ(numberOfOutline(state.outlines), confirmed ? 1 : characters + 2);
     EXPECT_EQ(numberOfOutline(state.tinyOutlines), confirmed ? 0 : 1);
   }
+}
+
+// A column of heavy print run together is one component holding no
+// character-size component: among the picture candidates, the refinement
+// would confirm it as an empty picture and cut the column out of the text.
+TEST_F(CleanupSteps, ColumnOfTouchingCharactersStaysText) {
+  const Box column{100, 100, 159, 999};
+  addBox(&state.outlines, column, 30000);
+  addBox(&state.outlines, {200, 100, 247, 147}, 900);
+  ASSERT_EQ(classifyOutlineBySize(state), 1);
+  ASSERT_EQ(refinePictures(state), 1);
+  ASSERT_EQ(growPictureBoxes(state), 1);
+  EXPECT_EQ(numberOfOutline(state.pictures), 0);
+  EXPECT_EQ(boxes(state.outlines), (std::vector<Box>{column, {200, 100, 247, 147}}));
 }
 
 TEST_F(CleanupSteps, NearSmallPicturesMerge) {
