@@ -441,6 +441,37 @@ TEST_F(PageSetupTest, APageOfDoubledRowsIsHandedToRecognitionAsSuch) {
   }
 }
 
+TEST_F(PageSetupTest, SwollenPrintIsThinnedWhenItsCharacterSizeIsKnown) {
+  // Glyph boxes of 44 pixels at 300 dpi whose frames are 16 pixels wide:
+  // swollen for characters of 44 pixels (440 dpi), not for characters twice
+  // as large, and left alone when no character size was measured. A thinned
+  // page's closed image is the closing of the thinned page.
+  const auto swollen = [](int x, int y) {
+    const int cx = (x - 16) % 60, cy = y - 16;
+    if (x < 16 || cx >= 44 || cy < 0 || cy >= 44) return false;
+    return cx < 16 || cx >= 28 || cy < 16 || cy >= 28;
+  };
+  const struct {
+    const char* name;
+    int virtualDpi;  // 0: no estimate
+    bool thinned;
+  } cases[] = {{"swollen", 440, true}, {"large print", 880, false}, {"size unknown", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.virtualDpi > 0) estimateAs(c.virtualDpi);
+    else setupSteps.estimate = SetupStepsDouble::noEstimate;
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 320, 80, 300, swollen)), kSetupFull, 2, 0, 0, 0, 1, 0),
+              kEngineNothing);
+    EXPECT_EQ(graytest::wrongPixels(layout(), swollen) > 0, c.thinned);
+    ASSERT_NE(closed().pixels, nullptr);
+    Pict want;
+    ASSERT_EQ(MICopyCPictToCPict(&layout(), want.get()), kImgOk);
+    const quvel::Rect whole{0, 0, layout().bytesPerRow * 8 - 1, layout().height - 1};
+    ASSERT_EQ(closeBitImage(&layout(), want.get(), &whole), kMorphologyOk);
+    EXPECT_TRUE(imgtest::samePixels(closed(), want.p));
+  }
+}
+
 TEST_F(PageSetupTest, TypeThreeKeepsAWorkImageAndItsLayout) {
   ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 64, 32, 300)), kSetupFull, 2, 0, 0, 0, 0, 0), kEngineNothing);
   const quvel::Rect dot{3, 3, 3, 3};
