@@ -81,11 +81,12 @@ double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
     for (std::int32_t i = 0; i < bytes; ++i) {
       const std::uint8_t now = countedByte(*picture, width, y, i);
       const std::uint8_t before = open[std::size_t(i)];
-      if ((now | before) == 0) continue;
-      for (int bit = 0; bit < 8; ++bit) {
-        const std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> bit);
-        if ((now & mask) && !(before & mask)) runStart[std::size_t(8 * i + bit)] = y;
-        if (!(now & mask) && (before & mask)) closeRun(8 * i + bit, y);
+      // Only the columns that turn black or white here start or end a run.
+      for (unsigned changed = unsigned(now ^ before); changed != 0; changed &= changed - 1) {
+        const int bit = __builtin_ctz(changed);  // bit 0 is the byte's last column
+        const std::int32_t x = 8 * i + 7 - bit;
+        if (now & (1u << bit)) runStart[std::size_t(x)] = y;
+        else closeRun(x, y);
       }
       open[std::size_t(i)] = now;
     }
