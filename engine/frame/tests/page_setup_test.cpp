@@ -154,6 +154,16 @@ class PageSetupTest : public dorvane::test::FrameTest {
   CPICT_INFO& rcg() { return page().rcgImage[0]; }
   CPICT_INFO& closed() { return page().closedImage[0]; }
 
+  // The closed image is the closing of the binary page.
+  void expectClosedImageOfLayout() {
+    ASSERT_NE(closed().pixels, nullptr);
+    Pict want;
+    ASSERT_EQ(MICopyCPictToCPict(&layout(), want.get()), kImgOk);
+    const quvel::Rect whole{0, 0, layout().bytesPerRow * 8 - 1, layout().height - 1};
+    ASSERT_EQ(closeBitImage(&layout(), want.get(), &whole), kMorphologyOk);
+    EXPECT_TRUE(imgtest::samePixels(closed(), want.p));
+  }
+
   static inline int virtualDpi_ = 0;
   std::vector<quvel::GHandle> dibs_;
 
@@ -200,13 +210,7 @@ TEST_F(PageSetupTest, EveryDepthMakesItsPageImages) {
     EXPECT_EQ((std::vector<int>{rcg().width, rcg().bytesPerRow, rcg().height, rcg().bitsPerPixel}),
               (std::vector<int>{layout().width, layout().bytesPerRow, layout().height, 1}));
     EXPECT_EQ(graytest::wrongPixels(rcg(), [](int, int) { return false; }), 0);
-    // The closed image is the closing of the binary page.
-    ASSERT_NE(closed().pixels, nullptr);
-    Pict want;
-    ASSERT_EQ(MICopyCPictToCPict(&layout(), want.get()), kImgOk);
-    const quvel::Rect whole{0, 0, layout().bytesPerRow * 8 - 1, layout().height - 1};
-    ASSERT_EQ(closeBitImage(&layout(), want.get(), &whole), kMorphologyOk);
-    EXPECT_TRUE(imgtest::samePixels(closed(), want.p));
+    expectClosedImageOfLayout();
   }
 }
 
@@ -463,12 +467,7 @@ TEST_F(PageSetupTest, SwollenPrintIsThinnedWhenItsCharacterSizeIsKnown) {
     ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 320, 80, 300, swollen)), kSetupFull, 2, 0, 0, 0, 1, 0),
               kEngineNothing);
     EXPECT_EQ(graytest::wrongPixels(layout(), swollen) > 0, c.thinned);
-    ASSERT_NE(closed().pixels, nullptr);
-    Pict want;
-    ASSERT_EQ(MICopyCPictToCPict(&layout(), want.get()), kImgOk);
-    const quvel::Rect whole{0, 0, layout().bytesPerRow * 8 - 1, layout().height - 1};
-    ASSERT_EQ(closeBitImage(&layout(), want.get(), &whole), kMorphologyOk);
-    EXPECT_TRUE(imgtest::samePixels(closed(), want.p));
+    expectClosedImageOfLayout();
   }
 }
 
