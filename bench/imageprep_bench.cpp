@@ -1,5 +1,6 @@
 // Camera-shake correction of a 2-megapixel camera picture (1632 x 1224,
-// 24 bits) and the binary scalings of a text line.
+// 24 bits), the binary scalings of a text line, and the stroke measure and
+// erosion of swollen print on an A4 page.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include "engine/imageprep/binary_zoom.h"
 #include "engine/imageprep/deblur.h"
 #include "engine/imageprep/spline_zoom.h"
+#include "engine/imageprep/swollen_strokes.h"
+#include "bench/a4_page.h"
 #include "platform/base/dib.h"
 #include "platform/imageio/imageio.h"
 
@@ -98,5 +101,54 @@ void zoomLineBySpline(benchmark::State& state) {
   ClearCPictInfo(&line);
 }
 BENCHMARK(zoomLineBySpline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// An A4 page at 300 dpi full of glyph-like boxes 44 pixels square (10.5 pt)
+// in lines 66 pixels apart: frames and a middle bar `stroke` pixels wide,
+// about the ink of a page of text (7 % at 4 pixels).
+bool glyphPage(CPICT_INFO& page, int stroke) {
+  InitCPictInfo(&page);
+  if (!benchpage::createA4Page(page, 1)) return false;
+  for (int y = 200; y < page.height - 200; ++y) {
+    for (int x = 200; x < page.width - 200; ++x) {
+      const int cx = (x - 200) % 48, cy = (y - 200) % 66;
+      if (cx >= 44 || cy >= 44) continue;
+      const bool ink = cx < stroke || cx >= 44 - stroke || cy < stroke || cy >= 44 - stroke ||
+                       (cy >= 22 - stroke / 2 && cy < 22 - stroke / 2 + stroke);
+      if (ink) page.pixels[std::size_t(y) * std::size_t(page.bytesPerRow) + std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+    }
+  }
+  page.workResolution = 440;  // a character of 44 pixels
+  return true;
+}
+
+// The measure every page goes through, on regular print.
+void measureStrokesOfPage(benchmark::State& state) {
+  CPICT_INFO page;
+  if (!glyphPage(page, 4)) state.SkipWithError("no page");
+  for (auto _ : state) benchmark::DoNotOptimize(measurePageStrokes(&page).share);
+  ClearCPictInfo(&page);
+}
+BENCHMARK(measureStrokesOfPage)->Unit(benchmark::kMillisecond);
+
+// The erosion of a swollen page (strokes 14 pixels wide).
+void erodeSwollenGlyphPage(benchmark::State& state) {
+  CPICT_INFO page, work;
+  if (!glyphPage(page, 14)) state.SkipWithError("no page");
+  InitCPictInfo(&work);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearCPictInfo(&work);
+    MICopyCPictToCPict(&page, &work);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(erodeThickStrokes(&work));
+  }
+  ClearCPictInfo(&work);
+  ClearCPictInfo(&page);
+}
+BENCHMARK(erodeSwollenGlyphPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/imageprep/bit_image.h"
 #include "engine/imageprep/deblur.h"
 #include "engine/imageprep/doubled_rows.h"
+#include "engine/imageprep/swollen_strokes.h"
 #include "engine/imageprep/gray_binarize.h"
 #include "engine/imageprep/line_binarize.h"
 #include "engine/imageprep/logical_level.h"
@@ -135,6 +136,7 @@ class PageSetup {
   int enlargePage();
   int settleResolution(bool first);
   int rebuildClosedImage();
+  int thinSwollenPrint();
   int regenerateBinary(bool& regenerated, bool& finished);
   int handBackPicture();
   int makeWorkImage();
@@ -147,6 +149,7 @@ class PageSetup {
   int pictureDpi_ = 0;
   bool replaced_ = false;
   bool reverseDone_ = false;
+  bool charSizeMeasured_ = false;  // the working resolution comes from the page's characters
 };
 
 int PageSetup::fail(int code) {
@@ -197,6 +200,7 @@ int PageSetup::run() {
   if ((a_.type == kSetupFull || a_.type == kSetupPlain) && replaced_) {
     if (int r = handBackPicture(); r != kEngineNothing) return r;
   }
+  if (int r = thinSwollenPrint(); r != kEngineNothing) return r;
   return makeWorkImage();
 }
 
@@ -362,6 +366,7 @@ int PageSetup::settleResolution(bool first) {
     if (outOfMemory(measured)) return fail(kEngineNoMemory);
   }
   std::int16_t dpi = v;
+  if (measured == 1) charSizeMeasured_ = true;
   if (measured != 1) {
     if (!first) return kEngineNothing;
     dpi = static_cast<std::int16_t>(std::clamp(pictureDpi_, kMinPageDpi, kMaxPageDpi));
@@ -369,6 +374,16 @@ int PageSetup::settleResolution(bool first) {
   for (CPICT_INFO* p : {&gray(), &colour(), &page_.rcgImage[0], &layout()}) p->workResolution = dpi;
   if (page_.closedImage[0].pixels != nullptr) page_.closedImage[0].workResolution = dpi;
   return kEngineNothing;
+}
+
+// Print swollen on the whole page is read one pixel thinner. The measure
+// needs the character size, so it runs once the resolution is settled, and
+// the closed image made before is made again from the thinned page. A page
+// of doubled rows has had its strokes widened on purpose and stays as it is.
+int PageSetup::thinSwollenPrint() {
+  if (!charSizeMeasured_ || setupState.doubledRows || !erodeSwollenPage(&layout())) return kEngineNothing;
+  if (page_.closedImage[0].pixels == nullptr) return kEngineNothing;
+  return rebuildClosedImage();
 }
 
 // Binarises a non-binary page again by the local or the line-driven method.

@@ -154,6 +154,16 @@ class PageSetupTest : public dorvane::test::FrameTest {
   CPICT_INFO& rcg() { return page().rcgImage[0]; }
   CPICT_INFO& closed() { return page().closedImage[0]; }
 
+  // The closed image is the closing of the binary page.
+  void expectClosedImageOfLayout() {
+    ASSERT_NE(closed().pixels, nullptr);
+    Pict want;
+    ASSERT_EQ(MICopyCPictToCPict(&layout(), want.get()), kImgOk);
+    const quvel::Rect whole{0, 0, layout().bytesPerRow * 8 - 1, layout().height - 1};
+    ASSERT_EQ(closeBitImage(&layout(), want.get(), &whole), kMorphologyOk);
+    EXPECT_TRUE(imgtest::samePixels(closed(), want.p));
+  }
+
   static inline int virtualDpi_ = 0;
   std::vector<quvel::GHandle> dibs_;
 
@@ -200,13 +210,7 @@ TEST_F(PageSetupTest, EveryDepthMakesItsPageImages) {
     EXPECT_EQ((std::vector<int>{rcg().width, rcg().bytesPerRow, rcg().height, rcg().bitsPerPixel}),
               (std::vector<int>{layout().width, layout().bytesPerRow, layout().height, 1}));
     EXPECT_EQ(graytest::wrongPixels(rcg(), [](int, int) { return false; }), 0);
-    // The closed image is the closing of the binary page.
-    ASSERT_NE(closed().pixels, nullptr);
-    Pict want;
-    ASSERT_EQ(MICopyCPictToCPict(&layout(), want.get()), kImgOk);
-    const quvel::Rect whole{0, 0, layout().bytesPerRow * 8 - 1, layout().height - 1};
-    ASSERT_EQ(closeBitImage(&layout(), want.get(), &whole), kMorphologyOk);
-    EXPECT_TRUE(imgtest::samePixels(closed(), want.p));
+    expectClosedImageOfLayout();
   }
 }
 
@@ -438,6 +442,32 @@ TEST_F(PageSetupTest, APageOfDoubledRowsIsHandedToRecognitionAsSuch) {
               kEngineNothing);
     EXPECT_EQ(imageSetupState().doubledRows, c.rows == RowSampling::Doubled);
     EXPECT_EQ(framePageContext().rows, c.rows);
+  }
+}
+
+TEST_F(PageSetupTest, SwollenPrintIsThinnedWhenItsCharacterSizeIsKnown) {
+  // Glyph boxes of 44 pixels at 300 dpi whose frames are 16 pixels wide:
+  // swollen for characters of 44 pixels (440 dpi), not for characters twice
+  // as large, and left alone when no character size was measured. A thinned
+  // page's closed image is the closing of the thinned page.
+  const auto swollen = [](int x, int y) {
+    const int cx = (x - 16) % 60, cy = y - 16;
+    if (x < 16 || cx >= 44 || cy < 0 || cy >= 44) return false;
+    return cx < 16 || cx >= 28 || cy < 16 || cy >= 28;
+  };
+  const struct {
+    const char* name;
+    int virtualDpi;  // 0: no estimate
+    bool thinned;
+  } cases[] = {{"swollen", 440, true}, {"large print", 880, false}, {"size unknown", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.virtualDpi > 0) estimateAs(c.virtualDpi);
+    else setupSteps.estimate = SetupStepsDouble::noEstimate;
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 320, 80, 300, swollen)), kSetupFull, 2, 0, 0, 0, 1, 0),
+              kEngineNothing);
+    EXPECT_EQ(graytest::wrongPixels(layout(), swollen) > 0, c.thinned);
+    expectClosedImageOfLayout();
   }
 }
 

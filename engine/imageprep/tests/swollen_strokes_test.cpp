@@ -1,0 +1,164 @@
+#include "engine/imageprep/swollen_strokes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/imageio/tests/test_pictures.h"
+
+namespace {
+
+using imgtest::Pict;
+
+// A page of `count` glyph-like boxes in a row at 300 dpi: each box is a
+// square frame of side `side` pixels whose sides are `stroke` pixels wide,
+// crossed in its middle by a bar `bar` pixels high (a thin horizontal of a
+// serif face when bar < stroke). Boxes stand `side / 3` pixels apart.
+void glyphPage(Pict& page, int count, int side, int stroke, int bar) {
+  const int gap = side / 3;
+  const int margin = 10;
+  const int width = margin * 2 + count * (side + gap);
+  const int height = margin * 2 + side;
+  imgtest::make(page.p, width, height, 1, [&](int x, int y) -> std::uint32_t {
+    const int bx = (x - margin) % (side + gap), by = y - margin;
+    if (x < margin || by < 0 || by >= side || bx >= side) return 0;
+    const bool frame = bx < stroke || bx >= side - stroke || by < stroke || by >= side - stroke;
+    const bool crossBar = by >= side / 2 - bar / 2 && by < side / 2 - bar / 2 + bar;
+    return frame || crossBar ? 1 : 0;
+  });
+}
+
+TEST(SwollenStrokes, StrokeWidthIsTheMeanShorterRunThroughInk) {
+  const struct {
+    std::vector<std::string> art;
+    double width;
+  } cases[] = {
+      {{"..........", ".........."}, 0},
+      {{"..........", ".######...", ".######...", ".........."}, 2},  // a bar 2 high: every pixel 2
+      // An L: the stem's six pixels 2, the foot's corner two 4 (the stem's
+      // height), its other five 1.
+      {{"##.....", "##.....", "##.....", "#######"}, 25.0 / 13},
+      // Across a byte boundary: a stem 3 wide standing in columns 6 to 8.
+      {{"......###.......", "......###.......", "......###.......", "......###......."}, 3},
+  };
+  for (const auto& c : cases) {
+    Pict page;
+    imgtest::fromArt(page.p, c.art);
+    EXPECT_DOUBLE_EQ(meanStrokeWidth(page.get(), 100), c.width) << c.art[1];
+  }
+  Pict grey(8, 2, 8);
+  EXPECT_EQ(meanStrokeWidth(grey.get(), 100), 0);
+  EXPECT_EQ(meanStrokeWidth(nullptr, 100), 0);
+}
+
+TEST(SwollenStrokes, SolidAreasStayOutOfTheStrokeWidth) {
+  // Thin strokes beside a solid block (a photograph): the block counts only
+  // when the limit lets it in.
+  Pict page;
+  imgtest::make(page.p, 120, 60, 1, [](int x, int y) -> std::uint32_t {
+    if (x >= 60 && x < 110 && y >= 5 && y < 55) return 1;  // 50 x 50 solid
+    return (x % 10 < 2 && x < 50) ? 1 : 0;                 // stems 2 wide
+  });
+  EXPECT_DOUBLE_EQ(meanStrokeWidth(page.get(), 20), 2);
+  EXPECT_GT(meanStrokeWidth(page.get(), 60), 20);
+}
+
+TEST(SwollenStrokes, OnlyPagesOfSwollenStrokesAreEroded) {
+  // Glyph-sized boxes at 300 dpi whose working resolution says so (a
+  // character of 44 pixels is 440 dpi): regular strokes of 4 pixels, bold of
+  // 8 with a thin bar, black weights swollen to 16. A page whose character
+  // size is unknown is left alone.
+  const struct {
+    const char* name;
+    int side, stroke, bar, workResolution;
+    bool swollen;
+  } cases[] = {
+      {"regular", 44, 4, 4, 440, false},
+      {"regular with hairline bars", 44, 4, 1, 440, false},
+      {"bold", 44, 8, 3, 440, false},
+      {"swollen black", 44, 16, 6, 440, true},
+      {"swollen black, no character size", 44, 16, 6, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pict page;
+    glyphPage(page, 6, c.side, c.stroke, c.bar);
+    page->workResolution = static_cast<std::int16_t>(c.workResolution);
+    const PageStrokes strokes = measurePageStrokes(page.get());
+    if (c.workResolution > 0) {
+      EXPECT_EQ(strokes.share >= kSwollenStrokeShare, c.swollen) << strokes.share;
+    }
+    const std::vector<std::string> before = imgtest::toArt(page.p);
+    EXPECT_EQ(erodeSwollenPage(page.get()), c.swollen);
+    EXPECT_EQ(imgtest::toArt(page.p) != before, c.swollen);
+  }
+}
+
+TEST(SwollenStrokes, StrokesTooThinToLoseTwoPixelsStay) {
+  // Stems 5 pixels wide, a third of a 15-pixel character: swollen for their
+  // size, but one pixel off each side would leave three.
+  Pict page;
+  imgtest::make(page.p, 200, 60, 1, [](int x, int y) -> std::uint32_t { return y > 5 && y < 50 && x % 12 < 5; });
+  page->workResolution = 150;
+  const PageStrokes strokes = measurePageStrokes(page.get());
+  EXPECT_DOUBLE_EQ(strokes.pixels, 5);
+  EXPECT_GE(strokes.share, kSwollenStrokeShare);
+  EXPECT_FALSE(erodeSwollenPage(page.get()));
+}
+
+TEST(SwollenStrokes, TheMeasureScalesWithResolution) {
+  // The same print scanned at 200 and at 400 dpi measures alike.
+  Pict low, high;
+  glyphPage(low, 4, 30, 11, 4);
+  glyphPage(high, 4, 60, 22, 8);
+  low->xResolution = 200;
+  low->workResolution = 300;
+  high->xResolution = 400;
+  high->workResolution = 600;
+  EXPECT_NEAR(measurePageStrokes(low.get()).share, measurePageStrokes(high.get()).share, 0.02);
+  EXPECT_GE(measurePageStrokes(high.get()).share, kSwollenStrokeShare);
+}
+
+TEST(SwollenStrokes, ErosionTakesOnePixelOffThickStrokesAndKeepsThinOnes) {
+  const struct {
+    const char* name;
+    std::vector<std::string> before, after;
+  } cases[] = {
+      {"a block loses its edge",
+       {"......", ".####.", ".####.", ".####.", ".####.", "......"},
+       {"......", "......", "..##..", "..##..", "......", "......"}},
+      {"a hairline beside a stem stays",
+       {"#####..........", "#####.#########", "#####..........", "#####.........."},
+       {"...............", ".###..#########", ".###...........", "..............."}},
+      {"a stroke of three keeps its middle",
+       {"..........", "##########", "##########", "##########", ".........."},
+       {"..........", "..........", ".########.", "..........", ".........."}},
+      {"a counter closed to one pixel opens",
+       {"#########", "#########", "#########", "#########", "####.####", "#########", "#########", "#########",
+        "#########"},
+       {".........", ".#######.", ".#######.", ".##...##.", ".##...##.", ".##...##.", ".#######.", ".#######.",
+        "........."}},
+      // A stroke two pixels thin in one direction keeps its pixels there.
+      {"a slit beside a thin bar stays as it is",
+       {"#########", "#########", "####.####", "#########", "#########"},
+       {"....#....", ".##.#.##.", ".##...##.", ".##.#.##.", "....#...."}},
+      // Across a byte boundary and up to the picture's last column.
+      {"byte boundaries",
+       {"....########...#####", "....########...#####", "....########...#####", "....########...#####"},
+       {"....................", ".....######.....###.", ".....######.....###.", "...................."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pict page;
+    imgtest::fromArt(page.p, c.before);
+    erodeThickStrokes(page.get());
+    EXPECT_EQ(imgtest::toArt(page.p), c.after);
+  }
+  Pict grey(8, 2, 8);
+  EXPECT_EQ(erodeThickStrokes(grey.get()), 0);
+  EXPECT_EQ(erodeThickStrokes(nullptr), 0);
+}
+
+}  // namespace
