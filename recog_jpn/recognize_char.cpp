@@ -233,16 +233,31 @@ std::int16_t fineFeatures(CPICT_INFO& image, BoxWorkRecord& box, const Dictionar
   return status;
 }
 
+// The key under which the features of `copy`'s pixels are kept: the box
+// lies on the copy's margin with the work box's size. None when the box's
+// own reading has no key (its reading depends on more than its pixels).
+std::optional<BoxReadingKey> boxCopyFeatureKey(const ThinnedBox& copy, const BoxWorkRecord& work, bool keyed) {
+  if (!keyed) return std::nullopt;
+  const BoxPixelHashes pixels =
+      boxPixelHashes(copy.picture, kThinnedBoxMargin, kThinnedBoxMargin, work.width, work.height);
+  return BoxReadingKey{pixels.first, pixels.second, 0};
+}
+
 // Reads the box of `r` again from `copy` (the box's pixels changed, on a
 // margin of kThinnedBoxMargin) and lets that reading replace the first in
 // `r` when `kept(first best distance, second best distance)` says so;
-// `written` then tells what either reading wrote. The second reading uses
-// no memo: the memo keeps the final reading of the box's own pixels.
+// `written` then tells what either reading wrote. The second reading keeps
+// no reading in the memo (the memo keeps the final reading of the box's own
+// pixels), but its features go to the feature memo when `keyed`: the same
+// box changed the same way is read again in other contexts (direction
+// masks, kind maps) as often as the box itself.
 // Returns kRcgOk, or kRcgBadFile when the classifier library found its
 // dictionary damaged in the second reading.
 std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, bool (*kept)(std::int32_t, std::int32_t),
-                           const BoxContext& ctx, std::int32_t directionMask, BoxReadingExtent& written) {
+                           const BoxContext& ctx, std::int32_t directionMask, bool keyed,
+                           BoxReadingExtent& written) {
   BoxWorkRecord& work = dictionarySet().features.box[0];
+  const std::optional<BoxReadingKey> copyKey = boxCopyFeatureKey(copy, work, keyed);
   Recg second = r;
   second.x1 = second.y1 = kThinnedBoxMargin;
   second.x2 = kThinnedBoxMargin + work.width - 1;
@@ -250,7 +265,7 @@ std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, bool (*kept)(std::in
   setWorkBox(work, second);
   BoxReadingExtent secondWritten;
   CPICT_INFO picture = copy.picture;
-  const std::int16_t status = readBoxFeatures(picture, second, work, ctx, directionMask, std::nullopt, secondWritten);
+  const std::int16_t status = readBoxFeatures(picture, second, work, ctx, directionMask, copyKey, secondWritten);
   setWorkBox(work, r);
   if (status == kRcgBadFile) return status;
   if (status != kRcgOk || second.candidateCount <= 0 || second.distances[0] == kRecgNoDistance ||
@@ -275,10 +290,11 @@ bool readingIsPoor(const Recg& r) {
 // poorly whose strokes are thick enough to keep their width under a 3 x 3
 // majority is read again from its pixels smoothed (box_smoothing.h). Each
 // reading replaces the one before in `r` when its best distance is clearly
-// smaller. Returns kRcgOk, or kRcgBadFile when the classifier library found
-// its dictionary damaged in a second reading.
+// smaller. `keyed`: the box's reading has a memo key, so the features of
+// its changed copies may be kept too. Returns kRcgOk, or kRcgBadFile when
+// the classifier library found its dictionary damaged in a second reading.
 std::int16_t rereadPoorBox(Recg& r, const CPICT_INFO& image, const BoxContext& ctx, std::int32_t directionMask,
-                           BoxReadingExtent& written) {
+                           bool keyed, BoxReadingExtent& written) {
   if (!readingIsPoor(r)) return kRcgOk;  // before the cost of measuring
   const BoxWorkRecord& work = dictionarySet().features.box[0];
   const std::int32_t x = work.x, y = work.y, width = work.width, height = work.height;
@@ -286,13 +302,13 @@ std::int16_t rereadPoorBox(Recg& r, const CPICT_INFO& image, const BoxContext& c
   ThinnedBox copy;
   if (thinnedReadingWanted(r.distances[0], strokes) && thinnedBoxPicture(image, x, y, width, height, copy) &&
       copy.cleared > 0)
-    if (const std::int16_t status = rereadBoxCopy(r, copy, thinnedReadingKept, ctx, directionMask, written);
+    if (const std::int16_t status = rereadBoxCopy(r, copy, thinnedReadingKept, ctx, directionMask, keyed, written);
         status != kRcgOk)
       return status;
   if (!smoothedReadingWanted(r.distances[0], strokes) || !smoothedBoxPicture(image, x, y, width, height, copy) ||
       copy.cleared == 0)
     return kRcgOk;
-  return rereadBoxCopy(r, copy, smoothedReadingKept, ctx, directionMask, written);
+  return rereadBoxCopy(r, copy, smoothedReadingKept, ctx, directionMask, keyed, written);
 }
 
 // The chain of recognition steps on one box of `image` (the recogniser's
@@ -317,7 +333,7 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
     }
   BoxReadingExtent written;
   std::int16_t result = readBoxFeatures(image, r, box, ctx, directionMask, key, written);
-  if (result == kRcgOk) result = rereadPoorBox(r, image, ctx, directionMask, written);
+  if (result == kRcgOk) result = rereadPoorBox(r, image, ctx, directionMask, key.has_value(), written);
   if (key && result == kRcgOk) set.boxReadings.keep(*key, boxReadingOf(r, written));
   return result;
 }
