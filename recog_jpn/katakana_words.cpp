@@ -11,6 +11,7 @@
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/half_voiced_words.h"
 #include "recog_jpn/kestrun.h"
 
 namespace quvel::kestrun {
@@ -115,27 +116,6 @@ bool judgedBox(const Recg* box) {
 
 const TextLine* lineWithList(const TextLine* l) { return l != nullptr && l->chosen != nullptr ? l : nullptr; }
 
-// The two match lists of a pass.
-struct MatchLists {
-  WordMatches a, b;
-  using ByWord = std::pair<std::uint32_t, std::int32_t>;
-  MatchLists() {
-    for (WordMatches* l : {&a, &b}) {
-      l->entries = static_cast<WordMatch*>(CALLOC(kMaxWordMatches, sizeof(WordMatch)));
-      l->byWord = static_cast<ByWord*>(CALLOC(kMaxWordMatches, sizeof(ByWord)));
-    }
-  }
-  ~MatchLists() {
-    for (WordMatches* l : {&a, &b}) {
-      if (l->entries != nullptr) FREE(l->entries, kMaxWordMatches * sizeof(WordMatch));
-      if (l->byWord != nullptr) FREE(l->byWord, kMaxWordMatches * sizeof(ByWord));
-    }
-  }
-  MatchLists(const MatchLists&) = delete;
-  MatchLists& operator=(const MatchLists&) = delete;
-  bool ok() const { return a.entries != nullptr && b.entries != nullptr && a.byWord != nullptr && b.byWord != nullptr; }
-};
-
 bool shouldSwap(const ContextDictionary& d, WordMatches& a, WordMatches& b, int runLength) {
   const bool emptyA = a.count == 0, emptyB = b.count == 0;
   const int ia = bestWordEntry(a), ib = bestWordEntry(b);
@@ -149,6 +129,20 @@ bool shouldSwap(const ContextDictionary& d, WordMatches& a, WordMatches& b, int 
 }
 
 }  // namespace
+
+MatchLists::MatchLists() {
+  for (WordMatches* l : {&a, &b}) {
+    l->entries = static_cast<WordMatch*>(CALLOC(kMaxWordMatches, sizeof(WordMatch)));
+    l->byWord = static_cast<ByWord*>(CALLOC(kMaxWordMatches, sizeof(ByWord)));
+  }
+}
+
+MatchLists::~MatchLists() {
+  for (WordMatches* l : {&a, &b}) {
+    if (l->entries != nullptr) FREE(l->entries, kMaxWordMatches * sizeof(WordMatch));
+    if (l->byWord != nullptr) FREE(l->byWord, kMaxWordMatches * sizeof(ByWord));
+  }
+}
 
 void trieRootLookup(const ContextDictionary& d, std::uint16_t code, std::int32_t* start, std::int32_t* count,
                     TrieDirection direction) {
@@ -197,40 +191,45 @@ int trieStepBackward(const ContextDictionary& d, std::uint16_t code, int level, 
   return stepTrie(d, kTrieBackward, code, level, start, count);
 }
 
+void forwardWordsFor(const ContextDictionary& d, const TextLine* nextLine, const Recg* head, const Recg* box,
+                     std::uint16_t code, WordMatches& list) {
+  walk(d, kTrieForward, nextLine, head, box, code,
+       [&](std::uint32_t word, std::uint16_t length, std::uint16_t matched) { append(list, word, length, matched); });
+}
+
+void backwardWordsFor(const ContextDictionary& d, const TextLine* prevLine, const Recg* head, const Recg* box,
+                      std::uint16_t code, WordMatches& list) {
+  // The words the forward walk met, by word, so that a word met again
+  // backward is found without a search through them all.
+  using ByWord = std::pair<std::uint32_t, std::int32_t>;
+  const int forwardCount = list.count;
+  std::vector<ByWord> own;
+  if (list.byWord == nullptr) own.resize(static_cast<std::size_t>(forwardCount));
+  ByWord* first = list.byWord != nullptr ? list.byWord : own.data();
+  ByWord* last = first + forwardCount;
+  for (int i = 0; i < forwardCount; ++i) first[i] = {list.entries[i].word, i};
+  std::sort(first, last);
+  walk(d, kTrieBackward, prevLine, head, box, code, [&](std::uint32_t word, std::uint16_t length, std::uint16_t matched) {
+    const ByWord* it = std::lower_bound(first, last, ByWord{word, 0});
+    if (it != last && it->first == word) {
+      WordMatch& m = list.entries[it->second];
+      m.matched = static_cast<std::uint16_t>(m.matched + matched - 1);
+    } else {
+      append(list, word, length, matched);
+    }
+  });
+}
+
 void collectForwardWords(const ContextDictionary& d, const TextLine* nextLine, const Recg* head, const Recg* box,
                          WordMatches& a, WordMatches& b) {
-  for (int which = 0; which < 2; ++which) {
-    WordMatches& list = which == 0 ? a : b;
-    walk(d, kTrieForward, nextLine, head, box, box->codes[which],
-         [&](std::uint32_t word, std::uint16_t length, std::uint16_t matched) { append(list, word, length, matched); });
-  }
+  forwardWordsFor(d, nextLine, head, box, box->codes[0], a);
+  forwardWordsFor(d, nextLine, head, box, box->codes[1], b);
 }
 
 void collectBackwardWords(const ContextDictionary& d, const TextLine* prevLine, const Recg* head, const Recg* box,
                           WordMatches& a, WordMatches& b) {
-  for (int which = 0; which < 2; ++which) {
-    WordMatches& list = which == 0 ? a : b;
-    // The words the forward walk met, by word, so that a word met again
-    // backward is found without a search through them all.
-    using ByWord = std::pair<std::uint32_t, std::int32_t>;
-    const int forwardCount = list.count;
-    std::vector<ByWord> own;
-    if (list.byWord == nullptr) own.resize(static_cast<std::size_t>(forwardCount));
-    ByWord* first = list.byWord != nullptr ? list.byWord : own.data();
-    ByWord* last = first + forwardCount;
-    for (int i = 0; i < forwardCount; ++i) first[i] = {list.entries[i].word, i};
-    std::sort(first, last);
-    walk(d, kTrieBackward, prevLine, head, box, box->codes[which],
-         [&](std::uint32_t word, std::uint16_t length, std::uint16_t matched) {
-           const ByWord* it = std::lower_bound(first, last, ByWord{word, 0});
-           if (it != last && it->first == word) {
-             WordMatch& m = list.entries[it->second];
-             m.matched = static_cast<std::uint16_t>(m.matched + matched - 1);
-           } else {
-             append(list, word, length, matched);
-           }
-         });
-  }
+  backwardWordsFor(d, prevLine, head, box, box->codes[0], a);
+  backwardWordsFor(d, prevLine, head, box, box->codes[1], b);
 }
 
 void addBackwardWord(std::uint32_t word, std::uint16_t wordLength, WordMatches& list, int forwardCount,
@@ -313,7 +312,9 @@ std::int16_t katakanaWordCheckWith(const ContextDictionary& d, TextLine* line, R
 }
 
 std::int16_t katakanaWordCheck(CPICT_INFO*, Fld*, TextLine* line, Recg* head, Recg* first) {
-  return katakanaWordCheckWith(dictionarySet().context, line, head, first);
+  const ContextDictionary& d = dictionarySet().context;
+  (void)katakanaWordCheckWith(d, line, head, first);
+  return halfVoicedWordCheckWith(d, line, head, first);
 }
 
 }  // namespace quvel::kestrun

@@ -35,10 +35,22 @@ struct WordMatches {
   std::pair<std::uint32_t, std::int32_t>* byWord = nullptr;
 };
 
+// The two match lists of a pass, allocated together and freed with it.
+struct MatchLists {
+  using ByWord = std::pair<std::uint32_t, std::int32_t>;
+  WordMatches a, b;
+  MatchLists();
+  ~MatchLists();
+  MatchLists(const MatchLists&) = delete;
+  MatchLists& operator=(const MatchLists&) = delete;
+  bool ok() const { return a.entries != nullptr && b.entries != nullptr && a.byWord != nullptr && b.byWord != nullptr; }
+};
+
 enum TrieDirection { kTrieForward, kTrieBackward };
 
-// Checks every box of the list against the open set's context dictionary.
-// Always 1.
+// Checks every box of the list against the open set's context dictionary,
+// then gives the ハ row its lost ゜ where a word asks for it
+// (half_voiced_words.h). Always 1.
 std::int16_t katakanaWordCheck(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first);
 // The same with a given dictionary.
 std::int16_t katakanaWordCheckWith(const ContextDictionary& dictionary, TextLine* line, Recg* head, Recg* first);
@@ -54,6 +66,14 @@ int trieStepForward(const ContextDictionary& d, std::uint16_t code, int level, s
                     std::int32_t* count);
 int trieStepBackward(const ContextDictionary& d, std::uint16_t code, int level, std::int32_t* start,
                      std::int32_t* count);
+
+// The words of the context dictionary that `code`, standing in the box,
+// begins with the boxes after it (forward) or ends with the boxes before it
+// (backward, merged into the forward words already in `list`).
+void forwardWordsFor(const ContextDictionary& d, const TextLine* nextLine, const Recg* head, const Recg* box,
+                     std::uint16_t code, WordMatches& list);
+void backwardWordsFor(const ContextDictionary& d, const TextLine* prevLine, const Recg* head, const Recg* box,
+                      std::uint16_t code, WordMatches& list);
 
 // The walks for the box's first candidate into `a`, its second into `b`.
 void collectForwardWords(const ContextDictionary& d, const TextLine* nextLine, const Recg* head, const Recg* box,

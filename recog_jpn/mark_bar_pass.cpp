@@ -12,6 +12,7 @@
 #include "platform/brennick/common_state.h"
 #include "platform/brennick/image_measures.h"
 #include "platform/brennick/size_tests.h"
+#include "recog_jpn/broken_stops.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
@@ -284,9 +285,12 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (!voicingMerge(head, &box, true) && vertical && isJapaneseCode(prev)) out = kIdeoStop;
           break;
         case kIdeoComma:
+          if (joinBrokenStop(line, head, box, prev)) continue;
           if (roundInk(image, box)) out = kIdeoStop;
           break;
         case kPeriod:
+          if (joinBrokenStop(line, head, box, prev)) continue;
+          [[fallthrough]];
         case kMiddleDot:
         case kBlackCircle:
           if (filledFullStop(image, line, box, prev)) out = kIdeoStop;
@@ -297,7 +301,10 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (box->y2 >= box->y1 && box->x2 >= box->x1 && !inkProfileRule(image, box, vertical))
             return kRcgNoMemoryLoading;
           continue;
-        default: break;
+        default:
+          if (stopArcCode(code) && joinBrokenStop(line, head, box, prev)) continue;
+          if (roundLetterCode(code) && roundLetterIsStop(line, box, prev, next)) out = kIdeoStop;
+          break;
       }
     }
     if (out != 0 && out != code) (void)setFirstCode(box, out);

@@ -5,8 +5,9 @@
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
 // ０, １/ｌ/！/／ told apart by the ink profile of the box, 、 whose ink is
 // round as 。, a round dot read ．・● of 。's size in the band of the stops
-// as 。 (its hole filled by heavy print), and a lone ゜ after a Japanese
-// letter in a vertical line as 。.
+// as 。 (its hole filled by heavy print), a lone ゜ after a Japanese
+// letter in a vertical line as 。, and 。 read as a round letter or broken
+// into two marks in light print (broken_stops.h).
 
 #include <cstdint>
 

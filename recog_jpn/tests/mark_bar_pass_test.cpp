@@ -145,6 +145,66 @@ TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop
   }
 }
 
+TEST_F(MarkAndBarPass, RingOfAFullStopsSizeReadAsARoundLetterIsAFullStop) {
+  // The line is 40 high (standard size 40); the second box is w x h with its
+  // bottom on row `bottom`.
+  struct Case {
+    std::u32string text;
+    int w, h, bottom;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"すＯ", 12, 12, 38, U"す。"},   {U"漢ｏ", 12, 12, 38, U"漢。"},   {U"す〇", 13, 12, 38, U"す。"},
+      {U"す０", 12, 12, 38, U"す。"},   {U"すＯａ", 12, 12, 38, U"すＯａ"},  // a Latin word begins
+      {U"ａｏ", 12, 12, 38, U"ａｏ"},   // inside a Latin word
+      {U"すＯ", 12, 12, 26, U"すＯ"},   // in the middle band
+      {U"すＯ", 26, 26, 38, U"すＯ"},   // a letter's size
+      {U"すＯ", 6, 6, 38, U"すＯ"},     // smaller than 。
+      {U"すＯ", 12, 20, 38, U"すＯ"},   // tall
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], kPitch, c.bottom - c.h + 1, kPitch + c.w - 1, c.bottom);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.w << "x" << c.h << " at " << c.bottom;
+  }
+}
+
+TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
+  // Two arcs 4 x 8 standing on row 38, `gap` apart, after the first box.
+  struct Case {
+    int direction;
+    std::u32string text;
+    int gap, height;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {0, U"す，，漢", 4, 8, U"す。漢"},  {0, U"す、，漢", 3, 8, U"す。漢"},
+      {0, U"す、、", 4, 10, U"す。"},      {0, U"す．）", 2, 8, U"す。"},
+      {0, U"ａ，，", 4, 8, U"ａ，，"},     // after a Latin letter
+      {0, U"す，，", 12, 8, U"す，，"},    // too far apart for one ring
+      {0, U"す，，", 4, 4, U"す，，"},     // too flat
+      {0, U"す，漢", 4, 8, U"す，漢"},     // one mark only
+      {1, U"す，，", 4, 8, U"す，，"},     // vertical lines stack their boxes
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    const int left = kPitch, top = 38 - c.height + 1;
+    place(boxes[1], left, top, left + 3, 38);
+    place(boxes[2], left + 4 + c.gap, top, left + 7 + c.gap, 38);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.gap;
+    if (c.expected.size() < c.text.size()) {
+      const Recg* stop = head()->next->next;
+      EXPECT_EQ(stop->x1, left);
+      EXPECT_EQ(stop->x2, left + 7 + c.gap) << "the stop holds both arcs";
+    }
+  }
+}
+
 TEST_F(MarkAndBarPass, LoneSemiVoicedMarkInAVerticalLineIsAFullStop) {
   struct Case {
     int direction;

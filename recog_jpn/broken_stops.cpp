@@ -1,0 +1,90 @@
+// The ideographic full stop found again in rings and arcs of light print.
+
+#include "recog_jpn/broken_stops.h"
+
+#include <algorithm>
+
+#include "records/box_corners.h"
+#include "records/records.h"
+#include "platform/brennick/common_state.h"
+#include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/code_classes.h"
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/rule_codes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using namespace sj;
+
+constexpr std::uint16_t kIdeoZero = 0x815A;     // 〇
+constexpr std::uint16_t kLargeCircle = 0x81FC;  // ◯
+constexpr std::uint16_t kCloseParen = 0x816A;   // ）
+constexpr std::uint16_t kOpenParen = 0x8169;    // （
+
+// 。 is about three tenths of the standard size; light print thins it,
+// blur and a filled ring widen it.
+constexpr double kStopShareMin = 0.2;
+constexpr double kStopShareMax = 0.45;
+// Widest gap between the two arcs, as a share of the standard size.
+constexpr double kArcGapShare = 1.0 / 6;
+// A whole ring is about as wide as high; arcs broken at top and bottom
+// lose the thin ends, so the pair may be up to twice as wide as high.
+constexpr double kRingWide = 1.45;
+constexpr double kArcPairWide = 2.0;
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+// Shaped, sized and placed as 。 in the line: at most `wide` times as wide
+// as high and less than 1.5 times as high as wide.
+bool stopShaped(const TextLine* line, const Rect& r, double wide) {
+  const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0 || w > wide * h || 2 * h >= 3 * w) return false;
+  const double share = std::max(w, h) / standard;
+  if (share < kStopShareMin || share > kStopShareMax) return false;
+  Recg probe{};
+  probe.x1 = r.x1, probe.y1 = r.y1, probe.x2 = r.x2, probe.y2 = r.y2;
+  return boxZone(line, &probe) == 2;
+}
+
+Rect rectOf(const Recg* b) { return {b->x1, b->y1, b->x2, b->y2}; }
+
+}  // namespace
+
+bool roundLetterCode(std::uint16_t code) {
+  return code == capital('O') || code == small('o') || code == kDigit0 || code == kIdeoZero ||
+         code == kWhiteCircle || code == kLargeCircle;
+}
+
+bool stopArcCode(std::uint16_t code) {
+  return code == kIdeoComma || code == kComma || code == kPeriod || code == kCloseSingle || code == kOpenSingle ||
+         code == kOpenParen || code == kCloseParen;
+}
+
+bool roundLetterIsStop(const TextLine* line, const Recg* box, std::uint16_t prev, std::uint16_t next) {
+  if (!isJapaneseCode(prev) || isLatinOrDigit(next)) return false;
+  return stopShaped(line, rectOf(box), kRingWide);
+}
+
+bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t prev) {
+  Recg* second = box->next;
+  if (rcg__.direction != 0 || second == nullptr || second == head || !isJapaneseCode(prev)) return false;
+  if (!stopArcCode(box->codes[0]) || !stopArcCode(second->codes[0])) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  const int gap = second->x1 - box->x2 - 1;
+  if (gap < 0 || gap > kArcGapShare * standard) return false;
+  const Rect both{std::min(box->x1, second->x1), std::min(box->y1, second->y1), std::max(box->x2, second->x2),
+                  std::max(box->y2, second->y2)};
+  if (!stopShaped(line, both, kArcPairWide)) return false;
+  if (!setFirstCode(box, kIdeoStop)) return false;
+  dorvane::uniteCorners(*box, *second);
+  box->next = second->next;
+  second->next->prev = box;
+  freeChosenBox(second);
+  return true;
+}
+
+}  // namespace quvel::kestrun

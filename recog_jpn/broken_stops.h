@@ -1,0 +1,34 @@
+#pragma once
+// The ideographic full stop 。 in light print: its thin ring read as a
+// round letter (Ｏ ｏ ０ 〇 ○ ◯), or broken at top and bottom into two arcs
+// that were read as two marks side by side (、， ，， ．）...).
+
+#include <cstdint>
+
+struct Recg;
+struct TextLine;
+
+namespace quvel::kestrun {
+
+// Whether `code` is one a ring of 。's size may be read as.
+bool roundLetterCode(std::uint16_t code);
+
+// Whether `code` is one an arc of a broken 。 may be read as.
+bool stopArcCode(std::uint16_t code);
+
+// Whether a box read as a round letter is 。: about as wide as high,
+// sized as 。 against the line's standard size, in the band of the stops,
+// after a Japanese letter and not before a Latin letter or digit (`prev`
+// and `next` are the neighbouring readings).
+bool roundLetterIsStop(const TextLine* line, const Recg* box, std::uint16_t prev, std::uint16_t next);
+
+// Joins the box and the one after it into 。 when both read as arcs, lie
+// side by side with a gap of at most a sixth of the standard size, and
+// together are sized and placed as roundLetterIsStop asks, up to twice as
+// wide as high (the thin top and bottom of the ring are lost), after a
+// Japanese letter `prev`. Horizontal lines only (rcg__.direction 0). True
+// when joined: the box then holds both rectangles and reads 。, the second
+// box is unlinked and freed.
+bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t prev);
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,79 @@
+// The ゜ forms of the ハ row restored by the context dictionary's words.
+
+#include "recog_jpn/half_voiced_words.h"
+
+#include <utility>
+
+#include "records/records.h"
+#include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/context_rules.h"
+#include "recog_jpn/katakana_words.h"
+#include "recog_jpn/kestrun.h"
+
+namespace quvel::kestrun {
+namespace {
+
+constexpr std::uint16_t kKataHa = 0x836E;  // ハ; バ パ ヒ ビ ピ ... ホ ボ ポ follow
+constexpr std::uint16_t kKataPo = 0x837C;  // ポ
+constexpr int kShortestWord = 3;           // パス, ペア: too short to tell by
+
+const TextLine* lineWithList(const TextLine* l) { return l != nullptr && l->chosen != nullptr ? l : nullptr; }
+
+// A whole word of the list at its best entry, or nullptr.
+const WordMatch* wholeWord(WordMatches& list) {
+  if (list.count == 0) return nullptr;
+  const WordMatch& m = list.entries[bestWordEntry(list)];
+  return m.length > 0 && m.matched == m.length ? &m : nullptr;
+}
+
+// The ring's form wins when it spells a whole word long enough to trust
+// and the reading spells none, or one at least two shorter.
+bool ringSpellsWord(WordMatches& reading, WordMatches& ring) {
+  const WordMatch* withRing = wholeWord(ring);
+  if (withRing == nullptr || withRing->length < kShortestWord) return false;
+  const WordMatch* asRead = wholeWord(reading);
+  return asRead == nullptr || withRing->length - asRead->length >= 2;
+}
+
+bool trustedLearnedBox(const Recg* box) {
+  return (box->learned & 1) != 0 && box->distances[0] < kTrustedLearnedDistance;
+}
+
+// The code first among the box's candidates: swapped with its place there,
+// or put in place of the first when the recogniser did not offer it.
+void putFirst(Recg* box, std::uint16_t code) {
+  for (int k = 1; k < box->candidateCount && k < kRecgCandidates; ++k)
+    if (box->codes[k] == code) {
+      std::swap(box->codes[0], box->codes[k]);
+      return;
+    }
+  box->codes[0] = code;
+}
+
+}  // namespace
+
+std::uint16_t halfVoicedForm(std::uint16_t code) {
+  if (code < kKataHa || code > kKataPo || (code - kKataHa) % 3 == 2) return 0;
+  return static_cast<std::uint16_t>(kKataHa + (code - kKataHa) / 3 * 3 + 2);
+}
+
+std::int16_t halfVoicedWordCheckWith(const ContextDictionary& d, TextLine* line, Recg* head, Recg* first) {
+  if (line == nullptr || head == nullptr || d.index.size() == 0) return kRcgOk;
+  MatchLists lists;
+  if (!lists.ok()) return kRcgOk;
+  const TextLine* nextLine = lineWithList(line->next);
+  const TextLine* prevLine = lineWithList(line->prev);
+  for (Recg* box = first; box != nullptr && box != head; box = box->next) {
+    const std::uint16_t ring = halfVoicedForm(box->codes[0]);
+    if (ring == 0 || box->candidateCount < 1 || trustedLearnedBox(box)) continue;
+    lists.a.count = lists.b.count = 0;
+    forwardWordsFor(d, nextLine, head, box, box->codes[0], lists.a);
+    backwardWordsFor(d, prevLine, head, box, box->codes[0], lists.a);
+    forwardWordsFor(d, nextLine, head, box, ring, lists.b);
+    backwardWordsFor(d, prevLine, head, box, ring, lists.b);
+    if (ringSpellsWord(lists.a, lists.b)) putFirst(box, ring);
+  }
+  return kRcgOk;
+}
+
+}  // namespace quvel::kestrun
