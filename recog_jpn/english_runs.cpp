@@ -23,6 +23,10 @@ constexpr std::uint16_t kAsciiSpace = 0x20;
 constexpr int kMaxCompared = 1000;
 constexpr int kMinDeviation = 10;
 constexpr std::int16_t kSegExcluded = 5;  // a box kept out of size statistics and English runs
+// A Latin letter of the English reading takes its box from a Greek or
+// Cyrillic letter, a Roman numeral or a unit sign only when read at this
+// distance or better: worse than it the reading is a guess at a blot.
+constexpr std::uint16_t kLatinWinsDistance = 1000;
 
 // Codes that rotated Latin letters are typically read as.
 constexpr std::array<std::uint16_t, 166> kRotatedMisreads{
@@ -159,7 +163,7 @@ void compareSingles(Walk& w, Recg* e, Recg* j) {
     // Roman numerals (п for n, ь for b, Ⅰ for l), which the Japanese
     // classifier matches closer than the English recogniser its letter:
     // in a Latin run the Latin letter wins the box.
-    if (isLatinCode(e->codes[0]) && isLatinMisreadCode(j->codes[0])) return;
+    if (isLatinCode(e->codes[0]) && isLatinMisreadCode(j->codes[0]) && e->distances[0] <= kLatinWinsDistance) return;
   }
   const float xj = distanceExcess(j, j, 'J'), xe = distanceExcess(e, e, 'E');
   const int hj = std::max(runDeviation(w.axis, w.line, j).main, kMinDeviation);
@@ -178,12 +182,14 @@ void compareSingles(Walk& w, Recg* e, Recg* j) {
 template <class Test>
 bool allOf(const Recg* first, const Recg* last, Test test) {
   for (const Recg* b = first;; b = b->next) {
-    if (!test(b->codes[0])) return false;
+    if (!test(b)) return false;
     if (b == last) return true;
   }
 }
 
-bool latinOrMisread(std::uint16_t code) { return isLatinCode(code) || isLatinMisreadCode(code); }
+bool latinOrMisread(const Recg* b) { return isLatinCode(b->codes[0]) || isLatinMisreadCode(b->codes[0]); }
+bool latinLetter(const Recg* b) { return isLatinCode(b->codes[0]); }
+bool latinReadFairly(const Recg* b) { return latinLetter(b) && b->distances[0] <= kLatinWinsDistance; }
 
 // A group of boxes against a group.
 void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, int gj) {
@@ -194,8 +200,8 @@ void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, in
     he = unionAcross(a, e, eEnd);
     hj = unionAcross(a, j, jEnd);
   }
-  if (!a.vertical && allOf(e, eEnd, isLatinCode) && allOf(j, jEnd, latinOrMisread) &&
-      !allOf(j, jEnd, isLatinCode)) {
+  if (!a.vertical && allOf(e, eEnd, latinReadFairly) && allOf(j, jEnd, latinOrMisread) &&
+      !allOf(j, jEnd, latinLetter)) {
     // Latin letters against the same stretch read as Greek or Cyrillic
     // letters, Roman numerals or unit signs (Ⅱ for "il", ㎞ for "lea"),
     // Latin letters aside: the Latin letters win, as in compareSingles.
