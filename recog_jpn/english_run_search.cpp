@@ -86,6 +86,13 @@ bool latinLetterBeside(const Recg* b, const Recg* head) {
   return latinLetter(b->prev, head) || latinLetter(b->next, head);
 }
 
+bool latinOrMisread(const Recg* b, const Recg* head) {
+  return b != head && (isLatinCode(b->codes[0]) || isLatinMisreadCode(b->codes[0]));
+}
+bool latinOrMisreadBeside(const Recg* b, const Recg* head) {
+  return latinOrMisread(b->prev, head) || latinOrMisread(b->next, head);
+}
+
 bool hasLatinCandidate(const Recg* b) {
   const int n = std::clamp<int>(b->candidateCount, 0, kRecgCandidates);
   return std::any_of(b->codes, b->codes + n, [](std::uint16_t c) { return isLatinCode(c); });
@@ -116,6 +123,9 @@ bool startsRunH(const Recg* b, const Recg* head, int t, int t13) {
   // A Greek or Cyrillic look-alike beside a Latin letter is a Latin word
   // read in two scripts, however good its distances.
   if (isLatinLookAlikeCode(code) && latinLetterBeside(b, head)) return true;
+  // So is a unit sign beside a Latin letter or one of its misreadings: the
+  // Latin letters of heavy print run together into ㎞ or ㎝.
+  if (isLatinUnitSign(code) && latinOrMisreadBeside(b, head)) return true;
   return isSpecialSymbolCode(code) && latinOrDigit(b->prev, head) && latinOrDigit(b->next, head);
 }
 

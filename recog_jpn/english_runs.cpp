@@ -14,6 +14,7 @@
 #include "platform/brennick/pseudo_codes.h"
 #include "platform/brennick/size_tests.h"
 #include "recog_jpn/code_classes.h"
+#include "recog_jpn/letter_script.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -22,6 +23,10 @@ constexpr std::uint16_t kAsciiSpace = 0x20;
 constexpr int kMaxCompared = 1000;
 constexpr int kMinDeviation = 10;
 constexpr std::int16_t kSegExcluded = 5;  // a box kept out of size statistics and English runs
+// A Latin letter of the English reading takes its box from a Greek or
+// Cyrillic letter, a Roman numeral or a unit sign only when read at this
+// distance or better: worse than it the reading is a guess at a blot.
+constexpr std::uint16_t kLatinWinsDistance = 1000;
 
 // Codes that rotated Latin letters are typically read as.
 constexpr std::array<std::uint16_t, 166> kRotatedMisreads{
@@ -154,6 +159,11 @@ void compareSingles(Walk& w, Recg* e, Recg* j) {
       w.total -= 1;
       return;
     }
+    // Heavy print runs Latin letters into Greek and Cyrillic shapes and
+    // Roman numerals (п for n, ь for b, Ⅰ for l), which the Japanese
+    // classifier matches closer than the English recogniser its letter:
+    // in a Latin run the Latin letter wins the box.
+    if (isLatinCode(e->codes[0]) && isLatinMisreadCode(j->codes[0]) && e->distances[0] <= kLatinWinsDistance) return;
   }
   const float xj = distanceExcess(j, j, 'J'), xe = distanceExcess(e, e, 'E');
   const int hj = std::max(runDeviation(w.axis, w.line, j).main, kMinDeviation);
@@ -169,6 +179,18 @@ void compareSingles(Walk& w, Recg* e, Recg* j) {
   }
 }
 
+template <class Test>
+bool allOf(const Recg* first, const Recg* last, Test test) {
+  for (const Recg* b = first;; b = b->next) {
+    if (!test(b)) return false;
+    if (b == last) return true;
+  }
+}
+
+bool latinOrMisread(const Recg* b) { return isLatinCode(b->codes[0]) || isLatinMisreadCode(b->codes[0]); }
+bool latinLetter(const Recg* b) { return isLatinCode(b->codes[0]); }
+bool latinReadFairly(const Recg* b) { return latinLetter(b) && b->distances[0] <= kLatinWinsDistance; }
+
 // A group of boxes against a group.
 void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, int gj) {
   const Axis& a = w.axis;
@@ -177,6 +199,13 @@ void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, in
   if (a.lo(e) == a.lo(j) && a.hi(eEnd) == a.hi(jEnd)) {
     he = unionAcross(a, e, eEnd);
     hj = unionAcross(a, j, jEnd);
+  }
+  if (!a.vertical && allOf(e, eEnd, latinReadFairly) && allOf(j, jEnd, latinOrMisread) &&
+      !allOf(j, jEnd, latinLetter)) {
+    // Latin letters against the same stretch read as Greek or Cyrillic
+    // letters, Roman numerals or unit signs (Ⅱ for "il", ㎞ for "lea"),
+    // Latin letters aside: the Latin letters win, as in compareSingles.
+    return;
   }
   const bool stacked = a.vertical ? hasStackedBoxesV(e, eEnd) != 0 : hasStackedBoxesH(e, eEnd) != 0;
   if (stacked || he < hj || (gj == 1 && ge > 3 && a.alongSize(j) < hj * 12 / 10)) {
@@ -266,6 +295,13 @@ bool isLatinLookAlikeCode(std::uint16_t c) {
       0x8754, 0x8758, 0x875D, 0xFA40, 0xFA44, 0xFA49};
   return std::find(std::begin(kLookAlikes), std::end(kLookAlikes), c) != std::end(kLookAlikes);
 }
+
+bool isLatinMisreadCode(std::uint16_t c) {
+  return letterScript(c) != LetterScript::Other || codeIn(c, 0x8754, 0x875D) || codeIn(c, 0xFA40, 0xFA49) ||
+         isLatinUnitSign(c);
+}
+
+bool isLatinUnitSign(std::uint16_t c) { return codeIn(c, 0x876F, 0x8775); }
 
 bool isSpecialSymbolCode(std::uint16_t c) { return codeIn(c, 0x8740, 0x878C); }
 

@@ -21,6 +21,12 @@ bool isLatinLikeCode(std::uint16_t code);
 // one (Ⅰ Ⅴ Ⅹ, ⅰ ⅴ ⅹ): what the Japanese classifier reads Latin letters as at
 // good distances.
 bool isLatinLookAlikeCode(std::uint16_t code);
+// A Greek or Cyrillic letter, a Roman numeral (Ⅰ..Ⅹ, ⅰ..ⅹ) or a unit sign
+// of Latin letters: what the Japanese classifier reads the Latin letters of
+// heavy print as, one by one or run together (Ⅱ for "il", ㎞ for "lea").
+bool isLatinMisreadCode(std::uint16_t code);
+// The unit signs set in Latin letters: ㎜ ㎝ ㎞ ㎎ ㎏ ㏄ ㎡.
+bool isLatinUnitSign(std::uint16_t code);
 // Circled numbers, Roman numerals, unit and bracketed signs.
 bool isSpecialSymbolCode(std::uint16_t code);
 // One of the 166 codes that rotated Latin letters are typically read as.

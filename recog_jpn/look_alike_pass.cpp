@@ -511,11 +511,24 @@ constexpr LatinTwin kLatinTwins[] = {
 
 bool isGreekOrCyrillic(std::uint16_t x) { return letterScript(x) != LetterScript::Other; }
 
+bool isWordLetter(std::uint16_t x) { return isLatinCode(x) || isGreekOrCyrillic(x); }
+
+// True when the letters that run on from the box on either side without a
+// break (Latin, Greek or Cyrillic) hold a Latin letter.
+bool wordHasLatinLetter(const Around& a) {
+  for (const Recg* p = a.box->prev; p != a.head && isWordLetter(p->codes[0]); p = p->prev)
+    if (isLatinCode(p->codes[0])) return true;
+  for (const Recg* n = a.box->next; n != a.head && isWordLetter(n->codes[0]); n = n->next)
+    if (isLatinCode(n->codes[0])) return true;
+  return false;
+}
+
 // A Greek or Cyrillic letter with a Latin twin reads as the twin unless a
-// neighbour is Greek or Cyrillic too: a word of those scripts keeps its
-// letters.
+// neighbour is Greek or Cyrillic too and its word holds no Latin letter: a
+// word of those scripts keeps its letters, while a Latin word of heavy print
+// read partly in them (υNRELЕА) is Latin.
 std::uint16_t latinTwinRule(const Around& a) {
-  if (a.either(isGreekOrCyrillic)) return 0;
+  if (a.either(isGreekOrCyrillic) && !wordHasLatinLetter(a)) return 0;
   for (const LatinTwin& t : kLatinTwins)
     if (t.code == a.code) return t.latin;
   return 0;

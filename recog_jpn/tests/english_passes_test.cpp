@@ -247,6 +247,67 @@ TEST_F(EnglishPasses, CyrillicLettersAndRomanNumeralsBesideALatinLetterJoinItsRu
   }
 }
 
+// In heavy print the classifier matches Latin letters to Greek and Cyrillic
+// letters and Roman numerals closer than the English recogniser its own
+// letters: box by box (п against ｎ) and a box against two (Ⅱ against ｉｌ)
+// the Latin reading stays; a kana read closer still wins its box.
+TEST_F(EnglishPasses, LatinLettersStandAgainstTheirTwinsInOtherScripts) {
+  constexpr std::uint16_t kCyrPe = 0x8481, kCyrSoft = 0x848E, kB = 0x8282, kSmallL = 0x828C;  // п ь ｂ ｌ
+  struct Case {
+    std::vector<BoxSpec> japanese;
+    std::vector<BoxSpec> answer;
+    std::vector<std::uint16_t> after;
+  } cases[] = {
+      {row({{kKanji, 300}, {kSmallL, 1400}, {kCyrPe, 400}, {kCyrSoft, 400}, {kB, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kSmallL, 900},
+        {{44, 0, 63, 29}, kN, 900},
+        {{66, 0, 85, 29}, kB, 900},
+        {{88, 0, 107, 29}, kB, 900}},
+       {kKanji, kSmallL, kN, kB, kB, kKanji}},
+      {{{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kSmallL, 1400},
+        {{44, 0, 85, 29}, kRomanTwo, 400},
+        {{88, 0, 107, 29}, kKanji, 300}},
+       {{{22, 0, 41, 29}, kSmallL, 900}, {{44, 0, 63, 29}, kI, 900}, {{66, 0, 85, 29}, kSmallL, 900}},
+       {kKanji, kSmallL, kI, kSmallL, kKanji}},
+      {row({{kKanji, 300}, {kSmallL, 1400}, {kNo, 1000}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kSmallL, 900}, {{44, 0, 63, 29}, kN, 900}},
+       {kKanji, kSmallL, kNo, kKanji}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    fake_ = {};
+    fake_.answer = c.answer;
+    setChosen({0, 0, 199, 29}, c.japanese);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+// Latin letters of heavy print run together into a unit sign (㎞ for
+// "lea"), read at a good distance: beside a letter it starts a run, and the
+// letters read for it win; beside a digit it is a unit and stays.
+TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
+  constexpr std::uint16_t kKm = 0x8771, kDigit5 = 0x8254, kE = 0x8285, kSmallA = 0x8281;  // ㎞ ５ ｅ ａ
+  fake_.answer = {{{22, 0, 27, 29}, kL, 900},
+                  {{29, 0, 34, 29}, kE, 900},
+                  {{36, 0, 41, 29}, kSmallA, 900},
+                  {{44, 0, 63, 29}, kN, 500}};
+  setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kKm, 500}, {kN, 500}, {kKanji, 300}}));
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 1u);
+  EXPECT_EQ(fake_.asked[0], (Rect{22, 0, 63, 29}));
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kL, kE, kSmallA, kN, kKanji}));
+  freeRecgList(&line_->chosen);
+
+  fake_ = {};
+  setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kDigit5, 300}, {kKm, 500}, {kKanji, 300}}));
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  EXPECT_TRUE(fake_.asked.empty());
+  freeRecgList(&line_->chosen);
+}
+
 TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
