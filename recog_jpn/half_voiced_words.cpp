@@ -17,8 +17,6 @@ constexpr std::uint16_t kKataHa = 0x836E;  // ハ; バ パ ヒ ビ ピ ... ホ �
 constexpr std::uint16_t kKataPo = 0x837C;  // ポ
 constexpr int kShortestWord = 3;           // パス, ペア: too short to tell by
 
-const TextLine* lineWithList(const TextLine* l) { return l != nullptr && l->chosen != nullptr ? l : nullptr; }
-
 // A whole word of the list at its best entry, or nullptr.
 const WordMatch* wholeWord(WordMatches& list) {
   if (list.count == 0) return nullptr;
@@ -58,19 +56,17 @@ std::uint16_t halfVoicedForm(std::uint16_t code) {
 }
 
 std::int16_t halfVoicedWordCheckWith(const ContextDictionary& d, TextLine* line, Recg* head, Recg* first) {
-  if (line == nullptr || head == nullptr || d.index.size() == 0) return kRcgOk;
-  MatchLists lists;
-  if (!lists.ok()) return kRcgOk;
-  const TextLine* nextLine = lineWithList(line->next);
-  const TextLine* prevLine = lineWithList(line->prev);
+  WordCheckWalk walk;
+  if (!walk.start(d, line, head)) return kRcgOk;
+  MatchLists& lists = walk.lists;
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     const std::uint16_t ring = halfVoicedForm(box->codes[0]);
     if (ring == 0 || box->candidateCount < 1 || trustedLearnedBox(box)) continue;
     lists.a.count = lists.b.count = 0;
-    forwardWordsFor(d, nextLine, head, box, box->codes[0], lists.a);
-    backwardWordsFor(d, prevLine, head, box, box->codes[0], lists.a);
-    forwardWordsFor(d, nextLine, head, box, ring, lists.b);
-    backwardWordsFor(d, prevLine, head, box, ring, lists.b);
+    forwardWordsFor(d, walk.nextLine, head, box, box->codes[0], lists.a);
+    backwardWordsFor(d, walk.prevLine, head, box, box->codes[0], lists.a);
+    forwardWordsFor(d, walk.nextLine, head, box, ring, lists.b);
+    backwardWordsFor(d, walk.prevLine, head, box, ring, lists.b);
     if (ringSpellsWord(lists.a, lists.b)) putFirst(box, ring);
   }
   return kRcgOk;

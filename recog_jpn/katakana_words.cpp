@@ -293,19 +293,24 @@ int katakanaRunLength(const Recg* head, const Recg* box, const TextLine* nextLin
   return n;
 }
 
+bool WordCheckWalk::start(const ContextDictionary& d, const TextLine* line, const Recg* head) {
+  if (line == nullptr || head == nullptr || d.index.size() == 0 || !lists.ok()) return false;
+  nextLine = lineWithList(line->next);
+  prevLine = lineWithList(line->prev);
+  return true;
+}
+
 std::int16_t katakanaWordCheckWith(const ContextDictionary& d, TextLine* line, Recg* head, Recg* first) {
-  if (line == nullptr || head == nullptr || d.index.size() == 0) return kRcgOk;
-  MatchLists lists;
-  if (!lists.ok()) return kRcgOk;
-  const TextLine* nextLine = lineWithList(line->next);
-  const TextLine* prevLine = lineWithList(line->prev);
+  WordCheckWalk walk;
+  if (!walk.start(d, line, head)) return kRcgOk;
+  MatchLists& lists = walk.lists;
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (!judgedBox(box)) continue;
     lists.a.count = lists.b.count = 0;
-    collectForwardWords(d, nextLine, head, box, lists.a, lists.b);
-    collectBackwardWords(d, prevLine, head, box, lists.a, lists.b);
+    collectForwardWords(d, walk.nextLine, head, box, lists.a, lists.b);
+    collectBackwardWords(d, walk.prevLine, head, box, lists.a, lists.b);
     const bool flaggedA = lists.a.count > 0;
-    const int run = flaggedA ? katakanaRunLength(head, box, nextLine, prevLine) : 0;
+    const int run = flaggedA ? katakanaRunLength(head, box, walk.nextLine, walk.prevLine) : 0;
     if (shouldSwap(d, lists.a, lists.b, run)) std::swap(box->codes[0], box->codes[1]);
   }
   return kRcgOk;

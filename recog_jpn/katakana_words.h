@@ -48,6 +48,19 @@ struct MatchLists {
 
 enum TrieDirection { kTrieForward, kTrieBackward };
 
+// What a word check over a line's boxes needs: one pair of match lists for
+// the pass and the neighbouring lines that hold chosen lists (a word may run
+// into them).
+struct WordCheckWalk {
+  MatchLists lists;
+  const TextLine* nextLine = nullptr;
+  const TextLine* prevLine = nullptr;
+  // Finds the neighbouring lines; false when there is nothing to check (no
+  // line or list head, an empty dictionary, lists not allocated).
+  bool start(const ContextDictionary& d, const TextLine* line, const Recg* head);
+};
+
+
 // Checks every box of the list against the open set's context dictionary,
 // then gives the ハ row its lost ゜ where a word asks for it
 // (half_voiced_words.h). Always 1.
