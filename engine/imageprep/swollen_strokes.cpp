@@ -1,9 +1,10 @@
 #include "engine/imageprep/swollen_strokes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,80 +19,170 @@ std::int32_t countedWidth(const CPICT_INFO& picture) { return std::min(picture.w
 
 bool black(const std::uint8_t* row, std::int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
-// The row runs of the black pixels of the picture, row after row: the
-// length of the black run through each black pixel in its row, capped at
-// 255. White pixels are left unset: only black ones are read.
-std::unique_ptr<std::uint8_t[]> rowRunLengths(const CPICT_INFO& picture) {
-  const std::int32_t width = countedWidth(picture);
-  auto runs = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(width) * std::size_t(picture.height));
-  for (std::int32_t y = 0; y < picture.height; ++y) {
-    const std::uint8_t* row = picture.pixels + std::size_t(y) * std::size_t(picture.bytesPerRow);
-    std::uint8_t* out = runs.get() + std::size_t(y) * std::size_t(width);
-    for (std::int32_t x = 0; x < width;) {
-      if ((x & 7) == 0 && row[x >> 3] == 0) {
-        x += 8;  // a white byte
-        continue;
-      }
-      if (!black(row, x)) {
-        ++x;
-        continue;
-      }
-      std::int32_t end = x;
-      while (end < width && black(row, end)) ++end;
-      std::fill(out + x, out + end, static_cast<std::uint8_t>(std::min(end - x, 255)));
-      x = end;
+// The 64-bit words of row y into `words`: the row's first column in the top
+// bit of the first word, the columns from `width` on cleared; all 0 below
+// the last row.
+void loadRowWords(const CPICT_INFO& picture, std::int32_t width, std::int32_t y, std::vector<std::uint64_t>& words) {
+  std::fill(words.begin(), words.end(), 0);
+  if (y >= picture.height) return;
+  const std::uint8_t* row = picture.pixels + std::size_t(y) * std::size_t(picture.bytesPerRow);
+  const std::size_t bytes = std::size_t(width + 7) / 8;
+  for (std::size_t b = 0; b < bytes; b += 8) {
+    std::uint64_t word = 0;
+    if (bytes - b >= 8) {
+      std::memcpy(&word, row + b, 8);
+    } else {
+      std::memcpy(&word, row + b, bytes - b);
     }
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    words[b / 8] = word;
   }
-  return runs;
+  const std::int32_t past = std::int32_t(words.size()) * 64 - width;  // columns of the last word from `width` on
+  if (past > 0) words.back() &= ~std::uint64_t{0} << past;
 }
 
-// The byte of row y that holds columns 8 i to 8 i + 7, with the columns
-// from `width` on cleared; 0 below the last row.
-std::uint8_t countedByte(const CPICT_INFO& picture, std::int32_t width, std::int32_t y, std::int32_t i) {
-  if (y >= picture.height) return 0;
-  const std::uint8_t b = picture.pixels[std::size_t(y) * std::size_t(picture.bytesPerRow) + std::size_t(i)];
-  const std::int32_t past = 8 * (i + 1) - width;  // columns of this byte from `width` on
-  return past > 0 ? static_cast<std::uint8_t>(b & (0xFF << past)) : b;
+// The first column at or after `from` whose bit in `words` is `ink`;
+// `width` when there is none.
+std::int32_t nextColumnOf(const std::vector<std::uint64_t>& words, std::int32_t from, std::int32_t width, bool ink) {
+  if (from >= width) return width;
+  const std::uint64_t flip = ink ? 0 : ~std::uint64_t{0};
+  std::size_t i = std::size_t(from) >> 6;
+  std::uint64_t word = (words[i] ^ flip) & (~std::uint64_t{0} >> (from & 63));
+  while (word == 0) {
+    if (++i == words.size()) return width;
+    word = words[i] ^ flip;
+  }
+  return std::min(std::int32_t(i * 64) + __builtin_clzll(word), width);
 }
+
+// Calls visit(x) for each column x whose bit is set in `bits`, the word of
+// columns 64 i to 64 i + 63.
+template <class Visit>
+void forEachColumn(std::uint64_t bits, std::size_t i, Visit&& visit) {
+  for (; bits != 0; bits &= bits - 1) visit(std::int32_t(i * 64) + 63 - __builtin_ctzll(bits));
+}
+
+// The sum of the shorter of the row run and the column run through each
+// black pixel, over the pixels whose shorter run is at most `solid` (> 0),
+// taken row after row from the packed rows; row runs count at most 255.
+//
+// The row runs of the last `solid + 1` rows are kept in a ring. A column run
+// of at most `solid` pixels is summed when it ends, from the kept row runs of
+// its pixels. A longer one counts a pixel only when the pixel's row run is
+// at most `solid`, and then by that row run: once the column run is
+// `solid + 1` long (its start `solid` rows up), its kept pixels are summed
+// and the column is marked long, and its further pixels are summed row by
+// row. So a page is read once, and only the ring of row runs is kept.
+class StrokeRunSum {
+ public:
+  StrokeRunSum(std::int32_t width, std::int32_t height, int solid)
+      : width_(width),
+        words_((std::size_t(width) + 63) / 64),
+        solid_(solid),
+        ringRows_(std::min(solid, height) + 1),
+        ring_(std::size_t(ringRows_) * std::size_t(width)),
+        runStart_(std::size_t(width), 0),
+        startedAt_(std::size_t(ringRows_) * words_, 0),
+        long_(words_, 0) {}
+
+  // Takes row y (`now`, all 0 for the row past the last) after row y - 1
+  // (`before`, all 0 above the first).
+  void addRow(std::int32_t y, const std::vector<std::uint64_t>& now, const std::vector<std::uint64_t>& before) {
+    keepRowRuns(y, now);
+    std::uint64_t* started = startedAt_.data() + std::size_t(y % ringRows_) * words_;
+    // The columns whose run began `solid` rows up, when that row is kept.
+    const std::uint64_t* turning =
+        y >= solid_ ? startedAt_.data() + std::size_t((y - solid_) % ringRows_) * words_ : nullptr;
+    const std::uint8_t* runs = rowRuns(y);
+    for (std::size_t i = 0; i < words_; ++i) {
+      const std::uint64_t in = now[i], above = before[i];
+      started[i] = in & ~above;
+      if ((in | above) == 0) continue;
+      forEachColumn(above & ~in, i, [&](std::int32_t x) { endRun(x, y); });
+      forEachColumn(started[i], i, [&](std::int32_t x) { runStart_[std::size_t(x)] = y; });
+      const std::uint64_t going = in & above;
+      forEachColumn(going & long_[i], i, [&](std::int32_t x) { addPixel(runs[x]); });
+      if (turning == nullptr) continue;
+      forEachColumn(going & ~long_[i] & turning[i], i, [&](std::int32_t x) {
+        if (runStart_[std::size_t(x)] == y - solid_) turnLong(x, y, i);
+      });
+    }
+  }
+
+  double mean() const { return counted_ == 0 ? 0 : double(sum_) / double(counted_); }
+
+ private:
+  std::uint8_t* rowRuns(std::int32_t y) { return ring_.data() + std::size_t(y % ringRows_) * std::size_t(width_); }
+
+  // Writes the row run of each black pixel of row y into the ring (white
+  // pixels are left as they were: only black ones are read).
+  void keepRowRuns(std::int32_t y, const std::vector<std::uint64_t>& row) {
+    std::uint8_t* out = rowRuns(y);
+    for (std::int32_t x = nextColumnOf(row, 0, width_, true); x < width_;) {
+      const std::int32_t end = nextColumnOf(row, x, width_, false);
+      std::memset(out + x, std::min(end - x, 255), std::size_t(end - x));
+      x = nextColumnOf(row, end, width_, true);
+    }
+  }
+
+  void addPixel(int rowRun) {
+    if (rowRun > solid_) return;
+    sum_ += std::uint64_t(rowRun);
+    ++counted_;
+  }
+
+  // The run of column x ends above row `end`: a long one was summed already,
+  // a short one sums the shorter of its length and each pixel's row run.
+  void endRun(std::int32_t x, std::int32_t end) {
+    std::uint64_t& longBits = long_[std::size_t(x) >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (63 - (x & 63));
+    if (longBits & bit) {
+      longBits &= ~bit;
+      return;
+    }
+    const int length = end - runStart_[std::size_t(x)];
+    std::int32_t slot = runStart_[std::size_t(x)] % ringRows_;
+    for (int k = 0; k < length; ++k) {
+      sum_ += std::uint64_t(std::min<int>(length, ring_[std::size_t(slot) * std::size_t(width_) + std::size_t(x)]));
+      if (++slot == ringRows_) slot = 0;
+    }
+    counted_ += std::uint64_t(length);
+  }
+
+  // The run of column x reaches `solid + 1` pixels at row y: its pixels so
+  // far count by their row runs.
+  void turnLong(std::int32_t x, std::int32_t y, std::size_t i) {
+    for (std::int32_t row = y - solid_; row <= y; ++row) addPixel(rowRuns(row)[x]);
+    long_[i] |= std::uint64_t{1} << (63 - (x & 63));
+  }
+
+  std::int32_t width_;
+  std::size_t words_;
+  int solid_;
+  std::int32_t ringRows_;
+  std::vector<std::uint8_t> ring_;            // row runs of the last ringRows_ rows
+  std::vector<std::int32_t> runStart_;        // the row where each column's current run began
+  std::vector<std::uint64_t> startedAt_;      // the columns whose run began, per ring row
+  std::vector<std::uint64_t> long_;           // the columns whose current run is over `solid`
+  std::uint64_t sum_ = 0;
+  std::uint64_t counted_ = 0;
+};
 
 }  // namespace
 
 double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
-  if (!isBitPicture(picture)) return 0;
+  // Every shorter run is at least 1: nothing counts below that.
+  if (!isBitPicture(picture) || solidPixels < 1) return 0;
   const std::int32_t width = countedWidth(*picture);
-  const std::int32_t bytes = (width + 7) / 8;
-  const std::unique_ptr<std::uint8_t[]> rowRuns = rowRunLengths(*picture);
-  std::uint64_t sum = 0;
-  std::uint64_t counted = 0;
-  // The column runs, found top to bottom a byte of columns at a time: where
-  // the run through the current row began, for the columns that are black
-  // in the row above (their bits in `open`).
-  std::vector<std::int32_t> runStart(std::size_t(width), 0);
-  std::vector<std::uint8_t> open(std::size_t(bytes), 0);
-  const auto closeRun = [&](std::int32_t x, std::int32_t end) {
-    const std::int32_t length = end - runStart[std::size_t(x)];
-    for (std::int32_t y = runStart[std::size_t(x)]; y < end; ++y) {
-      const int shorter = std::min<int>(length, rowRuns[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
-      if (shorter > solidPixels) continue;
-      sum += std::uint64_t(shorter);
-      ++counted;
-    }
-  };
+  StrokeRunSum strokes(width, picture->height, solidPixels);
+  std::vector<std::uint64_t> before((std::size_t(width) + 63) / 64, 0);
+  std::vector<std::uint64_t> now(before.size());
   for (std::int32_t y = 0; y <= picture->height; ++y) {
-    for (std::int32_t i = 0; i < bytes; ++i) {
-      const std::uint8_t now = countedByte(*picture, width, y, i);
-      const std::uint8_t before = open[std::size_t(i)];
-      // Only the columns that turn black or white here start or end a run.
-      for (unsigned changed = unsigned(now ^ before); changed != 0; changed &= changed - 1) {
-        const int bit = __builtin_ctz(changed);  // bit 0 is the byte's last column
-        const std::int32_t x = 8 * i + 7 - bit;
-        if (now & (1u << bit)) runStart[std::size_t(x)] = y;
-        else closeRun(x, y);
-      }
-      open[std::size_t(i)] = now;
-    }
+    loadRowWords(*picture, width, y, now);
+    strokes.addRow(y, now, before);
+    std::swap(now, before);
   }
-  return counted == 0 ? 0 : double(sum) / double(counted);
+  return strokes.mean();
 }
 
 PageStrokes measurePageStrokes(const CPICT_INFO* picture) {

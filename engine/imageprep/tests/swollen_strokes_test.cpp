@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,66 @@ TEST(SwollenStrokes, StrokeWidthIsTheMeanShorterRunThroughInk) {
   Pict grey(8, 2, 8);
   EXPECT_EQ(meanStrokeWidth(grey.get(), 100), 0);
   EXPECT_EQ(meanStrokeWidth(nullptr, 100), 0);
+}
+
+// meanStrokeWidth pixel by pixel: each black pixel's runs found by walking
+// out from it.
+double plainStrokeWidth(const CPICT_INFO& page, int solid) {
+  const auto ink = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < page.width && y < page.height && imgtest::pixel(page, x, y) != 0;
+  };
+  double sum = 0;
+  long counted = 0;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (!ink(x, y)) continue;
+      int row = 1, column = 1;
+      while (ink(x - row, y)) ++row;
+      for (int k = 1; ink(x + k, y); ++k) ++row;
+      for (int k = 1; ink(x, y - k); ++k) ++column;
+      for (int k = 1; ink(x, y + k); ++k) ++column;
+      const int shorter = std::min({row, column, 255});
+      if (shorter > solid) continue;
+      sum += shorter;
+      ++counted;
+    }
+  }
+  return counted == 0 ? 0 : sum / double(counted);
+}
+
+TEST(SwollenStrokes, StrokeWidthEqualsThePixelByPixelMeasure) {
+  // Speckle of several densities, strokes and blocks around the limit, runs
+  // past 255 pixels, at widths on and off the 64-pixel words; the padding
+  // of each row past the last column is set, which must not count.
+  const struct {
+    const char* name;
+    int width, height;
+    std::function<std::uint32_t(int, int)> ink;
+  } pages[] = {
+      {"sparse speckle", 131, 40, [](int x, int y) { return imgtest::noise(x, y, 3) % 5 == 0 ? 1u : 0u; }},
+      {"dense speckle", 64, 50, [](int x, int y) { return imgtest::noise(x, y, 7) % 5 != 0 ? 1u : 0u; }},
+      {"blobs", 200, 90, [](int x, int y) { return imgtest::noise(x / 3, y / 4, 11) % 3 == 0 ? 1u : 0u; }},
+      {"one column", 1, 70, [](int, int y) { return y % 9 < 6 ? 1u : 0u; }},
+      {"all black", 65, 33, [](int, int) { return 1u; }},
+      {"strokes and a block",
+       150, 80,
+       [](int x, int y) {
+         if (x >= 90 && x < 140 && y >= 10 && y < 70) return 1u;  // 50 x 60 solid
+         return (x % 11 < 3 && x < 80) || (y % 13 < 4 && x < 60) ? 1u : 0u;
+       }},
+      {"rows past 255", 300, 12, [](int x, int y) { return y % 3 != 0 || x % 100 == 0 ? 1u : 0u; }},
+  };
+  for (const auto& page : pages) {
+    Pict picture;
+    imgtest::make(picture.p, page.width, page.height, 1, page.ink);
+    for (int y = 0; y < page.height; ++y) {
+      for (int x = page.width; x < picture->bytesPerRow * 8; ++x) imgtest::setPixel(picture.p, x, y, 1);
+    }
+    for (const int solid : {1, 2, 3, 7, 20, 35, 300, 100000}) {
+      SCOPED_TRACE(std::string(page.name) + ", solid " + std::to_string(solid));
+      EXPECT_DOUBLE_EQ(meanStrokeWidth(picture.get(), solid), plainStrokeWidth(picture.p, solid));
+    }
+  }
 }
 
 TEST(SwollenStrokes, SolidAreasStayOutOfTheStrokeWidth) {
