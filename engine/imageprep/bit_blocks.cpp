@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/imageprep/bit_image.h"
 #include "platform/alloc/alloc.h"
@@ -64,14 +66,41 @@ void spillByteLanes(const std::uint64_t* sums, std::int32_t bytes, std::int32_t 
   }
 }
 
+// Words of a row whose byte counts are added in one word before they are
+// summed: a byte of the sum holds at most 8 a word, 248 after 31.
+constexpr std::int32_t kWordsPerByteSum = 31;
+
 // Black pixels of row bytes first..last, the pixels before column x1 and
-// after column x2 masked off.
+// after column x2 masked off. The bytes between are counted eight at a time.
 std::int32_t blackInRowBytes(const std::uint8_t* row, std::int32_t x1, std::int32_t x2) {
   const std::int32_t first = x1 >> 3, last = x2 >> 3;
   if (first == last) return quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1) & bitMaskTo(x2));
   std::int32_t n = quvel::blackPixelsInByte(row[first] & bitMaskFrom(x1));
-  for (std::int32_t b = first + 1; b < last; ++b) n += quvel::blackPixelsInByte(row[b]);
+  std::int32_t b = first + 1;
+  while (last - b >= 8) {
+    std::uint64_t byteCounts = 0;
+    for (std::int32_t k = 0; k < kWordsPerByteSum && last - b >= 8; ++k, b += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, row + b, sizeof word);
+      byteCounts += quvel::blackPixelsPerByte(word);
+    }
+    n += quvel::sumOfBytes(byteCounts);
+  }
+  for (; b < last; ++b) n += quvel::blackPixelsInByte(row[b]);
   return n + quvel::blackPixelsInByte(row[last] & bitMaskTo(x2));
+}
+
+// Adds the lanes of bytes 0..bytes-1 of a row to `sums`; eight white bytes
+// are passed over as one word.
+void addByteLanes(const std::uint8_t* row, std::int32_t bytes, std::uint64_t* sums) {
+  std::int32_t k = 0;
+  for (; k + 8 <= bytes; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + k, sizeof word);
+    if (word == 0) continue;
+    for (std::int32_t j = k; j < k + 8; ++j) sums[j] += kBytePixelLanes.lanes[row[j]];
+  }
+  for (; k < bytes; ++k) sums[k] += kBytePixelLanes.lanes[row[k]];
 }
 
 }  // namespace
@@ -89,10 +118,7 @@ int countBlackByColumn(std::int32_t* counts, const CPICT_INFO* image, const quve
     for (std::int32_t y0 = r.y1; y0 <= r.y2; y0 += kLaneRows) {
       const std::int32_t y1 = std::min(r.y2, y0 + kLaneRows - 1);
       std::fill_n(sums, bytes, std::uint64_t{0});
-      for (std::int32_t y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = bitRow(*image, y) + b0;
-        for (std::int32_t k = 0; k < bytes; ++k) sums[k] += kBytePixelLanes.lanes[row[k]];
-      }
+      for (std::int32_t y = y0; y <= y1; ++y) addByteLanes(bitRow(*image, y) + b0, bytes, sums);
       spillByteLanes(sums, bytes, b0, r.x1, r.x2, counts);
     }
   }

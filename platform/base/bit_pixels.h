@@ -38,6 +38,23 @@ inline constexpr auto kBlackPixelsInByte = [] {
 
 constexpr std::int32_t blackPixelsInByte(std::uint8_t byte) { return kBlackPixelsInByte.count[byte]; }
 
+// The black pixels of each byte of a 64-bit word, in that byte (0 to 8).
+constexpr std::uint64_t blackPixelsPerByte(std::uint64_t word) {
+  word -= (word >> 1) & 0x5555555555555555u;
+  word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+  return (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+}
+
+// The sum of the eight bytes of a word: folded into four 16-bit lanes first,
+// so that sums past 255 stay whole.
+constexpr std::int32_t sumOfBytes(std::uint64_t word) {
+  word = (word & 0x00FF00FF00FF00FFu) + ((word >> 8) & 0x00FF00FF00FF00FFu);
+  return static_cast<std::int32_t>((word * 0x0001000100010001u) >> 48);
+}
+
+// Black pixels of a 64-bit word of pixels.
+constexpr std::int32_t blackPixelsInWord(std::uint64_t word) { return sumOfBytes(blackPixelsPerByte(word)); }
+
 // Each byte with its bits in reverse order, from a table: turns the pixels of
 // a byte of a row into bits that count from the leftmost pixel up.
 inline constexpr auto kReversedBitsInByte = [] {

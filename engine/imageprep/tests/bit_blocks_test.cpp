@@ -119,16 +119,8 @@ TEST(BlackCounts, AddToWhatTheCellsHoldAndSkipEmptyRectangles) {
   EXPECT_EQ(counts, (std::vector<std::int32_t>{7, 6, 5}));
 }
 
-// A picture wider than a band of the column count and taller than a lane
-// holds: every count equals the count of its pixels one by one, also for a
-// page-high black column and for rectangles starting and ending inside bytes.
-TEST(BlackCounts, LargePicturesCountAsPixelByPixel) {
-  imgtest::Pict p;
-  imgtest::make(p.p, 1100, 600, 1, [](int x, int y) {
-    if (x == 9 || x == 1093) return 1u;
-    return imgtest::noise(x, y, 7) % 3 == 0 ? 1u : 0u;
-  });
-  const quvel::Rect rects[] = {{0, 0, 1099, 599}, {3, 1, 1094, 598}, {9, 255, 1030, 511}, {1090, 0, 1103, 599}};
+// Every count of each rectangle equals the count of its pixels one by one.
+void expectCountsPixelByPixel(imgtest::Pict& p, const std::vector<quvel::Rect>& rects) {
   for (const quvel::Rect& r : rects) {
     const std::int32_t x2 = std::min(r.x2, p->bytesPerRow * 8 - 1);
     std::vector<std::int32_t> wantColumns(std::size_t(x2 - r.x1 + 1), 0), wantRows(std::size_t(r.y2 - r.y1 + 1), 0);
@@ -144,6 +136,36 @@ TEST(BlackCounts, LargePicturesCountAsPixelByPixel) {
     countBlackByRow(rows.data(), p.get(), &r);
     EXPECT_EQ(columns, wantColumns) << r.x1 << "," << r.y1;
     EXPECT_EQ(rows, wantRows) << r.x1 << "," << r.y1;
+  }
+}
+
+// A picture wider than a band of the column count and taller than a lane
+// holds, with a page-high black column and rectangles starting and ending
+// inside bytes; rows of 2,600 pixels, mostly black, take the row count past
+// the words it sums in one go, and white stripes hold whole white words.
+TEST(BlackCounts, LargePicturesCountAsPixelByPixel) {
+  const struct {
+    int width, height;
+    std::uint32_t (*ink)(int, int);
+    std::vector<quvel::Rect> rects;
+  } pictures[] = {
+      {1100, 600,
+       [](int x, int y) {
+         if (x == 9 || x == 1093) return 1u;
+         return imgtest::noise(x, y, 7) % 3 == 0 ? 1u : 0u;
+       },
+       {{0, 0, 1099, 599}, {3, 1, 1094, 598}, {9, 255, 1030, 511}, {1090, 0, 1103, 599}}},
+      {2600, 40,
+       [](int x, int y) {
+         if (x % 300 >= 200) return 0u;  // white stripes of 100 pixels
+         return imgtest::noise(x, y, 5) % 16 != 0 ? 1u : 0u;
+       },
+       {{0, 0, 2599, 39}, {5, 3, 2590, 38}, {64, 0, 2111, 20}, {1999, 0, 2007, 39}}},
+  };
+  for (const auto& picture : pictures) {
+    imgtest::Pict p;
+    imgtest::make(p.p, picture.width, picture.height, 1, picture.ink);
+    expectCountsPixelByPixel(p, picture.rects);
   }
 }
 
