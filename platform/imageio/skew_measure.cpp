@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/imageio/block_points.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
 
@@ -25,12 +26,7 @@ constexpr std::int32_t kWorkSide = 1600;  // longest side of the reduced area
 constexpr double kMinCorrection = 0.05;   // degrees; smaller angles are left alone
 constexpr std::size_t kMaxPoints = 400000;
 
-// A point of the reduced area. Its coordinates are whole numbers; they are
-// kept as doubles, the type the projections are computed in, so that no
-// angle converts them again.
-struct Point {
-  double x, y;
-};
+using Point = SkewPoint;
 
 struct Measure {
   double angle = 0;
@@ -65,50 +61,6 @@ bool clipArea(const CPICT_INFO& picture, const quvel::Rect& area, quvel::Rect& c
              std::min(std::max(area.x1, area.x2), picture.width - 1),
              std::min(std::max(area.y1, area.y2), picture.height - 1)};
   return clipped.x1 <= clipped.x2 && clipped.y1 <= clipped.y2;
-}
-
-// Marks in `blocks` the block columns of the black pixels of one row of the
-// area [x1, x2]; true when the row has any.
-bool markBlackBlocks(const std::uint8_t* row, std::int32_t x1, std::int32_t x2, std::int32_t block,
-                     std::vector<std::uint8_t>& blocks) {
-  bool any = false;
-  for (std::int32_t b = x1 / 8, last = x2 / 8; b <= last; ++b) {
-    unsigned v = row[b];
-    if (v == 0) continue;
-    // Bits of the byte outside the area are masked off.
-    if (b * 8 < x1) v &= 0xFFu >> (x1 - b * 8);
-    if (b * 8 + 7 > x2) v &= (0xFFu << (b * 8 + 7 - x2)) & 0xFFu;
-    while (v != 0) {
-      const int k = std::countl_zero(static_cast<std::uint8_t>(v));
-      blocks[static_cast<std::size_t>((b * 8 + k - x1) / block)] = 1;
-      v &= ~(0x80u >> k);
-      any = true;
-    }
-  }
-  return any;
-}
-
-// The black pixels of the area of a binary picture, reduced by blocks of
-// `block` x `block` pixels (cut at the area's right and bottom edges): a
-// reduced pixel is black when any pixel of its block is. The points come
-// row by row, left to right, in the reduced coordinates of the area.
-void collectBlockPoints(const CPICT_INFO& bin, const quvel::Rect& area, std::int32_t block,
-                        std::vector<Point>& points) {
-  const std::int32_t width = area.x2 - area.x1 + 1;
-  std::vector<std::uint8_t> blocks(static_cast<std::size_t>((width + block - 1) / block));
-  for (std::int32_t top = area.y1, ty = 0; top <= area.y2; top += block, ++ty) {
-    const std::int32_t bottom = std::min(area.y2, top + block - 1);
-    bool any = false;
-    for (std::int32_t y = top; y <= bottom; ++y) {
-      any = markBlackBlocks(rowOf(bin, y), area.x1, area.x2, block, blocks) || any;
-    }
-    if (!any) continue;
-    for (std::size_t tx = 0; tx < blocks.size(); ++tx) {
-      if (blocks[tx] == 0) continue;
-      points.push_back({double(tx), double(ty)});
-      blocks[tx] = 0;
-    }
-  }
 }
 
 // Black pixels of the area, reduced so that its longest side is about
@@ -177,17 +129,28 @@ double profileScore(const AreaPoints& points, Project project, std::vector<std::
   const std::size_t m = static_cast<std::size_t>(high - low) + 2;
   bins.assign(4 * m, 0);
   std::uint32_t* b = bins.data();
+  // The bins of a chunk of points are found first, in a loop of plain
+  // arithmetic that the compiler runs several points at a time, and counted
+  // after.
   const Point* p = points.all.data();
   const std::size_t n = points.all.size();
-  auto bin = [&](std::size_t j) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(project(p[j]) - low + 0.5f)); };
-  std::size_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    ++b[bin(j)];
-    ++b[m + bin(j + 1)];
-    ++b[2 * m + bin(j + 2)];
-    ++b[3 * m + bin(j + 3)];
+  constexpr std::size_t kChunk = 256;
+  std::uint32_t chunkBins[kChunk];
+  for (std::size_t first = 0; first < n; first += kChunk) {
+    const std::size_t count = std::min(kChunk, n - first);
+    const Point* q = p + first;
+    for (std::size_t k = 0; k < count; ++k) {
+      chunkBins[k] = static_cast<std::uint32_t>(static_cast<std::int32_t>(project(q[k]) - low + 0.5f));
+    }
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+      ++b[chunkBins[k]];
+      ++b[m + chunkBins[k + 1]];
+      ++b[2 * m + chunkBins[k + 2]];
+      ++b[3 * m + chunkBins[k + 3]];
+    }
+    for (; k < count; ++k) ++b[chunkBins[k]];
   }
-  for (; j < n; ++j) ++b[bin(j)];
   double score = 0;
   for (std::size_t k = 0; k < m; ++k) {
     const std::uint32_t c = b[k] + b[m + k] + b[2 * m + k] + b[3 * m + k];
