@@ -3,10 +3,14 @@
 #include "engine/imageprep/border_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/bit_rows.h"
 #include "engine/imageprep/bit_blocks.h"
 #include "platform/alloc/alloc_array.h"
+#include "platform/base/bit_pixels.h"
 
 namespace {
 
@@ -308,6 +312,34 @@ int refineSideBorders(const CPICT_INFO& R, const CPICT_INFO& P, PageBorders& bor
   return kBorderOk;
 }
 
+namespace {
+
+// Eight bytes of a row from byte k as one word, its first pixel in the top bit.
+std::uint64_t rowWord(const std::uint8_t* row, std::int32_t k) {
+  std::uint64_t word;
+  std::memcpy(&word, row + k, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The odd pixels of bytes k..k+7 of row y (1 <= y < height - 1) over
+// columns x1..x2, eight bytes at a time (stripParityCount).
+std::int32_t oddPixelsInWord(const CPICT_INFO& page, std::int32_t y, std::int32_t k, std::int32_t x1,
+                             std::int32_t x2) {
+  const std::uint8_t* row = bitRow(page, y);
+  const std::uint64_t word = rowWord(row, k);
+  const std::uint64_t before = k > 0 ? row[k - 1] & 1u : 0u;
+  const std::uint64_t after = k + 8 < page.bytesPerRow ? row[k + 8] >> 7 : 0u;
+  const std::uint64_t left = (word >> 1) | (before << 63);
+  const std::uint64_t right = (word << 1) | after;
+  std::uint64_t odd = left ^ right ^ rowWord(bitRow(page, y - 1), k) ^ rowWord(bitRow(page, y + 1), k);
+  if (k == x1 >> 3) odd &= ~std::uint64_t{0} >> (x1 & 7);
+  if (k + 7 == x2 >> 3) odd &= ~std::uint64_t{0} << (7 - (x2 & 7));
+  return quvel::blackPixelsInWord(odd);
+}
+
+}  // namespace
+
 std::int64_t stripParityCount(const CPICT_INFO& page, std::int32_t x1, std::int32_t x2) {
   std::int64_t count = 0;
   const std::int32_t bytes = page.bytesPerRow;
@@ -316,7 +348,9 @@ std::int64_t stripParityCount(const CPICT_INFO& page, std::int32_t x1, std::int3
     const std::uint8_t* up = bitRow(page, y - 1);
     const std::uint8_t* row = bitRow(page, y);
     const std::uint8_t* down = bitRow(page, y + 1);
-    for (std::int32_t k = k1; k <= k2; ++k) {
+    std::int32_t k = k1;
+    for (; k + 7 <= k2; k += 8) count += oddPixelsInWord(page, y, k, x1, x2);
+    for (; k <= k2; ++k) {
       // Each pixel's left neighbour comes in by a shift right, its right
       // neighbour by a shift left, the bits crossing from the next bytes.
       const unsigned left = (row[k] >> 1) | (k > 0 ? (row[k - 1] << 7) & 0x80u : 0u);

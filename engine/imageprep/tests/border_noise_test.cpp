@@ -219,6 +219,27 @@ TEST(BorderSearch, StripTestsPreferACalmInsideStrip) {
   EXPECT_EQ(stripParityCount(dot.p, 1, 18), 4);
 }
 
+TEST(BorderSearch, StripParityCountsEveryOddPixel) {
+  // Speckle over strips on and off the byte grid, some of many words, one
+  // up to the column before the last (whose row padding is set): each pixel
+  // of rows 1..height-2 counts when its four neighbours hold an odd number
+  // of black pixels.
+  Pict page;
+  imgtest::make(page.p, 301, 12, 1, [](int x, int y) { return imgtest::noise(x, y, 5) % 3 == 0 ? 1u : 0u; });
+  for (int y = 0; y < page->height; ++y) {
+    for (int x = page->width; x < page->bytesPerRow * 8; ++x) imgtest::setPixel(page.p, x, y, 1);
+  }
+  const auto ink = [&](int x, int y) { return x >= 0 && x < page->bytesPerRow * 8 ? imgtest::pixel(page.p, x, y) : 0u; };
+  const int strips[][2] = {{1, 299}, {8, 71}, {3, 66}, {64, 200}, {130, 137}, {17, 18}};
+  for (const auto& strip : strips) {
+    std::int64_t want = 0;
+    for (int y = 1; y + 1 < page->height; ++y) {
+      for (int x = strip[0]; x <= strip[1]; ++x) want += (ink(x - 1, y) ^ ink(x + 1, y) ^ ink(x, y - 1) ^ ink(x, y + 1)) & 1;
+    }
+    EXPECT_EQ(stripParityCount(page.p, strip[0], strip[1]), want) << strip[0] << ".." << strip[1];
+  }
+}
+
 TEST(RunGroupFilter, KeepsComponentsInsideTheSizeWindow) {
   struct Shape {
     int w, h;
