@@ -42,6 +42,12 @@ struct BoxContext {
     if ((shapeMask & mask) == 0 || (mask & exclusionMask) == exclusionMask) return false;
     return smallBox || attributeFlags == nullptr || (attributeFlags[code] & kAttrSmallMark) == 0;
   }
+  // Whether shapeFits refuses a template or class for its writing
+  // direction alone: it would fit under an exclusion mask of 0.
+  bool refusesForDirectionOnly(std::uint8_t mask, std::uint16_t code) const {
+    if ((shapeMask & mask) == 0 || (mask & exclusionMask) != exclusionMask) return false;
+    return smallBox || attributeFlags == nullptr || (attributeFlags[code] & kAttrSmallMark) == 0;
+  }
 };
 
 // The exclusion mask of a direction mask: the vertical-form mark for

@@ -150,8 +150,9 @@ BoxFeatures* BoxFeatureMemo::find(const BoxReadingKey& key) {
 }
 
 BoxFeatures& BoxFeatureMemo::keep(const BoxReadingKey& key) {
-  if (features_.size() >= kCapacity) features_.clear();
+  if (features_.size() >= kCapacity) clear();
   BoxFeatures& f = features_[key];
+  countOffers(offerCount(f.offers), 0);
   f = BoxFeatures{};
   return f;
 }

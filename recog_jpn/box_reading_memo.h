@@ -6,7 +6,8 @@
 // - BoxReading: the result fields of a Recg that a reading writes
 // - BoxReadingMemo: the kept readings, bounded, found by key
 // - BoxFeatures, BoxFeatureMemo: the features made of a box's pixels, kept
-//   for the same pixels read in another context (another direction mask)
+//   for the same pixels read in another context (another direction mask),
+//   with what the last classification of them offered its lists
 // - KindMapPrints: the kind maps' contents, hashed once per build
 // - forgetBoxReadings: empties the memos the dictionary set holds, whenever
 //   the set changes (open, close, learning)
@@ -19,6 +20,7 @@
 // Recg as they were; a kept reading says which it wrote, and only those are
 // written again.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 #include "recog_jpn/dictionary_records.h"
+#include "recog_jpn/list_offers.h"
 
 namespace quvel::kestrun {
 
@@ -133,22 +136,36 @@ struct BoxFeatures {
   bool fineMade = false;
   std::int16_t fineStatus = 0;    // pcmkwk2's: kRcgOk or kRcgBlankBox
   std::vector<float> projection;  // the fine dictionary's n values
+  // What the last full classification of the pixels offered its lists: a
+  // reading that admits more writing directions is made from them.
+  ListOffers offers;
 };
 
 class BoxFeatureMemo {
  public:
   // Boxes kept at most; the memo is emptied when it is full.
   static constexpr std::size_t kCapacity = 8192;
+  // List offers kept with the boxes at most (8 bytes each): past it, boxes
+  // keep no more until the memo is emptied.
+  static constexpr std::size_t kOfferCapacity = 393216;
 
   BoxFeatures* find(const BoxReadingKey& key);
   BoxFeatures& keep(const BoxReadingKey& key);
-  void clear() { features_.clear(); }
+  void clear() {
+    features_.clear();
+    offers_ = 0;
+  }
+  // How many offers more may be kept, and the count of a box's offers
+  // changing from `before` to `after`.
+  std::size_t offerRoom() const { return kOfferCapacity - std::min(offers_, kOfferCapacity); }
+  void countOffers(std::size_t before, std::size_t after) { offers_ = offers_ - std::min(before, offers_) + after; }
 
  private:
   struct KeyHash {
     std::size_t operator()(const BoxReadingKey& k) const { return static_cast<std::size_t>(k.pixels ^ k.context); }
   };
   std::unordered_map<BoxReadingKey, BoxFeatures, KeyHash> features_;
+  std::size_t offers_ = 0;  // offers kept with the boxes
 };
 
 struct DictionarySet;

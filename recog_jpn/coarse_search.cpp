@@ -126,12 +126,14 @@ class ClassFlagger {
 // direction and size is measured as it is taken and enters the list (the
 // same order, so the same list, as a pass over them all after the walk);
 // every taken one goes to the reached list, which clears their marks after.
-// Learned templates get their selection flag. Returns the end of the
+// Learned templates get their selection flag. `log`, when given, is told
+// the templates the list took and those refused for their direction alone,
+// in order. Returns the end of the
 // reached list; `learnedReached` tells whether a learned template was
 // selected, `bound` is the list's bound after the system templates.
 const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8_t* feature,
                                     const BoxContext& ctx, CandidateList& list, std::int32_t& bound,
-                                    bool& learnedReached) {
+                                    bool& learnedReached, OfferLog* log) {
   const auto runs = set.greenLinks.runs();
   const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
   ClassFlagger flagger(set.fine);
@@ -166,9 +168,15 @@ const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, 
           *reached++ = &t;
           taken[link.child] = 1;
           if (flagClasses) flagger.flag(t.code);
-          if (!box.shapeFits(t.shapeMask, t.code)) continue;
+          if (!box.shapeFits(t.shapeMask, t.code)) {
+            if (log != nullptr && box.refusesForDirectionOnly(t.shapeMask, t.code)) log->heldTemplate(link.child);
+            continue;
+          }
           const std::int32_t d = distanceTo(box, feature, t.feature, bound);
-          if (d <= bound) bound = insertCoarseCandidate(list, t, d);
+          if (d <= bound) {
+            bound = insertCoarseCandidate(list, t, d);
+            if (log != nullptr) log->took(link.child, d);
+          }
           continue;
         }
         constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
@@ -220,7 +228,8 @@ std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, s
   return insertRankedCandidate(list, CandidateEntry{t.code, t.flags, t.codeFlags, &t, d, 0.0f});
 }
 
-std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx) {
+std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
+                               OfferLog* log) {
   FeatureTables& tables = set.features;
   const std::uint8_t* feature = box.feature;
   LevelList red(tables.levelLists[0].data(), kLevelListEntries[0] - 1);
@@ -242,7 +251,7 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   // they are reached.
   bool learnedReached = false;
   std::int32_t bound = kFarDistance;
-  const CharTemplate** reachedEnd = reachTemplates(set, green, feature, ctx, list, bound, learnedReached);
+  const CharTemplate** reachedEnd = reachTemplates(set, green, feature, ctx, list, bound, learnedReached, log);
   std::uint8_t* taken = set.templateTaken.data();
   const CharTemplate* templates = set.templates.data();
   for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t)
@@ -256,6 +265,22 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
       const std::int32_t d = distanceTo(ctx, feature, t.feature, bound);
       if (d <= bound) bound = insertCoarseCandidate(list, t, d);
     }
+  }
+  return finishCoarseList(set.fine, box, list);
+}
+
+std::int16_t replayCoarseOffers(const DictionarySet& set, BoxWorkRecord& box, CandidateList& list,
+                                const BoxContext& ctx, std::span<const CoarseOffer> offers) {
+  std::int32_t bound = kFarDistance;
+  for (const CoarseOffer& offer : offers) {
+    if (offer.templateIndex >= set.templates.size()) continue;
+    const CharTemplate& t = set.templates[offer.templateIndex];
+    std::int32_t d = offer.distance;
+    if (d == kHeldCoarseForm) {
+      if (!ctx.shapeFits(t.shapeMask, t.code)) continue;
+      d = distanceTo(ctx, box.feature, t.feature, bound);
+    }
+    if (d <= bound) bound = insertCoarseCandidate(list, t, d);
   }
   return finishCoarseList(set.fine, box, list);
 }

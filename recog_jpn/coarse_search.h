@@ -6,12 +6,14 @@
 // scaled distances and a verdict on whether the best one is clear.
 
 #include <cstdint>
+#include <span>
 
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/candidate_list.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/feature_tables.h"
 #include "recog_jpn/level_list.h"
+#include "recog_jpn/list_offers.h"
 
 namespace quvel::kestrun {
 
@@ -25,7 +27,17 @@ inline constexpr std::int16_t kCoarseAmbiguous = 100;  // the fine classificatio
 // candidate count and normalised best distance and flags the fine classes of
 // the codes reached (engine modes 2 and above). Taken flags are clear again
 // on return. Result kCoarseClear, kCoarseNoCandidate or kCoarseAmbiguous.
-std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx);
+// `log`, when given, gets the system templates' offers (list_offers.h).
+std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
+                               OfferLog* log = nullptr);
+
+// What searchClusterTree gives in context `ctx` for a box whose search in
+// another context kept `offers`, when listOffersServe says they serve it
+// and no learning dictionary is attached: the same list, count, best
+// distance and result (list_offers.h says why). The class flags are left
+// as they are: they are not this box's.
+std::int16_t replayCoarseOffers(const DictionarySet& set, BoxWorkRecord& box, CandidateList& list,
+                                const BoxContext& ctx, std::span<const CoarseOffer> offers);
 
 // The levels of the search. searchAllCentroids fills `out` with the
 // nearest of `centroids`; searchLevel with the nearest of the children that

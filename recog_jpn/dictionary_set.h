@@ -121,6 +121,8 @@ struct DictionarySet {
   BoxReadingMemo boxReadings;
   BoxFeatureMemo boxFeatures;
   KindMapPrints kindMapPrints;
+  // The offers of the box reading at hand, before they go to its features.
+  OfferLog offerLog;
   bool open = false;
 };
 

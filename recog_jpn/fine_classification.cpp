@@ -175,7 +175,8 @@ std::int16_t chooseCoarseOrFine(const CandidateList& coarse, const FineList& fin
   return a0 <= 300.0f ? kKeepCoarseList : kTakeFineList;
 }
 
-std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx) {
+std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
+                          OfferLog* log) {
   FineList found;
   resetRankedList(found, kFineFarDistance, kMaxScaledDistance);
   float bound = kFineFarDistance;
@@ -189,6 +190,7 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
     if (d <= bound) {
       bound = insertFineCandidate(found, fine.classes[c], d);
       inserted = true;
+      if (log != nullptr) log->tookClass(static_cast<std::uint32_t>(c), d);
     }
   };
   if (ctx.floatDistance != floatDistance128) {
@@ -247,6 +249,35 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
     }
     for (; k < count; ++k) offer(gathered[k], floatDistance128(box.projection, fine.mean(gathered[k]), n, bound));
   }
+  if (log != nullptr) log->closeFine(bound);
+  return finishFineList(fine, box, list, found, inserted);
+}
+
+std::int16_t replayFineOffers(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
+                              const BoxContext& ctx, std::span<const FineOffer> offers) {
+  FineList found;
+  resetRankedList(found, kFineFarDistance, kMaxScaledDistance);
+  float bound = kFineFarDistance;
+  bool inserted = false;
+  for (const FineOffer& offer : offers) {
+    if (offer.classIndex >= fine.classCount()) continue;
+    const FineClass& cls = fine.classes[offer.classIndex];
+    float d = offer.distance;
+    if (d == kHeldFineForm) {
+      if (!ctx.shapeFits(cls.classByte, cls.code)) continue;
+      // The eight-class kernels give floatDistance128's results bit for bit.
+      d = ctx.floatDistance(box.projection, fine.mean(offer.classIndex), fine.n, bound);
+    }
+    if (d <= bound) {
+      bound = insertFineCandidate(found, cls, d);
+      inserted = true;
+    }
+  }
+  return finishFineList(fine, box, list, found, inserted);
+}
+
+std::int16_t finishFineList(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, FineList& found,
+                            bool inserted) {
   qSort(found.data(), static_cast<std::int32_t>(kUsableCandidates), sizeof(FineEntry), compareFineDistance);
   if (!inserted || found[0].source == nullptr) return kFineNotGood;
 

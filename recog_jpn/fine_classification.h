@@ -6,11 +6,13 @@
 // then replace the coarse list unless the coarse list is the surer one.
 
 #include <cstdint>
+#include <span>
 
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/candidate_list.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/feature_tables.h"
+#include "recog_jpn/list_offers.h"
 
 namespace quvel::kestrun {
 
@@ -25,8 +27,22 @@ inline constexpr float kGoodScaledDistance = 960.0f;
 // Classifies the box's projection (box.projection) against the flagged
 // classes and keeps the coarse list or takes the fine one (then the box's
 // candidate count becomes the fine count). Returns kFineGood when the list's
-// best scaled distance is then at most 960, else kFineNotGood.
-std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx);
+// best scaled distance is then at most 960, else kFineNotGood. `log`, when
+// given, is told the classes the fine list took, in order.
+std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
+                          OfferLog* log = nullptr);
+
+// What classifyFine gives in context `ctx` for a box whose classification
+// in another context kept `offers` (keepFineOffers), when listOffersServe
+// says they serve it: the same lists, count and result (list_offers.h says
+// why). The class flags are not read.
+std::int16_t replayFineOffers(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
+                              const BoxContext& ctx, std::span<const FineOffer> offers);
+
+// The end of both: sorts `found` (its classes entered, `inserted` when any
+// was) and keeps `list` or takes the fine list, as classifyFine says.
+std::int16_t finishFineList(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, FineList& found,
+                            bool inserted);
 
 // Enters class `cls` at distance d; returns the new bound.
 float insertFineCandidate(FineList& list, const FineClass& cls, float d);

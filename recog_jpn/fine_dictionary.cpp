@@ -126,6 +126,18 @@ std::int16_t takeClasses(ByteReader& r, std::uint32_t classCount, ClassesInPlace
   return kRcgOk;
 }
 
+// Lists the classes that carry a direction form mark.
+void listDirectionForms(FineDictionary& f) {
+  const auto marked = [](const FineClass& cls) { return (cls.classByte & kDirectionFormMarks) != 0; };
+  const std::size_t count = static_cast<std::size_t>(std::count_if(f.classes.begin(), f.classes.end(), marked));
+  f.directionFormsListed = false;
+  if (count != 0 && !f.directionForms.allocate(count)) return;
+  std::size_t k = 0;
+  for (std::size_t c = 0; c < f.classes.size(); ++c)
+    if (marked(f.classes[c])) f.directionForms[k++] = static_cast<std::uint32_t>(c);
+  f.directionFormsListed = true;
+}
+
 std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, const SizeRateTables& rates,
                    ClassesInPlace* inPlace) {
   out.reset();
@@ -182,8 +194,10 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
 
   if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.classFlags.allocate(classCount))
     return fail(f, kRcgNoMemoryReading);
-  // Only a speed-up: without it the flags are cleared in full.
+  // Only speed-ups: without them the flags are cleared in full, and boxes
+  // read again in another direction are classified afresh.
   (void)f.flaggedCodes.allocate(classCount);
+  listDirectionForms(f);
   fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
   fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);
 

@@ -51,6 +51,10 @@ inline constexpr std::uint8_t kFineClassReached = 0x01;
 // next coarse search clears every class flag.
 inline constexpr std::size_t kFlaggedCodesUnlisted = static_cast<std::size_t>(-1);
 
+// The class byte's marks of a form of one writing direction: the vertical
+// form (0x40) and the horizontal form (0x80), the shape classes' marks.
+inline constexpr std::uint8_t kDirectionFormMarks = 0xC0;
+
 struct FineClass {
   std::uint16_t code;
   std::uint8_t classByte;  // shape classes the class stands for
@@ -85,6 +89,12 @@ struct FineDictionary {
   // cleared in full.
   alloc::AllocArray<std::uint16_t> flaggedCodes;
   std::size_t flaggedCount = kFlaggedCodesUnlisted;
+  // The classes whose class byte marks a form of one writing direction
+  // (kDirectionFormMarks), ascending: where a reading of a box that admits
+  // another direction finds the forms it adds (list_offers.h). Without them
+  // (directionFormsListed false) such readings classify afresh.
+  alloc::AllocArray<std::uint32_t> directionForms;
+  bool directionFormsListed = false;
   alloc::AllocArray<float> work0;                    // kFineWorkLength each
   alloc::AllocArray<float> work1;
   float e1 = 0;

@@ -15,6 +15,7 @@
 #include "platform/imageio/imageio.h"
 #include "platform/pellory/pellory.h"
 #include "recog_jpn/box_context.h"
+#include "recog_jpn/box_lists.h"
 #include "recog_jpn/box_normalise.h"
 #include "recog_jpn/box_reading_memo.h"
 #include "recog_jpn/box_smoothing.h"
@@ -381,7 +382,8 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
   }
   if (status != kRcgOk) return kRcgNoMemoryLoading;
 
-  const std::int16_t coarse = searchClusterTree(set, box, list, ctx);
+  BoxLists lists(set, features, ctx);
+  const std::int16_t coarse = lists.coarse(box, list);
 
   ClassifierOpinion opinion;
   bool classifierAsked = false;
@@ -396,7 +398,7 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
       return kRcgOk;
     }
     if (status != kRcgOk) return kRcgNoMemoryLoading;
-    (void)classifyFine(set.fine, box, list, ctx);
+    (void)lists.fine(box, list);
 
     if (secondOpinionWanted(mode, list[0].scaledDistance, list[1].scaledDistance)) {
       const std::uint8_t* kindMap = fetchKindMap(state);

@@ -15,23 +15,8 @@ namespace {
 using testing::fixtureCentroid;
 using testing::fixtureLink;
 using testing::fixtureTemplate;
+using testing::flatTreeSet;
 using testing::openContext;
-
-// One red, yellow and green centroid at 0 with every template under the
-// green one.
-DictionarySetImage flatSet(const std::vector<CharTemplate>& templates) {
-  DictionarySetImage f = testing::smallFixtureSet();
-  f.red = {fixtureCentroid(0, 0)};
-  f.yellow = {fixtureCentroid(0, 0)};
-  f.green = {fixtureCentroid(0, 0)};
-  f.redLinks = {fixtureLink(0, 0)};
-  f.yellowLinks = {fixtureLink(0, 0)};
-  f.templates = templates;
-  f.greenLinks.clear();
-  for (std::uint32_t i = 0; i < templates.size(); ++i) f.greenLinks.push_back(fixtureLink(0, i));
-  f.fine.classes.clear();
-  return f;
-}
 
 // Counts the comparisons made through it.
 int comparisons = 0;
@@ -101,7 +86,7 @@ TEST_F(CoarseSearch, RanksTheNearestSevenCodesAndScalesTheirDistances) {
   std::vector<CharTemplate> t;
   for (std::uint8_t v = 1; v <= 9; ++v) t.push_back(fixtureTemplate(static_cast<std::uint16_t>(0x889F + v), v));
   t.push_back(fixtureTemplate(0x88A0, 12));  // a second template of the first code, farther
-  build(flatSet(t));
+  build(flatTreeSet(t));
   search(0, openContext());
   ASSERT_EQ(box_.candidateCount, 7);
   for (int k = 0; k < 7; ++k) {
@@ -139,7 +124,7 @@ TEST_F(CoarseSearch, DirectionMaskExcludesTheFormsOfTheOtherWriting) {
   horizontal.shapeMask |= kShapeHorizontalOnly;
   vertical.shapeMask |= kShapeVerticalOnly;
   both.shapeMask |= kShapeHorizontalOnly | kShapeVerticalOnly;
-  build(flatSet({horizontal, vertical, both, plain}));
+  build(flatTreeSet({horizontal, vertical, both, plain}));
   struct Case {
     std::int32_t directionMask;
     std::vector<std::uint16_t> codes;
@@ -160,7 +145,7 @@ TEST_F(CoarseSearch, DirectionMaskExcludesTheFormsOfTheOtherWriting) {
 TEST_F(CoarseSearch, ShapeClassesAndSmallOnlyCodesDecideWhichTemplatesCompare) {
   CharTemplate wide = fixtureTemplate(0x815B, 1), comma = fixtureTemplate(0x8141, 2), kanji = fixtureTemplate(0x88EA, 3);
   wide.shapeMask = 0x02;
-  build(flatSet({wide, comma, kanji}));
+  build(flatTreeSet({wide, comma, kanji}));
   static std::array<std::uint32_t, 65536> attributes{};
   attributes[0x8141] = kAttrSmallMark;
   BoxContext ctx = openContext(2, 0x01);
@@ -188,7 +173,7 @@ TEST(SmallBox, HalfTheLineStandardSizeOrNoLine) {
 }
 
 TEST_F(CoarseSearch, AKindMapThatAllowsNothingLeavesTheEmptyResult) {
-  build(flatSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)}));
+  build(flatTreeSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)}));
   static const std::array<std::uint8_t, 65536> none{};
   BoxContext ctx = openContext();
   ctx.kindMap = none.data();
@@ -202,7 +187,7 @@ TEST_F(CoarseSearch, AKindMapThatAllowsNothingLeavesTheEmptyResult) {
 
 TEST_F(CoarseSearch, ASpaceTemplateOnTopGivesOneCandidateAt1500) {
   CharTemplate space = fixtureTemplate(0x8140, 1);
-  build(flatSet({space, fixtureTemplate(0x82A0, 2)}));
+  build(flatTreeSet({space, fixtureTemplate(0x82A0, 2)}));
   EXPECT_EQ(search(0, openContext()), kCoarseNoCandidate);
   EXPECT_EQ(box_.candidateCount, 1);
   EXPECT_EQ(list_[0].code, 0x8140);
@@ -210,13 +195,13 @@ TEST_F(CoarseSearch, ASpaceTemplateOnTopGivesOneCandidateAt1500) {
 
   // A pseudo code 0x8140 is a candidate like any other.
   space.codeFlags = kCodeIsPseudo;
-  build(flatSet({space, fixtureTemplate(0x82A0, 2)}));
+  build(flatTreeSet({space, fixtureTemplate(0x82A0, 2)}));
   EXPECT_NE(search(0, openContext()), kCoarseNoCandidate);
   EXPECT_EQ(box_.candidateCount, 2);
 }
 
 TEST_F(CoarseSearch, ComparesATemplateOnceHoweverManyClustersReachIt) {
-  DictionarySetImage f = flatSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)});
+  DictionarySetImage f = flatTreeSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2)});
   f.green = {fixtureCentroid(0, 0), fixtureCentroid(1, 0)};
   f.yellowLinks = {fixtureLink(0, 0), fixtureLink(0, 1)};
   f.greenLinks = {fixtureLink(0, 0), fixtureLink(0, 1), fixtureLink(1, 0), fixtureLink(1, 1)};
@@ -235,7 +220,7 @@ TEST_F(CoarseSearch, ComparesATemplateOnceHoweverManyClustersReachIt) {
 }
 
 TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {
-  DictionarySetImage f = flatSet({fixtureTemplate(0x82A0, 1)});
+  DictionarySetImage f = flatTreeSet({fixtureTemplate(0x82A0, 1)});
   f.fine.classes = {{0x82A0, 15, 0, 0, 1.0f, {0, 0}}, {0x82A2, 15, 0, 0, 1.0f, {0, 0}},
                     {0x82A0, 15, 0, 0, 1.0f, {0, 0}}};
   build(f);
@@ -253,7 +238,7 @@ TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {
 TEST_F(CoarseSearch, EachSearchFlagsOnlyTheClassesOfItsOwnCodes) {
   const std::array<std::uint16_t, 3> codes = {0x82A0, 0x82A2, 0x82A4};
   const std::array<std::uint32_t, 3> runs = {3, 10, 2};
-  DictionarySetImage f = flatSet({fixtureTemplate(codes[0], 1), fixtureTemplate(codes[1], 2),
+  DictionarySetImage f = flatTreeSet({fixtureTemplate(codes[0], 1), fixtureTemplate(codes[1], 2),
                                   fixtureTemplate(codes[2], 3)});
   for (std::size_t k = 0; k < codes.size(); ++k)
     for (std::uint32_t i = 0; i < runs[k]; ++i) f.fine.classes.push_back({codes[k], 15, 0, 0, 1.0f, {0, 0}});
@@ -274,7 +259,7 @@ TEST_F(CoarseSearch, EachSearchFlagsOnlyTheClassesOfItsOwnCodes) {
 }
 
 TEST_F(CoarseSearch, LearnedTemplatesJoinWithoutTheShapeAndDirectionTests) {
-  DictionarySetImage f = flatSet({fixtureTemplate(0x82A0, 3)});
+  DictionarySetImage f = flatTreeSet({fixtureTemplate(0x82A0, 3)});
   f.writeUser = true;
   f.user.templates = {fixtureTemplate(0x82A2, 1), fixtureTemplate(0x82A4, 2), fixtureTemplate(0x82A6, 0)};
   for (auto& t : f.user.templates) t.flags = kTemplateLearned;

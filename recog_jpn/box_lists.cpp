@@ -1,0 +1,55 @@
+#include "recog_jpn/box_lists.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "recog_jpn/coarse_search.h"
+#include "recog_jpn/fine_classification.h"
+
+namespace quvel::kestrun {
+
+BoxLists::BoxLists(DictionarySet& set, BoxFeatures* features, const BoxContext& ctx) : set_(set), ctx_(ctx) {
+  if (features == nullptr || set.learning.attached) return;
+  offers_ = &features->offers;
+  kindMapPrint_ = set.kindMapPrints.fingerprint(ctx.kindMap);
+  replay_ = listOffersServe(*offers_, ctx, kindMapPrint_);
+}
+
+template <typename Keep>
+void BoxLists::keepWithin(std::size_t replaced, Keep keep) {
+  BoxFeatureMemo& memo = set_.boxFeatures;
+  const std::size_t before = offerCount(*offers_);
+  keep(std::min(kMostKeptOffers, memo.offerRoom() + replaced));
+  memo.countOffers(before, offerCount(*offers_));
+}
+
+std::int16_t BoxLists::coarse(BoxWorkRecord& box, CandidateList& list) {
+  if (replay_) return replayCoarseOffers(set_, box, list, ctx_, offers_->coarse);
+  flagsSet_ = true;
+  if (offers_ == nullptr) return searchClusterTree(set_, box, list, ctx_);
+  OfferLog& log = set_.offerLog;
+  log.clear();
+  const std::int16_t result = searchClusterTree(set_, box, list, ctx_, &log);
+  keepWithin(offerCount(*offers_), [&](std::size_t room) {
+    keepCoarseOffers(*offers_, log, ctx_, kindMapPrint_, list[kUsableCandidates - 1].distance, room);
+  });
+  return result;
+}
+
+std::int16_t BoxLists::fine(BoxWorkRecord& box, CandidateList& list) {
+  if (replay_ && offers_->fineKept) return replayFineOffers(set_.fine, box, list, ctx_, offers_->fine);
+  if (!flagsSet_) {
+    // The kept reading did not classify finely: the search is made again
+    // for the class flags (the same list).
+    resetRankedList(list, std::numeric_limits<std::int32_t>::max(), 0.0f);
+    (void)searchClusterTree(set_, box, list, ctx_);
+    flagsSet_ = true;
+  }
+  if (offers_ == nullptr || replay_) return classifyFine(set_.fine, box, list, ctx_);
+  OfferLog& log = set_.offerLog;
+  const std::int16_t result = classifyFine(set_.fine, box, list, ctx_, &log);
+  keepWithin(offers_->fine.size(), [&](std::size_t room) { keepFineOffers(*offers_, log, set_.fine, ctx_, room); });
+  return result;
+}
+
+}  // namespace quvel::kestrun

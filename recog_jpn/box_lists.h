@@ -1,0 +1,49 @@
+#pragma once
+// The coarse and fine lists of one box reading (BoxLists): searched afresh,
+// their offers then kept with the box's features, or made from the offers
+// that a reading of the same pixels kept when this reading differs from it
+// only in admitting more writing directions (list_offers.h).
+
+#include <cstdint>
+
+#include "recog_jpn/box_context.h"
+#include "recog_jpn/box_reading_memo.h"
+#include "recog_jpn/candidate_list.h"
+#include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/feature_tables.h"
+
+namespace quvel::kestrun {
+
+class BoxLists {
+ public:
+  // A reading in context `ctx` of a box whose features are `features` (kept
+  // in the set's feature memo, or none when they are not kept). Offers are
+  // neither kept nor used while a learning dictionary is attached.
+  BoxLists(DictionarySet& set, BoxFeatures* features, const BoxContext& ctx);
+  BoxLists(const BoxLists&) = delete;
+  BoxLists& operator=(const BoxLists&) = delete;
+
+  // searchClusterTree's list, count and result for box.feature.
+  std::int16_t coarse(BoxWorkRecord& box, CandidateList& list);
+  // classifyFine's, for box.projection, after coarse.
+  std::int16_t fine(BoxWorkRecord& box, CandidateList& list);
+
+  // Whether coarse made its list from kept offers.
+  bool replayed() const { return replay_; }
+
+ private:
+  // Calls keep(room) to replace `replaced` of the box's offers, with room
+  // for as many as the feature memo's bound leaves (at most kMostKeptOffers),
+  // and counts the box's offers in the memo.
+  template <typename Keep>
+  void keepWithin(std::size_t replaced, Keep keep);
+
+  DictionarySet& set_;
+  const BoxContext& ctx_;
+  ListOffers* offers_ = nullptr;  // to keep (a fresh reading) or to use (replay_)
+  std::uint64_t kindMapPrint_ = 0;
+  bool replay_ = false;
+  bool flagsSet_ = false;  // the class flags are this box's
+};
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,73 @@
+#include "recog_jpn/list_offers.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/brennick/brennick.h"
+
+namespace quvel::kestrun {
+
+static_assert(kDirectionFormMarks == (kShapeVerticalOnly | kShapeHorizontalOnly),
+              "the fine dictionary lists the forms the exclusion masks name");
+
+bool listOffersServe(const ListOffers& offers, const BoxContext& ctx, std::uint64_t kindMapPrint) {
+  const BoxContext& kept = offers.context;
+  return offers.coarseKept && (ctx.exclusionMask & kept.exclusionMask) == kept.exclusionMask &&
+         ctx.shapeMask == kept.shapeMask && ctx.smallBox == kept.smallBox &&
+         ctx.attributeFlags == kept.attributeFlags && ctx.engineMode == kept.engineMode &&
+         kindMapPrint == offers.kindMapPrint && ctx.byteDistance == kept.byteDistance &&
+         ctx.floatDistance == kept.floatDistance;
+}
+
+void dropListOffers(ListOffers& offers) {
+  offers.coarseKept = false;
+  offers.fineKept = false;
+  offers.coarse.clear();
+  offers.fine.clear();
+}
+
+void keepCoarseOffers(ListOffers& offers, const OfferLog& log, const BoxContext& ctx, std::uint64_t kindMapPrint,
+                      std::int32_t finalBound, std::size_t room) {
+  dropListOffers(offers);
+  const auto kept = [finalBound](const CoarseOffer& o) { return o.distance <= finalBound; };
+  const std::size_t count = static_cast<std::size_t>(std::count_if(log.coarse().begin(), log.coarse().end(), kept));
+  if (count > room) return;
+  offers.context = ctx;
+  offers.kindMapPrint = kindMapPrint;
+  offers.coarse.reserve(count);
+  std::copy_if(log.coarse().begin(), log.coarse().end(), std::back_inserter(offers.coarse), kept);
+  offers.coarseKept = true;
+}
+
+void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fine, const BoxContext& ctx,
+                    std::size_t room) {
+  offers.fineKept = false;
+  offers.fine.clear();
+  if (!offers.coarseKept || !fine.directionFormsListed) return;
+  // The flagged forms of a direction this reading refuses, whatever else
+  // it would admit: a wider reading measures those that fit it.
+  const std::size_t flagCount = fine.classFlags.size();
+  for (const std::uint32_t c : fine.directionForms) {
+    if (c >= flagCount || (fine.classFlags[c] & kFineClassReached) == 0) continue;
+    const FineClass& cls = fine.classes[c];
+    if (ctx.refusesForDirectionOnly(cls.classByte, cls.code)) log.heldClass(c);
+  }
+  const std::span<const FineOffer> took = log.fine(), held = log.heldClasses();
+  const float bound = log.fineBound();
+  const auto within = [bound](const FineOffer& o) { return o.distance <= bound; };
+  const std::size_t count = static_cast<std::size_t>(std::count_if(took.begin(), took.end(), within)) + held.size();
+  if (count > room) return;
+  offers.fine.reserve(count);
+  // Both ascend by class and hold no class twice.
+  auto t = took.begin();
+  for (const FineOffer& h : held) {
+    for (; t != took.end() && t->classIndex < h.classIndex; ++t)
+      if (within(*t)) offers.fine.push_back(*t);
+    offers.fine.push_back(h);
+  }
+  for (; t != took.end(); ++t)
+    if (within(*t)) offers.fine.push_back(*t);
+  offers.fineKept = true;
+}
+
+}  // namespace quvel::kestrun

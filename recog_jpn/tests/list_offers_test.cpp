@@ -1,0 +1,234 @@
+#include "recog_jpn/list_offers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/brennick/brennick.h"
+#include "recog_jpn/box_lists.h"
+#include "recog_jpn/coarse_search.h"
+#include "recog_jpn/distance_kernels.h"
+#include "recog_jpn/fine_classification.h"
+#include "recog_jpn/fixtures/memory_set.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using testing::openContext;
+
+constexpr std::uint16_t kFirstCode = 0x889F;
+constexpr int kCodes = 30;
+// Shape masks of templates and classes: plain, of one writing direction,
+// of another shape class.
+constexpr std::uint8_t kMasks[] = {0x0F, 0x0F, 0x01, 0x01 | kShapeVerticalOnly, 0x01 | kShapeHorizontalOnly,
+                                   0x0F | kShapeVerticalOnly, 0x02, 0x08 | kShapeHorizontalOnly};
+
+// One red, yellow and green centroid with every template under the green
+// one; templates and classes of 30 codes, one in five a copy of an earlier
+// one (another code or the same), so that distances tie. The size model
+// calls a box ambiguous when 14 times the gap between its two best
+// distances is below the best (a wider reading may narrow the gap).
+DictionarySetImage offersSet(std::mt19937& rng) {
+  std::vector<CharTemplate> templates;
+  std::uniform_int_distribution<int> value(0, 3), code(0, kCodes - 1), mask(0, std::size(kMasks) - 1);
+  for (int i = 0; i < 150; ++i) {
+    CharTemplate t = testing::fixtureTemplate(static_cast<std::uint16_t>(kFirstCode + code(rng)), 1);
+    if (i % 5 == 4) t = templates[rng() % templates.size()];
+    if (i % 10 == 9) t.code = static_cast<std::uint16_t>(kFirstCode + code(rng));
+    if (i % 5 != 4)
+      for (auto& b : t.feature) b = static_cast<std::uint8_t>(value(rng));
+    t.shapeMask = kMasks[mask(rng)];
+    t.norm = 0.0f;  // made at load
+    templates.push_back(t);
+  }
+  DictionarySetImage f = testing::flatTreeSet(templates);
+  f.fine.n = 3;
+  f.fine.d = 3;
+  f.fine.projection = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  f.fine.e2 = 1;
+  f.fine.d1 = 0;
+  f.fine.d2 = 1;
+  f.fine.sizeModel = {0, 0, 0, 20, 0, 0, 0, 0};
+  f.fine.classes.clear();
+  std::uniform_int_distribution<int> level(-4, 4), perCode(1, 5);
+  for (int c = 0; c < kCodes; ++c)
+    for (int k = perCode(rng); k > 0; --k) {
+      FineClassImage cls{static_cast<std::uint16_t>(kFirstCode + c), kMasks[mask(rng)], 0, 0, 0, {}};
+      if (!f.fine.classes.empty() && rng() % 5 == 0)
+        cls.mean = f.fine.classes[rng() % f.fine.classes.size()].mean;
+      else
+        cls.mean = {static_cast<float>(level(rng)), static_cast<float>(level(rng)), static_cast<float>(level(rng))};
+      f.fine.classes.push_back(cls);
+    }
+  return f;
+}
+
+// A box's two lists and what the searches said.
+struct Reading {
+  CandidateList list{};
+  BoxWorkRecord box{};
+  std::int16_t coarse = 0;
+  std::int16_t fine = -1;  // not classified finely
+};
+
+void expectSameReading(const Reading& a, const Reading& b, const char* what) {
+  EXPECT_EQ(a.coarse, b.coarse) << what;
+  EXPECT_EQ(a.fine, b.fine) << what;
+  EXPECT_EQ(a.box.candidateCount, b.box.candidateCount) << what;
+  EXPECT_EQ(a.box.normalisedBestDistance, b.box.normalisedBestDistance) << what;
+  for (std::size_t k = 0; k < kCandidateSlots; ++k) {
+    EXPECT_EQ(a.list[k].code, b.list[k].code) << what << ", place " << k;
+    EXPECT_EQ(a.list[k].source, b.list[k].source) << what << ", place " << k;
+    EXPECT_EQ(a.list[k].distance, b.list[k].distance) << what << ", place " << k;
+    EXPECT_EQ(a.list[k].scaledDistance, b.list[k].scaledDistance) << what << ", place " << k;
+    EXPECT_EQ(a.list[k].flagByte, b.list[k].flagByte) << what << ", place " << k;
+  }
+}
+
+class ListOffersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    selectDistanceKernels();
+    rng_.seed(11);
+    set_ = std::make_unique<DictionarySet>();
+    testing::buildMemorySet(offersSet(rng_), *set_);
+  }
+  void randomBox() {
+    std::uniform_int_distribution<int> value(0, 3), level(-4, 4);
+    for (auto& b : feature_) b = static_cast<std::uint8_t>(value(rng_));
+    for (auto& v : projection_) v = static_cast<float>(level(rng_)) * 0.5f;
+  }
+  // Reads the box as recognizeBox does: the coarse list, then the fine one
+  // when the coarse list is ambiguous. `features`: the box's kept features
+  // (none: a fresh reading that keeps nothing).
+  Reading read(BoxFeatures* features, const BoxContext& ctx, bool* replayed = nullptr) {
+    Reading r;
+    r.box.feature = feature_.data();
+    r.box.projection = projection_.data();
+    resetRankedList(r.list, std::numeric_limits<std::int32_t>::max(), 0.0f);
+    BoxLists lists(*set_, features, ctx);
+    r.coarse = lists.coarse(r.box, r.list);
+    if (replayed != nullptr) *replayed = lists.replayed();
+    if (r.coarse == kCoarseAmbiguous) r.fine = lists.fine(r.box, r.list);
+    return r;
+  }
+
+  std::mt19937 rng_;
+  std::unique_ptr<DictionarySet> set_;
+  std::array<std::uint8_t, kFeatureBytes> feature_{};
+  std::array<float, 3> projection_{};
+};
+
+// A box read in one context, then in one that admits more writing
+// directions, gets from the kept offers what a fresh reading in the second
+// context gives, entry by entry, ties and distances included; with kernels
+// that stop early and the fine classes passed over by their bounds.
+TEST_F(ListOffersTest, AWiderReadingFromTheOffersEqualsAFreshOne) {
+  struct Pair {
+    const char* what;
+    std::int32_t first, second;  // direction masks
+    std::uint8_t shape;
+  };
+  const Pair pairs[] = {{"horizontal, then both", 1, 3, 0x0F}, {"vertical, then both", 2, 3, 0x0F},
+                        {"horizontal twice", 1, 1, 0x0F},      {"both twice", 3, 3, 0x0F},
+                        {"square box, horizontal then both", 1, 3, 0x01},
+                        {"wide box, vertical then both", 2, 3, 0x02}};
+  struct Kernels {
+    ByteDistanceKernel byteDistance;
+    FloatDistanceKernel floatDistance;
+  };
+  const Kernels kernels[] = {{testing::fullByteDistance, testing::fullFloatDistance},
+                             {byteDistanceScalar, floatDistanceScalar},
+                             {distanceKernels().byteDistance, floatDistance128}};  // eight classes at a time
+  int replays = 0, fineReplays = 0, clearFirsts = 0;
+  for (int round = 0; round < 60; ++round) {
+    randomBox();
+    for (const Pair& pair : pairs)
+      for (const Kernels& k : kernels) {
+        BoxContext first = openContext(2, pair.shape, pair.first), second = openContext(2, pair.shape, pair.second);
+        first.byteDistance = second.byteDistance = k.byteDistance;
+        first.floatDistance = second.floatDistance = k.floatDistance;
+        const Reading fresh = read(nullptr, second);
+        BoxFeatures features;
+        const Reading kept = read(&features, first);
+        ASSERT_TRUE(features.offers.coarseKept) << pair.what;
+        bool replayed = false;
+        const Reading replay = read(&features, second, &replayed);
+        ASSERT_TRUE(replayed) << pair.what;
+        expectSameReading(fresh, replay, pair.what);
+        ++replays;
+        if (features.offers.fineKept && replay.fine != -1) ++fineReplays;
+        if (kept.fine == -1 && replay.fine != -1) ++clearFirsts;  // the search made again for the flags
+      }
+  }
+  // Both ways of the fine list were taken.
+  EXPECT_GT(fineReplays, replays / 10);
+  EXPECT_GT(clearFirsts, 0);
+}
+
+TEST(ListOffersServe, OnlyAReadingThatAdmitsMoreDirectionsInTheSameContext) {
+  ListOffers offers;
+  const BoxContext kept = openContext(2, 0x0F, 1);
+  keepCoarseOffers(offers, OfferLog{}, kept, 7, 0, 0);  // no offers, in context `kept`
+  struct Case {
+    const char* what;
+    BoxContext ctx;
+    std::uint64_t print;
+    bool serves;
+  };
+  BoxContext large = kept;
+  large.smallBox = false;
+  BoxContext otherKernel = kept;
+  otherKernel.floatDistance = floatDistanceScalar;
+  const Case cases[] = {
+      {"both directions", openContext(2, 0x0F, 3), 7, true},
+      {"the same direction", openContext(2, 0x0F, 1), 7, true},
+      {"the other direction", openContext(2, 0x0F, 2), 7, false},
+      {"no direction", openContext(2, 0x0F, 0), 7, false},
+      {"other shape classes", openContext(2, 0x01, 3), 7, false},
+      {"other engine mode", openContext(3, 0x0F, 3), 7, false},
+      {"other kind map", openContext(2, 0x0F, 3), 8, false},
+      {"not small", large, 7, false},
+      {"other kernel", otherKernel, 7, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listOffersServe(offers, c.ctx, c.print), c.serves) << c.what;
+  offers.coarseKept = false;
+  EXPECT_FALSE(listOffersServe(offers, openContext(2, 0x0F, 3), 7));
+}
+
+// Offers beyond the room are not kept (the reading is then made afresh
+// later), and the feature memo counts what its boxes keep.
+TEST_F(ListOffersTest, OffersBeyondTheRoomAreNotKept) {
+  randomBox();
+  BoxFeatures features;
+  (void)read(&features, openContext(2, 0x0F, 1));
+  ASSERT_TRUE(features.offers.coarseKept);
+  const std::size_t count = features.offers.coarse.size();
+  ASSERT_GT(count, 1u);
+  OfferLog log;
+  for (const CoarseOffer& o : features.offers.coarse) o.distance == kHeldCoarseForm ? log.heldTemplate(o.templateIndex)
+                                                                                     : log.took(o.templateIndex, o.distance);
+  ListOffers copy;
+  keepCoarseOffers(copy, log, openContext(2, 0x0F, 1), 1, std::numeric_limits<std::int32_t>::max(), count);
+  EXPECT_TRUE(copy.coarseKept);
+  EXPECT_EQ(copy.coarse.size(), count);
+  keepCoarseOffers(copy, log, openContext(2, 0x0F, 1), 1, std::numeric_limits<std::int32_t>::max(), count - 1);
+  EXPECT_FALSE(copy.coarseKept);
+  EXPECT_TRUE(copy.coarse.empty());
+
+  BoxFeatureMemo memo;
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity);
+  memo.countOffers(0, 100);
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity - 100);
+  memo.countOffers(40, 0);
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity - 60);
+  memo.clear();
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
