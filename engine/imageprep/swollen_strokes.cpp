@@ -56,13 +56,12 @@ std::uint8_t countedByte(const CPICT_INFO& picture, std::int32_t width, std::int
 
 }  // namespace
 
-double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
-  if (!isBitPicture(picture)) return 0;
+StrokeTally tallyStrokeWidths(const CPICT_INFO* picture, int solidPixels) {
+  StrokeTally tally;
+  if (!isBitPicture(picture)) return tally;
   const std::int32_t width = countedWidth(*picture);
   const std::int32_t bytes = (width + 7) / 8;
   const std::unique_ptr<std::uint8_t[]> rowRuns = rowRunLengths(*picture);
-  std::uint64_t sum = 0;
-  std::uint64_t counted = 0;
   // The column runs, found top to bottom a byte of columns at a time: where
   // the run through the current row began, for the columns that are black
   // in the row above (their bits in `open`).
@@ -73,8 +72,9 @@ double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
     for (std::int32_t y = runStart[std::size_t(x)]; y < end; ++y) {
       const int shorter = std::min<int>(length, rowRuns[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
       if (shorter > solidPixels) continue;
-      sum += std::uint64_t(shorter);
-      ++counted;
+      tally.sum += std::uint64_t(shorter);
+      ++tally.counted;
+      if (shorter <= kThinStrokePixels) ++tally.thin;
     }
   };
   for (std::int32_t y = 0; y <= picture->height; ++y) {
@@ -91,16 +91,32 @@ double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
       open[std::size_t(i)] = now;
     }
   }
-  return counted == 0 ? 0 : double(sum) / double(counted);
+  return tally;
+}
+
+double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
+  const StrokeTally tally = tallyStrokeWidths(picture, solidPixels);
+  return tally.counted == 0 ? 0 : double(tally.sum) / double(tally.counted);
 }
 
 PageStrokes measurePageStrokes(const CPICT_INFO* picture) {
   if (!isBitPicture(picture) || picture->workResolution <= 0) return {};
   const double dpi = picture->xResolution > 0 ? picture->xResolution : 300;
-  const double pixels = meanStrokeWidth(picture, static_cast<int>(kSolidAreaMm * dpi / 25.4));
+  const StrokeTally tally = tallyStrokeWidths(picture, static_cast<int>(kSolidAreaMm * dpi / 25.4));
+  if (tally.counted == 0) return {};
+  const double pixels = double(tally.sum) / double(tally.counted);
   // A character of 40 pixels is a working resolution of 400 dpi.
   const double charPixels = picture->workResolution / 10.0;
-  return {pixels, pixels / charPixels};
+  return {pixels, pixels / charPixels, double(tally.thin) / double(tally.counted)};
+}
+
+int swollenErosionSteps(const PageStrokes& strokes) {
+  if (strokes.pixels < kSwollenStrokeMinPixels) return 0;
+  const bool swollen = strokes.share >= kSwollenStrokeShare ? strokes.thinShare <= kSwollenThinShare
+                                                           : strokes.share >= kEvenlySwollenStrokeShare &&
+                                                                 strokes.thinShare <= kEvenlySwollenThinShare;
+  if (!swollen) return 0;
+  return strokes.share >= kDeeplySwollenStrokeShare && strokes.thinShare <= kDeeplySwollenThinShare ? 2 : 1;
 }
 
 long erodeThickStrokes(CPICT_INFO* picture) {
@@ -142,8 +158,7 @@ long erodeThickStrokes(CPICT_INFO* picture) {
 }
 
 bool erodeSwollenPage(CPICT_INFO* picture) {
-  const PageStrokes strokes = measurePageStrokes(picture);
-  if (strokes.share < kSwollenStrokeShare || strokes.pixels < kSwollenStrokeMinPixels) return false;
-  erodeThickStrokes(picture);
-  return true;
+  const int steps = swollenErosionSteps(measurePageStrokes(picture));
+  for (int step = 0; step < steps; ++step) erodeThickStrokes(picture);
+  return steps > 0;
 }

@@ -96,6 +96,83 @@ TEST(SwollenStrokes, OnlyPagesOfSwollenStrokesAreEroded) {
   }
 }
 
+// A page of `count` boxes in a row at 300 dpi like glyphs of a black Mincho
+// printed sharp: two stems `stem` pixels wide down the sides of a box of
+// side `side`, joined by `bars` horizontals `bar` pixels high.
+void combPage(Pict& page, int count, int side, int stem, int bars, int bar) {
+  const int gap = side / 3;
+  const int margin = 10;
+  imgtest::make(page.p, margin * 2 + count * (side + gap), margin * 2 + side, 1, [&](int x, int y) -> std::uint32_t {
+    const int bx = (x - margin) % (side + gap), by = y - margin;
+    if (x < margin || by < 0 || by >= side || bx >= side) return 0;
+    if (bx < stem || bx >= side - stem) return 1;
+    const int pitch = side / bars;  // each bar at the top of its share of the height
+    return by % pitch < bar ? 1 : 0;
+  });
+}
+
+TEST(SwollenStrokes, TheTallyCountsThinStrokes) {
+  // Stems of 2, 3 and 5 pixels, 6 high: the first two are thin.
+  Pict page;
+  imgtest::fromArt(page.p, std::vector<std::string>(6, "##.###.#####."));
+  const StrokeTally tally = tallyStrokeWidths(page.get(), 100);
+  EXPECT_EQ(tally.counted, 60u);
+  EXPECT_EQ(tally.thin, 30u);
+  EXPECT_EQ(tally.sum, 6u * (4 + 9 + 25));
+  EXPECT_EQ(tallyStrokeWidths(nullptr, 100).counted, 0u);
+}
+
+TEST(SwollenStrokes, SharpBlackPrintWithThinHorizontalsIsNotEroded) {
+  // Characters of 40 pixels (400 dpi). Evenly swollen frames and sharp
+  // black combs (stems 14 wide, horizontals of 3) measure about the same
+  // stroke width; only the swollen print, whose thin strokes swelled too,
+  // is eroded. Frames of 10 pixels are below the lower share; frames of 16
+  // round larger boxes are swollen deep enough to lose two pixels.
+  const struct {
+    const char* name;
+    bool comb;
+    int side, stroke;
+    int steps;
+  } cases[] = {
+      {"evenly swollen", false, 40, 12, 1},
+      {"sharp black, thin horizontals", true, 40, 14, 0},
+      {"below the lower share", false, 40, 10, 0},
+      {"deeply swollen", false, 56, 16, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pict page;
+    if (c.comb) combPage(page, 6, c.side, c.stroke, 4, 3);
+    else glyphPage(page, 6, c.side, c.stroke, c.stroke);
+    page->workResolution = 400;
+    const PageStrokes strokes = measurePageStrokes(page.get());
+    EXPECT_EQ(swollenErosionSteps(strokes), c.steps) << strokes.share << " " << strokes.thinShare;
+    EXPECT_EQ(erodeSwollenPage(page.get()), c.steps > 0);
+    // Each step takes a pixel off both edges of every stroke.
+    EXPECT_NEAR(measurePageStrokes(page.get()).pixels, strokes.pixels - 2 * c.steps, 0.5);
+  }
+}
+
+TEST(SwollenStrokes, ErosionStepsFollowStrokeShareAndThinInk) {
+  const struct {
+    PageStrokes strokes;
+    int steps;
+  } cases[] = {
+      {{12, 0.30, 0.01}, 1},   // evenly swollen
+      {{12, 0.30, 0.06}, 0},   // as wide, with thin strokes left
+      {{12, 0.26, 0.00}, 0},   // bold print
+      {{12, 0.33, 0.07}, 1},   // swollen far enough to bear some thin strokes
+      {{12, 0.33, 0.09}, 0},   // sharp black Mincho
+      {{15, 0.40, 0.01}, 2},   // deeply swollen
+      {{15, 0.40, 0.03}, 1},
+      {{6, 0.40, 0.00}, 0},    // too few pixels to lose two
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(swollenErosionSteps(c.strokes), c.steps)
+        << c.strokes.pixels << " " << c.strokes.share << " " << c.strokes.thinShare;
+  }
+}
+
 TEST(SwollenStrokes, StrokesTooThinToLoseTwoPixelsStay) {
   // Stems 5 pixels wide, a third of a 15-pixel character: swollen for their
   // size, but one pixel off each side would leave three.
