@@ -57,11 +57,13 @@ std::uint8_t countedByte(const CPICT_INFO& picture, std::int32_t width, std::int
 }  // namespace
 
 StrokeTally tallyStrokeWidths(const CPICT_INFO* picture, int solidPixels) {
-  StrokeTally tally;
-  if (!isBitPicture(picture)) return tally;
+  if (!isBitPicture(picture)) return {};
   const std::int32_t width = countedWidth(*picture);
   const std::int32_t bytes = (width + 7) / 8;
   const std::unique_ptr<std::uint8_t[]> rowRuns = rowRunLengths(*picture);
+  std::uint64_t sum = 0;
+  std::uint64_t counted = 0;
+  std::uint64_t thin = 0;
   // The column runs, found top to bottom a byte of columns at a time: where
   // the run through the current row began, for the columns that are black
   // in the row above (their bits in `open`).
@@ -72,9 +74,9 @@ StrokeTally tallyStrokeWidths(const CPICT_INFO* picture, int solidPixels) {
     for (std::int32_t y = runStart[std::size_t(x)]; y < end; ++y) {
       const int shorter = std::min<int>(length, rowRuns[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
       if (shorter > solidPixels) continue;
-      tally.sum += std::uint64_t(shorter);
-      ++tally.counted;
-      if (shorter <= kThinStrokePixels) ++tally.thin;
+      sum += std::uint64_t(shorter);
+      ++counted;
+      thin += std::uint64_t(shorter <= kThinStrokePixels);
     }
   };
   for (std::int32_t y = 0; y <= picture->height; ++y) {
@@ -91,7 +93,7 @@ StrokeTally tallyStrokeWidths(const CPICT_INFO* picture, int solidPixels) {
       open[std::size_t(i)] = now;
     }
   }
-  return tally;
+  return {sum, counted, thin};
 }
 
 double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
