@@ -109,7 +109,7 @@ class StrokeRunSum {
     }
   }
 
-  double mean() const { return counted_ == 0 ? 0 : double(sum_) / double(counted_); }
+  StrokeTally tally() const { return {sum_, counted_, thin_}; }
 
  private:
   std::uint8_t* rowRuns(std::int32_t y) { return ring_.data() + std::size_t(y % ringRows_) * std::size_t(width_); }
@@ -127,8 +127,14 @@ class StrokeRunSum {
 
   void addPixel(int rowRun) {
     if (rowRun > solid_) return;
-    sum_ += std::uint64_t(rowRun);
+    add(rowRun);
+  }
+
+  // Counts one pixel whose shorter run is `shorter` (at most `solid`).
+  void add(int shorter) {
+    sum_ += std::uint64_t(shorter);
     ++counted_;
+    thin_ += std::uint64_t(shorter <= kThinStrokePixels);
   }
 
   // The run of column x ends above row `end`: a long one was summed already,
@@ -143,10 +149,9 @@ class StrokeRunSum {
     const int length = end - runStart_[std::size_t(x)];
     std::int32_t slot = runStart_[std::size_t(x)] % ringRows_;
     for (int k = 0; k < length; ++k) {
-      sum_ += std::uint64_t(std::min<int>(length, ring_[std::size_t(slot) * std::size_t(width_) + std::size_t(x)]));
+      add(std::min<int>(length, ring_[std::size_t(slot) * std::size_t(width_) + std::size_t(x)]));
       if (++slot == ringRows_) slot = 0;
     }
-    counted_ += std::uint64_t(length);
   }
 
   // The run of column x reaches `solid + 1` pixels at row y: its pixels so
@@ -166,13 +171,14 @@ class StrokeRunSum {
   std::vector<std::uint64_t> long_;           // the columns whose current run is over `solid`
   std::uint64_t sum_ = 0;
   std::uint64_t counted_ = 0;
+  std::uint64_t thin_ = 0;
 };
 
 }  // namespace
 
-double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
+StrokeTally tallyStrokeWidths(const CPICT_INFO* picture, int solidPixels) {
   // Every shorter run is at least 1: nothing counts below that.
-  if (!isBitPicture(picture) || solidPixels < 1) return 0;
+  if (!isBitPicture(picture) || solidPixels < 1) return {};
   const std::int32_t width = countedWidth(*picture);
   StrokeRunSum strokes(width, picture->height, solidPixels);
   std::vector<std::uint64_t> before((std::size_t(width) + 63) / 64, 0);
@@ -182,16 +188,32 @@ double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
     strokes.addRow(y, now, before);
     std::swap(now, before);
   }
-  return strokes.mean();
+  return strokes.tally();
+}
+
+double meanStrokeWidth(const CPICT_INFO* picture, int solidPixels) {
+  const StrokeTally tally = tallyStrokeWidths(picture, solidPixels);
+  return tally.counted == 0 ? 0 : double(tally.sum) / double(tally.counted);
 }
 
 PageStrokes measurePageStrokes(const CPICT_INFO* picture) {
   if (!isBitPicture(picture) || picture->workResolution <= 0) return {};
   const double dpi = picture->xResolution > 0 ? picture->xResolution : 300;
-  const double pixels = meanStrokeWidth(picture, static_cast<int>(kSolidAreaMm * dpi / 25.4));
+  const StrokeTally tally = tallyStrokeWidths(picture, static_cast<int>(kSolidAreaMm * dpi / 25.4));
+  if (tally.counted == 0) return {};
+  const double pixels = double(tally.sum) / double(tally.counted);
   // A character of 40 pixels is a working resolution of 400 dpi.
   const double charPixels = picture->workResolution / 10.0;
-  return {pixels, pixels / charPixels};
+  return {pixels, pixels / charPixels, double(tally.thin) / double(tally.counted)};
+}
+
+int swollenErosionSteps(const PageStrokes& strokes) {
+  if (strokes.pixels < kSwollenStrokeMinPixels) return 0;
+  const bool swollen = strokes.share >= kSwollenStrokeShare ? strokes.thinShare <= kSwollenThinShare
+                                                           : strokes.share >= kEvenlySwollenStrokeShare &&
+                                                                 strokes.thinShare <= kEvenlySwollenThinShare;
+  if (!swollen) return 0;
+  return strokes.share >= kDeeplySwollenStrokeShare && strokes.thinShare <= kDeeplySwollenThinShare ? 2 : 1;
 }
 
 long erodeThickStrokes(CPICT_INFO* picture) {
@@ -233,8 +255,7 @@ long erodeThickStrokes(CPICT_INFO* picture) {
 }
 
 bool erodeSwollenPage(CPICT_INFO* picture) {
-  const PageStrokes strokes = measurePageStrokes(picture);
-  if (strokes.share < kSwollenStrokeShare || strokes.pixels < kSwollenStrokeMinPixels) return false;
-  erodeThickStrokes(picture);
-  return true;
+  const int steps = swollenErosionSteps(measurePageStrokes(picture));
+  for (int step = 0; step < steps; ++step) erodeThickStrokes(picture);
+  return steps > 0;
 }

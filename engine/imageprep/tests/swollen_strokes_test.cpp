@@ -55,14 +55,13 @@ TEST(SwollenStrokes, StrokeWidthIsTheMeanShorterRunThroughInk) {
   EXPECT_EQ(meanStrokeWidth(nullptr, 100), 0);
 }
 
-// meanStrokeWidth pixel by pixel: each black pixel's runs found by walking
-// out from it.
-double plainStrokeWidth(const CPICT_INFO& page, int solid) {
+// tallyStrokeWidths pixel by pixel: each black pixel's runs found by
+// walking out from it.
+StrokeTally plainStrokeTally(const CPICT_INFO& page, int solid) {
   const auto ink = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < page.width && y < page.height && imgtest::pixel(page, x, y) != 0;
   };
-  double sum = 0;
-  long counted = 0;
+  StrokeTally tally;
   for (int y = 0; y < page.height; ++y) {
     for (int x = 0; x < page.width; ++x) {
       if (!ink(x, y)) continue;
@@ -73,11 +72,12 @@ double plainStrokeWidth(const CPICT_INFO& page, int solid) {
       for (int k = 1; ink(x, y + k); ++k) ++column;
       const int shorter = std::min({row, column, 255});
       if (shorter > solid) continue;
-      sum += shorter;
-      ++counted;
+      tally.sum += std::uint64_t(shorter);
+      ++tally.counted;
+      tally.thin += std::uint64_t(shorter <= kThinStrokePixels);
     }
   }
-  return counted == 0 ? 0 : sum / double(counted);
+  return tally;
 }
 
 TEST(SwollenStrokes, StrokeWidthEqualsThePixelByPixelMeasure) {
@@ -110,7 +110,10 @@ TEST(SwollenStrokes, StrokeWidthEqualsThePixelByPixelMeasure) {
     }
     for (const int solid : {1, 2, 3, 7, 20, 35, 300, 100000}) {
       SCOPED_TRACE(std::string(page.name) + ", solid " + std::to_string(solid));
-      EXPECT_DOUBLE_EQ(meanStrokeWidth(picture.get(), solid), plainStrokeWidth(picture.p, solid));
+      const StrokeTally fast = tallyStrokeWidths(picture.get(), solid), plain = plainStrokeTally(picture.p, solid);
+      EXPECT_EQ(fast.sum, plain.sum);
+      EXPECT_EQ(fast.counted, plain.counted);
+      EXPECT_EQ(fast.thin, plain.thin);
     }
   }
 }
@@ -155,6 +158,83 @@ TEST(SwollenStrokes, OnlyPagesOfSwollenStrokesAreEroded) {
     const std::vector<std::string> before = imgtest::toArt(page.p);
     EXPECT_EQ(erodeSwollenPage(page.get()), c.swollen);
     EXPECT_EQ(imgtest::toArt(page.p) != before, c.swollen);
+  }
+}
+
+// A page of `count` boxes in a row at 300 dpi like glyphs of a black Mincho
+// printed sharp: two stems `stem` pixels wide down the sides of a box of
+// side `side`, joined by `bars` horizontals `bar` pixels high.
+void combPage(Pict& page, int count, int side, int stem, int bars, int bar) {
+  const int gap = side / 3;
+  const int margin = 10;
+  imgtest::make(page.p, margin * 2 + count * (side + gap), margin * 2 + side, 1, [&](int x, int y) -> std::uint32_t {
+    const int bx = (x - margin) % (side + gap), by = y - margin;
+    if (x < margin || by < 0 || by >= side || bx >= side) return 0;
+    if (bx < stem || bx >= side - stem) return 1;
+    const int pitch = side / bars;  // each bar at the top of its share of the height
+    return by % pitch < bar ? 1 : 0;
+  });
+}
+
+TEST(SwollenStrokes, TheTallyCountsThinStrokes) {
+  // Stems of 2, 3 and 5 pixels, 6 high: the first two are thin.
+  Pict page;
+  imgtest::fromArt(page.p, std::vector<std::string>(6, "##.###.#####."));
+  const StrokeTally tally = tallyStrokeWidths(page.get(), 100);
+  EXPECT_EQ(tally.counted, 60u);
+  EXPECT_EQ(tally.thin, 30u);
+  EXPECT_EQ(tally.sum, 6u * (4 + 9 + 25));
+  EXPECT_EQ(tallyStrokeWidths(nullptr, 100).counted, 0u);
+}
+
+TEST(SwollenStrokes, SharpBlackPrintWithThinHorizontalsIsNotEroded) {
+  // Characters of 40 pixels (400 dpi). Evenly swollen frames and sharp
+  // black combs (stems 14 wide, horizontals of 3) measure about the same
+  // stroke width; only the swollen print, whose thin strokes swelled too,
+  // is eroded. Frames of 10 pixels are below the lower share; frames of 16
+  // round larger boxes are swollen deep enough to lose two pixels.
+  const struct {
+    const char* name;
+    bool comb;
+    int side, stroke;
+    int steps;
+  } cases[] = {
+      {"evenly swollen", false, 40, 12, 1},
+      {"sharp black, thin horizontals", true, 40, 14, 0},
+      {"below the lower share", false, 40, 10, 0},
+      {"deeply swollen", false, 56, 16, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pict page;
+    if (c.comb) combPage(page, 6, c.side, c.stroke, 4, 3);
+    else glyphPage(page, 6, c.side, c.stroke, c.stroke);
+    page->workResolution = 400;
+    const PageStrokes strokes = measurePageStrokes(page.get());
+    EXPECT_EQ(swollenErosionSteps(strokes), c.steps) << strokes.share << " " << strokes.thinShare;
+    EXPECT_EQ(erodeSwollenPage(page.get()), c.steps > 0);
+    // Each step takes a pixel off both edges of every stroke.
+    EXPECT_NEAR(measurePageStrokes(page.get()).pixels, strokes.pixels - 2 * c.steps, 0.5);
+  }
+}
+
+TEST(SwollenStrokes, ErosionStepsFollowStrokeShareAndThinInk) {
+  const struct {
+    PageStrokes strokes;
+    int steps;
+  } cases[] = {
+      {{12, 0.30, 0.01}, 1},   // evenly swollen
+      {{12, 0.30, 0.06}, 0},   // as wide, with thin strokes left
+      {{12, 0.26, 0.00}, 0},   // bold print
+      {{12, 0.33, 0.07}, 1},   // swollen far enough to bear some thin strokes
+      {{12, 0.33, 0.09}, 0},   // sharp black Mincho
+      {{15, 0.40, 0.01}, 2},   // deeply swollen
+      {{15, 0.40, 0.03}, 1},
+      {{6, 0.40, 0.00}, 0},    // too few pixels to lose two
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(swollenErosionSteps(c.strokes), c.steps)
+        << c.strokes.pixels << " " << c.strokes.share << " " << c.strokes.thinShare;
   }
 }
 
