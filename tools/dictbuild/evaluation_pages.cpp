@@ -29,6 +29,8 @@ constexpr double kLinePitchEm = 1.7;
 constexpr double kGapEm = 2.5;           // between columns, tiers and blocks
 constexpr int kMaxSkewHundredths = 100;  // one degree
 constexpr std::uint64_t kSetSeed = 0x45A7E0;
+// Seeds of a variant of the set lie this far from the set's own.
+constexpr std::uint64_t kVariantSeedStride = 100003;
 // Degraded text keeps between these shares of the clean print's ink.
 constexpr double kMinInkRatio = 0.6;
 constexpr double kMaxInkRatio = 1.6;
@@ -401,7 +403,7 @@ std::vector<std::string> proseParagraphs(const std::filesystem::path& document, 
   return paragraphs;
 }
 
-std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& faceKeys) {
+std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& faceKeys, std::uint64_t variant) {
   std::vector<EvaluationPage> pages;
   if (faceKeys.empty()) return pages;
   // Per kind: 9 and 12 pt at 300 dpi, and 10.5 pt at 200 or 400 dpi.
@@ -424,7 +426,7 @@ std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& fa
         page.dpi = print.dpi;
         page.points = print.points;
         page.fontKey = faceKeys[n % faceKeys.size()];
-        page.seed = kSetSeed * 1000 + n;
+        page.seed = kSetSeed * 1000 + n + variant * kVariantSeedStride;
         char name[96];
         std::snprintf(name, sizeof name, "%02zu-%s-%s-%ddpi-%gpt", n + 1, pageKindName(page.kind),
                       degraded ? "degraded" : "clean", page.dpi, page.points);
@@ -447,7 +449,7 @@ std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& fa
       page.dpi = scan == ScanKind::Fax ? 200 : 300;
       page.points = 10.5;
       page.fontKey = faceKeys[n % faceKeys.size()];
-      page.seed = kSetSeed * 1000 + n;
+      page.seed = kSetSeed * 1000 + n + variant * kVariantSeedStride;
       char name[96];
       std::snprintf(name, sizeof name, "%02zu-%s-%s-%ddpi-%gpt", n + 1, pageKindName(page.kind), scanKindName(scan),
                     page.dpi, page.points);
@@ -494,7 +496,20 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
     if (error) *error = options.outputDir.string() + ": " + ec.message();
     return false;
   }
-  const std::vector<EvaluationPage> pages = evaluationPageSet(installed);
+  std::vector<EvaluationPage> pages = evaluationPageSet(installed, options.variant);
+  // A page keeps its place in the set (its text's start) when others are left out.
+  std::vector<std::size_t> places(pages.size());
+  for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
+  if (!options.only.empty()) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (pages[i].name.find(options.only) == std::string::npos) continue;
+      pages[kept] = pages[i];
+      places[kept++] = i;
+    }
+    pages.resize(kept);
+    places.resize(kept);
+  }
   std::vector<std::string> failures(pages.size()), descriptions(pages.size());
   runOnWorkers(std::size_t(workerCount(options.threads)), pages.size(), [&](std::size_t, std::size_t i) {
     const EvaluationPage& sheet = pages[i];
@@ -508,7 +523,9 @@ bool writeEvaluationPages(const EvaluationOptions& options, std::size_t& written
     }
     const bool vertical = sheet.kind == PageKind::Vertical1 || sheet.kind == PageKind::Vertical2;
     // Each page starts at its own place in the document.
-    TextStream text = streamFor(paragraphs, vertical, (i * 37) % paragraphs.size());
+    const std::size_t place = places[i];
+    TextStream text =
+        streamFor(paragraphs, vertical, (place * 37 + options.variant * 11) % paragraphs.size());
     BitImage image;
     const StemGrowth step = weightStep(*file);
     const StemGrowth embolden{int(std::lround(step.x * options.emboldenSteps)),

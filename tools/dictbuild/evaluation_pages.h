@@ -39,8 +39,10 @@ struct EvaluationPage {
 // "clean", "degraded" (the mixed faults) or the scan kind's name.
 std::string pageConditionName(const EvaluationPage& page);
 
-// The set, in a fixed order, with the given faces taking turns.
-std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& faceKeys);
+// The set, in a fixed order, with the given faces taking turns. Another
+// `variant` than 0 gives every page other seeds (other degradations drawn)
+// for check pages beside the fixed set.
+std::vector<EvaluationPage> evaluationPageSet(const std::vector<std::string>& faceKeys, std::uint64_t variant = 0);
 
 // Paragraphs of Japanese prose from a plain-text document (gzip or plain):
 // runs of lines separated by blank lines, kept when at least `minChars`
@@ -62,6 +64,11 @@ struct EvaluationOptions {
   // Print heavier than the faces: the outlines widened before rasterising
   // by this many steps of weight (weightStep) of each face's design.
   double emboldenSteps = 0;
+  // Other seeds than the set's (0: the set itself), and a start further on
+  // in the text, for check pages beside the fixed set.
+  std::uint64_t variant = 0;
+  // Only the pages whose name contains this text (empty: all of them).
+  std::string only;
 };
 
 // Renders the set into outputDir: NAME.png, NAME.truth.txt (UTF-8, one

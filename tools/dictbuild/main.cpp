@@ -258,6 +258,8 @@ int commandPages(Args args) {
          e.validationFaces);
   o.list("--faces", "KEY,...", "print in these catalogue faces instead (dictbuild fonts lists them)", e.faces);
   o.real("--embolden", "STEPS", 0, 4, "print heavier: outlines widened by this many steps of weight", e.emboldenSteps);
+  o.integer("--variant", "N", 0, 1000000, "other seeds and text starts than the set's (0: the set)", e.variant);
+  o.text("--only", "TEXT", "only the pages whose name contains TEXT", e.only);
   if (auto status = o.parseCommandLine(args)) return *status;
   std::size_t written = 0;
   std::string error;

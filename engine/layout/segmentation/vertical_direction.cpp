@@ -112,8 +112,15 @@ int decideFromBothGaps(Outline& block, LayoutState& state, const LayoutState& s,
     return kSegmentOk;
   }
   const double y = gy == 0 ? 100 : gx / gy;
-  const bool clear = (std::max(s.charWidth, s.charHeight) * 0.55 < std::max(gx, gy) && p > 0.36) || y < 0.7 ||
-                     y > 1 / 0.7 || segmentAreaOf(state).keepAll || st.components > kManyComponents;
+  // A large block that the gap ratio would turn against its region's
+  // direction is laid out both ways instead: broken print (thin strokes of
+  // a fax) has gaps inside its characters that the ratio takes for gaps
+  // between them.
+  const bool againstRegion = (y > 1) != verticalState(state.attrs.direction);
+  const bool clearRatio =
+      ((std::max(s.charWidth, s.charHeight) * 0.55 < std::max(gx, gy) && p > 0.36) || y < 0.7 || y > 1 / 0.7) &&
+      !againstRegion;
+  const bool clear = clearRatio || segmentAreaOf(state).keepAll || st.components > kManyComponents;
   if (clear) {
     block.aux = y > 1 ? kVertical : kHorizontal;
     return kSegmentOk;

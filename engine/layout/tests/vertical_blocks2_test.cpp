@@ -634,6 +634,41 @@ TEST(VerticalDirection, TheTrialScoresTheSpreadOfLineSizesAndTiesGoVertical) {
   EXPECT_EQ(decideDirectionByTrial(&direction, {0, 0, 999, 999}, 1, r.s()), -111);
 }
 
+// Columns of characters broken into upright pieces (thin print of a fax)
+// show wider gaps across than down: a large block that the gap ratio would
+// turn against its vertical region is laid out both ways, and the trial
+// decides; a block of the region's own direction keeps the ratio's word.
+TEST(VerticalDirection, ABlockTheGapRatioTurnsAgainstItsRegionIsDecidedByTrial) {
+  layouttest::TrialDouble trials;
+  trials.layout = fakeLayoutArea;
+  struct Case {
+    std::uint8_t state;
+    std::vector<int> rows, columns;
+    std::uint8_t expected;
+    std::size_t trialRuns;
+  };
+  const Case cases[] = {
+      {kDirectionDecidedVertical, {40, 60, 80}, {40, 40, 40}, 1, 2},    // columns lay out evenly
+      {kDirectionDecidedVertical, {40, 40, 40}, {40, 60, 80}, 0, 2},    // rows do
+      {kDirectionDecidedHorizontal, {40, 60, 80}, {40, 40, 40}, 0, 0},  // the region agrees: no trial
+  };
+  for (const Case& c : cases) {
+    VRegion r(3000, 2000);
+    r.s().trialLayout = &trials;
+    r.attrs().direction = c.state;
+    r.chars(40, 40, 46, 120);
+    r.column(400, 100, 4, 12);  // four rows of twelve, rows 120 px apart
+    Outline* b = wrapDrawnChars(r.s());
+    b->aux = 7;
+    rowLengths = c.rows;
+    columnLengths = c.columns;
+    trialAttrs.clear();
+    ASSERT_EQ(decideVBlockDirection(*b, r.s()), 1);
+    EXPECT_EQ(b->aux, c.expected) << "state " << int(c.state);
+    EXPECT_EQ(trialAttrs.size(), c.trialRuns);
+  }
+}
+
 // Runs `steps` on a fresh region 3000 x 2000 built by `build`, then again
 // failing each of its allocations in turn.
 template <class Build, class Steps>

@@ -48,6 +48,21 @@ TEST(EvaluationPages, EveryKindComesCleanAndDegradedAtEachPrintAndEachScanHasIts
   EXPECT_TRUE(evaluationPageSet({}).empty());
 }
 
+TEST(EvaluationPages, AVariantKeepsThePagesAndDrawsEveryOneFromOtherSeeds) {
+  const std::vector<EvaluationPage> set = evaluationPageSet({"mincho"});
+  EXPECT_EQ(evaluationPageSet({"mincho"}, 0).back().seed, set.back().seed);
+  std::set<std::uint64_t> seeds;
+  for (const EvaluationPage& p : set) seeds.insert(p.seed);
+  for (std::uint64_t variant : {1u, 2u}) {
+    const std::vector<EvaluationPage> other = evaluationPageSet({"mincho"}, variant);
+    ASSERT_EQ(other.size(), set.size());
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      EXPECT_EQ(other[i].name, set[i].name);
+      EXPECT_TRUE(seeds.insert(other[i].seed).second) << variant << " " << other[i].name;  // no seed reused
+    }
+  }
+}
+
 TEST(EvaluationPages, ProseParagraphsJoinTheirLinesAndSkipListingsAndShortLines) {
   const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "prose.txt";
   {
