@@ -308,6 +308,65 @@ TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
   freeRecgList(&line_->chosen);
 }
 
+// Heavy print runs Latin letters together into one box read as a kanji
+// (叩 for "om", 皿 for "an"). Read above the Japanese base in a box wider or
+// lower than the line's characters, beside a Latin letter, it starts a
+// run, and the letters read for it win its box; read well, it joins a run
+// beside it. A kanji of the line's shape, or one with no Latin letter
+// beside it, is not read again.
+TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
+  constexpr std::uint16_t kKnock = 0x9240, kP = 0x8290, kO = 0x828F, kM = 0x828D;  // 叩 ｐ ｏ ｍ
+  constexpr std::uint16_t kD = 0x8284, kSmallA = 0x8281;                          // ｄ ａ
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> japanese;
+    std::vector<BoxSpec> answer;
+    std::vector<std::uint16_t> after;
+  };
+  const std::vector<Case> cases = {
+      {"wide kanji between Latin letters",
+       {{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kSmallC, 500},
+        {{44, 0, 73, 29}, kKnock, 950},
+        {{76, 0, 95, 29}, kP, 500},
+        {{98, 0, 117, 29}, kKanji, 300}},
+       {{{22, 0, 41, 29}, kSmallC, 900},
+        {{44, 0, 57, 29}, kO, 900},
+        {{60, 0, 73, 29}, kM, 900},
+        {{76, 0, 95, 29}, kP, 900}},
+       {kKanji, kSmallC, kO, kM, kP, kKanji}},
+      {"kanji of the line's shape",
+       row({{kKanji, 300}, {kSmallC, 500}, {kKnock, 950}, {kP, 500}, {kKanji, 300}}),
+       {},
+       {kKanji, kSmallC, kKnock, kP, kKanji}},
+      {"wide kanji between kana",
+       {{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kNo, 500},
+        {{44, 0, 73, 29}, kKnock, 950},
+        {{76, 0, 95, 29}, kTa, 500},
+        {{98, 0, 117, 29}, kKanji, 300}},
+       {},
+       {kKanji, kNo, kKnock, kTa, kKanji}},
+      {"low kanji read well beside a run",
+       {{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kD, 1400},
+        {{44, 0, 69, 29 - 10}, kDish, 500},
+        {{72, 0, 91, 29}, kKanji, 300}},
+       {{{22, 0, 41, 29}, kD, 900}, {{44, 0, 55, 19}, kSmallA, 900}, {{58, 0, 69, 19}, kN, 900}},
+       {kKanji, kD, kSmallA, kN, kKanji}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = c.answer;
+    setChosen({0, 0, 199, 29}, c.japanese);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.empty(), c.answer.empty());
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
