@@ -21,6 +21,9 @@ constexpr std::uint16_t kOpenDoubleBracket = 0x8177;  // 『
 // The distance above which a Japanese box counts against it in the run
 // comparison (distanceExcess 'J').
 constexpr int kJapaneseBase = 900;
+// The height of the small Latin letters (x, o, n) as a share of the line's
+// character height, rounded up (percent).
+constexpr int kLetterHighPercent = 75;
 
 int firstDistance(const Recg* b) { return b->distances[0]; }
 int width(const Recg* b) { return b->x2 - b->x1 + 1; }
@@ -139,20 +142,26 @@ bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, in
   if (latinLikeInRun(b, head) && firstDistance(b) > t) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
-  // A Greek or Cyrillic look-alike beside a Latin letter is a Latin word
-  // read in two scripts, however good its distances.
-  if (isLatinLookAlikeCode(code) && latinLetterBeside(b, head)) return true;
+  // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is
+  // a Latin word read in two scripts, however good its distances.
+  if (latinShapedCode(code) && latinLetterBeside(b, head)) return true;
   // So is a unit sign beside a Latin letter or one of its misreadings: the
   // Latin letters of heavy print run together into ㎞ or ㎝.
   if (isLatinUnitSign(code) && latinOrMisreadBeside(b, head)) return true;
   return isSpecialSymbolCode(code) && latinOrDigit(b->prev, head) && latinOrDigit(b->next, head);
 }
 
-// A box beside a run joins it when it reads as Latin, reads poorly or is a
-// letter-shaped kanji however well read: the letters of one word that run
-// together are read again with the rest of it.
+// A kanji box no taller than the small Latin letters of the line: however
+// well read, the letters of one word that ran together.
+bool letterHighKanji(const Recg* b, const TextLine* line) {
+  return isKanjiCode(b->codes[0]) && 100 * height(b) < kLetterHighPercent * line->stdHeight;
+}
+
+// A box beside a run joins it when it reads as Latin, reads poorly, is a
+// kanji of touching letters or one no taller than small letters.
 bool extendsRunH(const Recg* p, const Recg* head, const TextLine* line, int t) {
-  return latinLikeInRun(p, head) || firstDistance(p) >= t || isLetterShapedKanji(line, p);
+  return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
+         letterHighKanji(p, line);
 }
 
 Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, const Recg* lastRunEnd) {
