@@ -326,13 +326,17 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
     std::vector<std::uint16_t> after;
     int askedX2 = 0;  // the right edge of the run read; 0: none read
   };
+  // 叩 in a box half as wide again as the line's characters, between two.
+  const auto wideBetween = [](std::uint16_t before, std::uint16_t after) {
+    return std::vector<BoxSpec>{{{0, 0, 19, 29}, kKanji, 300},
+                                {{22, 0, 41, 29}, before, 500},
+                                {{44, 0, 73, 29}, kKnock, 950},
+                                {{76, 0, 95, 29}, after, 500},
+                                {{98, 0, 117, 29}, kKanji, 300}};
+  };
   const std::vector<Case> cases = {
       {"wide kanji between Latin letters",
-       {{{0, 0, 19, 29}, kKanji, 300},
-        {{22, 0, 41, 29}, kSmallC, 500},
-        {{44, 0, 73, 29}, kKnock, 950},
-        {{76, 0, 95, 29}, kP, 500},
-        {{98, 0, 117, 29}, kKanji, 300}},
+       wideBetween(kSmallC, kP),
        {{{22, 0, 41, 29}, kSmallC, 900},
         {{44, 0, 57, 29}, kO, 900},
         {{60, 0, 73, 29}, kM, 900},
@@ -343,13 +347,7 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
        row({{kKanji, 300}, {kSmallC, 500}, {kKnock, 950}, {kP, 500}, {kKanji, 300}}),
        {},
        {kKanji, kSmallC, kKnock, kP, kKanji}},
-      {"wide kanji between kana",
-       {{{0, 0, 19, 29}, kKanji, 300},
-        {{22, 0, 41, 29}, kNo, 500},
-        {{44, 0, 73, 29}, kKnock, 950},
-        {{76, 0, 95, 29}, kTa, 500},
-        {{98, 0, 117, 29}, kKanji, 300}},
-       {},
+      {"wide kanji between kana", wideBetween(kNo, kTa), {},
        {kKanji, kNo, kKnock, kTa, kKanji}},
       {"low kanji read well beside a run",
        {{{0, 0, 19, 29}, kKanji, 300},
