@@ -18,6 +18,12 @@ constexpr std::int16_t kSegExcluded = 5;
 constexpr std::int16_t kReadRotated = 90;
 constexpr std::uint16_t kOpenBracket = 0x8175;        // 「
 constexpr std::uint16_t kOpenDoubleBracket = 0x8177;  // 『
+// The distance above which a Japanese box counts against it in the run
+// comparison (distanceExcess 'J').
+constexpr int kJapaneseBase = 900;
+// The height of the small Latin letters (x, o, n) as a share of the line's
+// character height, rounded up (percent).
+constexpr int kLetterHighPercent = 75;
 
 int firstDistance(const Recg* b) { return b->distances[0]; }
 int width(const Recg* b) { return b->x2 - b->x1 + 1; }
@@ -116,31 +122,58 @@ bool latinLikeInRun(const Recg* b, const Recg* head) {
   return latinShapedCode(code) && (hasLatinCandidate(b) || latinLetterBeside(b, head));
 }
 
-bool startsRunH(const Recg* b, const Recg* head, int t, int t13) {
+// A Latin letter, a digit or a code the classifier reads them as.
+bool latinOrShaped(const Recg* b, const Recg* head) {
+  return b != head && (isLatinOrDigit(b->codes[0]) || isLatinMisreadCode(b->codes[0]) || latinShapedCode(b->codes[0]));
+}
+
+// Heavy print runs two or three Latin letters together into one box that
+// the Japanese classifier reads as a kanji (叩 for "om", 豼 for "at"): a
+// letter-shaped kanji read above the Japanese base distance beside a Latin
+// letter, a digit or one of their misreadings is read again as part of a
+// Latin run.
+bool touchingLatinLetters(const Recg* b, const Recg* head, const TextLine* line) {
+  return firstDistance(b) > kJapaneseBase && isLetterShapedKanji(line, b) &&
+         (latinOrShaped(b->prev, head) || latinOrShaped(b->next, head));
+}
+
+bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13) {
   const std::uint16_t code = b->codes[0];
   if (latinLikeInRun(b, head) && firstDistance(b) > t) return true;
+  if (touchingLatinLetters(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
-  // A Greek or Cyrillic look-alike beside a Latin letter is a Latin word
-  // read in two scripts, however good its distances.
-  if (isLatinLookAlikeCode(code) && latinLetterBeside(b, head)) return true;
+  // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is
+  // a Latin word read in two scripts, however good its distances.
+  if (latinShapedCode(code) && latinLetterBeside(b, head)) return true;
   // So is a unit sign beside a Latin letter or one of its misreadings: the
   // Latin letters of heavy print run together into ㎞ or ㎝.
   if (isLatinUnitSign(code) && latinOrMisreadBeside(b, head)) return true;
   return isSpecialSymbolCode(code) && latinOrDigit(b->prev, head) && latinOrDigit(b->next, head);
 }
 
-bool extendsRunH(const Recg* p, const Recg* head, int t) { return latinLikeInRun(p, head) || firstDistance(p) >= t; }
+// A kanji box no taller than the small Latin letters of the line: however
+// well read, the letters of one word that ran together.
+bool letterHighKanji(const Recg* b, const TextLine* line) {
+  return isKanjiCode(b->codes[0]) && 100 * height(b) < kLetterHighPercent * line->stdHeight;
+}
+
+// A box beside a run joins it when it reads as Latin, reads poorly, is a
+// kanji of touching letters or one no taller than small letters.
+bool extendsRunH(const Recg* p, const Recg* head, const TextLine* line, int t) {
+  return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
+         letterHighKanji(p, line);
+}
 
 Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, const Recg* lastRunEnd) {
   const int reach = line->stdWidth / 2;
   Recg* start = b;
   for (Recg* p = start->prev; p != head && p->segKind != kSegExcluded && p != lastRunEnd &&
-                              start->x1 - p->x2 - 1 <= reach && p->x1 >= leftLimit && extendsRunH(p, head, t);
+                              start->x1 - p->x2 - 1 <= reach && p->x1 >= leftLimit && extendsRunH(p, head, line, t);
        p = start->prev)
     start = p;
   Recg* end = b;
   for (Recg* q = end->next;
-       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach && extendsRunH(q, head, t);
+       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach && extendsRunH(q, head, line, t);
        q = end->next)
     end = q;
   return {start, end, countOf(start, end), unionOf(start, end)};
@@ -237,7 +270,7 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
   int leftLimit = line->x1;
   const Recg* lastRunEnd = nullptr;
   for (Recg* b = head->next; b != head; b = b->next) {
-    if (b->x1 < leftLimit || !startsRunH(b, head, t, t13)) continue;
+    if (b->x1 < leftLimit || !startsRunH(b, head, line, t, t13)) continue;
     const Run run = findRunH(b, head, line, t, leftLimit, lastRunEnd);
     if (dropRunH(run, line, head)) continue;
     leftLimit = run.rect.x2;

@@ -27,6 +27,11 @@ constexpr std::int16_t kSegExcluded = 5;  // a box kept out of size statistics a
 // Cyrillic letter, a Roman numeral or a unit sign only when read at this
 // distance or better: worse than it the reading is a guess at a blot.
 constexpr std::uint16_t kLatinWinsDistance = 1000;
+// The shape of a kanji box that touching Latin letters make (percent of
+// the line's character height and width).
+constexpr int kLetterShapedHeight = 88;
+constexpr int kLetterShapedWide = 120;
+constexpr int kLetterShapedNarrow = 70;
 
 // Codes that rotated Latin letters are typically read as.
 constexpr std::array<std::uint16_t, 166> kRotatedMisreads{
@@ -136,6 +141,13 @@ Deviation largestDeviation(const Recg* first, const Recg* last, Of of) {
   return d;
 }
 
+// A box of the run that Latin letters of heavy print are read as: a Greek
+// or Cyrillic letter, a Roman numeral, a unit sign or a kanji shaped like
+// letters run together.
+bool misreadLatin(const TextLine* line, const Recg* b) {
+  return isLatinMisreadCode(b->codes[0]) || isLetterShapedKanji(line, b);
+}
+
 struct Walk {
   const Axis& axis;
   const TextLine* line;
@@ -163,7 +175,7 @@ void compareSingles(Walk& w, Recg* e, Recg* j) {
     // Roman numerals (п for n, ь for b, Ⅰ for l), which the Japanese
     // classifier matches closer than the English recogniser its letter:
     // in a Latin run the Latin letter wins the box.
-    if (isLatinCode(e->codes[0]) && isLatinMisreadCode(j->codes[0]) && e->distances[0] <= kLatinWinsDistance) return;
+    if (isLatinCode(e->codes[0]) && misreadLatin(w.line, j) && e->distances[0] <= kLatinWinsDistance) return;
   }
   const float xj = distanceExcess(j, j, 'J'), xe = distanceExcess(e, e, 'E');
   const int hj = std::max(runDeviation(w.axis, w.line, j).main, kMinDeviation);
@@ -187,7 +199,7 @@ bool allOf(const Recg* first, const Recg* last, Test test) {
   }
 }
 
-bool latinOrMisread(const Recg* b) { return isLatinCode(b->codes[0]) || isLatinMisreadCode(b->codes[0]); }
+bool latinOrMisread(const TextLine* line, const Recg* b) { return isLatinCode(b->codes[0]) || misreadLatin(line, b); }
 bool latinLetter(const Recg* b) { return isLatinCode(b->codes[0]); }
 bool latinReadFairly(const Recg* b) { return latinLetter(b) && b->distances[0] <= kLatinWinsDistance; }
 
@@ -200,11 +212,13 @@ void compareGroups(Walk& w, Recg* e, Recg* eEnd, int ge, Recg* j, Recg* jEnd, in
     he = unionAcross(a, e, eEnd);
     hj = unionAcross(a, j, jEnd);
   }
-  if (!a.vertical && allOf(e, eEnd, latinReadFairly) && allOf(j, jEnd, latinOrMisread) &&
+  const auto latinOrMisreadBox = [&w](const Recg* b) { return latinOrMisread(w.line, b); };
+  if (!a.vertical && allOf(e, eEnd, latinReadFairly) && allOf(j, jEnd, latinOrMisreadBox) &&
       !allOf(j, jEnd, latinLetter)) {
     // Latin letters against the same stretch read as Greek or Cyrillic
-    // letters, Roman numerals or unit signs (Ⅱ for "il", ㎞ for "lea"),
-    // Latin letters aside: the Latin letters win, as in compareSingles.
+    // letters, Roman numerals, unit signs or letter-shaped kanji (Ⅱ for
+    // "il", ㎞ for "lea", 叩 for "om"), Latin letters aside: the Latin
+    // letters win, as in compareSingles.
     return;
   }
   const bool stacked = a.vertical ? hasStackedBoxesV(e, eEnd) != 0 : hasStackedBoxesH(e, eEnd) != 0;
@@ -304,6 +318,13 @@ bool isLatinMisreadCode(std::uint16_t c) {
 bool isLatinUnitSign(std::uint16_t c) { return codeIn(c, 0x876F, 0x8775); }
 
 bool isSpecialSymbolCode(std::uint16_t c) { return codeIn(c, 0x8740, 0x878C); }
+
+bool isLetterShapedKanji(const TextLine* line, const Recg* box) {
+  if (!isKanjiCode(box->codes[0])) return false;
+  const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+  return 100 * h < kLetterShapedHeight * line->stdHeight || 100 * w > kLetterShapedWide * line->stdWidth ||
+         100 * w < kLetterShapedNarrow * line->stdWidth;
+}
 
 bool isRotatedMisread(std::uint16_t c) {
   return std::find(kRotatedMisreads.begin(), kRotatedMisreads.end(), c) != kRotatedMisreads.end();

@@ -31,6 +31,11 @@ bool isLatinUnitSign(std::uint16_t code);
 bool isSpecialSymbolCode(std::uint16_t code);
 // One of the 166 codes that rotated Latin letters are typically read as.
 bool isRotatedMisread(std::uint16_t code);
+// A kanji box of a horizontal line shaped like Latin letters run together
+// rather than like a kanji of the line: lower than 88 % of the line's
+// character height, or wider than 120 % or narrower than 70 % of its
+// width. Heavy print reads touching letters so (叩 for "om", 豼 for "at").
+bool isLetterShapedKanji(const TextLine* line, const Recg* box);
 
 // ---- The two passes. 1 in every case: a reader that fails leaves the run.
 std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* image, std::int16_t japaneseMean);

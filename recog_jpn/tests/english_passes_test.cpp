@@ -155,10 +155,11 @@ TEST_F(EnglishPasses, HorizontalRunsStartOnlyWherePoorOrLatinReadingsStand) {
        row({{kKanji, 300}, {kCyrC, 300}, {kCyrO, 300}, {kKanji, 300}}), false},
       {"Latin word with a Roman numeral drawn like a letter",
        row({{kKanji, 300}, {kRomanTen, 300}, {kN, 300}, {kKanji, 300}}), true},
-      {"Roman numeral unlike any Latin letter", row({{kKanji, 300}, {kRomanTwo, 300}, {kN, 300}, {kKanji, 300}}),
-       false},
-      {"Cyrillic letter unlike any Latin one", row({{kKanji, 300}, {kL, 300}, {kCyrZhe, 300}, {kKanji, 300}}),
-       false},
+      // Heavy print runs letters together into any Roman numeral or
+      // Cyrillic letter (Ⅲ for "ll", ш for "an").
+      {"Latin word with any Roman numeral", row({{kKanji, 300}, {kRomanTwo, 300}, {kN, 300}, {kKanji, 300}}), true},
+      {"Latin word with any Cyrillic letter", row({{kKanji, 300}, {kL, 300}, {kCyrZhe, 300}, {kKanji, 300}}), true},
+      {"Roman numeral beside kana", row({{kKanji, 300}, {kRomanTwo, 300}, {kNo, 300}, {kKanji, 300}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,6 +307,78 @@ TEST_F(EnglishPasses, AUnitSignBesideALetterStartsARunAndLosesToItsLetters) {
   EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
   EXPECT_TRUE(fake_.asked.empty());
   freeRecgList(&line_->chosen);
+}
+
+// Heavy print runs Latin letters together into one box read as a kanji
+// (叩 for "om", 皿 for "an"). Read above the Japanese base in a box wider or
+// lower than the line's characters, beside a Latin letter, it starts a
+// run, and the letters read for it win its box; read well, it joins a run
+// beside it. A kanji of the line's shape, or one with no Latin letter
+// beside it, is not read again.
+TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
+  constexpr std::uint16_t kKnock = 0x9240, kP = 0x8290, kO = 0x828F, kM = 0x828D;  // 叩 ｐ ｏ ｍ
+  constexpr std::uint16_t kD = 0x8284, kSmallA = 0x8281;                          // ｄ ａ
+  constexpr std::uint16_t kHook = 0x98AB;  // 亅, what a closing bracket 」 is read as
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> japanese;
+    std::vector<BoxSpec> answer;
+    std::vector<std::uint16_t> after;
+    int askedX2 = 0;  // the right edge of the run read; 0: none read
+  };
+  // 叩 in a box half as wide again as the line's characters, between two.
+  const auto wideBetween = [](std::uint16_t before, std::uint16_t after) {
+    return std::vector<BoxSpec>{{{0, 0, 19, 29}, kKanji, 300},
+                                {{22, 0, 41, 29}, before, 500},
+                                {{44, 0, 73, 29}, kKnock, 950},
+                                {{76, 0, 95, 29}, after, 500},
+                                {{98, 0, 117, 29}, kKanji, 300}};
+  };
+  const std::vector<Case> cases = {
+      {"wide kanji between Latin letters",
+       wideBetween(kSmallC, kP),
+       {{{22, 0, 41, 29}, kSmallC, 900},
+        {{44, 0, 57, 29}, kO, 900},
+        {{60, 0, 73, 29}, kM, 900},
+        {{76, 0, 95, 29}, kP, 900}},
+       {kKanji, kSmallC, kO, kM, kP, kKanji},
+       95},
+      {"kanji of the line's shape",
+       row({{kKanji, 300}, {kSmallC, 500}, {kKnock, 950}, {kP, 500}, {kKanji, 300}}),
+       {},
+       {kKanji, kSmallC, kKnock, kP, kKanji}},
+      {"wide kanji between kana", wideBetween(kNo, kTa), {},
+       {kKanji, kNo, kKnock, kTa, kKanji}},
+      {"low kanji read well beside a run",
+       {{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kD, 1400},
+        {{44, 0, 69, 29 - 10}, kDish, 500},
+        {{72, 0, 91, 29}, kKanji, 300}},
+       {{{22, 0, 41, 29}, kD, 900}, {{44, 0, 55, 19}, kSmallA, 900}, {{58, 0, 69, 19}, kN, 900}},
+       {kKanji, kD, kSmallA, kN, kKanji},
+       69},
+      {"narrow kanji read well stays out of a run beside it",
+       {{{0, 0, 19, 29}, kKanji, 300},
+        {{22, 0, 41, 29}, kD, 1400},
+        {{44, 0, 51, 29}, kHook, 300},
+        {{54, 0, 73, 29}, kKanji, 300}},
+       {{{22, 0, 41, 29}, kD, 900}},
+       {kKanji, kD, kHook, kKanji},
+       41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = c.answer;
+    setChosen({0, 0, 199, 29}, c.japanese);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(fake_.asked.size(), c.askedX2 == 0 ? 0u : 1u);
+    if (c.askedX2 != 0) {
+      EXPECT_EQ(fake_.asked[0].x2, c.askedX2);
+    }
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
 }
 
 TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
