@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "recog_jpn/fixtures/test_picture.h"
 
@@ -65,6 +69,59 @@ TEST(SmoothEdges, KeepsTheWidthOfStrokesOfTwoPixelsAndMore) {
       ".....",
   });
   EXPECT_EQ(smoothBitPictureEdges(hairline.record), 3);
+}
+
+// The majority pixel by pixel, as the box smoothing is specified: each
+// pixel of `before` against its 3 x 3 neighbourhood, outside the width and
+// the rows white; the pixels past the width are left as they are.
+std::int32_t plainSmoothing(CPICT_INFO& picture, const std::vector<std::uint8_t>& before) {
+  const auto black = [&](std::int32_t x, std::int32_t y) {
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+    return (before[std::size_t(y) * picture.bytesPerRow + (x >> 3)] & (0x80u >> (x & 7))) != 0;
+  };
+  std::int32_t changed = 0;
+  for (std::int32_t y = 0; y < picture.height; ++y)
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      int ink = 0;
+      for (std::int32_t dy = -1; dy <= 1; ++dy)
+        for (std::int32_t dx = -1; dx <= 1; ++dx) ink += black(x + dx, y + dy) ? 1 : 0;
+      const bool on = ink >= 5;
+      if (on == black(x, y)) continue;
+      std::uint8_t& b = picture.pixels[std::size_t(y) * picture.bytesPerRow + (x >> 3)];
+      b = static_cast<std::uint8_t>(b ^ (0x80u >> (x & 7)));
+      ++changed;
+    }
+  return changed;
+}
+
+// Random pictures of widths on and off the bytes and words, one to many
+// rows, sparse to dense ink, with the bits past the width set at random:
+// the word-wise majority changes the pixels the plain one does and leaves
+// the bits past the width as they were.
+TEST(SmoothEdges, EqualsThePixelByPixelMajority) {
+  std::mt19937 random(20261215);
+  for (const std::int32_t width : {1, 2, 7, 8, 9, 31, 63, 64, 65, 100, 128, 129, 200}) {
+    for (const std::int32_t height : {1, 2, 3, 9, 40}) {
+      for (const unsigned percent : {20u, 50u, 65u, 85u}) {
+        TestPicture p(width, height);
+        const std::size_t size = std::size_t(p.record.bytesPerRow) * std::size_t(height);
+        for (std::size_t k = 0; k < size; ++k) {
+          std::uint8_t byte = 0;
+          for (int bit = 0; bit < 8; ++bit)
+            if (random() % 100 < percent) byte = static_cast<std::uint8_t>(byte | (1u << bit));
+          p.record.pixels[k] = byte;
+        }
+        const std::vector<std::uint8_t> before(p.record.pixels, p.record.pixels + size);
+        std::vector<std::uint8_t> expected = before;
+        CPICT_INFO plain = p.record;
+        plain.pixels = expected.data();
+        const std::int32_t expectedChanges = plainSmoothing(plain, before);
+        EXPECT_EQ(smoothBitPictureEdges(p.record), expectedChanges) << width << " x " << height << ", " << percent;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), p.record.pixels))
+            << width << " x " << height << ", " << percent;
+      }
+    }
+  }
 }
 
 TEST(SmoothedBox, CopiesTheBoxOnAWhiteMarginAndSmoothsIt) {
