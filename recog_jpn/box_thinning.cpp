@@ -1,10 +1,12 @@
 #include "recog_jpn/box_thinning.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/bit_row_words.h"
 #include "recog_jpn/bit_picture.h"
 
 namespace quvel::kestrun {
@@ -32,6 +34,56 @@ void forEachInkRun(std::int32_t length, IsInk isInk, Visit visit) {
     visit(at, end);
     at = end;
   }
+}
+
+// The rows of a box of a picture as words (loadBitRowSpan), `perRow` words
+// a row, with a white row after the last.
+struct BoxRowWords {
+  std::size_t perRow;
+  std::vector<std::uint64_t> words;
+
+  BoxRowWords(const BitPicture& p, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+      : perRow(std::size_t(width + 63) / 64), words(perRow * (std::size_t(height) + 1), 0) {
+    for (std::int32_t r = 0; r < height; ++r) loadBitRowSpan(p.row(y + r), x, width, row(r));
+  }
+  std::uint64_t* row(std::int32_t r) { return words.data() + std::size_t(r) * perRow; }
+  const std::uint64_t* row(std::int32_t r) const { return words.data() + std::size_t(r) * perRow; }
+};
+
+// Calls visit(bit) for each set bit of a word, bit 0 the top one, top first.
+template <typename Visit>
+void forEachSetBit(std::uint64_t word, Visit visit) {
+  while (word != 0) {
+    const std::int32_t bit = std::countl_zero(word);
+    visit(bit);
+    word &= ~(std::uint64_t{1} << 63 >> bit);
+  }
+}
+
+// Calls visit(first, end) for every run [first, end) of set bits among the
+// first `length` bits of `count` words (top bit first), first to last. The
+// bits past `length` are 0.
+template <typename Visit>
+void forEachWordRun(const std::uint64_t* words, std::size_t count, std::int32_t length, Visit visit) {
+  std::int32_t first = -1;  // the start of the run that reaches the word at hand
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t w = words[i];
+    const std::uint64_t before = i > 0 ? words[i - 1] << 63 : 0;  // the pixel left of the word, in the top bit
+    // Each bit against its left neighbour: 1 where a run starts or ends.
+    std::uint64_t changes = w ^ ((w >> 1) | before);
+    while (changes != 0) {
+      const std::int32_t bit = std::countl_zero(changes);
+      changes &= ~(std::uint64_t{1} << 63 >> bit);
+      const std::int32_t at = std::int32_t(64 * i) + bit;
+      if (first < 0) {
+        first = at;
+      } else {
+        visit(first, at);
+        first = -1;
+      }
+    }
+  }
+  if (first >= 0) visit(first, length);
 }
 
 // Whether clearing the black pixel (x, y) leaves every connection as it
@@ -97,22 +149,37 @@ BoxStrokes measureBoxStrokes(const CPICT_INFO& picture, std::int32_t x, std::int
                              std::int32_t height) {
   const BitPicture p = BitPicture::fullRows(picture);
   if (p.empty() || !p.holds(x, y, width, height)) return {};
-  // Each pixel of the box first holds the length of its row run.
-  std::vector<std::uint16_t> runs(std::size_t(width) * std::size_t(height), 0);
+  // The box's rows as words, one more white row below the last.
+  const BoxRowWords rows(p, x, y, width, height);
+  // Each black pixel of the box first holds the length of its row run (the
+  // white ones are never read).
+  std::vector<std::uint16_t> runs(std::size_t(width) * std::size_t(height));
   for (std::int32_t row = 0; row < height; ++row) {
     std::uint16_t* cells = runs.data() + std::size_t(row) * std::size_t(width);
-    const auto ink = [&](std::int32_t at) { return p.black(x + at, y + row); };
-    forEachInkRun(width, ink, [&](std::int32_t first, std::int32_t end) {
+    forEachWordRun(rows.row(row), rows.perRow, width, [cells](std::int32_t first, std::int32_t end) {
       std::fill(cells + first, cells + end, static_cast<std::uint16_t>(std::min<std::int32_t>(end - first, 0xFFFF)));
     });
   }
+  // Column runs from the rows' words: a run starts where a black pixel has
+  // white above it and ends where it has white below it; its pixels are
+  // summed when it ends.
+  std::vector<std::int32_t> startRow(std::size_t(width), 0);
   std::uint64_t sum = 0, black = 0;
-  for (std::int32_t column = 0; column < width; ++column) {
-    const auto cell = [&](std::int32_t row) { return runs[std::size_t(row) * std::size_t(width) + std::size_t(column)]; };
-    forEachInkRun(height, [&](std::int32_t row) { return cell(row) != 0; }, [&](std::int32_t first, std::int32_t end) {
-      for (std::int32_t k = first; k < end; ++k) sum += std::min<std::uint64_t>(std::uint64_t(end - first), cell(k));
-      black += std::uint64_t(end - first);
-    });
+  for (std::int32_t row = 0; row < height; ++row) {
+    const std::uint64_t* at = rows.row(row);
+    const std::uint64_t* below = rows.row(row + 1);
+    for (std::size_t i = 0; i < rows.perRow; ++i) {
+      const std::uint64_t above = row > 0 ? rows.row(row - 1)[i] : 0;
+      forEachSetBit(at[i] & ~above, [&](std::int32_t bit) { startRow[64 * i + std::size_t(bit)] = row; });
+      forEachSetBit(at[i] & ~below[i], [&](std::int32_t bit) {
+        const std::size_t column = 64 * i + std::size_t(bit);
+        const std::int32_t first = startRow[column];
+        const std::uint64_t length = std::uint64_t(row - first + 1);
+        for (std::int32_t k = first; k <= row; ++k)
+          sum += std::min<std::uint64_t>(length, runs[std::size_t(k) * std::size_t(width) + column]);
+        black += length;
+      });
+    }
   }
   if (black == 0) return {};
   const double mean = double(sum) / double(black);
@@ -157,11 +224,20 @@ bool boxPictureOnMargin(const CPICT_INFO& picture, std::int32_t x, std::int32_t 
   out.picture.bitsPerPixel = 1;
   out.picture.xResolution = picture.xResolution;
   out.picture.yResolution = picture.yResolution;
-  const BitPicture target(out.picture);
-  for (std::int32_t row = 0; row < height; ++row)
-    for (std::int32_t column = 0; column < width; ++column)
-      if (source.black(x + column, y + row))
-        target.set(kThinnedBoxMargin + column, kThinnedBoxMargin + row, true);
+  // Each row's pixels as words, moved right by the margin into the row
+  // below and right of the margin's corner.
+  const std::size_t count = std::size_t(width + kThinnedBoxMargin + 63) / 64;
+  std::vector<std::uint64_t> words(count + 1, 0);
+  for (std::int32_t row = 0; row < height; ++row) {
+    loadBitRowSpan(source.row(y + row), x, width, words.data());
+    std::uint8_t* to = out.pixels.data() + std::size_t(kThinnedBoxMargin + row) * std::size_t(bytesPerRow);
+    std::uint64_t carried = 0;  // the last pixels of the word before
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint64_t word = (words[i] >> kThinnedBoxMargin) | carried;
+      carried = words[i] << (64 - kThinnedBoxMargin);
+      storeBitRowWord(word, to + 8 * i, std::min<std::size_t>(8, std::size_t(bytesPerRow) - 8 * i));
+    }
+  }
   return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,82 @@ TEST(BoxStrokes, MeanOfTheShorterRunAcrossEachPixel) {
   // A blank box and one outside the picture measure nothing.
   EXPECT_EQ(measureBoxStrokes(p.record, 20, 0, 8, 8).pixels, 0.0);
   EXPECT_EQ(measureBoxStrokes(p.record, 25, 25, 8, 8).share, 0.0);
+}
+
+// The stroke measure pixel by pixel, as it is specified: each black pixel's
+// row run and column run within the box, the shorter summed.
+BoxStrokes plainStrokes(const TestPicture& p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  std::uint64_t sum = 0, black = 0;
+  for (std::int32_t r = 0; r < h; ++r)
+    for (std::int32_t c = 0; c < w; ++c) {
+      if (!p.black(x + c, y + r)) continue;
+      std::int32_t left = c, right = c, top = r, bottom = r;
+      while (left > 0 && p.black(x + left - 1, y + r)) --left;
+      while (right + 1 < w && p.black(x + right + 1, y + r)) ++right;
+      while (top > 0 && p.black(x + c, y + top - 1)) --top;
+      while (bottom + 1 < h && p.black(x + c, y + bottom + 1)) ++bottom;
+      sum += std::uint64_t(std::min(right - left + 1, bottom - top + 1));
+      ++black;
+    }
+  if (black == 0) return {};
+  const double mean = double(sum) / double(black);
+  return {mean, mean / double(std::max(w, h))};
+}
+
+// A random picture with `percent` of its pixels black, its row padding
+// included.
+void fillAtRandom(TestPicture& p, std::mt19937& random, unsigned percent) {
+  const std::size_t size = std::size_t(p.record.bytesPerRow) * std::size_t(p.record.height);
+  for (std::size_t k = 0; k < size; ++k) {
+    std::uint8_t byte = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (random() % 100 < percent) byte = static_cast<std::uint8_t>(byte | (1u << bit));
+    p.record.pixels[k] = byte;
+  }
+}
+
+// Boxes at every bit offset, of widths on and off the bytes and words, on
+// random ink from sparse to solid: the runs found word by word give the
+// same sums as runs found pixel by pixel.
+TEST(BoxStrokes, EqualsThePixelByPixelMeasure) {
+  std::mt19937 random(1215);
+  for (const unsigned percent : {10u, 50u, 80u, 97u, 100u}) {
+    TestPicture p(220, 90);
+    fillAtRandom(p, random, percent);
+    for (const std::int32_t x : {0, 1, 5, 7, 8, 13, 63, 64, 70})
+      for (const std::int32_t w : {1, 2, 8, 9, 56, 63, 64, 65, 127, 128, 129, 150})
+        for (const std::int32_t h : {1, 3, 64, 85}) {
+          const std::int32_t y = 90 - h;
+          const BoxStrokes expected = plainStrokes(p, x, y, w, h);
+          const BoxStrokes s = measureBoxStrokes(p.record, x, y, w, h);
+          ASSERT_EQ(s.pixels, expected.pixels) << percent << "% " << x << " " << w << " x " << h;
+          ASSERT_EQ(s.share, expected.share) << percent << "% " << x << " " << w << " x " << h;
+        }
+  }
+}
+
+// The box copied onto its margin word by word: every pixel of the box in
+// its place, the margin and the padding white, at every bit offset and
+// width.
+TEST(ThinnedBox, CopiesEveryPixelOfTheBoxOntoTheMargin) {
+  std::mt19937 random(2026);
+  TestPicture p(220, 20);
+  fillAtRandom(p, random, 50);
+  for (const std::int32_t x : {0, 1, 2, 6, 7, 8, 9, 62, 63, 64, 65})
+    for (const std::int32_t w : {1, 2, 5, 6, 7, 8, 27, 28, 29, 60, 61, 62, 63, 64, 125, 126, 150}) {
+      ThinnedBox box;
+      ASSERT_TRUE(boxPictureOnMargin(p.record, x, 3, w, 12, box));
+      const CPICT_INFO& out = box.picture;
+      ASSERT_EQ(out.width, w + 2 * kThinnedBoxMargin);
+      for (std::int32_t r = 0; r < out.height; ++r)
+        for (std::int32_t c = 0; c < out.bytesPerRow * 8; ++c) {
+          const std::int32_t sx = c - kThinnedBoxMargin, sy = r - kThinnedBoxMargin;
+          const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < 12;
+          const bool expected = inside && p.black(x + sx, 3 + sy);
+          const bool got = (out.pixels[std::size_t(r) * out.bytesPerRow + (c >> 3)] & (0x80u >> (c & 7))) != 0;
+          ASSERT_EQ(got, expected) << "box at " << x << ", width " << w << ": pixel " << c << ", " << r;
+        }
+    }
 }
 
 TEST(ThinStrokes, TakesOnePixelOffEachSideOfThickStrokesOnly) {
