@@ -126,7 +126,34 @@ std::int16_t takeClasses(ByteReader& r, std::uint32_t classCount, ClassesInPlace
   return kRcgOk;
 }
 
-// Lists the classes that carry a direction form mark.
+// The class whose flag stands for class c's: the first of its code's run
+// when the run holds it (the coarse search flags and clears a code's run
+// whole), else c itself.
+std::uint32_t flagOfClass(const FineDictionary& f, std::uint32_t c) {
+  const std::uint16_t code = f.classes[c].code;
+  if (code >= f.classCodeIndex.size()) return c;
+  const ClassCodeEntry& run = f.classCodeIndex[code];
+  return run.count != 0 && run.first <= c && c - run.first < run.count ? run.first : c;
+}
+
+// Groups the listed direction forms by the class that stands for their
+// flags (consecutive forms of one run). False without memory.
+bool groupDirectionForms(FineDictionary& f, std::size_t count) {
+  std::size_t runs = 0;
+  for (std::size_t k = 0; k < count; ++k)
+    if (k == 0 || flagOfClass(f, f.directionForms[k]) != flagOfClass(f, f.directionForms[k - 1])) ++runs;
+  if (runs != 0 && !f.directionFormRuns.allocate(runs)) return false;
+  std::size_t r = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t flag = flagOfClass(f, f.directionForms[k]);
+    if (r == 0 || f.directionFormRuns[r - 1].flag != flag)
+      f.directionFormRuns[r++] = DirectionFormRun{flag, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k)};
+    f.directionFormRuns[r - 1].end = static_cast<std::uint32_t>(k + 1);
+  }
+  return true;
+}
+
+// Lists the classes that carry a direction form mark, and their runs.
 void listDirectionForms(FineDictionary& f) {
   const auto marked = [](const FineClass& cls) { return (cls.classByte & kDirectionFormMarks) != 0; };
   const std::size_t count = static_cast<std::size_t>(std::count_if(f.classes.begin(), f.classes.end(), marked));
@@ -135,7 +162,7 @@ void listDirectionForms(FineDictionary& f) {
   std::size_t k = 0;
   for (std::size_t c = 0; c < f.classes.size(); ++c)
     if (marked(f.classes[c])) f.directionForms[k++] = static_cast<std::uint32_t>(c);
-  f.directionFormsListed = true;
+  f.directionFormsListed = groupDirectionForms(f, count);
 }
 
 std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, const SizeRateTables& rates,

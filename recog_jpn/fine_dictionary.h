@@ -69,6 +69,15 @@ struct ClassCodeEntry {
   std::uint32_t count;  // 0: the code has no class
 };
 
+// Direction forms [begin, end) of FineDictionary::directionForms that lie
+// in one run of classes flagged together; `flag` is the class whose flag
+// stands for them all.
+struct DirectionFormRun {
+  std::uint32_t flag;
+  std::uint32_t begin;
+  std::uint32_t end;
+};
+
 struct FineDictionary {
   float divisorA = 0;
   float divisorB = 0;
@@ -95,6 +104,10 @@ struct FineDictionary {
   // (directionFormsListed false) such readings classify afresh.
   alloc::AllocArray<std::uint32_t> directionForms;
   bool directionFormsListed = false;
+  // The direction forms by the run of classes whose flags are set and
+  // cleared together (their code's run in classCodeIndex): one flag tells
+  // whether the search reached them all. Listed with directionForms.
+  alloc::AllocArray<DirectionFormRun> directionFormRuns;
   alloc::AllocArray<float> work0;                    // kFineWorkLength each
   alloc::AllocArray<float> work1;
   float e1 = 0;

@@ -45,12 +45,18 @@ void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fin
   offers.fine.clear();
   if (!offers.coarseKept || !fine.directionFormsListed) return;
   // The flagged forms of a direction this reading refuses, whatever else
-  // it would admit: a wider reading measures those that fit it.
+  // it would admit: a wider reading measures those that fit it. The forms
+  // of one run carry the flag of the run's first class (the search flags
+  // and clears runs whole), so one flag is read for them all.
   const std::size_t flagCount = fine.classFlags.size();
-  for (const std::uint32_t c : fine.directionForms) {
-    if (c >= flagCount || (fine.classFlags[c] & kFineClassReached) == 0) continue;
-    const FineClass& cls = fine.classes[c];
-    if (ctx.refusesForDirectionOnly(cls.classByte, cls.code)) log.heldClass(c);
+  for (const DirectionFormRun& run : fine.directionFormRuns) {
+    if (run.flag >= flagCount || (fine.classFlags[run.flag] & kFineClassReached) == 0) continue;
+    for (std::uint32_t k = run.begin; k < run.end; ++k) {
+      const std::uint32_t c = fine.directionForms[k];
+      if (c >= flagCount) continue;
+      const FineClass& cls = fine.classes[c];
+      if (ctx.refusesForDirectionOnly(cls.classByte, cls.code)) log.heldClass(c);
+    }
   }
   const std::span<const FineOffer> took = log.fine(), held = log.heldClasses();
   const float bound = log.fineBound();
