@@ -284,16 +284,17 @@ bool wideRowsUsable() {
 }
 
 void scaleBitsThresholded(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
-                          int threshold) {
-  if (wideRowsUsable()) {
+                          int threshold, bool wide) {
+  if (wide) {
     scaleBitsThresholdedWide(src, out, xScale, yScale, mode, threshold);
   } else {
     scaleBitsThresholdedPlain(src, out, xScale, yScale, mode, threshold);
   }
 }
 
+// `wide`: the 1-bit enlargement may take the wide path (where usable).
 short scale(const CPICT_INFO* source, CPICT_INFO* destination, double xScale, double yScale, int mode,
-            int threshold) {
+            int threshold, bool wide = true) {
   if (!hasPixels(source) || destination == nullptr) return kImgInvalid;
   if (!std::isfinite(xScale) || !std::isfinite(yScale) || xScale <= 0 || yScale <= 0) return kImgInvalid;
   const std::int32_t w = scaledSize(source->width, xScale);
@@ -307,7 +308,7 @@ short scale(const CPICT_INFO* source, CPICT_INFO* destination, double xScale, do
     const short r = newPicture(*out, *source, w, h, bits, bits == source->bitsPerPixel ? source : nullptr);
     if (r != kImgOk) return r;
     if (interpolate && source->bitsPerPixel == 1) {
-      scaleBitsThresholded(*source, *out, xScale, yScale, mode, threshold);
+      scaleBitsThresholded(*source, *out, xScale, yScale, mode, threshold, wide && wideRowsUsable());
     } else if (interpolate) {
       scaleInterpolated(*source, *out, xScale, yScale, mode);
     } else {
@@ -334,3 +335,14 @@ short MakeExpandImageFromPict(const CPICT_INFO* source, CPICT_INFO* destination,
                               int threshold) {
   return MakeXYExpandImageFromPict(source, destination, scale, scale, mode, threshold);
 }
+
+namespace quvel::imageio::detail {
+
+bool wideBitRowsUsable() { return wideRowsUsable(); }
+
+short expandBitsBy(BitRowPath path, const CPICT_INFO* source, CPICT_INFO* destination, double xScale, double yScale,
+                   int mode, int threshold) {
+  return scale(source, destination, xScale, yScale, mode, std::clamp(threshold, 0, 256), path == BitRowPath::kWide);
+}
+
+}  // namespace quvel::imageio::detail

@@ -6,9 +6,13 @@
 // lane by lane, so every bit is the plain pass's.
 //
 // Only declarations live here: no function of this header is compiled into
-// the AVX2 file for use elsewhere.
+// the AVX2 file for use elsewhere. The enlargement on a chosen path
+// (expandBitsBy) lets tests hold both paths to the plain computation.
 
 #include <cstdint>
+
+#include "platform/base/export.h"
+#include "platform/imageio/cpict_info.h"
 
 namespace quvel::imageio::detail {
 
@@ -33,5 +37,15 @@ bool wideThresholdRowBuilt();
 // value of each set (16 entries, the unused ones any number).
 void thresholdRowWide(const WideRowTaps& taps, const std::uint8_t* bits, const float value[16], float limit,
                       std::uint8_t* out);
+
+enum class BitRowPath { kPlain, kWide };
+
+// Whether the processor runs the wide path and the library has it.
+QUVEL_EXPORT bool wideBitRowsUsable();
+
+// MakeXYExpandImageFromPict with the horizontal pass of a 1-bit source on
+// `path` (kWide only where usable, else the plain one).
+QUVEL_EXPORT short expandBitsBy(BitRowPath path, const CPICT_INFO* source, CPICT_INFO* destination, double xScale,
+                                double yScale, int mode, int threshold);
 
 }  // namespace quvel::imageio::detail

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/imageio/imageio.h"
+#include "platform/imageio/scale_bits_wide.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 using namespace imgtest;
@@ -123,6 +124,12 @@ std::vector<std::string> thresholdedByHand(const CPICT_INFO& src, double scale, 
 
 }  // namespace
 
+using quvel::imageio::detail::BitRowPath;
+using quvel::imageio::detail::expandBitsBy;
+
+// The plain pass, and the wide one where the processor has it.
+const BitRowPath kPaths[] = {BitRowPath::kPlain, BitRowPath::kWide};
+
 // Character-like boxes (strokes, blots, noise) enlarged as the recogniser
 // enlarges small boxes: every output bit as the plain computation gives it,
 // for both interpolations and thresholds at and around the levels met.
@@ -141,10 +148,12 @@ TEST(Scale, BinaryInterpolationMatchesThePlainComputation) {
     const double scale = 64.0 / std::max(width, height) * (trial % 2 == 0 ? 1.0 : 0.75);
     for (int mode : {2, 3}) {
       for (int threshold : {0, 1, 128, 144, 254, 255, 256}) {
-        Pict out;
-        ASSERT_EQ(MakeXYExpandImageFromPict(src.get(), out.get(), scale, scale, mode, threshold), kImgOk);
-        ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, threshold))
-            << "trial " << trial << " mode " << mode << " threshold " << threshold;
+        for (const auto path : kPaths) {
+          Pict out;
+          ASSERT_EQ(expandBitsBy(path, src.get(), out.get(), scale, scale, mode, threshold), kImgOk);
+          ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, threshold))
+              << "trial " << trial << " mode " << mode << " threshold " << threshold << " path " << int(path);
+        }
       }
     }
   }
@@ -178,6 +187,9 @@ TEST(Scale, BinaryInterpolationAtByteAndBlockEdges) {
         for (int threshold : {0, 144, 256}) {
           Pict out;
           ASSERT_EQ(MakeXYExpandImageFromPict(src.get(), out.get(), scale, scale, mode, threshold), kImgOk);
+          Pict plain;
+          ASSERT_EQ(expandBitsBy(BitRowPath::kPlain, src.get(), plain.get(), scale, scale, mode, threshold), kImgOk);
+          ASSERT_EQ(toArt(plain.p), toArt(out.p));
           ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, threshold))
               << box.width << "x" << box.height << " " << kind << " scale " << scale << " mode " << mode
               << " threshold " << threshold;
