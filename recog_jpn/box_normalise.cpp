@@ -12,6 +12,7 @@
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/print_repair.h"
+#include "recog_jpn/sample_bits_wide.h"
 #include "recog_jpn/settings.h"
 
 namespace quvel::kestrun {
@@ -62,13 +63,15 @@ class SampleColumns {
       : first_(first),
         last_(first + extent - 1),
         consecutive_(extent == kSampleCount),
-        inOneWord_((first & 7) + extent <= 64) {
+        inOneWord_((first & 7) + extent <= 64),
+        wide_(inOneWord_ && wideSampleBitsUsable()) {
     std::int32_t columns[kSampleCount];
     samplePositions(first, extent, columns);
     for (int j = 0; j < kSampleCount; ++j) {
       byte_[j] = columns[j] >> 3;
       shift_[j] = 7u - static_cast<std::uint32_t>(columns[j] & 7);
       wordShift_[j] = 63u - static_cast<std::uint32_t>(columns[j] - first);
+      wideShift_[j] = wordShift_[j];
     }
   }
 
@@ -78,9 +81,11 @@ class SampleColumns {
 
   // The black samples of `row` as bits, bit j for sample column j, read
   // without a branch per sample: from one word of the row when the box's
-  // columns fit in it, else byte by byte.
+  // columns fit in it (four samples at a time where the processor can),
+  // else byte by byte.
   std::uint64_t sampledBits(const std::uint8_t* row) const {
     std::uint64_t black = 0;
+    if (wide_) return sampleBitsWide(spanBits(row), wideShift_);
     if (inOneWord_) {
       const std::uint64_t span = spanBits(row);
       for (int j = 0; j < kSampleCount; ++j) black |= ((span >> wordShift_[j]) & 1u) << j;
@@ -108,9 +113,12 @@ class SampleColumns {
   std::int32_t last_;
   bool consecutive_;
   bool inOneWord_;
+  bool wide_;  // inOneWord_ and the wide reading usable
   std::int32_t byte_[kSampleCount];
   std::uint32_t shift_[kSampleCount];
   std::uint32_t wordShift_[kSampleCount];  // sample column j's bit in spanBits
+  std::uint64_t wideShift_[kSampleCount];  // the same, a lane each for the wide reading
+  static_assert(kSampleCount == kWideSamples);
 };
 
 }  // namespace

@@ -13,13 +13,17 @@
 // row continued is closed, in the order of the open list.
 //
 // Absorbed components are forwarded to their survivor (union-find with path
-// compression) instead of rewriting every run that points to them; at the end
-// of each row the current runs are resolved to live components and the
-// absorbed records are released. The open components are counted, and so are
-// those a row continued: when the two numbers are equal the row closes
-// nothing and the open list is not walked. Released records are reused for the
-// components started later and freed at the end of the scan.
+// compression) instead of rewriting every run that points to them. A run
+// refers at most to a record absorbed in its own row, and its row is matched
+// once more (as the previous row) before it is left; so the records absorbed
+// in a row are released after the next row's matching. The open components
+// are counted, and so are those a row continued (marked as the row is
+// matched): when the two numbers are equal the row closes nothing and the
+// open list is not walked. Released records are reused for the components
+// started later and freed at the end of the scan. Each run array holds an
+// end mark after the row's runs, so the matching needs no count.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -57,43 +61,60 @@ inline void freeWorkRun(OpenComponent* c) { FREE(c, sizeof(OpenComponent)); }
 
 // Stores the runs of black pixels of `row` within columns x1..x2 into `runs`
 // (room for x2 - x1 + 1 entries) from left to right and returns their
-// number. The row is read eight bytes at a time as one word with its
-// leftmost pixel in the top bit; the word's colour changes (each pixel
-// against its left neighbour) start and end the runs.
-inline std::int32_t findRowRuns(const std::uint8_t* row, std::int32_t x1, std::int32_t x2, RunEntry* runs) {
+// number; `edges` is room for x2 - x1 + 2 columns. The row is read eight
+// bytes at a time as one word with its leftmost pixel in the top bit; the
+// word's colour changes (each pixel against its left neighbour) are the
+// runs' edges, gathered first (a run starts at an even edge and ends before
+// the next) and paired after, so no change asks whether it starts a run.
+inline std::int32_t findRowRuns(const std::uint8_t* row, std::int32_t x1, std::int32_t x2, std::int32_t* edges,
+                                RunEntry* runs) {
   constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
   std::int32_t n = 0;
-  bool inRun = false;
   std::uint64_t left = 0;  // the pixel left of the word, in the top bit
-  const std::int32_t firstByte = x1 >> 3;
-  const std::int32_t lastByte = x2 >> 3;
-  for (std::int32_t b = firstByte; b <= lastByte; b += 8) {
-    std::uint64_t word = 0;
-    if (lastByte - b >= 7) {
-      std::memcpy(&word, row + b, sizeof word);
-    } else {
-      std::memcpy(&word, row + b, std::size_t(lastByte - b + 1));
-    }
-    if (word == 0 && left == 0) continue;
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    if (b == firstByte) word &= ~std::uint64_t{0} >> (x1 & 7);
-    const std::int32_t last = x2 - b * 8;  // x2's place in the word when under 64
-    if (last < 63) word &= ~std::uint64_t{0} << (63 - last);
+  // The edges of a word of the row's columns from column `column` on,
+  // leftmost pixel in the top bit, columns outside x1..x2 cleared.
+  auto take = [&](std::uint64_t word, std::int32_t column) {
     std::uint64_t changes = word ^ ((word >> 1) | left);
     left = word << 63;
     while (changes != 0) {
       const int at = std::countl_zero(changes);
       changes ^= kTopBit >> at;
-      if (inRun) {
-        runs[n - 1].last = b * 8 + at - 1;
-      } else {
-        runs[n++] = RunEntry{b * 8 + at, 0, nullptr};
-      }
-      inRun = !inRun;
+      edges[n++] = column + at;
     }
+  };
+  auto load = [row](std::int32_t b, std::int32_t bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, row + b, std::size_t(bytes));
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+  };
+  const std::int32_t firstByte = x1 >> 3;
+  const std::int32_t lastByte = x2 >> 3;
+  // The first word, cut at x1 and, when it holds x2, at x2.
+  std::int32_t b = firstByte;
+  std::int32_t bytes = std::min<std::int32_t>(8, lastByte - b + 1);
+  std::uint64_t word = load(b, bytes) & (~std::uint64_t{0} >> (x1 & 7));
+  if (x2 - b * 8 < 63) word &= ~std::uint64_t{0} << (63 - (x2 - b * 8));
+  take(word, b * 8);
+  // Words wholly inside the columns; white ones after white are passed.
+  for (b += 8; b * 8 + 63 <= x2; b += 8) {
+    std::memcpy(&word, row + b, sizeof word);
+    if (word == 0 && left == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    take(word, b * 8);
   }
-  if (inRun) runs[n - 1].last = x2;
-  return n;
+  // The last word (up to eight bytes), cut at x2.
+  if (b <= lastByte) {
+    word = load(b, lastByte - b + 1) & (~std::uint64_t{0} << (63 - (x2 - b * 8)));
+    take(word, b * 8);
+  }
+  if (n & 1) edges[n++] = x2 + 1;  // a run reaching x2
+  const std::int32_t count = n >> 1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    runs[i].first = edges[2 * i];
+    runs[i].last = edges[2 * i + 1] - 1;
+  }
+  return count;
 }
 
 // The scan. `Policy` receives the events of the components:
@@ -116,6 +137,7 @@ class RunScanner {
   ~RunScanner() {
     release(open_.next, &open_);
     release(graveyard_, nullptr);
+    release(lastGraveyard_, nullptr);
     while (spare_ != nullptr) {
       OpenComponent* next = spare_->next;
       freeWorkRun(spare_);
@@ -123,31 +145,33 @@ class RunScanner {
     }
     if (current_ != nullptr) FREE(current_, arrayBytes());
     if (previous_ != nullptr) FREE(previous_, arrayBytes());
+    if (edges_ != nullptr) FREE(edges_, edgeBytes());
   }
 
   RunScanner(const RunScanner&) = delete;
   RunScanner& operator=(const RunScanner&) = delete;
 
-  // Allocates the two run arrays (room for a run per column); false when
-  // out of memory.
+  // Allocates the two run arrays (room for a run per column and the end
+  // mark) and the row's edges; false when out of memory.
   bool prepare() {
-    current_ = static_cast<RunEntry*>(CALLOC(std::size_t(width_), sizeof(RunEntry)));
-    previous_ = static_cast<RunEntry*>(CALLOC(std::size_t(width_), sizeof(RunEntry)));
-    return current_ != nullptr && previous_ != nullptr;
+    current_ = static_cast<RunEntry*>(CALLOC(std::size_t(width_) + 1, sizeof(RunEntry)));
+    previous_ = static_cast<RunEntry*>(CALLOC(std::size_t(width_) + 1, sizeof(RunEntry)));
+    edges_ = static_cast<std::int32_t*>(MALLOC(edgeBytes()));
+    return current_ != nullptr && previous_ != nullptr && edges_ != nullptr;
   }
 
   // Scans every row after prepare(). Returns kComponentOk, kComponentNoMemory
   // or the first other value a hook returned.
   int run() {
-    std::int32_t previousCount = 0;
+    previous_[0] = kEndMark;
     for (std::int32_t y = r_.y1; y <= r_.y2; ++y) {
-      const std::int32_t count = findRowRuns(bitRow(image_, y), r_.x1, r_.x2, current_);
-      int result = matchRow(y, count, previousCount);
+      const std::int32_t count = findRowRuns(bitRow(image_, y), r_.x1, r_.x2, edges_, current_);
+      current_[count] = kEndMark;
+      int result = matchRow(y, count);
       if (result == kComponentOk) result = closeUnfinished(y);
       if (result == kComponentOk) result = policy_.afterRow();
       if (result != kComponentOk) return result;
       std::swap(current_, previous_);
-      previousCount = count;
     }
     while (open_.next != &open_) {
       const int result = closeFirst(true);
@@ -157,7 +181,8 @@ class RunScanner {
   }
 
  private:
-  std::size_t arrayBytes() const { return std::size_t(width_) * sizeof(RunEntry); }
+  std::size_t arrayBytes() const { return (std::size_t(width_) + 1) * sizeof(RunEntry); }
+  std::size_t edgeBytes() const { return (std::size_t(width_) + 2) * sizeof(std::int32_t); }
 
   static OpenComponent* find(OpenComponent* c) {
     OpenComponent* root = c;
@@ -193,10 +218,11 @@ class RunScanner {
   int startComponent(RunEntry& run, std::int32_t y) {
     OpenComponent* c = takeRecord();
     if (c == nullptr) return kComponentNoMemory;
-    *c = OpenComponent{nullptr, run.first, y, run.last, y, run.last - run.first + 1, y - 1, nullptr, nullptr, nullptr,
+    *c = OpenComponent{nullptr, run.first, y, run.last, y, run.last - run.first + 1, y, nullptr, nullptr, nullptr,
                        nullptr};
     listLinkBefore(&open_, c);
     ++openCount_;
+    ++continuedCount_;
     run.component = c;
     return policy_.start(c, run, y);
   }
@@ -210,24 +236,35 @@ class RunScanner {
     policy_.absorb(survivor, absorbed);
     listUnlink(absorbed);
     --openCount_;
+    if (absorbed->continuedRow == y) --continuedCount_;
     absorbed->survivor = survivor;
     absorbed->next = graveyard_;  // the graveyard is chained through next
     graveyard_ = absorbed;
   }
 
-  int matchRow(std::int32_t y, std::int32_t count, std::int32_t previousCount) {
+  // A component continued by row `y`, counted once.
+  void markContinued(OpenComponent* c, std::int32_t y) {
+    if (c->continuedRow == y) return;
+    c->continuedRow = y;
+    ++continuedCount_;
+  }
+
+  int matchRow(std::int32_t y, std::int32_t count) {
+    continuedCount_ = 0;
     std::int32_t j = 0;
     for (std::int32_t i = 0; i < count; ++i) {
       RunEntry& run = current_[i];
-      while (j < previousCount && previous_[j].last < run.first - 1) ++j;
+      // The end mark stops both walks.
+      while (previous_[j].last < run.first - 1) ++j;
       OpenComponent* mine = nullptr;
-      for (std::int32_t k = j; k < previousCount && previous_[k].first <= run.last + 1; ++k) {
+      for (std::int32_t k = j; previous_[k].first <= run.last + 1; ++k) {
         OpenComponent* theirs = find(previous_[k].component);
         previous_[k].component = theirs;
         if (mine == nullptr) {
           mine = theirs;
           grow(mine, run, y);
           run.component = mine;
+          markContinued(mine, y);
           const int result = policy_.attach(mine, run, y);
           if (result != kComponentOk) return result;
         } else if (theirs != mine) {
@@ -239,18 +276,10 @@ class RunScanner {
         if (result != kComponentOk) return result;
       }
     }
-    // Resolve the row's runs to live components and mark and count those
-    // continued; nothing refers to the absorbed records any more.
-    continuedCount_ = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-      OpenComponent* c = find(current_[i].component);
-      current_[i].component = c;
-      if (c->continuedRow != y) {
-        c->continuedRow = y;
-        ++continuedCount_;
-      }
-    }
-    release(graveyard_, nullptr);
+    // The previous row's runs are done with: the records absorbed while it
+    // was matched can go; this row's stay until the next row is matched.
+    release(lastGraveyard_, nullptr);
+    lastGraveyard_ = graveyard_;
     graveyard_ = nullptr;
     return kComponentOk;
   }
@@ -301,12 +330,18 @@ class RunScanner {
   Policy& policy_;
   std::int32_t width_;
   OpenComponent open_{};  // sentinel of the open components, in order of creation
-  OpenComponent* graveyard_ = nullptr;
+  OpenComponent* graveyard_ = nullptr;      // absorbed while this row is matched
+  OpenComponent* lastGraveyard_ = nullptr;  // absorbed while the previous row was matched
   OpenComponent* spare_ = nullptr;  // records to reuse
   std::int32_t openCount_ = 0;       // components on the open list
   std::int32_t continuedCount_ = 0;  // of them, those the current row continued
   RunEntry* current_ = nullptr;
   RunEntry* previous_ = nullptr;
+  std::int32_t* edges_ = nullptr;  // the row's colour changes (findRowRuns)
+
+  // After the last run of a row: no run starts or ends as far right.
+  static constexpr std::int32_t kFar = INT32_MAX / 2;
+  static constexpr RunEntry kEndMark{kFar, kFar, nullptr};
 };
 
 }  // namespace dorvane::scan

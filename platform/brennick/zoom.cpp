@@ -6,6 +6,7 @@
 #include "platform/brennick/zoom.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/brennick/image_view.h"
@@ -16,6 +17,23 @@ namespace {
 
 // The image layer's scaling modes for zoom levels 0, 1 and 2.
 constexpr int kLevelMode[3] = {0, 2, 3};
+
+// The first and last black columns of `row` within columns 0..w-1 (w > 0),
+// found a byte at a time; false when the row has none there.
+bool rowInkEnds(const std::uint8_t* row, std::int32_t w, std::int32_t& first, std::int32_t& last) {
+  const std::int32_t bytes = (w + 7) / 8;
+  // The columns of the last byte inside the width.
+  const auto tail = static_cast<std::uint8_t>(0xFFu << ((8 - (w & 7)) & 7));
+  auto byteAt = [&](std::int32_t b) { return static_cast<std::uint8_t>(b == bytes - 1 ? row[b] & tail : row[b]); };
+  std::int32_t b = 0;
+  while (b < bytes && byteAt(b) == 0) ++b;
+  if (b == bytes) return false;
+  first = b * 8 + std::countl_zero(byteAt(b));
+  b = bytes - 1;
+  while (byteAt(b) == 0) --b;
+  last = b * 8 + 7 - std::countr_zero(byteAt(b));
+  return true;
+}
 
 std::int16_t fromImageStatus(short status) {
   if (status == kImgOk) return kBrennickOk;
@@ -64,16 +82,13 @@ std::int16_t rectangle(const CPICT_INFO* image, std::int32_t* x, std::int32_t* y
   const std::int32_t w = image->width > 0 ? std::min(image->width, view.width()) : view.width();
   std::int32_t left = w, right = -1, top = -1, bottom = -1;
   for (std::int32_t row = 0; row < view.height; ++row) {
-    if (view.countRow(row, 0, w - 1) == 0) continue;
+    std::int32_t first = 0, last = 0;
+    if (w < 1 || !rowInkEnds(view.row(row), w, first, last)) continue;
     if (top < 0) top = row;
     bottom = row;
     // Only the row's ends can widen the rectangle.
-    std::int32_t a = 0;
-    while (a < left && !view.black(a, row)) ++a;
-    left = std::min(left, a);
-    std::int32_t b = w - 1;
-    while (b > right && !view.black(b, row)) --b;
-    right = std::max(right, b);
+    left = std::min(left, first);
+    right = std::max(right, last);
   }
   if (top < 0) return kBrennickFailed;
   *x = left;

@@ -11,6 +11,7 @@
 #include "platform/imageio/bit_rows.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/pict_internal.h"
+#include "platform/imageio/scale_bits_wide.h"
 
 using namespace quvel::imageio;
 
@@ -30,7 +31,10 @@ std::vector<Taps> axisTaps(std::int32_t size, std::int32_t target, double scale,
   const int n = mode == kModeBicubic ? 4 : 2;
   for (std::int32_t t = 0; t < target; ++t) {
     const double s = (t + 0.5) / scale - 0.5;
-    const double base = std::floor(s);
+    // floor(s): the truncation, one less where it rounded up (s is at least
+    // -0.5; a scale so small that s leaves the 64-bit range takes floor).
+    double base = s < 0x1p62 ? double(std::int64_t(s)) : std::floor(s);
+    if (base > s) base -= 1.0;
     const double f = s - base;
     Taps& k = taps[t];
     for (int i = 0; i < 4; ++i) {
@@ -120,19 +124,43 @@ constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
 // The values of the vertical pass of one output row for every set of tap
 // bits p (bit k black: tap k reads 0, else 255), each summed from 0 in the
 // order of the taps as the general pass sums a column: the sums of the
-// first k taps are shared by the sets that agree on them.
-void columnValues(const Taps& rows, int n, float value[16]) {
-  float partial[16] = {0.0f};
-  int count = 1;
-  for (int k = 0; k < n; ++k) {
+// first k taps are shared by the sets that agree on them. The loops are
+// unrolled for two and four taps.
+template <int N>
+void columnValuesOf(const Taps& rows, float value[16]) {
+  float partial[1 << N];
+  partial[0] = 0.0f;
+  for (int k = 0; k < N; ++k) {
+    const int count = 1 << k;
     const float white = rows.weight[k] * std::uint8_t{255}, black = rows.weight[k] * std::uint8_t{0};
-    for (int p = count - 1; p >= 0; --p) {
+    for (int p = 0; p < count; ++p) {
       partial[p | count] = partial[p] + black;
       partial[p] = partial[p] + white;
     }
-    count <<= 1;
   }
-  std::copy(partial, partial + count, value);
+  std::copy(partial, partial + (1 << N), value);
+}
+
+void columnValues(const Taps& rows, int n, float value[16]) {
+  if (n == 4) {
+    columnValuesOf<4>(rows, value);
+  } else {
+    columnValuesOf<2>(rows, value);
+  }
+}
+
+// The tap bits of every source column for the source rows of `rows` (bit
+// k set where tap k reads black), a byte a column; `bits` has room for the
+// source's bytes per row times eight.
+void fillTapBits(const CPICT_INFO& src, const Taps& rows, int n, std::uint8_t* bits) {
+  const std::uint8_t* r[4];
+  for (int k = 0; k < n; ++k) r[k] = rowOf(src, rows.index[k]);
+  const std::int32_t bytes = (src.width + 7) / 8;
+  for (std::int32_t b = 0; b < bytes; ++b) {
+    std::uint64_t word = 0;
+    for (int k = 0; k < n; ++k) word |= kSpreadBits[r[k][b]] << k;
+    std::memcpy(bits + std::size_t(b) * 8, &word, sizeof word);
+  }
 }
 
 // Separable interpolation of a 1-bit picture into a 1-bit picture, black
@@ -152,8 +180,8 @@ void columnValues(const Taps& rows, int n, float value[16]) {
 // more above it; only the others are summed. A pixel's taps are consecutive
 // columns, so they read the same bits when no change of bits lies between
 // its first and last tap.
-void scaleBitsThresholded(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
-                          int threshold) {
+void scaleBitsThresholdedPlain(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
+                               int threshold) {
   const std::int32_t w = src.width;
   const auto xt = axisTaps(src.width, out.width, xScale, mode);
   const auto yt = axisTaps(src.height, out.height, yScale, mode);
@@ -172,13 +200,7 @@ void scaleBitsThresholded(const CPICT_INFO& src, CPICT_INFO& out, double xScale,
     columnValues(rows, n, value);
     // Consecutive output rows often take the same source rows.
     if (rowsBefore == nullptr || !std::equal(rows.index, rows.index + n, rowsBefore->index)) {
-      const std::uint8_t* r[4];
-      for (int k = 0; k < n; ++k) r[k] = rowOf(src, rows.index[k]);
-      for (std::int32_t b = 0; b < bytes; ++b) {
-        std::uint64_t word = 0;
-        for (int k = 0; k < n; ++k) word |= kSpreadBits[r[k][b]] << k;
-        std::memcpy(bits.data() + std::size_t(b) * 8, &word, sizeof word);
-      }
+      fillTapBits(src, rows, n, bits.data());
       nextChange[std::size_t(w - 1)] = w;
       for (std::size_t x = std::size_t(w) - 1; x-- > 0;) {
         nextChange[x] = bits[x + 1] != bits[x] ? std::int32_t(x) + 1 : nextChange[x + 1];
@@ -204,8 +226,75 @@ void scaleBitsThresholded(const CPICT_INFO& src, CPICT_INFO& out, double xScale,
   }
 }
 
+
+// The same enlargement with the horizontal pass eight pixels at a time
+// (scale_bits_wide.h): every pixel is summed, in the plain pass's order, so
+// each bit is what the plain computation gives, which the pixels decided
+// above without their sums give too.
+void scaleBitsThresholdedWide(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
+                              int threshold) {
+  const auto xt = axisTaps(src.width, out.width, xScale, mode);
+  // A square box scaled alike on both axes has the same taps on both.
+  const bool square = src.width == src.height && out.width == out.height && xScale == yScale;
+  const auto ytOwn = square ? std::vector<Taps>{} : axisTaps(src.height, out.height, yScale, mode);
+  const std::vector<Taps>& yt = square ? xt : ytOwn;
+  const int n = mode == kModeBicubic ? 4 : 2;
+  detail::WideRowTaps lanes;
+  lanes.taps = n;
+  lanes.width = out.width;
+  lanes.padded = (out.width + 7) / 8 * 8;
+  const std::size_t padded = std::size_t(lanes.padded);
+  std::vector<std::int32_t> index(padded * std::size_t(n), 0);
+  std::vector<float> weight(padded * std::size_t(n), 0.0f);
+  for (int k = 0; k < n; ++k) {
+    std::int32_t* ik = index.data() + padded * std::size_t(k);
+    float* wk = weight.data() + padded * std::size_t(k);
+    for (std::size_t u = 0; u < xt.size(); ++u) {
+      ik[u] = xt[u].index[k];
+      wk[u] = xt[u].weight[k];
+    }
+    lanes.index[k] = ik;
+    lanes.weight[k] = wk;
+  }
+  // Eight bytes past the columns: the lanes read four bytes at a column.
+  std::vector<std::uint8_t> bits(std::size_t((src.width + 7) / 8) * 8 + 8, 0);
+  const float limit = float(threshold);
+  const Taps* rowsBefore = nullptr;
+  for (std::int32_t v = 0; v < out.height; ++v) {
+    const Taps& rows = yt[v];
+    float value[16] = {};
+    columnValues(rows, n, value);
+    if (rowsBefore == nullptr || !std::equal(rows.index, rows.index + n, rowsBefore->index)) {
+      fillTapBits(src, rows, n, bits.data());
+      rowsBefore = &rows;
+    }
+    detail::thresholdRowWide(lanes, bits.data(), value, limit, rowOf(out, v));
+  }
+}
+
+// Whether the processor runs the wide path (the run-time library reports
+// AVX2 only where the system saves the 256-bit registers as well).
+bool wideRowsUsable() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return detail::wideThresholdRowBuilt() && __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+void scaleBitsThresholded(const CPICT_INFO& src, CPICT_INFO& out, double xScale, double yScale, int mode,
+                          int threshold, bool wide) {
+  if (wide) {
+    scaleBitsThresholdedWide(src, out, xScale, yScale, mode, threshold);
+  } else {
+    scaleBitsThresholdedPlain(src, out, xScale, yScale, mode, threshold);
+  }
+}
+
+// `wide`: the 1-bit enlargement may take the wide path (where usable).
 short scale(const CPICT_INFO* source, CPICT_INFO* destination, double xScale, double yScale, int mode,
-            int threshold) {
+            int threshold, bool wide = true) {
   if (!hasPixels(source) || destination == nullptr) return kImgInvalid;
   if (!std::isfinite(xScale) || !std::isfinite(yScale) || xScale <= 0 || yScale <= 0) return kImgInvalid;
   const std::int32_t w = scaledSize(source->width, xScale);
@@ -219,7 +308,7 @@ short scale(const CPICT_INFO* source, CPICT_INFO* destination, double xScale, do
     const short r = newPicture(*out, *source, w, h, bits, bits == source->bitsPerPixel ? source : nullptr);
     if (r != kImgOk) return r;
     if (interpolate && source->bitsPerPixel == 1) {
-      scaleBitsThresholded(*source, *out, xScale, yScale, mode, threshold);
+      scaleBitsThresholded(*source, *out, xScale, yScale, mode, threshold, wide && wideRowsUsable());
     } else if (interpolate) {
       scaleInterpolated(*source, *out, xScale, yScale, mode);
     } else {
@@ -246,3 +335,14 @@ short MakeExpandImageFromPict(const CPICT_INFO* source, CPICT_INFO* destination,
                               int threshold) {
   return MakeXYExpandImageFromPict(source, destination, scale, scale, mode, threshold);
 }
+
+namespace quvel::imageio::detail {
+
+bool wideBitRowsUsable() { return wideRowsUsable(); }
+
+short expandBitsBy(BitRowPath path, const CPICT_INFO* source, CPICT_INFO* destination, double xScale, double yScale,
+                   int mode, int threshold) {
+  return scale(source, destination, xScale, yScale, mode, std::clamp(threshold, 0, 256), path == BitRowPath::kWide);
+}
+
+}  // namespace quvel::imageio::detail

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/print_repair.h"
+#include "recog_jpn/sample_bits_wide.h"
 #include "recog_jpn/settings.h"
 #include "recog_jpn/tests/engine_switches.h"
 #include "recog_jpn/fixtures/test_picture.h"
@@ -146,6 +148,35 @@ TEST(NeighbourMap, SpeckledBoxesMatchPlainSampling) {
     const BoxWorkRecord box = boxAt(c.x, c.y, c.w, c.h);
     ASSERT_EQ(buildNeighbourMap(p.record, box), kRcgOk);
     EXPECT_EQ(mapCopy(), plainNeighbourMap(p, box)) << "box at " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+}
+
+// The wide reading of a row's samples takes the same bits as a reading one
+// sample at a time: words empty, full and patterned, shifts at both ends of
+// the word, repeated (a narrow box's columns) and out of order.
+TEST(SampleBitsWide, TakesTheBitsOneByOneTakes) {
+  if (!wideSampleBitsUsable()) GTEST_SKIP() << "no 256-bit reading on this processor";
+  std::uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  std::vector<std::array<std::uint64_t, kWideSamples>> tables(5);
+  for (int j = 0; j < kWideSamples; ++j) {
+    tables[0][j] = std::uint64_t(63 - j);             // consecutive columns
+    tables[1][j] = std::uint64_t(63 - (j * 30) / 48);  // a narrow box: repeats
+    tables[2][j] = 0;
+    tables[3][j] = 63;
+    tables[4][j] = next() % 64;
+  }
+  const std::uint64_t spans[] = {0, ~std::uint64_t{0}, 0xAAAAAAAAAAAAAAAAull, 0x8000000000000001ull,
+                                 (std::uint64_t(next()) << 32) | next(), (std::uint64_t(next()) << 32) | next()};
+  for (const auto& shifts : tables) {
+    for (const std::uint64_t span : spans) {
+      std::uint64_t plain = 0;
+      for (int j = 0; j < kWideSamples; ++j) plain |= ((span >> shifts[j]) & 1u) << j;
+      EXPECT_EQ(sampleBitsWide(span, shifts.data()), plain) << std::hex << span;
+    }
   }
 }
 

@@ -87,6 +87,40 @@ TEST(ExtractOutlineList, MatchesAFloodFillOnNoise) {
   }
 }
 
+// Shapes that join and split many components in one row, across the words
+// of eight bytes the rows are read in and the rectangle's edges: combs whose
+// teeth a bar joins below or above, teeth of staggered heights, a solid block
+// over three words, single pixels at byte and word edges, diagonals that
+// meet. Compared with a flood fill in every rectangle of the table.
+TEST(ExtractOutlineList, MatchesAFloodFillOnJoiningShapes) {
+  constexpr int kWidth = 200, kHeight = 64;
+  auto shape = [](int x, int y) -> bool {
+    if (y < 20) {
+      if (x < 100) return y == 19 || x % 3 == 0;                          // teeth joined by a bar below
+      return y == 0 || (x % 4 == 1 && y <= (x * 7) % 19);                 // a bar above, teeth of other heights
+    }
+    if (y < 40) {
+      if (x >= 40 && x < 170) return y >= 25 && y < 35;                   // a solid block
+      return (x == 0 || x == 7 || x == 8 || x == 63 || x == 64 || x == 199) && y % 3 == 0;  // single pixels
+    }
+    return x == y * 3 - 100 || x == 200 - (y * 3 - 100) || (y == 63 && x % 5 != 0);  // diagonals, a broken bar
+  };
+  const quvel::Rect rects[] = {{0, 0, kWidth - 1, kHeight - 1}, {1, 0, 127, 63}, {8, 5, 128, 50},
+                               {63, 0, 199, 63},                {64, 10, 64, 60}, {7, 0, 8, 63}};
+  NoLeaks noLeaks;
+  Pict p;
+  imgtest::make(p.p, kWidth, kHeight, 1, [&](int x, int y) { return shape(x, y) ? 1u : 0u; });
+  for (const quvel::Rect& r : rects) {
+    Outline* list = nullptr;
+    ASSERT_EQ(extract(&list, p, r), kComponentOk);
+    std::vector<Found> got = found(list);
+    for (std::size_t i = 1; i < got.size(); ++i) EXPECT_LE(got[i - 1][3], got[i][3]);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, floodFill(p.p, r)) << "rect " << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2;
+    freeOutlineList(&list);
+  }
+}
+
 TEST(ExtractOutlineList, SmallCases) {
   struct Case {
     const char* name;
@@ -280,8 +314,8 @@ TEST(ExtractOutlineList, OutOfMemory) {
       break;
     }
     EXPECT_EQ(result, kComponentNoMemory) << n;
-    if (n <= 2) {
-      // The run arrays: nothing has changed.
+    if (n <= 3) {
+      // The run arrays and the row's edges: nothing has changed.
       EXPECT_EQ(numberOfOutline(list), 1);
       EXPECT_EQ(list->next, old);
       freeOutlineList(&list);

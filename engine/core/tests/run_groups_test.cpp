@@ -186,11 +186,12 @@ TEST(FindRowRuns, MatchesAWalkOverEveryPixel) {
     rows.push_back(row);
   }
   std::vector<dorvane::scan::RunEntry> found(320);
+  std::vector<std::int32_t> edges(322);
   for (const auto& row : rows) {
     for (std::int32_t x1 : {0, 3, 8, 13}) {
-      for (std::int32_t x2 : {x1, 63, 70, 71, 127, 135, 200, 255, 311, 319}) {
+      for (std::int32_t x2 : {x1, 63, 70, 71, 127, 128, 130, 135, 200, 255, 311, 319}) {
         if (x2 < x1) continue;
-        const std::int32_t n = dorvane::scan::findRowRuns(row.data(), x1, x2, found.data());
+        const std::int32_t n = dorvane::scan::findRowRuns(row.data(), x1, x2, edges.data(), found.data());
         std::vector<std::pair<std::int32_t, std::int32_t>> got;
         for (std::int32_t i = 0; i < n; ++i) got.emplace_back(found[std::size_t(i)].first, found[std::size_t(i)].last);
         EXPECT_EQ(got, runsByPixel(row, x1, x2)) << "columns " << x1 << ".." << x2;

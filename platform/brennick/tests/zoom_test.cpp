@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/brennick.h"
@@ -89,6 +92,44 @@ TEST(ZoomRect, RefusesBadArgumentsAndReportsMemory) {
     Zoomed failed;
     EXPECT_EQ(zoomRect(&record, 2, 2, 5, 5, &failed.picture, 2, 2, 2, 144), -110) << nth;
     EXPECT_EQ(failed.picture.pixels, nullptr);
+  }
+}
+
+// The ink rectangle found a byte at a time is the one pixels give: ink at
+// the first and last column, at byte edges, in the last byte cut by the
+// width, single pixels, solid boxes, and widths on and off whole bytes.
+TEST(Rectangle, MatchesThePixelByPixelBounds) {
+  struct Case {
+    std::int32_t width, height;
+    std::vector<std::pair<int, int>> ink;  // (x, y); a solid box when empty
+  };
+  const Case cases[] = {{1, 1, {{0, 0}}},           {8, 3, {{7, 1}}},           {9, 4, {{8, 3}, {0, 0}}},
+                        {16, 5, {{8, 2}, {7, 2}}},  {20, 6, {{19, 5}, {23, 1}}}, {48, 48, {}},
+                        {47, 9, {{46, 8}, {1, 4}}}, {57, 3, {{56, 0}, {40, 2}}}, {64, 2, {{63, 1}}},
+                        {30, 30, {{15, 0}, {15, 29}, {0, 15}, {29, 15}}}};
+  for (const Case& c : cases) {
+    BitPicture p(c.width, c.height);
+    if (c.ink.empty()) {
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) p.set(x, y);
+    }
+    for (const auto& [x, y] : c.ink) p.set(x, y);
+    CPICT_INFO record = p.record();
+    record.width = c.width;
+    int left = c.width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        if ((record.pixels[std::size_t(y) * std::size_t(record.bytesPerRow) + std::size_t(x >> 3)] & (0x80 >> (x & 7))) == 0)
+          continue;
+        left = std::min(left, x), right = std::max(right, x);
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    std::int32_t x, y, w, h;
+    ASSERT_EQ(rectangle(&record, &x, &y, &w, &h), 1) << c.width << "x" << c.height;
+    EXPECT_EQ(std::tie(x, y, w, h), std::make_tuple(left, top, right - left + 1, bottom - top + 1))
+        << c.width << "x" << c.height;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/imageio/imageio.h"
+#include "platform/imageio/scale_bits_wide.h"
 #include "platform/imageio/tests/test_pictures.h"
 
 using namespace imgtest;
@@ -123,6 +124,12 @@ std::vector<std::string> thresholdedByHand(const CPICT_INFO& src, double scale, 
 
 }  // namespace
 
+using quvel::imageio::detail::BitRowPath;
+using quvel::imageio::detail::expandBitsBy;
+
+// The plain pass, and the wide one where the processor has it.
+const BitRowPath kPaths[] = {BitRowPath::kPlain, BitRowPath::kWide};
+
 // Character-like boxes (strokes, blots, noise) enlarged as the recogniser
 // enlarges small boxes: every output bit as the plain computation gives it,
 // for both interpolations and thresholds at and around the levels met.
@@ -141,10 +148,59 @@ TEST(Scale, BinaryInterpolationMatchesThePlainComputation) {
     const double scale = 64.0 / std::max(width, height) * (trial % 2 == 0 ? 1.0 : 0.75);
     for (int mode : {2, 3}) {
       for (int threshold : {0, 1, 128, 144, 254, 255, 256}) {
-        Pict out;
-        ASSERT_EQ(MakeXYExpandImageFromPict(src.get(), out.get(), scale, scale, mode, threshold), kImgOk);
-        ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, threshold))
-            << "trial " << trial << " mode " << mode << " threshold " << threshold;
+        for (const auto path : kPaths) {
+          Pict out;
+          ASSERT_EQ(expandBitsBy(path, src.get(), out.get(), scale, scale, mode, threshold), kImgOk);
+          ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, threshold))
+              << "trial " << trial << " mode " << mode << " threshold " << threshold << " path " << int(path);
+        }
+      }
+    }
+  }
+}
+
+// Boxes at the edges of the row's bytes and of the eight-pixel blocks the
+// horizontal pass takes at once: single pixels, solid and empty boxes, lines
+// one pixel wide, widths around 8 and 64, shrinking as well as enlarging.
+// Every output bit is the plain computation's, and no bit is set past the
+// row's last pixel.
+TEST(Scale, BinaryInterpolationAtByteAndBlockEdges) {
+  struct Box {
+    int width, height;
+    const char* kind;
+  };
+  const Box boxes[] = {{1, 1, "solid"}, {1, 1, "empty"}, {1, 9, "solid"}, {9, 1, "solid"},  {30, 20, "solid"},
+                       {7, 7, "frame"}, {8, 8, "frame"}, {9, 9, "frame"},  {63, 5, "stripes"}, {64, 5, "stripes"},
+                       {65, 5, "stripes"}, {17, 40, "diagonal"}, {40, 17, "diagonal"}};
+  for (const Box& box : boxes) {
+    const std::string kind = box.kind;
+    Pict src;
+    make(src.p, box.width, box.height, 1, [&](int x, int y) -> std::uint32_t {
+      if (kind == "solid") return 1u;
+      if (kind == "empty") return 0u;
+      if (kind == "frame") return (x == 0 || y == 0 || x == box.width - 1 || y == box.height - 1) ? 1u : 0u;
+      if (kind == "stripes") return (x / 3) % 2 == 0 ? 1u : 0u;
+      return std::abs(x * box.height - y * box.width) < std::max(box.width, box.height) ? 1u : 0u;
+    });
+    for (double scale : {48.0 / std::max(box.width, box.height), 1.0, 0.7, 3.0, 57.0 / box.width}) {
+      for (int mode : {2, 3}) {
+        for (int threshold : {0, 144, 256}) {
+          Pict out;
+          ASSERT_EQ(MakeXYExpandImageFromPict(src.get(), out.get(), scale, scale, mode, threshold), kImgOk);
+          Pict plain;
+          ASSERT_EQ(expandBitsBy(BitRowPath::kPlain, src.get(), plain.get(), scale, scale, mode, threshold), kImgOk);
+          ASSERT_EQ(toArt(plain.p), toArt(out.p));
+          ASSERT_EQ(toArt(out.p), thresholdedByHand(src.p, scale, mode, threshold))
+              << box.width << "x" << box.height << " " << kind << " scale " << scale << " mode " << mode
+              << " threshold " << threshold;
+          const int used = out->width;
+          for (int y = 0; y < out->height; ++y) {
+            const std::uint8_t* row = out->pixels + std::size_t(y) * std::size_t(out->bytesPerRow);
+            for (int x = used; x < out->bytesPerRow * 8; ++x) {
+              ASSERT_EQ(row[x >> 3] & (0x80 >> (x & 7)), 0) << box.width << "x" << box.height << " row " << y;
+            }
+          }
+        }
       }
     }
   }
