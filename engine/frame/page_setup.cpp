@@ -24,6 +24,7 @@
 #include "engine/imageprep/morphology.h"
 #include "engine/imageprep/reverse_video.h"
 #include "engine/imageprep/swollen_strokes.h"
+#include "engine/imageprep/text_columns.h"
 #include "engine/layout/pipeline/page_measures.h"
 #include "engine/layout/regions/virtual_resolution.h"
 #include "platform/base/dib.h"
@@ -57,11 +58,34 @@ ImageSetupState setupState;
 // when it is one of the three grey methods, else the automatic choice.
 int grayMethod(int mode) { return mode >= kSetupOtsu && mode <= kSetupAutomatic ? mode : kSetupAutomatic; }
 
-// Estimates the virtual resolution; 0 when there is none.
+// The resolution a page's text columns give: a column is as wide as its
+// characters, and the layout's estimate makes a 40-pixel character 400 dpi.
+constexpr int kColumnDpiPerPixel = 10;
+// The columns overrule the characters' own estimate from this ratio
+// (percent) up.
+constexpr int kColumnOverruleRatioPercent = 160;
+
+// The virtual resolution of a page of doubled rows, `measured` from its
+// characters, or that of its text columns (text_columns.h) when those say
+// the characters are much larger. Thin print through a fax loses its thin
+// horizontal strokes and its characters fall into upright pieces; measured
+// on the pieces the page looks like small print, and the layout cuts every
+// column into short lines. The columns keep the characters' width.
+std::int16_t resolutionOfDoubledRowPage(const CPICT_INFO& image, std::int16_t measured) {
+  const TextColumnMeasure columns = measureTextColumns(&image);
+  const std::int64_t dpi = std::int64_t(columns.width) * kColumnDpiPerPixel;
+  if (dpi * 100 < std::int64_t(measured) * kColumnOverruleRatioPercent) return measured;
+  return static_cast<std::int16_t>(std::min<std::int64_t>(dpi, INT16_MAX));
+}
+
+// Estimates the virtual resolution, on a page of doubled rows with the
+// columns' word (resolutionOfDoubledRowPage); 0 when there is none.
 int estimateVirtualDpi(const PageSetupSteps& steps, std::int16_t* dpi, CPICT_INFO* image) {
   *dpi = -1;
   if (image->pixels == nullptr) return 0;
-  return steps.estimateVirtualDpi(dpi, image);
+  const int r = steps.estimateVirtualDpi(dpi, image);
+  if (r == 1 && *dpi > 0 && setupState.doubledRows) *dpi = resolutionOfDoubledRowPage(*image, *dpi);
+  return r;
 }
 
 // Replaces `target` with `built`, releasing what it held.

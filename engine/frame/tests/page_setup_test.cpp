@@ -18,6 +18,7 @@
 #include "engine/imageprep/morphology.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/regions/virtual_resolution.h"
+#include "engine/imageprep/tests/column_pages.h"
 #include "engine/imageprep/tests/gray_pages.h"
 #include "platform/alloc/alloc.h"
 #include "platform/base/dib.h"
@@ -442,6 +443,37 @@ TEST_F(PageSetupTest, APageOfDoubledRowsIsHandedToRecognitionAsSuch) {
               kEngineNothing);
     EXPECT_EQ(imageSetupState().doubledRows, c.rows == RowSampling::Doubled);
     EXPECT_EQ(framePageContext().rows, c.rows);
+  }
+}
+
+TEST_F(PageSetupTest, APageOfDoubledRowsTakesItsCharacterSizeFromItsColumnsWhenItsPiecesAreFarSmaller) {
+  // Columns of characters 24 pixels wide, 48 apart; a doubled-row page's
+  // strokes are widened by a pixel first, so its columns are 25 wide: 250
+  // dpi. The estimate (from the characters, here the double) stands on a
+  // page of full rows, on a doubled page where it comes near the columns'
+  // resolution, and on a doubled page without columns.
+  using namespace columntest;
+  const Ink columns = columnsOf(brokenGlyph, 40, 1160, 40, 1560);
+  const Ink doubledColumns = rowsDoubled(columns);
+  const Ink doubledLines = rowsDoubled([](int x, int y) { return x >= 40 && x < 1160 && y % 48 < 4 && y > 40; });
+  const struct {
+    const char* name;
+    const Ink* ink;
+    int estimate;
+    int working;
+  } cases[] = {
+      {"pieces of a doubled-row page", &doubledColumns, 140, 250},
+      {"pieces of a page of full rows", &columns, 140, 140},
+      {"characters near the columns' size", &doubledColumns, 200, 200},
+      {"no columns", &doubledLines, 140, 140},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    estimateAs(c.estimate);
+    ASSERT_EQ(setLayoutImage(*keep(makeDib(Depth::Bits1, 1200, 1600, 200, *c.ink)), kSetupFull, 2, 0, 0, 0, 1, 0),
+              kEngineNothing);
+    EXPECT_EQ(layout().workResolution, c.working);
+    EXPECT_EQ(closed().workResolution, c.working);
   }
 }
 
