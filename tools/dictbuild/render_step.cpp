@@ -19,7 +19,7 @@ namespace {
 
 // Raised whenever a change to the rendering changes the samples, so stores
 // made before it are not taken for current ones.
-constexpr int kRenderRevision = 7;
+constexpr int kRenderRevision = 8;
 
 // Em sizes in final pixels. Variants of a class walk through the buckets,
 // so every class is seen small (under 30 px, where the recogniser zooms)
@@ -56,9 +56,13 @@ constexpr int kDegradationAttempts = 4;
 // lands near its own medium, which adds little but costs nothing. A third
 // of these samples are printed without any other degradation, the rest
 // keep the degradation their variant draws, so heavy weights are seen both
-// sharp and swollen by the scans.
+// sharp and swollen by the scans. The sharp ones are printed two steps
+// heavier (bold masters one), as the black weights of display and heading
+// type are: sharp bold print is the bold masters' own, and one step with a
+// degradation shows it too.
 constexpr double kEmboldenedShare = 0.2;           // of the degraded variants of training faces
 constexpr double kEmboldenedUndegradedShare = 1.0 / 3;  // of the emboldened samples
+constexpr int kSharpWeightSteps = 2;
 // Seed stream of the choice, apart from the variant's own draws, so that
 // the samples left at the face's weight are drawn as before.
 constexpr std::uint64_t kWeightStream = 0x57E1;
@@ -75,11 +79,11 @@ constexpr double kSwollenShare = 0.5;  // of the variants drawn as a heavy scan
 constexpr int kSwollenWeightSteps = 2;
 constexpr std::uint64_t kSwollenStream = 0x5A0E;
 
-// The stem growth of a swollen print: kSwollenWeightSteps steps of the
-// face's weight, one for a bold master.
-StemGrowth swollenGrowth(const FontFile& file) {
+// The stem growth of print `steps` steps of the face's weight heavier, one
+// step for a bold master (already beyond Bold after one).
+StemGrowth heavierGrowth(const FontFile& file, int steps) {
   const StemGrowth step = weightStep(file);
-  const int steps = file.key.ends_with("-bold") ? 1 : kSwollenWeightSteps;
+  if (file.key.ends_with("-bold")) steps = 1;
   return StemGrowth{step.x * steps, step.y * steps};
 }
 
@@ -93,11 +97,12 @@ struct PrintWeight {
 PrintWeight drawPrintWeight(const FontFile& file, std::uint64_t variantSeed, int variant) {
   if (variant == 0 || !isTrainingRole(file.role)) return PrintWeight{};
   PrintWeight weight;
-  if (SeededRandom(seedCombine(variantSeed, kSwollenStream)).chance(kSwollenShare)) weight.swollen = swollenGrowth(file);
+  if (SeededRandom(seedCombine(variantSeed, kSwollenStream)).chance(kSwollenShare))
+    weight.swollen = heavierGrowth(file, kSwollenWeightSteps);
   SeededRandom rng(seedCombine(variantSeed, kWeightStream));
   if (!rng.chance(kEmboldenedShare)) return weight;
-  weight.embolden = weightStep(file);
   weight.undegraded = rng.chance(kEmboldenedUndegradedShare);
+  weight.embolden = weight.undegraded ? heavierGrowth(file, kSharpWeightSteps) : weightStep(file);
   return weight;
 }
 

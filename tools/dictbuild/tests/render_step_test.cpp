@@ -300,11 +300,13 @@ TEST(RenderScanKindsTest, AShareOfTrainingSamplesIsPrintedHeavier) {
     ++degradedVariants[s.font];
     if (!d.emboldened()) continue;
     ++emboldened[s.font];
-    EXPECT_EQ(d.emboldenX, step[0]) << "only heavy scans are printed two steps heavier";
-    EXPECT_EQ(d.emboldenY, step[1]);
+    // Sharp print is two steps heavier, print with a degradation one.
+    const bool two = d.emboldenX == 2 * step[0] && d.emboldenY == 2 * step[1];
+    EXPECT_TRUE(two || (d.emboldenX == step[0] && d.emboldenY == step[1]));
     Degradation rest = d;
     rest.emboldenX = rest.emboldenY = 0;
-    sharp[s.font] += rest.isClean() && rest.threshold == 128;
+    if (two) EXPECT_TRUE(rest.isClean() && rest.threshold == 128) << "only sharp print is two steps heavier";
+    sharp[s.font] += two;
   }
   for (int f = 0; f < 2; ++f) {
     ASSERT_GT(degradedVariants[f], 600) << f;
