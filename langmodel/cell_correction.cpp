@@ -5,6 +5,7 @@
 
 #include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
+#include "langmodel/voicing_offers.h"
 #include "recog_jpn/letter_script.h"
 
 namespace quvel::langmodel {
@@ -230,19 +231,28 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
   DecodeOptions options;
   options.beam = accuracyPriority ? kBeamWide : kBeam;
   std::vector<ReadCandidate> scratch;
-  for (const std::vector<RunCell>& run : textRuns(cells, rects)) {
+  const std::vector<std::vector<RunCell>> runs = textRuns(cells, rects);
+  std::vector<RunReading> readings(runs.size());
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::vector<RunCell>& run = runs[r];
     const RunSize size = standardSize(run);
     const bool vertical = runIsVertical(cells, run);
-    std::vector<Position> positions;
-    positions.reserve(run.size());
+    RunReading& reading = readings[r];
+    reading.positions.reserve(run.size());
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
-      positions.push_back(positionOf(run, i, vertical, read, size, s, accuracyPriority, scratch, wasRead));
+      reading.positions.push_back(positionOf(run, i, vertical, read, size, s, accuracyPriority, scratch, wasRead));
+      reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       figures.cellsRead += wasRead;
     }
-    const std::vector<int> chosen = decodeRun(positions, models.ngram, &models.lexicon, options);
+    reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options);
+  }
+  readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::vector<RunCell>& run = runs[r];
+    const RunReading& reading = readings[r];
     for (std::size_t i = 0; i < run.size(); ++i) {
-      const std::uint16_t code = positions[i][static_cast<std::size_t>(chosen[i])].code;
+      const std::uint16_t code = reading.positions[i][static_cast<std::size_t>(reading.chosen[i])].code;
       if (code == run[i].code) continue;
       // Only the code's two bytes change.
       TextCell& cell = cells[run[i].cell];

@@ -235,6 +235,34 @@ TEST_F(CellCorrectionTest, ListsNearTiesBeyondTheUsualCount) {
   }
 }
 
+TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
+  // The model has seen ファイルで見る; each box reads only the engine's
+  // code. A page asking for ゛ in one or two places keeps its reading;
+  // three are a page that loses its marks (light print), and all take で.
+  useModel({}, {"ファイルで見る", "ログで見る"});
+  const auto readPage = [this](const char* line, int lines) {
+    clearText();
+    for (int i = 0; i < lines; ++i) {
+      addText(line);
+      addMarker(kCellFieldEnd);
+    }
+    for (std::size_t cell = 0, rect = 1; cell < cells_.size(); ++cell) {
+      const TextCellFields f = readTextCell(cells_[cell]);
+      if (f.sort == TextCellSort::Character) offers_[rect++].push_back({f.code, 700});
+    }
+    return correct();
+  };
+  const std::pair<int, const char*> cases[] = {{1, "ファイルて見る"}, {2, "ファイルて見る"}, {3, "ファイルで見る"}};
+  for (const auto& [lines, expected] : cases) {
+    readPage("ファイルて見る", lines);
+    std::string page;
+    for (int i = 0; i < lines; ++i) page += sjis(expected) + "|";
+    EXPECT_EQ(text(), page) << lines;
+  }
+  // A page whose marks survive reads as the engine read it.
+  EXPECT_EQ(readPage("ファイルで見る", 3).cellsChanged, 0);
+}
+
 TEST(MarkSize, FullSizeBoxesAreNoMarks) {
   const std::uint16_t comma = codesOf("、")[0], dot = codesOf("・")[0], kanji = codesOf("開")[0];
   EXPECT_EQ(markSizeScore(comma, 0.3f), 0.0f);

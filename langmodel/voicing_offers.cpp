@@ -1,0 +1,102 @@
+#include "langmodel/voicing_offers.h"
+
+#include <algorithm>
+
+namespace quvel::langmodel {
+
+namespace {
+
+// How far below the engine's reading (natural-log units of the decoder's
+// scores) a voicing form is offered: with the model's weight of 2.3 the
+// text must find it about five times likelier before it takes the box.
+constexpr float kVoicingMargin = 3.5f;
+// Places a page's text must ask for a voicing form before the page is
+// taken to lose its marks.
+constexpr int kLostMarksOnPage = 3;
+
+struct VoicingRow {
+  std::uint16_t plain = 0, voiced = 0, halfVoiced = 0;
+};
+
+// The kana that take ゛ (and ゜ in the は row), hiragana then katakana.
+constexpr std::array<VoicingRow, 40> kVoicingRows = {{
+    {0x82A9, 0x82AA, 0},      {0x82AB, 0x82AC, 0},      {0x82AD, 0x82AE, 0},      {0x82AF, 0x82B0, 0},
+    {0x82B1, 0x82B2, 0},      {0x82B3, 0x82B4, 0},      {0x82B5, 0x82B6, 0},      {0x82B7, 0x82B8, 0},
+    {0x82B9, 0x82BA, 0},      {0x82BB, 0x82BC, 0},      {0x82BD, 0x82BE, 0},      {0x82BF, 0x82C0, 0},
+    {0x82C2, 0x82C3, 0},      {0x82C4, 0x82C5, 0},      {0x82C6, 0x82C7, 0},      {0x82CD, 0x82CE, 0x82CF},
+    {0x82D0, 0x82D1, 0x82D2}, {0x82D3, 0x82D4, 0x82D5}, {0x82D6, 0x82D7, 0x82D8}, {0x82D9, 0x82DA, 0x82DB},
+    {0x834A, 0x834B, 0},      {0x834C, 0x834D, 0},      {0x834E, 0x834F, 0},      {0x8350, 0x8351, 0},
+    {0x8352, 0x8353, 0},      {0x8354, 0x8355, 0},      {0x8356, 0x8357, 0},      {0x8358, 0x8359, 0},
+    {0x835A, 0x835B, 0},      {0x835C, 0x835D, 0},      {0x835E, 0x835F, 0},      {0x8360, 0x8361, 0},
+    {0x8363, 0x8364, 0},      {0x8365, 0x8366, 0},      {0x8367, 0x8368, 0},      {0x836E, 0x836F, 0x8370},
+    {0x8371, 0x8372, 0x8373}, {0x8374, 0x8375, 0x8376}, {0x8377, 0x8378, 0x8379}, {0x837A, 0x837B, 0x837C},
+}};
+
+// Positions of the run that take a voicing form of the engine's reading
+// with the offers and did not without them.
+int voicingFormsTaken(const RunReading& run, const std::vector<Position>& positions, const std::vector<int>& chosen) {
+  int taken = 0;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const std::uint16_t code = positions[i][static_cast<std::size_t>(chosen[i])].code;
+    if (code == run.positions[i][static_cast<std::size_t>(run.chosen[i])].code) continue;
+    const std::array<std::uint16_t, 2> forms = voicingForms(run.engineCodes[i]);
+    taken += code == forms[0] || (code == forms[1] && code != 0);
+  }
+  return taken;
+}
+
+}  // namespace
+
+std::array<std::uint16_t, 2> voicingForms(std::uint16_t code) {
+  for (const VoicingRow& row : kVoicingRows) {
+    if (code == row.plain) return {row.voiced, row.halfVoiced};
+    if (code == row.voiced && row.halfVoiced != 0) return {row.halfVoiced, 0};
+  }
+  return {0, 0};
+}
+
+void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin) {
+  if (position.empty()) return;
+  const float score = position.front().score - margin;
+  for (const std::uint16_t form : voicingForms(engineCode)) {
+    if (form == 0) continue;
+    auto it = std::find_if(position.begin(), position.end(), [&](const Candidate& c) { return c.code == form; });
+    if (it == position.end()) position.push_back({form, score});
+    else it->score = std::max(it->score, score);
+  }
+}
+
+int readLostVoicingMarks(std::vector<RunReading>& runs, const NgramModel& model, const WordLexicon* lexicon,
+                         const DecodeOptions& options) {
+  struct Offered {
+    std::size_t run = 0;
+    std::vector<Position> positions;
+    std::vector<int> chosen;
+  };
+  std::vector<Offered> offered;
+  int taken = 0;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const RunReading& run = runs[r];
+    Offered o{r, run.positions, {}};
+    bool anyOffer = false;
+    // A run's first character has no text before it to ask for a mark
+    // (a cell of a table often starts inside a word).
+    for (std::size_t i = 1; i < o.positions.size(); ++i) {
+      const std::size_t before = o.positions[i].size();
+      offerVoicingForms(o.positions[i], run.engineCodes[i], kVoicingMargin);
+      anyOffer |= o.positions[i].size() != before;
+    }
+    if (!anyOffer) continue;
+    o.chosen = decodeRun(o.positions, model, lexicon, options);
+    taken += voicingFormsTaken(run, o.positions, o.chosen);
+    offered.push_back(std::move(o));
+  }
+  if (taken < kLostMarksOnPage) return 0;
+  for (Offered& o : offered) {
+    runs[o.run].positions = std::move(o.positions);
+    runs[o.run].chosen = std::move(o.chosen);
+  }
+  return taken;
+}
+
+}  // namespace quvel::langmodel
