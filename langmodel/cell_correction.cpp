@@ -31,6 +31,7 @@ constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
 constexpr float kMarkRatio = 0.6f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
+constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
 // How many cells either side of a Greek or Cyrillic letter are looked at
 // for another letter of its script.
 constexpr std::size_t kScriptReach = 1;
@@ -68,8 +69,12 @@ struct RunCell {
   std::uint16_t code = 0;
 };
 
+// An underscore is kept as the recogniser placed it: it and the dashes
+// (－ ー 一) differ only by their height on the line, which the box cut
+// around the bar does not show, and the model, which has seen far more
+// dashes, would take the dash.
 bool isCorrectable(const TextCellFields& f) {
-  return f.sort == TextCellSort::Character && f.rectIndex > 0 && f.code >= 0x100;
+  return f.sort == TextCellSort::Character && f.rectIndex > 0 && f.code >= 0x100 && f.code != kUnderscore;
 }
 
 // Runs of character cells: a line end carries a run on (the text of a field

@@ -6,6 +6,9 @@
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/english_readers.h"
 #include "recog_jpn/english_runs.h"
+#include "recog_jpn/latin_case.h"
+#include "recog_jpn/latin_ink.h"
+#include "recog_jpn/latin_underscore.h"
 #include "recog_jpn/line_driver.h"
 #include "recog_jpn/line_passes.h"
 #include "recog_jpn/settings.h"
@@ -261,6 +264,18 @@ bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
   return !lineHasLatinOrDigit(head, vertical);
 }
 
+// After the runs are read: the case of the Latin letters the classifiers
+// see alike in both cases, and the underscores the boxes lost, from the
+// line's ink.
+void settleLatinWordsH(TextLine* line) {
+  const BitPicture page = BitPicture::fullRows(lineDriverPageImage());
+  Recg* head = line->chosen;
+  const LatinHeights heights = latinHeights(page, line, head);
+  (void)decideLatinCaseH(page, line, head, heights);
+  const int unit = heights.xHeight > 0 ? heights.xHeight : heights.capitalHeight * 7 / 10;
+  (void)restoreUnderscoresH(page, line, head, unit);
+}
+
 }  // namespace
 
 std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* image, std::int16_t japaneseMean) {
@@ -283,9 +298,10 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
       continue;
     }
     b = rereadRun(field, line, image, run, false, static_cast<std::int16_t>(t));
-    if (b == nullptr) return kPassDone;
+    if (b == nullptr) break;
     lastRunEnd = b;
   }
+  settleLatinWordsH(line);
   return kPassDone;
 }
 

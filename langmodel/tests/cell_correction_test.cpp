@@ -162,6 +162,15 @@ TEST_F(CellCorrectionTest, KeepsTheEngineReadingUnlessTheModelFindsItFarLessLike
   expectCorrected(cases);
 }
 
+TEST_F(CellCorrectionTest, KeepsAnUnderscoreThatItsBoxReadsAsADash) {
+  // The bar's box offers the minus first and the underscore far behind.
+  addText("ｄｈ＿ｍａｋｅ");
+  offers_[3] = {{0x817C, 700}, {0x8151, 1500}};
+  correct();
+  EXPECT_EQ(text(), sjis("ｄｈ＿ｍａｋｅ"));
+  EXPECT_EQ(reads_, 6);  // the underscore is not read again
+}
+
 TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {
   // The model has seen γ in a Greek word, after 見る and after を見; it has
   // never seen the full stop "．". Each box reads both codes at the same

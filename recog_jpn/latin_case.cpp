@@ -1,0 +1,115 @@
+// Latin letter case by ink height.
+
+#include "recog_jpn/latin_case.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/brennick/candidates.h"
+#include "recog_jpn/code_classes.h"
+#include "recog_jpn/rule_codes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+// Share of the way from the small-letter to the capital height (percent)
+// below which a letter is small and above which it is a capital.
+constexpr int kSmallBelow = 35;
+constexpr int kCapitalAbove = 65;
+// The two heights must lie at least this far apart (percent of the capital
+// height, and 2 pixels) to tell anything.
+constexpr int kLeastSpread = 12;
+// Against one measured height alone (percent of it): the small letters of
+// the faces run from about 66 to 78 % of their capitals.
+constexpr int kSmallOfCapital = 80;
+constexpr int kCapitalOfCapital = 95;
+constexpr int kCapitalOfSmall = 125;
+constexpr int kSmallOfSmall = 108;
+
+// A descender reaches this far below the base line (percent of the small
+// letter height).
+constexpr int kDescends = 15;
+// Latin boxes on either side whose bottoms give a letter's base line.
+constexpr int kBaseNeighbours = 2;
+
+using sj::capital;
+using sj::small;
+
+// The base line under `box`: the median ink bottom of the Latin letters
+// beside it that end on it, up to kBaseNeighbours on either side; -1
+// without one.
+int baseLineAt(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* box) {
+  std::vector<int> bottoms;
+  for (Recg* Recg::*step : {&Recg::prev, &Recg::next}) {
+    int seen = 0;
+    for (const Recg* b = box->*step; b != head && seen < kBaseNeighbours && isLatinOrDigit(b->codes[0]);
+         b = b->*step, ++seen) {
+      if (mayDescend(b->codes[0])) continue;
+      if (const InkRows ink = letterInk(page, line, b); !ink.empty()) bottoms.push_back(ink.bottom);
+    }
+  }
+  if (bottoms.empty()) return -1;
+  std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
+  return bottoms[bottoms.size() / 2];
+}
+
+// p P and y Y: the small forms descend below the base line. Only the
+// small form is told: a thin tail that broke off in print would make a
+// small letter look like the capital.
+LetterCase caseByDescent(int descent, int unit) {
+  if (unit <= 0) return LetterCase::Unclear;
+  return 100 * descent >= kDescends * unit ? LetterCase::Small : LetterCase::Unclear;
+}
+
+// The case of one letter of the chosen list, Unclear where it cannot be
+// told. A descender is looked for down to a quarter of the line's height
+// below it: the line's box may end at its letters' base line.
+LetterCase caseOfBox(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* b,
+                     const LatinHeights& h) {
+  const std::uint16_t code = b->codes[0];
+  if (isSizeOnlyCaseLetter(code)) return caseByHeight(letterInk(page, line, b).height(), h);
+  if (!codeOneOf(code, {small('p'), capital('P'), small('y'), capital('Y')})) return LetterCase::Unclear;
+  const int below = std::max(b->y2, line->y2) + (line->y2 - line->y1 + 1) / 4;
+  const InkRows band = letterRowsIn(page, b->x1, b->x2, std::min(b->y1, line->y1), below);
+  const int base = baseLineAt(page, line, head, b);
+  if (band.empty() || base < 0) return LetterCase::Unclear;
+  return caseByDescent(band.bottom - base, h.xHeight > 0 ? h.xHeight : h.capitalHeight * 7 / 10);
+}
+
+}  // namespace
+
+LetterCase caseByHeight(int ink, const LatinHeights& h) {
+  const int x = h.xHeight, cap = h.capitalHeight;
+  if (ink <= 0) return LetterCase::Unclear;
+  if (x > 0 && cap > 0) {
+    const int spread = cap - x;
+    if (spread < 2 || 100 * spread < kLeastSpread * cap) return LetterCase::Unclear;
+    const int share = 100 * (ink - x) / spread;
+    if (share < kSmallBelow) return LetterCase::Small;
+    return share > kCapitalAbove ? LetterCase::Capital : LetterCase::Unclear;
+  }
+  if (cap > 0) {
+    if (100 * ink <= kSmallOfCapital * cap) return LetterCase::Small;
+    return 100 * ink >= kCapitalOfCapital * cap ? LetterCase::Capital : LetterCase::Unclear;
+  }
+  if (x > 0) {
+    if (100 * ink >= kCapitalOfSmall * x) return LetterCase::Capital;
+    return 100 * ink <= kSmallOfSmall * x ? LetterCase::Small : LetterCase::Unclear;
+  }
+  return LetterCase::Unclear;
+}
+
+int decideLatinCaseH(const BitPicture& page, const TextLine* line, Recg* head, const LatinHeights& heights) {
+  if (head == nullptr || head->next == head) return 0;
+  if (heights.xHeight == 0 && heights.capitalHeight == 0) return 0;
+  int changed = 0;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    const std::uint16_t code = b->codes[0];
+    const LetterCase c = caseOfBox(page, line, head, b, heights);
+    if (c == LetterCase::Unclear || (c == LetterCase::Small) == isSmallLetterCode(code)) continue;
+    if (setcode2cand(b, otherCase(code)) == 0) ++changed;
+  }
+  return changed;
+}
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,109 @@
+// Underscores between Latin letters.
+
+#include "recog_jpn/latin_underscore.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "records/recg_list.h"
+#include "platform/brennick/candidates.h"
+#include "recog_jpn/code_classes.h"
+#include "recog_jpn/latin_ink.h"
+
+namespace quvel::kestrun {
+namespace {
+
+constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
+// The distance an underscore put in is given: a clear reading.
+constexpr std::uint16_t kUnderscoreDistance = 400;
+constexpr int kNoMemory = -111;
+
+bool latinLetterBox(const Recg* b, const Recg* head) { return b != head && isLatinOrDigit(b->codes[0]); }
+
+// The base line beside a gap: the ink bottom of the Latin letters on either
+// side that end on it; -1 when neither does.
+int baseBeside(const BitPicture& page, const TextLine* line, const Recg* a, const Recg* b, const Recg* head) {
+  int sum = 0, n = 0;
+  for (const Recg* x : {a, b}) {
+    if (!latinLetterBox(x, head) || mayDescend(x->codes[0])) continue;
+    const InkRows ink = letterInk(page, line, x);
+    if (ink.empty()) continue;
+    sum += ink.bottom;
+    ++n;
+  }
+  return n == 0 ? -1 : sum / n;
+}
+
+Recg* insertAfter(Recg* before, const Rect& r) {
+  Recg* box = allocRecg();
+  if (box == nullptr) return nullptr;
+  box->x1 = r.x1, box->y1 = r.y1, box->x2 = r.x2, box->y2 = r.y2;
+  std::fill(std::begin(box->codes), std::end(box->codes), std::uint16_t{kRecgNoCode});
+  std::fill(std::begin(box->distances), std::end(box->distances), std::uint16_t{kRecgNoDistance});
+  box->codes[0] = kUnderscore;
+  box->distances[0] = kUnderscoreDistance;
+  box->candidateCount = 1;
+  box->segKind = kSegPlain;
+  box->prev = before;
+  box->next = before->next;
+  before->next->prev = box;
+  before->next = box;
+  return box;
+}
+
+}  // namespace
+
+std::optional<Rect> underscoreBar(const BitPicture& page, int x1, int x2, int top, int base, int unit) {
+  if (unit <= 0 || x2 - x1 + 1 < unit / 2) return std::nullopt;
+  const int bottom = base + unit * 6 / 10;
+  const InkRows rows = inkRowsIn(page, x1, x2, top, bottom);
+  if (rows.empty() || 100 * (base - rows.top) > 15 * unit || 100 * rows.height() > 35 * unit) return std::nullopt;
+  int left = -1, right = -1, inked = 0;
+  for (int x = std::max(x1, 0); x <= std::min(x2, page.width - 1); ++x) {
+    if (inkRowsIn(page, x, x, rows.top, rows.bottom).empty()) continue;
+    if (left < 0) left = x;
+    right = x;
+    ++inked;
+  }
+  const int width = right - left + 1;
+  if (left < 0 || 2 * width < unit || 10 * inked < 8 * width) return std::nullopt;
+  return Rect{left, rows.top, right, rows.bottom};
+}
+
+int restoreUnderscoresH(const BitPicture& page, const TextLine* line, Recg* head, int unit) {
+  if (head == nullptr || head->next == head || unit <= 0) return 0;
+  const int reach = unit * 13 / 10;
+  int added = 0;
+  // Each gap between two boxes of the list, and the two past its ends.
+  for (Recg* a = head;; a = a->next) {
+    Recg* b = a->next;
+    const bool aLatin = latinLetterBox(a, head), bLatin = latinLetterBox(b, head);
+    bool inserted = false;
+    if ((aLatin || bLatin) && (a != head || b != head)) {
+      const int gx1 = a != head ? a->x2 + 1 : b->x1 - reach;
+      const int gx2 = b != head ? b->x1 - 1 : a->x2 + reach;
+      const int base = baseBeside(page, line, a, b, head);
+      if (100 * (gx2 - gx1 + 1) >= 45 * unit && base >= 0) {
+        const int top = std::min(line->y1, base - 2 * unit);
+        if (const std::optional<Rect> bar = underscoreBar(page, gx1, gx2, top, base, unit)) {
+          if (insertAfter(a, *bar) == nullptr) return kNoMemory;
+          ++added;
+          inserted = true;
+          a = a->next;
+        }
+      }
+    }
+    // A flat box that is no letter between two Latin letters.
+    if (!inserted && b != head && aLatin && !isLatinOrDigit(b->codes[0]) && b->codes[0] != kUnderscore &&
+        latinLetterBox(b->next, head) && 3 * (b->y2 - b->y1 + 1) < b->x2 - b->x1 + 1) {
+      const int base = baseBeside(page, line, a, b->next, head);
+      if (base >= 0 && underscoreBar(page, b->x1, b->x2, std::min(line->y1, base - 2 * unit), base, unit) &&
+          setcode2cand(b, kUnderscore) == 0)
+        ++added;
+    }
+    if (b == head) break;
+  }
+  return added;
+}
+
+}  // namespace quvel::kestrun

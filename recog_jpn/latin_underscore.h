@@ -1,0 +1,32 @@
+#pragma once
+// The underscore of Latin words in horizontal lines. A flat bar at the
+// base line between two letters stands apart from the letters' boxes and
+// is easily lost (too low and thin for the line, or read as a dash): where
+// the gap beside a Latin letter, or a flat box between Latin letters, holds
+// nothing but such a bar, the chosen list gets ＿ there.
+
+#include <optional>
+
+#include "records/records.h"
+#include "platform/base/rect.h"
+#include "recog_jpn/bit_picture.h"
+
+namespace quvel::kestrun {
+
+// The bar in columns x1..x2 of a line whose letters end on row `base` and
+// whose small letters are `unit` pixels high: the columns' ink from row
+// `top` down to well below the base line must be one flat bar (at most
+// 0.35 unit high, at least half a unit wide and inked over 80 % of its
+// width) that starts no higher than 0.15 unit above the base line.
+// Its rectangle, or nothing.
+std::optional<Rect> underscoreBar(const BitPicture& page, int x1, int x2, int top, int base, int unit);
+
+// Puts ＿ into the chosen list `head` of a horizontal line wherever
+// underscoreBar finds one: in a gap of at least 0.45 unit after or before a
+// Latin letter (out to 1.3 units past the line's first and last box), or
+// on a flat box that is no Latin letter between two of them. `unit` is the
+// line's small-letter height (0: nothing is done). Returns the count of
+// underscores put in; -111 when a box cannot be made.
+int restoreUnderscoresH(const BitPicture& page, const TextLine* line, Recg* head, int unit);
+
+}  // namespace quvel::kestrun
