@@ -11,8 +11,9 @@
 // read in that script. The engine's katakana or kanji reading of a pair
 // drawn alike (カ and 力, ー and 一 across a horizontal line) brings its
 // twin along, so the model chooses between them by their words.
-// An underscore stays as the recogniser placed it (the dashes differ from
-// it only by their height on the line): its cell is not read again.
+// An underscore beside a Latin letter or digit stays as the recogniser
+// placed it (the dashes differ from it only by their height on the line):
+// its cell is not read again.
 
 #include <cstddef>
 #include <cstdint>
