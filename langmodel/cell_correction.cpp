@@ -32,6 +32,7 @@ constexpr float kMarkRatio = 0.6f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
 constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
+constexpr std::uint16_t kFirstDigit = 0x824F, kLastLatin = 0x829A;  // ０ .. ｚ
 // How many cells either side of a Greek or Cyrillic letter are looked at
 // for another letter of its script.
 constexpr std::size_t kScriptReach = 1;
@@ -69,12 +70,8 @@ struct RunCell {
   std::uint16_t code = 0;
 };
 
-// An underscore is kept as the recogniser placed it: it and the dashes
-// (－ ー 一) differ only by their height on the line, which the box cut
-// around the bar does not show, and the model, which has seen far more
-// dashes, would take the dash.
 bool isCorrectable(const TextCellFields& f) {
-  return f.sort == TextCellSort::Character && f.rectIndex > 0 && f.code >= 0x100 && f.code != kUnderscore;
+  return f.sort == TextCellSort::Character && f.rectIndex > 0 && f.code >= 0x100;
 }
 
 // Runs of character cells: a line end carries a run on (the text of a field
@@ -148,13 +145,24 @@ bool scriptFits(std::uint16_t code, const std::vector<RunCell>& run, std::size_t
   return false;
 }
 
+// An underscore beside a Latin letter or digit (ｄｈ＿ｍａｋｅ) is kept as the
+// recogniser placed it: it and the dashes (－ ー 一) differ only by their
+// height on the line, which the box cut around the bar does not show, and
+// the model, which has seen far more dashes, would take a dash. Elsewhere
+// the model weighs it (an ellipsis read as bars).
+bool underscoreInLatinWord(const std::vector<RunCell>& run, std::size_t at) {
+  if (run[at].code != kUnderscore) return false;
+  const auto latin = [](std::uint16_t c) { return c >= kFirstDigit && c <= kLastLatin; };
+  return (at > 0 && latin(run[at - 1].code)) || (at + 1 < run.size() && latin(run[at + 1].code));
+}
+
 Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertical, const CandidateReader& read,
                     const RunSize& size, const NgramSettings& s, bool wide, std::vector<ReadCandidate>& scratch,
                     bool& wasRead) {
   const RunCell& c = run[at];
   Position p;
   wasRead = false;
-  if (c.rect != nullptr) {
+  if (c.rect != nullptr && !underscoreInLatinWord(run, at)) {
     scratch.clear();
     read(*c.rect, scratch);
     wasRead = !scratch.empty();

@@ -12,9 +12,9 @@
 // drawn alike (カ and 力, ー and 一 across a horizontal line) brings its
 // twin along, so the model chooses between them by their words. A page
 // whose words ask for lost voicing marks in several places reads them
-// (voicing_offers.h). An underscore stays as the recogniser placed it (the
-// dashes differ from it only by their height on the line): its cell is not
-// read again.
+// (voicing_offers.h). An underscore beside a Latin letter or digit stays as
+// the recogniser placed it (the dashes differ from it only by their height
+// on the line): its cell is not read again.
 
 #include <cstddef>
 #include <cstdint>

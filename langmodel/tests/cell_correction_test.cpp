@@ -162,13 +162,19 @@ TEST_F(CellCorrectionTest, KeepsTheEngineReadingUnlessTheModelFindsItFarLessLike
   expectCorrected(cases);
 }
 
-TEST_F(CellCorrectionTest, KeepsAnUnderscoreThatItsBoxReadsAsADash) {
-  // The bar's box offers the minus first and the underscore far behind.
+TEST_F(CellCorrectionTest, KeepsAnUnderscoreOfALatinWordThatItsBoxReadsAsADash) {
+  // The bar's box offers the minus first and the underscore far behind:
+  // in a Latin word the underscore stays and is not read again; between
+  // kana its box is read like any other.
   addText("ｄｈ＿ｍａｋｅ");
   offers_[3] = {{0x817C, 700}, {0x8151, 1500}};
   correct();
   EXPECT_EQ(text(), sjis("ｄｈ＿ｍａｋｅ"));
-  EXPECT_EQ(reads_, 6);  // the underscore is not read again
+  EXPECT_EQ(reads_, 6);
+  clearText();
+  addText("ます＿なんて");
+  correct();
+  EXPECT_EQ(reads_, 6 + 6);
 }
 
 TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {
