@@ -45,15 +45,16 @@
 
 #include "platform/base/bit_pixels.h"
 #include "platform/brennick/fine_feature.h"
+#include "platform/brennick/normalise_taps.h"
 #include "platform/brennick/statuses.h"
 
 namespace quvel::brennick::detail {
 
 namespace {
 
-constexpr int kGridMax = 128;
+constexpr int kGridMax = kTapGridMax;
 // Grid positions are fixed point with 12 fractional bits.
-constexpr int kSubBits = 12;
+constexpr int kSubBits = kTapSubBits;
 constexpr std::int64_t kSub = std::int64_t{1} << kSubBits;
 // Output positions of the cumulative map: 16 fractional bits.
 constexpr int kPosBits = 16;
@@ -275,44 +276,6 @@ void axisBounds(const std::int32_t* density, std::int32_t n, std::int32_t outSiz
   bounds[outSize] = static_cast<std::int64_t>(n) << kSubBits;
 }
 
-// The grid cells that make up each normalised cell along one axis, with
-// the length of their overlap (kSubBits units): normalised cell u is made of
-// taps first[u] .. first[u + 1] - 1. Consecutive cells share at most one
-// grid cell, so there are fewer than kGridMax + kNormSize taps.
-struct AxisTaps {
-  std::int32_t first[kNormSize + 1];
-  std::int32_t cell[kGridMax + kNormSize];
-  std::uint32_t length[kGridMax + kNormSize];  // at most kSub
-  std::int64_t span[kNormSize];  // sum of the lengths of cell u
-  // The first and the last normalised cell that grid cell i is part of.
-  // The bounds rise, so the normalised cells before firstOut[i] hold only
-  // grid cells before i, and those after lastOut[i] only grid cells after i.
-  std::int32_t firstOut[kGridMax];
-  std::int32_t lastOut[kGridMax];
-
-  void build(const std::int64_t* bounds, std::int32_t outSize, std::int32_t n) {
-    // Every grid cell is some tap's; the whole axis, the default, would be
-    // safe for one that was not.
-    std::fill(firstOut, firstOut + n, 0);
-    std::fill(lastOut, lastOut + n, outSize - 1);
-    std::int32_t t = 0, lastCell = -1;
-    for (std::int32_t u = 0; u < outSize; ++u) {
-      first[u] = t;
-      const std::int64_t a = bounds[u], b = bounds[u + 1];
-      for (auto i = static_cast<std::int32_t>(a >> kSubBits); i < n && (std::int64_t{i} << kSubBits) < b; ++i) {
-        cell[t] = i;
-        length[t++] = static_cast<std::uint32_t>(std::min(b, (std::int64_t{i} + 1) << kSubBits) -
-                                                 std::max(a, std::int64_t{i} << kSubBits));
-        if (i > lastCell) firstOut[i] = u;
-        lastCell = std::max(lastCell, i);
-        lastOut[i] = u;
-      }
-      span[u] = b - a;
-    }
-    first[outSize] = t;
-  }
-};
-
 // (value + divisor / 2) / divisor for value >= 0 and divisor > 0, the
 // mean ink level of a normalised cell, from `inverse`, 1 / divisor to a
 // few units in the last place of a double: the quotient is at most about
@@ -346,11 +309,7 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
     std::uint32_t* pass = &w.rowPass[y * kNormSize];
     const std::int32_t uBegin = xt.firstOut[w.coverBegin[y]], uEnd = xt.lastOut[w.coverEnd[y] - 1] + 1;
     std::fill(pass, pass + uBegin, 0u);
-    for (std::int32_t u = uBegin; u < uEnd; ++u) {
-      std::uint32_t sum = 0;
-      for (std::int32_t t = xt.first[u]; t < xt.first[u + 1]; ++t) sum += xt.length[t] * row[xt.cell[t]];
-      pass[u] = sum;
-    }
+    rowPassFixed(xt, row, uBegin, uEnd, pass);
     std::fill(pass + uEnd, pass + outWidth, 0u);
   }
   // The cells' areas are products of a column's and a row's span: their
