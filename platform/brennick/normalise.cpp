@@ -45,6 +45,7 @@
 
 #include "platform/base/bit_pixels.h"
 #include "platform/brennick/fine_feature.h"
+#include "platform/brennick/line_density.h"
 #include "platform/brennick/normalise_taps.h"
 #include "platform/brennick/statuses.h"
 
@@ -58,13 +59,12 @@ constexpr int kSubBits = kTapSubBits;
 constexpr std::int64_t kSub = std::int64_t{1} << kSubBits;
 // Output positions of the cumulative map: 16 fractional bits.
 constexpr int kPosBits = 16;
-// What one stroke contributes to a density.
-constexpr std::int32_t kStrokeUnit = 1024;
 constexpr std::uint8_t kFullCover = 255;
 // A grid cell counts as inked from half cover.
 constexpr std::uint8_t kHalfCover = kFullCover / 2 + 1;
 // Words of a line of inked-cell bits.
 constexpr int kInkWords = kGridMax / 64;
+static_assert(kInkWords == kLineWords && kGridMax == kLineCellsMax);
 
 // Normalised length of the shorter side for a short-to-long ratio of k/48:
 // round(48 sqrt(sin(pi/2 x k/48))), at least 1.
@@ -197,44 +197,6 @@ void readGrid(const BoxBits& box, std::int32_t width, std::int32_t height, Work&
     }
     w.setCoverSpan(gy, first, last + 1);
   }
-}
-
-// The first cell at or after `from` whose bit equals `set` in a line of
-// `n` cells; n when there is none.
-std::int32_t nextCell(const std::uint64_t* bits, std::int32_t from, std::int32_t n, bool set) {
-  for (std::int32_t word = from / 64; word < kInkWords && word * 64 < n; ++word) {
-    std::uint64_t v = set ? bits[word] : ~bits[word];
-    if (word == from / 64) v &= ~std::uint64_t{0} << (from % 64);
-    if (v != 0) return std::min(n, word * 64 + std::countr_zero(v));
-  }
-  return n;
-}
-
-// kStrokeUnit / p for the pitches p = 1..kGridMax (entry 0 unused).
-constexpr auto kPitchShare = [] {
-  std::array<std::int32_t, kGridMax + 1> table{};
-  for (int p = 1; p <= kGridMax; ++p) table[p] = kStrokeUnit / p;
-  return table;
-}();
-
-// Step 2 along one line of `n` cells: adds kStrokeUnit / the local stroke
-// pitch to each cell, as steps: `steps[k]` changes the density from cell k
-// on (the caller sums them up).
-void addPitchSteps(const std::uint64_t* ink, std::int32_t n, std::int32_t* steps) {
-  auto add = [steps](std::int32_t from, std::int32_t to) {
-    const std::int32_t amount = kPitchShare[to - from];
-    steps[from] += amount;
-    steps[to] -= amount;
-  };
-  std::int32_t start = -1;  // start of the last stroke seen
-  std::int32_t end = -1;    // end (exclusive) of the last stroke seen
-  for (std::int32_t i = nextCell(ink, 0, n, true); i < n; i = nextCell(ink, end, n, true)) {
-    if (start >= 0) add(start, i);
-    start = i;
-    end = nextCell(ink, i, n, false);
-  }
-  // The last stroke has no next one: its pitch is its own width.
-  if (start >= 0) add(start, end);
 }
 
 void lineDensities(Work& w) {
