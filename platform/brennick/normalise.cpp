@@ -44,6 +44,7 @@
 #include <cstring>
 
 #include "platform/base/bit_pixels.h"
+#include "platform/brennick/cell_levels.h"
 #include "platform/brennick/fine_feature.h"
 #include "platform/brennick/line_density.h"
 #include "platform/brennick/normalise_taps.h"
@@ -238,22 +239,6 @@ void axisBounds(const std::int32_t* density, std::int32_t n, std::int32_t outSiz
   bounds[outSize] = static_cast<std::int64_t>(n) << kSubBits;
 }
 
-// (value + divisor / 2) / divisor for value >= 0 and divisor > 0, the
-// mean ink level of a normalised cell, from `inverse`, 1 / divisor to a
-// few units in the last place of a double: the quotient is at most about
-// kInk, so the estimate is within one of the exact quotient, which the
-// products then settle. An integer division per cell would cost several
-// times as much.
-std::int64_t roundedQuotient(std::int64_t value, std::int64_t divisor, double inverse) {
-  const std::int64_t numerator = value + divisor / 2;
-  auto q = static_cast<std::int64_t>(static_cast<double>(numerator) * inverse);
-  if (q * divisor > numerator)
-    --q;
-  else if ((q + 1) * divisor <= numerator)
-    ++q;
-  return q;
-}
-
 // Step 5: resample the grid onto outWidth x outHeight cells of the plane at
 // (left, top), every one of them written.
 void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32_t left, std::int32_t top,
@@ -274,10 +259,13 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
     rowPassFixed(xt, row, uBegin, uEnd, pass);
     std::fill(pass + uEnd, pass + outWidth, 0u);
   }
-  // The cells' areas are products of a column's and a row's span: their
-  // inverses as products of the two inverses.
   double columnInverse[kNormSize];
   for (std::int32_t u = 0; u < outWidth; ++u) columnInverse[u] = 1.0 / static_cast<double>(xt.span[u]);
+  // Spans stay below 2^20 (128 grid cells of 2^12), so the largest area
+  // fits 64 bits.
+  const std::int64_t largestArea = *std::max_element(xt.span, xt.span + outWidth) *
+                                   *std::max_element(yt.span, yt.span + outHeight) * kFullCover;
+  const bool wide = wideCellLevelsServe(largestArea);
   for (std::int32_t v = 0; v < outHeight; ++v) {
     // Lengths below 2^13 times row sums below 2^27, as 32 x 32-bit products.
     std::uint64_t sums[kNormSize] = {};
@@ -288,17 +276,10 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
       for (std::int32_t u = 0; u < outWidth; ++u) sums[u] += std::uint64_t{length} * pass[u];
     }
     std::uint32_t* out = plane + (top + v) * kPlaneStride + left;
-    const double rowInverse = 1.0 / static_cast<double>(yt.span[v] * kFullCover);
-    for (std::int32_t u = 0; u < outWidth; ++u) {
-      // A cell without ink is 0: half the area over the area rounds down.
-      if (sums[u] == 0) {
-        out[u] = 0;
-        continue;
-      }
-      const std::int64_t area = xt.span[u] * yt.span[v] * kFullCover;
-      out[u] = static_cast<std::uint32_t>(
-          roundedQuotient(static_cast<std::int64_t>(sums[u]) * kInk, area, columnInverse[u] * rowInverse));
-    }
+    if (wide)
+      cellLevelsWide(sums, xt.span, columnInverse, yt.span[v], outWidth, out);
+    else
+      cellLevels(sums, xt.span, columnInverse, yt.span[v], outWidth, out);
   }
 }
 

@@ -1,0 +1,99 @@
+// The normalised cells' ink levels: the wide path against the plain one,
+// and the plain one against the exact rounded quotient.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/brennick/cell_levels.h"
+
+using quvel::brennick::detail::cellLevels;
+using quvel::brennick::detail::cellLevelsWide;
+using quvel::brennick::detail::kWideAreaLimit;
+using quvel::brennick::detail::wideCellLevelsServe;
+
+namespace {
+
+struct LevelRow {
+  std::vector<std::uint64_t> sums;
+  std::vector<std::int64_t> columnSpan;
+  std::vector<double> columnInverse;
+  std::int64_t rowSpan = 0;
+};
+
+// A row of `width` cells with spans up to `largestSpan` and sums from none
+// to the full area, with the sums just below and at each rounding edge.
+LevelRow levelRow(int width, std::int64_t largestSpan, std::mt19937_64& random) {
+  LevelRow row;
+  std::uniform_int_distribution<std::int64_t> span(1, largestSpan);
+  row.rowSpan = span(random);
+  for (int u = 0; u < width; ++u) {
+    const std::int64_t columnSpan = u % 5 == 4 ? largestSpan : span(random);
+    const std::int64_t area = columnSpan * row.rowSpan * 255;
+    std::uint64_t sum = std::uniform_int_distribution<std::uint64_t>(0, static_cast<std::uint64_t>(area))(random);
+    if (u % 7 == 0) sum = 0;
+    if (u % 7 == 1) sum = static_cast<std::uint64_t>(area);
+    // Near an edge of rounding: sum x 1024 + area / 2 a multiple of the area,
+    // give or take one.
+    if (u % 7 == 2) {
+      const std::int64_t level = std::uniform_int_distribution<std::int64_t>(1, 1023)(random);
+      sum = static_cast<std::uint64_t>((level * area - area / 2) / 1024 + std::int64_t(random() % 3) - 1);
+    }
+    row.sums.push_back(sum);
+    row.columnSpan.push_back(columnSpan);
+    row.columnInverse.push_back(1.0 / static_cast<double>(columnSpan));
+  }
+  return row;
+}
+
+std::vector<std::uint32_t> plainLevels(const LevelRow& row) {
+  std::vector<std::uint32_t> out(row.sums.size(), 0xFFFFu);
+  cellLevels(row.sums.data(), row.columnSpan.data(), row.columnInverse.data(), row.rowSpan,
+             static_cast<std::int32_t>(row.sums.size()), out.data());
+  return out;
+}
+
+}  // namespace
+
+TEST(CellLevels, PlainLevelsAreTheRoundedQuotients) {
+  std::mt19937_64 random(5);
+  for (std::int64_t largestSpan : {std::int64_t{1}, std::int64_t{3000}, std::int64_t{1} << 19}) {
+    const LevelRow row = levelRow(48, largestSpan, random);
+    const std::vector<std::uint32_t> levels = plainLevels(row);
+    for (std::size_t u = 0; u < row.sums.size(); ++u) {
+      const std::int64_t area = row.columnSpan[u] * row.rowSpan * 255;
+      const auto numerator = static_cast<unsigned __int128>(row.sums[u]) * 1024 + static_cast<std::uint64_t>(area / 2);
+      EXPECT_EQ(levels[u], static_cast<std::uint32_t>(numerator / static_cast<std::uint64_t>(area))) << u;
+    }
+  }
+}
+
+TEST(CellLevels, WidePathGivesThePlainLevels) {
+  if (!wideCellLevelsServe(0)) GTEST_SKIP() << "no AVX2 path here";
+  std::mt19937_64 random(9);
+  // Widths around whole vectors (the rest goes the plain way), spans from
+  // one to those that bring the area just under the wide path's limit.
+  for (int width : {1, 3, 4, 5, 8, 9, 23, 36, 47, 48}) {
+    for (std::int64_t largestSpan : {std::int64_t{1}, std::int64_t{2}, std::int64_t{800}, std::int64_t{4096},
+                                     std::int64_t{20000}, std::int64_t{1} << 16}) {
+      for (int trial = 0; trial < 20; ++trial) {
+        LevelRow row = levelRow(width, largestSpan, random);
+        // The row span at its largest under the limit for the widest column.
+        if (trial == 0) row.rowSpan = (kWideAreaLimit - 1) / (255 * largestSpan);
+        if (row.rowSpan * largestSpan * 255 >= kWideAreaLimit) continue;
+        if (trial == 0) row = LevelRow{row.sums, row.columnSpan, row.columnInverse, row.rowSpan};
+        for (std::size_t u = 0; u < row.sums.size(); ++u) {
+          const std::uint64_t area = static_cast<std::uint64_t>(row.columnSpan[u] * row.rowSpan * 255);
+          if (row.sums[u] > area) row.sums[u] = area;
+        }
+        std::vector<std::uint32_t> wide(row.sums.size(), 0xFFFFu);
+        cellLevelsWide(row.sums.data(), row.columnSpan.data(), row.columnInverse.data(), row.rowSpan, width,
+                       wide.data());
+        EXPECT_EQ(wide, plainLevels(row)) << "width " << width << " span " << largestSpan << " trial " << trial;
+      }
+    }
+  }
+  EXPECT_FALSE(wideCellLevelsServe(kWideAreaLimit));
+}
