@@ -245,6 +245,7 @@ void resample(Work& w, std::int32_t outWidth, std::int32_t outHeight, std::int32
               std::uint32_t* plane) {
   AxisTaps xt, yt;
   xt.build(w.xBounds, outWidth, w.gridWidth);
+  xt.makeFixedRows(outWidth);
   yt.build(w.yBounds, outHeight, w.gridHeight);
   // A row's sums stay below 2^27 (lengths of 2^12 at most, over at most
   // 2^7 cells, times 255): 32-bit arithmetic holds them.

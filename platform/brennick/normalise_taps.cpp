@@ -24,16 +24,16 @@ void AxisTaps::build(const std::int64_t* bounds, std::int32_t outSize, std::int3
     span[u] = b - a;
   }
   first[outSize] = t;
-  buildFixed(outSize);
 }
 
-void AxisTaps::buildFixed(std::int32_t outSize) {
-  std::int32_t widest = 0;
-  for (std::int32_t u = 0; u < outSize; ++u) widest = std::max(widest, first[u + 1] - first[u]);
+void AxisTaps::makeFixedRows(std::int32_t outSize) {
   // A cell without taps (no grid cell under it) has nothing to repeat.
-  bool everyCellTapped = true;
-  for (std::int32_t u = 0; u < outSize; ++u) everyCellTapped &= first[u + 1] > first[u];
-  fixedWidth = widest <= kFixedTapsMax && everyCellTapped ? widest : 0;
+  std::int32_t widest = 0, narrowest = kFixedTapsMax + 1;
+  for (std::int32_t u = 0; u < outSize; ++u) {
+    widest = std::max(widest, first[u + 1] - first[u]);
+    narrowest = std::min(narrowest, first[u + 1] - first[u]);
+  }
+  fixedWidth = widest <= kFixedTapsMax && narrowest > 0 ? widest : 0;
   if (fixedWidth == 0) return;
   for (std::int32_t u = 0; u < outSize; ++u) {
     std::int32_t* cells = fixedCell + u * fixedWidth;

@@ -34,9 +34,9 @@ struct QUVEL_EXPORT AxisTaps {
   std::int32_t firstOut[kTapGridMax];
   std::int32_t lastOut[kTapGridMax];
   // The taps again in rows of `fixedWidth` (the most any cell takes) when
-  // that is at most kFixedTapsMax: row u holds cell u's taps, then taps of
-  // length 0 on its last grid cell. fixedWidth is 0 when the rows are not
-  // made.
+  // that is at most kFixedTapsMax (makeFixedRows): row u holds cell u's
+  // taps, then taps of length 0 on its last grid cell. fixedWidth is 0 when
+  // the rows are not made.
   std::int32_t fixedWidth = 0;
   std::int32_t fixedCell[kNormSize * kFixedTapsMax];
   std::uint32_t fixedLength[kNormSize * kFixedTapsMax];
@@ -45,9 +45,8 @@ struct QUVEL_EXPORT AxisTaps {
   // lie at the rising grid positions bounds[0..outSize] (kTapSubBits),
   // bounds[outSize] being n << kTapSubBits.
   void build(const std::int64_t* bounds, std::int32_t outSize, std::int32_t n);
-
- private:
-  void buildFixed(std::int32_t outSize);
+  // The fixed rows of the `outSize` cells built, where they fit.
+  void makeFixedRows(std::int32_t outSize);
 };
 
 // pass[u] = the sum over cell u's taps of length x row[cell], for u in

@@ -50,6 +50,7 @@ TEST(NormaliseTaps, FixedRowsGiveTheSumsOfTheTapsOneByOne) {
         const std::vector<std::int64_t> bounds = risingBounds(n, outSize, repeats, random);
         AxisTaps taps;
         taps.build(bounds.data(), outSize, n);
+        taps.makeFixedRows(outSize);
         ++widthsSeen[static_cast<std::size_t>(taps.fixedWidth)];
         for (int trial = 0; trial < 4; ++trial) {
           // Ink from none to solid, with the full cover of one-to-one grids.
@@ -77,6 +78,7 @@ TEST(NormaliseTaps, FixedRowsRepeatTheLastCellWithLengthZero) {
   const std::array<std::int64_t, 3> bounds = {0, 3 * half, 6 * half};
   AxisTaps taps;
   taps.build(bounds.data(), 2, 3);
+  taps.makeFixedRows(2);
   ASSERT_EQ(taps.fixedWidth, 2);
   EXPECT_EQ((std::array<std::int32_t, 4>{taps.fixedCell[0], taps.fixedCell[1], taps.fixedCell[2], taps.fixedCell[3]}),
             (std::array<std::int32_t, 4>{0, 1, 1, 2}));
