@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -39,7 +40,8 @@ LevelRow levelRow(int width, std::int64_t largestSpan, std::mt19937_64& random) 
     // give or take one.
     if (u % 7 == 2) {
       const std::int64_t level = std::uniform_int_distribution<std::int64_t>(1, 1023)(random);
-      sum = static_cast<std::uint64_t>((level * area - area / 2) / 1024 + std::int64_t(random() % 3) - 1);
+      const std::int64_t edge = (level * area - area / 2) / 1024 + static_cast<std::int64_t>(random() % 3) - 1;
+      sum = static_cast<std::uint64_t>(std::clamp<std::int64_t>(edge, 0, area));
     }
     row.sums.push_back(sum);
     row.columnSpan.push_back(columnSpan);
@@ -83,10 +85,11 @@ TEST(CellLevels, WidePathGivesThePlainLevels) {
         // The row span at its largest under the limit for the widest column.
         if (trial == 0) row.rowSpan = (kWideAreaLimit - 1) / (255 * largestSpan);
         if (row.rowSpan * largestSpan * 255 >= kWideAreaLimit) continue;
-        if (trial == 0) row = LevelRow{row.sums, row.columnSpan, row.columnInverse, row.rowSpan};
+        // A row span changed after the sums were drawn: each sum kept
+        // within its area.
         for (std::size_t u = 0; u < row.sums.size(); ++u) {
-          const std::uint64_t area = static_cast<std::uint64_t>(row.columnSpan[u] * row.rowSpan * 255);
-          if (row.sums[u] > area) row.sums[u] = area;
+          const auto area = static_cast<std::uint64_t>(row.columnSpan[u] * row.rowSpan * 255);
+          row.sums[u] = std::min(row.sums[u], area);
         }
         std::vector<std::uint32_t> wide(row.sums.size(), 0xFFFFu);
         cellLevelsWide(row.sums.data(), row.columnSpan.data(), row.columnInverse.data(), row.rowSpan, width,
