@@ -16,6 +16,7 @@
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/lost_stops.h"
 #include "recog_jpn/rule_codes.h"
 
 namespace quvel::kestrun {
@@ -309,6 +310,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
     }
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
+  if (!vertical && restoreLostStops(line, head) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;
 }
 

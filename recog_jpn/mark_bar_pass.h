@@ -6,8 +6,10 @@
 // ０, １/ｌ/！/／ told apart by the ink profile of the box, 、 whose ink is
 // round as 。, a round dot read ．・● of 。's size in the band of the stops
 // as 。 (its hole filled by heavy print), a lone ゜ after a Japanese
-// letter in a vertical line as 。, and 。 read as a round letter or broken
-// into two marks in light print (broken_stops.h).
+// letter in a vertical line as 。, 。 read as a round letter or broken
+// into two marks in light print (broken_stops.h), and, on a horizontal
+// line, 。 put back into the empty cell light print left of it
+// (lost_stops.h).
 
 #include <cstdint>
 
@@ -19,8 +21,9 @@ struct TextLine;
 
 namespace quvel::kestrun {
 
-// Walks the chosen list from `first` to `head`. 1; -110 when the profile
-// arrays cannot be had.
+// Walks the chosen list from `first` to `head`, then puts back the lost
+// stops of the whole line. 1; -110 when the profile arrays or a stop's box
+// cannot be had.
 std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first);
 
 // Walking forward from the box over the field's chosen lists: 〉's or ＞'s

@@ -18,6 +18,7 @@
 #include "platform/base/cp932.h"
 #include "platform/brennick/candidates.h"
 #include "platform/brennick/common_state.h"
+#include "platform/imageio/cpict_info.h"
 #include "recog_jpn/tests/line_boxes.h"
 
 namespace quvel::kestrun::test {

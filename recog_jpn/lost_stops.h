@@ -1,0 +1,45 @@
+#pragma once
+// The ideographic full stop lost altogether in light print: 。's thin ring
+// may vanish from a pale page and leave only the empty cell it stood in
+// between two letters of a horizontal line.
+//   - letterPitch: a line's character pitch, from its Japanese letters.
+//   - readInCells: whether a line was read letter by letter at that pitch.
+//   - lostStopCell: whether the room between two boxes is such an empty cell.
+//   - restoreLostStops: puts 。 back into those cells of a chosen list.
+
+#include <cstdint>
+
+struct Recg;
+struct TextLine;
+
+namespace quvel::kestrun {
+
+// The character pitch of a horizontal chosen list (sentinel `head`) in
+// pixels: the median distance between the centres of neighbouring boxes
+// that both read Japanese letters, or 0 when fewer than four such pairs
+// stand in the list.
+int letterPitch(const Recg* head);
+
+// Whether at least four fifths of the neighbouring Japanese letters of the
+// chosen list (sentinel `head`) stand `pitch` apart, within a tenth: a line
+// whose letters were read in their cells (light print or clean), not one a
+// noisy page broke into pieces. False for a pitch of 0.
+bool readInCells(const Recg* head, int pitch);
+
+// Whether a box read `prev` and the next box read `next`, their centres
+// `centres` pixels apart and `blank` pixels of white between them, leave
+// the cell of a lost 。 in a line of character pitch `pitch`: both
+// readings Japanese letters but not a dash (一 ー lose their ends in light
+// print and leave room that is no cell), the centres about two pitches
+// apart and the white at least half a pitch.
+bool lostStopCell(int centres, int blank, int pitch, std::uint16_t prev, std::uint16_t next);
+
+// Puts a box reading 。 into every cell of the horizontal chosen list
+// (sentinel `head`) of `line` that lostStopCell takes for a lost stop,
+// when the line was read in its cells (readInCells at letterPitch). The
+// box sits at the bottom left of the empty cell, as 。 does. Returns the
+// number of stops put back, or -1 when a box cannot be allocated (those
+// put back so far stay).
+int restoreLostStops(const TextLine* line, Recg* head);
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,100 @@
+// Full stops put back into the empty cells of light lines: the cell test on
+// a table of neighbours and spacings, and whole chosen lists with and
+// without a cell left empty.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recog_jpn/lost_stops.h"
+#include "recog_jpn/tests/chosen_list_fixture.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using test::kPitch;
+using test::sjis;
+
+std::uint16_t code(char32_t c) { return sjis(std::u32string(1, c))[0]; }
+
+TEST(LostStopCell, TwoPitchesOfWhiteBetweenLetters) {
+  struct Case {
+    int centres, blank;
+    char32_t prev, next;
+    bool expected;
+  };
+  // Pitch 44, boxes about 40 wide.
+  const Case cases[] = {
+      {88, 48, U'す', U'従', true},    // one empty cell
+      {80, 40, U'う', U'何', true},    // a narrow kana before it
+      {102, 62, U'ん', U'あ', true},   // up to 2.35 pitches
+      {60, 20, U'す', U'従', false},   // 、 or a narrow gap: less than 1.7 pitches
+      {132, 92, U'す', U'従', false},  // two empty cells: a space on purpose
+      {88, 20, U'す', U'従', false},   // wide letters with little white between
+      {88, 48, U'す', U'D', false},    // Latin after it: a word space
+      {88, 48, U'、', U'従', false},   // after a comma
+      {88, 48, U'同', U'一', false},   // a dash that lost its ends
+      {88, 48, U'ー', U'ル', false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lostStopCell(c.centres, c.blank, kPitch, code(c.prev), code(c.next)), c.expected)
+        << c.centres << " " << c.blank;
+  EXPECT_FALSE(lostStopCell(88, 48, 0, code(U'す'), code(U'従')));
+}
+
+class RestoreLostStops : public test::ChosenListTest {
+ protected:
+  // Moves every box from the `index`th on by `shift` pixels.
+  static void shiftFrom(std::vector<Recg*>& boxes, std::size_t index, int shift) {
+    for (std::size_t i = index; i < boxes.size(); ++i) place(boxes[i], boxes[i]->x1 + shift, 0, boxes[i]->x2 + shift, 39);
+  }
+};
+
+TEST_F(RestoreLostStops, PutsTheStopIntoTheEmptyCell) {
+  std::vector<Recg*> boxes = chosen(U"重要です従って");
+  shiftFrom(boxes, 4, kPitch);
+  EXPECT_EQ(letterPitch(head()), kPitch);
+  EXPECT_EQ(restoreLostStops(line_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"重要です。従って"));
+  const Recg* stop = boxes[3]->next;
+  EXPECT_GT(stop->x1, boxes[3]->x2);
+  EXPECT_LT(stop->x2, boxes[4]->x1);
+  EXPECT_EQ(stop->y2, line_->y2);
+}
+
+TEST_F(RestoreLostStops, LeavesListsWithoutAnEmptyCell) {
+  struct Case {
+    std::u32string text;
+    std::size_t at;  // the box after the blank
+    int shift;
+  };
+  const Case cases[] = {
+      {U"重要です従って", 4, 0},              // no blank
+      {U"重要です従って", 4, 2 * kPitch},     // two cells: a space on purpose
+      {U"です従", 2, kPitch},                 // too few letters for a pitch
+      {U"重要なのですDebianの", 6, kPitch},  // a word space before Latin
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    shiftFrom(boxes, c.at, c.shift);
+    EXPECT_EQ(restoreLostStops(line_, head()), 0) << c.at;
+    EXPECT_EQ(reading(), sjis(c.text));
+  }
+}
+
+TEST_F(RestoreLostStops, LeavesLinesReadAsBrokenPieces) {
+  // Letters at uneven distances, as a noisy page's broken pieces are read:
+  // the blank after す would be a cell on a line read in its cells.
+  std::vector<Recg*> boxes = chosen(U"重要です従ってい");
+  const int lefts[] = {0, 54, 100, 160, 270, 320, 390, 445};
+  for (std::size_t i = 0; i < boxes.size(); ++i) place(boxes[i], lefts[i], 0, lefts[i] + 24, 39);
+  const int pitch = letterPitch(head());
+  ASSERT_GT(pitch, 0);
+  EXPECT_TRUE(lostStopCell(110, 86, pitch, code(U'す'), code(U'従')));
+  EXPECT_FALSE(readInCells(head(), pitch));
+  EXPECT_EQ(restoreLostStops(line_, head()), 0);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
