@@ -2,6 +2,7 @@
 
 #include "engine/frame/dorvane.h"
 #include "engine/frame/page_context.h"
+#include "engine/frame/page_setup.h"
 #include "engine/frame/page_state.h"
 #include "engine/imageprep/paper_direction.h"
 #include "recog_jpn/kestrun.h"
@@ -29,7 +30,10 @@ int AutoRotatePaper() {
   int r = 0;
   {
     const EngineModeKeeper coarseOnly(kEngineCoarse);
-    r = autoRotatePaperImage(frameRecognisers(), page, 0, &angle);
+    // A page of doubled rows (a standard-mode fax) is turned by half only on
+    // a clear lead: its broken print reads alike both ways up.
+    const HalfTurnLead lead = imageSetupState().doubledRows ? kDoubledRowHalfTurnLead : kAnyHalfTurn;
+    r = autoRotatePaperImageWithLead(frameRecognisers(), page, 0, &angle, lead);
   }
   return r == kPaperDriverUndecided || r == kPaperDriverFailed ? -1 : angle;
 }

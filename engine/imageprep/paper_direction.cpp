@@ -35,6 +35,8 @@ constexpr int kGridMaxCells = 50;
 constexpr int kGridMaxSamples = 70;
 constexpr int kGridMinSamples = 15;
 constexpr std::int16_t kAngles[4] = {0, 270, 180, 90};
+// The direction of a half turn (180 degrees).
+constexpr int kHalfTurn = 2;
 
 // A 1-bit work box cleared as line recognition clears its boxes.
 void clearBox(Recg& box) {
@@ -347,8 +349,15 @@ int cutImageRect(const quvel::Rect& rect, CPICT_INFO* out, const CPICT_INFO* sou
   return 1;
 }
 
+bool halfTurnLeads(const HalfTurnLead& lead, std::int32_t acceptedUpright, std::int32_t acceptedTurned,
+                   std::int32_t bestUpright, std::int32_t bestTurned) {
+  const bool accepted = std::int64_t(acceptedTurned) * 100 >= std::int64_t(acceptedUpright) * lead.acceptedPercent;
+  const bool best = std::int64_t(bestTurned) * 100 >= std::int64_t(bestUpright) * lead.bestPercent;
+  return accepted || best;
+}
+
 int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
-                       const PaperSample* items, std::size_t count) {
+                       const PaperSample* items, std::size_t count, const HalfTurnLead& lead) {
   if (count == 0) return kPaperDecided;
   if (const int r = prepareRecogniser(recognition); r < 1) return r;
   const PaperThresholds limit = paperThresholds(recognition);
@@ -386,6 +395,10 @@ int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, st
   }
   if (counted < kMinSamples) return kPaperUndecided;
   const int d = pageWideDecision(tally);
+  if (d == kHalfTurn && !halfTurnLeads(lead, tally.acceptedCount[0], tally.acceptedCount[kHalfTurn], tally.best[0],
+                                       tally.best[kHalfTurn])) {
+    return kPaperUndecided;
+  }
   return d < 0 ? kPaperUndecided : decide(angle, d);
 }
 
@@ -414,7 +427,8 @@ int votePaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* ima
   return decide(angle, dR);
 }
 
-int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle) {
+int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
+                         const HalfTurnLead& lead) {
   const std::int32_t dpi = image->workResolution;
   OwnedOutlines found;
   const quvel::Rect page{kPageMargin, kPageMargin, image->bytesPerRow * 8, image->height};
@@ -443,7 +457,7 @@ int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, 
     items.push_back({o, std::max(boxWidth(*o), boxHeight(*o)), squarenessOf(*o)});
   const std::size_t voted = selectPaperSamples(items);
   if (voted == 0) return kPaperUndecided;
-  return votePaperDirection(recognition, image, angle, items.data(), voted);
+  return votePaperDirection(recognition, image, angle, items.data(), voted, lead);
 }
 
 int detectPaperDirectionByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,
@@ -476,8 +490,13 @@ int detectPaperDirectionByGrid(const RecognitionPort& recognition, const LayoutM
 
 int autoRotatePaperImage(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
                          std::int16_t* angle) {
-  return runDriver([&](std::int16_t* found) { return detectPaperDirection(recognition, image, found); }, image, turn,
-                   angle);
+  return autoRotatePaperImageWithLead(recognition, image, turn, angle, kAnyHalfTurn);
+}
+
+int autoRotatePaperImageWithLead(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
+                                 std::int16_t* angle, const HalfTurnLead& lead) {
+  const auto detect = [&](std::int16_t* found) { return detectPaperDirection(recognition, image, found, lead); };
+  return runDriver(detect, image, turn, angle);
 }
 
 int autoRotatePaperImageByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,

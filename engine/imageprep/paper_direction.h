@@ -83,12 +83,32 @@ std::size_t selectPaperSamples(std::vector<PaperSample>& items);
 int cutImageRect(const quvel::Rect& rect, CPICT_INFO* out, const CPICT_INFO* source);
 
 // --- Votes --------------------------------------------------------------------------------
+// What a half turn must show against upright before a vote takes it: its
+// accepted and its best readings as a share (percent) of upright's; the
+// turn is taken when either share is reached. Characters that a fax broke
+// into upright pieces read alike upright and upside down, so on such pages
+// a half turn wins on a near-tie of the tallies; upright is by far the
+// likelier way up.
+struct HalfTurnLead {
+  std::int32_t acceptedPercent = 0;
+  std::int32_t bestPercent = 0;
+};
+// Every half turn the vote finds is taken.
+inline constexpr HalfTurnLead kAnyHalfTurn{};
+// The lead asked on a page of doubled rows (a standard-mode fax).
+inline constexpr HalfTurnLead kDoubledRowHalfTurnLead{140, 220};
+
+// Whether the half turn's tallies (accepted and best readings) lead
+// upright's as `lead` asks.
+bool halfTurnLeads(const HalfTurnLead& lead, std::int32_t acceptedUpright, std::int32_t acceptedTurned,
+                   std::int32_t bestUpright, std::int32_t bestTurned);
+
 // The page-wide vote over the first `count` items: 1 with *angle written
-// when decided, 1 without a decision when count is 0, 0 undecided, kNoMemory out
-// of memory or a failed recognition, or the failing result of the
-// recogniser's set-up.
+// when decided, 1 without a decision when count is 0, 0 undecided (also a
+// half turn without the `lead` it asks), kNoMemory out of memory or a
+// failed recognition, or the failing result of the recogniser's set-up.
 int votePaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
-                       const PaperSample* items, std::size_t count);
+                       const PaperSample* items, std::size_t count, const HalfTurnLead& lead = kAnyHalfTurn);
 // The grid vote over every component of the list: results as above; 1
 // without a decision for a null list.
 int votePaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
@@ -98,7 +118,8 @@ int votePaperDirectionByGrid(const RecognitionPort& recognition, CPICT_INFO* ima
 // Samples the whole page (detectPaperDirection) or a grid of cells that the
 // layout takes for text (detectPaperDirectionByGrid) and votes.
 // Results as the votes; 0 when there are too few usable components.
-int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle);
+int detectPaperDirection(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t* angle,
+                         const HalfTurnLead& lead = kAnyHalfTurn);
 int detectPaperDirectionByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,
                                std::int16_t* angle);
 
@@ -108,5 +129,8 @@ int detectPaperDirectionByGrid(const RecognitionPort& recognition, const LayoutM
 // page turned upright (the old pixels released). kPaperDriver* results.
 int autoRotatePaperImage(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
                          std::int16_t* angle);
+// As autoRotatePaperImage, a half turn taken only with `lead`.
+int autoRotatePaperImageWithLead(const RecognitionPort& recognition, CPICT_INFO* image, std::int16_t turn,
+                                 std::int16_t* angle, const HalfTurnLead& lead);
 int autoRotatePaperImageByGrid(const RecognitionPort& recognition, const LayoutMeasures& layout, CPICT_INFO* image,
                                std::int16_t turn, std::int16_t* angle);

@@ -190,6 +190,36 @@ TEST_F(PaperDirectionTest, TurningDriverPutsAQuarterTurnedPageUpright) {
   EXPECT_EQ(angle, 0);
 }
 
+TEST(HalfTurnLeadTest, AHalfTurnNeedsEitherShareOfUprightsTallies) {
+  struct Case {
+    std::int32_t acceptedUpright, acceptedTurned, bestUpright, bestTurned;
+    bool leads;
+  };
+  // Near-ties of broken fax print, and clear leads of either tally.
+  const Case cases[] = {
+      {16, 17, 10, 11, false},  // both nearly tied
+      {16, 21, 7, 15, false},   // 131 % and 214 %: short of both shares
+      {10, 14, 5, 6, true},     // accepted share reached exactly (140 %)
+      {20, 21, 5, 11, true},    // best share passed (220 %)
+      {0, 3, 0, 0, true},       // nothing read upright
+      {30, 12, 25, 2, false},   // upright leads
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(halfTurnLeads(kDoubledRowHalfTurnLead, c.acceptedUpright, c.acceptedTurned, c.bestUpright, c.bestTurned),
+              c.leads)
+        << c.acceptedUpright << " " << c.acceptedTurned << " " << c.bestUpright << " " << c.bestTurned;
+    EXPECT_TRUE(halfTurnLeads(kAnyHalfTurn, c.acceptedUpright, c.acceptedTurned, c.bestUpright, c.bestTurned));
+  }
+}
+
+TEST_F(PaperDirectionTest, AClearHalfTurnIsTakenWithTheDoubledRowLead) {
+  imgtest::Pict page;
+  letterPage(page.p, kBottom | kRight);  // upside down
+  std::int16_t angle = 0;
+  EXPECT_EQ(autoRotatePaperImageWithLead(reader, page.get(), 0, &angle, kDoubledRowHalfTurnLead), kPaperDriverTurned);
+  EXPECT_EQ(angle, 180);
+}
+
 TEST_F(PaperDirectionTest, BlankAndEmptyPagesAreUndecided) {
   imgtest::Pict blank;
   letterPage(blank.p, kTop | kLeft, 0);  // no letter drawn
