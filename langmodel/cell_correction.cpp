@@ -37,7 +37,7 @@ constexpr std::uint16_t kFirstDigit = 0x824F, kLastLatin = 0x829A;  // Ôºê .. ÔΩ
 // for another letter of its script.
 constexpr std::size_t kScriptReach = 1;
 // How much likelier (log10) than the engine's reading the model must find
-// its same-shape twin to take it.
+// its same-shape twin (or the kanji of one stroke more) to take it.
 constexpr float kTwinMarginDecades = 0.25f;
 constexpr float kLn10 = 2.3025851f;
 // A marker's direction code with this bit set marks vertical text.
@@ -182,6 +182,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   auto distanceScore = [&](float d) { return -(d - best) / s.distanceScale; };
   const float bonus = scriptFits(c.code, run, at) ? s.engineBonus : 0.0f;
   const std::uint16_t twin = shapeTwin(c.code, vertical);
+  const std::uint16_t fuller = strokeShortTwin(c.code);
   const float twinBonus = bonus - kTwinMarginDecades * s.lmWeight * kLn10;
   p.push_back({c.code, bonus});
   // Places taken in the box's list: a letter left out still takes its own,
@@ -201,6 +202,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
       p.push_back({r.code, score + twinBonus});
       continue;
     }
+    if (r.code == fuller) continue;
     // The other size of the engine's kana is kept however far it lies: the
     // box's size decides between them, not its shape.
     const bool sizePartner = kanaSizePartner(c.code) == r.code;
@@ -216,6 +218,9 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   // A twin the box does not offer stands at the engine's reading's distance.
   if (twin != 0 && std::none_of(p.begin(), p.end(), [&](const Candidate& k) { return k.code == twin; }))
     p.push_back({twin, p.front().score - bonus + twinBonus});
+  // The kanji of one stroke more stands at the engine's reading's distance
+  // wherever the box places it: the box reading misses the stroke.
+  if (fuller != 0) p.push_back({fuller, p.front().score - bonus + twinBonus});
   if (ratio > 0)
     for (Candidate& k : p)
       k.score += s.sizeWeight * (kanaSizeScore(k.code, ratio) + markSizeScore(k.code, markRatio));

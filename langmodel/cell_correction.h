@@ -10,7 +10,9 @@
 // reading of one earns the engine's bonus, only beside a cell the engine
 // read in that script. The engine's katakana or kanji reading of a pair
 // drawn alike (カ and 力, ー and 一 across a horizontal line) brings its
-// twin along, so the model chooses between them by their words. A page
+// twin along, so the model chooses between them by their words, and so
+// does its reading of a kanji the box reading takes for one of a stroke
+// fewer (白 brings 自, look_alikes.h). A page
 // whose words ask for lost voicing marks in several places reads them
 // (voicing_offers.h). An underscore beside a Latin letter or digit stays as
 // the recogniser placed it (the dashes differ from it only by their height

@@ -24,7 +24,22 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 8> kShapeTwins = {
     {0x836E, 0x94AA},  // ハ 八
 }};
 
+// The shorter kanji and the fuller one the box reading takes for it. At
+// some sizes of print (自 at 12 pt and 300 dpi in most faces) the fuller
+// kanji's box reads as the shorter one about as near as that one's own
+// print, and its own class lies beyond the corrector's margin.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 2> kStrokeShortTwins = {{
+    {0x9492, 0x8EA9},  // 白 自
+    {0x8BD0, 0x9286},  // 巾 中
+}};
+
 }  // namespace
+
+std::uint16_t strokeShortTwin(std::uint16_t code) {
+  for (const auto& [shorter, fuller] : kStrokeShortTwins)
+    if (code == shorter) return fuller;
+  return 0;
+}
 
 std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
   if (vertical && (code == kLongVowel || code == kKanjiOne)) return 0;

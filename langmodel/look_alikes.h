@@ -3,6 +3,9 @@
 // weighs them:
 //   - shapeTwin: katakana (and the long vowel mark) and the kanji drawn
 //     alike (カ and 力, ー and 一), which only the words around them decide.
+//   - strokeShortTwin: kanji the recogniser's box reading takes for a kanji
+//     of one stroke fewer at some sizes of print (自 as 白, 中 as 巾), with
+//     a distance as good as the shorter kanji's own: the words decide.
 // Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
@@ -13,5 +16,10 @@ namespace quvel::langmodel {
 // says, or 0 when it has none. The long vowel mark ー stands upright in
 // vertical text, so only horizontal text pairs it with 一.
 std::uint16_t shapeTwin(std::uint16_t code, bool vertical);
+
+// The kanji of one stroke more that the recogniser reads as `code` (CP932),
+// or 0 when it has none. One way only: the fuller kanji is read right far
+// more often than the shorter one is taken for it.
+std::uint16_t strokeShortTwin(std::uint16_t code);
 
 }  // namespace quvel::langmodel

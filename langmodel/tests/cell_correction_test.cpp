@@ -212,6 +212,35 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideBetweenKanaAndKanjiTwins) {
   EXPECT_EQ(text(), sjis("イメ一ジを読む") + "|");
 }
 
+TEST_F(CellCorrectionTest, LetsTheTextDecideWhereTheBoxReadingMissesAStroke) {
+  // The box reads the engine's kanji near and the kanji of one stroke more
+  // far behind, beyond the margin (自 read as 白, 中 as 巾): the fuller one
+  // is weighed at the engine's distance all the same. One way only: the
+  // engine's fuller kanji does not bring the shorter one along.
+  useModel({}, {"自動で読む", "空白を見る", "中を見る"});
+  struct Case {
+    const char* engine;
+    std::size_t at;
+    const char* near;
+    const char* far;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"白動で読む", 0, "白", "自", "自動で読む"},
+      {"巾を見る", 0, "巾", "中", "中を見る"},
+      {"空白を見る", 1, "白", "自", "空白を見る"},
+      {"空自を見る", 1, "自", "", "空自を見る"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(c.at + 1, c.near, 240);
+    offer(c.at + 1, c.far, 1000);
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine;
+  }
+}
+
 TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
   // A swollen 開 read as 閑 whose box lists the blot-like marks before 開:
   // they would fill the list; in a box of the full size they take no place.

@@ -27,5 +27,14 @@ TEST(LookAlikes, ShapeTwinsPairBothWays) {
   EXPECT_EQ(shapeTwin(one, false), longVowel);
 }
 
+TEST(LookAlikes, StrokeShortTwinsLeadToTheFullerKanjiOnly) {
+  const auto shorter = codesOf("白巾"), fuller = codesOf("自中");
+  for (std::size_t i = 0; i < shorter.size(); ++i) {
+    EXPECT_EQ(strokeShortTwin(shorter[i]), fuller[i]) << i;
+    EXPECT_EQ(strokeShortTwin(fuller[i]), 0) << i;
+  }
+  for (std::uint16_t c : codesOf("日目カ力ー")) EXPECT_EQ(strokeShortTwin(c), 0) << std::hex << c;
+}
+
 }  // namespace
 }  // namespace quvel::langmodel
