@@ -55,12 +55,39 @@ int countOf(const Recg* first, const Recg* last) {
   return n;
 }
 
+// Whether a vertical run's reading would surely be refused, told from a
+// reading of the letters' own readings alone, which costs Tesseract about a
+// seventh less than the full one: most vertical runs are turned Japanese
+// whose reading is refused. Where every box of it holds its candidate
+// (ownLettersDecideV), the comparison sees in it what it would see in the
+// full reading: the same rectangles, first codes and distances, so it
+// decides the same. What the comparison changes on the way is the same
+// too: a run box that wins a single comparison gives its reading to the
+// reading's box (a plain box from then on when it held a ring of parts),
+// as it would in the full comparison, so a run refused here is left as
+// the full comparison would leave it, and one that would be taken is
+// compared again on the full reading (whose alternatives go with it) with
+// the same outcome. Anything else (a failed or missing reading, a box
+// without a candidate) is not decided here.
+bool refusedOnOwnLettersV(const Fld* field, const TextLine* line, const CPICT_INFO* image, const Run& run,
+                          std::int16_t threshold) {
+  const EnglishReaders& readers = englishReaders();
+  if (readers.vrecogOneBoxEnglishOwnLetters == nullptr) return false;
+  Recg* reading = nullptr;
+  const int status = readers.vrecogOneBoxEnglishOwnLetters(image, &run.rect, &field->attr, &reading);
+  const bool refused = status == 1 && ownLettersDecideV(reading) &&
+                       compareEnglishReadingV(line, reading, run.start, run.end, threshold) == 0;
+  freeReading(&reading);
+  return refused;
+}
+
 // Reads the run's rectangle again and puts an accepted reading in its
 // place. Returns the box the walk goes on after; null when the line's pass
 // ends (a split of the reading failed).
 Recg* rereadRun(Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, bool vertical,
                std::int16_t threshold) {
   const EnglishReaders& readers = englishReaders();
+  if (vertical && refusedOnOwnLettersV(field, line, image, run, threshold)) return run.end;
   Recg* reading = nullptr;
   const int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect,
                                                                                            &field->attr, &reading);
