@@ -484,6 +484,40 @@ TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapane
   }
 }
 
+// A misread at the foot of a column reaches up over the kanji above it;
+// a run ten widths long over twelve well-read boxes in a row is Japanese
+// text and is not read.
+TEST_F(EnglishPasses, AVerticalRunOverTwelveWellReadBoxesInARowIsNotRead) {
+  struct Case {
+    const char* name;
+    int kanji;   // well-read kanji above the misread
+    int poorAt;  // the one of them read above the base, or -1
+    std::size_t reads;
+  } cases[] = {
+      {"twelve well read in a row", 12, -1, 0},
+      {"eleven well read", 11, -1, 1},
+      // The poor kanji starts a run of its own, up to the column's top.
+      {"twelve broken by one poorly read", 12, 6, 2},
+      {"fourteen, the poor one leaving twelve in a row", 14, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{0, 0, 29, 19}, kL, 300, 90}};
+    std::vector<BoxSpec> boxes;
+    int y = 0;
+    for (int k = 0; k <= c.kanji; ++k, y += 22) {
+      const bool misread = k == c.kanji;
+      boxes.push_back({{0, y, 29, y + 19}, misread ? kDish : kKanji,
+                       static_cast<std::uint16_t>(misread || k == c.poorAt ? 1400 : 300)});
+    }
+    setChosen({0, 0, 29, y}, boxes);
+    EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.size(), c.reads);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 TEST_F(EnglishPasses, MixedGradeOneLeavesLinesWithoutLatinAlone) {
   recogSettings().mixedGrade = 1;
   setChosen({0, 0, 199, 29}, row({{kKanji, 300}, {kNo, 1400}, {kTa, 1400}}));
