@@ -7,7 +7,7 @@
 namespace quvel::kestrun {
 
 EnglishReaders& englishReaders() {
-  static EnglishReaders readers{::recogOneBoxEnglish, ::vrecogOneBoxEnglish};
+  static EnglishReaders readers{::recogOneBoxEnglish, ::vrecogOneBoxEnglish, ::vrecogOneBoxEnglishOwnLetters};
   return readers;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The English recogniser's box readers as the English passes of the line
 // driver call them: the English recogniser's own by default; tests put in
-// readers of their own and put the saved table back.
+// readers of their own and put the saved table back. The reader of own
+// letters may be null: vertical runs are then read in full at once.
 
 #include <cstdint>
 
@@ -17,6 +18,10 @@ struct EnglishReaders {
   // without a list, else a failing status.
   int (*recogOneBoxEnglish)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr, Recg** reading);
   int (*vrecogOneBoxEnglish)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr, Recg** reading);
+  // vrecogOneBoxEnglish with each letter's own reading only, for less
+  // (vrecogOneBoxEnglishOwnLetters).
+  int (*vrecogOneBoxEnglishOwnLetters)(const CPICT_INFO* image, const Rect* rect, const AreaAttributes* attr,
+                                       Recg** reading) = nullptr;
 };
 
 EnglishReaders& englishReaders();

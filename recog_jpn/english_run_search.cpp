@@ -55,12 +55,39 @@ int countOf(const Recg* first, const Recg* last) {
   return n;
 }
 
+// Whether a vertical run's reading would surely be refused, told from a
+// reading of the letters' own readings alone, which costs Tesseract about a
+// seventh less than the full one: most vertical runs are turned Japanese
+// whose reading is refused. Where every box of it holds its candidate
+// (ownLettersDecideV), the comparison sees in it what it would see in the
+// full reading: the same rectangles, first codes and distances, so it
+// decides the same. What the comparison changes on the way is the same
+// too: a run box that wins a single comparison gives its reading to the
+// reading's box (a plain box from then on when it held a ring of parts),
+// as it would in the full comparison, so a run refused here is left as
+// the full comparison would leave it, and one that would be taken is
+// compared again on the full reading (whose alternatives go with it) with
+// the same outcome. Anything else (a failed or missing reading, a box
+// without a candidate) is not decided here.
+bool refusedOnOwnLettersV(const Fld* field, const TextLine* line, const CPICT_INFO* image, const Run& run,
+                          std::int16_t threshold) {
+  const EnglishReaders& readers = englishReaders();
+  if (readers.vrecogOneBoxEnglishOwnLetters == nullptr) return false;
+  Recg* reading = nullptr;
+  const int status = readers.vrecogOneBoxEnglishOwnLetters(image, &run.rect, &field->attr, &reading);
+  const bool refused = status == 1 && ownLettersDecideV(reading) &&
+                       compareEnglishReadingV(line, reading, run.start, run.end, threshold) == 0;
+  freeReading(&reading);
+  return refused;
+}
+
 // Reads the run's rectangle again and puts an accepted reading in its
 // place. Returns the box the walk goes on after; null when the line's pass
 // ends (a split of the reading failed).
 Recg* rereadRun(Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, bool vertical,
                std::int16_t threshold) {
   const EnglishReaders& readers = englishReaders();
+  if (vertical && refusedOnOwnLettersV(field, line, image, run, threshold)) return run.end;
   Recg* reading = nullptr;
   const int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect,
                                                                                            &field->attr, &reading);
@@ -259,6 +286,28 @@ bool dropRunV(const Run& run, const TextLine* line) {
 // not read.
 bool readsWellAsJapaneseV(const Run& run) { return distanceExcess(run.start, run.end, 'J') == 0; }
 
+// A run of vertical Japanese text reaches far up over well-read boxes
+// (above). Where it is ten character widths long or more and holds twelve
+// boxes in a row read within the Japanese base, it stands over a stretch
+// of Japanese text, not over a turned word: turned Latin letters do not
+// read as twelve well-read Japanese characters in a row. Such runs are not
+// read: none of their readings was taken on the development pages, the
+// heavy-print and vertical fax check pages or the turned-word line test
+// (which reads alike with ten in a row on 400 lines a face, but not on
+// 1,200).
+constexpr int kLongRunWidths = 10;
+constexpr int kWellReadStretch = 12;
+
+bool overJapaneseStretchV(const Run& run, const TextLine* line) {
+  if ((run.rect.y2 - run.rect.y1 + 1) < kLongRunWidths * std::max(1, static_cast<int>(line->stdWidth))) return false;
+  int stretch = 0;
+  for (const Recg* b = run.start;; b = b->next) {
+    stretch = firstDistance(b) <= kJapaneseBase ? stretch + 1 : 0;
+    if (stretch >= kWellReadStretch) return true;
+    if (b == run.end) return false;
+  }
+}
+
 bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
   if (recogSettings().mixedGrade != 1 || field->attr.european != 0) return false;
   return !lineHasLatinOrDigit(head, vertical);
@@ -318,7 +367,8 @@ std::int16_t recogEnglishRunsV(Fld* field, TextLine* line, const CPICT_INFO* ima
     // A single box much narrower than high and than the line's letters is
     // not read again, nor a run of boxes read well as Japanese.
     const Recg* s = run.start;
-    if ((run.count == 1 && 4 * width(s) < height(s) && 4 * width(s) < line->stdWidth) || readsWellAsJapaneseV(run)) {
+    if ((run.count == 1 && 4 * width(s) < height(s) && 4 * width(s) < line->stdWidth) || readsWellAsJapaneseV(run) ||
+        overJapaneseStretchV(run, line)) {
       b = run.end;
       continue;
     }

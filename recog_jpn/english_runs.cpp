@@ -436,6 +436,13 @@ void isSubsequenceReading(const Recg* reading, const Recg* runStart, const Recg*
   *flag = 1;
 }
 
+bool ownLettersDecideV(const Recg* reading) {
+  if (reading == nullptr) return false;
+  for (const Recg* b = reading->next; b != reading; b = b->next)
+    if (b->candidateCount < 1) return false;
+  return true;
+}
+
 int sameReading(const Recg* a, const Recg* b) {
   if (a == nullptr || b == nullptr || a->next == a || b->next == b) return 1;
   const Recg* p = a->next;

@@ -68,6 +68,16 @@ void sizeDeviationV(const TextLine* line, const Recg* box, int* rotatedHeightDev
 // the kind map) form a proper subsequence of the first codes of the run's
 // runCount boxes, or the reading holds spaces only.
 void isSubsequenceReading(const Recg* reading, const Recg* runStart, const Recg* runEnd, int runCount, int* flag);
+// Whether a vertical reading of the letters' own readings alone
+// (vrecogOneBoxEnglishOwnLetters) is compared as the full reading of the
+// same picture would be: every box holds its candidate. The vertical
+// comparison reads of a reading box its rectangle, its first code, first
+// distance and first flags, which the full reading gives alike where the
+// letter's own reading is admitted; a box without a candidate may take one
+// of the alternatives in the full reading. Horizontal lines compare
+// symbols by their alternatives too (compareSingles), so there the full
+// reading is needed.
+bool ownLettersDecideV(const Recg* reading);
 // 0 when both lists hold boxes, as many, with the same first codes in
 // order; 1 otherwise.
 int sameReading(const Recg* a, const Recg* b);

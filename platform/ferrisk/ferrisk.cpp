@@ -153,10 +153,11 @@ bool available() {
 const std::uint8_t* kindMap() { return getRcgAttrtbl(); }
 
 // Reads one box of the page with the recogniser into a new list.
-int readBox(const CPICT_INFO* image, const Rect* rect, bool turned, Recg** reading) {
+int readBox(const CPICT_INFO* image, const Rect* rect, bool turned, Recg** reading,
+            LetterAlternatives alternatives = LetterAlternatives::Kept) {
   if (!available() || image == nullptr || rect == nullptr || reading == nullptr) return kEnglishOk;
   const BoxPicture picture = cutBoxPicture(*image, *rect, turned);
-  const std::vector<ReadWord> words = state().reader.read(picture, PictureLayout::Line);
+  const std::vector<ReadWord> words = state().reader.read(picture, PictureLayout::Line, alternatives);
   Recg* list = nullptr;
   if (appendLetterBoxes(&list, words, picture, state().map, kindMap(), false) != kEnglishOk) {
     freeRecgList(&list);
@@ -249,6 +250,11 @@ int recogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rect* rect, const A
 
 int vrecogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes*, Recg** reading) {
   return readBox(image, rect, true, reading);
+}
+
+int vrecogOneBoxEnglishOwnLetters(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes*,
+                                  Recg** reading) {
+  return readBox(image, rect, true, reading, LetterAlternatives::LeftOut);
 }
 
 int recognizeEnglishAllForWin(Fld* first, int count, CPICT_INFO* image, LayoutFlds*) {

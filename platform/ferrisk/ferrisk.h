@@ -81,6 +81,14 @@ QUVEL_C_EXPORT int recogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rect
 // carry the English-read word 90.
 QUVEL_C_EXPORT int vrecogOneBoxEnglish(const CPICT_INFO* image, const quvel::Rect* rect, const AreaAttributes* attr,
                                        Recg** reading);
+// vrecogOneBoxEnglish without the letters' alternatives, for less: every box
+// holds at most one candidate, the letter's own reading. Where the kind map
+// admits it, that is the first candidate vrecogOneBoxEnglish gives the box,
+// at the same rectangle and distance; a box whose own reading the kind map
+// refuses (or that Tesseract left empty) has no candidate here, where
+// vrecogOneBoxEnglish may give it one of the alternatives.
+QUVEL_C_EXPORT int vrecogOneBoxEnglishOwnLetters(const CPICT_INFO* image, const quvel::Rect* rect,
+                                                 const AreaAttributes* attr, Recg** reading);
 // Reads every line of `count` fields from `first` (of a table: its cells)
 // into the line's chosen list, a space box between words, and sets the
 // line's line-feed flag. 1; 0 when not available or a field cannot be read;

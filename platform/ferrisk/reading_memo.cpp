@@ -19,27 +19,29 @@ std::uint64_t pictureHash(const BoxPicture& picture) {
 
 }  // namespace
 
-bool ReadingMemo::matches(const Entry& e, std::uint64_t hash, const BoxPicture& picture,
-                          PictureLayout layout) const {
-  return e.hash == hash && e.layout == layout && e.width == picture.width && e.height == picture.height &&
+bool ReadingMemo::matches(const Entry& e, std::uint64_t hash, const BoxPicture& picture, PictureLayout layout,
+                          LetterAlternatives alternatives) const {
+  return e.hash == hash && e.layout == layout && e.alternatives == alternatives && e.width == picture.width && e.height == picture.height &&
          e.bytesPerLine == picture.bytesPerLine && e.bits == picture.bits;
 }
 
-std::optional<std::vector<ReadWord>> ReadingMemo::find(const BoxPicture& picture, PictureLayout layout) const {
+std::optional<std::vector<ReadWord>> ReadingMemo::find(const BoxPicture& picture, PictureLayout layout,
+                                                       LetterAlternatives alternatives) const {
   const std::uint64_t hash = pictureHash(picture);
   for (const Entry& e : entries_)
-    if (matches(e, hash, picture, layout)) return e.words;
+    if (matches(e, hash, picture, layout, alternatives)) return e.words;
   return std::nullopt;
 }
 
-void ReadingMemo::keep(const BoxPicture& picture, PictureLayout layout, std::vector<ReadWord> words) {
+void ReadingMemo::keep(const BoxPicture& picture, PictureLayout layout, LetterAlternatives alternatives,
+                       std::vector<ReadWord> words) {
   const std::size_t size = picture.bits.size();
   if (size > kMemoBytes) return;
   while (!entries_.empty() && (entries_.size() >= kMemoPictures || bytes_ + size > kMemoBytes)) {
     bytes_ -= entries_.front().bits.size();
     entries_.pop_front();
   }
-  entries_.push_back({pictureHash(picture), layout, picture.width, picture.height, picture.bytesPerLine,
+  entries_.push_back({pictureHash(picture), layout, alternatives, picture.width, picture.height, picture.bytesPerLine,
                       picture.bits, std::move(words)});
   bytes_ += size;
 }

@@ -22,11 +22,13 @@ QUVEL_C_EXPORT void* quvelTessEnglishOpen(const char* tessdataFolder, const char
 
 QUVEL_C_EXPORT void quvelTessEnglishClose(void* reader) { delete static_cast<TessReader*>(reader); }
 
-QUVEL_C_EXPORT void quvelTessEnglishRead(void* reader, const BoxPicture* picture, int layout,
+QUVEL_C_EXPORT void quvelTessEnglishRead(void* reader, const BoxPicture* picture, int layout, int alternatives,
                                          std::vector<ReadWord>* words) {
   if (reader == nullptr || picture == nullptr || words == nullptr) return;
   *words = static_cast<TessReader*>(reader)->read(
-      *picture, layout == static_cast<int>(PictureLayout::Character) ? PictureLayout::Character : PictureLayout::Line);
+      *picture, layout == static_cast<int>(PictureLayout::Character) ? PictureLayout::Character : PictureLayout::Line,
+      alternatives == static_cast<int>(LetterAlternatives::LeftOut) ? LetterAlternatives::LeftOut
+                                                                     : LetterAlternatives::Kept);
 }
 
 // The types of tess_entry.h are the ones defined here.

@@ -21,8 +21,9 @@ using TessEnglishOpen = void* (*)(const char* tessdataFolder, const char* langua
 inline constexpr char kTessEnglishCloseName[] = "quvelTessEnglishClose";
 using TessEnglishClose = void (*)(void* reader);
 // The words of the picture into *words (TessReader::read); layout is a
-// PictureLayout.
+// PictureLayout, alternatives a LetterAlternatives.
 inline constexpr char kTessEnglishReadName[] = "quvelTessEnglishRead";
-using TessEnglishRead = void (*)(void* reader, const BoxPicture* picture, int layout, std::vector<ReadWord>* words);
+using TessEnglishRead = void (*)(void* reader, const BoxPicture* picture, int layout, int alternatives,
+                                 std::vector<ReadWord>* words);
 
 }  // namespace quvel::ferrisk

@@ -60,9 +60,10 @@ void TessLibrary::close() {
   reader_ = nullptr;
 }
 
-std::vector<ReadWord> TessLibrary::read(const BoxPicture& picture, PictureLayout layout) {
+std::vector<ReadWord> TessLibrary::read(const BoxPicture& picture, PictureLayout layout,
+                                        LetterAlternatives alternatives) {
   std::vector<ReadWord> words;
-  if (reader_ != nullptr) read_(reader_, &picture, static_cast<int>(layout), &words);
+  if (reader_ != nullptr) read_(reader_, &picture, static_cast<int>(layout), static_cast<int>(alternatives), &words);
   return words;
 }
 

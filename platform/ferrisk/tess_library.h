@@ -54,7 +54,8 @@ class TessLibrary {
   bool isOpen() const { return reader_ != nullptr; }
   void close();
   // TessReader::read; nothing while not open.
-  std::vector<ReadWord> read(const BoxPicture& picture, PictureLayout layout);
+  std::vector<ReadWord> read(const BoxPicture& picture, PictureLayout layout,
+                             LetterAlternatives alternatives = LetterAlternatives::Kept);
   // After kNoLibrary the path looked for first, after kBrokenLibrary what
   // the loader said.
   const std::string& problem() const { return problem_; }

@@ -31,13 +31,25 @@ struct TessText {
   ~TessText() { delete[] text; }
 };
 
-// The letter under the iterator, with its alternatives (the choice
-// iterator's, after the letter's own reading; repeats are left out).
-ReadLetter letterAt(tesseract::ResultIterator& it) {
+// Tesseract's per-letter choice mode: 2 gathers the letters' alternatives,
+// 0 none.
+const char* choiceModeValue(LetterAlternatives alternatives) {
+  return alternatives == LetterAlternatives::Kept ? "2" : "0";
+}
+
+// The letter under the iterator, with its alternatives when they are kept
+// (the choice iterator's, after the letter's own reading; repeats are left
+// out). Without them a letter whose own reading is empty keeps a choice of
+// code 0 (LetterAlternatives).
+ReadLetter letterAt(tesseract::ResultIterator& it, LetterAlternatives alternatives) {
   ReadLetter letter{};
   it.BoundingBox(tesseract::RIL_SYMBOL, &letter.left, &letter.top, &letter.right, &letter.bottom);
   const TessText own{it.GetUTF8Text(tesseract::RIL_SYMBOL)};
   const std::uint32_t code = own.text != nullptr ? firstCodePoint(own.text) : 0;
+  if (alternatives == LetterAlternatives::LeftOut) {
+    letter.choices.push_back({code, it.Confidence(tesseract::RIL_SYMBOL)});
+    return letter;
+  }
   if (code != 0) letter.choices.push_back({code, it.Confidence(tesseract::RIL_SYMBOL)});
   tesseract::ChoiceIterator choice(it);
   do {
@@ -146,8 +158,10 @@ bool TessReader::open(const std::string& tessdataFolder, const std::string& lang
     api->End();
     return false;
   }
-  // Alternatives per letter from the line reader.
-  api->SetVariable("lstm_choice_mode", "2");
+  // Alternatives per letter from the line reader, until a reading without
+  // them asks otherwise.
+  api->SetVariable("lstm_choice_mode", choiceModeValue(LetterAlternatives::Kept));
+  choiceMode_ = LetterAlternatives::Kept;
   if (inverted == InvertedReading::Never) api->SetVariable("invert_threshold", "0");
   api_ = std::move(api);
   memo_->clear();
@@ -162,20 +176,29 @@ void TessReader::close() {
   api_.reset();
 }
 
-std::vector<ReadWord> TessReader::read(const BoxPicture& picture, PictureLayout layout) {
+std::vector<ReadWord> TessReader::read(const BoxPicture& picture, PictureLayout layout,
+                                       LetterAlternatives alternatives) {
   if (api_ == nullptr || picture.width <= 0 || picture.height <= 0) return {};
-  if (std::optional<std::vector<ReadWord>> kept = memo_->find(picture, layout)) return std::move(*kept);
-  std::optional<std::vector<ReadWord>> words = readWithTesseract(picture, layout);
+  if (std::optional<std::vector<ReadWord>> kept = memo_->find(picture, layout, alternatives))
+    return std::move(*kept);
+  std::optional<std::vector<ReadWord>> words = readWithTesseract(picture, layout, alternatives);
   if (!words) return {};
-  memo_->keep(picture, layout, *words);
+  memo_->keep(picture, layout, alternatives, *words);
   return std::move(*words);
 }
 
-std::optional<std::vector<ReadWord>> TessReader::readWithTesseract(const BoxPicture& picture,
-                                                                   PictureLayout layout) {
+void TessReader::useChoiceMode(LetterAlternatives alternatives) {
+  if (alternatives == choiceMode_) return;
+  api_->SetVariable("lstm_choice_mode", choiceModeValue(alternatives));
+  choiceMode_ = alternatives;
+}
+
+std::optional<std::vector<ReadWord>> TessReader::readWithTesseract(const BoxPicture& picture, PictureLayout layout,
+                                                                   LetterAlternatives alternatives) {
   std::vector<ReadWord> words;
   ++tesseractReads_;
   useOneThread();
+  useChoiceMode(alternatives);
   api_->SetPageSegMode(layout == PictureLayout::Character ? tesseract::PSM_SINGLE_CHAR
                                                           : tesseract::PSM_SINGLE_LINE);
   // Tesseract copies the image; its resolution is the one set below.
@@ -191,7 +214,7 @@ std::optional<std::vector<ReadWord>> TessReader::readWithTesseract(const BoxPict
   if (it != nullptr && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
       if (it->IsAtBeginningOf(tesseract::RIL_WORD) || words.empty()) words.emplace_back();
-      ReadLetter letter = letterAt(*it);
+      ReadLetter letter = letterAt(*it, alternatives);
       if (!letter.choices.empty()) words.back().letters.push_back(std::move(letter));
     } while (it->Next(tesseract::RIL_SYMBOL));
   }

@@ -1,8 +1,9 @@
 #pragma once
 // One Tesseract instance (RAII) and what it reads from a box picture: the
 // words of the picture, each a list of letters with their rectangles and
-// up to ten alternatives with confidences. A picture read again since the
-// open is answered from the readings kept (reading_memo.h).
+// up to ten alternatives with confidences, or the letters' own readings
+// alone. A picture read again since the open is answered from the readings
+// kept (reading_memo.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,16 @@ struct ReadWord {
 // How the picture is laid out for the reader.
 enum class PictureLayout { Line, Character };
 
+// Whether the letters carry their alternatives or only their own reading.
+// Without alternatives Tesseract leaves out its search for them (the
+// per-letter choices of its line decoder and its further decoding passes),
+// about a seventh of a line's reading; the letters, their rectangles, their
+// own readings and confidences are the same (the choices are gathered
+// beside the best path and from passes after it, which do not change it).
+// A letter whose own reading is empty keeps one choice of code 0 there, so
+// that the caller sees a letter whose codes only the alternatives give.
+enum class LetterAlternatives { Kept, LeftOut };
+
 // Whether a poorly read line is read a second time on its inverted picture
 // (Tesseract's own retry for light text on dark ground).
 enum class InvertedReading { WhenPoor, Never };
@@ -60,16 +71,21 @@ class TessReader {
   bool isOpen() const { return api_ != nullptr; }
   void close();
   // The words of the picture, in reading order. Empty when nothing was read.
-  std::vector<ReadWord> read(const BoxPicture& picture, PictureLayout layout);
+  std::vector<ReadWord> read(const BoxPicture& picture, PictureLayout layout,
+                             LetterAlternatives alternatives = LetterAlternatives::Kept);
   // Pictures read by Tesseract since the open (not those answered from
   // the readings kept).
   std::size_t tesseractReads() const { return tesseractReads_; }
 
  private:
   // Null when Tesseract failed on the picture.
-  std::optional<std::vector<ReadWord>> readWithTesseract(const BoxPicture& picture, PictureLayout layout);
+  std::optional<std::vector<ReadWord>> readWithTesseract(const BoxPicture& picture, PictureLayout layout,
+                                                         LetterAlternatives alternatives);
+  // Tesseract's choice mode for the alternatives wanted, set when it changes.
+  void useChoiceMode(LetterAlternatives alternatives);
 
   std::unique_ptr<tesseract::TessBaseAPI> api_;
+  LetterAlternatives choiceMode_ = LetterAlternatives::Kept;
   std::unique_ptr<ReadingMemo> memo_;
   std::size_t tesseractReads_ = 0;
 };

@@ -34,6 +34,7 @@ struct BoxSpec {
   std::uint16_t code;
   std::uint16_t distance;
   std::int16_t workMark = 0;
+  std::int16_t candidates = 1;
 };
 
 Recg* appendBox(Recg** list, const BoxSpec& s) {
@@ -41,7 +42,7 @@ Recg* appendBox(Recg** list, const BoxSpec& s) {
   b->x1 = s.rect.x1, b->y1 = s.rect.y1, b->x2 = s.rect.x2, b->y2 = s.rect.y2;
   b->codes[0] = s.code;
   b->distances[0] = s.distance;
-  b->candidateCount = 1;
+  b->candidateCount = s.candidates;
   b->workMark = s.workMark;
   return b;
 }
@@ -69,15 +70,20 @@ struct FakeReader {
   int status = 1;
 };
 FakeReader* reader = nullptr;
+FakeReader* ownLettersReader = nullptr;
 
-int fakeRead(bool turned, const Rect* rect, Recg** reading) {
-  reader->asked.push_back(*rect);
-  reader->turned.push_back(turned);
-  if (reader->status == 1 && !reader->noList) *reading = makeList(reader->answer);
-  return reader->status;
+int fakeReadBy(FakeReader* by, bool turned, const Rect* rect, Recg** reading) {
+  by->asked.push_back(*rect);
+  by->turned.push_back(turned);
+  if (by->status == 1 && !by->noList) *reading = makeList(by->answer);
+  return by->status;
 }
+int fakeRead(bool turned, const Rect* rect, Recg** reading) { return fakeReadBy(reader, turned, rect, reading); }
 int fakeH(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) { return fakeRead(false, r, out); }
 int fakeV(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) { return fakeRead(true, r, out); }
+int fakeOwnV(const CPICT_INFO*, const Rect* r, const AreaAttributes*, Recg** out) {
+  return fakeReadBy(ownLettersReader, true, r, out);
+}
 
 std::int16_t noSplit(CPICT_INFO*, TextLine*, Recg*, Recg*) { return 1; }
 void noRules(CPICT_INFO*, TextLine*, Recg*, Recg*) {}
@@ -409,6 +415,50 @@ TEST_F(EnglishPasses, VerticalRunsStartOnRotatedMisreadsAndReadTurned) {
   EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kL, kI, kN, kKanji}));
 }
 
+// A vertical run is read first for the letters' own readings; the full
+// reading follows only where that one could be taken or cannot tell.
+TEST_F(EnglishPasses, AVerticalRunRefusedOnItsOwnLettersIsNotReadInFull) {
+  const std::vector<BoxSpec> taken{{{0, 0, 29, 19}, kX, 2400, 90},
+                                   {{0, 22, 29, 41}, kL, 300, 90},
+                                   {{0, 44, 29, 63}, kI, 300, 90},
+                                   {{0, 66, 29, 85}, kN, 300, 90}};
+  std::vector<BoxSpec> refused = taken;
+  for (BoxSpec& b : refused) b.distance = 1400;
+  std::vector<BoxSpec> withoutCandidate = refused;
+  withoutCandidate[1].candidates = 0;
+  const std::vector<std::uint16_t> before{kKanji, kWork, kDish, kWork, kKanji}, after{kKanji, kL, kI, kN, kKanji};
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> own;
+    int ownStatus;
+    bool readInFull;
+  } cases[] = {
+      {"own letters refused", refused, 1, false},
+      {"own letters taken", taken, 1, true},
+      {"a box without its own candidate", withoutCandidate, 1, true},
+      {"own letters not read", {}, -111, true},
+  };
+  FakeReader own;
+  ownLettersReader = &own;
+  englishReaders().vrecogOneBoxEnglishOwnLetters = fakeOwnV;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    own = {};
+    fake_.answer = taken;
+    own.answer = c.own;
+    own.status = c.ownStatus;
+    setChosen({0, 0, 29, 199}, column({{kKanji, 300}, {kWork, 300}, {kDish, 1400}, {kWork, 300}, {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(own.asked.size(), 1u);
+    EXPECT_EQ(own.asked[0], (Rect{0, 0, 29, 85}));
+    EXPECT_EQ(fake_.asked.size(), c.readInFull ? 1u : 0u);
+    EXPECT_EQ(codesOf(line_->chosen), c.readInFull ? after : before);
+    freeRecgList(&line_->chosen);
+  }
+  ownLettersReader = nullptr;
+}
+
 TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapaneseBase) {
   // Each misread (工 皿) ends a run over the well-read kana and kanji
   // above it; the reader would take every run it is asked for.
@@ -428,6 +478,40 @@ TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapane
     fake_.answer = {{{0, 0, 29, 19}, kL, 300, 90}, {{0, 22, 29, 41}, kI, 300, 90}};
     setChosen({0, 0, 29, 199}, column({{kNo, c.kanaDistance}, {kDish, c.dishDistance}, {kKanji, 300}, {kWork, 300},
                                        {kKanji, 300}}));
+    EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.size(), c.reads);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+// A misread at the foot of a column reaches up over the kanji above it;
+// a run ten widths long over twelve well-read boxes in a row is Japanese
+// text and is not read.
+TEST_F(EnglishPasses, AVerticalRunOverTwelveWellReadBoxesInARowIsNotRead) {
+  struct Case {
+    const char* name;
+    int kanji;   // well-read kanji above the misread
+    int poorAt;  // the one of them read above the base, or -1
+    std::size_t reads;
+  } cases[] = {
+      {"twelve well read in a row", 12, -1, 0},
+      {"eleven well read", 11, -1, 1},
+      // The poor kanji starts a run of its own, up to the column's top.
+      {"twelve broken by one poorly read", 12, 6, 2},
+      {"fourteen, the poor one leaving twelve in a row", 14, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{0, 0, 29, 19}, kL, 300, 90}};
+    std::vector<BoxSpec> boxes;
+    int y = 0;
+    for (int k = 0; k <= c.kanji; ++k, y += 22) {
+      const bool misread = k == c.kanji;
+      boxes.push_back({{0, y, 29, y + 19}, misread ? kDish : kKanji,
+                       static_cast<std::uint16_t>(misread || k == c.poorAt ? 1400 : 300)});
+    }
+    setChosen({0, 0, 29, y}, boxes);
     EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
     EXPECT_EQ(fake_.asked.size(), c.reads);
     freeRecgList(&line_->chosen);

@@ -112,6 +112,8 @@ TEST(ReadingMemo, AnswersOnlyTheSamePictureInTheSameLayout) {
       {"another shape of the same bytes", reshaped, PictureLayout::Line},
   };
   for (const Case& c : misses) EXPECT_FALSE(memo.find(c.picture, c.layout).has_value()) << c.what;
+  EXPECT_FALSE(memo.find(kept, PictureLayout::Line, LetterAlternatives::LeftOut).has_value())
+      << "a reading without the alternatives is kept apart";
 }
 
 TEST(ReadingMemo, ForgetsTheOldestPastItsBoundsAndKeepsNoHugePicture) {
@@ -693,6 +695,41 @@ TEST_F(RenderedWords, TheReadersStartReadsAsAPlainStart) {
   api.End();
   EXPECT_GE(ours.size(), 12u);
   EXPECT_EQ(ours, plain);
+}
+
+// Without the alternatives a turned run reads into the same boxes, each
+// with the first candidate of the full reading alone, whichever of the two
+// readings comes first.
+TEST_F(RenderedWords, OwnLettersAreTheFirstCandidatesOfTheFullReading) {
+  Rect ink;
+  const BitImage flat = render("Debian 12 kernel", &ink);
+  BitImage turnedBits(flat.height, flat.width);
+  for (int y = 0; y < flat.height; ++y)
+    for (int x = 0; x < flat.width; ++x)
+      if (flat.black(x, y)) turnedBits.set(flat.height - 1 - y, x, true);
+  const Rect turned{flat.height - 1 - ink.y2, ink.x1, flat.height - 1 - ink.y1, ink.x2};
+  for (const bool ownFirst : {true, false}) {
+    SCOPED_TRACE(ownFirst ? "own letters first" : "full reading first");
+    ASSERT_EQ(openEnglishRecogDic(writeMap(dir_, kMap).c_str(), nullptr, 0, "", ""), kEnglishOk);
+    CPICT_INFO page = dictbuild::bitPicture(turnedBits);
+    Recg* own = nullptr;
+    Recg* full = nullptr;
+    if (ownFirst) ASSERT_EQ(vrecogOneBoxEnglishOwnLetters(&page, &turned, nullptr, &own), 1);
+    ASSERT_EQ(vrecogOneBoxEnglish(&page, &turned, nullptr, &full), 1);
+    if (!ownFirst) ASSERT_EQ(vrecogOneBoxEnglishOwnLetters(&page, &turned, nullptr, &own), 1);
+    std::vector<std::vector<int>> firsts = boxesOf(full);
+    bool anyAlternative = false;
+    for (std::vector<int>& box : firsts) {
+      anyAlternative = anyAlternative || box[4] > 1;
+      box[4] = 1;
+      box.resize(9);
+    }
+    EXPECT_GE(firsts.size(), 12u);
+    EXPECT_TRUE(anyAlternative);
+    EXPECT_EQ(boxesOf(own), firsts);
+    freeRecgList(&own);
+    freeRecgList(&full);
+  }
 }
 
 TEST_F(RenderedWords, OneLetterIsReadIntoItsBox) {
