@@ -109,8 +109,11 @@ void valueRangeScalar(const float* values, std::size_t n, float* low, float* hig
   *high = hi;
 }
 
-void levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
-  for (int k = 0; k < 8; ++k) out[k] = levelGapsScalar(a, b[k], length);
+unsigned levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                           std::uint32_t limit) {
+  unsigned over = 0;
+  for (int k = 0; k < 8; ++k) over |= static_cast<unsigned>(levelGapsScalar(a, b[k], length) > limit) << k;
+  return over;
 }
 
 void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {

@@ -47,10 +47,10 @@ using FloatDistance8Kernel = void (*)(const float* a, const float* const* b, std
 // same sum: length a multiple of 16, levels of magnitude at most 1023 and
 // length at most 464, so that no sum leaves 32 bits.
 using LevelGapKernel = std::uint32_t (*)(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
-// The level gaps of `a` to eight rows b[0..7]: out[k] is the level gaps of
-// a and b[k].
-using LevelGap8Kernel = void (*)(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
-                                 std::uint32_t* out);
+// The level gaps of `a` to eight rows b[0..7] against one limit: bit k of
+// the result is set when the level gaps of a and b[k] exceed `limit`.
+using LevelGap8Kernel = unsigned (*)(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                                     std::uint32_t limit);
 
 std::uint32_t byteDistanceScalar(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
                                  std::uint32_t bound);
@@ -79,8 +79,10 @@ void levelsOf128(const float* values, std::size_t n, double centre, double perSt
 // The least and the greatest of n >= 1 finite values.
 void valueRangeScalar(const float* values, std::size_t n, float* low, float* high);
 void valueRange128(const float* values, std::size_t n, float* low, float* high);
-void levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
-void levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
+unsigned levelGapsScalarx8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                           std::uint32_t limit);
+unsigned levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                        std::uint32_t limit);
 
 // Accumulates each row in ascending k in single precision.
 void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
@@ -99,8 +101,10 @@ std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std:
 void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
 void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
 std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
-// Eight rows side by side, one register of sums each.
-void levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out);
+// Eight rows side by side, one register of sums each; the eight totals
+// are compared with the limit in one register.
+unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                        std::uint32_t limit);
 
 // Processor levels.
 enum : std::int16_t {

@@ -185,7 +185,8 @@ std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::in
   return horizontalSum(sums) + levelGapsScalar(a + k, b + k, length - k);
 }
 
-void levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
+unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                        std::uint32_t limit) {
   const __m256i one = _mm256_set1_epi16(1);
   __m256i sums[8];
   for (__m256i& v : sums) v = _mm256_setzero_si256();
@@ -207,11 +208,18 @@ void levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::in
   const __m256i h67 = _mm256_hadd_epi32(sums[6], sums[7]);
   const __m256i low = _mm256_hadd_epi32(h01, h23);   // rows 0..3 in each half
   const __m256i high = _mm256_hadd_epi32(h45, h67);  // rows 4..7 in each half
-  const __m256i totals = _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20),
-                                          _mm256_permute2x128_si256(low, high, 0x31));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), totals);
-  if (k < length)
-    for (int j = 0; j < 8; ++j) out[j] += levelGapsScalar(a + k, b[j] + k, length - k);
+  __m256i totals = _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20),
+                                    _mm256_permute2x128_si256(low, high, 0x31));
+  if (k < length) {
+    alignas(32) std::uint32_t rest[8];
+    for (int j = 0; j < 8; ++j) rest[j] = levelGapsScalar(a + k, b[j] + k, length - k);
+    totals = _mm256_add_epi32(totals, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)));
+  }
+  // Every total stays below 2^31 (distance_kernels.h), so the signed
+  // comparison is exact for a limit below 2^31; none exceeds a larger one.
+  if (limit >= 0x80000000u) return 0;
+  const __m256i over = _mm256_cmpgt_epi32(totals, _mm256_set1_epi32(static_cast<std::int32_t>(limit)));
+  return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(over)));
 }
 
 #else
@@ -235,8 +243,9 @@ std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::in
   return levelGaps128(a, b, length);
 }
 
-void levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
-  levelGaps128x8(a, b, length, out);
+unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                        std::uint32_t limit) {
+  return levelGaps128x8(a, b, length, limit);
 }
 
 #endif

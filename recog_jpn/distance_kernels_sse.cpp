@@ -230,8 +230,11 @@ std::uint32_t levelGaps128(const std::int16_t* a, const std::int16_t* b, std::in
 #endif
 }
 
-void levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length, std::uint32_t* out) {
-  for (int k = 0; k < 8; ++k) out[k] = levelGaps128(a, b[k], length);
+unsigned levelGaps128x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                        std::uint32_t limit) {
+  unsigned over = 0;
+  for (int k = 0; k < 8; ++k) over |= static_cast<unsigned>(levelGaps128(a, b[k], length) > limit) << k;
+  return over;
 }
 
 void levelsOf128(const float* values, std::size_t n, double centre, double perStep, std::int16_t* out) {

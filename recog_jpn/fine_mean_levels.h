@@ -122,11 +122,7 @@ class ClassDistanceBounds {
   unsigned exceedEight(const std::size_t* cls, std::uint32_t limit) const {
     const std::int16_t* rows[8];
     for (int k = 0; k < 8; ++k) rows[k] = levels_.row(cls[k]);
-    std::uint32_t gaps[8];
-    eight_(box_, rows, length(), gaps);
-    unsigned over = 0;
-    for (int k = 0; k < 8; ++k) over |= static_cast<unsigned>(gaps[k] > limit) << k;
-    return over;
+    return eight_(box_, rows, length(), limit);
   }
 
  private:

@@ -29,16 +29,24 @@ std::vector<DistanceKernels> levelGapKernelSets() {
   return sets;
 }
 
-// The sums of one kernel set for `a` against b[0..7], one at a time and
-// eight at once, checked against `expected`.
+// The sums of one kernel set for `a` against b[0..7] one at a time,
+// checked against `expected`, and eight at once against limits at, around
+// and between the expected sums (0, 2^31 - 1 and beyond 2^31 too): each
+// bit set exactly when its row's sum exceeds the limit.
 void expectLevelGaps(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
                      const std::uint32_t* expected) {
+  std::vector<std::uint32_t> limits = {0, 0x7FFFFFFFu, 0x80000000u, UINT32_MAX};
+  for (int k = 0; k < 8; ++k) {
+    limits.push_back(expected[k]);
+    limits.push_back(expected[k] + 1);
+    if (expected[k] > 0) limits.push_back(expected[k] - 1);
+  }
   for (const DistanceKernels& set : levelGapKernelSets()) {
-    std::uint32_t eight[8];
-    set.levelGaps8(a, b, length, eight);
-    for (int k = 0; k < 8; ++k) {
-      EXPECT_EQ(set.levelGaps(a, b[k], length), expected[k]) << length << " row " << k;
-      EXPECT_EQ(eight[k], expected[k]) << length << " row " << k << " of eight";
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(set.levelGaps(a, b[k], length), expected[k]) << length << " row " << k;
+    for (const std::uint32_t limit : limits) {
+      unsigned over = 0;
+      for (int k = 0; k < 8; ++k) over |= static_cast<unsigned>(expected[k] > limit) << k;
+      EXPECT_EQ(set.levelGaps8(a, b, length, limit), over) << length << " limit " << limit;
     }
   }
 }
