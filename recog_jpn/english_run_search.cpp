@@ -276,6 +276,11 @@ void settleLatinWordsH(TextLine* line) {
   (void)restoreUnderscoresH(page, line, head, unit);
 }
 
+// The underscores a vertical line's Latin words lost, from its ink.
+void settleLatinWordsV(TextLine* line) {
+  (void)restoreUnderscoresV(BitPicture::fullRows(lineDriverPageImage()), line, line->chosen);
+}
+
 }  // namespace
 
 std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* image, std::int16_t japaneseMean) {
@@ -325,6 +330,7 @@ std::int16_t recogEnglishRunsV(Fld* field, TextLine* line, const CPICT_INFO* ima
     b = rereadRun(field, line, image, run, true, static_cast<std::int16_t>(t));
     if (b == nullptr) return kPassDone;
   }
+  settleLatinWordsV(line);
   return kPassDone;
 }
 
