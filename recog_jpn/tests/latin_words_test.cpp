@@ -1,9 +1,12 @@
-// The case of size-only Latin letters by ink height and the underscore put
-// back between Latin letters, on small drawn lines (horizontal, and one
-// vertical column of upright letters).
+// The case of size-only Latin letters by ink height, the strokes of l and I
+// read as bar signs, and the underscore put back between Latin letters, on
+// small drawn lines (horizontal, and one vertical column of upright
+// letters).
 
 #include <gtest/gtest.h>
 
+#include "recog_jpn/code_classes.h"
+#include "recog_jpn/latin_bars.h"
 #include "recog_jpn/latin_case.h"
 #include "recog_jpn/latin_ink.h"
 #include "recog_jpn/latin_underscore.h"
@@ -153,6 +156,48 @@ TEST_F(LatinWordsTest, UnderscoreBeforeTheLinesFirstLetterAndOnAFlatBox) {
   word(U"ｂ", "C", 240);
   EXPECT_EQ(restoreUnderscoresH(page(), line_, head(), kX), 2);
   EXPECT_EQ(reading(), sjis(U"＿ｍａｋｅａ＿ｂ"));
+}
+
+// ---- Strokes read as bar signs
+
+TEST_F(LatinWordsTest, BarSignsBesideLatinLettersBecomeLettersWhereTheInkIsAStroke) {
+  struct Case {
+    const char* name;
+    std::u32string_view text;  // the bar signs stand for the strokes
+    int top, bottom, width;    // a stroke's ink rows and columns
+    std::u32string_view expected;
+  };
+  constexpr int ascender = kBase - kCap + 1;
+  const Case cases[] = {
+      {"l read as a dagger", U"ｃｈａｎｇｅ†ｏｇ", ascender, kBase, 3, U"ｃｈａｎｇｅｌｏｇ"},
+      {"ll read as two bars, Japanese after", U"ｉｎｓｔａ｜┃漢", ascender, kBase, 3, U"ｉｎｓｔａｌｌ漢"},
+      {"I after a capital", U"ＡＰ│", ascender, kBase, 3, U"ＡＰＩ"},
+      {"a stroke as short as the small letters", U"ａ†ｂ", kBase - kX + 1, kBase, 3, U"ａ†ｂ"},
+      {"a pipe reaching below the base line", U"ａ｜ｂ", ascender, kBase + 6, 3, U"ａ｜ｂ"},
+      {"a wide mark", U"ａ†ｂ", ascender, kBase, 12, U"ａ†ｂ"},
+      {"no Latin letter beside it", U"漢｜字", ascender, kBase, 3, U"漢｜字"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::string heights;
+    for (char32_t ch : c.text) heights += ch == U'ｇ' ? 'p' : std::u32string_view(U"ａｃｎｅｏｓ").find(ch) != std::u32string_view::npos ? 'x' : 'C';
+    const std::vector<Recg*> boxes = word(c.text, heights);
+    // Drawn again: the letters as blocks, the bars as strokes.
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      Recg* b = boxes[i];
+      if (isUprightBarSign(b->codes[0])) {
+        b->x1 += 6, b->x2 = b->x1 + c.width - 1, b->y1 = c.top, b->y2 = c.bottom;
+        ink(b->x1, b->y1, b->x2, b->y2);
+      } else if (isLatinCode(b->codes[0])) {
+        ink(b->x1, b->y1, b->x2, b->y2);
+      }
+    }
+    const int changed = readBarsAsLettersH(page(), line_, head(), latinHeights(page(), line_, head()));
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.name;
+    EXPECT_EQ(changed > 0, c.text != c.expected) << c.name;
+  }
 }
 
 // ---- Underscores of vertical lines
