@@ -6,6 +6,7 @@
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/english_readers.h"
 #include "recog_jpn/english_runs.h"
+#include "recog_jpn/latin_bars.h"
 #include "recog_jpn/latin_case.h"
 #include "recog_jpn/latin_ink.h"
 #include "recog_jpn/latin_underscore.h"
@@ -313,16 +314,22 @@ bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
   return !lineHasLatinOrDigit(head, vertical);
 }
 
-// After the runs are read: the case of the Latin letters the classifiers
-// see alike in both cases, and the underscores the boxes lost, from the
-// line's ink.
+// After the runs are read: the strokes of l and I read as bar signs, the
+// case of the Latin letters the classifiers see alike in both cases, and
+// the underscores the boxes lost, from the line's ink.
 void settleLatinWordsH(TextLine* line) {
   const BitPicture page = BitPicture::fullRows(lineDriverPageImage());
   Recg* head = line->chosen;
   const LatinHeights heights = latinHeights(page, line, head);
+  (void)readBarsAsLettersH(page, line, head, heights);
   (void)decideLatinCaseH(page, line, head, heights);
   const int unit = heights.xHeight > 0 ? heights.xHeight : heights.capitalHeight * 7 / 10;
   (void)restoreUnderscoresH(page, line, head, unit);
+}
+
+// The underscores a vertical line's Latin words lost, from its ink.
+void settleLatinWordsV(TextLine* line) {
+  (void)restoreUnderscoresV(BitPicture::fullRows(lineDriverPageImage()), line, line->chosen);
 }
 
 }  // namespace
@@ -375,6 +382,7 @@ std::int16_t recogEnglishRunsV(Fld* field, TextLine* line, const CPICT_INFO* ima
     b = rereadRun(field, line, image, run, true, static_cast<std::int16_t>(t));
     if (b == nullptr) return kPassDone;
   }
+  settleLatinWordsV(line);
   return kPassDone;
 }
 

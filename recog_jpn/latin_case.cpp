@@ -29,29 +29,9 @@ constexpr int kSmallOfSmall = 108;
 // A descender reaches this far below the base line (percent of the small
 // letter height).
 constexpr int kDescends = 15;
-// Latin boxes on either side whose bottoms give a letter's base line.
-constexpr int kBaseNeighbours = 2;
 
 using sj::capital;
 using sj::small;
-
-// The base line under `box`: the median ink bottom of the Latin letters
-// beside it that end on it, up to kBaseNeighbours on either side; -1
-// without one.
-int baseLineAt(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* box) {
-  std::vector<int> bottoms;
-  for (Recg* Recg::*step : {&Recg::prev, &Recg::next}) {
-    int seen = 0;
-    for (const Recg* b = box->*step; b != head && seen < kBaseNeighbours && isLatinOrDigit(b->codes[0]);
-         b = b->*step, ++seen) {
-      if (mayDescend(b->codes[0])) continue;
-      if (const InkRows ink = letterInk(page, line, b); !ink.empty()) bottoms.push_back(ink.bottom);
-    }
-  }
-  if (bottoms.empty()) return -1;
-  std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
-  return bottoms[bottoms.size() / 2];
-}
 
 // p P and y Y: the small forms descend below the base line. Only the
 // small form is told: a thin tail that broke off in print would make a

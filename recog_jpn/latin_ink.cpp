@@ -15,6 +15,9 @@ using sj::small;
 
 namespace {
 
+// Latin boxes on either side whose bottoms give a letter's base line.
+constexpr int kBaseNeighbours = 2;
+
 // Small letters without ascender or descender whose shape no capital shares.
 bool isXHeightReference(std::uint16_t c) {
   return codeOneOf(c, {small('a'), small('e'), small('m'), small('n'), small('r')});
@@ -110,6 +113,21 @@ LatinHeights latinHeights(const BitPicture& page, const TextLine* line, const Re
     (x ? xs : caps).push_back(ink.height());
   }
   return {median(xs), median(caps)};
+}
+
+int baseLineAt(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* box) {
+  std::vector<int> bottoms;
+  for (Recg* Recg::*step : {&Recg::prev, &Recg::next}) {
+    int seen = 0;
+    for (const Recg* b = box->*step; b != head && seen < kBaseNeighbours && isLatinOrDigit(b->codes[0]);
+         b = b->*step, ++seen) {
+      if (mayDescend(b->codes[0])) continue;
+      if (const InkRows ink = letterInk(page, line, b); !ink.empty()) bottoms.push_back(ink.bottom);
+    }
+  }
+  if (bottoms.empty()) return -1;
+  std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
+  return bottoms[bottoms.size() / 2];
 }
 
 }  // namespace quvel::kestrun

@@ -6,7 +6,8 @@
 //   on either side;
 // - latinHeights: the line's small-letter (x) height and capital height,
 //   the medians of the ink heights of the letters whose case their shape
-//   tells (a e m n r; capitals, digits and ascending small letters).
+//   tells (a e m n r; capitals, digits and ascending small letters);
+// - baseLineAt: the base line its Latin neighbours show under a box.
 
 #include <cstdint>
 
@@ -56,5 +57,10 @@ struct LatinHeights {
 
 // The heights measured over the Latin boxes of the chosen list `head`.
 LatinHeights latinHeights(const BitPicture& page, const TextLine* line, const Recg* head);
+
+// The base line under `box` of the chosen list `head`: the median ink
+// bottom of the Latin letters beside it that end on it (none that may
+// descend), up to two on either side; -1 without one.
+int baseLineAt(const BitPicture& page, const TextLine* line, const Recg* head, const Recg* box);
 
 }  // namespace quvel::kestrun

@@ -51,7 +51,62 @@ Recg* insertAfter(Recg* before, const Rect& r) {
   return box;
 }
 
+// The columns of x1..x2 that rows y1..y2 ink: their first and last, and
+// the rows they ink over all of them.
+struct InkBox {
+  int left = -1;
+  int right = -1;
+  InkRows rows;
+};
+
+InkBox inkBoxIn(const BitPicture& page, int x1, int x2, int y1, int y2) {
+  InkBox box;
+  for (int x = std::max(x1, 0); x <= std::min(x2, page.width - 1); ++x) {
+    const InkRows r = inkRowsIn(page, x, x, y1, y2);
+    if (r.empty()) continue;
+    if (box.left < 0) box.left = x, box.rows = r;
+    box.right = x;
+    box.rows = {std::min(box.rows.top, r.top), std::max(box.rows.bottom, r.bottom)};
+  }
+  return box;
+}
+
+int inkedRowCount(const BitPicture& page, int x1, int x2, const InkRows& rows) {
+  int n = 0;
+  for (int y = rows.top; y <= rows.bottom; ++y) n += inkRowsIn(page, x1, x2, y, y).empty() ? 0 : 1;
+  return n;
+}
+
 }  // namespace
+
+std::optional<Rect> uprightUnderscoreBar(const BitPicture& page, int y1, int y2, int x1, int x2) {
+  const int em = x2 - x1 + 1;
+  if (em <= 0 || y2 < y1) return std::nullopt;
+  const InkBox ink = inkBoxIn(page, x1 - em / 4, x2, y1, y2);
+  if (ink.left < 0) return std::nullopt;
+  const int width = ink.right - ink.left + 1, height = ink.rows.height();
+  if (width > std::max(2, em * 15 / 100) || 2 * height < em || 10 * height > 12 * em) return std::nullopt;
+  if (5 * (ink.right - x1) > em || 10 * inkedRowCount(page, ink.left, ink.right, ink.rows) < 7 * height)
+    return std::nullopt;
+  return Rect{ink.left, ink.rows.top, ink.right, ink.rows.bottom};
+}
+
+int restoreUnderscoresV(const BitPicture& page, const TextLine* line, Recg* head) {
+  if (head == nullptr || head->next == head) return 0;
+  const int em = line->x2 - line->x1 + 1;
+  int added = 0;
+  for (Recg* a = head->next; a != head && a->next != head; a = a->next) {
+    Recg* b = a->next;
+    if (!latinLetterBox(a, head) && !latinLetterBox(b, head)) continue;
+    if (a->codes[0] == kUnderscore || b->codes[0] == kUnderscore || 2 * (b->y1 - a->y2 - 1) < em) continue;
+    const std::optional<Rect> bar = uprightUnderscoreBar(page, a->y2 + 1, b->y1 - 1, line->x1, line->x2);
+    if (!bar) continue;
+    if (insertAfter(a, *bar) == nullptr) return kNoMemory;
+    ++added;
+    a = a->next;
+  }
+  return added;
+}
 
 std::optional<Rect> underscoreBar(const BitPicture& page, int x1, int x2, int top, int base, int unit) {
   if (unit <= 0 || x2 - x1 + 1 < unit / 2) return std::nullopt;

@@ -1,9 +1,13 @@
 #pragma once
-// The underscore of Latin words in horizontal lines. A flat bar at the
+// The underscore of Latin words. In horizontal lines a flat bar at the
 // base line between two letters stands apart from the letters' boxes and
 // is easily lost (too low and thin for the line, or read as a dash): where
 // the gap beside a Latin letter, or a flat box between Latin letters, holds
-// nothing but such a bar, the chosen list gets ＿ there.
+// nothing but such a bar, the chosen list gets ＿ there. Vertical lines set
+// Latin letters upright, one to a cell, and the underscore as a thin
+// upright bar along the cell's left edge, often just outside the line's
+// rectangle and lost with it: a gap beside a Latin letter that holds
+// nothing but such a bar gets ＿ too.
 
 #include <optional>
 
@@ -28,5 +32,18 @@ std::optional<Rect> underscoreBar(const BitPicture& page, int x1, int x2, int to
 // line's small-letter height (0: nothing is done). Returns the count of
 // underscores put in; -111 when a box cannot be made.
 int restoreUnderscoresH(const BitPicture& page, const TextLine* line, Recg* head, int unit);
+
+// The upright bar in rows y1..y2 of a vertical line whose column runs from
+// x1 to x2 (its width the em): the ink of those rows from a quarter em left
+// of the column to its right edge must be one thin bar (at most 0.15 em or
+// 2 pixels wide) of half an em to 1.2 em, inked over 70 % of its rows, that
+// ends within the column's left fifth. Its rectangle, or nothing.
+std::optional<Rect> uprightUnderscoreBar(const BitPicture& page, int y1, int y2, int x1, int x2);
+
+// Puts ＿ into the chosen list `head` of a vertical line wherever
+// uprightUnderscoreBar finds one in a gap of at least half an em between
+// two boxes of which one at least is a Latin letter or digit. Returns the
+// count of underscores put in; -111 when a box cannot be made.
+int restoreUnderscoresV(const BitPicture& page, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

@@ -1,8 +1,12 @@
-// The case of size-only Latin letters by ink height and the underscore put
-// back between Latin letters, on small drawn lines.
+// The case of size-only Latin letters by ink height, the strokes of l and I
+// read as bar signs, and the underscore put back between Latin letters, on
+// small drawn lines (horizontal, and one vertical column of upright
+// letters).
 
 #include <gtest/gtest.h>
 
+#include "recog_jpn/code_classes.h"
+#include "recog_jpn/latin_bars.h"
 #include "recog_jpn/latin_case.h"
 #include "recog_jpn/latin_ink.h"
 #include "recog_jpn/latin_underscore.h"
@@ -152,6 +156,134 @@ TEST_F(LatinWordsTest, UnderscoreBeforeTheLinesFirstLetterAndOnAFlatBox) {
   word(U"ｂ", "C", 240);
   EXPECT_EQ(restoreUnderscoresH(page(), line_, head(), kX), 2);
   EXPECT_EQ(reading(), sjis(U"＿ｍａｋｅａ＿ｂ"));
+}
+
+// ---- Strokes read as bar signs
+
+TEST_F(LatinWordsTest, BarSignsBesideLatinLettersBecomeLettersWhereTheInkIsAStroke) {
+  struct Case {
+    const char* name;
+    std::u32string_view text;  // the bar signs stand for the strokes
+    int top, bottom, width;    // a stroke's ink rows and columns
+    std::u32string_view expected;
+  };
+  constexpr int ascender = kBase - kCap + 1;
+  const Case cases[] = {
+      {"l read as a dagger", U"ｃｈａｎｇｅ†ｏｇ", ascender, kBase, 3, U"ｃｈａｎｇｅｌｏｇ"},
+      {"ll read as two bars, Japanese after", U"ｉｎｓｔａ｜┃漢", ascender, kBase, 3, U"ｉｎｓｔａｌｌ漢"},
+      {"I after a capital", U"ＡＰ│", ascender, kBase, 3, U"ＡＰＩ"},
+      {"a stroke as short as the small letters", U"ａ†ｂ", kBase - kX + 1, kBase, 3, U"ａ†ｂ"},
+      {"a pipe reaching below the base line", U"ａ｜ｂ", ascender, kBase + 6, 3, U"ａ｜ｂ"},
+      {"a wide mark", U"ａ†ｂ", ascender, kBase, 12, U"ａ†ｂ"},
+      {"no Latin letter beside it", U"漢｜字", ascender, kBase, 3, U"漢｜字"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::string heights;
+    for (char32_t ch : c.text) heights += ch == U'ｇ' ? 'p' : std::u32string_view(U"ａｃｎｅｏｓ").find(ch) != std::u32string_view::npos ? 'x' : 'C';
+    const std::vector<Recg*> boxes = word(c.text, heights);
+    // Drawn again: the letters as blocks, the bars as strokes.
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      Recg* b = boxes[i];
+      if (isUprightBarSign(b->codes[0])) {
+        b->x1 += 6, b->x2 = b->x1 + c.width - 1, b->y1 = c.top, b->y2 = c.bottom;
+        ink(b->x1, b->y1, b->x2, b->y2);
+      } else if (isLatinCode(b->codes[0])) {
+        ink(b->x1, b->y1, b->x2, b->y2);
+      }
+    }
+    const int changed = readBarsAsLettersH(page(), line_, head(), latinHeights(page(), line_, head()));
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.name;
+    EXPECT_EQ(changed > 0, c.text != c.expected) << c.name;
+  }
+}
+
+// ---- Underscores of vertical lines
+
+// A column from x kColumnLeft, kEm wide, of upright letters one to a cell
+// of kEm rows, drawn as blocks in the middle of their cells, on a picture
+// of its own.
+constexpr int kEm = 36, kColumnLeft = 20, kColumnHeight = 8 * kEm;
+constexpr int kColumnRowBytes = 8;
+
+class VerticalUnderscoreTest : public ChosenListTest {
+ protected:
+  VerticalUnderscoreTest() : column_(kColumnRowBytes * kColumnHeight) {
+    picture_.pixels = column_.data();
+    picture_.bytesPerRow = kColumnRowBytes;
+    picture_.width = kColumnRowBytes * 8;
+    picture_.height = kColumnHeight;
+    line_->x1 = kColumnLeft, line_->x2 = kColumnLeft + kEm - 1, line_->y1 = 0, line_->y2 = kColumnHeight - 1;
+  }
+  // Boxes reading `text` in cells from `cell` on; a full-width space
+  // leaves its cell empty.
+  void cells(std::u32string_view text, int cell) {
+    const Codes codes = sjis(text);
+    for (std::size_t i = 0; i < codes.size(); ++i, ++cell) {
+      if (text[i] == U'　') continue;
+      Recg* b = createRecg(&line_->chosen);
+      place(b, kColumnLeft + 8, cell * kEm + 6, kColumnLeft + kEm - 9, cell * kEm + kEm - 7);
+      read(b, {codes[i]}, {500});
+      mark(b->x1, b->y1, b->x2, b->y2);
+    }
+  }
+  void mark(int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        column_[y * kColumnRowBytes + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  }
+  int restore() { return restoreUnderscoresV(BitPicture(picture_), line_, head()); }
+
+  std::vector<std::uint8_t> column_;
+  CPICT_INFO picture_{};
+};
+
+TEST_F(VerticalUnderscoreTest, ABarAlongTheLeftEdgeOfAnEmptyCellBesideLatinBecomesAnUnderscore) {
+  struct Case {
+    const char* name;
+    std::u32string_view text;  // cell 2 is the gap
+    std::vector<Rect> ink;     // drawn in the gap
+    bool underscore;
+  };
+  constexpr int g = 2 * kEm, b1 = g + 2, b2 = g + kEm - 3;  // the gap cell's top row; a bar's rows
+  const Case cases[] = {
+      {"a one-pixel bar just left of the column", U"ｄｈ　ｍａ", {{18, b1, 18, b2}}, true},
+      {"a wider bar inside the column", U"ｄｈ　ｍａ", {{20, b1, 23, b2}}, true},
+      {"a bar broken in two", U"ｄｈ　ｍａ", {{18, b1, 18, g + 9}, {18, g + 15, 18, b2}}, true},
+      {"Latin on one side only", U"ｄｈ　＊コ", {{18, b1, 18, b2}}, true},
+      {"an empty gap", U"ｄｈ　ｍａ", {}, false},
+      {"a bar in the middle of the cell", U"ｄｈ　ｍａ", {{37, b1, 38, b2}}, false},
+      {"a short stroke", U"ｄｈ　ｍａ", {{18, g + 10, 18, g + 14}}, false},
+      {"a blot", U"ｄｈ　ｍａ", {{16, b1, 27, b2}}, false},
+      {"a bar and a speck", U"ｄｈ　ｍａ", {{18, b1, 18, b2}, {40, g + 20, 41, g + 21}}, false},
+      {"Japanese on both sides", U"漢字　仮名", {{18, b1, 18, b2}}, false},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(column_.begin(), column_.end(), 0);
+    cells(c.text, 0);
+    for (const Rect& r : c.ink) mark(r.x1, r.y1, r.x2, r.y2);
+    std::u32string expected(c.text.substr(0, 2));
+    if (c.underscore) expected += U'＿';
+    expected += c.text.substr(3);
+    EXPECT_EQ(restore(), c.underscore ? 1 : 0) << c.name;
+    EXPECT_EQ(reading(), sjis(expected)) << c.name;
+  }
+}
+
+TEST_F(VerticalUnderscoreTest, TheUnderscoreBoxIsTheBar) {
+  cells(U"ｏ　ｒ", 0);
+  cells(U"ｄｈ", 3);
+  mark(19, kEm + 3, 19, 2 * kEm - 4);
+  EXPECT_EQ(restore(), 1);
+  EXPECT_EQ(reading(), sjis(U"ｏ＿ｒｄｈ"));
+  const Recg* bar = head()->next->next;
+  EXPECT_EQ(bar->x1, 19);
+  EXPECT_EQ(bar->x2, 19);
+  EXPECT_EQ(bar->y1, kEm + 3);
+  EXPECT_EQ(bar->y2, 2 * kEm - 4);
 }
 
 }  // namespace
