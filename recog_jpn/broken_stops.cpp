@@ -7,6 +7,8 @@
 #include "records/box_corners.h"
 #include "records/records.h"
 #include "platform/brennick/common_state.h"
+#include "platform/brennick/image_measures.h"
+#include "platform/imageio/cpict_info.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
@@ -52,6 +54,36 @@ bool stopShaped(const TextLine* line, const Rect& r, double wide) {
 
 Rect rectOf(const Recg* b) { return {b->x1, b->y1, b->x2, b->y2}; }
 
+bool columnInked(const CPICT_INFO* image, int x, int y1, int y2) {
+  return existanceCheck(image, x, y1, 1, y2 - y1 + 1) > 0;
+}
+
+bool rowInked(const CPICT_INFO* image, int y, int x1, int x2) {
+  return existanceCheck(image, x1, y, x2 - x1 + 1, 1) > 0;
+}
+
+// The ink left of `box` in its rows widened by half its height: a run of
+// inked columns ending at most `maxGap` blank columns before the box and
+// with a blank column before it, at most `maxWide` wide, and the rows it
+// fills. False when there is none, it runs past those limits or it reaches
+// the widened rows' edges (ink of something taller).
+bool inkLeftOf(const CPICT_INFO* image, const Recg* box, int maxGap, int maxWide, Rect& out) {
+  const int h = box->y2 - box->y1 + 1;
+  const int top = box->y1 - h / 2, bottom = box->y2 + h / 2;
+  int x = box->x1 - 1;
+  while (x >= box->x1 - maxGap - 1 && !columnInked(image, x, top, bottom)) --x;
+  if (x < box->x1 - maxGap - 1) return false;
+  const int right = x;
+  while (right - x < maxWide && columnInked(image, x, top, bottom)) --x;
+  if (columnInked(image, x, top, bottom)) return false;
+  out.x1 = x + 1, out.x2 = right;
+  out.y1 = top;
+  while (out.y1 <= bottom && !rowInked(image, out.y1, out.x1, out.x2)) ++out.y1;
+  out.y2 = bottom;
+  while (out.y2 >= out.y1 && !rowInked(image, out.y2, out.x1, out.x2)) --out.y2;
+  return out.y1 > top && out.y2 < bottom;
+}
+
 }  // namespace
 
 bool roundLetterCode(std::uint16_t code) {
@@ -85,6 +117,27 @@ bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t p
   second->next->prev = box;
   freeChosenBox(second);
   return true;
+}
+
+bool lineEndArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
+                      std::uint16_t prev) {
+  if (rcg__.direction != 0 || image == nullptr || image->pixels == nullptr || box->next != head) return false;
+  if (!isJapaneseCode(prev) || !stopArcCode(box->codes[0])) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  Rect arc{};
+  if (!inkLeftOf(image, box, static_cast<int>(kArcGapShare * standard),
+                  static_cast<int>(kStopShareMax * standard), arc))
+    return false;
+  // The two arcs of a ring are about as high as each other.
+  const int h = box->y2 - box->y1 + 1, arcH = arc.y2 - arc.y1 + 1;
+  if (3 * std::min(h, arcH) < 2 * std::max(h, arcH)) return false;
+  const Rect both{arc.x1, std::min(box->y1, arc.y1), box->x2, std::max(box->y2, arc.y2)};
+  return stopShaped(line, both, kArcPairWide);
+}
+
+bool mendBrokenStop(const CPICT_INFO* image, const TextLine* line, Recg* head, Recg* box, std::uint16_t prev) {
+  if (joinBrokenStop(line, head, box, prev)) return true;
+  return lineEndArcIsStop(image, line, head, box, prev) && setFirstCode(box, kIdeoStop);
 }
 
 }  // namespace quvel::kestrun

@@ -1,10 +1,12 @@
 #pragma once
 // The ideographic full stop 。 in light print: its thin ring read as a
 // round letter (Ｏ ｏ ０ 〇 ○ ◯), or broken at top and bottom into two arcs
-// that were read as two marks side by side (、， ，， ．）...).
+// that were read as two marks side by side (、， ，， ．）...), or at a
+// line's end as one mark whose left arc went into the letter before it.
 
 #include <cstdint>
 
+struct CPICT_INFO;
 struct Recg;
 struct TextLine;
 
@@ -30,5 +32,18 @@ bool roundLetterIsStop(const TextLine* line, const Recg* box, std::uint16_t prev
 // when joined: the box then holds both rectangles and reads 。, the second
 // box is unlinked and freed.
 bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t prev);
+
+// Whether the box, the last of a horizontal line and read as an arc after
+// a Japanese letter `prev`, is the right arc of 。 whose left arc went into
+// the letter's box: ink within the arc gap to its left with a blank column
+// before it, about as high as the box and not running past its rows, the
+// two together sized and placed as joinBrokenStop asks.
+bool lineEndArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
+                      std::uint16_t prev);
+
+// Reads the box as 。 when it and the next are the arcs of a broken one
+// (joinBrokenStop) or it is a line's last arc (lineEndArcIsStop). True when
+// the box now reads 。.
+bool mendBrokenStop(const CPICT_INFO* image, const TextLine* line, Recg* head, Recg* box, std::uint16_t prev);
 
 }  // namespace quvel::kestrun

@@ -286,11 +286,11 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (!voicingMerge(head, &box, true) && vertical && isJapaneseCode(prev)) out = kIdeoStop;
           break;
         case kIdeoComma:
-          if (joinBrokenStop(line, head, box, prev)) continue;
+          if (mendBrokenStop(image, line, head, box, prev)) continue;
           if (roundInk(image, box)) out = kIdeoStop;
           break;
         case kPeriod:
-          if (joinBrokenStop(line, head, box, prev)) continue;
+          if (mendBrokenStop(image, line, head, box, prev)) continue;
           [[fallthrough]];
         case kMiddleDot:
         case kBlackCircle:
@@ -303,7 +303,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
             return kRcgNoMemoryLoading;
           continue;
         default:
-          if (stopArcCode(code) && joinBrokenStop(line, head, box, prev)) continue;
+          if (stopArcCode(code) && mendBrokenStop(image, line, head, box, prev)) continue;
           if (roundLetterCode(code) && roundLetterIsStop(line, box, prev, next)) out = kIdeoStop;
           break;
       }

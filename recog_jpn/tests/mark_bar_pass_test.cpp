@@ -205,6 +205,48 @@ TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
   }
 }
 
+TEST_F(MarkAndBarPass, LineEndArcWhoseLeftArcWentIntoTheLetterIsAFullStop) {
+  // The last box is a right arc 4 x 9 on columns 44-47, rows `top`-38; the
+  // left arc is ink on columns `x1`-38, rows `inkTop`-`inkBottom`, inside the
+  // letter's box (columns 0-39); x1 0 draws none.
+  struct Case {
+    int direction;
+    std::u32string text;
+    int top, x1, inkTop, inkBottom;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {0, U"す，", 30, 36, 30, 38, U"す。"},  {0, U"す）", 30, 35, 31, 38, U"す。"},
+      {0, U"す、", 30, 36, 30, 37, U"す。"},
+      {0, U"す，", 30, 0, 0, 0, U"す，"},     // no ink beside it: a comma
+      {0, U"す，", 30, 36, 12, 38, U"す，"},  // a stroke of the letter, taller than the arc
+      {0, U"す，", 30, 10, 30, 38, U"す，"},  // ink running on into the letter
+      {0, U"す，", 30, 36, 35, 38, U"す，"},  // a dot, not an arc as high as the box
+      {0, U"す，", 14, 36, 14, 22, U"す，"},  // in the middle band
+      {0, U"ａ，", 30, 36, 30, 38, U"ａ，"},  // after a Latin letter
+      {0, U"す，漢", 30, 36, 30, 38, U"す，漢"},  // not at the line's end
+      {1, U"す，", 30, 36, 30, 38, U"す，"},  // vertical lines stack their boxes
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], kPitch, c.top, kPitch + 3, 38);
+    ink(kPitch, c.top, kPitch + 3, 38);
+    if (c.x1 > 0) ink(c.x1, c.inkTop, 38, c.inkBottom);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.x1 << " " << c.inkTop << "-" << c.inkBottom;
+  }
+  // Without the page no ink can be seen.
+  clearChosen();
+  std::vector<Recg*> boxes = chosen(U"す，");
+  place(boxes[1], kPitch, 30, kPitch + 3, 38);
+  rcg__.direction = 0;
+  EXPECT_EQ(markAndBarPass(nullptr, &field_, line_, head(), head()->next), 1);
+  EXPECT_EQ(reading(), sjis(U"す，"));
+}
+
 TEST_F(MarkAndBarPass, LoneSemiVoicedMarkInAVerticalLineIsAFullStop) {
   struct Case {
     int direction;
