@@ -82,7 +82,8 @@ std::uint16_t letterOfStroke(const BitPicture& page, const TextLine* line, const
 
 }  // namespace
 
-bool isUprightBarSign(std::uint16_t code) { return codeOneOf(code, {0x81F5, 0x8162, 0x84A0, 0x84AB}); }
+// 0x849F..0x84BE are the box-drawing lines and corners.
+bool isUprightBarSign(std::uint16_t code) { return codeOneOf(code, {0x81F5, 0x8162}) || (code >= 0x849F && code <= 0x84BE); }
 
 int readBarsAsLettersH(const BitPicture& page, const TextLine* line, Recg* head, const LatinHeights& h) {
   const int unit = h.xHeight > 0 ? h.xHeight : h.capitalHeight * 7 / 10;

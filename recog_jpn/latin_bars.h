@@ -14,7 +14,8 @@
 
 namespace quvel::kestrun {
 
-// A code the readers give a thin upright stroke: † ｜ │ ┃.
+// A code the readers give a thin upright stroke: † ｜ and the box-drawing
+// lines and corners (│ ┃ ┴ ╂ ┌ ...).
 bool isUprightBarSign(std::uint16_t code);
 
 // Reads the bar signs of the chosen list `head` of a horizontal line as

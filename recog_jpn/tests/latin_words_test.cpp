@@ -173,6 +173,7 @@ TEST_F(LatinWordsTest, BarSignsBesideLatinLettersBecomeLettersWhereTheInkIsAStro
       {"l read as a dagger", U"ｃｈａｎｇｅ†ｏｇ", ascender, kBase, 3, U"ｃｈａｎｇｅｌｏｇ"},
       {"ll read as two bars, Japanese after", U"ｉｎｓｔａ｜┃漢", ascender, kBase, 3, U"ｉｎｓｔａｌｌ漢"},
       {"I after a capital", U"ＡＰ│", ascender, kBase, 3, U"ＡＰＩ"},
+      {"l read as box corners", U"ｍａｋｅｆｉ┴╂ｓ", ascender, kBase, 3, U"ｍａｋｅｆｉｌｌｓ"},
       {"a stroke as short as the small letters", U"ａ†ｂ", kBase - kX + 1, kBase, 3, U"ａ†ｂ"},
       {"a pipe reaching below the base line", U"ａ｜ｂ", ascender, kBase + 6, 3, U"ａ｜ｂ"},
       {"a wide mark", U"ａ†ｂ", ascender, kBase, 12, U"ａ†ｂ"},
