@@ -5,7 +5,8 @@
 // that looks sure, so the English run search passes it by: a box read so
 // next to a Latin letter whose ink is one unbroken stroke standing on the
 // base line of its neighbours, as tall as an ascender, becomes l (I after a
-// capital and before no small letter).
+// capital and before no small letter); a stroke as tall as a small letter
+// with a dot apart over it (the box left the dot out) becomes i.
 
 #include "records/records.h"
 #include "recog_jpn/bit_picture.h"
@@ -13,7 +14,8 @@
 
 namespace quvel::kestrun {
 
-// A code the readers give a thin upright stroke: † ｜ │ ┃.
+// A code the readers give a thin upright stroke: † ｜ and the box-drawing
+// lines and corners (│ ┃ ┴ ╂ ┌ ...).
 bool isUprightBarSign(std::uint16_t code);
 
 // Reads the bar signs of the chosen list `head` of a horizontal line as
@@ -21,7 +23,8 @@ bool isUprightBarSign(std::uint16_t code);
 // (baseLineAt, within 0.15 small-letter heights) up at least 1.25 and at
 // most 1.7 small-letter heights, no wider than 0.45 of one, beside a Latin
 // letter (bars in a row are taken left to right, so "ll" read as two bars
-// goes too). `h` are the line's heights (latinHeights); nothing is done
+// goes too), or i where the stroke is 0.7 to 1.2 small-letter heights tall
+// with a dot apart over it. `h` are the line's heights (latinHeights); nothing is done
 // without a small-letter or capital height. Returns the count of boxes
 // changed.
 int readBarsAsLettersH(const BitPicture& page, const TextLine* line, Recg* head, const LatinHeights& h);

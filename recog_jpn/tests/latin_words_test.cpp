@@ -160,22 +160,29 @@ TEST_F(LatinWordsTest, UnderscoreBeforeTheLinesFirstLetterAndOnAFlatBox) {
 
 // ---- Strokes read as bar signs
 
-TEST_F(LatinWordsTest, BarSignsBesideLatinLettersBecomeLettersWhereTheInkIsAStroke) {
+TEST_F(LatinWordsTest, BarSignsBesideLatinLettersBecomeLettersWhereTheInkIsAStrokeOrADottedStroke) {
   struct Case {
     const char* name;
     std::u32string_view text;  // the bar signs stand for the strokes
     int top, bottom, width;    // a stroke's ink rows and columns
     std::u32string_view expected;
+    int dotTop = 0, dotBottom = -1;  // ink rows over the stroke, if any
   };
-  constexpr int ascender = kBase - kCap + 1;
+  constexpr int ascender = kBase - kCap + 1, xTop = kBase - kX + 1;
   const Case cases[] = {
       {"l read as a dagger", U"ｃｈａｎｇｅ†ｏｇ", ascender, kBase, 3, U"ｃｈａｎｇｅｌｏｇ"},
       {"ll read as two bars, Japanese after", U"ｉｎｓｔａ｜┃漢", ascender, kBase, 3, U"ｉｎｓｔａｌｌ漢"},
       {"I after a capital", U"ＡＰ│", ascender, kBase, 3, U"ＡＰＩ"},
+      {"l read as box corners", U"ｍａｋｅｆｉ┴╂ｓ", ascender, kBase, 3, U"ｍａｋｅｆｉｌｌｓ"},
       {"a stroke as short as the small letters", U"ａ†ｂ", kBase - kX + 1, kBase, 3, U"ａ†ｂ"},
       {"a pipe reaching below the base line", U"ａ｜ｂ", ascender, kBase + 6, 3, U"ａ｜ｂ"},
       {"a wide mark", U"ａ†ｂ", ascender, kBase, 12, U"ａ†ｂ"},
       {"no Latin letter beside it", U"漢｜字", ascender, kBase, 3, U"漢｜字"},
+      {"i read as a bar, its dot apart over it", U"ｄｅｂ┃ａｎ", xTop, kBase, 3, U"ｄｅｂｉａｎ", xTop - 6, xTop - 3},
+      {"i with a one-row gap", U"ｓ│ｄ", xTop, kBase, 2, U"ｓｉｄ", xTop - 5, xTop - 2},
+      {"a dot touching the stroke", U"ｓ│ｄ", xTop, kBase, 3, U"ｓ│ｄ", xTop - 4, xTop - 1},
+      {"a mark over it as tall as a small letter", U"ｓ│ｄ", xTop, kBase, 3, U"ｓ│ｄ", xTop - 13, xTop - 3},
+      {"a dotted stroke without Latin beside it", U"漢┃字", xTop, kBase, 3, U"漢┃字", xTop - 6, xTop - 3},
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -190,6 +197,7 @@ TEST_F(LatinWordsTest, BarSignsBesideLatinLettersBecomeLettersWhereTheInkIsAStro
       if (isUprightBarSign(b->codes[0])) {
         b->x1 += 6, b->x2 = b->x1 + c.width - 1, b->y1 = c.top, b->y2 = c.bottom;
         ink(b->x1, b->y1, b->x2, b->y2);
+        if (c.dotTop <= c.dotBottom) ink(b->x1, c.dotTop, b->x2, c.dotBottom);
       } else if (isLatinCode(b->codes[0])) {
         ink(b->x1, b->y1, b->x2, b->y2);
       }
