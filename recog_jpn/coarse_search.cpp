@@ -123,6 +123,21 @@ class ClassFlagger {
 };
 
 
+// Where the links of parent `id` end in a run sorted by parent: the first
+// link of the next parent that has links (every link before it is id's,
+// as the links lie sorted and each parent in range is indexed), or kNoLink
+// when no later parent has links (the links after id's may then be of
+// parents out of the index's range, so its end is found by its parent) or
+// the index does not place it between id's first link and the run's end.
+std::uint32_t nextParentsFirstLink(std::span<const std::uint32_t> parentIndex, std::uint32_t id, std::uint32_t first,
+                                   std::size_t count) {
+  for (std::size_t q = std::size_t{id} + 1; q < parentIndex.size(); ++q) {
+    if (parentIndex[q] == kNoLink) continue;
+    return parentIndex[q] > first && parentIndex[q] <= count ? parentIndex[q] : kNoLink;
+  }
+  return kNoLink;
+}
+
 // The templates under the surviving green clusters, each taken once in the
 // order first reached. A system template that fits the box's shape,
 // direction and size is measured as it is taken and enters the list (the
@@ -154,7 +169,7 @@ void reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8
       if (id + 1 >= run.parentIndex.size()) continue;
       const std::uint32_t first = run.parentIndex[id];
       if (first == kNoLink) continue;
-      for (std::uint32_t j = first; j < count && links[j].parent == id; ++j) {
+      const auto visit = [&](std::uint32_t j) {
         const ClusterLink& link = links[j];
         // The templates lie scattered: their marks and lines are fetched a
         // few links ahead (a learned link's child too: a fetch of a line
@@ -168,26 +183,32 @@ void reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8
         }
         if ((link.flags & kLinkLearned) == 0) {
           const CharTemplate& t = templates[link.child];
-          if (stamps[link.child] == now || !box.allows(t.code)) continue;
+          if (stamps[link.child] == now || !box.allows(t.code)) return;
           stamps[link.child] = now;
           if (flagClasses) flagger.flag(t.code);
           if (!box.shapeFits(t.shapeMask, t.code)) {
             if (log != nullptr && box.refusesForDirectionOnly(t.shapeMask, t.code)) log->heldTemplate(link.child);
-            continue;
+            return;
           }
           const std::int32_t d = distanceTo(box, feature, t.feature, bound);
           if (d <= bound) {
             bound = insertCoarseCandidate(list, t, d);
             if (log != nullptr) log->took(link.child, d);
           }
-          continue;
+          return;
         }
         constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
         const CharTemplate& t = set.learning.templates[link.child];
-        if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) continue;
+        if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) return;
         set.learning.selection[link.child] = 1;
         learnedReached = true;
         if (flagClasses && box.allows(t.code)) flagger.flag(t.code);
+      };
+      const std::uint32_t end = nextParentsFirstLink(run.parentIndex, id, first, count);
+      if (end != kNoLink) {
+        for (std::uint32_t j = first; j < end; ++j) visit(j);
+      } else {
+        for (std::uint32_t j = first; j < count && links[j].parent == id; ++j) visit(j);
       }
     }
   }

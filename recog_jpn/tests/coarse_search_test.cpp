@@ -218,6 +218,20 @@ TEST_F(CoarseSearch, ComparesATemplateOnceHoweverManyClustersReachIt) {
   EXPECT_EQ(comparisons, 6);
 }
 
+TEST_F(CoarseSearch, WalksEachReachedClustersOwnLinksOnly) {
+  // Green cluster 1 has no links, cluster 2 lies far (cut) and its link
+  // sits between those of 0 and 3; 3 holds the run's last links.
+  DictionarySetImage f = flatTreeSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2),
+                                      fixtureTemplate(0x82A4, 3), fixtureTemplate(0x82A6, 4),
+                                      fixtureTemplate(0x82A8, 5)});
+  f.green = {fixtureCentroid(0, 0), fixtureCentroid(1, 0), fixtureCentroid(2, 200), fixtureCentroid(3, 0)};
+  f.yellowLinks = {fixtureLink(0, 0), fixtureLink(0, 1), fixtureLink(0, 2), fixtureLink(0, 3)};
+  f.greenLinks = {fixtureLink(3, 4), fixtureLink(0, 0), fixtureLink(2, 2), fixtureLink(0, 1), fixtureLink(3, 3)};
+  build(f);
+  search(0, openContext());
+  EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x82A0, 0x82A2, 0x82A6, 0x82A8}));
+}
+
 TEST(TemplateMarks, ASearchStartsWithNoneTakenAcrossTheWrapOfItsNumber) {
   TemplateMarks marks;
   ASSERT_TRUE(marks.allocate(3));
