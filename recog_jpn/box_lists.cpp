@@ -9,7 +9,9 @@
 namespace quvel::kestrun {
 
 BoxLists::BoxLists(DictionarySet& set, BoxFeatures* features, const BoxContext& ctx) : set_(set), ctx_(ctx) {
-  if (features == nullptr || set.learning.attached) return;
+  if (features == nullptr) return;
+  descent_ = &features->descent;
+  if (set.learning.attached) return;
   offers_ = &features->offers;
   kindMapPrint_ = set.kindMapPrints.fingerprint(ctx.kindMap);
   replay_ = listOffersServe(*offers_, ctx, kindMapPrint_);
@@ -26,10 +28,10 @@ void BoxLists::keepWithin(std::size_t replaced, Keep keep) {
 std::int16_t BoxLists::coarse(BoxWorkRecord& box, CandidateList& list) {
   if (replay_) return replayCoarseOffers(set_, box, list, ctx_, offers_->coarse);
   flagsSet_ = true;
-  if (offers_ == nullptr) return searchClusterTree(set_, box, list, ctx_);
+  if (offers_ == nullptr) return searchClusterTree(set_, box, list, ctx_, nullptr, descent_);
   OfferLog& log = set_.offerLog;
   log.clear();
-  const std::int16_t result = searchClusterTree(set_, box, list, ctx_, &log);
+  const std::int16_t result = searchClusterTree(set_, box, list, ctx_, &log, descent_);
   keepWithin(offerCount(*offers_), [&](std::size_t room) {
     keepCoarseOffers(*offers_, log, ctx_, kindMapPrint_, list[kUsableCandidates - 1].distance, room);
   });
@@ -42,7 +44,7 @@ std::int16_t BoxLists::fine(BoxWorkRecord& box, CandidateList& list) {
     // The kept reading did not classify finely: the search is made again
     // for the class flags (the same list).
     resetRankedList(list, std::numeric_limits<std::int32_t>::max(), 0.0f);
-    (void)searchClusterTree(set_, box, list, ctx_);
+    (void)searchClusterTree(set_, box, list, ctx_, nullptr, descent_);
     flagsSet_ = true;
   }
   if (offers_ == nullptr || replay_) return classifyFine(set_.fine, box, list, ctx_);

@@ -41,6 +41,7 @@ class BoxLists {
   DictionarySet& set_;
   const BoxContext& ctx_;
   ListOffers* offers_ = nullptr;  // to keep (a fresh reading) or to use (replay_)
+  KeptLevel* descent_ = nullptr;  // the features' green level, kept or to keep
   std::uint64_t kindMapPrint_ = 0;
   bool replay_ = false;
   bool flagsSet_ = false;  // the class flags are this box's

@@ -7,7 +7,8 @@
 // - BoxReadingMemo: the kept readings, bounded, found by key
 // - BoxFeatures, BoxFeatureMemo: the features made of a box's pixels, kept
 //   for the same pixels read in another context (another direction mask),
-//   with what the last classification of them offered its lists
+//   with what the last classification of them offered its lists and the
+//   green level their coarse search descended to
 // - KindMapPrints: the kind maps' contents, hashed once per build
 // - forgetBoxReadings: empties the memos the dictionary set holds, whenever
 //   the set changes (open, close, learning)
@@ -30,6 +31,7 @@
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
 #include "recog_jpn/dictionary_records.h"
+#include "recog_jpn/level_list.h"
 #include "recog_jpn/list_offers.h"
 
 namespace quvel::kestrun {
@@ -139,6 +141,9 @@ struct BoxFeatures {
   // What the last full classification of the pixels offered its lists: a
   // reading that admits more writing directions is made from them.
   ListOffers offers;
+  // The green level the coarse search of `feature` reached: the same in
+  // every context (coarse_search.h).
+  KeptLevel descent;
 };
 
 class BoxFeatureMemo {

@@ -250,20 +250,34 @@ std::int32_t insertCoarseCandidate(CandidateList& list, const CharTemplate& t, s
   return insertRankedCandidate(list, CandidateEntry{t.code, t.flags, t.codeFlags, &t, d, 0.0f});
 }
 
-std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
-                               OfferLog* log) {
+namespace {
+
+// The green level of the cluster tree for `feature`, descended through the
+// red and yellow levels.
+void descendClusterTree(DictionarySet& set, const std::uint8_t* feature, ByteDistanceKernel kernel, LevelList& green) {
   FeatureTables& tables = set.features;
-  const std::uint8_t* feature = box.feature;
   LevelList red(tables.levelLists[0].data(), kLevelListEntries[0] - 1);
   LevelList yellow(tables.levelLists[1].data(), kLevelListEntries[1] - 1);
-  LevelList green(tables.levelLists[2].data(), kLevelListEntries[2] - 1);
-
-  searchAllCentroids(set.red, feature, ctx.byteDistance, red);
+  searchAllCentroids(set.red, feature, kernel, red);
   red.cut();
-  searchLevel(red, set.redLinks, set.yellow, feature, ctx.byteDistance, false, yellow);
+  searchLevel(red, set.redLinks, set.yellow, feature, kernel, false, yellow);
   yellow.cut();
-  searchLevel(yellow, set.yellowLinks, set.green, feature, ctx.byteDistance, true, green);
+  searchLevel(yellow, set.yellowLinks, set.green, feature, kernel, true, green);
   green.cut();
+}
+
+}  // namespace
+
+std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
+                               OfferLog* log, KeptLevel* descent) {
+  const std::uint8_t* feature = box.feature;
+  LevelList green(set.features.levelLists[2].data(), kLevelListEntries[2] - 1);
+  if (descent != nullptr && descent->made) {
+    green.restore(*descent);
+  } else {
+    descendClusterTree(set, feature, ctx.byteDistance, green);
+    if (descent != nullptr) green.keepInto(*descent);
+  }
 
   clearFineFlags(set.fine);
   if (set.learning.attached && !set.learning.selection.empty())

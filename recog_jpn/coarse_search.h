@@ -28,8 +28,14 @@ inline constexpr std::int16_t kCoarseAmbiguous = 100;  // the fine classificatio
 // the codes reached (engine modes 2 and above). Taken flags are clear again
 // on return. Result kCoarseClear, kCoarseNoCandidate or kCoarseAmbiguous.
 // `log`, when given, gets the system templates' offers (list_offers.h).
+// `descent`, when given, holds the green level a search of the same
+// feature reached (made), or gets it (not made): the descent through the
+// red, yellow and green levels depends on the feature and the set's cluster
+// tree only (not on the context, the engine mode or the learned templates),
+// so a search with the kept level reaches the same clusters in the same
+// order and gives the same list, count, flags and result.
 std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
-                               OfferLog* log = nullptr);
+                               OfferLog* log = nullptr, KeptLevel* descent = nullptr);
 
 // What searchClusterTree gives in context `ctx` for a box whose search in
 // another context kept `offers`, when listOffersServe says they serve it

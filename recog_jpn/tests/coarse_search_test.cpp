@@ -32,12 +32,18 @@ class CoarseSearch : public ::testing::Test {
     testing::buildMemorySet(f, *set_);
   }
   // Searches with a box whose feature is `value` everywhere.
-  std::int16_t search(std::uint8_t value, const BoxContext& ctx) {
+  // With `descent`, from or into the green level kept there.
+  std::int16_t search(std::uint8_t value, const BoxContext& ctx, KeptLevel* descent = nullptr) {
     feature_.fill(value);
     box_ = BoxWorkRecord{};
     box_.feature = feature_.data();
     resetRankedList(list_, std::int32_t{0x7FFFFFFF}, 0.0f);
-    return searchClusterTree(*set_, box_, list_, ctx);
+    return searchClusterTree(*set_, box_, list_, ctx, nullptr, descent);
+  }
+  std::vector<std::int32_t> distances() const {
+    std::vector<std::int32_t> out;
+    for (int k = 0; k < box_.candidateCount; ++k) out.push_back(list_[static_cast<std::size_t>(k)].distance);
+    return out;
   }
   std::vector<std::uint16_t> codes() const {
     std::vector<std::uint16_t> out;
@@ -230,6 +236,48 @@ TEST_F(CoarseSearch, WalksEachReachedClustersOwnLinksOnly) {
   build(f);
   search(0, openContext());
   EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x82A0, 0x82A2, 0x82A6, 0x82A8}));
+}
+
+TEST_F(CoarseSearch, AKeptGreenLevelGivesEveryContextTheListOfAFullDescent) {
+  // Green cluster 2 lies far (cut); the templates carry direction forms and
+  // shape classes, so each context takes others of those reached.
+  CharTemplate horizontal = fixtureTemplate(0x8141, 1), vertical = fixtureTemplate(0x8142, 2),
+               wide = fixtureTemplate(0x815B, 3), far = fixtureTemplate(0x82A6, 4), plain = fixtureTemplate(0x88EA, 5);
+  horizontal.shapeMask |= kShapeHorizontalOnly;
+  vertical.shapeMask |= kShapeVerticalOnly;
+  wide.shapeMask = 0x02;
+  DictionarySetImage f = flatTreeSet({horizontal, vertical, wide, far, plain});
+  f.green = {fixtureCentroid(0, 0), fixtureCentroid(1, 3), fixtureCentroid(2, 200)};
+  f.yellowLinks = {fixtureLink(0, 0), fixtureLink(0, 1), fixtureLink(0, 2)};
+  f.greenLinks = {fixtureLink(0, 0), fixtureLink(1, 1), fixtureLink(1, 2), fixtureLink(2, 3), fixtureLink(0, 4)};
+  build(f);
+  const BoxContext contexts[] = {openContext(2, 0x0F, 1), openContext(2, 0x0F, 2), openContext(1, 0x01, 3),
+                                 openContext(3, 0x02, 1), openContext(2, 0x0F, 0)};
+  for (const std::uint8_t value : {0, 2, 4}) {
+    KeptLevel kept;
+    search(value, contexts[0], &kept);
+    ASSERT_TRUE(kept.made);
+    for (const BoxContext& context : contexts) {
+      BoxContext ctx = context;
+      ctx.byteDistance = countingDistance;
+      comparisons = 0;
+      const std::int16_t fresh = search(value, ctx);
+      const int freshComparisons = comparisons;
+      const std::vector<std::uint16_t> freshCodes = codes();
+      const std::vector<std::int32_t> freshDistances = distances();
+      const std::int32_t freshBest = box_.normalisedBestDistance;
+      // Another feature's levels are left in the set's lists.
+      search(value == 0 ? 3 : 0, ctx);
+      comparisons = 0;
+      EXPECT_EQ(search(value, ctx, &kept), fresh);
+      EXPECT_EQ(codes(), freshCodes) << int(value) << " shape " << int(ctx.shapeMask);
+      EXPECT_EQ(distances(), freshDistances);
+      EXPECT_EQ(box_.normalisedBestDistance, freshBest);
+      // Only the templates are compared: one red, one yellow and three
+      // green clusters are not.
+      EXPECT_EQ(comparisons, freshComparisons - 5);
+    }
+  }
 }
 
 TEST(TemplateMarks, ASearchStartsWithNoneTakenAcrossTheWrapOfItsNumber) {
