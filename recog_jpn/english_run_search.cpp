@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/recg_list.h"
+#include "recog_jpn/closed_letters.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/english_readers.h"
 #include "recog_jpn/english_runs.h"
@@ -315,8 +316,9 @@ bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
 }
 
 // After the runs are read: the strokes of l and I read as bar signs, the
-// case of the Latin letters the classifiers see alike in both cases, and
-// the underscores the boxes lost, from the line's ink.
+// case of the Latin letters the classifiers see alike in both cases, the
+// underscores the boxes lost, from the line's ink, and the e of heavy
+// print read as a blob.
 void settleLatinWordsH(TextLine* line) {
   const BitPicture page = BitPicture::fullRows(lineDriverPageImage());
   Recg* head = line->chosen;
@@ -325,11 +327,15 @@ void settleLatinWordsH(TextLine* line) {
   (void)decideLatinCaseH(page, line, head, heights);
   const int unit = heights.xHeight > 0 ? heights.xHeight : heights.capitalHeight * 7 / 10;
   (void)restoreUnderscoresH(page, line, head, unit);
+  (void)readClosedLetters(lineDriverPageImage(), line, head);
 }
 
-// The underscores a vertical line's Latin words lost, from its ink.
+// The underscores a vertical line's Latin words lost, from its ink, and
+// the e of heavy print read as a blob.
 void settleLatinWordsV(TextLine* line) {
-  (void)restoreUnderscoresV(BitPicture::fullRows(lineDriverPageImage()), line, line->chosen);
+  const CPICT_INFO page = lineDriverPageImage();
+  (void)restoreUnderscoresV(BitPicture::fullRows(page), line, line->chosen);
+  (void)readClosedLetters(page, line, line->chosen);
 }
 
 }  // namespace

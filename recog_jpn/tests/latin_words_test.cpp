@@ -1,10 +1,11 @@
 // The case of size-only Latin letters by ink height, the strokes of l and I
-// read as bar signs, and the underscore put back between Latin letters, on
-// small drawn lines (horizontal, and one vertical column of upright
-// letters).
+// read as bar signs, the underscore put back between Latin letters, and the
+// e of heavy print read as ●, on small drawn lines (horizontal, and one
+// vertical column of upright letters).
 
 #include <gtest/gtest.h>
 
+#include "recog_jpn/closed_letters.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/latin_bars.h"
 #include "recog_jpn/latin_case.h"
@@ -292,6 +293,85 @@ TEST_F(VerticalUnderscoreTest, TheUnderscoreBoxIsTheBar) {
   EXPECT_EQ(bar->x2, 19);
   EXPECT_EQ(bar->y1, kEm + 3);
   EXPECT_EQ(bar->y2, 2 * kEm - 4);
+}
+
+// ---- The e of heavy print read as ●
+
+TEST(ClosedRoundLetter, TakesSmallRoundBlobsBesideSwollenLetters) {
+  struct Case {
+    const char* name;
+    ClosedLetterShape s;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"an e of heavy print", {23, 26, 40, 0.25}, true},
+      {"beside letters only just swollen", {23, 26, 40, 0.15}, true},
+      {"beside letters of printed strokes", {23, 26, 40, 0.12}, false},
+      {"no Latin letter beside it", {23, 26, 40, 0}, false},
+      {"the size of a stop with its hole filled", {20, 20, 40, 0.3}, false},
+      {"just above it", {21, 21, 40, 0.3}, true},
+      {"three quarters of the line", {30, 30, 40, 0.3}, true},
+      {"a full-size circle", {31, 31, 40, 0.3}, false},
+      {"twice as high as wide", {14, 28, 40, 0.3}, false},
+      {"a line without a size", {23, 26, 0, 0.3}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(closedRoundLetter(c.s), c.expected) << c.name;
+}
+
+class ClosedLettersTest : public LatinWordsTest {
+ protected:
+  // A box read ● drawn as a solid round-cornered blob `size` square at x.
+  Recg* blob(int x, int size) {
+    Recg* b = createRecg(&line_->chosen);
+    place(b, x, kBase - size + 1, x + size - 1, kBase);
+    read(b, {0x819C, 0x8144}, {400, 700});  // ● ．
+    ink(x, kBase - size + 1, x + size - 1, kBase);
+    return b;
+  }
+  // Hollows the letter boxes out to walls of two pixels: printed strokes.
+  void thinLetters(const std::vector<Recg*>& letters) {
+    for (const Recg* b : letters)
+      for (int y = b->y1 + 2; y <= b->y2 - 2; ++y)
+        for (int x = b->x1 + 2; x <= b->x2 - 2; ++x)
+          pixels_[y * kRowBytes + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+  }
+  int settle() { return readClosedLetters(image_, line_, head()); }
+};
+
+TEST_F(ClosedLettersTest, BlobBetweenSwollenLettersBecomesE) {
+  // "Deb" with the e's eye filled; the solid blocks are swollen strokes.
+  word(U"Ｄ", "C");
+  blob(100 + kLetterPitch, 24);
+  word(U"ｂ", "C", 100 + 2 * kLetterPitch + 6);
+  EXPECT_EQ(settle(), 1);
+  EXPECT_EQ(reading(), sjis(U"Ｄｅｂ"));
+}
+
+TEST_F(ClosedLettersTest, TheLetterBesideTheBlobMayBeReadAsStrokeSigns) {
+  // "file" read "fーー●" and "fille" read "fーーー●": two stroke signs are
+  // passed over, not three.
+  word(U"ｆ", "C");
+  chosen(U"ーー");
+  blob(200, 24);
+  chosen(U"あ");
+  word(U"ｆ", "C", 400);
+  chosen(U"ーーー");
+  blob(600, 24);
+  EXPECT_EQ(settle(), 1);
+  EXPECT_EQ(reading(), sjis(U"ｆーーｅあｆーーー●"));
+}
+
+TEST_F(ClosedLettersTest, BlobsStayWhereTheyAreNoLetter) {
+  // Beside letters of printed strokes; beside kana only; a full-size circle.
+  thinLetters(word(U"Ｄ", "C"));
+  blob(100 + kLetterPitch, 24);
+  chosen(U"あ");
+  blob(600, 24);
+  chosen(U"い");
+  word(U"ｘ", "x", 700);
+  blob(720, 36);
+  EXPECT_EQ(settle(), 0);
+  EXPECT_EQ(reading(), sjis(U"Ｄ●あ●いｘ●"));
 }
 
 }  // namespace
