@@ -19,10 +19,21 @@ constexpr int kShortestJoinPercent = 50;  // a join spans at least this much of 
                                           // letters and digits, the narrow and the small kana are about half)
 constexpr int kLongestJoinPercent = 110;  // ... and at most this much
 constexpr int kAnyReading = 1 << 16;      // above every distance: a bound that takes any reading
+constexpr int kTouchingBlankRows = 2;     // pieces this many blank rows apart or nearer touch: one sampled row
+                                          // lost on a page of doubled rows
+constexpr int kSliverPercent = 17;        // a piece at most this long, in percent of the character size, is a
+                                          // sliver (one or two sampled rows of a page of doubled rows)
 
 // On a page of doubled rows: boxes per character size, in hundredths, above
 // which a line is broken however its boxes read.
 constexpr int kDoubledRowBrokenBoxesHundredths = 175;
+
+// The bounds a join must read below: `touching` for a run of pieces each
+// touching the next (touches), `any` for the others.
+struct JoinBounds {
+  int any = 0;
+  int touching = 0;
+};
 
 struct JoinChoice {
   Recg joined{};
@@ -63,11 +74,25 @@ int bestJoinFrom(const RecognitionPort& recognition, TextLine* line, const CPICT
   return 1;
 }
 
+// Whether `a` and `b` (a before b along the axis) follow each other with
+// at most kTouchingBlankRows blank rows (or columns) between them.
+bool touches(const LineAxis& axis, const Recg& a, const Recg& b) {
+  return axis.start(b) - axis.end(a) - 1 <= kTouchingBlankRows;
+}
+
+// Whether each of the pieces from `first` to `last` touches the next.
+bool isTouchingRun(const LineAxis& axis, const Recg& first, const Recg& last) {
+  for (const Recg* b = &first; b != &last; b = b->next) {
+    if (!touches(axis, *b, *b->next)) return false;
+  }
+  return true;
+}
+
 // The walk of both directions: from the line's start along `axis`, the best
 // join of pieces spanning 50-110 % of `size` is grouped when it reads below
-// `threshold`.
-int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
-                    const LineAxis& axis, int size) {
+// its bound.
+int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, const JoinBounds& bounds,
+                    const CPICT_INFO* image, const LineAxis& axis, int size) {
   Recg* head = line->recg;
   const int shortest = size * kShortestJoinPercent / 100;
   const int longest = size * kLongestJoinPercent / 100;
@@ -78,7 +103,9 @@ int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int thre
     }
     JoinChoice choice;
     if (const int r = bestJoinFrom(recognition, line, image, axis, b, shortest, longest, &choice); r < 1) return r;
-    if (choice.last == nullptr || firstDistance(choice.joined) >= threshold) {
+    const int bound =
+        choice.last != nullptr && isTouchingRun(axis, *b, *choice.last) ? bounds.touching : bounds.any;
+    if (choice.last == nullptr || firstDistance(choice.joined) >= bound) {
       b = b->next;
       continue;
     }
@@ -89,20 +116,42 @@ int joinPiecesAlong(const RecognitionPort& recognition, TextLine* line, int thre
   return 1;
 }
 
-// Of the joins of the narrow plain box `piece` with the group just before
-// it and with the group just after it, the best-reading one that reads
-// below `threshold` and better than its group alone, or none (`last`
+// Of the joins of `piece` with the box just before it and with the one
+// just after it, the best-reading one below the bound `boundFor` gives the
+// neighbour (a negative bound leaves that neighbour out), or none (`last`
 // null). 1, a recogniser failure or kNoMemory.
-int bestJoinWithGroup(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, int direction,
-                      int threshold, Recg* piece, JoinChoice* choice) {
+template <class BoundFor>
+int bestJoinWithNeighbour(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image, int direction,
+                          Recg* piece, BoundFor boundFor, JoinChoice* choice) {
   const Recg* head = line->recg;
   Recg* const neighbours[] = {piece->prev, piece->next};
-  for (Recg* group : neighbours) {
-    if (group == head || group->segKind != kSegRing || group->candidateCount < 1) continue;
-    Recg* from = group == piece->prev ? group : piece;
-    Recg* to = group == piece->prev ? piece : group;
-    const int bound = std::min(threshold, static_cast<int>(firstDistance(*group)));
+  for (Recg* n : neighbours) {
+    if (n == head) continue;
+    Recg* from = n == piece->prev ? n : piece;
+    Recg* to = n == piece->prev ? piece : n;
+    const int bound = boundFor(*n, *from, *to);
+    if (bound < 0) continue;
     if (const int r = keepBetterJoin(recognition, line, image, direction, from, to, bound, choice); r < 1) return r;
+  }
+  return 1;
+}
+
+// Every box `isPiece` takes joins the neighbour whose join reads best below
+// the bound `boundFor` gives it (bestJoinWithNeighbour), when there is one.
+template <class IsPiece, class BoundFor>
+int joinPiecesToNeighbours(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image,
+                           const LineAxis& axis, IsPiece isPiece, BoundFor boundFor) {
+  Recg* head = line->recg;
+  const int direction = recognitionDirectionOf(axis);
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (!isPiece(*b)) continue;
+    JoinChoice choice;
+    if (const int r = bestJoinWithNeighbour(recognition, line, image, direction, b, boundFor, &choice); r < 1)
+      return r;
+    if (choice.last == nullptr) continue;
+    Recg* group = groupBoxes(choice.joined, choice.first, choice.last, head);
+    if (group == nullptr) return kGroupNoMemory;
+    b = group;
   }
   return 1;
 }
@@ -113,19 +162,35 @@ int bestJoinWithGroup(const RecognitionPort& recognition, TextLine* line, const 
 // leaves the end pieces of a character beside the group of its others).
 int joinLeftoverPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
                        const LineAxis& axis, int size) {
-  Recg* head = line->recg;
   const int shortest = size * kShortestJoinPercent / 100;
-  const int direction = recognitionDirectionOf(axis);
-  for (Recg* b = head->next; b != head; b = b->next) {
-    if (!isPlainBox(*b) || axis.span(*b, *b) >= shortest) continue;
-    JoinChoice choice;
-    if (const int r = bestJoinWithGroup(recognition, line, image, direction, threshold, b, &choice); r < 1) return r;
-    if (choice.last == nullptr) continue;
-    Recg* group = groupBoxes(choice.joined, choice.first, choice.last, head);
-    if (group == nullptr) return kGroupNoMemory;
-    b = group;
-  }
-  return 1;
+  const auto isLeftover = [&](const Recg& b) { return isPlainBox(b) && axis.span(b, b) < shortest; };
+  const auto boundFor = [&](const Recg& group, const Recg&, const Recg&) {
+    if (group.segKind != kSegRing || group.candidateCount < 1) return -1;
+    return std::min(threshold, static_cast<int>(firstDistance(group)));
+  };
+  return joinPiecesToNeighbours(recognition, line, image, axis, isLeftover, boundFor);
+}
+
+// Whether `b` is a sliver: a plain box or an unjoined mark no longer along
+// the axis than kSliverPercent of `size`.
+bool isSliver(const Recg& b, const LineAxis& axis, int size) {
+  return (isPlainBox(b) || b.segKind == kSegUnjoinedMark) && axis.length(b) * 100 <= size * kSliverPercent;
+}
+
+// On a page of doubled rows a thin slanting or curved stroke falls apart
+// between sampled rows into slivers one or two rows long that touch the
+// rest of their character: each sliver joins the plain box or group it
+// touches (touches) before or after it when the join spans at most 110 %
+// of `size` and reads below `bound`, the better-reading join of the two.
+int joinTouchingSlivers(const RecognitionPort& recognition, TextLine* line, int bound, const CPICT_INFO* image,
+                        const LineAxis& axis, int size) {
+  const int longest = size * kLongestJoinPercent / 100;
+  const auto isPiece = [&](const Recg& b) { return isSliver(b, axis, size); };
+  const auto boundFor = [&](const Recg& n, const Recg& from, const Recg& to) {
+    const bool joinable = isPlainBox(n) || n.segKind == kSegRing;
+    return joinable && touches(axis, from, to) && axis.span(from, to) <= longest ? bound : -1;
+  };
+  return joinPiecesToNeighbours(recognition, line, image, axis, isPiece, boundFor);
 }
 
 // Whether fewer than 15 % of the line's boxes are as wide as 60 % of
@@ -192,7 +257,7 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
   if (line == nullptr || !isBrokenLineH(*line, rows)) return 1;
   const int size = lineHeight(*line);
   const int bound = joinBoundH(*line, threshold, rows);
-  if (const int r = joinPiecesAlong(recognition, line, bound, image, kHorizontalLine, size); r < 1) return r;
+  if (const int r = joinPiecesAlong(recognition, line, {bound, bound}, image, kHorizontalLine, size); r < 1) return r;
   return joinLeftoverPieces(recognition, line, bound, image, kHorizontalLine, size);
 }
 
@@ -202,5 +267,8 @@ int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int th
   const bool broken = isBrokenLineV(*line);
   if (!broken && rows == RowSampling::Full) return 1;
   const int bound = broken ? threshold : std::min(threshold, static_cast<int>(line->goodDistance));
-  return joinPiecesAlong(recognition, line, bound, image, kVerticalLine, verticalCharacterSize(*line));
+  const int size = verticalCharacterSize(*line);
+  if (rows == RowSampling::Full) return joinPiecesAlong(recognition, line, {bound, bound}, image, kVerticalLine, size);
+  if (const int r = joinPiecesAlong(recognition, line, {bound, threshold}, image, kVerticalLine, size); r < 1) return r;
+  return joinTouchingSlivers(recognition, line, threshold, image, kVerticalLine, size);
 }

@@ -77,6 +77,16 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
 // between the sampled rows come apart top from bottom (う, ジ, こ) on lines
 // that still read well on average. A line that reads poorly joins below
 // `threshold`; any other only below its goodDistance, as whole characters
-// stand among its pieces. Results as joinBrokenPieces.
+// stand among its pieces, except on a page of doubled rows a run of pieces
+// with at most one sampled row (two pixel rows) blank between each and the
+// next, which joins below `threshold`: the gaps between characters are
+// wider, and a thin slanting or curved stroke sampled on every other row
+// falls apart where its runs of adjacent sampled rows no longer overlap.
+// After the walk, on such a page, a sliver (a plain box or an unjoined
+// mark, kind 5, at most 17 % of the character size long: one or two
+// sampled rows) joins the box or group it touches that way before or after
+// it when the join spans at most 110 % of the character size and reads
+// below `threshold`, the better-reading join of the two. Results as
+// joinBrokenPieces.
 int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
                       RowSampling rows = RowSampling::Full);

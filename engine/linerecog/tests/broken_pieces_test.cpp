@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linerecog/broken_pieces.h"
+#include "engine/linerecog/line_box_terms.h"
 #include "engine/linerecog/tests/stage_test_support.h"
 
 namespace {
@@ -245,6 +246,65 @@ TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsAColumnReadingWellJoinsBelowGoodDist
                     {"doubled rows: a column reading poorly keeps the loose bound", twoKanjiCutAcross(900), loose,
                      joined, {60, 60}}},
                    joinLoose(RowSampling::Doubled));
+}
+
+TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsTouchingPiecesJoinUnderTheLooseBound) {
+  // A thin slanting stroke sampled on every other row falls apart into
+  // pieces at most one sampled row (two pixel rows) apart: such a run joins
+  // under the loose bound (1650) on a column that reads well, where pieces
+  // further apart still need a join reading as intact print.
+  const auto join = [](RowSampling rows) {
+    return [rows](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+      return vJoinBrokenPieces(recognition, line, line->goodDistance * 3 / 2, image, rows);
+    };
+  };
+  const std::vector<BoxSpec> touching{{{0, 0, 39, 35}, kComma, 700},
+                                      {{0, 36, 39, 39}, kComma, 700},
+                                      {{0, 48, 39, 60}, kComma, 700},
+                                      {{0, 63, 39, 87}, kComma, 700}};
+  const std::vector<quvel::Rect> touchingRects{{0, 0, 39, 35}, {0, 36, 39, 39}, {0, 48, 39, 60}, {0, 63, 39, 87}};
+  const std::vector<quvel::Rect> joined{{0, 0, 39, 39}, {0, 48, 39, 87}};
+  const auto reading = [](std::uint16_t distance) {
+    return std::vector<Reading>{{{0, 0, 39, 39}, kKan, distance}, {{0, 48, 39, 87}, kJi, distance}};
+  };
+  expectStageCases({{"touching pieces, joins under the loose bound", touching, reading(1200), joined, {60, 60}},
+                    {"touching pieces, joins above the loose bound", touching, reading(1700), touchingRects,
+                     {-1, -1, -1, -1}},
+                    {"four blank rows between the pieces, joins under the loose bound only", twoKanjiCutAcross(700),
+                     reading(1200), kCutAcrossRects, {-1, -1, -1, -1}}},
+                   join(RowSampling::Doubled));
+  expectStageCases({{"full rows: touching pieces of a column reading well stay", touching, reading(1000),
+                     touchingRects, {-1, -1, -1, -1}}},
+                   join(RowSampling::Full));
+}
+
+TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsASliverJoinsTheCharacterItTouches) {
+  // A kanji whose last sampled rows came off as a sliver four pixels long,
+  // which the mark pass left as an unjoined mark (kind 5), above a whole one.
+  const auto join = [](RowSampling rows) {
+    return [rows](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+      return vJoinBrokenPieces(recognition, line, line->goodDistance * 3 / 2, image, rows);
+    };
+  };
+  const auto column = [](quvel::Rect sliver) {
+    return std::vector<BoxSpec>{
+        {{0, 0, 39, 35}, kKan, 900}, {sliver, kComma, 0, kSegUnjoinedMark}, {{0, 52, 39, 87}, kJi, 700}};
+  };
+  const quvel::Rect touching{0, 36, 39, 39};
+  const quvel::Rect apart{0, 40, 39, 43};
+  const auto reading = [](quvel::Rect joined, std::uint16_t distance) {
+    return std::vector<Reading>{{joined, kKan, distance}};
+  };
+  expectStageCases({{"a touching sliver joins under the loose bound", column(touching),
+                     reading({0, 0, 39, 39}, 1200), {{0, 0, 39, 39}, {0, 52, 39, 87}}, {60, -1}},
+                    {"a touching sliver whose join reads above the loose bound stays", column(touching),
+                     reading({0, 0, 39, 39}, 1700), {{0, 0, 39, 35}, touching, {0, 52, 39, 87}}, {-1, 5, -1}},
+                    {"a sliver with blank rows before and after it stays", column(apart),
+                     reading({0, 0, 39, 43}, 1200), {{0, 0, 39, 35}, apart, {0, 52, 39, 87}}, {-1, 5, -1}}},
+                   join(RowSampling::Doubled));
+  expectStageCases({{"full rows: the sliver of a column reading well stays", column(touching),
+                     reading({0, 0, 39, 39}, 1200), {{0, 0, 39, 35}, touching, {0, 52, 39, 87}}, {-1, 5, -1}}},
+                   join(RowSampling::Full));
 }
 
 TEST(VJoinBrokenPieces, ReadsTheJoinsStanding) {
