@@ -259,7 +259,7 @@ TEST(Rotation, OneBitPicturesTakeTheNearestPixelsAPalettePictureTakes) {
   // pixels is turned pixel by pixel with the same positions.
   const int sizes[][2] = {{13, 5}, {70, 41}, {203, 97}};
   for (const auto& s : sizes) {
-    for (const double angle : {0.0, 0.4, -0.9, 3.0, -7.5, 45.0, 90.0, 137.0, -170.0}) {
+    for (const double angle : {0.0, 0.4, -0.9, 3.0, -7.5, 30.0, -60.0, 45.0, 90.0, 137.0, -170.0}) {
       for (const int canvas : {0, 1}) {
         Pict bit, pal, bitOut, palOut;
         make(bit.p, s[0], s[1], 1, [](int x, int y) { return noise(x, y, 3) & 1; });
