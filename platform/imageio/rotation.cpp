@@ -39,6 +39,46 @@ void clipColumns(double x0, double dx, double low, double high, std::int32_t& fi
   if (last < first) last = first;
 }
 
+// How many positions pos, pos + step, pos + 2 step, ... (fixed point) share
+// the integer part of pos, at most `cap`.
+std::int64_t stepsOnSameInteger(std::int64_t pos, std::int64_t step, std::int64_t cap) {
+  const std::int64_t floor = pos >> kFraction << kFraction;
+  std::int64_t n = cap;
+  if (step > 0) {
+    n = (floor + (std::int64_t(1) << kFraction) - pos + step - 1) / step;
+  } else if (step < 0) {
+    n = (pos - floor) / -step + 1;
+  }
+  return std::min(n, cap);
+}
+
+// One output row of a 1-bit picture: the pixels of columns [first, last),
+// whose source positions start at (xs, ys) and advance by (stepX, stepY),
+// copied from their nearest source pixels. Along a stretch of columns where
+// the source row and the source column's offset from the output column stay
+// the same, the pixels are one run of the source row, copied as a run; the
+// positions are the same sums as a pixel-by-pixel walk takes, so every
+// pixel comes from where that walk takes it.
+void rotateBitRow(const CPICT_INFO& src, std::uint8_t* o, std::int32_t first, std::int32_t last, std::int64_t xs,
+                  std::int64_t ys, std::int64_t stepX, std::int64_t stepY) {
+  const std::int64_t half = std::int64_t(1) << (kFraction - 1);
+  const std::int64_t one = std::int64_t(1) << kFraction;
+  for (std::int64_t u = first; u < last;) {
+    const std::int64_t y = ys + half;
+    const std::int64_t offset = xs + half - (u << kFraction);  // source column - u, fixed point
+    const std::int64_t n =
+        stepsOnSameInteger(offset, stepX - one, stepsOnSameInteger(y, stepY, std::int64_t(last) - u));
+    const std::int64_t row = y >> kFraction, dx = offset >> kFraction;
+    if (row >= 0 && row < src.height) {
+      const std::int64_t from = std::max(u, -dx), to = std::min(u + n, std::int64_t(src.width) - dx);
+      if (from < to)
+        copyBits(o, static_cast<std::int32_t>(from), rowOf(src, static_cast<std::int32_t>(row)),
+                 static_cast<std::int32_t>(from + dx), static_cast<std::int32_t>(to - from));
+    }
+    u += n, xs += n * stepX, ys += n * stepY;
+  }
+}
+
 // Fills `out` (already white) with `src` turned by `angle` degrees about the
 // given centres. Output pixel (u, v) takes the source position
 //   xs = cx + (u - cx') cos a - (v - cy') sin a
@@ -66,6 +106,10 @@ void rotateInto(const CPICT_INFO& src, CPICT_INFO& out, double angle, const Cent
     std::int64_t xs = toFixed(x0) + first * stepX;
     std::int64_t ys = toFixed(y0) + first * stepY;
     std::uint8_t* o = rowOf(out, v);
+    if (bits == 1) {
+      rotateBitRow(src, o, first, last, xs, ys, stepX, stepY);
+      continue;
+    }
     for (std::int32_t u = first; u < last; ++u, xs += stepX, ys += stepY) {
       if (nearest) {
         const std::int64_t x = (xs + half) >> kFraction, y = (ys + half) >> kFraction;

@@ -253,3 +253,29 @@ TEST(Skew, MeasuresAGreyPageAsItsBinaryCopy) {
   EXPECT_EQ(measuredWhole(grey.get(), 2), measuredWhole(binary.get(), 2));
   EXPECT_NEAR(measuredWhole(grey.get(), 0), 0.7, 0.15);
 }
+
+TEST(Rotation, OneBitPicturesTakeTheNearestPixelsAPalettePictureTakes) {
+  // The 1-bit rows are copied in runs; a 4-bit palette picture of the same
+  // pixels is turned pixel by pixel with the same positions.
+  const int sizes[][2] = {{13, 5}, {70, 41}, {203, 97}};
+  for (const auto& s : sizes) {
+    for (const double angle : {0.0, 0.4, -0.9, 3.0, -7.5, 30.0, -60.0, 45.0, 90.0, 137.0, -170.0}) {
+      for (const int canvas : {0, 1}) {
+        Pict bit, pal, bitOut, palOut;
+        make(bit.p, s[0], s[1], 1, [](int x, int y) { return noise(x, y, 3) & 1; });
+        make(pal.p, s[0], s[1], 4, [](int x, int y) { return (noise(x, y, 3) & 1) + 6; });
+        ASSERT_EQ(MIExtendRotation(bit.get(), bitOut.get(), angle, canvas), kImgOk);
+        ASSERT_EQ(MIExtendRotation(pal.get(), palOut.get(), angle, canvas), kImgOk);
+        ASSERT_EQ(bitOut->width, palOut->width);
+        ASSERT_EQ(bitOut->height, palOut->height);
+        for (int v = 0; v < bitOut->height; ++v) {
+          for (int u = 0; u < bitOut->bytesPerRow * 8; ++u) {
+            const std::uint32_t want = u < palOut->width && pixel(palOut.p, u, v) == 7 ? 1u : 0u;
+            ASSERT_EQ(pixel(bitOut.p, u, v), want) << s[0] << "x" << s[1] << " @" << angle << " canvas " << canvas
+                                                   << " (" << u << ", " << v << ")";
+          }
+        }
+      }
+    }
+  }
+}
