@@ -224,6 +224,8 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
   // Only speed-ups: without them the flags are cleared in full, and boxes
   // read again in another direction are classified afresh.
   (void)f.flaggedCodes.allocate(classCount);
+  if (f.classBytes.allocate(classCount))
+    for (std::size_t c = 0; c < classCount; ++c) f.classBytes[c] = f.classes[c].classByte;
   listDirectionForms(f);
   fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
   fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);

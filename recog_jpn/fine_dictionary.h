@@ -91,6 +91,11 @@ struct FineDictionary {
   std::span<const float> means;                      // n values per class
   std::span<const ClassCodeEntry> classCodeIndex;    // 65536, by code
   alloc::AllocArray<std::uint8_t> classFlags;        // one per class, kFineClassReached
+  // The classes' class bytes side by side, one per class: the fine
+  // classification tests the shape marks of the reached classes from them
+  // before it takes their bounds. Empty when it could not be had (every
+  // reached class's bound is then taken).
+  alloc::AllocArray<std::uint8_t> classBytes;
   // The codes whose classes carry kFineClassReached, each once, in the
   // first flaggedCount entries: the coarse search clears only their runs
   // before it flags again. Room for one per class (no more codes can be
