@@ -85,11 +85,13 @@ class ClassFlagger {
   ClassFlagger& operator=(const ClassFlagger&) = delete;
   ~ClassFlagger() { fine_.flaggedCount = count_; }
 
+  // Whether the dictionary has classes to flag.
+  bool active() const { return index_ != nullptr; }
+
   // Flags the classes of a code (its run in the code index) and lists the
   // code, once: the runs of different codes do not overlap, so a run whose
-  // first flag is set is flagged already.
+  // first flag is set is flagged already. Only when active().
   void flag(std::uint16_t code) {
-    if (index_ == nullptr) return;
     const ClassCodeEntry entry = index_[code];
     if (entry.count == 0 || entry.first >= size_ || (flags_[entry.first] & kFineClassReached) != 0) return;
     static_assert(kFineClassReached == 0x01 && std::endian::native == std::endian::little,
@@ -121,75 +123,95 @@ class ClassFlagger {
 };
 
 
+// Where the links of parent `id` end in a run sorted by parent: the first
+// link of the next parent that has links (every link before it is id's,
+// as the links lie sorted and each parent in range is indexed), or kNoLink
+// when no later parent has links (the links after id's may then be of
+// parents out of the index's range, so its end is found by its parent) or
+// the index does not place it between id's first link and the run's end.
+std::uint32_t nextParentsFirstLink(std::span<const std::uint32_t> parentIndex, std::uint32_t id, std::uint32_t first,
+                                   std::size_t count) {
+  for (std::size_t q = std::size_t{id} + 1; q < parentIndex.size(); ++q) {
+    if (parentIndex[q] == kNoLink) continue;
+    return parentIndex[q] > first && parentIndex[q] <= count ? parentIndex[q] : kNoLink;
+  }
+  return kNoLink;
+}
+
 // The templates under the surviving green clusters, each taken once in the
 // order first reached. A system template that fits the box's shape,
 // direction and size is measured as it is taken and enters the list (the
 // same order, so the same list, as a pass over them all after the walk);
-// every taken one goes to the reached list, which clears their marks after.
-// Learned templates get their selection flag. `log`, when given, is told
-// the templates the list took and those refused for their direction alone,
-// in order. Returns the end of the
-// reached list; `learnedReached` tells whether a learned template was
-// selected, `bound` is the list's bound after the system templates.
-const CharTemplate** reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8_t* feature,
-                                    const BoxContext& ctx, CandidateList& list, std::int32_t& bound,
-                                    bool& learnedReached, OfferLog* log) {
+// the search's marks tell which are taken. Learned templates get their
+// selection flag. `log`, when given, is told the templates the list took
+// and those refused for their direction alone, in order. `learnedReached`
+// tells whether a learned template was selected, `bound` is the list's
+// bound after the system templates.
+void reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8_t* feature, const BoxContext& ctx,
+                    CandidateList& list, std::int32_t& bound, bool& learnedReached, OfferLog* log) {
   const auto runs = set.greenLinks.runs();
-  const bool flagClasses = ctx.engineMode >= kEngineCoarseFine;
   ClassFlagger flagger(set.fine);
+  const bool flagClasses = ctx.engineMode >= kEngineCoarseFine && flagger.active();
   // Held in locals for the same reason as the flagger's members.
   const BoxContext box = ctx;
   const CharTemplate* templates = set.templates.data();
   const std::size_t templateCount = set.templates.size();
-  std::uint8_t* taken = set.templateTaken.data();
-  const CharTemplate** reached = set.reachedTemplates.data();
+  set.templateMarks.beginSearch();
+  std::uint16_t* stamps = set.templateMarks.stamps();
+  const std::uint16_t now = set.templateMarks.current();
   learnedReached = false;
   for (const LevelEntry& entry : green) {
     const std::uint32_t id = entry.centroid->id;
     // The system links of the cluster, then the learned ones.
     for (const GreenLinkRun& run : runs) {
-      const std::span<const ClusterLink> links = run.links;
-      const std::size_t count = links.size();
+      const ClusterLink* links = run.links.data();
+      const std::size_t count = run.links.size();
       if (id + 1 >= run.parentIndex.size()) continue;
-      for (std::uint32_t j = run.parentIndex[id]; j != kNoLink && j < count && links[j].parent == id; ++j) {
+      const std::uint32_t first = run.parentIndex[id];
+      if (first == kNoLink) continue;
+      const auto visit = [&](std::uint32_t j) {
         const ClusterLink& link = links[j];
         // The templates lie scattered: their marks and lines are fetched a
-        // few links ahead.
+        // few links ahead (a learned link's child too: a fetch of a line
+        // that goes unused is harmless).
         if (j + kLinksAhead < count) {
           const std::uint32_t ahead = links[j + kLinksAhead].child;
-          if ((links[j + kLinksAhead].flags & kLinkLearned) == 0 && ahead < templateCount) {
-            __builtin_prefetch(&taken[ahead]);
+          if (ahead < templateCount) {
+            __builtin_prefetch(&stamps[ahead]);
             prefetchTemplate(&templates[ahead]);
           }
         }
         if ((link.flags & kLinkLearned) == 0) {
           const CharTemplate& t = templates[link.child];
-          if (taken[link.child] != 0 || !box.allows(t.code)) continue;
-          *reached++ = &t;
-          taken[link.child] = 1;
+          if (stamps[link.child] == now || !box.allows(t.code)) return;
+          stamps[link.child] = now;
           if (flagClasses) flagger.flag(t.code);
           if (!box.shapeFits(t.shapeMask, t.code)) {
             if (log != nullptr && box.refusesForDirectionOnly(t.shapeMask, t.code)) log->heldTemplate(link.child);
-            continue;
+            return;
           }
           const std::int32_t d = distanceTo(box, feature, t.feature, bound);
           if (d <= bound) {
             bound = insertCoarseCandidate(list, t, d);
             if (log != nullptr) log->took(link.child, d);
           }
-          continue;
+          return;
         }
         constexpr std::uint32_t kUnusable = kTemplateDisabled | kTemplateDeleted;
         const CharTemplate& t = set.learning.templates[link.child];
-        if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) continue;
+        if ((link.flags & kUnusable) != 0 || (t.flags & kUnusable) != 0) return;
         set.learning.selection[link.child] = 1;
         learnedReached = true;
         if (flagClasses && box.allows(t.code)) flagger.flag(t.code);
+      };
+      const std::uint32_t end = nextParentsFirstLink(run.parentIndex, id, first, count);
+      if (end != kNoLink) {
+        for (std::uint32_t j = first; j < end; ++j) visit(j);
+      } else {
+        for (std::uint32_t j = first; j < count && links[j].parent == id; ++j) visit(j);
       }
     }
   }
-  *reached = nullptr;
-  return reached;
 }
 
 }  // namespace
@@ -251,11 +273,7 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   // they are reached.
   bool learnedReached = false;
   std::int32_t bound = kFarDistance;
-  const CharTemplate** reachedEnd = reachTemplates(set, green, feature, ctx, list, bound, learnedReached, log);
-  std::uint8_t* taken = set.templateTaken.data();
-  const CharTemplate* templates = set.templates.data();
-  for (const CharTemplate** t = set.reachedTemplates.data(); t != reachedEnd; ++t)
-    taken[static_cast<std::size_t>(*t - templates)] = 0;
+  reachTemplates(set, green, feature, ctx, list, bound, learnedReached, log);
 
   // Learned templates: every selected one the kind map allows.
   if (learnedReached) {

@@ -36,8 +36,7 @@ void closeDictionarySet(DictionarySet& s) {
   s.redLinks.reset();
   s.yellowLinks.reset();
   s.templates.reset();
-  s.templateTaken.reset();
-  s.reachedTemplates.reset();
+  s.templateMarks.reset();
   detachLearningDictionaries(s);
   s.systemGreenLinks.reset();
   s.fine.reset();

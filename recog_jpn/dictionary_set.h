@@ -18,6 +18,7 @@
 #include "recog_jpn/feature_tables.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/green_link_table.h"
+#include "recog_jpn/template_marks.h"
 
 namespace quvel::kestrun {
 
@@ -94,11 +95,9 @@ struct DictionarySet {
   LinkTable yellowLinks;  // yellow to green
   SystemGreenLinks systemGreenLinks;  // green to template, as read
   GreenLinkTable greenLinks;          // the system links and the learning links joined
-  // System templates, with the coarse search's taken flag per template and
-  // its list of reached templates (room for all and a closing null).
+  // System templates, with the coarse search's marks of those it took.
   TemplateTable templates;
-  alloc::AllocArray<std::uint8_t> templateTaken;
-  alloc::AllocArray<const CharTemplate*> reachedTemplates;
+  TemplateMarks templateMarks;
   LearningTables learning;
   FineDictionary fine;
   ContextDictionary context;

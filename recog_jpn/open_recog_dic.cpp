@@ -117,8 +117,7 @@ std::int16_t initialiseRecogData(DictionarySet& s, const std::string& templatePa
   // the next attach reads them again.
   s.greenLinks.reset();
   s.systemGreenLinks.reset();
-  s.templateTaken.reset();
-  s.reachedTemplates.reset();
+  s.templateMarks.reset();
   auto fail = [&](std::int16_t status, const std::string& path) {
     s.features.reset();
     s.templates.reset();
@@ -294,7 +293,7 @@ std::int16_t readSetFiles(DictionarySet& s, const OpenArguments& a, const SetMan
       status != kRcgOk)
     return status;
 
-  if (!s.templateTaken.allocate(s.templates.size()) || !s.reachedTemplates.allocate(s.templates.size() + 1))
+  if (!s.templateMarks.allocate(s.templates.size()))
     return step(kRcgNoMemoryLoading, a.templates);
   // The common library reads the pseudo-code table itself.
   if (step(checkSealedFile(a.transTbl, seals), a.transTbl) != kRcgOk) return failure.status;

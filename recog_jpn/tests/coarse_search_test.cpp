@@ -212,11 +212,64 @@ TEST_F(CoarseSearch, ComparesATemplateOnceHoweverManyClustersReachIt) {
   search(0, ctx);
   EXPECT_EQ(comparisons, 1 + 1 + 2 + 2);  // red, yellow, two greens, two templates
   EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x82A0, 0x82A2}));
-  for (std::uint8_t taken : set_->templateTaken) EXPECT_EQ(taken, 0);
   // The next box reaches them again.
   comparisons = 0;
   search(0, ctx);
   EXPECT_EQ(comparisons, 6);
+}
+
+TEST_F(CoarseSearch, WalksEachReachedClustersOwnLinksOnly) {
+  // Green cluster 1 has no links, cluster 2 lies far (cut) and its link
+  // sits between those of 0 and 3; 3 holds the run's last links.
+  DictionarySetImage f = flatTreeSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2),
+                                      fixtureTemplate(0x82A4, 3), fixtureTemplate(0x82A6, 4),
+                                      fixtureTemplate(0x82A8, 5)});
+  f.green = {fixtureCentroid(0, 0), fixtureCentroid(1, 0), fixtureCentroid(2, 200), fixtureCentroid(3, 0)};
+  f.yellowLinks = {fixtureLink(0, 0), fixtureLink(0, 1), fixtureLink(0, 2), fixtureLink(0, 3)};
+  f.greenLinks = {fixtureLink(3, 4), fixtureLink(0, 0), fixtureLink(2, 2), fixtureLink(0, 1), fixtureLink(3, 3)};
+  build(f);
+  search(0, openContext());
+  EXPECT_EQ(codes(), (std::vector<std::uint16_t>{0x82A0, 0x82A2, 0x82A6, 0x82A8}));
+}
+
+TEST(TemplateMarks, ASearchStartsWithNoneTakenAcrossTheWrapOfItsNumber) {
+  TemplateMarks marks;
+  ASSERT_TRUE(marks.allocate(3));
+  // Template 1 taken once and left; template 2 taken in every search. Past
+  // 65,535 searches the numbers come round: a stale stamp must never read
+  // as taken.
+  marks.beginSearch();
+  marks.take(1);
+  for (int search = 0; search < 70'000; ++search) {
+    marks.beginSearch();
+    ASSERT_FALSE(marks.taken(0) || marks.taken(1) || marks.taken(2)) << "search " << search;
+    marks.take(2);
+    ASSERT_TRUE(marks.taken(2));
+    ASSERT_FALSE(marks.taken(1));
+  }
+}
+
+TEST_F(CoarseSearch, RepeatedSearchesKeepTheirCandidatesAcrossTheWrapOfTheMarks) {
+  // Templates reached through several clusters, searched with one feature
+  // 66,000 times: every search compares each template once and gives the
+  // first search's list.
+  DictionarySetImage f = flatTreeSet({fixtureTemplate(0x82A0, 1), fixtureTemplate(0x82A2, 2),
+                                      fixtureTemplate(0x82A4, 3)});
+  f.green = {fixtureCentroid(0, 0), fixtureCentroid(1, 0)};
+  f.yellowLinks = {fixtureLink(0, 0), fixtureLink(0, 1)};
+  f.greenLinks = {fixtureLink(0, 2), fixtureLink(0, 0), fixtureLink(1, 0), fixtureLink(1, 1), fixtureLink(1, 2)};
+  build(f);
+  BoxContext ctx = openContext();
+  ctx.byteDistance = countingDistance;
+  search(1, ctx);
+  const std::vector<std::uint16_t> first = codes();
+  ASSERT_EQ(first.size(), 3u);
+  for (int k = 0; k < 66'000; ++k) {
+    comparisons = 0;
+    search(1, ctx);
+    ASSERT_EQ(comparisons, 1 + 1 + 2 + 3) << "search " << k;
+    ASSERT_EQ(codes(), first) << "search " << k;
+  }
 }
 
 TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {

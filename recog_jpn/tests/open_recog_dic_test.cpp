@@ -28,7 +28,7 @@ void expectClosed(const DictionarySet& s) {
   EXPECT_TRUE(s.redLinks.links.empty() && s.yellowLinks.parentIndex.empty());
   EXPECT_TRUE(s.greenLinks.count() == 0 && !s.greenLinks.owned() && s.greenLinks.runs()[0].parentIndex.empty());
   EXPECT_TRUE(!s.systemGreenLinks.loaded() && !s.systemGreenLinks.owned());
-  EXPECT_TRUE(s.templates.empty() && s.templateTaken.empty() && s.reachedTemplates.empty());
+  EXPECT_TRUE(s.templates.empty() && s.templateMarks.size() == 0);
   EXPECT_TRUE(s.learning.templates.empty() && !s.learning.attached && !s.learning.userAttached);
   EXPECT_TRUE(s.fine.classes.empty() && s.fine.work0.empty());
   EXPECT_TRUE(s.context.index.empty());
@@ -76,8 +76,7 @@ TEST_F(OpenRecogDic, LoadsTheWholeSet) {
   ASSERT_EQ(s_.templates.size(), 5u);
   EXPECT_EQ(s_.templates[0].shapeMask, kShapeMaskAll);
   EXPECT_FLOAT_EQ(s_.templates[0].norm, 42.0f);  // sqrt(196 x 9)
-  EXPECT_EQ(s_.templateTaken.size(), 5u);
-  EXPECT_EQ(s_.reachedTemplates.size(), 6u);
+  EXPECT_EQ(s_.templateMarks.size(), 5u);
 
   // No user dictionary yet: only the system green links, in parent order.
   EXPECT_FALSE(s_.learning.attached);
