@@ -91,8 +91,9 @@ std::uint32_t classMarksFitSixteen(const std::uint8_t* bytes, const BoxContext& 
 // is never measured, so its bound is not taken either.
 template <typename Take>
 void forEachReachedBatch(const FineDictionary& fine, const BoxContext& ctx, Take take) {
-  const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
-  const std::uint8_t* flags = fine.classFlags.data();
+  const std::size_t classCount = std::min(fine.classCount(), fine.reachedClasses.size());
+  const std::uint8_t* stamps = fine.reachedClasses.stamps();
+  const std::uint8_t current = fine.reachedClasses.current();
   const std::uint8_t* marks = fine.classBytes.size() >= classCount ? fine.classBytes.data() : nullptr;
   std::size_t listed[kListedClasses];
   std::size_t count = 0;
@@ -111,11 +112,10 @@ void forEachReachedBatch(const FineDictionary& fine, const BoxContext& ctx, Take
   };
   std::size_t base = 0;
 #if defined(__SSE2__)
-  static_assert(kFineClassReached == 0x01, "the flag is moved to each byte's top bit");
+  const __m128i currentStamps = _mm_set1_epi8(static_cast<char>(current));
   for (; base + 16 <= classCount; base += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + base));
-    // Bit 0 of each byte to its bit 7 (a 16-bit shift moves no other bit there).
-    std::uint32_t reached = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamps + base));
+    std::uint32_t reached = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, currentStamps)));
     if (reached != 0 && marks != nullptr) reached &= classMarksFitSixteen(marks + base, ctx);
     listReached(base, reached);
   }
@@ -123,7 +123,7 @@ void forEachReachedBatch(const FineDictionary& fine, const BoxContext& ctx, Take
   for (; base < classCount; base += 8) {
     std::uint32_t reached = 0;
     for (std::size_t k = 0; k < 8 && base + k < classCount; ++k)
-      if ((flags[base + k] & kFineClassReached) != 0 && (marks == nullptr || classMarksFit(marks[base + k], ctx)))
+      if (stamps[base + k] == current && (marks == nullptr || classMarksFit(marks[base + k], ctx)))
         reached |= 1u << k;
     listReached(base, reached);
   }

@@ -75,7 +75,7 @@ class FineClassification : public ::testing::Test {
     f.fine.d2 = 1.0f / 0.81f;
     set_ = std::make_unique<DictionarySet>();
     testing::buildMemorySet(f, *set_);
-    for (auto& flag : set_->fine.classFlags) flag = kFineClassReached;
+    for (std::size_t c = 0; c < set_->fine.reachedClasses.size(); ++c) set_->fine.reachedClasses.mark(c);
     box_.projection = projection_.data();
     box_.candidateCount = 7;
   }
@@ -115,7 +115,7 @@ TEST_F(FineClassification, KeepsACoarseListThatIsGoodAndClear) {
 
 TEST_F(FineClassification, WithoutAReachedClassTheCoarseListStays) {
   build({{0x82A0, 15, 0, 0, 0, {10, 0, 0}}});
-  set_->fine.classFlags[0] = 0;
+  set_->fine.reachedClasses.unmark(0);
   CandidateList list = coarseList(961, 1200, &template_);
   EXPECT_EQ(classify(list), kFineNotGood);
   EXPECT_EQ(list[0].code, 0x889F);
@@ -163,7 +163,10 @@ TEST_F(FineClassification, ListsTheNearestOfManyReachedClasses) {
     std::sort(reached.begin(), reached.end());
     for (const FloatDistanceKernel kernel : {floatDistanceScalar, floatDistance128}) {
       build(classes);
-      for (int c = 0; c < kClasses; ++c) set_->fine.classFlags[static_cast<std::size_t>(c)] = c % 3 != 1;
+      for (int c = 0; c < kClasses; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (c % 3 != 1) set_->fine.reachedClasses.mark(k); else set_->fine.reachedClasses.unmark(k);
+      }
       BoxContext ctx = openContext();
       ctx.floatDistance = kernel;
       CandidateList list = coarseList(32000, 32000, &template_);
@@ -203,7 +206,10 @@ TEST_F(FineClassification, ClassesLeftOutByTheirMarksChangeNothing) {
                          {value(rng), value(rng), value(rng)}});
     build(classes);
     ASSERT_EQ(set_->fine.classBytes.size(), classes.size());
-    for (int c = 0; c < count; ++c) set_->fine.classFlags[static_cast<std::size_t>(c)] = (c % 5 != 2);
+    for (int c = 0; c < count; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (c % 5 != 2) set_->fine.reachedClasses.mark(k); else set_->fine.reachedClasses.unmark(k);
+      }
     projection_ = {value(rng), value(rng), value(rng)};
     for (const std::int32_t direction : {1, 2, 3}) {
       const BoxContext ctx = openContext(2, shapes[rng() % std::size(shapes)], direction);
