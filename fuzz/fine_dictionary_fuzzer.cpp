@@ -97,7 +97,7 @@ void checkAccepted(const FineDictionary& f) {
   fuzzCheck(f.m + f.d <= kRawFineFeatureLength, "projection reads past the raw feature");
   fuzzCheck(f.projection.size() == n * static_cast<std::size_t>(f.d), "projection size");
   fuzzCheck(f.means.size() == f.classCount() * n, "mean array size");
-  fuzzCheck(f.classFlags.size() == f.classCount(), "class flag array size");
+  fuzzCheck(f.reachedClasses.size() == f.classCount(), "class mark array size");
   checkCodeIndex(f.classes, f.classCodeIndex);
 }
 

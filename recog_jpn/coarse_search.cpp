@@ -42,86 +42,39 @@ void prefetchTemplate(const CharTemplate* t) {
   for (std::size_t offset = 0; offset < sizeof(CharTemplate); offset += 64) __builtin_prefetch(bytes + offset);
 }
 
-// Runs of this many class flags or fewer are written as one 64-bit word.
-constexpr std::size_t kFlagWord = 8;
-
-// Clears the class flags the last search set: the runs of the listed codes,
-// or every flag when they are not listed. Every set flag belongs to a listed
-// run, so a short run is cleared with the seven flags after it, which are
-// clear or cleared anyway.
-void clearFineFlags(FineDictionary& fine) {
-  std::uint8_t* flags = fine.classFlags.data();
-  const std::size_t size = fine.classFlags.size();
-  if (fine.flaggedCount > fine.flaggedCodes.size()) {
-    if (size != 0) std::memset(flags, 0, size);
-  } else {
-    constexpr std::uint64_t kClear = 0;
-    for (std::size_t k = 0; k < fine.flaggedCount; ++k) {
-      const ClassCodeEntry& entry = fine.classCodeIndex[fine.flaggedCodes[k]];
-      if (entry.count <= kFlagWord && entry.first + kFlagWord <= size)
-        std::memcpy(flags + entry.first, &kClear, kFlagWord);
-      else
-        std::memset(flags + entry.first, 0, std::min<std::size_t>(entry.count, size - entry.first));
-    }
-  }
-  fine.flaggedCount = fine.flaggedCodes.empty() ? kFlaggedCodesUnlisted : 0;
-}
-
-// Flags the classes of the codes reached in one walk and lists the codes,
-// with the dictionary's arrays held in members: the byte stores would
-// otherwise have them read again after each one. The listed count goes back
-// to the dictionary when the walk ends.
+// Marks the classes of the codes reached in one walk (the search's
+// ClassMarks, begun before it), with the dictionary's arrays held in
+// members: the byte stores would otherwise have them read again after each
+// one. The classes a walk leaves marked are those of the codes it flagged,
+// exactly: the search number is new to the walk, so no mark of an earlier
+// search reads as reached, and every flagged code's run is stamped whole.
 class ClassFlagger {
  public:
   explicit ClassFlagger(FineDictionary& fine)
-      : fine_(fine),
-        index_(fine.classCodeIndex.empty() ? nullptr : fine.classCodeIndex.data()),
-        flags_(fine.classFlags.data()),
-        size_(fine.classFlags.size()),
-        codes_(fine.flaggedCodes.data()),
-        room_(fine.flaggedCodes.size()),
-        count_(fine.flaggedCount) {}
+      : index_(fine.classCodeIndex.empty() ? nullptr : fine.classCodeIndex.data()),
+        stamps_(fine.reachedClasses.stamps()),
+        size_(fine.reachedClasses.size()),
+        current_(fine.reachedClasses.current()) {}
   ClassFlagger(const ClassFlagger&) = delete;
   ClassFlagger& operator=(const ClassFlagger&) = delete;
-  ~ClassFlagger() { fine_.flaggedCount = count_; }
 
   // Whether the dictionary has classes to flag.
   bool active() const { return index_ != nullptr; }
 
-  // Flags the classes of a code (its run in the code index) and lists the
-  // code, once: the runs of different codes do not overlap, so a run whose
-  // first flag is set is flagged already. Only when active().
+  // Marks the classes of a code (its run in the code index), once (a run
+  // whose first class is marked is marked whole already). Only when
+  // active().
   void flag(std::uint16_t code) {
     const ClassCodeEntry entry = index_[code];
-    if (entry.count == 0 || entry.first >= size_ || (flags_[entry.first] & kFineClassReached) != 0) return;
-    static_assert(kFineClassReached == 0x01 && std::endian::native == std::endian::little,
-                  "the word's mask sets bit 0 of the run's flags");
-    if (entry.count <= kFlagWord && entry.first + kFlagWord <= size_) {
-      // The run's flags in the word's first bytes (little-endian).
-      const std::uint64_t runMask = 0x0101010101010101ull >> (8 * (kFlagWord - entry.count));
-      std::uint64_t word;
-      std::memcpy(&word, flags_ + entry.first, kFlagWord);
-      word |= runMask;
-      std::memcpy(flags_ + entry.first, &word, kFlagWord);
-    } else {
-      for (std::size_t c = entry.first; c < entry.first + entry.count && c < size_; ++c) flags_[c] |= kFineClassReached;
-    }
-    if (count_ < room_)
-      codes_[count_++] = code;
-    else
-      count_ = kFlaggedCodesUnlisted;
+    markClassRun(stamps_, size_, current_, entry.first, entry.count);
   }
 
  private:
-  FineDictionary& fine_;
   const ClassCodeEntry* index_;
-  std::uint8_t* flags_;
+  std::uint8_t* stamps_;
   std::size_t size_;
-  std::uint16_t* codes_;
-  std::size_t room_;
-  std::size_t count_;
+  std::uint8_t current_;
 };
-
 
 // Where the links of parent `id` end in a run sorted by parent: the first
 // link of the next parent that has links (every link before it is id's,
@@ -279,7 +232,7 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
     if (descent != nullptr) green.keepInto(*descent);
   }
 
-  clearFineFlags(set.fine);
+  set.fine.reachedClasses.beginSearch();
   if (set.learning.attached && !set.learning.selection.empty())
     std::memset(set.learning.selection.data(), 0, set.learning.selection.size());
 

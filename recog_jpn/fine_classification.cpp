@@ -62,15 +62,39 @@ constexpr std::size_t kClassesAhead = 8;
 // Classes whose bounds are taken at once.
 constexpr std::size_t kBoundGroup = 8;
 
-// Lists the classes the coarse search reached, in ascending order, and
-// hands them to take(listed, count, last) in batches; take returns how
-// many of the batch it leaves for the next (kept at the list's front), and
-// must leave none when `last`. The flags are read sixteen at a time (eight
-// without SSE2): the coarse search reaches few of the classes.
+// Whether a class byte shares a shape class with the box and is not a form
+// of the direction(s) it excludes: the marks BoxContext::shapeFits tests
+// before the code's attributes.
+bool classMarksFit(std::uint8_t classByte, const BoxContext& ctx) {
+  return (classByte & ctx.shapeMask) != 0 && (classByte & ctx.exclusionMask) != ctx.exclusionMask;
+}
+
+#if defined(__SSE2__)
+// classMarksFit of sixteen class bytes from `bytes`, as bit k for bytes[k].
+std::uint32_t classMarksFitSixteen(const std::uint8_t* bytes, const BoxContext& ctx) {
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i shape = _mm_set1_epi8(static_cast<char>(ctx.shapeMask));
+  const __m128i exclusion = _mm_set1_epi8(static_cast<char>(ctx.exclusionMask));
+  const __m128i noShape = _mm_cmpeq_epi8(_mm_and_si128(b, shape), _mm_setzero_si128());
+  const __m128i excluded = _mm_cmpeq_epi8(_mm_and_si128(b, exclusion), exclusion);
+  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(noShape, excluded))) & 0xFFFFu;
+}
+#endif
+
+// Lists the classes the coarse search reached whose marks fit the box
+// (classMarksFit; all reached classes when the dictionary holds no class
+// bytes), in ascending order, and hands them to take(listed, count, last)
+// in batches; take returns how many of the batch it leaves for the next
+// (kept at the list's front), and must leave none when `last`. The flags
+// and marks are read sixteen at a time (eight without SSE2): the coarse
+// search reaches few of the classes, and a class whose marks do not fit
+// is never measured, so its bound is not taken either.
 template <typename Take>
-void forEachReachedBatch(const FineDictionary& fine, Take take) {
-  const std::size_t classCount = std::min(fine.classCount(), fine.classFlags.size());
-  const std::uint8_t* flags = fine.classFlags.data();
+void forEachReachedBatch(const FineDictionary& fine, const BoxContext& ctx, Take take) {
+  const std::size_t classCount = std::min(fine.classCount(), fine.reachedClasses.size());
+  const std::uint8_t* stamps = fine.reachedClasses.stamps();
+  const std::uint8_t current = fine.reachedClasses.current();
+  const std::uint8_t* marks = fine.classBytes.size() >= classCount ? fine.classBytes.data() : nullptr;
   std::size_t listed[kListedClasses];
   std::size_t count = 0;
   auto flush = [&](bool last) {
@@ -88,17 +112,19 @@ void forEachReachedBatch(const FineDictionary& fine, Take take) {
   };
   std::size_t base = 0;
 #if defined(__SSE2__)
-  static_assert(kFineClassReached == 0x01, "the flag is moved to each byte's top bit");
+  const __m128i currentStamps = _mm_set1_epi8(static_cast<char>(current));
   for (; base + 16 <= classCount; base += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + base));
-    // Bit 0 of each byte to its bit 7 (a 16-bit shift moves no other bit there).
-    listReached(base, static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7))));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamps + base));
+    std::uint32_t reached = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, currentStamps)));
+    if (reached != 0 && marks != nullptr) reached &= classMarksFitSixteen(marks + base, ctx);
+    listReached(base, reached);
   }
 #endif
   for (; base < classCount; base += 8) {
     std::uint32_t reached = 0;
     for (std::size_t k = 0; k < 8 && base + k < classCount; ++k)
-      if ((flags[base + k] & kFineClassReached) != 0) reached |= 1u << k;
+      if (stamps[base + k] == current && (marks == nullptr || classMarksFit(marks[base + k], ctx)))
+        reached |= 1u << k;
     listReached(base, reached);
   }
   flush(true);
@@ -109,7 +135,7 @@ void forEachReachedBatch(const FineDictionary& fine, Take take) {
 // read with those a few places ahead fetched.
 template <typename Visit>
 void forEachFittingClass(const FineDictionary& fine, const BoxContext& ctx, Visit visit) {
-  forEachReachedBatch(fine, [&](const std::size_t* listed, std::size_t count, bool) {
+  forEachReachedBatch(fine, ctx, [&](const std::size_t* listed, std::size_t count, bool) {
     for (std::size_t k = 0; k < count; ++k) {
       if (k + kClassesAhead < count) __builtin_prefetch(&fine.classes[listed[k + kClassesAhead]]);
       const FineClass& cls = fine.classes[listed[k]];
@@ -139,7 +165,7 @@ void forEachClassWithinBound(const FineDictionary& fine, const BoxContext& ctx, 
   };
   float limitBound = bound;
   std::uint32_t limit = bounds.gapLimit(bound);
-  forEachReachedBatch(fine, [&](const std::size_t* listed, std::size_t count, bool last) {
+  forEachReachedBatch(fine, ctx, [&](const std::size_t* listed, std::size_t count, bool last) {
     std::size_t k = 0;
     for (; k + kBoundGroup <= count; k += kBoundGroup) {
       // The limit follows the bound, which falls only when a class enters.

@@ -219,11 +219,12 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
   // Nothing follows the size rates.
   if (!r.ok() || r.remaining() != 0) return fail(f, kRcgBadFile);
 
-  if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.classFlags.allocate(classCount))
+  if (!f.powerTable0.allocate(256) || !f.powerTable1.allocate(256) || !f.reachedClasses.allocate(classCount))
     return fail(f, kRcgNoMemoryReading);
-  // Only speed-ups: without them the flags are cleared in full, and boxes
-  // read again in another direction are classified afresh.
-  (void)f.flaggedCodes.allocate(classCount);
+  // Only a speed-up: without it boxes read again in another direction are
+  // classified afresh.
+  if (f.classBytes.allocate(classCount))
+    for (std::size_t c = 0; c < classCount; ++c) f.classBytes[c] = f.classes[c].classByte;
   listDirectionForms(f);
   fillPowerTable(f.powerTable0, kPowerExponent0, f.divisorA);
   fillPowerTable(f.powerTable1, kPowerExponent1, f.divisorB);

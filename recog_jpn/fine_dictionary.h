@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 
+#include "recog_jpn/class_marks.h"
 #include "platform/alloc/alloc_array.h"
 #include "platform/base/mapped_file.h"
 #include "platform/base/set_manifest.h"
@@ -44,12 +45,6 @@ inline constexpr std::uint16_t kFirstSizeRateCode = 0x8140;
 // The rate of a code without an entry.
 inline constexpr std::uint8_t kDefaultSizeRate = 100;
 
-// Flag of FineDictionary::classFlags: the coarse search reached a template
-// of the class's code, so the fine classification compares the class.
-inline constexpr std::uint8_t kFineClassReached = 0x01;
-// FineDictionary::flaggedCount when the flagged codes are not listed: the
-// next coarse search clears every class flag.
-inline constexpr std::size_t kFlaggedCodesUnlisted = static_cast<std::size_t>(-1);
 
 // The class byte's marks of a form of one writing direction: the vertical
 // form (0x40) and the horizontal form (0x80), the shape classes' marks.
@@ -90,14 +85,14 @@ struct FineDictionary {
   std::span<const FineClass> classes;                // in file order
   std::span<const float> means;                      // n values per class
   std::span<const ClassCodeEntry> classCodeIndex;    // 65536, by code
-  alloc::AllocArray<std::uint8_t> classFlags;        // one per class, kFineClassReached
-  // The codes whose classes carry kFineClassReached, each once, in the
-  // first flaggedCount entries: the coarse search clears only their runs
-  // before it flags again. Room for one per class (no more codes can be
-  // flagged); empty when it could not be had, and the flags are then
-  // cleared in full.
-  alloc::AllocArray<std::uint16_t> flaggedCodes;
-  std::size_t flaggedCount = kFlaggedCodesUnlisted;
+  // The classes of the codes the last coarse search reached (from engine
+  // mode 2): those the fine classification compares.
+  ClassMarks reachedClasses;
+  // The classes' class bytes side by side, one per class: the fine
+  // classification tests the shape marks of the reached classes from them
+  // before it takes their bounds. Empty when it could not be had (every
+  // reached class's bound is then taken).
+  alloc::AllocArray<std::uint8_t> classBytes;
   // The classes whose class byte marks a form of one writing direction
   // (kDirectionFormMarks), ascending: where a reading of a box that admits
   // another direction finds the forms it adds (list_offers.h). Without them

@@ -46,11 +46,11 @@ void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fin
   if (!offers.coarseKept || !fine.directionFormsListed) return;
   // The flagged forms of a direction this reading refuses, whatever else
   // it would admit: a wider reading measures those that fit it. The forms
-  // of one run carry the flag of the run's first class (the search flags
-  // and clears runs whole), so one flag is read for them all.
-  const std::size_t flagCount = fine.classFlags.size();
+  // of one run carry the mark of the run's first class (the search marks
+  // runs whole), so one mark is read for them all.
+  const std::size_t flagCount = fine.reachedClasses.size();
   for (const DirectionFormRun& run : fine.directionFormRuns) {
-    if (run.flag >= flagCount || (fine.classFlags[run.flag] & kFineClassReached) == 0) continue;
+    if (run.flag >= flagCount || !fine.reachedClasses.reached(run.flag)) continue;
     for (std::uint32_t k = run.begin; k < run.end; ++k) {
       const std::uint32_t c = fine.directionForms[k];
       if (c >= flagCount) continue;

@@ -297,6 +297,40 @@ TEST(TemplateMarks, ASearchStartsWithNoneTakenAcrossTheWrapOfItsNumber) {
   }
 }
 
+// Runs marked over 300 searches (past the wrap of the 8-bit number), each
+// search marking some of a table of runs: short runs that fit a word, one
+// that reaches the array's end (no word), one longer than a word, a run
+// marked twice in one search. Exactly the classes of the runs marked in
+// the search read as reached, whatever earlier searches stamped.
+TEST(ClassMarks, ASearchReachesExactlyTheRunsItMarked) {
+  struct Run {
+    std::size_t first, count;
+  };
+  constexpr std::size_t kSize = 24;
+  const std::array<Run, 6> runs = {{{0, 3}, {3, 1}, {4, 8}, {12, 9}, {21, 2}, {23, 1}}};
+  ClassMarks marks;
+  ASSERT_TRUE(marks.allocate(kSize));
+  for (unsigned search = 0; search < 300; ++search) {
+    marks.beginSearch();
+    const unsigned chosen = (search * 37u + 11u) % 64u;
+    std::array<bool, kSize> expected{};
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      if (((chosen >> r) & 1u) == 0) continue;
+      ASSERT_TRUE(marks.markRun(runs[r].first, runs[r].count));
+      ASSERT_FALSE(marks.markRun(runs[r].first, runs[r].count)) << "a marked run is marked already";
+      for (std::size_t c = runs[r].first; c < runs[r].first + runs[r].count; ++c) expected[c] = true;
+    }
+    for (std::size_t c = 0; c < kSize; ++c)
+      ASSERT_EQ(marks.reached(c), expected[c]) << "search " << search << " class " << c;
+  }
+  // A run past the end is cut to the array; none is marked from beyond it.
+  marks.beginSearch();
+  EXPECT_TRUE(marks.markRun(22, 5));
+  EXPECT_TRUE(marks.reached(22) && marks.reached(23) && !marks.reached(21));
+  EXPECT_FALSE(marks.markRun(kSize, 1));
+  EXPECT_FALSE(marks.markRun(5, 0));
+}
+
 TEST_F(CoarseSearch, RepeatedSearchesKeepTheirCandidatesAcrossTheWrapOfTheMarks) {
   // Templates reached through several clusters, searched with one feature
   // 66,000 times: every search compares each template once and gives the
@@ -326,16 +360,18 @@ TEST_F(CoarseSearch, FlagsTheFineClassesOfReachedCodesFromEngineMode2) {
                     {0x82A0, 15, 0, 0, 1.0f, {0, 0}}};
   build(f);
   search(0, openContext(1));
-  EXPECT_EQ(set_->fine.classFlags[0] | set_->fine.classFlags[1] | set_->fine.classFlags[2], 0);
+  const ClassMarks& reached = set_->fine.reachedClasses;
+  EXPECT_FALSE(reached.reached(0) || reached.reached(1) || reached.reached(2));
   search(0, openContext(2));
-  EXPECT_EQ(set_->fine.classFlags[0], kFineClassReached);
-  EXPECT_EQ(set_->fine.classFlags[1], 0);
-  EXPECT_EQ(set_->fine.classFlags[2], 0);  // only the first run of a code is indexed
+  EXPECT_TRUE(reached.reached(0));
+  EXPECT_FALSE(reached.reached(1));
+  EXPECT_FALSE(reached.reached(2));  // only the first run of a code is indexed
 }
 
-// Each search leaves flagged exactly the classes of the codes it reached,
-// whatever the last search flagged: runs shorter and longer than a word,
-// and a short run at the end of the flags.
+// Each search leaves marked exactly the classes of the codes it reached,
+// whatever the last search marked: runs shorter and longer than a word,
+// and a short run at the end of the marks; 320 searches, past the wrap of
+// the marks' search number.
 TEST_F(CoarseSearch, EachSearchFlagsOnlyTheClassesOfItsOwnCodes) {
   const std::array<std::uint16_t, 3> codes = {0x82A0, 0x82A2, 0x82A4};
   const std::array<std::uint32_t, 3> runs = {3, 10, 2};
@@ -348,14 +384,16 @@ TEST_F(CoarseSearch, EachSearchFlagsOnlyTheClassesOfItsOwnCodes) {
   BoxContext ctx = openContext(2);
   ctx.kindMap = kinds.data();
   // Bit k of each step: code k is allowed, so reached.
-  for (const unsigned allowed : {7u, 2u, 4u, 1u, 0u, 5u, 7u, 3u}) {
+  const std::array<unsigned, 8> steps = {7u, 2u, 4u, 1u, 0u, 5u, 7u, 3u};
+  for (std::size_t step = 0; step < 320; ++step) {
+    const unsigned allowed = steps[step % steps.size()];
     for (std::size_t k = 0; k < codes.size(); ++k) kinds[codes[k]] = (allowed >> k) & 1u;
     search(0, ctx);
     std::size_t c = 0;
     for (std::size_t k = 0; k < codes.size(); ++k)
       for (std::uint32_t i = 0; i < runs[k]; ++i, ++c)
-        ASSERT_EQ(set_->fine.classFlags[c], ((allowed >> k) & 1u) != 0 ? kFineClassReached : 0)
-            << "allowed " << allowed << " class " << c;
+        ASSERT_EQ(set_->fine.reachedClasses.reached(c), ((allowed >> k) & 1u) != 0)
+            << "step " << step << " class " << c;
   }
 }
 

@@ -75,7 +75,7 @@ class FineClassification : public ::testing::Test {
     f.fine.d2 = 1.0f / 0.81f;
     set_ = std::make_unique<DictionarySet>();
     testing::buildMemorySet(f, *set_);
-    for (auto& flag : set_->fine.classFlags) flag = kFineClassReached;
+    for (std::size_t c = 0; c < set_->fine.reachedClasses.size(); ++c) set_->fine.reachedClasses.mark(c);
     box_.projection = projection_.data();
     box_.candidateCount = 7;
   }
@@ -115,7 +115,7 @@ TEST_F(FineClassification, KeepsACoarseListThatIsGoodAndClear) {
 
 TEST_F(FineClassification, WithoutAReachedClassTheCoarseListStays) {
   build({{0x82A0, 15, 0, 0, 0, {10, 0, 0}}});
-  set_->fine.classFlags[0] = 0;
+  set_->fine.reachedClasses.unmark(0);
   CandidateList list = coarseList(961, 1200, &template_);
   EXPECT_EQ(classify(list), kFineNotGood);
   EXPECT_EQ(list[0].code, 0x889F);
@@ -163,7 +163,10 @@ TEST_F(FineClassification, ListsTheNearestOfManyReachedClasses) {
     std::sort(reached.begin(), reached.end());
     for (const FloatDistanceKernel kernel : {floatDistanceScalar, floatDistance128}) {
       build(classes);
-      for (int c = 0; c < kClasses; ++c) set_->fine.classFlags[static_cast<std::size_t>(c)] = c % 3 != 1;
+      for (int c = 0; c < kClasses; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (c % 3 != 1) set_->fine.reachedClasses.mark(k); else set_->fine.reachedClasses.unmark(k);
+      }
       BoxContext ctx = openContext();
       ctx.floatDistance = kernel;
       CandidateList list = coarseList(32000, 32000, &template_);
@@ -183,6 +186,50 @@ TEST_F(FineClassification, ClassesMustFitTheBoxShapeAndDirection) {
   EXPECT_EQ(list[0].code, 0x82A4);
 }
 
+// The reached classes are listed with their shape marks tested from the
+// dictionary's class bytes, sixteen at a time: a class whose marks do not
+// fit the box is left out before its bound is taken. The lists are those
+// made without the class bytes (every reached class's bound taken, the
+// shape tested after), in contexts of every shape class and direction, for
+// nearest classes that do not fit, marks of one or both directions, and
+// classes in the sixteen-wide part and in the rest.
+TEST_F(FineClassification, ClassesLeftOutByTheirMarksChangeNothing) {
+  const std::uint8_t marks[] = {0x01, 0x02, 0x04, 0x08, 0x0F, 0x41, 0x81, 0xC1, 0x4F, 0x8F, 0xC0, 0x03};
+  const std::uint8_t shapes[] = {0x01, 0x02, 0x04, 0x08, 0x0F};
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> value(-20, 20);
+  for (int round = 0; round < 24; ++round) {
+    std::vector<FineClassImage> classes;
+    const int count = 37 + round;  // whole windows of sixteen and a rest
+    for (int c = 0; c < count; ++c)
+      classes.push_back({static_cast<std::uint16_t>(0x889F + rng() % 30), marks[rng() % std::size(marks)], 0, 0, 0,
+                         {value(rng), value(rng), value(rng)}});
+    build(classes);
+    ASSERT_EQ(set_->fine.classBytes.size(), classes.size());
+    for (int c = 0; c < count; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (c % 5 != 2) set_->fine.reachedClasses.mark(k); else set_->fine.reachedClasses.unmark(k);
+      }
+    projection_ = {value(rng), value(rng), value(rng)};
+    for (const std::int32_t direction : {1, 2, 3}) {
+      const BoxContext ctx = openContext(2, shapes[rng() % std::size(shapes)], direction);
+      CandidateList marked = coarseList(961, 1200, &template_);
+      const std::int16_t result = classify(marked, ctx);
+      const std::int16_t markedCount = box_.candidateCount;
+      alloc::AllocArray<std::uint8_t> bytes = std::move(set_->fine.classBytes);
+      box_.candidateCount = 7;
+      CandidateList plain = coarseList(961, 1200, &template_);
+      EXPECT_EQ(classify(plain, ctx), result);
+      EXPECT_EQ(box_.candidateCount, markedCount);
+      for (std::size_t k = 0; k < kCandidateSlots; ++k) {
+        EXPECT_EQ(marked[k].code, plain[k].code) << round << " " << direction << " " << k;
+        EXPECT_EQ(marked[k].scaledDistance, plain[k].scaledDistance) << round << " " << direction << " " << k;
+      }
+      set_->fine.classBytes = std::move(bytes);
+      box_.candidateCount = 7;
+    }
+  }
+}
 
 // Classes passed over by their bounds change nothing: the lists with and
 // without the mean levels are the same, entry by entry, also where classes

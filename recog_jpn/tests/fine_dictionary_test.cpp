@@ -52,7 +52,7 @@ TEST_F(FineDictionaryRead, LoadsEveryPartInFileOrder) {
   EXPECT_FLOAT_EQ(fine_.d1, 2.0f * 0.9f);
   EXPECT_FLOAT_EQ(fine_.d2, 3.0f * 0.9f);
   EXPECT_EQ(fine_.sizeModel[7], 8.0f);
-  EXPECT_EQ(fine_.classFlags.size(), 4u);
+  EXPECT_EQ(fine_.reachedClasses.size(), 4u);
   EXPECT_EQ(fine_.work0.size(), kFineWorkLength);
   EXPECT_EQ(fine_.work1.size(), kFineWorkLength);
 }
