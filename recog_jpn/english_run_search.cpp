@@ -11,6 +11,7 @@
 #include "recog_jpn/latin_case.h"
 #include "recog_jpn/latin_ink.h"
 #include "recog_jpn/latin_underscore.h"
+#include "recog_jpn/latin_word_reading.h"
 #include "recog_jpn/line_driver.h"
 #include "recog_jpn/line_passes.h"
 #include "recog_jpn/settings.h"
@@ -97,9 +98,12 @@ Recg* rereadRun(Fld* field, TextLine* line, const CPICT_INFO* image, const Run& 
     freeReading(&reading);
     return run.end;
   }
-  const int accepted = vertical ? compareEnglishReadingV(line, reading, run.start, run.end, threshold)
-                                : compareEnglishReadingH(line, reading, run.start, run.end, threshold);
-  if (accepted == 0) {
+  // A horizontal reading the comparison refused may still be a Latin word
+  // over a misread run (thin print; latin_word_reading.h).
+  const bool accepted = vertical ? compareEnglishReadingV(line, reading, run.start, run.end, threshold) != 0
+                                 : compareEnglishReadingH(line, reading, run.start, run.end, threshold) != 0 ||
+                                       takesLatinWordReadingH(reading, run.start, run.end) != 0;
+  if (!accepted) {
     freeReading(&reading);
     return run.end;
   }

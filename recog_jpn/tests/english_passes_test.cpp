@@ -12,6 +12,7 @@
 #include "platform/ferrisk/ferrisk.h"
 #include "recog_jpn/english_readers.h"
 #include "recog_jpn/english_runs.h"
+#include "recog_jpn/latin_word_reading.h"
 #include "recog_jpn/line_passes.h"
 #include "recog_jpn/line_reread.h"
 #include "recog_jpn/second_engine.h"
@@ -613,6 +614,92 @@ TEST(EnglishRunHelpers, SubsequenceAndSameReading) {
   EXPECT_TRUE(isRotatedMisread(0x8142));   // 。
   EXPECT_TRUE(isRotatedMisread(0x9A95));   // 囎, the table's last code
   EXPECT_FALSE(isRotatedMisread(0x82A0));  // あ
+}
+
+// Thin print: the English recogniser reads a broken serif word at 900 to
+// 1,200 where the Japanese classifier read kanji and unit signs for it;
+// the reading is taken when it is a word over a run that shows the word
+// misread, whatever the box comparison says.
+TEST(LatinWordReading, TakenWhereItIsAWordOverAMisreadRun) {
+  constexpr std::uint16_t kG = 0x8287, kE = 0x8285, kT = 0x8294, kO = 0x828F;  // ｇ ｅ ｔ ｏ
+  constexpr std::uint16_t kSlash = 0x815E, kTilde = 0x8160, kParen = 0x8169;   // ／ ～ （
+  constexpr std::uint16_t kCm = 0x8770, kSeven = 0x8256, kCyrA = 0x8470;        // ㎝ ７ а
+  constexpr std::uint16_t kA2 = 0x8341;                                         // ア
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> run;      // code, distance
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> reading;  // 10 wide each, side by side
+    int taken;
+    int overlap = 0;  // how far each reading box reaches into the one before
+  };
+  const std::vector<Case> cases = {
+      {"path over a kanji and a unit sign", {{kKanji, 1360}, {kCm, 880}, {kKanji, 1370}},
+       {{kTilde, 880}, {kSlash, 880}, {kG, 970}, {kE, 1000}, {kN, 910}, {kT, 920}, {kO, 900}}, 1},
+      {"letters, one of them poor", {{kL, 500}, {kKanji, 1400}, {kN, 600}},
+       {{kL, 530}, {kE, 620}, {kI, 1215}, {kN, 560}}, 1},
+      {"a letter read worse than 1,250", {{kL, 500}, {kKanji, 1400}, {kN, 600}},
+       {{kL, 530}, {kE, 620}, {kI, 1260}, {kN, 560}}, 0},
+      {"letters too poor on average", {{kL, 500}, {kKanji, 1400}, {kN, 600}},
+       {{kL, 1100}, {kE, 1100}, {kI, 1100}, {kN, 1100}}, 0},
+      {"a poorly read digit (ア read 7)", {{kL, 500}, {kA, 600}, {kA2, 1170}},
+       {{kL, 600}, {kA, 600}, {kI, 600}, {kSeven, 1210}}, 0},
+      {"a sign that is no word's", {{kL, 500}, {kKanji, 1400}, {kN, 600}},
+       {{kL, 600}, {kE, 600}, {kParen, 600}, {kN, 600}}, 0},
+      {"two letters only", {{kL, 500}, {kKanji, 1400}, {kN, 600}}, {{kL, 600}, {kSlash, 600}, {kN, 600}}, 0},
+      {"fewer boxes than the run", {{kL, 500}, {kKanji, 1400}, {kKanji, 1400}, {kN, 600}, {kKanji, 1400}},
+       {{kL, 600}, {kE, 600}, {kI, 600}, {kN, 600}}, 0},
+      {"no Latin letter in the run", {{kKanji, 1400}, {kNo, 1400}, {kTa, 1400}},
+       {{kL, 600}, {kE, 600}, {kI, 600}, {kN, 600}}, 0},
+      {"a run read well", {{kL, 500}, {kKanji, 880}, {kN, 600}}, {{kL, 600}, {kE, 600}, {kI, 600}, {kN, 600}}, 0},
+      {"only a Cyrillic twin read poorly", {{kCyrA, 1030}, {kN, 860}}, {{kA, 760}, {kX, 735}, {kT, 1000}}, 0},
+      {"a letter read twice", {{kL, 500}, {kKanji, 1400}, {kN, 600}},
+       {{kL, 600}, {kE, 600}, {kI, 600}, {kN, 600}}, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BoxSpec> runBoxes, readingBoxes;
+    int x = 0;
+    for (auto [code, distance] : c.run) runBoxes.push_back({{x, 0, x + 19, 29}, code, distance}), x += 20;
+    x = 0;
+    for (auto [code, distance] : c.reading) readingBoxes.push_back({{x, 0, x + 9, 29}, code, distance}), x += 10 - c.overlap;
+    Recg* run = makeList(runBoxes);
+    Recg* reading = makeList(readingBoxes);
+    EXPECT_EQ(takesLatinWordReadingH(reading, run->next, run->prev), c.taken);
+    freeRecgList(&reading);
+    freeRecgList(&run);
+  }
+  Recg* run = makeList({{{0, 0, 19, 29}, kL, 500}, {{20, 0, 39, 29}, kKanji, 1400}});
+  Recg* empty = makeList({});
+  EXPECT_EQ(takesLatinWordReadingH(empty, run->next, run->prev), 0);
+  EXPECT_EQ(takesLatinWordReadingH(nullptr, run->next, run->prev), 0);
+  freeRecgList(&empty);
+  freeRecgList(&run);
+}
+
+// The run search hands such a reading to the line where the box comparison
+// refuses it (boxes and distances of "~/gentoo/" in light Mincho print,
+// read 惚㎝⑩可).
+TEST_F(EnglishPasses, ALatinWordOverAMisreadRunReplacesItInThinPrint) {
+  constexpr std::uint16_t kCm = 0x8770, kCircledTen = 0x8749, kMay = 0x89C2, kRapt = 0x8D9B;  // ㎝ ⑩ 可 惚
+  constexpr std::uint16_t kG = 0x8287, kE = 0x8285, kT = 0x8294, kO = 0x828F;                 // ｇ ｅ ｔ ｏ
+  constexpr std::uint16_t kSlash = 0x815E, kTilde = 0x8160;                                   // ／ ～
+  line_->stdWidth = 32;
+  line_->stdHeight = 37;
+  line_->goodDistance = 1100;
+  fake_.answer = {{{70, 13, 87, 18}, kTilde, 883}, {{93, 4, 104, 39}, kSlash, 882}, {{108, 11, 129, 42}, kG, 971},
+                  {{133, 10, 152, 32}, kE, 1005},  {{159, 10, 179, 31}, kN, 914},    {{188, 4, 196, 32}, kT, 915},
+                  {{203, 11, 224, 32}, kO, 896},   {{229, 10, 237, 31}, kO, 1009},   {{243, 0, 266, 39}, kSlash, 918}};
+  setChosen({0, 0, 330, 42}, {{{20, 2, 50, 38}, kKanji, 300},
+                              {{70, 4, 128, 42}, kRapt, 1356},
+                              {{133, 10, 179, 32}, kCm, 876},
+                              {{188, 4, 224, 32}, kCircledTen, 1335},
+                              {{229, 0, 266, 39}, kMay, 1367},
+                              {{280, 2, 310, 38}, kKanji, 300}});
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 1u);
+  EXPECT_EQ(codesOf(line_->chosen),
+            (std::vector<std::uint16_t>{kKanji, kTilde, kSlash, kG, kE, kN, kT, kO, kO, kSlash, kKanji}));
+  freeRecgList(&line_->chosen);
 }
 
 TEST(SecondEngine, IsNeverStartedAndItsPassesDoNothing) {
