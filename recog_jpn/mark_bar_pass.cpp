@@ -35,6 +35,8 @@ constexpr std::uint16_t kGreater = 0x8184;      // ＞
 constexpr std::uint16_t kHiraKu = 0x82AD;       // く
 constexpr std::uint16_t kKataNo = 0x836D;       // ノ
 constexpr std::uint16_t kRadicalNo = 0x98A6;    // 丿
+constexpr std::uint16_t kPrime = 0x818C;        // ′
+constexpr std::uint16_t kAcute = 0x814C;        // ´
 constexpr std::uint16_t kSlash = 0x815E;        // ／
 constexpr std::uint16_t kSayKanji = 0x9E48;     // 曰
 constexpr std::uint16_t kSun = 0x93FA;          // 日
@@ -243,6 +245,27 @@ bool swollenStopInk(CPICT_INFO* image, const TextLine* line, const Recg* box) {
   return boxZone(line, &ink) == 2 && roundInk(image, &ink);
 }
 
+// Below this share of the line's standard size a box read ′ or ´ is the
+// mark; a slash beside letters is as tall as they are or taller.
+constexpr double kSlashTallShare = 0.5;
+
+// A Latin letter or digit other than the one-stroke ones (l I i j 1) that a
+// cut stroke of a katakana may be read as.
+bool wordLetter(std::uint16_t code) {
+  return isLatinOrDigit(code) &&
+         !codeOneOf(code, {small('l'), capital('I'), small('i'), small('j'), static_cast<std::uint16_t>(kDigit1)});
+}
+
+// A box read ′ ´ or 丿 that is a slash of bold print at an end of a path's
+// word or between two: beside a Latin letter or digit on at least one side
+// (wordLetter, a stroke of リ cut apart may be read l) and at least
+// kSlashTallShare of the standard size high.
+bool slashBesideLetters(const TextLine* line, const Recg* box, std::uint16_t prev, std::uint16_t next) {
+  if (!wordLetter(prev) && !wordLetter(next)) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  return standard > 0 && box->y2 - box->y1 + 1 >= kSlashTallShare * standard;
+}
+
 // A box read ． ・ or ● that is 。 with its hole filled (filledStopBox or
 // swollenStopInk), not after a Latin letter or digit (where a period ends a
 // word or a number).
@@ -313,8 +336,12 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (isLatinOrDigit(prev) && isLatinOrDigit(next)) out = kSlash;
           break;
         case kRadicalNo:
-          if (isLatinOrDigit(prev) && isLatinOrDigit(next)) out = kSlash;
+          if ((isLatinOrDigit(prev) && isLatinOrDigit(next)) || slashBesideLetters(line, box, prev, next)) out = kSlash;
           else if (joinCutRi(line, head, box) || joinCutRu(line, head, box)) continue;
+          break;
+        case kPrime:
+        case kAcute:
+          if (slashBesideLetters(line, box, prev, next)) out = kSlash;
           break;
         case kSayKanji:
           if (next != kOpenAngle && next != kHiraKu) out = kSun;

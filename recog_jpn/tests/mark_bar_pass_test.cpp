@@ -199,7 +199,6 @@ TEST_F(MarkAndBarPass, StrokesOfRiAndRuCutApartJoinAgain) {
       {U"ア丿レス", 119, 0, 136, 35, U"アルス"},  // ル's strokes
       {U"ア丿レス", 119, 0, 140, 25, U"ア丿レス"},  // the レ ends higher
       {U"ア丿レス", 126, 0, 143, 35, U"ア丿レス"},  // too far apart
-      {U"ａ丿ｂ", 0, 0, 0, 0, U"ａ／ｂ"},  // between Latin letters
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -209,6 +208,31 @@ TEST_F(MarkAndBarPass, StrokesOfRiAndRuCutApartJoinAgain) {
     if (c.x2 > 0) place(boxes[c.x1 < 100 ? no - 1 : no + 1], c.x1, c.y1, c.x2, c.y2);
     ASSERT_EQ(markAndBar(), 1);
     EXPECT_EQ(reading(), sjis(c.expected)) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+  }
+}
+
+TEST_F(MarkAndBarPass, TallMarksBesideLatinLettersAreSlashes) {
+  // Standard size 40; the second box is `h` rows high.
+  struct Case {
+    std::u32string text;
+    int h;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"ａ′ｂ", 30, U"ａ／ｂ"}, {U"ａ´ｂ", 30, U"ａ／ｂ"}, {U"ａ丿ｂ", 30, U"ａ／ｂ"},
+      {U"す丿ａ", 30, U"す／ａ"},  // a path begins
+      {U"ａ′す", 30, U"ａ／す"},   // a path ends
+      {U"ａ′ｂ", 12, U"ａ′ｂ"},   // a prime's size
+      {U"す′す", 30, U"す′す"},   // no Latin letter beside it
+      {U"ｉ丿ー", 30, U"ｉ丿ー"},   // beside a stroke read i: a cut リ
+      {U"ａ丿ｂ", 12, U"ａ／ｂ"},  // 丿 between letters is a slash whatever its size
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], kPitch, 2, kPitch + 10, 2 + c.h - 1);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.h;
   }
 }
 
