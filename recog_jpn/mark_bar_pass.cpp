@@ -3,6 +3,7 @@
 #include "recog_jpn/mark_bar_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "records/box_corners.h"
 #include "records/recg_list.h"
@@ -15,7 +16,9 @@
 #include "recog_jpn/broken_stops.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/cut_katakana.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/latin_ink.h"
 #include "recog_jpn/lost_stops.h"
 #include "recog_jpn/rule_codes.h"
 
@@ -31,6 +34,9 @@ constexpr std::uint16_t kLess = 0x8183;         // ＜
 constexpr std::uint16_t kGreater = 0x8184;      // ＞
 constexpr std::uint16_t kHiraKu = 0x82AD;       // く
 constexpr std::uint16_t kKataNo = 0x836D;       // ノ
+constexpr std::uint16_t kRadicalNo = 0x98A6;    // 丿
+constexpr std::uint16_t kPrime = 0x818C;        // ′
+constexpr std::uint16_t kAcute = 0x814C;        // ´
 constexpr std::uint16_t kSlash = 0x815E;        // ／
 constexpr std::uint16_t kSayKanji = 0x9E48;     // 曰
 constexpr std::uint16_t kSun = 0x93FA;          // 日
@@ -196,18 +202,76 @@ bool roundInk(CPICT_INFO* image, const Recg* box) {
 constexpr double kFilledStopShareMin = 0.3;
 constexpr double kFilledStopShareMax = 0.5;
 
-// A box read ． ・ or ● that is 。 with its hole filled: about as wide as
-// high, sized as 。 against the line's standard size, in the band of the
-// stops (boxZone 2), with round ink, and not after a Latin letter or digit
-// (where a period ends a word or a number).
-bool filledFullStop(CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev) {
-  if (isLatinOrDigit(prev)) return false;
+// The box's ink as a rectangle: the longest run of inked rows across the
+// box's columns (letterRowsIn), drawn in to its inked columns; the box as
+// it is when it holds none. A mark's box may reach into the tip of a stroke
+// of the letter beside it, above or below the mark and apart from it.
+Recg inkBounds(CPICT_INFO* image, const Recg* box) {
+  Recg r{};
+  r.x1 = box->x1, r.y1 = box->y1, r.x2 = box->x2, r.y2 = box->y2;
+  if (image == nullptr || image->pixels == nullptr || r.x2 < r.x1 || r.y2 < r.y1) return r;
+  const InkRows rows = letterRowsIn(BitPicture::fullRows(*image), box->x1, box->x2, box->y1, box->y2);
+  if (rows.empty()) return r;
+  r.y1 = rows.top, r.y2 = rows.bottom;
+  const int h = rows.height();
+  while (existanceCheck(image, r.x1, r.y1, 1, h) <= 0) ++r.x1;
+  while (existanceCheck(image, r.x2, r.y1, 1, h) <= 0) --r.x2;
+  return r;
+}
+
+// The box is 。 with its hole filled: about as wide as high, sized as 。
+// against the line's standard size, in the band of the stops (boxZone 2),
+// with round ink.
+bool filledStopBox(CPICT_INFO* image, const TextLine* line, const Recg* box) {
   const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
   const double standard = std::min(line->stdWidth, line->stdHeight);
   if (standard <= 0 || 2 * w >= 3 * h || 2 * h >= 3 * w) return false;
   const double share = std::max(w, h) / standard;
   if (share <= kFilledStopShareMin || share > kFilledStopShareMax) return false;
   return boxZone(line, box) == 2 && roundInk(image, box);
+}
+
+// The box's ink (inkBounds) is 。 of Black print: the filled ring swells to
+// an oval up to twice as wide as high, wider than half the standard size
+// but of a filled ring's area, so its size is the side of the square of
+// that area; in the band of the stops, with round ink.
+bool swollenStopInk(CPICT_INFO* image, const TextLine* line, const Recg* box) {
+  const Recg ink = inkBounds(image, box);
+  const int w = ink.x2 - ink.x1 + 1, h = ink.y2 - ink.y1 + 1;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (standard <= 0 || w > 2 * h || 2 * h >= 3 * w) return false;
+  const double share = std::sqrt(static_cast<double>(w) * h) / standard;
+  if (share <= kFilledStopShareMin || share > kFilledStopShareMax) return false;
+  return boxZone(line, &ink) == 2 && roundInk(image, &ink);
+}
+
+// Below this share of the line's standard size a box read ′ or ´ is the
+// mark; a slash beside letters is as tall as they are or taller.
+constexpr double kSlashTallShare = 0.5;
+
+// A Latin letter or digit other than the one-stroke ones (l I i j 1) that a
+// cut stroke of a katakana may be read as.
+bool wordLetter(std::uint16_t code) {
+  return isLatinOrDigit(code) &&
+         !codeOneOf(code, {small('l'), capital('I'), small('i'), small('j'), static_cast<std::uint16_t>(kDigit1)});
+}
+
+// A box read ′ ´ or 丿 that is a slash of bold print at an end of a path's
+// word or between two: beside a Latin letter or digit on at least one side
+// (wordLetter, a stroke of リ cut apart may be read l) and at least
+// kSlashTallShare of the standard size high.
+bool slashBesideLetters(const TextLine* line, const Recg* box, std::uint16_t prev, std::uint16_t next) {
+  if (!wordLetter(prev) && !wordLetter(next)) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  return standard > 0 && box->y2 - box->y1 + 1 >= kSlashTallShare * standard;
+}
+
+// A box read ． ・ or ● that is 。 with its hole filled (filledStopBox or
+// swollenStopInk), not after a Latin letter or digit (where a period ends a
+// word or a number).
+bool filledFullStop(CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev) {
+  if (isLatinOrDigit(prev)) return false;
+  return filledStopBox(image, line, box) || swollenStopInk(image, line, box);
 }
 
 }  // namespace
@@ -270,6 +334,14 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           break;
         case kKataNo:
           if (isLatinOrDigit(prev) && isLatinOrDigit(next)) out = kSlash;
+          break;
+        case kRadicalNo:
+          if ((isLatinOrDigit(prev) && isLatinOrDigit(next)) || slashBesideLetters(line, box, prev, next)) out = kSlash;
+          else if (joinCutRi(line, head, box) || joinCutRu(line, head, box)) continue;
+          break;
+        case kPrime:
+        case kAcute:
+          if (slashBesideLetters(line, box, prev, next)) out = kSlash;
           break;
         case kSayKanji:
           if (next != kOpenAngle && next != kHiraKu) out = kSun;

@@ -145,6 +145,97 @@ TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop
   }
 }
 
+TEST_F(MarkAndBarPass, FilledStopOfBlackPrintIsMeasuredByItsOwnInk) {
+  // The line is 40 high. The second box holds an oval w x h with its bottom
+  // on row 37; `tip` rows of a neighbour's stroke stand in the box's first
+  // columns at its top, apart from the oval, when the box reaches up to them.
+  struct Case {
+    std::u32string text;
+    int w, h, tip;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"す●", 21, 12, 0, U"す。"},  // swollen to an oval wider than half the size
+      {U"す●", 20, 11, 2, U"す。"},  // the box reaches into a stroke's tip above
+      {U"す．", 14, 14, 3, U"す。"},
+      {U"す●", 26, 12, 0, U"す●"},  // over twice as wide as high
+      {U"す●", 22, 20, 0, U"す●"},  // a blob larger than 。
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    const int top = 37 - c.h + 1;
+    const int boxTop = c.tip > 0 ? 2 : top;
+    place(boxes[1], kPitch, boxTop, kPitch + c.w - 1, 37);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const int dx = (2 * x - c.w + 1) * c.h, dy = (2 * y - c.h + 1) * c.w;
+        if (dx * dx + dy * dy <= c.w * c.w * c.h * c.h) ink(kPitch + x, top + y, kPitch + x, top + y);
+      }
+    if (c.tip > 0) ink(kPitch, 2, kPitch + 2, 2 + c.tip - 1);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.w << "x" << c.h << " tip " << c.tip;
+  }
+}
+
+TEST_F(MarkAndBarPass, StrokesOfRiAndRuCutApartJoinAgain) {
+  // Standard size 40. The box read 丿 stands at x 100..117, rows 0..35; the
+  // box before (after) it is placed as the case says.
+  struct Case {
+    std::u32string text;
+    int x1, y1, x2, y2;  // the other stroke's box
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"ア†丿ス", 93, 0, 98, 21, U"アリス"},    // リ's short stroke and its long one
+      {U"ア玉丿ス", 92, 1, 98, 22, U"アリス"},   // whatever the short stroke was read as
+      {U"ア†丿ス", 93, 0, 98, 33, U"ア†丿ス"},   // as tall as the long stroke
+      {U"ア†丿ス", 93, 10, 98, 31, U"ア†丿ス"},  // starting lower
+      {U"ア†丿ス", 80, 0, 92, 21, U"ア†丿ス"},   // too wide for a stroke
+      {U"ア†丿ス", 84, 0, 89, 21, U"ア†丿ス"},   // too far apart
+      {U"ａ†丿ス", 93, 0, 98, 21, U"ａ†丿ス"},   // after a Latin letter
+      {U"ｉ丿ス", 93, 0, 98, 21, U"ｉ丿ス"},     // read as a Latin letter
+      {U"ア丿レス", 119, 0, 136, 35, U"アルス"},  // ル's strokes
+      {U"ア丿レス", 119, 0, 140, 25, U"ア丿レス"},  // the レ ends higher
+      {U"ア丿レス", 126, 0, 143, 35, U"ア丿レス"},  // too far apart
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    const std::size_t no = c.text.find(U'丿');
+    place(boxes[no], 100, 0, 117, 35);
+    if (c.x2 > 0) place(boxes[c.x1 < 100 ? no - 1 : no + 1], c.x1, c.y1, c.x2, c.y2);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+  }
+}
+
+TEST_F(MarkAndBarPass, TallMarksBesideLatinLettersAreSlashes) {
+  // Standard size 40; the second box is `h` rows high.
+  struct Case {
+    std::u32string text;
+    int h;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"ａ′ｂ", 30, U"ａ／ｂ"}, {U"ａ´ｂ", 30, U"ａ／ｂ"}, {U"ａ丿ｂ", 30, U"ａ／ｂ"},
+      {U"す丿ａ", 30, U"す／ａ"},  // a path begins
+      {U"ａ′す", 30, U"ａ／す"},   // a path ends
+      {U"ａ′ｂ", 12, U"ａ′ｂ"},   // a prime's size
+      {U"す′す", 30, U"す′す"},   // no Latin letter beside it
+      {U"ｉ丿ー", 30, U"ｉ丿ー"},   // beside a stroke read i: a cut リ
+      {U"ａ丿ｂ", 12, U"ａ／ｂ"},  // 丿 between letters is a slash whatever its size
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], kPitch, 2, kPitch + 10, 2 + c.h - 1);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.h;
+  }
+}
+
 TEST_F(MarkAndBarPass, RingOfAFullStopsSizeReadAsARoundLetterIsAFullStop) {
   // The line is 40 high (standard size 40); the second box is w x h with its
   // bottom on row `bottom`.
