@@ -21,6 +21,7 @@
 #include "recog_jpn/latin_ink.h"
 #include "recog_jpn/lost_stops.h"
 #include "recog_jpn/rule_codes.h"
+#include "recog_jpn/swollen_stops.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -318,6 +319,7 @@ std::uint16_t nextAngleBracket(const TextLine* line, const Recg* box) {
 std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first) {
   if (line == nullptr || head == nullptr) return kRcgOk;
   const bool vertical = rcg__.direction != 0;
+  if (!vertical && splitSwollenStops(image, line, head) < 0) return kRcgNoMemoryLoading;
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (trustedLearned(field, box)) continue;
     const std::uint16_t code = box->codes[0];

@@ -1,0 +1,165 @@
+// Stops of heavy print run into the letter before them, cut off.
+
+#include "recog_jpn/swollen_stops.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "records/recg_list.h"
+#include "platform/brennick/box_measures.h"
+#include "platform/brennick/candidates.h"
+#include "platform/brennick/image_measures.h"
+#include "recog_jpn/box_thinning.h"
+#include "recog_jpn/code_classes.h"
+#include "recog_jpn/kestrun.h"
+#include "recog_jpn/rule_codes.h"
+
+namespace quvel::kestrun {
+namespace {
+
+struct RecgFree {
+  void operator()(Recg* b) const { freeRecg(b); }
+};
+using OwnedRecg = std::unique_ptr<Recg, RecgFree>;
+
+bool stopCode(std::uint16_t c) { return c == sj::kIdeoStop || c == sj::kIdeoComma; }
+
+// Topmost inked row of each column of the box, counted from its top.
+std::vector<int> topInkProfile(const CPICT_INFO* image, const Recg* b) {
+  const int h = b->y2 - b->y1 + 1;
+  std::vector<int> top;
+  for (int x = b->x1; x <= b->x2; ++x) {
+    int y = 0;
+    while (y < h && existanceCheck(image, x, b->y1 + y, 1, 1) == 0) ++y;
+    top.push_back(y);
+  }
+  return top;
+}
+
+// Reads a part of a box cut out of it: fitted to its ink, then read for
+// horizontal text. False when either step fails.
+bool readPart(const CPICT_INFO& page, Recg* part, const TextLine* line) {
+  if (fitOutline(&page, part) != kRcgOk) return false;
+  return recognizeChar(&page, part, line, 1) == kRcgOk;
+}
+
+Recg* newPart(const Recg* box) {
+  Recg* part = allocRecg();
+  if (part == nullptr) return nullptr;
+  *part = *box;
+  part->alternatives = nullptr;
+  part->prev = part->next = nullptr;
+  return part;
+}
+
+// Copies a part's place and reading into `box`, keeping its links.
+void takeReading(Recg* box, const Recg* part) {
+  Recg* prev = box->prev;
+  Recg* next = box->next;
+  Recg* alternatives = box->alternatives;
+  *box = *part;
+  box->prev = prev, box->next = next, box->alternatives = alternatives;
+}
+
+// A box that may be a letter and a stop run together: sized so, read
+// poorly, of swollen strokes.
+bool swollenMergedBox(const CPICT_INFO* image, const Recg* b, int lineSize) {
+  const int w = b->x2 - b->x1 + 1, h = b->y2 - b->y1 + 1;
+  if (w < kMergedStopWidthMin * lineSize || w > kMergedStopWidthMax * lineSize || h <= 0) return false;
+  if (b->distances[0] < kPoorReadingDistance) return false;
+  return measureBoxStrokes(*image, b->x1, b->y1, w, h).pixels >= kSwollenStopStrokeShare * lineSize;
+}
+
+// 1 kept, 0 not, -1 out of memory.
+int trySplit(CPICT_INFO* image, const TextLine* line, Recg* box, int lineSize) {
+  const int cut = stopCutColumn({topInkProfile(image, box), box->y2 - box->y1 + 1, lineSize});
+  if (cut < 0) return 0;
+  OwnedRecg left(newPart(box)), right(newPart(box));
+  if (left == nullptr || right == nullptr) return -1;
+  left->x2 = box->x1 + cut - 1;
+  right->x1 = box->x1 + cut + 1;
+  CPICT_INFO page{};
+  page.pixels = image->pixels;
+  page.bytesPerRow = image->bytesPerRow;
+  page.height = image->height;
+  if (!readPart(page, left.get(), line) || !readPart(page, right.get(), line)) return 0;
+  const StopBlob blob{right->x2 - right->x1 + 1, right->y2 - right->y1 + 1, box->y2 - right->y2, lineSize};
+  const std::uint16_t stop = swollenStopCode(blob, right->codes[0]);
+  if (stop == 0 || !isJapaneseCode(left->codes[0])) return 0;
+  if (left->distances[0] >= kStopSplitLeftDistance || left->distances[0] >= box->distances[0]) return 0;
+  if (setcode2cand(right.get(), stop) != 0) return 0;
+  right->segKind = left->segKind = kSegPlain;
+  takeReading(box, left.get());
+  Recg* r = right.release();
+  r->prev = box;
+  r->next = box->next;
+  box->next->prev = r;
+  box->next = r;
+  return 1;
+}
+
+// What a swollen 。 reads as: its ring filled to a blob (・ ．), or cut
+// with a part of the letter before it as a mark of its own (゛ ゜ ￠).
+constexpr std::uint16_t kVoicedMark = 0x814A;  // ゛
+constexpr std::uint16_t kCentSign = 0x8191;    // ￠
+constexpr std::uint16_t kAcute = 0x814C;       // ´
+bool filledStopCode(std::uint16_t c) {
+  return c == sj::kIdeoStop || c == sj::kMiddleDot || c == sj::kPeriod || c == kVoicedMark || c == sj::kSemiVoiced ||
+         c == kCentSign || c == sj::kBlackCircle;
+}
+
+// What a swollen 、 reads as: its slanted drop (， ´ ‘ ’).
+bool filledCommaCode(std::uint16_t c) {
+  return c == sj::kIdeoComma || c == sj::kComma || c == kAcute || c == sj::kOpenSingle || c == sj::kCloseSingle;
+}
+
+}  // namespace
+
+std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code) {
+  if (b.lineSize <= 0 || b.width <= 0 || b.height <= 0) return 0;
+  const int lo = (3 * b.lineSize + 9) / 10, hi = (3 * b.lineSize) / 5;
+  if (b.width < lo || b.height < lo || b.width > hi || b.height > hi) return 0;
+  if (4 * b.width > 5 * b.height || 4 * b.height > 5 * b.width) return 0;
+  if (b.bottomGap < 0 || 5 * b.bottomGap > b.lineSize) return 0;
+  if (filledStopCode(code)) return sj::kIdeoStop;
+  if (filledCommaCode(code)) return sj::kIdeoComma;
+  return 0;
+}
+
+int stopCutColumn(const StopCutShape& s) {
+  const int w = static_cast<int>(s.topInk.size());
+  if (s.lineSize <= 0 || s.height <= 0 || w == 0) return -1;
+  const int band = s.height - s.lineSize / 2;  // rows from the top where the stop band starts
+  int start = w;
+  while (start > 0 && s.topInk[start - 1] >= band) --start;
+  // `start` is the first column of the widest right part inked only in the band.
+  const int widest = w - start;
+  if (5 * widest < s.lineSize) return -1;
+  if (5 * widest > 3 * s.lineSize) start = w - (3 * s.lineSize) / 5;
+  if (start <= s.lineSize / 3) return -1;
+  const int reach = std::min(w - 1, start + std::max(1, s.lineSize / 8));
+  int best = start;
+  for (int x = start; x <= reach; ++x)
+    if (s.topInk[x] > s.topInk[best]) best = x;
+  return best;
+}
+
+int splitSwollenStops(CPICT_INFO* image, const TextLine* line, Recg* head) {
+  if (image == nullptr || image->pixels == nullptr || line == nullptr || head == nullptr) return 0;
+  const int lineSize = std::min(line->stdWidth, line->stdHeight);
+  if (lineSize <= 0) return 0;
+  int kept = 0;
+  for (Recg* b = head->next; b != head; b = b->next) {
+    if (stopCode(b->codes[0]) || b->x2 <= b->x1 || !swollenMergedBox(image, b, lineSize)) continue;
+    const int r = trySplit(image, line, b, lineSize);
+    if (r < 0) return -1;
+    if (r > 0) {
+      ++kept;
+      b = b->next;
+    }
+  }
+  return kept;
+}
+
+}  // namespace quvel::kestrun

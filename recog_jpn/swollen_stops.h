@@ -1,0 +1,75 @@
+#pragma once
+// Stops of heavy print run into the letter before them. On a swollen scan
+// 、 and 。 grow into the kana they follow ("い。", "す。") and the pair is
+// cut as one box that reads as neither ("し」", "〟", "気").
+// - StopCutShape, stopCutColumn: where such a box may be cut, from its
+//   column profile
+// - splitSwollenStops: cuts those boxes of a horizontal chosen list and
+//   keeps the cut where both parts read well
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/imageio/cpict_info.h"
+#include "records/records.h"
+
+namespace quvel::kestrun {
+
+// Stroke thickness (measureBoxStrokes' pixels) over the line's character
+// size from which a box's print is swollen: printed kana measure about
+// 0.08, heavy scans whose counters close 0.12 and more.
+inline constexpr double kSwollenStopStrokeShare = 0.11;
+
+// A merged box is wider than kMergedStopWidthMin of the line's character
+// size (a kana with a stop beside it) and narrower than kMergedStopWidthMax.
+inline constexpr double kMergedStopWidthMin = 1.1;
+inline constexpr double kMergedStopWidthMax = 1.8;
+
+// The left part of a cut box is kept as a letter only below this distance.
+inline constexpr int kStopSplitLeftDistance = 1000;
+
+// What stopCutColumn weighs: for every column of the box (left to right)
+// the rows of its topmost ink counted from the box's top (the box's height
+// for a blank column), the box's height and the line's character size.
+struct StopCutShape {
+  std::vector<int> topInk;
+  int height = 0;
+  int lineSize = 0;
+};
+
+// The column (index from the box's left) at which the box is cut: the part
+// right of it holds ink only in the stop band (the lower half of the
+// character size above the box's bottom) and is at least a fifth of the
+// character size wide (a part wider than three fifths is taken as three
+// fifths from the right edge); at least a third of the character size is
+// left of it; and the cut falls on the column of least ink height among the
+// first eighth of the character size of that part. -1 when the box has no
+// such part.
+int stopCutColumn(const StopCutShape& s);
+
+// The part right of the cut, fitted to its ink: its size, the rows between
+// its bottom and the merged box's, and the line's character size.
+struct StopBlob {
+  int width = 0;
+  int height = 0;
+  int bottomGap = 0;
+  int lineSize = 0;
+};
+
+// The stop the part is, given its reading `code`: 。 for a filled ring
+// (read 。 ・ ． ゛ ゜ ￠ ●), 、 for a drop (read 、 ， ´ ‘ ’), when it is
+// sized as a swollen stop (each side between three tenths and three fifths
+// of the character size, neither more than 1.25 times the other) and sits on
+// the box's bottom (within a fifth of the character size); 0 otherwise.
+std::uint16_t swollenStopCode(const StopBlob& b, std::uint16_t code);
+
+// Cuts, on a horizontal line, every box of the chosen list `head` of `line`
+// that is swollen (kSwollenStopStrokeShare), sized as a kana with a stop
+// (kMergedStopWidthMin, kMergedStopWidthMax) and reads no stop, at
+// stopCutColumn; the two parts are read again, and the cut is kept when the
+// right part reads 、 or 。, the left part reads a Japanese letter below the
+// poor-reading distance and nearer than the whole box read. Returns the
+// count of cuts kept, or -1 when a box cannot be allocated.
+int splitSwollenStops(CPICT_INFO* image, const TextLine* line, Recg* head);
+
+}  // namespace quvel::kestrun

@@ -1,0 +1,72 @@
+// Stops of heavy print run into the letter before them: where the merged
+// box is cut, from its column profile, and which parts right of the cut
+// are taken for a stop.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "recog_jpn/rule_codes.h"
+#include "recog_jpn/swollen_stops.h"
+
+namespace quvel::kestrun {
+namespace {
+
+// A column profile (topmost inked row of each column, the height for a
+// blank one) of `letter` columns inked from the top, `neck` columns inked
+// from row `neckTop`, and `stop` columns inked from row `stopTop`.
+std::vector<int> profile(int letter, int neck, int neckTop, int stop, int stopTop) {
+  std::vector<int> top(letter, 2);
+  top.insert(top.end(), neck, neckTop);
+  top.insert(top.end(), stop, stopTop);
+  return top;
+}
+
+TEST(StopCutColumn, CutsOffTheStopBand) {
+  struct Case {
+    const char* what;
+    std::vector<int> top;
+    int expected;
+  };
+  // Box 38 rows high, character size 43: the stop band starts at row 17.
+  std::vector<int> tail = profile(38, 3, 20, 0, 0);  // the letter's tail reaches into the band
+  tail.push_back(34);                                 // the neck where the stop touches it
+  tail.insert(tail.end(), 16, 19);
+  const Case cases[] = {
+      {"い。 touching low: cut on the neck", tail, 41},
+      {"a blank column between them", profile(38, 1, 38, 19, 20), 38},
+      {"ink above the band to the right edge", profile(50, 0, 0, 8, 2), -1},
+      {"a tail narrower than a fifth of the size", profile(50, 0, 0, 7, 25), -1},
+      {"a wide low part: cut three fifths of the size from the right", profile(10, 0, 0, 48, 20), 33},
+      {"no letter left of the cut", profile(5, 0, 0, 20, 20), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stopCutColumn({c.top, 38, 43}), c.expected) << c.what;
+  EXPECT_EQ(stopCutColumn({{}, 38, 43}), -1);
+  EXPECT_EQ(stopCutColumn({tail, 38, 0}), -1);
+}
+
+TEST(SwollenStopCode, TakesBlobsOfStopSizeOnTheBottom) {
+  struct Case {
+    const char* what;
+    StopBlob blob;
+    std::uint16_t code, expected;
+  };
+  // Character size 43: a stop blob is 13 to 25 pixels each way.
+  const Case cases[] = {
+      {"filled ring read ￠", {19, 19, 0, 43}, 0x8191, sj::kIdeoStop},
+      {"filled ring read ゛", {19, 17, 2, 43}, 0x814B, sj::kIdeoStop},
+      {"read 。 itself", {16, 16, 1, 43}, sj::kIdeoStop, sj::kIdeoStop},
+      {"drop read 、", {15, 15, 0, 43}, sj::kIdeoComma, sj::kIdeoComma},
+      {"drop read ，", {14, 14, 3, 43}, 0x8143, sj::kIdeoComma},
+      {"a letter's reading", {19, 19, 0, 43}, 0x82A2, 0},
+      {"too small: a letter's tail", {7, 8, 0, 43}, 0x818C, 0},
+      {"too large", {27, 27, 0, 43}, 0x8145, 0},
+      {"long, not round", {24, 14, 0, 43}, 0x8145, 0},
+      {"off the bottom", {19, 19, 10, 43}, 0x8145, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(swollenStopCode(c.blob, c.code), c.expected) << c.what;
+  EXPECT_EQ(swollenStopCode({19, 19, 0, 0}, 0x8191), 0);
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
