@@ -126,12 +126,33 @@ void accumulateDirections(const std::uint8_t* map, std::uint8_t* feature) {
       feature[d * kZoneCount + z] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counters[d * kPlaneStride + z], 255));
 }
 
-void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,
-                         ProjectionKernel kernel) {
-  if (fine.n <= 0 || fine.powerTable0.size() < 256 || fine.powerTable1.size() < 256) return;
+namespace {
+
+// The raw fine feature through the power tables into `work`; false when the
+// dictionary has nothing to project with.
+bool transformFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work) {
+  if (fine.n <= 0 || fine.powerTable0.size() < 256 || fine.powerTable1.size() < 256) return false;
   for (std::int32_t j = 0; j < kFineGradientBytes; ++j) work[j] = fine.powerTable0[raw[j]];
   for (std::int32_t j = kFineGradientBytes; j < kFineFeatureBytes; ++j) work[j] = fine.powerTable1[raw[j]];
+  return true;
+}
+
+}  // namespace
+
+void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,
+                         ProjectionKernel kernel) {
+  if (!transformFineFeature(fine, raw, work)) return;
   kernel(work + fine.m, fine.projection.data(), fine.n, fine.d, out);
+}
+
+void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,
+                         const DistanceKernels& kernels) {
+  const bool paired = kernels.pairedProjection != nullptr &&
+                      fine.projectionPairs.size() == projectionPairsSize(fine.n, fine.d) &&
+                      !fine.projectionPairs.empty();
+  if (!paired) return compressFineFeature(fine, raw, work, out, kernels.projection);
+  if (!transformFineFeature(fine, raw, work)) return;
+  kernels.pairedProjection(work + fine.m, fine.projection.data(), fine.projectionPairs.data(), fine.n, fine.d, out);
 }
 
 }  // namespace quvel::kestrun
@@ -167,6 +188,6 @@ std::int16_t featCompress(BoxWorkRecord* box) {
   if (box == nullptr || box->rawFeature == nullptr || box->projection == nullptr) return kRcgUnusable;
   FineDictionary& fine = dictionarySet().fine;
   if (fine.work0.size() < static_cast<std::size_t>(kFineFeatureBytes)) return kRcgOk;  // no fine dictionary open
-  compressFineFeature(fine, box->rawFeature, fine.work0.data(), box->projection, distanceKernels().projection);
+  compressFineFeature(fine, box->rawFeature, fine.work0.data(), box->projection, distanceKernels());
   return kRcgOk;
 }

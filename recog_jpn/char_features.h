@@ -42,5 +42,10 @@ inline constexpr std::int32_t kGradientGain = 127;
 // dictionary holds no projection.
 void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,
                          ProjectionKernel kernel);
+// The same with the kernels of `kernels`: their paired projection where
+// there is one and the dictionary has its rows in pairs (the same values),
+// else their projection.
+void compressFineFeature(const FineDictionary& fine, const std::uint8_t* raw, float* work, float* out,
+                         const DistanceKernels& kernels);
 
 }  // namespace quvel::kestrun

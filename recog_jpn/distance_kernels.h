@@ -38,6 +38,10 @@ using ByteDistanceKernel = std::uint32_t (*)(const std::uint8_t* a, const std::u
 using FloatDistanceKernel = float (*)(const float* a, const float* b, std::int32_t length, float bound);
 // out[i] = sum over k < d of x[k] x rows[i x d + k], for i < n.
 using ProjectionKernel = void (*)(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+// A projection kernel that reads the whole groups of eight rows from
+// `pairs` (projectionPairsOf of the same rows) and the rest from `rows`.
+using PairedProjectionKernel = void (*)(const float* x, const float* rows, const float* pairs, std::int32_t n,
+                                        std::int32_t d, float* out);
 // floatDistance128 from `a` to eight vectors b[0..7] with one bound: out[k]
 // is bit for bit floatDistance128(a, b[k], length, bound).
 using FloatDistance8Kernel = void (*)(const float* a, const float* const* b, std::int32_t length, float bound,
@@ -91,6 +95,14 @@ void projectScalar(const float* x, const float* rows, std::int32_t n, std::int32
 // d mod 4 elements in ascending order.
 void project128(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
 
+// The rows' whole groups of eight laid out for the 256-bit projection: for
+// each group of rows 8g .. 8g + 7 and each four elements from k (k a
+// multiple of 4 below d - d mod 4), the four of rows 8g + 2j and
+// 8g + 2j + 1 side by side for j = 0..3 (32 floats), so that each register
+// of two rows' elements is one load. projectionPairsSize floats.
+std::size_t projectionPairsSize(std::int32_t n, std::int32_t d);
+void projectionPairsOf(const float* rows, std::int32_t n, std::int32_t d, float* pairs);
+
 // The 256-bit kernels: byteDistance128, eight floatDistance128 side by side
 // and project128, each with its counterpart's results. Where this build
 // holds no AVX2 kernels (wideKernelsBuilt() false) they pass every call on
@@ -100,6 +112,10 @@ std::uint32_t byteDistance256(const std::uint8_t* a, const std::uint8_t* b, std:
                               std::uint32_t bound);
 void floatDistance256x8(const float* a, const float* const* b, std::int32_t length, float bound, float* out);
 void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out);
+// project256 with the groups' rows read from `pairs`: its results bit for
+// bit (the same products and additions in the same order).
+void project256Paired(const float* x, const float* rows, const float* pairs, std::int32_t n, std::int32_t d,
+                      float* out);
 std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
 // Eight rows side by side, one register of sums each; the eight totals
 // are compared with the limit in one register.
@@ -138,6 +154,8 @@ struct DistanceKernels {
   FloatDistance8Kernel floatDistance8 = floatDistance128x8;
   LevelGapKernel levelGaps = levelGapsScalar;
   LevelGap8Kernel levelGaps8 = levelGapsScalarx8;
+  // Null without the 256-bit kernels: `projection` reads the rows then.
+  PairedProjectionKernel pairedProjection = nullptr;
 };
 DistanceKernels& distanceKernels();
 
@@ -145,8 +163,8 @@ DistanceKernels& distanceKernels();
 // kernels first; byteDistance64 at level 1 or more; the 128-bit float and
 // projection kernels at level 2 or more; byteDistance128 and levelGaps128
 // when the second value is kSse2Usable; with those, the 256-bit byte,
-// eight-vector, projection and level gap kernels when the third value is
-// kAvx2Usable.
+// eight-vector, projection (of rows and of pairs) and level gap kernels
+// when the third value is kAvx2Usable.
 void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2 = kAvx2Unusable);
 // The same for this processor (run when the dictionaries open).
 void selectDistanceKernels();

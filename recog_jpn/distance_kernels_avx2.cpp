@@ -172,6 +172,37 @@ void project256(const float* x, const float* rows, std::int32_t n, std::int32_t 
   if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
 }
 
+void project256Paired(const float* x, const float* rows, const float* pairs, std::int32_t n, std::int32_t d,
+                      float* out) {
+  const std::int32_t whole = d - d % 4;
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    // The group's registers, in project256's order: rows 0 and 1, 2 and 3,
+    // 4 and 5, 6 and 7, then the next four elements.
+    const float* p = pairs + static_cast<std::ptrdiff_t>(i) * whole;
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
+    for (std::int32_t k = 0; k < whole; k += 4, p += 32) {
+      const __m256 xk = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x + k));
+      s0 = _mm256_add_ps(s0, _mm256_mul_ps(xk, _mm256_loadu_ps(p)));
+      s1 = _mm256_add_ps(s1, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 8)));
+      s2 = _mm256_add_ps(s2, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 16)));
+      s3 = _mm256_add_ps(s3, _mm256_mul_ps(xk, _mm256_loadu_ps(p + 24)));
+    }
+    const __m256 sums[4] = {s0, s1, s2, s3};
+    alignas(32) float total[8];
+    _mm256_store_ps(total, pairedTotals(sums));
+    for (int lane = 0; lane < 8; ++lane) {
+      const int r = vectorOfLane(lane);
+      const float* row = rows + static_cast<std::ptrdiff_t>(i + r) * d;
+      float sum = total[lane];
+      for (std::int32_t k = whole; k < d; ++k) sum += x[k] * row[k];
+      out[i + r] = sum;
+    }
+  }
+  // The last rows as the 128-bit kernel reads them.
+  if (i < n) project128(x, rows + static_cast<std::ptrdiff_t>(i) * d, n - i, d, out + i);
+}
+
 std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length) {
   const __m256i one = _mm256_set1_epi16(1);
   __m256i sums = _mm256_setzero_si256();
@@ -236,6 +267,10 @@ void floatDistance256x8(const float* a, const float* const* b, std::int32_t leng
 }
 
 void project256(const float* x, const float* rows, std::int32_t n, std::int32_t d, float* out) {
+  project128(x, rows, n, d, out);
+}
+
+void project256Paired(const float* x, const float* rows, const float*, std::int32_t n, std::int32_t d, float* out) {
   project128(x, rows, n, d, out);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/byte_order.h"
+#include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/file_bytes.h"
 #include "recog_jpn/fine_dictionary_index.h"
 #include "recog_jpn/fine_mean_levels_file.h"
@@ -189,6 +190,8 @@ std::int16_t parse(std::span<const std::uint8_t> bytes, FineDictionary& out, con
   if (!f.projection.allocate(projectionLength)) return fail(f, kRcgNoMemoryReading);
   for (auto& v : f.projection) v = r.f32();
   if (!allFinite(f.projection.span())) return fail(f, kRcgBadFile);
+  if (const std::size_t pairs = projectionPairsSize(f.n, f.d); pairs != 0 && f.projectionPairs.allocate(pairs))
+    projectionPairsOf(f.projection.data(), f.n, f.d, f.projectionPairs.data());
 
   const std::uint32_t classCount = r.u32();
   f.e1 = r.f32();
