@@ -118,7 +118,9 @@ void project256Paired(const float* x, const float* rows, const float* pairs, std
                       float* out);
 std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::int32_t length);
 // Eight rows side by side, one register of sums each; the eight totals
-// are compared with the limit in one register.
+// are compared with the limit in one register, also after the first 128
+// levels (of a longer length): when all eight are above the limit there,
+// it returns 0xFF without reading the rest (the gaps are not negative).
 unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
                         std::uint32_t limit);
 

@@ -216,41 +216,69 @@ std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::in
   return horizontalSum(sums) + levelGapsScalar(a + k, b + k, length - k);
 }
 
-unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
-                        std::uint32_t limit) {
-  const __m256i one = _mm256_set1_epi16(1);
-  __m256i sums[8];
-  for (__m256i& v : sums) v = _mm256_setzero_si256();
-  std::int32_t k = 0;
-  for (; k + 16 <= length; k += 16) {
-    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
-    for (int j = 0; j < 8; ++j) {
-      const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[j] + k));
-      const __m256i gap = _mm256_subs_epu16(_mm256_abs_epi16(_mm256_sub_epi16(va, vb)), one);
-      sums[j] = _mm256_add_epi32(sums[j], _mm256_madd_epi16(gap, gap));
-    }
-  }
-  // Integer sums: any order of additions gives the same totals. After two
-  // rounds of pairwise additions each 128-bit half holds four partial
-  // totals (rows 0-3, then 4-7), one per row.
+namespace {
+
+// The totals of eight rows' registers of 32-bit sums, row k in element k.
+// Integer sums: any order of additions gives the same totals. After two
+// rounds of pairwise additions each 128-bit half holds four partial totals
+// (rows 0-3, then 4-7), one per row.
+inline __m256i rowTotals(const __m256i* sums) {
   const __m256i h01 = _mm256_hadd_epi32(sums[0], sums[1]);
   const __m256i h23 = _mm256_hadd_epi32(sums[2], sums[3]);
   const __m256i h45 = _mm256_hadd_epi32(sums[4], sums[5]);
   const __m256i h67 = _mm256_hadd_epi32(sums[6], sums[7]);
   const __m256i low = _mm256_hadd_epi32(h01, h23);   // rows 0..3 in each half
   const __m256i high = _mm256_hadd_epi32(h45, h67);  // rows 4..7 in each half
-  __m256i totals = _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20),
-                                    _mm256_permute2x128_si256(low, high, 0x31));
-  if (k < length) {
-    alignas(32) std::uint32_t rest[8];
-    for (int j = 0; j < 8; ++j) rest[j] = levelGapsScalar(a + k, b[j] + k, length - k);
-    totals = _mm256_add_epi32(totals, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)));
-  }
-  // Every total stays below 2^31 (distance_kernels.h), so the signed
-  // comparison is exact for a limit below 2^31; none exceeds a larger one.
+  return _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+// Bit k set when total k exceeds `limit`. Every total stays below 2^31
+// (distance_kernels.h), so the signed comparison is exact for a limit below
+// 2^31; none exceeds a larger one.
+inline unsigned totalsOver(__m256i totals, std::uint32_t limit) {
   if (limit >= 0x80000000u) return 0;
   const __m256i over = _mm256_cmpgt_epi32(totals, _mm256_set1_epi32(static_cast<std::int32_t>(limit)));
   return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(over)));
+}
+
+}  // namespace
+
+unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                        std::uint32_t limit) {
+  const __m256i one = _mm256_set1_epi16(1);
+  __m256i sums[8];
+  for (__m256i& v : sums) v = _mm256_setzero_si256();
+  auto addBlocks = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t k = from; k < to; k += 16) {
+      const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+      for (int j = 0; j < 8; ++j) {
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[j] + k));
+        const __m256i gap = _mm256_subs_epu16(_mm256_abs_epi16(_mm256_sub_epi16(va, vb)), one);
+        sums[j] = _mm256_add_epi32(sums[j], _mm256_madd_epi16(gap, gap));
+      }
+    }
+  };
+  // The gaps are not negative, so a partial total above the limit is a
+  // total above it: when every row's total after the first kEarlyTest
+  // levels is, the rest is not read (the axes come in their order of
+  // spread, so most rows that end above the limit are above it by then;
+  // a test costs about a block's work).
+  constexpr std::int32_t kEarlyTest = 128;
+  const std::int32_t whole = length - length % 16;
+  if (whole > kEarlyTest) {
+    addBlocks(0, kEarlyTest);
+    if (totalsOver(rowTotals(sums), limit) == 0xFFu) return 0xFFu;
+    addBlocks(kEarlyTest, whole);
+  } else {
+    addBlocks(0, whole);
+  }
+  __m256i totals = rowTotals(sums);
+  if (whole < length) {
+    alignas(32) std::uint32_t rest[8];
+    for (int j = 0; j < 8; ++j) rest[j] = levelGapsScalar(a + whole, b[j] + whole, length - whole);
+    totals = _mm256_add_epi32(totals, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)));
+  }
+  return totalsOver(totals, limit);
 }
 
 #else
