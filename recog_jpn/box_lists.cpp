@@ -38,14 +38,32 @@ std::int16_t BoxLists::coarse(BoxWorkRecord& box, CandidateList& list) {
   return result;
 }
 
-std::int16_t BoxLists::fine(BoxWorkRecord& box, CandidateList& list) {
-  if (replay_ && offers_->fineKept) return replayFineOffers(set_.fine, box, list, ctx_, offers_->fine);
+std::int16_t BoxLists::fine(BoxWorkRecord& box, CandidateList& list, std::optional<std::int32_t> bar) {
+  // The cap of the bar, when a distance tells anything against it.
+  std::optional<float> cap;
+  if (bar) cap = fineDistanceCap(set_.fine, *bar);
+  const bool capped = cap.has_value();
+  const float within = capped ? *cap : 0.0f;
+  if (replay_ && offers_->fineKept) {
+    if (offers_->fineCap == kWholeFineOffers) return replayFineOffers(set_.fine, box, list, ctx_, offers_->fine);
+    // Offers of a capped search: they tell only that no class lies within
+    // their cap but among their forms; else the search is made afresh.
+    if (capped && within <= offers_->fineCap && !fineOfferWithin(set_.fine, box, ctx_, offers_->fine, within))
+      return kFineNoneWithin;
+  }
   if (!flagsSet_) {
     // The kept reading did not classify finely: the search is made again
     // for the class flags (the same list).
     resetRankedList(list, std::numeric_limits<std::int32_t>::max(), 0.0f);
     (void)searchClusterTree(set_, box, list, ctx_, nullptr, descent_);
     flagsSet_ = true;
+  }
+  if (capped && !fineClassWithin(set_.fine, box, ctx_, within)) {
+    if (offers_ != nullptr && !replay_)
+      keepWithin(offers_->fine.size(), [&](std::size_t room) {
+        keepCappedFineOffers(*offers_, set_.offerLog, set_.fine, ctx_, within, room);
+      });
+    return kFineNoneWithin;
   }
   if (offers_ == nullptr || replay_) return classifyFine(set_.fine, box, list, ctx_);
   OfferLog& log = set_.offerLog;

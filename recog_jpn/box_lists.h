@@ -5,6 +5,7 @@
 // only in admitting more writing directions (list_offers.h).
 
 #include <cstdint>
+#include <optional>
 
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/box_reading_memo.h"
@@ -25,8 +26,15 @@ class BoxLists {
 
   // searchClusterTree's list, count and result for box.feature.
   std::int16_t coarse(BoxWorkRecord& box, CandidateList& list);
-  // classifyFine's, for box.projection, after coarse.
-  std::int16_t fine(BoxWorkRecord& box, CandidateList& list);
+  // classifyFine's, for box.projection, after coarse. With a `bar`: the
+  // caller wants the fine list only when its best scaled distance will be
+  // below the bar; when no class lies near enough for that
+  // (fineClassWithin), the list is left as it is, the result is
+  // kFineNoneWithin and only the forms of the other direction are kept as
+  // offers, with the cap (keepCappedFineOffers). Whole kept offers are
+  // replayed whatever the bar; capped ones answer a bar whose cap is at most
+  // theirs, and otherwise the search is made afresh.
+  std::int16_t fine(BoxWorkRecord& box, CandidateList& list, std::optional<std::int32_t> bar = std::nullopt);
 
   // Whether coarse made its list from kept offers.
   bool replayed() const { return replay_; }

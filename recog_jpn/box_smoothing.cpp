@@ -95,8 +95,6 @@ bool smoothedReadingWanted(std::int32_t bestDistance, const BoxStrokes& strokes)
   return bestDistance > kPoorReadingDistance && strokes.pixels >= kSmoothedStrokePixels;
 }
 
-bool smoothedReadingKept(std::int32_t bestDistance, std::int32_t smoothedBestDistance) {
-  return smoothedBestDistance + kSmoothedReadingGain < bestDistance;
-}
+std::int32_t smoothedReadingBar(std::int32_t bestDistance) { return bestDistance - kSmoothedReadingGain; }
 
 }  // namespace quvel::kestrun

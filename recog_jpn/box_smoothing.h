@@ -5,7 +5,7 @@
 // photocopied page, where heavy print suffers most).
 // - smoothBitPictureEdges: a 3 x 3 majority over a whole 1-bit picture
 // - smoothedBoxPicture: the box's pixels on a white margin, smoothed
-// - smoothedReadingWanted, smoothedReadingKept: when a box is read again
+// - smoothedReadingWanted, smoothedReadingBar: when a box is read again
 //   smoothed, and when that reading replaces the first
 //
 // Pictures are 1-bit: rows of bytesPerRow bytes, bit 7 the leftmost pixel,
@@ -43,8 +43,9 @@ bool smoothedReadingWanted(std::int32_t bestDistance, const BoxStrokes& strokes)
 // by more than kSmoothedReadingGain. The smoothing takes small parts off
 // whole characters too (a voicing mark's ends, a corner), which may then
 // match a simpler character a little better, so the gain asked is twice the
-// thinned reading's.
+// thinned reading's. smoothedReadingBar gives what the smoothed reading's
+// best distance must lie below, for the first reading's `bestDistance`.
 inline constexpr std::int32_t kSmoothedReadingGain = 200;
-bool smoothedReadingKept(std::int32_t bestDistance, std::int32_t smoothedBestDistance);
+std::int32_t smoothedReadingBar(std::int32_t bestDistance);
 
 }  // namespace quvel::kestrun

@@ -191,9 +191,7 @@ bool thinnedReadingWanted(std::int32_t bestDistance, const BoxStrokes& strokes) 
          strokes.pixels >= kThickStrokePixels;
 }
 
-bool thinnedReadingKept(std::int32_t bestDistance, std::int32_t thinnedBestDistance) {
-  return thinnedBestDistance + kThinnedReadingGain < bestDistance;
-}
+std::int32_t thinnedReadingBar(std::int32_t bestDistance) { return bestDistance - kThinnedReadingGain; }
 
 std::int32_t thinBitPictureStrokes(const CPICT_INFO& picture) {
   const BitPicture p(picture);

@@ -4,7 +4,7 @@
 // reading a box whose strokes have swollen (print thresholded too dark,
 // counters closing) a second time.
 // - BoxStrokes, measureBoxStrokes: the mean stroke thickness in a box
-// - thinnedReadingWanted, thinnedReadingKept: when a box is read again
+// - thinnedReadingWanted, thinnedReadingBar: when a box is read again
 //   thinned, and when that reading replaces the first
 // - thinnedBoxPicture: the box's pixels on a white margin, strokes thinned
 // - thinBitPictureStrokes: the thinning itself, on a whole 1-bit picture
@@ -51,8 +51,10 @@ bool thinnedReadingWanted(std::int32_t bestDistance, const BoxStrokes& strokes);
 // The reading of the thinned box replaces the first when its best distance
 // is smaller by more than kThinnedReadingGain: distances of the same pixels
 // thinned or not are comparable, and a close call keeps the box as printed.
+// thinnedReadingBar gives what the thinned reading's best distance must lie
+// below, for the first reading's `bestDistance`.
 inline constexpr std::int32_t kThinnedReadingGain = 100;
-bool thinnedReadingKept(std::int32_t bestDistance, std::int32_t thinnedBestDistance);
+std::int32_t thinnedReadingBar(std::int32_t bestDistance);
 
 // Thins the strokes of a 1-bit picture in place: first along each row, then
 // along each column, the two end pixels of every black run of at least

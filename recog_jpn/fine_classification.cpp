@@ -37,15 +37,8 @@ int compareFineDistance(const void* a, const void* b) {
 // that hold a class.
 std::size_t scaleFineDistances(const FineDictionary& fine, FineList& list) {
   std::size_t count = 0;
-  for (; count < kUsableCandidates && list[count].distance < kFineUnfilled; ++count) {
-    FineEntry& e = list[count];
-    const float v = static_cast<float>((static_cast<double>(e.distance) - fine.e1) / fine.e2 * kFineDamping);
-    float scaled = static_cast<float>(static_cast<double>(v) * fine.d2 + fine.d1);
-    // NaN (a zero divisor) fails both tests: it counts as the far end.
-    if (!(scaled <= kMaxScaledDistance)) scaled = kMaxScaledDistance;
-    if (scaled < 1.0f) scaled = 1.0f;
-    e.scaledDistance = scaled;
-  }
+  for (; count < kUsableCandidates && list[count].distance < kFineUnfilled; ++count)
+    list[count].scaledDistance = scaledFineDistance(fine, list[count].distance);
   for (std::size_t k = count; k < kUsableCandidates; ++k) {
     list[k].distance = kFineDroppedDistance;
     list[k].code = kEmptyCandidateCode;
@@ -184,6 +177,158 @@ void forEachClassWithinBound(const FineDictionary& fine, const BoxContext& ctx, 
 }
 
 }  // namespace
+
+float scaledFineDistance(const FineDictionary& fine, float d) {
+  const float v = static_cast<float>((static_cast<double>(d) - fine.e1) / fine.e2 * kFineDamping);
+  const float scaled = static_cast<float>(static_cast<double>(v) * fine.d2 + fine.d1);
+  // NaN (a zero divisor) fails both tests: it counts as the far end.
+  if (!(scaled <= kMaxScaledDistance)) return kMaxScaledDistance;
+  return scaled < 1.0f ? 1.0f : scaled;
+}
+
+namespace {
+
+// The scaled distance a finished fine list gives an entry at fine distance
+// d: entries at or beyond kFineUnfilled count as the far end.
+float listedScaledDistance(const FineDictionary& fine, float d) {
+  return d < kFineUnfilled ? scaledFineDistance(fine, d) : kMaxScaledDistance;
+}
+
+}  // namespace
+
+std::optional<float> fineDistanceCap(const FineDictionary& fine, std::int32_t bar) {
+  // Every step of the scale is monotonic (each rounding too) when both
+  // factors are positive; then so is listedScaledDistance over the
+  // distances, which are never negative.
+  if (!(fine.e2 > 0.0f && fine.d2 > 0.0f && std::isfinite(fine.e1) && std::isfinite(fine.d1))) return std::nullopt;
+  const auto below = [&](std::uint32_t bits) {
+    return listedScaledDistance(fine, std::bit_cast<float>(bits)) < static_cast<float>(bar);
+  };
+  if (!below(0)) return -1.0f;
+  // Non-negative floats ascend with their bits: the last one below the bar,
+  // by halving [lo, hi) with below(lo) and not below(hi).
+  std::uint32_t lo = 0, hi = std::bit_cast<std::uint32_t>(kFineUnfilled);
+  if (below(hi)) return std::nullopt;  // a bar above the far end: every distance
+  while (hi - lo > 1) {
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    (below(mid) ? lo : hi) = mid;
+  }
+  return std::bit_cast<float>(lo);
+}
+
+namespace {
+
+// The parts of a row of levels a capped search tests before the whole: a
+// cap lies below every class distance of a box it turns away, and the first
+// levels already rule out most classes (on a degraded page nine in ten by
+// the first 64, nearly all by the first 128).
+constexpr std::size_t kCappedLevelParts[] = {64, 128};
+constexpr std::size_t kCappedLevelStages = std::size(kCappedLevelParts) + 1;
+
+// Classes tested against one gap limit over ever longer parts of their rows,
+// eight at a time: a class goes on to the next part only when the shorter
+// one did not exceed the limit, and reaches `admit` when its whole row did
+// not either. Every test is a lower bound of the whole one, so the classes
+// admitted are those the whole test alone admits (in another order).
+template <typename Admit>
+class LevelGapCascade {
+ public:
+  LevelGapCascade(const ClassDistanceBounds& bounds, std::uint32_t limit, Admit& admit)
+      : bounds_(bounds), limit_(limit), admit_(admit) {
+    for (const std::size_t part : kCappedLevelParts)
+      if (part < bounds.stride()) counts_[stages_++] = part;
+    counts_[stages_++] = bounds.stride();
+  }
+  // Eight classes at once, or one at a time (tested once eight wait).
+  void testEight(const std::size_t* cls) { test(0, cls, 0xFFu); }
+  void push(std::size_t c) { pushTo(0, c); }
+  // Tests the classes still waiting at every stage.
+  void finish() {
+    for (std::size_t stage = 0; stage < stages_; ++stage) {
+      Waiting& w = waiting_[stage];
+      if (w.count == 0) continue;
+      const unsigned valid = (1u << w.count) - 1;
+      std::fill(w.cls + w.count, w.cls + 8, w.cls[0]);  // the kernel reads eight
+      w.count = 0;
+      test(stage, w.cls, valid);
+    }
+  }
+
+ private:
+  struct Waiting {
+    std::size_t cls[8];
+    std::size_t count = 0;
+  };
+  void pushTo(std::size_t stage, std::size_t c) {
+    Waiting& w = waiting_[stage];
+    w.cls[w.count++] = c;
+    if (w.count < 8) return;
+    w.count = 0;
+    test(stage, w.cls, 0xFFu);  // passes classes on to later stages only
+  }
+  void test(std::size_t stage, const std::size_t* cls, unsigned valid) {
+    for (unsigned in = ~bounds_.exceedEightOver(cls, limit_, counts_[stage]) & valid; in != 0; in &= in - 1) {
+      const std::size_t c = cls[std::countr_zero(in)];
+      if (stage + 1 == stages_)
+        admit_(c);
+      else
+        pushTo(stage + 1, c);
+    }
+  }
+
+  const ClassDistanceBounds& bounds_;
+  const std::uint32_t limit_;
+  Admit& admit_;
+  std::size_t counts_[kCappedLevelStages] = {};
+  std::size_t stages_ = 0;
+  Waiting waiting_[kCappedLevelStages];
+};
+
+}  // namespace
+
+bool fineClassWithin(const FineDictionary& fine, const BoxWorkRecord& box, const BoxContext& ctx, float cap) {
+  if (!(cap >= 0.0f)) return false;  // distances are never negative
+  bool found = false;
+  auto measure = [&](std::size_t c) {
+    const FineClass& cls = fine.classes[c];
+    if (!found && ctx.shapeFits(cls.classByte, cls.code) &&
+        ctx.floatDistance(box.projection, fine.mean(c), fine.n, cap) <= cap)
+      found = true;
+  };
+  const ClassDistanceBounds bounds(fine.meanLevels, box.projection, distanceKernels(),
+                                   fine.meanLevels.madeFrom(fine.means, fine.classCount()));
+  if (!bounds.usable()) {
+    forEachReachedBatch(fine, ctx, [&](const std::size_t* listed, std::size_t count, bool) {
+      for (std::size_t k = 0; k < count && !found; ++k) measure(listed[k]);
+      return std::size_t{0};
+    });
+    return found;
+  }
+  // The classes forEachClassWithinBound would hand classifyFine with a
+  // bound of `cap`; once one is found the rest of the listing is passed by.
+  LevelGapCascade cascade(bounds, bounds.gapLimit(cap), measure);
+  forEachReachedBatch(fine, ctx, [&](const std::size_t* listed, std::size_t count, bool last) {
+    std::size_t k = 0;
+    for (; k + 8 <= count && !found; k += 8) cascade.testEight(listed + k);
+    if (!last && !found) return count - k;
+    for (; k < count && !found; ++k) cascade.push(listed[k]);
+    return std::size_t{0};
+  });
+  if (!found) cascade.finish();
+  return found;
+}
+
+bool fineOfferWithin(const FineDictionary& fine, const BoxWorkRecord& box, const BoxContext& ctx,
+                     std::span<const FineOffer> offers, float cap) {
+  for (const FineOffer& offer : offers) {
+    if (offer.classIndex >= fine.classCount()) continue;
+    const FineClass& cls = fine.classes[offer.classIndex];
+    if (ctx.shapeFits(cls.classByte, cls.code) &&
+        ctx.floatDistance(box.projection, fine.mean(offer.classIndex), fine.n, cap) <= cap)
+      return true;
+  }
+  return false;
+}
 
 float insertFineCandidate(FineList& list, const FineClass& cls, float d) {
   return insertRankedCandidate(list, FineEntry{cls.code, 0, 0, &cls, d, 0.0f});

@@ -6,6 +6,7 @@
 // then replace the coarse list unless the coarse list is the surer one.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "recog_jpn/box_context.h"
@@ -21,6 +22,8 @@ inline constexpr std::int16_t kFineGood = 1;     // classifyFine: the kept best 
 inline constexpr std::int16_t kFineNotGood = 2;  // classifyFine: no class inserted, or the best is above 960
 inline constexpr std::int16_t kKeepCoarseList = 1;  // chooseCoarseOrFine
 inline constexpr std::int16_t kTakeFineList = 2;
+// BoxLists::fine with a cap: no class lies within it, the list is as it was.
+inline constexpr std::int16_t kFineNoneWithin = 3;
 // A scaled distance at most this is a good recognition.
 inline constexpr float kGoodScaledDistance = 960.0f;
 
@@ -38,6 +41,31 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
 // why). The class flags are not read.
 std::int16_t replayFineOffers(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
                               const BoxContext& ctx, std::span<const FineOffer> offers);
+
+// Whether a class the coarse search reached and whose shape fits the box
+// lies at most `cap` from the box's projection (box.projection): the
+// classes classifyFine would measure, with the same kernels, so that a
+// class within the cap is one classifyFine would find at the same distance.
+// Stops at the first such class.
+bool fineClassWithin(const FineDictionary& fine, const BoxWorkRecord& box, const BoxContext& ctx, float cap);
+
+// Whether a form among `offers` (keepCappedFineOffers) that fits the box in
+// `ctx` lies at most `cap` from the box's projection.
+bool fineOfferWithin(const FineDictionary& fine, const BoxWorkRecord& box, const BoxContext& ctx,
+                     std::span<const FineOffer> offers, float cap);
+
+// The scaled distance of a fine distance d on the coarse scale, in [1,
+// kMaxScaledDistance] (classifyFine's lists hold it).
+float scaledFineDistance(const FineDictionary& fine, float d);
+
+// The largest fine distance whose scaled distance in a finished fine list
+// lies below `bar`: a fine list whose best scaled distance is below `bar`
+// has its best class at most this far, and one whose best class is farther
+// has its best scaled distance at or above `bar`. Negative when no distance
+// scales below `bar`; none when nothing can be told from a distance alone:
+// the dictionary's scale does not rise with the distance, or every distance
+// scales below `bar`.
+std::optional<float> fineDistanceCap(const FineDictionary& fine, std::int32_t bar);
 
 // The end of both: sorts `found` (its classes entered, `inserted` when any
 // was) and keeps `list` or takes the fine list, as classifyFine says.

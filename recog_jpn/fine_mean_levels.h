@@ -120,10 +120,18 @@ class ClassDistanceBounds {
   // exceeds() of eight classes at once against the gap limit of a bound
   // (gapLimit), as bit k for class cls[k]; usable() only.
   unsigned exceedEight(const std::size_t* cls, std::uint32_t limit) const {
+    return exceedEightOver(cls, limit, levels_.stride);
+  }
+  // exceedEight() over the first `count` levels of each row alone (a
+  // multiple of kFineMeanLevelBlock, at most the stride): the gaps of a part
+  // of the levels are at most those of all, so a class whose part exceeds
+  // the limit exceeds it too.
+  unsigned exceedEightOver(const std::size_t* cls, std::uint32_t limit, std::size_t count) const {
     const std::int16_t* rows[8];
     for (int k = 0; k < 8; ++k) rows[k] = levels_.row(cls[k]);
-    return eight_(box_, rows, length(), limit);
+    return eight_(box_, rows, static_cast<std::int32_t>(count), limit);
   }
+  std::size_t stride() const { return levels_.stride; }
 
  private:
   std::int32_t length() const { return static_cast<std::int32_t>(levels_.stride); }

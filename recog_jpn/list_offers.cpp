@@ -22,6 +22,7 @@ bool listOffersServe(const ListOffers& offers, const BoxContext& ctx, std::uint6
 void dropListOffers(ListOffers& offers) {
   offers.coarseKept = false;
   offers.fineKept = false;
+  offers.fineCap = kWholeFineOffers;
   offers.coarse.clear();
   offers.fine.clear();
 }
@@ -39,15 +40,13 @@ void keepCoarseOffers(ListOffers& offers, const OfferLog& log, const BoxContext&
   offers.coarseKept = true;
 }
 
-void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fine, const BoxContext& ctx,
-                    std::size_t room) {
-  offers.fineKept = false;
-  offers.fine.clear();
-  if (!offers.coarseKept || !fine.directionFormsListed) return;
-  // The flagged forms of a direction this reading refuses, whatever else
-  // it would admit: a wider reading measures those that fit it. The forms
-  // of one run carry the mark of the run's first class (the search marks
-  // runs whole), so one mark is read for them all.
+namespace {
+
+// Enters in `log` the flagged forms of a direction the reading in `ctx`
+// refuses, whatever else it would admit: a wider reading measures those
+// that fit it. The forms of one run carry the mark of the run's first class
+// (the search marks runs whole), so one mark is read for them all.
+void logHeldForms(OfferLog& log, const FineDictionary& fine, const BoxContext& ctx) {
   const std::size_t flagCount = fine.reachedClasses.size();
   for (const DirectionFormRun& run : fine.directionFormRuns) {
     if (run.flag >= flagCount || !fine.reachedClasses.reached(run.flag)) continue;
@@ -58,6 +57,17 @@ void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fin
       if (ctx.refusesForDirectionOnly(cls.classByte, cls.code)) log.heldClass(c);
     }
   }
+}
+
+}  // namespace
+
+void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fine, const BoxContext& ctx,
+                    std::size_t room) {
+  offers.fineKept = false;
+  offers.fineCap = kWholeFineOffers;
+  offers.fine.clear();
+  if (!offers.coarseKept || !fine.directionFormsListed) return;
+  logHeldForms(log, fine, ctx);
   const std::span<const FineOffer> took = log.fine(), held = log.heldClasses();
   const float bound = log.fineBound();
   const auto within = [bound](const FineOffer& o) { return o.distance <= bound; };
@@ -74,6 +84,20 @@ void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fin
   for (; t != took.end(); ++t)
     if (within(*t)) offers.fine.push_back(*t);
   offers.fineKept = true;
+}
+
+void keepCappedFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fine, const BoxContext& ctx,
+                          float cap, std::size_t room) {
+  offers.fineKept = false;
+  offers.fineCap = kWholeFineOffers;
+  offers.fine.clear();
+  if (!offers.coarseKept || !fine.directionFormsListed) return;
+  logHeldForms(log, fine, ctx);
+  const std::span<const FineOffer> held = log.heldClasses();
+  if (held.size() > room) return;
+  offers.fine.assign(held.begin(), held.end());
+  offers.fineKept = true;
+  offers.fineCap = cap;
 }
 
 }  // namespace quvel::kestrun

@@ -48,6 +48,8 @@ namespace quvel::kestrun {
 // direction: measured only when a replay's context admits it.
 inline constexpr std::int32_t kHeldCoarseForm = -1;
 inline constexpr float kHeldFineForm = -1.0f;
+// ListOffers::fineCap of offers that are whole.
+inline constexpr float kWholeFineOffers = 3.4e38f;
 
 struct CoarseOffer {
   std::uint32_t templateIndex;  // in the system templates
@@ -63,7 +65,11 @@ struct FineOffer {
 // order, ascending classes), and its context.
 struct ListOffers {
   bool coarseKept = false;  // the coarse offers are whole
-  bool fineKept = false;    // the fine offers are whole (the reading classified finely)
+  bool fineKept = false;    // the fine offers are whole (the reading classified finely), or capped
+  // A capped reading (fineKept with a cap below kWholeFineOffers) found no
+  // class within fineCap: its fine offers are the held forms alone, and
+  // every class it could measure lies farther than fineCap.
+  float fineCap = kWholeFineOffers;
   // The reading's context; its kind map stands by kindMapPrint, the
   // KindMapPrints::fingerprint of its contents (the map may be rebuilt).
   BoxContext context;
@@ -136,5 +142,14 @@ void keepCoarseOffers(ListOffers& offers, const OfferLog& log, const BoxContext&
 // reading. Keeps none when there are more than `room`.
 void keepFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fine, const BoxContext& ctx,
                     std::size_t room);
+
+// Keeps, for a fine search that found no class within `cap`
+// (fineClassWithin), the other direction's forms among the classes the
+// coarse search flagged, and the cap, in `offers`: a wider reading with a
+// cap at most this one has a class within it only among those forms. Call
+// after keepCoarseOffers of the same reading. Keeps none when there are more
+// than `room`.
+void keepCappedFineOffers(ListOffers& offers, OfferLog& log, const FineDictionary& fine, const BoxContext& ctx,
+                          float cap, std::size_t room);
 
 }  // namespace quvel::kestrun

@@ -203,9 +203,29 @@ std::optional<BoxReadingKey> boxReadingKey(KindMapPrints& kindMapPrints, const C
   return key;
 }
 
+// What readBoxFeatures returns when it was given a bar and proved its
+// reading's best distance would not fall below it (no public status: the
+// second readings alone pass a bar, and they take it as a refusal).
+constexpr std::int16_t kReadingNotBelowBar = 2;
+static_assert(kReadingNotBelowBar != kRcgOk && kReadingNotBelowBar != kRcgNothing);
+
 std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
                              std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
-                             BoxReadingExtent& written);
+                             BoxReadingExtent& written, std::optional<std::int32_t> bar = std::nullopt);
+
+// Whether the fine stage may be told `bar` (the reading is wanted only when
+// its best distance is below it) after the coarse search left `list`: in
+// this engine mode nothing after the fine list reads more of it than its
+// best distance (no second opinion, no confidence from the classifier
+// library), and the coarse best is at or above the bar. The box's best
+// distance is then the fine list's best when that is below the bar, since
+// the fine list is taken whenever it beats the coarse one's truncated
+// distance, and at or above the bar otherwise, whichever list is kept. The
+// look-alikes added after the list stand behind its best.
+bool finePassesBar(std::uint32_t mode, const CandidateList& list, std::optional<std::int32_t> bar) {
+  return bar && mode == kEngineCoarseFine && engineRejectoutRecog() <= 0 &&
+         list[0].scaledDistance >= static_cast<float>(*bar);
+}
 
 // The box's fine projection into box.projection: from `features` when they
 // hold it, else made from the box image its normalisation keeps (the box is
@@ -246,15 +266,16 @@ std::optional<BoxReadingKey> boxCopyFeatureKey(const ThinnedBox& copy, const Box
 
 // Reads the box of `r` again from `copy` (the box's pixels changed, on a
 // margin of kThinnedBoxMargin) and lets that reading replace the first in
-// `r` when `kept(first best distance, second best distance)` says so;
-// `written` then tells what either reading wrote. The second reading keeps
-// no reading in the memo (the memo keeps the final reading of the box's own
-// pixels), but its features go to the feature memo when `keyed`: the same
-// box changed the same way is read again in other contexts (direction
-// masks, kind maps) as often as the box itself.
+// `r` when its best distance is below `bar(first best distance)`; `written`
+// then tells what either reading wrote. The bar goes into the reading, which
+// stops as soon as it can tell that its best distance will not fall below.
+// The second reading keeps no reading in the memo (the memo keeps the final
+// reading of the box's own pixels), but its features go to the feature memo
+// when `keyed`: the same box changed the same way is read again in other
+// contexts (direction masks, kind maps) as often as the box itself.
 // Returns kRcgOk, or kRcgBadFile when the classifier library found its
 // dictionary damaged in the second reading.
-std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, bool (*kept)(std::int32_t, std::int32_t),
+std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, std::int32_t (*bar)(std::int32_t),
                            const BoxContext& ctx, std::int32_t directionMask, bool keyed,
                            BoxReadingExtent& written) {
   BoxWorkRecord& work = dictionarySet().features.box[0];
@@ -266,11 +287,13 @@ std::int16_t rereadBoxCopy(Recg& r, const ThinnedBox& copy, bool (*kept)(std::in
   setWorkBox(work, second);
   BoxReadingExtent secondWritten;
   CPICT_INFO picture = copy.picture;
-  const std::int16_t status = readBoxFeatures(picture, second, work, ctx, directionMask, copyKey, secondWritten);
+  const std::int32_t wanted = bar(r.distances[0]);
+  const std::int16_t status =
+      readBoxFeatures(picture, second, work, ctx, directionMask, copyKey, secondWritten, wanted);
   setWorkBox(work, r);
   if (status == kRcgBadFile) return status;
   if (status != kRcgOk || second.candidateCount <= 0 || second.distances[0] == kRecgNoDistance ||
-      !kept(r.distances[0], second.distances[0]))
+      second.distances[0] >= wanted)
     return kRcgOk;
   // The second reading started from the first's fields: what either wrote.
   written = BoxReadingExtent{std::max(written.candidates, secondWritten.candidates),
@@ -303,13 +326,13 @@ std::int16_t rereadPoorBox(Recg& r, const CPICT_INFO& image, const BoxContext& c
   ThinnedBox copy;
   if (thinnedReadingWanted(r.distances[0], strokes) && thinnedBoxPicture(image, x, y, width, height, copy) &&
       copy.cleared > 0)
-    if (const std::int16_t status = rereadBoxCopy(r, copy, thinnedReadingKept, ctx, directionMask, keyed, written);
+    if (const std::int16_t status = rereadBoxCopy(r, copy, thinnedReadingBar, ctx, directionMask, keyed, written);
         status != kRcgOk)
       return status;
   if (!smoothedReadingWanted(r.distances[0], strokes) || !smoothedBoxPicture(image, x, y, width, height, copy) ||
       copy.cleared == 0)
     return kRcgOk;
-  return rereadBoxCopy(r, copy, smoothedReadingKept, ctx, directionMask, keyed, written);
+  return rereadBoxCopy(r, copy, smoothedReadingBar, ctx, directionMask, keyed, written);
 }
 
 // The chain of recognition steps on one box of `image` (the recogniser's
@@ -344,9 +367,12 @@ std::int16_t recognizeBox(CPICT_INFO& image, Recg& r, const TextLine* line, std:
 // confidence. The features come from the feature memo when the box's pixels
 // (`key`, when the box has one) were featured before. Results as
 // recognizeBox; `written` tells which result fields of `r` a kRcgOk wrote.
+// With a `bar` the caller wants the reading only when its best distance is
+// below it: kReadingNotBelowBar when the fine stage proves it will not be
+// (finePassesBar), and `r` is then left as it was.
 std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, const BoxContext& ctx,
                              std::int32_t directionMask, const std::optional<BoxReadingKey>& key,
-                             BoxReadingExtent& written) {
+                             BoxReadingExtent& written, std::optional<std::int32_t> bar) {
   // A blank box: every candidate field, not the learned flag.
   written = BoxReadingExtent{kRecgCandidates, kRecgCandidates, false};
   DictionarySet& set = dictionarySet();
@@ -398,7 +424,8 @@ std::int16_t readBoxFeatures(CPICT_INFO& image, Recg& r, BoxWorkRecord& box, con
       return kRcgOk;
     }
     if (status != kRcgOk) return kRcgNoMemoryLoading;
-    (void)lists.fine(box, list);
+    const std::optional<std::int32_t> fineBar = finePassesBar(mode, list, bar) ? bar : std::nullopt;
+    if (lists.fine(box, list, fineBar) == kFineNoneWithin) return kReadingNotBelowBar;
 
     if (secondOpinionWanted(mode, list[0].scaledDistance, list[1].scaledDistance)) {
       const std::uint8_t* kindMap = fetchKindMap(state);

@@ -158,8 +158,8 @@ TEST(SmoothedReading, WantedForPoorReadingsOfThickStrokesKeptForAClearGain) {
     strokes.pixels = c.strokePixels;
     EXPECT_EQ(smoothedReadingWanted(c.distance, strokes), c.wanted) << c.distance << " " << c.strokePixels;
   }
-  EXPECT_TRUE(smoothedReadingKept(900, 900 - kSmoothedReadingGain - 1));
-  EXPECT_FALSE(smoothedReadingKept(900, 900 - kSmoothedReadingGain));
+  // Kept when below the bar: smaller by more than the gain.
+  EXPECT_EQ(smoothedReadingBar(900), 900 - kSmoothedReadingGain);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -59,18 +61,62 @@ TEST(ChooseCoarseOrFine, KeepsTheCoarseListOnlyWhenItIsGoodAndClearlyAhead) {
         << c.a0 << " " << c.a1 << " " << c.b0 << " " << c.b1;
 }
 
+// The cap of a bar is the last fine distance whose scaled distance lies
+// below the bar, on scales of every kind: the identity, an offset one whose
+// near end is cut at 1, a steep one and a flat one. A bar at or below the
+// scale's near end has no distance below it; one above the far end, or a
+// scale that does not rise, tells nothing.
+struct Scale {
+  float e1, e2, d1, d2;
+};
+
+void setScale(FineDictionary& fine, const Scale& sc) {
+  fine.e1 = sc.e1;
+  fine.e2 = sc.e2;
+  fine.d1 = sc.d1;
+  fine.d2 = sc.d2;
+}
+
+TEST(FineDistanceCap, IsTheLastDistanceScaledBelowTheBar) {
+  const Scale scales[] = {{0, 1, 0, 1.0f / 0.9f}, {50, 3.7f, -20, 1.3f}, {0, 0.01f, 5, 40}, {1e4f, 1e3f, 600, 0.5f}};
+  for (const Scale& sc : scales) {
+    FineDictionary fine;
+    setScale(fine, sc);
+    for (const std::int32_t bar : {2, 100, 601, 960, 1150, 32767}) {
+      const std::optional<float> cap = fineDistanceCap(fine, bar);
+      ASSERT_TRUE(cap.has_value()) << sc.e1 << " " << bar;
+      if (*cap < 0) {  // no distance scales below the bar
+        EXPECT_GE(scaledFineDistance(fine, 0.0f), static_cast<float>(bar)) << sc.e1 << " " << bar;
+        continue;
+      }
+      EXPECT_LT(scaledFineDistance(fine, *cap), static_cast<float>(bar)) << sc.e1 << " " << bar;
+      EXPECT_GE(scaledFineDistance(fine, std::nextafter(*cap, 1e38f)), static_cast<float>(bar))
+          << sc.e1 << " " << bar;
+    }
+    EXPECT_LT(*fineDistanceCap(fine, 1), 0.0f) << sc.e1;  // scaled distances are at least 1
+    EXPECT_FALSE(fineDistanceCap(fine, 32768).has_value()) << sc.e1;
+  }
+  for (const Scale& flat : {Scale{0, 0, 0, 1}, Scale{0, 1, 0, 0}, Scale{0, -1, 0, 1}, Scale{NAN, 1, 0, 1}}) {
+    FineDictionary fine;
+    setScale(fine, flat);
+    EXPECT_FALSE(fineDistanceCap(fine, 700).has_value()) << flat.e2 << " " << flat.d2;
+  }
+}
+
 class FineClassification : public ::testing::Test {
  protected:
-  // Three projected dimensions (the identity projection); fine distances
-  // map onto the coarse scale unchanged: v = 0.9 d, scaled = v / 0.9.
-  void build(const std::vector<FineClassImage>& classes, float e1 = 0) {
+  // Three projected dimensions, or as many as the classes' means have (the
+  // identity projection); fine distances map onto the coarse scale
+  // unchanged: v = 0.9 d, scaled = v / 0.9.
+  void build(const std::vector<FineClassImage>& classes, float e1 = 0, float e2 = 1) {
     DictionarySetImage f = testing::smallFixtureSet();
-    f.fine.n = 3;
-    f.fine.d = 3;
-    f.fine.projection = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::size_t n = classes.empty() ? 3 : classes[0].mean.size();
+    f.fine.n = f.fine.d = static_cast<std::int16_t>(n);
+    f.fine.projection.assign(n * n, 0.0f);
+    for (std::size_t k = 0; k < n; ++k) f.fine.projection[k * n + k] = 1;
     f.fine.classes = classes;
     f.fine.e1 = e1;
-    f.fine.e2 = 1;
+    f.fine.e2 = e2;
     f.fine.d1 = 0;
     f.fine.d2 = 1.0f / 0.81f;
     set_ = std::make_unique<DictionarySet>();
@@ -84,7 +130,7 @@ class FineClassification : public ::testing::Test {
   }
 
   std::unique_ptr<DictionarySet> set_;
-  std::array<float, 3> projection_{};
+  std::array<float, 256> projection_{};  // the first n values are read
   BoxWorkRecord box_{};
   CharTemplate template_{};
 };
@@ -273,6 +319,62 @@ TEST_F(FineClassification, ClassesPassedOverByTheirBoundsChangeNothing) {
       box_.candidateCount = 7;
     }
   }
+}
+
+// A class within the cap of a bar is found exactly when the fine list the
+// full search makes has its best scaled distance below the bar: for bars
+// at, just below and just above the scaled distances the lists hold, with
+// and without the classes' bounds (three dimensions: the whole rows of
+// levels at once; 200: their first 64 and 128 levels first), one class and
+// eight at a time, in contexts that leave classes out by their shape and
+// direction.
+TEST_F(FineClassification, AClassWithinTheCapIsABestBelowTheBar) {
+  const std::uint8_t marks[] = {0x0F, 0x0F, 0x01, 0x02, 0x4F, 0x8F, 0x41};
+  std::mt19937 rng(8);
+  int found = 0, notFound = 0;
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t n = round % 2 == 0 ? 3 : 200;
+    std::uniform_real_distribution<float> value(n == 3 ? -20.0f : -2.0f, n == 3 ? 20.0f : 2.0f);
+    std::vector<FineClassImage> classes;
+    for (int c = 0; c < 40 + 7 * round; ++c) {
+      classes.push_back({static_cast<std::uint16_t>(0x889F + rng() % 50), marks[rng() % std::size(marks)], 0, 0,
+                         0, std::vector<float>(n)});
+      for (float& v : classes.back().mean) v = value(rng);
+    }
+    build(classes, 30, 2.5f);
+    for (std::size_t c = 0; c < classes.size(); ++c)
+      if (rng() % 4 == 0) set_->fine.reachedClasses.unmark(c);
+    for (std::size_t k = 0; k < n; ++k) projection_[k] = value(rng);
+    const BoxContext shaped = openContext(2, 0x01, 1 + static_cast<std::int32_t>(rng() % 3));
+    for (const bool withBounds : {true, false}) {
+      FineMeanLevels levels;
+      if (!withBounds) levels = std::exchange(set_->fine.meanLevels, FineMeanLevels{});
+      for (const FloatDistanceKernel kernel : {floatDistanceScalar, floatDistance128})
+        for (BoxContext ctx : {openContext(), shaped}) {
+          ctx.floatDistance = kernel;
+          box_.candidateCount = 7;
+          // A coarse best at the far end: the bar is never above it.
+          CandidateList list = coarseList(kMaxScaledDistance, kMaxScaledDistance, &template_);
+          classify(list, ctx);
+          std::vector<std::int32_t> bars = {1, 2, 32767};
+          for (std::size_t k = 0; k < kUsableCandidates && list[k].scaledDistance < kMaxScaledDistance; ++k) {
+            const auto at = static_cast<std::int32_t>(list[k].scaledDistance);
+            bars.insert(bars.end(), {at - 1, at, at + 1});
+          }
+          for (const std::int32_t bar : bars) {
+            const bool below = list[0].scaledDistance < static_cast<float>(bar);
+            const std::optional<float> cap = fineDistanceCap(set_->fine, bar);
+            ASSERT_TRUE(cap.has_value()) << bar;
+            EXPECT_EQ(fineClassWithin(set_->fine, box_, ctx, *cap), below)
+                << round << " " << withBounds << " " << bar << " " << list[0].scaledDistance;
+            ++(below ? found : notFound);
+          }
+        }
+      if (!withBounds) set_->fine.meanLevels = std::move(levels);
+    }
+  }
+  EXPECT_GT(found, 100);
+  EXPECT_GT(notFound, 100);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -70,6 +71,7 @@ DictionarySetImage offersSet(std::mt19937& rng) {
 // A box's two lists and what the searches said.
 struct Reading {
   CandidateList list{};
+  CandidateList coarseList{};  // the list as the coarse search left it
   BoxWorkRecord box{};
   std::int16_t coarse = 0;
   std::int16_t fine = -1;  // not classified finely
@@ -104,8 +106,10 @@ class ListOffersTest : public ::testing::Test {
   }
   // Reads the box as recognizeBox does: the coarse list, then the fine one
   // when the coarse list is ambiguous. `features`: the box's kept features
-  // (none: a fresh reading that keeps nothing).
-  Reading read(BoxFeatures* features, const BoxContext& ctx, bool* replayed = nullptr) {
+  // (none: a fresh reading that keeps nothing). `bar` goes to the fine
+  // search.
+  Reading read(BoxFeatures* features, const BoxContext& ctx, bool* replayed = nullptr,
+               std::optional<std::int32_t> bar = std::nullopt) {
     Reading r;
     r.box.feature = feature_.data();
     r.box.projection = projection_.data();
@@ -113,7 +117,8 @@ class ListOffersTest : public ::testing::Test {
     BoxLists lists(*set_, features, ctx);
     r.coarse = lists.coarse(r.box, r.list);
     if (replayed != nullptr) *replayed = lists.replayed();
-    if (r.coarse == kCoarseAmbiguous) r.fine = lists.fine(r.box, r.list);
+    r.coarseList = r.list;
+    if (r.coarse == kCoarseAmbiguous) r.fine = lists.fine(r.box, r.list, bar);
     return r;
   }
 
@@ -168,6 +173,52 @@ TEST_F(ListOffersTest, AWiderReadingFromTheOffersEqualsAFreshOne) {
   // Both ways of the fine list were taken.
   EXPECT_GT(fineReplays, replays / 10);
   EXPECT_GT(clearFirsts, 0);
+}
+
+// A fine search told a bar either finds a class near enough and makes the
+// list the search without the bar makes, or leaves the coarse list as it
+// was and keeps only the forms of the other direction with its cap; a wider
+// reading from what it kept equals a fresh one, with the bar and without.
+TEST_F(ListOffersTest, ABarredFineSearchMakesTheFullListOrLeavesTheCoarseOne) {
+  set_->fine.e1 = 0;  // scaled distances of 0.9 times the distance, at least 1
+  int none = 0, made = 0, capped = 0;
+  for (int round = 0; round < 60; ++round) {
+    randomBox();
+    for (float& v : projection_) v += static_cast<float>(round % 3) * 3.0f;  // away from the classes
+    for (const std::int32_t bar : {2, 8, 20, 60}) {
+      const BoxContext first = openContext(2, 0x0F, 1), second = openContext(2, 0x0F, 3);
+      const Reading full = read(nullptr, first);
+      if (full.fine == -1) continue;  // the coarse list was clear
+      BoxFeatures features;
+      const Reading barred = read(&features, first, nullptr, bar);
+      if (barred.fine == kFineNoneWithin) {
+        ++none;
+        if (features.offers.fineKept) ++capped;
+        EXPECT_TRUE(!features.offers.fineKept || features.offers.fineCap < kWholeFineOffers);
+        for (std::size_t k = 0; k < kCandidateSlots; ++k) {
+          EXPECT_EQ(barred.list[k].code, full.coarseList[k].code) << bar << ", place " << k;
+          EXPECT_EQ(barred.list[k].scaledDistance, full.coarseList[k].scaledDistance) << bar << ", place " << k;
+        }
+        // The full search's best, when it took the fine list, is no nearer.
+        const bool tookFine = full.list[0].code != full.coarseList[0].code ||
+                              full.list[0].scaledDistance != full.coarseList[0].scaledDistance;
+        if (tookFine) {
+          EXPECT_GE(full.list[0].scaledDistance, static_cast<float>(bar));
+        }
+      } else {
+        ++made;
+        expectSameReading(full, barred, "barred");
+      }
+      bool replayed = false;
+      const Reading barredReplay = read(&features, second, &replayed, bar);
+      ASSERT_TRUE(replayed);
+      expectSameReading(read(nullptr, second, nullptr, bar), barredReplay, "wider with the bar");
+      expectSameReading(read(nullptr, second), read(&features, second), "wider, after a barred reading");
+    }
+  }
+  EXPECT_GT(none, 20) << made;
+  EXPECT_GT(made, 20) << none;
+  EXPECT_GT(capped, 20);
 }
 
 TEST(ListOffersServe, OnlyAReadingThatAdmitsMoreDirectionsInTheSameContext) {
