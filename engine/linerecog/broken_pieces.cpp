@@ -7,6 +7,7 @@
 #include "records/recg_list.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,13 @@ constexpr int kTouchingBlankRows = 2;     // pieces this many blank rows apart o
                                           // lost on a page of doubled rows
 constexpr int kSliverPercent = 17;        // a piece at most this long, in percent of the character size, is a
                                           // sliver (one or two sampled rows of a page of doubled rows)
+
+constexpr int kCellAnchorPercent = 75;    // a box at least this long, in percent of the character size, marks
+                                          // a character cell of the line's pitch
+constexpr int kAdjacentCellPercent = 160; // anchors whose starts lie at most this far apart, in percent of the
+                                          // character size, stand in neighbouring cells
+constexpr int kFewestPitchPairs = 4;      // fewer neighbouring anchors give no pitch
+constexpr int kCellSlackPercent = 20;     // an anchor may start this far off its cell, in percent of the pitch
 
 // On a page of doubled rows: boxes per character size, in hundredths, above
 // which a line is broken however its boxes read.
@@ -193,6 +201,64 @@ int joinTouchingSlivers(const RecognitionPort& recognition, TextLine* line, int 
   return joinPiecesToNeighbours(recognition, line, image, axis, isPiece, boundFor);
 }
 
+// Whether `b` is long enough along the axis to mark the character cell it
+// stands in: at least kCellAnchorPercent of `size`.
+bool isCellAnchor(const Recg& b, const LineAxis& axis, int size) {
+  return axis.length(b) * 100 >= size * kCellAnchorPercent;
+}
+
+// Joins the pieces between the two anchors `before` and `after` when there
+// are two or more and they fit one cell: the run spans at most 110 % of
+// `size` and its join reads below `bound`. 1, a recogniser failure or
+// kNoMemory.
+int joinPiecesOfCell(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image,
+                     const LineAxis& axis, Recg* before, const Recg* after, int size, int bound) {
+  Recg* first = before->next;
+  Recg* last = after->prev;
+  if (first == after || first == last || axis.span(*first, *last) * 100 > size * kLongestJoinPercent) return 1;
+  for (const Recg* b = first; b != after; b = b->next) {
+    if (!isPlainBox(*b) && b->segKind != kSegUnjoinedMark) return 1;
+  }
+  JoinChoice choice;
+  const int direction = recognitionDirectionOf(axis);
+  if (const int r = keepBetterJoin(recognition, line, image, direction, first, last, bound, &choice); r < 1) return r;
+  if (choice.last == nullptr) return 1;
+  return groupBoxes(choice.joined, first, last, line->recg) == nullptr ? kGroupNoMemory : 1;
+}
+
+// The anchor after `from` whose start lies two pitches from `from`'s start
+// (within kCellSlackPercent of the pitch), with no anchor before it: the
+// boxes between stand in the one cell between the two; null when there is
+// none.
+const Recg* anchorTwoCellsOn(const TextLine& line, const LineAxis& axis, const Recg& from, int size, int pitch) {
+  const int slack = pitch * kCellSlackPercent / 100;
+  for (const Recg* b = from.next; b != line.recg; b = b->next) {
+    if (axis.start(*b) - axis.start(from) > 2 * pitch + slack) return nullptr;
+    if (!isCellAnchor(*b, axis, size)) continue;
+    return axis.start(*b) - axis.start(from) >= 2 * pitch - slack ? b : nullptr;
+  }
+  return nullptr;
+}
+
+// On a page of doubled rows a glyph of separate strokes stacked along the
+// line (こ, と, i, :) falls apart at a gap as wide as the one between
+// characters, too wide for the other joins. Where two anchors stand two
+// pitches apart, the pieces between them fill the one cell between the
+// two: they join when they span at most 110 % of `size` and read below
+// `bound`.
+int joinPiecesInOneCell(const RecognitionPort& recognition, TextLine* line, int bound, const CPICT_INFO* image,
+                        const LineAxis& axis, int size) {
+  const int pitch = linePitch(*line, axis, size);
+  if (pitch <= 0) return 1;
+  for (Recg* b = line->recg->next; b != line->recg; b = b->next) {
+    if (!isCellAnchor(*b, axis, size)) continue;
+    const Recg* after = anchorTwoCellsOn(*line, axis, *b, size, pitch);
+    if (after == nullptr) continue;
+    if (const int r = joinPiecesOfCell(recognition, line, image, axis, b, after, size, bound); r < 1) return r;
+  }
+  return 1;
+}
+
 // Whether fewer than 15 % of the line's boxes are as wide as 60 % of
 // `size`: a box of whole print is mostly that wide.
 bool fewCharacterSizedBoxes(const TextLine& line, int size, long long boxes) {
@@ -270,5 +336,22 @@ int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int th
   const int size = verticalCharacterSize(*line);
   if (rows == RowSampling::Full) return joinPiecesAlong(recognition, line, {bound, bound}, image, kVerticalLine, size);
   if (const int r = joinPiecesAlong(recognition, line, {bound, threshold}, image, kVerticalLine, size); r < 1) return r;
-  return joinTouchingSlivers(recognition, line, threshold, image, kVerticalLine, size);
+  if (const int r = joinTouchingSlivers(recognition, line, threshold, image, kVerticalLine, size); r < 1) return r;
+  return joinPiecesInOneCell(recognition, line, threshold, image, kVerticalLine, size);
+}
+
+int linePitch(const TextLine& line, const LineAxis& axis, int size) {
+  if (line.recg == nullptr || size <= 0) return 0;
+  std::vector<int> steps;
+  const Recg* previous = nullptr;
+  for (const Recg* b = line.recg->next; b != line.recg; b = b->next) {
+    if (!isCellAnchor(*b, axis, size)) continue;
+    const int step = previous != nullptr ? axis.start(*b) - axis.start(*previous) : 0;
+    if (previous != nullptr && step * 100 <= size * kAdjacentCellPercent) steps.push_back(step);
+    previous = b;
+  }
+  if (static_cast<int>(steps.size()) < kFewestPitchPairs) return 0;
+  auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  return *middle;
 }
