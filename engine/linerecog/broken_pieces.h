@@ -88,13 +88,14 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
 // sampled rows) joins the box or group it touches that way before or after
 // it when the join spans at most 110 % of the character size and reads
 // below `threshold`, the better-reading join of the two. Then, on such a
-// page, where two boxes at least 75 % of the character size long start two
-// of the line's pitches apart (linePitch, within a fifth of it), the plain
-// boxes and unjoined marks between them stand in the one character cell
-// between the two and join when they span at most 110 % of the character
-// size and read below `threshold`: a glyph of strokes stacked along the
-// line (こ, と, i, :) falls apart there at a gap as wide as those between
-// characters. Results as joinBrokenPieces.
+// page, between two boxes at least 75 % of the character size long that
+// start a whole number of the line's pitches apart (linePitch; two to six,
+// within a fifth of a pitch) the characters stand in the cells of the
+// pitch: two or more plain boxes or unjoined marks whose centres fall in
+// one cell join when they span at most 110 % of the character size and
+// read below `threshold`. A glyph of strokes stacked along the line (こ, と,
+// i, :) falls apart there at a gap as wide as those between characters.
+// Results as joinBrokenPieces.
 int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
                       RowSampling rows = RowSampling::Full);
 

@@ -355,6 +355,7 @@ TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsPiecesFillingOneCellOfThePitchJoin) 
   const auto three = columnWithCutCell(threePieces, 240);
   const auto wideApart = columnWithCutCell(twoPieces, 288);
   const auto offGrid = columnWithCutCell(twoPieces, 252);
+  const auto twoCells = columnWithCutCell({{0, 194, 39, 205}, {0, 242, 39, 253}}, 288);
   const auto empty = columnWithCutCell({}, 240);
   const auto single = columnWithCutCell({{0, 200, 39, 215}}, 240);
   const std::vector<BoxSpec> tooLong = columnWithCutCell({{0, 186, 39, 199}, {0, 218, 39, 233}}, 240);
@@ -364,8 +365,9 @@ TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsPiecesFillingOneCellOfThePitchJoin) 
        {"three pieces join as one", three, reading({0, 192, 39, 231}, 1200), joinedCell(three, 3), kindsOf(7, 4)},
        {"a join reading above the loose bound stays", cut, reading({0, 194, 39, 231}, 1700), rectsOf(cut),
         kindsOf(8, 8)},
-       {"room for two characters: the pieces stay", wideApart, reading({0, 194, 39, 231}, 1200), rectsOf(wideApart),
-        kindsOf(8, 8)},
+       {"two cells between the characters: the pieces of one cell join", wideApart,
+        reading({0, 194, 39, 231}, 1200), joinedCell(wideApart, 2), kindsOf(7, 4)},
+       {"pieces in two cells stay", twoCells, reading({0, 194, 39, 253}, 1200), rectsOf(twoCells), kindsOf(8, 8)},
        {"the next character off the grid by more than a fifth of the pitch", offGrid,
         reading({0, 194, 39, 231}, 1200), rectsOf(offGrid), kindsOf(8, 8)},
        {"an empty cell between two characters", empty, {}, rectsOf(empty), kindsOf(6, 6)},
