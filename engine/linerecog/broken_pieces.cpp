@@ -7,6 +7,8 @@
 #include "records/recg_list.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,14 @@ constexpr int kTouchingBlankRows = 2;     // pieces this many blank rows apart o
                                           // lost on a page of doubled rows
 constexpr int kSliverPercent = 17;        // a piece at most this long, in percent of the character size, is a
                                           // sliver (one or two sampled rows of a page of doubled rows)
+
+constexpr int kCellAnchorPercent = 75;    // a box at least this long, in percent of the character size, marks
+                                          // a character cell of the line's pitch
+constexpr int kAdjacentCellPercent = 160; // anchors whose starts lie at most this far apart, in percent of the
+                                          // character size, stand in neighbouring cells
+constexpr int kFewestPitchPairs = 4;      // fewer neighbouring anchors give no pitch
+constexpr int kCellSlackPercent = 20;     // an anchor may start this far off its cell, in percent of the pitch
+constexpr int kMostCellsBetween = 6;      // anchors at most this many pitches apart lay the cells between them
 
 // On a page of doubled rows: boxes per character size, in hundredths, above
 // which a line is broken however its boxes read.
@@ -193,6 +203,96 @@ int joinTouchingSlivers(const RecognitionPort& recognition, TextLine* line, int 
   return joinPiecesToNeighbours(recognition, line, image, axis, isPiece, boundFor);
 }
 
+// Whether `b` is long enough along the axis to mark the character cell it
+// stands in: at least kCellAnchorPercent of `size`.
+bool isCellAnchor(const Recg& b, const LineAxis& axis, int size) {
+  return axis.length(b) * 100 >= size * kCellAnchorPercent;
+}
+
+// Joins the boxes from `first` to `last` (two or more, each plain or an
+// unjoined mark) when they span at most 110 % of `size` and their join
+// reads below `bound`. 1, a recogniser failure or kNoMemory.
+int joinPiecesOfCell(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image,
+                     const LineAxis& axis, Recg* first, Recg* last, int size, int bound) {
+  if (first == last || axis.span(*first, *last) * 100 > size * kLongestJoinPercent) return 1;
+  for (const Recg* b = first; b != last->next; b = b->next) {
+    if (!isPlainBox(*b) && b->segKind != kSegUnjoinedMark) return 1;
+  }
+  JoinChoice choice;
+  const int direction = recognitionDirectionOf(axis);
+  if (const int r = keepBetterJoin(recognition, line, image, direction, first, last, bound, &choice); r < 1) return r;
+  if (choice.last == nullptr) return 1;
+  return groupBoxes(choice.joined, first, last, line->recg) == nullptr ? kGroupNoMemory : 1;
+}
+
+// The first anchor after `from`, or null.
+Recg* nextAnchor(const TextLine& line, const LineAxis& axis, const Recg& from, int size) {
+  for (Recg* b = from.next; b != line.recg; b = b->next) {
+    if (isCellAnchor(*b, axis, size)) return b;
+  }
+  return nullptr;
+}
+
+// How many pitches `to` starts after `from`: the nearest whole number when
+// the distance lies within kCellSlackPercent of the pitch of it, else 0.
+int wholePitches(const LineAxis& axis, const Recg& from, const Recg& to, int pitch) {
+  const int distance = axis.start(to) - axis.start(from);
+  const int count = (distance + pitch / 2) / pitch;
+  const int off = distance - count * pitch;
+  return std::abs(off) * 100 <= pitch * kCellSlackPercent ? count : 0;
+}
+
+// The cell of the grid laid from `anchor`'s start that `b`'s centre falls
+// in: 0 the anchor's own, 1 the next; a cell runs from the middle of the
+// gap before its character to the middle of the gap after it.
+int cellOf(const LineAxis& axis, const Recg& anchor, const Recg& b, int size, int pitch) {
+  const int centre = (axis.start(b) + axis.end(b)) / 2 - axis.start(anchor);
+  const int firstBorder = (pitch + size) / 2;
+  return centre < firstBorder ? 0 : (centre - firstBorder) / pitch + 1;
+}
+
+// Between the anchors `from` and `to`, `cells` pitches apart, the runs of
+// two or more boxes whose centres fall in the same cell between the two
+// join (joinPiecesOfCell). 1, a recogniser failure or kNoMemory.
+int joinPiecesBetweenAnchors(const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image,
+                             const LineAxis& axis, const Recg& from, const Recg* to, int cells, int size, int pitch,
+                             int bound) {
+  for (Recg* first = from.next; first != to;) {
+    const int cell = cellOf(axis, from, *first, size, pitch);
+    Recg* last = first;
+    while (last->next != to && cellOf(axis, from, *last->next, size, pitch) == cell) last = last->next;
+    Recg* const next = last->next;
+    if (cell >= 1 && cell < cells) {
+      if (const int r = joinPiecesOfCell(recognition, line, image, axis, first, last, size, bound); r < 1) return r;
+    }
+    first = next;
+  }
+  return 1;
+}
+
+// On a page of doubled rows a glyph of separate strokes stacked along the
+// line (こ, と, i, :) falls apart at a gap as wide as the one between
+// characters, too wide for the other joins. Between two anchors a whole
+// number of pitches apart (two to kMostCellsBetween) the characters stand
+// in the cells of the pitch: the boxes of one cell join
+// (joinPiecesBetweenAnchors).
+int joinPiecesInPitchCells(const RecognitionPort& recognition, TextLine* line, int bound, const CPICT_INFO* image,
+                        const LineAxis& axis, int size) {
+  const int pitch = linePitch(*line, axis, size);
+  if (pitch <= 0) return 1;
+  for (Recg* b = nextAnchor(*line, axis, *line->recg, size); b != nullptr;) {
+    Recg* const after = nextAnchor(*line, axis, *b, size);
+    if (after == nullptr) break;
+    const int cells = wholePitches(axis, *b, *after, pitch);
+    if (cells >= 2 && cells <= kMostCellsBetween) {
+      const int r = joinPiecesBetweenAnchors(recognition, line, image, axis, *b, after, cells, size, pitch, bound);
+      if (r < 1) return r;
+    }
+    b = after;
+  }
+  return 1;
+}
+
 // Whether fewer than 15 % of the line's boxes are as wide as 60 % of
 // `size`: a box of whole print is mostly that wide.
 bool fewCharacterSizedBoxes(const TextLine& line, int size, long long boxes) {
@@ -270,5 +370,22 @@ int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int th
   const int size = verticalCharacterSize(*line);
   if (rows == RowSampling::Full) return joinPiecesAlong(recognition, line, {bound, bound}, image, kVerticalLine, size);
   if (const int r = joinPiecesAlong(recognition, line, {bound, threshold}, image, kVerticalLine, size); r < 1) return r;
-  return joinTouchingSlivers(recognition, line, threshold, image, kVerticalLine, size);
+  if (const int r = joinTouchingSlivers(recognition, line, threshold, image, kVerticalLine, size); r < 1) return r;
+  return joinPiecesInPitchCells(recognition, line, threshold, image, kVerticalLine, size);
+}
+
+int linePitch(const TextLine& line, const LineAxis& axis, int size) {
+  if (line.recg == nullptr || size <= 0) return 0;
+  std::vector<int> steps;
+  const Recg* previous = nullptr;
+  for (const Recg* b = line.recg->next; b != line.recg; b = b->next) {
+    if (!isCellAnchor(*b, axis, size)) continue;
+    const int step = previous != nullptr ? axis.start(*b) - axis.start(*previous) : 0;
+    if (previous != nullptr && step * 100 <= size * kAdjacentCellPercent) steps.push_back(step);
+    previous = b;
+  }
+  if (static_cast<int>(steps.size()) < kFewestPitchPairs) return 0;
+  auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  return *middle;
 }

@@ -7,6 +7,7 @@
 // a horizontal line loses its horizontal strokes between pieces side by
 // side along x, a vertical line loses them between pieces stacked along y.
 
+#include "engine/core/line_axis.h"
 #include "engine/core/recognition_port.h"
 #include "records/records.h"
 #include "platform/imageio/cpict_info.h"
@@ -86,7 +87,20 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
 // mark, kind 5, at most 17 % of the character size long: one or two
 // sampled rows) joins the box or group it touches that way before or after
 // it when the join spans at most 110 % of the character size and reads
-// below `threshold`, the better-reading join of the two. Results as
-// joinBrokenPieces.
+// below `threshold`, the better-reading join of the two. Then, on such a
+// page, between two boxes at least 75 % of the character size long that
+// start a whole number of the line's pitches apart (linePitch; two to six,
+// within a fifth of a pitch) the characters stand in the cells of the
+// pitch: two or more plain boxes or unjoined marks whose centres fall in
+// one cell join when they span at most 110 % of the character size and
+// read below `threshold`. A glyph of strokes stacked along the line (こ, と,
+// i, :) falls apart there at a gap as wide as those between characters.
+// Results as joinBrokenPieces.
 int vJoinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int threshold, const CPICT_INFO* image,
                       RowSampling rows = RowSampling::Full);
+
+// The line's character pitch along `axis`: the median start-to-start step
+// of neighbouring boxes at least 75 % of `size` long whose starts lie at
+// most 160 % of `size` apart (characters in neighbouring cells); 0 when
+// fewer than four such steps are found.
+int linePitch(const TextLine& line, const LineAxis& axis, int size);

@@ -307,6 +307,101 @@ TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsASliverJoinsTheCharacterItTouches) {
                    join(RowSampling::Full));
 }
 
+// A column of 40-pixel kanji at a pitch of 48 reading well (700): four
+// whole ones from the top, then the cell at 192 holding the pieces
+// `pieces` (commas at 700), then whole ones starting at `nextStart` and
+// 48 further on.
+std::vector<BoxSpec> columnWithCutCell(const std::vector<quvel::Rect>& pieces, int nextStart) {
+  std::vector<BoxSpec> boxes;
+  for (int k = 0; k < 4; ++k) boxes.push_back({{0, 48 * k, 39, 48 * k + 39}, kKan, 700});
+  for (const quvel::Rect& r : pieces) boxes.push_back({r, kComma, 700});
+  for (const int y : {nextStart, nextStart + 48}) boxes.push_back({{0, y, 39, y + 39}, kJi, 700});
+  return boxes;
+}
+
+std::vector<quvel::Rect> rectsOf(const std::vector<BoxSpec>& boxes) {
+  std::vector<quvel::Rect> rects;
+  for (const BoxSpec& b : boxes) rects.push_back(b.rect);
+  return rects;
+}
+
+TEST(VJoinBrokenPieces, OnAPageOfDoubledRowsPiecesFillingOneCellOfThePitchJoin) {
+  // こ cut top from bottom at a gap of twelve rows, wider than the
+  // touching joins take; the column reads well, so the walk wants a join
+  // reading as intact print (1100). Between two whole characters two
+  // pitches apart the pieces stand in one cell: their join may read under
+  // the loose bound (1650).
+  const auto join = [](RowSampling rows) {
+    return [rows](const RecognitionPort& recognition, TextLine* line, const CPICT_INFO* image) {
+      return vJoinBrokenPieces(recognition, line, line->goodDistance * 3 / 2, image, rows);
+    };
+  };
+  const std::vector<quvel::Rect> twoPieces{{0, 194, 39, 205}, {0, 218, 39, 231}};
+  const std::vector<quvel::Rect> threePieces{{0, 192, 39, 199}, {0, 206, 39, 213}, {0, 222, 39, 231}};
+  const auto cut = columnWithCutCell(twoPieces, 240);
+  const auto joinedCell = [](const std::vector<BoxSpec>& boxes, int pieces) {
+    std::vector<quvel::Rect> rects = rectsOf(boxes);
+    const auto first = rects.begin() + 4;
+    rects.erase(first + 1, first + pieces);
+    *first = {0, boxes[4].rect.y1, 39, boxes[4 + static_cast<std::size_t>(pieces) - 1].rect.y2};
+    return rects;
+  };
+  const auto kindsOf = [](std::size_t count, std::size_t groupAt) {
+    std::vector<std::int16_t> kinds(count, -1);
+    if (groupAt < count) kinds[groupAt] = 60;
+    return kinds;
+  };
+  const auto reading = [](quvel::Rect r, std::uint16_t distance) { return std::vector<Reading>{{r, kKan, distance}}; };
+  const auto three = columnWithCutCell(threePieces, 240);
+  const auto wideApart = columnWithCutCell(twoPieces, 288);
+  const auto offGrid = columnWithCutCell(twoPieces, 252);
+  const auto twoCells = columnWithCutCell({{0, 194, 39, 205}, {0, 242, 39, 253}}, 288);
+  const auto empty = columnWithCutCell({}, 240);
+  const auto single = columnWithCutCell({{0, 200, 39, 215}}, 240);
+  const std::vector<BoxSpec> tooLong = columnWithCutCell({{0, 186, 39, 199}, {0, 218, 39, 233}}, 240);
+  expectStageCases(
+      {{"two pieces between whole characters two pitches apart join", cut, reading({0, 194, 39, 231}, 1200),
+        joinedCell(cut, 2), kindsOf(7, 4)},
+       {"three pieces join as one", three, reading({0, 192, 39, 231}, 1200), joinedCell(three, 3), kindsOf(7, 4)},
+       {"a join reading above the loose bound stays", cut, reading({0, 194, 39, 231}, 1700), rectsOf(cut),
+        kindsOf(8, 8)},
+       {"two cells between the characters: the pieces of one cell join", wideApart,
+        reading({0, 194, 39, 231}, 1200), joinedCell(wideApart, 2), kindsOf(7, 4)},
+       {"pieces in two cells stay", twoCells, reading({0, 194, 39, 253}, 1200), rectsOf(twoCells), kindsOf(8, 8)},
+       {"the next character off the grid by more than a fifth of the pitch", offGrid,
+        reading({0, 194, 39, 231}, 1200), rectsOf(offGrid), kindsOf(8, 8)},
+       {"an empty cell between two characters", empty, {}, rectsOf(empty), kindsOf(6, 6)},
+       {"one short character in the cell stays", single, reading({0, 200, 39, 215}, 1200), rectsOf(single),
+        kindsOf(7, 7)},
+       {"pieces longer than 110 % of the character size stay", tooLong, reading({0, 186, 39, 233}, 1200),
+        rectsOf(tooLong), kindsOf(8, 8)}},
+      join(RowSampling::Doubled));
+  expectStageCases({{"full rows: the pieces of a column reading well stay", cut, reading({0, 194, 39, 231}, 1200),
+                     rectsOf(cut), kindsOf(8, 8)}},
+                   join(RowSampling::Full));
+}
+
+TEST(LinePitch, TakesTheMedianStepOfNeighbouringCharacters) {
+  const struct {
+    const char* name;
+    std::vector<int> starts;  // 40-pixel boxes at these y
+    int pitch;
+  } cases[] = {
+      {"an even column", {0, 48, 96, 144, 192}, 48},
+      {"a missing character is not a step", {0, 48, 144, 192, 240, 288}, 48},
+      {"uneven steps give their median", {0, 46, 94, 144, 194, 240}, 48},
+      {"three steps give no pitch", {0, 48, 96, 144}, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<BoxSpec> boxes;
+    for (const int y : c.starts) boxes.push_back({{0, y, 39, y + 39}, kKan, 700});
+    boxes.push_back({{0, 400, 39, 409}, kComma, 700});  // a piece is no character
+    dorvane::testing::TestField field;
+    TextLine* line = dorvane::testing::addRecognisedLine(field, boxes);
+    EXPECT_EQ(linePitch(*line, kVerticalLine, 40), c.pitch) << c.name;
+  }
+}
+
 TEST(VJoinBrokenPieces, ReadsTheJoinsStanding) {
   const StageCase c{"", twoKanjiCutAcross(900), {{{0, 0, 39, 39}, kKan, 800}}, {}, {}};
   StageRun run(c);
