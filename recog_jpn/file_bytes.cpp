@@ -7,8 +7,10 @@ namespace quvel::kestrun {
 std::int16_t FileBytes::read(const std::string& path, std::size_t limit, const SetManifest* seals) {
   const FileSeal* seal = seals ? seals->sealOfPath(path) : nullptr;
   // The seal check reads every byte: enter them all at once unless it is
-  // not needed (the check below still looks at the file as mapped).
-  const MappedPages pages = seal && sealKnownToMatchNow(*seals, *seal, path) ? MappedPages::kOnUse : MappedPages::kAtOnce;
+  // not needed (the check below still looks at the file as mapped). The
+  // recogniser goes through most of its files on every page.
+  const MappedPages pages =
+      seal && sealKnownToMatchNow(*seals, *seal, path) ? MappedPages::kOnUseWhole : MappedPages::kAtOnce;
   switch (file_.map(path, seal ? SIZE_MAX : limit, pages)) {
     case MappedFileError::kNone:
       break;

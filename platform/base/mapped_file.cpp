@@ -41,8 +41,7 @@ MappedFileError MappedFile::map(const std::string& path, std::size_t limit, Mapp
   identity_ = file.identity();
   if (length == 0) return MappedFileError::kNone;
   // The descriptor may close once the mapping exists.
-  const int flags = MAP_PRIVATE | (pages == MappedPages::kAtOnce ? MAP_POPULATE : 0);
-  void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags, file.descriptor(), 0);
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
   if (p == MAP_FAILED) {
     fileSize_ = 0;
     identity_ = {};
@@ -50,7 +49,16 @@ MappedFileError MappedFile::map(const std::string& path, std::size_t limit, Mapp
   }
   data_ = static_cast<const std::uint8_t*>(p);
   size_ = static_cast<std::size_t>(length);
+  advise(pages);
   return MappedFileError::kNone;
+}
+
+void MappedFile::advise(MappedPages pages) const {
+  void* start = const_cast<std::uint8_t*>(data_);
+  // Advice only: a system without it enters the same bytes page by page.
+  if (pages != MappedPages::kOnUse && size_ >= kLargePageBytes) (void)::madvise(start, size_, MADV_HUGEPAGE);
+  // After the advice, so that pages read in now are read in large ones.
+  if (pages == MappedPages::kAtOnce) (void)::madvise(start, size_, MADV_POPULATE_READ);
 }
 
 void MappedFile::reset() {

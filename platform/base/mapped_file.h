@@ -24,9 +24,16 @@ enum class MappedFileError {
 };
 
 // When the pages of a mapping are entered: all at once (for a reader that
-// goes through the whole file), or each when it is first touched (for a
-// large file of which a reader uses a few parts).
-enum class MappedPages { kAtOnce, kOnUse };
+// goes through the whole file), each when it is first touched (for a large
+// file of which a reader uses a few parts), or each when first touched by
+// a reader that goes through most of the file on every use.
+//
+// For the first and the last the system is asked to keep the file in the
+// page cache in 2 MiB pages where it can (transparent huge pages for
+// files): a process that maps a file so kept enters it with one fault per
+// 2 MiB instead of one per 64 KiB. The file's first reader after it left
+// the cache decides how it is kept; the bytes read are the same.
+enum class MappedPages { kAtOnce, kOnUse, kOnUseWhole };
 
 class MappedFile {
  public:
@@ -50,6 +57,10 @@ class MappedFile {
   const FileIdentity& identity() const { return identity_; }
 
  private:
+  static constexpr std::size_t kLargePageBytes = std::size_t{2} << 20;
+  // Asks the system to keep the mapping's pages as `pages` says.
+  void advise(MappedPages pages) const;
+
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::uint64_t fileSize_ = 0;

@@ -37,7 +37,7 @@ TEST_F(MappedFileTest, MapsTheFileUpToTheLimit) {
     std::size_t limit;
     std::string expected;
   };
-  for (const auto pages : {quvel::MappedPages::kAtOnce, quvel::MappedPages::kOnUse}) {
+  for (const auto pages : {quvel::MappedPages::kAtOnce, quvel::MappedPages::kOnUse, quvel::MappedPages::kOnUseWhole}) {
     for (const Case& c : {Case{SIZE_MAX, "0123456789"}, Case{4, "0123"}, Case{0, ""}, Case{99, "0123456789"}}) {
       quvel::MappedFile f;
       ASSERT_EQ(f.map(path, c.limit, pages), quvel::MappedFileError::kNone) << c.limit;
@@ -56,6 +56,22 @@ TEST_F(MappedFileTest, MapsTheFileUpToTheLimit) {
   EXPECT_EQ(f.size(), 0u);
   moved.reset();
   EXPECT_EQ(moved.size(), 0u);
+}
+
+// A file of several 2 MiB pages, with a tail, holds the same bytes in
+// every mode, also under a limit that cuts a large page (the modes that ask
+// for large pages advise the mapping; the bytes must not change).
+TEST_F(MappedFileTest, LargeFilesMapTheSameBytesInEveryMode) {
+  std::string bytes((5u << 20) + 123, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::string path = write("large.bin", bytes);
+  for (const auto pages : {quvel::MappedPages::kAtOnce, quvel::MappedPages::kOnUse, quvel::MappedPages::kOnUseWhole}) {
+    for (const std::size_t limit : {SIZE_MAX, std::size_t{3u << 20} - 5}) {
+      quvel::MappedFile f;
+      ASSERT_EQ(f.map(path, limit, pages), quvel::MappedFileError::kNone);
+      EXPECT_TRUE(text(f) == bytes.substr(0, std::min(limit, bytes.size()))) << limit;
+    }
+  }
 }
 
 // What is no regular file is refused at once; a failed map leaves nothing
