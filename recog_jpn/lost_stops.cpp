@@ -42,13 +42,17 @@ void forEachLetterPair(const Recg* head, Visit visit) {
 }
 
 Recg* stopBox(const TextLine* line, const Recg* before, int pitch) {
+  const int size = static_cast<int>(kStopShare * pitch);
+  const int x1 = before->x2 + 1 + pitch / 8;
+  return allocStopBox(Rect{x1, line->y2 - size, x1 + size, line->y2});
+}
+
+}  // namespace
+
+Recg* allocStopBox(const Rect& rect) {
   Recg* box = allocRecg();
   if (box == nullptr) return nullptr;
-  const int size = static_cast<int>(kStopShare * pitch);
-  box->x1 = before->x2 + 1 + pitch / 8;
-  box->x2 = box->x1 + size;
-  box->y2 = line->y2;
-  box->y1 = line->y2 - size;
+  box->x1 = rect.x1, box->y1 = rect.y1, box->x2 = rect.x2, box->y2 = rect.y2;
   std::fill(std::begin(box->codes), std::end(box->codes), kRecgNoCode);
   std::fill(std::begin(box->distances), std::end(box->distances), kRecgNoDistance);
   box->codes[0] = sj::kIdeoStop;
@@ -57,8 +61,6 @@ Recg* stopBox(const TextLine* line, const Recg* before, int pitch) {
   box->segKind = kSegPlain;
   return box;
 }
-
-}  // namespace
 
 int letterPitch(const Recg* head) {
   if (head == nullptr) return 0;

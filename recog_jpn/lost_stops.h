@@ -6,13 +6,20 @@
 //   - readInCells: whether a line was read letter by letter at that pitch.
 //   - lostStopCell: whether the room between two boxes is such an empty cell.
 //   - restoreLostStops: puts 。 back into those cells of a chosen list.
+//   - allocStopBox: a new box reading 。 alone.
 
 #include <cstdint>
+
+#include "platform/base/rect.h"
 
 struct Recg;
 struct TextLine;
 
 namespace quvel::kestrun {
+
+// A new box over `rect` reading 。 alone at distance 0, linked nowhere;
+// nullptr when it cannot be allocated.
+Recg* allocStopBox(const Rect& rect);
 
 // The character pitch of a horizontal chosen list (sentinel `head`) in
 // pixels: the median distance between the centres of neighbouring boxes

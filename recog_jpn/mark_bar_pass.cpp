@@ -19,6 +19,7 @@
 #include "recog_jpn/cut_katakana.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/latin_ink.h"
+#include "recog_jpn/line_end_stops.h"
 #include "recog_jpn/lost_stops.h"
 #include "recog_jpn/rule_codes.h"
 #include "recog_jpn/swollen_stops.h"
@@ -385,6 +386,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
   if (!vertical && restoreLostStops(line, head) < 0) return kRcgNoMemoryLoading;
+  if (!vertical && restoreLineEndStop(image, line, head) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;
 }
 

@@ -9,7 +9,8 @@
 // letter in a vertical line as 。, 。 read as a round letter or broken
 // into two marks in light print (broken_stops.h), and, on a horizontal
 // line, 。 put back into the empty cell light print left of it
-// (lost_stops.h).
+// (lost_stops.h) or after the line's last kana where only specks of its
+// ring are left (line_end_stops.h).
 
 #include <cstdint>
 

@@ -13,6 +13,7 @@
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/merged_boxes.h"
 #include "recog_jpn/rule_codes.h"
+#include "recog_jpn/small_tsu_join.h"
 
 namespace quvel::kestrun {
 namespace {
@@ -23,6 +24,7 @@ constexpr std::uint16_t kRightArrow = 0x81A8;  // →
 constexpr std::uint16_t kLeftArrow = 0x81A9;   // ←
 constexpr std::uint16_t kOpenParen = 0x8169;   // （
 constexpr std::uint16_t kCloseParen = 0x816A;  // ）
+constexpr std::uint16_t kSmallTsuCode = 0x8362;  // ッ
 
 // Outcome of one step: where the walk goes on, or an allocation failure.
 struct Step {
@@ -128,9 +130,10 @@ bool brokenFullStop(const TextLine* line, const Recg* head, const Recg* box) {
   return small && square;
 }
 
-Step judge(TextLine* line, Recg* head, Recg* box) {
+Step judge(const CPICT_INFO* image, TextLine* line, Recg* head, Recg* box) {
   const std::uint16_t code = box->codes[0];
   if (brokenFullStop(line, head, box)) return mergeRun(box, 2, kIdeoStop);
+  if (splitSmallTsu(image, line, head, box)) return mergeRun(box, 2, kSmallTsuCode);
   if (code == kMiddleDot && runOf(head, box, kMiddleDot, 3)) return mergeRun(box, 3, kEllipsis);
   if (code == kCloseSingle && runOf(head, box, kCloseSingle, 2)) return mergeRun(box, 2, kCloseDouble);
   const bool mergeLike = code == kMerge || code == kRightArrow || code == kLeftArrow;
@@ -169,11 +172,11 @@ std::int16_t openParenBefore(const TextLine* line, const Recg* box) {
   return openerBefore(line, box, kOpenParen, kCloseParen);
 }
 
-std::int16_t mergeSplitPass(CPICT_INFO*, Fld* field, TextLine* line, Recg* head, Recg* first) {
+std::int16_t mergeSplitPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg* head, Recg* first) {
   if (line == nullptr || head == nullptr) return kRcgOk;
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (trustedLearned(field, box)) continue;
-    const Step step = judge(line, head, box);
+    const Step step = judge(image, line, head, box);
     if (step.failed) return kRcgNoMemoryLoading;
     box = step.last;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The first correction of a line's chosen list: three middle dots become
-// one ellipsis, two closing single quotes one closing double quote, and a
+// one ellipsis, two closing single quotes one closing double quote, a
+// middle dot and ソ, ノ or ン that read together as ッ become ッ, and a
 // chosen box that stands for the merge code, an arrow, or a character run
 // together with a closing parenthesis after an open one is put back as the
 // boxes it was made of.

@@ -5,6 +5,7 @@
 
 #include "platform/alloc/alloc.h"
 #include "recog_jpn/merge_split_pass.h"
+#include "recog_jpn/small_tsu_join.h"
 #include "recog_jpn/tests/chosen_list_fixture.h"
 
 namespace quvel::kestrun {
@@ -154,6 +155,36 @@ TEST_F(MergeSplitPass, EveryFailedAllocationLeavesAWholeList) {
     }
     EXPECT_EQ(status, -110);
     ASSERT_LT(n, 10u);
+  }
+}
+
+TEST_F(MergeSplitPass, DotAndSweepFitASmallTsuBoxOnlyWhenPlacedAsOne) {
+  // Line 40 high; the dot and the sweep stand in the second and third cells.
+  struct Case {
+    std::u32string text;
+    int dot[4], sweep[4];
+    bool expected;
+  };
+  const Case cases[] = {
+      {U"ケ・ソ", {48, 16, 53, 21}, {56, 14, 72, 36}, true},
+      {U"ケ・ノ", {48, 16, 53, 21}, {56, 14, 72, 36}, true},
+      {U"ケ・ソ", {56, 16, 61, 21}, {88, 2, 125, 37}, false},  // a middle dot before a full ソ
+      {U"ａ・ソ", {48, 16, 53, 21}, {56, 14, 72, 36}, false},  // not after a kana
+      {U"ケ・ツ", {48, 16, 53, 21}, {56, 14, 72, 36}, false},  // not ソ or ノ
+      {U"ケ・ソ", {74, 16, 79, 21}, {56, 14, 72, 36}, false},  // dot right of the sweep
+      {U"ケ・ソ", {48, 30, 53, 35}, {56, 14, 72, 36}, false},  // dot in the sweep's foot
+      {U"ケ・ソ", {48, 2, 53, 7}, {56, 0, 72, 18}, false},     // foot in the line's upper half
+      {U"ケ・ン", {48, 16, 53, 21}, {56, 14, 72, 36}, true},
+      {U"ケ・ソ", {48, 16, 53, 21}, {56, 3, 72, 36}, false},   // a sweep from the line's top: full size
+      {U"ケ・ノ", {48, 16, 53, 21}, {56, 14, 86, 36}, false},  // wider than a small kana
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    const std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], c.dot[0], c.dot[1], c.dot[2], c.dot[3]);
+    place(boxes[2], c.sweep[0], c.sweep[1], c.sweep[2], c.sweep[3]);
+    EXPECT_EQ(smallTsuPairShape(line_, head(), boxes[1]), c.expected) << "case " << (&c - cases);
+    EXPECT_FALSE(smallTsuPairShape(line_, head(), boxes[2])) << "case " << (&c - cases);
   }
 }
 

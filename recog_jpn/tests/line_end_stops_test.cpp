@@ -1,0 +1,89 @@
+// Full stops put back after the last kana of light lines: the ink test on a
+// table of ink boxes, and whole chosen lists over a drawn page.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recog_jpn/line_end_stops.h"
+#include "recog_jpn/tests/chosen_list_fixture.h"
+
+namespace quvel::kestrun {
+namespace {
+
+using test::kPitch;
+using test::sjis;
+
+TEST(LineEndStopInk, SpecksOfARingInTheStopsPlace) {
+  // Line 40 high, standard size 40, pitch 44; the last box ends at x 215.
+  TextLine line{};
+  line.y1 = 0, line.y2 = 39;
+  line.stdWidth = line.stdHeight = 40;
+  struct Case {
+    Rect ink;
+    int pixels;
+    bool expected;
+  };
+  const Case cases[] = {
+      {{222, 27, 232, 37}, 12, true},   // a broken ring, low in the line
+      {{217, 30, 225, 38}, 4, true},    // small, right after the letter
+      {{222, 27, 232, 37}, 3, false},   // too few specks
+      {{222, 33, 226, 37}, 5, false},   // smaller than a stop
+      {{222, 19, 241, 38}, 30, false},  // larger than a stop
+      {{222, 26, 225, 38}, 10, false},  // a stroke, not a ring
+      {{242, 27, 252, 37}, 12, false},  // more than half a pitch after the letter
+      {{222, 8, 232, 18}, 12, false},   // in the line's upper half
+      {{222, 33, 232, 43}, 12, false},  // hanging below the line
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lineEndStopInk(&line, c.ink, c.pixels, 215, kPitch), c.expected) << "case " << (&c - cases);
+  EXPECT_FALSE(lineEndStopInk(&line, cases[0].ink, 12, 215, 0)) << "no pitch";
+}
+
+class LineEndStops : public test::ChosenListTest {
+ protected:
+  // Four one-pixel specks of a ring about 11 pixels across at (x, y).
+  void ringSpecks(int x, int y) {
+    ink(x, y + 5, x, y + 5);
+    ink(x + 5, y, x + 5, y);
+    ink(x + 10, y + 5, x + 10, y + 5);
+    ink(x + 5, y + 10, x + 5, y + 10);
+  }
+};
+
+TEST_F(LineEndStops, StopAppendedOnlyOverRingSpecksAfterAKana) {
+  (void)chosen(U"しています");  // the last box spans x 176..215
+  ringSpecks(222, 27);
+  ASSERT_EQ(restoreLineEndStop(&image_, line_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"しています。"));
+  EXPECT_EQ(head()->prev->x1, 222);
+  EXPECT_EQ(head()->prev->y2, 37);
+  // The stop now ends the line: nothing more is appended.
+  EXPECT_EQ(restoreLineEndStop(&image_, line_, head()), 0);
+}
+
+TEST_F(LineEndStops, NothingAppendedWithoutRingOrAfterOtherReadings) {
+  struct Case {
+    std::u32string text;
+    bool specks, bar;
+  };
+  const Case cases[] = {
+      {U"しています", false, false},  // no ink after the line
+      {U"しています", true, true},    // ink running on past the cell
+      {U"しています：", true, false},  // not after a kana
+      {U"していますー", true, false},  // after a dash
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    const std::vector<Recg*> boxes = chosen(c.text);
+    const int end = boxes.back()->x2;
+    if (c.specks) ringSpecks(end + 7, 27);
+    if (c.bar) ink(end + 7, 30, end + 80, 31);
+    EXPECT_EQ(restoreLineEndStop(&image_, line_, head()), 0) << "case " << (&c - cases);
+    EXPECT_EQ(reading(), sjis(c.text)) << "case " << (&c - cases);
+  }
+}
+
+}  // namespace
+}  // namespace quvel::kestrun
