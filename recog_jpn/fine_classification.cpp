@@ -221,8 +221,11 @@ namespace {
 // The parts of a row of levels a capped search tests before the whole: a
 // cap lies below every class distance of a box it turns away, and the first
 // levels already rule out most classes (on a degraded page nine in ten by
-// the first 64, nearly all by the first 128).
-constexpr std::size_t kCappedLevelParts[] = {64, 128};
+// the first 64, nearly all by the first 128). One part: the whole test of
+// the classes left ends by itself after their first 128 levels when all
+// eight exceed there (levelGaps256x8), which serves as the second part
+// without reading the first 128 levels twice for the few that go on.
+constexpr std::size_t kCappedLevelParts[] = {64};
 constexpr std::size_t kCappedLevelStages = std::size(kCappedLevelParts) + 1;
 
 // Classes tested against one gap limit over ever longer parts of their rows,
