@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "langmodel/latin_marks.h"
 #include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
+#include "langmodel/voicing_marks.h"
 #include "langmodel/voicing_offers.h"
 #include "recog_jpn/letter_script.h"
 
@@ -156,9 +158,34 @@ bool underscoreInLatinWord(const std::vector<RunCell>& run, std::size_t at) {
   return (at > 0 && latin(run[at - 1].code)) || (at + 1 < run.size() && latin(run[at + 1].code));
 }
 
+// Whether the box's voicing mark rules out `candidate` for the engine's
+// reading of run[at] (voicing_marks.h); the box is looked at only when
+// some mark would.
+class MarkCheck {
+ public:
+  MarkCheck(const MarkReader& marks, const RunCell& cell) : marks_(marks), cell_(cell) {}
+  bool refuses(std::uint16_t candidate) {
+    const auto anyMark = [&] {
+      for (const CornerMark m : {CornerMark::None, CornerMark::Ring, CornerMark::Ticks})
+        if (voicingMarkRefuses(cell_.code, candidate, m)) return true;
+      return false;
+    };
+    if (!marks_ || !anyMark()) return false;
+    if (!looked_) mark_ = marks_(*cell_.rect);
+    looked_ = true;
+    return voicingMarkRefuses(cell_.code, candidate, mark_);
+  }
+
+ private:
+  const MarkReader& marks_;
+  const RunCell& cell_;
+  CornerMark mark_ = CornerMark::Other;
+  bool looked_ = false;
+};
+
 Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertical, const CandidateReader& read,
-                    const RunSize& size, const NgramSettings& s, bool wide, std::vector<ReadCandidate>& scratch,
-                    bool& wasRead) {
+                    const MarkReader& marks, const RunSize& size, const NgramSettings& s, bool wide,
+                    std::vector<ReadCandidate>& scratch, bool& wasRead) {
   const RunCell& c = run[at];
   Position p;
   wasRead = false;
@@ -188,6 +215,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   // Places taken in the box's list: a letter left out still takes its own,
   // so the list reaches no deeper into the box than with it.
   std::size_t listed = 1;
+  MarkCheck markCheck(marks, c);
   for (const ReadCandidate& r : scratch) {
     if (r.code == c.code) {
       p.front().score += distanceScore(r.distance);
@@ -203,6 +231,13 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
       continue;
     }
     if (r.code == fuller) continue;
+    // A mark beside a Latin word keeps the engine's reading against the
+    // marks the model would put for it (latin_marks.h).
+    if (latinMarkRefuses(c.code, at > 0 ? run[at - 1].code : 0, at + 1 < run.size() ? run[at + 1].code : 0, r.code))
+      continue;
+    // A voicing mark the box does not show, or a ring read as ticks, is
+    // not offered (voicing_marks.h).
+    if (markCheck.refuses(r.code)) continue;
     // The other size of the engine's kana is kept however far it lies: the
     // box's size decides between them, not its shape.
     const bool sizePartner = kanaSizePartner(c.code) == r.code;
@@ -243,7 +278,8 @@ float markSizeScore(std::uint16_t code, float ratio) {
 }
 
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
-                               const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority) {
+                               const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
+                               const MarkReader& marks) {
   CorrectionFigures figures;
   const NgramSettings& s = models.ngram.settings();
   DecodeOptions options;
@@ -259,7 +295,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     reading.positions.reserve(run.size());
     for (std::size_t i = 0; i < run.size(); ++i) {
       bool wasRead = false;
-      reading.positions.push_back(positionOf(run, i, vertical, read, size, s, accuracyPriority, scratch, wasRead));
+      reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       figures.cellsRead += wasRead;
     }

@@ -16,7 +16,9 @@
 // whose words ask for lost voicing marks in several places reads them
 // (voicing_offers.h). An underscore beside a Latin letter or digit stays as
 // the recogniser placed it (the dashes differ from it only by their height
-// on the line): its cell is not read again.
+// on the line): its cell is not read again. A period or ideographic comma
+// the engine read beside a Latin word keeps its reading against the marks
+// the model would put for it (latin_marks.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "records/recg_param.h"
 #include "records/text_cells.h"
 #include "langmodel/model_files.h"
+#include "langmodel/voicing_marks.h"
 
 namespace quvel::langmodel {
 
@@ -44,11 +47,16 @@ struct CorrectionFigures {
   int cellsChanged = 0;
 };
 
+// The voicing mark the box `rect` shows (voicing_marks.h).
+using MarkReader = std::function<CornerMark(const CellRect& rect)>;
+
 // Rectangles of index 1..rectCount - 1 are read (index 0 is the block's
 // placeholder); cells naming another index stay as they are.
-// accuracyPriority widens the candidate list and the search.
+// accuracyPriority widens the candidate list and the search. `marks`, when
+// given, rules out the voicing forms a box's corner contradicts.
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
-                               const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority);
+                               const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
+                               const MarkReader& marks = {});
 
 // The size score of `code` in a box whose longer side is `ratio` times the
 // run's standard size: 0 for codes that size does not decide; below 0 for

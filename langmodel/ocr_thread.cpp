@@ -69,9 +69,14 @@ int OcrThreadCorrect(TextCell* cells, int /*reserved*/, int count, const CellRec
   const quvel::langmodel::CandidateReader read = [&s](const CellRect& rect, std::vector<ReadCandidate>& out) {
     readBox(s, rect, out);
   };
+  const quvel::langmodel::PageBits page{s.pixels, s.width, s.height,
+                                        static_cast<std::size_t>((s.width + 31) / 32 * 4)};
+  const quvel::langmodel::MarkReader marks = [&page](const CellRect& rect) {
+    return quvel::langmodel::cornerMarkOf(page, rect);
+  };
   return quvel::langmodel::correctCells({cells, static_cast<std::size_t>(count)},
                                         {rects, static_cast<std::size_t>(kOcrThreadMaxRects)}, *s.models, read,
-                                        accuracyPriority == 1)
+                                        accuracyPriority == 1, marks)
       .cellsChanged;
 }
 

@@ -92,7 +92,7 @@ class CellCorrectionTest : public ::testing::Test {
       ++reads_;
       if (auto it = offers_.find(at); it != offers_.end()) out = it->second;
     };
-    return correctCells(cells_, rects_, *models_, read, false);
+    return correctCells(cells_, rects_, *models_, read, false, marks_);
   }
   std::string text() const {
     std::string out;
@@ -115,6 +115,7 @@ class CellCorrectionTest : public ::testing::Test {
   std::vector<CellRect> rects_;
   std::map<std::size_t, std::vector<ReadCandidate>> offers_;
   int x_ = 0, reads_ = 0;
+  MarkReader marks_;
 };
 
 TEST_F(CellCorrectionTest, ChangesOnlyTheCodeBytesOfOfferedCandidates) {
@@ -175,6 +176,23 @@ TEST_F(CellCorrectionTest, KeepsAnUnderscoreOfALatinWordThatItsBoxReadsAsADash) 
   addText("ます＿なんて");
   correct();
   EXPECT_EQ(reads_, 6 + 6);
+}
+
+TEST_F(CellCorrectionTest, KeepsTheVoicingMarkTheBoxShows) {
+  // The model knows プロント only; フ's box reads プ as near as フ.
+  useModel({}, {"プロント", "プロントの", "のプロント"});
+  const auto read = [&](CornerMark mark) {
+    clearText();
+    addText("のフロント");
+    offer(2, "フプ", 700);
+    marks_ = [mark](const CellRect&) { return mark; };
+    correct();
+    return text();
+  };
+  // A corner with ink apart decides nothing: the words choose.
+  EXPECT_EQ(read(CornerMark::Other), sjis("のプロント"));
+  // A corner without ink apart holds no ring.
+  EXPECT_EQ(read(CornerMark::None), sjis("のフロント"));
 }
 
 TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {

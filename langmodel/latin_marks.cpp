@@ -1,0 +1,43 @@
+#include "langmodel/latin_marks.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quvel::langmodel {
+
+namespace {
+
+constexpr std::uint16_t kComma = 0x8141, kStop = 0x8142, kLatinComma = 0x8143, kPeriod = 0x8144;  // 、。，．
+constexpr std::uint16_t kMinus = 0x817C;                                                             // －
+constexpr std::uint16_t kFirstDigit = 0x824F, kLastLatin = 0x829A;                                   // ０ .. ｚ
+// The kana that end a sentence's polite verb (ます, です, ません): a stop after
+// them is far likelier than an extension, and blur reads 。 as ．.
+constexpr std::array<std::uint16_t, 2> kSentenceEnds = {0x82B7, 0x82F1};  // す ん
+
+// The marks the model puts for a period of an extension, and for a comma
+// beside a Latin word.
+constexpr std::array<std::uint16_t, 4> kPeriodTakers = {kComma, kStop, kLatinComma, kMinus};
+constexpr std::array<std::uint16_t, 2> kCommaTakers = {kStop, kLatinComma};
+
+// A Latin letter or digit in its full-width form (the corrector's cells)
+// or as ASCII.
+bool isLatinOrDigit(std::uint16_t code) {
+  if (code >= kFirstDigit && code <= kLastLatin) return code <= 0x8258 || code >= 0x8260;
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+template <std::size_t N>
+bool listed(const std::array<std::uint16_t, N>& codes, std::uint16_t code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+}  // namespace
+
+bool latinMarkRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t after, std::uint16_t candidate) {
+  if (engineCode == kPeriod)
+    return isLatinOrDigit(after) && !listed(kSentenceEnds, before) && listed(kPeriodTakers, candidate);
+  if (engineCode == kComma) return (isLatinOrDigit(before) || isLatinOrDigit(after)) && listed(kCommaTakers, candidate);
+  return false;
+}
+
+}  // namespace quvel::langmodel

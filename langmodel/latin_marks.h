@@ -1,0 +1,25 @@
+#pragma once
+// Marks beside Latin words, which the model, trained on Japanese text,
+// would take for Japanese punctuation:
+//   - latinMarkRefuses: whether a candidate may not replace the engine's
+//     reading of a period or ideographic comma beside a Latin letter or
+//     digit.
+//
+// A period the engine read right before a Latin letter or digit opens a
+// file name's extension (．ｄｅｂ, ．ｚ); after Japanese text the model
+// would read it as 、 。 ， or a dash. After す or ん (ます, ません) the model
+// weighs it as before: there a blurred 。 is far likelier. An ideographic comma the engine read
+// beside a Latin word (ｄｅｂ、または) stays 、 against ， and 。, which the
+// box reads about as near. Either way the box alone tells the marks apart
+// (the engine chose by it), the model only guesses from the words.
+
+#include <cstdint>
+
+namespace quvel::langmodel {
+
+// Whether `candidate` (CP932) may not replace the engine's reading
+// `engineCode` of a cell whose neighbours in its run are `before` and
+// `after` (0 at the run's ends).
+bool latinMarkRefuses(std::uint16_t engineCode, std::uint16_t before, std::uint16_t after, std::uint16_t candidate);
+
+}  // namespace quvel::langmodel

@@ -1,0 +1,55 @@
+#pragma once
+// The voicing mark a character box shows in its upper right corner, and
+// the readings it rules out:
+//   - PageBits: a borrowed 1-bit page image.
+//   - cornerMarkOf: whether the box's upper right corner holds ink apart
+//     from the character's body (a mark), and whether that ink closes a
+//     ring (゜) or makes two strokes (゛).
+//   - voicingMarkRefuses: whether a candidate's mark contradicts what the
+//     box shows.
+//
+// The recogniser weighs the whole box, in which the marks are a few
+// pixels: it reads フ as プ or パ as バ about as near as the right form,
+// and the model then takes the form its words like better (フロントエンド
+// as プロント..., アンパック as アンバック, アンド as アント). A box with no ink
+// apart from the body in its corner holds no mark, unless its strokes are
+// heavy enough to have swallowed one; a small ring there is
+// ゜, two small strokes ゛. A box whose corner holds other ink (a ring
+// filled by blur, a mark broken up, or a stroke of the kana itself)
+// decides nothing, and the words choose as before.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "records/recg_param.h"
+
+namespace quvel::langmodel {
+
+// Rows of `stride` bytes, top row first, the leftmost pixel in the high
+// bit, a set bit black.
+struct PageBits {
+  const std::uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+  std::size_t stride = 0;
+};
+
+enum class CornerMark {
+  None,   // the corner holds no ink apart from the body
+  Ring,   // a small ring apart from the body (゜)
+  Ticks,  // two small strokes apart from the body (゛)
+  Other,  // other ink apart from the body, or the box cannot be judged
+};
+
+// The mark in the upper right corner of `rect` (inclusive pixel bounds)
+// on `page`.
+CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect);
+
+// Whether `candidate` (CP932) may not replace the engine's reading
+// `engineCode` in a box showing `mark`: with no mark, the voiced and
+// half-voiced forms of a plain kana the engine read; with a ring, the
+// plain and voiced forms of a は-row kana the engine read with its ring;
+// with two strokes, the plain and half-voiced forms of a voiced kana the
+// engine read.
+bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, CornerMark mark);
+
+}  // namespace quvel::langmodel
