@@ -702,6 +702,45 @@ TEST_F(EnglishPasses, ALatinWordOverAMisreadRunReplacesItInThinPrint) {
   freeRecgList(&line_->chosen);
 }
 
+// The box comparison hands a run's own reading to the reading's boxes the
+// run matches closer: 預 for the i of "buildd" in heavy print (boxes and
+// distances of a heavy-print page). The word is judged on the reading as
+// the recogniser gave it, which is read again and taken whole; a reading
+// that is no word as given stays refused.
+TEST_F(EnglishPasses, AWordTheComparisonCostALetterIsTakenAsRead) {
+  constexpr std::uint16_t kB = 0x8282, kD = 0x8284, kPrepay = 0x9761;  // ｂ ｄ 預
+  struct Case {
+    const char* name;
+    std::uint16_t iDistance;
+    std::vector<std::uint16_t> after;
+    std::size_t reads;
+  } cases[] = {
+      {"a word as read", 1016, {kKanji, kB, kU, kI, kL, kD, kD, kKanji}, 2},
+      {"a letter too poor to make a word", 1300, {kKanji, kB, kU, kPrepay, kD, kD, kKanji}, 1},
+  };
+  line_->stdWidth = 41;
+  line_->stdHeight = 34;
+  line_->goodDistance = 1100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{953, 11, 976, 37}, kB, 890},          {{977, 11, 997, 37}, kU, 1004},
+                    {{998, 11, 1011, 37}, kI, c.iDistance}, {{1012, 11, 1029, 37}, kL, 934},
+                    {{1022, 11, 1045, 37}, kD, 909},        {{1045, 11, 1069, 37}, kD, 879}};
+    setChosen({900, 6, 1200, 40}, {{{910, 9, 945, 38}, kKanji, 300},
+                                   {{953, 11, 976, 37}, kB, 698},
+                                   {{976, 19, 999, 37}, kU, 597},
+                                   {{1000, 11, 1022, 37}, kPrepay, 1132},
+                                   {{1022, 11, 1045, 37}, kD, 542},
+                                   {{1045, 11, 1069, 37}, kD, 669},
+                                   {{1080, 9, 1115, 38}, kKanji, 300}});
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.size(), c.reads);
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+}
+
 TEST(SecondEngine, IsNeverStartedAndItsPassesDoNothing) {
   EXPECT_EQ(OmniPageRecogInit("/tmp/anywhere"), -1);
   EXPECT_EQ(GetOmniPageValid(), 0);
