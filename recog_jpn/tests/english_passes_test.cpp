@@ -28,7 +28,7 @@ constexpr std::uint16_t kWork = 0x8D48, kDish = 0x8E4D;                         
 constexpr std::uint16_t kU = 0x8295, kSmallC = 0x8283;                                  // ｕ ｃ
 constexpr std::uint16_t kCyrX = 0x8487, kCyrC = 0x8483, kCyrO = 0x8480, kCyrZhe = 0x8447;  // х с о Ж
 constexpr std::uint16_t kGreekO = 0x83AD;                                               // Ο
-constexpr std::uint16_t kRomanTen = 0x875D, kRomanTwo = 0x8755;                          // Ⅹ Ⅱ
+constexpr std::uint16_t kRomanTen = 0x875D, kRomanTwo = 0x8755, kRomanOne = 0x8754;     // Ⅹ Ⅱ Ⅰ
 
 struct BoxSpec {
   Rect rect;
@@ -281,6 +281,19 @@ TEST_F(EnglishPasses, LatinLettersStandAgainstTheirTwinsInOtherScripts) {
       {row({{kKanji, 300}, {kSmallL, 1400}, {kNo, 1000}, {kKanji, 300}}),
        {{{22, 0, 41, 29}, kSmallL, 900}, {{44, 0, 63, 29}, kN, 900}},
        {kKanji, kSmallL, kNo, kKanji}},
+      // An i whose dot ran into its stem, read Ⅰ within the Japanese base and
+      // at 1,250 by the English recogniser, is the word's i; read worse than
+      // 1,300 it is not.
+      {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 300}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1250}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kB, kI, kN, kKanji}},
+      {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 300}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1350}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kB, kRomanOne, kN, kKanji}},
+      // Nor is a numeral read worse than the Japanese base a clean stroke.
+      {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 1000}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1250}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kB, kRomanOne, kN, kKanji}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
