@@ -84,25 +84,49 @@ bool refusedOnOwnLettersV(const Fld* field, const TextLine* line, const CPICT_IN
   return refused;
 }
 
+// The English recogniser's reading of the run's rectangle; null when it
+// fails or gives no list.
+Recg* readRunEnglish(const Fld* field, const CPICT_INFO* image, const Run& run, bool vertical) {
+  const EnglishReaders& readers = englishReaders();
+  Recg* reading = nullptr;
+  const int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect,
+                                                                                           &field->attr, &reading);
+  if (status != 1 || reading == nullptr) freeReading(&reading);
+  return reading;
+}
+
+// Whether the horizontal run takes `*reading`, which the comparison may
+// change on the way. A reading the comparison refused may still be a
+// Latin word over a misread run (thin and heavy print; latin_word_reading.h).
+// The word is judged on the reading as the recogniser gave it too: the
+// comparison hands the run's own reading to each of the reading's boxes
+// that the run's box matches closer (預 for the i of "buildd" in
+// heavy print, ㎏ for the g of "dpkg"), and so can cost a word read right
+// the letters that made it one. Such a word is read again (the recogniser
+// keeps its readings, so the same list comes back unchanged) and taken
+// whole.
+bool runTakesReadingH(const Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, Recg** reading,
+                      std::int16_t threshold) {
+  const bool wordAsRead = takesLatinWordReadingH(*reading, run.start, run.end) != 0;
+  if (compareEnglishReadingH(line, *reading, run.start, run.end, threshold) != 0 ||
+      takesLatinWordReadingH(*reading, run.start, run.end) != 0)
+    return true;
+  if (!wordAsRead) return false;
+  freeReading(reading);
+  *reading = readRunEnglish(field, image, run, false);
+  return *reading != nullptr && takesLatinWordReadingH(*reading, run.start, run.end) != 0;
+}
+
 // Reads the run's rectangle again and puts an accepted reading in its
 // place. Returns the box the walk goes on after; null when the line's pass
 // ends (a split of the reading failed).
 Recg* rereadRun(Fld* field, TextLine* line, const CPICT_INFO* image, const Run& run, bool vertical,
                std::int16_t threshold) {
-  const EnglishReaders& readers = englishReaders();
   if (vertical && refusedOnOwnLettersV(field, line, image, run, threshold)) return run.end;
-  Recg* reading = nullptr;
-  const int status = (vertical ? readers.vrecogOneBoxEnglish : readers.recogOneBoxEnglish)(image, &run.rect,
-                                                                                           &field->attr, &reading);
-  if (status != 1 || reading == nullptr) {
-    freeReading(&reading);
-    return run.end;
-  }
-  // A horizontal reading the comparison refused may still be a Latin word
-  // over a misread run (thin print; latin_word_reading.h).
+  Recg* reading = readRunEnglish(field, image, run, vertical);
+  if (reading == nullptr) return run.end;
   const bool accepted = vertical ? compareEnglishReadingV(line, reading, run.start, run.end, threshold) != 0
-                                 : compareEnglishReadingH(line, reading, run.start, run.end, threshold) != 0 ||
-                                       takesLatinWordReadingH(reading, run.start, run.end) != 0;
+                                 : runTakesReadingH(field, line, image, run, &reading, threshold);
   if (!accepted) {
     freeReading(&reading);
     return run.end;

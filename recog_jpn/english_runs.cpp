@@ -27,6 +27,11 @@ constexpr std::int16_t kSegExcluded = 5;  // a box kept out of size statistics a
 // Cyrillic letter, a Roman numeral or a unit sign only when read at this
 // distance or better: worse than it the reading is a guess at a blot.
 constexpr std::uint16_t kLatinWinsDistance = 1000;
+// The same for an i, l or I over a Roman numeral one or an iota
+// (strokeLetterOverNumeral).
+constexpr std::uint16_t kStrokeLetterWinsDistance = 1300;
+// The Japanese base distance (distanceExcess 'J').
+constexpr std::uint16_t kJapaneseBaseDistance = 900;
 // The shape of a kanji box that touching Latin letters make (percent of
 // the line's character height and width).
 constexpr int kLetterShapedHeight = 88;
@@ -148,6 +153,23 @@ bool misreadLatin(const TextLine* line, const Recg* b) {
   return isLatinMisreadCode(b->codes[0]) || isLetterShapedKanji(line, b);
 }
 
+// An i, l or I of the reading over a box read as a Roman numeral one or
+// a Greek iota (Ⅰ ⅰ Ι ι) within the Japanese base: the clean stroke of a
+// letter whose dot ran into it or whose serifs swelled. The English
+// recogniser reads such an i at 1,000 to 1,300 (the dot no longer stands
+// apart), worse than kLatinWinsDistance, yet its letter is the word's; the
+// numeral is no word's letter at all. A numeral read worse than the base
+// is no clean stroke (the r of "src" read Ⅰ at 1,333) and is left to the
+// distances.
+bool strokeLetterOverNumeral(const Recg* e, const Recg* j) {
+  constexpr std::uint16_t kSmallI = 0x8289, kSmallL = 0x828C, kCapitalI = 0x8268;  // ｉ ｌ Ｉ
+  constexpr std::uint16_t kRomanOne = 0x8754, kSmallRomanOne = 0xFA40;             // Ⅰ ⅰ
+  constexpr std::uint16_t kCapitalIota = 0x83A7, kSmallIota = 0x83C7;              // Ι ι
+  return codeOneOf(e->codes[0], {kSmallI, kSmallL, kCapitalI}) &&
+         codeOneOf(j->codes[0], {kRomanOne, kSmallRomanOne, kCapitalIota, kSmallIota}) &&
+         j->distances[0] <= kJapaneseBaseDistance && e->distances[0] <= kStrokeLetterWinsDistance;
+}
+
 struct Walk {
   const Axis& axis;
   const TextLine* line;
@@ -176,6 +198,7 @@ void compareSingles(Walk& w, Recg* e, Recg* j) {
     // classifier matches closer than the English recogniser its letter:
     // in a Latin run the Latin letter wins the box.
     if (isLatinCode(e->codes[0]) && misreadLatin(w.line, j) && e->distances[0] <= kLatinWinsDistance) return;
+    if (strokeLetterOverNumeral(e, j)) return;
   }
   const float xj = distanceExcess(j, j, 'J'), xe = distanceExcess(e, e, 'E');
   const int hj = std::max(runDeviation(w.axis, w.line, j).main, kMinDeviation);

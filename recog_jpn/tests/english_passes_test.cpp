@@ -28,7 +28,7 @@ constexpr std::uint16_t kWork = 0x8D48, kDish = 0x8E4D;                         
 constexpr std::uint16_t kU = 0x8295, kSmallC = 0x8283;                                  // ｕ ｃ
 constexpr std::uint16_t kCyrX = 0x8487, kCyrC = 0x8483, kCyrO = 0x8480, kCyrZhe = 0x8447;  // х с о Ж
 constexpr std::uint16_t kGreekO = 0x83AD;                                               // Ο
-constexpr std::uint16_t kRomanTen = 0x875D, kRomanTwo = 0x8755;                          // Ⅹ Ⅱ
+constexpr std::uint16_t kRomanTen = 0x875D, kRomanTwo = 0x8755, kRomanOne = 0x8754;     // Ⅹ Ⅱ Ⅰ
 
 struct BoxSpec {
   Rect rect;
@@ -281,6 +281,19 @@ TEST_F(EnglishPasses, LatinLettersStandAgainstTheirTwinsInOtherScripts) {
       {row({{kKanji, 300}, {kSmallL, 1400}, {kNo, 1000}, {kKanji, 300}}),
        {{{22, 0, 41, 29}, kSmallL, 900}, {{44, 0, 63, 29}, kN, 900}},
        {kKanji, kSmallL, kNo, kKanji}},
+      // An i whose dot ran into its stem, read Ⅰ within the Japanese base and
+      // at 1,250 by the English recogniser, is the word's i; read worse than
+      // 1,300 it is not.
+      {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 300}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1250}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kB, kI, kN, kKanji}},
+      {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 300}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1350}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kB, kRomanOne, kN, kKanji}},
+      // Nor is a numeral read worse than the Japanese base a clean stroke.
+      {row({{kKanji, 300}, {kB, 1400}, {kRomanOne, 1000}, {kN, 1400}, {kKanji, 300}}),
+       {{{22, 0, 41, 29}, kB, 900}, {{44, 0, 63, 29}, kI, 1250}, {{66, 0, 85, 29}, kN, 900}},
+       {kKanji, kB, kRomanOne, kN, kKanji}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
@@ -700,6 +713,45 @@ TEST_F(EnglishPasses, ALatinWordOverAMisreadRunReplacesItInThinPrint) {
   EXPECT_EQ(codesOf(line_->chosen),
             (std::vector<std::uint16_t>{kKanji, kTilde, kSlash, kG, kE, kN, kT, kO, kO, kSlash, kKanji}));
   freeRecgList(&line_->chosen);
+}
+
+// The box comparison hands a run's own reading to the reading's boxes the
+// run matches closer: 預 for the i of "buildd" in heavy print (boxes and
+// distances of a heavy-print page). The word is judged on the reading as
+// the recogniser gave it, which is read again and taken whole; a reading
+// that is no word as given stays refused.
+TEST_F(EnglishPasses, AWordTheComparisonCostALetterIsTakenAsRead) {
+  constexpr std::uint16_t kB = 0x8282, kD = 0x8284, kPrepay = 0x9761;  // ｂ ｄ 預
+  struct Case {
+    const char* name;
+    std::uint16_t iDistance;
+    std::vector<std::uint16_t> after;
+    std::size_t reads;
+  } cases[] = {
+      {"a word as read", 1016, {kKanji, kB, kU, kI, kL, kD, kD, kKanji}, 2},
+      {"a letter too poor to make a word", 1300, {kKanji, kB, kU, kPrepay, kD, kD, kKanji}, 1},
+  };
+  line_->stdWidth = 41;
+  line_->stdHeight = 34;
+  line_->goodDistance = 1100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    fake_.answer = {{{953, 11, 976, 37}, kB, 890},          {{977, 11, 997, 37}, kU, 1004},
+                    {{998, 11, 1011, 37}, kI, c.iDistance}, {{1012, 11, 1029, 37}, kL, 934},
+                    {{1022, 11, 1045, 37}, kD, 909},        {{1045, 11, 1069, 37}, kD, 879}};
+    setChosen({900, 6, 1200, 40}, {{{910, 9, 945, 38}, kKanji, 300},
+                                   {{953, 11, 976, 37}, kB, 698},
+                                   {{976, 19, 999, 37}, kU, 597},
+                                   {{1000, 11, 1022, 37}, kPrepay, 1132},
+                                   {{1022, 11, 1045, 37}, kD, 542},
+                                   {{1045, 11, 1069, 37}, kD, 669},
+                                   {{1080, 9, 1115, 38}, kKanji, 300}});
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.size(), c.reads);
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
 }
 
 TEST(SecondEngine, IsNeverStartedAndItsPassesDoNothing) {
