@@ -1,11 +1,12 @@
 #pragma once
-// Hiragana whose left stroke stands apart from the rest and which the
-// segmenter cut into two boxes: に as an upright bar and the こ beside it.
-// Ragged or swollen print reads the whole に poorly (as a kanji, far from
-// every template), so the path keeps the two parts; their shape tells the
-// letter.
+// Hiragana whose strokes stand apart and which the segmenter cut into two
+// boxes: に as an upright bar and the こ beside it, い as a し and its short
+// right stroke (read ヽ or 、). Ragged or swollen print reads the whole
+// letter poorly (as a kanji, far from every template), so the path keeps
+// the two parts; their shape tells the letter.
 //   - NiPairShape, niPairJoins: the shape test of a bar and a こ
 //   - joinCutNi: joins such a pair of a horizontal chosen list into に
+//   - iPairJoins, joinCutI: the same for い
 
 #include <cstdint>
 
@@ -44,5 +45,25 @@ bool niPairJoins(const NiPairShape& s);
 // they do, `box` reads に (its other candidates kept behind), holds both
 // rectangles, and the bar is unlinked and freed.
 bool joinCutNi(const TextLine* line, Recg* head, Recg* box);
+
+// Shares of the standard size for い: the right stroke's top at most
+// kIStrokeTop below the left part's (a comma after し sits in the lower
+// half), its foot at least kIStrokeFoot above the left part's, the gap
+// from -kIStrokeGap to kIStrokeGap and the two together at most kIWide wide.
+inline constexpr double kIStrokeTop = 0.25;
+inline constexpr double kIStrokeFoot = 0.08;
+inline constexpr double kIStrokeGap = 0.15;
+inline constexpr double kIWide = 1.2;
+
+// Whether the pair (the left part in bar*, the right stroke in rest*) is
+// い's two strokes by the shares above.
+bool iPairJoins(const NiPairShape& s);
+
+// Whether `box` (read ヽ, 、, 丶 or ヾ) and the box before it (read し or
+// も) in the chosen list `head` of a horizontal line pass iPairJoins. When
+// they do, the box before reads い (its other candidates kept behind) and
+// holds both rectangles; `box` is unlinked and freed and updated to the
+// joined box.
+bool joinCutI(const TextLine* line, Recg* head, Recg*& box);
 
 }  // namespace quvel::kestrun

@@ -249,6 +249,44 @@ TEST_F(MarkAndBarPass, BarAndKoCutFromNiJoinAgain) {
   }
 }
 
+TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
+  // Standard size 40. The left part stands at x 44..66, rows 4..38; the
+  // right stroke as the case places it; the line is horizontal unless it
+  // says 1.
+  struct Case {
+    std::u32string text;
+    int x1, y1, x2, y2;  // the right stroke's box
+    int direction;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"あしヽす", 66, 6, 80, 24, 0, U"あいす"},
+      {U"あし、す", 68, 4, 80, 20, 0, U"あいす"},   // the stroke read as a comma
+      {U"あもヽす", 66, 6, 80, 24, 0, U"あいす"},   // し with a speck read も
+      {U"あし、す", 68, 28, 78, 38, 0, U"あし、す"},  // a comma sits low
+      {U"あしヽす", 66, 6, 80, 36, 0, U"あしヽす"},  // as low as the し
+      {U"あしヽす", 74, 6, 88, 24, 0, U"あしヽす"},  // too far apart
+      {U"あしヽす", 68, 6, 96, 24, 0, U"あしヽす"},  // together wider than a letter
+      {U"あさヽす", 66, 6, 80, 24, 0, U"あさヽす"},  // not read し
+      {U"あしヽす", 66, 6, 80, 24, 1, U"あしヽす"},  // vertical lines are cut across
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], 44, 4, 66, 38);
+    place(boxes[2], c.x1, c.y1, c.x2, c.y2);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+    if (c.expected == U"あいす") {
+      const Recg* i = head()->next->next;
+      EXPECT_EQ(i->x1, 44);
+      EXPECT_EQ(i->x2, c.x2) << "い holds both boxes";
+      EXPECT_EQ(i->next, boxes[3]);
+    }
+  }
+}
+
 TEST_F(MarkAndBarPass, TallMarksBesideLatinLettersAreSlashes) {
   // Standard size 40; the second box is `h` rows high.
   struct Case {
