@@ -16,6 +16,7 @@
 #include "recog_jpn/broken_stops.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/context_rules.h"
+#include "recog_jpn/cut_hiragana.h"
 #include "recog_jpn/cut_katakana.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/latin_ink.h"
@@ -35,6 +36,11 @@ constexpr std::uint16_t kCloseAngle = 0x8172;   // 〉
 constexpr std::uint16_t kLess = 0x8183;         // ＜
 constexpr std::uint16_t kGreater = 0x8184;      // ＞
 constexpr std::uint16_t kHiraKu = 0x82AD;       // く
+constexpr std::uint16_t kHiraKo = 0x82B1;       // こ
+constexpr std::uint16_t kHiraGo = 0x82B2;       // ご
+constexpr std::uint16_t kKataRepeat = 0x8152;   // ヽ
+constexpr std::uint16_t kKataRepeatV = 0x8153;  // ヾ
+constexpr std::uint16_t kDotRadical = 0x98A4;   // 丶
 constexpr std::uint16_t kKataNo = 0x836D;       // ノ
 constexpr std::uint16_t kRadicalNo = 0x98A6;    // 丿
 constexpr std::uint16_t kPrime = 0x818C;        // ′
@@ -346,6 +352,15 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kAcute:
           if (slashBesideLetters(line, box, prev, next)) out = kSlash;
           break;
+        case kHiraKo:
+        case kHiraGo:
+          if (joinCutNi(line, head, box)) continue;
+          break;
+        case kKataRepeat:
+        case kKataRepeatV:
+        case kDotRadical:
+          if (joinCutI(line, head, box)) continue;
+          break;
         case kSayKanji:
           if (next != kOpenAngle && next != kHiraKu) out = kSun;
           break;
@@ -361,6 +376,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           if (!voicingMerge(head, &box, true) && vertical && isJapaneseCode(prev)) out = kIdeoStop;
           break;
         case kIdeoComma:
+          if (joinCutI(line, head, box)) continue;
           if (mendBrokenStop(image, line, head, box, prev)) continue;
           if (roundInk(image, box)) out = kIdeoStop;
           break;

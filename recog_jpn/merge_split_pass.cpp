@@ -104,13 +104,16 @@ Step splitRing(Recg* box, const Recg* owner) {
 }
 
 // A character run together with ）: the parts read better apart after （.
+// Both parts must read nearer than the whole: a letter whose last stroke
+// bold print left apart (の's tail, read as ）) reads well as a whole and
+// poorly without that stroke.
 bool parenPartsBetter(TextLine* line, const Recg* box, const Recg* owner) {
   const Recg* p1 = owner->alternatives;
   if (p1 == nullptr) return false;
   const Recg* p2 = p1->next;
   if (p2 == nullptr || p2 == owner) return false;
   return p1->codes[0] != kOpenParen && p2->codes[0] == kCloseParen && p2->distances[0] < box->distances[0] &&
-         openParenBefore(line, box) == 1;
+         p1->distances[0] < box->distances[0] && openParenBefore(line, box) == 1;
 }
 
 // After a Japanese letter, the box and the one after it are small marks

@@ -211,6 +211,82 @@ TEST_F(MarkAndBarPass, StrokesOfRiAndRuCutApartJoinAgain) {
   }
 }
 
+TEST_F(MarkAndBarPass, BarAndKoCutFromNiJoinAgain) {
+  // Standard size 40. The bar and the こ stand in the second cell (x from
+  // 44), as the case places them; the line is horizontal unless it says 1.
+  struct Case {
+    std::u32string text;
+    int barX1, barY1, barX2, barY2, koX1, koX2;
+    int direction;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"ア┃こス", 44, 0, 50, 38, 54, 73, 0, U"アにス"},
+      {U"アｌごス", 44, 0, 50, 38, 54, 73, 0, U"アにス"},    // whatever the bar was read as; a speck read as voicing
+      {U"ア┃こス", 42, 0, 54, 38, 56, 75, 0, U"ア┃こス"},   // too wide for a stroke
+      {U"ア┃こス", 44, 16, 50, 38, 54, 73, 0, U"ア┃こス"},  // too short
+      {U"ア┃こス", 44, 8, 50, 38, 54, 73, 0, U"ア┃こス"},   // starting lower than the こ
+      {U"ア┃こス", 44, 0, 50, 30, 54, 73, 0, U"ア┃こス"},   // ending higher
+      {U"ア（こス", 44, 0, 50, 38, 58, 77, 0, U"ア（こス"}, // a bracket's space apart
+      {U"ア┃こス", 44, 0, 50, 38, 54, 83, 0, U"ア┃こス"},   // together wider than a letter
+      {U"ア┃ニス", 44, 0, 50, 38, 54, 73, 0, U"ア┃ニス"},   // not read こ
+      {U"ア┃こス", 44, 0, 50, 38, 54, 73, 1, U"ア┃こス"},   // vertical lines are cut across
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], c.barX1, c.barY1, c.barX2, c.barY2);
+    place(boxes[2], c.koX1, 2, c.koX2, 38);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+    if (c.expected == U"アにス") {
+      const Recg* ni = head()->next->next;
+      EXPECT_EQ(ni->x1, c.barX1);
+      EXPECT_EQ(ni->x2, c.koX2) << "に holds both boxes";
+      EXPECT_EQ(ni->codes[1], sjis(c.text.substr(2, 1))[0]) << "the こ's reading stays behind";
+    }
+  }
+}
+
+TEST_F(MarkAndBarPass, ShiAndStrokeCutFromIJoinAgain) {
+  // Standard size 40. The left part stands at x 44..66, rows 4..38; the
+  // right stroke as the case places it; the line is horizontal unless it
+  // says 1.
+  struct Case {
+    std::u32string text;
+    int x1, y1, x2, y2;  // the right stroke's box
+    int direction;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"あしヽす", 66, 6, 80, 24, 0, U"あいす"},
+      {U"あし、す", 68, 4, 80, 20, 0, U"あいす"},   // the stroke read as a comma
+      {U"あもヽす", 66, 6, 80, 24, 0, U"あいす"},   // し with a speck read も
+      {U"あし、す", 68, 28, 78, 38, 0, U"あし、す"},  // a comma sits low
+      {U"あしヽす", 66, 6, 80, 36, 0, U"あしヽす"},  // as low as the し
+      {U"あしヽす", 74, 6, 88, 24, 0, U"あしヽす"},  // too far apart
+      {U"あしヽす", 68, 6, 96, 24, 0, U"あしヽす"},  // together wider than a letter
+      {U"あさヽす", 66, 6, 80, 24, 0, U"あさヽす"},  // not read し
+      {U"あしヽす", 66, 6, 80, 24, 1, U"あしヽす"},  // vertical lines are cut across
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    place(boxes[1], 44, 4, 66, 38);
+    place(boxes[2], c.x1, c.y1, c.x2, c.y2);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+    if (c.expected == U"あいす") {
+      const Recg* i = head()->next->next;
+      EXPECT_EQ(i->x1, 44);
+      EXPECT_EQ(i->x2, c.x2) << "い holds both boxes";
+      EXPECT_EQ(i->next, boxes[3]);
+    }
+  }
+}
+
 TEST_F(MarkAndBarPass, TallMarksBesideLatinLettersAreSlashes) {
   // Standard size 40; the second box is `h` rows high.
   struct Case {

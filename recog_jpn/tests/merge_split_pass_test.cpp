@@ -94,14 +94,15 @@ TEST_F(MergeSplitPass, RunTogetherParenthesisSplitsOnlyAfterAnOpenOne) {
     const char* what;
     std::u32string before;  // the earlier line
     char32_t firstPart;
-    int parenDistance;
+    int firstDistance, parenDistance;
     std::u32string expected;
   };
   const Case cases[] = {
-      {"after （, ） reads better", U"（あ", U'い', 100, U"い）"},
-      {"the ） part reads worse", U"（あ", U'い', 900, U"う"},
-      {"no （ before", U"あ）", U'い', 100, U"う"},
-      {"the first part is （", U"（あ", U'（', 100, U"う"},
+      {"after （, both parts read better", U"（あ", U'い', 200, 100, U"い）"},
+      {"the ） part reads worse", U"（あ", U'い', 200, 900, U"う"},
+      {"the first part reads worse: a letter's stroke", U"（あ", U'σ', 900, 100, U"う"},
+      {"no （ before", U"あ）", U'い', 200, 100, U"う"},
+      {"the first part is （", U"（あ", U'（', 200, 100, U"う"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,7 +113,7 @@ TEST_F(MergeSplitPass, RunTogetherParenthesisSplitsOnlyAfterAnOpenOne) {
     Recg* owner = test::addReadBox(line_, {0, 0, 79, 39}, 0x82A2, 500, kSegRing);
     test::addPartRing(owner, {{0, 0, 39, 39}, {44, 0, 79, 39}});
     test::addReadBox(line_, {84, 0, 123, 39}, 0x82A0, 300);  // the owner is not the line's last box
-    read(owner->alternatives, {unicodeToSjisCode(c.firstPart)}, {200});
+    read(owner->alternatives, {unicodeToSjisCode(c.firstPart)}, {c.firstDistance});
     read(owner->alternatives->next, {0x816A}, {c.parenDistance});
     ASSERT_EQ(appendRecgCopy(owner, &line_->chosen), 1);
     Recg* copy = line_->chosen->next;
