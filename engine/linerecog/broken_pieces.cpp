@@ -32,7 +32,7 @@ constexpr int kAdjacentCellPercent = 160; // anchors whose starts lie at most th
                                           // character size, stand in neighbouring cells
 constexpr int kFewestPitchPairs = 4;      // fewer neighbouring anchors give no pitch
 constexpr int kCellSlackPercent = 20;     // an anchor may start this far off its cell, in percent of the pitch
-constexpr int kMostCellsBetween = 6;      // anchors at most this many pitches apart lay the cells between them
+constexpr int kMostCellsBetween = 10;     // anchors at most this many pitches apart lay the cells between them
 
 // On a page of doubled rows: boxes per character size, in hundredths, above
 // which a line is broken however its boxes read.

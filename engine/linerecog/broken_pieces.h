@@ -89,7 +89,7 @@ int joinBrokenPieces(const RecognitionPort& recognition, TextLine* line, int thr
 // it when the join spans at most 110 % of the character size and reads
 // below `threshold`, the better-reading join of the two. Then, on such a
 // page, between two boxes at least 75 % of the character size long that
-// start a whole number of the line's pitches apart (linePitch; two to six,
+// start a whole number of the line's pitches apart (linePitch; two to ten,
 // within a fifth of a pitch) the characters stand in the cells of the
 // pitch: two or more plain boxes or unjoined marks whose centres fall in
 // one cell join when they span at most 110 % of the character size and
