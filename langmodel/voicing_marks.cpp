@@ -160,6 +160,12 @@ std::uint16_t halfVoicedOf(std::uint16_t code) {
   return 0;
 }
 
+// Whether `code` is the plain form of a kana with voiced forms (not
+// itself a voiced form: a voiced kana follows its plain form).
+bool isPlainKana(std::uint16_t code) {
+  return voicingForms(code)[0] != 0 && (code == 0 || voicingForms(static_cast<std::uint16_t>(code - 1))[0] != code);
+}
+
 }  // namespace
 
 CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
@@ -188,6 +194,9 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
 
 bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, CornerMark mark) {
   if (mark == CornerMark::None) {
+    // Only a plain reading speaks for a bare corner: an engine that read
+    // a voiced form saw some mark there, which may be a ring it misread.
+    if (!isPlainKana(engineCode)) return false;
     const std::array<std::uint16_t, 2> forms = voicingForms(engineCode);
     return candidate != 0 && (candidate == forms[0] || candidate == forms[1]);
   }

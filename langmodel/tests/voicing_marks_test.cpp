@@ -105,6 +105,11 @@ TEST(VoicingMarks, RulesOutTheFormsTheCornerContradicts) {
       {"フ", CornerMark::Other, "", "ブプ"},
       {"パ", CornerMark::Other, "", "ハバ"},
       {"パ", CornerMark::None, "", "ハバ"},
+      // A voiced reading saw a mark: a bare corner does not refuse its
+      // half-voiced form (the ring may be what the engine took for ticks).
+      {"ブ", CornerMark::None, "", "プフ"},
+      {"ば", CornerMark::None, "", "ぱは"},
+      {"ド", CornerMark::None, "", "ト"},
       {"ド", CornerMark::Ring, "", "ト"},
       {"ア", CornerMark::None, "", "ァ"},
   };
