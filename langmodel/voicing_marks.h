@@ -1,10 +1,10 @@
 #pragma once
 // The voicing mark a character box shows in its upper right corner, and
 // the readings it rules out:
-//   - PageBits: a borrowed 1-bit page image.
 //   - cornerMarkOf: whether the box's upper right corner holds ink apart
 //     from the character's body (a mark), and whether that ink closes a
-//     ring (゜) or makes two strokes (゛).
+//     ring (゜) or makes two strokes (゛); the page is read as PageBits
+//     (box_runs.h).
 //   - voicingMarkRefuses: whether a candidate's mark contradicts what the
 //     box shows.
 //
@@ -18,20 +18,12 @@
 // filled by blur, a mark broken up, or a stroke of the kana itself)
 // decides nothing, and the words choose as before.
 
-#include <cstddef>
 #include <cstdint>
 
+#include "langmodel/box_runs.h"
 #include "records/recg_param.h"
 
 namespace quvel::langmodel {
-
-// Rows of `stride` bytes, top row first, the leftmost pixel in the high
-// bit, a set bit black.
-struct PageBits {
-  const std::uint8_t* pixels = nullptr;
-  int width = 0, height = 0;
-  std::size_t stride = 0;
-};
 
 enum class CornerMark {
   None,   // the corner holds no ink apart from the body

@@ -1,6 +1,7 @@
 #include "langmodel/voicing_offers.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace quvel::langmodel {
 
@@ -32,6 +33,27 @@ constexpr std::array<VoicingRow, 40> kVoicingRows = {{
     {0x8371, 0x8372, 0x8373}, {0x8374, 0x8375, 0x8376}, {0x8377, 0x8378, 0x8379}, {0x837A, 0x837B, 0x837C},
 }};
 
+// Where a code stands in kVoicingRows, by code from the rows' first code:
+// row 0 for a code that is no row's plain form, nor the voiced form of a
+// row with a half-voiced one (the codes whose forms are {0, 0}).
+struct RowPlace {
+  std::uint8_t row = 0;  // index + 1
+  bool plain = false;
+};
+
+constexpr std::uint16_t kFirstRowCode = kVoicingRows.front().plain;
+constexpr std::size_t kRowCodeSpan = kVoicingRows.back().halfVoiced - kFirstRowCode + 1u;
+
+constexpr std::array<RowPlace, kRowCodeSpan> kRowPlaces = [] {
+  std::array<RowPlace, kRowCodeSpan> places{};
+  for (std::size_t i = 0; i < kVoicingRows.size(); ++i) {
+    const VoicingRow& row = kVoicingRows[i];
+    places[row.plain - kFirstRowCode] = {static_cast<std::uint8_t>(i + 1), true};
+    if (row.halfVoiced != 0) places[row.voiced - kFirstRowCode] = {static_cast<std::uint8_t>(i + 1), false};
+  }
+  return places;
+}();
+
 // Positions of the run that take a voicing form of the engine's reading
 // with the offers and did not without them.
 int voicingFormsTaken(const RunReading& run, const std::vector<Position>& positions, const std::vector<int>& chosen) {
@@ -48,11 +70,12 @@ int voicingFormsTaken(const RunReading& run, const std::vector<Position>& positi
 }  // namespace
 
 std::array<std::uint16_t, 2> voicingForms(std::uint16_t code) {
-  for (const VoicingRow& row : kVoicingRows) {
-    if (code == row.plain) return {row.voiced, row.halfVoiced};
-    if (code == row.voiced && row.halfVoiced != 0) return {row.halfVoiced, 0};
-  }
-  return {0, 0};
+  if (code < kFirstRowCode || code >= kFirstRowCode + kRowPlaces.size()) return {0, 0};
+  const RowPlace place = kRowPlaces[code - kFirstRowCode];
+  if (place.row == 0) return {0, 0};
+  const VoicingRow& row = kVoicingRows[place.row - 1u];
+  if (place.plain) return {row.voiced, row.halfVoiced};
+  return {row.halfVoiced, 0};
 }
 
 void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin) {

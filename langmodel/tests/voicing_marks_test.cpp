@@ -18,10 +18,15 @@ using testing::codesOf;
 struct DrawnPage {
   std::vector<std::uint8_t> bytes;
   PageBits bits;
-  explicit DrawnPage(const std::vector<std::string>& rows) {
+  // `inkedPadding`: the bits past the last pixel of each row are set.
+  explicit DrawnPage(const std::vector<std::string>& rows, bool inkedPadding = false) {
     const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
     const std::size_t stride = static_cast<std::size_t>((w + 31) / 32 * 4);
     bytes.assign(stride * static_cast<std::size_t>(h), 0);
+    if (inkedPadding)
+      for (int y = 0; y < h; ++y)
+        for (std::size_t x = static_cast<std::size_t>(w); x < stride * 8; ++x)
+          bytes[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#')
@@ -32,9 +37,14 @@ struct DrawnPage {
   CellRect whole() const { return {0, 0, bits.width - 1, bits.height - 1}; }
 };
 
-TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
-  // ト-like body: a stem and a spur; a ring, two ticks or nothing in the
-  // corner.
+// A ト-like body (a stem and a spur) with a ring, two ticks or nothing in
+// the corner, and the mark each shows.
+struct CornerGlyph {
+  std::vector<std::string> rows;
+  CornerMark mark;
+};
+
+std::vector<CornerGlyph> cornerGlyphs() {
   const std::vector<std::string> plain = {
       "...#..........", "...#..........", "...#..........", "...#..........", "...####.......",
       "...#...##.....", "...#..........", "...#..........", "...#..........", "...#..........",
@@ -51,14 +61,28 @@ TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
   speck[4] = "...####.....#.";
   // A mark joined to the body is part of it: the box shows none apart.
   stroke[0] = "...#######....";
-  const struct {
-    const std::vector<std::string>* rows;
-    CornerMark mark;
-  } cases[] = {
-      {&plain, CornerMark::None}, {&ring, CornerMark::Ring}, {&ticks, CornerMark::Ticks}, {&stroke, CornerMark::None}, {&speck, CornerMark::Other}};
-  for (const auto& c : cases) {
-    const DrawnPage page(*c.rows);
-    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), c.mark) << (*c.rows)[0];
+  return {{plain, CornerMark::None},
+          {ring, CornerMark::Ring},
+          {ticks, CornerMark::Ticks},
+          {stroke, CornerMark::None},
+          {speck, CornerMark::Other}};
+}
+
+// `rows` with every pixel drawn as a `scale` by `scale` square.
+std::vector<std::string> scaled(const std::vector<std::string>& rows, int scale) {
+  std::vector<std::string> out;
+  for (const std::string& row : rows) {
+    std::string wide;
+    for (char c : row) wide.append(static_cast<std::size_t>(scale), c);
+    out.insert(out.end(), static_cast<std::size_t>(scale), wide);
+  }
+  return out;
+}
+
+TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
+  for (const CornerGlyph& g : cornerGlyphs()) {
+    const DrawnPage page(g.rows);
+    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), g.mark) << g.rows[0];
   }
   // Heavy strokes may have swallowed the mark: no ink apart then tells
   // nothing.
@@ -72,10 +96,35 @@ TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
     EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), CornerMark::Other);
   }
   // A box reaching out of the page, or too small to judge, decides nothing.
-  const DrawnPage page(ring);
+  const DrawnPage page(cornerGlyphs()[1].rows);
   EXPECT_EQ(cornerMarkOf(page.bits, {0, 0, page.bits.width, page.bits.height - 1}), CornerMark::Other);
   EXPECT_EQ(cornerMarkOf(page.bits, {0, 0, 5, 5}), CornerMark::Other);
   EXPECT_EQ(cornerMarkOf(PageBits{}, page.whole()), CornerMark::Other);
+}
+
+TEST(VoicingMarks, ReadsOnlyTheBoxWhereverItLies) {
+  // The glyphs inside a page inked all round them: at an offset off the
+  // byte grid, and against the page's right and bottom edges with the
+  // row's padding bits set; drawn six times larger, the box spans two
+  // words of 64 pixels and the ring crosses from one to the other.
+  for (const int scale : {1, 6})
+    for (const CornerGlyph& g : cornerGlyphs()) {
+      const std::vector<std::string> glyph = scaled(g.rows, scale);
+      const int w = static_cast<int>(glyph[0].size()), h = static_cast<int>(glyph.size());
+      const struct {
+        int left, top, right, bottom;  // ink around the box, in pixels
+      } placements[] = {{13, 5, 16, 4}, {11, 7, 0, 0}};
+      for (const auto& at : placements) {
+        std::vector<std::string> rows(static_cast<std::size_t>(at.top + h + at.bottom),
+                                      std::string(static_cast<std::size_t>(at.left + w + at.right), '#'));
+        for (int y = 0; y < h; ++y)
+          rows[static_cast<std::size_t>(at.top + y)].replace(static_cast<std::size_t>(at.left),
+                                                             static_cast<std::size_t>(w), glyph[static_cast<std::size_t>(y)]);
+        const DrawnPage page(rows, true);
+        const CellRect box{at.left, at.top, at.left + w - 1, at.top + h - 1};
+        EXPECT_EQ(cornerMarkOf(page.bits, box), g.mark) << g.rows[0] << " scale " << scale << " at " << at.left;
+      }
+    }
 }
 
 TEST(VoicingMarks, RulesOutTheFormsTheCornerContradicts) {
