@@ -317,7 +317,12 @@ bool fineClassWithin(const FineDictionary& fine, const BoxWorkRecord& box, const
   LevelGapCascade cascade(bounds, bounds.gapLimit(cap), measure);
   forEachReachedBatch(fine, ctx, [&](const std::size_t* listed, std::size_t count, bool last) {
     std::size_t k = 0;
-    for (; k + 8 <= count && !found; k += 8) cascade.testEight(listed + k);
+    for (; k + 8 <= count && !found; k += 8) {
+      // The first part's levels of the next eight, fetched ahead as in
+      // forEachClassWithinBound.
+      if (k + 16 <= count) bounds.prefetchRows(listed + k + 8, 8, kCappedLevelParts[0] * sizeof(std::int16_t));
+      cascade.testEight(listed + k);
+    }
     if (!last && !found) return count - k;
     for (; k < count && !found; ++k) cascade.push(listed[k]);
     return std::size_t{0};
