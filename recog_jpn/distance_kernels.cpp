@@ -26,6 +26,7 @@ struct VectorUnits {
   bool sse = false;
   bool sse2 = false;
   bool avx2 = false;  // with the system saving the 256-bit registers
+  bool avx512 = false;  // BW, VL and VNNI, with the system saving the 512-bit registers
 };
 VectorUnits vectorUnits() {
   VectorUnits units;
@@ -37,6 +38,10 @@ VectorUnits vectorUnits() {
   // The run-time library reports AVX2 only where the system saves the
   // 256-bit registers as well.
   units.avx2 = __builtin_cpu_supports("avx2");
+  // Likewise AVX-512 where the system saves the 512-bit registers and the
+  // mask registers.
+  units.avx512 = units.avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                 __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
 #endif
   return units;
 }
@@ -154,12 +159,16 @@ std::int16_t sse2Level() { return vectorUnits().sse2 ? kSse2Usable : kSse2Unusab
 
 std::int16_t avx2Level() { return wideKernelsBuilt() && vectorUnits().avx2 ? kAvx2Usable : kAvx2Unusable; }
 
+std::int16_t avx512Level() {
+  return avx512KernelsBuilt() && vectorUnits().avx512 ? kAvx512Usable : kAvx512Unusable;
+}
+
 DistanceKernels& distanceKernels() {
   static DistanceKernels slots;
   return slots;
 }
 
-void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2) {
+void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2, std::int16_t avx512) {
   DistanceKernels& slots = distanceKernels();
   slots = DistanceKernels{};
   if (!kVectorKernelsBuilt) return;
@@ -180,9 +189,13 @@ void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t a
     slots.floatDistance8 = floatDistance256x8;
     slots.levelGaps = levelGaps256;
     slots.levelGaps8 = levelGaps256x8;
+    if (avx512 >= kAvx512Usable && avx512KernelsBuilt()) {
+      slots.byteDistance = byteDistance512;
+      slots.levelGaps8 = levelGaps512x8;
+    }
   }
 }
 
-void selectDistanceKernels() { selectDistanceKernels(chooseSimdLevel(), sse2Level(), avx2Level()); }
+void selectDistanceKernels() { selectDistanceKernels(chooseSimdLevel(), sse2Level(), avx2Level(), avx512Level()); }
 
 }  // namespace quvel::kestrun

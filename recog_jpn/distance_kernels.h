@@ -124,6 +124,16 @@ std::uint32_t levelGaps256(const std::int16_t* a, const std::int16_t* b, std::in
 unsigned levelGaps256x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
                         std::uint32_t limit);
 
+// The 512-bit integer kernels (built with AVX-512 BW and VL and its word
+// dot products): byteDistance256 and levelGaps256x8 with the same results,
+// stops included. Where this build holds none (avx512KernelsBuilt() false)
+// they pass every call on to the 256-bit ones and are never chosen.
+bool avx512KernelsBuilt();
+std::uint32_t byteDistance512(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length,
+                              std::uint32_t bound);
+unsigned levelGaps512x8(const std::int16_t* a, const std::int16_t* const* b, std::int32_t length,
+                        std::uint32_t limit);
+
 // Processor levels.
 enum : std::int16_t {
   kSimdUnknown = 0,  // not yet determined
@@ -134,6 +144,8 @@ enum : std::int16_t {
   kSse2Unusable = -1,
   kAvx2Usable = 4,  // third value: 256-bit vectors
   kAvx2Unusable = -1,
+  kAvx512Usable = 5,  // fourth value: 512-bit integer vectors with word dot products
+  kAvx512Unusable = -1,
 };
 
 // The processor level: determined on the first call, then kept for the
@@ -145,6 +157,9 @@ std::int16_t sse2Level();
 // kAvx2Usable when the 256-bit kernels are built and the processor (and
 // system) can run them, else kAvx2Unusable.
 std::int16_t avx2Level();
+// kAvx512Usable when the 512-bit integer kernels are built and the
+// processor (and system) can run them, else kAvx512Unusable.
+std::int16_t avx512Level();
 
 // The kernel slots that the classification uses. They hold the scalar
 // kernels until selectDistanceKernels runs; floatDistance8 serves callers
@@ -166,8 +181,10 @@ DistanceKernels& distanceKernels();
 // projection kernels at level 2 or more; byteDistance128 and levelGaps128
 // when the second value is kSse2Usable; with those, the 256-bit byte,
 // eight-vector, projection (of rows and of pairs) and level gap kernels
-// when the third value is kAvx2Usable.
-void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2 = kAvx2Unusable);
+// when the third value is kAvx2Usable; with those, the 512-bit byte and
+// eight-row level gap kernels when the fourth value is kAvx512Usable.
+void selectDistanceKernels(std::int16_t level, std::int16_t sse2, std::int16_t avx2 = kAvx2Unusable,
+                           std::int16_t avx512 = kAvx512Unusable);
 // The same for this processor (run when the dictionaries open).
 void selectDistanceKernels();
 

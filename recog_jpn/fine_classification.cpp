@@ -54,6 +54,9 @@ constexpr std::size_t kListedClasses = 256;
 constexpr std::size_t kClassesAhead = 8;
 // Classes whose bounds are taken at once.
 constexpr std::size_t kBoundGroup = 8;
+// Bytes of a row of levels fetched a group ahead of its test: the first
+// 128 levels, after which most groups of eight are ruled out.
+constexpr std::size_t kPrefetchedLevelBytes = 256;
 
 // Whether a class byte shares a shape class with the box and is not a form
 // of the direction(s) it excludes: the marks BoxContext::shapeFits tests
@@ -160,7 +163,9 @@ void forEachClassWithinBound(const FineDictionary& fine, const BoxContext& ctx, 
   std::uint32_t limit = bounds.gapLimit(bound);
   forEachReachedBatch(fine, ctx, [&](const std::size_t* listed, std::size_t count, bool last) {
     std::size_t k = 0;
+    bounds.prefetchRows(listed, std::min(count, kBoundGroup), kPrefetchedLevelBytes);
     for (; k + kBoundGroup <= count; k += kBoundGroup) {
+      if (k + 2 * kBoundGroup <= count) bounds.prefetchRows(listed + k + kBoundGroup, kBoundGroup, kPrefetchedLevelBytes);
       // The limit follows the bound, which falls only when a class enters.
       if (bound != limitBound) {
         limitBound = bound;
@@ -312,7 +317,12 @@ bool fineClassWithin(const FineDictionary& fine, const BoxWorkRecord& box, const
   LevelGapCascade cascade(bounds, bounds.gapLimit(cap), measure);
   forEachReachedBatch(fine, ctx, [&](const std::size_t* listed, std::size_t count, bool last) {
     std::size_t k = 0;
-    for (; k + 8 <= count && !found; k += 8) cascade.testEight(listed + k);
+    for (; k + 8 <= count && !found; k += 8) {
+      // The first part's levels of the next eight, fetched ahead as in
+      // forEachClassWithinBound.
+      if (k + 16 <= count) bounds.prefetchRows(listed + k + 8, 8, kCappedLevelParts[0] * sizeof(std::int16_t));
+      cascade.testEight(listed + k);
+    }
     if (!last && !found) return count - k;
     for (; k < count && !found; ++k) cascade.push(listed[k]);
     return std::size_t{0};

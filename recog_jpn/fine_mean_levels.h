@@ -132,6 +132,15 @@ class ClassDistanceBounds {
     return eight_(box_, rows, static_cast<std::int32_t>(count), limit);
   }
   std::size_t stride() const { return levels_.stride; }
+  // Fetches ahead of their test the lines of the first `bytes` bytes of the
+  // rows of `count` classes: the rows lie scattered over the levels, and
+  // the tests wait on them more than they compute.
+  void prefetchRows(const std::size_t* cls, std::size_t count, std::size_t bytes) const {
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto* row = reinterpret_cast<const char*>(levels_.row(cls[k]));
+      for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(row + line);
+    }
+  }
 
  private:
   std::int32_t length() const { return static_cast<std::int32_t>(levels_.stride); }

@@ -95,6 +95,7 @@ void projectVectorModel(const float* x, const float* rows, std::int32_t n, std::
 
 bool vectorKernelsRun() { return chooseSimdLevel() >= kSimdSse && sse2Level() == kSse2Usable; }
 bool wideKernelsRun() { return vectorKernelsRun() && avx2Level() == kAvx2Usable; }
+bool widestKernelsRun() { return wideKernelsRun() && avx512Level() == kAvx512Usable; }
 
 std::uint32_t fullByteDistance(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   std::uint32_t sum = 0;
@@ -144,6 +145,7 @@ TEST(ByteDistance, EveryKernelFollowsItsStoppingRule) {
       {"64-bit", byteDistance64, [](std::int32_t length) { return length == 196 ? byte64Rule() : scalarByteRule(length); }, vectorKernelsRun},
       {"128-bit", byteDistance128, byte128Or, vectorKernelsRun},
       {"256-bit", byteDistance256, byte128Or, wideKernelsRun},
+      {"512-bit", byteDistance512, byte128Or, widestKernelsRun},
   };
   for (int trial = 0; trial < 300; ++trial) {
     // Mostly the directional feature's length; a few others go to the scalar rule.
@@ -402,7 +404,7 @@ TEST(KernelSelection, SlotsFollowTheProcessorLevel) {
        wide ? levelGaps256 : levelGaps128},
   };
   for (const Case& c : cases) {
-    selectDistanceKernels(c.level, c.sse2, c.avx2);
+    selectDistanceKernels(c.level, c.sse2, c.avx2, kAvx512Unusable);
     const DistanceKernels& slots = distanceKernels();
     EXPECT_EQ(slots.byteDistance, c.byteKernel) << c.level << "/" << c.sse2 << "/" << c.avx2;
     EXPECT_EQ(slots.floatDistance, c.floatKernel) << c.level << "/" << c.sse2 << "/" << c.avx2;
@@ -417,8 +419,29 @@ TEST(KernelSelection, SlotsFollowTheProcessorLevel) {
   EXPECT_EQ(chooseSimdLevel(), kSimdSse);
   EXPECT_EQ(sse2Level(), kSse2Usable);
   selectDistanceKernels();
-  EXPECT_EQ(distanceKernels().byteDistance, avx2Level() == kAvx2Usable ? byteDistance256 : byteDistance128);
+  EXPECT_EQ(distanceKernels().byteDistance, avx512Level() == kAvx512Usable ? byteDistance512
+                                            : avx2Level() == kAvx2Usable   ? byteDistance256
+                                                                           : byteDistance128);
 #endif
+  // The 512-bit integer kernels only over the 256-bit ones, and only where
+  // they are built; the float kernels stay the 256-bit ones.
+  struct Widest {
+    std::int16_t sse2, avx2;
+    bool chosen;
+  };
+  const bool widest = avx512KernelsBuilt() && wide;
+  for (const Widest& w : {Widest{kSse2Usable, kAvx2Usable, widest}, Widest{kSse2Usable, kAvx2Unusable, false},
+                          Widest{kSse2Unusable, kAvx2Usable, false}}) {
+    selectDistanceKernels(kSimdSse, w.sse2, w.avx2, kAvx512Usable);
+    const DistanceKernels& slots = distanceKernels();
+    EXPECT_EQ(slots.byteDistance == byteDistance512, w.chosen) << w.sse2 << "/" << w.avx2;
+    EXPECT_EQ(slots.levelGaps8 == levelGaps512x8, w.chosen) << w.sse2 << "/" << w.avx2;
+    if (w.chosen) {
+      EXPECT_EQ(slots.floatDistance8, floatDistance256x8);
+      EXPECT_EQ(slots.levelGaps, levelGaps256);
+    }
+  }
+  selectDistanceKernels();
   EXPECT_EQ(chooseSimdLevel(), chooseSimdLevel());
 }
 

@@ -25,6 +25,10 @@ std::vector<DistanceKernels> levelGapKernelSets() {
     sets.emplace_back().levelGaps = levelGaps256;
     sets.back().levelGaps8 = levelGaps256x8;
   }
+  if (avx512Level() == kAvx512Usable) {
+    sets.emplace_back().levelGaps = levelGaps256;
+    sets.back().levelGaps8 = levelGaps512x8;
+  }
 #endif
   return sets;
 }
