@@ -108,7 +108,7 @@ dpkg-source --no-copy -x "$work/tesseract_$kDebianVersion.dsc" "$work/source" >/
 # product (a vector reduction; no threads). TESSERACT_IMAGEDATA_AS_PIX
 # keeps the line image a recognised word is cut to as the Leptonica image
 # it is made as, where Debian's build writes it as PNG into memory and
-# decodes it again for the line network (a tenth of a short line's
+# decodes it again for the line network (some 8 % of a line's
 # reading): PNG is lossless and the network reads only the pixels, so the
 # readings are the same. What the option gives up is the image data of the
 # line-training files (.lstmf) that the library writes for training, which
