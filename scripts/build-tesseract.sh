@@ -105,7 +105,14 @@ dpkg-source --no-copy -x "$work/tesseract_$kDebianVersion.dsc" "$work/source" >/
 
 # Debian's arithmetic without the legacy engine and OpenMP. -fopenmp-simd
 # keeps the one OpenMP directive Debian's build honours in the plain dot
-# product (a vector reduction; no threads). Archive and URL input are not
+# product (a vector reduction; no threads). TESSERACT_IMAGEDATA_AS_PIX
+# keeps the line image a recognised word is cut to as the Leptonica image
+# it is made as, where Debian's build writes it as PNG into memory and
+# decodes it again for the line network (some 8 % of a line's
+# reading): PNG is lossless and the network reads only the pixels, so the
+# readings are the same. What the option gives up is the image data of the
+# line-training files (.lstmf) that the library writes for training, which
+# no reader here makes. Archive and URL input are not
 # used by the readers (they hand over the language data themselves). The
 # compiler is Debian's, whatever the caller's build uses, and flags from the
 # environment are not taken.
@@ -113,7 +120,7 @@ env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
 cmake -S "$work/source" -B "$work/build" -G Ninja \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS="-fopenmp-simd -DOPENMP_SIMD" \
+  -DCMAKE_CXX_FLAGS="-fopenmp-simd -DOPENMP_SIMD -DTESSERACT_IMAGEDATA_AS_PIX" \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCOMPILER_SUPPORTS_MARCH_NATIVE=OFF \
   -DDISABLED_LEGACY_ENGINE=ON \
