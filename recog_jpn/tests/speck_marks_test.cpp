@@ -31,7 +31,7 @@ TEST(SpeckMarkBetween, NoCellBetweenTheLetters) {
       {U'・', 8, 58, U'ス', U'ト', true},    // up to 1.35 pitches
       {U'。', 10, 50, U'プ', U'ロ', true},
       {U'，', 5, 46, U'定', U'テ', true},
-      {U'．', 5, 46, U'ー', U'以', true},
+      {U'．', 5, 46, U'ー', U'以', false},   // after ー, which is no letter
       {U'、', 12, 88, U'て', U'そ', false},  // a cell of its own: a real mark
       {U'、', 12, 64, U'て', U'そ', false},  // more than 1.35 pitches
       {U'・', 30, 50, U'ス', U'ト', false},  // wider than half a pitch
