@@ -23,6 +23,7 @@
 #include "recog_jpn/line_end_stops.h"
 #include "recog_jpn/lost_stops.h"
 #include "recog_jpn/rule_codes.h"
+#include "recog_jpn/speck_marks.h"
 #include "recog_jpn/swollen_stops.h"
 
 namespace quvel::kestrun {
@@ -401,6 +402,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
     }
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
+  if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineEndStop(image, line, head) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;

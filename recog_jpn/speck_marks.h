@@ -1,0 +1,30 @@
+#pragma once
+// Specks read as punctuation between two letters of a horizontal line.
+// A full-width mark (、。，．・) takes a cell of its own, so the letters
+// around a real one stand about two pitches apart; a speck of a noisy page
+// that fell between two letters of one word sits in their gap, and the
+// letters keep their single pitch.
+//   - speckMarkBetween: whether a mark box between two letters is such a speck.
+//   - dropSpeckMarks: removes those boxes from a chosen list.
+
+#include <cstdint>
+
+struct Recg;
+
+namespace quvel::kestrun {
+
+// Whether a box reading `mark`, `width` pixels wide, between a box reading
+// `prev` and one reading `next` whose centres stand `centres` pixels apart,
+// in a line of character pitch `pitch`, is a speck and no mark: `mark` one
+// of 、。，．・, both neighbours Japanese letters, their centres at most
+// 1.35 pitches apart (no room for a cell) and the mark at most half a pitch
+// wide. False for a pitch of 0.
+bool speckMarkBetween(std::uint16_t mark, int width, int centres, int pitch, std::uint16_t prev, std::uint16_t next);
+
+// Unlinks and frees every box of the horizontal chosen list (sentinel
+// `head`) that speckMarkBetween takes for a speck, when the line's letters
+// stand in their cells (readInCells at letterPitch). Returns the number of
+// boxes removed.
+int dropSpeckMarks(Recg* head);
+
+}  // namespace quvel::kestrun
