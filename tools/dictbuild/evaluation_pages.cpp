@@ -132,8 +132,12 @@ struct PageBuilder {
   void placeLine(std::span<const RunGlyph> run, double x, double y) {
     auto chars = placeRun(face, run, em, vertical, x, y, 0, line++);
     placed.insert(placed.end(), chars.begin(), chars.end());
+    // The truth holds what the page shows: a character the face lacks
+    // (the full-width Latin letters of some faces, in vertical text) leaves
+    // its cell blank, so it is not part of the text to be read.
     std::vector<std::uint16_t> codes;
-    for (const RunGlyph& g : run) codes.push_back(g.code);
+    for (const RunGlyph& g : run)
+      if (g.glyph != 0) codes.push_back(g.code);
     truth += utf8Of(codes) + "\n";
   }
 

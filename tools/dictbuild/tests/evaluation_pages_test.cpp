@@ -6,6 +6,10 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
+
+#include "tools/dictbuild/tests/test_fonts.h"
 
 namespace quvel::dictbuild {
 namespace {
@@ -64,7 +68,7 @@ TEST(EvaluationPages, AVariantKeepsThePagesAndDrawsEveryOneFromOtherSeeds) {
 }
 
 TEST(EvaluationPages, ProseParagraphsJoinTheirLinesAndSkipListingsAndShortLines) {
-  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "prose.txt";
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "prose.txt";
   {
     std::ofstream out(file);
     out << "   これは最初の段落の一行目で、\n   二行目に続きます。\n\n"
@@ -77,6 +81,50 @@ TEST(EvaluationPages, ProseParagraphsJoinTheirLinesAndSkipListingsAndShortLines)
   EXPECT_EQ(p[0], "これは最初の段落の一行目で、二行目に続きます。");
   EXPECT_EQ(p[1], "二つ目の段落は一行だけですが、十分な長さがあります。");
   EXPECT_TRUE(proseParagraphs(file.string() + ".missing").empty());
+}
+
+// Vertical pages set Latin letters in their full-width forms, which some
+// faces lack (M+ 2 Bold has the digits but not the letters): such a cell
+// stays blank on the page, so the truth leaves it out; what the face draws
+// stays in.
+TEST(EvaluationPages, TheTruthLeavesOutWhatTheFaceCannotDraw) {
+  REQUIRE_FACE(face, "mplus2-bold");
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "blank-cells";
+  std::filesystem::remove_all(dir);
+  EvaluationOptions options;
+  options.outputDir = dir / "pages";
+  options.textSource = dir / "prose.txt";
+  options.threads = 1;
+  options.faces = {"mplus2-bold"};
+  options.only = "01-horizontal-1-clean";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(options.textSource);
+    for (int i = 0; i < 40; ++i)
+      out << "パッケージは Debian の dpkg で入れ、版は 12 とします。第" << i
+          << "節では、そのあとで設定を確かめ、動くことを見てから次に進みます。"
+             "それから全体をもう一度見直して、問題がなければ作業を終えることにしましょう。\n\n";
+  }
+  std::size_t written = 0;
+  std::string error;
+  // Horizontal pages keep the ASCII letters, which the face has.
+  ASSERT_TRUE(writeEvaluationPages(options, written, &error)) << error;
+  ASSERT_EQ(written, 1u);
+  std::stringstream horizontal;
+  horizontal << std::ifstream(options.outputDir / "01-horizontal-1-clean-300dpi-9pt.truth.txt").rdbuf();
+  EXPECT_NE(horizontal.str().find("Debian"), std::string::npos);
+
+  options.only = "13-vertical-1-clean";
+  ASSERT_TRUE(writeEvaluationPages(options, written, &error)) << error;
+  ASSERT_EQ(written, 1u);
+  std::stringstream vertical;
+  vertical << std::ifstream(options.outputDir / "13-vertical-1-clean-300dpi-9pt.truth.txt").rdbuf();
+  const std::string truth = vertical.str();
+  EXPECT_EQ(truth.find("\xEF\xBC\xA4"), std::string::npos);      // Ｄ
+  EXPECT_EQ(truth.find("\xEF\xBD\x84"), std::string::npos);      // ｄ
+  EXPECT_NE(truth.find("パッケージは"), std::string::npos);
+  EXPECT_NE(truth.find("の"), std::string::npos);
+  EXPECT_NE(truth.find("\xEF\xBC\x91\xEF\xBC\x92"), std::string::npos);  // １２
 }
 
 }  // namespace
