@@ -1,5 +1,6 @@
 #include "langmodel/ngram_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +42,20 @@ void writeRangeEntry(ByteWriter& w, std::uint16_t key, std::int16_t logProb, std
   w.i16(logProb);
   w.i16(backoff);
   w.u32(first);
+}
+
+// The first record of [from, to) in a table of `size`-byte records whose
+// leading u16 word index is not below `words` or not above the record
+// before it in the range; null when every index is in range and rising.
+const std::uint8_t* firstOutOfOrder(const std::uint8_t* table, std::size_t size, std::uint64_t from,
+                                    std::uint64_t to, std::uint64_t words) {
+  long before = -1;
+  for (const std::uint8_t *p = table + from * size, *end = table + to * size; p < end; p += size) {
+    const std::uint16_t word = readLe16(p);
+    if (word >= words || long(word) <= before) return p;
+    before = word;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -106,11 +121,8 @@ bool NgramModel::parse(std::span<const std::uint8_t> bytes, std::string* error) 
   for (std::uint64_t i = 0; i < words; ++i) {
     const std::uint32_t from = readLe32(wordTable + i * kNgramWordSize + kFirstOffset);
     const std::uint32_t to = readLe32(wordTable + (i + 1) * kNgramWordSize + kFirstOffset);
-    for (std::uint32_t k = from; k < to; ++k) {
-      const std::uint8_t* b = bigramTable + std::size_t(k) * kNgramBigramSize;
-      if (readLe16(b) >= words || (k > from && readLe16(b) <= readLe16(b - kNgramBigramSize)))
-        return failAt(error, offsetOf(b), "bigram word out of range or order");
-    }
+    if (const std::uint8_t* b = firstOutOfOrder(bigramTable, kNgramBigramSize, from, to, words))
+      return failAt(error, offsetOf(b), "bigram word out of range or order");
   }
   for (std::uint64_t k = 0; k <= bigrams; ++k) {
     const std::uint8_t* b = bigramTable + k * kNgramBigramSize;
@@ -119,11 +131,9 @@ bool NgramModel::parse(std::span<const std::uint8_t> bytes, std::string* error) 
     previousFirst = first;
     if (k < bigrams) {
       const std::uint32_t to = readLe32(b + kNgramBigramSize + kFirstOffset);
-      for (std::uint32_t t = first; t < to && t < trigrams; ++t) {
-        const std::uint8_t* x = trigramTable + std::size_t(t) * kNgramTrigramSize;
-        if (readLe16(x) >= words || (t > first && readLe16(x) <= readLe16(x - kNgramTrigramSize)))
-          return failAt(error, offsetOf(x), "trigram word out of range or order");
-      }
+      const std::uint64_t end = std::min<std::uint64_t>(to, trigrams);
+      if (const std::uint8_t* x = firstOutOfOrder(trigramTable, kNgramTrigramSize, first, end, words))
+        return failAt(error, offsetOf(x), "trigram word out of range or order");
     }
   }
   if (previousFirst != trigrams) return failAt(error, offsetOf(bigramTable + bigrams * kNgramBigramSize), "bad sentinel");

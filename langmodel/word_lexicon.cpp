@@ -11,6 +11,17 @@ namespace {
 
 constexpr std::size_t kCountOffset = 8, kCodeCountOffset = 12, kLongestOffset = 16;
 
+// Whether word a (la codes at a) comes strictly before word b: a proper
+// prefix of b, or first differing by a smaller code.
+bool wordsRise(const std::uint8_t* a, std::size_t la, const std::uint8_t* b, std::size_t lb) {
+  const std::size_t common = la < lb ? la : lb;
+  for (std::size_t k = 0; k < common; ++k) {
+    const std::uint16_t ca = readLe16(a + 2 * k), cb = readLe16(b + 2 * k);
+    if (ca != cb) return ca < cb;
+  }
+  return la < lb;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> wordLexiconBytes(std::vector<Word> words) {
@@ -59,19 +70,22 @@ bool WordLexicon::parse(std::span<const std::uint8_t> bytes, std::string* error)
   };
   if (readLe32(starts_) != 0 || readLe32(starts_ + words * 4) != codes)
     return fault(kLexiconHeaderSize, "word starts do not cover the codes");
+  // One pass over the starts, each word compared with the one before it
+  // where both lie in the codes.
+  std::uint32_t from = 0;
+  const std::uint8_t* before = nullptr;
+  std::size_t beforeLength = 0;
   for (std::size_t i = 0; i < words_; ++i) {
-    const std::uint32_t from = readLe32(starts_ + i * 4), to = readLe32(starts_ + (i + 1) * 4);
+    const std::uint32_t to = readLe32(starts_ + (i + 1) * 4);
     if (to < from || to - from < 2 || to - from > longest_ || to > codes)
       return fault(kLexiconHeaderSize + i * 4, "word length out of range");
-    if (i > 0) {
-      // Strictly rising: the earlier word is a proper prefix or differs
-      // first by a smaller code.
-      const std::size_t a = i - 1, la = length(a), lb = to - from;
-      std::size_t k = 0;
-      while (k < la && k < lb && code(a, k) == code(i, k)) ++k;
-      const bool rising = k < la && k < lb ? code(a, k) < code(i, k) : la < lb;
-      if (!rising) return fault(kLexiconHeaderSize + i * 4, "words out of order");
-    }
+    const std::uint8_t* word = codes_ + std::size_t(from) * 2;
+    const std::size_t wordLength = to - from;
+    if (before && !wordsRise(before, beforeLength, word, wordLength))
+      return fault(kLexiconHeaderSize + i * 4, "words out of order");
+    before = word;
+    beforeLength = wordLength;
+    from = to;
   }
   return true;
 }
