@@ -13,20 +13,8 @@ RcgCommon rcg__;
 
 namespace quvel::brennick::detail {
 
-CommonState::CommonState() {
-  for (std::uint32_t c = 0; c < 65536; ++c) {
-    const auto code = static_cast<std::uint16_t>(c);
-    attributeFlags[c] = codeAttributes(code);
-    widthRates[c] = authoredWidthRate(code);
-    heightRates[c] = authoredHeightRate(code);
-  }
-  // Until a kind is set every code may be a candidate.
-  kindMap.fill(1);
-  currentKindMap = kindMap.data();
-}
-
 CommonState& commonState() {
-  static CommonState state;
+  constinit static CommonState state;
   return state;
 }
 

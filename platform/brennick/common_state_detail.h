@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/brennick/code_tables_data.h"
 #include "platform/brennick/pseudo_table.h"
 
 namespace quvel::brennick::detail {
@@ -30,8 +31,21 @@ struct CommonState {
   const void* fineClasses = nullptr;
   std::int32_t fineClassCount = 0;
 
-  CommonState();
+  constexpr CommonState();
 };
+
+// The tables start as compile-time data (copies of the authored tables, every
+// code a candidate), so a process starts without building them and faults in
+// only the pages it reads or writes.
+constexpr CommonState::CommonState() {
+  for (std::uint32_t c = 0; c < 65536; ++c) {
+    attributeFlags[c] = kCodeTables.attributes[c];
+    widthRates[c] = kCodeTables.widthRate[c];
+    heightRates[c] = kCodeTables.heightRate[c];
+  }
+  kindMap.fill(1);
+  currentKindMap = kindMap.data();
+}
 
 CommonState& commonState();
 
