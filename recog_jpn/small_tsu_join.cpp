@@ -34,8 +34,11 @@ bool smallTsuPairShape(const TextLine* line, const Recg* head, const Recg* box) 
   const int h = foot - top + 1;
   const int lineHeight = line->y2 - line->y1 + 1;
   // Thin serif faces print ッ up to 0.82 of the standard width and 0.66 of
-  // the line's height; a full-size letter fills the line's height.
-  const bool small = 20 * w <= 17 * line->stdWidth && 4 * h <= 3 * line->stdHeight && 10 * w <= 7 * lineHeight &&
+  // the line's height; a full-size letter fills the line's height. Specks
+  // on a line shrink its standard size, so the pair may reach the standard
+  // width and four fifths of the standard height; the line's height and
+  // the union's reading still hold it to a small kana.
+  const bool small = w <= line->stdWidth && 5 * h <= 4 * line->stdHeight && 10 * w <= 7 * lineHeight &&
                      10 * h <= 7 * lineHeight;
   const bool lowTop = 5 * (top - line->y1) >= lineHeight;
   const bool lowFoot = 2 * foot >= line->y1 + line->y2;

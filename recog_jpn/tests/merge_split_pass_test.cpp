@@ -189,5 +189,27 @@ TEST_F(MergeSplitPass, DotAndSweepFitASmallTsuBoxOnlyWhenPlacedAsOne) {
   }
 }
 
+TEST_F(MergeSplitPass, SmallTsuBoxMeasuredAgainstAShrunkStandardSize) {
+  // Specks have shrunk the line's standard size below its 40-pixel height.
+  line_->stdWidth = 26;
+  line_->stdHeight = 33;
+  struct Case {
+    int sweep[4];
+    bool expected;
+  };
+  const Case cases[] = {
+      {{49, 12, 71, 37}, true},   // 24 wide, 26 high: within the standard width, 0.79 of its height
+      {{49, 10, 71, 37}, false},  // 28 high: more than four fifths of the standard height
+      {{49, 12, 75, 37}, false},  // 28 wide: wider than the standard width
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    const std::vector<Recg*> boxes = chosen(U"ケ・ソ");
+    place(boxes[1], 48, 14, 53, 19);
+    place(boxes[2], c.sweep[0], c.sweep[1], c.sweep[2], c.sweep[3]);
+    EXPECT_EQ(smallTsuPairShape(line_, head(), boxes[1]), c.expected) << "case " << (&c - cases);
+  }
+}
+
 }  // namespace
 }  // namespace quvel::kestrun
