@@ -113,10 +113,13 @@ int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine
   int pixels = 0;
   const bool inked = inkBounds(image, region, ink, pixels);
   Rect place = ink;
-  if (!inked || !lineEndStopInk(line, ink, pixels, last->x2, pitch)) {
-    // A ring that left no ink, or too little for a ring: the closing
-    // sentence and the empty cell after it tell where it stood.
-    if (inked && !stopRemnantInk(line, ink, last->x2, pitch)) return 0;
+  if (!inked) return 0;
+  if (!lineEndStopInk(line, ink, pixels, last->x2, pitch)) {
+    // Too little ink for a ring, yet in its place: the closing sentence and
+    // the empty cell after it tell that a stop stood there. Where no ink at
+    // all follows, nothing shows that one was printed (a heading or a list
+    // item may end on the same words without one).
+    if (!stopRemnantInk(line, ink, last->x2, pitch)) return 0;
     if (!paragraphEndStopGone(field, line, head, pitch)) return 0;
     place = bareStopRect(line, last, pitch);
   }

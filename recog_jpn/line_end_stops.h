@@ -2,13 +2,14 @@
 // The ideographic full stop at the end of a horizontal line of light print
 // whose thin ring broke into specks too small to make a box of their own:
 // the line ends on a kana and the specks lie in the stop's place after it;
-// or a ring that left no ink at all after the closing sentence of a
-// paragraph, whose last line ends well short of its column.
+// or a ring that left only a speck or two after the closing sentence of a
+// paragraph, whose last line ends well short of its column. A line with no
+// ink at all after it gets no stop: nothing shows that one was printed.
 //   - lineEndStopInk: whether the ink after a line's last box is such a ring.
 //   - sentenceEndKana: whether a line's last kana close a sentence of prose.
 //   - stopRemnantInk: whether ink after a line's last box is no more than
 //     what a stop could leave.
-//   - paragraphEndStopGone: whether a line without ink after it ends a
+//   - paragraphEndStopGone: whether a line with such ink after it ends a
 //     paragraph on such a sentence.
 //   - restoreLineEndStop: puts 。 after the last box of such a line.
 
@@ -54,8 +55,8 @@ bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* he
 // When the horizontal chosen list (sentinel `head`) of `line` ends on a kana
 // and the ink right of its last box within one pitch (letterPitch, or the
 // standard width and a quarter for a line too short for one) passes
-// lineEndStopInk, appends a box reading 。 over that ink; when there is no
-// ink there or only stopRemnantInk, and paragraphEndStopGone holds, appends one in the
+// lineEndStopInk, appends a box reading 。 over that ink; when that ink is
+// only stopRemnantInk and paragraphEndStopGone holds, appends one in the
 // stop's place (three tenths of the pitch, on the line's foot, an eighth
 // of a pitch after the box). Returns 1 when a stop was put back, 0 when
 // not, -1 when a box cannot be allocated.

@@ -1,6 +1,6 @@
 // Full stops put back after the last kana of light lines: the ink test on a
 // table of ink boxes, and whole chosen lists over a drawn page, with specks
-// of a ring or, at a paragraph's end, with no ring left at all.
+// of a ring or, at a paragraph's end, only a speck or two of it.
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ TEST(SentenceEndKana, ClosingKanaOfProse) {
   EXPECT_FALSE(sentenceEndKana(nullptr));
 }
 
-TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceWithoutInk) {
+TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceOnlyOverItsSpecks) {
   // The field's other line is full: 20 letters, ending at x 875.
   TextLine* full = addTextLine();
   const std::vector<Recg*> letters = chosen(U"あいうえおかきくけこさしすせそたちつてと", full);
@@ -118,12 +118,12 @@ TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceWithoutInk) {
     bool expected;
   };
   const Case cases[] = {
-      {U"しています", 0, false, true},                 // the paragraph's last line, no ink after it
       {U"しています", 1, false, true},                 // two specks left of the ring
+      {U"しています", 0, false, false},                // clean print ending without a stop: none added
       {U"しています", 2, false, false},                // other ink after the line
-      {U"しています", 0, true, false},                 // a table cell's text
-      {U"とちょう", 0, false, false},                  // no sentence ends there
-      {U"あいうえおかきくけこさしすせそたします", 0, false, false},  // a full line: the sentence goes on below
+      {U"しています", 1, true, false},                 // a table cell's text
+      {U"とちょう", 1, false, false},                  // no sentence ends there
+      {U"あいうえおかきくけこさしすせそたします", 1, false, false},  // a full line: the sentence goes on below
   };
   for (const Case& c : cases) {
     clearChosen();
@@ -145,7 +145,9 @@ TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceWithoutInk) {
   freeRecgList(&full->chosen);
   (void)freeRecgBp(createRecg(&full->chosen));
   clearChosen();
-  (void)chosen(U"しています");
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  const int end = chosen(U"しています").back()->x2;
+  ink(end + 8, 32, end + 9, 33);
   EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0);
 }
 
