@@ -23,8 +23,69 @@ constexpr int kMinPixels = 4;
 constexpr double kMaxLead = 0.5;
 // Rows the stop may hang below the line's foot.
 constexpr int kFootSlack = 2;
+// A paragraph's last line leaves at least this many pitches of its column
+// empty after its last letter; full lines end up to a pitch apart where
+// Latin letters of half a pitch fill some of them.
+constexpr int kParagraphEndPitches = 2;
+// 。 is about three tenths of the pitch; it stands an eighth of a pitch
+// after the letter before it.
+constexpr double kStopShareOfPitch = 0.3;
+
+// The kana that close a sentence of prose, last first (0 ends a shorter
+// one): です ます (ません) しょう (でしょう ましょう) ください (ました でした).
+constexpr std::uint16_t kSentenceEnds[][3] = {
+    {0x82B7, 0x82C5, 0}, {0x82B7, 0x82DC, 0}, {0x82F1, 0x82B9, 0},
+    {0x82A4, 0x82E5, 0x82B5}, {0x82A2, 0x82B3, 0}, {0x82BD, 0x82B5, 0},
+};
+
+// The right end of the field's other lines that hold boxes: where the
+// field's full lines end; -1 when the line stands alone.
+int columnRightEnd(const Fld* field, const TextLine* line) {
+  int right = -1;
+  if (field == nullptr || field->lines == nullptr) return right;
+  for (const TextLine* l = field->lines->next; l != nullptr && l != field->lines; l = l->next)
+    if (l != line && l->chosen != nullptr && l->chosen->next != l->chosen) right = std::max(right, l->x2);
+  return right;
+}
+
+// The box of a 。 whose ring is gone, in its place after `last`.
+Rect bareStopRect(const TextLine* line, const Recg* last, int pitch) {
+  const int size = static_cast<int>(kStopShareOfPitch * pitch);
+  const int x1 = last->x2 + 1 + pitch / 8;
+  return Rect{x1, line->y2 - size, x1 + size, line->y2};
+}
 
 }  // namespace
+
+bool sentenceEndKana(const Recg* head) {
+  if (head == nullptr) return false;
+  return std::any_of(std::begin(kSentenceEnds), std::end(kSentenceEnds), [&](const std::uint16_t(&end)[3]) {
+    const Recg* box = head->prev;
+    for (const std::uint16_t code : end) {
+      if (code == 0) break;
+      if (box == head || box->codes[0] != code) return false;
+      box = box->prev;
+    }
+    return true;
+  });
+}
+
+bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* head, int pitch) {
+  if (field == nullptr || line == nullptr || head == nullptr || pitch <= 0 || field->column > 0) return false;
+  const Recg* last = head->prev;
+  if (last == head || !sentenceEndKana(head)) return false;
+  const int right = columnRightEnd(field, line);
+  return right >= 0 && right - last->x2 >= kParagraphEndPitches * pitch;
+}
+
+bool stopRemnantInk(const TextLine* line, const Rect& ink, int lastX2, int pitch) {
+  if (line == nullptr || pitch <= 0) return false;
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  const int longer = std::max(ink.x2 - ink.x1 + 1, ink.y2 - ink.y1 + 1);
+  if (standard <= 0 || longer > kStopShareMax * standard) return false;
+  if (ink.x1 - lastX2 - 1 > kMaxLead * pitch || ink.x2 > lastX2 + pitch) return false;
+  return 2 * ink.y1 >= line->y1 + line->y2 && ink.y2 <= line->y2 + kFootSlack;
+}
 
 bool lineEndStopInk(const TextLine* line, const Rect& ink, int pixels, int lastX2, int pitch) {
   if (line == nullptr || pitch <= 0 || pixels < kMinPixels) return false;
@@ -38,7 +99,7 @@ bool lineEndStopInk(const TextLine* line, const Rect& ink, int pixels, int lastX
   return 2 * ink.y1 >= line->y1 + line->y2 && ink.y2 <= line->y2 + kFootSlack;
 }
 
-int restoreLineEndStop(const CPICT_INFO* image, const TextLine* line, Recg* head) {
+int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head) {
   if (image == nullptr || line == nullptr || head == nullptr || head->prev == head) return 0;
   Recg* last = head->prev;
   const std::uint16_t code = last->codes[0];
@@ -50,8 +111,19 @@ int restoreLineEndStop(const CPICT_INFO* image, const TextLine* line, Recg* head
   const Rect region{last->x2 + 1, line->y1, last->x2 + pitch + 2, line->y2 + kFootSlack};
   Rect ink{};
   int pixels = 0;
-  if (!inkBounds(image, region, ink, pixels) || !lineEndStopInk(line, ink, pixels, last->x2, pitch)) return 0;
-  Recg* stop = allocStopBox(ink);
+  const bool inked = inkBounds(image, region, ink, pixels);
+  Rect place = ink;
+  if (!inked) return 0;
+  if (!lineEndStopInk(line, ink, pixels, last->x2, pitch)) {
+    // Too little ink for a ring, yet in its place: the closing sentence and
+    // the empty cell after it tell that a stop stood there. Where no ink at
+    // all follows, nothing shows that one was printed (a heading or a list
+    // item may end on the same words without one).
+    if (!stopRemnantInk(line, ink, last->x2, pitch)) return 0;
+    if (!paragraphEndStopGone(field, line, head, pitch)) return 0;
+    place = bareStopRect(line, last, pitch);
+  }
+  Recg* stop = allocStopBox(place);
   if (stop == nullptr) return -1;
   dorvane::listLinkAfter(last, stop);
   return 1;

@@ -1,13 +1,24 @@
 #pragma once
 // The ideographic full stop at the end of a horizontal line of light print
 // whose thin ring broke into specks too small to make a box of their own:
-// the line ends on a kana and the specks lie in the stop's place after it.
+// the line ends on a kana and the specks lie in the stop's place after it;
+// or a ring that left only a speck or two after the closing sentence of a
+// paragraph, whose last line ends well short of its column. A line with no
+// ink at all after it gets no stop: nothing shows that one was printed.
 //   - lineEndStopInk: whether the ink after a line's last box is such a ring.
+//   - sentenceEndKana: whether a line's last kana close a sentence of prose.
+//   - stopRemnantInk: whether ink after a line's last box is no more than
+//     what a stop could leave.
+//   - paragraphEndStopGone: whether a line with such ink after it ends a
+//     paragraph on such a sentence.
 //   - restoreLineEndStop: puts 。 after the last box of such a line.
+
+#include <cstdint>
 
 #include "platform/base/rect.h"
 #include "platform/imageio/cpict_info.h"
 
+struct Fld;
 struct Recg;
 struct TextLine;
 
@@ -23,11 +34,32 @@ namespace quvel::kestrun {
 // the line's foot.
 bool lineEndStopInk(const TextLine* line, const Rect& ink, int pixels, int lastX2, int pitch);
 
+// Whether the chosen list (sentinel `head`) ends on kana that close a
+// sentence: です, ます, ません, しょう, ください, ました.
+bool sentenceEndKana(const Recg* head);
+
+// Whether `ink` found right of a line's last box (right edge `lastX2`)
+// within one pitch could be what a stop left: its longer side at most 0.45
+// of the line's standard size, starting within half of `pitch` after the
+// box, its top in the line's lower half and its foot at most two pixels
+// below the line's foot.
+bool stopRemnantInk(const TextLine* line, const Rect& ink, int lastX2, int pitch);
+
+// Whether the horizontal chosen list (sentinel `head`) of `line`, a line of
+// the ordinary text field `field` (not a table cell), ends on
+// sentenceEndKana at least two pitches short of the right end of the
+// field's other lines: the last line of a paragraph, which prose closes
+// with 。.
+bool paragraphEndStopGone(const Fld* field, const TextLine* line, const Recg* head, int pitch);
+
 // When the horizontal chosen list (sentinel `head`) of `line` ends on a kana
 // and the ink right of its last box within one pitch (letterPitch, or the
 // standard width and a quarter for a line too short for one) passes
-// lineEndStopInk, appends a box reading 。 over that ink. Returns 1 when a
-// stop was put back, 0 when not, -1 when a box cannot be allocated.
-int restoreLineEndStop(const CPICT_INFO* image, const TextLine* line, Recg* head);
+// lineEndStopInk, appends a box reading 。 over that ink; when that ink is
+// only stopRemnantInk and paragraphEndStopGone holds, appends one in the
+// stop's place (three tenths of the pitch, on the line's foot, an eighth
+// of a pitch after the box). Returns 1 when a stop was put back, 0 when
+// not, -1 when a box cannot be allocated.
+int restoreLineEndStop(const CPICT_INFO* image, const Fld* field, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

@@ -404,7 +404,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   }
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(line, head) < 0) return kRcgNoMemoryLoading;
-  if (!vertical && restoreLineEndStop(image, line, head) < 0) return kRcgNoMemoryLoading;
+  if (!vertical && restoreLineEndStop(image, field, line, head) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;
 }
 

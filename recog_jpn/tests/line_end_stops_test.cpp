@@ -1,5 +1,6 @@
 // Full stops put back after the last kana of light lines: the ink test on a
-// table of ink boxes, and whole chosen lists over a drawn page.
+// table of ink boxes, and whole chosen lists over a drawn page, with specks
+// of a ring or, at a paragraph's end, only a speck or two of it.
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,12 @@ class LineEndStops : public test::ChosenListTest {
 TEST_F(LineEndStops, StopAppendedOnlyOverRingSpecksAfterAKana) {
   (void)chosen(U"しています");  // the last box spans x 176..215
   ringSpecks(222, 27);
-  ASSERT_EQ(restoreLineEndStop(&image_, line_, head()), 1);
+  ASSERT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 1);
   EXPECT_EQ(reading(), sjis(U"しています。"));
   EXPECT_EQ(head()->prev->x1, 222);
   EXPECT_EQ(head()->prev->y2, 37);
   // The stop now ends the line: nothing more is appended.
-  EXPECT_EQ(restoreLineEndStop(&image_, line_, head()), 0);
+  EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0);
 }
 
 TEST_F(LineEndStops, NothingAppendedWithoutRingOrAfterOtherReadings) {
@@ -80,9 +81,74 @@ TEST_F(LineEndStops, NothingAppendedWithoutRingOrAfterOtherReadings) {
     const int end = boxes.back()->x2;
     if (c.specks) ringSpecks(end + 7, 27);
     if (c.bar) ink(end + 7, 30, end + 80, 31);
-    EXPECT_EQ(restoreLineEndStop(&image_, line_, head()), 0) << "case " << (&c - cases);
+    EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0) << "case " << (&c - cases);
     EXPECT_EQ(reading(), sjis(c.text)) << "case " << (&c - cases);
   }
+}
+
+TEST(SentenceEndKana, ClosingKanaOfProse) {
+  struct Case {
+    std::u32string text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {U"確認します", true}, {U"重要です", true}, {U"できません", true}, {U"でしょう", true},
+      {U"ください", true},   {U"しました", true}, {U"ちょう", false},    {U"います", true},
+      {U"しょ", false},      {U"す", false},      {U"ですが", false},    {U"", false},
+  };
+  for (const Case& c : cases) {
+    Recg* head = nullptr;
+    (void)freeRecgBp(createRecg(&head));
+    for (std::uint16_t code : sjis(c.text)) createRecg(&head)->codes[0] = code;
+    EXPECT_EQ(sentenceEndKana(head), c.expected) << "case " << (&c - cases);
+    freeRecgList(&head);
+  }
+  EXPECT_FALSE(sentenceEndKana(nullptr));
+}
+
+TEST_F(LineEndStops, StopPutBackAfterAParagraphsClosingSentenceOnlyOverItsSpecks) {
+  // The field's other line is full: 20 letters, ending at x 875.
+  TextLine* full = addTextLine();
+  const std::vector<Recg*> letters = chosen(U"あいうえおかきくけこさしすせそたちつてと", full);
+  full->x2 = letters.back()->x2;
+  struct Case {
+    std::u32string text;
+    int remnant;  // 0 none, 1 specks of a ring, 2 a stroke too tall for a stop
+    bool tableCell;
+    bool expected;
+  };
+  const Case cases[] = {
+      {U"しています", 1, false, true},                 // two specks left of the ring
+      {U"しています", 0, false, false},                // clean print ending without a stop: none added
+      {U"しています", 2, false, false},                // other ink after the line
+      {U"しています", 1, true, false},                 // a table cell's text
+      {U"とちょう", 1, false, false},                  // no sentence ends there
+      {U"あいうえおかきくけこさしすせそたします", 1, false, false},  // a full line: the sentence goes on below
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    field_.column = c.tableCell ? 1 : -1;
+    const std::vector<Recg*> boxes = chosen(c.text);
+    const int end = boxes.back()->x2;
+    if (c.remnant == 1) ink(end + 8, 32, end + 9, 33), ink(end + 14, 36, end + 14, 36);
+    if (c.remnant == 2) ink(end + 8, 12, end + 9, 38);
+    EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), c.expected ? 1 : 0) << "case " << (&c - cases);
+    if (!c.expected) continue;
+    EXPECT_EQ(reading().back(), sjis(U"。").front());
+    // In the stop's place: an eighth of a pitch after the letter, on the foot.
+    EXPECT_EQ(head()->prev->x1, end + 1 + kPitch / 8);
+    EXPECT_EQ(head()->prev->y2, 39);
+  }
+  // A line alone in its field has no column to end short of.
+  field_.column = -1;
+  freeRecgList(&full->chosen);
+  (void)freeRecgBp(createRecg(&full->chosen));
+  clearChosen();
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  const int end = chosen(U"しています").back()->x2;
+  ink(end + 8, 32, end + 9, 33);
+  EXPECT_EQ(restoreLineEndStop(&image_, &field_, line_, head()), 0);
 }
 
 }  // namespace
