@@ -42,9 +42,14 @@ declare -rA kSha256=(
 )
 
 cache="${QUVEL_TESSERACT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quvel}"
-# The folder is named for this script's contents: a change of version or
-# flags builds anew instead of reusing an older build.
-key="$(sha256sum "$root/scripts/build-tesseract.sh" | cut -c1-12)"
+# Changes of our own to Tesseract's source, applied after Debian's patches
+# in the order of their names. Each changes how fast a step runs, never
+# what it computes.
+patches=("$root"/scripts/tesseract-patches/*.patch)
+
+# The folder is named for this script's and the patches' contents: a change
+# of version, flags or patches builds anew instead of reusing an older build.
+key="$(cat "$root/scripts/build-tesseract.sh" "${patches[@]}" | sha256sum | cut -c1-12)"
 prefix="$cache/tesseract-$kDebianVersion-$key"
 stamp="$prefix/.complete"
 
@@ -102,6 +107,9 @@ for file in "${!kSha256[@]}"; do
 done | sha256sum --check --quiet
 # The description's own sums check the files again, and its patches are applied.
 dpkg-source --no-copy -x "$work/tesseract_$kDebianVersion.dsc" "$work/source" >/dev/null
+for patch_file in "${patches[@]}"; do
+  patch -d "$work/source" -p1 --quiet --forward < "$patch_file"
+done
 
 # Debian's arithmetic without the legacy engine and OpenMP. -fopenmp-simd
 # keeps the one OpenMP directive Debian's build honours in the plain dot
@@ -112,7 +120,11 @@ dpkg-source --no-copy -x "$work/tesseract_$kDebianVersion.dsc" "$work/source" >/
 # reading): PNG is lossless and the network reads only the pixels, so the
 # readings are the same. What the option gives up is the image data of the
 # line-training files (.lstmf) that the library writes for training, which
-# no reader here makes. Archive and URL input are not
+# no reader here makes. TESSERACT_DISABLE_DEBUG_FONTS leaves out the
+# bitmap fonts every Tesseract object draws at its construction for the
+# captions of its debugging images (16.5 M instructions of each process's
+# start), which only the layout's debugging settings ask for and no reader
+# sets. Archive and URL input are not
 # used by the readers (they hand over the language data themselves). The
 # compiler is Debian's, whatever the caller's build uses, and flags from the
 # environment are not taken.
@@ -120,7 +132,7 @@ env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
 cmake -S "$work/source" -B "$work/build" -G Ninja \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS="-fopenmp-simd -DOPENMP_SIMD -DTESSERACT_IMAGEDATA_AS_PIX" \
+  -DCMAKE_CXX_FLAGS="-fopenmp-simd -DOPENMP_SIMD -DTESSERACT_IMAGEDATA_AS_PIX -DTESSERACT_DISABLE_DEBUG_FONTS" \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCOMPILER_SUPPORTS_MARCH_NATIVE=OFF \
   -DDISABLED_LEGACY_ENGINE=ON \
