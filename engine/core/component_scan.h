@@ -152,10 +152,13 @@ class RunScanner {
   RunScanner& operator=(const RunScanner&) = delete;
 
   // Allocates the two run arrays (room for a run per column and the end
-  // mark) and the row's edges; false when out of memory.
+  // mark) and the row's edges; false when out of memory. Nothing is read
+  // from them before it is written: a row's runs and end mark are stored
+  // before the row is matched, and the first row is matched against an end
+  // mark alone.
   bool prepare() {
-    current_ = static_cast<RunEntry*>(CALLOC(std::size_t(width_) + 1, sizeof(RunEntry)));
-    previous_ = static_cast<RunEntry*>(CALLOC(std::size_t(width_) + 1, sizeof(RunEntry)));
+    current_ = static_cast<RunEntry*>(MALLOC(arrayBytes()));
+    previous_ = static_cast<RunEntry*>(MALLOC(arrayBytes()));
     edges_ = static_cast<std::int32_t*>(MALLOC(edgeBytes()));
     return current_ != nullptr && previous_ != nullptr && edges_ != nullptr;
   }
@@ -251,29 +254,31 @@ class RunScanner {
 
   int matchRow(std::int32_t y, std::int32_t count) {
     continuedCount_ = 0;
-    std::int32_t j = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-      RunEntry& run = current_[i];
+    RunEntry* prev = previous_;
+    RunEntry* const end = current_ + count;
+    for (RunEntry* run = current_; run != end; ++run) {
+      const std::int32_t reachFirst = run->first - 1;
+      const std::int32_t reachLast = run->last + 1;
       // The end mark stops both walks.
-      while (previous_[j].last < run.first - 1) ++j;
-      OpenComponent* mine = nullptr;
-      for (std::int32_t k = j; previous_[k].first <= run.last + 1; ++k) {
-        OpenComponent* theirs = find(previous_[k].component);
-        previous_[k].component = theirs;
-        if (mine == nullptr) {
-          mine = theirs;
-          grow(mine, run, y);
-          run.component = mine;
-          markContinued(mine, y);
-          const int result = policy_.attach(mine, run, y);
-          if (result != kComponentOk) return result;
-        } else if (theirs != mine) {
-          absorb(mine, theirs, y);
-        }
-      }
-      if (mine == nullptr) {
-        const int result = startComponent(run, y);
+      while (prev->last < reachFirst) ++prev;
+      if (prev->first > reachLast) {
+        const int result = startComponent(*run, y);
         if (result != kComponentOk) return result;
+        continue;
+      }
+      // The first previous run touched gives the run its component; the
+      // others touched bring theirs into it.
+      OpenComponent* mine = find(prev->component);
+      prev->component = mine;
+      grow(mine, *run, y);
+      run->component = mine;
+      markContinued(mine, y);
+      const int result = policy_.attach(mine, *run, y);
+      if (result != kComponentOk) return result;
+      for (RunEntry* other = prev + 1; other->first <= reachLast; ++other) {
+        OpenComponent* theirs = find(other->component);
+        other->component = theirs;
+        if (theirs != mine) absorb(mine, theirs, y);
       }
     }
     // The previous row's runs are done with: the records absorbed while it

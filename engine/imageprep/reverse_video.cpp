@@ -377,6 +377,12 @@ int correctReverseVideo(CPICT_INFO* image) {
   }
   setCellsOfDeleted(g, 0);
   removeRegionsIf(dark, [](const GridRegion& r) { return r.mergedInto != nullptr || r.deleted != 0; });
+  // Without a dark block there is nothing to invert or clear: the page stays
+  // as it is. (The steps below would find every cell light, one region over
+  // the whole grid; on a page of 50 cells or fewer each way that region is
+  // itself small by the block rule and would be filled as a hole, turning
+  // the whole page black.)
+  if (dark == nullptr) return kReverseVideoDone;
 
   // Light holes: small ones are filled (letters inside a block) and count
   // towards the solidity of the block around them; large ones stay light.

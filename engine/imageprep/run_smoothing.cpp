@@ -19,20 +19,25 @@ bool isBitPicture(const CPICT_INFO* p) {
 int copyResult(short r) { return r == kImgOk ? kSmoothOk : r == kImgNoMemory ? kSmoothNoMemory : kSmoothWrongKind; }
 
 // The first column of the row at or after x whose pixel is black (`black`)
-// or white, or end when there is none before it. Whole bytes of the other
-// colour are passed over at once, and from a byte boundary eight bytes at
-// once while they lie before end.
+// or white, or end when there is none before it. Where the eight bytes from
+// x's byte lie before end they are read as one word, its leftmost pixel in
+// the top bit; the last bytes of the row one at a time.
 std::int32_t nextColumnOf(bool black, const std::uint8_t* row, std::int32_t x, std::int32_t end) {
   const std::uint8_t otherColour = black ? 0x00 : 0xFF;  // a whole byte of the other colour
-  const std::uint64_t otherWord = black ? 0 : ~std::uint64_t{0};
+  const std::uint64_t flip = black ? 0 : ~std::uint64_t{0};
   while (x < end) {
-    if ((x & 7) == 0 && end - x >= 64) {
+    const std::int32_t first = x & ~7;
+    if (end - first >= 64) {
       std::uint64_t word;
       std::memcpy(&word, row + (x >> 3), sizeof word);
-      if (word == otherWord) {
-        x += 64;
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+      // Set bits: pixels of the colour looked for, from column x on.
+      word = (word ^ flip) & (~std::uint64_t{0} >> (x & 7));
+      if (word == 0) {
+        x = first + 64;
         continue;
       }
+      return first + std::countl_zero(word);  // before first + 64 <= end
     }
     const std::uint8_t byte = static_cast<std::uint8_t>((row[x >> 3] ^ otherColour) & bitMaskFrom(x));
     if (byte == 0) {
@@ -40,7 +45,7 @@ std::int32_t nextColumnOf(bool black, const std::uint8_t* row, std::int32_t x, s
       continue;
     }
     // The leftmost set bit of the masked byte is the first such column.
-    const std::int32_t b = (x & ~7) + std::countl_zero(byte);
+    const std::int32_t b = first + std::countl_zero(byte);
     return b < end ? b : end;
   }
   return end;

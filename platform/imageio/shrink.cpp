@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/bit_pixels.h"
@@ -145,6 +147,15 @@ void shrinkByNearest(const CPICT_INFO& src, CPICT_INFO& out) {
 // 1/8 block reduction of a binary picture with byte counts: each band of
 // eight rows is counted row by row into one count per byte column, then
 // compared with the block's share.
+// The black pixels of each byte of `word`, in the same byte: bit sums of
+// pairs, fours and eights in place (at most 8 a byte).
+std::uint64_t blackPixelsByByte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  word -= (word >> 1) & (kOnes * 0x55);
+  word = (word & (kOnes * 0x33)) + ((word >> 2) & (kOnes * 0x33));
+  return (word + (word >> 4)) & (kOnes * 0x0f);
+}
+
 void aliasingShrinkBy8(const CPICT_INFO& src, CPICT_INFO& out, double blackShare) {
   const std::int32_t bytes = std::min((src.width + 7) / 8, out.width);
   if (bytes <= 0) return;
@@ -152,15 +163,30 @@ void aliasingShrinkBy8(const CPICT_INFO& src, CPICT_INFO& out, double blackShare
   // are padding and are masked off.
   const std::int32_t lastColumns = std::min(8, src.width - (bytes - 1) * 8);
   const auto lastMask = static_cast<std::uint8_t>(0xFF << (8 - lastColumns));
+  // The bytes before the last, eight at a time: the counts of a block's
+  // eight rows add up in its byte of a word (at most 64, no carry).
+  const std::int32_t wordBytes = (bytes - 1) / 8 * 8;
   std::vector<std::int32_t> black(static_cast<std::size_t>(bytes));
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(wordBytes / 8));
   for (std::int32_t ty = 0; ty < out.height; ++ty) {
     const std::int32_t y0 = ty * 8;
     const std::int32_t y1 = std::min(src.height, y0 + 8);
     std::fill(black.begin(), black.end(), 0);
+    std::fill(sums.begin(), sums.end(), 0);
     for (std::int32_t y = y0; y < y1; ++y) {
       const std::uint8_t* row = rowOf(src, y);
-      for (std::int32_t bx = 0; bx + 1 < bytes; ++bx) black[bx] += quvel::blackPixelsInByte(row[bx]);
+      for (std::int32_t bx = 0; bx < wordBytes; bx += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + bx, sizeof word);
+        sums[std::size_t(bx) / 8] += blackPixelsByByte(word);
+      }
+      for (std::int32_t bx = wordBytes; bx + 1 < bytes; ++bx) black[bx] += quvel::blackPixelsInByte(row[bx]);
       black[bytes - 1] += quvel::blackPixelsInByte(row[bytes - 1] & lastMask);
+    }
+    for (std::int32_t bx = 0; bx < wordBytes; bx += 8) {
+      std::uint8_t counts[8];
+      std::memcpy(counts, &sums[std::size_t(bx) / 8], sizeof counts);  // in the order of the row's bytes
+      for (std::int32_t k = 0; k < 8; ++k) black[bx + k] = counts[k];
     }
     std::uint8_t* o = rowOf(out, ty);
     for (std::int32_t bx = 0; bx < bytes; ++bx) {

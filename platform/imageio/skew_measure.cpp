@@ -92,10 +92,14 @@ short collectPoints(const CPICT_INFO& picture, const quvel::Rect& area, std::vec
 // first and last point of every row. A projection at a trial angle is a
 // rounded x + y * tan or y - x * tan, monotonic in x along a row whichever
 // the angle, so the smallest and largest projection of a row are those of
-// its ends.
+// its ends. The profiles read the coordinates from two arrays of their own
+// (xs, ys), which the compiler loads a vector at a time without unpacking
+// the points' pairs.
 struct AreaPoints {
   std::vector<Point> all;
   std::vector<Point> rowEnds;
+  std::vector<double> xs;
+  std::vector<double> ys;
 };
 
 void findRowEnds(AreaPoints& points) {
@@ -110,15 +114,24 @@ void findRowEnds(AreaPoints& points) {
   }
 }
 
-// Sharpness of the profile of the points projected at `project`: the sum of
-// the squared bin counts, bins one unit wide from the smallest projection.
-// `bins` is scratch kept by the caller across angles.
+void splitCoordinates(AreaPoints& points) {
+  points.xs.resize(points.all.size());
+  points.ys.resize(points.all.size());
+  for (std::size_t i = 0; i < points.all.size(); ++i) {
+    points.xs[i] = points.all[i].x;
+    points.ys[i] = points.all[i].y;
+  }
+}
+
+// Sharpness of the profile of the points projected at `project` (x, y):
+// the sum of the squared bin counts, bins one unit wide from the smallest
+// projection. `bins` is scratch kept by the caller across angles.
 template <class Project>
 double profileScore(const AreaPoints& points, Project project, std::vector<std::uint32_t>& bins) {
-  float low = project(points.rowEnds[0]);
+  float low = project(points.rowEnds[0].x, points.rowEnds[0].y);
   float high = low;
   for (const Point& q : points.rowEnds) {
-    const float v = project(q);
+    const float v = project(q.x, q.y);
     low = v < low ? v : low;
     high = v > high ? v : high;
   }
@@ -132,15 +145,17 @@ double profileScore(const AreaPoints& points, Project project, std::vector<std::
   // The bins of a chunk of points are found first, in a loop of plain
   // arithmetic that the compiler runs several points at a time, and counted
   // after.
-  const Point* p = points.all.data();
-  const std::size_t n = points.all.size();
+  const double* xs = points.xs.data();
+  const double* ys = points.ys.data();
+  const std::size_t n = points.xs.size();
   constexpr std::size_t kChunk = 256;
   std::uint32_t chunkBins[kChunk];
   for (std::size_t first = 0; first < n; first += kChunk) {
     const std::size_t count = std::min(kChunk, n - first);
-    const Point* q = p + first;
+    const double* qx = xs + first;
+    const double* qy = ys + first;
     for (std::size_t k = 0; k < count; ++k) {
-      chunkBins[k] = static_cast<std::uint32_t>(static_cast<std::int32_t>(project(q[k]) - low + 0.5f));
+      chunkBins[k] = static_cast<std::uint32_t>(static_cast<std::int32_t>(project(qx[k], qy[k]) - low + 0.5f));
     }
     std::size_t k = 0;
     for (; k + 4 <= count; k += 4) {
@@ -163,8 +178,8 @@ double profileScore(const AreaPoints& points, Project project, std::vector<std::
 // writing) or columns (vertical writing).
 double angleScore(const AreaPoints& points, double angle, bool columns, std::vector<std::uint32_t>& bins) {
   const double t = std::tan(angle * std::numbers::pi / 180.0);
-  if (columns) return profileScore(points, [t](const Point& q) { return float(q.x + q.y * t); }, bins);
-  return profileScore(points, [t](const Point& q) { return float(q.y - q.x * t); }, bins);
+  if (columns) return profileScore(points, [t](double x, double y) { return float(x + y * t); }, bins);
+  return profileScore(points, [t](double x, double y) { return float(y - x * t); }, bins);
 }
 
 // A search in one direction: the best angle so far, its score, and the sum
@@ -210,6 +225,7 @@ short measureSkew(const CPICT_INFO& picture, const quvel::Rect& area, int direct
     if (r != kImgOk) return r;
     if (points.all.size() < 2) return kImgInvalid;
     findRowEnds(points);
+    splitCoordinates(points);
     std::vector<std::uint32_t> bins;
     Measure m;
     if (direction == 0 || direction == 1) {

@@ -76,6 +76,33 @@ TEST(ReverseVideo, ShapesThatAreNotBlocksStay) {
   }
 }
 
+// Pages without a dark block stay as they are: sparse letters, a page whose
+// few dense cells form no block, and pages of exactly 50 cells across, where
+// the one light region of every cell is itself small by the block rule (49
+// cells from its first to its last column) and must not be filled as a hole.
+TEST(ReverseVideo, PagesWithoutADarkBlock) {
+  struct Case {
+    const char* name;
+    int columns, rows;
+    std::function<bool(int, int)> black;
+  };
+  const CellRect patch{20, 20, 24, 22};
+  const Case cases[] = {
+      {"letters", 80, 60, [](int x, int y) { return onGlyph(x, y) && y < 200; }},
+      {"a small dense patch", 80, 60, [&](int x, int y) { return patch.contains(x, y); }},
+      {"50 x 50 cells, blank", 50, 50, [](int, int) { return false; }},
+      {"50 x 80 cells, letters", 50, 80, [](int x, int y) { return onGlyph(x, y); }},
+  };
+  for (const Case& c : cases) {
+    Pict p;
+    page(p, c.columns, c.rows, c.black);
+    Pict want;
+    page(want, c.columns, c.rows, c.black);
+    EXPECT_EQ(correctReverseVideo(p.get()), kReverseVideoDone) << c.name;
+    EXPECT_EQ(art(p), art(want)) << c.name;
+  }
+}
+
 TEST(ReverseVideo, BlockWithALargeLightPanelInsideIsStillInverted) {
   // The panel is one large light region strictly inside the block, not
   // light of the page reaching in: the white text beside it is inverted.

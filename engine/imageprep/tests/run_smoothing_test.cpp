@@ -42,6 +42,11 @@ const SmoothCase kCases[] = {
     {"long runs on and off word boundaries", 3,
      {"#" + dots(80) + "#.#" + hashes(70) + "..#" + dots(64) + "#", dots(64) + "#" + dots(2) + hashes(155)},
      {"#" + dots(80) + "###" + hashes(70) + "###" + dots(64) + "#", dots(64) + hashes(158)}},
+    // Runs starting inside a word, across the 64-pixel boundary and in the
+    // row's last bytes, which are fewer than eight.
+    {"short runs inside words and in the last bytes", 2,
+     {"#.#..#...#" + dots(50) + "#..#.#" + dots(30)},
+     {"######...#" + dots(50) + "######" + dots(30)}},
     {"a gap of 63 and an end run of 65 within d", 70, {"#" + dots(63) + "#" + dots(65)}, {hashes(130)}},
     {"an end run of 65 beyond d", 64, {"#" + dots(63) + "#" + dots(65)}, {hashes(65) + dots(65)}},
 };

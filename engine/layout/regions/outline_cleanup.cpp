@@ -105,12 +105,13 @@ void deleteOutside(Outline* list, const quvel::Rect& r) {
 }
 
 // The number of later components of the frame's counting size inside F,
-// counted until the first of them starting below F.
+// counted until the first component starting below F (the list is in
+// top-edge order: none after it lies inside F).
 std::int32_t countInsideFrame(const Outline* list, const Outline& f, std::int32_t cw, std::int32_t ch) {
   std::int32_t count = 0;
   for (const Outline* b = f.next; b != list; b = b->next) {
+    if (b->y1 > f.y2) break;  // none from here on lies inside F
     if (outlineWidth(*b) < cw * 20 / 100 && outlineHeight(*b) < ch * 20 / 100) continue;
-    if (b->y1 > f.y2) break;
     if (outlineInside(*b, f)) ++count;
   }
   return count;
@@ -125,9 +126,11 @@ int deleteInnerSmallOutline(LayoutState& state) {
   const std::int32_t cw = state.charWidth, ch = state.charHeight;
   for (Outline* a = list->next; a != list; a = a->next) {
     if (outlineWidth(*a) > 3 * cw || outlineHeight(*a) > 3 * ch) continue;
+    // In top-edge order no component from the first one starting below A
+    // on lies inside A, whatever its size: the walk ends there.
     for (Outline* b = a->next; b != list; b = b->next) {
-      if (outlineWidth(*b) > cw * 70 / 100 || outlineHeight(*b) > ch * 70 / 100) continue;
       if (b->y1 > a->y2) break;
+      if (outlineWidth(*b) > cw * 70 / 100 || outlineHeight(*b) > ch * 70 / 100) continue;
       if (outlineInside(*b, *a)) b = freeOutlineBp(b);
     }
   }

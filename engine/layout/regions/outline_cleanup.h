@@ -36,8 +36,9 @@ void absorbSmallOutline(LayoutState& state);
 // Deletes small components inside small ones: state.outlines is sorted by
 // top edge; for each component A no larger than 3 character widths and 3
 // character heights, the later components B no larger than 70 % of the
-// character width and height are looked at: such a B starting below A's
-// bottom edge ends the look, such a B inside A is deleted. Returns the
+// character width and height are looked at until the first later component
+// starting below A's bottom edge (none after it can lie inside A); such a B
+// inside A is deleted. Returns the
 // number of components afterwards; 0 when the list held at most one.
 int deleteInnerSmallOutline(LayoutState& state);
 
@@ -45,7 +46,7 @@ int deleteInnerSmallOutline(LayoutState& state);
 // component F at least 3 character widths wide or 3 character heights high
 // is deleted when more than its limit of later components at least 20 % of
 // the character width wide or 20 % of the character height high lie inside
-// it (the first such component starting below F ends the count). The limit
+// it (the first component starting below F ends the count). The limit
 // is max(w / cw, h / ch) x 30 / 100, at least 5. Returns the number of
 // components afterwards; 0 when the list is empty or the character size is
 // not known.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -210,6 +212,16 @@ std::int32_t rowRuns(const std::uint8_t* row, const Band& band, Run* runs) {
   std::int32_t start = 0;
   const std::int32_t firstByte = band.x1 >> 3, lastByte = band.x2 >> 3;
   for (std::int32_t b = firstByte; b <= lastByte; ++b) {
+    // Eight whole bytes inside the band without a change of colour (white
+    // outside a run, black inside one) are passed at once.
+    if (b > firstByte && b + 8 <= lastByte) {
+      std::uint64_t word;
+      std::memcpy(&word, row + b, sizeof word);
+      if (word == (open ? ~std::uint64_t{0} : 0)) {
+        b += 7;
+        continue;
+      }
+    }
     const unsigned v = row[b];
     // Bits looked at in this byte: from `from` (0 = leftmost) to `to`.
     const int from = b == firstByte ? (band.x1 & 7) : 0;

@@ -1,6 +1,7 @@
 #include "engine/layout/rules/keisen_runs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/layout/rules/keisen_params.h"
 #include "engine/layout/measures/layout_results.h"
@@ -40,6 +41,28 @@ constexpr KeisenByteTables kTables = makeTables();
 // Black pixels at the left and at the right end of a byte.
 std::int32_t blackFromLeft(std::uint8_t b) { return kTables.lead[static_cast<std::uint8_t>(~b)]; }
 std::int32_t blackFromRight(std::uint8_t b) { return kTables.trail[static_cast<std::uint8_t>(~b)]; }
+
+// Eight bytes of a row from `bytes` as one word; only whole bytes of it are
+// looked at, so the host's byte order does not matter.
+std::uint64_t eightBytes(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether every byte of `word` has fewer than `fill` black pixels. The
+// bytes' pixel counts (0 to 8) are summed in place; adding 128 - fill to
+// each count sets its top bit exactly when the count reaches `fill`, and no
+// sum carries into the next byte.
+bool allBytesBelowFill(std::uint64_t word, std::int32_t fill) {
+  if (fill <= 0) return false;
+  if (fill > 8) return true;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::uint64_t c = word - ((word >> 1) & (kOnes * 0x55));
+  c = (c & (kOnes * 0x33)) + ((c >> 2) & (kOnes * 0x33));
+  c = (c + (c >> 4)) & (kOnes * 0x0f);
+  return ((c + kOnes * std::uint64_t(0x80 - fill)) & (kOnes * 0x80)) == 0;
+}
 
 bool appendLine(Keisen** list, const quvel::Rect& box) {
   Keisen* k = createKeisen(list);
@@ -84,6 +107,12 @@ class RowRuns {
 
   bool finish(std::int32_t bytesPerRow) { return !open_ || close(8 * bytesPerRow - trail_); }
 
+  // No run is open: bytes below the run fill only set the trail.
+  bool idle() const { return !open_; }
+  // Passes bytes below the run fill while idle, as byte() would; `last` is
+  // the last of them.
+  void passSparse(std::uint8_t last) { trail_ = kTables.trail[last]; }
+
  private:
   bool close(std::int32_t end) {
     open_ = false;
@@ -113,8 +142,16 @@ int extractHKeisenRuns(Keisen** list, const CPICT_INFO& image) {
   for (std::int32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * image.bytesPerRow;
     RowRuns runs(list, y);
-    for (std::int32_t j = 0; j < image.bytesPerRow; ++j) {
+    for (std::int32_t j = 0; j < image.bytesPerRow;) {
+      // Between runs, eight bytes too sparse to start one are passed at once.
+      if (runs.idle() && j + 8 <= image.bytesPerRow &&
+          allBytesBelowFill(eightBytes(row + j), scaledKeisenParams.minRunFill)) {
+        runs.passSparse(row[j + 7]);
+        j += 8;
+        continue;
+      }
       if (!runs.byte(row, j)) return kNoMemory;
+      ++j;
     }
     if (!runs.finish(image.bytesPerRow)) return kNoMemory;
   }
@@ -150,21 +187,35 @@ void mergeHKeisenRuns(Keisen* list, std::int32_t alongReach, std::int32_t across
 }
 
 int extractVKeisenRuns(Keisen** list, const CPICT_INFO& image) {
+  const std::size_t columns = static_cast<std::size_t>(image.bytesPerRow);
   quvel::alloc::AllocArray<std::int32_t> start;
-  if (!start.allocate(static_cast<std::size_t>(image.bytesPerRow))) return kNoMemory;
+  // Open runs among each eight byte columns from a multiple of eight: white
+  // words over columns without one are passed at once.
+  quvel::alloc::AllocArray<std::int32_t> openInWord;
+  if (!start.allocate(columns) || !openInWord.allocate(columns / 8 + 1)) return kNoMemory;
   std::fill(start.begin(), start.end(), -1);
+  std::fill(openInWord.begin(), openInWord.end(), 0);
   const std::int32_t d = keisenTenths(image.workResolution, kVSampleDepth);
   const std::int32_t minRows = scaledKeisenParams.minVRunLength - 1;
   for (std::int32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * image.bytesPerRow;
     for (std::int32_t i = 0; i < image.bytesPerRow; ++i) {
+      if ((i & 7) == 0 && i + 8 <= image.bytesPerRow && openInWord[std::size_t(i) / 8] == 0 &&
+          eightBytes(row + i) == 0) {
+        i += 7;
+        continue;
+      }
       if (row[i] != 0) {
-        if (start[i] < 0) start[i] = y;
+        if (start[i] < 0) {
+          start[i] = y;
+          ++openInWord[std::size_t(i) / 8];
+        }
         continue;
       }
       if (start[i] < 0) continue;
       const std::int32_t s = start[i];
       start[i] = -1;
+      --openInWord[std::size_t(i) / 8];
       if (y - s >= minRows &&
           !appendLine(list, {leftEdgeAt(image, i, s + d), s, leftEdgeAt(image, i, y - d), y})) {
         return kNoMemory;

@@ -97,6 +97,48 @@ TEST(KeisenRuns, HorizontalRunsSplitAtSparseBytesAndWideGaps) {
   }
 }
 
+// Eight bytes at a time are passed between runs when every one of them is
+// below the run fill: the lines are those of the byte-by-byte rule, at the
+// words' edges, at a row that ends inside a word, and at other run fills.
+TEST(KeisenRuns, HorizontalRunsAreTheSameWhereSparseWordsArePassed) {
+  NoLeaks noLeaks;
+  struct Case {
+    const char* what;
+    std::int32_t runFill;
+    std::vector<std::pair<int, std::uint8_t>> bytes;  // byte index, value, on row 1
+    std::vector<Line> lines;
+  };
+  auto solid = [](int from, int to, std::vector<std::pair<int, std::uint8_t>> more) {
+    for (int j = from; j <= to; ++j) more.push_back({j, 0xFF});
+    return more;
+  };
+  const Case cases[] = {
+      // The sparse byte 7 ends the first word; its black right end begins
+      // the run of the next word.
+      {"a run starts in the last byte of a passed word", 4, solid(8, 20, {{7, 0x07}, {3, 0x81}}), {{61, 1, 168, 1}}},
+      {"a run ends in the first byte of a word", 4, solid(4, 15, {{16, 0xC0}}), {{32, 1, 130, 1}}},
+      // 37 bytes: the last word is cut at the row's end.
+      {"a run reaches the end of the row", 4, solid(28, 36, {}), {{224, 1, 296, 1}}},
+      // Two black pixels a byte, three white pixels either side of them.
+      {"two black pixels a byte make a run at fill 1", 1, solid(0, -1, {{0, 0x18}, {1, 0x18}, {2, 0x18}, {3, 0x18},
+                                                                       {4, 0x18}, {5, 0x18}, {6, 0x18}, {7, 0x18},
+                                                                       {8, 0x18}, {9, 0x18}, {10, 0x18}}), {{3, 1, 85, 1}}},
+      {"six black pixels are sparse at fill 7", 7, solid(10, 19, {{0, 0x7E}, {1, 0x7E}, {9, 0x3F}}), {{74, 1, 160, 1}}},
+      {"every byte belongs to a run at fill 0", 0, solid(2, 12, {}), {{16, 1, 103, 1}}},
+  };
+  for (const Case& c : cases) {
+    keisentest::scaleKeisenParams(400);  // runs of at least 64 pixels
+    scaledKeisenParams.minRunFill = c.runFill;
+    TestPage page(296, 4, 400);
+    for (auto [j, b] : c.bytes) page.setByte(1, j, b);
+    Keisen* list = nullptr;
+    ASSERT_EQ(extractHKeisenRuns(&list, page.image()), 1);
+    EXPECT_EQ(linesOf(list), c.lines) << c.what;
+    freeKeisenList(&list);
+  }
+  keisentest::scaleKeisenParams(400);
+}
+
 TEST(KeisenRuns, AThickRuleBecomesTwoLinesAfterTheRowMergeAndOneAfterTheMerge) {
   NoLeaks noLeaks;
   keisentest::scaleKeisenParams(400);
@@ -125,6 +167,23 @@ TEST(KeisenRuns, VerticalRunsEndAtTheirFirstWhiteRowOrAtTheBottom) {
   ASSERT_EQ(extractVKeisenRuns(&list, page.image()), 1);
   sortVKeisen(list);
   EXPECT_EQ(linesOf(list), (std::vector<Line>{{2, 0, 3, 100}, {17, 100, 17, 199}, {33, 10, 33, 90}}));
+  freeKeisenList(&list);
+}
+
+// White words are passed only where no run of their columns is open: a run
+// ends at the first white row of its column although its whole word is
+// white there, also in the last, cut word of a row.
+TEST(KeisenRuns, VerticalRunsEndInWhiteWordsAndInTheLastCutWord) {
+  NoLeaks noLeaks;
+  keisentest::scaleKeisenParams(400);  // runs of at least 63 rows
+  TestPage page(104, 200, 400);        // 13 bytes a row
+  page.fill(63, 5, 64, 120);           // across the first word's edge
+  page.fill(101, 20, 101, 150);        // in the cut word
+  page.fill(8, 0, 8, 199);             // the whole height
+  Keisen* list = nullptr;
+  ASSERT_EQ(extractVKeisenRuns(&list, page.image()), 1);
+  sortVKeisen(list);
+  EXPECT_EQ(linesOf(list), (std::vector<Line>{{8, 0, 8, 199}, {63, 5, 63, 121}, {64, 5, 64, 121}, {101, 20, 101, 151}}));
   freeKeisenList(&list);
 }
 

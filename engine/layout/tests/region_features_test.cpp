@@ -75,35 +75,43 @@ TEST(RegionRowFeatures, RunThroughTheWholeBandIsOnePixelShort) {
 
 TEST(RegionRowFeatures, WholeBytesGiveTheSameRunsAsSinglePixels) {
   // Runs crossing byte borders, whole black and white bytes, partial edge
-  // bytes: the run lengths must match a pixel-by-pixel count.
-  Pict p;
-  const std::string row = "...#############################....##.........################################.....";
-  imgtest::fromArt(p.p, {row, std::string(row.size(), '.')});
-  const quvel::Rect rect{0, 0, static_cast<std::int32_t>(row.size()) - 1, 1};
-  // The rectangle loses 5 % on each side: compute the band as the features do.
-  const int dx = (rect.x2 - rect.x1) * 5 / 100;
-  double s1 = 0, s2 = 0;
-  int runs = 0, black = 0;
-  std::vector<std::pair<int, int>> found;
-  for (int x = rect.x1 + dx; x <= rect.x2 - dx; ++x) {
-    if (row[x] == '#' && (x == rect.x1 + dx || row[x - 1] != '#')) found.push_back({x, x});
-    if (row[x] == '#') found.back().second = x;
-  }
-  if (!found.empty() && found.back().second == rect.x2 - dx) found.back().second -= 1;
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    const int length = found[i].second - found[i].first + 1;
-    const int gap = i + 1 < found.size() ? found[i + 1].first - found[i].second + 1 : 0;
-    if (gap + length <= 50) {
-      s1 += 1.0 / ((gap + length) * (gap + length));
-      s2 += double(gap + length) * (gap + length);
+  // bytes, and white and black stretches of more than eight whole bytes,
+  // which are passed a word at a time: the run lengths must match a
+  // pixel-by-pixel count.
+  const std::string rows[] = {
+      "...#############################....##.........################################.....",
+      std::string(70, '.') + std::string(150, '#') + ".." + std::string(3, '#') + std::string(90, '.') + "#.#" +
+          std::string(130, '#') + std::string(11, '.'),
+  };
+  for (const std::string& row : rows) {
+    Pict p;
+    imgtest::fromArt(p.p, {row, std::string(row.size(), '.')});
+    const quvel::Rect rect{0, 0, static_cast<std::int32_t>(row.size()) - 1, 1};
+    // The rectangle loses 5 % on each side: compute the band as the features do.
+    const int dx = (rect.x2 - rect.x1) * 5 / 100;
+    double s1 = 0, s2 = 0;
+    int runs = 0, black = 0;
+    std::vector<std::pair<int, int>> found;
+    for (int x = rect.x1 + dx; x <= rect.x2 - dx; ++x) {
+      if (row[x] == '#' && (x == rect.x1 + dx || row[x - 1] != '#')) found.push_back({x, x});
+      if (row[x] == '#') found.back().second = x;
     }
-    ++runs;
-    black += length;
+    if (!found.empty() && found.back().second == rect.x2 - dx) found.back().second -= 1;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const int length = found[i].second - found[i].first + 1;
+      const int gap = i + 1 < found.size() ? found[i + 1].first - found[i].second + 1 : 0;
+      if (gap + length <= 50) {
+        s1 += 1.0 / ((gap + length) * (gap + length));
+        s2 += double(gap + length) * (gap + length);
+      }
+      ++runs;
+      black += length;
+    }
+    const RegionFeatures f = rowFeatures(p.p, rect);
+    EXPECT_DOUBLE_EQ(f[0], s1 / runs * 1000) << row.size();
+    EXPECT_DOUBLE_EQ(f[1], s2 / runs / 10) << row.size();
+    EXPECT_DOUBLE_EQ(f[3], black * 100.0 / ((rect.x2 - 2 * dx + 1) * 2)) << row.size();
   }
-  const RegionFeatures f = rowFeatures(p.p, rect);
-  EXPECT_DOUBLE_EQ(f[0], s1 / runs * 1000);
-  EXPECT_DOUBLE_EQ(f[1], s2 / runs / 10);
-  EXPECT_DOUBLE_EQ(f[3], black * 100.0 / ((rect.x2 - 2 * dx + 1) * 2));
 }
 
 TEST(RegionRowFeatures, LongGapsCountOnceMoreThan160LinesShowThem) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/tests/test_pictures.h"
 
@@ -103,6 +105,35 @@ TEST(AliasingShrink, EighthBlocksLeaveThePaddingOut) {
   // The corner block holds one black pixel of its six; the padding would make the top right block black.
   ASSERT_EQ(MIMakeAliasingShrink1BitPict(src.get(), out.get(), 0.125, 0.125, 0.04), kImgOk);
   EXPECT_EQ(toArt(out.p), (std::vector<std::string>{".#.", "..#"}));
+}
+
+// Rows of 150 pixels: two words of eight bytes, whose blocks are counted a
+// word at a time, and three bytes, the last cut at the width with its
+// padding black. Every block against its own pixel count, at shares that
+// put the blocks' counts on both sides.
+TEST(AliasingShrink, EighthBlocksCountedByWordsAgreeWithTheirPixels) {
+  constexpr int kWidth = 150, kHeight = 21;
+  const auto ink = [](int x, int y) { return ((x * 7 + y * 13) % 11 < 3 + (x / 8 + y / 8) % 5) ? 1u : 0u; };
+  Pict src, out;
+  make(src.p, kWidth, kHeight, 1, ink);
+  for (int y = 0; y < kHeight; ++y) src->pixels[y * src->bytesPerRow + kWidth / 8] |= 0x03;  // columns 150, 151
+  for (double share : {0.1, 0.3, 0.5}) {
+    ASSERT_EQ(MIMakeAliasingShrink1BitPict(src.get(), out.get(), 0.125, 0.125, share), kImgOk);
+    ASSERT_EQ(out->width, 19);
+    ASSERT_EQ(out->height, 3);
+    for (int ty = 0; ty < 3; ++ty) {
+      for (int tx = 0; tx < 19; ++tx) {
+        int black = 0, area = 0;
+        for (int y = ty * 8; y < std::min(kHeight, ty * 8 + 8); ++y) {
+          for (int x = tx * 8; x < std::min(kWidth, tx * 8 + 8); ++x) {
+            black += int(ink(x, y));
+            ++area;
+          }
+        }
+        EXPECT_EQ(pixel(out.p, tx, ty), black > share * area ? 1u : 0u) << tx << ", " << ty << " at " << share;
+      }
+    }
+  }
 }
 
 TEST(AliasingShrink, OtherFactorsAgreeWithTheBlockRule) {
