@@ -15,6 +15,7 @@ BoxLists::BoxLists(DictionarySet& set, BoxFeatures* features, const BoxContext& 
   offers_ = &features->offers;
   kindMapPrint_ = set.kindMapPrints.fingerprint(ctx.kindMap);
   replay_ = listOffersServe(*offers_, ctx, kindMapPrint_);
+  guided_ = !replay_ && listOffersGuide(*offers_, ctx, kindMapPrint_);
 }
 
 template <typename Keep>
@@ -29,6 +30,14 @@ std::int16_t BoxLists::coarse(BoxWorkRecord& box, CandidateList& list) {
   if (replay_) return replayCoarseOffers(set_, box, list, ctx_, offers_->coarse);
   flagsSet_ = true;
   if (offers_ == nullptr) return searchClusterTree(set_, box, list, ctx_, nullptr, descent_);
+  if (guided_) {
+    const CandidateList before = list;
+    if (const std::optional<std::int16_t> result = searchClusterTreeGuided(set_, box, list, ctx_, *offers_, descent_))
+      return *result;
+    // The offers were not this box's: searched afresh, and kept.
+    guided_ = false;
+    list = before;
+  }
   OfferLog& log = set_.offerLog;
   log.clear();
   const std::int16_t result = searchClusterTree(set_, box, list, ctx_, &log, descent_);
@@ -58,14 +67,20 @@ std::int16_t BoxLists::fine(BoxWorkRecord& box, CandidateList& list, std::option
     (void)searchClusterTree(set_, box, list, ctx_, nullptr, descent_);
     flagsSet_ = true;
   }
+  // Guided by a narrower reading's offers: they stay as they are, since
+  // this reading's would not go with them.
+  if (guided_ && !capped && offers_->fineKept && offers_->fineCap == kWholeFineOffers)
+    if (const std::optional<std::int16_t> result = classifyFineGuided(
+            set_.fine, box, list, ctx_, *offers_, set_.smallMarkClasses.of(set_.fine, ctx_.attributeFlags)))
+      return *result;
   if (capped && !fineClassWithin(set_.fine, box, ctx_, within)) {
-    if (offers_ != nullptr && !replay_)
+    if (offers_ != nullptr && !replay_ && !guided_)
       keepWithin(offers_->fine.size(), [&](std::size_t room) {
         keepCappedFineOffers(*offers_, set_.offerLog, set_.fine, ctx_, within, room);
       });
     return kFineNoneWithin;
   }
-  if (offers_ == nullptr || replay_) return classifyFine(set_.fine, box, list, ctx_);
+  if (offers_ == nullptr || replay_ || guided_) return classifyFine(set_.fine, box, list, ctx_);
   OfferLog& log = set_.offerLog;
   const std::int16_t result = classifyFine(set_.fine, box, list, ctx_, &log);
   keepWithin(offers_->fine.size(), [&](std::size_t room) { keepFineOffers(*offers_, log, set_.fine, ctx_, room); });

@@ -2,7 +2,9 @@
 // The coarse and fine lists of one box reading (BoxLists): searched afresh,
 // their offers then kept with the box's features, or made from the offers
 // that a reading of the same pixels kept when this reading differs from it
-// only in admitting more writing directions (list_offers.h).
+// only in admitting more writing directions, or searched with those offers
+// as a guide when this reading admits more shapes, directions or sizes
+// (list_offers.h).
 
 #include <cstdint>
 #include <optional>
@@ -33,11 +35,15 @@ class BoxLists {
   // kFineNoneWithin and only the forms of the other direction are kept as
   // offers, with the cap (keepCappedFineOffers). Whole kept offers are
   // replayed whatever the bar; capped ones answer a bar whose cap is at most
-  // theirs, and otherwise the search is made afresh.
+  // theirs, and otherwise the search is made afresh. A guided reading
+  // (guided()) classifies with whole kept offers as its guide when it has no
+  // bar, afresh otherwise, and keeps no offers.
   std::int16_t fine(BoxWorkRecord& box, CandidateList& list, std::optional<std::int32_t> bar = std::nullopt);
 
   // Whether coarse made its list from kept offers.
   bool replayed() const { return replay_; }
+  // Whether coarse searched with kept offers as its guide.
+  bool guided() const { return guided_; }
 
  private:
   // Calls keep(room) to replace `replaced` of the box's offers, with room
@@ -52,6 +58,8 @@ class BoxLists {
   KeptLevel* descent_ = nullptr;  // the features' green level, kept or to keep
   std::uint64_t kindMapPrint_ = 0;
   bool replay_ = false;
+  // The kept offers guide a fresh search (listOffersGuide); nothing is kept.
+  bool guided_ = false;
   bool flagsSet_ = false;  // the class flags are this box's
 };
 

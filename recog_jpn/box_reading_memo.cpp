@@ -161,6 +161,7 @@ void forgetBoxReadings(DictionarySet& s) {
   s.boxReadings.clear();
   s.boxFeatures.clear();
   s.kindMapPrints.clear();
+  s.smallMarkClasses.clear();
 }
 
 }  // namespace quvel::kestrun

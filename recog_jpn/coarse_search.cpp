@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "records/records.h"
 #include "platform/brennick/brennick.h"
@@ -93,15 +94,17 @@ std::uint32_t nextParentsFirstLink(std::span<const std::uint32_t> parentIndex, s
 
 // The templates under the surviving green clusters, each taken once in the
 // order first reached. A system template that fits the box's shape,
-// direction and size is measured as it is taken and enters the list (the
-// same order, so the same list, as a pass over them all after the walk);
-// the search's marks tell which are taken. Learned templates get their
-// selection flag. `log`, when given, is told the templates the list took
-// and those refused for their direction alone, in order. `learnedReached`
-// tells whether a learned template was selected, `bound` is the list's
-// bound after the system templates.
-void reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8_t* feature, const BoxContext& ctx,
-                    CandidateList& list, std::int32_t& bound, bool& learnedReached, OfferLog* log) {
+// direction and size is offered to the list as it is taken (the same
+// order, so the same list, as a pass over them all after the walk);
+// the search's marks tell which are taken. measure(index, t, bound, d)
+// sets the distance d it offers, or returns false when it offers none.
+// Learned templates get their selection flag. `log`, when given, is told
+// the templates the list took and those refused for their direction alone,
+// in order. `learnedReached` tells whether a learned template was selected,
+// `bound` is the list's bound after the system templates.
+template <typename Measure>
+void reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext& ctx, CandidateList& list,
+                    std::int32_t& bound, bool& learnedReached, OfferLog* log, Measure measure) {
   const auto runs = set.greenLinks.runs();
   ClassFlagger flagger(set.fine);
   const bool flagClasses = ctx.engineMode >= kEngineCoarseFine && flagger.active();
@@ -143,7 +146,8 @@ void reachTemplates(DictionarySet& set, const LevelList& green, const std::uint8
             if (log != nullptr && box.refusesForDirectionOnly(t.shapeMask, t.code)) log->heldTemplate(link.child);
             return;
           }
-          const std::int32_t d = distanceTo(box, feature, t.feature, bound);
+          std::int32_t d = 0;
+          if (!measure(link.child, t, bound, d)) return;
           if (d <= bound) {
             bound = insertCoarseCandidate(list, t, d);
             if (log != nullptr) log->took(link.child, d);
@@ -221,8 +225,63 @@ void descendClusterTree(DictionarySet& set, const std::uint8_t* feature, ByteDis
 
 }  // namespace
 
-std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
-                               OfferLog* log, KeptLevel* descent) {
+namespace {
+
+// Follows the coarse offers a reading in a narrower context kept
+// (listOffersGuide) through a search in a wider one: the walk reaches the
+// same templates in the same order, so each kept offer is met where it was
+// made.
+class CoarseGuide {
+ public:
+  CoarseGuide(const ListOffers& kept, const BoxContext& ctx, std::span<const CharTemplate> templates,
+              const std::uint8_t* feature)
+      : offers_(kept.coarse), kept_(kept.context), ctx_(ctx), templates_(templates), feature_(feature) {}
+
+  // What template `index` (`t`, which the search's context admits) offers
+  // at the list's bound `bound`: its kept distance; its distance measured
+  // when the kept reading refused it for its shape, direction or size, or
+  // held it; nothing (false) when the kept reading measured it and kept no
+  // offer, since then it cannot enter the list (list_offers.h).
+  bool offer(std::uint32_t index, const CharTemplate& t, std::int32_t bound, std::int32_t& d) {
+    passRefusedForms();
+    if (next_ < offers_.size() && offers_[next_].templateIndex == index) {
+      d = offers_[next_++].distance;
+      if (d != kHeldCoarseForm) return true;
+    } else if (kept_.shapeFits(t.shapeMask, t.code)) {
+      return false;
+    }
+    d = distanceTo(ctx_, feature_, t.feature, bound);
+    return true;
+  }
+  // Whether the walk met every kept offer.
+  bool followed() {
+    passRefusedForms();
+    return next_ == offers_.size();
+  }
+
+ private:
+  // Held forms this search refuses too are never offered to it: passed.
+  void passRefusedForms() {
+    for (; next_ < offers_.size() && offers_[next_].distance == kHeldCoarseForm; ++next_) {
+      const std::uint32_t index = offers_[next_].templateIndex;
+      if (index < templates_.size() && ctx_.shapeFits(templates_[index].shapeMask, templates_[index].code)) break;
+    }
+  }
+
+  std::span<const CoarseOffer> offers_;
+  const BoxContext& kept_;
+  const BoxContext& ctx_;
+  std::span<const CharTemplate> templates_;
+  const std::uint8_t* feature_;
+  std::size_t next_ = 0;
+};
+
+// searchClusterTree with the system templates offered by `measure` (as
+// reachTemplates); false from followed() after the walk leaves the list
+// unfinished and returns kCoarseClear.
+template <typename Measure, typename Followed>
+std::int16_t searchTemplates(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
+                             OfferLog* log, KeptLevel* descent, Measure measure, Followed followed) {
   const std::uint8_t* feature = box.feature;
   LevelList green(set.features.levelLists[2].data(), kLevelListEntries[2] - 1);
   if (descent != nullptr && descent->made) {
@@ -240,7 +299,8 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
   // they are reached.
   bool learnedReached = false;
   std::int32_t bound = kFarDistance;
-  reachTemplates(set, green, feature, ctx, list, bound, learnedReached, log);
+  reachTemplates(set, green, ctx, list, bound, learnedReached, log, measure);
+  if (!followed()) return kCoarseClear;
 
   // Learned templates: every selected one the kind map allows.
   if (learnedReached) {
@@ -252,6 +312,35 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
     }
   }
   return finishCoarseList(set.fine, box, list);
+}
+
+}  // namespace
+
+std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
+                               OfferLog* log, KeptLevel* descent) {
+  const std::uint8_t* feature = box.feature;
+  const ByteDistanceKernel kernel = ctx.byteDistance;
+  const auto measure = [kernel, feature](std::uint32_t, const CharTemplate& t, std::int32_t bound, std::int32_t& d) {
+    d = distanceTo(kernel, feature, t.feature, bound);
+    return true;
+  };
+  return searchTemplates(set, box, list, ctx, log, descent, measure, [] { return true; });
+}
+
+std::optional<std::int16_t> searchClusterTreeGuided(DictionarySet& set, BoxWorkRecord& box, CandidateList& list,
+                                                    const BoxContext& ctx, const ListOffers& kept,
+                                                    KeptLevel* descent) {
+  CoarseGuide guide(kept, ctx, {set.templates.data(), set.templates.size()}, box.feature);
+  bool followed = true;
+  const auto measure = [&guide](std::uint32_t index, const CharTemplate& t, std::int32_t bound, std::int32_t& d) {
+    return guide.offer(index, t, bound, d);
+  };
+  const std::int16_t result = searchTemplates(set, box, list, ctx, nullptr, descent, measure, [&] {
+    followed = guide.followed();
+    return followed;
+  });
+  if (!followed) return std::nullopt;
+  return result;
 }
 
 std::int16_t replayCoarseOffers(const DictionarySet& set, BoxWorkRecord& box, CandidateList& list,

@@ -6,6 +6,7 @@
 // scaled distances and a verdict on whether the best one is clear.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "recog_jpn/box_context.h"
@@ -44,6 +45,17 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
 // as they are: they are not this box's.
 std::int16_t replayCoarseOffers(const DictionarySet& set, BoxWorkRecord& box, CandidateList& list,
                                 const BoxContext& ctx, std::span<const CoarseOffer> offers);
+
+// searchClusterTree in context `ctx` for a box whose search in a narrower
+// context kept `kept`, when listOffersGuide says they guide it and no
+// learning dictionary is attached: the same list, count, best distance,
+// flags and result, with only the templates the kept search refused
+// measured. Nothing, with the list unfinished, when the walk did not meet
+// the kept offers where they were made (offers of another search): the
+// caller then searches afresh.
+std::optional<std::int16_t> searchClusterTreeGuided(DictionarySet& set, BoxWorkRecord& box, CandidateList& list,
+                                                    const BoxContext& ctx, const ListOffers& kept,
+                                                    KeptLevel* descent = nullptr);
 
 // The levels of the search. searchAllCentroids fills `out` with the
 // nearest of `centroids`; searchLevel with the nearest of the children that

@@ -122,6 +122,8 @@ struct DictionarySet {
   KindMapPrints kindMapPrints;
   // The offers of the box reading at hand, before they go to its features.
   OfferLog offerLog;
+  // The fine classes of small marks, for readings guided by kept offers.
+  SmallMarkClasses smallMarkClasses;
   bool open = false;
 };
 

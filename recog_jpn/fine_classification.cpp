@@ -460,6 +460,135 @@ std::int16_t replayFineOffers(const FineDictionary& fine, BoxWorkRecord& box, Ca
   return finishFineList(fine, box, list, found, inserted);
 }
 
+namespace {
+
+// The classes of a guided classification worth a look in windows of
+// sixteen (bit k for class base + k): those the coarse search reached whose
+// marks fit the box, and among them those the kept classification did not
+// admit, told from the class bytes and the small-mark classes without
+// reading the classes' records.
+struct GuideWindow {
+  std::uint32_t listed = 0;  // reached, marks fit the box (the classes classifyFine lists)
+  std::uint32_t refused = 0; // of those, refused by the kept classification
+};
+
+class GuideWindows {
+ public:
+  GuideWindows(const FineDictionary& fine, const BoxContext& ctx, const BoxContext& kept,
+               std::span<const std::uint8_t> smallMarks)
+      : stamps_(fine.reachedClasses.stamps()),
+        current_(fine.reachedClasses.current()),
+        marks_(fine.classBytes.data()),
+        small_(kept.smallBox || kept.attributeFlags == nullptr ? nullptr : smallMarks.data()),
+        ctx_(ctx),
+        kept_(kept) {}
+
+  GuideWindow at(std::size_t base, std::size_t width) const {
+#if defined(__SSE2__)
+    if (width == 16) {
+      const __m128i stamps = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamps_ + base));
+      const auto reached = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(stamps, _mm_set1_epi8(static_cast<char>(current_)))));
+      GuideWindow w;
+      if (reached == 0) return w;
+      w.listed = reached & classMarksFitSixteen(marks_ + base, ctx_);
+      std::uint32_t admitted = classMarksFitSixteen(marks_ + base, kept_);
+      if (small_ != nullptr) {
+        const __m128i small = _mm_loadu_si128(reinterpret_cast<const __m128i*>(small_ + base));
+        admitted &= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(small, _mm_setzero_si128())));
+      }
+      w.refused = w.listed & ~admitted;
+      return w;
+    }
+#endif
+    GuideWindow w;
+    for (std::size_t k = 0; k < width; ++k) {
+      const std::size_t c = base + k;
+      if (stamps_[c] != current_ || !classMarksFit(marks_[c], ctx_)) continue;
+      w.listed |= 1u << k;
+      if (!classMarksFit(marks_[c], kept_) || (small_ != nullptr && small_[c] != 0)) w.refused |= 1u << k;
+    }
+    return w;
+  }
+
+ private:
+  const std::uint8_t* stamps_;
+  std::uint8_t current_;
+  const std::uint8_t* marks_;
+  const std::uint8_t* small_;  // none when the kept reading's size admitted every class
+  const BoxContext& ctx_;
+  const BoxContext& kept_;
+};
+
+}  // namespace
+
+std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
+                                               const BoxContext& ctx, const ListOffers& kept,
+                                               std::span<const std::uint8_t> smallMarks) {
+  const BoxContext& narrow = kept.context;
+  const bool sizeAdmits = narrow.smallBox || narrow.attributeFlags == nullptr;
+  const std::size_t classCount = std::min(fine.classCount(), fine.reachedClasses.size());
+  // Without class bytes, or the small-mark classes a line-sized reading
+  // refused, the classification is made afresh.
+  if (fine.classBytes.size() < classCount || (!sizeAdmits && smallMarks.size() < classCount)) return std::nullopt;
+  FineList found;
+  resetRankedList(found, kFineFarDistance, kMaxScaledDistance);
+  float bound = kFineFarDistance;
+  bool inserted = false;
+  const ClassDistanceBounds bounds(fine.meanLevels, box.projection, distanceKernels(),
+                                   fine.meanLevels.madeFrom(fine.means, fine.classCount()));
+  // The kept offers ascend by class, as the listing does.
+  const std::span<const FineOffer> offers = kept.fine;
+  std::size_t next = 0;
+  bool followed = true;
+  // Passes the offers of classes below c: held forms this box refuses, or
+  // classes taken by a classification that is not this one's.
+  const auto passOffersBelow = [&](std::size_t c) {
+    for (; next < offers.size() && offers[next].classIndex < c; ++next)
+      if (offers[next].distance != kHeldFineForm) followed = false;
+  };
+  // A class refused before, or held, is measured; its bound may rule it out.
+  const auto measure = [&](std::size_t c, float& d) {
+    if (bounds.usable() && bounds.exceeds(c, bound)) return false;
+    d = ctx.floatDistance(box.projection, fine.mean(c), fine.n, bound);
+    return true;
+  };
+  // Each listed class, in ascending order, that the kept classification
+  // refused or kept an offer of; the others it measured, and they cannot
+  // enter without an offer kept.
+  const auto look = [&](std::size_t c) {
+    passOffersBelow(c);
+    const bool metOffer = next < offers.size() && offers[next].classIndex == c;
+    const FineClass& cls = fine.classes[c];
+    if (!ctx.shapeFits(cls.classByte, cls.code)) return;
+    float d = 0.0f;
+    if (metOffer) {
+      d = offers[next++].distance;
+      if (d == kHeldFineForm && !measure(c, d)) return;
+    } else if (!measure(c, d)) {
+      return;
+    }
+    if (d <= bound) {
+      bound = insertFineCandidate(found, cls, d);
+      inserted = true;
+    }
+  };
+  const GuideWindows windows(fine, ctx, narrow, smallMarks);
+  for (std::size_t base = 0; base < classCount && followed; base += 16) {
+    const std::size_t width = std::min<std::size_t>(16, classCount - base);
+    const GuideWindow w = windows.at(base, width);
+    passOffersBelow(base);
+    std::uint32_t offered = 0;
+    for (std::size_t o = next; o < offers.size() && offers[o].classIndex < base + width; ++o)
+      offered |= 1u << (offers[o].classIndex - base);
+    for (std::uint32_t bits = (w.refused | offered) & w.listed; bits != 0; bits &= bits - 1)
+      look(base + static_cast<std::size_t>(std::countr_zero(bits)));
+  }
+  passOffersBelow(fine.classCount());
+  if (!followed) return std::nullopt;
+  return finishFineList(fine, box, list, found, inserted);
+}
+
 std::int16_t finishFineList(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, FineList& found,
                             bool inserted) {
   qSort(found.data(), static_cast<std::int32_t>(kUsableCandidates), sizeof(FineEntry), compareFineDistance);

@@ -42,6 +42,20 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
 std::int16_t replayFineOffers(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
                               const BoxContext& ctx, std::span<const FineOffer> offers);
 
+// classifyFine in context `ctx` after a coarse search that flagged the
+// classes (searchClusterTreeGuided), for a box whose classification in a
+// narrower context kept whole fine offers `kept` (listOffersGuide): the same
+// lists, count and result, with only the classes the kept classification
+// refused for their shape, direction or size measured. Nothing, with the
+// list as it was, when a class the kept classification took is not among
+// the flagged classes that fit the box (offers of another search): the
+// caller then classifies afresh. `smallMarks`: SmallMarkClasses::of the
+// contexts' attribute table (or empty, when the classes' records are read
+// instead).
+std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
+                                               const BoxContext& ctx, const ListOffers& kept,
+                                               std::span<const std::uint8_t> smallMarks = {});
+
 // Whether a class the coarse search reached and whose shape fits the box
 // lies at most `cap` from the box's projection (box.projection): the
 // classes classifyFine would measure, with the same kernels, so that a

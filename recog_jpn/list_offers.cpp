@@ -19,6 +19,28 @@ bool listOffersServe(const ListOffers& offers, const BoxContext& ctx, std::uint6
          ctx.floatDistance == kept.floatDistance;
 }
 
+bool listOffersGuide(const ListOffers& offers, const BoxContext& ctx, std::uint64_t kindMapPrint) {
+  const BoxContext& kept = offers.context;
+  const auto holds = [](std::uint8_t wide, std::uint8_t narrow) { return (wide & narrow) == narrow; };
+  return offers.coarseKept && holds(ctx.exclusionMask, kept.exclusionMask) && holds(ctx.shapeMask, kept.shapeMask) &&
+         (ctx.smallBox || !kept.smallBox) && ctx.attributeFlags == kept.attributeFlags &&
+         ctx.engineMode == kept.engineMode && kindMapPrint == offers.kindMapPrint &&
+         ctx.byteDistance == kept.byteDistance && ctx.floatDistance == kept.floatDistance;
+}
+
+std::span<const std::uint8_t> SmallMarkClasses::of(const FineDictionary& fine, const std::uint32_t* attributes) {
+  if (attributes == nullptr) return {};
+  if (classes_ != fine.classes.data() || count_ != fine.classCount() || attributes_ != attributes) {
+    classes_ = fine.classes.data();
+    count_ = fine.classCount();
+    attributes_ = attributes;
+    marks_.resize(count_);
+    for (std::size_t c = 0; c < count_; ++c)
+      marks_[c] = (attributes[fine.classes[c].code] & kAttrSmallMark) != 0 ? 1 : 0;
+  }
+  return marks_;
+}
+
 void dropListOffers(ListOffers& offers) {
   offers.coarseKept = false;
   offers.fineKept = false;

@@ -5,7 +5,9 @@
 // - CoarseOffer, FineOffer: one template or class the list took, with its
 //   distance, or one form passed over for its writing direction alone
 // - ListOffers: the offers of one reading and the context it was made in;
-//   listOffersServe tells whether they serve a reading in another context
+//   listOffersServe tells whether they serve a reading in another context,
+//   listOffersGuide whether they guide the search of a wider one
+// - SmallMarkClasses: the fine classes of small marks, for guided readings
 // - OfferLog: the offers of the reading at hand while it runs, and
 //   keepCoarseOffers / keepFineOffers, which move them into a ListOffers
 //
@@ -92,6 +94,18 @@ inline std::size_t offerCount(const ListOffers& offers) { return offers.coarse.s
 // map, engine mode and kernels the same).
 bool listOffersServe(const ListOffers& offers, const BoxContext& ctx, std::uint64_t kindMapPrint);
 
+// Whether `offers` guide a reading in context `ctx` (kind map print
+// `kindMapPrint`) that admits every form their reading admitted and maybe
+// more: their coarse offers are whole; its exclusion mask holds theirs, its
+// shape classes hold theirs and its box is small when theirs was (or both
+// are not); attribute table, kind map, engine mode and kernels the same.
+// Such a reading walks the same templates and classes in the same order and
+// flags the same classes; it offers the kept distances of the forms both
+// admit and measures only the forms the kept reading refused
+// (searchClusterTreeGuided, classifyFineGuided), which is the replay above
+// with the refused forms found by the walk instead of kept.
+bool listOffersGuide(const ListOffers& offers, const BoxContext& ctx, std::uint64_t kindMapPrint);
+
 // The offers of the reading at hand. The searches add to it as they go; it
 // is scratch, reused from reading to reading.
 class OfferLog {
@@ -123,6 +137,28 @@ class OfferLog {
   std::vector<FineOffer> fine_;
   std::vector<FineOffer> held_;
   float fineBound_ = 0.0f;
+};
+
+// Which fine classes stand for a code an attribute table marks
+// kAttrSmallMark (one byte per class, 1 for such a class): a reading of a
+// box that is not small refuses them, a small box's admits them. Made once
+// per class table and attribute table (whose contents the common library
+// fills once), and again after clear().
+class SmallMarkClasses {
+ public:
+  std::span<const std::uint8_t> of(const FineDictionary& fine, const std::uint32_t* attributes);
+  void clear() {
+    classes_ = nullptr;
+    count_ = 0;
+    attributes_ = nullptr;
+    marks_.clear();
+  }
+
+ private:
+  const FineClass* classes_ = nullptr;
+  std::size_t count_ = 0;
+  const std::uint32_t* attributes_ = nullptr;
+  std::vector<std::uint8_t> marks_;
 };
 
 // Forgets what `offers` held: a reading that will record anew.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "langmodel/run_decoder.h"
 #include "langmodel/fixtures/model_fixture.h"
 #include "langmodel/word_lexicon.h"
@@ -81,6 +84,46 @@ TEST(RunDecoder, LexiconBonusFavoursItsWords) {
   EXPECT_EQ(chosen[2], 1);
   // Without the lexicon the better distance stays.
   EXPECT_EQ(decodeRun(run, f.model, nullptr)[2], 0);
+}
+
+// With a beam that keeps every state, the search finds the best sequence
+// there is: the score of its choice is the largest of all sequences' (ten
+// candidates a position, so that a position holds up to a hundred pairs of
+// last characters).
+TEST(RunDecoder, AWideBeamFindsTheBestOfAllSequences) {
+  const Fixture f;
+  const std::vector<std::uint16_t> letters = codesOf("ダイアログを開くファルがあちょっと待見カタ");
+  const double lmWeight = double(f.model.settings().lmWeight) * 2.302585092994046;
+  const int edge = f.model.wordOf(kRunEdge);
+  const auto scoreOf = [&](const std::vector<Position>& run, const std::vector<int>& picks) {
+    double score = 0;
+    int a = edge, b = edge;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const Candidate& c = run[i][static_cast<std::size_t>(picks[i])];
+      const int w = f.model.wordOf(modelCode(c.code));
+      score = score + c.score + lmWeight * f.model.logProb(a, b, w);
+      a = b;
+      b = w;
+    }
+    return score + lmWeight * f.model.logProb(a, b, edge);
+  };
+  DecodeOptions options;
+  options.beam = 100000;
+  options.useLexicon = false;
+  for (int round = 0; round < 6; ++round) {
+    std::vector<Position> run(4);
+    for (std::size_t i = 0; i < run.size(); ++i)
+      for (std::size_t k = 0; k < 10; ++k)
+        run[i].push_back({letters[(i * 7 + k * 3 + static_cast<std::size_t>(round) * 5) % letters.size()],
+                          -0.25f * static_cast<float>((k * 5 + i + static_cast<std::size_t>(round)) % 7)});
+    double best = -1e300;
+    std::vector<int> picks(run.size(), 0);
+    for (int n = 0; n < 10000; ++n) {
+      for (std::size_t i = 0, v = static_cast<std::size_t>(n); i < run.size(); ++i, v /= 10) picks[i] = int(v % 10);
+      best = std::max(best, scoreOf(run, picks));
+    }
+    EXPECT_EQ(scoreOf(run, decodeRun(run, f.model, nullptr, options)), best) << round;
+  }
 }
 
 TEST(RunDecoder, AsciiCountsAsItsFullWidthForm) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -109,7 +110,7 @@ class ListOffersTest : public ::testing::Test {
   // (none: a fresh reading that keeps nothing). `bar` goes to the fine
   // search.
   Reading read(BoxFeatures* features, const BoxContext& ctx, bool* replayed = nullptr,
-               std::optional<std::int32_t> bar = std::nullopt) {
+               std::optional<std::int32_t> bar = std::nullopt, bool* guided = nullptr) {
     Reading r;
     r.box.feature = feature_.data();
     r.box.projection = projection_.data();
@@ -117,6 +118,7 @@ class ListOffersTest : public ::testing::Test {
     BoxLists lists(*set_, features, ctx);
     r.coarse = lists.coarse(r.box, r.list);
     if (replayed != nullptr) *replayed = lists.replayed();
+    if (guided != nullptr) *guided = lists.guided();
     r.coarseList = r.list;
     if (r.coarse == kCoarseAmbiguous) r.fine = lists.fine(r.box, r.list, bar);
     return r;
@@ -219,6 +221,158 @@ TEST_F(ListOffersTest, ABarredFineSearchMakesTheFullListOrLeavesTheCoarseOne) {
   EXPECT_GT(none, 20) << made;
   EXPECT_GT(made, 20) << none;
   EXPECT_GT(capped, 20);
+}
+
+// Attributes marking every third code of the set as a small mark, which
+// only a small box admits.
+const std::uint32_t* smallMarkAttributes() {
+  static const std::array<std::uint32_t, 65536> attributes = [] {
+    std::array<std::uint32_t, 65536> a{};
+    for (int c = 0; c < kCodes; c += 3) a[kFirstCode + c] = kAttrSmallMark;
+    return a;
+  }();
+  return attributes.data();
+}
+
+BoxContext sizedContext(std::uint8_t shape, std::int32_t direction, bool small) {
+  BoxContext ctx = openContext(2, shape, direction);
+  ctx.smallBox = small;
+  ctx.attributeFlags = smallMarkAttributes();
+  return ctx;
+}
+
+// A box read in one context, then in one that admits more shape classes,
+// writing directions or small marks, gets with the first reading's offers
+// as the guide what a fresh reading in the second context gives, entry by
+// entry, ties and distances included, and the offers stay the first's.
+TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
+  struct Pair {
+    const char* what;
+    BoxContext first, second;
+  };
+  const Pair pairs[] = {
+      {"one shape class, then two", sizedContext(0x01, 1, false), sizedContext(0x09, 1, false)},
+      {"line-sized box, then small", sizedContext(0x01, 1, false), sizedContext(0x01, 1, true)},
+      {"a line's box, then a lone one", sizedContext(0x01, 1, false), sizedContext(0x09, 3, true)},
+      {"wide vertical box, then a lone one", sizedContext(0x02, 2, false), sizedContext(0x0B, 3, true)},
+      {"shape classes and size, one direction", sizedContext(0x04, 1, false), sizedContext(0x0F, 1, true)},
+  };
+  struct Kernels {
+    ByteDistanceKernel byteDistance;
+    FloatDistanceKernel floatDistance;
+  };
+  const Kernels kernels[] = {{testing::fullByteDistance, testing::fullFloatDistance},
+                             {byteDistanceScalar, floatDistanceScalar},
+                             {distanceKernels().byteDistance, floatDistance128}};
+  int guidedReadings = 0, fineGuided = 0;
+  for (int round = 0; round < 60; ++round) {
+    randomBox();
+    for (const Pair& pair : pairs)
+      for (const Kernels& k : kernels) {
+        BoxContext first = pair.first, second = pair.second;
+        first.byteDistance = second.byteDistance = k.byteDistance;
+        first.floatDistance = second.floatDistance = k.floatDistance;
+        const Reading fresh = read(nullptr, second);
+        BoxFeatures features;
+        (void)read(&features, first);
+        ASSERT_TRUE(features.offers.coarseKept) << pair.what;
+        const ListOffers before = features.offers;
+        bool replayed = true, guided = false;
+        const Reading replay = read(&features, second, &replayed, std::nullopt, &guided);
+        ASSERT_FALSE(replayed) << pair.what;
+        ASSERT_TRUE(guided) << pair.what;
+        expectSameReading(fresh, replay, pair.what);
+        EXPECT_EQ(features.offers.context.shapeMask, first.shapeMask) << pair.what;
+        EXPECT_EQ(features.offers.coarse.size(), before.coarse.size()) << pair.what;
+        EXPECT_EQ(features.offers.fine.size(), before.fine.size()) << pair.what;
+        ++guidedReadings;
+        if (before.fineKept && replay.fine != -1) ++fineGuided;
+      }
+  }
+  EXPECT_GT(fineGuided, guidedReadings / 10);
+}
+
+// Offers that do not follow the search (made of other pixels, or altered)
+// are found out by the walk: the reading is then made afresh, and equals a
+// fresh one.
+TEST_F(ListOffersTest, OffersTheSearchDoesNotMeetAreNotUsed) {
+  const BoxContext first = sizedContext(0x01, 1, false), second = sizedContext(0x09, 3, true);
+  int fallbacks = 0;
+  for (int round = 0; round < 40; ++round) {
+    randomBox();
+    BoxFeatures features;
+    (void)read(&features, first);
+    ASSERT_TRUE(features.offers.coarseKept);
+    std::vector<CoarseOffer>& coarse = features.offers.coarse;
+    if (coarse.size() < 2) continue;
+    // Two offers in the other order: the walk meets the second first.
+    std::swap(coarse.front(), coarse.back());
+    const Reading fresh = read(nullptr, second);
+    bool guided = true;
+    BoxFeatures altered = features;
+    const Reading reading = read(&altered, second, nullptr, std::nullopt, &guided);
+    EXPECT_FALSE(guided);  // searched afresh
+    expectSameReading(fresh, reading, "swapped offers");
+    EXPECT_EQ(altered.offers.context.shapeMask, second.shapeMask);  // the fresh search kept its own
+    ++fallbacks;
+
+    // A taken class the search does not flag: the fine list is made afresh.
+    (void)read(&features, first);
+    if (!features.offers.fineKept || features.offers.fine.empty()) continue;
+    const CandidateList freshCoarse = fresh.coarseList;
+    CandidateList list = freshCoarse;
+    BoxWorkRecord box = fresh.box;
+    box.feature = feature_.data();
+    box.projection = projection_.data();
+    set_->fine.reachedClasses.beginSearch();  // nothing flagged
+    const std::optional<std::int16_t> none = classifyFineGuided(
+        set_->fine, box, list, second, features.offers, set_->smallMarkClasses.of(set_->fine, second.attributeFlags));
+    const bool tookAClass = std::any_of(features.offers.fine.begin(), features.offers.fine.end(),
+                                        [](const FineOffer& o) { return o.distance != kHeldFineForm; });
+    if (tookAClass) {
+      EXPECT_FALSE(none.has_value());
+      for (std::size_t k = 0; k < kCandidateSlots; ++k) EXPECT_EQ(list[k].code, freshCoarse[k].code);
+    }
+  }
+  EXPECT_GT(fallbacks, 20);
+}
+
+// Which contexts a narrower reading's offers guide: every one that admits
+// at least what it admitted, in the same kind map, mode and kernels.
+TEST(ListOffersGuide, OnlyAReadingThatAdmitsAtLeastTheSameInTheSameContext) {
+  ListOffers offers;
+  const BoxContext kept = sizedContext(0x03, 1, false);
+  keepCoarseOffers(offers, OfferLog{}, kept, 7, 0, 0);
+  BoxContext otherKernel = sizedContext(0x03, 3, true);
+  otherKernel.byteDistance = byteDistanceScalar;
+  BoxContext otherAttributes = sizedContext(0x03, 3, true);
+  otherAttributes.attributeFlags = nullptr;
+  struct Case {
+    const char* what;
+    BoxContext ctx;
+    std::uint64_t print;
+    bool guides;
+  };
+  const Case cases[] = {
+      {"the same", sizedContext(0x03, 1, false), 7, true},
+      {"more shape classes", sizedContext(0x0B, 1, false), 7, true},
+      {"small", sizedContext(0x03, 1, true), 7, true},
+      {"both directions, small, more classes", sizedContext(0x0F, 3, true), 7, true},
+      {"fewer shape classes", sizedContext(0x01, 3, true), 7, false},
+      {"other shape classes", sizedContext(0x0C, 3, true), 7, false},
+      {"the other direction", sizedContext(0x03, 2, true), 7, false},
+      {"other kind map", sizedContext(0x0F, 3, true), 8, false},
+      {"other engine mode", [] { BoxContext c = sizedContext(0x0F, 3, true); c.engineMode = 3; return c; }(), 7, false},
+      {"other kernel", otherKernel, 7, false},
+      {"other attribute table", otherAttributes, 7, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listOffersGuide(offers, c.ctx, c.print), c.guides) << c.what;
+  // A small box's offers do not guide a line-sized one's reading.
+  ListOffers small;
+  keepCoarseOffers(small, OfferLog{}, sizedContext(0x03, 1, true), 7, 0, 0);
+  EXPECT_FALSE(listOffersGuide(small, sizedContext(0x03, 1, false), 7));
+  offers.coarseKept = false;
+  EXPECT_FALSE(listOffersGuide(offers, sizedContext(0x0F, 3, true), 7));
 }
 
 TEST(ListOffersServe, OnlyAReadingThatAdmitsMoreDirectionsInTheSameContext) {
