@@ -185,4 +185,23 @@ bool strokeWidthAtMost(const BoxRuns& box, int width) {
   return black - thick >= black / 2 + 1;
 }
 
+float inkShareOf(const PageBits& page, const CellRect& rect) {
+  const int w = rect.x2 - rect.x1 + 1, h = rect.y2 - rect.y1 + 1;
+  if (w <= 0 || h <= 0) return 0.0f;
+  // The rows are counted by words as boxRunsOf reads them, without the runs.
+  const int words = (w + kWordBits - 1) / kWordBits;
+  const int lastByte = rect.x2 >> 3;
+  const int tailBits = w - (words - 1) * kWordBits;
+  const std::uint64_t tailMask = tailBits == kWordBits ? kAllBits : ~(kAllBits >> tailBits);
+  long black = 0;
+  for (int y = rect.y1; y <= rect.y2; ++y) {
+    const std::uint8_t* row = page.pixels + static_cast<std::size_t>(y) * page.stride;
+    for (int k = 0; k < words; ++k) {
+      const std::uint64_t word = pageWordAt(row, rect.x1 + k * kWordBits, lastByte);
+      black += std::popcount(k + 1 == words ? word & tailMask : word);
+    }
+  }
+  return static_cast<float>(black) / (static_cast<float>(w) * static_cast<float>(h));
+}
+
 }  // namespace quvel::langmodel

@@ -6,6 +6,8 @@
 //   - componentEnclosesWhite: whether a component closes a ring.
 //   - strokeWidthAtMost: whether the box's median stroke width is at most
 //     a given width.
+//   - inkShareOf: the share of a box's pixels that are black, counted
+//     from the page's rows.
 //
 // The box is read once from the page's rows by words; the runs carry the
 // components, so no pixel grid of the box is made. A box of 40 pixels
@@ -61,5 +63,9 @@ bool componentEnclosesWhite(const BoxRuns& box, int k);
 // shorter of the black runs through the pixel across and down, is at most
 // `width` pixels. A box without black pixels has width 0.
 bool strokeWidthAtMost(const BoxRuns& box, int width);
+
+// The share (0..1) of the pixels of the box `rect` (inclusive bounds, which
+// must lie on the page) of `page` that are black.
+float inkShareOf(const PageBits& page, const CellRect& rect);
 
 }  // namespace quvel::langmodel

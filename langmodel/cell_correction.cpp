@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "langmodel/blob_offers.h"
 #include "langmodel/latin_marks.h"
 #include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
@@ -31,6 +32,9 @@ constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
 // or less, a half when swollen by heavy print); the score falls as for the
 // kana.
 constexpr float kMarkRatio = 0.6f;
+// A box whose longer side reaches this share of the standard size may be
+// a kanji printed as a blob (blob_offers.h).
+constexpr float kBlobSideRatio = 0.75f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
 constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
@@ -262,6 +266,37 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   return p;
 }
 
+// The codes of the run as the engine read them.
+std::vector<std::uint16_t> runCodes(const std::vector<RunCell>& run) {
+  std::vector<std::uint16_t> codes;
+  codes.reserve(run.size());
+  for (const RunCell& c : run) codes.push_back(c.code);
+  return codes;
+}
+
+// Offers the kanji the lexicon's words around run[at] allow, when its box
+// is a blob of a kanji's length: the box's distances to them against its
+// distance to its own candidates decide how far below them they stand.
+// Small marks are dense too, but short; 一 is a blob of a kanji's length.
+void offerBlobKanji(Position& p, const std::vector<RunCell>& run, std::span<const std::uint16_t> codes,
+                    std::size_t at, const RunSize& size, const CorrectorModels& models, const BlobReader& blobs) {
+  const RunCell& c = run[at];
+  if (c.rect == nullptr || size.standard <= 0 || longerSide(*c.rect) < kBlobSideRatio * size.standard) return;
+  if (!blobs.isBlob(*c.rect)) return;
+  const std::vector<std::uint16_t> fits = lexiconFits(models.lexicon, models.blobWords, codes, at);
+  if (fits.empty()) return;
+  std::vector<std::uint16_t> asked;
+  for (const Candidate& k : p) asked.push_back(k.code);
+  const std::size_t own = asked.size();
+  asked.insert(asked.end(), fits.begin(), fits.end());
+  std::vector<std::uint16_t> distances;
+  if (!blobs.distances(*c.rect, asked, distances) || distances.size() != asked.size()) return;
+  const std::uint16_t ownDistance = *std::min_element(distances.begin(), distances.begin() + std::ptrdiff_t(own));
+  std::vector<BlobOffer> offers;
+  for (std::size_t i = own; i < asked.size(); ++i) offers.push_back({asked[i], distances[i]});
+  offerBlobCodes(p, offers, ownDistance, models.ngram.settings());
+}
+
 }  // namespace
 
 float kanaSizeScore(std::uint16_t code, float ratio) {
@@ -279,7 +314,7 @@ float markSizeScore(std::uint16_t code, float ratio) {
 
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
-                               const MarkReader& marks) {
+                               const MarkReader& marks, const BlobReader& blobs) {
   CorrectionFigures figures;
   const NgramSettings& s = models.ngram.settings();
   DecodeOptions options;
@@ -298,6 +333,11 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
       figures.cellsRead += wasRead;
+    }
+    if (blobs.isBlob && blobs.distances) {
+      const std::vector<std::uint16_t> codes = runCodes(run);
+      for (std::size_t i = 0; i < run.size(); ++i)
+        if (reading.engineCodes[i] != 0) offerBlobKanji(reading.positions[i], run, codes, i, size, models, blobs);
     }
     reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options);
   }

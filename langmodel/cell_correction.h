@@ -5,7 +5,9 @@
 // against the run's standard size (small against full-size kana) and by
 // the engine's own choice; the trigram model and the lexicon choose the
 // run's reading. Only the codes of character cells change, and only to a
-// code the recogniser offered for that cell. A Greek or Cyrillic letter
+// code the recogniser offered for that cell, or for a blob box (print too
+// heavy for its strokes to part) to a kanji the words around it allow, at
+// the recogniser's distance of the box to it. A Greek or Cyrillic letter
 // belongs only to a word of its script: it is offered, and the engine's
 // reading of one earns the engine's bonus, only beside a cell the engine
 // read in that script. The engine's katakana or kanji reading of a pair
@@ -28,6 +30,7 @@
 
 #include "records/recg_param.h"
 #include "records/text_cells.h"
+#include "langmodel/blob_offers.h"
 #include "langmodel/model_files.h"
 #include "langmodel/voicing_marks.h"
 
@@ -53,10 +56,12 @@ using MarkReader = std::function<CornerMark(const CellRect& rect)>;
 // Rectangles of index 1..rectCount - 1 are read (index 0 is the block's
 // placeholder); cells naming another index stay as they are.
 // accuracyPriority widens the candidate list and the search. `marks`, when
-// given, rules out the voicing forms a box's corner contradicts.
+// given, rules out the voicing forms a box's corner contradicts. `blobs`,
+// when given, lets a blob box (blob_offers.h) take a kanji the lexicon's
+// words around it allow, though the box's own candidates miss it.
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
-                               const MarkReader& marks = {});
+                               const MarkReader& marks = {}, const BlobReader& blobs = {});
 
 // The size score of `code` in a box whose longer side is `ratio` times the
 // run's standard size: 0 for codes that size does not decide; below 0 for

@@ -84,6 +84,7 @@ std::unique_ptr<CorrectorModels> openCorrectorModels(const std::string& lexiconP
     if (error) *error = lexiconPath + ": damaged (" + why + ")";
     return nullptr;
   }
+  m->blobWords = BlobWordIndex(m->lexicon);
   return m;
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "langmodel/blob_offers.h"
 #include "langmodel/ngram_model.h"
 #include "langmodel/word_lexicon.h"
 #include "platform/base/mapped_file.h"
@@ -45,6 +46,7 @@ struct CorrectorModels {
   ModelFile ngramFile, lexiconFile;
   NgramModel ngram;
   WordLexicon lexicon;
+  BlobWordIndex blobWords;  // over `lexicon`
   std::string ngramPath, lexiconPath;
 };
 

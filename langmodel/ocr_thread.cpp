@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "langmodel/box_runs.h"
 #include "langmodel/cell_correction.h"
 #include "langmodel/model_files.h"
 #include "recog_jpn/kestrun.h"
@@ -35,6 +37,24 @@ void readBox(const PageSession& s, const CellRect& rect, std::vector<ReadCandida
   std::uint16_t codes[kReadCapacity] = {}, distances[kReadCapacity] = {};
   const std::int16_t n = Rcg_Char_Dist(s.pixels, s.width, s.height, box, codes, distances, kReadCapacity);
   for (std::int16_t i = 0; i < std::min(n, kReadCapacity); ++i) out.push_back({codes[i], distances[i]});
+}
+
+// The box's distances to `codes` by the recogniser.
+bool readCodeDistances(const PageSession& s, const CellRect& rect, std::span<const std::uint16_t> codes,
+                       std::vector<std::uint16_t>& out) {
+  out.assign(codes.size(), 0);
+  if (codes.empty() || codes.size() > INT16_MAX) return false;
+  const std::int32_t box[4] = {rect.x1, rect.y1, rect.x2, rect.y2};
+  const auto n = static_cast<std::int16_t>(codes.size());
+  return Rcg_Code_Dist(s.pixels, s.width, s.height, box, codes.data(), out.data(), n) == n;
+}
+
+// Whether the box lies on the page and is a blob (blob_offers.h).
+bool boxIsBlob(const quvel::langmodel::PageBits& page, const CellRect& rect) {
+  if (rect.x1 < 0 || rect.y1 < 0 || rect.x1 > rect.x2 || rect.y1 > rect.y2 || rect.x2 >= page.width ||
+      rect.y2 >= page.height)
+    return false;
+  return quvel::langmodel::inkShareOf(page, rect) >= quvel::langmodel::kBlobInkShare;
 }
 
 }  // namespace
@@ -74,9 +94,14 @@ int OcrThreadCorrect(TextCell* cells, int /*reserved*/, int count, const CellRec
   const quvel::langmodel::MarkReader marks = [&page](const CellRect& rect) {
     return quvel::langmodel::cornerMarkOf(page, rect);
   };
+  quvel::langmodel::BlobReader blobs;
+  blobs.isBlob = [&page](const CellRect& rect) { return boxIsBlob(page, rect); };
+  blobs.distances = [&s](const CellRect& rect, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out) {
+    return readCodeDistances(s, rect, codes, out);
+  };
   return quvel::langmodel::correctCells({cells, static_cast<std::size_t>(count)},
                                         {rects, static_cast<std::size_t>(kOcrThreadMaxRects)}, *s.models, read,
-                                        accuracyPriority == 1, marks)
+                                        accuracyPriority == 1, marks, blobs)
       .cellsChanged;
 }
 

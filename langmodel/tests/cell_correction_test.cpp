@@ -69,9 +69,10 @@ class CellCorrectionTest : public ::testing::Test {
     }
   }
   // Corrects with the fixture's model counting `extraLines` besides its own.
-  void useModel(NgramSettings settings, const std::vector<std::string>& extraLines) {
+  void useModel(NgramSettings settings, const std::vector<std::string>& extraLines,
+                const std::vector<std::string>& extraWords = {}) {
     models_.reset();
-    testing::writeFixtureModels(folder_.path(), settings, extraLines);
+    testing::writeFixtureModels(folder_.path(), settings, extraLines, extraWords);
     models_ = openCorrectorModels(folder_.file("THREAD.DIC"), folder_.file("Kanji_ngram"), nullptr);
     ASSERT_NE(models_, nullptr);
   }
@@ -92,7 +93,7 @@ class CellCorrectionTest : public ::testing::Test {
       ++reads_;
       if (auto it = offers_.find(at); it != offers_.end()) out = it->second;
     };
-    return correctCells(cells_, rects_, *models_, read, false, marks_);
+    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_);
   }
   std::string text() const {
     std::string out;
@@ -116,6 +117,7 @@ class CellCorrectionTest : public ::testing::Test {
   std::map<std::size_t, std::vector<ReadCandidate>> offers_;
   int x_ = 0, reads_ = 0;
   MarkReader marks_;
+  BlobReader blobs_;
 };
 
 TEST_F(CellCorrectionTest, ChangesOnlyTheCodeBytesOfOfferedCandidates) {
@@ -323,6 +325,53 @@ TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
   }
   // A page whose marks survive reads as the engine read it.
   EXPECT_EQ(readPage("ファイルで見る", 3).cellsChanged, 0);
+}
+
+TEST_F(CellCorrectionTest, LetsTheWordsAroundABlobOfferTheKanjiItsBoxMisses) {
+  // 要 printed as a blob reads 麗 and nothing else; the lexicon knows 不要
+  // and the model has seen it before を. The box lies at 700 from 麗.
+  useModel({}, {"不要を見る", "不要を開く"}, {"不要"});
+  struct Case {
+    bool blob;
+    std::uint16_t toFit;  // the box's distance to 要
+    const char* expected;
+  };
+  const Case cases[] = {
+      {true, 760, "不要を見る"},
+      // A box that is no blob never takes an offered code, however well
+      // the words would take it.
+      {false, 760, "不麗を見る"},
+      // Nor does a blob far from the offered kanji.
+      {true, 1400, "不麗を見る"},
+  };
+  const std::uint16_t fit = codesOf("要")[0], own = codesOf("麗")[0];
+  for (const Case& c : cases) {
+    clearText();
+    addText("不麗を見る");
+    offer(2, "麗", 700);
+    blobs_.isBlob = [&](const CellRect& r) { return c.blob && &r == &rects_[2]; };
+    blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out) {
+      out.clear();
+      for (std::uint16_t code : codes) out.push_back(code == own ? 700 : code == fit ? c.toFit : 3000);
+      return true;
+    };
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.blob << " " << c.toFit;
+  }
+  // A blob whose words fit its own reading is not asked again.
+  clearText();
+  addText("不要を見る");
+  offer(2, "要", 700);
+  int asked = 0;
+  blobs_.isBlob = [](const CellRect&) { return true; };
+  blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out) {
+    ++asked;
+    out.assign(codes.size(), 700);
+    return true;
+  };
+  correct();
+  EXPECT_EQ(text(), sjis("不要を見る"));
+  EXPECT_EQ(asked, 0);
 }
 
 TEST(MarkSize, FullSizeBoxesAreNoMarks) {

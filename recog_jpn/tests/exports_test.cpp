@@ -13,7 +13,7 @@ TEST(KestrunExports, ResolveByName) {
         "SetHalfCharMode", "getRecogDicMessage", "pcmkwk", "pcmkwk2", "featCompress", "recognizeChar",
         "recognizeAlternatives", "registCharToRecogLearnDic", "registCharToRecogLearnDicModify", "SetOnlyLearnDic",
         "GetLearnAttr", "Rcg_RgstUPT", "Rcg_RemoveUPT", "Rcg_ModifyUPT", "Rcg_ChangeUPT", "Rcg_ExportUPT",
-        "Rcg_Onechar", "Rcg_Char_Dist", "Rcg_Onechar_Conf", "selectRecogPass", "SetPostProcMode",
+        "Rcg_Onechar", "Rcg_Char_Dist", "Rcg_Code_Dist", "Rcg_Onechar_Conf", "selectRecogPass", "SetPostProcMode",
         "CheckValidCode", "getAddressKeywordID", "getKeywordRank"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // setRecogCharKind of the recogniser's interface is the common library's.

@@ -100,3 +100,30 @@ TEST_F(SwollenBoxData, CleanGlyphsAreNeverReadAgain) {
 }
 
 }  // namespace
+
+// A box read against named codes: the distance the recogniser lists for its
+// reading, the glyph's own code nearer than a dense kanji (swollen too), a
+// code without a class at the far end, and a box off the bitmap not read.
+TEST_F(SwollenBoxData, ABoxReadsAgainstNamedCodesOnTheCandidatesScale) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  constexpr std::uint16_t kYou = 0x9776, kRei = 0x97ED, kNoClass = 0x81AD;  // 要, 麗, an unassigned code
+  for (const bool swollen : {false, true}) {
+    SCOPED_TRACE(swollen);
+    auto d = drawChar(*face, kYou, swollen ? swollenPrint() : quvel::dictbuild::Degradation{});
+    const auto width = static_cast<std::int16_t>(d->image.bytesPerRow * 8);
+    const auto height = static_cast<std::int16_t>(d->image.height);
+    const std::int32_t rect[4] = {d->box.x1, d->box.y1, d->box.x2, d->box.y2};
+    std::uint16_t listed[10] = {}, listedDistances[10] = {};
+    ASSERT_GT(Rcg_Char_Dist(d->image.pixels, width, height, rect, listed, listedDistances, 10), 0);
+    const std::uint16_t asked[] = {listed[0], kYou, kRei, kNoClass};
+    std::uint16_t distances[4] = {};
+    ASSERT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, rect, asked, distances, 4), 4);
+    // Both read 要 first; its distance is the one the reading lists.
+    EXPECT_EQ(listed[0], kYou);
+    EXPECT_EQ(distances[0], listedDistances[0]);
+    EXPECT_LT(distances[1], distances[2]);
+    EXPECT_EQ(distances[3], 32767);
+    const std::int32_t off[4] = {d->box.x1, d->box.y1, width, d->box.y2};
+    EXPECT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, off, asked, distances, 4), 0);
+  }
+}

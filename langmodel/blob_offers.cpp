@@ -1,0 +1,100 @@
+#include "langmodel/blob_offers.h"
+
+#include <algorithm>
+
+namespace quvel::langmodel {
+
+namespace {
+
+constexpr std::uint16_t kFirstKanji = 0x889F;
+// How far beyond the box's own nearest reading (recogniser's distance
+// units) an offer may lie, and how many are offered.
+constexpr int kBlobReach = 120;
+constexpr std::size_t kBlobOffers = 8;
+// How far below the box's own reading (natural-log units) an offer stands
+// before its distance counts.
+constexpr float kBlobMargin = 3.0f;
+// The recogniser's distance for a code it cannot measure.
+constexpr std::uint16_t kFarDistance = 32767;
+
+// Whether word `w` holds the run's codes around `at` with the box at its
+// place `k`.
+bool wordFitsAt(const WordLexicon& lexicon, std::size_t w, std::size_t length, std::span<const std::uint16_t> codes,
+                std::size_t at, std::size_t k) {
+  const std::size_t start = at - k;
+  for (std::size_t j = 0; j < length; ++j)
+    if (j != k && lexicon.code(w, j) != codes[start + j]) return false;
+  return true;
+}
+
+// Adds the kanji at place k of the words in [lo, hi) that hold the run's
+// codes around `at` with the box at k.
+void addFitsAt(const WordLexicon& lexicon, std::size_t w, std::span<const std::uint16_t> codes, std::size_t at,
+               std::size_t k, std::vector<std::uint16_t>& fits) {
+  const std::size_t length = lexicon.length(w);
+  if (length <= k || length > kBlobWordLength || at - k + length > codes.size()) return;
+  const std::uint16_t code = lexicon.code(w, k);
+  if (code < kFirstKanji || code == codes[at]) return;
+  if (wordFitsAt(lexicon, w, length, codes, at, k)) fits.push_back(code);
+}
+
+}  // namespace
+
+BlobWordIndex::BlobWordIndex(const WordLexicon& lexicon) {
+  for (std::size_t w = 0; w < lexicon.size(); ++w)
+    if (lexicon.length(w) <= kBlobWordLength) words_.push_back(static_cast<std::uint32_t>(w));
+  std::stable_sort(words_.begin(), words_.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return lexicon.code(a, 1) < lexicon.code(b, 1); });
+  seconds_.reserve(words_.size());
+  for (const std::uint32_t w : words_) seconds_.push_back(lexicon.code(w, 1));
+}
+
+std::span<const std::uint32_t> BlobWordIndex::bySecond(std::uint16_t code) const {
+  const auto [from, to] = std::equal_range(seconds_.begin(), seconds_.end(), code);
+  return {words_.data() + (from - seconds_.begin()), static_cast<std::size_t>(to - from)};
+}
+
+std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWordIndex& index,
+                                       std::span<const std::uint16_t> codes, std::size_t at) {
+  std::vector<std::uint16_t> fits;
+  if (at >= codes.size()) return fits;
+  // The box first in the word: found by the character after it.
+  if (at + 1 < codes.size())
+    for (const std::uint32_t w : index.bySecond(codes[at + 1])) addFitsAt(lexicon, w, codes, at, 0, fits);
+  // The box later in the word: the words that begin with the characters
+  // before it.
+  for (std::size_t k = 1; k < kBlobWordLength && k <= at; ++k) {
+    std::size_t lo = 0, hi = lexicon.size();
+    bool any = true;
+    for (std::size_t j = 0; j < k && any; ++j) any = lexicon.narrow(lo, hi, j, codes[at - k + j]);
+    if (!any) continue;
+    // Words end at depth k first, then rise by their code at k.
+    for (std::size_t w = lo; w < hi; ++w) addFitsAt(lexicon, w, codes, at, k, fits);
+  }
+  std::sort(fits.begin(), fits.end());
+  fits.erase(std::unique(fits.begin(), fits.end()), fits.end());
+  return fits;
+}
+
+void offerBlobCodes(Position& position, std::span<const BlobOffer> offers, std::uint16_t ownDistance,
+                    const NgramSettings& settings) {
+  // A box none of whose own readings the recogniser can measure gives no
+  // measure for the offers either.
+  if (ownDistance >= kFarDistance) return;
+  std::vector<BlobOffer> near;
+  for (const BlobOffer& o : offers)
+    if (o.distance <= ownDistance + kBlobReach) near.push_back(o);
+  std::sort(near.begin(), near.end(), [](const BlobOffer& a, const BlobOffer& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.code < b.code;
+  });
+  if (near.size() > kBlobOffers) near.resize(kBlobOffers);
+  for (const BlobOffer& o : near) {
+    if (std::any_of(position.begin(), position.end(), [&](const Candidate& c) { return c.code == o.code; })) continue;
+    // An offer nearer than the box's own readings scores as the nearest of
+    // them: the words, not the blob's shape, must decide.
+    const float distanceScore = -std::max(0.0f, static_cast<float>(o.distance) - ownDistance) / settings.distanceScale;
+    position.push_back({o.code, distanceScore - kBlobMargin});
+  }
+}
+
+}  // namespace quvel::langmodel

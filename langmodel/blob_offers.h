@@ -1,0 +1,85 @@
+#pragma once
+// Boxes printed so heavily that their strokes run together (a blob: most of
+// the box black, its counters closed) read as any dense kanji; the box's
+// own candidates often miss the right one altogether. The words around such
+// a box are then what tells it, so the corrector offers the codes they
+// allow, each weighed by the box's distance to it.
+//   - BlobReader: how the corrector looks at a box for this: whether it is
+//     a blob, and its distances to given codes.
+//   - BlobWordIndex: the lexicon's short words by their second character.
+//   - lexiconFits: the codes of the lexicon's words that fit the run's
+//     other codes around one place.
+//   - offerBlobCodes: adds such codes to a position, below the box's own
+//     reading by their distance and a margin.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "langmodel/ngram_model.h"
+#include "langmodel/run_decoder.h"
+#include "langmodel/word_lexicon.h"
+#include "records/recg_param.h"
+
+namespace quvel::langmodel {
+
+struct BlobReader {
+  // Whether the box is a blob.
+  std::function<bool(const CellRect& rect)> isBlob;
+  // The box's distances (the recogniser's scale) to each of `codes`, in
+  // `out`; false when the box cannot be read so.
+  std::function<bool(const CellRect& rect, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out)>
+      distances;
+};
+
+// A box whose share of black pixels reaches this is a blob: a kanji of
+// many strokes in clean print stays below a half.
+inline constexpr float kBlobInkShare = 0.5f;
+
+// The longest word whose characters are offered to a blob: longer words
+// seldom fit a run whose blobs stand close together.
+inline constexpr std::size_t kBlobWordLength = 4;
+
+// The lexicon's words of two to kBlobWordLength characters ordered by their
+// second character: the words a box at their first place completes are
+// found by the character after the box (the lexicon itself is ordered by
+// the first). Made once per lexicon; the lexicon must outlive it.
+class BlobWordIndex {
+ public:
+  BlobWordIndex() = default;
+  explicit BlobWordIndex(const WordLexicon& lexicon);
+  // The short words whose second character is `code`.
+  std::span<const std::uint32_t> bySecond(std::uint16_t code) const;
+
+ private:
+  std::vector<std::uint32_t> words_;
+  std::vector<std::uint16_t> seconds_;  // the second character of each of words_
+};
+
+// The kanji that stand at `at` in the lexicon's words of two to
+// kBlobWordLength characters that hold `at` and whose other characters are
+// `codes` at their places; each once, ascending, without codes[at] itself.
+// `index` is the lexicon's.
+std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWordIndex& index,
+                                       std::span<const std::uint16_t> codes, std::size_t at);
+
+// A code offered to a blob box with the box's distance to it.
+struct BlobOffer {
+  std::uint16_t code = 0;
+  std::uint16_t distance = 0;
+};
+
+// Adds to `position` the offers that lie within reach of `ownDistance`
+// (the box's distance, on the offers' scale, to the nearest of its own
+// candidates, which scores 0), the nearest few, each scored by its distance
+// beyond that (none when nearer) less a margin: the engine's reading keeps
+// its bonus, so the text must find an offer much likelier to take it. A
+// code the position holds already is not added; nothing is offered when
+// `ownDistance` is the far end (32767: none of the box's own readings
+// measured).
+void offerBlobCodes(Position& position, std::span<const BlobOffer> offers, std::uint16_t ownDistance,
+                    const NgramSettings& settings);
+
+}  // namespace quvel::langmodel

@@ -1,0 +1,105 @@
+#include "recog_jpn/code_distances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "recog_jpn/box_normalise.h"
+#include "recog_jpn/candidate_list.h"
+#include "recog_jpn/dictionary_set.h"
+#include "recog_jpn/distance_kernels.h"
+#include "recog_jpn/fine_classification.h"
+#include "recog_jpn/kestrun.h"
+
+namespace quvel::kestrun {
+
+namespace {
+
+// Points the work record at the set's feature buffers, cleared.
+void clearCodeFeatures(DictionarySet& set, BoxWorkRecord& box) {
+  FeatureTables& t = set.features;
+  std::memset(t.rawFeature.data(), 0, kRawFineFeatureLength);
+  std::memset(t.feature.data(), 0, kFeatureBytes);
+  const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), t.projection.size());
+  std::fill_n(t.projection.data(), n, 0.0f);
+  box.rawFeature = t.rawFeature.data();
+  box.feature = t.feature.data();
+  box.projection = t.projection.data();
+}
+
+// The box's projected fine feature, made as the recogniser's own reading
+// makes it: normalised (and repaired) by the directional feature's step,
+// the fine feature read from the kept box image when there is one.
+std::int16_t projectBox(CPICT_INFO& image, DictionarySet& set, BoxWorkRecord& box) {
+  clearCodeFeatures(set, box);
+  if (const std::int16_t status = pcmkwk(&image, &box); status != kRcgOk) return status;
+  const KeptBoxImage* kept = keptBoxImage();
+  BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;
+  const std::int16_t status = kept != nullptr ? pcmkwk2(&kept->image, &keptBox) : pcmkwk2(&image, &box);
+  if (status != kRcgOk) return status;
+  return featCompress(&box) == kRcgOk ? kRcgOk : kRcgNoMemoryLoading;
+}
+
+// The scaled distance of the projection to the nearest class of `code`.
+std::uint16_t codeDistance(const FineDictionary& fine, const float* projection, std::uint16_t code) {
+  const ClassCodeEntry entry = fine.classCodeIndex[code];
+  float best = std::numeric_limits<float>::max();
+  for (std::uint32_t c = entry.first; c < entry.first + entry.count && c < fine.classCount(); ++c)
+    best = std::min(best, floatDistanceScalar(projection, fine.mean(c), fine.n, std::numeric_limits<float>::max()));
+  if (best == std::numeric_limits<float>::max()) return static_cast<std::uint16_t>(kMaxScaledDistance);
+  return static_cast<std::uint16_t>(std::lround(scaledFineDistance(fine, best)));
+}
+
+}  // namespace
+
+std::int16_t boxCodeDistances(const CPICT_INFO& page, const std::int32_t (&rect)[4],
+                              std::span<const std::uint16_t> codes, std::span<std::uint16_t> distances) {
+  DictionarySet& set = dictionarySet();
+  if (!set.open || set.features.box.empty() || set.fine.n <= 0 || set.fine.classCodeIndex.size() < 65536 ||
+      page.pixels == nullptr || distances.size() < codes.size())
+    return kRcgUnusable;
+  const auto [x1, y1, x2, y2] = rect;
+  if (x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2 || x2 >= page.bytesPerRow * 8 || y2 >= page.height) return kRcgUnusable;
+  CPICT_INFO image{};
+  image.pixels = page.pixels;
+  image.bytesPerRow = page.bytesPerRow;
+  image.height = page.height;
+  image.width = page.bytesPerRow * 8;
+  image.bitsPerPixel = 1;
+  BoxWorkRecord& box = set.features.box[0];
+  box.x = x1;
+  box.y = y1;
+  box.width = x2 - x1 + 1;
+  box.height = y2 - y1 + 1;
+  try {
+    if (const std::int16_t status = projectBox(image, set, box); status != kRcgOk) return status;
+  } catch (const std::bad_alloc&) {
+    return kRcgNoMemoryLoading;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) distances[i] = codeDistance(set.fine, box.projection, codes[i]);
+  return kRcgOk;
+}
+
+}  // namespace quvel::kestrun
+
+using namespace quvel::kestrun;
+
+std::int16_t Rcg_Code_Dist(const std::uint8_t* pixels, std::int16_t width, std::int16_t height,
+                           const std::int32_t* rect, const std::uint16_t* codes, std::uint16_t* distances,
+                           std::int16_t count) {
+  if (pixels == nullptr || rect == nullptr || codes == nullptr || distances == nullptr || width <= 0 || height <= 0 ||
+      count <= 0)
+    return 0;
+  CPICT_INFO page{};
+  page.pixels = const_cast<std::uint8_t*>(pixels);
+  page.bytesPerRow = (width + 31) / 32 * 4;
+  page.width = width;
+  page.height = height;
+  page.bitsPerPixel = 1;
+  const std::int32_t box[4] = {rect[0], rect[1], rect[2], rect[3]};
+  if (box[2] >= width) return 0;
+  const std::size_t n = static_cast<std::size_t>(count);
+  return boxCodeDistances(page, box, {codes, n}, {distances, n}) == kRcgOk ? count : 0;
+}
