@@ -211,5 +211,56 @@ TEST_F(MergeSplitPass, SmallTsuBoxMeasuredAgainstAShrunkStandardSize) {
   }
 }
 
+TEST_F(MergeSplitPass, PiecesOfALongVowelMarkJoinIntoOneBar) {
+  // Line 40 high, standard size 40; the bars stand in the fourth cell
+  // (x 132..171), between ケ (ends at x 127) and the box after them.
+  struct Piece {
+    int x1, y1, x2, y2;
+  };
+  struct Case {
+    const char* what;
+    std::u32string text;
+    std::vector<Piece> pieces;  // the boxes from the fourth on
+    int direction;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"a bar cut in two", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 19, 168, 21}}, 0, U"パッケ－ジ"},
+      {"cut in three", U"パッケ－‐－ジ", {{134, 18, 143, 21}, {146, 18, 150, 20}, {153, 18, 168, 21}}, 0,
+       U"パッケ－ジ"},
+      {"pieces read as the long vowel and 一", U"パッケー一ジ", {{134, 18, 153, 21}, {155, 18, 168, 21}}, 0,
+       U"パッケージ"},
+      {"before a kana only", U"ａｂｃ－－ジ", {{134, 18, 153, 21}, {155, 18, 168, 21}}, 0, U"ａｂｃ－ジ"},
+      {"two hyphens of a Latin option", U"ａｂｃ－－ｄ", {{134, 18, 145, 21}, {156, 18, 167, 21}}, 0,
+       U"ａｂｃ－－ｄ"},
+      {"hyphens as near, beside no kana", U"ａｂｃ－－ｄ", {{134, 18, 153, 21}, {155, 18, 168, 21}}, 0,
+       U"ａｂｃ－－ｄ"},
+      {"too far apart", U"パッケ－－ジ", {{134, 18, 145, 21}, {156, 18, 167, 21}}, 0, U"パッケ－－ジ"},
+      {"a mark and 一, each a character wide", U"ユーザー一覧", {{134, 18, 168, 21}, {173, 18, 208, 21}}, 0,
+       U"ユーザー一覧"},
+      {"not in one band", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 26, 168, 29}}, 0, U"パッケ－－ジ"},
+      {"a piece too high for a bar", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 12, 168, 27}}, 0,
+       U"パッケ－－ジ"},
+      {"a vertical line", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 19, 168, 21}}, 1, U"パッケ－－ジ"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    rcg__.direction = static_cast<std::int16_t>(c.direction);
+    const std::vector<Recg*> boxes = chosen(c.text);
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      const Piece& p = c.pieces[i];
+      place(boxes[3 + i], p.x1, p.y1, p.x2, p.y2);
+    }
+    ASSERT_EQ(mergeSplit(), 1) << c.what;
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.what;
+    if (reading().size() + c.pieces.size() - 1 == boxes.size()) {
+      // The joined bar spans its pieces.
+      const Recg* bar = head()->next->next->next->next;
+      EXPECT_EQ(bar->x1, c.pieces.front().x1) << c.what;
+      EXPECT_EQ(bar->x2, c.pieces.back().x2) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quvel::kestrun
