@@ -125,7 +125,7 @@ bool parenPartsBetter(TextLine* line, const Recg* box, const Recg* owner) {
 // arcs.
 bool brokenFullStop(const TextLine* line, const Recg* head, const Recg* box) {
   const Recg* next = box->next;
-  if (next == head || !isJapaneseCode(rrpPrevcode(line, box))) return false;
+  if (next == head || !isJapaneseCode(prevCodeInField(line, box))) return false;
   auto arc = [](std::uint16_t c) {
     return codeOneOf(c, {kIdeoComma, kComma, kPeriod, kMiddleDot, kOpenParen, kCloseParen});
   };
@@ -164,7 +164,7 @@ int brokenLongVowelRun(const TextLine* line, const Recg* head, const Recg* box) 
     x2 = std::max(x2, b->x2), y1 = std::min(y1, b->y1), y2 = std::max(y2, b->y2);
   }
   if (count < 2) return 0;
-  const bool kanaBefore = isKanaCode(rrpPrevcode(line, box));
+  const bool kanaBefore = isKanaCode(prevCodeInField(line, box));
   const bool kanaAfter = b != head && isKanaCode(b->codes[0]);
   return kanaBefore || kanaAfter ? count : 0;
 }

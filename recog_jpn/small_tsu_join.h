@@ -11,7 +11,7 @@ struct TextLine;
 namespace quvel::kestrun {
 
 // The box reads ・ and the next one (not the list's head) ソ, ノ or ン,
-// after a kana, and the two together fit a small-kana box: at most the
+// after a kana (for a line's first box, the previous line's last), and the two together fit a small-kana box: at most the
 // line's standard width, four fifths of its standard height and 0.7
 // of the line's height, its top at least a fifth of the line's height below
 // the line's top and its foot in the line's lower half, the dot starting

@@ -338,6 +338,26 @@ TEST_F(MarkAndBarPass, RingOfAFullStopsSizeReadAsARoundLetterIsAFullStop) {
   }
 }
 
+TEST_F(MarkAndBarPass, RingAtALinesStartIsAFullStopAfterThePreviousLinesLetter) {
+  // The field's text runs on from the first line into the second, which
+  // starts with a ring of 。's size read as Ｏ: a full stop after the first
+  // line's last letter, a letter at the start of the field's text or after
+  // a Latin word.
+  struct Case {
+    std::u32string firstLine, expected;
+  };
+  for (const Case& c : {Case{U"しています", U"。あり"}, Case{U"", U"Ｏあり"}, Case{U"ａｂ", U"Ｏあり"}}) {
+    clearChosen();
+    if (!c.firstLine.empty()) (void)chosen(c.firstLine);
+    TextLine* second = addTextLine();
+    const std::vector<Recg*> boxes = chosen(U"Ｏあり", second);
+    place(boxes[0], 0, 27, 11, 38);
+    ASSERT_EQ(markAndBarPass(&image_, &field_, second, second->chosen, second->chosen->next), 1);
+    EXPECT_EQ(reading(second), sjis(c.expected)) << c.expected.size();
+    freeTextLineBp(second);
+  }
+}
+
 TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
   // Two arcs 4 x 8 standing on row 38, `gap` apart, after the first box.
   struct Case {

@@ -262,5 +262,33 @@ TEST_F(MergeSplitPass, PiecesOfALongVowelMarkJoinIntoOneBar) {
   }
 }
 
+TEST_F(MergeSplitPass, JoinsAtALinesStartLookBackToThePreviousLinesEnd) {
+  // The field's text runs on from the first line into the second: a long
+  // vowel mark cut in two before 内 (no kana after it) and a small ッ split
+  // into its dot and sweep join after the first line's last kana, and not
+  // at the start of the field's text or after a Latin letter.
+  struct Case {
+    std::u32string firstLine;
+    bool joined;
+  };
+  for (const Case& c : {Case{U"ビルドツリ", true}, Case{U"", false}, Case{U"ａｂ", false}}) {
+    clearChosen();
+    if (!c.firstLine.empty()) (void)chosen(c.firstLine);
+    TextLine* second = addTextLine();
+    const std::vector<Recg*> boxes = chosen(U"－－内・ソケ", second);
+    place(boxes[0], 2, 18, 21, 21);
+    place(boxes[1], 23, 18, 36, 21);
+    EXPECT_EQ(mergeSplitPass(&image_, &field_, second, second->chosen, second->chosen->next), 1);
+    EXPECT_EQ(reading(second), sjis(c.joined ? U"－内・ソケ" : U"－－内・ソケ")) << c.joined;
+    Recg* dot = second->chosen->prev->prev->prev;
+    place(dot, 92, 16, 97, 21);
+    place(dot->next, 100, 14, 116, 36);
+    // The first line's boxes may end; only the second line starts with the dot.
+    while (second->chosen->next != dot) (void)freeRecgBp(second->chosen->next);
+    EXPECT_EQ(smallTsuPairShape(second, second->chosen, dot), c.joined) << c.joined;
+    freeTextLineBp(second);
+  }
+}
+
 }  // namespace
 }  // namespace quvel::kestrun
