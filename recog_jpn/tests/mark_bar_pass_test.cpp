@@ -196,6 +196,10 @@ TEST_F(MarkAndBarPass, StrokesOfRiAndRuCutApartJoinAgain) {
       {U"ア†丿ス", 84, 0, 89, 21, U"ア†丿ス"},   // too far apart
       {U"ａ†丿ス", 93, 0, 98, 21, U"ａ†丿ス"},   // after a Latin letter
       {U"ｉ丿ス", 93, 0, 98, 21, U"ｉ丿ス"},     // read as a Latin letter
+      {U"ト１丿ー", 93, 0, 98, 21, U"トリー"},   // read as a one-stroke digit after a kana
+      {U"トｌ丿ー", 93, 0, 98, 21, U"トリー"},
+      {U"ト２丿ー", 93, 0, 98, 21, U"ト２／ー"},  // a digit of more strokes: a slash after it
+      {U"ａ１丿ー", 93, 0, 98, 21, U"ａ１丿ー"},  // a path's word: １/
       {U"ア丿レス", 119, 0, 136, 35, U"アルス"},  // ル's strokes
       {U"ア丿レス", 119, 0, 140, 25, U"ア丿レス"},  // the レ ends higher
       {U"ア丿レス", 126, 0, 143, 35, U"ア丿レス"},  // too far apart
