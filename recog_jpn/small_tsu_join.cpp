@@ -41,7 +41,7 @@ bool smallTsuPairShape(const TextLine* line, const Recg* head, const Recg* box) 
   // the union's reading still hold it to a small kana.
   const bool small = w <= line->stdWidth && 5 * h <= 4 * line->stdHeight && 10 * w <= 7 * lineHeight &&
                      10 * h <= 7 * lineHeight;
-  const bool lowTop = 5 * (top - line->y1) >= lineHeight;
+  const bool lowTop = 6 * (top - line->y1) >= lineHeight;
   const bool lowFoot = 2 * foot >= line->y1 + line->y2;
   const bool dotFirst = box->x1 < next->x1;
   const bool dotHigh = 2 * (box->y1 - next->y1) <= next->y2 - next->y1;

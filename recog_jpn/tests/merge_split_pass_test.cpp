@@ -177,6 +177,7 @@ TEST_F(MergeSplitPass, DotAndSweepFitASmallTsuBoxOnlyWhenPlacedAsOne) {
       {U"ケ・ソ", {48, 2, 53, 7}, {56, 0, 72, 18}, false},     // foot in the line's upper half
       {U"ケ・ン", {48, 16, 53, 21}, {56, 14, 72, 36}, true},
       {U"ケ・ソ", {48, 16, 53, 21}, {56, 3, 72, 36}, false},   // a sweep from the line's top: full size
+      {U"ケ・ソ", {48, 16, 53, 21}, {56, 7, 72, 34}, true},    // its top a sixth of the line's height down
       {U"ケ・ノ", {48, 16, 53, 21}, {56, 14, 86, 36}, false},  // wider than a small kana
   };
   for (const Case& c : cases) {
