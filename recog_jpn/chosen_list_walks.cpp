@@ -3,6 +3,7 @@
 #include "recog_jpn/chosen_list_walks.h"
 
 #include "records/recg_list.h"
+#include "platform/brennick/candidates.h"
 
 namespace quvel::kestrun {
 
@@ -30,6 +31,15 @@ void replaceChosenBoxes(Recg* from, Recg* to, Recg* first, Recg* last) {
     if (end) break;
     b = next;
   }
+}
+
+std::uint16_t prevCodeInField(const TextLine* line, const Recg* box) {
+  if (line == nullptr || box == nullptr) return 0;
+  if (box->prev != line->chosen) return rrpPrevcode(line, box);
+  const TextLine* before = line->prev;
+  if (before == nullptr || before->chosen == nullptr) return 0;
+  const Recg* last = before->chosen->prev;
+  return last == nullptr || last == before->chosen ? 0 : last->codes[0];
 }
 
 std::int16_t openerBefore(const TextLine* line, const Recg* box, std::uint16_t opener, std::uint16_t closer) {

@@ -25,6 +25,13 @@ void freeChosenBox(Recg* box);
 // the list were, and frees those boxes.
 void replaceChosenBoxes(Recg* from, Recg* to, Recg* first, Recg* last);
 
+// The first code of the box before `box` in reading order: the one before
+// it on the line's chosen list or, for the line's first box, the last box
+// of the previous line's chosen list (the text of a field runs on across
+// its line ends). 0 when there is none: the field's first box, or a
+// previous line without a chosen list or with an empty one.
+std::uint16_t prevCodeInField(const TextLine* line, const Recg* box);
+
 // Walking back from the box over the chosen lists of the field's lines
 // (the previous line's list from its last box, ending at a line without a
 // chosen list): 1 when `opener` comes before `closer`, else 0.

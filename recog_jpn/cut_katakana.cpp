@@ -44,13 +44,25 @@ bool joinInto(Recg* first, Recg* second, std::uint16_t code) {
   return true;
 }
 
+// Whether `left`, the box before a 丿, may be リ's short stroke by its
+// reading: not a Latin letter or digit and not after one (a slash's word);
+// a one-stroke letter or digit (１ ｌ Ｉ ｉ) is one when a Japanese letter
+// stands before it, where specks read the short stroke so.
+bool riShortStroke(const Recg* left, const Recg* head) {
+  const std::uint16_t before = left->prev != head ? left->prev->codes[0] : 0;
+  if (isLatinOrDigit(before)) return false;
+  if (!isLatinOrDigit(left->codes[0])) return true;
+  const bool oneStroke = codeOneOf(left->codes[0], {0x8250, 0x828C, 0x8268, 0x8289});  // １ ｌ Ｉ ｉ
+  return oneStroke && isJapaneseCode(before);
+}
+
 }  // namespace
 
 bool joinCutRi(const TextLine* line, Recg* head, Recg*& box) {
   Recg* left = box->prev;
   const double standard = standardSize(line);
   if (rcg__.direction != 0 || standard <= 0 || left == nullptr || left == head) return false;
-  if (isLatinOrDigit(left->codes[0]) || (left->prev != head && isLatinOrDigit(left->prev->codes[0]))) return false;
+  if (!riShortStroke(left, head)) return false;
   const double shortShare = static_cast<double>(heightOf(left)) / heightOf(box);
   const int gap = box->x1 - left->x2 - 1;
   if (widthOf(left) > kRiLeftWide * standard || shortShare < kRiShortMin || shortShare > kRiShortMax) return false;

@@ -12,13 +12,14 @@ struct TextLine;
 namespace quvel::kestrun {
 
 // Whether `box` (read 丿) and the box before it in the chosen list `head`
-// are リ's two strokes: the one before not read as a Latin letter or digit
-// and not after one, at most a quarter of the standard size wide, 0.4 to
-// 0.8 times as high as `box` with its top within 0.15 standard sizes of
-// `box`'s, at most 0.15 standard sizes apart from it, the two together at
-// most 0.85 standard sizes wide. When they are, the box before reads リ,
-// holds both rectangles and `box` is unlinked and freed; `box` is then
-// updated to the joined box.
+// are リ's two strokes: the one before not after a Latin letter or digit
+// and not read as one unless as a one-stroke letter or digit (１ ｌ Ｉ ｉ)
+// after a Japanese letter, at most a quarter of the standard size wide,
+// 0.4 to 0.8 times as high as `box` with its top within 0.15 standard
+// sizes of `box`'s, at most 0.15 standard sizes apart from it, the two
+// together at most 0.85 standard sizes wide. When they are, the box before
+// reads リ, holds both rectangles and `box` is unlinked and freed; `box` is
+// then updated to the joined box.
 bool joinCutRi(const TextLine* line, Recg* head, Recg*& box);
 
 // Whether `box` (read 丿) and the box after it, read レ, are ル's strokes:

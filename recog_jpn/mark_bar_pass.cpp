@@ -331,7 +331,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   for (Recg* box = first; box != nullptr && box != head; box = box->next) {
     if (trustedLearned(field, box)) continue;
     const std::uint16_t code = box->codes[0];
-    const std::uint16_t prev = rrpPrevcode(line, box), next = rrpNextcode(line, box);
+    const std::uint16_t prev = prevCodeInField(line, box), next = rrpNextcode(line, box);
     const int w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
     std::uint16_t out = smallKanaRule(code, prev);
     if (out == 0) {

@@ -10,7 +10,8 @@
 // into two marks in light print (broken_stops.h), and, on a horizontal
 // line, 。 put back into the empty cell light print left of it
 // (lost_stops.h) or after the line's last kana where only specks of its
-// ring are left (line_end_stops.h).
+// ring are left (line_end_stops.h). The letter before a line's first box
+// is the previous line's last (prevCodeInField): the text runs on.
 
 #include <cstdint>
 

@@ -8,7 +8,9 @@
 #include "records/recg_list.h"
 #include "records/records.h"
 #include "platform/brennick/candidates.h"
+#include "platform/brennick/common_state.h"
 #include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/merged_boxes.h"
@@ -25,6 +27,8 @@ constexpr std::uint16_t kLeftArrow = 0x81A9;   // ←
 constexpr std::uint16_t kOpenParen = 0x8169;   // （
 constexpr std::uint16_t kCloseParen = 0x816A;  // ）
 constexpr std::uint16_t kSmallTsuCode = 0x8362;  // ッ
+constexpr std::uint16_t kHorizontalBar = 0x815C;  // ―
+constexpr std::uint16_t kHyphen = 0x815D;         // ‐
 
 // Outcome of one step: where the walk goes on, or an allocation failure.
 struct Step {
@@ -121,7 +125,7 @@ bool parenPartsBetter(TextLine* line, const Recg* box, const Recg* owner) {
 // arcs.
 bool brokenFullStop(const TextLine* line, const Recg* head, const Recg* box) {
   const Recg* next = box->next;
-  if (next == head || !isJapaneseCode(rrpPrevcode(line, box))) return false;
+  if (next == head || !isJapaneseCode(prevCodeInField(line, box))) return false;
   auto arc = [](std::uint16_t c) {
     return codeOneOf(c, {kIdeoComma, kComma, kPeriod, kMiddleDot, kOpenParen, kCloseParen});
   };
@@ -133,9 +137,43 @@ bool brokenFullStop(const TextLine* line, const Recg* head, const Recg* box) {
   return small && square;
 }
 
+// A box that reads as a flat bar: ー － 一 ― ‐, no higher than a third of
+// the line's standard height.
+bool flatBar(const TextLine* line, const Recg* b) {
+  const bool dash = isDashCode(b->codes[0]) || codeOneOf(b->codes[0], {kHorizontalBar, kHyphen});
+  return dash && 3 * (b->y2 - b->y1 + 1) <= line->stdHeight;
+}
+
+// How many boxes from `box` on a horizontal line are the pieces of one long
+// vowel mark that specks or thin print cut apart: flat bars side by side in
+// one band, each at most a fifth of the standard size from the one before,
+// together no wider than a character (the standard size and a tenth: specks
+// shrink the standard size below the print's), next to a kana. 0 when fewer
+// than two. Two hyphens of a Latin option (--) stand further apart and
+// beside no kana; two dashes (――) or a mark and 一 are each a character
+// wide.
+int brokenLongVowelRun(const TextLine* line, const Recg* head, const Recg* box) {
+  const int size = std::max(line->stdWidth, line->stdHeight);
+  if (rcg__.direction != 0 || size <= 0 || !flatBar(line, box)) return 0;
+  int count = 1, x2 = box->x2, y1 = box->y1, y2 = box->y2;
+  const Recg* b = box->next;
+  for (; b != head && flatBar(line, b); b = b->next, ++count) {
+    const bool near = 5 * (b->x1 - x2 - 1) <= size && b->x1 > box->x1;
+    const bool band = b->y1 <= y2 + 1 && b->y2 + 1 >= y1;
+    if (!near || !band || 10 * (std::max(x2, b->x2) - box->x1 + 1) > 11 * size) break;
+    x2 = std::max(x2, b->x2), y1 = std::min(y1, b->y1), y2 = std::max(y2, b->y2);
+  }
+  if (count < 2) return 0;
+  const bool kanaBefore = isKanaCode(prevCodeInField(line, box));
+  const bool kanaAfter = b != head && isKanaCode(b->codes[0]);
+  return kanaBefore || kanaAfter ? count : 0;
+}
+
 Step judge(const CPICT_INFO* image, TextLine* line, Recg* head, Recg* box) {
   const std::uint16_t code = box->codes[0];
   if (brokenFullStop(line, head, box)) return mergeRun(box, 2, kIdeoStop);
+  if (const int pieces = brokenLongVowelRun(line, head, box); pieces >= 2)
+    return mergeRun(box, pieces, isDashCode(code) ? code : kCodeMinus);
   if (splitSmallTsu(image, line, head, box)) return mergeRun(box, 2, kSmallTsuCode);
   if (code == kMiddleDot && runOf(head, box, kMiddleDot, 3)) return mergeRun(box, 3, kEllipsis);
   if (code == kCloseSingle && runOf(head, box, kCloseSingle, 2)) return mergeRun(box, 2, kCloseDouble);

@@ -1,10 +1,12 @@
 #pragma once
 // The first correction of a line's chosen list: three middle dots become
 // one ellipsis, two closing single quotes one closing double quote, a
-// middle dot and ソ, ノ or ン that read together as ッ become ッ, and a
-// chosen box that stands for the merge code, an arrow, or a character run
-// together with a closing parenthesis after an open one is put back as the
-// boxes it was made of.
+// middle dot and ソ, ノ or ン that read together as ッ become ッ, the flat
+// bars of a long vowel mark that specks or thin print cut apart become one
+// bar (the look-alike pass then decides ー, － or 一), and a chosen box that
+// stands for the merge code, an arrow, or a character run together with a
+// closing parenthesis after an open one is put back as the boxes it was
+// made of.
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "records/records.h"
 #include "platform/brennick/candidates.h"
 #include "recog_jpn/box_context.h"
+#include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
@@ -28,7 +29,7 @@ bool smallTsuPairShape(const TextLine* line, const Recg* head, const Recg* box) 
   const Recg* next = box->next;
   if (next == nullptr || next == head || box->codes[0] != sj::kMiddleDot) return false;
   if (!codeOneOf(next->codes[0], {kSo, kNo, kN})) return false;
-  if (!isKanaCode(rrpPrevcode(line, box))) return false;
+  if (!isKanaCode(prevCodeInField(line, box))) return false;
   const int top = std::min(box->y1, next->y1), foot = std::max(box->y2, next->y2);
   const int w = std::max(box->x2, next->x2) - std::min(box->x1, next->x1) + 1;
   const int h = foot - top + 1;
@@ -40,7 +41,7 @@ bool smallTsuPairShape(const TextLine* line, const Recg* head, const Recg* box) 
   // the union's reading still hold it to a small kana.
   const bool small = w <= line->stdWidth && 5 * h <= 4 * line->stdHeight && 10 * w <= 7 * lineHeight &&
                      10 * h <= 7 * lineHeight;
-  const bool lowTop = 5 * (top - line->y1) >= lineHeight;
+  const bool lowTop = 6 * (top - line->y1) >= lineHeight;
   const bool lowFoot = 2 * foot >= line->y1 + line->y2;
   const bool dotFirst = box->x1 < next->x1;
   const bool dotHigh = 2 * (box->y1 - next->y1) <= next->y2 - next->y1;

@@ -11,11 +11,13 @@ struct TextLine;
 namespace quvel::kestrun {
 
 // The box reads ・ and the next one (not the list's head) ソ, ノ or ン,
-// after a kana, and the two together fit a small-kana box: at most the
-// line's standard width, four fifths of its standard height and 0.7
-// of the line's height, its top at least a fifth of the line's height below
-// the line's top and its foot in the line's lower half, the dot starting
-// left of the sweep and its top within the sweep's upper half.
+// after a kana (for a line's first box, the previous line's last), and the
+// two together fit a small-kana box: at most the line's standard width,
+// four fifths of its standard height and 0.7 of the line's height, its top
+// at least a sixth of the line's height below the line's top (specks or a
+// photocopy's edge may raise the line's top) and its foot in the line's
+// lower half, the dot starting left of the sweep and its top within the
+// sweep's upper half.
 bool smallTsuPairShape(const TextLine* line, const Recg* head, const Recg* box);
 
 // The pair passes the shape test and a copy of the box stretched over both

@@ -196,6 +196,10 @@ TEST_F(MarkAndBarPass, StrokesOfRiAndRuCutApartJoinAgain) {
       {U"ア†丿ス", 84, 0, 89, 21, U"ア†丿ス"},   // too far apart
       {U"ａ†丿ス", 93, 0, 98, 21, U"ａ†丿ス"},   // after a Latin letter
       {U"ｉ丿ス", 93, 0, 98, 21, U"ｉ丿ス"},     // read as a Latin letter
+      {U"ト１丿ー", 93, 0, 98, 21, U"トリー"},   // read as a one-stroke digit after a kana
+      {U"トｌ丿ー", 93, 0, 98, 21, U"トリー"},
+      {U"ト２丿ー", 93, 0, 98, 21, U"ト２／ー"},  // a digit of more strokes: a slash after it
+      {U"ａ１丿ー", 93, 0, 98, 21, U"ａ１丿ー"},  // a path's word: １/
       {U"ア丿レス", 119, 0, 136, 35, U"アルス"},  // ル's strokes
       {U"ア丿レス", 119, 0, 140, 25, U"ア丿レス"},  // the レ ends higher
       {U"ア丿レス", 126, 0, 143, 35, U"ア丿レス"},  // too far apart
@@ -335,6 +339,26 @@ TEST_F(MarkAndBarPass, RingOfAFullStopsSizeReadAsARoundLetterIsAFullStop) {
     place(boxes[1], kPitch, c.bottom - c.h + 1, kPitch + c.w - 1, c.bottom);
     ASSERT_EQ(markAndBar(), 1);
     EXPECT_EQ(reading(), sjis(c.expected)) << c.w << "x" << c.h << " at " << c.bottom;
+  }
+}
+
+TEST_F(MarkAndBarPass, RingAtALinesStartIsAFullStopAfterThePreviousLinesLetter) {
+  // The field's text runs on from the first line into the second, which
+  // starts with a ring of 。's size read as Ｏ: a full stop after the first
+  // line's last letter, a letter at the start of the field's text or after
+  // a Latin word.
+  struct Case {
+    std::u32string firstLine, expected;
+  };
+  for (const Case& c : {Case{U"しています", U"。あり"}, Case{U"", U"Ｏあり"}, Case{U"ａｂ", U"Ｏあり"}}) {
+    clearChosen();
+    if (!c.firstLine.empty()) (void)chosen(c.firstLine);
+    TextLine* second = addTextLine();
+    const std::vector<Recg*> boxes = chosen(U"Ｏあり", second);
+    place(boxes[0], 0, 27, 11, 38);
+    ASSERT_EQ(markAndBarPass(&image_, &field_, second, second->chosen, second->chosen->next), 1);
+    EXPECT_EQ(reading(second), sjis(c.expected)) << c.expected.size();
+    freeTextLineBp(second);
   }
 }
 

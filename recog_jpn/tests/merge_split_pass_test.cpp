@@ -177,6 +177,7 @@ TEST_F(MergeSplitPass, DotAndSweepFitASmallTsuBoxOnlyWhenPlacedAsOne) {
       {U"ケ・ソ", {48, 2, 53, 7}, {56, 0, 72, 18}, false},     // foot in the line's upper half
       {U"ケ・ン", {48, 16, 53, 21}, {56, 14, 72, 36}, true},
       {U"ケ・ソ", {48, 16, 53, 21}, {56, 3, 72, 36}, false},   // a sweep from the line's top: full size
+      {U"ケ・ソ", {48, 16, 53, 21}, {56, 7, 72, 34}, true},    // its top a sixth of the line's height down
       {U"ケ・ノ", {48, 16, 53, 21}, {56, 14, 86, 36}, false},  // wider than a small kana
   };
   for (const Case& c : cases) {
@@ -208,6 +209,85 @@ TEST_F(MergeSplitPass, SmallTsuBoxMeasuredAgainstAShrunkStandardSize) {
     place(boxes[1], 48, 14, 53, 19);
     place(boxes[2], c.sweep[0], c.sweep[1], c.sweep[2], c.sweep[3]);
     EXPECT_EQ(smallTsuPairShape(line_, head(), boxes[1]), c.expected) << "case " << (&c - cases);
+  }
+}
+
+TEST_F(MergeSplitPass, PiecesOfALongVowelMarkJoinIntoOneBar) {
+  // Line 40 high, standard size 40; the bars stand in the fourth cell
+  // (x 132..171), between ケ (ends at x 127) and the box after them.
+  struct Piece {
+    int x1, y1, x2, y2;
+  };
+  struct Case {
+    const char* what;
+    std::u32string text;
+    std::vector<Piece> pieces;  // the boxes from the fourth on
+    int direction;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"a bar cut in two", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 19, 168, 21}}, 0, U"パッケ－ジ"},
+      {"cut in three", U"パッケ－‐－ジ", {{134, 18, 143, 21}, {146, 18, 150, 20}, {153, 18, 168, 21}}, 0,
+       U"パッケ－ジ"},
+      {"pieces read as the long vowel and 一", U"パッケー一ジ", {{134, 18, 153, 21}, {155, 18, 168, 21}}, 0,
+       U"パッケージ"},
+      {"before a kana only", U"ａｂｃ－－ジ", {{134, 18, 153, 21}, {155, 18, 168, 21}}, 0, U"ａｂｃ－ジ"},
+      {"two hyphens of a Latin option", U"ａｂｃ－－ｄ", {{134, 18, 145, 21}, {156, 18, 167, 21}}, 0,
+       U"ａｂｃ－－ｄ"},
+      {"hyphens as near, beside no kana", U"ａｂｃ－－ｄ", {{134, 18, 153, 21}, {155, 18, 168, 21}}, 0,
+       U"ａｂｃ－－ｄ"},
+      {"too far apart", U"パッケ－－ジ", {{134, 18, 145, 21}, {156, 18, 167, 21}}, 0, U"パッケ－－ジ"},
+      {"a mark and 一, each a character wide", U"ユーザー一覧", {{134, 18, 168, 21}, {173, 18, 208, 21}}, 0,
+       U"ユーザー一覧"},
+      {"not in one band", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 26, 168, 29}}, 0, U"パッケ－－ジ"},
+      {"a piece too high for a bar", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 12, 168, 27}}, 0,
+       U"パッケ－－ジ"},
+      {"a vertical line", U"パッケ－－ジ", {{134, 18, 153, 21}, {155, 19, 168, 21}}, 1, U"パッケ－－ジ"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    rcg__.direction = static_cast<std::int16_t>(c.direction);
+    const std::vector<Recg*> boxes = chosen(c.text);
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      const Piece& p = c.pieces[i];
+      place(boxes[3 + i], p.x1, p.y1, p.x2, p.y2);
+    }
+    ASSERT_EQ(mergeSplit(), 1) << c.what;
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.what;
+    if (reading().size() + c.pieces.size() - 1 == boxes.size()) {
+      // The joined bar spans its pieces.
+      const Recg* bar = head()->next->next->next->next;
+      EXPECT_EQ(bar->x1, c.pieces.front().x1) << c.what;
+      EXPECT_EQ(bar->x2, c.pieces.back().x2) << c.what;
+    }
+  }
+}
+
+TEST_F(MergeSplitPass, JoinsAtALinesStartLookBackToThePreviousLinesEnd) {
+  // The field's text runs on from the first line into the second: a long
+  // vowel mark cut in two before 内 (no kana after it) and a small ッ split
+  // into its dot and sweep join after the first line's last kana, and not
+  // at the start of the field's text or after a Latin letter.
+  struct Case {
+    std::u32string firstLine;
+    bool joined;
+  };
+  for (const Case& c : {Case{U"ビルドツリ", true}, Case{U"", false}, Case{U"ａｂ", false}}) {
+    clearChosen();
+    if (!c.firstLine.empty()) (void)chosen(c.firstLine);
+    TextLine* second = addTextLine();
+    const std::vector<Recg*> boxes = chosen(U"－－内・ソケ", second);
+    place(boxes[0], 2, 18, 21, 21);
+    place(boxes[1], 23, 18, 36, 21);
+    EXPECT_EQ(mergeSplitPass(&image_, &field_, second, second->chosen, second->chosen->next), 1);
+    EXPECT_EQ(reading(second), sjis(c.joined ? U"－内・ソケ" : U"－－内・ソケ")) << c.joined;
+    Recg* dot = second->chosen->prev->prev->prev;
+    place(dot, 92, 16, 97, 21);
+    place(dot->next, 100, 14, 116, 36);
+    // The first line's boxes may end; only the second line starts with the dot.
+    while (second->chosen->next != dot) (void)freeRecgBp(second->chosen->next);
+    EXPECT_EQ(smallTsuPairShape(second, second->chosen, dot), c.joined) << c.joined;
+    freeTextLineBp(second);
   }
 }
 
