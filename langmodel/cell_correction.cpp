@@ -25,7 +25,7 @@ constexpr float kNearMargin = 2.0f;
 constexpr int kBeam = 32, kBeamWide = 96;
 // How far (score units) below the engine's reading the ring's form of a
 // は-row kana is offered where the box shows a ring (voicing_marks.h).
-constexpr float kRingFormMargin = 1.0f;
+constexpr float kRingFormMargin = 0.3f;
 // A box whose longer side is below this share of the standard size holds a
 // small kana; the score falls by one per kSizeStep beyond it, to kSizeFloor.
 constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
