@@ -32,7 +32,7 @@ constexpr float kRingInner = 0.5f, kRingOuter = 1.1f;
 // least this many, and it reaches within this share of a turn of the
 // diagonal from upper left to lower right.
 constexpr int kRingSectors = 4;
-constexpr float kDiagonalReach = 0.03f;
+constexpr float kDiagonalReach = 0.04f;
 
 // Strokes wider than this share of the box's longer side (heavy or swollen
 // print) join the marks to the body, so a corner without ink apart shows
