@@ -24,6 +24,9 @@ constexpr float kScoreMargin = 4.0f, kScoreMarginWide = 6.0f;
 // right reading often lies among several near ties.
 constexpr float kNearMargin = 2.0f;
 constexpr int kBeam = 32, kBeamWide = 96;
+// How far (score units) below the engine's reading the ring's form of a
+// は-row kana is offered where the box shows a ring (voicing_marks.h).
+constexpr float kRingFormMargin = 0.3f;
 // A box whose longer side is below this share of the standard size holds a
 // small kana; the score falls by one per kSizeStep beyond it, to kSizeFloor.
 constexpr float kSmallRatio = 0.76f, kSizeStep = 0.08f, kSizeFloor = -4.0f;
@@ -170,17 +173,27 @@ class MarkCheck {
   MarkCheck(const MarkReader& marks, const RunCell& cell) : marks_(marks), cell_(cell) {}
   bool refuses(std::uint16_t candidate) {
     const auto anyMark = [&] {
-      for (const CornerMark m : {CornerMark::None, CornerMark::Ring, CornerMark::Ticks})
+      for (const CornerMark m : {CornerMark::None, CornerMark::Ring, CornerMark::Ticks, CornerMark::BrokenRing})
         if (voicingMarkRefuses(cell_.code, candidate, m)) return true;
       return false;
     };
     if (!marks_ || !anyMark()) return false;
-    if (!looked_) mark_ = marks_(*cell_.rect);
-    looked_ = true;
-    return voicingMarkRefuses(cell_.code, candidate, mark_);
+    return voicingMarkRefuses(cell_.code, candidate, mark());
+  }
+  // The ring's form the box asks for beside the engine's reading
+  // (ringFormOf), or 0.
+  std::uint16_t ringForm() {
+    if (!marks_ || ringFormOf(cell_.code, CornerMark::BrokenRing) == 0) return 0;
+    return ringFormOf(cell_.code, mark());
   }
 
  private:
+  CornerMark mark() {
+    if (!looked_) mark_ = marks_(*cell_.rect);
+    looked_ = true;
+    return mark_;
+  }
+
   const MarkReader& marks_;
   const RunCell& cell_;
   CornerMark mark_ = CornerMark::Other;
@@ -253,6 +266,14 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
     if (markSizeScore(r.code, markRatio) < 0) continue;
     ++listed;
     if (scriptFits(r.code, run, at)) p.push_back({r.code, score});
+  }
+  // The ring's form of a は-row reading whose box shows a ring stands just
+  // below the engine's reading: the words choose between them.
+  if (const std::uint16_t ring = markCheck.ringForm(); ring != 0) {
+    const float score = p.front().score - kRingFormMargin;
+    auto it = std::find_if(p.begin(), p.end(), [&](const Candidate& k) { return k.code == ring; });
+    if (it == p.end()) p.push_back({ring, score});
+    else it->score = std::max(it->score, score);
   }
   // A twin the box does not offer stands at the engine's reading's distance.
   if (twin != 0 && std::none_of(p.begin(), p.end(), [&](const Candidate& k) { return k.code == twin; }))

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "langmodel/voicing_offers.h"
 
@@ -18,6 +21,19 @@ constexpr float kCornerLeft = 0.55f, kCornerBottom = 0.4f;
 constexpr float kMarkShare = 0.4f;
 // Boxes smaller than this (pixels either way) are not judged.
 constexpr int kSmallestBox = 8;
+// A broken ring's pieces together span a box at most this many times as
+// long as it is wide (either way), and at least this many pixels each way.
+constexpr float kRingAspect = 1.7f;
+constexpr int kSmallestRing = 4;
+// A broken ring's ink lies between these distances from the middle of its
+// bounds, in halves of the bounds' width and height.
+constexpr float kRingInner = 0.5f, kRingOuter = 1.1f;
+// Of the eight directions from the middle a broken ring's ink covers at
+// least this many, and it reaches within this share of a turn of the
+// diagonal from upper left to lower right.
+constexpr int kRingSectors = 4;
+constexpr float kDiagonalReach = 0.04f;
+
 // Strokes wider than this share of the box's longer side (heavy or swollen
 // print) join the marks to the body, so a corner without ink apart shows
 // nothing.
@@ -41,6 +57,59 @@ bool isPlainKana(std::uint16_t code) {
   return voicingForms(code)[0] != 0 && (code == 0 || voicingForms(static_cast<std::uint16_t>(code - 1))[0] != code);
 }
 
+// The bounds of the pieces `pieces` of `box` together.
+BoxComponent unionOf(const BoxRuns& box, const std::vector<int>& pieces) {
+  BoxComponent u = box.components[static_cast<std::size_t>(pieces.front())];
+  for (const int k : pieces) {
+    const BoxComponent& c = box.components[static_cast<std::size_t>(k)];
+    u.x1 = std::min(u.x1, c.x1), u.y1 = std::min(u.y1, c.y1);
+    u.x2 = std::max(u.x2, c.x2), u.y2 = std::max(u.y2, c.y2);
+  }
+  return u;
+}
+
+// Whether the pieces `pieces` of `box` are the arcs of a ring broken by
+// light print: together no larger than one mark and about as wide as tall,
+// their ink on the ellipse their bounds enclose (none in its middle, none
+// in the bounds' corners), around half of it or more, and some of it on
+// the diagonal from upper left to lower right. The two strokes of ゛ also
+// lie on such an ellipse, above right and below left of its middle, but
+// both slant along that diagonal, so neither reaches it; a lone speck
+// covers one side only.
+bool piecesRingAround(const BoxRuns& box, const std::vector<int>& pieces) {
+  if (pieces.empty()) return false;
+  const BoxComponent u = unionOf(box, pieces);
+  const int w = u.x2 - u.x1 + 1, h = u.y2 - u.y1 + 1;
+  if (w < kSmallestRing || h < kSmallestRing) return false;
+  if (static_cast<float>(std::max(w, h)) > kMarkShare * static_cast<float>(std::max(box.w, box.h))) return false;
+  if (static_cast<float>(std::max(w, h)) > kRingAspect * static_cast<float>(std::min(w, h))) return false;
+  const float cx = 0.5f * static_cast<float>(u.x1 + u.x2), cy = 0.5f * static_cast<float>(u.y1 + u.y2);
+  const float rx = 0.5f * static_cast<float>(w), ry = 0.5f * static_cast<float>(h);
+  unsigned sectors = 0;
+  bool onDiagonal = false;
+  for (int i = box.rowStart[static_cast<std::size_t>(u.y1)]; i < box.rowStart[static_cast<std::size_t>(u.y2) + 1]; ++i) {
+    const BoxRun& run = box.runs[static_cast<std::size_t>(i)];
+    if (run.to < u.x1 || run.from > u.x2) continue;
+    const int piece = box.componentOfRun[static_cast<std::size_t>(i)];
+    const bool own = std::find(pieces.begin(), pieces.end(), piece) != pieces.end();
+    const float dy = (static_cast<float>(run.y) - cy) / ry;
+    for (int x = std::max(run.from, u.x1); x <= std::min(run.to, u.x2); ++x) {
+      const float dx = (static_cast<float>(x) - cx) / rx;
+      const float d2 = dx * dx + dy * dy;
+      if (d2 < kRingInner * kRingInner) return false;
+      if (!own) continue;
+      if (d2 > kRingOuter * kRingOuter) return false;
+      // Angle from the middle, 0 to the right, growing downwards.
+      const float turns = std::atan2(dy, dx) / (2.0f * std::numbers::pi_v<float>);
+      const float a = turns < 0 ? turns + 1.0f : turns;
+      sectors |= 1u << (static_cast<int>(std::lround(a * 8.0f)) % 8);
+      const float fromDiagonal = std::min(std::abs(a - 0.125f), std::abs(a - 0.625f));
+      onDiagonal |= fromDiagonal <= kDiagonalReach;
+    }
+  }
+  return onDiagonal && std::popcount(sectors) >= kRingSectors;
+}
+
 }  // namespace
 
 CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
@@ -51,6 +120,7 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
   if (box.components.empty()) return CornerMark::Other;
   const float longest = static_cast<float>(std::max(box.w, box.h));
   int rings = 0, strokes = 0;
+  std::vector<int> pieces;
   for (std::size_t i = 0; i < box.components.size(); ++i) {
     const BoxComponent& c = box.components[i];
     const float cx = 0.5f * static_cast<float>(c.x1 + c.x2), cy = 0.5f * static_cast<float>(c.y1 + c.y2);
@@ -59,6 +129,7 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
     if (static_cast<float>(std::max(c.x2 - c.x1 + 1, c.y2 - c.y1 + 1)) > kMarkShare * longest) continue;
     if (componentEnclosesWhite(box, static_cast<int>(i))) ++rings;
     else ++strokes;
+    pieces.push_back(static_cast<int>(i));
   }
   if (rings == 0 && strokes == 0) {
     // The widest stroke still thin: the largest whole width within the share.
@@ -66,6 +137,7 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
     return strokeWidthAtMost(box, thinnest) ? CornerMark::None : CornerMark::Other;
   }
   if (rings == 1 && strokes == 0) return CornerMark::Ring;
+  if (rings == 0 && piecesRingAround(box, pieces)) return CornerMark::BrokenRing;
   if (rings == 0 && strokes == 2) return CornerMark::Ticks;
   return CornerMark::Other;
 }
@@ -79,6 +151,10 @@ bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, Corne
     return candidate != 0 && (candidate == forms[0] || candidate == forms[1]);
   }
   if (mark == CornerMark::Ticks) {
+    // A half-voiced reading whose ring broke into two arcs: the corner
+    // holds a mark either way, so the plain form is ruled out.
+    if (const std::uint16_t half = halfVoicedOf(engineCode); half != 0 && half == engineCode)
+      return candidate != half && isPlainKana(candidate) && halfVoicedOf(candidate) == half;
     // The engine's voiced reading keeps its ticks against the plain and
     // half-voiced forms.
     // (A voiced kana follows its plain form; パ follows バ, which is no
@@ -89,11 +165,22 @@ bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, Corne
     if (plainForms[0] != engineCode || voicingForms(static_cast<std::uint16_t>(plain - 1))[0] == plain) return false;
     return candidate == engineCode - 1 || (plainForms[1] != 0 && candidate == plainForms[1]);
   }
-  if (mark == CornerMark::Ring) {
+  if (mark == CornerMark::Ring || mark == CornerMark::BrokenRing) {
+    // A ring, whole or broken, speaks against the plain and voiced forms
+    // of the は row: against both where the engine read the ring's form,
+    // against the one the engine did not read where it read the other
+    // (ringFormOf offers the ring's form there).
     const std::uint16_t half = halfVoicedOf(engineCode);
-    return half != 0 && engineCode == half && candidate != half && halfVoicedOf(candidate) == half;
+    if (half == 0 || candidate == half || candidate == engineCode) return false;
+    return halfVoicedOf(candidate) == half;
   }
   return false;
+}
+
+std::uint16_t ringFormOf(std::uint16_t engineCode, CornerMark mark) {
+  if (mark != CornerMark::Ring && mark != CornerMark::BrokenRing) return 0;
+  const std::uint16_t half = halfVoicedOf(engineCode);
+  return half == engineCode ? 0 : half;
 }
 
 }  // namespace quvel::langmodel

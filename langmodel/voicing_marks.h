@@ -13,10 +13,13 @@
 // and the model then takes the form its words like better (フロントエンド
 // as プロント..., アンパック as アンバック, アンド as アント). A box with no ink
 // apart from the body in its corner holds no mark, unless its strokes are
-// heavy enough to have swallowed one; a small ring there is
-// ゜, two small strokes ゛. A box whose corner holds other ink (a ring
-// filled by blur, a mark broken up, or a stroke of the kana itself)
-// decides nothing, and the words choose as before.
+// heavy enough to have swallowed one; a small ring there is ゜, two small
+// strokes ゛, and arcs around white that the strokes of ゛ could not make
+// a ring that light print broke up. A box whose corner holds other ink (a
+// ring filled by blur, a mark broken up otherwise, or a stroke of the kana
+// itself) decides nothing, and the words choose as before.
+//   - ringFormOf: the ring's form to offer beside a plain or voiced
+//     reading of the は row whose box shows a ring.
 
 #include <cstdint>
 
@@ -29,6 +32,7 @@ enum class CornerMark {
   None,   // the corner holds no ink apart from the body
   Ring,   // a small ring apart from the body (゜)
   Ticks,  // two small strokes apart from the body (゛)
+  BrokenRing,  // the arcs of a ring broken by light print, around white
   Other,  // other ink apart from the body, or the box cannot be judged
 };
 
@@ -41,7 +45,15 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect);
 // half-voiced forms of a plain kana the engine read; with a ring, the
 // plain and voiced forms of a は-row kana the engine read with its ring;
 // with two strokes, the plain and half-voiced forms of a voiced kana the
-// engine read.
+// engine read and the plain form of a half-voiced one (its ring broken in
+// two); with a ring, whole or broken, also the voiced form of a plain
+// は-row reading and the plain form of a voiced one.
 bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, CornerMark mark);
+
+// The ring's form (゜) of a plain or voiced kana of the は row the engine
+// read as `engineCode` in a box showing a ring, whole or broken; 0 for any
+// other reading or mark. Light print breaks the thin ring into arcs the
+// engine drops (パ read ハ) or takes for ゛ (パ read バ).
+std::uint16_t ringFormOf(std::uint16_t engineCode, CornerMark mark);
 
 }  // namespace quvel::langmodel

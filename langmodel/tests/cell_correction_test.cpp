@@ -197,6 +197,27 @@ TEST_F(CellCorrectionTest, KeepsTheVoicingMarkTheBoxShows) {
   EXPECT_EQ(read(CornerMark::None), sjis("のフロント"));
 }
 
+TEST_F(CellCorrectionTest, ReadsTheRingLightPrintBrokeUp) {
+  // The model knows バック only. A broken ring keeps the engine's パ, and
+  // beside the engine's ハ or バ (the ring's arcs dropped or read as ゛)
+  // it offers パ, which the words then take; ticks keep バ.
+  useModel({}, {"バック", "のバック", "バックの"});
+  const auto read = [&](const char* engine, const char* offers, CornerMark mark) {
+    clearText();
+    addText(engine);
+    offer(3, offers, 700);
+    marks_ = [mark](const CellRect&) { return mark; };
+    correct();
+    return text();
+  };
+  EXPECT_EQ(read("アンパックの", "パバハ", CornerMark::BrokenRing), sjis("アンパックの"));
+  EXPECT_EQ(read("アンパックの", "パバハ", CornerMark::Other), sjis("アンバックの"));
+  useModel({}, {"パック", "のパック", "パックの"});
+  EXPECT_EQ(read("アンバックの", "バ", CornerMark::BrokenRing), sjis("アンパックの"));
+  EXPECT_EQ(read("アンハックの", "ハ", CornerMark::BrokenRing), sjis("アンパックの"));
+  EXPECT_EQ(read("アンバックの", "バ", CornerMark::Ticks), sjis("アンバックの"));
+}
+
 TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {
   // The model has seen γ in a Greek word, after 見る and after を見; it has
   // never seen the full stop "．". Each box reads both codes at the same

@@ -102,6 +102,44 @@ TEST(VoicingMarks, ReadsTheCornerOfTheBox) {
   EXPECT_EQ(cornerMarkOf(PageBits{}, page.whole()), CornerMark::Other);
 }
 
+// A light-print box of print size (36 by 32 pixels: a stem and a bar of
+// one pixel) with `mark` drawn from column 25 in its upper rows.
+std::vector<std::string> lightBox(const std::vector<std::string>& mark) {
+  std::vector<std::string> rows(32, std::string(36, '.'));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y][6] = '#';
+  for (std::size_t x = 6; x < 34; ++x) rows[16][x] = '#';
+  for (std::size_t y = 0; y < mark.size(); ++y) rows[y + 1].replace(25, mark[y].size(), mark[y]);
+  return rows;
+}
+
+TEST(VoicingMarks, TellsABrokenRingFromTheStrokesOfTheVoicedMark) {
+  const struct {
+    const char* what;
+    std::vector<std::string> mark;
+    CornerMark expected;
+  } cases[] = {
+      {"a whole ring", {"..####..", ".#....#.", "#......#", "#......#", ".#....#.", "..####.."}, CornerMark::Ring},
+      // Light print broke the ring in three: an arch, and a foot in two.
+      {"a broken ring",
+       {"..####..", ".#....#.", "#......#", "#......#", "#......#", "........", ".#....#.", "...###.."},
+       CornerMark::BrokenRing},
+      // Left and right arcs only, their ends on the diagonals.
+      {"two arcs", {".#....#.", "#......#", "#......#", "#......#", "#......#", ".#....#."}, CornerMark::BrokenRing},
+      // Thin strokes of ゛ slant side by side with white between them: on
+      // the ellipse of their bounds too, but off its falling diagonal.
+      {"two thin strokes",
+       {".....#...", ".....##..", "##....#..", ".#.....#.", "..#....##", "..##.....", "...#....."},
+       CornerMark::Ticks},
+      {"two upright strokes", {".#...#", "##...##", "##...##", "##...##", "##...##", "##...##"}, CornerMark::Ticks},
+      {"two thick strokes", {"....##..", "##..###.", ".##..##.", ".###....", "..##....", "..##...."}, CornerMark::Ticks},
+      {"a speck", {"##", "##"}, CornerMark::Other},
+  };
+  for (const auto& c : cases) {
+    const DrawnPage page(lightBox(c.mark));
+    EXPECT_EQ(cornerMarkOf(page.bits, page.whole()), c.expected) << c.what;
+  }
+}
+
 TEST(VoicingMarks, ReadsOnlyTheBoxWhereverItLies) {
   // The glyphs inside a page inked all round them: at an offset off the
   // byte grid, and against the page's right and bottom edges with the
@@ -149,7 +187,15 @@ TEST(VoicingMarks, RulesOutTheFormsTheCornerContradicts) {
       {"バ", CornerMark::Ticks, "ハパ", "ボ"},
       {"ぶ", CornerMark::Ticks, "ふぷ", ""},
       {"ト", CornerMark::Ticks, "", "ド"},
-      {"パ", CornerMark::Ticks, "", "ハバ"},
+      {"パ", CornerMark::Ticks, "ハ", "バ"},
+      {"ぷ", CornerMark::Ticks, "ふ", "ぶ"},
+      // A ring, whole or broken, beside a plain or voiced reading of the
+      // は row: the other of the two is ruled out, the ring's form is not.
+      {"パ", CornerMark::BrokenRing, "ハバ", "ポ"},
+      {"バ", CornerMark::BrokenRing, "ハ", "パボ"},
+      {"ハ", CornerMark::BrokenRing, "バ", "パ"},
+      {"ブ", CornerMark::Ring, "フ", "プ"},
+      {"ド", CornerMark::BrokenRing, "", "ト"},
       // Other ink, or a reading the mark does not concern, rules out nothing.
       {"フ", CornerMark::Other, "", "ブプ"},
       {"パ", CornerMark::Other, "", "ハバ"},
@@ -166,6 +212,22 @@ TEST(VoicingMarks, RulesOutTheFormsTheCornerContradicts) {
     const std::uint16_t engine = codesOf(c.engine)[0];
     for (std::uint16_t code : codesOf(c.refused)) EXPECT_TRUE(voicingMarkRefuses(engine, code, c.mark)) << c.engine;
     for (std::uint16_t code : codesOf(c.allowed)) EXPECT_FALSE(voicingMarkRefuses(engine, code, c.mark)) << c.engine;
+  }
+}
+
+TEST(VoicingMarks, OffersTheRingsFormBesideAPlainOrVoicedReading) {
+  const struct {
+    const char* engine;
+    CornerMark mark;
+    const char* ringForm;
+  } cases[] = {
+      {"バ", CornerMark::BrokenRing, "パ"}, {"ハ", CornerMark::BrokenRing, "パ"}, {"ふ", CornerMark::Ring, "ぷ"},
+      {"パ", CornerMark::BrokenRing, ""},   {"バ", CornerMark::Ticks, ""},       {"ハ", CornerMark::Other, ""},
+      {"ド", CornerMark::BrokenRing, ""},   {"ア", CornerMark::Ring, ""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint16_t> form = codesOf(c.ringForm);
+    EXPECT_EQ(ringFormOf(codesOf(c.engine)[0], c.mark), form.empty() ? 0 : form[0]) << c.engine;
   }
 }
 
