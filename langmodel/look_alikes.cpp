@@ -33,7 +33,26 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 2> kStrokeShortTwi
     {0x8BD0, 0x9286},  // 巾 中
 }};
 
+// The recogniser's reading of a blurred box and the character it hides.
+// Blur fills the open loop of れ (read as わ, or ね with the loop closed),
+// joins the two strokes of と into the bars of ≧, and rounds the katakana
+// リ into the hiragana り. The reverse readings do not occur: the sharper
+// shape keeps its own class. (リ read as ソ is left out: the engine's ソ is
+// far more often a true ソ or ッ.)
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 4> kBlurTwins = {{
+    {0x82ED, 0x82EA},  // わ れ
+    {0x82CB, 0x82EA},  // ね れ
+    {0x8186, 0x82C6},  // ≧ と
+    {0x82E8, 0x838A},  // り リ
+}};
+
 }  // namespace
+
+std::uint16_t blurTwin(std::uint16_t code) {
+  for (const auto& [read, hidden] : kBlurTwins)
+    if (code == read) return hidden;
+  return 0;
+}
 
 std::uint16_t strokeShortTwin(std::uint16_t code) {
   for (const auto& [shorter, fuller] : kStrokeShortTwins)

@@ -259,6 +259,39 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideWhereTheBoxReadingMissesAStroke) {
   }
 }
 
+TEST_F(CellCorrectionTest, LetsTheTextFindTheCharacterBlurHides) {
+  // Blurred print: the box reads わ, ね, ≧ or り and lists nothing of the
+  // character it hides (れ, と, リ), which the line's words bring back. The
+  // engine's reading stays where its own words hold it (かわり, ですね, a
+  // formula's ≧), and the hidden character never brings its blurred
+  // reading along.
+  useModel({}, {"これを使う", "されます", "することがある", "ディレクトリーを作る", "かわりに使う",
+                "ですね", "ａ≧ｂ", "あります"});
+  struct Case {
+    const char* engine;
+    std::size_t at;
+    const char* offers;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"こわを使う", 1, "わゎ", "これを使う"},
+      {"さねます", 1, "ねゎ", "されます"},
+      {"するこ≧がある", 3, "≧七", "することがある"},
+      {"ディレクトりーを作る", 5, "り９", "ディレクトリーを作る"},
+      {"かわりに使う", 1, "わゎ", "かわりに使う"},
+      {"ですね", 2, "ねゎ", "ですね"},
+      {"ａ≧ｂ", 1, "≧七", "ａ≧ｂ"},
+      {"あります", 1, "り９", "あります"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(c.at + 1, c.offers, 700);
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine;
+  }
+}
+
 TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
   // A swollen 開 read as 閑 whose box lists the blot-like marks before 開:
   // they would fill the list; in a box of the full size they take no place.

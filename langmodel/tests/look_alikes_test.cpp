@@ -36,5 +36,14 @@ TEST(LookAlikes, StrokeShortTwinsLeadToTheFullerKanjiOnly) {
   for (std::uint16_t c : codesOf("日目カ力ー")) EXPECT_EQ(strokeShortTwin(c), 0) << std::hex << c;
 }
 
+TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
+  const auto blurred = codesOf("わね≧り"), hidden = codesOf("れれとリ");
+  for (std::size_t i = 0; i < blurred.size(); ++i) {
+    EXPECT_EQ(blurTwin(blurred[i]), hidden[i]) << i;
+    EXPECT_EQ(blurTwin(hidden[i]), 0) << i;
+  }
+  for (std::uint16_t c : codesOf("ソ子イゎ")) EXPECT_EQ(blurTwin(c), 0) << std::hex << c;
+}
+
 }  // namespace
 }  // namespace quvel::langmodel
