@@ -214,7 +214,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   const float bonus = scriptFits(c.code, run, at) ? s.engineBonus : 0.0f;
   const std::uint16_t twin = shapeTwin(c.code, vertical);
   const std::uint16_t fuller = strokeShortTwin(c.code);
-  const std::uint16_t hidden = blurTwin(c.code);
+  const std::uint16_t hidden = blurTwin(c.code, at > 0 ? run[at - 1].code : 0);
   const float twinBonus = bonus - kTwinMarginDecades * s.lmWeight * kLn10;
   const float blurBonus = bonus - kBlurTwinMarginDecades * s.lmWeight * kLn10;
   p.push_back({c.code, bonus});

@@ -25,9 +25,9 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical);
 // more often than the shorter one is taken for it.
 std::uint16_t strokeShortTwin(std::uint16_t code);
 
-// The character whose blurred print the recogniser reads as `code` (CP932),
-// or 0 when it has none. One way only: the sharper reading is not taken
-// for the blurred one.
-std::uint16_t blurTwin(std::uint16_t code);
+// The character whose blurred print the recogniser reads as `code` (CP932)
+// after the character `previous` (0 at a run's start), or 0 when it has
+// none. One way only: the sharper reading is not taken for the blurred one.
+std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous);
 
 }  // namespace quvel::langmodel
