@@ -45,11 +45,6 @@ constexpr float kTwinMarginDecades = 0.25f;
 // engine's reading is a real character too (かわり, 終わる), so the words
 // must speak more clearly for the hidden one.
 constexpr float kBlurTwinMarginDecades = 1.0f;
-// A full stop hidden behind a comma's reading: the words either side of a
-// sentence's end read as well across a comma, so the model must speak
-// more clearly still.
-constexpr float kBlurStopMarginDecades = 1.5f;
-constexpr std::uint16_t kFullStop = 0x8142;  // 。
 constexpr float kLn10 = 2.3025851f;
 // A marker's direction code with this bit set marks vertical text.
 constexpr std::uint8_t kVerticalBit = 0x80;
@@ -221,8 +216,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   const std::uint16_t fuller = strokeShortTwin(c.code);
   const std::uint16_t hidden = blurTwin(c.code, at > 0 ? run[at - 1].code : 0);
   const float twinBonus = bonus - kTwinMarginDecades * s.lmWeight * kLn10;
-  const float blurBonus =
-      bonus - (hidden == kFullStop ? kBlurStopMarginDecades : kBlurTwinMarginDecades) * s.lmWeight * kLn10;
+  const float blurBonus = bonus - kBlurTwinMarginDecades * s.lmWeight * kLn10;
   p.push_back({c.code, bonus});
   // Places taken in the box's list: a letter left out still takes its own,
   // so the list reaches no deeper into the box than with it.

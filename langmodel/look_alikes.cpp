@@ -41,10 +41,9 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 2> kStrokeShortTwi
 // into the hiragana り, fades the short left stroke of に into こ, closes
 // the strokes of イ into 子 and the marks of ド onto its bar as ♯. The
 // reverse readings do not occur: the sharper shape keeps its own class.
-// A blurred 。 fills into a blot the recogniser takes for 、 or ，.
 // (リ read as ソ is left out: the engine's ソ is far more often a true ソ
 // or ッ.)
-constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 9> kBlurTwins = {{
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kBlurTwins = {{
     {0x82ED, 0x82EA},  // わ れ
     {0x82CB, 0x82EA},  // ね れ
     {0x8186, 0x82C6},  // ≧ と
@@ -52,8 +51,6 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 9> kBlurTwins = {{
     {0x82B1, 0x82C9},  // こ に
     {0x8E71, 0x8343},  // 子 イ
     {0x81F2, 0x8368},  // ♯ ド
-    {0x8141, 0x8142},  // 、 。
-    {0x8143, 0x8142},  // ， 。
 }};
 
 }  // namespace

@@ -260,14 +260,14 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideWhereTheBoxReadingMissesAStroke) {
 }
 
 TEST_F(CellCorrectionTest, LetsTheTextFindTheCharacterBlurHides) {
-  // Blurred print: the box reads わ, ね, ≧, り, こ, 子, ♯ or 、 and lists
-  // nothing of the character it hides (れ, と, リ, に, イ, ド, 。), which the
+  // Blurred print: the box reads わ, ね, ≧, り, こ, 子 or ♯ and lists
+  // nothing of the character it hides (れ, と, リ, に, イ, ド), which the
   // line's words bring back. The engine's reading stays where its own words
   // hold it (かわり, ですね, a formula's ≧, ここ), and 子 after a kanji
   // stays the end of a compound even where the words would take イ.
   useModel({}, {"これを使う", "されます", "することがある", "ディレクトリーを作る", "かわりに使う",
                 "ですね", "ａ≧ｂ", "あります", "以下にインストールする", "ここで見る", "ドライバーを読む",
-                "電子を見る", "イメールのイメール", "使います。これを見る", "例えば、これを見る"});
+                "電子を見る", "イメールのイメール"});
   struct Case {
     const char* engine;
     std::size_t at;
@@ -288,8 +288,6 @@ TEST_F(CellCorrectionTest, LetsTheTextFindTheCharacterBlurHides) {
       {"ここで見る", 1, "こ", "ここで見る"},
       {"♯ライバーを読む", 0, "♯", "ドライバーを読む"},
       {"爾子メールを見る", 1, "子", "爾子メールを見る"},
-      {"使います、これを見る", 4, "、，", "使います。これを見る"},
-      {"例えば、これを見る", 3, "、，", "例えば、これを見る"},
   };
   for (const Case& c : cases) {
     clearText();

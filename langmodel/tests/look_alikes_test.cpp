@@ -37,7 +37,7 @@ TEST(LookAlikes, StrokeShortTwinsLeadToTheFullerKanjiOnly) {
 }
 
 TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
-  const auto blurred = codesOf("わね≧りこ子♯、，"), hidden = codesOf("れれとリにイド。。");
+  const auto blurred = codesOf("わね≧りこ子♯"), hidden = codesOf("れれとリにイド");
   const std::uint16_t kana = codesOf("を")[0], kanji = codesOf("電")[0];
   for (std::size_t i = 0; i < blurred.size(); ++i) {
     EXPECT_EQ(blurTwin(blurred[i], kana), hidden[i]) << i;
