@@ -48,6 +48,10 @@ constexpr std::size_t kScriptReach = 1;
 // How much likelier (log10) than the engine's reading the model must find
 // its same-shape twin (or the kanji of one stroke more) to take it.
 constexpr float kTwinMarginDecades = 0.25f;
+// The same for the character blur hides behind the engine's reading: the
+// engine's reading is a real character too (かわり, 終わる), so the words
+// must speak more clearly for the hidden one.
+constexpr float kBlurTwinMarginDecades = 1.0f;
 constexpr float kLn10 = 2.3025851f;
 // A marker's direction code with this bit set marks vertical text.
 constexpr std::uint8_t kVerticalBit = 0x80;
@@ -227,7 +231,9 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   const float bonus = scriptFits(c.code, run, at) ? s.engineBonus : 0.0f;
   const std::uint16_t twin = shapeTwin(c.code, vertical);
   const std::uint16_t fuller = strokeShortTwin(c.code);
+  const std::uint16_t hidden = blurTwin(c.code, at > 0 ? run[at - 1].code : 0);
   const float twinBonus = bonus - kTwinMarginDecades * s.lmWeight * kLn10;
+  const float blurBonus = bonus - kBlurTwinMarginDecades * s.lmWeight * kLn10;
   p.push_back({c.code, bonus});
   // Places taken in the box's list: a letter left out still takes its own,
   // so the list reaches no deeper into the box than with it.
@@ -247,7 +253,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
       p.push_back({r.code, score + twinBonus});
       continue;
     }
-    if (r.code == fuller) continue;
+    if (r.code == fuller || r.code == hidden) continue;
     // A mark beside a Latin word keeps the engine's reading against the
     // marks the model would put for it (latin_marks.h).
     if (latinMarkRefuses(c.code, at > 0 ? run[at - 1].code : 0, at + 1 < run.size() ? run[at + 1].code : 0, r.code))
@@ -281,6 +287,8 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   // The kanji of one stroke more stands at the engine's reading's distance
   // wherever the box places it: the box reading misses the stroke.
   if (fuller != 0) p.push_back({fuller, p.front().score - bonus + twinBonus});
+  // So does the character blur hides behind the engine's reading.
+  if (hidden != 0) p.push_back({hidden, p.front().score - bonus + blurBonus});
   if (ratio > 0)
     for (Candidate& k : p)
       k.score += s.sizeWeight * (kanaSizeScore(k.code, ratio) + markSizeScore(k.code, markRatio));

@@ -8,6 +8,8 @@ namespace quvel::langmodel {
 namespace {
 
 constexpr std::uint16_t kLongVowel = 0x815B, kKanjiOne = 0x88EA;  // ー 一
+constexpr std::uint16_t kChild = 0x8E71;                           // 子
+constexpr std::uint16_t kFirstKanji = 0x889F;
 
 // Katakana and the kanji of the same strokes. A word or compound decides
 // between them, which the model knows. (Hiragana and katakana twins, へ and
@@ -33,7 +35,34 @@ constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 2> kStrokeShortTwi
     {0x8BD0, 0x9286},  // 巾 中
 }};
 
+// The recogniser's reading of a blurred box and the character it hides.
+// Blur fills the open loop of れ (read as わ, or ね with the loop closed),
+// joins the two strokes of と into the bars of ≧, rounds the katakana リ
+// into the hiragana り, fades the short left stroke of に into こ, closes
+// the strokes of イ into 子 and the marks of ド onto its bar as ♯. The
+// reverse readings do not occur: the sharper shape keeps its own class.
+// (リ read as ソ is left out: the engine's ソ is far more often a true ソ
+// or ッ.)
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 7> kBlurTwins = {{
+    {0x82ED, 0x82EA},  // わ れ
+    {0x82CB, 0x82EA},  // ね れ
+    {0x8186, 0x82C6},  // ≧ と
+    {0x82E8, 0x838A},  // り リ
+    {0x82B1, 0x82C9},  // こ に
+    {0x8E71, 0x8343},  // 子 イ
+    {0x81F2, 0x8368},  // ♯ ド
+}};
+
 }  // namespace
+
+std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous) {
+  // 子 after a kanji ends a compound (電子, 様子), where the words around a
+  // misread first kanji would speak for イ all the same.
+  if (code == kChild && previous >= kFirstKanji) return 0;
+  for (const auto& [read, hidden] : kBlurTwins)
+    if (code == read) return hidden;
+  return 0;
+}
 
 std::uint16_t strokeShortTwin(std::uint16_t code) {
   for (const auto& [shorter, fuller] : kStrokeShortTwins)

@@ -6,6 +6,9 @@
 //   - strokeShortTwin: kanji the recogniser's box reading takes for a kanji
 //     of one stroke fewer at some sizes of print (自 as 白, 中 as 巾), with
 //     a distance as good as the shorter kanji's own: the words decide.
+//   - blurTwin: the character whose blurred or thickened print the
+//     recogniser reads as another (れ as わ or ね, と as ≧), and whose own
+//     class then lies beyond its list: the words decide.
 // Greek and Cyrillic letters go by their script (recog_jpn/letter_script.h).
 
 #include <cstdint>
@@ -21,5 +24,10 @@ std::uint16_t shapeTwin(std::uint16_t code, bool vertical);
 // or 0 when it has none. One way only: the fuller kanji is read right far
 // more often than the shorter one is taken for it.
 std::uint16_t strokeShortTwin(std::uint16_t code);
+
+// The character whose blurred print the recogniser reads as `code` (CP932)
+// after the character `previous` (0 at a run's start), or 0 when it has
+// none. One way only: the sharper reading is not taken for the blurred one.
+std::uint16_t blurTwin(std::uint16_t code, std::uint16_t previous);
 
 }  // namespace quvel::langmodel

@@ -282,6 +282,45 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideWhereTheBoxReadingMissesAStroke) {
   }
 }
 
+TEST_F(CellCorrectionTest, LetsTheTextFindTheCharacterBlurHides) {
+  // Blurred print: the box reads わ, ね, ≧, り, こ, 子 or ♯ and lists
+  // nothing of the character it hides (れ, と, リ, に, イ, ド), which the
+  // line's words bring back. The engine's reading stays where its own words
+  // hold it (かわり, ですね, a formula's ≧, ここ), and 子 after a kanji
+  // stays the end of a compound even where the words would take イ.
+  useModel({}, {"これを使う", "されます", "することがある", "ディレクトリーを作る", "かわりに使う",
+                "ですね", "ａ≧ｂ", "あります", "以下にインストールする", "ここで見る", "ドライバーを読む",
+                "電子を見る", "イメールのイメール"});
+  struct Case {
+    const char* engine;
+    std::size_t at;
+    const char* offers;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"こわを使う", 1, "わゎ", "これを使う"},
+      {"さねます", 1, "ねゎ", "されます"},
+      {"するこ≧がある", 3, "≧七", "することがある"},
+      {"ディレクトりーを作る", 5, "り９", "ディレクトリーを作る"},
+      {"かわりに使う", 1, "わゎ", "かわりに使う"},
+      {"ですね", 2, "ねゎ", "ですね"},
+      {"ａ≧ｂ", 1, "≧七", "ａ≧ｂ"},
+      {"あります", 1, "り９", "あります"},
+      {"以下こインストールする", 2, "こ", "以下にインストールする"},
+      {"以下に子ンストールする", 3, "子", "以下にインストールする"},
+      {"ここで見る", 1, "こ", "ここで見る"},
+      {"♯ライバーを読む", 0, "♯", "ドライバーを読む"},
+      {"爾子メールを見る", 1, "子", "爾子メールを見る"},
+  };
+  for (const Case& c : cases) {
+    clearText();
+    addText(c.engine);
+    offer(c.at + 1, c.offers, 700);
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected)) << c.engine;
+  }
+}
+
 TEST_F(CellCorrectionTest, OffersNoSmallMarkInAFullSizeBox) {
   // A swollen 開 read as 閑 whose box lists the blot-like marks before 開:
   // they would fill the list; in a box of the full size they take no place.

@@ -36,5 +36,19 @@ TEST(LookAlikes, StrokeShortTwinsLeadToTheFullerKanjiOnly) {
   for (std::uint16_t c : codesOf("日目カ力ー")) EXPECT_EQ(strokeShortTwin(c), 0) << std::hex << c;
 }
 
+TEST(LookAlikes, BlurTwinsLeadFromTheBlurredReadingOnly) {
+  const auto blurred = codesOf("わね≧りこ子♯"), hidden = codesOf("れれとリにイド");
+  const std::uint16_t kana = codesOf("を")[0], kanji = codesOf("電")[0];
+  for (std::size_t i = 0; i < blurred.size(); ++i) {
+    EXPECT_EQ(blurTwin(blurred[i], kana), hidden[i]) << i;
+    EXPECT_EQ(blurTwin(blurred[i], 0), hidden[i]) << i;
+    EXPECT_EQ(blurTwin(hidden[i], kana), 0) << i;
+  }
+  for (std::uint16_t c : codesOf("ソゎ")) EXPECT_EQ(blurTwin(c, kana), 0) << std::hex << c;
+  // After a kanji, 子 ends a compound; the other readings keep their twin.
+  EXPECT_EQ(blurTwin(codesOf("子")[0], kanji), 0);
+  EXPECT_EQ(blurTwin(codesOf("わ")[0], kanji), codesOf("れ")[0]);
+}
+
 }  // namespace
 }  // namespace quvel::langmodel

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/layout/measures/char_size.h"
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/neighbour_gaps.h"
 #include "engine/layout/measures/outline_box.h"
-#include "engine/layout/measures/running_spread.h"
 #include "engine/layout/regions/outline_cleanup.h"
 #include "engine/layout/regions/size_classification.h"
 #include "records/circular_list.h"
@@ -166,13 +166,49 @@ int countChars(const Outline& block) {
 
 bool textKind(const Fld& f) { return f.attr.kind == kFldKindText || f.attr.kind == kFldKindCellText; }
 
-void addTextLines(const Fld* fields, bool vertical, RunningSpread& spread) {
+// The spread of the lines' sizes across the reading direction, each line
+// weighing as much as it is long: a stub of two characters (the end of a
+// paragraph, a piece cut off by specks) tells little about whether the
+// lines were cut the right way, while the full lines do. Lines of equal
+// length give the plain sample deviation.
+class LineSizeSpread {
+ public:
+  void add(double size, double length) {
+    lines_.push_back({size, std::max(1.0, length)});
+  }
+  int count() const { return static_cast<int>(lines_.size()); }
+  double deviation() const {
+    double weights = 0, squaredWeights = 0, sum = 0;
+    for (const Line& l : lines_) {
+      weights += l.weight;
+      squaredWeights += l.weight * l.weight;
+      sum += l.weight * l.size;
+    }
+    const double effective = weights - squaredWeights / std::max(1.0, weights);
+    if (lines_.size() < 2 || effective <= 0) return 0;
+    const double mean = sum / weights;
+    double squares = 0;
+    for (const Line& l : lines_) squares += l.weight * (l.size - mean) * (l.size - mean);
+    return std::sqrt(squares / effective);
+  }
+
+ private:
+  struct Line {
+    double size;
+    double weight;
+  };
+  std::vector<Line> lines_;
+};
+
+void addTextLines(const Fld* fields, bool vertical, LineSizeSpread& spread) {
   if (fields == nullptr) return;
   for (const Fld* f = fields->next; f != fields; f = f->next) {
     addTextLines(f->cells, vertical, spread);
     if (!textKind(*f) || f->lines == nullptr) continue;
-    for (const TextLine* l = f->lines->next; l != f->lines; l = l->next)
-      spread.add(vertical ? l->x2 - l->x1 + 1 : l->y2 - l->y1 + 1);
+    for (const TextLine* l = f->lines->next; l != f->lines; l = l->next) {
+      const double w = l->x2 - l->x1 + 1, h = l->y2 - l->y1 + 1;
+      spread.add(vertical ? w : h, vertical ? h : w);
+    }
   }
 }
 
@@ -198,12 +234,12 @@ int layoutTrial(const quvel::Rect& rect, int singleColumn, bool vertical, Layout
   LayoutFlds out{};
   const int r = trialLayoutOf(state).layOutArea(rects, &out, state.image, state.rcgImage, state.keisen, &attrs,
                                                 nullptr, nullptr, 0, *trial, state.closedImage);
-  RunningSpread spread;
+  LineSizeSpread spread;
   fields = numberOfFlds(out.list[kLayoutFields]) > 0;
   addTextLines(out.list[kLayoutFields], vertical, spread);
   freeLayoutFlds(&out);
   // The spread of the line sizes, times their number.
-  score = spread.deviation() * spread.count;
+  score = spread.deviation() * spread.count();
   return r == kSegmentNoMemory ? kSegmentNoMemory : kSegmentOk;
 }
 

@@ -172,6 +172,24 @@ TEST(VerticalDriver, TheDirectionTrialLaysTheBlockOutBothWays) {
   EXPECT_EQ(direction, kDirectionDecidedHorizontal);
 }
 
+// Vertical writing set on a grid: every row of characters across the
+// columns is as regular a line as a column, its height varying with the
+// glyphs (here rows of 40 and of 32). The paragraph's last column holds
+// three narrow characters; that stub must not outweigh eight full columns.
+TEST(VerticalDriver, TheDirectionTrialIsNotTurnedByTheStubOfAParagraph) {
+  DriverServices services;
+  VPage page(services, 1600, 1000);
+  for (int row = 0; row < 12; ++row) {
+    page.chars(40, row % 2 == 0 ? 40 : 32, 64, 48);
+    for (int col = 0; col < 8; ++col) page.character(1200 - 64 * col, 100 + 48 * row);
+  }
+  page.chars(20, 32, 64, 48);
+  for (int row = 0; row < 3; ++row) page.character(1200 - 64 * 8 + 10, 100 + 48 * row);
+  std::int16_t direction = -1;
+  ASSERT_EQ(decideDirectionByTrial(&direction, {660, 80, 1260, 700}, 1, page.state()), 1);
+  EXPECT_EQ(direction, kDirectionDecidedVertical);
+}
+
 }  // namespace
 
 namespace {
