@@ -122,20 +122,23 @@ void applyRowBits(std::uint8_t* row, std::int32_t x1, std::int32_t x2, bool inve
 }
 
 // first = black pixels of each cell, counted a band of cell rows at a time:
-// the band's columns first, then the columns of each cell. false when out
-// of memory.
+// the columns' counts go on from band to band (the pixels from the top row
+// down to the band's last), and a cell is its columns' total less the
+// total of the cell above. false when out of memory.
 bool countCells(const CPICT_INFO& image, std::int32_t k, CellGrids& g) {
-  quvel::alloc::AllocArray<std::int32_t> columns;
-  if (!columns.allocate(std::size_t(image.width))) return false;
+  quvel::alloc::AllocArray<std::int32_t> columns, above;
+  if (!columns.allocate(std::size_t(image.width)) || !above.allocate(std::size_t(g.columns))) return false;
   for (std::int32_t top = 0, i = 1; top < image.height; top += k, ++i) {
-    std::fill(columns.begin(), columns.end(), 0);
     const quvel::Rect band{0, top, image.width - 1, std::min(top + k, image.height) - 1};
     countBlackByColumn(columns.data(), &image, &band);
     std::int32_t* counts = g.first + g.at(1, i);
     for (std::int32_t c = 0; c < g.columns; ++c) {
       const std::int32_t x1 = c * k;
       const std::int32_t x2 = std::min(x1 + k, image.width);
-      for (std::int32_t x = x1; x < x2; ++x) counts[c] += columns[std::size_t(x)];
+      std::int32_t total = 0;
+      for (std::int32_t x = x1; x < x2; ++x) total += columns[std::size_t(x)];
+      counts[c] += total - above[std::size_t(c)];
+      above[std::size_t(c)] = total;
     }
   }
   return true;

@@ -93,12 +93,19 @@ class StrokeRunSum {
     // The columns whose run began `solid` rows up, when that row is kept.
     const std::uint64_t* turning =
         y >= solid_ ? startedAt_.data() + std::size_t((y - solid_) % ringRows_) * words_ : nullptr;
+    // The columns whose run began on the row above.
+    const std::uint64_t* startedAbove =
+        y >= 1 ? startedAt_.data() + std::size_t((y - 1) % ringRows_) * words_ : nullptr;
     const std::uint8_t* runs = rowRuns(y);
     for (std::size_t i = 0; i < words_; ++i) {
       const std::uint64_t in = now[i], above = before[i];
       started[i] = in & ~above;
       if ((in | above) == 0) continue;
-      forEachColumn(above & ~in, i, [&](std::int32_t x) { endRun(x, y); });
+      const std::uint64_t ended = above & ~in;
+      // A column run of one pixel is that pixel's shorter run: each counts 1.
+      const std::uint64_t single = startedAbove != nullptr ? ended & startedAbove[i] : 0;
+      addSingles(std::uint64_t(__builtin_popcountll(single)));
+      forEachColumn(ended & ~single, i, [&](std::int32_t x) { endRun(x, y); });
       forEachColumn(started[i], i, [&](std::int32_t x) { runStart_[std::size_t(x)] = y; });
       const std::uint64_t going = in & above;
       forEachColumn(going & long_[i], i, [&](std::int32_t x) { addPixel(runs[x]); });
@@ -120,7 +127,15 @@ class StrokeRunSum {
     std::uint8_t* out = rowRuns(y);
     for (std::int32_t x = nextColumnOf(row, 0, width_, true); x < width_;) {
       const std::int32_t end = nextColumnOf(row, x, width_, false);
-      std::memset(out + x, std::min(end - x, 255), std::size_t(end - x));
+      const std::int32_t length = end - x;
+      if (length <= 8 && x + 8 <= width_) {
+        // Eight bytes at once: those past the run belong to white pixels or
+        // to later runs, which are written after this one.
+        const std::uint64_t bytes = std::uint64_t(length) * 0x0101010101010101u;
+        std::memcpy(out + x, &bytes, 8);
+      } else {
+        std::memset(out + x, std::min(length, 255), std::size_t(length));
+      }
       x = nextColumnOf(row, end, width_, true);
     }
   }
@@ -128,6 +143,13 @@ class StrokeRunSum {
   void addPixel(int rowRun) {
     if (rowRun > solid_) return;
     add(rowRun);
+  }
+
+  // Counts `pixels` pixels whose shorter run is 1.
+  void addSingles(std::uint64_t pixels) {
+    sum_ += pixels;
+    counted_ += pixels;
+    thin_ += pixels;
   }
 
   // Counts one pixel whose shorter run is `shorter` (at most `solid`).
@@ -147,11 +169,24 @@ class StrokeRunSum {
       return;
     }
     const int length = end - runStart_[std::size_t(x)];
-    std::int32_t slot = runStart_[std::size_t(x)] % ringRows_;
-    for (int k = 0; k < length; ++k) {
-      add(std::min<int>(length, ring_[std::size_t(slot) * std::size_t(width_) + std::size_t(x)]));
-      if (++slot == ringRows_) slot = 0;
-    }
+    // The run's kept rows: from its start's slot to the ring's end, then on
+    // from the ring's start.
+    const std::int32_t slot = runStart_[std::size_t(x)] % ringRows_;
+    const std::int32_t firstPart = std::min(length, ringRows_ - slot);
+    const std::uint8_t* column = ring_.data() + std::size_t(x);
+    std::uint64_t sum = 0, thin = 0;
+    const auto sumRows = [&](std::int32_t from, std::int32_t to) {
+      for (std::int32_t row = from; row < to; ++row) {
+        const int shorter = std::min<int>(length, column[std::size_t(row) * std::size_t(width_)]);
+        sum += std::uint64_t(shorter);
+        thin += std::uint64_t(shorter <= kThinStrokePixels);
+      }
+    };
+    sumRows(slot, slot + firstPart);
+    sumRows(0, length - firstPart);
+    sum_ += sum;
+    counted_ += std::uint64_t(length);
+    thin_ += thin;
   }
 
   // The run of column x reaches `solid + 1` pixels at row y: its pixels so

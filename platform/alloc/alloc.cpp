@@ -82,20 +82,24 @@ void* allocateZeroed(std::size_t count, std::size_t size, BlockFamily family) {
   return block;
 }
 
+void* allocateUndefined(std::size_t bytes, BlockFamily family) {
+  if (shouldFail()) return nullptr;
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  recordBlock(block, bytes, family);
+  return block;
+}
+
 }  // namespace
 
 extern "C" {
 
-void* MALLOC(std::size_t bytes) {
-  if (shouldFail()) return nullptr;
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  recordBlock(block, bytes, BlockFamily::Plain);
-  return block;
-}
+void* MALLOC(std::size_t bytes) { return allocateUndefined(bytes, BlockFamily::Plain); }
 
 void* CALLOC(std::size_t count, std::size_t size) { return allocateZeroed(count, size, BlockFamily::Plain); }
 
 void* ICALLOC(std::size_t count, std::size_t size) { return allocateZeroed(count, size, BlockFamily::Pixels); }
+
+void* IMALLOC(std::size_t bytes) { return allocateUndefined(bytes, BlockFamily::Pixels); }
 
 void* REALLOC(void* block, std::size_t newBytes) {
   if (block == nullptr) return MALLOC(newBytes);

@@ -21,6 +21,10 @@ QUVEL_EXPORT void* MALLOC(std::size_t bytes);
 QUVEL_EXPORT void* CALLOC(std::size_t count, std::size_t size);
 // Zeroed pixel buffer of count * size bytes (size is 1 for every caller).
 QUVEL_EXPORT void* ICALLOC(std::size_t count, std::size_t size);
+// Pixel buffer of `bytes` bytes, contents undefined, released like an ICALLOC
+// block: for a caller that writes every byte, padding included, before any
+// is read.
+QUVEL_EXPORT void* IMALLOC(std::size_t bytes);
 // Resizes a MALLOC/CALLOC block; null (block untouched) when out of memory.
 QUVEL_EXPORT void* REALLOC(void* block, std::size_t newBytes);
 // Releases a MALLOC/CALLOC/REALLOC block of `bytes` bytes. Null does nothing.

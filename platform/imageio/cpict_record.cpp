@@ -30,7 +30,7 @@ std::int64_t pixelBytes(std::int32_t width, std::int32_t height, int bits, std::
 }  // namespace
 
 short newPicture(CPICT_INFO& out, const CPICT_INFO& like, std::int32_t width, std::int32_t height, int bits,
-                 const CPICT_INFO* palette) {
+                 const CPICT_INFO* palette, PixelStart start) {
   CPICT_INFO p = like;
   p.pixels = nullptr;
   p.width = width;
@@ -39,7 +39,7 @@ short newPicture(CPICT_INFO& out, const CPICT_INFO& like, std::int32_t width, st
   p.bytesPerRow = 0;
   p.colorTable = palette != nullptr ? palette->colorTable : nullptr;
   p.colorCount = palette != nullptr ? palette->colorCount : 0;
-  const short r = CreateNewImageToCPictInfo(&p);
+  const short r = createPicture(p, start);
   if (r != kImgOk) {
     InitCPictInfo(&out);
     return r;
@@ -103,7 +103,10 @@ std::int32_t CalculateCje(std::int32_t width, std::int32_t bitsPerPixel) {
 
 short CreateNewImageToCPictInfo(CPICT_INFO* picture) {
   if (picture == nullptr) return kImgInvalid;
-  CPICT_INFO& p = *picture;
+  return createPicture(*picture, PixelStart::Zeroed);
+}
+
+short quvel::imageio::createPicture(CPICT_INFO& p, PixelStart start) {
   if (!validDepth(p.bitsPerPixel)) return kImgInvalid;
   const std::int32_t bytesPerRow = p.bytesPerRow == 0 ? CalculateCje(p.width, p.bitsPerPixel) : p.bytesPerRow;
   const std::int64_t bytes = pixelBytes(p.width, p.height, p.bitsPerPixel, bytesPerRow);
@@ -127,7 +130,8 @@ short CreateNewImageToCPictInfo(CPICT_INFO* picture) {
       std::fill(table, table + count, PictColor{});
     }
   }
-  auto* pixels = static_cast<std::uint8_t*>(ICALLOC(static_cast<std::size_t>(bytes), 1));
+  const auto size = static_cast<std::size_t>(bytes);
+  auto* pixels = static_cast<std::uint8_t*>(start == PixelStart::Zeroed ? ICALLOC(size, 1) : IMALLOC(size));
   if (pixels == nullptr) {
     freeColorTable(table, wantsTable ? count : 0);
     return kImgNoMemory;
@@ -156,7 +160,8 @@ short MICopyCPictToCPict(const CPICT_INFO* source, CPICT_INFO* destination) {
   }
   std::uint8_t* pixels = destination->pixels;
   if (!reuse) {
-    pixels = static_cast<std::uint8_t*>(ICALLOC(bytes, 1));
+    // Not zeroed: the copy below writes every byte.
+    pixels = static_cast<std::uint8_t*>(IMALLOC(bytes));
     if (pixels == nullptr) {
       freeColorTable(table, source->colorCount);
       return kImgNoMemory;

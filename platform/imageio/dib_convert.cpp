@@ -66,9 +66,11 @@ short pictureFromDib(const DibLayout& layout, std::span<const std::uint8_t> head
   if (layout.header.yPelsPerMeter > 0) like.yResolution = static_cast<std::int16_t>(std::min(32767, pelsPerMeterToDpi(layout.header.yPelsPerMeter)));
   like.workResolution = like.xResolution;
   const short r = newPicture(out, like, static_cast<std::int32_t>(layout.width), static_cast<std::int32_t>(layout.height),
-                             depth, table.empty() ? nullptr : &palette);
+                             depth, table.empty() ? nullptr : &palette, PixelStart::Undefined);
   if (r != kImgOk) return r;
+  // Every row is written whole: the stored bytes, then zeros past them.
   const std::size_t rowBytes = std::min<std::size_t>(layout.stride, std::size_t(out.bytesPerRow));
+  const std::size_t tailBytes = std::size_t(out.bytesPerRow) - rowBytes;
   for (std::uint32_t y = 0; y < layout.height; ++y) {
     const std::uint32_t stored = layout.topDown ? y : layout.height - 1 - y;
     const std::uint8_t* s = bits.data() + std::size_t(stored) * layout.stride;
@@ -78,6 +80,7 @@ short pictureFromDib(const DibLayout& layout, std::span<const std::uint8_t> head
     } else {
       std::memcpy(o, s, rowBytes);
     }
+    if (tailBytes > 0) std::memset(o + rowBytes, 0, tailBytes);
   }
   if (invert && out.width % 8 != 0) {
     // Keep the padding past the last pixel white.

@@ -50,12 +50,20 @@ inline std::uint8_t entryLuminance(const PictColor& c) { return luminance(level8
 PictColor* allocColorTable(std::size_t count);
 void freeColorTable(PictColor* table, std::size_t count);
 
+// The pixels of a new picture: zeroed, or left undefined for a builder that
+// writes every byte of every row, padding included, before any is read.
+enum class PixelStart { Zeroed, Undefined };
+
+// CreateNewImageToCPictInfo with the pixels' start chosen.
+short createPicture(CPICT_INFO& picture, PixelStart start);
+
 // Builds a new picture with the non-geometry fields of `like` (resolutions,
-// save fields, file path), the given geometry and zeroed pixels. A palette
-// is copied from `palette` when it is given (colorCount entries).
+// save fields, file path), the given geometry and zeroed pixels (or
+// undefined ones, when `start` says so). A palette is copied from `palette`
+// when it is given (colorCount entries).
 // kImgOk, kImgInvalid, kImgTooLarge, kImgNoMemory; `out` is empty on failure.
 short newPicture(CPICT_INFO& out, const CPICT_INFO& like, std::int32_t width, std::int32_t height, int bits,
-                 const CPICT_INFO* palette = nullptr);
+                 const CPICT_INFO* palette = nullptr, PixelStart start = PixelStart::Zeroed);
 
 // Fills a picture with white: 0 bits for 1 bit, 255 for grey and 24 bits,
 // the lightest entry for palette pictures.

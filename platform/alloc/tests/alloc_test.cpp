@@ -56,6 +56,7 @@ TEST(Alloc, HookCoversEveryEntryPoint) {
       {"MALLOC", [] { return MALLOC(4); }},
       {"CALLOC", [] { return CALLOC(1, 4); }},
       {"ICALLOC", [] { return ICALLOC(4, 1); }},
+      {"IMALLOC", [] { return IMALLOC(4); }},
   };
   for (const auto& c : cases) {
     FailNthAllocation hook(1);
@@ -101,4 +102,19 @@ TEST_F(AllocDeathTest, WrongReleasesAbortWithAMessage) {
         FREE(b, 8);
       },
       "wrong family");
+  EXPECT_DEATH(
+      {
+        void* b = IMALLOC(8);
+        FREE(b, 8);
+      },
+      "wrong family");
+}
+
+TEST(Alloc, UndefinedPixelBlocksAreReleasedAsPixels) {
+  void* b = IMALLOC(0);
+  ASSERT_NE(b, nullptr);
+  allocReleasePixels(b);
+  b = IMALLOC(64);
+  ASSERT_NE(b, nullptr);
+  IFREE(b, 64);
 }

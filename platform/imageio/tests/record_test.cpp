@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/alloc/alloc.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/tests/test_pictures.h"
@@ -80,7 +82,12 @@ TEST(PictRecord, CreateReportsOutOfMemory) {
 TEST(PictRecord, CopyIsDeepAndReusesASameSizedBuffer) {
   Pict src, dst;
   make(src.p, 11, 3, 4, [](int x, int y) { return (x + y) % 16; });
+  // The padding past each row's pixels is copied as it is too.
+  const std::size_t used = (std::size_t(src->width) * 4 + 7) / 8, bytes = std::size_t(src->bytesPerRow) * 3;
+  ASSERT_LT(used, std::size_t(src->bytesPerRow));
+  for (int y = 0; y < 3; ++y) src->pixels[std::size_t(y) * std::size_t(src->bytesPerRow) + used] = 0xA5;
   ASSERT_EQ(MICopyCPictToCPict(src.get(), dst.get()), kImgOk);
+  EXPECT_EQ(std::memcmp(dst->pixels, src->pixels, bytes), 0);
   EXPECT_NE(dst->pixels, src->pixels);
   EXPECT_NE(dst->colorTable, src->colorTable);
   EXPECT_TRUE(samePixels(src.p, dst.p));
