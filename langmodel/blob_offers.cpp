@@ -7,9 +7,8 @@ namespace quvel::langmodel {
 namespace {
 
 constexpr std::uint16_t kFirstKanji = 0x889F;
-// How far beyond the box's own nearest reading (recogniser's distance
-// units) an offer may lie, and how many are offered.
-constexpr int kBlobReach = 120;
+constexpr std::size_t kCodeCount = 65536;
+// How many offers a box takes.
 constexpr std::size_t kBlobOffers = 8;
 // How far below the box's own reading (natural-log units) an offer stands
 // before its distance counts.
@@ -40,18 +39,21 @@ void addFitsAt(const WordLexicon& lexicon, std::size_t w, std::span<const std::u
 
 }  // namespace
 
-BlobWordIndex::BlobWordIndex(const WordLexicon& lexicon) {
+BlobWordIndex::BlobWordIndex(const WordLexicon& lexicon) : starts_(kCodeCount + 1, 0) {
+  // Counted by second character, then laid out in word order within each:
+  // one pass to count, one to place.
   for (std::size_t w = 0; w < lexicon.size(); ++w)
-    if (lexicon.length(w) <= kBlobWordLength) words_.push_back(static_cast<std::uint32_t>(w));
-  std::stable_sort(words_.begin(), words_.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return lexicon.code(a, 1) < lexicon.code(b, 1); });
-  seconds_.reserve(words_.size());
-  for (const std::uint32_t w : words_) seconds_.push_back(lexicon.code(w, 1));
+    if (lexicon.length(w) <= kBlobWordLength) ++starts_[std::size_t(lexicon.code(w, 1)) + 1];
+  for (std::size_t c = 0; c < kCodeCount; ++c) starts_[c + 1] += starts_[c];
+  words_.resize(starts_[kCodeCount]);
+  std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+  for (std::size_t w = 0; w < lexicon.size(); ++w)
+    if (lexicon.length(w) <= kBlobWordLength) words_[next[lexicon.code(w, 1)]++] = static_cast<std::uint32_t>(w);
 }
 
 std::span<const std::uint32_t> BlobWordIndex::bySecond(std::uint16_t code) const {
-  const auto [from, to] = std::equal_range(seconds_.begin(), seconds_.end(), code);
-  return {words_.data() + (from - seconds_.begin()), static_cast<std::size_t>(to - from)};
+  if (starts_.empty()) return {};
+  return {words_.data() + starts_[code], static_cast<std::size_t>(starts_[code + 1u] - starts_[code])};
 }
 
 std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWordIndex& index,

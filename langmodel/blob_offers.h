@@ -29,10 +29,17 @@ struct BlobReader {
   // Whether the box is a blob.
   std::function<bool(const CellRect& rect)> isBlob;
   // The box's distances (the recogniser's scale) to each of `codes`, in
-  // `out`; false when the box cannot be read so.
-  std::function<bool(const CellRect& rect, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out)>
+  // `out`: the first `exact` in full, a later one in full where it lies
+  // within `reach` of the nearest of those (beyond, it may read as the far
+  // end, 32767); false when the box cannot be read so.
+  std::function<bool(const CellRect& rect, std::span<const std::uint16_t> codes, std::size_t exact,
+                     std::uint16_t reach, std::vector<std::uint16_t>& out)>
       distances;
 };
+
+// How far beyond the box's own nearest reading (recogniser's distance
+// units) an offer may lie.
+inline constexpr std::uint16_t kBlobReach = 120;
 
 // A box whose share of black pixels reaches this is a blob: a kanji of
 // many strokes in clean print stays below a half.
@@ -54,8 +61,8 @@ class BlobWordIndex {
   std::span<const std::uint32_t> bySecond(std::uint16_t code) const;
 
  private:
-  std::vector<std::uint32_t> words_;
-  std::vector<std::uint16_t> seconds_;  // the second character of each of words_
+  std::vector<std::uint32_t> words_;   // by second character, then in the lexicon's order
+  std::vector<std::uint32_t> starts_;  // where each code's words begin in words_, and the end
 };
 
 // The kanji that stand at `at` in the lexicon's words of two to

@@ -317,9 +317,10 @@ void offerBlobKanji(Position& p, const std::vector<RunCell>& run, std::span<cons
   std::vector<std::uint16_t> asked;
   for (const Candidate& k : p) asked.push_back(k.code);
   const std::size_t own = asked.size();
+  if (own == 0) return;
   asked.insert(asked.end(), fits.begin(), fits.end());
   std::vector<std::uint16_t> distances;
-  if (!blobs.distances(*c.rect, asked, distances) || distances.size() != asked.size()) return;
+  if (!blobs.distances(*c.rect, asked, own, kBlobReach, distances) || distances.size() != asked.size()) return;
   const std::uint16_t ownDistance = *std::min_element(distances.begin(), distances.begin() + std::ptrdiff_t(own));
   std::vector<BlobOffer> offers;
   for (std::size_t i = own; i < asked.size(); ++i) offers.push_back({asked[i], distances[i]});

@@ -39,14 +39,16 @@ void readBox(const PageSession& s, const CellRect& rect, std::vector<ReadCandida
   for (std::int16_t i = 0; i < std::min(n, kReadCapacity); ++i) out.push_back({codes[i], distances[i]});
 }
 
-// The box's distances to `codes` by the recogniser.
+// The box's distances to `codes` by the recogniser: the first `exact` in
+// full, the rest within `reach` of the nearest of those.
 bool readCodeDistances(const PageSession& s, const CellRect& rect, std::span<const std::uint16_t> codes,
-                       std::vector<std::uint16_t>& out) {
+                       std::size_t exact, std::uint16_t reach, std::vector<std::uint16_t>& out) {
   out.assign(codes.size(), 0);
-  if (codes.empty() || codes.size() > INT16_MAX) return false;
+  if (codes.empty() || codes.size() > INT16_MAX || exact > codes.size()) return false;
   const std::int32_t box[4] = {rect.x1, rect.y1, rect.x2, rect.y2};
   const auto n = static_cast<std::int16_t>(codes.size());
-  return Rcg_Code_Dist(s.pixels, s.width, s.height, box, codes.data(), out.data(), n) == n;
+  return Rcg_Code_Dist(s.pixels, s.width, s.height, box, codes.data(), out.data(), n,
+                       static_cast<std::int16_t>(exact), reach) == n;
 }
 
 // Whether the box lies on the page and is a blob (blob_offers.h).
@@ -96,8 +98,9 @@ int OcrThreadCorrect(TextCell* cells, int /*reserved*/, int count, const CellRec
   };
   quvel::langmodel::BlobReader blobs;
   blobs.isBlob = [&page](const CellRect& rect) { return boxIsBlob(page, rect); };
-  blobs.distances = [&s](const CellRect& rect, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out) {
-    return readCodeDistances(s, rect, codes, out);
+  blobs.distances = [&s](const CellRect& rect, std::span<const std::uint16_t> codes, std::size_t exact,
+                         std::uint16_t reach, std::vector<std::uint16_t>& out) {
+    return readCodeDistances(s, rect, codes, exact, reach, out);
   };
   return quvel::langmodel::correctCells({cells, static_cast<std::size_t>(count)},
                                         {rects, static_cast<std::size_t>(kOcrThreadMaxRects)}, *s.models, read,

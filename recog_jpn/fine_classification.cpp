@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/distance_kernels.h"
@@ -189,6 +190,14 @@ float scaledFineDistance(const FineDictionary& fine, float d) {
   // NaN (a zero divisor) fails both tests: it counts as the far end.
   if (!(scaled <= kMaxScaledDistance)) return kMaxScaledDistance;
   return scaled < 1.0f ? 1.0f : scaled;
+}
+
+float fineDistanceAt(const FineDictionary& fine, float scaled) {
+  if (!(fine.e2 > 0.0f) || !(fine.d2 > 0.0f)) return std::numeric_limits<float>::max();
+  const double v = (static_cast<double>(scaled) - fine.d1) / fine.d2;
+  const double d = v / kFineDamping * fine.e2 + fine.e1;
+  if (!(d < static_cast<double>(std::numeric_limits<float>::max()))) return std::numeric_limits<float>::max();
+  return static_cast<float>(d);
 }
 
 namespace {

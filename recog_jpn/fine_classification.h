@@ -72,6 +72,11 @@ bool fineOfferWithin(const FineDictionary& fine, const BoxWorkRecord& box, const
 // kMaxScaledDistance] (classifyFine's lists hold it).
 float scaledFineDistance(const FineDictionary& fine, float d);
 
+// The fine distance at which scaledFineDistance reaches `scaled`: every
+// fine distance beyond it scales to `scaled` or more. The largest float
+// where the scale does not rise with the fine distance.
+float fineDistanceAt(const FineDictionary& fine, float scaled);
+
 // The largest fine distance whose scaled distance in a finished fine list
 // lies below `bar`: a fine list whose best scaled distance is below `bar`
 // has its best class at most this far, and one whose best class is farther

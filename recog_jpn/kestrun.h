@@ -216,11 +216,15 @@ QUVEL_C_EXPORT std::int16_t Rcg_Onechar_Conf(const std::uint8_t* pixels, std::in
                                              std::uint8_t* confidence, std::int16_t capacity);
 // Reads one box against `count` given codes: writes for each the distance,
 // on Rcg_Char_Dist's scale, of the box to the code's nearest fine class
-// (32767 for a code the dictionary set does not hold). Returns `count`, or
-// 0 without an open set, for a box off the bitmap or without ink.
+// (32767 for a code the dictionary set does not hold). With `exact` above
+// 0, only the first `exact` codes are read in full: a later code within
+// `reach` of the nearest of them is read in full too, one more than
+// `reach` + 1 beyond it reads 32767 (its reading stops early). Returns `count`, or 0 without an open set, for a box off
+// the bitmap or without ink, or `exact` outside 0..count.
 QUVEL_C_EXPORT std::int16_t Rcg_Code_Dist(const std::uint8_t* pixels, std::int16_t width, std::int16_t height,
                                           const std::int32_t* rect, const std::uint16_t* codes,
-                                          std::uint16_t* distances, std::int16_t count);
+                                          std::uint16_t* distances, std::int16_t count, std::int16_t exact,
+                                          std::uint16_t reach);
 
 // Why the last openRecogDic failed, CP932 text for the user; "" after a
 // success. Valid until the next open.

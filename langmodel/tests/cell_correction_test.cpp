@@ -410,7 +410,11 @@ TEST_F(CellCorrectionTest, LetsTheWordsAroundABlobOfferTheKanjiItsBoxMisses) {
     addText("不麗を見る");
     offer(2, "麗", 700);
     blobs_.isBlob = [&](const CellRect& r) { return c.blob && &r == &rects_[2]; };
-    blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out) {
+    blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::size_t exact,
+                           std::uint16_t reach, std::vector<std::uint16_t>& out) {
+      // The box's own reading is asked in full, the offers within reach.
+      EXPECT_GE(exact, 1u);
+      EXPECT_EQ(reach, kBlobReach);
       out.clear();
       for (std::uint16_t code : codes) out.push_back(code == own ? 700 : code == fit ? c.toFit : 3000);
       return true;
@@ -424,7 +428,8 @@ TEST_F(CellCorrectionTest, LetsTheWordsAroundABlobOfferTheKanjiItsBoxMisses) {
   offer(2, "要", 700);
   int asked = 0;
   blobs_.isBlob = [](const CellRect&) { return true; };
-  blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::vector<std::uint16_t>& out) {
+  blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::size_t, std::uint16_t,
+                         std::vector<std::uint16_t>& out) {
     ++asked;
     out.assign(codes.size(), 700);
     return true;

@@ -117,13 +117,24 @@ TEST_F(SwollenBoxData, ABoxReadsAgainstNamedCodesOnTheCandidatesScale) {
     ASSERT_GT(Rcg_Char_Dist(d->image.pixels, width, height, rect, listed, listedDistances, 10), 0);
     const std::uint16_t asked[] = {listed[0], kYou, kRei, kNoClass};
     std::uint16_t distances[4] = {};
-    ASSERT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, rect, asked, distances, 4), 4);
+    ASSERT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, rect, asked, distances, 4, 0, 0), 4);
     // Both read 要 first; its distance is the one the reading lists.
     EXPECT_EQ(listed[0], kYou);
     EXPECT_EQ(distances[0], listedDistances[0]);
     EXPECT_LT(distances[1], distances[2]);
     EXPECT_EQ(distances[3], 32767);
+    // Read within a reach of the first code: a code inside it reads as in
+    // full, one well beyond it at the far end.
+    ASSERT_GT(distances[2], distances[0] + 2);
+    const auto gap = static_cast<std::uint16_t>(distances[2] - distances[0]);
+    for (const std::uint16_t reach : {gap, static_cast<std::uint16_t>(gap - 2)}) {
+      std::uint16_t within[4] = {};
+      ASSERT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, rect, asked, within, 4, 1, reach), 4);
+      EXPECT_EQ(within[0], distances[0]);
+      EXPECT_EQ(within[2], reach == gap ? distances[2] : 32767) << reach;
+    }
     const std::int32_t off[4] = {d->box.x1, d->box.y1, width, d->box.y2};
-    EXPECT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, off, asked, distances, 4), 0);
+    EXPECT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, off, asked, distances, 4, 0, 0), 0);
+    EXPECT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, rect, asked, distances, 4, 5, 0), 0);
   }
 }
