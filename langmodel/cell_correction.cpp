@@ -41,6 +41,8 @@ constexpr float kBlobSideRatio = 0.75f;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
 constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
+constexpr std::uint16_t kHorizontalBar = 0x815C;  // ―
+constexpr std::uint16_t kFirstHiragana = 0x829F, kLastHiragana = 0x82F1;  // ぁ .. ん
 constexpr std::uint16_t kFirstDigit = 0x824F, kLastLatin = 0x829A;  // ０ .. ｚ
 // How many cells either side of a Greek or Cyrillic letter are looked at
 // for another letter of its script.
@@ -169,6 +171,21 @@ bool underscoreInLatinWord(const std::vector<RunCell>& run, std::size_t at) {
   return (at > 0 && latin(run[at - 1].code)) || (at + 1 < run.size() && latin(run[at + 1].code));
 }
 
+// A full-width bar ― after hiragana or a space is kept as the recogniser
+// placed it: there the recogniser reads it where the page sets a long, thin
+// bar apart from the character before it, which the box cut around the bar
+// does not show, and the model, which has seen far more long vowels, would
+// take ー. Elsewhere (a kana word's bar in heavy print) the model weighs it.
+bool barBetweenWords(const std::vector<RunCell>& run, std::size_t at) {
+  if (run[at].code != kHorizontalBar || at == 0) return false;
+  const std::uint16_t prev = run[at - 1].code;
+  return (prev >= kFirstHiragana && prev <= kLastHiragana) || prev == kFullWidthSpace || prev == 0x20;
+}
+
+bool keptAsPlaced(const std::vector<RunCell>& run, std::size_t at) {
+  return barBetweenWords(run, at) || underscoreInLatinWord(run, at);
+}
+
 // Whether the box's voicing mark rules out `candidate` for the engine's
 // reading of run[at] (voicing_marks.h); the box is looked at only when
 // some mark would.
@@ -210,7 +227,7 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   const RunCell& c = run[at];
   Position p;
   wasRead = false;
-  if (c.rect != nullptr && !underscoreInLatinWord(run, at)) {
+  if (c.rect != nullptr && !keptAsPlaced(run, at)) {
     scratch.clear();
     read(*c.rect, scratch);
     wasRead = !scratch.empty();

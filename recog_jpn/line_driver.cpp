@@ -12,6 +12,7 @@
 #include "platform/brennick/pseudo_codes.h"
 #include "recog_jpn/engine_link.h"
 #include "recog_jpn/field_line_figures.h"
+#include "recog_jpn/horizontal_bars.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/line_passes.h"
 #include "recog_jpn/line_size_statistics.h"
@@ -171,6 +172,7 @@ std::int16_t contextPassLine(const DriverRun& run, TextLine* line) {
         return status;
     if (const std::int16_t status = passes.katakanaWordCheck(page, fld, line, head, head->next); status != kRcgOk)
       return status;
+    (void)horizontalBarPass(page, line, head, head->next);
   }
   return restoreFieldKind(run, line);
 }

@@ -180,6 +180,21 @@ TEST_F(CellCorrectionTest, KeepsAnUnderscoreOfALatinWordThatItsBoxReadsAsADash) 
   EXPECT_EQ(reads_, 6 + 6);
 }
 
+TEST_F(CellCorrectionTest, KeepsTheFullWidthBarTheEngineSetApart) {
+  // The bar's box offers ー first: the engine's ― after hiragana stays and
+  // is not read again; inside a katakana word it is read like any other.
+  addText("ファイルです―なので");
+  offers_[7] = {{0x815B, 700}, {0x815C, 900}};
+  correct();
+  EXPECT_EQ(text(), sjis("ファイルです―なので"));
+  EXPECT_EQ(reads_, 9);
+  clearText();
+  addText("パッケ―ジ");
+  offers_[4] = {{0x815B, 700}, {0x815C, 900}};
+  correct();
+  EXPECT_EQ(reads_, 9 + 5);
+}
+
 TEST_F(CellCorrectionTest, KeepsTheVoicingMarkTheBoxShows) {
   // The model knows プロント only; フ's box reads プ as near as フ.
   useModel({}, {"プロント", "プロントの", "のプロント"});
