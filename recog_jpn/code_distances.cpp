@@ -12,28 +12,17 @@
 #include "recog_jpn/distance_kernels.h"
 #include "recog_jpn/fine_classification.h"
 #include "recog_jpn/kestrun.h"
+#include "recog_jpn/recognize_char.h"
 
 namespace quvel::kestrun {
 
 namespace {
 
-// Points the work record at the set's feature buffers, cleared.
-void clearCodeFeatures(DictionarySet& set, BoxWorkRecord& box) {
-  FeatureTables& t = set.features;
-  std::memset(t.rawFeature.data(), 0, kRawFineFeatureLength);
-  std::memset(t.feature.data(), 0, kFeatureBytes);
-  const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), t.projection.size());
-  std::fill_n(t.projection.data(), n, 0.0f);
-  box.rawFeature = t.rawFeature.data();
-  box.feature = t.feature.data();
-  box.projection = t.projection.data();
-}
-
 // The box's projected fine feature, made as the recogniser's own reading
 // makes it: normalised (and repaired) by the directional feature's step,
 // the fine feature read from the kept box image when there is one.
 std::int16_t projectBox(CPICT_INFO& image, DictionarySet& set, BoxWorkRecord& box) {
-  clearCodeFeatures(set, box);
+  clearFeatures(set, box);
   if (const std::int16_t status = pcmkwk(&image, &box); status != kRcgOk) return status;
   const KeptBoxImage* kept = keptBoxImage();
   BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;

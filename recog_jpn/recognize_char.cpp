@@ -109,18 +109,6 @@ void setWorkBox(BoxWorkRecord& box, const Recg& r) {
   box.height = static_cast<std::int32_t>(std::clamp<std::int64_t>(height, 0, kMax));
 }
 
-// Clears the three feature buffers and points the work record at them.
-void clearFeatures(DictionarySet& set, BoxWorkRecord& box) {
-  FeatureTables& t = set.features;
-  std::memset(t.rawFeature.data(), 0, kRawFineFeatureLength);
-  std::memset(t.feature.data(), 0, kFeatureBytes);
-  const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), t.projection.size());
-  std::fill_n(t.projection.data(), n, 0.0f);
-  box.rawFeature = t.rawFeature.data();
-  box.feature = t.feature.data();
-  box.projection = t.projection.data();
-}
-
 // CharClassificationCE's result for a dictionary found damaged.
 constexpr std::int16_t kClassifierDamaged = -123;
 
@@ -475,6 +463,17 @@ std::int16_t checkCall(const CPICT_INFO* image, Recg* r) {
 }
 
 }  // namespace
+
+void clearFeatures(DictionarySet& set, BoxWorkRecord& box) {
+  FeatureTables& t = set.features;
+  std::memset(t.rawFeature.data(), 0, kRawFineFeatureLength);
+  std::memset(t.feature.data(), 0, kFeatureBytes);
+  const std::size_t n = std::min<std::size_t>(std::max<std::int16_t>(set.fine.n, 0), t.projection.size());
+  std::fill_n(t.projection.data(), n, 0.0f);
+  box.rawFeature = t.rawFeature.data();
+  box.feature = t.feature.data();
+  box.projection = t.projection.data();
+}
 
 }  // namespace quvel::kestrun
 

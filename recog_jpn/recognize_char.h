@@ -55,4 +55,10 @@ bool secondOpinionWanted(std::uint32_t engineMode, float s0, float s1);
 // the box's learned flag from the best candidate's template.
 void fillRecgCandidates(Recg& box, const CandidateList& list, std::int16_t count);
 
+struct DictionarySet;
+struct BoxWorkRecord;
+
+// Clears the set's three feature buffers and points the work record at them.
+void clearFeatures(DictionarySet& set, BoxWorkRecord& box);
+
 }  // namespace quvel::kestrun
