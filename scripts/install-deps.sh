@@ -24,10 +24,11 @@ packages=(
   dbus-daemon dbus-bin
   # the English recogniser: Tesseract's English language data, and what
   # scripts/build-tesseract.sh needs to build the Tesseract library the
-  # readers link (Debian's source package, unpacked by dpkg-source; its
-  # image library Leptonica); Debian's own library for the build that
-  # links it instead (-DQUVEL_DEBIAN_TESSERACT=ON)
-  tesseract-ocr-eng dpkg-dev xz-utils libleptonica-dev libtesseract-dev
+  # readers link (Debian's source package, unpacked by dpkg-source, our
+  # changes in scripts/tesseract-patches applied by patch; its image library
+  # Leptonica); Debian's own library for the build that links it instead
+  # (-DQUVEL_DEBIAN_TESSERACT=ON)
+  tesseract-ocr-eng dpkg-dev patch xz-utils libleptonica-dev libtesseract-dev
   # the Chinese and Korean readers: Tesseract's simplified and traditional
   # Chinese and Korean language data, horizontal and vertical (a pack that
   # is missing makes only its reading mode unavailable)
