@@ -208,20 +208,21 @@ class Progress {
 // one is a fresh mapping whose every page faults in anew; kept in the heap
 // and not handed back at once, the same memory serves the next picture;
 // its first 64 MiB or so are backed by huge pages.
-void keepPictureBuffersInTheHeap() {
+// The result holds the heap's stretch before its first huge page.
+HeapGrowth keepPictureBuffersInTheHeap() {
   constexpr int kMiB = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, 64 * kMiB);
   mallopt(M_TRIM_THRESHOLD, 128 * kMiB);
   mallopt(M_TOP_PAD, 16 * kMiB);
   // Below the mmap threshold, so that the block comes from the heap; with
   // the top pad the growth is about 64 MiB.
-  (void)adviseHugePagesForHeapGrowth(48 * kMiB);
+  return adviseHugePagesForHeapGrowth(48 * kMiB);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepPictureBuffersInTheHeap();
+  const HeapGrowth heap = keepPictureBuffersInTheHeap();
   Options o;
   if (const int parsed = parseOptions(argc, argv, o)) return parsed == 1 ? 0 : 2;
 
@@ -276,8 +277,13 @@ int main(int argc, char** argv) {
   std::vector<std::optional<std::string>> texts(jobs.size());
   bool warnedNoEngine = false;
   std::optional<EngineSession> session;
+  HeapGrowth workerHeap;
   runPageJobs(
-      jobs, o.jobs, [&] { session.emplace(data, o.chineseMode, corrector, settings); },
+      jobs, o.jobs,
+      [&] {
+        workerHeap = startHeapOnAFreshHugePage();
+        session.emplace(data, o.chineseMode, corrector, settings);
+      },
       [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {
         progress.page();

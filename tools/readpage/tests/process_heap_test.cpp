@@ -49,17 +49,59 @@ TEST(ProcessHeap, GrowthBelowTheMmapThresholdIsAdvisedAndServesLaterBlocks) {
 #endif
   ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 64 * static_cast<int>(kMiB)), 1);
   ASSERT_EQ(mallopt(M_TRIM_THRESHOLD, 128 * static_cast<int>(kMiB)), 1);
-  ASSERT_TRUE(adviseHugePagesForHeapGrowth(24 * kMiB));
-  // A later picture-sized block lies in the advised part of the heap: the
-  // first huge page boundary inside it does.
+  const HeapGrowth growth = adviseHugePagesForHeapGrowth(24 * kMiB);
+  ASSERT_TRUE(growth.advised());
+  // The stretch before the first huge page is held, so that the next block
+  // starts on a huge page and lies in the advised part of the heap.
   void* block = std::malloc(8 * kMiB);
   ASSERT_NE(block, nullptr);
   constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto at = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto at = reinterpret_cast<std::uintptr_t>(block);
   bool inside = false;
   for (const auto& [lo, hi] : advisedRanges()) inside = inside || (lo <= at && at < hi);
   std::free(block);
   EXPECT_TRUE(inside);
+  if (growth.lead() != nullptr) {
+    EXPECT_EQ(at % kHugePage, 0u);
+    EXPECT_LT(reinterpret_cast<std::uintptr_t>(growth.lead()), at);
+  } else {
+    EXPECT_EQ(at % kHugePage, 0u) << "nothing held although the growth did not start on a huge page";
+  }
+}
+
+// A worker forked after the parent made blocks in the heap's first huge
+// page: the top starts inside it, and the worker's next block starts on the
+// next huge page instead; the stretch is given back with the result.
+TEST(ProcessHeap, AWorkersBlocksStartOnAHugePageOfTheirOwn) {
+  if (!systemHasHugePages()) GTEST_SKIP() << "no transparent huge pages here";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator serves no block from the heap below the break";
+#endif
+  ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 64 * static_cast<int>(kMiB)), 1);
+  ASSERT_EQ(mallopt(M_TRIM_THRESHOLD, 128 * static_cast<int>(kMiB)), 1);
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const HeapGrowth parent = adviseHugePagesForHeapGrowth(24 * kMiB);
+  ASSERT_TRUE(parent.advised());
+  void* parentBlock = std::malloc(300 * 1024);  // the models: the top now starts inside a huge page
+  ASSERT_NE(parentBlock, nullptr);
+  ASSERT_NE((reinterpret_cast<std::uintptr_t>(parentBlock) + 300 * 1024) % kHugePage, 0u);
+  std::uintptr_t at = 0;
+  {
+    const HeapGrowth worker = startHeapOnAFreshHugePage();
+    EXPECT_TRUE(worker.advised());
+    EXPECT_NE(worker.lead(), nullptr);
+    void* block = std::malloc(kMiB);
+    ASSERT_NE(block, nullptr);
+    at = reinterpret_cast<std::uintptr_t>(block);
+    EXPECT_EQ(at % kHugePage, 0u);
+    EXPECT_GT(at, reinterpret_cast<std::uintptr_t>(parentBlock));
+    std::free(block);
+  }
+  // Given back: a block of the stretch's size fits where it was.
+  void* again = std::malloc(64 * 1024);
+  EXPECT_LT(reinterpret_cast<std::uintptr_t>(again), at);
+  std::free(again);
+  std::free(parentBlock);
 }
 
 TEST(ProcessHeap, BlocksMappedApartFromTheHeapAreNotAdvised) {
@@ -67,7 +109,9 @@ TEST(ProcessHeap, BlocksMappedApartFromTheHeapAreNotAdvised) {
   const auto before = advisedRanges();
   // Above the threshold and larger than the heap's free top: malloc maps
   // the block apart from the heap.
-  EXPECT_FALSE(adviseHugePagesForHeapGrowth(512 * kMiB));
+  const HeapGrowth growth = adviseHugePagesForHeapGrowth(512 * kMiB);
+  EXPECT_FALSE(growth.advised());
+  EXPECT_EQ(growth.lead(), nullptr);
   EXPECT_EQ(advisedRanges(), before);
   ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 64 * static_cast<int>(kMiB)), 1);
 }
