@@ -468,14 +468,17 @@ TEST(TesseractPart, TheLibraryIsFoundOrTheProblemNamed) {
 // Language data that Tesseract cannot load fail the start without a word
 // of the library on the program's output, whether they are read by path (a
 // file that is no language data) or from the mapped file (a table that
-// names no component). Each start runs in a process of its own: the
-// library's message sink, once set, holds for the whole process.
+// names no component, or whose offsets run backwards). Each start runs in a
+// process of its own: the library's message sink, once set, holds for the
+// whole process.
 TEST(TessReaderStart, DataThatFailToLoadLeaveNoMessage) {
   const auto tessdata = tempFolder("silent_start");
   const std::string noLanguageData = "not language data";
   // One component (u32), its offset -1 (i64): nothing in it to load.
   const std::string emptyTable{"\x01\0\0\0\xff\xff\xff\xff\xff\xff\xff\xff", 12};
-  for (const std::string& bytes : {noLanguageData, emptyTable}) {
+  // Two components at 28 and 20: the first would end before it starts.
+  const std::string backwardTable{"\x02\0\0\0\x1c\0\0\0\0\0\0\0\x14\0\0\0\0\0\0\0abcdefgh", 28};
+  for (const std::string& bytes : {noLanguageData, emptyTable, backwardTable}) {
     SCOPED_TRACE(bytes.size());
     std::ofstream(tessdata / "eng.traineddata", std::ios::binary) << bytes;
     EXPECT_EXIT(
