@@ -396,7 +396,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           continue;
         default:
           if (stopArcCode(code) && mendBrokenStop(image, line, head, box, prev)) continue;
-          if (roundLetterCode(code) && roundLetterIsStop(line, box, prev, next)) out = kIdeoStop;
+          if (roundLetterCode(code) && (roundLetterIsStop(line, box, prev, next) || loneRingIsStop(field, line, box, prev)))
+            out = kIdeoStop;
           break;
       }
     }
