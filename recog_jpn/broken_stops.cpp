@@ -39,14 +39,18 @@ struct Rect {
   int x1, y1, x2, y2;
 };
 
-// Shaped, sized and placed as 。 in the line: at most `wide` times as wide
-// as high and less than 1.5 times as high as wide.
-bool stopShaped(const TextLine* line, const Rect& r, double wide) {
+// Shaped and sized as 。 against the character size `standard`: at most
+// `wide` times as wide as high and less than 1.5 times as high as wide.
+bool stopSized(const Rect& r, double standard, double wide) {
   const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
-  const double standard = std::min(line->stdWidth, line->stdHeight);
   if (standard <= 0 || w > wide * h || 2 * h >= 3 * w) return false;
   const double share = std::max(w, h) / standard;
-  if (share < kStopShareMin || share > kStopShareMax) return false;
+  return share >= kStopShareMin && share <= kStopShareMax;
+}
+
+// Shaped, sized and placed as 。 in the line.
+bool stopShaped(const TextLine* line, const Rect& r, double wide) {
+  if (!stopSized(r, std::min(line->stdWidth, line->stdHeight), wide)) return false;
   Recg probe{};
   probe.x1 = r.x1, probe.y1 = r.y1, probe.x2 = r.x2, probe.y2 = r.y2;
   return boxZone(line, &probe) == 2;
@@ -99,6 +103,12 @@ bool stopArcCode(std::uint16_t code) {
 bool roundLetterIsStop(const TextLine* line, const Recg* box, std::uint16_t prev, std::uint16_t next) {
   if (!isJapaneseCode(prev) || isLatinOrDigit(next)) return false;
   return stopShaped(line, rectOf(box), kRingWide);
+}
+
+bool loneRingIsStop(const Fld* field, const TextLine* line, const Recg* box, std::uint16_t prev) {
+  const Recg* head = line->chosen;
+  if (isLatinOrDigit(prev) || head == nullptr || box->prev != head || box->next != head) return false;
+  return stopSized(rectOf(box), std::min(field->charWidth, field->charHeight), kRingWide);
 }
 
 bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t prev) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CPICT_INFO;
+struct Fld;
 struct Recg;
 struct TextLine;
 
@@ -23,6 +24,14 @@ bool stopArcCode(std::uint16_t code);
 // after a Japanese letter and not before a Latin letter or digit (`prev`
 // and `next` are the neighbouring readings).
 bool roundLetterIsStop(const TextLine* line, const Recg* box, std::uint16_t prev, std::uint16_t next);
+
+// Whether a box read as a round letter is 。 standing alone: the only box
+// of its line, not after a Latin letter or digit `prev` (the stop that
+// closes a paragraph on a line of its own, or a table cell that holds only
+// the stop of a sentence the cells cut apart). The line is measured on that
+// box alone, so the field's character size takes the line's place: a ring
+// about as wide as high whose longer side is 。's share of it.
+bool loneRingIsStop(const Fld* field, const TextLine* line, const Recg* box, std::uint16_t prev);
 
 // Joins the box and the one after it into 。 when both read as arcs, lie
 // side by side with a gap of at most a sixth of the standard size, and

@@ -21,6 +21,7 @@
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/latin_ink.h"
 #include "recog_jpn/line_end_stops.h"
+#include "recog_jpn/line_start_stops.h"
 #include "recog_jpn/lost_stops.h"
 #include "recog_jpn/rule_codes.h"
 #include "recog_jpn/speck_marks.h"
@@ -396,7 +397,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
           continue;
         default:
           if (stopArcCode(code) && mendBrokenStop(image, line, head, box, prev)) continue;
-          if (roundLetterCode(code) && roundLetterIsStop(line, box, prev, next)) out = kIdeoStop;
+          if (roundLetterCode(code) && (roundLetterIsStop(line, box, prev, next) || loneRingIsStop(field, line, box, prev)))
+            out = kIdeoStop;
           break;
       }
     }
@@ -404,6 +406,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   }
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(line, head) < 0) return kRcgNoMemoryLoading;
+  if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineEndStop(image, field, line, head) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;
 }

@@ -362,6 +362,49 @@ TEST_F(MarkAndBarPass, RingAtALinesStartIsAFullStopAfterThePreviousLinesLetter) 
   }
 }
 
+TEST_F(MarkAndBarPass, LoneRingOfAFullStopsSizeAgainstTheFieldIsAFullStop) {
+  // A line of one box w x h read as Ｏ, measured on that box alone (a table
+  // cell holding only 。, or the stop of a paragraph on a line of its own);
+  // the field's characters are `fieldSize` square. `before` is the text of
+  // a line before it in the field.
+  struct Case {
+    const char* name;
+    std::u32string before;
+    int w, h, fieldSize;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"alone in its field", U"", 12, 12, 40, U"。"},
+      {"after a paragraph's last letter", U"です", 12, 12, 40, U"。"},
+      {"after a Latin word", U"ａｂ", 12, 12, 40, U"Ｏ"},
+      {"a letter's size", U"", 26, 26, 40, U"Ｏ"},
+      {"smaller than a stop", U"", 6, 6, 40, U"Ｏ"},
+      {"tall", U"", 12, 20, 40, U"Ｏ"},
+      {"no size for the field", U"", 12, 12, 0, U"Ｏ"},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    field_.charWidth = field_.charHeight = static_cast<std::int16_t>(c.fieldSize);
+    if (!c.before.empty()) (void)chosen(c.before);
+    TextLine* lone = addTextLine();
+    const std::vector<Recg*> boxes = chosen(U"Ｏ", lone);
+    place(boxes[0], 0, 40, c.w - 1, 40 + c.h - 1);
+    lone->x1 = 0, lone->y1 = 40, lone->x2 = c.w - 1, lone->y2 = 40 + c.h - 1;
+    lone->stdWidth = static_cast<std::int16_t>(c.w), lone->stdHeight = static_cast<std::int16_t>(c.h);
+    ASSERT_EQ(markAndBarPass(&image_, &field_, lone, lone->chosen, lone->chosen->next), 1);
+    EXPECT_EQ(reading(lone), sjis(c.expected)) << c.name;
+    freeTextLineBp(lone);
+  }
+  // Beside another box the line's own size decides (a ring at the start of
+  // a field's text stays a letter).
+  clearChosen();
+  field_.charWidth = field_.charHeight = 40;
+  const std::vector<Recg*> boxes = chosen(U"Ｏあ");
+  place(boxes[0], 0, 27, 11, 38);
+  ASSERT_EQ(markAndBar(), 1);
+  EXPECT_EQ(reading(), sjis(U"Ｏあ"));
+}
+
 TEST_F(MarkAndBarPass, TwoArcsOfABrokenFullStopJoinIntoOne) {
   // Two arcs 4 x 8 standing on row 38, `gap` apart, after the first box.
   struct Case {

@@ -1,5 +1,8 @@
 #include "engine/layout/rules/separator_pruning.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/layout/measures/millimetres.h"
 #include "records/circular_list.h"
 #include "engine/layout/measures/outline_tree.h"
@@ -93,7 +96,65 @@ int deleteRedundantSeparators(LayoutState& s, SeparatorAxis axis, std::int32_t f
   return kSegmentOk;
 }
 
+bool isDerivedSplit(const SeparatorItem& i) {
+  return i.flag != kSeparatorGiven && (i.kind == kSeparatorWhiteGap || i.kind == kSeparatorCandidate);
+}
+
+// Whether a ruled line of `lines` stands at the ruled-line separator `sep`
+// (their positions along the axis overlap) and runs along at least 90 % of
+// the text box across the axis.
+bool ruledAcrossTextBox(const LayoutState& s, SeparatorAxis axis, const SeparatorItem& sep, const Outline* lines) {
+  const SeparatorAxis across{!axis.rows};
+  const std::int32_t need = across.length(s.textRect) * 90 / 100;
+  for (const Outline* l : listNodes(lines)) {
+    const std::int32_t lo = std::min(axis.lo(*l), axis.hi(*l)), hi = std::max(axis.lo(*l), axis.hi(*l));
+    if (hi < axis.at(sep) || axis.end(sep) < lo) continue;
+    if (std::abs(across.hi(*l) - across.lo(*l)) + 1 >= need) return true;
+  }
+  return false;
+}
+
+bool fullRuledLine(const LayoutState& s, SeparatorAxis axis, const SeparatorItem& sep, const Outline* lines) {
+  return sep.kind == kSeparatorRuledLine && ruledAcrossTextBox(s, axis, sep, lines);
+}
+
+// Separator i of a run of derived ones: whether the nearest separators
+// that are not derived, before and after the run, are full ruled lines.
+bool insideRuledCell(LayoutState& s, SeparatorAxis axis, std::int32_t i, const Outline* lines) {
+  const SeparatorItem* items = axis.items(s);
+  const std::int32_t count = axis.count(s);
+  std::int32_t before = i - 1, after = i + 1;
+  while (before > 0 && isDerivedSplit(items[before])) --before;
+  while (after + 1 < count && isDerivedSplit(items[after])) ++after;
+  return fullRuledLine(s, axis, items[before], lines) && fullRuledLine(s, axis, items[after], lines);
+}
+
+int deleteSplitsInsideRuledCells(LayoutState& s, SeparatorAxis axis, const Outline* lines) {
+  if (s.attrs.table != 1) return kSegmentOk;
+  const SeparatorItem* items = axis.items(s);
+  const std::int32_t& count = axis.count(s);
+  std::int32_t full = 0;
+  for (std::int32_t i = 0; i < count; ++i) full += fullRuledLine(s, axis, items[i], lines) ? 1 : 0;
+  if (full < 3) return kSegmentOk;
+  for (std::int32_t i = 1; i + 1 < count;) {
+    if (isDerivedSplit(items[i]) && insideRuledCell(s, axis, i, lines)) {
+      dropSeparator(s, axis, i);
+    } else {
+      ++i;
+    }
+  }
+  return kSegmentOk;
+}
+
 }  // namespace
+
+int deleteVSeparatorInsideRuledColumns(LayoutState& state) {
+  return deleteSplitsInsideRuledCells(state, kColumnSeparators, state.vLines);
+}
+
+int deleteHSeparatorInsideRuledRows(LayoutState& state) {
+  return deleteSplitsInsideRuledCells(state, kRowSeparators, state.hLines);
+}
 
 int deleteVSeparatorCrossingLines(LayoutState& state) { return deleteCrossingSeparators(state, kColumnSeparators); }
 

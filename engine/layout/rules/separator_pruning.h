@@ -1,6 +1,7 @@
 #pragma once
-// Removal of x-separators (y-separators) that cut through blocks or that a
-// neighbouring ruled-line separator makes redundant. Both return 1.
+// Removal of x-separators (y-separators) that cut through blocks, that a
+// neighbouring ruled-line separator makes redundant, or that split the
+// ruled cells of a table. All return 1.
 
 #include "engine/layout/measures/layout_state.h"
 
@@ -25,3 +26,14 @@ int deleteRedundantVSeparator(LayoutState& state);
 // The twin on rows, from the first separator on; borders at the bottom
 // and the top.
 int deleteRedundantHSeparator(LayoutState& state);
+
+// In a table area (attribute byte 19) whose x-separators hold at least 3
+// ruled lines that run along 90 % of the text box or more: every white-gap
+// or candidate x-separator (not given) whose nearest ruled-line neighbours
+// on both sides are such lines goes. The table rules its columns; a gap
+// inside a ruled column is a gap in the cells' text (a short cell, a
+// character too faint to print), not a column.
+int deleteVSeparatorInsideRuledColumns(LayoutState& state);
+
+// The twin on rows, for the rows of vertical writing.
+int deleteHSeparatorInsideRuledRows(LayoutState& state);

@@ -18,17 +18,20 @@ struct AxisSteps {
   int (*keisen)(LayoutState&);
   int (*crossing)(LayoutState&);
   int (*redundant)(LayoutState&);
+  int (*insideRuled)(LayoutState&);
   bool on;
 };
 
 AxisSteps columnSteps(const SegmentArea& area) {
   return {makeVSeparatorFromColumns, addVWhiteSeparator,          makeVSeparatorFromKeisen,
-          deleteVSeparatorCrossingLines, deleteRedundantVSeparator, area.findColumns};
+          deleteVSeparatorCrossingLines, deleteRedundantVSeparator, deleteVSeparatorInsideRuledColumns,
+          area.findColumns};
 }
 
 AxisSteps rowSteps(const SegmentArea& area) {
   return {makeHSeparatorFromTiers,        addHWhiteSeparator,        makeHSeparatorFromKeisen,
-          deleteHSeparatorCrossingLines, deleteRedundantHSeparator, area.findRows};
+          deleteHSeparatorCrossingLines, deleteRedundantHSeparator, deleteHSeparatorInsideRuledRows,
+          area.findRows};
 }
 
 // Both drivers run the same order with the axes exchanged: the axis of the
@@ -53,6 +56,7 @@ int makeSeparators(LayoutState& state, LayoutFlds& layout, bool vertical) {
   then(second.on, [&] { return second.white(state); });
   then(first.on, [&] { return first.crossing(state); });
   then(true, [&] { return first.redundant(state); });
+  then(true, [&] { return first.insideRuled(state); });
   then(second.on, [&] { return second.crossing(state); });
   then(true, [&] { return second.redundant(state); });
   then(true, [&] { return storeSeparatorFlds(state, layout); });

@@ -163,6 +163,63 @@ TEST(SeparatorSteps, RuledTableGivesRuledLineSeparatorsAndItsCells) {
   EXPECT_EQ(page.layout.list[kLayoutHSeparators], nullptr);
 }
 
+// A ruled table of three columns and three rows whose first column holds
+// text with a gap at the same place in every row: short words in the first
+// and last rows, a word, a gap of three characters and one more character
+// in the middle row (a character that did not print).
+constexpr std::int32_t kGapTableX[] = {40, 560, 860, 1160};
+constexpr std::int32_t kGapTableY[] = {40, 200, 360, 520};
+
+// The inner column rules run down `innerRows` rows (none: a frame only).
+void drawTableWithAGap(RegionFixture& region, int innerRows) {
+  region.automatic().chars(40, 40, 48, 64);
+  for (const std::int32_t y : kGapTableY) region.hRule(kGapTableX[0], kGapTableX[3] + 2, y);
+  for (const std::int32_t x : {kGapTableX[0], kGapTableX[3]}) region.vRule(x, kGapTableY[0], kGapTableY[3] + 2);
+  for (const std::int32_t x : {kGapTableX[1], kGapTableX[2]}) {
+    if (innerRows > 0) region.vRule(x, kGapTableY[0], kGapTableY[innerRows] + 2);
+  }
+  for (int row = 0; row < 3; ++row) {
+    const std::int32_t y = kGapTableY[row] + 60;
+    region.line(kGapTableX[0] + 40, y, 3);
+    if (row == 1) region.line(kGapTableX[0] + 40 + 6 * 48, y, 2);
+    for (int col = 1; col < 3; ++col) region.line(kGapTableX[col] + 40, y, 3);
+  }
+  makeBlocks(region);
+  region.state().attrs.findColumns = 1;
+}
+
+std::vector<std::int16_t> xKinds(const LayoutState& s) {
+  std::vector<std::int16_t> out;
+  for (std::int32_t i = 0; i < s.xSepCount; ++i) out.push_back(s.xSeps[i].kind);
+  return out;
+}
+
+TEST(SeparatorSteps, AGapInsideARuledColumnSplitsNoCell) {
+  struct Case {
+    const char* name;
+    int innerRows;
+    std::uint8_t table;
+    std::vector<std::int16_t> kinds;
+  };
+  // Without the table's rules the second word starts a column of its own.
+  constexpr std::int16_t R = kSeparatorRuledLine, C = kSeparatorCandidate;
+  const Case cases[] = {
+      {"a table ruling its columns", 3, 1, {R, R, R, R}},
+      {"ruled columns outside a table", 3, 0, {R, C, R, R, R}},
+      {"a frame without column rules", 0, 1, {R, C, C, C, R}},
+      {"column rules down two rows of three", 2, 1, {R, C, R, R, R}},
+  };
+  for (const Case& c : cases) {
+    RegionFixture region(1300, 600);
+    drawTableWithAGap(region, c.innerRows);
+    LayoutState& s = region.state();
+    s.attrs.table = c.table;
+    PageLists page;
+    ASSERT_EQ(makeSeparatorsH(s, page.layout), 1) << c.name;
+    EXPECT_EQ(xKinds(s), c.kinds) << c.name;
+  }
+}
+
 // A vertical page: two tiers of columns (lines of twelve characters
 // running down), the tops of the first tier at 40 and 50, of the second
 // at 720 and 730.
