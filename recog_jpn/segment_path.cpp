@@ -8,6 +8,7 @@
 #include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/common_state.h"
+#include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/rule_codes.h"
@@ -74,12 +75,22 @@ float gapAlongLine(const Recg& a, const Recg& b) {
 
 // True when `r` reads as ・ and lies nearer than kMiddleDotNearestGap of the
 // standard size along the line to the box before or after it, or reads as
-// 、 or 。 and lies nearer than kStopNearestGapAfter of it to the box after it.
+// 、 or 。 and lies nearer than kStopNearestGapAfter of it to the box after
+// it, unless that box reads well as a Latin letter or digit or the box
+// before it reads as one.
 bool markCrowdsNeighbour(const TextLine* line, const Recg& r, const RecgNeighbours& around) {
   if (line->stdWidth <= 0 || line->stdHeight <= 0) return false;
   const float standard = rcg__.direction == 0 ? line->stdWidth : line->stdHeight;
-  const bool afterNear = around.after != nullptr && gapAlongLine(r, *around.after) < kStopNearestGapAfter * standard;
-  if (r.codes[0] == sj::kIdeoComma || r.codes[0] == sj::kIdeoStop) return afterNear;
+  if (r.codes[0] == sj::kIdeoComma || r.codes[0] == sj::kIdeoStop) {
+    // A period or comma of a Latin run (.deb, 1.0) stands close before a
+    // letter or digit that reads well, or after a letter or digit; a stroke
+    // cut from a kanji may read as a letter too, but poorly.
+    const Recg* after = around.after;
+    if (after == nullptr || (isLatinOrDigit(after->codes[0]) && firstDistance(*after) < line->goodDistance))
+      return false;
+    if (around.before != nullptr && isLatinOrDigit(around.before->codes[0])) return false;
+    return gapAlongLine(r, *after) < kStopNearestGapAfter * standard;
+  }
   if (r.codes[0] != sj::kMiddleDot) return false;
   const float nearest = kMiddleDotNearestGap * standard;
   return (around.before != nullptr && gapAlongLine(*around.before, r) < nearest) ||
