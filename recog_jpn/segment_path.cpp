@@ -8,6 +8,7 @@
 #include "records/records.h"
 #include "platform/alloc/alloc.h"
 #include "platform/brennick/common_state.h"
+#include "recog_jpn/code_classes.h"
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/kestrun.h"
 #include "recog_jpn/rule_codes.h"
@@ -35,6 +36,13 @@ constexpr float kColonThinnest = 0.09f;
 // to a neighbour is a piece of that neighbour (the dot of an i or a j, a
 // stroke of a cut character).
 constexpr float kMiddleDotNearestGap = 0.2f;
+// A 、 or 。 sits at the start corner of a cell of its own (bottom left in
+// a horizontal line, top right in a vertical one), so at least half the
+// standard size lies between it and the character after it. One nearer
+// than a fifth of it to the box after it is a stroke of that box's
+// character that thin print cut off: the dot of ン, the dots of a voiced
+// mark.
+constexpr float kStopNearestGapAfter = 0.2f;
 
 float firstDistance(const Recg& r) { return static_cast<std::int16_t>(r.distances[0]); }
 
@@ -60,30 +68,45 @@ RecgNeighbours neighboursOf(const TextLine* line, const Recg* boxList, const Rec
   return {usable(first->prev), usable(r.next)};
 }
 
+// The gap along the line between two boxes, in pixels.
+float gapAlongLine(const Recg& a, const Recg& b) {
+  return static_cast<float>(rcg__.direction == 0 ? b.x1 - a.x2 - 1 : b.y1 - a.y2 - 1);
+}
+
 // True when `r` reads as ・ and lies nearer than kMiddleDotNearestGap of the
-// standard size along the line to the box before or after it.
-bool middleDotTouchesNeighbour(const TextLine* line, const Recg& r, const RecgNeighbours& around) {
-  if (r.codes[0] != sj::kMiddleDot || line->stdWidth <= 0 || line->stdHeight <= 0) return false;
-  const bool horizontal = rcg__.direction == 0;
-  const float standard = horizontal ? line->stdWidth : line->stdHeight;
-  const auto gap = [&](const Recg* a, const Recg* b) {
-    return static_cast<float>(horizontal ? b->x1 - a->x2 - 1 : b->y1 - a->y2 - 1);
-  };
+// standard size along the line to the box before or after it, or reads as
+// 、 or 。 and lies nearer than kStopNearestGapAfter of it to the box after
+// it, unless that box reads well as a Latin letter or digit or the box
+// before it reads as one.
+bool markCrowdsNeighbour(const TextLine* line, const Recg& r, const RecgNeighbours& around) {
+  if (line->stdWidth <= 0 || line->stdHeight <= 0) return false;
+  const float standard = rcg__.direction == 0 ? line->stdWidth : line->stdHeight;
+  if (r.codes[0] == sj::kIdeoComma || r.codes[0] == sj::kIdeoStop) {
+    // A period or comma of a Latin run (.deb, 1.0) stands close before a
+    // letter or digit that reads well, or after a letter or digit; a stroke
+    // cut from a kanji may read as a letter too, but poorly.
+    const Recg* after = around.after;
+    if (after == nullptr || (isLatinOrDigit(after->codes[0]) && firstDistance(*after) < line->goodDistance))
+      return false;
+    if (around.before != nullptr && isLatinOrDigit(around.before->codes[0])) return false;
+    return gapAlongLine(r, *after) < kStopNearestGapAfter * standard;
+  }
+  if (r.codes[0] != sj::kMiddleDot) return false;
   const float nearest = kMiddleDotNearestGap * standard;
-  return (around.before != nullptr && gap(around.before, &r) < nearest) ||
-         (around.after != nullptr && gap(&r, around.after) < nearest);
+  return (around.before != nullptr && gapAlongLine(*around.before, r) < nearest) ||
+         (around.after != nullptr && gapAlongLine(r, *around.after) < nearest);
 }
 
 // The distance the path counts for a box or alternative: its first
 // distance, but at least the line's good distance when it reads as a mark
-// its box does not fit (markFitsLine), or as a ・ that crowds a neighbour
-// (middleDotTouchesNeighbour). A small mark template matches any small blot
+// its box does not fit (markFitsLine), or as a ・, 、 or 。 that crowds a
+// neighbour (markCrowdsNeighbour). A small mark template matches any small blot
 // closely, so such a reading is no evidence that the piece is a character
 // of its own. Specks keep their distance: they are left out.
 float pathDistance(const TextLine* line, const Recg& r, const RecgNeighbours& around) {
   const float d = firstDistance(r);
   if (line == nullptr || isSpeckBox(line, r)) return d;
-  if (markFitsLine(line, r) && !middleDotTouchesNeighbour(line, r, around)) return d;
+  if (markFitsLine(line, r) && !markCrowdsNeighbour(line, r, around)) return d;
   return std::max(d, static_cast<float>(line->goodDistance));
 }
 

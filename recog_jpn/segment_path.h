@@ -13,10 +13,14 @@
 // and a reading as ・ nearer along the line than a fifth of the standard
 // size to the box before or after it (a ・ is centred in a cell of its
 // own; a dot that close is the dot of an i or j or a stroke of a cut
-// character; specks do not count as neighbours), counts at least the
-// line's good distance instead of its own, so that pieces of a character
-// that each match a mark do not come cheaper than the character they make
-// together.
+// character; specks do not count as neighbours), and a reading as 、 or 。
+// nearer than a fifth of the standard size to the box after it, unless
+// that box reads well as a Latin letter or digit or the box before it reads
+// as one (a Latin run's period; a stop sits at the start corner of its
+// cell, half a cell from the next character), counts at
+// least the line's good distance instead of its own, so that pieces of a
+// character that each match a mark do not come cheaper than the character
+// they make together.
 //
 // A speck (isSpeckBox) that the path would keep as a box of its own, settled
 // or chosen, is left out of the chosen list: no character of the line but a

@@ -198,6 +198,65 @@ bool twoWellReadLatin(const Candidate& c) {
          distanceOf(c.line, c.second()) < 1.2f * c.lineDist;
 }
 
+// Shares of the line's standard size along the line for pieces that thin
+// print cut from one character: every piece is shorter than kPieceLongest,
+// their union spans kUnionShortest to kUnionLongest, as one character does.
+// Two characters side by side span well over one standard size unless both
+// are small, and small ones rarely read as one character within the good
+// distance.
+constexpr float kPieceLongest = 0.6f;
+constexpr float kUnionShortest = 0.75f;
+constexpr float kUnionLongest = 1.1f;
+
+// The extent of a box along the line (x in a horizontal line, y in a
+// vertical one) in pixels.
+float extentAlongLine(const Recg& r, bool horizontal) {
+  return static_cast<float>(horizontal ? r.x2 - r.x1 + 1 : r.y2 - r.y1 + 1);
+}
+
+// The gap along the line from box a to the box b after it, in pixels
+// (negative when they overlap).
+float gapAlongLine(const Recg& a, const Recg& b, bool horizontal) {
+  return static_cast<float>(horizontal ? b.x1 - a.x2 - 1 : b.y1 - a.y2 - 1);
+}
+
+// Whether a box reads within the line's good distance as a Latin letter, a
+// digit or a corner bracket (「 」 『 』): narrow characters that stand close
+// to their neighbours. Round and angle brackets are left out: strokes cut
+// from kanji read as them often.
+bool readsWellAsLetterOrBracket(const Candidate& c, const Recg& r) {
+  const std::uint16_t code = r.codes[0];
+  return (isLatinOrDigit(code) || codeIn(code, 0x8175, 0x8178)) && distanceOf(c.line, &r) < c.lineDist;
+}
+
+// True when the merge alternative joins pieces of one character that thin
+// print cut apart: each box it covers is short along the line, the union
+// has a character's extent, reads as kana or kanji within the line's good
+// distance, and no piece reads well as a Latin letter, digit or bracket
+// (narrow letters and brackets beside a character span a character too,
+// and their union matches some kanji).
+bool joinsCutPieces(const Candidate& c, bool horizontal) {
+  const float standard = horizontal ? c.lineWidth : c.lineHeight;
+  if (standard <= 0 || c.lineDist <= 0 || c.d >= c.lineDist || !isJapaneseCode(c.k)) return false;
+  const float extent = extentAlongLine(*c.cand, horizontal);
+  if (extent < kUnionShortest * standard || extent > kUnionLongest * standard) return false;
+  int pieces = 0;
+  float widestInnerGap = 0;
+  for (const Recg* r = c.base; isNeighbour(c.line, r) && r != c.cand->next; r = r->next, ++pieces) {
+    if (extentAlongLine(*r, horizontal) >= kPieceLongest * standard) return false;
+    if (readsWellAsLetterOrBracket(c, *r)) return false;
+    if (r != c.base) widestInnerGap = std::max(widestInnerGap, gapAlongLine(*r->prev, *r, horizontal));
+  }
+  // The pieces of one character lie nearer to each other than to the
+  // characters beside it; a union that leaves a nearer piece outside is a
+  // part of a character, not all of it.
+  const Recg* before = c.base->prev;
+  const Recg* after = c.cand->next;
+  if (isNeighbour(c.line, before) && gapAlongLine(*before, *c.base, horizontal) <= widestInnerGap) return false;
+  if (isNeighbour(c.line, after) && gapAlongLine(*c.cand, *after, horizontal) <= widestInnerGap) return false;
+  return pieces >= 2;
+}
+
 const MergeRule kHorizontalRules[] = {
     // → from a hyphen and a letter, ← from a letter and a hyphen
     {{one(0x81A8)}, [](const Candidate& c) { return isHyphenLike(c.b1) && isDigitLatinOrKana(c.b2); }, 100, false, kUseF},
@@ -289,6 +348,8 @@ const MergeRule kHorizontalRules[] = {
      0.5f, true, kUseF},
     // any other code: two well-read Latin letters or digits stay apart
     {{}, twoWellReadLatin, 2, true, kUseF},
+    // any other code: the cut pieces of one character join
+    {{}, [](const Candidate& c) { return joinsCutPieces(c, true); }, 0.5f, false, kUseF},
 };
 
 const MergeRule kVerticalRules[] = {
@@ -350,6 +411,8 @@ const MergeRule kVerticalRules[] = {
                                      (c.b2 == 0x8176 && distanceOf(c.line, c.second()) < 960));
      },
      100, false, kUseF},
+    // any other code: the cut pieces of one character join
+    {{}, [](const Candidate& c) { return joinsCutPieces(c, false); }, 0.5f, false, kUseF},
 };
 
 bool names(const MergeRule& rule, std::uint16_t code) {

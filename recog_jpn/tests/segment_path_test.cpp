@@ -1,6 +1,8 @@
 // The path choice of a line: copies of settled boxes, shortest paths over
 // runs of undecided boxes, ties, the rings of joined boxes, specks left out,
-// pieces read as marks they do not fit, and running out of memory.
+// pieces read as marks they do not fit or that crowd the box after them,
+// pieces of one cut character against two characters, and running out of
+// memory.
 
 #include "recog_jpn/segment_path.h"
 
@@ -258,6 +260,118 @@ TEST_F(SegmentPath, MiddleDotCrowdingItsNeighbourInAVerticalLineJoinsIt) {
     EXPECT_EQ(firstCodes(line_->chosen), c.united ? (std::vector<std::uint16_t>{kA, kSmallI, kC})
                                                    : (std::vector<std::uint16_t>{kA, kMiddleDot, kSmallL, kC}));
   }
+}
+
+// A vertical 40-pixel line: a dot read as 、 or 。 at distance 0 above a
+// sweep read as ノ at 200, their union read as ン at 300. Two pixels above
+// the sweep the dot is the ン's; a stop of its own lies half a cell above
+// the character after it, however near it follows the one before; a
+// period right before a Latin letter (.deb) is the Latin run's.
+TEST_F(SegmentPath, StopCrowdingTheKanaAfterItJoinsIt) {
+  constexpr std::uint16_t kIdeoComma = 0x8141, kIdeoStop = 0x8142, kKanaNo = 0x836D, kKanaN = 0x8393;
+  constexpr std::uint16_t kSmallD = 0x8284;
+  struct Case {
+    const char* what;
+    std::uint16_t stop;
+    std::int32_t stopTop;
+    std::uint16_t after;
+    bool united;
+  };
+  const Case cases[] = {
+      {"comma two pixels above the sweep", kIdeoComma, 52, kKanaNo, true},
+      {"stop two pixels above the sweep", kIdeoStop, 52, kKanaNo, true},
+      {"comma in a cell of its own", kIdeoComma, 32, kKanaNo, false},
+      {"period two pixels before a Latin letter", kIdeoStop, 52, kSmallD, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    rcg__.direction = 1;
+    line_ = field.addLine({0, 0, 39, 399}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    line_->goodDistance = 1000;
+    addReadBox(line_, {0, 0, 39, 30}, kA, 300);
+    Recg* dot = addReadBox(line_, {26, c.stopTop, 31, c.stopTop + 5}, c.stop, 0);
+    Recg* sweep = addReadBox(line_, {5, 60, 30, 89}, c.after, 200);
+    addReadBox(line_, {0, 150, 39, 189}, kC, 300, 20);
+    addMergeAlternative(dot, sweep->next, kKanaN, 300);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    EXPECT_EQ(firstCodes(line_->chosen), c.united ? (std::vector<std::uint16_t>{kA, kKanaN, kC})
+                                                   : (std::vector<std::uint16_t>{kA, c.stop, c.after, kC}));
+  }
+}
+
+// A horizontal 40-pixel line (plain boxes weigh 1.2, merges 1.0): a kanji
+// that thin print cut into a stroke (read as ｜ at 100) and the rest (read
+// as another kanji at 300) joins when the union spans a character and
+// reads within the good distance. Two characters stay apart: when their
+// union is longer than a character, when a piece reads well as a Latin
+// letter or a bracket, when the union reads poorly, and when a piece
+// nearer than the pieces are to each other is left outside (the union
+// would be a part of a character).
+TEST_F(SegmentPath, CutPiecesOfOneCharacterJoinButTwoCharactersStayApart) {
+  constexpr std::uint16_t kBar = 0x8162, kSmallL = 0x828C, kKanaNo = 0x836D, kOpenCorner = 0x8175;
+  struct Piece {
+    quvel::Rect rect;
+    std::uint16_t code;
+  };
+  struct Case {
+    const char* what;
+    Piece lead, stroke, rest;  // lead: a piece before the union, none when its code is 0
+    std::int16_t unionDistance;
+    bool united;
+  };
+  const Piece rest{{59, 0, 81, 39}, kB};
+  const Case cases[] = {
+      {"stroke cut from its kanji", {}, {{50, 0, 55, 39}, kBar}, rest, 450, true},
+      {"union read beyond the good distance", {}, {{50, 0, 55, 39}, kBar}, rest, 1100, false},
+      {"two narrow characters", {}, {{50, 0, 71, 39}, kBar}, {{78, 0, 99, 39}, kB}, 450, false},
+      {"a piece read well as a Latin letter", {}, {{50, 0, 55, 39}, kSmallL}, rest, 450, false},
+      {"a piece read well as a bracket", {}, {{50, 0, 55, 39}, kOpenCorner}, rest, 450, false},
+      {"a nearer piece left outside", {{44, 0, 47, 39}, kKanaNo}, {{49, 0, 51, 39}, kBar}, rest, 450, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestField field;
+    line_ = field.addLine({0, 0, 399, 39}, {});
+    line_->stdWidth = line_->stdHeight = 40;
+    line_->goodDistance = 1000;
+    box(0, kA, 300);
+    if (c.lead.code != 0) addReadBox(line_, c.lead.rect, c.lead.code, 100);
+    Recg* stroke = addReadBox(line_, c.stroke.rect, c.stroke.code, 100);
+    Recg* rest = addReadBox(line_, c.rest.rect, c.rest.code, 300);
+    addReadBox(line_, {150, 0, 189, 39}, kC, 300, 20);
+    addMergeAlternative(stroke, rest->next, kMerged, c.unionDistance);
+    ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+    std::vector<std::uint16_t> expected{kA};
+    if (c.lead.code != 0) expected.push_back(c.lead.code);
+    if (c.united) {
+      expected.push_back(kMerged);
+    } else {
+      expected.push_back(c.stroke.code);
+      expected.push_back(c.rest.code);
+    }
+    expected.push_back(kC);
+    EXPECT_EQ(firstCodes(line_->chosen), expected);
+  }
+}
+
+// A vertical 40-pixel line: the roof of a kanji read as へ and the rest
+// below it read as 日, both at 200, join into the kanji read at 500.
+TEST_F(SegmentPath, KanjiCutAcrossAVerticalLineJoins) {
+  constexpr std::uint16_t kHiraHe = 0x82D6, kSun = 0x93FA, kFit = 0x8D87;  // へ 日 合
+  TestField field;
+  rcg__.direction = 1;
+  line_ = field.addLine({0, 400, 39, 799}, {});
+  line_->stdWidth = line_->stdHeight = 40;
+  line_->goodDistance = 1000;
+  addReadBox(line_, {0, 400, 39, 439}, kA, 300);
+  Recg* roof = addReadBox(line_, {0, 450, 39, 463}, kHiraHe, 200);
+  Recg* rest = addReadBox(line_, {5, 466, 34, 488}, kSun, 200);
+  addReadBox(line_, {0, 550, 39, 589}, kC, 300, 20);
+  addMergeAlternative(roof, rest->next, kFit, 500);
+  ASSERT_EQ(selectSegmentPath(&field->attr, line_, line_->recg, &line_->chosen), kRcgOk);
+  EXPECT_EQ(firstCodes(line_->chosen), (std::vector<std::uint16_t>{kA, kFit, kC}));
 }
 
 // Every allocation of the path choice fails once in turn: the partial list
