@@ -2,6 +2,8 @@
 
 #include "recog_jpn/speck_marks.h"
 
+#include <algorithm>
+
 #include "records/circular_list.h"
 #include "records/records.h"
 #include "recog_jpn/chosen_list_walks.h"
@@ -24,6 +26,22 @@ bool punctuationMark(std::uint16_t c) {
   return c == sj::kIdeoComma || c == sj::kIdeoStop || c == sj::kComma || c == sj::kPeriod || c == sj::kMiddleDot;
 }
 
+// Longest side of a mark box that is a speck, as a share of the line's
+// standard size: specks reach 0.13 where they shrank the standard size,
+// the smallest printed 、 of light print is 0.15.
+constexpr double kTinyShare = 0.13;
+
+// A sign of the first row other than the dashes: 、。，．・ and the quotes,
+// accents and dots a speck is read as.
+bool tinyMarkCode(std::uint16_t c) { return isSymbolCode(c) && !isDashCode(c); }
+
+// A neighbour of Japanese text: a Japanese letter, ー, 、 or 。.
+bool japaneseTextCode(std::uint16_t c) {
+  return isJapaneseCode(c) || c == kCodeLongVowel || c == sj::kIdeoComma || c == sj::kIdeoStop;
+}
+
+bool sentenceMark(std::uint16_t c) { return c == sj::kIdeoComma || c == sj::kIdeoStop; }
+
 // Twice the centre of a box along the line.
 int centre2(const Recg* b) { return b->x1 + b->x2; }
 
@@ -45,6 +63,31 @@ int dropSpeckMarks(Recg* head) {
     const Recg* c = b->next;
     const int centres = (centre2(c) - centre2(a)) / 2;
     if (!speckMarkBetween(b->codes[0], b->x2 - b->x1 + 1, centres, pitch, a->codes[0], c->codes[0])) continue;
+    Recg* speck = b;
+    b = b->prev;
+    dorvane::listUnlink(speck);
+    freeChosenBox(speck);
+    ++dropped;
+  }
+  return dropped;
+}
+
+bool tinySpeckMark(std::uint16_t mark, int longSide, int standard, std::uint16_t prev, std::uint16_t next) {
+  if (standard <= 0 || !tinyMarkCode(mark)) return false;
+  if (!japaneseTextCode(prev) || !japaneseTextCode(next)) return false;
+  // A light print's middle dot may come near a speck's size between two
+  // letters; none stands beside 、 or 。.
+  if (mark == sj::kMiddleDot && !sentenceMark(prev) && !sentenceMark(next)) return false;
+  return longSide <= kTinyShare * standard;
+}
+
+int dropTinySpeckMarks(const TextLine* line, Recg* head) {
+  if (line == nullptr || head == nullptr) return 0;
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  int dropped = 0;
+  for (Recg* b = head->next->next; b != head && b->next != head; b = b->next) {
+    const int longSide = std::max(b->x2 - b->x1, b->y2 - b->y1) + 1;
+    if (!tinySpeckMark(b->codes[0], longSide, standard, b->prev->codes[0], b->next->codes[0])) continue;
     Recg* speck = b;
     b = b->prev;
     dorvane::listUnlink(speck);

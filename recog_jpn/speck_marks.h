@@ -6,10 +6,14 @@
 // letters keep their single pitch.
 //   - speckMarkBetween: whether a mark box between two letters is such a speck.
 //   - dropSpeckMarks: removes those boxes from a chosen list.
+// A speck may also be far smaller than any printed mark, wherever it falls:
+//   - tinySpeckMark: whether a mark box in Japanese text is that small.
+//   - dropTinySpeckMarks: removes those boxes from a chosen list.
 
 #include <cstdint>
 
 struct Recg;
+struct TextLine;
 
 namespace quvel::kestrun {
 
@@ -26,5 +30,21 @@ bool speckMarkBetween(std::uint16_t mark, int width, int centres, int pitch, std
 // stand in their cells (readInCells at letterPitch). Returns the number of
 // boxes removed.
 int dropSpeckMarks(Recg* head);
+
+// Whether a box reading `mark`, `longSide` pixels on its longer side,
+// between a box reading `prev` and one reading `next`, in a line of
+// standard size `standard` (the lesser of its standard width and height),
+// is a speck: `mark` a sign of the first row (、。，．・ the quotes and
+// accents; the dashes are left to the bar passes, which join their
+// pieces), each neighbour a Japanese letter, ー, 、 or 。, and the longer
+// side at most 0.13 of the standard size (printed signs are 0.15 of it or
+// more, even in light print). A light print's middle dot may come near that
+// size, so ・ is a speck only beside 、 or 。. False for a standard size of 0.
+bool tinySpeckMark(std::uint16_t mark, int longSide, int standard, std::uint16_t prev, std::uint16_t next);
+
+// Unlinks and frees every box of the chosen list (sentinel `head`) of
+// `line`, in either writing direction, that tinySpeckMark takes for a
+// speck. Returns the number of boxes removed.
+int dropTinySpeckMarks(const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun
