@@ -43,6 +43,7 @@ constexpr std::uint16_t kKataRepeat = 0x8152;   // ヽ
 constexpr std::uint16_t kKataRepeatV = 0x8153;  // ヾ
 constexpr std::uint16_t kDotRadical = 0x98A4;   // 丶
 constexpr std::uint16_t kKataNo = 0x836D;       // ノ
+constexpr std::uint16_t kKataNi = 0x836A;       // ニ
 constexpr std::uint16_t kRadicalNo = 0x98A6;    // 丿
 constexpr std::uint16_t kPrime = 0x818C;        // ′
 constexpr std::uint16_t kAcute = 0x814C;        // ´
@@ -361,6 +362,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kKataRepeatV:
         case kDotRadical:
           if (joinCutI(line, head, box)) continue;
+          break;
+        case kKataNi:
+          if (!vertical && speckOverBar(image, box, prev)) out = kCodeLongVowel;
           break;
         case kSayKanji:
           if (next != kOpenAngle && next != kHiraKu) out = kSun;

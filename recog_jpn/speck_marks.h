@@ -6,11 +6,15 @@
 // letters keep their single pitch.
 //   - speckMarkBetween: whether a mark box between two letters is such a speck.
 //   - dropSpeckMarks: removes those boxes from a chosen list.
+// A speck over a long vowel mark makes it read as ニ:
+//   - speckOverBar: whether a box read ニ is such a bar.
 // A speck may also be far smaller than any printed mark, wherever it falls:
 //   - tinySpeckMark: whether a mark box in Japanese text is that small.
 //   - dropTinySpeckMarks: removes those boxes from a chosen list.
 
 #include <cstdint>
+
+#include "platform/imageio/cpict_info.h"
 
 struct Recg;
 struct TextLine;
@@ -30,6 +34,13 @@ bool speckMarkBetween(std::uint16_t mark, int width, int centres, int pitch, std
 // stand in their cells (readInCells at letterPitch). Returns the number of
 // boxes removed.
 int dropSpeckMarks(Recg* head);
+
+// Whether the box, read ニ after a katakana or ー `prev`, is ー with a
+// speck over it: its lowest run of inked rows spans at least four fifths of
+// its width, blank rows stand above it, and the ink over them fills at most
+// a quarter of its columns (specks, where ニ's upper stroke fills over
+// half). False without the page.
+bool speckOverBar(const CPICT_INFO* image, const Recg* box, std::uint16_t prev);
 
 // Whether a box reading `mark`, `longSide` pixels on its longer side,
 // between a box reading `prev` and one reading `next`, in a line of

@@ -492,6 +492,42 @@ TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
   }
 }
 
+TEST_F(MarkAndBarPass, LongVowelMarkUnderSpecksReadNiIsTheMark) {
+  // The box read ニ is 30 wide on rows 8-24 with a bar 3 rows high at its
+  // foot (columns 0-29) and, above a blank gap, ink on rows 8-10 in
+  // columns `a1`-`a2` and `b1`-`b2` (none when b2 < b1): 3-pixel specks or
+  // ニ's upper stroke.
+  struct Case {
+    int direction;
+    std::u32string text;
+    int a1, a2, b1, b2;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {0, U"パッケニジ", 12, 14, 0, -1, U"パッケージ"},
+      {0, U"スペニス", 0, 2, 0, -1, U"スペース"},     // a speck at the box's edge
+      {0, U"アップグレニド", 4, 6, 24, 26, U"アップグレード"},  // two specks far apart
+      {0, U"マニュアル", 4, 25, 0, -1, U"マニュアル"},  // ニ's upper stroke
+      {0, U"マニュアル", 4, 12, 18, 25, U"マニュアル"},  // ... broken by the noise
+      {0, U"ほにニジ", 12, 14, 0, -1, U"ほにニジ"},     // after hiragana no ー is read
+      {1, U"パッケニジ", 12, 14, 0, -1, U"パッケニジ"},  // vertical lines stand ー upright
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    Recg* ni = boxes[c.text.find(U'ニ')];
+    const int left = ni->x1;
+    place(ni, left, 8, left + 29, 24);
+    ink(left, 22, left + 29, 24);
+    ink(left + c.a1, 8, left + c.a2, 10);
+    if (c.b2 >= c.b1) ink(left + c.b1, 8, left + c.b2, 10);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(MarkAndBarPass, LoneSemiVoicedMarkInAVerticalLineIsAFullStop) {
   struct Case {
     int direction;
