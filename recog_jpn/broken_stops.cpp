@@ -34,6 +34,11 @@ constexpr double kArcGapShare = 1.0 / 6;
 // lose the thin ends, so the pair may be up to twice as wide as high.
 constexpr double kRingWide = 1.45;
 constexpr double kArcPairWide = 2.0;
+// A ring broken open by a noisy threshold keeps its size but may lose
+// whole arcs: its box may be up to 1.7 times as long one way as the other,
+// and the ring of bold faces reaches half the standard size.
+constexpr double kOpenRingLong = 1.7;
+constexpr double kOpenRingShareMax = 0.5;
 
 struct Rect {
   int x1, y1, x2, y2;
@@ -86,6 +91,18 @@ bool inkLeftOf(const CPICT_INFO* image, const Recg* box, int maxGap, int maxWide
   out.y2 = bottom;
   while (out.y2 >= out.y1 && !rowInked(image, out.y2, out.x1, out.x2)) --out.y2;
   return out.y1 > top && out.y2 < bottom;
+}
+
+// The middle third of the rectangle holds no ink and at least three of its
+// sides hold some in their outer quarter.
+bool hollowInk(const CPICT_INFO* image, const Rect& r) {
+  const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
+  const int mx = w / 3, my = h / 3;
+  if (existanceCheck(image, r.x1 + mx, r.y1 + my, w - 2 * mx, h - 2 * my) > 0) return false;
+  const int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
+  const int sides = (existanceCheck(image, r.x1, r.y1, w, bh) > 0) + (existanceCheck(image, r.x1, r.y2 - bh + 1, w, bh) > 0) +
+                    (existanceCheck(image, r.x1, r.y1, bw, h) > 0) + (existanceCheck(image, r.x2 - bw + 1, r.y1, bw, h) > 0);
+  return sides >= 3;
 }
 
 }  // namespace
@@ -143,6 +160,19 @@ bool lineEndArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg*
   if (3 * std::min(h, arcH) < 2 * std::max(h, arcH)) return false;
   const Rect both{arc.x1, std::min(box->y1, arc.y1), box->x2, std::max(box->y2, arc.y2)};
   return stopShaped(line, both, kArcPairWide);
+}
+
+bool hollowRingIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev) {
+  constexpr int kSmallestSide = 5;  // a box this small has no middle to be blank
+  if (image == nullptr || image->pixels == nullptr || isLatinOrDigit(prev)) return false;
+  const Rect r = rectOf(box);
+  const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  if (w < kSmallestSide || h < kSmallestSide || standard <= 0) return false;
+  if (std::max(w, h) > kOpenRingLong * std::min(w, h)) return false;
+  const double share = std::max(w, h) / standard;
+  if (share < kStopShareMin || share > kOpenRingShareMax || boxZone(line, box) != 2) return false;
+  return hollowInk(image, r);
 }
 
 bool mendBrokenStop(const CPICT_INFO* image, const TextLine* line, Recg* head, Recg* box, std::uint16_t prev) {

@@ -2,7 +2,9 @@
 // The ideographic full stop 。 in light print: its thin ring read as a
 // round letter (Ｏ ｏ ０ 〇 ○ ◯), or broken at top and bottom into two arcs
 // that were read as two marks side by side (、， ，， ．）...), or at a
-// line's end as one mark whose left arc went into the letter before it.
+// line's end as one mark whose left arc went into the letter before it,
+// or broken open by a noisy threshold into a hollow of arcs and read as a
+// comma or a period.
 
 #include <cstdint>
 
@@ -49,6 +51,14 @@ bool joinBrokenStop(const TextLine* line, Recg* head, Recg* box, std::uint16_t p
 // two together sized and placed as joinBrokenStop asks.
 bool lineEndArcIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box,
                       std::uint16_t prev);
+
+// Whether the box, read as a comma or a period after `prev` (no Latin
+// letter or digit), is the ring of 。 broken open: its middle third blank
+// and ink in the outer quarter of at least three of its four sides (a
+// comma's or a period's stroke fills its middle), at most 1.7 times as
+// long one way as the other, 0.2 to 0.5 of the line's standard size, in
+// the band of the stops.
+bool hollowRingIsStop(const CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t prev);
 
 // Reads the box as 。 when it and the next are the arcs of a broken one
 // (joinBrokenStop) or it is a line's last arc (lineEndArcIsStop). True when

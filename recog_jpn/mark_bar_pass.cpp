@@ -44,6 +44,7 @@ constexpr std::uint16_t kKataRepeat = 0x8152;   // ヽ
 constexpr std::uint16_t kKataRepeatV = 0x8153;  // ヾ
 constexpr std::uint16_t kDotRadical = 0x98A4;   // 丶
 constexpr std::uint16_t kKataNo = 0x836D;       // ノ
+constexpr std::uint16_t kKataNi = 0x836A;       // ニ
 constexpr std::uint16_t kRadicalNo = 0x98A6;    // 丿
 constexpr std::uint16_t kPrime = 0x818C;        // ′
 constexpr std::uint16_t kAcute = 0x814C;        // ´
@@ -363,6 +364,9 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kDotRadical:
           if (joinCutI(line, head, box)) continue;
           break;
+        case kKataNi:
+          if (!vertical && speckOverBar(image, box, prev)) out = kCodeLongVowel;
+          break;
         case kSayKanji:
           if (next != kOpenAngle && next != kHiraKu) out = kSun;
           break;
@@ -380,14 +384,18 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         case kIdeoComma:
           if (joinCutI(line, head, box)) continue;
           if (mendBrokenStop(image, line, head, box, prev)) continue;
-          if (roundInk(image, box)) out = kIdeoStop;
+          if (roundInk(image, box) || hollowRingIsStop(image, line, box, prev)) out = kIdeoStop;
+          break;
+        case kComma:
+          if (mendBrokenStop(image, line, head, box, prev)) continue;
+          if (hollowRingIsStop(image, line, box, prev)) out = kIdeoStop;
           break;
         case kPeriod:
           if (mendBrokenStop(image, line, head, box, prev)) continue;
           [[fallthrough]];
         case kMiddleDot:
         case kBlackCircle:
-          if (filledFullStop(image, line, box, prev)) out = kIdeoStop;
+          if (filledFullStop(image, line, box, prev) || hollowRingIsStop(image, line, box, prev)) out = kIdeoStop;
           break;
         case kDigit1:
         case small('l'):
@@ -404,6 +412,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
     }
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
+  (void)dropTinySpeckMarks(line, head);
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;

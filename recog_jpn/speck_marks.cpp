@@ -1,9 +1,12 @@
-// Specks read as punctuation between two letters of one word removed.
+// Specks read as punctuation in a word's gap or far smaller than any mark removed, and ー under a speck read ニ mended.
 
 #include "recog_jpn/speck_marks.h"
 
+#include <algorithm>
+
 #include "records/circular_list.h"
 #include "records/records.h"
+#include "recog_jpn/bit_picture.h"
 #include "recog_jpn/chosen_list_walks.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/lost_stops.h"
@@ -23,6 +26,49 @@ constexpr double kMaxWidth = 0.5;
 bool punctuationMark(std::uint16_t c) {
   return c == sj::kIdeoComma || c == sj::kIdeoStop || c == sj::kComma || c == sj::kPeriod || c == sj::kMiddleDot;
 }
+
+// Longest side of a mark box that is a speck, as a share of the line's
+// standard size: specks reach 0.13 where they shrank the standard size,
+// the smallest printed 、 of light print is 0.15.
+constexpr double kTinyShare = 0.13;
+
+// A sign of the first row other than the dashes: 、。，．・ and the quotes,
+// accents and dots a speck is read as.
+bool tinyMarkCode(std::uint16_t c) { return isSymbolCode(c) && !isDashCode(c); }
+
+// A neighbour of Japanese text: a Japanese letter, ー, 、 or 。.
+bool japaneseTextCode(std::uint16_t c) {
+  return isJapaneseCode(c) || c == kCodeLongVowel || c == sj::kIdeoComma || c == sj::kIdeoStop;
+}
+
+bool sentenceMark(std::uint16_t c) { return c == sj::kIdeoComma || c == sj::kIdeoStop; }
+
+constexpr std::uint16_t kKataNi = 0x836A;  // ニ
+// The bar's least extent and the most columns specks over it fill, as
+// shares of the box's width (ニ's upper stroke fills over half).
+constexpr double kBarSpan = 0.8;
+constexpr double kSpeckColumns = 0.25;
+
+// Of the columns from `x1` to `x2`, those that hold ink in rows `y1` to
+// `y2`: how many, and their extent (last - first + 1, 0 when none).
+struct InkColumns {
+  int count = 0, span = 0;
+};
+InkColumns inkColumns(const BitPicture& page, int x1, int x2, int y1, int y2) {
+  InkColumns out;
+  int first = -1;
+  for (int x = x1; x <= x2; ++x)
+    for (int y = y1; y <= y2; ++y)
+      if (page.black(x, y)) {
+        if (first < 0) first = x;
+        ++out.count;
+        out.span = x - first + 1;
+        break;
+      }
+  return out;
+}
+
+bool rowInked(const BitPicture& page, int x1, int x2, int y) { return inkColumns(page, x1, x2, y, y).count > 0; }
 
 // Twice the centre of a box along the line.
 int centre2(const Recg* b) { return b->x1 + b->x2; }
@@ -45,6 +91,47 @@ int dropSpeckMarks(Recg* head) {
     const Recg* c = b->next;
     const int centres = (centre2(c) - centre2(a)) / 2;
     if (!speckMarkBetween(b->codes[0], b->x2 - b->x1 + 1, centres, pitch, a->codes[0], c->codes[0])) continue;
+    Recg* speck = b;
+    b = b->prev;
+    dorvane::listUnlink(speck);
+    freeChosenBox(speck);
+    ++dropped;
+  }
+  return dropped;
+}
+
+bool speckOverBar(const CPICT_INFO* image, const Recg* box, std::uint16_t prev) {
+  if (image == nullptr || image->pixels == nullptr || box->codes[0] != kKataNi) return false;
+  if (!isKatakanaCode(prev) && prev != kCodeLongVowel) return false;
+  const BitPicture page = BitPicture::fullRows(*image);
+  const int w = box->x2 - box->x1 + 1;
+  if (!page.holds(box->x1, box->y1, w, box->y2 - box->y1 + 1)) return false;
+  int y = box->y2;
+  while (y >= box->y1 && !rowInked(page, box->x1, box->x2, y)) --y;
+  const int barBottom = y;
+  while (y >= box->y1 && rowInked(page, box->x1, box->x2, y)) --y;
+  const int barTop = y + 1;
+  if (barBottom < box->y1 || y < box->y1) return false;  // no bar, or nothing over it
+  if (inkColumns(page, box->x1, box->x2, barTop, barBottom).span < kBarSpan * w) return false;
+  return inkColumns(page, box->x1, box->x2, box->y1, y).count <= kSpeckColumns * w;
+}
+
+bool tinySpeckMark(std::uint16_t mark, int longSide, int standard, std::uint16_t prev, std::uint16_t next) {
+  if (standard <= 0 || !tinyMarkCode(mark)) return false;
+  if (!japaneseTextCode(prev) || !japaneseTextCode(next)) return false;
+  // A light print's middle dot may come near a speck's size between two
+  // letters; none stands beside 、 or 。.
+  if (mark == sj::kMiddleDot && !sentenceMark(prev) && !sentenceMark(next)) return false;
+  return longSide <= kTinyShare * standard;
+}
+
+int dropTinySpeckMarks(const TextLine* line, Recg* head) {
+  if (line == nullptr || head == nullptr) return 0;
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  int dropped = 0;
+  for (Recg* b = head->next->next; b != head && b->next != head; b = b->next) {
+    const int longSide = std::max(b->x2 - b->x1, b->y2 - b->y1) + 1;
+    if (!tinySpeckMark(b->codes[0], longSide, standard, b->prev->codes[0], b->next->codes[0])) continue;
     Recg* speck = b;
     b = b->prev;
     dorvane::listUnlink(speck);

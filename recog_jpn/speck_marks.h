@@ -6,10 +6,18 @@
 // letters keep their single pitch.
 //   - speckMarkBetween: whether a mark box between two letters is such a speck.
 //   - dropSpeckMarks: removes those boxes from a chosen list.
+// A speck over a long vowel mark makes it read as ニ:
+//   - speckOverBar: whether a box read ニ is such a bar.
+// A speck may also be far smaller than any printed mark, wherever it falls:
+//   - tinySpeckMark: whether a mark box in Japanese text is that small.
+//   - dropTinySpeckMarks: removes those boxes from a chosen list.
 
 #include <cstdint>
 
+#include "platform/imageio/cpict_info.h"
+
 struct Recg;
+struct TextLine;
 
 namespace quvel::kestrun {
 
@@ -26,5 +34,28 @@ bool speckMarkBetween(std::uint16_t mark, int width, int centres, int pitch, std
 // stand in their cells (readInCells at letterPitch). Returns the number of
 // boxes removed.
 int dropSpeckMarks(Recg* head);
+
+// Whether the box, read ニ after a katakana or ー `prev`, is ー with a
+// speck over it: its lowest run of inked rows spans at least four fifths of
+// its width, blank rows stand above it, and the ink over them fills at most
+// a quarter of its columns (specks, where ニ's upper stroke fills over
+// half). False without the page.
+bool speckOverBar(const CPICT_INFO* image, const Recg* box, std::uint16_t prev);
+
+// Whether a box reading `mark`, `longSide` pixels on its longer side,
+// between a box reading `prev` and one reading `next`, in a line of
+// standard size `standard` (the lesser of its standard width and height),
+// is a speck: `mark` a sign of the first row (、。，．・ the quotes and
+// accents; the dashes are left to the bar passes, which join their
+// pieces), each neighbour a Japanese letter, ー, 、 or 。, and the longer
+// side at most 0.13 of the standard size (printed signs are 0.15 of it or
+// more, even in light print). A light print's middle dot may come near that
+// size, so ・ is a speck only beside 、 or 。. False for a standard size of 0.
+bool tinySpeckMark(std::uint16_t mark, int longSide, int standard, std::uint16_t prev, std::uint16_t next);
+
+// Unlinks and frees every box of the chosen list (sentinel `head`) of
+// `line`, in either writing direction, that tinySpeckMark takes for a
+// speck. Returns the number of boxes removed.
+int dropTinySpeckMarks(const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

@@ -481,6 +481,96 @@ TEST_F(MarkAndBarPass, LineEndArcWhoseLeftArcWentIntoTheLetterIsAFullStop) {
   EXPECT_EQ(reading(), sjis(U"す，"));
 }
 
+TEST_F(MarkAndBarPass, RingBrokenOpenByNoiseIsAFullStopWhereAMarksStrokeStays) {
+  // The line is 40 high (standard size 40). The third box is drawn in a
+  // 12 x 12 cell whose top is on row `top` (27: the band of the stops) and
+  // fits its ink: a ring 2 pixels thick, less the arcs a noisy threshold
+  // broke off, or a mark's stroke, which runs through the box's middle.
+  enum Shape { kNoLeftArc, kWholeRing, kRightHalf, kFallingStroke, kCommaWithTail };
+  struct Case {
+    std::u32string text;
+    Shape shape;
+    int top;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"です、次に", kNoLeftArc, 27, U"です。次に"},
+      {U"です，次に", kNoLeftArc, 27, U"です。次に"},
+      {U"です．次に", kNoLeftArc, 27, U"です。次に"},
+      {U"漢字、次", kWholeRing, 27, U"漢字。次"},
+      {U"です，次に", kRightHalf, 27, U"です，次に"},      // an arc alone is too narrow for a ring
+      {U"です、次に", kFallingStroke, 27, U"です、次に"},  // a real comma's stroke
+      {U"です，次に", kCommaWithTail, 27, U"です，次に"},
+      {U"です・次に", kNoLeftArc, 14, U"です・次に"},      // in the middle band
+      {U"ａｂ，ｃｄ", kNoLeftArc, 27, U"ａｂ，ｃｄ"},      // after a Latin letter
+      {U"３４．５", kNoLeftArc, 27, U"３４．５"},          // after a digit
+  };
+  auto drawn = [](Shape shape, int x, int y) {
+    const int d2 = (2 * x - 11) * (2 * x - 11) + (2 * y - 11) * (2 * y - 11);
+    const bool ring = d2 <= 144 && d2 >= 64;
+    switch (shape) {
+      case kNoLeftArc: return ring && x >= 3;
+      case kWholeRing: return ring;
+      case kRightHalf: return ring && x >= 6;
+      case kFallingStroke: return x >= y - 1 && x <= y + 1;
+      case kCommaWithTail: return (x - 4) * (x - 4) + (y - 3) * (y - 3) <= 9 || (y >= 5 && x >= 5 && x <= 7);
+    }
+    return false;
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    const int left = 2 * kPitch;
+    int x1 = 12, x2 = -1, y1 = 12, y2 = -1;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x)
+        if (drawn(c.shape, x, y)) {
+          ink(left + x, c.top + y, left + x, c.top + y);
+          x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+        }
+    place(boxes[2], left + x1, c.top + y1, left + x2, c.top + y2);
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(c.shape) << " at " << c.top;
+  }
+}
+
+TEST_F(MarkAndBarPass, LongVowelMarkUnderSpecksReadNiIsTheMark) {
+  // The box read ニ is 30 wide on rows 8-24 with a bar 3 rows high at its
+  // foot (columns 0-29) and, above a blank gap, ink on rows 8-10 in
+  // columns `a1`-`a2` and `b1`-`b2` (none when b2 < b1): 3-pixel specks or
+  // ニ's upper stroke.
+  struct Case {
+    int direction;
+    std::u32string text;
+    int a1, a2, b1, b2;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {0, U"パッケニジ", 12, 14, 0, -1, U"パッケージ"},
+      {0, U"スペニス", 0, 2, 0, -1, U"スペース"},     // a speck at the box's edge
+      {0, U"アップグレニド", 4, 6, 24, 26, U"アップグレード"},  // two specks far apart
+      {0, U"マニュアル", 4, 25, 0, -1, U"マニュアル"},  // ニ's upper stroke
+      {0, U"マニュアル", 4, 12, 18, 25, U"マニュアル"},  // ... broken by the noise
+      {0, U"ほにニジ", 12, 14, 0, -1, U"ほにニジ"},     // after hiragana no ー is read
+      {1, U"パッケニジ", 12, 14, 0, -1, U"パッケニジ"},  // vertical lines stand ー upright
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    Recg* ni = boxes[c.text.find(U'ニ')];
+    const int left = ni->x1;
+    place(ni, left, 8, left + 29, 24);
+    ink(left, 22, left + 29, 24);
+    ink(left + c.a1, 8, left + c.a2, 10);
+    if (c.b2 >= c.b1) ink(left + c.b1, 8, left + c.b2, 10);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << "case " << (&c - cases);
+  }
+}
+
 TEST_F(MarkAndBarPass, LoneSemiVoicedMarkInAVerticalLineIsAFullStop) {
   struct Case {
     int direction;

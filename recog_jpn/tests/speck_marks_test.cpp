@@ -45,6 +45,30 @@ TEST(SpeckMarkBetween, NoCellBetweenTheLetters) {
   EXPECT_FALSE(speckMarkBetween(code(U'、'), 6, 44, 0, code(U'パ'), code(U'ッ'))) << "no pitch";
 }
 
+TEST(TinySpeckMark, FarSmallerThanAnyPrintedSign) {
+  struct Case {
+    char32_t mark;
+    int longSide;
+    char32_t prev, next;
+    bool expected;
+  };
+  // Standard size 40: specks up to 5 pixels.
+  const Case cases[] = {
+      {U'、', 4, U'ス', U'ト', true},   {U'’', 5, U'ス', U'ト', true},  {U'．', 3, U'定', U'を', true},
+      {U'，', 4, U'、', U'こ', true},   {U'．', 3, U'ー', U'と', true}, {U'・', 4, U'、', U'イ', true},
+      {U'、', 6, U'ス', U'ト', false},  // a printed comma's size
+      {U'・', 4, U'ス', U'ト', false},  // a light print's middle dot between letters
+      {U'ー', 4, U'ア', U'ル', false},  // a piece of a long vowel mark
+      {U'．', 3, U'g', U'z', false},    // a period in a Latin word
+      {U'、', 4, U'に', U'1', false},   // before a digit
+      {U'．', 3, U'）', U'に', false},  // after a bracket
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tinySpeckMark(code(c.mark), c.longSide, 40, code(c.prev), code(c.next)), c.expected)
+        << "case " << (&c - cases);
+  EXPECT_FALSE(tinySpeckMark(code(U'、'), 4, 0, code(U'ス'), code(U'ト'))) << "no standard size";
+}
+
 class DropSpeckMarks : public test::ChosenListTest {
  protected:
   // A narrow box reading `mark` in the gap after box `after`.
@@ -69,6 +93,23 @@ TEST_F(DropSpeckMarks, KeepsMarksInTheirCells) {
   const test::Codes before = reading();
   EXPECT_EQ(dropSpeckMarks(head()), 0);
   EXPECT_EQ(reading(), before);
+}
+
+TEST_F(DropSpeckMarks, TinySpeckGoesWhileSmallRealMarksStay) {
+  // The line's standard size is 40. A 4 x 3 speck read ’ lies in the gap
+  // after パ; the comma is a printed one 8 x 10, the middle dot one of light
+  // print 4 x 4, the period 3 x 3 a Latin word's.
+  std::vector<Recg*> boxes = chosen(U"パッケージ、ノート・パソコン、ｇｚ．ｔ");
+  Recg* speck = createRecg(&line_->chosen);
+  read(speck, sjis(U"’"), {800});
+  dorvane::listUnlink(speck);
+  dorvane::listLinkAfter(boxes[0], speck);
+  place(speck, boxes[0]->x2 + 1, 30, boxes[0]->x2 + 4, 32);
+  place(boxes[5], boxes[5]->x1, 28, boxes[5]->x1 + 7, 37);
+  place(boxes[9], boxes[9]->x1, 18, boxes[9]->x1 + 3, 21);
+  place(boxes[17], boxes[17]->x1, 35, boxes[17]->x1 + 2, 37);
+  EXPECT_EQ(dropTinySpeckMarks(line_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"パッケージ、ノート・パソコン、ｇｚ．ｔ"));
 }
 
 }  // namespace
