@@ -7,6 +7,7 @@
 #include "langmodel/latin_marks.h"
 #include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
+#include "langmodel/swollen_letters.h"
 #include "langmodel/voicing_marks.h"
 #include "langmodel/voicing_offers.h"
 #include "recog_jpn/letter_script.h"
@@ -397,6 +398,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options);
   }
   readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);
+  readSwollenLetters(readings, models.ngram, &models.lexicon, options);
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::vector<RunCell>& run = runs[r];
     const RunReading& reading = readings[r];
