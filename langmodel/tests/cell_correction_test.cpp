@@ -280,6 +280,18 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideBetweenKanaAndKanjiTwins) {
   offer(3, "一", 700);
   correct();
   EXPECT_EQ(text(), sjis("イメ一ジを読む") + "|");
+
+  // A colon on its side in vertical text reads ¨; there the words decide
+  // for ：, while horizontal text keeps the engine's ¨.
+  useModel({}, {"以下のファイルがあります：", "次のログを見る："});
+  for (const bool vertical : {true, false}) {
+    clearText();
+    addText("ファイルがあります¨");
+    addMarker(kCellLineEnd, cellDirectionCode(vertical ? 1 : 0));
+    offer(10, "¨", 700);
+    correct();
+    EXPECT_EQ(text(), sjis(vertical ? "ファイルがあります：" : "ファイルがあります¨") + "|") << vertical;
+  }
 }
 
 TEST_F(CellCorrectionTest, LetsTheTextDecideWhereTheBoxReadingMissesAStroke) {
