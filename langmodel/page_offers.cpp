@@ -36,7 +36,7 @@ int readPageOffers(std::vector<RunReading>& runs, const NgramModel& model, const
     for (std::size_t i = page.firstPosition; i < o.positions.size(); ++i) {
       if (run.engineCodes[i] == 0) continue;
       const std::size_t before = o.positions[i].size();
-      page.offer(o.positions[i], run.engineCodes[i]);
+      page.offer(o.positions[i], run.engineCodes, i);
       anyOffer |= o.positions[i].size() != before;
     }
     if (!anyOffer) continue;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "langmodel/ngram_model.h"
@@ -31,9 +32,10 @@ struct RunReading {
 };
 
 struct PageOffer {
-  // Adds the offers for a box the engine read as `engineCode` to
-  // `position`, whose first candidate is that reading.
-  std::function<void(Position& position, std::uint16_t engineCode)> offer;
+  // Adds the offers for the box at `at` of a run the engine read as
+  // `engineCodes` (0 for a box not read) to `position`, whose first
+  // candidate is the engine's reading.
+  std::function<void(Position& position, std::span<const std::uint16_t> engineCodes, std::size_t at)> offer;
   // Whether `code`, chosen anew where the engine read `engineCode`, is one
   // of the offers.
   std::function<bool(std::uint16_t engineCode, std::uint16_t code)> isOffer;

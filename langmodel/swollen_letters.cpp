@@ -1,24 +1,36 @@
 #include "langmodel/swollen_letters.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quvel::langmodel {
 
 namespace {
 
 constexpr std::uint16_t kSmallL = 0x828C, kSmallI = 0x8289;  // ｌ ｉ
+// The bars a swollen ｉ on its side reads as: ー ― ‐ －
+constexpr std::array<std::uint16_t, 4> kBars = {0x815B, 0x815C, 0x815D, 0x817C};
 constexpr float kLn10 = 2.3025851f;
+
+bool isLatinLetter(std::uint16_t code) { return (code >= 0x8260 && code <= 0x8279) || (code >= 0x8281 && code <= 0x829A); }
+
+bool isBar(std::uint16_t code) { return std::find(kBars.begin(), kBars.end(), code) != kBars.end(); }
 
 }  // namespace
 
-std::uint16_t swollenLetterOf(std::uint16_t code) { return code == kSmallL ? kSmallI : 0; }
+std::uint16_t swollenLetterOf(std::span<const std::uint16_t> codes, std::size_t at) {
+  if (at >= codes.size()) return 0;
+  if (codes[at] == kSmallL) return kSmallI;
+  const bool inWord = at > 0 && at + 1 < codes.size() && isLatinLetter(codes[at - 1]) && isLatinLetter(codes[at + 1]);
+  return inWord && isBar(codes[at]) ? kSmallI : 0;
+}
 
 int readSwollenLetters(std::vector<RunReading>& runs, const NgramModel& model, const WordLexicon* lexicon,
                        const DecodeOptions& options) {
   const float margin = kSwollenLetterMarginDecades * model.settings().lmWeight * kLn10;
   PageOffer page;
-  page.offer = [margin](Position& position, std::uint16_t engineCode) {
-    const std::uint16_t letter = swollenLetterOf(engineCode);
+  page.offer = [margin](Position& position, std::span<const std::uint16_t> engineCodes, std::size_t at) {
+    const std::uint16_t letter = swollenLetterOf(engineCodes, at);
     if (letter == 0 || position.empty()) return;
     const float score = position.front().score - margin;
     auto it = std::find_if(position.begin(), position.end(), [&](const Candidate& c) { return c.code == letter; });
@@ -26,7 +38,7 @@ int readSwollenLetters(std::vector<RunReading>& runs, const NgramModel& model, c
     else it->score = std::max(it->score, score);
   };
   page.isOffer = [](std::uint16_t engineCode, std::uint16_t code) {
-    return code != 0 && code == swollenLetterOf(engineCode);
+    return code == kSmallI && (engineCode == kSmallL || isBar(engineCode));
   };
   page.placesOnPage = kSwollenLettersOnPage;
   return readPageOffers(runs, model, lexicon, options, page);

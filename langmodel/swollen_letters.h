@@ -9,7 +9,9 @@
 //   - swollenLetterOf: the letter whose swollen print reads as a code.
 //   - readSwollenLetters: offers those letters over a page's runs.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "langmodel/ngram_model.h"
@@ -19,9 +21,11 @@
 
 namespace quvel::langmodel {
 
-// The letter (CP932) whose swollen print the recogniser reads as `code`,
-// or 0 when it has none: ｉ for ｌ.
-std::uint16_t swollenLetterOf(std::uint16_t code);
+// The letter (CP932) whose swollen print the recogniser reads as the code
+// at `at` of a run's `codes`, or 0 when it has none: ｉ for ｌ, and for a
+// bar (ー ― ‐ －) between two Latin letters, where vertical text lays the
+// letters on their side.
+std::uint16_t swollenLetterOf(std::span<const std::uint16_t> codes, std::size_t at);
 
 // Reads the page's runs again with each swollen letter offered below the
 // engine's reading by kSwollenLetterMarginDecades of the model

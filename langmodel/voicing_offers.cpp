@@ -79,8 +79,8 @@ void offerVoicingForms(Position& position, std::uint16_t engineCode, float margi
 int readLostVoicingMarks(std::vector<RunReading>& runs, const NgramModel& model, const WordLexicon* lexicon,
                          const DecodeOptions& options) {
   PageOffer page;
-  page.offer = [](Position& position, std::uint16_t engineCode) {
-    offerVoicingForms(position, engineCode, kVoicingMargin);
+  page.offer = [](Position& position, std::span<const std::uint16_t> engineCodes, std::size_t at) {
+    offerVoicingForms(position, engineCodes[at], kVoicingMargin);
   };
   page.isOffer = [](std::uint16_t engineCode, std::uint16_t code) {
     const std::array<std::uint16_t, 2> forms = voicingForms(engineCode);

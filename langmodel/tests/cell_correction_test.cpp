@@ -417,12 +417,13 @@ TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
 }
 
 TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {
-  // Heavy print runs the dot of ｉ onto its stem: the box reads ｌ and lists
-  // nothing else. The model has seen Ｄｅｂｉａｎ and ｆｉｌｅ. A page whose
-  // words ask for ｉ in one place keeps its reading (a true ｌ the model
-  // likes less); in two, every ｌ the words ask for takes ｉ, and the ｌ of
-  // ｆｉｌｅ stays.
-  useModel({}, {"Ｄｅｂｉａｎを使う", "ｆｉｌｅを読む"});
+  // Heavy print runs the dot of ｉ onto its stem: the box reads ｌ (on its
+  // side in vertical text, a bar) and lists nothing else. The model has
+  // seen Ｄｅｂｉａｎ, ｆｉｌｅ and ａｐｔ－ｇｅｔ. A page whose words ask for
+  // ｉ in one place keeps its reading (a true ｌ the model likes less); in
+  // two, every ｌ the words ask for takes ｉ, and the ｌ of ｆｉｌｅ and the
+  // bar of ａｐｔ－ｇｅｔ stay.
+  useModel({}, {"Ｄｅｂｉａｎを使う", "ｆｉｌｅを読む", "ａｐｔ－ｇｅｔを使う"});
   struct Case {
     const char* line;
     int lines;
@@ -433,6 +434,10 @@ TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {
       {"Ｄｅｂｌａｎを使う", 2, "Ｄｅｂｉａｎを使う"},
       {"ｆｉｌｅをＤｅｂｌａｎで", 2, "ｆｉｌｅをＤｅｂｉａｎで"},
       {"ｆｉｌｅを読む", 3, "ｆｉｌｅを読む"},
+      {"Ｄｅｂーａｎを使う", 2, "Ｄｅｂｉａｎを使う"},
+      {"ａｐｔ－ｇｅｔとＤｅｂｌａｎ", 2, "ａｐｔ－ｇｅｔとＤｅｂｉａｎ"},
+      // A bar between kana is no letter on its side.
+      {"イメージを読む", 2, "イメージを読む"},
   };
   for (const Case& c : cases) {
     readPage(c.line, c.lines);
