@@ -16,13 +16,21 @@ bool isLatinLetter(std::uint16_t code) { return (code >= 0x8260 && code <= 0x827
 
 bool isBar(std::uint16_t code) { return std::find(kBars.begin(), kBars.end(), code) != kBars.end(); }
 
+// The blots a small round letter whose counter closed reads as: ● ■
+bool isBlot(std::uint16_t code) { return code == 0x819C || code == 0x81A1; }
+// The round letters: ｅ ａ ｏ
+constexpr std::array<std::uint16_t, 3> kRoundLetters = {0x8285, 0x8281, 0x828F};
+
 }  // namespace
 
-std::uint16_t swollenLetterOf(std::span<const std::uint16_t> codes, std::size_t at) {
-  if (at >= codes.size()) return 0;
-  if (codes[at] == kSmallL) return kSmallI;
-  const bool inWord = at > 0 && at + 1 < codes.size() && isLatinLetter(codes[at - 1]) && isLatinLetter(codes[at + 1]);
-  return inWord && isBar(codes[at]) ? kSmallI : 0;
+std::array<std::uint16_t, 3> swollenLettersOf(std::span<const std::uint16_t> codes, std::size_t at) {
+  if (at >= codes.size()) return {};
+  if (codes[at] == kSmallL) return {kSmallI};
+  const bool afterLetter = at > 0 && isLatinLetter(codes[at - 1]);
+  if (afterLetter && isBlot(codes[at])) return kRoundLetters;
+  const bool inWord = afterLetter && at + 1 < codes.size() && isLatinLetter(codes[at + 1]);
+  if (inWord && isBar(codes[at])) return {kSmallI};
+  return {};
 }
 
 int readSwollenLetters(std::vector<RunReading>& runs, const NgramModel& model, const WordLexicon* lexicon,
@@ -30,14 +38,17 @@ int readSwollenLetters(std::vector<RunReading>& runs, const NgramModel& model, c
   const float margin = kSwollenLetterMarginDecades * model.settings().lmWeight * kLn10;
   PageOffer page;
   page.offer = [margin](Position& position, std::span<const std::uint16_t> engineCodes, std::size_t at) {
-    const std::uint16_t letter = swollenLetterOf(engineCodes, at);
-    if (letter == 0 || position.empty()) return;
+    if (position.empty()) return;
     const float score = position.front().score - margin;
-    auto it = std::find_if(position.begin(), position.end(), [&](const Candidate& c) { return c.code == letter; });
-    if (it == position.end()) position.push_back({letter, score});
-    else it->score = std::max(it->score, score);
+    for (const std::uint16_t letter : swollenLettersOf(engineCodes, at)) {
+      if (letter == 0) continue;
+      auto it = std::find_if(position.begin(), position.end(), [&](const Candidate& c) { return c.code == letter; });
+      if (it == position.end()) position.push_back({letter, score});
+      else it->score = std::max(it->score, score);
+    }
   };
   page.isOffer = [](std::uint16_t engineCode, std::uint16_t code) {
+    if (isBlot(engineCode)) return std::find(kRoundLetters.begin(), kRoundLetters.end(), code) != kRoundLetters.end();
     return code == kSmallI && (engineCode == kSmallL || isBar(engineCode));
   };
   page.placesOnPage = kSwollenLettersOnPage;

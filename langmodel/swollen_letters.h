@@ -1,14 +1,17 @@
 #pragma once
-// Latin letters heavy print swells into others: the dot of ｉ runs onto its
-// stem, and the box, as tall as ｌ and as black, reads ｌ and lists nothing
-// of ｉ (Ｄｅｂｌａｎ). Only the words tell them apart, and a page of heavy
-// print swells every ｉ, so the corrector offers ｉ beside each ｌ and keeps
-// the offers where the page's words take them in several places; a page
-// that takes one reads as before (its ｌ is most likely a true one the model
-// likes less).
-//   - swollenLetterOf: the letter whose swollen print reads as a code.
+// Latin letters heavy print swells into other shapes: the dot of ｉ runs
+// onto its stem, and the box, as tall as ｌ and as black, reads ｌ (on its
+// side in vertical text, a bar) and lists nothing of ｉ (Ｄｅｂｌａｎ); the
+// counters of ｅ ａ ｏ close, and the blot reads ● or ■ (Ｄ●ｂｉａｎ). Only
+// the words tell them apart, and a page of heavy print swells every such
+// letter, so the corrector offers the letters beside each such reading and
+// keeps the offers where the page's words take them in several places; a
+// page that takes one reads as before (its ｌ is most likely a true one the
+// model likes less).
+//   - swollenLettersOf: the letters whose swollen print reads as a code.
 //   - readSwollenLetters: offers those letters over a page's runs.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,11 +24,11 @@
 
 namespace quvel::langmodel {
 
-// The letter (CP932) whose swollen print the recogniser reads as the code
-// at `at` of a run's `codes`, or 0 when it has none: ｉ for ｌ, and for a
-// bar (ー ― ‐ －) between two Latin letters, where vertical text lays the
-// letters on their side.
-std::uint16_t swollenLetterOf(std::span<const std::uint16_t> codes, std::size_t at);
+// The letters (CP932) whose swollen print the recogniser reads as the code
+// at `at` of a run's `codes`, unused places 0: ｉ for ｌ, and for a bar
+// (ー ― ‐ －) between two Latin letters, where vertical text lays the
+// letters on their side; ｅ ａ ｏ for a blot (● ■) after a Latin letter.
+std::array<std::uint16_t, 3> swollenLettersOf(std::span<const std::uint16_t> codes, std::size_t at);
 
 // Reads the page's runs again with each swollen letter offered below the
 // engine's reading by kSwollenLetterMarginDecades of the model

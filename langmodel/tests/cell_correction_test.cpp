@@ -418,11 +418,11 @@ TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
 
 TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {
   // Heavy print runs the dot of ｉ onto its stem: the box reads ｌ (on its
-  // side in vertical text, a bar) and lists nothing else. The model has
-  // seen Ｄｅｂｉａｎ, ｆｉｌｅ and ａｐｔ－ｇｅｔ. A page whose words ask for
-  // ｉ in one place keeps its reading (a true ｌ the model likes less); in
-  // two, every ｌ the words ask for takes ｉ, and the ｌ of ｆｉｌｅ and the
-  // bar of ａｐｔ－ｇｅｔ stay.
+  // side in vertical text, a bar) and lists nothing else; it closes the
+  // counter of ｅ into a blot (●). The model has seen Ｄｅｂｉａｎ, ｆｉｌｅ
+  // and ａｐｔ－ｇｅｔ. A page whose words ask for ｉ in one place keeps its
+  // reading (a true ｌ the model likes less); in two, every ｌ the words ask
+  // for takes ｉ, and the ｌ of ｆｉｌｅ and the bar of ａｐｔ－ｇｅｔ stay.
   useModel({}, {"Ｄｅｂｉａｎを使う", "ｆｉｌｅを読む", "ａｐｔ－ｇｅｔを使う"});
   struct Case {
     const char* line;
@@ -438,6 +438,9 @@ TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {
       {"ａｐｔ－ｇｅｔとＤｅｂｌａｎ", 2, "ａｐｔ－ｇｅｔとＤｅｂｉａｎ"},
       // A bar between kana is no letter on its side.
       {"イメージを読む", 2, "イメージを読む"},
+      {"Ｄ●ｂｉａｎを使う", 2, "Ｄｅｂｉａｎを使う"},
+      // A blot after no letter is no swollen letter.
+      {"●ｆｉｌｅを読む", 2, "●ｆｉｌｅを読む"},
   };
   for (const Case& c : cases) {
     readPage(c.line, c.lines);
