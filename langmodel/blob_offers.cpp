@@ -1,6 +1,7 @@
 #include "langmodel/blob_offers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quvel::langmodel {
 
@@ -75,6 +76,27 @@ std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWor
   }
   std::sort(fits.begin(), fits.end());
   fits.erase(std::unique(fits.begin(), fits.end()), fits.end());
+  return fits;
+}
+
+std::vector<std::uint16_t> ngramFits(const NgramModel& model, std::span<const std::uint16_t> codes, std::size_t at,
+                                     std::size_t count) {
+  std::vector<std::uint16_t> fits;
+  if (at >= codes.size()) return fits;
+  auto word = [&](std::size_t i) { return model.wordOf(i < codes.size() ? codes[i] : kRunEdge); };
+  const int a = at >= 2 ? word(at - 2) : model.wordOf(kRunEdge);
+  const int b = at >= 1 ? word(at - 1) : model.wordOf(kRunEdge);
+  const int next = word(at + 1);
+  std::vector<std::pair<float, std::uint16_t>> scored;
+  for (const std::uint16_t c : model.followers(a, b)) {
+    if (c < kFirstKanji || c == codes[at]) continue;
+    const int w = model.wordOf(c);
+    scored.push_back({-(model.logProb(a, b, w) + model.logProb(b, w, next)), c});
+  }
+  std::sort(scored.begin(), scored.end());
+  if (scored.size() > count) scored.resize(count);
+  for (const auto& s : scored) fits.push_back(s.second);
+  std::sort(fits.begin(), fits.end());
   return fits;
 }
 

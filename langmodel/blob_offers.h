@@ -72,6 +72,12 @@ class BlobWordIndex {
 std::vector<std::uint16_t> lexiconFits(const WordLexicon& lexicon, const BlobWordIndex& index,
                                        std::span<const std::uint16_t> codes, std::size_t at);
 
+// The kanji the model finds likeliest at `at` between the run's codes
+// before and after it (the trigram of the two before, then the one after),
+// the likeliest `count`, ascending, without codes[at] itself.
+std::vector<std::uint16_t> ngramFits(const NgramModel& model, std::span<const std::uint16_t> codes, std::size_t at,
+                                     std::size_t count);
+
 // A code offered to a blob box with the box's distance to it.
 struct BlobOffer {
   std::uint16_t code = 0;

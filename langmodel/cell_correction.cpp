@@ -7,6 +7,7 @@
 #include "langmodel/latin_marks.h"
 #include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
+#include "langmodel/swollen_letters.h"
 #include "langmodel/voicing_marks.h"
 #include "langmodel/voicing_offers.h"
 #include "recog_jpn/letter_script.h"
@@ -38,6 +39,9 @@ constexpr float kMarkRatio = 0.6f;
 // A box whose longer side reaches this share of the standard size may be
 // a kanji printed as a blob (blob_offers.h).
 constexpr float kBlobSideRatio = 0.75f;
+// How many of the model's likeliest kanji a blob that fits no word is
+// offered.
+constexpr std::size_t kBlobNgramOffers = 16;
 constexpr std::uint16_t kFirstKanji = 0x889F;
 constexpr std::uint16_t kFullWidthSpace = 0x8140;
 constexpr std::uint16_t kUnderscore = 0x8151;  // ＿
@@ -320,16 +324,21 @@ std::vector<std::uint16_t> runCodes(const std::vector<RunCell>& run) {
   return codes;
 }
 
-// Offers the kanji the lexicon's words around run[at] allow, when its box
-// is a blob of a kanji's length: the box's distances to them against its
-// distance to its own candidates decide how far below them they stand.
+// Offers the kanji the lexicon's words around run[at] allow (or, where
+// none fits, the model's likeliest kanji between its neighbours), when its
+// box is a blob of a kanji's length: the box's distances to them against
+// its distance to its own candidates decide how far below them they stand.
 // Small marks are dense too, but short; 一 is a blob of a kanji's length.
 void offerBlobKanji(Position& p, const std::vector<RunCell>& run, std::span<const std::uint16_t> codes,
                     std::size_t at, const RunSize& size, const CorrectorModels& models, const BlobReader& blobs) {
   const RunCell& c = run[at];
   if (c.rect == nullptr || size.standard <= 0 || longerSide(*c.rect) < kBlobSideRatio * size.standard) return;
   if (!blobs.isBlob(*c.rect)) return;
-  const std::vector<std::uint16_t> fits = lexiconFits(models.lexicon, models.blobWords, codes, at);
+  std::vector<std::uint16_t> fits = lexiconFits(models.lexicon, models.blobWords, codes, at);
+  // Where no word fits, the model's likeliest kanji are offered, but only
+  // to a box the engine read as a kanji: a blob read as a mark or a kana
+  // may well be one, and the model alone would put a kanji anywhere.
+  if (fits.empty() && c.code >= kFirstKanji) fits = ngramFits(models.ngram, codes, at, kBlobNgramOffers);
   if (fits.empty()) return;
   std::vector<std::uint16_t> asked;
   for (const Candidate& k : p) asked.push_back(k.code);
@@ -389,6 +398,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
     reading.chosen = decodeRun(reading.positions, models.ngram, &models.lexicon, options);
   }
   readLostVoicingMarks(readings, models.ngram, &models.lexicon, options);
+  readSwollenLetters(readings, models.ngram, &models.lexicon, options);
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::vector<RunCell>& run = runs[r];
     const RunReading& reading = readings[r];

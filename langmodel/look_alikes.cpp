@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::uint16_t kLongVowel = 0x815B, kKanjiOne = 0x88EA;  // ー 一
 constexpr std::uint16_t kChild = 0x8E71;                           // 子
+constexpr std::uint16_t kDiaeresis = 0x814E, kColon = 0x8146;     // ¨ ：
 constexpr std::uint16_t kFirstKanji = 0x889F;
 
 // Katakana and the kanji of the same strokes. A word or compound decides
@@ -72,6 +73,9 @@ std::uint16_t strokeShortTwin(std::uint16_t code) {
 
 std::uint16_t shapeTwin(std::uint16_t code, bool vertical) {
   if (vertical && (code == kLongVowel || code == kKanjiOne)) return 0;
+  // Vertical text turns ： on its side, its two dots side by side as in ¨,
+  // which Japanese text hardly ever holds; the upright ： is read as itself.
+  if (vertical && code == kDiaeresis) return kColon;
   for (const auto& [kana, other] : kShapeTwins) {
     if (code == kana) return other;
     if (code == other) return kana;

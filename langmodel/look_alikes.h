@@ -2,7 +2,8 @@
 // Codes the recogniser cannot tell apart by shape alone, as the corrector
 // weighs them:
 //   - shapeTwin: katakana (and the long vowel mark) and the kanji drawn
-//     alike (カ and 力, ー and 一), which only the words around them decide.
+//     alike (カ and 力, ー and 一), and vertical text's ： on its side and ¨,
+//     which only the words around them decide.
 //   - strokeShortTwin: kanji the recogniser's box reading takes for a kanji
 //     of one stroke fewer at some sizes of print (自 as 白, 中 as 巾), with
 //     a distance as good as the shorter kanji's own: the words decide.
@@ -17,7 +18,8 @@ namespace quvel::langmodel {
 
 // The code drawn alike to `code` (CP932) in text written as `vertical`
 // says, or 0 when it has none. The long vowel mark ー stands upright in
-// vertical text, so only horizontal text pairs it with 一.
+// vertical text, so only horizontal text pairs it with 一; ： lies on its
+// side there, so vertical text leads from ¨ to ： (one way).
 std::uint16_t shapeTwin(std::uint16_t code, bool vertical);
 
 // The kanji of one stroke more that the recogniser reads as `code` (CP932),

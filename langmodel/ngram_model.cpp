@@ -182,6 +182,20 @@ float NgramModel::bigramLog(int b, int c) const {
   return (wordField(std::size_t(b), kBackoffOffset) + wordField(std::size_t(c), kLogOffset)) / kLogUnit;
 }
 
+std::vector<std::uint16_t> NgramModel::followers(int a, int b) const {
+  std::vector<std::uint16_t> out;
+  if (words_ == 0 || b < 0) return out;
+  if (const long k = a >= 0 ? findBigram(a, b) : -1; k >= 0) {
+    const std::uint8_t* bigram = bigramTable_ + std::size_t(k) * kNgramBigramSize;
+    const std::size_t lo = readLe32(bigram + kFirstOffset), hi = readLe32(bigram + kNgramBigramSize + kFirstOffset);
+    for (std::size_t t = lo; t < hi; ++t) out.push_back(wordCode(readLe16(trigramTable_ + t * kNgramTrigramSize)));
+    if (!out.empty()) return out;
+  }
+  for (std::size_t g = wordFirst(std::size_t(b)); g < wordFirst(std::size_t(b) + 1); ++g)
+    out.push_back(wordCode(readLe16(bigramTable_ + g * kNgramBigramSize)));
+  return out;
+}
+
 float NgramModel::logProb(int a, int b, int c) const {
   if (words_ == 0 || c < 0) return settings_.unknownLog;
   if (b < 0) return wordField(std::size_t(c), kLogOffset) / kLogUnit;

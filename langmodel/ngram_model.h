@@ -100,6 +100,10 @@ class NgramModel {
   // log10 p(c | a b) (backing off to shorter contexts); word indexes, -1
   // for a code outside the vocabulary.
   float logProb(int a, int b, int c) const;
+  // The codes the model has seen after a b (their trigrams), or after b
+  // alone where it holds no trigram of a b; a and b word indexes, -1 for
+  // none.
+  std::vector<std::uint16_t> followers(int a, int b) const;
 
  private:
   std::uint16_t wordCode(std::size_t i) const;

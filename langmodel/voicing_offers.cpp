@@ -54,19 +54,6 @@ constexpr std::array<RowPlace, kRowCodeSpan> kRowPlaces = [] {
   return places;
 }();
 
-// Positions of the run that take a voicing form of the engine's reading
-// with the offers and did not without them.
-int voicingFormsTaken(const RunReading& run, const std::vector<Position>& positions, const std::vector<int>& chosen) {
-  int taken = 0;
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    const std::uint16_t code = positions[i][static_cast<std::size_t>(chosen[i])].code;
-    if (code == run.positions[i][static_cast<std::size_t>(run.chosen[i])].code) continue;
-    const std::array<std::uint16_t, 2> forms = voicingForms(run.engineCodes[i]);
-    taken += code == forms[0] || (code == forms[1] && code != 0);
-  }
-  return taken;
-}
-
 }  // namespace
 
 std::array<std::uint16_t, 2> voicingForms(std::uint16_t code) {
@@ -91,35 +78,19 @@ void offerVoicingForms(Position& position, std::uint16_t engineCode, float margi
 
 int readLostVoicingMarks(std::vector<RunReading>& runs, const NgramModel& model, const WordLexicon* lexicon,
                          const DecodeOptions& options) {
-  struct Offered {
-    std::size_t run = 0;
-    std::vector<Position> positions;
-    std::vector<int> chosen;
+  PageOffer page;
+  page.offer = [](Position& position, std::span<const std::uint16_t> engineCodes, std::size_t at) {
+    offerVoicingForms(position, engineCodes[at], kVoicingMargin);
   };
-  std::vector<Offered> offered;
-  int taken = 0;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const RunReading& run = runs[r];
-    Offered o{r, run.positions, {}};
-    bool anyOffer = false;
-    // A run's first character has no text before it to ask for a mark
-    // (a cell of a table often starts inside a word).
-    for (std::size_t i = 1; i < o.positions.size(); ++i) {
-      const std::size_t before = o.positions[i].size();
-      offerVoicingForms(o.positions[i], run.engineCodes[i], kVoicingMargin);
-      anyOffer |= o.positions[i].size() != before;
-    }
-    if (!anyOffer) continue;
-    o.chosen = decodeRun(o.positions, model, lexicon, options);
-    taken += voicingFormsTaken(run, o.positions, o.chosen);
-    offered.push_back(std::move(o));
-  }
-  if (taken < kLostMarksOnPage) return 0;
-  for (Offered& o : offered) {
-    runs[o.run].positions = std::move(o.positions);
-    runs[o.run].chosen = std::move(o.chosen);
-  }
-  return taken;
+  page.isOffer = [](std::uint16_t engineCode, std::uint16_t code) {
+    const std::array<std::uint16_t, 2> forms = voicingForms(engineCode);
+    return code == forms[0] || (code == forms[1] && code != 0);
+  };
+  page.placesOnPage = kLostMarksOnPage;
+  // A run's first character has no text before it to ask for a mark (a
+  // cell of a table often starts inside a word).
+  page.firstPosition = 1;
+  return readPageOffers(runs, model, lexicon, options, page);
 }
 
 }  // namespace quvel::langmodel

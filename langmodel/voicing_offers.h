@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "langmodel/ngram_model.h"
+#include "langmodel/page_offers.h"
 #include "langmodel/run_decoder.h"
 #include "langmodel/word_lexicon.h"
 
@@ -35,16 +36,6 @@ std::array<std::uint16_t, 2> voicingForms(std::uint16_t code);
 // `margin` (natural-log units); a form the box already offers keeps the
 // better of its two scores.
 void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin);
-
-// One run of a page as the corrector read it: its positions (the first
-// candidate of each the engine's reading), the engine's codes (0 where the
-// box was not read: it gets no offers) and the chosen candidate of each
-// position, which readLostVoicingMarks may change.
-struct RunReading {
-  std::vector<Position> positions;
-  std::vector<std::uint16_t> engineCodes;
-  std::vector<int> chosen;
-};
 
 // Decodes every run again with the voicing forms offered at each position
 // but the run's first (offerVoicingForms, a fixed margin below the

@@ -127,6 +127,29 @@ TEST_F(LexiconFits, KanjiOfTheWordsThatHoldThePlace) {
   for (const Case& c : cases) EXPECT_EQ(fits(c.run, c.at), sjis(c.fits)) << c.run << " " << c.at;
 }
 
+// The model's likeliest kanji between a run's neighbours: those it has seen
+// there, kanji only, never the box's own reading, at most `count`.
+TEST(NgramFits, KanjiTheModelHasSeenBetweenTheNeighbours) {
+  const std::vector<std::uint8_t> bytes =
+      ngramModelBytes(testing::fixtureTables({}, {"不要な物", "不安な夜", "不要な物", "不スな時"}));
+  NgramModel model;
+  ASSERT_TRUE(model.parse(bytes, nullptr));
+  auto fits = [&](const std::string& run, std::size_t at, std::size_t count) {
+    std::string out;
+    for (std::uint16_t c : ngramFits(model, codesOf(run), at, count)) out += {char(c >> 8), char(c & 0xFF)};
+    return out;
+  };
+  auto sjis = [](const std::string& utf8) {
+    std::string out;
+    for (std::uint16_t c : codesOf(utf8)) out += {char(c >> 8), char(c & 0xFF)};
+    return out;
+  };
+  EXPECT_EQ(fits("不麗な", 1, 8), sjis("安要"));  // ス is no kanji
+  EXPECT_EQ(fits("不要な", 1, 8), sjis("安"));
+  EXPECT_EQ(fits("不麗な", 1, 1), sjis("要"));    // seen twice before な
+  EXPECT_EQ(fits("不", 3, 8), "");
+}
+
 TEST(BlobOffers, NearestWithinReachBelowTheBoxOwnReading) {
   NgramSettings s;  // distanceScale 120
   const std::uint16_t own = codesOf("麗")[0], fit = codesOf("要")[0], nearer = codesOf("安")[0],

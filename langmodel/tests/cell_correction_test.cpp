@@ -95,6 +95,20 @@ class CellCorrectionTest : public ::testing::Test {
     };
     return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_);
   }
+  // Corrects a page of `lines` fields, each reading `line`, whose boxes
+  // read only the engine's codes.
+  CorrectionFigures readPage(const char* line, int lines) {
+    clearText();
+    for (int i = 0; i < lines; ++i) {
+      addText(line);
+      addMarker(kCellFieldEnd);
+    }
+    for (std::size_t cell = 0, rect = 1; cell < cells_.size(); ++cell) {
+      const TextCellFields f = readTextCell(cells_[cell]);
+      if (f.sort == TextCellSort::Character) offers_[rect++].push_back({f.code, 700});
+    }
+    return correct();
+  }
   std::string text() const {
     std::string out;
     for (const TextCell& c : cells_) {
@@ -266,6 +280,18 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideBetweenKanaAndKanjiTwins) {
   offer(3, "一", 700);
   correct();
   EXPECT_EQ(text(), sjis("イメ一ジを読む") + "|");
+
+  // A colon on its side in vertical text reads ¨; there the words decide
+  // for ：, while horizontal text keeps the engine's ¨.
+  useModel({}, {"以下のファイルがあります：", "次のログを見る："});
+  for (const bool vertical : {true, false}) {
+    clearText();
+    addText("ファイルがあります¨");
+    addMarker(kCellLineEnd, cellDirectionCode(vertical ? 1 : 0));
+    offer(10, "¨", 700);
+    correct();
+    EXPECT_EQ(text(), sjis(vertical ? "ファイルがあります：" : "ファイルがあります¨") + "|") << vertical;
+  }
 }
 
 TEST_F(CellCorrectionTest, LetsTheTextDecideWhereTheBoxReadingMissesAStroke) {
@@ -379,18 +405,6 @@ TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
   // code. A page asking for ゛ in one or two places keeps its reading;
   // three are a page that loses its marks (light print), and all take で.
   useModel({}, {"ファイルで見る", "ログで見る"});
-  const auto readPage = [this](const char* line, int lines) {
-    clearText();
-    for (int i = 0; i < lines; ++i) {
-      addText(line);
-      addMarker(kCellFieldEnd);
-    }
-    for (std::size_t cell = 0, rect = 1; cell < cells_.size(); ++cell) {
-      const TextCellFields f = readTextCell(cells_[cell]);
-      if (f.sort == TextCellSort::Character) offers_[rect++].push_back({f.code, 700});
-    }
-    return correct();
-  };
   const std::pair<int, const char*> cases[] = {{1, "ファイルて見る"}, {2, "ファイルて見る"}, {3, "ファイルで見る"}};
   for (const auto& [lines, expected] : cases) {
     readPage("ファイルて見る", lines);
@@ -400,6 +414,40 @@ TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
   }
   // A page whose marks survive reads as the engine read it.
   EXPECT_EQ(readPage("ファイルで見る", 3).cellsChanged, 0);
+}
+
+TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {
+  // Heavy print runs the dot of ｉ onto its stem: the box reads ｌ (on its
+  // side in vertical text, a bar) and lists nothing else; it closes the
+  // counter of ｅ into a blot (●). The model has seen Ｄｅｂｉａｎ, ｆｉｌｅ
+  // and ａｐｔ－ｇｅｔ. A page whose words ask for ｉ in one place keeps its
+  // reading (a true ｌ the model likes less); in two, every ｌ the words ask
+  // for takes ｉ, and the ｌ of ｆｉｌｅ and the bar of ａｐｔ－ｇｅｔ stay.
+  useModel({}, {"Ｄｅｂｉａｎを使う", "ｆｉｌｅを読む", "ａｐｔ－ｇｅｔを使う"});
+  struct Case {
+    const char* line;
+    int lines;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Ｄｅｂｌａｎを使う", 1, "Ｄｅｂｌａｎを使う"},
+      {"Ｄｅｂｌａｎを使う", 2, "Ｄｅｂｉａｎを使う"},
+      {"ｆｉｌｅをＤｅｂｌａｎで", 2, "ｆｉｌｅをＤｅｂｉａｎで"},
+      {"ｆｉｌｅを読む", 3, "ｆｉｌｅを読む"},
+      {"Ｄｅｂーａｎを使う", 2, "Ｄｅｂｉａｎを使う"},
+      {"ａｐｔ－ｇｅｔとＤｅｂｌａｎ", 2, "ａｐｔ－ｇｅｔとＤｅｂｉａｎ"},
+      // A bar between kana is no letter on its side.
+      {"イメージを読む", 2, "イメージを読む"},
+      {"Ｄ●ｂｉａｎを使う", 2, "Ｄｅｂｉａｎを使う"},
+      // A blot after no letter is no swollen letter.
+      {"●ｆｉｌｅを読む", 2, "●ｆｉｌｅを読む"},
+  };
+  for (const Case& c : cases) {
+    readPage(c.line, c.lines);
+    std::string page;
+    for (int i = 0; i < c.lines; ++i) page += sjis(c.expected) + "|";
+    EXPECT_EQ(text(), page) << c.line << " " << c.lines;
+  }
 }
 
 TEST_F(CellCorrectionTest, LetsTheWordsAroundABlobOfferTheKanjiItsBoxMisses) {
@@ -452,6 +500,35 @@ TEST_F(CellCorrectionTest, LetsTheWordsAroundABlobOfferTheKanjiItsBoxMisses) {
   correct();
   EXPECT_EQ(text(), sjis("不要を見る"));
   EXPECT_EQ(asked, 0);
+}
+
+TEST_F(CellCorrectionTest, OffersTheModelsKanjiOnlyToABlobReadAsAKanji) {
+  // 要 printed as a blob; no word of the lexicon holds it, but the model
+  // has seen 不要 before を. A blob the engine read as a kanji takes it; one
+  // it read as a kana or a mark keeps that reading: the model alone would
+  // put a kanji anywhere.
+  useModel({}, {"不要を見る", "不要を開く"});
+  const std::pair<const char*, const char*> cases[] = {
+      {"不麗を見る", "不要を見る"},
+      {"不スを見る", "不スを見る"},
+      {"不’を見る", "不’を見る"},
+  };
+  const std::uint16_t fit = codesOf("要")[0];
+  for (const auto& [engine, expected] : cases) {
+    clearText();
+    addText(engine);
+    const std::uint16_t own = codesOf(engine)[1];
+    offers_[2].push_back({own, 700});
+    blobs_.isBlob = [&](const CellRect& r) { return &r == &rects_[2]; };
+    blobs_.distances = [&](const CellRect&, std::span<const std::uint16_t> codes, std::size_t, std::uint16_t,
+                           std::vector<std::uint16_t>& out) {
+      out.clear();
+      for (std::uint16_t code : codes) out.push_back(code == own ? 700 : code == fit ? 760 : 3000);
+      return true;
+    };
+    correct();
+    EXPECT_EQ(text(), sjis(expected)) << engine;
+  }
 }
 
 TEST(MarkSize, FullSizeBoxesAreNoMarks) {

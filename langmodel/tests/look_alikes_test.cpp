@@ -25,6 +25,11 @@ TEST(LookAlikes, ShapeTwinsPairBothWays) {
     for (std::uint16_t c : codesOf("アイ開αAへヘべぺ")) EXPECT_EQ(shapeTwin(c, vertical), 0) << std::hex << c;
   }
   EXPECT_EQ(shapeTwin(one, false), longVowel);
+  // ： lies on its side in vertical text only, and is led to from ¨ alone.
+  const std::uint16_t diaeresis = codesOf("¨")[0], colon = codesOf("：")[0];
+  EXPECT_EQ(shapeTwin(diaeresis, true), colon);
+  EXPECT_EQ(shapeTwin(diaeresis, false), 0);
+  EXPECT_EQ(shapeTwin(colon, true), 0);
 }
 
 TEST(LookAlikes, StrokeShortTwinsLeadToTheFullerKanjiOnly) {
