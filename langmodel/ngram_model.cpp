@@ -196,24 +196,30 @@ std::vector<std::uint16_t> NgramModel::followers(int a, int b) const {
   return out;
 }
 
-float NgramModel::logProb(int a, int b, int c) const {
+NgramModel::History NgramModel::history(int a, int b) const {
+  History h{a, b, -1};
+  if (words_ != 0 && a >= 0 && b >= 0) h.bigram = findBigram(a, b);
+  return h;
+}
+
+float NgramModel::logProb(int a, int b, int c) const { return logProb(history(a, b), c); }
+
+float NgramModel::logProb(const History& h, int c) const {
   if (words_ == 0 || c < 0) return settings_.unknownLog;
-  if (b < 0) return wordField(std::size_t(c), kLogOffset) / kLogUnit;
-  if (a >= 0) {
-    if (const long k = findBigram(a, b); k >= 0) {
-      const std::uint8_t* bigram = bigramTable_ + std::size_t(k) * kNgramBigramSize;
-      std::size_t lo = readLe32(bigram + kFirstOffset), hi = readLe32(bigram + kNgramBigramSize + kFirstOffset);
-      const std::size_t end = hi;
-      while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (readLe16(trigramTable_ + mid * kNgramTrigramSize) < c) lo = mid + 1; else hi = mid;
-      }
-      if (lo < end && readLe16(trigramTable_ + lo * kNgramTrigramSize) == c)
-        return static_cast<std::int16_t>(readLe16(trigramTable_ + lo * kNgramTrigramSize + 2)) / kLogUnit;
-      return static_cast<std::int16_t>(readLe16(bigram + kBackoffOffset)) / kLogUnit + bigramLog(b, c);
+  if (h.b < 0) return wordField(std::size_t(c), kLogOffset) / kLogUnit;
+  if (h.bigram >= 0) {
+    const std::uint8_t* bigram = bigramTable_ + std::size_t(h.bigram) * kNgramBigramSize;
+    std::size_t lo = readLe32(bigram + kFirstOffset), hi = readLe32(bigram + kNgramBigramSize + kFirstOffset);
+    const std::size_t end = hi;
+    while (lo < hi) {
+      const std::size_t mid = (lo + hi) / 2;
+      if (readLe16(trigramTable_ + mid * kNgramTrigramSize) < c) lo = mid + 1; else hi = mid;
     }
+    if (lo < end && readLe16(trigramTable_ + lo * kNgramTrigramSize) == c)
+      return static_cast<std::int16_t>(readLe16(trigramTable_ + lo * kNgramTrigramSize + 2)) / kLogUnit;
+    return static_cast<std::int16_t>(readLe16(bigram + kBackoffOffset)) / kLogUnit + bigramLog(h.b, c);
   }
-  return bigramLog(b, c);
+  return bigramLog(h.b, c);
 }
 
 }  // namespace quvel::langmodel

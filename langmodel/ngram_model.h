@@ -105,6 +105,17 @@ class NgramModel {
   // none.
   std::vector<std::uint16_t> followers(int a, int b) const;
 
+  // The two words before a character, with the bigram the trigrams after
+  // them hang from looked up once: a decoder scores every candidate of a
+  // position after the same two words.
+  struct History {
+    int a = -1, b = -1;
+    long bigram = -1;  // index of the bigram (a, b), or -1
+  };
+  History history(int a, int b) const;
+  // logProb(h.a, h.b, c), bit for bit.
+  float logProb(const History& h, int c) const;
+
  private:
   std::uint16_t wordCode(std::size_t i) const;
   std::int16_t wordField(std::size_t i, std::size_t offset) const;

@@ -92,9 +92,10 @@ std::vector<int> decodeRun(const std::vector<Position>& run, const NgramModel& m
     }
     for (std::size_t si = 0; si < states[i].size(); ++si) {
       const State& from = states[i][si];
+      const NgramModel::History history = model.history(from.a, from.b);
       for (std::size_t k = 0; k < run[i].size(); ++k) {
         const int c = words[i][k];
-        State t{from.b, c, from.score + run[i][k].score + lmWeight * model.logProb(from.a, from.b, c),
+        State t{from.b, c, from.score + run[i][k].score + lmWeight * model.logProb(history, c),
                 static_cast<int>(i), static_cast<int>(si), static_cast<int>(k)};
         relax(states[i + 1], t);
       }

@@ -90,12 +90,6 @@ bool WordLexicon::parse(std::span<const std::uint8_t> bytes, std::string* error)
   return true;
 }
 
-std::size_t WordLexicon::start(std::size_t word) const { return readLe32(starts_ + word * 4); }
-std::size_t WordLexicon::length(std::size_t word) const { return start(word + 1) - start(word); }
-std::uint16_t WordLexicon::code(std::size_t word, std::size_t at) const {
-  return readLe16(codes_ + (start(word) + at) * 2);
-}
-
 bool WordLexicon::narrow(std::size_t& lo, std::size_t& hi, std::size_t depth, std::uint16_t next) const {
   // Within the range, words end at `depth` first, then rise by the code at
   // `depth`.

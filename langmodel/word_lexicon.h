@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_order.h"
+
 namespace quvel::langmodel {
 
 inline constexpr char kLexiconMagic[8] = {'Q', 'V', 'W', 'O', 'R', 'D', 'S', '1'};
@@ -39,15 +41,17 @@ class WordLexicon {
 
   std::size_t size() const { return words_; }
   std::size_t longest() const { return longest_; }
-  std::size_t length(std::size_t word) const;
-  std::uint16_t code(std::size_t word, std::size_t at) const;
+  // Read in place at every call (inline: the corrector's searches and the
+  // blob index ask for millions of them).
+  std::size_t length(std::size_t word) const { return start(word + 1) - start(word); }
+  std::uint16_t code(std::size_t word, std::size_t at) const { return readLe16(codes_ + (start(word) + at) * 2); }
 
   // The words of [lo, hi), which share their first `depth` characters,
   // whose next character is `next`: narrows lo and hi; false when none.
   bool narrow(std::size_t& lo, std::size_t& hi, std::size_t depth, std::uint16_t next) const;
 
  private:
-  std::size_t start(std::size_t word) const;
+  std::size_t start(std::size_t word) const { return readLe32(starts_ + word * 4); }
 
   std::size_t words_ = 0, longest_ = 0;
   const std::uint8_t* starts_ = nullptr;

@@ -150,9 +150,12 @@ class BoxFeatureMemo {
  public:
   // Boxes kept at most; the memo is emptied when it is full.
   static constexpr std::size_t kCapacity = 8192;
-  // List offers kept with the boxes at most (8 bytes each): past it, boxes
-  // keep no more until the memo is emptied.
-  static constexpr std::size_t kOfferCapacity = 393216;
+  // List offers kept with the boxes at most (8 bytes each, 8 MiB): past it,
+  // boxes keep no more until the memo is emptied, and the readings of those
+  // boxes in wider contexts (the text corrector's) are searched afresh. A
+  // 200 dpi fax page keeps about 530,000 by the end of its correction, a
+  // clean or degraded 300 dpi page 80,000 to 220,000.
+  static constexpr std::size_t kOfferCapacity = std::size_t{1} << 20;
 
   BoxFeatures* find(const BoxReadingKey& key);
   BoxFeatures& keep(const BoxReadingKey& key);

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 
-#include "recog_jpn/box_normalise.h"
 #include "recog_jpn/candidate_list.h"
 #include "recog_jpn/dictionary_set.h"
 #include "recog_jpn/distance_kernels.h"
@@ -17,19 +15,6 @@
 namespace quvel::kestrun {
 
 namespace {
-
-// The box's projected fine feature, made as the recogniser's own reading
-// makes it: normalised (and repaired) by the directional feature's step,
-// the fine feature read from the kept box image when there is one.
-std::int16_t projectBox(CPICT_INFO& image, DictionarySet& set, BoxWorkRecord& box) {
-  clearFeatures(set, box);
-  if (const std::int16_t status = pcmkwk(&image, &box); status != kRcgOk) return status;
-  const KeptBoxImage* kept = keptBoxImage();
-  BoxWorkRecord keptBox = kept != nullptr ? kept->box : box;
-  const std::int16_t status = kept != nullptr ? pcmkwk2(&kept->image, &keptBox) : pcmkwk2(&image, &box);
-  if (status != kRcgOk) return status;
-  return featCompress(&box) == kRcgOk ? kRcgOk : kRcgNoMemoryLoading;
-}
 
 // The scaled distance of the projection to the nearest class of `code`;
 // kMaxScaledDistance when every class lies beyond the fine distance
@@ -75,7 +60,7 @@ std::int16_t boxCodeDistances(const CPICT_INFO& page, const std::int32_t (&rect)
   box.width = x2 - x1 + 1;
   box.height = y2 - y1 + 1;
   try {
-    if (const std::int16_t status = projectBox(image, set, box); status != kRcgOk) return status;
+    if (const std::int16_t status = boxProjection(image, set, box); status != kRcgOk) return status;
   } catch (const std::bad_alloc&) {
     return kRcgNoMemoryLoading;
   }

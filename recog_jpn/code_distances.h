@@ -6,7 +6,8 @@
 //
 // A reader of text that knows which codes the words around a box allow
 // (the corrector, when a box is printed too heavily for its own reading to
-// be trusted) asks this of codes the cluster tree never reached.
+// be trusted) asks this of codes the cluster tree never reached. It has
+// read the box just before: the features come from the feature memo then.
 
 #include <cstddef>
 #include <cstdint>

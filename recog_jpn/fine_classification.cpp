@@ -67,15 +67,24 @@ bool classMarksFit(std::uint8_t classByte, const BoxContext& ctx) {
 }
 
 #if defined(__SSE2__)
-// classMarksFit of sixteen class bytes from `bytes`, as bit k for bytes[k].
-std::uint32_t classMarksFitSixteen(const std::uint8_t* bytes, const BoxContext& ctx) {
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i shape = _mm_set1_epi8(static_cast<char>(ctx.shapeMask));
-  const __m128i exclusion = _mm_set1_epi8(static_cast<char>(ctx.exclusionMask));
-  const __m128i noShape = _mm_cmpeq_epi8(_mm_and_si128(b, shape), _mm_setzero_si128());
-  const __m128i excluded = _mm_cmpeq_epi8(_mm_and_si128(b, exclusion), exclusion);
-  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(noShape, excluded))) & 0xFFFFu;
-}
+// classMarksFit of sixteen class bytes at a time for one context, its two
+// masks spread over the lanes once for a whole pass over the classes.
+class ClassMarksFitSixteen {
+ public:
+  explicit ClassMarksFitSixteen(const BoxContext& ctx)
+      : shape_(_mm_set1_epi8(static_cast<char>(ctx.shapeMask))),
+        exclusion_(_mm_set1_epi8(static_cast<char>(ctx.exclusionMask))) {}
+  // Bit k for bytes[k].
+  std::uint32_t operator()(const std::uint8_t* bytes) const {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i noShape = _mm_cmpeq_epi8(_mm_and_si128(b, shape_), _mm_setzero_si128());
+    const __m128i excluded = _mm_cmpeq_epi8(_mm_and_si128(b, exclusion_), exclusion_);
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(noShape, excluded))) & 0xFFFFu;
+  }
+
+ private:
+  __m128i shape_, exclusion_;
+};
 #endif
 
 // Lists the classes the coarse search reached whose marks fit the box
@@ -110,10 +119,11 @@ void forEachReachedBatch(const FineDictionary& fine, const BoxContext& ctx, Take
   std::size_t base = 0;
 #if defined(__SSE2__)
   const __m128i currentStamps = _mm_set1_epi8(static_cast<char>(current));
+  const ClassMarksFitSixteen marksFit(ctx);
   for (; base + 16 <= classCount; base += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamps + base));
     std::uint32_t reached = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, currentStamps)));
-    if (reached != 0 && marks != nullptr) reached &= classMarksFitSixteen(marks + base, ctx);
+    if (reached != 0 && marks != nullptr) reached &= marksFit(marks + base);
     listReached(base, reached);
   }
 #endif
@@ -490,18 +500,25 @@ class GuideWindows {
         marks_(fine.classBytes.data()),
         small_(kept.smallBox || kept.attributeFlags == nullptr ? nullptr : smallMarks.data()),
         ctx_(ctx),
-        kept_(kept) {}
+        kept_(kept)
+#if defined(__SSE2__)
+        ,
+        currentStamps_(_mm_set1_epi8(static_cast<char>(current_))),
+        listedFit_(ctx),
+        admittedFit_(kept)
+#endif
+  {
+  }
 
   GuideWindow at(std::size_t base, std::size_t width) const {
 #if defined(__SSE2__)
     if (width == 16) {
       const __m128i stamps = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamps_ + base));
-      const auto reached = static_cast<std::uint32_t>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(stamps, _mm_set1_epi8(static_cast<char>(current_)))));
+      const auto reached = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(stamps, currentStamps_)));
       GuideWindow w;
       if (reached == 0) return w;
-      w.listed = reached & classMarksFitSixteen(marks_ + base, ctx_);
-      std::uint32_t admitted = classMarksFitSixteen(marks_ + base, kept_);
+      w.listed = reached & listedFit_(marks_ + base);
+      std::uint32_t admitted = admittedFit_(marks_ + base);
       if (small_ != nullptr) {
         const __m128i small = _mm_loadu_si128(reinterpret_cast<const __m128i*>(small_ + base));
         admitted &= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(small, _mm_setzero_si128())));
@@ -527,6 +544,10 @@ class GuideWindows {
   const std::uint8_t* small_;  // none when the kept reading's size admitted every class
   const BoxContext& ctx_;
   const BoxContext& kept_;
+#if defined(__SSE2__)
+  __m128i currentStamps_;
+  ClassMarksFitSixteen listedFit_, admittedFit_;
+#endif
 };
 
 }  // namespace

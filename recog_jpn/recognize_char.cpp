@@ -162,23 +162,32 @@ void multiValuedOpinion(const BoxWorkRecord& box, const std::uint8_t* kindMap, s
 
 bool needsGreyImage(std::uint32_t mode) { return mode == kEngineMultiValuedAll || mode == kEngineMultiValuedSecond; }
 
-// The memo key of a box about to be read: its pixels and its context. None
-// when the reading depends on more than the key holds (print repair, the
-// grey image) or the box does not lie inside the picture.
-std::optional<BoxReadingKey> boxReadingKey(KindMapPrints& kindMapPrints, const CPICT_INFO& image,
-                                           const BoxWorkRecord& box, const BoxContext& ctx,
-                                           std::int32_t directionMask) {
-  if (engineLowQualityRecog() == 1 || needsGreyImage(ctx.engineMode) || image.pixels == nullptr ||
+// The hashes of the box's pixels, for the memo keys: none when a reading
+// of the box depends on more than its pixels (print repair, the grey image)
+// or the box does not lie inside the picture.
+std::optional<BoxPixelHashes> keyedBoxPixels(const CPICT_INFO& image, const BoxWorkRecord& box,
+                                             std::uint32_t engineMode) {
+  if (engineLowQualityRecog() == 1 || needsGreyImage(engineMode) || image.pixels == nullptr ||
       image.bytesPerRow <= 0)
     return std::nullopt;
   if (box.x < 0 || box.y < 0 || box.width < 1 || box.height < 1 ||
       std::int64_t{box.x} + box.width > std::int64_t{image.bytesPerRow} * 8 ||
       std::int64_t{box.y} + box.height > image.height)
     return std::nullopt;
+  return boxPixelHashes(image, box.x, box.y, box.width, box.height);
+}
+
+// The memo key of a box about to be read: its pixels and its context. None
+// when the reading depends on more than the key holds (print repair, the
+// grey image) or the box does not lie inside the picture.
+std::optional<BoxReadingKey> boxReadingKey(KindMapPrints& kindMapPrints, const CPICT_INFO& image,
+                                           const BoxWorkRecord& box, const BoxContext& ctx,
+                                           std::int32_t directionMask) {
+  const std::optional<BoxPixelHashes> pixels = keyedBoxPixels(image, box, ctx.engineMode);
+  if (!pixels) return std::nullopt;
   BoxReadingKey key;
-  const BoxPixelHashes pixels = boxPixelHashes(image, box.x, box.y, box.width, box.height);
-  key.pixels = pixels.first;
-  key.pixelsCheck = pixels.second;
+  key.pixels = pixels->first;
+  key.pixelsCheck = pixels->second;
   std::uint64_t c = 0;
   for (const std::int64_t v :
        {std::int64_t{ctx.shapeMask}, std::int64_t{ctx.exclusionMask}, std::int64_t{ctx.smallBox},
@@ -473,6 +482,23 @@ void clearFeatures(DictionarySet& set, BoxWorkRecord& box) {
   box.rawFeature = t.rawFeature.data();
   box.feature = t.feature.data();
   box.projection = t.projection.data();
+}
+
+std::int16_t boxProjection(CPICT_INFO& image, DictionarySet& set, BoxWorkRecord& box) {
+  clearFeatures(set, box);
+  const std::optional<BoxPixelHashes> pixels = keyedBoxPixels(image, box, recogSettings().engineMode);
+  BoxFeatures* features =
+      pixels ? set.boxFeatures.find(BoxReadingKey{pixels->first, pixels->second, recogSettings().zoomLevel})
+             : nullptr;
+  if (features == nullptr) {
+    if (const std::int16_t status = pcmkwk(&image, &box); status != kRcgOk) return status;
+    return fineFeatures(image, box, set, nullptr, true);
+  }
+  // The box was featured by an earlier reading: its projection is kept
+  // there too when that reading classified finely, else made now and kept.
+  if (features->status != kRcgOk) return features->status;
+  std::copy(features->feature.begin(), features->feature.end(), box.feature);
+  return fineFeatures(image, box, set, features, false);
 }
 
 }  // namespace quvel::kestrun

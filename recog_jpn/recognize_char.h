@@ -20,6 +20,7 @@
 #include "recog_jpn/confidence.h"
 #include "recog_jpn/second_opinion.h"
 
+struct CPICT_INFO;
 struct Recg;
 
 namespace quvel::kestrun {
@@ -60,5 +61,15 @@ struct BoxWorkRecord;
 
 // Clears the set's three feature buffers and points the work record at them.
 void clearFeatures(DictionarySet& set, BoxWorkRecord& box);
+
+// The fine projection of the work record's box of `image` in
+// box.projection (the buffers cleared first), as a reading of the box makes
+// it: normalised (and repaired) by the directional feature's step, the fine
+// feature read from the kept box image when there is one. A box whose
+// pixels an earlier reading featured takes its features from the feature
+// memo (the projection too when that reading classified finely; else it is
+// made now and kept there). Returns kRcgOk, kRcgBlankBox, or another status
+// of the feature steps.
+std::int16_t boxProjection(CPICT_INFO& image, DictionarySet& set, BoxWorkRecord& box);
 
 }  // namespace quvel::kestrun

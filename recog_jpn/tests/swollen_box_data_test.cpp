@@ -138,3 +138,40 @@ TEST_F(SwollenBoxData, ABoxReadsAgainstNamedCodesOnTheCandidatesScale) {
     EXPECT_EQ(Rcg_Code_Dist(d->image.pixels, width, height, rect, asked, distances, 4, 5, 0), 0);
   }
 }
+
+// A box read against named codes takes the features an earlier reading of
+// the same pixels kept, and gets what it would get without them; the same
+// rectangle over other pixels (the box's right half cleared) is featured
+// afresh, never served the first box's.
+TEST_F(SwollenBoxData, NamedCodesReadTheKeptFeaturesOfTheSamePixelsOnly) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  constexpr std::uint16_t kYou = 0x9776, kRei = 0x97ED, kIchi = 0x88EA;  // 要, 麗, 一
+  const std::uint16_t asked[] = {kYou, kRei, kIchi};
+  for (const bool swollen : {false, true}) {
+    SCOPED_TRACE(swollen);
+    auto a = drawChar(*face, kYou, swollen ? swollenPrint() : quvel::dictbuild::Degradation{});
+    quvel::dictbuild::RenderedText halfText = a->text;
+    for (int y = a->box.y1; y <= a->box.y2; ++y)
+      for (int x = (a->box.x1 + a->box.x2) / 2; x <= a->box.x2; ++x) halfText.bits.set(x, y, false);
+    CPICT_INFO half = datatest::pictureOf(halfText);
+    const auto width = static_cast<std::int16_t>(a->image.bytesPerRow * 8);
+    const auto height = static_cast<std::int16_t>(a->image.height);
+    const std::int32_t rect[4] = {a->box.x1, a->box.y1, a->box.x2, a->box.y2};
+    const auto codeDistances = [&](const CPICT_INFO& image) {
+      std::vector<std::uint16_t> d(std::size(asked));
+      EXPECT_EQ(Rcg_Code_Dist(image.pixels, width, height, rect, asked, d.data(), 3, 0, 0), 3);
+      return d;
+    };
+    const auto readBox = [&](const CPICT_INFO& image) {
+      std::uint16_t codes[10] = {}, distances[10] = {};
+      EXPECT_GT(Rcg_Char_Dist(image.pixels, width, height, rect, codes, distances, 10), 0);
+    };
+    const std::vector<std::uint16_t> whole = codeDistances(a->image);
+    readBox(a->image);
+    EXPECT_EQ(codeDistances(a->image), whole);
+    const std::vector<std::uint16_t> halved = codeDistances(half);
+    EXPECT_NE(halved[0], whole[0]);
+    readBox(half);
+    EXPECT_EQ(codeDistances(half), halved);
+  }
+}
