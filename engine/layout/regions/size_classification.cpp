@@ -1,6 +1,7 @@
 #include "engine/layout/regions/size_classification.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/layout/measures/layout_results.h"
@@ -101,9 +102,8 @@ int confirmedByClassifier(const LayoutState& state, const Outline& o) {
 }
 
 // The character size the touching-run test measures against: the area's
-// estimate, or, across columns and across lines apart, the agreed
-// thickness of the area's run-shaped components when that is larger
-// (touchingRunSize).
+// estimate, its width widened to the agreed width of the area's columns of
+// touching characters when that is larger (touchingColumnWidth).
 struct RunSize {
   std::int32_t cw;
   std::int32_t ch;
@@ -111,8 +111,7 @@ struct RunSize {
 
 RunSize runSizeOf(const LayoutState& state) {
   if (state.charWidth <= 0 || state.charHeight <= 0) return {state.charWidth, state.charHeight};
-  const TouchingRunSize runs = touchingRunSize(state.outlines);
-  return {std::max(state.charWidth, runs.columnWidth), std::max(state.charHeight, runs.lineHeight)};
+  return {std::max(state.charWidth, touchingColumnWidth(state.outlines)), state.charHeight};
 }
 
 bool isRunOf(const Outline& o, const RunSize& size) {
@@ -199,18 +198,17 @@ bool isTouchingCharacterRun(std::int32_t w, std::int32_t h, std::int32_t cw, std
   return oneLine || oneColumn;
 }
 
-TouchingRunSize touchingRunSize(const Outline* list) {
+std::int32_t touchingColumnWidth(const Outline* list) {
   const LayoutThresholds& t = scaledLayoutThresholds;
-  std::vector<std::int32_t> columns, lines;
+  std::vector<std::int32_t> widths;
   if (list != nullptr) {
     for (const Outline* o = list->next; o != list; o = o->next) {
       const std::int32_t w = outlineWidth(*o), h = outlineHeight(*o);
       if (isLineLike(w, h, 0, 0)) continue;
-      if (h >= 3 * w && w > t.minCharWidth && w <= t.pictureMinWidth / 2) columns.push_back(w);
-      if (w >= 3 * h && h > t.minCharHeight && h <= t.pictureMinHeight / 2) lines.push_back(h);
+      if (h >= 3 * w && w > t.minCharWidth && w <= t.pictureMinWidth / 2) widths.push_back(w);
     }
   }
-  return {agreedRunThickness(columns), agreedRunThickness(lines)};
+  return agreedRunThickness(std::move(widths));
 }
 
 std::int32_t agreedRunThickness(std::vector<std::int32_t> sides) {

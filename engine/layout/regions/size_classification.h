@@ -25,26 +25,21 @@ bool isLineLike(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch
 // text, however dark. false while the character size is unknown (0).
 bool isTouchingCharacterRun(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch);
 
-// The common thickness of an area's runs of touching characters: across
-// its columns (columnWidth, from components at least three times as high as
-// wide) and across its lines (lineHeight, from ones at least three times as
-// wide as high), each counted when thicker than the least character size
-// (minCharWidth, minCharHeight), at most half pictureMinWidth
-// (pictureMinHeight) thick and not line-like by their sides alone. A
-// thickness is the median of at least kAgreeingRuns such runs of which
-// three in four lie within a fifth below and a quarter above it; 0 when
-// fewer runs agree. Heavy print that joins whole columns or lines leaves few
-// separate characters, so the area's character size, measured on what stays
-// apart (punctuation, pieces), can come out at half the runs' thickness.
-struct TouchingRunSize {
-  std::int32_t columnWidth = 0;
-  std::int32_t lineHeight = 0;
-};
+// The common width of an area's columns of touching characters: the
+// median width of at least kAgreeingRuns components at least three times
+// as high as wide, wider than minCharWidth, at most half pictureMinWidth
+// wide and not line-like by their sides alone, of which three in four lie
+// within a fifth below and a quarter above it; 0 when fewer agree. Heavy
+// vertical print that joins whole columns leaves few separate characters,
+// so the area's character width, measured on what stays apart
+// (punctuation, pieces), can come out at half the columns' width. Only
+// columns: in heavy horizontal print the separate characters still measure
+// the line's height right, and wide shaded bands stay with the classifier.
 inline constexpr int kAgreeingRuns = 5;
-TouchingRunSize touchingRunSize(const Outline* list);
+std::int32_t touchingColumnWidth(const Outline* list);
 
 // The thickness agreed by the run thicknesses `sides` (see
-// touchingRunSize), or 0.
+// touchingColumnWidth), or 0.
 std::int32_t agreedRunThickness(std::vector<std::int32_t> sides);
 
 // Whether a line-like component stays in the Chinese modes 100 and 200 of
@@ -61,8 +56,8 @@ bool keepsLineLikeInChineseMode(std::int32_t w, std::int32_t h, std::int32_t cw,
 //    wider than pictureMinWidth or of kind 101 or 104, a density (pixel
 //    count x 100 / box area) above 80 is a picture, 10 or less is not,
 //    otherwise a run of touching characters (isTouchingCharacterRun, for
-//    the area's character size widened to the touchingRunSize of the
-//    components before this pass) is not, and the region classifier
+//    the area's character size, its width widened to the
+//    touchingColumnWidth of the components before this pass) is not, and the region classifier
 //    decides the others: 100 and 103 are not, 104 is
 //    one when p1 lies outside (0.4, 0.6) and checkPictureProfileBoth
 //    confirms it, 101 when checkPictureProfile confirms it. A picture gets

@@ -141,10 +141,11 @@ TEST(TouchingCharacterRuns, AgreedThickness) {
   }
 }
 
-// Heavy print: whole columns (or lines) of characters joined into runs
-// nearly twice as thick as the character size measured on what stayed
-// apart. Six such runs side by side stay text; runs whose thickness does
-// not agree, or a lone one, are judged by the classifier as before.
+// Heavy vertical print: whole columns of characters joined into runs nearly
+// twice as wide as the character width measured on what stayed apart. Six
+// such columns side by side stay text; columns whose widths do not agree, a
+// lone one, and lines of the same thickness are judged by the classifier as
+// before.
 TEST_F(CleanupSteps, RunsThickerThanTheMeasuredCharacterSize) {
   struct Case {
     const char* name;
@@ -154,7 +155,7 @@ TEST_F(CleanupSteps, RunsThickerThanTheMeasuredCharacterSize) {
   };
   const Case cases[] = {
       {"six columns of touching characters", true, {90, 88, 92, 90, 86, 94}, "outlines"},
-      {"six lines of touching characters", false, {90, 88, 92, 90, 86, 94}, "outlines"},
+      {"six lines as thick", false, {90, 88, 92, 90, 86, 94}, "pictures"},
       {"columns of unlike widths", true, {75, 90, 110, 130, 150, 160}, "pictures"},
       {"one column", true, {90}, "pictures"},
   };
