@@ -1,6 +1,8 @@
 #include "engine/layout/regions/size_classification.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/layout/measures/layout_results.h"
 #include "engine/layout/measures/layout_thresholds.h"
@@ -99,17 +101,34 @@ int confirmedByClassifier(const LayoutState& state, const Outline& o) {
   return checkPictureProfile(state, state.image, o, p1);
 }
 
+// The character size the touching-run test measures against: the area's
+// estimate, its width widened to the agreed width of the area's columns of
+// touching characters when that is larger (touchingColumnWidth).
+struct RunSize {
+  std::int32_t cw;
+  std::int32_t ch;
+};
+
+RunSize runSizeOf(const LayoutState& state) {
+  if (state.charWidth <= 0 || state.charHeight <= 0) return {state.charWidth, state.charHeight};
+  return {std::max(state.charWidth, touchingColumnWidth(state.outlines)), state.charHeight};
+}
+
+bool isRunOf(const Outline& o, const RunSize& size) {
+  return isTouchingCharacterRun(outlineWidth(o), outlineHeight(o), size.cw, size.ch);
+}
+
 // Whether a component large enough, or of a picture kind, is a picture: by
 // its density, else, unless it is a run of touching characters, by the
 // region classifier. 1 picture, 0 not, or a failure.
-int isConfirmedPicture(const LayoutState& state, const Outline& o) {
+int isConfirmedPicture(const LayoutState& state, const Outline& o, const RunSize& size) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   if (!(outlineHeight(o) > t.pictureMinHeight || outlineWidth(o) > t.pictureMinWidth || isPictureKind(o))) return 0;
   const std::int64_t density = static_cast<std::int64_t>(o.pixelCount) * 100 /
                                (static_cast<std::int64_t>(outlineWidth(o)) * outlineHeight(o));
   if (density > 80) return 1;
   if (density <= 10) return 0;
-  if (isTouchingCharacterRun(outlineWidth(o), outlineHeight(o), state.charWidth, state.charHeight)) return 0;
+  if (isRunOf(o, size)) return 0;
   return confirmedByClassifier(state, o);
 }
 
@@ -120,11 +139,11 @@ void deleteInsidePicture(Outline* list, const Outline& picture) {
   }
 }
 
-int confirmPictures(LayoutState& state, const PageLimits& page, bool chinese) {
+int confirmPictures(LayoutState& state, const PageLimits& page, bool chinese, const RunSize& size) {
   Outline* list = state.outlines;
   for (Outline* o = list->next; o != list; o = o->next) {
     if (fillsPage(*o, page) || dropsAsLineLike(*o, state, chinese)) continue;
-    const int picture = isConfirmedPicture(state, *o);
+    const int picture = isConfirmedPicture(state, *o, size);
     if (picture < 0) return picture;
     if (picture == 0) continue;
     o->kind = kPictureKind;
@@ -134,22 +153,22 @@ int confirmPictures(LayoutState& state, const PageLimits& page, bool chinese) {
   return 1;
 }
 
-bool isPictureSize(const Outline& o, const LayoutState& state, bool noPictureSearch) {
+bool isPictureSize(const Outline& o, const RunSize& size, bool noPictureSearch) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   const std::int32_t w = outlineWidth(o), h = outlineHeight(o);
   if (isPictureKind(o)) return true;
-  if (isTouchingCharacterRun(w, h, state.charWidth, state.charHeight)) return false;
+  if (isRunOf(o, size)) return false;
   if (noPictureSearch) return h > t.pictureMinHeight && w > t.pictureMinWidth / 2;
   return h > t.pictureMinHeight || (w > t.pictureMinWidth && h > t.pictureMinHeight / 2);
 }
 
-int sortBySize(LayoutState& state, const PageLimits& page, bool chinese, double u) {
+int sortBySize(LayoutState& state, const PageLimits& page, bool chinese, double u, const RunSize& size) {
   const bool noPictureSearch = state.attrs.pictureSearch == 2;
   Outline* list = state.outlines;
   for (Outline* o = list->next; o != list; o = o->next) {
     if (fillsPage(*o, page) || dropsAsLineLike(*o, state, chinese)) {
       o = freeOutlineBp(o);
-    } else if (isPictureSize(*o, state, noPictureSearch)) {
+    } else if (isPictureSize(*o, size, noPictureSearch)) {
       o = moveToPictures(state, o);
     } else if (isSolidBlob(*o, 10 * u)) {
       o = freeOutlineBp(o);
@@ -179,6 +198,28 @@ bool isTouchingCharacterRun(std::int32_t w, std::int32_t h, std::int32_t cw, std
   return oneLine || oneColumn;
 }
 
+std::int32_t touchingColumnWidth(const Outline* list) {
+  const LayoutThresholds& t = scaledLayoutThresholds;
+  std::vector<std::int32_t> widths;
+  if (list != nullptr) {
+    for (const Outline* o = list->next; o != list; o = o->next) {
+      const std::int32_t w = outlineWidth(*o), h = outlineHeight(*o);
+      if (isLineLike(w, h, 0, 0)) continue;
+      if (h >= 3 * w && w > t.minCharWidth && w <= t.pictureMinWidth / 2) widths.push_back(w);
+    }
+  }
+  return agreedRunThickness(std::move(widths));
+}
+
+std::int32_t agreedRunThickness(std::vector<std::int32_t> sides) {
+  if (static_cast<int>(sides.size()) < kAgreeingRuns) return 0;
+  std::sort(sides.begin(), sides.end());
+  const std::int64_t median = sides[sides.size() / 2];
+  const auto agrees = [median](std::int32_t side) { return side * 5 >= median * 4 && side * 4 <= median * 5; };
+  const std::int64_t agreeing = std::count_if(sides.begin(), sides.end(), agrees);
+  return agreeing * 4 >= static_cast<std::int64_t>(sides.size()) * 3 ? static_cast<std::int32_t>(median) : 0;
+}
+
 bool keepsLineLikeInChineseMode(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch) {
   const LayoutThresholds& t = scaledLayoutThresholds;
   const bool dropped = static_cast<std::int64_t>(w) * t.maxAspectPercent < static_cast<std::int64_t>(h) * 100 ||
@@ -193,11 +234,13 @@ int classifyOutlineBySize(LayoutState& state) {
   const double u = unitOf(state);
   const PageLimits page = pageLimits(state, u);
   const bool chinese = inChineseMode(state);
+  // Measured once, before the confirmation deletes what lies in pictures.
+  const RunSize size = runSizeOf(state);
   if (state.attrs.pictureSearch != 2) {
-    const int result = confirmPictures(state, page, chinese);
+    const int result = confirmPictures(state, page, chinese, size);
     if (result != 1) return result;
   }
-  const int result = sortBySize(state, page, chinese, u);
+  const int result = sortBySize(state, page, chinese, u, size);
   if (result != 1) return result;
   sortLists(state);
   return 1;

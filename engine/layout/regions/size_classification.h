@@ -8,6 +8,7 @@
 // of state.image's working resolution.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/layout/measures/layout_state.h"
 
@@ -24,6 +25,23 @@ bool isLineLike(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch
 // text, however dark. false while the character size is unknown (0).
 bool isTouchingCharacterRun(std::int32_t w, std::int32_t h, std::int32_t cw, std::int32_t ch);
 
+// The common width of an area's columns of touching characters: the
+// median width of at least kAgreeingRuns components at least three times
+// as high as wide, wider than minCharWidth, at most half pictureMinWidth
+// wide and not line-like by their sides alone, of which three in four lie
+// within a fifth below and a quarter above it; 0 when fewer agree. Heavy
+// vertical print that joins whole columns leaves few separate characters,
+// so the area's character width, measured on what stays apart
+// (punctuation, pieces), can come out at half the columns' width. Only
+// columns: in heavy horizontal print the separate characters still measure
+// the line's height right, and wide shaded bands stay with the classifier.
+inline constexpr int kAgreeingRuns = 5;
+std::int32_t touchingColumnWidth(const Outline* list);
+
+// The thickness agreed by the run thicknesses `sides` (see
+// touchingColumnWidth), or 0.
+std::int32_t agreedRunThickness(std::vector<std::int32_t> sides);
+
 // Whether a line-like component stays in the Chinese modes 100 and 200 of
 // the recogniser (GetGBKLang): unless it is much taller than wide, a tall
 // thin stroke, or wider than 3 character sizes.
@@ -37,15 +55,17 @@ bool keepsLineLikeInChineseMode(std::int32_t w, std::int32_t h, std::int32_t cw,
 //    keepsLineLikeInChineseMode); of those higher than pictureMinHeight,
 //    wider than pictureMinWidth or of kind 101 or 104, a density (pixel
 //    count x 100 / box area) above 80 is a picture, 10 or less is not,
-//    otherwise a run of touching characters (isTouchingCharacterRun) is
-//    not, and the region classifier decides the others: 100 and 103 are not, 104 is
+//    otherwise a run of touching characters (isTouchingCharacterRun, for
+//    the area's character size, its width widened to the
+//    touchingColumnWidth of the components before this pass) is not, and the region classifier
+//    decides the others: 100 and 103 are not, 104 is
 //    one when p1 lies outside (0.4, 0.6) and checkPictureProfileBoth
 //    confirms it, 101 when checkPictureProfile confirms it. A picture gets
 //    kind 101 and mark 552, and the components wholly inside it are
 //    deleted (in top-edge order, until the first starting below it).
 // 3. Every component: page-filling or line-like ones are deleted;
 //    picture-size ones move to state.pictures (a run of touching
-//    characters is not picture-size unless of kind 101 or 104: a column of
+//    characters, by the same size, is not picture-size unless of kind 101 or 104: a column of
 //    heavy print is taller than pictureMinHeight, and once among the
 //    candidates it would be confirmed as a picture for holding no
 //    character-size component); solid blobs are deleted; ones no larger

@@ -1,9 +1,11 @@
-// The layout main on a page of horizontal Japanese text scanned as a 1-bit
-// fax: half the vertical resolution stretched back, so that thin horizontal
-// strokes are lost and characters fall apart into vertical pieces. The
-// layout must still find every line of the page whole, in one column and
-// in two: one text line per printed line, spanning it, with nothing cut
-// into upper and lower halves or joined across the columns.
+// The layout main on pages of Japanese text scanned as a 1-bit fax: half the
+// vertical resolution stretched back. In thin horizontal print the thin
+// horizontal strokes are lost and characters fall apart into vertical
+// pieces; the layout must still find every line of the page whole, in one
+// column and in two: one text line per printed line, spanning it, with
+// nothing cut into upper and lower halves or joined across the columns. In
+// heavy vertical print the characters of a column run together into one
+// component; every column must still come out as text, none as a picture.
 
 #include <gtest/gtest.h>
 
@@ -91,8 +93,14 @@ std::vector<PageLine> printedLines(const ColumnPage& page) {
 }
 
 // The lines of the text fields of a layout of the whole page as one text
-// area, as the page reader lays out a page.
-std::vector<PageLine> laidOutLines(const ColumnPage& drawn) {
+// area, as the page reader lays out a page, and the number of its picture
+// fields.
+struct LaidOutPage {
+  std::vector<PageLine> lines;
+  int pictures = 0;
+};
+
+LaidOutPage laidOutPage(const ColumnPage& drawn) {
   const int width = drawn.columnWidth * static_cast<int>(drawn.columns.size());
   const int height = drawn.columns.front().bits.height;
   TestPage page(width, height, kDpi), rcg(width, height, kDpi);
@@ -112,11 +120,12 @@ std::vector<PageLine> laidOutLines(const ColumnPage& drawn) {
   area->attr.code = kAreaCodeText;
   layouttest::FakeRecogniser reader;
   EXPECT_EQ(layoutFldList(&flds.flds, page.record(), rcg.record(), &rules.lists, 0, nullptr, reader.context()), 1);
-  std::vector<PageLine> found;
+  LaidOutPage found;
   for (const Fld* f : dorvane::listNodes(flds[kLayoutFields])) {
+    if (f->attr.kind == kFldKindPicture) ++found.pictures;
     if (f->attr.kind != kFldKindText || f->lines == nullptr) continue;
     for (const TextLine* t : dorvane::listNodes(f->lines))
-      found.push_back({t->x1 / drawn.columnWidth, t->x1, t->y1, t->x2, t->y2});
+      found.lines.push_back({t->x1 / drawn.columnWidth, t->x1, t->y1, t->x2, t->y2});
   }
   return found;
 }
@@ -165,7 +174,53 @@ TEST(BrokenStrokeLayout, EveryLineOfAFaxPageIsFoundWhole) {
     const ColumnPage drawn = renderColumns(*face, c.scan, c.columns);
     const std::vector<PageLine> printed = printedLines(drawn);
     ASSERT_GE(printed.size(), 6u * static_cast<std::size_t>(c.columns));
-    expectLinesWhole(printed, laidOutLines(drawn));
+    expectLinesWhole(printed, laidOutPage(drawn).lines);
+  }
+}
+
+// A page of heavy Gothic print written in columns, right to left, as the
+// fax leaves it: the characters of a column run together into components
+// nearly twice as wide as the separate marks and pieces that set the
+// area's character size.
+TEST(BrokenStrokeLayout, HeavyVerticalFaxColumnsStayText) {
+  REQUIRE_FACE(face, "vl-gothic");
+  LayoutThresholdInit();
+  VLayoutThresholdInit();
+  keisenParamInit();
+  Degradation fax;
+  fax.blurTenths = 8;
+  fax.threshold = 130;
+  fax.fax = true;
+  fax.seed = 48;
+  // Four weight steps of a Gothic face.
+  fax.emboldenX = 4 * 48;
+  fax.emboldenY = 4 * 54;
+  std::string text;
+  for (int i = 0; i < 4; ++i) text += kParagraph;
+  PageSpec setup;
+  setup.dpi = kDpi;
+  setup.widthInch = 6.0;
+  setup.heightInch = 7.0;
+  setup.marginInch = 0.5;
+  setup.vertical = true;
+  ColumnPage drawn;
+  drawn.columns.push_back(
+      quvel::dictbuild::renderPage(*face, quvel::dictbuild::codesFromUtf8(text), setup, fax, false));
+  drawn.columnWidth = drawn.columns.front().bits.width;
+  std::vector<PageLine> printed = printedLines(drawn);
+  ASSERT_GE(printed.size(), 10u);
+  const LaidOutPage laid = laidOutPage(drawn);
+  EXPECT_EQ(laid.pictures, 0);
+  // Each printed column is covered by text lines over most of its length.
+  for (const PageLine& p : printed) {
+    SCOPED_TRACE("column at x " + std::to_string(p.x1));
+    int covered = 0;
+    for (const PageLine& f : laid.lines) {
+      const int across = std::min(f.x2, p.x2) - std::max(f.x1, p.x1);
+      if (across * 2 < p.x2 - p.x1) continue;
+      covered += std::max(0, std::min(f.y2, p.y2) - std::max(f.y1, p.y1) + 1);
+    }
+    EXPECT_GE(covered * 10, (p.y2 - p.y1 + 1) * 9);
   }
 }
 

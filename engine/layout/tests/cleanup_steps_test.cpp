@@ -124,6 +124,57 @@ TEST(TouchingCharacterRuns, ThinAcrossTheLineAndLongAlongIt) {
   }
 }
 
+TEST(TouchingCharacterRuns, AgreedThickness) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> sides;
+    std::int32_t thickness;
+  };
+  const Case cases[] = {
+      {"four runs are too few", {90, 90, 90, 90}, 0},
+      {"five alike", {88, 92, 90, 86, 94}, 90},
+      {"one in four beyond a quarter above", {90, 90, 90, 90, 90, 90, 115, 120}, 90},
+      {"widths that do not agree", {60, 75, 90, 110, 130, 170}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(agreedRunThickness(c.sides), c.thickness) << c.name;
+  }
+}
+
+// Heavy vertical print: whole columns of characters joined into runs nearly
+// twice as wide as the character width measured on what stayed apart. Six
+// such columns side by side stay text; columns whose widths do not agree, a
+// lone one, and lines of the same thickness are judged by the classifier as
+// before.
+TEST_F(CleanupSteps, RunsThickerThanTheMeasuredCharacterSize) {
+  struct Case {
+    const char* name;
+    bool columns;
+    std::vector<std::int32_t> thickness;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"six columns of touching characters", true, {90, 88, 92, 90, 86, 94}, "outlines"},
+      {"six lines as thick", false, {90, 88, 92, 90, 86, 94}, "pictures"},
+      {"columns of unlike widths", true, {75, 90, 110, 130, 150, 160}, "pictures"},
+      {"one column", true, {90}, "pictures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearLayoutState(state);
+    std::int32_t at = 100;
+    for (const std::int32_t t : c.thickness) {
+      const Box run = c.columns ? Box{at, 100, at + t - 1, 999} : Box{100, at, 999, at + t - 1};
+      addBox(&state.outlines, run, t * 900 / 2);
+      at += t + 30;
+    }
+    ASSERT_EQ(classifyOutlineBySize(state), 1);
+    const int kept = numberOfOutline(state.outlines), pictures = numberOfOutline(state.pictures);
+    const int all = static_cast<int>(c.thickness.size());
+    EXPECT_EQ(std::string(kept == all ? "outlines" : pictures == all ? "pictures" : "mixed"), c.place);
+  }
+}
+
 TEST_F(CleanupSteps, ChineseModesKeepShortBars) {
   layouttest::FakeRecogniser fake;
   state.page = fake.context();
