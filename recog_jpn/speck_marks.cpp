@@ -73,6 +73,22 @@ bool rowInked(const BitPicture& page, int x1, int x2, int y) { return inkColumns
 // Twice the centre of a box along the line.
 int centre2(const Recg* b) { return b->x1 + b->x2; }
 
+// Unlinks and frees every box between the line's first and last for which
+// isSpeck holds; returns how many went.
+template <class IsSpeck>
+int dropInnerBoxes(Recg* head, IsSpeck isSpeck) {
+  int dropped = 0;
+  for (Recg* b = head->next->next; b != head && b->next != head; b = b->next) {
+    if (!isSpeck(static_cast<const Recg*>(b))) continue;
+    Recg* speck = b;
+    b = b->prev;
+    dorvane::listUnlink(speck);
+    freeChosenBox(speck);
+    ++dropped;
+  }
+  return dropped;
+}
+
 }  // namespace
 
 bool speckMarkBetween(std::uint16_t mark, int width, int centres, int pitch, std::uint16_t prev, std::uint16_t next) {
@@ -85,19 +101,10 @@ int dropSpeckMarks(Recg* head) {
   if (head == nullptr) return 0;
   const int pitch = letterPitch(head);
   if (!readInCells(head, pitch)) return 0;
-  int dropped = 0;
-  for (Recg* b = head->next->next; b != head && b->next != head; b = b->next) {
-    const Recg* a = b->prev;
-    const Recg* c = b->next;
-    const int centres = (centre2(c) - centre2(a)) / 2;
-    if (!speckMarkBetween(b->codes[0], b->x2 - b->x1 + 1, centres, pitch, a->codes[0], c->codes[0])) continue;
-    Recg* speck = b;
-    b = b->prev;
-    dorvane::listUnlink(speck);
-    freeChosenBox(speck);
-    ++dropped;
-  }
-  return dropped;
+  return dropInnerBoxes(head, [pitch](const Recg* b) {
+    const int centres = (centre2(b->next) - centre2(b->prev)) / 2;
+    return speckMarkBetween(b->codes[0], b->x2 - b->x1 + 1, centres, pitch, b->prev->codes[0], b->next->codes[0]);
+  });
 }
 
 bool speckOverBar(const CPICT_INFO* image, const Recg* box, std::uint16_t prev) {
@@ -128,17 +135,10 @@ bool tinySpeckMark(std::uint16_t mark, int longSide, int standard, std::uint16_t
 int dropTinySpeckMarks(const TextLine* line, Recg* head) {
   if (line == nullptr || head == nullptr) return 0;
   const int standard = std::min(line->stdWidth, line->stdHeight);
-  int dropped = 0;
-  for (Recg* b = head->next->next; b != head && b->next != head; b = b->next) {
+  return dropInnerBoxes(head, [standard](const Recg* b) {
     const int longSide = std::max(b->x2 - b->x1, b->y2 - b->y1) + 1;
-    if (!tinySpeckMark(b->codes[0], longSide, standard, b->prev->codes[0], b->next->codes[0])) continue;
-    Recg* speck = b;
-    b = b->prev;
-    dorvane::listUnlink(speck);
-    freeChosenBox(speck);
-    ++dropped;
-  }
-  return dropped;
+    return tinySpeckMark(b->codes[0], longSide, standard, b->prev->codes[0], b->next->codes[0]);
+  });
 }
 
 }  // namespace quvel::kestrun
