@@ -37,10 +37,16 @@ std::int32_t bestCap(const LevelList& level) {
 // How far ahead the searches fetch the scattered templates they will read.
 constexpr std::uint32_t kLinksAhead = 12;
 
-// Fetches the lines of a template (header and feature) ahead of its use.
+// Fetches the lines of a template ahead of its use: its header, and its
+// feature too when the walk measures most templates it takes.
+template <bool kWithFeature>
 void prefetchTemplate(const CharTemplate* t) {
   const auto* bytes = reinterpret_cast<const char*>(t);
-  for (std::size_t offset = 0; offset < sizeof(CharTemplate); offset += 64) __builtin_prefetch(bytes + offset);
+  if constexpr (kWithFeature) {
+    for (std::size_t offset = 0; offset < sizeof(CharTemplate); offset += 64) __builtin_prefetch(bytes + offset);
+  } else {
+    __builtin_prefetch(bytes);
+  }
 }
 
 // Marks the classes of the codes reached in one walk (the search's
@@ -101,8 +107,10 @@ std::uint32_t nextParentsFirstLink(std::span<const std::uint32_t> parentIndex, s
 // Learned templates get their selection flag. `log`, when given, is told
 // the templates the list took and those refused for their direction alone,
 // in order. `learnedReached` tells whether a learned template was selected,
-// `bound` is the list's bound after the system templates.
-template <typename Measure>
+// `bound` is the list's bound after the system templates. kFetchFeatures:
+// measure reads the features of most templates it is given, so they are
+// fetched ahead with the headers.
+template <bool kFetchFeatures, typename Measure>
 void reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext& ctx, CandidateList& list,
                     std::int32_t& bound, bool& learnedReached, OfferLog* log, Measure measure) {
   const auto runs = set.greenLinks.runs();
@@ -134,7 +142,7 @@ void reachTemplates(DictionarySet& set, const LevelList& green, const BoxContext
           const std::uint32_t ahead = links[j + kLinksAhead].child;
           if (ahead < templateCount) {
             __builtin_prefetch(&stamps[ahead]);
-            prefetchTemplate(&templates[ahead]);
+            prefetchTemplate<kFetchFeatures>(&templates[ahead]);
           }
         }
         if ((link.flags & kLinkLearned) == 0) {
@@ -235,7 +243,9 @@ class CoarseGuide {
  public:
   CoarseGuide(const ListOffers& kept, const BoxContext& ctx, std::span<const CharTemplate> templates,
               const std::uint8_t* feature)
-      : offers_(kept.coarse), kept_(kept.context), ctx_(ctx), templates_(templates), feature_(feature) {}
+      : offers_(kept.coarse), kept_(kept.context), ctx_(ctx), templates_(templates), feature_(feature) {
+    passRefusedForms();
+  }
 
   // What template `index` (`t`, which the search's context admits) offers
   // at the list's bound `bound`: its kept distance; its distance measured
@@ -243,9 +253,9 @@ class CoarseGuide {
   // held it; nothing (false) when the kept reading measured it and kept no
   // offer, since then it cannot enter the list (list_offers.h).
   bool offer(std::uint32_t index, const CharTemplate& t, std::int32_t bound, std::int32_t& d) {
-    passRefusedForms();
     if (next_ < offers_.size() && offers_[next_].templateIndex == index) {
       d = offers_[next_++].distance;
+      passRefusedForms();
       if (d != kHeldCoarseForm) return true;
     } else if (kept_.shapeFits(t.shapeMask, t.code)) {
       return false;
@@ -254,13 +264,12 @@ class CoarseGuide {
     return true;
   }
   // Whether the walk met every kept offer.
-  bool followed() {
-    passRefusedForms();
-    return next_ == offers_.size();
-  }
+  bool followed() const { return next_ == offers_.size(); }
 
  private:
-  // Held forms this search refuses too are never offered to it: passed.
+  // Held forms this search refuses too are never offered to it: passed, at
+  // the start and after each offer met, so that the next offer is always
+  // one the walk will meet.
   void passRefusedForms() {
     for (; next_ < offers_.size() && offers_[next_].distance == kHeldCoarseForm; ++next_) {
       const std::uint32_t index = offers_[next_].templateIndex;
@@ -269,7 +278,7 @@ class CoarseGuide {
   }
 
   std::span<const CoarseOffer> offers_;
-  const BoxContext& kept_;
+  const BoxContext kept_;  // a copy: the walk's stores would otherwise have it read again
   const BoxContext& ctx_;
   std::span<const CharTemplate> templates_;
   const std::uint8_t* feature_;
@@ -279,7 +288,7 @@ class CoarseGuide {
 // searchClusterTree with the system templates offered by `measure` (as
 // reachTemplates); false from followed() after the walk leaves the list
 // unfinished and returns kCoarseClear.
-template <typename Measure, typename Followed>
+template <bool kFetchFeatures, typename Measure, typename Followed>
 std::int16_t searchTemplates(DictionarySet& set, BoxWorkRecord& box, CandidateList& list, const BoxContext& ctx,
                              OfferLog* log, KeptLevel* descent, Measure measure, Followed followed) {
   const std::uint8_t* feature = box.feature;
@@ -299,7 +308,7 @@ std::int16_t searchTemplates(DictionarySet& set, BoxWorkRecord& box, CandidateLi
   // they are reached.
   bool learnedReached = false;
   std::int32_t bound = kFarDistance;
-  reachTemplates(set, green, ctx, list, bound, learnedReached, log, measure);
+  reachTemplates<kFetchFeatures>(set, green, ctx, list, bound, learnedReached, log, measure);
   if (!followed()) return kCoarseClear;
 
   // Learned templates: every selected one the kind map allows.
@@ -324,7 +333,7 @@ std::int16_t searchClusterTree(DictionarySet& set, BoxWorkRecord& box, Candidate
     d = distanceTo(kernel, feature, t.feature, bound);
     return true;
   };
-  return searchTemplates(set, box, list, ctx, log, descent, measure, [] { return true; });
+  return searchTemplates<true>(set, box, list, ctx, log, descent, measure, [] { return true; });
 }
 
 std::optional<std::int16_t> searchClusterTreeGuided(DictionarySet& set, BoxWorkRecord& box, CandidateList& list,
@@ -335,7 +344,8 @@ std::optional<std::int16_t> searchClusterTreeGuided(DictionarySet& set, BoxWorkR
   const auto measure = [&guide](std::uint32_t index, const CharTemplate& t, std::int32_t bound, std::int32_t& d) {
     return guide.offer(index, t, bound, d);
   };
-  const std::int16_t result = searchTemplates(set, box, list, ctx, nullptr, descent, measure, [&] {
+  // The guide measures only the few forms the kept reading refused.
+  const std::int16_t result = searchTemplates<false>(set, box, list, ctx, nullptr, descent, measure, [&] {
     followed = guide.followed();
     return followed;
   });

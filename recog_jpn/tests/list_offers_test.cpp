@@ -292,6 +292,35 @@ TEST_F(ListOffersTest, AReadingGuidedByANarrowerOneEqualsAFreshOne) {
   EXPECT_GT(fineGuided, guidedReadings / 10);
 }
 
+// Held forms the wider reading refuses too are passed over wherever they
+// lie among the kept offers: first, in a run between two taken offers, or
+// last. The guided reading still follows the offers and equals a fresh one.
+TEST_F(ListOffersTest, HeldFormsTheWiderReadingRefusesArePassedWhereverTheyLie) {
+  const BoxContext first = sizedContext(0x01, 1, false), second = sizedContext(0x09, 1, false);
+  std::vector<std::uint32_t> refused;
+  for (std::uint32_t i = 0; i < set_->templates.size(); ++i)
+    if (!second.shapeFits(set_->templates[i].shapeMask, set_->templates[i].code)) refused.push_back(i);
+  ASSERT_GE(refused.size(), 3u);
+  const CoarseOffer a{refused[0], kHeldCoarseForm}, b{refused[1], kHeldCoarseForm}, c{refused[2], kHeldCoarseForm};
+  for (int round = 0; round < 30; ++round) {
+    randomBox();
+    const Reading fresh = read(nullptr, second);
+    BoxFeatures features;
+    (void)read(&features, first);
+    ASSERT_TRUE(features.offers.coarseKept);
+    std::vector<CoarseOffer> padded = features.offers.coarse;
+    padded.insert(padded.begin() + static_cast<std::ptrdiff_t>(padded.size() / 2), {b, c});
+    padded.insert(padded.begin(), a);
+    padded.push_back(c);
+    padded.push_back(a);
+    features.offers.coarse = padded;
+    bool guided = false;
+    const Reading reading = read(&features, second, nullptr, std::nullopt, &guided);
+    EXPECT_TRUE(guided);
+    expectSameReading(fresh, reading, "padded with refused held forms");
+  }
+}
+
 // Offers that do not follow the search (made of other pixels, or altered)
 // are found out by the walk: the reading is then made afresh, and equals a
 // fresh one.
