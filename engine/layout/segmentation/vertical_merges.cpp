@@ -335,13 +335,85 @@ int deleteThinPictureVLines(LayoutState& state) {
   });
 }
 
+namespace {
+
+bool narrowLine(const Outline& l, double narrow) {
+  if (l.children == nullptr) return false;
+  for (const Outline* c : listNodes(l.children)) {
+    if (outlineWidth(*c) > narrow) return false;
+  }
+  return true;
+}
+
+bool dotSized(const Outline& c, std::int32_t limit) { return outlineWidth(c) <= limit && outlineHeight(c) <= limit; }
+
+bool likeSized(std::int32_t a, std::int32_t b) { return std::max(a, b) * 2 <= std::min(a, b) * 3; }
+
+// e is the twin of dot d in a colon on its side: of about its size, level
+// with it (overlapping by two thirds of the lower one's height), beside it
+// with a white gap of at most two dot widths, the two no wider than a
+// character.
+bool colonTwin(const Outline& d, const Outline& e, std::int32_t charWidth) {
+  if (!likeSized(outlineWidth(d), outlineWidth(e)) || !likeSized(outlineHeight(d), outlineHeight(e))) return false;
+  const std::int32_t down = std::min(d.y2, e.y2) - std::max(d.y1, e.y1) + 1;
+  if (down * 3 < std::min(outlineHeight(d), outlineHeight(e)) * 2) return false;
+  const std::int32_t gap = std::max(d.x1, e.x1) - std::min(d.x2, e.x2) - 1;
+  const std::int32_t dotWidth = std::max(outlineWidth(d), outlineWidth(e));
+  return gap >= 1 && gap <= dotWidth * 2 && std::max(d.x2, e.x2) - std::min(d.x1, e.x1) < charWidth;
+}
+
+// The only character of `line` beside the rows of d, when it is d's colon
+// twin; null otherwise.
+Outline* twinInLine(Outline& line, const Outline& d, std::int32_t charWidth) {
+  Outline* twin = nullptr;
+  for (Outline* c : listNodes(line.children)) {
+    if (c->y2 < d.y1 || c->y1 > d.y2) continue;
+    if (twin != nullptr || !colonTwin(d, *c, charWidth)) return nullptr;
+    twin = c;
+  }
+  return twin;
+}
+
+// d's colon twin in a line of the block that stays; null when none.
+Outline* twinInBlock(Outline& block, const Outline& d, double narrow, std::int32_t charWidth, Outline** twinLine) {
+  for (Outline* other : listNodes(block.children)) {
+    if (narrowLine(*other, narrow)) continue;
+    if (Outline* twin = twinInLine(*other, d, charWidth)) {
+      *twinLine = other;
+      return twin;
+    }
+  }
+  return nullptr;
+}
+
+// The dots of a line that would be dropped as narrow may be the left dots
+// of colons on their side whose right dots went to the next line: each
+// twin's box takes its dot in, so that the colon is read whole.
+void joinColonDotsInto(const LayoutState& state, Outline& block, double narrow) {
+  const std::int32_t limit = state.charWidth * 35 / 100;
+  for (Outline* l : listNodes(block.children)) {
+    if (!narrowLine(*l, narrow)) continue;
+    for (const Outline* d : listNodes(l->children)) {
+      Outline* twinLine = nullptr;
+      Outline* twin = dotSized(*d, limit) ? twinInBlock(block, *d, narrow, state.charWidth, &twinLine) : nullptr;
+      if (twin == nullptr) continue;
+      uniteOutlineBox(*twin, *d);
+      uniteOutlineBox(*twinLine, *d);
+    }
+  }
+}
+
+}  // namespace
+
 int deleteNarrowVLines(LayoutState& state) {
+  if (state.outlines == nullptr) return kSegmentOk;
   const double narrow = segmentUnitOf(state) * 0.7;
+  for (Outline* b : listNodes(state.outlines)) {
+    if (tallBlock(state, *b) && b->children != nullptr) joinColonDotsInto(state, *b, narrow);
+  }
   return deleteLinesBy(state, [&](const Outline& b, const Outline& l, bool* drop) {
-    if (!tallBlock(state, b) || l.children == nullptr) return kSegmentOk;
-    bool wide = false;
-    for (const Outline* c : listNodes(l.children)) wide = wide || outlineWidth(*c) > narrow;
-    *drop = !wide;
+    if (!tallBlock(state, b)) return kSegmentOk;
+    *drop = narrowLine(l, narrow);
     return kSegmentOk;
   });
 }

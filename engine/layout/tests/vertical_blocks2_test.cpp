@@ -100,6 +100,36 @@ TEST(VerticalMerges, LinesOfTallBlocksWithoutAWideCharacterAreDeleted) {
   EXPECT_EQ(b->children->next->x1, 1100);
 }
 
+TEST(VerticalMerges, TheLoneLeftDotOfAColonOnItsSideJoinsItsTwinInsteadOfBeingDropped) {
+  struct Case {
+    const char* what;
+    Box leftDot;   // a line of its own, narrower than 0.7 mm
+    Box rightDot;  // the column's last character
+    Box expected;  // the column's last character afterwards
+  };
+  const Box dot{1024, 292, 1033, 301};
+  const Case cases[] = {
+      {"colon", {1004, 292, 1013, 301}, dot, {1004, 292, 1033, 301}},
+      {"a dot two dots' widths and more away", {980, 292, 989, 301}, dot, dot},
+      {"a dot below the level of the other", {1004, 300, 1013, 309}, dot, dot},
+      {"a dot beside a larger mark", {1004, 292, 1011, 299}, {1024, 290, 1037, 305}, {1024, 290, 1037, 305}},
+      {"two dots touching", {1014, 292, 1023, 301}, dot, dot},
+  };
+  for (const Case& c : cases) {
+    VRegion r(3000, 2000);
+    Outline* b = r.block();
+    Outline* column = r.vline(b, 1000, 100, 4);
+    addNode(&column->children, c.rightDot);
+    Outline* lone = addNode(&b->children, c.leftDot);
+    addNode(&lone->children, c.leftDot);
+    r.fit();
+    ASSERT_EQ(deleteNarrowVLines(r.s()), 1) << c.what;
+    ASSERT_EQ(numberOfOutline(b->children), 1) << c.what;
+    EXPECT_EQ(numberOfOutline(column->children), 5) << c.what;
+    EXPECT_EQ(segtest::boxOf(column->children->prev), c.expected) << c.what;
+  }
+}
+
 TEST(VerticalMerges, AShortBlockJoinsTheBlockAboveItUnlessAPictureLiesInTheUnion) {
   for (const bool picture : {false, true}) {
     VRegion r(3000, 2000);
