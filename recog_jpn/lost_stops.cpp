@@ -66,10 +66,10 @@ std::pair<int, int> longestRun(const BitPicture& pic, int y, int x1, int x2) {
   return best;
 }
 
-// A box reading ー over `rect`, or nullptr when it cannot be allocated.
-Recg* barBox(const Rect& rect) {
+// A box reading `code` over `rect`, or nullptr when it cannot be allocated.
+Recg* barBox(const Rect& rect, std::uint16_t code) {
   Recg* box = allocStopBox(rect);
-  if (box != nullptr) box->codes[0] = kCodeLongVowel;
+  if (box != nullptr) box->codes[0] = code;
   return box;
 }
 
@@ -144,8 +144,8 @@ int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head) 
     if (!lostStopCell(centres, b->x1 - a->x2 - 1, pitch, a->codes[0], b->codes[0])) continue;
     const Rect bar = cellBar(image, line, a->x2 + 1, b->x1 - 1, static_cast<int>(kBarShare * pitch));
     const bool flat = bar.x2 >= bar.x1;
-    if (flat && !isKatakanaCode(a->codes[0])) continue;
-    Recg* stop = flat ? barBox(bar) : stopBox(line, a, pitch);
+    const std::uint16_t barCode = isKatakanaCode(a->codes[0]) ? kCodeLongVowel : kCodeKanjiOne;
+    Recg* stop = flat ? barBox(bar, barCode) : stopBox(line, a, pitch);
     if (stop == nullptr) return -1;
     dorvane::listLinkAfter(a, stop);
     a = stop;

@@ -55,9 +55,9 @@ Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int 
 // (sentinel `head`) of `line` that lostStopCell takes for a lost stop,
 // when the line was read in its cells (readInCells at letterPitch). The
 // box sits at the bottom left of the empty cell, as 。 does. A cell that
-// holds a flat stroke at least half a pitch long (cellBar) lost no stop:
-// after a katakana it gets a box reading ー over the stroke, else it stays
-// as it is. Returns the number of boxes put in, or -1 when a box cannot be
+// holds a flat stroke at least half a pitch long (cellBar) lost no stop
+// but a bar: it gets a box over the stroke reading ー after a katakana,
+// else 一. Returns the number of boxes put in, or -1 when a box cannot be
 // allocated (those put in so far stay).
 int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
 

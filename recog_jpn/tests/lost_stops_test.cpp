@@ -95,7 +95,8 @@ TEST_F(RestoreLostStops, ReadsAFlatStrokeInTheCellAsABarNotAStop) {
   const Case cases[] = {
       {U"認パッケジを確", U"認パッケージを確", Cell::Bar},  // the bar after katakana
       {U"認パッケジを確", U"認パッケ。ジを確", Cell::Speck},  // a speck is no bar
-      {U"重要です従って", U"重要です従って", Cell::Bar},    // no ー after hiragana, nor 。
+      {U"重要な単の項目", U"重要な単一の項目", Cell::Bar},  // 一 after a kanji
+      {U"重要なのつを見", U"重要なの一つを見", Cell::Bar},  // and after hiragana
       {U"重要です従って", U"重要です。従って", Cell::Ring},  // a real stop's ring
   };
   for (const Case& c : cases) {
