@@ -3,11 +3,13 @@
 #include "recog_jpn/lost_stops.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "records/circular_list.h"
 #include "records/recg_list.h"
 #include "records/records.h"
+#include "recog_jpn/bit_picture.h"
 #include "recog_jpn/code_classes.h"
 #include "recog_jpn/rule_codes.h"
 
@@ -29,6 +31,8 @@ constexpr double kRegularShare = 0.8;
 constexpr double kRegularSpread = 0.1;
 // 。 is about three tenths of the pitch.
 constexpr double kStopShare = 0.3;
+// A stroke along the cell half a pitch long is a bar: 。 spans a third.
+constexpr double kBarShare = 0.5;
 
 // Twice the centre of a box along the line.
 int centre2(const Recg* b) { return b->x1 + b->x2; }
@@ -47,7 +51,48 @@ Recg* stopBox(const TextLine* line, const Recg* before, int pitch) {
   return allocStopBox(Rect{x1, line->y2 - size, x1 + size, line->y2});
 }
 
+// The longest run of ink of row y between x1 and x2, as [first, last];
+// last < first when the row holds none.
+std::pair<int, int> longestRun(const BitPicture& pic, int y, int x1, int x2) {
+  std::pair<int, int> best{0, -1};
+  int start = -1;
+  for (int x = x1; x <= x2 + 1; ++x) {
+    const bool on = x <= x2 && pic.black(x, y);
+    if (on && start < 0) start = x;
+    if (on || start < 0) continue;
+    if (x - start > best.second - best.first + 1) best = {start, x - 1};
+    start = -1;
+  }
+  return best;
+}
+
+// A box reading `code` over `rect`, or nullptr when it cannot be allocated.
+Recg* barBox(const Rect& rect, std::uint16_t code) {
+  Recg* box = allocStopBox(rect);
+  if (box != nullptr) box->codes[0] = code;
+  return box;
+}
+
 }  // namespace
+
+Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int minLength) {
+  Rect bar{0, 0, -1, -1};
+  if (image == nullptr || image->pixels == nullptr || line == nullptr) return bar;
+  const BitPicture pic = BitPicture::fullRows(*image);
+  const int height = line->y2 - line->y1 + 1;
+  const int top = std::max(line->y1 + height / 4, 0), bottom = std::min(line->y2 - height / 4, pic.height - 1);
+  x1 = std::max(x1, 0), x2 = std::min(x2, pic.width - 1);
+  int bestY = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const auto [first, last] = longestRun(pic, y, x1, x2);
+    if (last - first + 1 >= minLength && last - first > bar.x2 - bar.x1) bar = Rect{first, y, last, y}, bestY = y;
+  }
+  if (bestY < 0) return bar;
+  const int middle = (bar.x1 + bar.x2) / 2;
+  while (bar.y1 > line->y1 && bar.y1 > 0 && pic.black(middle, bar.y1 - 1)) --bar.y1;
+  while (bar.y2 < line->y2 && bar.y2 < pic.height - 1 && pic.black(middle, bar.y2 + 1)) ++bar.y2;
+  return bar;
+}
 
 Recg* allocStopBox(const Rect& rect) {
   Recg* box = allocRecg();
@@ -88,7 +133,7 @@ bool lostStopCell(int centres, int blank, int pitch, std::uint16_t prev, std::ui
   return centres >= kMinCentres * pitch && centres <= kMaxCentres * pitch && blank >= kMinBlank * pitch;
 }
 
-int restoreLostStops(const TextLine* line, Recg* head) {
+int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head) {
   if (line == nullptr || head == nullptr) return 0;
   const int pitch = letterPitch(head);
   if (!readInCells(head, pitch)) return 0;
@@ -97,7 +142,10 @@ int restoreLostStops(const TextLine* line, Recg* head) {
     const Recg* b = a->next;
     const int centres = (centre2(b) - centre2(a)) / 2;
     if (!lostStopCell(centres, b->x1 - a->x2 - 1, pitch, a->codes[0], b->codes[0])) continue;
-    Recg* stop = stopBox(line, a, pitch);
+    const Rect bar = cellBar(image, line, a->x2 + 1, b->x1 - 1, static_cast<int>(kBarShare * pitch));
+    const bool flat = bar.x2 >= bar.x1;
+    const std::uint16_t barCode = isKatakanaCode(a->codes[0]) ? kCodeLongVowel : kCodeKanjiOne;
+    Recg* stop = flat ? barBox(bar, barCode) : stopBox(line, a, pitch);
     if (stop == nullptr) return -1;
     dorvane::listLinkAfter(a, stop);
     a = stop;

@@ -7,10 +7,12 @@
 //   - lostStopCell: whether the room between two boxes is such an empty cell.
 //   - restoreLostStops: puts 。 back into those cells of a chosen list.
 //   - allocStopBox: a new box reading 。 alone.
+//   - cellBar: the flat stroke a seemingly empty cell may hold.
 
 #include <cstdint>
 
 #include "platform/base/rect.h"
+#include "platform/imageio/cpict_info.h"
 
 struct Recg;
 struct TextLine;
@@ -41,12 +43,22 @@ bool readInCells(const Recg* head, int pitch);
 // apart and the white at least half a pitch.
 bool lostStopCell(int centres, int blank, int pitch, std::uint16_t prev, std::uint16_t next);
 
+// The flat stroke in the columns x1..x2 of `line` on `image`: the longest
+// run of ink along a row of the middle half of the line's height, drawn
+// out to the rows above and below that continue it at its middle column.
+// A ー or 一 too thin to be cut into a box leaves such a stroke in a cell
+// that looks empty. An empty rectangle (x2 < x1) when the columns hold no
+// run at least `minLength` long, or there is no image.
+Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int minLength);
+
 // Puts a box reading 。 into every cell of the horizontal chosen list
 // (sentinel `head`) of `line` that lostStopCell takes for a lost stop,
 // when the line was read in its cells (readInCells at letterPitch). The
-// box sits at the bottom left of the empty cell, as 。 does. Returns the
-// number of stops put back, or -1 when a box cannot be allocated (those
-// put back so far stay).
-int restoreLostStops(const TextLine* line, Recg* head);
+// box sits at the bottom left of the empty cell, as 。 does. A cell that
+// holds a flat stroke at least half a pitch long (cellBar) lost no stop
+// but a bar: it gets a box over the stroke reading ー after a katakana,
+// else 一. Returns the number of boxes put in, or -1 when a box cannot be
+// allocated (those put in so far stay).
+int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "recog_jpn/lost_stops.h"
@@ -54,7 +55,7 @@ TEST_F(RestoreLostStops, PutsTheStopIntoTheEmptyCell) {
   std::vector<Recg*> boxes = chosen(U"重要です従って");
   shiftFrom(boxes, 4, kPitch);
   EXPECT_EQ(letterPitch(head()), kPitch);
-  EXPECT_EQ(restoreLostStops(line_, head()), 1);
+  EXPECT_EQ(restoreLostStops(&image_, line_, head()), 1);
   EXPECT_EQ(reading(), sjis(U"重要です。従って"));
   const Recg* stop = boxes[3]->next;
   EXPECT_GT(stop->x1, boxes[3]->x2);
@@ -78,8 +79,45 @@ TEST_F(RestoreLostStops, LeavesListsWithoutAnEmptyCell) {
     clearChosen();
     std::vector<Recg*> boxes = chosen(c.text);
     shiftFrom(boxes, c.at, c.shift);
-    EXPECT_EQ(restoreLostStops(line_, head()), 0) << c.at;
+    EXPECT_EQ(restoreLostStops(&image_, line_, head()), 0) << c.at;
     EXPECT_EQ(reading(), sjis(c.text));
+  }
+}
+
+TEST_F(RestoreLostStops, ReadsAFlatStrokeInTheCellAsABarNotAStop) {
+  // The cell after the 4th box of each line holds ink: a ー too thin to be
+  // cut into a box, a 。 ring, or a short speck in the middle band.
+  enum class Cell { Bar, Ring, Speck };
+  struct Case {
+    std::u32string text, expected;
+    Cell cell;
+  };
+  const Case cases[] = {
+      {U"認パッケジを確", U"認パッケージを確", Cell::Bar},  // the bar after katakana
+      {U"認パッケジを確", U"認パッケ。ジを確", Cell::Speck},  // a speck is no bar
+      {U"重要な単の項目", U"重要な単一の項目", Cell::Bar},  // 一 after a kanji
+      {U"重要なのつを見", U"重要なの一つを見", Cell::Bar},  // and after hiragana
+      {U"重要です従って", U"重要です。従って", Cell::Ring},  // a real stop's ring
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    shiftFrom(boxes, 4, kPitch);
+    const int cell = boxes[3]->x2 + 1;  // the empty cell: cell .. cell + 47
+    if (c.cell == Cell::Bar) ink(cell + 6, 20, cell + 40, 21);
+    if (c.cell == Cell::Speck) ink(cell + 6, 20, cell + 14, 21);
+    if (c.cell == Cell::Ring) ink(cell + 4, 28, cell + 14, 28), ink(cell + 4, 38, cell + 14, 38), ink(cell + 4, 28, cell + 4, 38),
+        ink(cell + 14, 28, cell + 14, 38);
+    const int expected = c.text == c.expected ? 0 : 1;
+    EXPECT_EQ(restoreLostStops(&image_, line_, head()), expected) << static_cast<int>(c.cell);
+    EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(c.cell);
+    if (c.cell != Cell::Bar || expected == 0) continue;
+    const Recg* bar = boxes[3]->next;
+    EXPECT_EQ(bar->x1, cell + 6);
+    EXPECT_EQ(bar->x2, cell + 40);
+    EXPECT_EQ(bar->y1, 20);
+    EXPECT_EQ(bar->y2, 21);
   }
 }
 
@@ -93,7 +131,7 @@ TEST_F(RestoreLostStops, LeavesLinesReadAsBrokenPieces) {
   ASSERT_GT(pitch, 0);
   EXPECT_TRUE(lostStopCell(110, 86, pitch, code(U'す'), code(U'従')));
   EXPECT_FALSE(readInCells(head(), pitch));
-  EXPECT_EQ(restoreLostStops(line_, head()), 0);
+  EXPECT_EQ(restoreLostStops(&image_, line_, head()), 0);
 }
 
 }  // namespace
