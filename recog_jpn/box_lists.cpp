@@ -71,7 +71,8 @@ std::int16_t BoxLists::fine(BoxWorkRecord& box, CandidateList& list, std::option
   // this reading's would not go with them.
   if (guided_ && !capped && offers_->fineKept && offers_->fineCap == kWholeFineOffers)
     if (const std::optional<std::int16_t> result = classifyFineGuided(
-            set_.fine, box, list, ctx_, *offers_, set_.smallMarkClasses.of(set_.fine, ctx_.attributeFlags)))
+            set_.fine, box, list, ctx_, *offers_, set_.smallMarkClasses.of(set_.fine, ctx_.attributeFlags),
+            &set_.guideWindowLists))
       return *result;
   if (capped && !fineClassWithin(set_.fine, box, ctx_, within)) {
     if (offers_ != nullptr && !replay_ && !guided_)

@@ -162,6 +162,7 @@ void forgetBoxReadings(DictionarySet& s) {
   s.boxFeatures.clear();
   s.kindMapPrints.clear();
   s.smallMarkClasses.clear();
+  s.guideWindowLists.clear();
 }
 
 }  // namespace quvel::kestrun

@@ -16,6 +16,7 @@
 #include "recog_jpn/context_dictionary.h"
 #include "recog_jpn/dictionary_records.h"
 #include "recog_jpn/feature_tables.h"
+#include "recog_jpn/fine_classification.h"
 #include "recog_jpn/fine_dictionary.h"
 #include "recog_jpn/green_link_table.h"
 #include "recog_jpn/template_marks.h"
@@ -124,6 +125,8 @@ struct DictionarySet {
   OfferLog offerLog;
   // The fine classes of small marks, for readings guided by kept offers.
   SmallMarkClasses smallMarkClasses;
+  // The windows of classes those readings may measure, per pair of contexts.
+  GuideWindowLists guideWindowLists;
   bool open = false;
 };
 

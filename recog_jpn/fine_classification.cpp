@@ -537,6 +537,15 @@ class GuideWindows {
     return w;
   }
 
+  // Whether a class of the window from `base` (`width` wide) fits the box
+  // by its marks but the kept classification refused it, reached or not.
+  bool refusesAny(std::size_t base, std::size_t width) const {
+    for (std::size_t c = base; c < base + width; ++c)
+      if (classMarksFit(marks_[c], ctx_) && (!classMarksFit(marks_[c], kept_) || (small_ != nullptr && small_[c] != 0)))
+        return true;
+    return false;
+  }
+
  private:
   const std::uint8_t* stamps_;
   std::uint8_t current_;
@@ -554,7 +563,8 @@ class GuideWindows {
 
 std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
                                                const BoxContext& ctx, const ListOffers& kept,
-                                               std::span<const std::uint8_t> smallMarks) {
+                                               std::span<const std::uint8_t> smallMarks,
+                                               GuideWindowLists* lists) {
   const BoxContext& narrow = kept.context;
   const bool sizeAdmits = narrow.smallBox || narrow.attributeFlags == nullptr;
   const std::size_t classCount = std::min(fine.classCount(), fine.reachedClasses.size());
@@ -604,7 +614,7 @@ std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWo
     }
   };
   const GuideWindows windows(fine, ctx, narrow, smallMarks);
-  for (std::size_t base = 0; base < classCount && followed; base += 16) {
+  const auto lookWindow = [&](std::size_t base) {
     const std::size_t width = std::min<std::size_t>(16, classCount - base);
     const GuideWindow w = windows.at(base, width);
     passOffersBelow(base);
@@ -613,10 +623,55 @@ std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWo
       offered |= 1u << (offers[o].classIndex - base);
     for (std::uint32_t bits = (w.refused | offered) & w.listed; bits != 0; bits &= bits - 1)
       look(base + static_cast<std::size_t>(std::countr_zero(bits)));
+  };
+  if (lists == nullptr) {
+    for (std::size_t base = 0; base < classCount && followed; base += 16) lookWindow(base);
+  } else {
+    // Only the windows that may hold a refused class, and those of the
+    // offers not yet met: in any other nothing is looked at.
+    const std::span<const std::uint32_t> refusing =
+        lists->of(fine, ctx, narrow, smallMarks);
+    std::size_t r = 0;
+    for (std::size_t from = 0; from < classCount;) {
+      passOffersBelow(from);
+      if (!followed) break;
+      while (r < refusing.size() && refusing[r] < from) ++r;
+      std::size_t base = r < refusing.size() ? refusing[r] : classCount;
+      if (next < offers.size()) base = std::min<std::size_t>(base, offers[next].classIndex / 16 * 16);
+      if (base >= classCount) break;
+      lookWindow(base);
+      from = base + 16;
+    }
   }
   passOffersBelow(fine.classCount());
   if (!followed) return std::nullopt;
   return finishFineList(fine, box, list, found, inserted);
+}
+
+std::span<const std::uint32_t> GuideWindowLists::of(const FineDictionary& fine, const BoxContext& ctx,
+                                                    const BoxContext& kept, std::span<const std::uint8_t> smallMarks) {
+  const bool sizeAdmits = kept.smallBox || kept.attributeFlags == nullptr;
+  const Key key{fine.classBytes.data(),
+                fine.classes.data(),
+                std::min(fine.classCount(), fine.reachedClasses.size()),
+                sizeAdmits ? nullptr : smallMarks.data(),
+                sizeAdmits ? nullptr : ctx.attributeFlags,
+                sizeAdmits ? nullptr : kept.attributeFlags,
+                ctx.shapeMask,
+                ctx.exclusionMask,
+                kept.shapeMask,
+                kept.exclusionMask};
+  const bool marksKnown = fine.classBytes.size() >= key.classCount && (sizeAdmits || smallMarks.size() >= key.classCount);
+  for (const List& l : lists_)
+    if (l.key == key) return l.bases;
+  if (lists_.size() >= kMaxLists) lists_.clear();
+  List made{key, {}};
+  const GuideWindows windows(fine, ctx, kept, smallMarks);
+  for (std::size_t base = 0; base < key.classCount; base += 16)
+    if (!marksKnown || windows.refusesAny(base, std::min<std::size_t>(16, key.classCount - base)))
+      made.bases.push_back(static_cast<std::uint32_t>(base));
+  lists_.push_back(std::move(made));
+  return lists_.back().bases;
 }
 
 std::int16_t finishFineList(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list, FineList& found,

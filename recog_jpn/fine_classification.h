@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "recog_jpn/box_context.h"
 #include "recog_jpn/candidate_list.h"
@@ -42,6 +43,45 @@ std::int16_t classifyFine(const FineDictionary& fine, BoxWorkRecord& box, Candid
 std::int16_t replayFineOffers(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
                               const BoxContext& ctx, std::span<const FineOffer> offers);
 
+// The windows of sixteen classes (by their first class) in which a guided
+// fine listing in one context may find a class the kept classification
+// refused, whatever the coarse search reached: a class whose marks fit the
+// box in the listing's context but not in the kept one, or that the kept
+// one refused for its size (a small mark). Every other class the listing
+// lists was measured by the kept classification, so a window without such
+// a class or a kept offer holds nothing to look at. Kept per pair of
+// contexts' marks, class table and small-mark table (whose contents, like
+// SmallMarkClasses', are made once per attribute table), until clear().
+class GuideWindowLists {
+ public:
+  // `smallMarks`: SmallMarkClasses::of the fine classes and the attribute
+  // table of `ctx` or `kept`. Every window when the class bytes or small
+  // marks are too few (classifyFineGuided does not use them then).
+  std::span<const std::uint32_t> of(const FineDictionary& fine, const BoxContext& ctx, const BoxContext& kept,
+                                    std::span<const std::uint8_t> smallMarks);
+  void clear() { lists_.clear(); }
+
+ private:
+  struct Key {
+    const std::uint8_t* classBytes = nullptr;
+    const FineClass* classes = nullptr;
+    std::size_t classCount = 0;
+    // None when the kept context's size admits every class.
+    const std::uint8_t* smallMarks = nullptr;
+    const std::uint32_t* attributes = nullptr;
+    const std::uint32_t* keptAttributes = nullptr;
+    std::uint8_t shapeMask = 0, exclusionMask = 0, keptShapeMask = 0, keptExclusionMask = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct List {
+    Key key;
+    std::vector<std::uint32_t> bases;
+  };
+  // Pairs of contexts kept at most; past it the lists start again.
+  static constexpr std::size_t kMaxLists = 64;
+  std::vector<List> lists_;
+};
+
 // classifyFine in context `ctx` after a coarse search that flagged the
 // classes (searchClusterTreeGuided), for a box whose classification in a
 // narrower context kept whole fine offers `kept` (listOffersGuide): the same
@@ -52,9 +92,14 @@ std::int16_t replayFineOffers(const FineDictionary& fine, BoxWorkRecord& box, Ca
 // caller then classifies afresh. `smallMarks`: SmallMarkClasses::of the
 // contexts' attribute table (or empty, when the classes' records are read
 // instead).
+// `windows`, when given, keeps from box to box which windows of sixteen
+// classes can hold a class to measure (GuideWindowLists); the listing then
+// visits only those and the windows of kept offers.
 std::optional<std::int16_t> classifyFineGuided(const FineDictionary& fine, BoxWorkRecord& box, CandidateList& list,
                                                const BoxContext& ctx, const ListOffers& kept,
-                                               std::span<const std::uint8_t> smallMarks = {});
+                                               std::span<const std::uint8_t> smallMarks = {},
+                                               GuideWindowLists* windows = nullptr);
+
 
 // Whether a class the coarse search reached and whose shape fits the box
 // lies at most `cap` from the box's projection (box.projection): the

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
+#include <utility>
 
 #include "platform/brennick/brennick.h"
 #include "recog_jpn/box_lists.h"
@@ -364,6 +366,46 @@ TEST_F(ListOffersTest, OffersTheSearchDoesNotMeetAreNotUsed) {
     }
   }
   EXPECT_GT(fallbacks, 20);
+}
+
+// The guided fine listing with its windows kept from box to box (visiting
+// only the windows that may hold a refused class and those of the offers)
+// gives what the listing over every window gives: the same list, count and
+// result, or nothing for both; for every pair of contexts in turn, so that
+// the kept windows of one pair never serve another.
+TEST_F(ListOffersTest, TheGuidedFineListingOverItsKeptWindowsEqualsTheOneOverAll) {
+  const BoxContext contexts[] = {sizedContext(0x01, 1, false), sizedContext(0x09, 1, false),
+                                 sizedContext(0x01, 1, true),  sizedContext(0x09, 3, true),
+                                 sizedContext(0x04, 1, false), sizedContext(0x0F, 1, true)};
+  const std::pair<int, int> pairs[] = {{0, 1}, {0, 2}, {0, 3}, {4, 5}, {1, 3}};
+  GuideWindowLists windows;
+  int listed = 0;
+  for (int round = 0; round < 60; ++round) {
+    randomBox();
+    for (const auto& [a, b] : pairs) {
+      const BoxContext &first = contexts[a], &second = contexts[b];
+      BoxFeatures features;
+      (void)read(&features, first);
+      if (!features.offers.fineKept || features.offers.fineCap != kWholeFineOffers) continue;
+      // The wider reading's guided coarse walk flags the classes.
+      const Reading guided = read(&features, second);
+      const std::span<const std::uint8_t> small = set_->smallMarkClasses.of(set_->fine, second.attributeFlags);
+      Reading plain = guided, kept = guided;
+      plain.list = kept.list = guided.coarseList;
+      const std::optional<std::int16_t> overAll =
+          classifyFineGuided(set_->fine, plain.box, plain.list, second, features.offers, small);
+      const std::optional<std::int16_t> overKept =
+          classifyFineGuided(set_->fine, kept.box, kept.list, second, features.offers, small, &windows);
+      ASSERT_EQ(overAll.has_value(), overKept.has_value());
+      if (!overAll) continue;
+      plain.fine = *overAll;
+      kept.fine = *overKept;
+      expectSameReading(plain, kept, "kept windows");
+      ++listed;
+    }
+    if (round == 30) windows.clear();
+  }
+  EXPECT_GT(listed, 60);
 }
 
 // Which contexts a narrower reading's offers guide: every one that admits
