@@ -4,6 +4,7 @@
 #include <array>
 
 #include "langmodel/blob_offers.h"
+#include "langmodel/colon_dots.h"
 #include "langmodel/latin_marks.h"
 #include "langmodel/look_alikes.h"
 #include "langmodel/run_decoder.h"
@@ -353,6 +354,23 @@ void offerBlobKanji(Position& p, const std::vector<RunCell>& run, std::span<cons
   offerBlobCodes(p, offers, ownDistance, models.ngram.settings());
 }
 
+// A vertical box holding two dots side by side is a colon on its side, no
+// bracket: the brackets its short, wide box reads as leave the position,
+// and an engine's （ there has ： beside it as its twin (the words decide,
+// and a near tie stays with the engine).
+void readDotsAsColon(Position& p, const RunCell& c, bool vertical, const DotsReader& dots, const NgramSettings& s) {
+  if (!vertical || c.rect == nullptr || p.empty()) return;
+  const auto bracket = [](const Candidate& k) { return isBracket(k.code); };
+  if (std::none_of(p.begin(), p.end(), bracket) || !dots(*c.rect)) return;
+  p.erase(std::remove_if(p.begin() + 1, p.end(), bracket), p.end());
+  const std::uint16_t colon = colonBehindParenthesis(c.code, vertical);
+  if (colon == 0) return;
+  const float score = p.front().score - kTwinMarginDecades * s.lmWeight * kLn10;
+  auto it = std::find_if(p.begin(), p.end(), [&](const Candidate& k) { return k.code == colon; });
+  if (it == p.end()) p.push_back({colon, score});
+  else it->score = std::max(it->score, score);
+}
+
 }  // namespace
 
 float kanaSizeScore(std::uint16_t code, float ratio) {
@@ -370,7 +388,7 @@ float markSizeScore(std::uint16_t code, float ratio) {
 
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
-                               const MarkReader& marks, const BlobReader& blobs) {
+                               const MarkReader& marks, const BlobReader& blobs, const DotsReader& dots) {
   CorrectionFigures figures;
   const NgramSettings& s = models.ngram.settings();
   DecodeOptions options;
@@ -388,6 +406,7 @@ CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRe
       bool wasRead = false;
       reading.positions.push_back(positionOf(run, i, vertical, read, marks, size, s, accuracyPriority, scratch, wasRead));
       reading.engineCodes.push_back(wasRead ? run[i].code : 0);
+      if (wasRead && dots) readDotsAsColon(reading.positions.back(), run[i], vertical, dots, s);
       figures.cellsRead += wasRead;
     }
     if (blobs.isBlob && blobs.distances) {

@@ -53,15 +53,21 @@ struct CorrectionFigures {
 // The voicing mark the box `rect` shows (voicing_marks.h).
 using MarkReader = std::function<CornerMark(const CellRect& rect)>;
 
+// Whether the box `rect` holds two dots side by side (colon_dots.h).
+using DotsReader = std::function<bool(const CellRect& rect)>;
+
 // Rectangles of index 1..rectCount - 1 are read (index 0 is the block's
 // placeholder); cells naming another index stay as they are.
 // accuracyPriority widens the candidate list and the search. `marks`, when
 // given, rules out the voicing forms a box's corner contradicts. `blobs`,
 // when given, lets a blob box (blob_offers.h) take a kanji the lexicon's
-// words around it allow, though the box's own candidates miss it.
+// words around it allow, though the box's own candidates miss it. `dots`,
+// when given, lets a vertical （ whose box holds two dots side by side read
+// ： where the words take it.
 CorrectionFigures correctCells(std::span<TextCell> cells, std::span<const CellRect> rects,
                                const CorrectorModels& models, const CandidateReader& read, bool accuracyPriority,
-                               const MarkReader& marks = {}, const BlobReader& blobs = {});
+                               const MarkReader& marks = {}, const BlobReader& blobs = {},
+                               const DotsReader& dots = {});
 
 // The size score of `code` in a box whose longer side is `ratio` times the
 // run's standard size: 0 for codes that size does not decide; below 0 for

@@ -7,6 +7,7 @@
 
 #include "langmodel/box_runs.h"
 #include "langmodel/cell_correction.h"
+#include "langmodel/colon_dots.h"
 #include "langmodel/model_files.h"
 #include "recog_jpn/kestrun.h"
 
@@ -102,9 +103,12 @@ int OcrThreadCorrect(TextCell* cells, int /*reserved*/, int count, const CellRec
                          std::uint16_t reach, std::vector<std::uint16_t>& out) {
     return readCodeDistances(s, rect, codes, exact, reach, out);
   };
+  const quvel::langmodel::DotsReader dots = [&page](const CellRect& rect) {
+    return quvel::langmodel::boxHoldsTwoDotsSideBySide(page, rect);
+  };
   return quvel::langmodel::correctCells({cells, static_cast<std::size_t>(count)},
                                         {rects, static_cast<std::size_t>(kOcrThreadMaxRects)}, *s.models, read,
-                                        accuracyPriority == 1, marks, blobs)
+                                        accuracyPriority == 1, marks, blobs, dots)
       .cellsChanged;
 }
 

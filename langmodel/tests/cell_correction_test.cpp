@@ -93,7 +93,7 @@ class CellCorrectionTest : public ::testing::Test {
       ++reads_;
       if (auto it = offers_.find(at); it != offers_.end()) out = it->second;
     };
-    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_);
+    return correctCells(cells_, rects_, *models_, read, false, marks_, blobs_, dots_);
   }
   // Corrects a page of `lines` fields, each reading `line`, whose boxes
   // read only the engine's codes.
@@ -132,6 +132,7 @@ class CellCorrectionTest : public ::testing::Test {
   int x_ = 0, reads_ = 0;
   MarkReader marks_;
   BlobReader blobs_;
+  DotsReader dots_;
 };
 
 TEST_F(CellCorrectionTest, ChangesOnlyTheCodeBytesOfOfferedCandidates) {
@@ -291,6 +292,39 @@ TEST_F(CellCorrectionTest, LetsTheTextDecideBetweenKanaAndKanjiTwins) {
     offer(10, "¨", 700);
     correct();
     EXPECT_EQ(text(), sjis(vertical ? "ファイルがあります：" : "ファイルがあります¨") + "|") << vertical;
+  }
+}
+
+TEST_F(CellCorrectionTest, ReadsAVerticalBoxOfTwoDotsSideBySideAsAColonNotABracket) {
+  // A colon on its side in heavy print reads ¨ with （ beside it, or （
+  // itself: where the box holds two dots side by side, no bracket is read
+  // and ： is offered beside the engine's （. A box of one arc (a real
+  // parenthesis) keeps its reading, and so does horizontal text.
+  useModel({}, {"ログがあります：", "ファイルがあります（ログ）", "ファイルがあります（表）",
+                "ファイルがあります（図）", "次のログを見る："});
+  const struct {
+    const char* engine;
+    std::size_t box;  // the rectangle of the mark
+    const char* offers;
+    bool vertical, twoDots;
+    const char* expected;
+  } cases[] = {
+      {"ファイルがあります¨表", 10, "¨（", true, true, "ファイルがあります：表"},
+      {"ファイルがあります¨表", 10, "¨（", true, false, "ファイルがあります（表"},
+      {"次のログを見る（", 8, "（", true, true, "次のログを見る："},
+      {"次のログを見る（", 8, "（", true, false, "次のログを見る（"},
+      {"次のログを見る（", 8, "（", false, true, "次のログを見る（"},
+  };
+  for (const auto& c : cases) {
+    clearText();
+    addText(c.engine);
+    addMarker(kCellLineEnd, cellDirectionCode(c.vertical ? 1 : 0));
+    offer(c.box, c.offers, 700);
+    // The box reads （ nearer than the engine's own reading.
+    if (offers_[c.box].size() > 1) offers_[c.box][1].distance = 600;
+    dots_ = [&](const CellRect& r) { return c.twoDots && &r == &rects_[c.box]; };
+    correct();
+    EXPECT_EQ(text(), sjis(c.expected) + "|") << c.engine << " vertical " << c.vertical << " dots " << c.twoDots;
   }
 }
 

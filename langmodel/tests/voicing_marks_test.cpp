@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "langmodel/fixtures/drawn_page.h"
 #include "langmodel/fixtures/model_fixture.h"
 #include "langmodel/voicing_marks.h"
 
@@ -13,29 +14,7 @@ namespace quvel::langmodel {
 namespace {
 
 using testing::codesOf;
-
-// A 1-bit page drawn from rows of '#' (black) and '.' (white).
-struct DrawnPage {
-  std::vector<std::uint8_t> bytes;
-  PageBits bits;
-  // `inkedPadding`: the bits past the last pixel of each row are set.
-  explicit DrawnPage(const std::vector<std::string>& rows, bool inkedPadding = false) {
-    const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-    const std::size_t stride = static_cast<std::size_t>((w + 31) / 32 * 4);
-    bytes.assign(stride * static_cast<std::size_t>(h), 0);
-    if (inkedPadding)
-      for (int y = 0; y < h; ++y)
-        for (std::size_t x = static_cast<std::size_t>(w); x < stride * 8; ++x)
-          bytes[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#')
-          bytes[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8)] |=
-              static_cast<std::uint8_t>(0x80 >> (x % 8));
-    bits = {bytes.data(), w, h, stride};
-  }
-  CellRect whole() const { return {0, 0, bits.width - 1, bits.height - 1}; }
-};
+using testing::DrawnPage;
 
 // A ト-like body (a stem and a spur) with a ring, two ticks or nothing in
 // the corner, and the mark each shows.
