@@ -34,15 +34,65 @@ constexpr double kStopShare = 0.3;
 // A stroke along the cell half a pitch long is a bar: 。 spans a third.
 constexpr double kBarShare = 0.5;
 
-// Twice the centre of a box along the line.
+// Twice the centre of a box along a horizontal line, or down a vertical
+// one.
 int centre2(const Recg* b) { return b->x1 + b->x2; }
+int centre2Down(const Recg* b) { return b->y1 + b->y2; }
 
 // Calls `visit` with the distance of the centres of every two neighbouring
 // boxes that both read Japanese letters.
 template <typename Visit>
-void forEachLetterPair(const Recg* head, Visit visit) {
+void forEachLetterPair(const Recg* head, Visit visit, int (*centre)(const Recg*) = centre2) {
   for (const Recg* a = head->next; a != head && a->next != head; a = a->next)
-    if (isJapaneseCode(a->codes[0]) && isJapaneseCode(a->next->codes[0])) visit((centre2(a->next) - centre2(a)) / 2);
+    if (isJapaneseCode(a->codes[0]) && isJapaneseCode(a->next->codes[0])) visit((centre(a->next) - centre(a)) / 2);
+}
+
+// The median of the distances, 0 when fewer than kMinPitchPairs.
+int medianPitch(std::vector<int> distances) {
+  if (distances.size() < kMinPitchPairs) return 0;
+  auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+  std::nth_element(distances.begin(), middle, distances.end());
+  return *middle;
+}
+
+// Whether most letter pairs of the distances stand `pitch` apart.
+bool regularPitch(const std::vector<int>& distances, int pitch) {
+  if (distances.empty() || pitch <= 0) return false;
+  const auto regular = std::count_if(distances.begin(), distances.end(), [pitch](int d) {
+    return d >= (1 - kRegularSpread) * pitch && d <= (1 + kRegularSpread) * pitch;
+  });
+  return static_cast<double>(regular) >= kRegularShare * static_cast<double>(distances.size());
+}
+
+// A shattered ring's sides, as shares of the pitch, and how much longer
+// one way than the other it may be (its thin ends are the first to go).
+constexpr double kRingMinShare = 0.15;
+constexpr double kRingMaxShare = 0.5;
+constexpr double kRingLong = 1.7;
+
+// Bounds of the ink in columns x1..x2, rows y1..y2 (x2 < x1 when none).
+Rect inkBounds(const BitPicture& pic, int x1, int y1, int x2, int y2) {
+  Rect r{x2 + 1, y2 + 1, x1 - 1, y1 - 1};
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (pic.black(x, y)) r = Rect{std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x), std::max(r.y2, y)};
+  return r.x2 >= r.x1 ? r : Rect{0, 0, -1, -1};
+}
+
+bool anyInk(const BitPicture& pic, int x1, int y1, int x2, int y2) { return inkBounds(pic, x1, y1, x2, y2).x2 >= 0; }
+
+// Whether the ink bounded by `r` is a ring: middle third blank, ink in the
+// outer quarter of each side and in each quarter of the box (two specks on
+// a diagonal reach all four sides too).
+bool ringShaped(const BitPicture& pic, const Rect& r) {
+  const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
+  const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
+  if (anyInk(pic, r.x1 + w / 3, r.y1 + h / 3, r.x2 - w / 3, r.y2 - h / 3)) return false;
+  const bool sides = anyInk(pic, r.x1, r.y1, r.x1 + qw - 1, r.y2) && anyInk(pic, r.x2 - qw + 1, r.y1, r.x2, r.y2) &&
+                     anyInk(pic, r.x1, r.y1, r.x2, r.y1 + qh - 1) && anyInk(pic, r.x1, r.y2 - qh + 1, r.x2, r.y2);
+  const int left = r.x1 + w / 2 - 1, right = r.x2 - w / 2 + 1, upper = r.y1 + h / 2 - 1, lower = r.y2 - h / 2 + 1;
+  return sides && anyInk(pic, r.x1, r.y1, left, upper) && anyInk(pic, right, r.y1, r.x2, upper) &&
+         anyInk(pic, r.x1, lower, left, r.y2) && anyInk(pic, right, lower, r.x2, r.y2);
 }
 
 Recg* stopBox(const TextLine* line, const Recg* before, int pitch) {
@@ -111,20 +161,14 @@ int letterPitch(const Recg* head) {
   if (head == nullptr) return 0;
   std::vector<int> distances;
   forEachLetterPair(head, [&distances](int d) { distances.push_back(d); });
-  if (distances.size() < kMinPitchPairs) return 0;
-  auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
-  std::nth_element(distances.begin(), middle, distances.end());
-  return *middle;
+  return medianPitch(std::move(distances));
 }
 
 bool readInCells(const Recg* head, int pitch) {
-  if (head == nullptr || pitch <= 0) return false;
-  int pairs = 0, regular = 0;
-  forEachLetterPair(head, [&](int d) {
-    ++pairs;
-    regular += d >= (1 - kRegularSpread) * pitch && d <= (1 + kRegularSpread) * pitch;
-  });
-  return pairs > 0 && regular >= kRegularShare * pairs;
+  if (head == nullptr) return false;
+  std::vector<int> distances;
+  forEachLetterPair(head, [&distances](int d) { distances.push_back(d); });
+  return regularPitch(distances, pitch);
 }
 
 bool lostStopCell(int centres, int blank, int pitch, std::uint16_t prev, std::uint16_t next) {
@@ -146,6 +190,44 @@ int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head) 
     const bool flat = bar.x2 >= bar.x1;
     const std::uint16_t barCode = isKatakanaCode(a->codes[0]) ? kCodeLongVowel : kCodeKanjiOne;
     Recg* stop = flat ? barBox(bar, barCode) : stopBox(line, a, pitch);
+    if (stop == nullptr) return -1;
+    dorvane::listLinkAfter(a, stop);
+    a = stop;
+    ++restored;
+  }
+  return restored;
+}
+
+Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int bottom, int pitch) {
+  const Rect none{0, 0, -1, -1};
+  if (image == nullptr || image->pixels == nullptr || line == nullptr || pitch <= 0) return none;
+  const BitPicture pic = BitPicture::fullRows(*image);
+  const int x1 = std::max<int>(line->x1, 0), x2 = std::min<int>(line->x2, pic.width - 1);
+  top = std::max(top, 0), bottom = std::min(bottom, pic.height - 1);
+  if (x2 < x1 || bottom < top) return none;
+  const Rect ring = inkBounds(pic, x1, top, x2, bottom);
+  if (ring.x2 < ring.x1) return none;
+  const int w = ring.x2 - ring.x1 + 1, h = ring.y2 - ring.y1 + 1;
+  if (std::min(w, h) < kRingMinShare * pitch || std::max(w, h) > kRingMaxShare * pitch) return none;
+  if (std::max(w, h) > kRingLong * std::min(w, h)) return none;
+  if (2 * ring.x1 < x1 + x2 || ring.y2 > top + pitch / 2) return none;  // not in the stop's corner
+  return ringShaped(pic, ring) ? ring : none;
+}
+
+int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* head) {
+  if (line == nullptr || head == nullptr) return 0;
+  std::vector<int> distances;
+  forEachLetterPair(head, [&distances](int d) { distances.push_back(d); }, centre2Down);
+  const int pitch = medianPitch(distances);
+  if (!regularPitch(distances, pitch)) return 0;
+  int restored = 0;
+  for (Recg* a = head->next; a != head && a->next != head; a = a->next) {
+    const Recg* b = a->next;
+    const int centres = (centre2Down(b) - centre2Down(a)) / 2;
+    if (!lostStopCell(centres, b->y1 - a->y2 - 1, pitch, a->codes[0], b->codes[0])) continue;
+    const Rect ring = shatteredRing(image, line, a->y2 + 1, b->y1 - 1, pitch);
+    if (ring.x2 < ring.x1) continue;
+    Recg* stop = allocStopBox(ring);
     if (stop == nullptr) return -1;
     dorvane::listLinkAfter(a, stop);
     a = stop;

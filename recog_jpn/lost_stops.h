@@ -8,6 +8,8 @@
 //   - restoreLostStops: puts 。 back into those cells of a chosen list.
 //   - allocStopBox: a new box reading 。 alone.
 //   - cellBar: the flat stroke a seemingly empty cell may hold.
+//   - shatteredRing / restoreShatteredStops: the same cell of a vertical
+//     line, where 。's ring broke into specks too small to be kept as boxes.
 
 #include <cstdint>
 
@@ -60,5 +62,23 @@ Rect cellBar(const CPICT_INFO* image, const TextLine* line, int x1, int x2, int 
 // else 一. Returns the number of boxes put in, or -1 when a box cannot be
 // allocated (those put in so far stay).
 int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
+
+// The specks of a shattered 。 in the cell of a vertical line whose first
+// row is `top` and last `bottom`: the bounds of all ink of the line's
+// columns in those rows, when it lies in the right half of the line and
+// the cell's first half pitch (where 。 stands in vertical text), has
+// between 0.15 and 0.5 of `pitch` for each side, is at most 1.7 times as
+// long one way as the other, leaves its middle third blank and holds ink
+// in the outer quarter of all four of its sides and in each of its
+// quarters: a ring. An empty rectangle (x2 < x1) otherwise (loose specks
+// of a speckled page, a blank cell, a letter's part, no image).
+Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int bottom, int pitch);
+
+// Puts a box reading 。 over every shattered ring (shatteredRing) in a
+// cell of the vertical chosen list (sentinel `head`) of `line` that
+// lostStopCell takes for a lost stop, measured down the line, when the
+// line was read in its cells. Returns the number of boxes put in, or -1
+// when a box cannot be allocated (those put in so far stay).
+int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

@@ -415,6 +415,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   (void)dropTinySpeckMarks(line, head);
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(image, line, head) < 0) return kRcgNoMemoryLoading;
+  if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineStartStop(field, line, head) < 0) return kRcgNoMemoryLoading;
   if (!vertical && restoreLineEndStop(image, field, line, head) < 0) return kRcgNoMemoryLoading;
   return kRcgOk;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <string>
 
 #include "recog_jpn/lost_stops.h"
@@ -132,6 +134,82 @@ TEST_F(RestoreLostStops, LeavesLinesReadAsBrokenPieces) {
   EXPECT_TRUE(lostStopCell(110, 86, pitch, code(U'す'), code(U'従')));
   EXPECT_FALSE(readInCells(head(), pitch));
   EXPECT_EQ(restoreLostStops(&image_, line_, head()), 0);
+}
+
+// A vertical line on a page 64 wide and 1024 high: boxes 40 x 40 down the
+// line at kPitch, the cell after the 4th box left empty.
+class RestoreShatteredStops : public test::ChosenListTest {
+ protected:
+  static constexpr int kWidth = 64, kHeight = 1024, kBytes = kWidth / 8;
+  static constexpr int kCell = 3 * kPitch + 40;  // the cell's first row
+
+  RestoreShatteredStops() {
+    pixels_.assign(kBytes * kHeight, 0);
+    image_.pixels = pixels_.data();
+    image_.bytesPerRow = kBytes, image_.width = kWidth, image_.height = kHeight;
+    line_->x1 = 0, line_->y1 = 0, line_->x2 = 39, line_->y2 = kHeight - 1;
+  }
+  std::vector<Recg*> column(std::u32string_view text) {
+    std::vector<Recg*> boxes = chosen(text);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const int y = static_cast<int>(i) * kPitch + (i >= 4 ? kPitch : 0);
+      place(boxes[i], 0, y, 39, y + 39);
+    }
+    return boxes;
+  }
+  void dot(int x, int y) { pixels_[y * kBytes + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
+  // Eight specks of one or two pixels on a ring of radius 5 about (30, y).
+  void shatteredRing(int y) {
+    const int points[][2] = {{25, 0}, {35, 0}, {30, -5}, {30, 5}, {26, -4}, {34, -4}, {26, 4}, {34, 4}};
+    for (const auto& p : points) dot(p[0], y + p[1]);
+    dot(26, y), dot(30, y - 4);
+  }
+};
+
+TEST_F(RestoreShatteredStops, KeepsTheSpecksOfARingAsAStop) {
+  std::vector<Recg*> boxes = column(U"重要です従って");
+  shatteredRing(kCell + 9);
+  EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"重要です。従って"));
+  const Recg* stop = boxes[3]->next;
+  EXPECT_EQ(stop->x1, 25);
+  EXPECT_EQ(stop->x2, 35);
+  EXPECT_EQ(stop->y1, kCell + 4);
+  EXPECT_EQ(stop->y2, kCell + 14);
+}
+
+TEST_F(RestoreShatteredStops, LeavesScatteredSpecksDropped) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int, 2>> specks;  // (x, row in the cell)
+  };
+  const Case cases[] = {
+      {"loose specks across the cell", {{5, 3}, {30, 6}, {12, 30}, {36, 40}}},
+      {"a clump with ink in its middle", {{25, 4}, {35, 4}, {30, 9}, {25, 14}, {35, 14}}},
+      {"two specks on a diagonal", {{25, 4}, {26, 4}, {35, 14}}},
+      {"a ring low in the cell", {{25, 30}, {35, 30}, {30, 25}, {30, 35}}},
+      {"a ring on the left", {{3, 9}, {13, 9}, {8, 4}, {8, 14}}},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    (void)column(U"重要です従って");
+    for (const auto& p : c.specks) dot(p[0], kCell + p[1]);
+    EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), 0) << c.what;
+    EXPECT_EQ(reading(), sjis(U"重要です従って")) << c.what;
+  }
+  // A ring where no cell is empty, and a line of too few letters.
+  for (const std::u32string text : {U"重要従って", U"です従"}) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(text);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const int y = static_cast<int>(i) * kPitch;
+      place(boxes[i], 0, y, 39, y + 39);
+    }
+    shatteredRing(kPitch + 42);
+    EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), 0);
+  }
 }
 
 }  // namespace
