@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "langmodel/box_runs.h"
+#include "langmodel/fixtures/drawn_page.h"
 #include "langmodel/fixtures/model_fixture.h"
 
 namespace quvel::langmodel {
@@ -15,21 +16,9 @@ namespace {
 
 using testing::codesOf;
 
-// A 1-bit page drawn from rows of '#' (black) and '.' (white).
-struct DrawnBox {
-  std::vector<std::uint8_t> bytes;
-  PageBits bits;
-  explicit DrawnBox(const std::vector<std::string>& rows) {
-    const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-    const std::size_t stride = static_cast<std::size_t>((w + 31) / 32 * 4);
-    bytes.assign(stride * static_cast<std::size_t>(h), 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#')
-          bytes[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8)] |=
-              static_cast<std::uint8_t>(0x80 >> (x % 8));
-    bits = {bytes.data(), w, h, stride};
-  }
+// A box drawn from rows of '#' (black) and '.' (white).
+struct DrawnBox : testing::DrawnPage {
+  using DrawnPage::DrawnPage;
   bool isBlob() const {
     return inkShareOf(bits, {0, 0, bits.width - 1, bits.height - 1}) >= kBlobInkShare;
   }
