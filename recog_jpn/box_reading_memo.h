@@ -148,8 +148,12 @@ struct BoxFeatures {
 
 class BoxFeatureMemo {
  public:
-  // Boxes kept at most; the memo is emptied when it is full.
-  static constexpr std::size_t kCapacity = 8192;
+  // Boxes kept at most; the memo is emptied when it is full. A degraded
+  // 200 dpi page keeps about 9,300 boxes (its poor boxes' thinned and
+  // smoothed copies with them) before its correction ends: a memo emptied
+  // on the way loses the page's features and offers, and the corrector
+  // then reads every box afresh.
+  static constexpr std::size_t kCapacity = 32768;
   // List offers kept with the boxes at most (8 bytes each, 8 MiB): past it,
   // boxes keep no more until the memo is emptied, and the readings of those
   // boxes in wider contexts (the text corrector's) are searched afresh. A

@@ -121,6 +121,42 @@ TEST(BoxReadingMemo, FindsByTheWholeKeyAndEmptiesWhenFull) {
   EXPECT_NE(memo.find({5, 5, 5}), nullptr);
 }
 
+TEST(BoxFeatureMemo, KeepsABoxAfreshAndEmptiesWhenFull) {
+  BoxFeatureMemo memo;
+  BoxFeatures& kept = memo.keep({1, 2, 0});
+  kept.fineMade = true;
+  kept.projection = {1.0f, 2.0f};
+  kept.offers.coarseKept = true;
+  kept.offers.fine = {{3, 40.0f}, {4, 50.0f}};
+  memo.countOffers(0, offerCount(kept.offers));
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity - 2);
+  // Found by the whole key only: the same pixels at another zoom level, or
+  // under another second hash, are other boxes.
+  EXPECT_EQ(memo.find({1, 2, 0}), &kept);
+  EXPECT_EQ(memo.find({1, 2, 1}), nullptr);
+  EXPECT_EQ(memo.find({1, 3, 0}), nullptr);
+
+  // A box kept again starts empty: nothing of its earlier features or
+  // offers is served, and its offers give their room back.
+  BoxFeatures& again = memo.keep({1, 2, 0});
+  EXPECT_FALSE(again.fineMade);
+  EXPECT_TRUE(again.projection.empty());
+  EXPECT_FALSE(again.offers.coarseKept);
+  EXPECT_EQ(offerCount(again.offers), 0u);
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity);
+
+  // Full: the next box empties it.
+  memo.countOffers(0, 7);
+  for (std::uint64_t i = 0; i + 1 < BoxFeatureMemo::kCapacity; ++i) memo.keep({i + 10, 0, 0});
+  ASSERT_NE(memo.find({1, 2, 0}), nullptr);
+  ASSERT_NE(memo.find({10, 0, 0}), nullptr);
+  memo.keep({5, 5, 5});
+  EXPECT_EQ(memo.find({1, 2, 0}), nullptr);
+  EXPECT_EQ(memo.find({10, 0, 0}), nullptr);
+  EXPECT_NE(memo.find({5, 5, 5}), nullptr);
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity);
+}
+
 TEST(KindMapFingerprint, FollowsTheMapsBuildsAndDirectWritesAfterForgetting) {
   ASSERT_EQ(setRecogCharKind(kKindAll, 0), 1);
   std::uint8_t* map = getRcgAttrtbl();

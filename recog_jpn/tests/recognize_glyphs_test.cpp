@@ -336,5 +336,33 @@ TEST_F(RecognizeGlyphs, ABoxReadAgainReadsAsReadAfresh) {
   ASSERT_EQ(setRecogCharKind(kKindAll, 0), 1);
 }
 
+// The corrector reads a page's boxes again admitting both directions, from
+// the features and offers the page's reading kept. Where the feature memo
+// was emptied in between (it filled up), nothing of the first reading may
+// be served: the wider reading is the fresh one.
+TEST_F(RecognizeGlyphs, AWiderReadingAfterTheFeatureMemoEmptiedReadsAsReadAfresh) {
+  ASSERT_EQ(open(2), kRcgOk);
+  ASSERT_EQ(setRecogCharKind(kKindAll, 0), 1);
+  for (const auto& g : kGlyphs) {
+    forgetBoxReadings(dictionarySet());
+    RenderedGlyph fresh = renderer_.render(g.unicode, 36);
+    ASSERT_EQ(recognizeChar(&fresh.page->record, &fresh.box, nullptr, 3), kRcgOk);
+
+    forgetBoxReadings(dictionarySet());
+    RenderedGlyph narrow = renderer_.render(g.unicode, 36);
+    ASSERT_EQ(recognizeChar(&narrow.page->record, &narrow.box, nullptr, 1), kRcgOk);
+    BoxFeatureMemo& memo = dictionarySet().boxFeatures;
+    for (std::uint64_t i = 0; i < BoxFeatureMemo::kCapacity; ++i) memo.keep({i + 1, ~i, 0});
+    RenderedGlyph wide = renderer_.render(g.unicode, 36);
+    ASSERT_EQ(recognizeChar(&wide.page->record, &wide.box, nullptr, 3), kRcgOk);
+    ASSERT_EQ(wide.box.candidateCount, fresh.box.candidateCount);
+    for (int k = 0; k < kRecgCandidates; ++k) {
+      EXPECT_EQ(wide.box.codes[k], fresh.box.codes[k]) << k;
+      EXPECT_EQ(wide.box.distances[k], fresh.box.distances[k]) << k;
+      EXPECT_EQ(wide.box.flags[k], fresh.box.flags[k]) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quvel::kestrun
