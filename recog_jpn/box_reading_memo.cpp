@@ -145,16 +145,28 @@ void BoxReadingMemo::keep(const BoxReadingKey& key, const BoxReading& reading) {
 void BoxReadingMemo::clear() { readings_.clear(); }
 
 BoxFeatures* BoxFeatureMemo::find(const BoxReadingKey& key) {
-  const auto it = features_.find(key);
-  return it == features_.end() ? nullptr : &it->second;
+  if (const auto it = newer_.find(key); it != newer_.end()) return &it->second;
+  auto node = older_.extract(key);
+  if (node.empty()) return nullptr;
+  const std::size_t offers = offerCount(node.mapped().offers);
+  olderOffers_ -= std::min(offers, olderOffers_);
+  newerOffers_ += offers;
+  return &newer_.insert(std::move(node)).position->second;
 }
 
 BoxFeatures& BoxFeatureMemo::keep(const BoxReadingKey& key) {
-  if (features_.size() >= kCapacity) clear();
-  BoxFeatures& f = features_[key];
-  countOffers(offerCount(f.offers), 0);
-  f = BoxFeatures{};
-  return f;
+  if (BoxFeatures* kept = find(key)) {
+    countOffers(offerCount(kept->offers), 0);
+    *kept = BoxFeatures{};
+    return *kept;
+  }
+  if (newer_.size() >= kGeneration) {
+    older_ = std::move(newer_);
+    newer_.clear();
+    olderOffers_ = newerOffers_;
+    newerOffers_ = 0;
+  }
+  return newer_[key];
 }
 
 void forgetBoxReadings(DictionarySet& s) {

@@ -148,36 +148,48 @@ struct BoxFeatures {
 
 class BoxFeatureMemo {
  public:
-  // Boxes kept at most; the memo is emptied when it is full. A degraded
-  // 200 dpi page keeps about 9,300 boxes (its poor boxes' thinned and
-  // smoothed copies with them) before its correction ends: a memo emptied
-  // on the way loses the page's features and offers, and the corrector
-  // then reads every box afresh.
-  static constexpr std::size_t kCapacity = 32768;
+  // Boxes kept in one generation. When the newer generation is full the
+  // older one is dropped and the newer one becomes the older; a box found
+  // in the older generation moves to the newer. The memo so holds every box
+  // featured or asked for in the last kGeneration boxes kept, and at most
+  // twice as many. Emptying the whole memo when full instead lost a page's
+  // boxes half way: a degraded 200 dpi page keeps about 9,300 boxes (its
+  // poor boxes' thinned and smoothed copies with them) before its
+  // correction ends, and the corrector then read every box afresh.
+  static constexpr std::size_t kGeneration = 8192;
   // List offers kept with the boxes at most (8 bytes each, 8 MiB): past it,
-  // boxes keep no more until the memo is emptied, and the readings of those
-  // boxes in wider contexts (the text corrector's) are searched afresh. A
-  // 200 dpi fax page keeps about 530,000 by the end of its correction, a
-  // clean or degraded 300 dpi page 80,000 to 220,000.
+  // boxes keep no more until a generation is dropped, and the readings of
+  // those boxes in wider contexts (the text corrector's) are searched
+  // afresh. A 200 dpi fax page keeps about 530,000 by the end of its
+  // correction, a clean or degraded 300 dpi page 80,000 to 220,000.
   static constexpr std::size_t kOfferCapacity = std::size_t{1} << 20;
 
   BoxFeatures* find(const BoxReadingKey& key);
+  // An empty record for the box (its earlier one, if any, emptied).
   BoxFeatures& keep(const BoxReadingKey& key);
   void clear() {
-    features_.clear();
-    offers_ = 0;
+    newer_.clear();
+    older_.clear();
+    newerOffers_ = olderOffers_ = 0;
   }
+  std::size_t size() const { return newer_.size() + older_.size(); }
   // How many offers more may be kept, and the count of a box's offers
-  // changing from `before` to `after`.
-  std::size_t offerRoom() const { return kOfferCapacity - std::min(offers_, kOfferCapacity); }
-  void countOffers(std::size_t before, std::size_t after) { offers_ = offers_ - std::min(before, offers_) + after; }
+  // changing from `before` to `after` (a box just found or kept).
+  std::size_t offerRoom() const {
+    return kOfferCapacity - std::min(newerOffers_ + olderOffers_, kOfferCapacity);
+  }
+  void countOffers(std::size_t before, std::size_t after) {
+    newerOffers_ = newerOffers_ - std::min(before, newerOffers_) + after;
+  }
 
  private:
   struct KeyHash {
     std::size_t operator()(const BoxReadingKey& k) const { return static_cast<std::size_t>(k.pixels ^ k.context); }
   };
-  std::unordered_map<BoxReadingKey, BoxFeatures, KeyHash> features_;
-  std::size_t offers_ = 0;  // offers kept with the boxes
+  using Generation = std::unordered_map<BoxReadingKey, BoxFeatures, KeyHash>;
+  // Records keep their addresses while they move between generations.
+  Generation newer_, older_;
+  std::size_t newerOffers_ = 0, olderOffers_ = 0;  // offers kept with each generation's boxes
 };
 
 struct DictionarySet;

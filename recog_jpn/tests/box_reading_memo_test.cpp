@@ -121,7 +121,7 @@ TEST(BoxReadingMemo, FindsByTheWholeKeyAndEmptiesWhenFull) {
   EXPECT_NE(memo.find({5, 5, 5}), nullptr);
 }
 
-TEST(BoxFeatureMemo, KeepsABoxAfreshAndEmptiesWhenFull) {
+TEST(BoxFeatureMemo, KeepsABoxAfreshAndDropsTheBoxesNotAskedForAGeneration) {
   BoxFeatureMemo memo;
   BoxFeatures& kept = memo.keep({1, 2, 0});
   kept.fineMade = true;
@@ -145,15 +145,26 @@ TEST(BoxFeatureMemo, KeepsABoxAfreshAndEmptiesWhenFull) {
   EXPECT_EQ(offerCount(again.offers), 0u);
   EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity);
 
-  // Full: the next box empties it.
-  memo.countOffers(0, 7);
-  for (std::uint64_t i = 0; i + 1 < BoxFeatureMemo::kCapacity; ++i) memo.keep({i + 10, 0, 0});
-  ASSERT_NE(memo.find({1, 2, 0}), nullptr);
-  ASSERT_NE(memo.find({10, 0, 0}), nullptr);
-  memo.keep({5, 5, 5});
-  EXPECT_EQ(memo.find({1, 2, 0}), nullptr);
+  // A full generation becomes the older one; a box asked for there moves
+  // to the newer one, with its record and its offers.
+  again.offers.fine = {{5, 60.0f}};
+  memo.countOffers(0, 1);
+  const std::uint64_t n = BoxFeatureMemo::kGeneration;
+  for (std::uint64_t i = 0; i + 1 < n; ++i) memo.keep({i + 10, 0, 0});
+  ASSERT_EQ(memo.size(), n);
+  memo.keep({5, 5, 5});  // the first generation is full: it becomes the older
+  EXPECT_EQ(memo.size(), n + 1);
+  EXPECT_EQ(memo.find({1, 2, 0}), &again);
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity - 1);
+  for (std::uint64_t i = 0; i + 2 < n; ++i) memo.keep({i + 10, 1, 0});
+  memo.keep({6, 6, 6});  // the second is full: the first is dropped
+  EXPECT_EQ(memo.size(), n + 1);
   EXPECT_EQ(memo.find({10, 0, 0}), nullptr);
+  EXPECT_EQ(memo.find({1, 2, 0}), &again);
   EXPECT_NE(memo.find({5, 5, 5}), nullptr);
+  EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity - 1);
+  memo.clear();
+  EXPECT_EQ(memo.size(), 0u);
   EXPECT_EQ(memo.offerRoom(), BoxFeatureMemo::kOfferCapacity);
 }
 

@@ -338,9 +338,9 @@ TEST_F(RecognizeGlyphs, ABoxReadAgainReadsAsReadAfresh) {
 
 // The corrector reads a page's boxes again admitting both directions, from
 // the features and offers the page's reading kept. Where the feature memo
-// was emptied in between (it filled up), nothing of the first reading may
-// be served: the wider reading is the fresh one.
-TEST_F(RecognizeGlyphs, AWiderReadingAfterTheFeatureMemoEmptiedReadsAsReadAfresh) {
+// dropped the box in between (two generations of other boxes), nothing of
+// the first reading may be served: the wider reading is the fresh one.
+TEST_F(RecognizeGlyphs, AWiderReadingAfterTheFeatureMemoDroppedTheBoxReadsAsReadAfresh) {
   ASSERT_EQ(open(2), kRcgOk);
   ASSERT_EQ(setRecogCharKind(kKindAll, 0), 1);
   for (const auto& g : kGlyphs) {
@@ -352,7 +352,8 @@ TEST_F(RecognizeGlyphs, AWiderReadingAfterTheFeatureMemoEmptiedReadsAsReadAfresh
     RenderedGlyph narrow = renderer_.render(g.unicode, 36);
     ASSERT_EQ(recognizeChar(&narrow.page->record, &narrow.box, nullptr, 1), kRcgOk);
     BoxFeatureMemo& memo = dictionarySet().boxFeatures;
-    for (std::uint64_t i = 0; i < BoxFeatureMemo::kCapacity; ++i) memo.keep({i + 1, ~i, 0});
+    for (std::uint64_t i = 0; i < 2 * BoxFeatureMemo::kGeneration; ++i) memo.keep({i + 1, ~i, 0});
+    ASSERT_LE(memo.size(), 2 * BoxFeatureMemo::kGeneration);
     RenderedGlyph wide = renderer_.render(g.unicode, 36);
     ASSERT_EQ(recognizeChar(&wide.page->record, &wide.box, nullptr, 3), kRcgOk);
     ASSERT_EQ(wide.box.candidateCount, fresh.box.candidateCount);
