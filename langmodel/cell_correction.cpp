@@ -27,9 +27,10 @@ constexpr float kScoreMargin = 4.0f, kScoreMarginWide = 6.0f;
 constexpr float kNearMargin = 2.0f;
 constexpr int kBeam = 32, kBeamWide = 96;
 // A run whose standard size is below this many pixels is small print (a
-// 10.5-point line at 200 dpi is about 24): its boxes' distances spread
-// wider, so its candidates are listed as with accuracy priority.
-constexpr float kSmallPrintSize = 30.0f;
+// 10.5-point line at 200 dpi is about 24, a 9-point one at 300 dpi about
+// 33): its boxes' distances spread wider, so its candidates are listed as
+// with accuracy priority.
+constexpr float kSmallPrintSize = 36.0f;
 // How far (score units) below the engine's reading the ring's form of a
 // は-row kana is offered where the box shows a ring (voicing_marks.h).
 constexpr float kRingFormMargin = 0.3f;

@@ -437,10 +437,10 @@ TEST_F(CellCorrectionTest, ListsNearTiesBeyondTheUsualCount) {
 TEST_F(CellCorrectionTest, ListsFartherReadingsInSmallPrint) {
   // 開 lies 4.6 score units (550) below the box's best reading 閑: beyond
   // the usual margin of four, within the wide one of six. Small print (a
-  // standard size under 30 pixels, as at 200 dpi) lists it and the words
-  // take it; print of the usual size keeps the engine's reading.
-  const std::pair<int, const char*> cases[] = {{24, "ダイアログを開く"}, {29, "ダイアログを開く"},
-                                               {30, "ダイアログを閑く"}, {40, "ダイアログを閑く"}};
+  // standard size under 36 pixels: 10.5 points at 200 dpi, 9 points at 300)
+  // lists it and the words take it; larger print keeps the engine's reading.
+  const std::pair<int, const char*> cases[] = {{24, "ダイアログを開く"}, {35, "ダイアログを開く"},
+                                               {36, "ダイアログを閑く"}, {48, "ダイアログを閑く"}};
   for (const auto& [size, expected] : cases) {
     clearText();
     addText("ダイアログを閑く", size);
