@@ -26,6 +26,11 @@ constexpr float kScoreMargin = 4.0f, kScoreMarginWide = 6.0f;
 // right reading often lies among several near ties.
 constexpr float kNearMargin = 2.0f;
 constexpr int kBeam = 32, kBeamWide = 96;
+// A run whose standard size is below this many pixels is small print (a
+// 10.5-point line at 200 dpi is about 24, a 9-point one at 300 dpi about
+// 33): its boxes' distances spread wider, so its candidates are listed as
+// with accuracy priority.
+constexpr float kSmallPrintSize = 36.0f;
 // How far (score units) below the engine's reading the ring's form of a
 // は-row kana is offered where the box shows a ring (voicing_marks.h).
 constexpr float kRingFormMargin = 0.3f;
@@ -244,8 +249,9 @@ Position positionOf(const std::vector<RunCell>& run, std::size_t at, bool vertic
   const float best = scratch.front().distance;
   const float ratio = size.standard > 0 ? longerSide(*c.rect) / size.standard : 0.0f;
   const float markRatio = size.judgesMarks ? ratio : 0.0f;
-  const std::size_t most = wide ? kCandidatesWide : kCandidates;
-  const float margin = wide ? kScoreMarginWide : kScoreMargin;
+  const bool widen = wide || (size.judgesMarks && size.standard < kSmallPrintSize);
+  const std::size_t most = widen ? kCandidatesWide : kCandidates;
+  const float margin = widen ? kScoreMarginWide : kScoreMargin;
   // The engine's own reading comes first, at the best distance when the
   // box alone does not offer it; a letter out of its script's text earns
   // no bonus, and the box's other such letters are not offered.

@@ -434,6 +434,32 @@ TEST_F(CellCorrectionTest, ListsNearTiesBeyondTheUsualCount) {
   }
 }
 
+TEST_F(CellCorrectionTest, ListsFartherReadingsInSmallPrint) {
+  // 開 lies 4.6 score units (550) below the box's best reading 閑: beyond
+  // the usual margin of four, within the wide one of six. Small print (a
+  // standard size under 36 pixels: 10.5 points at 200 dpi, 9 points at 300)
+  // lists it and the words take it; larger print keeps the engine's reading.
+  const std::pair<int, const char*> cases[] = {{24, "ダイアログを開く"}, {35, "ダイアログを開く"},
+                                               {36, "ダイアログを閑く"}, {48, "ダイアログを閑く"}};
+  for (const auto& [size, expected] : cases) {
+    clearText();
+    addText("ダイアログを閑く", size);
+    offer(7, "閑", 700);
+    offer(7, "開", 1250);
+    correct();
+    EXPECT_EQ(text(), sjis(expected)) << size;
+  }
+  // A run of fewer than three boxes does not judge its size: a lone small
+  // box is no small print.
+  useModel({}, {"開く"});
+  clearText();
+  addText("閑く", 24);
+  offer(1, "閑", 700);
+  offer(1, "開", 1250);
+  correct();
+  EXPECT_EQ(text(), sjis("閑く"));
+}
+
 TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
   // The model has seen ファイルで見る; each box reads only the engine's
   // code. A page asking for ゛ in one or two places keeps its reading;
