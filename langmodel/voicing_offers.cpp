@@ -54,6 +54,16 @@ constexpr std::array<RowPlace, kRowCodeSpan> kRowPlaces = [] {
   return places;
 }();
 
+// へ (hiragana) and ヘ (katakana) print as one shape: a box read as either
+// may be the other script's kana.
+constexpr std::uint16_t kHiraganaHe = 0x82D6, kKatakanaHe = 0x8377;
+
+std::uint16_t sameShapeKana(std::uint16_t code) {
+  if (code == kHiraganaHe) return kKatakanaHe;
+  if (code == kKatakanaHe) return kHiraganaHe;
+  return 0;
+}
+
 }  // namespace
 
 std::array<std::uint16_t, 2> voicingForms(std::uint16_t code) {
@@ -65,10 +75,16 @@ std::array<std::uint16_t, 2> voicingForms(std::uint16_t code) {
   return {row.halfVoiced, 0};
 }
 
+std::array<std::uint16_t, 4> lostMarkForms(std::uint16_t code) {
+  const std::array<std::uint16_t, 2> own = voicingForms(code);
+  const std::array<std::uint16_t, 2> other = voicingForms(sameShapeKana(code));
+  return {own[0], own[1], other[0], other[1]};
+}
+
 void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin) {
   if (position.empty()) return;
   const float score = position.front().score - margin;
-  for (const std::uint16_t form : voicingForms(engineCode)) {
+  for (const std::uint16_t form : lostMarkForms(engineCode)) {
     if (form == 0) continue;
     auto it = std::find_if(position.begin(), position.end(), [&](const Candidate& c) { return c.code == form; });
     if (it == position.end()) position.push_back({form, score});
@@ -83,8 +99,8 @@ int readLostVoicingMarks(std::vector<RunReading>& runs, const NgramModel& model,
     offerVoicingForms(position, engineCodes[at], kVoicingMargin);
   };
   page.isOffer = [](std::uint16_t engineCode, std::uint16_t code) {
-    const std::array<std::uint16_t, 2> forms = voicingForms(engineCode);
-    return code == forms[0] || (code == forms[1] && code != 0);
+    const std::array<std::uint16_t, 4> forms = lostMarkForms(engineCode);
+    return code != 0 && std::find(forms.begin(), forms.end(), code) != forms.end();
   };
   page.placesOnPage = kLostMarksOnPage;
   // A run's first character has no text before it to ask for a mark (a

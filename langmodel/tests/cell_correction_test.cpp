@@ -450,6 +450,19 @@ TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
   EXPECT_EQ(readPage("ファイルで見る", 3).cellsChanged, 0);
 }
 
+TEST_F(CellCorrectionTest, ReadsTheLostMarkOfHeInEitherScript) {
+  // へ and ヘ print as one shape, so a box that lost its ring may be read
+  // as the hiragana in a katakana word: the page asks for ペ in three
+  // places and takes it there, not the hiragana ぺ.
+  useModel({}, {"このページを見る", "そのページを見る"});
+  const std::pair<const char*, const char*> cases[] = {{"このへージを見る", "このページを見る"},
+                                                       {"このヘージを見る", "このページを見る"}};
+  for (const auto& [read, expected] : cases) {
+    readPage(read, 3);
+    EXPECT_EQ(text(), sjis(expected) + "|" + sjis(expected) + "|" + sjis(expected) + "|") << read;
+  }
+}
+
 TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {
   // Heavy print runs the dot of ｉ onto its stem: the box reads ｌ (on its
   // side in vertical text, a bar) and lists nothing else; it closes the

@@ -33,6 +33,27 @@ TEST(VoicingForms, MarkedFormsALightPageMayHaveLost) {
   }
 }
 
+TEST(VoicingForms, LostMarksOfHeInBothScripts) {
+  // へ and ヘ are one shape: either reading may have lost the mark of the
+  // other script's kana; other kana keep to their own script.
+  struct Case {
+    const char* read;
+    const char* forms;  // the four places, "・" for none
+  };
+  const Case cases[] = {{"へ", "べぺベペ"}, {"ヘ", "ベペべぺ"}, {"ハ", "バパ・・"}, {"ば", "ぱ・・・"}, {"開", "・・・・"}};
+  for (const Case& c : cases) {
+    std::array<std::uint16_t, 4> expected{};
+    const std::vector<std::uint16_t> forms = codesOf(c.forms);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = forms[i] == code("・") ? 0 : forms[i];
+    EXPECT_EQ(lostMarkForms(code(c.read)), expected) << c.read;
+  }
+  // Offered beside the engine's へ, the katakana forms come after its own.
+  Position p = {{code("へ"), 5.0f}};
+  offerVoicingForms(p, code("へ"), 3.5f);
+  ASSERT_EQ(p.size(), 5u);
+  EXPECT_EQ(p[4].code, code("ペ"));
+}
+
 TEST(VoicingForms, OfferedBelowTheEngineReadingOrAtTheBoxOwnScore) {
   // The box reads ハ (its engine reading, score 5) and バ far below.
   Position p = {{code("ハ"), 5.0f}, {code("バ"), -2.0f}, {code("八"), 1.0f}};
