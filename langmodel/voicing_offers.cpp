@@ -11,6 +11,12 @@ namespace {
 // scores) a voicing form is offered: with the model's weight of 2.3 the
 // text must find it about five times likelier before it takes the box.
 constexpr float kVoicingMargin = 3.5f;
+// How much nearer the engine's reading the ゜ form of a plain は-row
+// reading stands than its ゛ form: light print loses the thin ring far more
+// often than the two strokes (on light pages of the training faces about
+// one ring in eleven against one pair of strokes in a hundred), so a lost
+// mark there is likelier ゜ than the words alone say.
+constexpr float kLostRingEdge = 2.0f;
 // Places a page's text must ask for a voicing form before the page is
 // taken to lose its marks.
 constexpr int kLostMarksOnPage = 3;
@@ -83,9 +89,12 @@ std::array<std::uint16_t, 4> lostMarkForms(std::uint16_t code) {
 
 void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin) {
   if (position.empty()) return;
-  const float score = position.front().score - margin;
-  for (const std::uint16_t form : lostMarkForms(engineCode)) {
+  const std::array<std::uint16_t, 4> forms = lostMarkForms(engineCode);
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    const std::uint16_t form = forms[k];
     if (form == 0) continue;
+    // Odd places hold the ゜ forms of a plain reading.
+    const float score = position.front().score - margin + (k % 2 == 1 ? kLostRingEdge : 0.0f);
     auto it = std::find_if(position.begin(), position.end(), [&](const Candidate& c) { return c.code == form; });
     if (it == position.end()) position.push_back({form, score});
     else it->score = std::max(it->score, score);

@@ -40,8 +40,9 @@ std::array<std::uint16_t, 4> lostMarkForms(std::uint16_t code);
 
 // Adds the lost-mark forms (lostMarkForms) of `engineCode` to `position`,
 // whose first candidate is the engine's reading, at that candidate's score
-// less `margin` (natural-log units); a form the box already offers keeps
-// the better of its two scores.
+// less `margin` (natural-log units); the ゜ forms of a plain reading stand
+// a fixed edge nearer (light print loses the thin ring far more often than
+// ゛). A form the box already offers keeps the better of its two scores.
 void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin);
 
 // Decodes every run again with the voicing forms offered at each position

@@ -463,6 +463,19 @@ TEST_F(CellCorrectionTest, ReadsTheLostMarkOfHeInEitherScript) {
   }
 }
 
+TEST_F(CellCorrectionTest, ReadsALostMarkOfTheHaRowAsTheRingUnlessTheWordsAskForTicks) {
+  // Light print loses ゜ far more often than ゛: where the words take
+  // either form (the model has seen パス and バス alike) the lost mark is
+  // the ring; where they ask for ゛ (バージョン) it stays ゛.
+  useModel({}, {"このパスを見る", "このバスを見る", "このバージョンを見る"});
+  const std::pair<const char*, const char*> cases[] = {{"このハスを見る", "このパスを見る"},
+                                                       {"このハージョンを見る", "このバージョンを見る"}};
+  for (const auto& [read, expected] : cases) {
+    readPage(read, 3);
+    EXPECT_EQ(text(), sjis(expected) + "|" + sjis(expected) + "|" + sjis(expected) + "|") << read;
+  }
+}
+
 TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {
   // Heavy print runs the dot of ｉ onto its stem: the box reads ｌ (on its
   // side in vertical text, a bar) and lists nothing else; it closes the

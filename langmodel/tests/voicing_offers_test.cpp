@@ -55,14 +55,23 @@ TEST(VoicingForms, LostMarksOfHeInBothScripts) {
 }
 
 TEST(VoicingForms, OfferedBelowTheEngineReadingOrAtTheBoxOwnScore) {
-  // The box reads ハ (its engine reading, score 5) and バ far below.
+  // The box reads ハ (its engine reading, score 5) and バ far below; the
+  // ゜ form of the plain reading stands nearer the engine's than the ゛
+  // form, still below it.
   Position p = {{code("ハ"), 5.0f}, {code("バ"), -2.0f}, {code("八"), 1.0f}};
   offerVoicingForms(p, code("ハ"), 3.5f);
   ASSERT_EQ(p.size(), 4u);
   EXPECT_EQ(p[1].code, code("バ"));
   EXPECT_FLOAT_EQ(p[1].score, 1.5f);
   EXPECT_EQ(p[3].code, code("パ"));
-  EXPECT_FLOAT_EQ(p[3].score, 1.5f);
+  EXPECT_GT(p[3].score, 1.5f);
+  EXPECT_LT(p[3].score, 5.0f);
+  // The ゜ form offered for a voiced reading (the ring's arcs read as ゛)
+  // stands at the margin.
+  Position v = {{code("バ"), 5.0f}};
+  offerVoicingForms(v, code("バ"), 3.5f);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_FLOAT_EQ(v[1].score, 1.5f);
   // A form the box reads better than the offer keeps its own score.
   Position q = {{code("て"), 5.0f}, {code("で"), 4.0f}};
   offerVoicingForms(q, code("て"), 3.5f);
