@@ -15,8 +15,10 @@ constexpr float kVoicingMargin = 3.5f;
 // reading stands than its ゛ form: light print loses the thin ring far more
 // often than the two strokes (on light pages of the training faces about
 // one ring in eleven against one pair of strokes in a hundred), so a lost
-// mark there is likelier ゜ than the words alone say.
-constexpr float kLostRingEdge = 2.0f;
+// mark there is likelier ゜ than the words alone say. The edge stays below
+// that ratio's log (2.2): in garbled text, where the words cannot tell,
+// twice this edge turned true ゛ and plain forms into ゜.
+constexpr float kLostRingEdge = 1.0f;
 // Places a page's text must ask for a voicing form before the page is
 // taken to lose its marks.
 constexpr int kLostMarksOnPage = 3;
