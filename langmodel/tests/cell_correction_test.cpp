@@ -248,6 +248,27 @@ TEST_F(CellCorrectionTest, ReadsTheRingLightPrintBrokeUp) {
   EXPECT_EQ(read("アンバックの", "バ", CornerMark::Ticks), sjis("アンバックの"));
 }
 
+TEST_F(CellCorrectionTest, KeepsTheRingReadingOfABareCornerAgainstThePlainForm) {
+  // The engine read パ (its words spell アンパック) in a box whose ring light
+  // print broke off: the box reads ハ far nearer, and the model knows ハック.
+  // The bare corner keeps パ against ハ, not against the ticks of バ,
+  // which the words may still ask for.
+  useModel({}, {"ハック", "のハック", "ハックの", "バック", "のバック", "バックの"});
+  const auto read = [&](const char* offers, CornerMark mark) {
+    clearText();
+    addText("アンパックの");
+    offers_[3] = {};
+    std::uint16_t distance = 700;
+    for (std::uint16_t c : codesOf(offers)) offers_[3].push_back({c, distance}), distance += 600;
+    marks_ = [mark](const CellRect&) { return mark; };
+    correct();
+    return text();
+  };
+  EXPECT_EQ(read("ハパ", CornerMark::Other), sjis("アンハックの"));
+  EXPECT_EQ(read("ハパ", CornerMark::None), sjis("アンパックの"));
+  EXPECT_EQ(read("バパ", CornerMark::None), sjis("アンバックの"));
+}
+
 TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {
   // The model has seen γ in a Greek word, after 見る and after を見; it has
   // never seen the full stop "．". Each box reads both codes at the same
