@@ -39,6 +39,8 @@ constexpr float kDiagonalReach = 0.04f;
 // nothing.
 constexpr float kThinStrokeShare = 0.13f;
 
+constexpr std::uint16_t kFirstKatakana = 0x8340;  // ァ
+
 // The half-voiced form of a kana of the は row in any of its three forms
 // (plain, voiced and half-voiced codes follow one another), or 0.
 std::uint16_t halfVoicedOf(std::uint16_t code) {
@@ -144,8 +146,19 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect) {
 
 bool voicingMarkRefuses(std::uint16_t engineCode, std::uint16_t candidate, CornerMark mark) {
   if (mark == CornerMark::None) {
-    // Only a plain reading speaks for a bare corner: an engine that read
-    // a voiced form saw some mark there, which may be a ring it misread.
+    // A katakana ゜ reading over a bare corner keeps it against the plain
+    // form: light print breaks the thin ring off, so the bare corner says
+    // nothing against it, and the box's nearness to the plain form is
+    // only the ring it lost. (The voiced form stays open: heavy print
+    // joins ゛ to the body, and the engine reads that as ゜ too. Hiragana
+    // ぱ..ぽ are rare beside は and へ, common particles, so there a ゜
+    // reading over a bare corner is as likely a misread plain kana.)
+    if (const std::uint16_t half = halfVoicedOf(engineCode); half != 0 && half == engineCode)
+      return engineCode >= kFirstKatakana && candidate != half && isPlainKana(candidate) &&
+             halfVoicedOf(candidate) == half;
+    // Otherwise only a plain reading speaks for a bare corner: an engine
+    // that read a voiced form saw some mark there, which may be a ring it
+    // misread.
     if (!isPlainKana(engineCode)) return false;
     const std::array<std::uint16_t, 2> forms = voicingForms(engineCode);
     return candidate != 0 && (candidate == forms[0] || candidate == forms[1]);

@@ -42,7 +42,8 @@ CornerMark cornerMarkOf(const PageBits& page, const CellRect& rect);
 
 // Whether `candidate` (CP932) may not replace the engine's reading
 // `engineCode` in a box showing `mark`: with no mark, the voiced and
-// half-voiced forms of a plain kana the engine read; with a ring, the
+// half-voiced forms of a plain kana the engine read and the plain form of
+// a half-voiced one (light print loses the ring); with a ring, the
 // plain and voiced forms of a は-row kana the engine read with its ring;
 // with two strokes, the plain and half-voiced forms of a voiced kana the
 // engine read and the plain form of a half-voiced one (its ring broken in

@@ -11,6 +11,14 @@ namespace {
 // scores) a voicing form is offered: with the model's weight of 2.3 the
 // text must find it about five times likelier before it takes the box.
 constexpr float kVoicingMargin = 3.5f;
+// How much nearer the engine's reading the ゜ form of a plain は-row
+// reading stands than its ゛ form: light print loses the thin ring far more
+// often than the two strokes (on light pages of the training faces about
+// one ring in eleven against one pair of strokes in a hundred), so a lost
+// mark there is likelier ゜ than the words alone say. The edge stays below
+// that ratio's log (2.2): in garbled text, where the words cannot tell,
+// twice this edge turned true ゛ and plain forms into ゜.
+constexpr float kLostRingEdge = 1.0f;
 // Places a page's text must ask for a voicing form before the page is
 // taken to lose its marks.
 constexpr int kLostMarksOnPage = 3;
@@ -54,6 +62,16 @@ constexpr std::array<RowPlace, kRowCodeSpan> kRowPlaces = [] {
   return places;
 }();
 
+// へ (hiragana) and ヘ (katakana) print as one shape: a box read as either
+// may be the other script's kana.
+constexpr std::uint16_t kHiraganaHe = 0x82D6, kKatakanaHe = 0x8377;
+
+std::uint16_t sameShapeKana(std::uint16_t code) {
+  if (code == kHiraganaHe) return kKatakanaHe;
+  if (code == kKatakanaHe) return kHiraganaHe;
+  return 0;
+}
+
 }  // namespace
 
 std::array<std::uint16_t, 2> voicingForms(std::uint16_t code) {
@@ -65,11 +83,20 @@ std::array<std::uint16_t, 2> voicingForms(std::uint16_t code) {
   return {row.halfVoiced, 0};
 }
 
+std::array<std::uint16_t, 4> lostMarkForms(std::uint16_t code) {
+  const std::array<std::uint16_t, 2> own = voicingForms(code);
+  const std::array<std::uint16_t, 2> other = voicingForms(sameShapeKana(code));
+  return {own[0], own[1], other[0], other[1]};
+}
+
 void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin) {
   if (position.empty()) return;
-  const float score = position.front().score - margin;
-  for (const std::uint16_t form : voicingForms(engineCode)) {
+  const std::array<std::uint16_t, 4> forms = lostMarkForms(engineCode);
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    const std::uint16_t form = forms[k];
     if (form == 0) continue;
+    // Odd places hold the ゜ forms of a plain reading.
+    const float score = position.front().score - margin + (k % 2 == 1 ? kLostRingEdge : 0.0f);
     auto it = std::find_if(position.begin(), position.end(), [&](const Candidate& c) { return c.code == form; });
     if (it == position.end()) position.push_back({form, score});
     else it->score = std::max(it->score, score);
@@ -83,8 +110,8 @@ int readLostVoicingMarks(std::vector<RunReading>& runs, const NgramModel& model,
     offerVoicingForms(position, engineCodes[at], kVoicingMargin);
   };
   page.isOffer = [](std::uint16_t engineCode, std::uint16_t code) {
-    const std::array<std::uint16_t, 2> forms = voicingForms(engineCode);
-    return code == forms[0] || (code == forms[1] && code != 0);
+    const std::array<std::uint16_t, 4> forms = lostMarkForms(engineCode);
+    return code != 0 && std::find(forms.begin(), forms.end(), code) != forms.end();
   };
   page.placesOnPage = kLostMarksOnPage;
   // A run's first character has no text before it to ask for a mark (a

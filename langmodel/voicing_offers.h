@@ -3,6 +3,7 @@
 // (゜) forms, and the offer of those forms to the corrector beside the
 // engine's reading, so the words around the box choose between them.
 //   - voicingForms: the marked forms a kana read as `code` may have lost.
+//   - lostMarkForms: those and, for へ/ヘ, the other script's forms.
 //   - offerVoicingForms: adds them to a cell's candidates a little below
 //     the engine's reading.
 //   - readLostVoicingMarks: reads a page's runs again with those offers and
@@ -31,10 +32,17 @@ namespace quvel::langmodel {
 // (the ring's two broken arcs read as ゛). Unused places are 0.
 std::array<std::uint16_t, 2> voicingForms(std::uint16_t code);
 
-// Adds the voicing forms of `engineCode` to `position`, whose first
-// candidate is the engine's reading, at that candidate's score less
-// `margin` (natural-log units); a form the box already offers keeps the
-// better of its two scores.
+// The marked forms a box read as `code` may have lost its mark from:
+// voicingForms of the code and, for へ and ヘ, which print as one shape,
+// those of the other script's kana too (ページ read へージ). Unused places
+// are 0.
+std::array<std::uint16_t, 4> lostMarkForms(std::uint16_t code);
+
+// Adds the lost-mark forms (lostMarkForms) of `engineCode` to `position`,
+// whose first candidate is the engine's reading, at that candidate's score
+// less `margin` (natural-log units); the ゜ forms of a plain reading stand
+// a fixed edge nearer (light print loses the thin ring far more often than
+// ゛). A form the box already offers keeps the better of its two scores.
 void offerVoicingForms(Position& position, std::uint16_t engineCode, float margin);
 
 // Decodes every run again with the voicing forms offered at each position

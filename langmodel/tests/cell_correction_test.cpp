@@ -248,6 +248,27 @@ TEST_F(CellCorrectionTest, ReadsTheRingLightPrintBrokeUp) {
   EXPECT_EQ(read("アンバックの", "バ", CornerMark::Ticks), sjis("アンバックの"));
 }
 
+TEST_F(CellCorrectionTest, KeepsTheRingReadingOfABareCornerAgainstThePlainForm) {
+  // The engine read パ (its words spell アンパック) in a box whose ring light
+  // print broke off: the box reads ハ far nearer, and the model knows ハック.
+  // The bare corner keeps パ against ハ, not against the ticks of バ,
+  // which the words may still ask for.
+  useModel({}, {"ハック", "のハック", "ハックの", "バック", "のバック", "バックの"});
+  const auto read = [&](const char* offers, CornerMark mark) {
+    clearText();
+    addText("アンパックの");
+    offers_[3] = {};
+    std::uint16_t distance = 700;
+    for (std::uint16_t c : codesOf(offers)) offers_[3].push_back({c, distance}), distance += 600;
+    marks_ = [mark](const CellRect&) { return mark; };
+    correct();
+    return text();
+  };
+  EXPECT_EQ(read("ハパ", CornerMark::Other), sjis("アンハックの"));
+  EXPECT_EQ(read("ハパ", CornerMark::None), sjis("アンパックの"));
+  EXPECT_EQ(read("バパ", CornerMark::None), sjis("アンバックの"));
+}
+
 TEST_F(CellCorrectionTest, TakesGreekLettersOnlyBesideLettersOfTheirScript) {
   // The model has seen γ in a Greek word, after 見る and after を見; it has
   // never seen the full stop "．". Each box reads both codes at the same
@@ -474,6 +495,32 @@ TEST_F(CellCorrectionTest, ReadsLostVoicingMarksOnlyWhereAPageLosesSeveral) {
   }
   // A page whose marks survive reads as the engine read it.
   EXPECT_EQ(readPage("ファイルで見る", 3).cellsChanged, 0);
+}
+
+TEST_F(CellCorrectionTest, ReadsTheLostMarkOfHeInEitherScript) {
+  // へ and ヘ print as one shape, so a box that lost its ring may be read
+  // as the hiragana in a katakana word: the page asks for ペ in three
+  // places and takes it there, not the hiragana ぺ.
+  useModel({}, {"このページを見る", "そのページを見る"});
+  const std::pair<const char*, const char*> cases[] = {{"このへージを見る", "このページを見る"},
+                                                       {"このヘージを見る", "このページを見る"}};
+  for (const auto& [read, expected] : cases) {
+    readPage(read, 3);
+    EXPECT_EQ(text(), sjis(expected) + "|" + sjis(expected) + "|" + sjis(expected) + "|") << read;
+  }
+}
+
+TEST_F(CellCorrectionTest, ReadsALostMarkOfTheHaRowAsTheRingUnlessTheWordsAskForTicks) {
+  // Light print loses ゜ far more often than ゛: where the words take
+  // either form (the model has seen パス and バス alike) the lost mark is
+  // the ring; where they ask for ゛ (バージョン) it stays ゛.
+  useModel({}, {"このパスを見る", "このバスを見る", "このバージョンを見る"});
+  const std::pair<const char*, const char*> cases[] = {{"このハスを見る", "このパスを見る"},
+                                                       {"このハージョンを見る", "このバージョンを見る"}};
+  for (const auto& [read, expected] : cases) {
+    readPage(read, 3);
+    EXPECT_EQ(text(), sjis(expected) + "|" + sjis(expected) + "|" + sjis(expected) + "|") << read;
+  }
 }
 
 TEST_F(CellCorrectionTest, ReadsSwollenLettersOnlyWhereAPageSwellsSeveral) {

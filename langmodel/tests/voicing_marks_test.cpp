@@ -178,7 +178,12 @@ TEST(VoicingMarks, RulesOutTheFormsTheCornerContradicts) {
       // Other ink, or a reading the mark does not concern, rules out nothing.
       {"フ", CornerMark::Other, "", "ブプ"},
       {"パ", CornerMark::Other, "", "ハバ"},
-      {"パ", CornerMark::None, "", "ハバ"},
+      // A katakana ゜ reading over a bare corner (its ring lost in light
+      // print) keeps it against the plain form, not against ゛; a hiragana
+      // one (as likely a misread particle は or へ) refuses nothing.
+      {"パ", CornerMark::None, "ハ", "バ"},
+      {"ポ", CornerMark::None, "ホ", "ボ"},
+      {"ぱ", CornerMark::None, "", "はば"},
       // A voiced reading saw a mark: a bare corner does not refuse its
       // half-voiced form (the ring may be what the engine took for ticks).
       {"ブ", CornerMark::None, "", "プフ"},
