@@ -69,6 +69,9 @@ bool regularPitch(const std::vector<int>& distances, int pitch) {
 constexpr double kRingMinShare = 0.15;
 constexpr double kRingMaxShare = 0.5;
 constexpr double kRingLong = 1.7;
+// The rows of a tenth of the pitch under a letter's box may hold the ends
+// of its strokes that the box left out; a stop stands further down.
+constexpr int kTailShare = 10;
 
 // Bounds of the ink in columns x1..x2, rows y1..y2 (x2 < x1 when none).
 Rect inkBounds(const BitPicture& pic, int x1, int y1, int x2, int y2) {
@@ -93,6 +96,35 @@ bool ringShaped(const BitPicture& pic, const Rect& r) {
   const int left = r.x1 + w / 2 - 1, right = r.x2 - w / 2 + 1, upper = r.y1 + h / 2 - 1, lower = r.y2 - h / 2 + 1;
   return sides && anyInk(pic, r.x1, r.y1, left, upper) && anyInk(pic, right, r.y1, r.x2, upper) &&
          anyInk(pic, r.x1, lower, left, r.y2) && anyInk(pic, right, lower, r.x2, r.y2);
+}
+
+// Whether `a` may end a sentence: a hiragana after a Japanese letter (a
+// Latin word's last letter read as a kana stands after a Latin letter).
+bool sentenceEnd(const Recg* head, const Recg* a) {
+  return isHiraganaCode(a->codes[0]) && a->prev != head && isJapaneseCode(a->prev->codes[0]);
+}
+
+// Whether `b` may start a sentence: a Japanese letter before another (a
+// dash or a sign read as a letter stands before a Latin word).
+bool sentenceStart(const Recg* head, const Recg* b) {
+  return b->next != head && isJapaneseCode(b->next->codes[0]);
+}
+
+// Whether the line's columns hold no ink in rows top..bottom.
+bool blankCell(const CPICT_INFO* image, const TextLine* line, int top, int bottom) {
+  if (image == nullptr || image->pixels == nullptr) return false;
+  const BitPicture pic = BitPicture::fullRows(*image);
+  const int x1 = std::max<int>(line->x1, 0), x2 = std::min<int>(line->x2, pic.width - 1);
+  top = std::max(top, 0), bottom = std::min(bottom, pic.height - 1);
+  return x2 >= x1 && bottom >= top && !anyInk(pic, x1, top, x2, bottom);
+}
+
+// Where 。 stands in the cell under `before` in a vertical line: its top
+// right corner.
+Rect cornerStop(const TextLine* line, const Recg* before, int pitch) {
+  const int size = static_cast<int>(kStopShare * pitch);
+  const int y1 = before->y2 + 1 + pitch / 8, x2 = std::min<int>(line->x2, before->x2);
+  return Rect{x2 - size, y1, x2, y1 + size};
 }
 
 Recg* stopBox(const TextLine* line, const Recg* before, int pitch) {
@@ -225,15 +257,25 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
     const Recg* b = a->next;
     const int centres = (centre2Down(b) - centre2Down(a)) / 2;
     if (!lostStopCell(centres, b->y1 - a->y2 - 1, pitch, a->codes[0], b->codes[0])) continue;
-    const Rect ring = shatteredRing(image, line, a->y2 + 1, b->y1 - 1, pitch);
-    if (ring.x2 < ring.x1) continue;
-    Recg* stop = allocStopBox(ring);
+    const Rect ring = shatteredRing(image, line, a->y2 + 1 + pitch / kTailShare, b->y1 - 1, pitch);
+    const bool blank = ring.x2 < ring.x1 && sentenceEnd(head, a) && sentenceStart(head, b) &&
+                       blankCell(image, line, a->y2 + 1, b->y1 - 1);
+    if (ring.x2 < ring.x1 && !blank) continue;
+    Recg* stop = allocStopBox(blank ? cornerStop(line, a, pitch) : ring);
     if (stop == nullptr) return -1;
     dorvane::listLinkAfter(a, stop);
     a = stop;
     ++restored;
   }
-  return restored;
+  // 。 closing the line: the pitch below its last letter.
+  Recg* last = head->prev;
+  if (last == head || !isJapaneseCode(last->codes[0]) || isDashCode(last->codes[0])) return restored;
+  const Rect ring = shatteredRing(image, line, last->y2 + 1 + pitch / kTailShare, last->y2 + pitch, pitch);
+  if (ring.x2 < ring.x1) return restored;
+  Recg* stop = allocStopBox(ring);
+  if (stop == nullptr) return -1;
+  dorvane::listLinkAfter(last, stop);
+  return restored + 1;
 }
 
 }  // namespace quvel::kestrun

@@ -9,7 +9,8 @@
 //   - allocStopBox: a new box reading 。 alone.
 //   - cellBar: the flat stroke a seemingly empty cell may hold.
 //   - shatteredRing / restoreShatteredStops: the same cell of a vertical
-//     line, where 。's ring broke into specks too small to be kept as boxes.
+//     line, where 。's ring broke into specks too small to be kept as boxes
+//     or vanished.
 
 #include <cstdint>
 
@@ -77,8 +78,16 @@ Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int b
 // Puts a box reading 。 over every shattered ring (shatteredRing) in a
 // cell of the vertical chosen list (sentinel `head`) of `line` that
 // lostStopCell takes for a lost stop, measured down the line, when the
-// line was read in its cells. Returns the number of boxes put in, or -1
-// when a box cannot be allocated (those put in so far stay).
+// line was read in its cells; the rows of a tenth of the pitch under the
+// letter before the cell are left out (ends of its strokes). A cell whose
+// ring is gone altogether, blank in all the line's columns, gets 。 at its
+// top right when the letter before it is a hiragana after a Japanese
+// letter (a sentence's end, not a Latin word's last letter read as a
+// kana) and the letter after it is followed by a Japanese letter too (not
+// a hyphen read as a letter before a Latin word). After the line's last box, when it reads a Japanese letter other
+// than a dash, the pitch below it is searched for a ring too (the stop
+// that ends the line). Returns the number of boxes put in, or -1 when a
+// box cannot be allocated (those put in so far stay).
 int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

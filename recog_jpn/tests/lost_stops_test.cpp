@@ -178,6 +178,41 @@ TEST_F(RestoreShatteredStops, KeepsTheSpecksOfARingAsAStop) {
   EXPECT_EQ(stop->y2, kCell + 14);
 }
 
+TEST_F(RestoreShatteredStops, KeepsTheRingUnderTheLinesLastLetter) {
+  std::vector<Recg*> boxes = chosen(U"重要なのです");
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const int y = static_cast<int>(i) * kPitch;
+    place(boxes[i], 0, y, 39, y + 39);
+  }
+  shatteredRing(5 * kPitch + 40 + 9);
+  EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"重要なのです。"));
+  EXPECT_EQ(boxes[5]->next->y1, 5 * kPitch + 40 + 4);
+}
+
+TEST_F(RestoreShatteredStops, ReadsABlankCellAsAStopOnlyAfterASentenceEnd) {
+  struct Case {
+    std::u32string text, expected;
+  };
+  const Case cases[] = {
+      {U"重要です従って", U"重要です。従って"},  // a hiragana after a letter
+      {U"重要な単の項目", U"重要な単の項目"},    // a kanji: a space, or a lost 一
+      {U"詳細はＤｅｂｉａん内容", U"詳細はＤｅｂｉａん内容"},  // a Latin word's last letter
+      {U"重要です卜ｄｅｂ", U"重要です卜ｄｅｂ"},  // a hyphen read as a letter, before a Latin word
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    const std::size_t at = c.text.find(U'ん') != std::u32string::npos ? c.text.find(U'ん') + 1 : 4;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const int y = static_cast<int>(i) * kPitch + (i >= at ? kPitch : 0);
+      place(boxes[i], 0, y, 39, y + 39);
+    }
+    EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), c.text == c.expected ? 0 : 1) << static_cast<int>(at);
+    EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(at);
+  }
+}
+
 TEST_F(RestoreShatteredStops, LeavesScatteredSpecksDropped) {
   struct Case {
     const char* what;
