@@ -8,6 +8,9 @@
 
 #include "records/circular_list.h"
 #include "records/recg_list.h"
+#include "recog_jpn/broken_stops.h"
+#include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/context_rules.h"
 #include "records/records.h"
 #include "recog_jpn/bit_picture.h"
 #include "recog_jpn/code_classes.h"
@@ -276,6 +279,111 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
   if (stop == nullptr) return -1;
   dorvane::listLinkAfter(last, stop);
   return restored + 1;
+}
+
+namespace {
+
+// The columns of a cell a ring may take, from the column after the letter
+// before it: 。 stands in the first part of its cell in horizontal text.
+constexpr double kRingCellShare = 0.7;
+
+// The ring of 。 in the horizontal cell whose first column is `left` and
+// last `right`: the bounds of all ink of the line's rows in those columns,
+// when it lies in the lower half of the line and starts in the cell's first
+// half pitch, is sized and shaped as shatteredRing asks. An empty
+// rectangle otherwise.
+Rect ringInRow(const CPICT_INFO* image, const TextLine* line, int left, int right, int pitch) {
+  const Rect none{0, 0, -1, -1};
+  if (image == nullptr || image->pixels == nullptr || line == nullptr || pitch <= 0) return none;
+  const BitPicture pic = BitPicture::fullRows(*image);
+  const int y1 = std::max<int>(line->y1, 0), y2 = std::min<int>(line->y2, pic.height - 1);
+  left = std::max(left, 0), right = std::min(right, pic.width - 1);
+  if (y2 < y1 || right < left) return none;
+  const Rect ring = inkBounds(pic, left, y1, right, y2);
+  if (ring.x2 < ring.x1) return none;
+  const int w = ring.x2 - ring.x1 + 1, h = ring.y2 - ring.y1 + 1;
+  if (std::min(w, h) < kRingMinShare * pitch || std::max(w, h) > kRingMaxShare * pitch) return none;
+  if (std::max(w, h) > kRingLong * std::min(w, h)) return none;
+  if (2 * ring.y1 < y1 + y2 || ring.x1 > left + pitch / 2) return none;  // not in the stop's corner
+  return ringShaped(pic, ring) ? ring : none;
+}
+
+bool inside(const Recg* box, const Rect& r) {
+  return box->x1 >= r.x1 && box->x2 <= r.x2 && box->y1 >= r.y1 && box->y2 <= r.y2;
+}
+
+// The kana a sentence mostly ends with before 。 (ます, です, ない, ません,
+// でしょう, した); the particles a comma follows (は が に で て を) are
+// none of them.
+bool sentenceClosingKana(std::uint16_t code) {
+  constexpr std::uint16_t kHiraSu = 0x82B7, kHiraI = 0x82A2, kHiraN = 0x82F1, kHiraU = 0x82A4, kHiraTa = 0x82BD;
+  return code == kHiraSu || code == kHiraI || code == kHiraN || code == kHiraU || code == kHiraTa;
+}
+
+// The first and the last row of a box down a vertical line, its first and
+// last column along a horizontal one.
+int leading(const Recg* b, bool vertical) { return vertical ? b->y1 : b->x1; }
+int trailing(const Recg* b, bool vertical) { return vertical ? b->y2 : b->x2; }
+
+// The box after the pieces of a ring starting with `box`: the first box
+// that is no stop's arc (stopArcCode) or reaches past `limit`.
+const Recg* afterPieces(const Recg* head, const Recg* box, int limit, bool vertical) {
+  const Recg* b = box->next;
+  while (b != head && stopArcCode(b->codes[0]) && trailing(b, vertical) <= limit) b = b->next;
+  return b;
+}
+
+// The ring around the pieces from `box` on in the cell after the letter
+// before it, in a line of character pitch `pitch`.
+Rect ringAroundPieces(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box, int pitch,
+                      bool vertical) {
+  const int start = trailing(box->prev, vertical) + 1;
+  const int limit = start + static_cast<int>(kRingCellShare * pitch);
+  const Recg* after = afterPieces(head, box, limit, vertical);
+  const int end = after != head ? std::min(limit, leading(after, vertical) - 1) : limit;
+  if (!vertical) return ringInRow(image, line, start, end, pitch);
+  return shatteredRing(image, line, start + pitch / kTailShare, end, pitch);
+}
+
+// Frees the boxes after `box` that lie inside `ring`.
+void dropPiecesInside(const Recg* head, Recg* box, const Rect& ring) {
+  while (box->next != head && inside(box->next, ring)) {
+    Recg* piece = box->next;
+    box->next = piece->next;
+    piece->next->prev = box;
+    freeChosenBox(piece);
+  }
+}
+
+// The character pitch of a line read in its cells, 0 otherwise.
+int cellPitch(const Recg* head, bool vertical) {
+  if (!vertical) {
+    const int pitch = letterPitch(head);
+    return readInCells(head, pitch) ? pitch : 0;
+  }
+  std::vector<int> distances;
+  forEachLetterPair(head, [&distances](int d) { distances.push_back(d); }, centre2Down);
+  const int pitch = medianPitch(distances);
+  return regularPitch(distances, pitch) ? pitch : 0;
+}
+
+}  // namespace
+
+int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical) {
+  if (line == nullptr || head == nullptr) return 0;
+  const int pitch = cellPitch(head, vertical);
+  if (pitch <= 0) return 0;
+  int mended = 0;
+  for (Recg* box = head->next; box != head; box = box->next) {
+    const Recg* a = box->prev;
+    if (!stopArcCode(box->codes[0]) || a == head || !sentenceClosingKana(a->codes[0])) continue;
+    const Rect ring = ringAroundPieces(image, line, head, box, pitch, vertical);
+    if (ring.x2 < ring.x1 || !inside(box, ring) || !setFirstCode(box, sj::kIdeoStop)) continue;
+    dropPiecesInside(head, box, ring);
+    box->x1 = ring.x1, box->y1 = ring.y1, box->x2 = ring.x2, box->y2 = ring.y2;
+    ++mended;
+  }
+  return mended;
 }
 
 }  // namespace quvel::kestrun

@@ -11,6 +11,8 @@
 //   - shatteredRing / restoreShatteredStops: the same cell of a vertical
 //     line, where 。's ring broke into specks too small to be kept as boxes
 //     or vanished.
+//   - mendRingPieces: the same cell where pieces of the broken ring were
+//     kept as boxes and read as a comma or another arc.
 
 #include <cstdint>
 
@@ -89,5 +91,20 @@ Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int b
 // that ends the line). Returns the number of boxes put in, or -1 when a
 // box cannot be allocated (those put in so far stay).
 int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
+
+// Reads 。 in every box of the chosen list (sentinel `head`) of `line` read
+// as a stop's arc (stopArcCode: 、 ， ． ( ) ...) right after す い ん う
+// or た (the kana sentences end with; the particles a comma follows are
+// none of them), when the line was read in its cells and all ink of the
+// cell after that kana, up to the next box that is no arc and within seven
+// tenths of the pitch, is a ring holding the box: a piece of 。 that light
+// print kept while the rest of its ring broke into specks. A real 、 fills
+// its ring's middle and leaves two of its quarters blank. In a horizontal
+// line (`vertical` false) the ring lies in the lower half of the line and
+// starts in the cell's first half pitch; in a vertical one it is found as
+// shatteredRing finds it, the rows of a tenth of the pitch under the kana
+// left out. The box takes the ring's bounds and the other pieces inside
+// the ring are freed. Returns the number of boxes mended.
+int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical);
 
 }  // namespace quvel::kestrun
