@@ -355,6 +355,22 @@ void dropPiecesInside(const Recg* head, Recg* box, const Rect& ring) {
   }
 }
 
+// Below this share of the line's standard size a mark is too small for a
+// comma of light print (about a quarter, rarely under a fifth).
+constexpr double kSpeckShare = 0.15;
+
+// Whether the box read 、 after す or ん (after which a sentence ends and
+// a comma all but never stands) is a speck too small for a comma: the one
+// piece of 。's ring light print kept.
+bool stopSpeck(const TextLine* line, const Recg* box) {
+  constexpr std::uint16_t kHiraSu = 0x82B7, kHiraN = 0x82F1;
+  const std::uint16_t before = box->prev->codes[0];
+  if (box->codes[0] != sj::kIdeoComma || (before != kHiraSu && before != kHiraN)) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  const int longer = std::max(box->x2 - box->x1 + 1, box->y2 - box->y1 + 1);
+  return standard > 0 && longer < kSpeckShare * standard;
+}
+
 // The character pitch of a line read in its cells, 0 otherwise.
 int cellPitch(const Recg* head, bool vertical) {
   if (!vertical) {
@@ -378,7 +394,11 @@ int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bo
     const Recg* a = box->prev;
     if (!stopArcCode(box->codes[0]) || a == head || !sentenceClosingKana(a->codes[0])) continue;
     const Rect ring = ringAroundPieces(image, line, head, box, pitch, vertical);
-    if (ring.x2 < ring.x1 || !inside(box, ring) || !setFirstCode(box, sj::kIdeoStop)) continue;
+    if (ring.x2 < ring.x1 || !inside(box, ring)) {
+      if (stopSpeck(line, box) && setFirstCode(box, sj::kIdeoStop)) ++mended;
+      continue;
+    }
+    if (!setFirstCode(box, sj::kIdeoStop)) continue;
     dropPiecesInside(head, box, ring);
     box->x1 = ring.x1, box->y1 = ring.y1, box->x2 = ring.x2, box->y2 = ring.y2;
     ++mended;

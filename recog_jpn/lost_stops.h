@@ -104,7 +104,11 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
 // starts in the cell's first half pitch; in a vertical one it is found as
 // shatteredRing finds it, the rows of a tenth of the pitch under the kana
 // left out. The box takes the ring's bounds and the other pieces inside
-// the ring are freed. Returns the number of boxes mended.
+// the ring are freed. Without a ring, a box read 、 after す or ん (where a
+// sentence ends and a comma all but never stands) whose longer side is
+// under 0.15 of the line's standard size, too small for a comma, reads 。
+// too: the one speck of the ring that was kept. Returns the number of
+// boxes mended.
 int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical);
 
 }  // namespace quvel::kestrun

@@ -252,7 +252,7 @@ TEST_F(RestoreShatteredStops, LeavesScatteredSpecksDropped) {
 // after す; the rest of the ring, specks too small to be boxes, around it.
 class MendRingPieces : public test::ChosenListTest {
  protected:
-  enum class Cell { Ring, PieceAlone, Comma };
+  enum class Cell { Ring, PieceAlone, Speck, Comma };
   static constexpr int kCellLeft = 3 * kPitch + 40;  // the column after す
 
   // The ring's outline from (x1, y1) to (x2, y2): its four sides broken
@@ -282,6 +282,11 @@ class MendRingPieces : public test::ChosenListTest {
       place(comma, x + 1, y + 2, x + 10, y + 11);
       return comma;
     }
+    if (cell == Cell::Speck) {
+      ink(x, y + 8, x + 1, y + 11);  // a speck of the arc, too small for a comma
+      place(comma, x, y + 8, x + 1, y + 11);
+      return comma;
+    }
     ink(x, y + 6, x, y + 10), ink(x + 1, y + 11, x + 4, y + 12);  // the lower left arc, kept
     place(comma, x, y + 6, x + 4, y + 12);
     if (cell == Cell::Ring) brokenRing(x, y, x + 12, y + 12);
@@ -300,6 +305,8 @@ TEST_F(MendRingPieces, ReadsThePieceOfARingAsAStopInBothDirections) {
       {Cell::Ring, false, U"重要です。従って"},  // the ring's specks about the piece
       {Cell::Ring, true, U"重要です。従って"},
       {Cell::PieceAlone, false, text},  // nothing tells it from a comma
+      {Cell::Speck, false, U"重要です。従って"},  // too small for a comma after す
+      {Cell::Speck, true, U"重要です。従って"},
       {Cell::Comma, false, text},       // a real comma's stroke fills the middle
       {Cell::Comma, true, text},
   };
@@ -312,7 +319,7 @@ TEST_F(MendRingPieces, ReadsThePieceOfARingAsAStopInBothDirections) {
     const bool mends = c.expected != text;
     EXPECT_EQ(mendRingPieces(&image_, line_, head(), c.vertical), mends ? 1 : 0) << static_cast<int>(c.cell);
     EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(c.cell) << c.vertical;
-    if (!mends) continue;
+    if (!mends || c.cell == Cell::Speck) continue;
     EXPECT_EQ(comma->x2 - comma->x1, 12);  // the box now bounds the whole ring
     EXPECT_EQ(comma->y2 - comma->y1, 12);
   }
@@ -322,20 +329,25 @@ TEST_F(MendRingPieces, JoinsTwoPiecesOfOneRing) {
   std::vector<Recg*> boxes = chosen(U"重要です、．従って");
   Recg* comma = drawCell(boxes, Cell::Ring, false);
   place(boxes[5], kCellLeft + 14, 32, kCellLeft + 16, 37);  // the right arc, read ．
-  for (std::size_t i = 6; i < boxes.size(); ++i) place(boxes[i], static_cast<int>(i - 1) * kPitch, 0, static_cast<int>(i - 1) * kPitch + 39, 39);
+  for (std::size_t i = 6; i < boxes.size(); ++i) {
+    const int x = static_cast<int>(i - 1) * kPitch;  // the letters after the stop's cell
+    place(boxes[i], x, 0, x + 39, 39);
+  }
   EXPECT_EQ(mendRingPieces(&image_, line_, head(), false), 1);
   EXPECT_EQ(reading(), sjis(U"重要です。従って"));
   EXPECT_EQ(comma->x2, kCellLeft + 16);
 }
 
 TEST_F(MendRingPieces, LeavesACommaAfterAParticleALatinLetterOrADash) {
-  for (const std::u32string text : {U"重要なは、従って", U"重要なｂ、従って", U"重要なー、従って"}) {
-    clearChosen();
-    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
-    std::vector<Recg*> boxes = chosen(text);
-    (void)drawCell(boxes, Cell::Ring, false);
-    EXPECT_EQ(mendRingPieces(&image_, line_, head(), false), 0);
-    EXPECT_EQ(reading(), sjis(text));
+  for (const Cell cell : {Cell::Ring, Cell::Speck}) {
+    for (const std::u32string text : {U"重要なは、従って", U"重要なｂ、従って", U"重要なー、従って"}) {
+      clearChosen();
+      std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+      std::vector<Recg*> boxes = chosen(text);
+      (void)drawCell(boxes, cell, false);
+      EXPECT_EQ(mendRingPieces(&image_, line_, head(), false), 0);
+      EXPECT_EQ(reading(), sjis(text));
+    }
   }
 }
 
