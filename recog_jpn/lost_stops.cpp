@@ -8,6 +8,9 @@
 
 #include "records/circular_list.h"
 #include "records/recg_list.h"
+#include "recog_jpn/broken_stops.h"
+#include "recog_jpn/chosen_list_walks.h"
+#include "recog_jpn/context_rules.h"
 #include "records/records.h"
 #include "recog_jpn/bit_picture.h"
 #include "recog_jpn/code_classes.h"
@@ -69,6 +72,9 @@ bool regularPitch(const std::vector<int>& distances, int pitch) {
 constexpr double kRingMinShare = 0.15;
 constexpr double kRingMaxShare = 0.5;
 constexpr double kRingLong = 1.7;
+// The rows of a tenth of the pitch under a letter's box may hold the ends
+// of its strokes that the box left out; a stop stands further down.
+constexpr int kTailShare = 10;
 
 // Bounds of the ink in columns x1..x2, rows y1..y2 (x2 < x1 when none).
 Rect inkBounds(const BitPicture& pic, int x1, int y1, int x2, int y2) {
@@ -93,6 +99,35 @@ bool ringShaped(const BitPicture& pic, const Rect& r) {
   const int left = r.x1 + w / 2 - 1, right = r.x2 - w / 2 + 1, upper = r.y1 + h / 2 - 1, lower = r.y2 - h / 2 + 1;
   return sides && anyInk(pic, r.x1, r.y1, left, upper) && anyInk(pic, right, r.y1, r.x2, upper) &&
          anyInk(pic, r.x1, lower, left, r.y2) && anyInk(pic, right, lower, r.x2, r.y2);
+}
+
+// Whether `a` may end a sentence: a hiragana after a Japanese letter (a
+// Latin word's last letter read as a kana stands after a Latin letter).
+bool sentenceEnd(const Recg* head, const Recg* a) {
+  return isHiraganaCode(a->codes[0]) && a->prev != head && isJapaneseCode(a->prev->codes[0]);
+}
+
+// Whether `b` may start a sentence: a Japanese letter before another (a
+// dash or a sign read as a letter stands before a Latin word).
+bool sentenceStart(const Recg* head, const Recg* b) {
+  return b->next != head && isJapaneseCode(b->next->codes[0]);
+}
+
+// Whether the line's columns hold no ink in rows top..bottom.
+bool blankCell(const CPICT_INFO* image, const TextLine* line, int top, int bottom) {
+  if (image == nullptr || image->pixels == nullptr) return false;
+  const BitPicture pic = BitPicture::fullRows(*image);
+  const int x1 = std::max<int>(line->x1, 0), x2 = std::min<int>(line->x2, pic.width - 1);
+  top = std::max(top, 0), bottom = std::min(bottom, pic.height - 1);
+  return x2 >= x1 && bottom >= top && !anyInk(pic, x1, top, x2, bottom);
+}
+
+// Where 。 stands in the cell under `before` in a vertical line: its top
+// right corner.
+Rect cornerStop(const TextLine* line, const Recg* before, int pitch) {
+  const int size = static_cast<int>(kStopShare * pitch);
+  const int y1 = before->y2 + 1 + pitch / 8, x2 = std::min<int>(line->x2, before->x2);
+  return Rect{x2 - size, y1, x2, y1 + size};
 }
 
 Recg* stopBox(const TextLine* line, const Recg* before, int pitch) {
@@ -225,15 +260,150 @@ int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* h
     const Recg* b = a->next;
     const int centres = (centre2Down(b) - centre2Down(a)) / 2;
     if (!lostStopCell(centres, b->y1 - a->y2 - 1, pitch, a->codes[0], b->codes[0])) continue;
-    const Rect ring = shatteredRing(image, line, a->y2 + 1, b->y1 - 1, pitch);
-    if (ring.x2 < ring.x1) continue;
-    Recg* stop = allocStopBox(ring);
+    const Rect ring = shatteredRing(image, line, a->y2 + 1 + pitch / kTailShare, b->y1 - 1, pitch);
+    const bool blank = ring.x2 < ring.x1 && sentenceEnd(head, a) && sentenceStart(head, b) &&
+                       blankCell(image, line, a->y2 + 1, b->y1 - 1);
+    if (ring.x2 < ring.x1 && !blank) continue;
+    Recg* stop = allocStopBox(blank ? cornerStop(line, a, pitch) : ring);
     if (stop == nullptr) return -1;
     dorvane::listLinkAfter(a, stop);
     a = stop;
     ++restored;
   }
-  return restored;
+  // 。 closing the line: the pitch below its last letter.
+  Recg* last = head->prev;
+  if (last == head || !isJapaneseCode(last->codes[0]) || isDashCode(last->codes[0])) return restored;
+  const Rect ring = shatteredRing(image, line, last->y2 + 1 + pitch / kTailShare, last->y2 + pitch, pitch);
+  if (ring.x2 < ring.x1) return restored;
+  Recg* stop = allocStopBox(ring);
+  if (stop == nullptr) return -1;
+  dorvane::listLinkAfter(last, stop);
+  return restored + 1;
+}
+
+namespace {
+
+// The columns of a cell a ring may take, from the column after the letter
+// before it: 。 stands in the first part of its cell in horizontal text.
+constexpr double kRingCellShare = 0.7;
+
+// The ring of 。 in the horizontal cell whose first column is `left` and
+// last `right`: the bounds of all ink of the line's rows in those columns,
+// when it lies in the lower half of the line and starts in the cell's first
+// half pitch, is sized and shaped as shatteredRing asks. An empty
+// rectangle otherwise.
+Rect ringInRow(const CPICT_INFO* image, const TextLine* line, int left, int right, int pitch) {
+  const Rect none{0, 0, -1, -1};
+  if (image == nullptr || image->pixels == nullptr || line == nullptr || pitch <= 0) return none;
+  const BitPicture pic = BitPicture::fullRows(*image);
+  const int y1 = std::max<int>(line->y1, 0), y2 = std::min<int>(line->y2, pic.height - 1);
+  left = std::max(left, 0), right = std::min(right, pic.width - 1);
+  if (y2 < y1 || right < left) return none;
+  const Rect ring = inkBounds(pic, left, y1, right, y2);
+  if (ring.x2 < ring.x1) return none;
+  const int w = ring.x2 - ring.x1 + 1, h = ring.y2 - ring.y1 + 1;
+  if (std::min(w, h) < kRingMinShare * pitch || std::max(w, h) > kRingMaxShare * pitch) return none;
+  if (std::max(w, h) > kRingLong * std::min(w, h)) return none;
+  if (2 * ring.y1 < y1 + y2 || ring.x1 > left + pitch / 2) return none;  // not in the stop's corner
+  return ringShaped(pic, ring) ? ring : none;
+}
+
+bool inside(const Recg* box, const Rect& r) {
+  return box->x1 >= r.x1 && box->x2 <= r.x2 && box->y1 >= r.y1 && box->y2 <= r.y2;
+}
+
+// The kana a sentence mostly ends with before 。 (ます, です, ない, ません,
+// でしょう, した); the particles a comma follows (は が に で て を) are
+// none of them.
+bool sentenceClosingKana(std::uint16_t code) {
+  constexpr std::uint16_t kHiraSu = 0x82B7, kHiraI = 0x82A2, kHiraN = 0x82F1, kHiraU = 0x82A4, kHiraTa = 0x82BD;
+  return code == kHiraSu || code == kHiraI || code == kHiraN || code == kHiraU || code == kHiraTa;
+}
+
+// The first and the last row of a box down a vertical line, its first and
+// last column along a horizontal one.
+int leading(const Recg* b, bool vertical) { return vertical ? b->y1 : b->x1; }
+int trailing(const Recg* b, bool vertical) { return vertical ? b->y2 : b->x2; }
+
+// The box after the pieces of a ring starting with `box`: the first box
+// that is no stop's arc (stopArcCode) or reaches past `limit`.
+const Recg* afterPieces(const Recg* head, const Recg* box, int limit, bool vertical) {
+  const Recg* b = box->next;
+  while (b != head && stopArcCode(b->codes[0]) && trailing(b, vertical) <= limit) b = b->next;
+  return b;
+}
+
+// The ring around the pieces from `box` on in the cell after the letter
+// before it, in a line of character pitch `pitch`.
+Rect ringAroundPieces(const CPICT_INFO* image, const TextLine* line, const Recg* head, const Recg* box, int pitch,
+                      bool vertical) {
+  const int start = trailing(box->prev, vertical) + 1;
+  const int limit = start + static_cast<int>(kRingCellShare * pitch);
+  const Recg* after = afterPieces(head, box, limit, vertical);
+  const int end = after != head ? std::min(limit, leading(after, vertical) - 1) : limit;
+  if (!vertical) return ringInRow(image, line, start, end, pitch);
+  return shatteredRing(image, line, start + pitch / kTailShare, end, pitch);
+}
+
+// Frees the boxes after `box` that lie inside `ring`.
+void dropPiecesInside(const Recg* head, Recg* box, const Rect& ring) {
+  while (box->next != head && inside(box->next, ring)) {
+    Recg* piece = box->next;
+    box->next = piece->next;
+    piece->next->prev = box;
+    freeChosenBox(piece);
+  }
+}
+
+// Below this share of the line's standard size a mark is too small for a
+// comma of light print (about a quarter, rarely under a fifth).
+constexpr double kSpeckShare = 0.15;
+
+// Whether the box read 、 after す or ん (after which a sentence ends and
+// a comma all but never stands) is a speck too small for a comma: the one
+// piece of 。's ring light print kept.
+bool stopSpeck(const TextLine* line, const Recg* box) {
+  constexpr std::uint16_t kHiraSu = 0x82B7, kHiraN = 0x82F1;
+  const std::uint16_t before = box->prev->codes[0];
+  if (box->codes[0] != sj::kIdeoComma || (before != kHiraSu && before != kHiraN)) return false;
+  const double standard = std::min(line->stdWidth, line->stdHeight);
+  const int longer = std::max(box->x2 - box->x1 + 1, box->y2 - box->y1 + 1);
+  return standard > 0 && longer < kSpeckShare * standard;
+}
+
+// The character pitch of a line read in its cells, 0 otherwise.
+int cellPitch(const Recg* head, bool vertical) {
+  if (!vertical) {
+    const int pitch = letterPitch(head);
+    return readInCells(head, pitch) ? pitch : 0;
+  }
+  std::vector<int> distances;
+  forEachLetterPair(head, [&distances](int d) { distances.push_back(d); }, centre2Down);
+  const int pitch = medianPitch(distances);
+  return regularPitch(distances, pitch) ? pitch : 0;
+}
+
+}  // namespace
+
+int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical) {
+  if (line == nullptr || head == nullptr) return 0;
+  const int pitch = cellPitch(head, vertical);
+  if (pitch <= 0) return 0;
+  int mended = 0;
+  for (Recg* box = head->next; box != head; box = box->next) {
+    const Recg* a = box->prev;
+    if (!stopArcCode(box->codes[0]) || a == head || !sentenceClosingKana(a->codes[0])) continue;
+    const Rect ring = ringAroundPieces(image, line, head, box, pitch, vertical);
+    if (ring.x2 < ring.x1 || !inside(box, ring)) {
+      if (stopSpeck(line, box) && setFirstCode(box, sj::kIdeoStop)) ++mended;
+      continue;
+    }
+    if (!setFirstCode(box, sj::kIdeoStop)) continue;
+    dropPiecesInside(head, box, ring);
+    box->x1 = ring.x1, box->y1 = ring.y1, box->x2 = ring.x2, box->y2 = ring.y2;
+    ++mended;
+  }
+  return mended;
 }
 
 }  // namespace quvel::kestrun

@@ -9,7 +9,10 @@
 //   - allocStopBox: a new box reading 。 alone.
 //   - cellBar: the flat stroke a seemingly empty cell may hold.
 //   - shatteredRing / restoreShatteredStops: the same cell of a vertical
-//     line, where 。's ring broke into specks too small to be kept as boxes.
+//     line, where 。's ring broke into specks too small to be kept as boxes
+//     or vanished.
+//   - mendRingPieces: the same cell where pieces of the broken ring were
+//     kept as boxes and read as a comma or another arc.
 
 #include <cstdint>
 
@@ -77,8 +80,35 @@ Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int b
 // Puts a box reading 。 over every shattered ring (shatteredRing) in a
 // cell of the vertical chosen list (sentinel `head`) of `line` that
 // lostStopCell takes for a lost stop, measured down the line, when the
-// line was read in its cells. Returns the number of boxes put in, or -1
-// when a box cannot be allocated (those put in so far stay).
+// line was read in its cells; the rows of a tenth of the pitch under the
+// letter before the cell are left out (ends of its strokes). A cell whose
+// ring is gone altogether, blank in all the line's columns, gets 。 at its
+// top right when the letter before it is a hiragana after a Japanese
+// letter (a sentence's end, not a Latin word's last letter read as a
+// kana) and the letter after it is followed by a Japanese letter too (not
+// a hyphen read as a letter before a Latin word). After the line's last box, when it reads a Japanese letter other
+// than a dash, the pitch below it is searched for a ring too (the stop
+// that ends the line). Returns the number of boxes put in, or -1 when a
+// box cannot be allocated (those put in so far stay).
 int restoreShatteredStops(const CPICT_INFO* image, const TextLine* line, Recg* head);
+
+// Reads 。 in every box of the chosen list (sentinel `head`) of `line` read
+// as a stop's arc (stopArcCode: 、 ， ． ( ) ...) right after す い ん う
+// or た (the kana sentences end with; the particles a comma follows are
+// none of them), when the line was read in its cells and all ink of the
+// cell after that kana, up to the next box that is no arc and within seven
+// tenths of the pitch, is a ring holding the box: a piece of 。 that light
+// print kept while the rest of its ring broke into specks. A real 、 fills
+// its ring's middle and leaves two of its quarters blank. In a horizontal
+// line (`vertical` false) the ring lies in the lower half of the line and
+// starts in the cell's first half pitch; in a vertical one it is found as
+// shatteredRing finds it, the rows of a tenth of the pitch under the kana
+// left out. The box takes the ring's bounds and the other pieces inside
+// the ring are freed. Without a ring, a box read 、 after す or ん (where a
+// sentence ends and a comma all but never stands) whose longer side is
+// under 0.15 of the line's standard size, too small for a comma, reads 。
+// too: the one speck of the ring that was kept. Returns the number of
+// boxes mended.
+int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical);
 
 }  // namespace quvel::kestrun

@@ -7,7 +7,8 @@
 // round as 。, a round dot read ．・● of 。's size in the band of the stops
 // as 。 (its hole filled by heavy print), a lone ゜ after a Japanese
 // letter in a vertical line as 。, 。 read as a round letter or broken
-// into two marks in light print (broken_stops.h), and, on a horizontal
+// into two marks in light print (broken_stops.h) or kept only as a piece
+// of its ring read as a comma or an arc (lost_stops.h), and, on a horizontal
 // line, 。 put back into the empty cell light print left of it
 // (lost_stops.h) or after the line's last kana where only specks of its
 // ring are left (line_end_stops.h). The letter before a line's first box

@@ -16,6 +16,7 @@ namespace quvel::kestrun {
 namespace {
 
 using test::kPitch;
+using test::kRowBytes;
 using test::sjis;
 
 std::uint16_t code(char32_t c) { return sjis(std::u32string(1, c))[0]; }
@@ -178,6 +179,41 @@ TEST_F(RestoreShatteredStops, KeepsTheSpecksOfARingAsAStop) {
   EXPECT_EQ(stop->y2, kCell + 14);
 }
 
+TEST_F(RestoreShatteredStops, KeepsTheRingUnderTheLinesLastLetter) {
+  std::vector<Recg*> boxes = chosen(U"重要なのです");
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const int y = static_cast<int>(i) * kPitch;
+    place(boxes[i], 0, y, 39, y + 39);
+  }
+  shatteredRing(5 * kPitch + 40 + 9);
+  EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), 1);
+  EXPECT_EQ(reading(), sjis(U"重要なのです。"));
+  EXPECT_EQ(boxes[5]->next->y1, 5 * kPitch + 40 + 4);
+}
+
+TEST_F(RestoreShatteredStops, ReadsABlankCellAsAStopOnlyAfterASentenceEnd) {
+  struct Case {
+    std::u32string text, expected;
+  };
+  const Case cases[] = {
+      {U"重要です従って", U"重要です。従って"},  // a hiragana after a letter
+      {U"重要な単の項目", U"重要な単の項目"},    // a kanji: a space, or a lost 一
+      {U"詳細はＤｅｂｉａん内容", U"詳細はＤｅｂｉａん内容"},  // a Latin word's last letter
+      {U"重要です卜ｄｅｂ", U"重要です卜ｄｅｂ"},  // a hyphen read as a letter, before a Latin word
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::vector<Recg*> boxes = chosen(c.text);
+    const std::size_t at = c.text.find(U'ん') != std::u32string::npos ? c.text.find(U'ん') + 1 : 4;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const int y = static_cast<int>(i) * kPitch + (i >= at ? kPitch : 0);
+      place(boxes[i], 0, y, 39, y + 39);
+    }
+    EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), c.text == c.expected ? 0 : 1) << static_cast<int>(at);
+    EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(at);
+  }
+}
+
 TEST_F(RestoreShatteredStops, LeavesScatteredSpecksDropped) {
   struct Case {
     const char* what;
@@ -209,6 +245,109 @@ TEST_F(RestoreShatteredStops, LeavesScatteredSpecksDropped) {
     }
     shatteredRing(kPitch + 42);
     EXPECT_EQ(restoreShatteredStops(&image_, line_, head()), 0);
+  }
+}
+
+// A line whose 5th box, read 、, is one piece of a broken ring in the cell
+// after す; the rest of the ring, specks too small to be boxes, around it.
+class MendRingPieces : public test::ChosenListTest {
+ protected:
+  enum class Cell { Ring, PieceAlone, Speck, Comma };
+  static constexpr int kCellLeft = 3 * kPitch + 40;  // the column after す
+
+  // The ring's outline from (x1, y1) to (x2, y2): its four sides broken
+  // into runs two pixels long with a pixel's gap between.
+  void brokenRing(int x1, int y1, int x2, int y2) {
+    for (int x = x1 + 2; x <= x2 - 2; x += 3) ink(x, y1, x + 1, y1), ink(x, y2, x + 1, y2);
+    for (int y = y1 + 2; y <= y2 - 2; y += 3) ink(x1, y, x1, y + 1), ink(x2, y, x2, y + 1);
+  }
+  // Turns the page into a tall one and the line into a column, its boxes
+  // down it at kPitch.
+  void makeColumn(std::vector<Recg*>& boxes) {
+    pixels_.assign(static_cast<std::size_t>(kRowBytes) * kColumnHeight, 0);
+    image_.pixels = pixels_.data(), image_.height = kColumnHeight;
+    line_->x1 = 0, line_->y1 = 0, line_->x2 = 39, line_->y2 = kColumnHeight - 1;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const int y = static_cast<int>(i) * kPitch;
+      place(boxes[i], 0, y, 39, y + 39);
+    }
+  }
+  static constexpr int kColumnHeight = 512;
+  // Draws the cell and returns the box read 、 placed over its ink.
+  Recg* drawCell(std::vector<Recg*>& boxes, Cell cell, bool vertical) {
+    Recg* comma = boxes[4];
+    const int x = vertical ? 24 : kCellLeft + 4, y = vertical ? kCellLeft + 6 : 26;  // the ring's top left
+    if (cell == Cell::Comma) {
+      for (int i = 0; i < 9; ++i) ink(x + 1 + i, y + 2 + i, x + 2 + i, y + 3 + i);  // a slanting stroke
+      place(comma, x + 1, y + 2, x + 10, y + 11);
+      return comma;
+    }
+    if (cell == Cell::Speck) {
+      ink(x, y + 8, x + 1, y + 11);  // a speck of the arc, too small for a comma
+      place(comma, x, y + 8, x + 1, y + 11);
+      return comma;
+    }
+    ink(x, y + 6, x, y + 10), ink(x + 1, y + 11, x + 4, y + 12);  // the lower left arc, kept
+    place(comma, x, y + 6, x + 4, y + 12);
+    if (cell == Cell::Ring) brokenRing(x, y, x + 12, y + 12);
+    return comma;
+  }
+};
+
+TEST_F(MendRingPieces, ReadsThePieceOfARingAsAStopInBothDirections) {
+  const std::u32string text = U"重要です、従って";
+  struct Case {
+    Cell cell;
+    bool vertical;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {Cell::Ring, false, U"重要です。従って"},  // the ring's specks about the piece
+      {Cell::Ring, true, U"重要です。従って"},
+      {Cell::PieceAlone, false, text},  // nothing tells it from a comma
+      {Cell::Speck, false, U"重要です。従って"},  // too small for a comma after す
+      {Cell::Speck, true, U"重要です。従って"},
+      {Cell::Comma, false, text},       // a real comma's stroke fills the middle
+      {Cell::Comma, true, text},
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(text);
+    if (c.vertical) makeColumn(boxes);
+    const Recg* comma = drawCell(boxes, c.cell, c.vertical);
+    const bool mends = c.expected != text;
+    EXPECT_EQ(mendRingPieces(&image_, line_, head(), c.vertical), mends ? 1 : 0) << static_cast<int>(c.cell);
+    EXPECT_EQ(reading(), sjis(c.expected)) << static_cast<int>(c.cell) << c.vertical;
+    if (!mends || c.cell == Cell::Speck) continue;
+    EXPECT_EQ(comma->x2 - comma->x1, 12);  // the box now bounds the whole ring
+    EXPECT_EQ(comma->y2 - comma->y1, 12);
+  }
+}
+
+TEST_F(MendRingPieces, JoinsTwoPiecesOfOneRing) {
+  std::vector<Recg*> boxes = chosen(U"重要です、．従って");
+  Recg* comma = drawCell(boxes, Cell::Ring, false);
+  place(boxes[5], kCellLeft + 14, 32, kCellLeft + 16, 37);  // the right arc, read ．
+  for (std::size_t i = 6; i < boxes.size(); ++i) {
+    const int x = static_cast<int>(i - 1) * kPitch;  // the letters after the stop's cell
+    place(boxes[i], x, 0, x + 39, 39);
+  }
+  EXPECT_EQ(mendRingPieces(&image_, line_, head(), false), 1);
+  EXPECT_EQ(reading(), sjis(U"重要です。従って"));
+  EXPECT_EQ(comma->x2, kCellLeft + 16);
+}
+
+TEST_F(MendRingPieces, LeavesACommaAfterAParticleALatinLetterOrADash) {
+  for (const Cell cell : {Cell::Ring, Cell::Speck}) {
+    for (const std::u32string text : {U"重要なは、従って", U"重要なｂ、従って", U"重要なー、従って"}) {
+      clearChosen();
+      std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+      std::vector<Recg*> boxes = chosen(text);
+      (void)drawCell(boxes, cell, false);
+      EXPECT_EQ(mendRingPieces(&image_, line_, head(), false), 0);
+      EXPECT_EQ(reading(), sjis(text));
+    }
   }
 }
 
