@@ -158,6 +158,15 @@ constexpr int kFaxDpi = 200;
 
 Degradation drawFaxDegradation(SeededRandom& rng, double emPx) { return drawScanDegradation(ScanKind::Fax, rng, emPx); }
 
+// Faxes of print a weight heavier keep more of their strokes and read
+// otherwise: the odd variants of a training face's fax-look samples are
+// printed one weight step heavier.
+PrintWeight faxLookWeight(const FontFile& file, int variant) {
+  PrintWeight weight;
+  if (variant % 2 == 1 && isTrainingRole(file.role)) weight.embolden = weightStep(file);
+  return weight;
+}
+
 SizeChoice drawFaxSize(SeededRandom& rng) {
   const auto [lo, hi] = kFaxEmRange;
   return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), kFaxDpi};
@@ -214,7 +223,7 @@ bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cl
     const std::uint64_t seed = sampleSeed(plan.seed, face.file().key, code, kind, v);
     SeededRandom rng(seed);
     const SizeChoice size = plan.faxLook ? drawFaxSize(rng) : drawSize(rng, v, bucketOffset);
-    const PrintWeight weight = plan.faxLook ? PrintWeight{} : drawPrintWeight(face.file(), seed, v);
+    const PrintWeight weight = plan.faxLook ? faxLookWeight(face.file(), v) : drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
     const SampleOutcome outcome = renderDegraded(
         rng, v, size.emPx, draw, weight, cov,

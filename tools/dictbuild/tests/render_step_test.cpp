@@ -258,7 +258,7 @@ TEST(RenderScanKindsTest, OnlyJapaneseScriptClassesLearnTheScanKinds) {
 }
 
 // A fax-look store is all faxes of body text at 200 dpi: variant 0, kana,
-// kanji and Latin letters alike.
+// kanji and Latin letters alike; the odd variants one weight heavier.
 TEST(RenderScanKindsTest, FaxLookSamplesAreAllStretchedFaxes) {
   REQUIRE_FACE(face, "ipa-mincho");
   std::vector<std::unique_ptr<FontFace>> faces;
@@ -276,6 +276,7 @@ TEST(RenderScanKindsTest, FaxLookSamplesAreAllStretchedFaxes) {
     for (const SampleRecord& s : samples) {
       EXPECT_TRUE(s.degradation.fax) << std::hex << code << " variant " << int(s.variant);
       EXPECT_EQ(s.dpi, 200) << std::hex << code;
+      EXPECT_EQ(s.degradation.emboldened(), s.variant % 2 == 1) << std::hex << code << " variant " << int(s.variant);
     }
   }
 }
