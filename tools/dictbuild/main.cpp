@@ -152,6 +152,7 @@ int commandRender(Args args) {
   o.integer("--pairs", "N", 0, 255, "touching pairs per face", r.pairSamples);
   o.integer("--seed", "N", 0, kMaxSeed, "seed of the degradations", r.seed);
   o.flag("--no-sheet", "no contact sheet", noSheet);
+  o.flag("--fax-look", "every training sample a fax of body text at 200 dpi (a template set kept apart)", r.faxLook);
   if (auto status = o.parseCommandLine(args)) return *status;
   r.withHeldOut = !noHeldOut;
   r.contactSheet = !noSheet;

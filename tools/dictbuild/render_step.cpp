@@ -152,13 +152,34 @@ DrawDegradationFn trainingDegradationFn(bool japaneseScript) {
   return japaneseScript ? drawSampleDegradation : drawDegradation;
 }
 
+// Body text (8 to 13 pt) faxed at 200 dpi: the final em of a fax-look sample.
+constexpr std::pair<int, int> kFaxEmRange{22, 36};
+constexpr int kFaxDpi = 200;
+
+Degradation drawFaxDegradation(SeededRandom& rng, double emPx) { return drawScanDegradation(ScanKind::Fax, rng, emPx); }
+
+// Faxes of print a weight heavier keep more of their strokes and read
+// otherwise: the odd variants of a training face's fax-look samples are
+// printed one weight step heavier.
+PrintWeight faxLookWeight(const FontFile& file, int variant) {
+  PrintWeight weight;
+  if (variant % 2 == 1 && isTrainingRole(file.role)) weight.embolden = weightStep(file);
+  return weight;
+}
+
+SizeChoice drawFaxSize(SeededRandom& rng) {
+  const auto [lo, hi] = kFaxEmRange;
+  return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), kFaxDpi};
+}
+
 // Renders with a degradation drawn by `draw`, drawing again when it ruins
 // the sample and falling back to an undegraded one at last, always at the
-// print weight `weight`. Variant 0 is always clean.
+// print weight `weight`. Variant 0 is clean unless `allDegraded`.
 template <typename RenderFn>
 SampleOutcome renderDegraded(SeededRandom& rng, int variant, int emPx, DrawDegradationFn draw,
-                             const PrintWeight& weight, FontCoverage& cov, RenderFn render) {
-  for (int attempt = 0; attempt < kDegradationAttempts && variant > 0 && !weight.undegraded; ++attempt) {
+                             const PrintWeight& weight, FontCoverage& cov, RenderFn render, bool allDegraded = false) {
+  for (int attempt = 0; attempt < kDegradationAttempts && (variant > 0 || allDegraded) && !weight.undegraded;
+       ++attempt) {
     const SampleOutcome outcome = render(withWeight(draw(rng, emPx), weight));
     if (outcome != SampleOutcome::TooDamaged) return outcome;
     ++cov.redrawn;
@@ -194,18 +215,20 @@ bool keepSample(SampleOutcome outcome, SampleRecord& s, std::uint16_t fontIndex,
 bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cls, SampleKind kind,
                     const SamplePlan& plan, FontCoverage& cov, std::vector<SampleRecord>& out) {
   const std::uint16_t code = cls.code;
-  const DrawDegradationFn draw = trainingDegradationFn(isJapaneseScriptClass(cls));
+  const DrawDegradationFn draw =
+      plan.faxLook ? drawFaxDegradation : trainingDegradationFn(isJapaneseScriptClass(cls));
   const std::uint64_t bucketOffset =
       SeededRandom(sampleSeed(plan.seed, face.file().key, code, kind, 0xFFFF)).below(kSizeBuckets.size());
   for (int v = 0; v < plan.variants; ++v) {
     const std::uint64_t seed = sampleSeed(plan.seed, face.file().key, code, kind, v);
     SeededRandom rng(seed);
-    const SizeChoice size = drawSize(rng, v, bucketOffset);
-    const PrintWeight weight = drawPrintWeight(face.file(), seed, v);
+    const SizeChoice size = plan.faxLook ? drawFaxSize(rng) : drawSize(rng, v, bucketOffset);
+    const PrintWeight weight = plan.faxLook ? faxLookWeight(face.file(), v) : drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
-    const SampleOutcome outcome = renderDegraded(rng, v, size.emPx, draw, weight, cov, [&](const Degradation& d) {
-      return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s);
-    });
+    const SampleOutcome outcome = renderDegraded(
+        rng, v, size.emPx, draw, weight, cov,
+        [&](const Degradation& d) { return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s); },
+        plan.faxLook);
     if (!keepSample(outcome, s, fontIndex, v, size.dpi, cov, out)) return false;
   }
   return true;
@@ -291,7 +314,8 @@ std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::sp
                          std::span<const CharClass> classes) {
   std::string s = "render revision " + std::to_string(kRenderRevision) + " store " +
                   std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
-                  std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) + "\n";
+                  std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) +
+                  (plan.faxLook ? " fax-look" : "") + "\n";
   for (const StoreFont& f : fonts) {
     s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + " " +
          std::to_string(f.kanjiInkWidth) + "x" + std::to_string(f.kanjiInkHeight) + "\n";
@@ -401,7 +425,8 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   summary.coverage.resize(summary.fonts.size());
   summary.classes = classes.size();
 
-  const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255)};
+  const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255),
+                        options.faxLook};
   summary.settingsHash = hashText(settingsText(options, plan, summary.fonts, classes));
 
   std::error_code ec;

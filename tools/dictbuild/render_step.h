@@ -36,6 +36,10 @@ struct RenderOptions {
   int pairSamples = 24;       // touching pairs per font for the class 0x8187
   std::uint64_t seed = 1;
   bool contactSheet = true;
+  // Every sample drawn as a fax of body text at 200 dpi (the reading tests
+  // of held-out faces stay as they are): the store of a recogniser set kept
+  // apart for pages whose thin horizontal strokes a fax lost.
+  bool faxLook = false;
   std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
@@ -53,6 +57,7 @@ struct SamplePlan {
   std::uint64_t seed = 1;
   int variants = 6;
   int pairSamples = 24;
+  bool faxLook = false;
 };
 
 // The samples of one class in every face (faces in store order), and what

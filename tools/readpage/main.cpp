@@ -18,6 +18,7 @@
 #include "tools/readpage/page_image.h"
 #include "tools/readpage/page_jobs.h"
 #include "tools/readpage/page_language.h"
+#include "tools/readpage/page_look.h"
 #include "tools/readpage/page_reader.h"
 #include "tools/readpage/process_heap.h"
 
@@ -63,6 +64,10 @@ constexpr const char* kUsage =
     "               of the program's defaults (skew corrected, paper turned\n"
     "               upright, no noise removal, border noise removed; Latin\n"
     "               letters, digits and the ASCII signs half-width)\n"
+    "  --fax-data DIR  a second recognition data folder, whose templates\n"
+    "               were drawn as faxes of body text: pages stretched from\n"
+    "               half their rows whose thin horizontal strokes are gone\n"
+    "               are read with it, every other page with --data\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -76,6 +81,7 @@ struct Options {
   int chineseMode = 0;
   bool correction = true;
   fs::path settings;
+  fs::path faxData;
   std::vector<std::string> images;
 };
 
@@ -119,6 +125,8 @@ int parseOptions(int argc, char** argv, Options& o) {
       o.out = v;
     } else if (a == "--settings") {
       o.settings = v;
+    } else if (a == "--fax-data") {
+      o.faxData = v;
     } else if (a == "--jobs") {
       const auto n = intValue(v, 1, 256);
       if (!n) return usageError("--jobs takes a number from 1 to 256, not \"" + v + "\"");
@@ -146,27 +154,55 @@ fs::path dataFolderOf(const Options& o) {
   return o.data.empty() ? quvel::dataFolder(reinterpret_cast<const void*>(&anchor)) : o.data;
 }
 
-PageOutcome readOne(EngineSession* session, const PageJob& job, int dpi, std::int16_t language) {
+// The engine of one worker, started on the data folder the page in hand
+// needs. The engine holds one set per process, so a change of folder ends
+// it and starts it anew; runs of pages of one look keep it.
+class WorkerEngine {
+ public:
+  WorkerEngine(fs::path data, fs::path faxData, int chineseMode, std::optional<CorrectorPaths> corrector,
+               quvel::profile::PageSettings settings)
+      : data_(std::move(data)), faxData_(std::move(faxData)), chineseMode_(chineseMode),
+        corrector_(std::move(corrector)), settings_(std::move(settings)) {}
+
+  bool hasFaxData() const { return !faxData_.empty(); }
+
+  EngineSession& sessionFor(bool faxLook) {
+    const fs::path& folder = faxLook && hasFaxData() ? faxData_ : data_;
+    if (!session_ || folder_ != folder) {
+      session_.reset();
+      session_.emplace(folder, chineseMode_, corrector_, settings_);
+      folder_ = folder;
+    }
+    return *session_;
+  }
+
+ private:
+  fs::path data_, faxData_, folder_;
+  int chineseMode_ = 0;
+  std::optional<CorrectorPaths> corrector_;
+  quvel::profile::PageSettings settings_;
+  std::optional<EngineSession> session_;
+};
+
+PageOutcome failedOutcome(std::string why) {
   PageOutcome outcome;
-  if (session == nullptr || !session->error().empty()) {
-    outcome.error = session ? session->error() : "the engine is not started";
-    outcome.recognition = RecognitionStatus::Failed;
-    return outcome;
-  }
+  outcome.error = std::move(why);
+  outcome.recognition = RecognitionStatus::Failed;
+  return outcome;
+}
+
+PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int16_t language) {
+  if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
-  if (const PageError e = loadPage(job.path, job.page, dpi, picture)) {
-    outcome.error = e.reason;
-    outcome.recognition = RecognitionStatus::Failed;
-    return outcome;
-  }
+  if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
+  const bool faxLook = engine->hasFaxData() && horizontalStrokesGone(measurePageLook(picture.record()));
+  EngineSession& session = engine->sessionFor(faxLook);
+  if (!session.error().empty()) return failedOutcome(session.error());
   quvel::GHandle dib = packedBitmapOf(picture.record());
-  if (dib == nullptr) {
-    outcome.error = "cannot be handed to the engine (out of memory)";
-    outcome.recognition = RecognitionStatus::Failed;
-    return outcome;
-  }
-  PageResult r = session->readPage(dib, language);
+  if (dib == nullptr) return failedOutcome("cannot be handed to the engine (out of memory)");
+  PageResult r = session.readPage(dib, language);
   quvel::ghFree(dib);
+  PageOutcome outcome;
   outcome.ok = r.ok;
   outcome.recognition = r.recognition;
   outcome.text = std::move(r.text);
@@ -227,9 +263,12 @@ int main(int argc, char** argv) {
   if (const int parsed = parseOptions(argc, argv, o)) return parsed == 1 ? 0 : 2;
 
   const fs::path data = dataFolderOf(o);
-  if (const std::string why = checkDataFolder(data); !why.empty()) {
-    std::fprintf(stderr, "readpage: %s: no page was read\n", why.c_str());
-    return 1;
+  for (const fs::path& folder : {data, o.faxData}) {
+    if (folder.empty()) continue;
+    if (const std::string why = checkDataFolder(folder); !why.empty()) {
+      std::fprintf(stderr, "readpage: %s: no page was read\n", why.c_str());
+      return 1;
+    }
   }
   quvel::profile::PageSettings settings = quvel::profile::defaultPageSettings();
   if (!o.settings.empty()) {
@@ -276,15 +315,15 @@ int main(int argc, char** argv) {
   Progress progress(jobs.size());
   std::vector<std::optional<std::string>> texts(jobs.size());
   bool warnedNoEngine = false;
-  std::optional<EngineSession> session;
+  std::optional<WorkerEngine> engine;
   HeapGrowth workerHeap;
   runPageJobs(
       jobs, o.jobs,
       [&] {
         workerHeap = startHeapOnAFreshHugePage();
-        session.emplace(data, o.chineseMode, corrector, settings);
+        engine.emplace(data, o.faxData, o.chineseMode, corrector, settings);
       },
-      [&](const PageJob& job) { return readOne(session ? &*session : nullptr, job, o.dpi, o.language); },
+      [&](const PageJob& job) { return readOne(engine ? &*engine : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {
         progress.page();
         if (!r.ok && (r.error.rfind(kEngineNotStarted, 0) == 0 || r.error.rfind(kLanguageRefused, 0) == 0)) {
@@ -313,7 +352,7 @@ int main(int argc, char** argv) {
           failed = true;
         }
       });
-  session.reset();
+  engine.reset();
 
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (!texts[i]) continue;

@@ -257,6 +257,30 @@ TEST(RenderScanKindsTest, OnlyJapaneseScriptClassesLearnTheScanKinds) {
   }
 }
 
+// A fax-look store is all faxes of body text at 200 dpi: variant 0, kana,
+// kanji and Latin letters alike; the odd variants one weight heavier.
+TEST(RenderScanKindsTest, FaxLookSamplesAreAllStretchedFaxes) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  std::vector<std::unique_ptr<FontFace>> faces;
+  faces.push_back(std::move(face));
+  SamplePlan plan;
+  plan.variants = 6;
+  plan.pairSamples = 0;
+  plan.faxLook = true;
+  const std::vector<CharClass> all = enumerateCharset();
+  for (const std::uint16_t code : {0x82A0, 0x8ABF, 0x8260}) {  // あ 漢 Ａ
+    auto cls = std::find_if(all.begin(), all.end(), [&](const CharClass& c) { return c.code == code; });
+    ASSERT_NE(cls, all.end());
+    const std::vector<SampleRecord> samples = renderClassSamples(faces, *cls, plan, all).samples;
+    ASSERT_GE(samples.size(), 6u) << std::hex << code;  // six variants, and vertical forms where there are any
+    for (const SampleRecord& s : samples) {
+      EXPECT_TRUE(s.degradation.fax) << std::hex << code << " variant " << int(s.variant);
+      EXPECT_EQ(s.dpi, 200) << std::hex << code;
+      EXPECT_EQ(s.degradation.emboldened(), s.variant % 2 == 1) << std::hex << code << " variant " << int(s.variant);
+    }
+  }
+}
+
 // A fifth of the degraded variants of a training face are printed one
 // weight step heavier (never variant 0): Gothic faces with every stroke
 // thicker, Mincho faces with thicker vertical stems only; a third of those

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/readpage/tests/program_run.h"
 
@@ -43,11 +44,19 @@ TEST(ReadpageProgram, HelpAndBadOptions) {
 
 TEST(ReadpageProgram, AMissingDataFolderIsNamedAndNothingIsRead) {
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("readpage-no-data-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const ProgramRun r = runProgram({"--data", (dir / "missing").string(), "--out", (dir / "out").string(), "page.png"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find((dir / "missing").string() + " does not exist"), std::string::npos) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "SysCharSpec.csp").put('\n');
+  const std::string missing = (dir / "missing").string(), data = (dir / "data").string();
+  // The recognition data, and the second set for faxes that lost their
+  // horizontal strokes.
+  const std::vector<std::vector<std::string>> runs = {{"--data", missing}, {"--data", data, "--fax-data", missing}};
+  for (std::vector<std::string> args : runs) {
+    args.insert(args.end(), {"--out", (dir / "out").string(), "page.png"});
+    const ProgramRun r = runProgram(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(missing + " does not exist"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  }
 }
 
 // Files that cannot be pages are named with the reason before any page is

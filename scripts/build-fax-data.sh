@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the recogniser set that readpage --fax-data reads pages with whose
+# thin horizontal strokes a fax lost: samples of every class drawn as faxes
+# of body text (dictbuild render --fax-look), the recogniser's dictionaries
+# from them, and every other file of the finished data folder linked beside
+# them, so that the folder is a whole set of its own. Generated data is
+# never committed.
+#
+# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced]
+#   DICTBUILD  the dictbuild program (a Release build)
+#   DATA_DIR   the finished data folder (scripts/build-data.sh)
+#   FAX_DIR    the folder to build, normally <build>/share/quvel-fax
+#   --reduced  fewer samples per class (2 variants instead of 4)
+# QUVEL_DATA_THREADS=N runs every step on N worker threads.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dictbuild="$1"
+data="$2"
+fax="$3"
+reduced="${4:-}"
+
+variants=4
+if [ "$reduced" = "--reduced" ]; then variants=2; fi
+threads=()
+if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
+if [ ! -f "$data/dict.version" ] || [ ! -f "$data/.build-stamp" ]; then
+  echo "build-fax-data: $data holds no finished set (scripts/build-data.sh)" >&2
+  exit 1
+fi
+
+work="$fax/../quvel-fax-work"
+rm -rf "$fax"
+mkdir -p "$fax" "$work"
+start=$SECONDS
+# The record training is left out: on these samples it changes little and
+# costs most of the step's time.
+"$dictbuild" render --out "$work/samples" --fax-look --no-sheet --variants "$variants" --pairs 8 "${threads[@]}"
+"$dictbuild" recog --store "$work/samples/samples.qvs" --out "$fax" --passes 0 \
+  --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${threads[@]}"
+rm -f "$work/samples/samples.qvs"
+# Everything else (classifier, region model, corrector, character kinds,
+# engine mode) is the data folder's own; indexes are made for this set.
+for file in "$data"/*; do
+  name="$(basename "$file")"
+  case "$name" in *.idx) continue ;; esac
+  if [ ! -e "$fax/$name" ]; then ln -sr "$file" "$fax/$name"; fi
+done
+"$dictbuild" index --set "$fax"
+echo "build-fax-data: done in $((SECONDS - start)) s"

@@ -1,0 +1,103 @@
+#include "tools/readpage/page_look.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace quvel::readpage {
+namespace {
+
+// A 1-bit picture of glyph-like shapes at fax resolution: two stems, a
+// slanted stroke and (whole) three thin horizontal strokes per glyph,
+// drawn on `scanRows` rows and stretched to twice as many when doubled.
+class GlyphPage {
+ public:
+  GlyphPage(bool horizontalStrokes, bool doubledRows) {
+    constexpr int kEm = 28, kColumns = 12, kLines = 8;
+    const int scanEm = doubledRows ? kEm / 2 : kEm;
+    std::vector<std::vector<bool>> scan(static_cast<std::size_t>(kLines * scanEm), std::vector<bool>(kWidth));
+    for (int line = 0; line < kLines; ++line) {
+      for (int c = 0; c < kColumns; ++c) drawGlyph(scan, c * kEm + 4, line * scanEm, scanEm, horizontalStrokes);
+    }
+    const int stretch = doubledRows ? 2 : 1;
+    height_ = static_cast<int>(scan.size()) * stretch;
+    bits_.assign(static_cast<std::size_t>(kBytesPerRow) * height_, 0);
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (scan[y / stretch][x]) bits_[static_cast<std::size_t>(y) * kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+      }
+    }
+    record_.pixels = bits_.data();
+    record_.width = kWidth;
+    record_.bytesPerRow = kBytesPerRow;
+    record_.height = height_;
+    record_.bitsPerPixel = 1;
+  }
+  const CPICT_INFO& record() const { return record_; }
+
+ private:
+  static constexpr int kWidth = 12 * 28 + 8;
+  static constexpr int kBytesPerRow = (kWidth + 31) / 32 * 4;
+
+  // One glyph in a cell of `em` scan rows: stems two pixels wide, a
+  // zigzag stroke moving a pixel every scan row (so that no two scan rows
+  // are alike), horizontal strokes one row thin.
+  static void drawGlyph(std::vector<std::vector<bool>>& scan, int x0, int y0, int em, bool horizontalStrokes) {
+    for (int y = 1; y < em - 1; ++y) {
+      for (int x : {x0 + 3, x0 + 4, x0 + 18, x0 + 19}) scan[y0 + y][x] = true;
+      scan[y0 + y][x0 + 6 + y % 10] = true;
+    }
+    if (!horizontalStrokes) return;
+    for (int y : {em / 4, em / 2, 3 * em / 4}) {
+      for (int x = x0; x < x0 + 24; ++x) scan[y0 + y][x] = true;
+    }
+  }
+
+  std::vector<std::uint8_t> bits_;
+  int height_ = 0;
+  CPICT_INFO record_;
+};
+
+TEST(PageLook, OnlyAStretchedPageWithoutHorizontalStrokesIsPicked) {
+  struct Case {
+    const char* what;
+    bool horizontalStrokes, doubledRows, picked;
+  };
+  const Case cases[] = {
+      {"a fax whose strokes are whole", true, true, false},
+      {"a fax that lost its horizontal strokes", false, true, true},
+      {"full resolution, strokes whole", true, false, false},
+      {"full resolution, horizontal strokes broken", false, false, false},
+  };
+  for (const Case& c : cases) {
+    const GlyphPage page(c.horizontalStrokes, c.doubledRows);
+    const PageLook look = measurePageLook(page.record());
+    EXPECT_EQ(look.pairedRows >= kPairedRowPage, c.doubledRows) << c.what << ": " << look.pairedRows;
+    EXPECT_EQ(look.horizontalRunShare < kStrokesGoneShare, !c.horizontalStrokes) << c.what << ": "
+                                                                                 << look.horizontalRunShare;
+    EXPECT_EQ(horizontalStrokesGone(look), c.picked) << c.what;
+  }
+}
+
+TEST(PageLook, PicturesThatSayNothingAreNeverPicked) {
+  // Not 1-bit, no pixels, and too few inked rows to tell.
+  const GlyphPage gone(false, true);
+  CPICT_INFO grey = gone.record();
+  grey.bitsPerPixel = 8;
+  CPICT_INFO empty;
+  CPICT_INFO few = gone.record();
+  few.height = 40;
+  CPICT_INFO narrowRows = gone.record();
+  narrowRows.bytesPerRow = 4;
+  for (const CPICT_INFO* p : {&grey, &empty, &few, &narrowRows}) {
+    const PageLook look = measurePageLook(*p);
+    EXPECT_EQ(look.pairedRows, 0);
+    EXPECT_EQ(look.horizontalRunShare, 0);
+    EXPECT_FALSE(horizontalStrokesGone(look));
+  }
+}
+
+}  // namespace
+}  // namespace quvel::readpage
