@@ -285,6 +285,21 @@ bool filledFullStop(CPICT_INFO* image, const TextLine* line, const Recg* box, st
   return filledStopBox(image, line, box) || swollenStopInk(image, line, box);
 }
 
+// A box of any reading but a Latin letter or digit that is 。 swollen
+// into a blot after a Japanese letter on a horizontal line: the splitter
+// cut it from the kana it ran into, and its blot reads as whatever mark it
+// resembles (」 ↓ λ), and it may still hold the end of the kana's stroke
+// above the blot.
+bool swollenStopAfterLetter(CPICT_INFO* image, const TextLine* line, const Recg* box, std::uint16_t code,
+                            std::uint16_t prev) {
+  if (isLatinOrDigit(code) || !isJapaneseCode(prev)) return false;
+  // The cut piece is narrower than three quarters of a character; a
+  // letter's box whose ink bounds close in on a blot of its own is not.
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  if (4 * (box->x2 - box->x1 + 1) >= 3 * standard) return false;
+  return filledFullStop(image, line, box, prev);
+}
+
 }  // namespace
 
 std::int16_t valuesClose(std::int32_t a, std::int32_t b) {
@@ -406,6 +421,8 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
         default:
           if (stopArcCode(code) && mendBrokenStop(image, line, head, box, prev)) continue;
           if (roundLetterCode(code) && (roundLetterIsStop(line, box, prev, next) || loneRingIsStop(field, line, box, prev)))
+            out = kIdeoStop;
+          else if (!vertical && swollenStopAfterLetter(image, line, box, code, prev))
             out = kIdeoStop;
           break;
       }

@@ -5,10 +5,13 @@
 // text, ノ between digits or letters as ／, 曰 as 日, ロ/口 between digits as
 // ０, １/ｌ/！/／ told apart by the ink profile of the box, 、 whose ink is
 // round as 。, a round dot read ．・● of 。's size in the band of the stops
-// as 。 (its hole filled by heavy print), a lone ゜ after a Japanese
-// letter in a vertical line as 。, 。 read as a round letter or broken
-// into two marks in light print (broken_stops.h) or kept only as a piece
-// of its ring read as a comma or an arc (lost_stops.h), and, on a horizontal
+// as 。 (its hole filled by heavy print), on a horizontal line a blot of
+// that size narrower than 3/4 of a character after a Japanese letter as 。
+// whatever it reads (the splitter cut it from the kana it ran into), a lone
+// ゜ after a Japanese letter in a vertical line as 。, 。 read as a round
+// letter or broken into two marks in light print (broken_stops.h) or kept
+// only as a piece of its ring read as a comma or an arc (lost_stops.h), and,
+// on a horizontal
 // line, 。 put back into the empty cell light print left of it
 // (lost_stops.h) or after the line's last kana where only specks of its
 // ring are left (line_end_stops.h). The letter before a line's first box

@@ -2,6 +2,7 @@
 
 #include "engine/linerecog/box_splits.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/linerecog/box_recognition.h"
@@ -25,6 +26,7 @@ constexpr int kNarrowPercent = 70;         // below: only beside a radical
 constexpr int kNeighbourSizePercent = 20;  // neighbours that read as characters
 constexpr int kPieceSizePercent = 30;
 constexpr int kLatinPercent = 60;          // Latin neighbours' standard width
+constexpr int kOverwidePercent = 120;      // of the character size: wider than one character
 
 bool isLatinOrDigit(const Recg& b) { return isFullWidthLatinCode(firstCode(b)) || isFullWidthDigitCode(firstCode(b)); }
 
@@ -39,27 +41,66 @@ struct SplitStage {
   int good;
 };
 
+// A poorly read box wider than one character of the line can be: swollen
+// print runs two characters into one box. The character size is the larger
+// of the standard width and height, as a line of mostly Latin letters
+// measures its width on them.
+bool isOverwidePoorBox(const SplitStage& s, const Recg& u) {
+  const int size = std::max<int>(s.width, s.line->stdHeight);
+  return firstDistance(u) >= s.good && boxWidth(u) * 100 > size * kOverwidePercent;
+}
+
+// Whether the first splitter tries u, and how its pieces must read.
+enum class SplitTrial {
+  kSkip,
+  kTry,          // the pieces replace u when they read better on average
+  kTryClearCut,  // ... and each reads clearly as a Japanese character
+};
+
 // The first splitter's tests of whether u is left alone.
-bool skipsBox(const SplitStage& s, const Recg& u, const Recg* p, const Recg* n) {
+SplitTrial splitTrialOf(const SplitStage& s, const Recg& u, const Recg* p, const Recg* n) {
   const int ud = firstDistance(u), w = boxWidth(u);
   const int wide = s.width * kWideFactorTenths / 10;
-  if (ud < s.good && w < wide) return true;
+  if (ud < s.good && w < wide) return SplitTrial::kSkip;
   if (ud >= s.good && w < s.width * kNarrowPercent / 100) {
     // A narrow box is only split off a radical on the walking side.
-    if (s.direction == kSplitLeftToRight) return p == nullptr || isHorizontalRadical(firstCode(*p), kRadicalLeft) == 0;
-    return n == nullptr || isHorizontalRadical(firstCode(*n), kRadicalRight) == 0;
+    const bool radical = s.direction == kSplitLeftToRight
+                             ? p != nullptr && isHorizontalRadical(firstCode(*p), kRadicalLeft) != 0
+                             : n != nullptr && isHorizontalRadical(firstCode(*n), kRadicalRight) != 0;
+    return radical ? SplitTrial::kTry : SplitTrial::kSkip;
   }
   if (w >= s.width * kNarrowPercent / 100 && w < wide && p != nullptr && n != nullptr) {
     const auto readsWell = [&](const Recg& b) {
       return firstDistance(b) < s.good && chkCharHSize(&b, s.line, kNeighbourSizePercent) != 0 && !isLatinOrDigit(b);
     };
-    if (readsWell(*p) && readsWell(*n)) return true;
+    // Between two well read characters a box is one character unless it is
+    // too wide for one; then only a clear cut is taken.
+    if (readsWell(*p) && readsWell(*n)) return isOverwidePoorBox(s, u) ? SplitTrial::kTryClearCut : SplitTrial::kSkip;
   }
   if (p != nullptr && n != nullptr && isFullWidthLatinCode(firstCode(*p)) && isFullWidthLatinCode(firstCode(*n))) {
     const int limit = s.width * kLatinPercent / 100;
-    return !(getStdWidth(firstCode(*p), boxWidth(*p)) > limit && getStdWidth(firstCode(*n), boxWidth(*n)) > limit);
+    const bool wideLetters = getStdWidth(firstCode(*p), boxWidth(*p)) > limit &&
+                             getStdWidth(firstCode(*n), boxWidth(*n)) > limit;
+    return wideLetters ? SplitTrial::kTry : SplitTrial::kSkip;
   }
-  return false;
+  return SplitTrial::kTry;
+}
+
+// A clear cut: every piece of at least half the standard width reads
+// below the good distance as a kana or kanji, and a narrower piece is the
+// stop after them: the last piece, read as no Latin letter or digit (a
+// stop cut from the kana it ran into may read poorly as anything; the stop
+// rules of the recogniser name it). The pieces run from the left.
+bool piecesReadClearly(const SplitStage& s, const Recg* list) {
+  for (const Recg* b = list->next; b != list; b = b->next) {
+    const std::uint16_t code = firstCode(*b);
+    if (2 * boxWidth(*b) < s.width) {
+      if (b != list->prev || isLatinOrDigit(*b)) return false;
+    } else if (firstDistance(*b) >= s.good || !(isKanaCode(code) || isKanjiCode(code))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The mean distance of Q's pieces; the piece at Q's open end counts with
@@ -116,7 +157,8 @@ int splitOneBox(const SplitStage& s, Recg* u, Recg** resume) {
   *resume = u;
   Recg* p = prevBox(u, s.head);
   Recg* n = nextBox(u, s.head);
-  if (skipsBox(s, *u, p, n)) return 1;
+  const SplitTrial trial = splitTrialOf(s, *u, p, n);
+  if (trial == SplitTrial::kSkip) return 1;
   OwnedPieces q, r;
   int qScore = kNoScore, rScore = kNoScore;
   if (const int res = makeCompetingLists(s, *u, p, n, q, r, &qScore, &rScore); res < 1) return res;
@@ -126,6 +168,7 @@ int splitOneBox(const SplitStage& s, Recg* u, Recg** resume) {
   const int ud = severalWide ? kNoScore : firstDistance(*u);
   if (qScore >= ud && rScore >= ud) return 1;
   OwnedPieces& chosen = qScore < rScore ? q : r;
+  if (trial == SplitTrial::kTryClearCut && !piecesReadClearly(s, chosen.list)) return 1;
   *resume = replaceRecgByCandidate2(u, &chosen.list, s.head);
   return 1;
 }

@@ -23,8 +23,14 @@ enum : int {
 // expected width stdWidth (tolerance 35 % of it when the width came from a
 // kanji, else 50 %); pieces compete with the pieces of a split that joins
 // the first piece to the neighbour on the walking side. A box of 2.5
-// standard widths or more takes the better pieces whatever its own reading. `threshold` is the
-// distance below which a piece counts. Returns 1, or at once a recogniser
+// standard widths or more takes the better pieces whatever its own reading.
+// A poorly read box between two well read characters is left alone unless
+// it is wider than 1.2 character sizes (the larger of stdWidth and
+// stdHeight); then it takes only a clear cut: pieces at least half stdWidth
+// wide that read below goodDistance as kana or kanji, and at most a
+// narrower last piece (a stop) read as no Latin letter or digit, the
+// pieces reading better than the box. `threshold` is the distance below
+// which a piece counts. Returns 1, or at once a recogniser
 // failure or kNoMemory (the box being split stays in the line).
 int splitByScore(const RecognitionPort& recognition, TextLine* line, int direction, int threshold,
                  const CPICT_INFO* image);

@@ -145,6 +145,45 @@ TEST_F(MarkAndBarPass, RoundDotOfAFullStopsSizeInTheBandOfStopsIsAFilledFullStop
   }
 }
 
+TEST_F(MarkAndBarPass, BlotOfASwollenFullStopAfterAJapaneseLetterIsAFullStopWhateverItReads) {
+  // The line is 40 high; a disc of diameter d stands with its bottom on row
+  // `bottom` in the second box, read as the second character of the text.
+  struct Case {
+    std::u32string text;
+    int diameter, bottom;
+    std::u32string expected;
+    int direction = 0;
+    int boxWidth = 0;  // the box's width when wider than the disc
+  };
+  const Case cases[] = {
+      {U"す↓", 14, 37, U"す。"},
+      {U"す」", 14, 37, U"す。"},
+      {U"漢λ", 14, 37, U"漢。"},
+      {U"す２", 14, 37, U"す２"},  // a digit keeps its reading
+      {U"ａ↓", 14, 37, U"ａ↓"},  // after a Latin letter
+      {U"（↓", 14, 37, U"（↓"},  // after no letter
+      {U"す↓", 8, 37, U"す↓"},    // a period's size
+      {U"す↓", 14, 26, U"す↓"},   // in the middle band
+      {U"す↓", 22, 37, U"す↓"},   // larger than 。
+      {U"す↓", 14, 37, U"す↓", 1},  // a vertical line
+      {U"すで", 14, 37, U"すで", 0, 32},  // a letter's box nearly as wide as a character
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::vector<Recg*> boxes = chosen(c.text);
+    const int d = c.diameter, top = c.bottom - d + 1;
+    place(boxes[1], kPitch, top, kPitch + std::max(d, c.boxWidth) - 1, c.bottom);
+    for (int y = 0; y < d; ++y)
+      for (int x = 0; x < d; ++x)
+        if ((2 * x - d + 1) * (2 * x - d + 1) + (2 * y - d + 1) * (2 * y - d + 1) <= d * d)
+          ink(kPitch + x, top + y, kPitch + x, top + y);
+    rcg__.direction = c.direction;
+    ASSERT_EQ(markAndBar(), 1);
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.diameter << " " << c.bottom << " " << c.direction;
+  }
+}
+
 TEST_F(MarkAndBarPass, FilledStopOfBlackPrintIsMeasuredByItsOwnInk) {
   // The line is 40 high. The second box holds an oval w x h with its bottom
   // on row 37; `tip` rows of a neighbour's stroke stand in the box's first

@@ -140,6 +140,69 @@ TEST(SplitByScore, ABoxOfSeveralStandardWidthsTakesItsPiecesHoweverWellItReads) 
   run.expectResult(c);
 }
 
+// A kana run into the stop after it, as heavy print swells them: a block at
+// x1..x1+37 over rows 2..37 and a blot at x1+40..x1+51 over rows 26..37,
+// joined by a two-pixel bridge; 52 columns, 1.3 times the character size.
+void drawKanaWithStop(BitCanvas& canvas, int x1) {
+  canvas.fill({x1, 2, x1 + 37, 37});
+  canvas.fill({x1 + 38, 30, x1 + 39, 31});
+  canvas.fill({x1 + 40, 26, x1 + 51, 37});
+}
+
+// A whole line: the kana with its stop between two well read kanji, and a
+// character of its own a little wider than the standard size.
+TEST(SplitByScore, APoorlyReadBoxWiderThanACharacterIsTriedBetweenWellReadNeighbours) {
+  const std::vector<BoxSpec> line{{{40, 0, 79, 39}, kKan, 500}, {{100, 2, 151, 37}, kKan, 1500},
+                                  {{200, 0, 239, 39}, kKan, 500}};
+  const std::vector<quvel::Rect> whole{{40, 0, 79, 39}, {100, 2, 151, 37}, {200, 0, 239, 39}};
+  const std::vector<Reading> pieces{{{100, 2, 138, 37}, kJi, 600}, {{139, 26, 151, 37}, kIdeographicFullStop, 400}};
+  const StageCase cases[] = {
+      {"the kana and its stop read better apart",
+       line,
+       pieces,
+       {{40, 0, 79, 39}, {100, 2, 138, 37}, {139, 26, 151, 37}, {200, 0, 239, 39}},
+       {-1, -1, -1, -1}},
+      {"a wide box that reads well stays whole",
+       {{{40, 0, 79, 39}, kKan, 500}, {{100, 2, 151, 37}, kKan, 900}, {{200, 0, 239, 39}, kKan, 500}},
+       pieces,
+       whole,
+       {-1, -1, -1}},
+      {"pieces that read as Latin letters are no clear cut",
+       line,
+       {{{100, 2, 138, 37}, kLatinA, 600}, {{139, 26, 151, 37}, kLatinB, 400}},
+       whole,
+       {-1, -1, -1}},
+      {"a poorly read box whose pieces read no better stays whole",
+       line,
+       {{{100, 2, 138, 37}, kJi, 1400}, {{139, 26, 151, 37}, kIdeographicFullStop, 1700}},
+       whole,
+       {-1, -1, -1}},
+  };
+  for (const StageCase& c : cases) {
+    BitCanvas canvas(400, 40);
+    drawKanaWithStop(canvas, 100);
+    StageRun run(c);
+    EXPECT_EQ(splitByScore(run.recognizer, run.line, kSplitLeftToRight, 1100, canvas.image()), 1) << c.name;
+    run.expectResult(c);
+  }
+}
+
+TEST(SplitByScore, ABoxOfOneCharacterWidthBetweenWellReadNeighboursIsNotTried) {
+  // 46 columns: within the 1.2 character sizes one character may take.
+  const StageCase c{"a wide kanji read poorly",
+                    {{{40, 0, 79, 39}, kKan, 500}, {{100, 2, 145, 37}, kKan, 1500}, {{200, 0, 239, 39}, kKan, 500}},
+                    {},
+                    {{40, 0, 79, 39}, {100, 2, 145, 37}, {200, 0, 239, 39}},
+                    {-1, -1, -1}};
+  BitCanvas canvas(400, 40);
+  canvas.fill({100, 2, 145, 37});
+  StageRun run(c);
+  EXPECT_EQ(splitByScore(run.recognizer, run.line, kSplitLeftToRight, 1100, canvas.image()), 1);
+  run.expectResult(c);
+  EXPECT_EQ(run.recognizer.callsFor({100, 2, 145, 37}), 0);
+  EXPECT_EQ(run.recognizer.calls(), 0);
+}
+
 // Two ring-shaped half-width digits touching through a bridge: x1..x1+18
 // and x1+21..x1+39 over rows 2..37, strokes 3 pixels wide.
 void drawHalfWidthPair(BitCanvas& canvas, int x1) {

@@ -48,6 +48,7 @@ constexpr std::uint16_t kLatinA = 0x8260;
 constexpr std::uint16_t kLatinB = 0x8261;
 constexpr std::uint16_t kCircled1 = 0x8740;
 constexpr std::uint16_t kIdeographicComma = 0x8141;  // 、
+constexpr std::uint16_t kIdeographicFullStop = 0x8142;  // 。
 constexpr std::uint16_t kComma = 0x8143;             // ，
 constexpr std::uint16_t kQuote = 0x8166;             // ’
 constexpr std::uint16_t kUnscriptedDistance = 3000;  // what a rectangle without a script reads
