@@ -316,26 +316,17 @@ bool dropRunV(const Run& run, const TextLine* line) {
 // not read.
 bool readsWellAsJapaneseV(const Run& run) { return distanceExcess(run.start, run.end, 'J') == 0; }
 
-// A run of vertical Japanese text reaches far up over well-read boxes
-// (above). Where it is ten character widths long or more and holds twelve
-// boxes in a row read within the Japanese base, it stands over a stretch
-// of Japanese text, not over a turned word: turned Latin letters do not
-// read as twelve well-read Japanese characters in a row. Such runs are not
-// read: none of their readings was taken on the development pages, the
-// heavy-print and vertical fax check pages or the turned-word line test
-// (which reads alike with ten in a row on 400 lines a face, but not on
-// 1,200).
+// A run of vertical Japanese text reaches far up over the kanji above its
+// misread (above), so a run ten character widths long or more stands over
+// a stretch of Japanese text rather than over a turned word, which seldom
+// runs that long. Such runs are not read: their readings cost the most
+// (Tesseract's work grows with the picture's length) and were refused but
+// for one in three hundred on the development and check pages, where
+// reading none of them left every page's text as before or better.
 constexpr int kLongRunWidths = 10;
-constexpr int kWellReadStretch = 12;
 
-bool overJapaneseStretchV(const Run& run, const TextLine* line) {
-  if ((run.rect.y2 - run.rect.y1 + 1) < kLongRunWidths * std::max(1, static_cast<int>(line->stdWidth))) return false;
-  int stretch = 0;
-  for (const Recg* b = run.start;; b = b->next) {
-    stretch = firstDistance(b) <= kJapaneseBase ? stretch + 1 : 0;
-    if (stretch >= kWellReadStretch) return true;
-    if (b == run.end) return false;
-  }
+bool longRunV(const Run& run, const TextLine* line) {
+  return run.rect.y2 - run.rect.y1 + 1 >= kLongRunWidths * std::max(1, static_cast<int>(line->stdWidth));
 }
 
 bool leftAlone(const Fld* field, const Recg* head, bool vertical) {
@@ -409,7 +400,7 @@ std::int16_t recogEnglishRunsV(Fld* field, TextLine* line, const CPICT_INFO* ima
     // not read again, nor a run of boxes read well as Japanese.
     const Recg* s = run.start;
     if ((run.count == 1 && 4 * width(s) < height(s) && 4 * width(s) < line->stdWidth) || readsWellAsJapaneseV(run) ||
-        overJapaneseStretchV(run, line)) {
+        longRunV(run, line)) {
       b = run.end;
       continue;
     }

@@ -499,20 +499,19 @@ TEST_F(EnglishPasses, AVerticalRunIsReadOnlyWhenOneOfItsBoxesReadsAboveTheJapane
 }
 
 // A misread at the foot of a column reaches up over the kanji above it;
-// a run ten widths long over twelve well-read boxes in a row is Japanese
-// text and is not read.
-TEST_F(EnglishPasses, AVerticalRunOverTwelveWellReadBoxesInARowIsNotRead) {
+// a run ten widths long (200 here) is Japanese text and is not read.
+TEST_F(EnglishPasses, AVerticalRunTenWidthsLongIsNotRead) {
   struct Case {
     const char* name;
     int kanji;   // well-read kanji above the misread
     int poorAt;  // the one of them read above the base, or -1
     std::size_t reads;
   } cases[] = {
-      {"twelve well read in a row", 12, -1, 0},
-      {"eleven well read", 11, -1, 1},
-      // The poor kanji starts a run of its own, up to the column's top.
-      {"twelve broken by one poorly read", 12, 6, 2},
-      {"fourteen, the poor one leaving twelve in a row", 14, 1, 1},
+      {"nine boxes, 196 long", 8, -1, 1},
+      {"ten boxes, 218 long", 9, -1, 0},
+      // The poor kanji starts a run of its own, up to the column's top, and
+      // the misread's run reaches up only to its end: both are short.
+      {"thirteen broken by one poorly read", 12, 6, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -528,6 +527,48 @@ TEST_F(EnglishPasses, AVerticalRunOverTwelveWellReadBoxesInARowIsNotRead) {
     setChosen({0, 0, 29, y}, boxes);
     EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
     EXPECT_EQ(fake_.asked.size(), c.reads);
+    freeRecgList(&line_->chosen);
+  }
+}
+
+// A turned word (工 皿 工 for "lin") at a column's top or below a few
+// kanji makes a short run that is read and taken, the kanji keeping their
+// readings; below seven its run is ten widths long and is left as read.
+TEST_F(EnglishPasses, ATurnedWordInAVerticalLineIsReadUnlessItsRunIsLong) {
+  struct Case {
+    const char* name;
+    int kanji;  // well-read kanji above the word
+    bool taken;
+  } cases[] = {
+      {"at the column's top", 0, true},
+      {"below three kanji", 3, true},
+      {"below seven kanji", 7, false},
+  };
+  const std::uint16_t word[] = {kWork, kDish, kWork}, letters[] = {kL, kI, kN};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    std::vector<BoxSpec> boxes;
+    std::vector<std::uint16_t> before, after;
+    int y = 0;
+    auto add = [&](std::uint16_t code, std::uint16_t distance, std::uint16_t letter, std::uint16_t letterDistance,
+                   bool wins) {
+      const Rect r{0, y, 29, y + 19};
+      boxes.push_back({r, code, distance});
+      before.push_back(code);
+      after.push_back(wins ? letter : code);
+      fake_.answer.push_back({r, letter, letterDistance, 90});
+      y += 22;
+    };
+    for (int k = 0; k < c.kanji; ++k) add(kKanji, 300, kX, 2400, false);
+    for (int i = 0; i < 3; ++i) add(word[i], 1400, letters[i], 300, true);
+    boxes.push_back({{0, y, 29, y + 19}, kKanji, 300});
+    before.push_back(kKanji);
+    after.push_back(kKanji);
+    setChosen({0, 0, 29, y + 19}, boxes);
+    EXPECT_EQ(recogEnglishRunsV(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked.size(), c.taken ? 1u : 0u);
+    EXPECT_EQ(codesOf(line_->chosen), c.taken ? after : before);
     freeRecgList(&line_->chosen);
   }
 }
