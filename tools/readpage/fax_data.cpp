@@ -1,7 +1,9 @@
 #include "tools/readpage/fax_data.h"
 
+#include <cstdint>
 #include <system_error>
 
+#include "platform/base/set_manifest.h"
 #include "tools/readpage/page_reader.h"
 
 namespace quvel::readpage {
@@ -25,6 +27,22 @@ std::string danglingEntry(const fs::path& folder) {
   return {};
 }
 
+// Empty when every file its version file lists is there at its listed
+// size (the engine checks the bytes), else the reason.
+std::string unlistedOrShortFile(const fs::path& folder) {
+  SetManifest manifest;
+  if (readSetManifest(folder.string(), manifest) != ManifestStatus::kOk) {
+    return std::string("its ") + kSetManifestFileName + " is missing or damaged";
+  }
+  for (const FileSeal& seal : manifest.files) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(folder / seal.name, ec);
+    if (ec) return seal.name + " is missing";
+    if (size != seal.size) return seal.name + " has " + std::to_string(size) + " bytes, not " + std::to_string(seal.size);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string checkFaxDataFolder(const fs::path& folder) {
@@ -35,6 +53,9 @@ std::string checkFaxDataFolder(const fs::path& folder) {
   }
   if (const std::string name = danglingEntry(folder); !name.empty()) {
     return "the fax data folder " + folder.string() + " is broken: " + name + " points to nothing";
+  }
+  if (const std::string why = unlistedOrShortFile(folder); !why.empty()) {
+    return "the fax data folder " + folder.string() + " is broken: " + why;
   }
   return {};
 }

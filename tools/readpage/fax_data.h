@@ -15,7 +15,8 @@ inline constexpr const char* kFaxDataSubfolder = "fax";
 inline constexpr const char* kFaxDataStamp = ".build-stamp";
 
 // Empty when the folder holds a finished set whose files all exist (no
-// link points to nothing), else the reason.
+// link points to nothing, every file its dict.version lists at its size),
+// else the reason.
 std::string checkFaxDataFolder(const std::filesystem::path& folder);
 
 // The set a run reads fax pages with when no folder is named: the data

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/set_manifest.h"
+
 namespace quvel::readpage {
 namespace {
 
@@ -27,6 +29,9 @@ fs::path dataWithFaxSet(const std::string& name) {
   touch(data / "SysCharSpec.csp");
   touch(data / "fax" / "brevik10blue.lin");
   fs::create_symlink("../SysCharSpec.csp", data / "fax" / "SysCharSpec.csp");
+  SetManifest manifest;
+  manifest.setSeal({"brevik10blue.lin", 1, 0});
+  EXPECT_TRUE(writeSetManifest((data / "fax").string(), manifest));
   touch(data / "fax" / kFaxDataStamp);
   return data;
 }
@@ -45,6 +50,12 @@ TEST(FaxData, TheDataFoldersSubfolderIsTakenOnlyWhenWhole) {
       {"dangling-other",
        [](const fs::path& data) { fs::create_symlink("../Kanji_ngram", data / "fax" / "Kanji_ngram"); },
        "is broken: Kanji_ngram points to nothing"},
+      {"no-version", [](const fs::path& data) { fs::remove(data / "fax" / kSetManifestFileName); },
+       "dict.version is missing or damaged"},
+      {"listed-missing", [](const fs::path& data) { fs::remove(data / "fax" / "brevik10blue.lin"); },
+       "is broken: brevik10blue.lin is missing"},
+      {"listed-cut", [](const fs::path& data) { std::ofstream(data / "fax" / "brevik10blue.lin").close(); },
+       "is broken: brevik10blue.lin has 0 bytes, not 1"},
       {"a-file",
        [](const fs::path& data) {
          fs::remove_all(data / "fax");
