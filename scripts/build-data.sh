@@ -49,7 +49,8 @@ fi
 # - this script and the settings it passes.
 # A folder that does not exist adds nothing. The code of the index step
 # (scripts/index-files.txt) is left out: scripts/index-data.sh, run last,
-# has a stamp of its own.
+# has a stamp of its own, and then builds the fax-look set in the data
+# folder's subfolder "fax" (scripts/build-fax-data.sh, its own stamp too).
 listed="$(dirname "$dictbuild")/dictbuild-sources.txt"
 if [ -f "$listed" ]; then
   mapfile -t folders < "$listed"
@@ -97,7 +98,7 @@ stamp="$data/.build-stamp"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/dict.version" ] \
    && [ -f "$data/SysCharSpec.csp" ] && [ -f "$data/LangRjct.dic" ] && [ -f "$data/Kanji_ngram" ]; then
   echo "build-data: $data is up to date"
-  exec "$root/scripts/index-data.sh" "$dictbuild" "$data"
+  exec "$root/scripts/index-data.sh" "$dictbuild" "$data" $reduced
 fi
 
 work="$data/../quvel-work"
@@ -128,5 +129,5 @@ step "reject dictionary"  "$dictbuild" langreject --out "$data" --report "$work/
 step "corrector model"    "$dictbuild" langmodel --out "$data" --report "$work/langmodel-report.txt" "${langmodel_args[@]}"
 
 echo "$hash" > "$stamp"
-step "indexes"            "$root/scripts/index-data.sh" "$dictbuild" "$data"
+step "indexes"            "$root/scripts/index-data.sh" "$dictbuild" "$data" $reduced
 echo "build-data: done in $((SECONDS - start)) s; reports in $work/recog-report.txt, $work/english-report.txt and $work/evaluation-report.txt"

@@ -3,13 +3,18 @@
 # thin horizontal strokes a fax lost: samples of every class drawn as faxes
 # of body text (dictbuild render --fax-look), the recogniser's dictionaries
 # from them, and every other file of the finished data folder linked beside
-# them, so that the folder is a whole set of its own. Generated data is
-# never committed.
+# them (relative links), so that the folder is a whole set of its own.
+# scripts/build-data.sh runs it last, into the data folder's subfolder
+# "fax", where readpage looks for it. Its stamp, written last, holds the
+# hash of the data folder's stamps, this script and its settings: a folder
+# without it is unfinished (readpage leaves it alone), one whose stamp
+# matches is up to date and not built again. Generated data is never
+# committed.
 #
 # Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced]
 #   DICTBUILD  the dictbuild program (a Release build)
 #   DATA_DIR   the finished data folder (scripts/build-data.sh)
-#   FAX_DIR    the folder to build, normally <build>/share/quvel-fax
+#   FAX_DIR    the folder to build, normally DATA_DIR/fax
 #   --reduced  fewer samples per class (2 variants instead of 4)
 # QUVEL_DATA_THREADS=N runs every step on N worker threads.
 set -euo pipefail
@@ -28,7 +33,23 @@ if [ ! -f "$data/dict.version" ] || [ ! -f "$data/.build-stamp" ]; then
   exit 1
 fi
 
-work="$fax/../quvel-fax-work"
+# The data folder's stamps cover the code that draws the samples (the
+# builder's) and the index code.
+hash="$(
+  cd "$root"
+  {
+    cat "$data/.build-stamp" "$data/.index-stamp" 2>/dev/null || true
+    sha256sum scripts/build-fax-data.sh
+    echo "variants=$variants"
+  } | sha256sum | cut -c1-32
+)"
+stamp="$fax/.build-stamp"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$fax/dict.version" ]; then
+  echo "build-fax-data: $fax is up to date"
+  exit 0
+fi
+
+work="$data/../quvel-fax-work"
 rm -rf "$fax"
 mkdir -p "$fax" "$work"
 start=$SECONDS
@@ -42,8 +63,10 @@ rm -f "$work/samples/samples.qvs"
 # engine mode) is the data folder's own; indexes are made for this set.
 for file in "$data"/*; do
   name="$(basename "$file")"
+  if [ -d "$file" ]; then continue; fi
   case "$name" in *.idx) continue ;; esac
   if [ ! -e "$fax/$name" ]; then ln -sr "$file" "$fax/$name"; fi
 done
 "$dictbuild" index --set "$fax"
+echo "$hash" > "$stamp"
 echo "build-fax-data: done in $((SECONDS - start)) s"

@@ -4,13 +4,17 @@
 # them in place, sealed in dict.version. It trains nothing and takes
 # seconds; scripts/build-data.sh runs it last. A stamp of its own holds the
 # hash of the set's stamp, the index code and this script, so a change of
-# the index code reruns only this step, never the training.
+# the index code reruns only this step, never the training. Then it builds
+# the fax-look set in the subfolder "fax" (scripts/build-fax-data.sh), which
+# skips it when it is up to date.
 #
-# Usage: scripts/index-data.sh DICTBUILD DATA_DIR
+# Usage: scripts/index-data.sh DICTBUILD DATA_DIR [--reduced]
+#   --reduced  the fax-look set's fewer samples, as the data folder's
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dictbuild="$1"
 data="$2"
+reduced="${3:-}"
 
 # The code of the index step, which scripts/build-data.sh leaves out of the
 # training's hash (scripts/index-files.txt).
@@ -31,8 +35,9 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10pur
    && [ -f "$data/brevik10purplelv.idx" ] \
    && [ -f "$data/brevik10blue.idx" ] && [ -f "$data/brevik10greenspl.idx" ]; then
   echo "index-data: $data is indexed"
-  exit 0
+  exec "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/fax" $reduced
 fi
 rm -f "$stamp"
 "$dictbuild" index --set "$data"
 echo "$hash" > "$stamp"
+exec "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/fax" $reduced

@@ -15,6 +15,7 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/pending_file.h"
 #include "platform/profile/page_processing.h"
+#include "tools/readpage/fax_data.h"
 #include "tools/readpage/page_image.h"
 #include "tools/readpage/page_jobs.h"
 #include "tools/readpage/page_language.h"
@@ -67,7 +68,11 @@ constexpr const char* kUsage =
     "  --fax-data DIR  a second recognition data folder, whose templates\n"
     "               were drawn as faxes of body text: pages stretched from\n"
     "               half their rows whose thin horizontal strokes are gone\n"
-    "               are read with it, every other page with --data\n"
+    "               are read with it, every other page with --data. Without\n"
+    "               it, the data folder's subfolder \"fax\" when it holds a\n"
+    "               finished set (a broken or unfinished one is named and\n"
+    "               every page is read with --data)\n"
+    "  --no-fax-data  read every page with --data\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -82,6 +87,7 @@ struct Options {
   bool correction = true;
   fs::path settings;
   fs::path faxData;
+  bool noFaxData = false;
   std::vector<std::string> images;
 };
 
@@ -111,6 +117,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
     if (a == "--no-correction") {
       o.correction = false;
+      continue;
+    }
+    if (a == "--no-fax-data") {
+      o.noFaxData = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) {
@@ -152,6 +162,16 @@ void anchor() {}
 
 fs::path dataFolderOf(const Options& o) {
   return o.data.empty() ? quvel::dataFolder(reinterpret_cast<const void*>(&anchor)) : o.data;
+}
+
+// The fax-look set of the run: the one named, none, or the data folder's
+// own when it is whole (a broken one is said here, once).
+fs::path faxDataOf(const Options& o, const fs::path& data) {
+  if (o.noFaxData) return {};
+  if (!o.faxData.empty()) return o.faxData;
+  const FaxDataChoice choice = defaultFaxData(data);
+  if (!choice.warning.empty()) std::fprintf(stderr, "readpage: %s\n", choice.warning.c_str());
+  return choice.folder;
 }
 
 // The engine of one worker, started on the data folder the page in hand
@@ -270,6 +290,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const fs::path faxData = faxDataOf(o, data);
   quvel::profile::PageSettings settings = quvel::profile::defaultPageSettings();
   if (!o.settings.empty()) {
     std::string why;
@@ -321,7 +342,7 @@ int main(int argc, char** argv) {
       jobs, o.jobs,
       [&] {
         workerHeap = startHeapOnAFreshHugePage();
-        engine.emplace(data, o.faxData, o.chineseMode, corrector, settings);
+        engine.emplace(data, faxData, o.chineseMode, corrector, settings);
       },
       [&](const PageJob& job) { return readOne(engine ? &*engine : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {

@@ -1,0 +1,32 @@
+#pragma once
+// The recogniser set for pages whose thin horizontal strokes a fax lost:
+// where readpage finds it and when it takes it.
+
+#include <filesystem>
+#include <string>
+
+namespace quvel::readpage {
+
+// The subfolder of a data folder that scripts/build-data.sh builds the set
+// in (its other files are links to the data folder's own).
+inline constexpr const char* kFaxDataSubfolder = "fax";
+// Written last by scripts/build-fax-data.sh: a folder without it was not
+// finished.
+inline constexpr const char* kFaxDataStamp = ".build-stamp";
+
+// Empty when the folder holds a finished set whose files all exist (no
+// link points to nothing, every file its dict.version lists at its size),
+// else the reason.
+std::string checkFaxDataFolder(const std::filesystem::path& folder);
+
+// The set a run reads fax pages with when no folder is named: the data
+// folder's subfolder when it holds a finished set. A missing subfolder is
+// no set and no warning; one that is broken or unfinished is no set, and
+// `warning` names it.
+struct FaxDataChoice {
+  std::filesystem::path folder;
+  std::string warning;
+};
+FaxDataChoice defaultFaxData(const std::filesystem::path& dataFolder);
+
+}  // namespace quvel::readpage
