@@ -104,6 +104,9 @@ fi
 work="$data/../quvel-work"
 mkdir -p "$data" "$work"
 rm -f "$stamp"
+# The fax-look set links to this folder's files: a rebuild that stops
+# half-way must not leave it beside half-new files.
+rm -rf "$data/fax"
 start=$SECONDS
 step() {
   local name="$1" began=$SECONDS
