@@ -383,6 +383,37 @@ int cellPitch(const Recg* head, bool vertical) {
   return regularPitch(distances, pitch) ? pitch : 0;
 }
 
+// A stop's arc (stopArcCode) or a tortoise-shell bracket, which the lower
+// arc of a ring broken in two is read as too.
+bool arcPieceCode(std::uint16_t code) {
+  constexpr std::uint16_t kOpenShell = 0x816B, kCloseShell = 0x816C;
+  return stopArcCode(code) || code == kOpenShell || code == kCloseShell;
+}
+
+// The ring of a 。 that light print broke into two arcs, kept as the box
+// `box` and the next one, read as stop's arcs (the second maybe as a
+// tortoise-shell bracket): their joint bounds, when they end in the cell
+// after the letter `a` (within seven tenths of the pitch), stand apart
+// with white between them, are sized and shaped as a ring (see
+// shatteredRing) and lie where a stop stands: the lower half of a
+// horizontal line, the right half of a vertical one. An empty rectangle
+// otherwise.
+Rect twoArcRing(const TextLine* line, const Recg* head, const Recg* a, const Recg* box, int pitch, bool vertical) {
+  const Rect none{0, 0, -1, -1};
+  const Recg* next = box->next;
+  if (next == head || !arcPieceCode(next->codes[0])) return none;
+  if (trailing(next, vertical) > trailing(a, vertical) + kRingCellShare * pitch) return none;
+  const bool apart = box->y2 < next->y1 || next->y2 < box->y1 || box->x2 < next->x1 || next->x2 < box->x1;
+  if (!apart) return none;
+  const Rect ring{std::min(box->x1, next->x1), std::min(box->y1, next->y1), std::max(box->x2, next->x2),
+                  std::max(box->y2, next->y2)};
+  const int w = ring.x2 - ring.x1 + 1, h = ring.y2 - ring.y1 + 1;
+  if (std::min(w, h) < kRingMinShare * pitch || std::max(w, h) > kRingMaxShare * pitch) return none;
+  if (std::max(w, h) > kRingLong * std::min(w, h)) return none;
+  const bool placed = vertical ? 2 * ring.x1 >= line->x1 + line->x2 : 2 * ring.y1 >= line->y1 + line->y2;
+  return placed ? ring : none;
+}
+
 }  // namespace
 
 int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bool vertical) {
@@ -393,7 +424,8 @@ int mendRingPieces(const CPICT_INFO* image, const TextLine* line, Recg* head, bo
   for (Recg* box = head->next; box != head; box = box->next) {
     const Recg* a = box->prev;
     if (!stopArcCode(box->codes[0]) || a == head || !sentenceClosingKana(a->codes[0])) continue;
-    const Rect ring = ringAroundPieces(image, line, head, box, pitch, vertical);
+    Rect ring = ringAroundPieces(image, line, head, box, pitch, vertical);
+    if (ring.x2 < ring.x1) ring = twoArcRing(line, head, a, box, pitch, vertical);
     if (ring.x2 < ring.x1 || !inside(box, ring)) {
       if (stopSpeck(line, box) && setFirstCode(box, sj::kIdeoStop)) ++mended;
       continue;

@@ -338,6 +338,46 @@ TEST_F(MendRingPieces, JoinsTwoPiecesOfOneRing) {
   EXPECT_EQ(comma->x2, kCellLeft + 16);
 }
 
+// The ring broken in two arcs, both kept as boxes: the left (top) one read
+// （ and the right (bottom) one 〕, or a real comma and bracket.
+TEST_F(MendRingPieces, ReadsARingBrokenInTwoArcsAsAStop) {
+  struct Case {
+    std::u32string text;
+    bool vertical;
+    int across;  // the arcs' offset across the line from its start
+    int secondEnd;  // where the second piece ends after the cell's start
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"重要です（〕従って", false, 26, 16, U"重要です。従って"},
+      {U"重要です．〕従って", true, 24, 16, U"重要です。従って"},
+      {U"重要なは（〕従って", false, 26, 16, U"重要なは（〕従って"},  // after a particle
+      {U"重要です（〕従って", false, 2, 16, U"重要です（〕従って"},   // high in the line
+      {U"重要です（〕従って", true, 2, 16, U"重要です（〕従って"},    // on the column's left
+      {U"重要です、（従って", false, 26, 40, U"重要です、（従って"},  // a bracket in the next cell
+  };
+  for (const Case& c : cases) {
+    clearChosen();
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    std::vector<Recg*> boxes = chosen(c.text);
+    if (c.vertical) makeColumn(boxes);
+    const int start = kCellLeft + 4, end = kCellLeft + c.secondEnd;
+    const auto put = [&c](Recg* b, int along1, int along2, int across1, int across2) {
+      if (c.vertical) place(b, across1, along1, across2, along2);
+      else place(b, along1, across1, along2, across2);
+    };
+    put(boxes[4], start, start + 4, c.across, c.across + 12);      // the first arc
+    put(boxes[5], end - 4, end, c.across, c.across + 12);          // the second arc
+    for (std::size_t i = 6; i < boxes.size(); ++i) {
+      const int at = static_cast<int>(i - 1) * kPitch;  // the letters after the stop's cell
+      put(boxes[i], at, at + 39, 0, 39);
+    }
+    const bool mends = c.expected != c.text;
+    EXPECT_EQ(mendRingPieces(&image_, line_, head(), c.vertical), mends ? 1 : 0) << c.vertical << c.across;
+    EXPECT_EQ(reading(), sjis(c.expected)) << c.vertical << c.across;
+  }
+}
+
 TEST_F(MendRingPieces, LeavesACommaAfterAParticleALatinLetterOrADash) {
   for (const Cell cell : {Cell::Ring, Cell::Speck}) {
     for (const std::u32string text : {U"重要なは、従って", U"重要なｂ、従って", U"重要なー、従って"}) {
