@@ -413,6 +413,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
     if (out != 0 && out != code) (void)setFirstCode(box, out);
   }
   (void)dropTinySpeckMarks(line, head);
+  (void)dropTinySpeckLetters(line, head);
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(image, line, head) < 0) return kRcgNoMemoryLoading;
   if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;
