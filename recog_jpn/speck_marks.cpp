@@ -44,8 +44,11 @@ bool japaneseTextCode(std::uint16_t c) {
 // Longest side of a letter box that is a speck, as a share of the line's
 // standard size: a printed kanji spans most of its cell.
 constexpr double kTinyLetterShare = 0.2;
-// A box whose shorter side is at most this share of its longer is a bar.
+// A box whose shorter side is at most this share of its longer is a bar,
+// which may be a piece of a dash up to a fifth of the standard size; a
+// shorter one is a speck too.
 constexpr double kBarShare = 1.0 / 3.0;
+constexpr double kTinyBarShare = 0.15;
 constexpr std::uint16_t kDagger = 0x81F5;  // †
 
 // A reading whose printed shape fills most of a cell: a kanji other than
@@ -156,7 +159,8 @@ bool tinySpeckLetter(std::uint16_t letter, int longSide, int shortSide, int stan
                      std::uint16_t next) {
   if (standard <= 0 || !cellFillingCode(letter)) return false;
   if (!japaneseTextCode(prev) || !japaneseTextCode(next)) return false;
-  return longSide <= kTinyLetterShare * standard && shortSide > kBarShare * longSide;
+  const double share = shortSide > kBarShare * longSide ? kTinyLetterShare : kTinyBarShare;
+  return longSide <= share * standard;
 }
 
 int dropTinySpeckLetters(const TextLine* line, Recg* head) {

@@ -65,11 +65,11 @@ int dropTinySpeckMarks(const TextLine* line, Recg* head);
 // Whether a box reading `letter`, `longSide` by `shortSide` pixels, between
 // a box reading `prev` and one reading `next`, in a line of standard size
 // `standard`, is a speck: `letter` a kanji other than 一, or †, each
-// neighbour a Japanese letter, ー, 、 or 。, the longer side at most a fifth
-// of the standard size and the shorter side over a third of the longer (a
-// thin bar may be a piece of a dash, which the bar passes join). A printed
-// kanji or † spans most of its cell even in the smallest print. False for a
-// standard size of 0.
+// neighbour a Japanese letter, ー, 、 or 。, and the longer side at most a
+// fifth of the standard size, or 0.15 of it for a bar (the shorter side at
+// most a third of the longer: a bar near a fifth may be a piece of a dash,
+// which the bar passes join). A printed kanji or † spans most of its cell
+// even in the smallest print. False for a standard size of 0.
 bool tinySpeckLetter(std::uint16_t letter, int longSide, int shortSide, int standard, std::uint16_t prev,
                      std::uint16_t next);
 

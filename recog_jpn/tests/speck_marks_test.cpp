@@ -80,7 +80,8 @@ TEST(TinySpeckLetter, AKanjiOrDaggerFarSmallerThanItsCell) {
   const Case cases[] = {
       {U'玉', 3, 3, U'す', U'そ', true},    {U'†', 6, 5, U'定', U'を', true},  {U'玉', 8, 4, U'ー', U'、', true},
       {U'玉', 9, 9, U'す', U'そ', false},   // larger than a fifth of the cell
-      {U'玉', 6, 2, U'す', U'そ', false},   // a thin bar: a piece of a dash
+      {U'玉', 6, 1, U'す', U'そ', true},    // a bar far shorter than a dash
+      {U'玉', 7, 2, U'す', U'そ', false},   // a bar that may be a piece of a dash
       {U'一', 5, 5, U'す', U'そ', false},   // one of the dashes
       {U'ッ', 5, 5, U'す', U'そ', false},   // a small kana keeps its place
       {U'゛', 4, 4, U'か', U'る', false},   // so does a voiced mark
@@ -141,7 +142,7 @@ TEST_F(DropSpeckMarks, SpecksReadAsLettersGoWhileSmallRealMarksStay) {
   // The line's standard size is 40. Specks 4 x 4 read 玉 and 3 x 5 read †
   // lie after す; the small ッ (20 x 24), the voiced mark read apart
   // (6 x 6) and the stop (7 x 7) are printed ones and stay, and so does a
-  // 6 x 1 piece of the dash after ケ.
+  // 8 x 1 piece of the dash after ケ.
   std::vector<Recg*> boxes = chosen(U"すそッ゛。ケーキ");
   Recg* jewel = createRecg(&line_->chosen);
   read(jewel, sjis(U"玉"), {800});
@@ -157,7 +158,7 @@ TEST_F(DropSpeckMarks, SpecksReadAsLettersGoWhileSmallRealMarksStay) {
   read(piece, sjis(U"玉"), {800});
   dorvane::listUnlink(piece);
   dorvane::listLinkAfter(boxes[5], piece);
-  place(piece, boxes[5]->x1 + 2, 20, boxes[5]->x1 + 7, 20);
+  place(piece, boxes[5]->x1 + 2, 20, boxes[5]->x1 + 9, 20);
   place(boxes[2], boxes[2]->x1, 16, boxes[2]->x1 + 19, 39);
   place(boxes[3], boxes[3]->x1, 0, boxes[3]->x1 + 5, 5);
   place(boxes[4], boxes[4]->x1, 33, boxes[4]->x1 + 6, 39);
