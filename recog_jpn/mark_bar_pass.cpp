@@ -431,6 +431,7 @@ std::int16_t markAndBarPass(CPICT_INFO* image, Fld* field, TextLine* line, Recg*
   }
   (void)mendRingPieces(image, line, head, vertical);
   (void)dropTinySpeckMarks(line, head);
+  (void)dropTinySpeckLetters(line, head);
   if (!vertical) (void)dropSpeckMarks(head);
   if (!vertical && restoreLostStops(image, line, head) < 0) return kRcgNoMemoryLoading;
   if (vertical && restoreShatteredStops(image, line, head) < 0) return kRcgNoMemoryLoading;

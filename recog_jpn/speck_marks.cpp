@@ -41,6 +41,20 @@ bool japaneseTextCode(std::uint16_t c) {
   return isJapaneseCode(c) || c == kCodeLongVowel || c == sj::kIdeoComma || c == sj::kIdeoStop;
 }
 
+// Longest side of a letter box that is a speck, as a share of the line's
+// standard size: a printed kanji spans most of its cell.
+constexpr double kTinyLetterShare = 0.2;
+// A box whose shorter side is at most this share of its longer is a bar,
+// which may be a piece of a dash up to a fifth of the standard size; a
+// shorter one is a speck too.
+constexpr double kBarShare = 1.0 / 3.0;
+constexpr double kTinyBarShare = 0.15;
+constexpr std::uint16_t kDagger = 0x81F5;  // †
+
+// A reading whose printed shape fills most of a cell: a kanji other than
+// 一, or †.
+bool cellFillingCode(std::uint16_t c) { return (isKanjiCode(c) && !isDashCode(c)) || c == kDagger; }
+
 bool sentenceMark(std::uint16_t c) { return c == sj::kIdeoComma || c == sj::kIdeoStop; }
 
 constexpr std::uint16_t kKataNi = 0x836A;  // ニ
@@ -139,6 +153,29 @@ int dropTinySpeckMarks(const TextLine* line, Recg* head) {
     const int longSide = std::max(b->x2 - b->x1, b->y2 - b->y1) + 1;
     return tinySpeckMark(b->codes[0], longSide, standard, b->prev->codes[0], b->next->codes[0]);
   });
+}
+
+bool tinySpeckLetter(std::uint16_t letter, int longSide, int shortSide, int standard, std::uint16_t prev,
+                     std::uint16_t next) {
+  if (standard <= 0 || !cellFillingCode(letter)) return false;
+  if (!japaneseTextCode(prev) || !japaneseTextCode(next)) return false;
+  const double share = shortSide > kBarShare * longSide ? kTinyLetterShare : kTinyBarShare;
+  return longSide <= share * standard;
+}
+
+int dropTinySpeckLetters(const TextLine* line, Recg* head) {
+  if (line == nullptr || head == nullptr) return 0;
+  const int standard = std::min(line->stdWidth, line->stdHeight);
+  const auto isSpeck = [standard](const Recg* b) {
+    const int w = b->x2 - b->x1 + 1, h = b->y2 - b->y1 + 1;
+    return tinySpeckLetter(b->codes[0], std::max(w, h), std::min(w, h), standard, b->prev->codes[0],
+                           b->next->codes[0]);
+  };
+  // Specks come in clusters: one whose neighbour was a speck read as a
+  // sign is looked at again once that neighbour went.
+  int dropped = 0;
+  for (int n = dropInnerBoxes(head, isSpeck); n > 0; n = dropInnerBoxes(head, isSpeck)) dropped += n;
+  return dropped;
 }
 
 }  // namespace quvel::kestrun

@@ -11,6 +11,10 @@
 // A speck may also be far smaller than any printed mark, wherever it falls:
 //   - tinySpeckMark: whether a mark box in Japanese text is that small.
 //   - dropTinySpeckMarks: removes those boxes from a chosen list.
+// A speck that small read as a kanji or † (shapes that fill a cell when
+// printed) is no letter either:
+//   - tinySpeckLetter: whether a letter box in Japanese text is a speck.
+//   - dropTinySpeckLetters: removes those boxes from a chosen list.
 
 #include <cstdint>
 
@@ -57,5 +61,21 @@ bool tinySpeckMark(std::uint16_t mark, int longSide, int standard, std::uint16_t
 // `line`, in either writing direction, that tinySpeckMark takes for a
 // speck. Returns the number of boxes removed.
 int dropTinySpeckMarks(const TextLine* line, Recg* head);
+
+// Whether a box reading `letter`, `longSide` by `shortSide` pixels, between
+// a box reading `prev` and one reading `next`, in a line of standard size
+// `standard`, is a speck: `letter` a kanji other than 一, or †, each
+// neighbour a Japanese letter, ー, 、 or 。, and the longer side at most a
+// fifth of the standard size, or 0.15 of it for a bar (the shorter side at
+// most a third of the longer: a bar near a fifth may be a piece of a dash,
+// which the bar passes join). A printed kanji or † spans most of its cell
+// even in the smallest print. False for a standard size of 0.
+bool tinySpeckLetter(std::uint16_t letter, int longSide, int shortSide, int standard, std::uint16_t prev,
+                     std::uint16_t next);
+
+// Unlinks and frees every box of the chosen list (sentinel `head`) of
+// `line`, in either writing direction, that tinySpeckLetter takes for a
+// speck. Returns the number of boxes removed.
+int dropTinySpeckLetters(const TextLine* line, Recg* head);
 
 }  // namespace quvel::kestrun

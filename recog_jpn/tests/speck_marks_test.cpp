@@ -69,6 +69,32 @@ TEST(TinySpeckMark, FarSmallerThanAnyPrintedSign) {
   EXPECT_FALSE(tinySpeckMark(code(U'、'), 4, 0, code(U'ス'), code(U'ト'))) << "no standard size";
 }
 
+TEST(TinySpeckLetter, AKanjiOrDaggerFarSmallerThanItsCell) {
+  struct Case {
+    char32_t letter;
+    int longSide, shortSide;
+    char32_t prev, next;
+    bool expected;
+  };
+  // Standard size 40: specks up to 8 pixels.
+  const Case cases[] = {
+      {U'玉', 3, 3, U'す', U'そ', true},    {U'†', 6, 5, U'定', U'を', true},  {U'玉', 8, 4, U'ー', U'、', true},
+      {U'玉', 9, 9, U'す', U'そ', false},   // larger than a fifth of the cell
+      {U'玉', 6, 1, U'す', U'そ', true},    // a bar far shorter than a dash
+      {U'玉', 7, 2, U'す', U'そ', false},   // a bar that may be a piece of a dash
+      {U'一', 5, 5, U'す', U'そ', false},   // one of the dashes
+      {U'ッ', 5, 5, U'す', U'そ', false},   // a small kana keeps its place
+      {U'゛', 4, 4, U'か', U'る', false},   // so does a voiced mark
+      {U'。', 4, 4, U'す', U'そ', false},   // and a stop (the mark rules')
+      {U'玉', 4, 4, U'1', U'2', false},     // between digits
+      {U'玉', 4, 4, U'g', U'に', false},    // after a Latin letter
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tinySpeckLetter(code(c.letter), c.longSide, c.shortSide, 40, code(c.prev), code(c.next)), c.expected)
+        << "case " << (&c - cases);
+  EXPECT_FALSE(tinySpeckLetter(code(U'玉'), 3, 3, 0, code(U'す'), code(U'そ'))) << "no standard size";
+}
+
 class DropSpeckMarks : public test::ChosenListTest {
  protected:
   // A narrow box reading `mark` in the gap after box `after`.
@@ -110,6 +136,35 @@ TEST_F(DropSpeckMarks, TinySpeckGoesWhileSmallRealMarksStay) {
   place(boxes[17], boxes[17]->x1, 35, boxes[17]->x1 + 2, 37);
   EXPECT_EQ(dropTinySpeckMarks(line_, head()), 1);
   EXPECT_EQ(reading(), sjis(U"パッケージ、ノート・パソコン、ｇｚ．ｔ"));
+}
+
+TEST_F(DropSpeckMarks, SpecksReadAsLettersGoWhileSmallRealMarksStay) {
+  // The line's standard size is 40. Specks 4 x 4 read 玉 and 3 x 5 read †
+  // lie after す; the small ッ (20 x 24), the voiced mark read apart
+  // (6 x 6) and the stop (7 x 7) are printed ones and stay, and so does a
+  // 8 x 1 piece of the dash after ケ.
+  std::vector<Recg*> boxes = chosen(U"すそッ゛。ケーキ");
+  Recg* jewel = createRecg(&line_->chosen);
+  read(jewel, sjis(U"玉"), {800});
+  dorvane::listUnlink(jewel);
+  dorvane::listLinkAfter(boxes[0], jewel);
+  place(jewel, boxes[0]->x2 + 1, 30, boxes[0]->x2 + 4, 33);
+  Recg* dagger = createRecg(&line_->chosen);
+  read(dagger, sjis(U"†"), {800});
+  dorvane::listUnlink(dagger);
+  dorvane::listLinkAfter(jewel, dagger);
+  place(dagger, jewel->x2 + 2, 12, jewel->x2 + 4, 16);
+  Recg* piece = createRecg(&line_->chosen);
+  read(piece, sjis(U"玉"), {800});
+  dorvane::listUnlink(piece);
+  dorvane::listLinkAfter(boxes[5], piece);
+  place(piece, boxes[5]->x1 + 2, 20, boxes[5]->x1 + 9, 20);
+  place(boxes[2], boxes[2]->x1, 16, boxes[2]->x1 + 19, 39);
+  place(boxes[3], boxes[3]->x1, 0, boxes[3]->x1 + 5, 5);
+  place(boxes[4], boxes[4]->x1, 33, boxes[4]->x1 + 6, 39);
+  EXPECT_EQ(reading(), sjis(U"す玉†そッ゛。ケ玉ーキ"));
+  EXPECT_EQ(dropTinySpeckLetters(line_, head()), 2);
+  EXPECT_EQ(reading(), sjis(U"すそッ゛。ケ玉ーキ"));
 }
 
 }  // namespace
