@@ -11,6 +11,32 @@ namespace {
 // One cache per process: one page and one line are recognised at a time.
 constinit Recg* cacheHead = nullptr;
 
+// The picture whose pixels the process cache's results were read from: a
+// rectangle of another picture holds other pixels, so the cache is emptied
+// before it answers for one.
+struct PictureIdentity {
+  const std::uint8_t* pixels = nullptr;
+  std::int32_t width = 0;
+  std::int32_t bytesPerRow = 0;
+  std::int32_t height = 0;
+  bool operator==(const PictureIdentity&) const = default;
+};
+constinit PictureIdentity cachePicture{};
+
+PictureIdentity identityOf(const CPICT_INFO* image) {
+  if (image == nullptr) return {};
+  return {image->pixels, image->width, image->bytesPerRow, image->height};
+}
+
+// Empties the process cache when it was filled from another picture than
+// `image`, and records `image` as the one it answers for.
+void keepToPicture(Recg** cache, const CPICT_INFO* image) {
+  if (cache != &cacheHead) return;
+  const PictureIdentity picture = identityOf(image);
+  if (cacheHead != nullptr && !(picture == cachePicture)) freeRecgList(&cacheHead);
+  cachePicture = picture;
+}
+
 const Recg* findCachedRect(const Recg* cache, const Recg& box) {
   if (cache == nullptr) return nullptr;
   for (const Recg* p = cache->next; p != cache; p = p->next) {
@@ -45,6 +71,7 @@ int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* ima
                        const TextLine* line, int direction) {
   if (box == nullptr) return kBoxBadArgument;
   if (cache == nullptr) return recognizeUncached(recognition, image, box, line, direction);
+  keepToPicture(cache, image);
   if (const Recg* hit = findCachedRect(*cache, *box)) {
     copyRecgRezult(hit, box);
     return kBoxRecognized;

@@ -7,8 +7,10 @@
 // The cache is a Recg list whose entries hold a rectangle and the result
 // recognised for it. Entries are never updated or removed one by one: the
 // line pipelines free the whole cache when a line starts and when it ends,
-// so that a result is never looked up for another line. The lookup is a
-// linear walk; a line holds at most a few hundred entries.
+// so that a result is never looked up for another line; a lookup in another
+// picture (other pixels, width or rows) than the one the cache was filled
+// from empties it first. The lookup is a linear walk; a line holds at most
+// a few hundred entries.
 //
 // The recogniser is the one the caller hands down (the page's): the
 // Japanese recognizeChar, or the Chinese one-box entry while its Chinese

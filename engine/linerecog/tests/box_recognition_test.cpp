@@ -69,6 +69,34 @@ TEST_F(BoxRecognition, KeyIsTheExactRectangle) {
   EXPECT_EQ(cached(), 2);
 }
 
+// A rectangle kept for one picture is read again in another: the same
+// rectangle there holds other pixels. A copy of the same picture's record
+// is the same picture.
+TEST_F(BoxRecognition, KeptResultIsNotReusedForAnotherPicture) {
+  std::uint8_t first[64] = {}, second[64] = {};
+  image.pixels = first, image.width = 64, image.bytesPerRow = 8, image.height = 8;
+  CPICT_INFO other = image;
+  other.pixels = second;
+  const struct {
+    const char* what;
+    CPICT_INFO next;
+    int calls;
+  } cases[] = {
+      {"other pixels", other, 2},
+      {"the same picture copied", image, 1},
+      {"fewer rows of the same pixels", CPICT_INFO{.pixels = first, .width = 64, .bytesPerRow = 8, .height = 4}, 2},
+  };
+  for (const auto& c : cases) {
+    freeBoxResultCache();
+    ScriptedRecognizer fresh;
+    Recg a = workBox(kRect), b = workBox(kRect);
+    ASSERT_EQ(recognizeBoxCached(fresh, &image, &a, boxResultCache(), nullptr, 1), 1) << c.what;
+    ASSERT_EQ(recognizeBoxCached(fresh, &c.next, &b, boxResultCache(), nullptr, 1), 1) << c.what;
+    EXPECT_EQ(fresh.calls(), c.calls) << c.what;
+    EXPECT_EQ(cached(), 1) << c.what;
+  }
+}
+
 TEST_F(BoxRecognition, FailuresAreReturnedAndNotCached) {
   ScriptedAnswer blank;
   blank.result = -10;
