@@ -217,23 +217,41 @@ bool letterHighKanji(const Recg* b, const TextLine* line) {
   return isKanjiCode(b->codes[0]) && 100 * height(b) < kLetterHighPercent * line->stdHeight;
 }
 
-// A box beside a run joins it when it reads as Latin, reads poorly, is a
-// kanji of touching letters or one no taller than small letters.
-bool extendsRunH(const Recg* p, const Recg* head, const TextLine* line, int t) {
-  return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
-         letterHighKanji(p, line);
+// The height below which a box is shaped like Latin letters rather than
+// like a character of the line (percent of its character height).
+constexpr int kLetterShapedHeightPercent = 88;
+
+// A box read worse than the Japanese base and lower than the line's
+// characters, with a Latin letter or digit on its far side from the run:
+// a letter of the same word that heavy print swelled into a kana or a sign
+// (ゅ for the e of "test", ⇔ for the e of "debian"). Left out, it cuts the
+// word, and the English recogniser reads the pieces apart or not at all.
+bool misreadBetweenLetters(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line) {
+  return firstDistance(p) > kJapaneseBase && 100 * height(p) < kLetterShapedHeightPercent * line->stdHeight &&
+         latinOrDigit(beyond, head);
 }
 
-Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, const Recg* lastRunEnd) {
+// A box beside a run joins it when it reads as Latin, reads poorly, is a
+// kanji of touching letters or one no taller than small letters, or a
+// misread letter between the run and a Latin letter (`beyond`, the box
+// past it).
+bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line, int t, bool swollen) {
+  return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
+         letterHighKanji(p, line) || (swollen && misreadBetweenLetters(p, beyond, head, line));
+}
+
+Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, const Recg* lastRunEnd, bool swollen) {
   const int reach = line->stdWidth / 2;
   Recg* start = b;
   for (Recg* p = start->prev; p != head && p->segKind != kSegExcluded && p != lastRunEnd &&
-                              start->x1 - p->x2 - 1 <= reach && p->x1 >= leftLimit && extendsRunH(p, head, line, t);
+                              start->x1 - p->x2 - 1 <= reach && p->x1 >= leftLimit &&
+                              extendsRunH(p, p->prev, head, line, t, swollen);
        p = start->prev)
     start = p;
   Recg* end = b;
   for (Recg* q = end->next;
-       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach && extendsRunH(q, head, line, t);
+       q != head && q->segKind != kSegExcluded && q->x1 - end->x2 - 1 <= reach &&
+       extendsRunH(q, q->next, head, line, t, swollen);
        q = end->next)
     end = q;
   return {start, end, countOf(start, end), unionOf(start, end)};
@@ -367,7 +385,9 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
   const Recg* lastRunEnd = nullptr;
   for (Recg* b = head->next; b != head; b = b->next) {
     if (b->x1 < leftLimit || !startsRunH(b, head, line, t, t13)) continue;
-    const Run run = findRunH(b, head, line, t, leftLimit, lastRunEnd);
+    const int runLeftLimit = leftLimit;
+    const Recg* const runLastEnd = lastRunEnd;
+    const Run run = findRunH(b, head, line, t, leftLimit, lastRunEnd, true);
     if (dropRunH(run, line, head)) continue;
     leftLimit = run.rect.x2;
     lastRunEnd = run.end;
@@ -378,7 +398,17 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
       b = run.end;
       continue;
     }
+    Recg* const starter = b;
     b = rereadRun(field, line, image, run, false, static_cast<std::int16_t>(t));
+    // A run widened over swollen letters whose reading was refused is read
+    // again without them, as it stood before: its own reading may still win.
+    if (b == run.end) {
+      const Run narrow = findRunH(starter, head, line, t, runLeftLimit, runLastEnd, false);
+      if ((narrow.start != run.start || narrow.end != run.end) && !dropRunH(narrow, line, head)) {
+        b = rereadRun(field, line, image, narrow, false, static_cast<std::int16_t>(t));
+        if (b == narrow.end) b = run.end;
+      }
+    }
     if (b == nullptr) break;
     lastRunEnd = b;
   }

@@ -401,6 +401,64 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
   }
 }
 
+// Heavy print swells a small letter into a kana or a sign read poorly
+// (ゅ for the e of "debian"); between the run and a Latin letter it joins
+// the run, so the word is read whole. A kana of the line's height, one read
+// within the Japanese base or one with Japanese text past it stays out.
+TEST_F(EnglishPasses, ASwollenLetterBetweenARunAndALatinLetterJoinsTheRun) {
+  constexpr std::uint16_t kD = 0x8284, kE = 0x8285, kB = 0x8282;  // ｄ ｅ ｂ
+  constexpr std::uint16_t kSmallYu = 0x82E3;                      // ゅ
+  struct Case {
+    const char* name;
+    std::uint16_t before;  // the box before the swollen one
+    int swollenY1;         // its top (its bottom is the line's)
+    std::uint16_t swollenDistance;
+    std::vector<std::uint16_t> after;
+    int askedX1;
+  };
+  const std::vector<Case> cases = {
+      {"low kana read poorly after a letter", kD, 10, 1000, {kKanji, kD, kE, kB, kKanji}, 22},
+      {"kana of the line's height", kD, 0, 1000, {kKanji, kD, kSmallYu, kB, kKanji}, 66},
+      {"kana read within the Japanese base", kD, 10, 850, {kKanji, kD, kSmallYu, kB, kKanji}, 66},
+      {"kana after a kana", kNo, 10, 1000, {kKanji, kNo, kSmallYu, kB, kKanji}, 66},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    line_->goodDistance = 1100;
+    const std::vector<BoxSpec> japanese = {{{0, 0, 19, 29}, kKanji, 300},
+                                           {{22, 0, 41, 29}, c.before, 500},
+                                           {{44, c.swollenY1, 63, 29}, kSmallYu, c.swollenDistance},
+                                           {{66, 0, 85, 29}, kB, 1400},
+                                           {{88, 0, 107, 29}, kKanji, 300}};
+    // The reader answers for the whole word or for the b alone.
+    if (c.askedX1 == 22)
+      fake_.answer = {{{22, 0, 41, 29}, kD, 900}, {{44, 10, 63, 29}, kE, 900}, {{66, 0, 85, 29}, kB, 900}};
+    else
+      fake_.answer = {{{66, 0, 85, 29}, kB, 900}};
+    setChosen({0, 0, 199, 29}, japanese);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    ASSERT_EQ(fake_.asked.size(), 1u);
+    EXPECT_EQ(fake_.asked[0].x1, c.askedX1);
+    EXPECT_EQ(codesOf(line_->chosen), c.after);
+    freeRecgList(&line_->chosen);
+  }
+  // A widened run whose reading is refused is read again as it stood before.
+  fake_ = {};
+  fake_.answer = {{{22, 0, 85, 29}, kB, 1600}};
+  setChosen({0, 0, 199, 29}, {{{0, 0, 19, 29}, kKanji, 300},
+                              {{22, 0, 41, 29}, kD, 500},
+                              {{44, 10, 63, 29}, kSmallYu, 1000},
+                              {{66, 0, 85, 29}, kB, 1400},
+                              {{88, 0, 107, 29}, kKanji, 300}});
+  EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+  ASSERT_EQ(fake_.asked.size(), 2u);
+  EXPECT_EQ(fake_.asked[0].x1, 22);
+  EXPECT_EQ(fake_.asked[1].x1, 66);
+  EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kD, kSmallYu, kB, kKanji}));
+  freeRecgList(&line_->chosen);
+}
+
 TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
