@@ -233,18 +233,34 @@ int restoreLostStops(const CPICT_INFO* image, const TextLine* line, Recg* head) 
   return restored;
 }
 
+namespace {
+
+// The bounds of all ink inside the rectangle (clipped to the picture) when
+// they are sized as a stop's ring for the pitch and not too long one way;
+// an empty rectangle otherwise.
+Rect ringSizedInk(const BitPicture& pic, int x1, int y1, int x2, int y2, int pitch) {
+  const Rect none{0, 0, -1, -1};
+  x1 = std::max(x1, 0), x2 = std::min(x2, pic.width - 1);
+  y1 = std::max(y1, 0), y2 = std::min(y2, pic.height - 1);
+  if (x2 < x1 || y2 < y1) return none;
+  const Rect ring = inkBounds(pic, x1, y1, x2, y2);
+  if (ring.x2 < ring.x1) return none;
+  const int w = ring.x2 - ring.x1 + 1, h = ring.y2 - ring.y1 + 1;
+  if (std::min(w, h) < kRingMinShare * pitch || std::max(w, h) > kRingMaxShare * pitch) return none;
+  if (std::max(w, h) > kRingLong * std::min(w, h)) return none;
+  return ring;
+}
+
+}  // namespace
+
 Rect shatteredRing(const CPICT_INFO* image, const TextLine* line, int top, int bottom, int pitch) {
   const Rect none{0, 0, -1, -1};
   if (image == nullptr || image->pixels == nullptr || line == nullptr || pitch <= 0) return none;
   const BitPicture pic = BitPicture::fullRows(*image);
   const int x1 = std::max<int>(line->x1, 0), x2 = std::min<int>(line->x2, pic.width - 1);
-  top = std::max(top, 0), bottom = std::min(bottom, pic.height - 1);
-  if (x2 < x1 || bottom < top) return none;
-  const Rect ring = inkBounds(pic, x1, top, x2, bottom);
+  top = std::max(top, 0);
+  const Rect ring = ringSizedInk(pic, x1, top, x2, bottom, pitch);
   if (ring.x2 < ring.x1) return none;
-  const int w = ring.x2 - ring.x1 + 1, h = ring.y2 - ring.y1 + 1;
-  if (std::min(w, h) < kRingMinShare * pitch || std::max(w, h) > kRingMaxShare * pitch) return none;
-  if (std::max(w, h) > kRingLong * std::min(w, h)) return none;
   if (2 * ring.x1 < x1 + x2 || ring.y2 > top + pitch / 2) return none;  // not in the stop's corner
   return ringShaped(pic, ring) ? ring : none;
 }
@@ -297,13 +313,9 @@ Rect ringInRow(const CPICT_INFO* image, const TextLine* line, int left, int righ
   if (image == nullptr || image->pixels == nullptr || line == nullptr || pitch <= 0) return none;
   const BitPicture pic = BitPicture::fullRows(*image);
   const int y1 = std::max<int>(line->y1, 0), y2 = std::min<int>(line->y2, pic.height - 1);
-  left = std::max(left, 0), right = std::min(right, pic.width - 1);
-  if (y2 < y1 || right < left) return none;
-  const Rect ring = inkBounds(pic, left, y1, right, y2);
+  left = std::max(left, 0);
+  const Rect ring = ringSizedInk(pic, left, y1, right, y2, pitch);
   if (ring.x2 < ring.x1) return none;
-  const int w = ring.x2 - ring.x1 + 1, h = ring.y2 - ring.y1 + 1;
-  if (std::min(w, h) < kRingMinShare * pitch || std::max(w, h) > kRingMaxShare * pitch) return none;
-  if (std::max(w, h) > kRingLong * std::min(w, h)) return none;
   if (2 * ring.y1 < y1 + y2 || ring.x1 > left + pitch / 2) return none;  // not in the stop's corner
   return ringShaped(pic, ring) ? ring : none;
 }
