@@ -8,25 +8,41 @@ namespace quvel::readpage {
 
 namespace {
 
-bool pixelAt(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+// The rows are read a byte (eight pixels) at a time: a page is mostly
+// white, and a pixel at a time cost a sixth of a clean page's reading.
 
 const std::uint8_t* rowOf(const CPICT_INFO& p, int y) {
   return p.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow);
 }
 
-// Whether a row has ink among its first `width` pixels.
-bool inked(const std::uint8_t* row, int width) {
-  for (int x = 0; x < width; ++x) {
-    if (pixelAt(row, x)) return true;
+// The bytes of a row that hold pixels, and the mask of the pixels of its
+// last byte that lie inside the row's width.
+struct RowBytes {
+  int count = 0;
+  std::uint8_t lastMask = 0xFF;
+};
+
+RowBytes rowBytesOf(const CPICT_INFO& p) {
+  RowBytes b;
+  b.count = (p.width + 7) / 8;
+  if (p.width % 8 != 0) b.lastMask = static_cast<std::uint8_t>(0xFF << (8 - p.width % 8));
+  return b;
+}
+
+std::uint8_t byteAt(const std::uint8_t* row, int i, const RowBytes& b) {
+  return i + 1 == b.count ? static_cast<std::uint8_t>(row[i] & b.lastMask) : row[i];
+}
+
+bool inked(const std::uint8_t* row, const RowBytes& b) {
+  for (int i = 0; i < b.count; ++i) {
+    if (byteAt(row, i, b) != 0) return true;
   }
   return false;
 }
 
-bool sameRow(const std::uint8_t* a, const std::uint8_t* b, int width) {
-  for (int x = 0; x < width; ++x) {
-    if (pixelAt(a, x) != pixelAt(b, x)) return false;
-  }
-  return true;
+bool sameRow(const std::uint8_t* a, const std::uint8_t* c, const RowBytes& b) {
+  const std::size_t whole = static_cast<std::size_t>(b.count - 1);
+  return std::memcmp(a, c, whole) == 0 && byteAt(a, b.count - 1, b) == byteAt(c, b.count - 1, b);
 }
 
 struct RowCounts {
@@ -34,52 +50,79 @@ struct RowCounts {
   long paired = 0;
 };
 
-RowCounts countPairedRows(const CPICT_INFO& p) {
+RowCounts countPairedRows(const CPICT_INFO& p, const RowBytes& b) {
   RowCounts c;
   for (int y = 0; y < p.height; ++y) {
     const std::uint8_t* row = rowOf(p, y);
-    if (!inked(row, p.width)) continue;
+    if (!inked(row, b)) continue;
     ++c.inked;
-    const bool above = y > 0 && sameRow(row, rowOf(p, y - 1), p.width);
-    const bool below = y + 1 < p.height && sameRow(row, rowOf(p, y + 1), p.width);
+    const bool above = y > 0 && sameRow(row, rowOf(p, y - 1), b);
+    const bool below = y + 1 < p.height && sameRow(row, rowOf(p, y + 1), b);
     if (above || below) ++c.paired;
   }
   return c;
 }
 
 // Ink in horizontal runs of kLongRun or more pixels.
-long longHorizontalInk(const CPICT_INFO& p) {
+long longHorizontalInk(const CPICT_INFO& p, const RowBytes& b) {
   long ink = 0;
   for (int y = 0; y < p.height; ++y) {
     const std::uint8_t* row = rowOf(p, y);
     int run = 0;
-    for (int x = 0; x <= p.width; ++x) {
-      if (x < p.width && pixelAt(row, x)) {
-        ++run;
+    for (int i = 0; i < b.count; ++i) {
+      const std::uint8_t v = byteAt(row, i, b);
+      if (v == 0xFF) {
+        run += 8;
         continue;
       }
-      if (run >= kLongRun) ink += run;
-      run = 0;
+      if (v == 0 && run == 0) continue;
+      for (int bit = 7; bit >= 0; --bit) {
+        if ((v >> bit) & 1) {
+          ++run;
+        } else {
+          if (run >= kLongRun) ink += run;
+          run = 0;
+        }
+      }
     }
+    if (run >= kLongRun) ink += run;
   }
   return ink;
 }
 
-// Ink in vertical runs of kLongRun or more pixels.
-long longVerticalInk(const CPICT_INFO& p) {
-  std::vector<int> run(static_cast<std::size_t>(p.width), 0);
+// Ends the runs of the columns whose bits are set in `ending`.
+long closeRuns(std::uint8_t ending, int* runs) {
   long ink = 0;
-  for (int y = 0; y <= p.height; ++y) {
-    const std::uint8_t* row = y < p.height ? rowOf(p, y) : nullptr;
-    for (int x = 0; x < p.width; ++x) {
-      if (row != nullptr && pixelAt(row, x)) {
-        ++run[x];
-        continue;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (!((ending >> (7 - bit)) & 1)) continue;
+    if (runs[bit] >= kLongRun) ink += runs[bit];
+    runs[bit] = 0;
+  }
+  return ink;
+}
+
+// Ink in vertical runs of kLongRun or more pixels. Each byte of columns
+// keeps a mask of its columns with a run open, so white is passed over a
+// byte at a time.
+long longVerticalInk(const CPICT_INFO& p, const RowBytes& b) {
+  std::vector<int> runs(static_cast<std::size_t>(b.count) * 8, 0);
+  std::vector<std::uint8_t> open(static_cast<std::size_t>(b.count), 0);
+  long ink = 0;
+  for (int y = 0; y < p.height; ++y) {
+    const std::uint8_t* row = rowOf(p, y);
+    for (int i = 0; i < b.count; ++i) {
+      const std::uint8_t v = byteAt(row, i, b);
+      std::uint8_t& o = open[static_cast<std::size_t>(i)];
+      if (v == 0 && o == 0) continue;
+      int* r = &runs[static_cast<std::size_t>(i) * 8];
+      ink += closeRuns(static_cast<std::uint8_t>(o & ~v), r);
+      for (int bit = 0; bit < 8; ++bit) {
+        if ((v >> (7 - bit)) & 1) ++r[bit];
       }
-      if (run[x] >= kLongRun) ink += run[x];
-      run[x] = 0;
+      o = v;
     }
   }
+  for (int i = 0; i < b.count; ++i) ink += closeRuns(open[static_cast<std::size_t>(i)], &runs[static_cast<std::size_t>(i) * 8]);
   return ink;
 }
 
@@ -91,11 +134,12 @@ PageLook measurePageLook(const CPICT_INFO& picture) {
       picture.bytesPerRow * 8 < picture.width) {
     return look;
   }
-  const RowCounts rows = countPairedRows(picture);
+  const RowBytes bytes = rowBytesOf(picture);
+  const RowCounts rows = countPairedRows(picture, bytes);
   if (rows.inked < kLookMinInkedRows) return look;
   look.pairedRows = static_cast<double>(rows.paired) / static_cast<double>(rows.inked);
-  const long vertical = longVerticalInk(picture);
-  if (vertical > 0) look.horizontalRunShare = static_cast<double>(longHorizontalInk(picture)) / vertical;
+  const long vertical = longVerticalInk(picture, bytes);
+  if (vertical > 0) look.horizontalRunShare = static_cast<double>(longHorizontalInk(picture, bytes)) / vertical;
   return look;
 }
 
