@@ -215,7 +215,7 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  const bool faxLook = engine->hasFaxData() && horizontalStrokesGone(measurePageLook(picture.record()));
+  const bool faxLook = engine->hasFaxData() && pageLostHorizontalStrokes(picture.record());
   EngineSession& session = engine->sessionFor(faxLook);
   if (!session.error().empty()) return failedOutcome(session.error());
   quvel::GHandle dib = packedBitmapOf(picture.record());

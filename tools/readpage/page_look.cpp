@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace quvel::readpage {
@@ -33,11 +34,20 @@ std::uint8_t byteAt(const std::uint8_t* row, int i, const RowBytes& b) {
   return i + 1 == b.count ? static_cast<std::uint8_t>(row[i] & b.lastMask) : row[i];
 }
 
+// Any black pixel in the row: the bytes before the last are tested eight
+// at a time (a white page row is nearly always all zeros).
 bool inked(const std::uint8_t* row, const RowBytes& b) {
-  for (int i = 0; i < b.count; ++i) {
-    if (byteAt(row, i, b) != 0) return true;
+  const int whole = b.count - 1;
+  int i = 0;
+  for (; i + 8 <= whole; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + i, sizeof word);
+    if (word != 0) return true;
   }
-  return false;
+  for (; i < whole; ++i) {
+    if (row[i] != 0) return true;
+  }
+  return byteAt(row, whole, b) != 0;
 }
 
 bool sameRow(const std::uint8_t* a, const std::uint8_t* c, const RowBytes& b) {
@@ -126,21 +136,48 @@ long longVerticalInk(const CPICT_INFO& p, const RowBytes& b) {
   return ink;
 }
 
+bool measurable(const CPICT_INFO& picture) {
+  return picture.bitsPerPixel == 1 && picture.pixels != nullptr && picture.width > 0 && picture.height > 0 &&
+         picture.bytesPerRow * 8 >= picture.width;
+}
+
+// The look's first half: the share of inked rows that pair; none when the
+// picture has too few inked rows to tell.
+std::optional<double> pairedRowShare(const CPICT_INFO& picture, const RowBytes& bytes) {
+  const RowCounts rows = countPairedRows(picture, bytes);
+  if (rows.inked < kLookMinInkedRows) return std::nullopt;
+  return static_cast<double>(rows.paired) / static_cast<double>(rows.inked);
+}
+
+double horizontalRunShareOf(const CPICT_INFO& picture, const RowBytes& bytes) {
+  const long vertical = longVerticalInk(picture, bytes);
+  return vertical > 0 ? static_cast<double>(longHorizontalInk(picture, bytes)) / vertical : 0;
+}
+
 }  // namespace
 
 PageLook measurePageLook(const CPICT_INFO& picture) {
   PageLook look;
-  if (picture.bitsPerPixel != 1 || picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0 ||
-      picture.bytesPerRow * 8 < picture.width) {
-    return look;
-  }
+  if (!measurable(picture)) return look;
   const RowBytes bytes = rowBytesOf(picture);
-  const RowCounts rows = countPairedRows(picture, bytes);
-  if (rows.inked < kLookMinInkedRows) return look;
-  look.pairedRows = static_cast<double>(rows.paired) / static_cast<double>(rows.inked);
-  const long vertical = longVerticalInk(picture, bytes);
-  if (vertical > 0) look.horizontalRunShare = static_cast<double>(longHorizontalInk(picture, bytes)) / vertical;
+  const std::optional<double> paired = pairedRowShare(picture, bytes);
+  if (!paired) return look;
+  look.pairedRows = *paired;
+  look.horizontalRunShare = horizontalRunShareOf(picture, bytes);
   return look;
+}
+
+bool pageLostHorizontalStrokes(const CPICT_INFO& picture) {
+  if (!measurable(picture)) return false;
+  const RowBytes bytes = rowBytesOf(picture);
+  const std::optional<double> paired = pairedRowShare(picture, bytes);
+  // The runs are measured only on a page stretched from half its rows:
+  // they cost most of the look, and no other page can be picked.
+  if (!paired || *paired < kPairedRowPage) return false;
+  PageLook look;
+  look.pairedRows = *paired;
+  look.horizontalRunShare = horizontalRunShareOf(picture, bytes);
+  return horizontalStrokesGone(look);
 }
 
 bool horizontalStrokesGone(const PageLook& look) {

@@ -38,4 +38,8 @@ PageLook measurePageLook(const CPICT_INFO& picture);
 // True for a stretched page whose horizontal strokes are gone.
 bool horizontalStrokesGone(const PageLook& look);
 
+// horizontalStrokesGone(measurePageLook(picture)), measuring the runs only
+// when the rows pair often enough for the page to be picked.
+bool pageLostHorizontalStrokes(const CPICT_INFO& picture);
+
 }  // namespace quvel::readpage

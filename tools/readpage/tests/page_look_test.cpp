@@ -78,6 +78,37 @@ TEST(PageLook, OnlyAStretchedPageWithoutHorizontalStrokesIsPicked) {
     EXPECT_EQ(look.horizontalRunShare < kStrokesGoneShare, !c.horizontalStrokes) << c.what << ": "
                                                                                  << look.horizontalRunShare;
     EXPECT_EQ(horizontalStrokesGone(look), c.picked) << c.what;
+    EXPECT_EQ(pageLostHorizontalStrokes(page.record()), c.picked) << c.what;
+  }
+}
+
+TEST(PageLook, BitsPastTheWidthAreNotInk) {
+  // The glyphs end before x = 340; bits 340..351 of every row lie in the
+  // last byte's unused part and in the row's padding. A page of nothing but
+  // such bits has no inked row, and they change nothing on a page with ink.
+  for (const bool doubled : {true, false}) {
+    const GlyphPage page(false, doubled);
+    CPICT_INFO narrowed = page.record();
+    narrowed.width = 340;
+    const int rowBytes = narrowed.bytesPerRow;
+    std::vector<std::uint8_t> marked(narrowed.pixels, narrowed.pixels + static_cast<std::size_t>(rowBytes) * narrowed.height);
+    std::vector<std::uint8_t> onlyPadding(marked.size(), 0);
+    for (int y = 0; y < narrowed.height; ++y) {
+      for (std::vector<std::uint8_t>* bits : {&marked, &onlyPadding}) {
+        (*bits)[static_cast<std::size_t>(y) * rowBytes + 42] |= 0x0F;
+        (*bits)[static_cast<std::size_t>(y) * rowBytes + 43] = 0xFF;
+      }
+    }
+    CPICT_INFO withPadding = narrowed;
+    withPadding.pixels = marked.data();
+    CPICT_INFO padding = narrowed;
+    padding.pixels = onlyPadding.data();
+    const PageLook plain = measurePageLook(narrowed), padded = measurePageLook(withPadding);
+    EXPECT_EQ(plain.pairedRows, padded.pairedRows) << doubled;
+    EXPECT_EQ(plain.horizontalRunShare, padded.horizontalRunShare) << doubled;
+    EXPECT_EQ(pageLostHorizontalStrokes(withPadding), doubled);
+    EXPECT_EQ(measurePageLook(padding).pairedRows, 0) << doubled;
+    EXPECT_FALSE(pageLostHorizontalStrokes(padding)) << doubled;
   }
 }
 
@@ -96,6 +127,7 @@ TEST(PageLook, PicturesThatSayNothingAreNeverPicked) {
     EXPECT_EQ(look.pairedRows, 0);
     EXPECT_EQ(look.horizontalRunShare, 0);
     EXPECT_FALSE(horizontalStrokesGone(look));
+    EXPECT_FALSE(pageLostHorizontalStrokes(*p));
   }
 }
 
