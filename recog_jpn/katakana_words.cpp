@@ -3,6 +3,7 @@
 #include "recog_jpn/katakana_words.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -128,19 +129,55 @@ bool shouldSwap(const ContextDictionary& d, WordMatches& a, WordMatches& b, int 
   return emptyA || (d.words[ba.word].flags() & 2) == 0 || runLength <= bb.length;
 }
 
+// An open-addressing table over kWordSlots places that finds a word's
+// first entry; it frees the places it took when it goes, so that the
+// places are all free again for the next walk.
+class ForwardWordTable {
+ public:
+  explicit ForwardWordTable(WordSlot* slots) : slots_(slots) {}
+  ~ForwardWordTable() {
+    for (int i = 0; i < takenCount_; ++i) slots_[taken_[static_cast<std::size_t>(i)]].entry = -1;
+  }
+  ForwardWordTable(const ForwardWordTable&) = delete;
+  ForwardWordTable& operator=(const ForwardWordTable&) = delete;
+  // Keeps the entry unless the word has one already (an earlier one).
+  // At most kMaxWordMatches words.
+  void add(std::uint32_t word, std::int32_t entry) {
+    const std::size_t at = placeOf(word);
+    if (slots_[at].entry >= 0) return;
+    slots_[at] = {word, entry};
+    taken_[static_cast<std::size_t>(takenCount_++)] = static_cast<std::uint16_t>(at);
+  }
+  // The word's entry, or -1.
+  std::int32_t find(std::uint32_t word) const { return slots_[placeOf(word)].entry; }
+
+ private:
+  // The word's place, or the free place where its probe ends.
+  std::size_t placeOf(std::uint32_t word) const {
+    std::size_t at = (word * 0x9E3779B1u) >> 21;
+    while (slots_[at].entry >= 0 && slots_[at].word != word) at = (at + 1) & (kWordSlots - 1);
+    return at;
+  }
+  WordSlot* slots_;
+  std::array<std::uint16_t, kMaxWordMatches> taken_;
+  int takenCount_ = 0;
+};
+static_assert((kWordSlots & (kWordSlots - 1)) == 0 && kWordSlots == 1 << 11 && kWordSlots >= 2 * kMaxWordMatches);
+
 }  // namespace
 
 MatchLists::MatchLists() {
   for (WordMatches* l : {&a, &b}) {
     l->entries = static_cast<WordMatch*>(CALLOC(kMaxWordMatches, sizeof(WordMatch)));
-    l->byWord = static_cast<ByWord*>(CALLOC(kMaxWordMatches, sizeof(ByWord)));
+    l->byWord = static_cast<WordSlot*>(MALLOC(kWordSlots * sizeof(WordSlot)));
+    if (l->byWord != nullptr) std::fill_n(l->byWord, kWordSlots, WordSlot{0, -1});
   }
 }
 
 MatchLists::~MatchLists() {
   for (WordMatches* l : {&a, &b}) {
     if (l->entries != nullptr) FREE(l->entries, kMaxWordMatches * sizeof(WordMatch));
-    if (l->byWord != nullptr) FREE(l->byWord, kMaxWordMatches * sizeof(ByWord));
+    if (l->byWord != nullptr) FREE(l->byWord, kWordSlots * sizeof(WordSlot));
   }
 }
 
@@ -200,19 +237,16 @@ void forwardWordsFor(const ContextDictionary& d, const TextLine* nextLine, const
 void backwardWordsFor(const ContextDictionary& d, const TextLine* prevLine, const Recg* head, const Recg* box,
                       std::uint16_t code, WordMatches& list) {
   // The words the forward walk met, by word, so that a word met again
-  // backward is found without a search through them all.
-  using ByWord = std::pair<std::uint32_t, std::int32_t>;
-  const int forwardCount = list.count;
-  std::vector<ByWord> own;
-  if (list.byWord == nullptr) own.resize(static_cast<std::size_t>(forwardCount));
-  ByWord* first = list.byWord != nullptr ? list.byWord : own.data();
-  ByWord* last = first + forwardCount;
-  for (int i = 0; i < forwardCount; ++i) first[i] = {list.entries[i].word, i};
-  std::sort(first, last);
+  // backward finds its first forward entry without a search through them.
+  std::vector<WordSlot> own;
+  if (list.byWord == nullptr) own.assign(kWordSlots, WordSlot{0, -1});
+  ForwardWordTable table(list.byWord != nullptr ? list.byWord : own.data());
+  const int forwardCount = std::min(list.count, kMaxWordMatches);
+  for (int i = 0; i < forwardCount; ++i) table.add(list.entries[i].word, i);
   walk(d, kTrieBackward, prevLine, head, box, code, [&](std::uint32_t word, std::uint16_t length, std::uint16_t matched) {
-    const ByWord* it = std::lower_bound(first, last, ByWord{word, 0});
-    if (it != last && it->first == word) {
-      WordMatch& m = list.entries[it->second];
+    const std::int32_t at = table.find(word);
+    if (at >= 0) {
+      WordMatch& m = list.entries[at];
       m.matched = static_cast<std::uint16_t>(m.matched + matched - 1);
     } else {
       append(list, word, length, matched);

@@ -26,18 +26,27 @@ struct WordMatch {
   std::uint16_t matched;
 };
 
+// A place of the table that finds a forward word's first entry by its
+// word: entry -1 when the place is free.
+struct WordSlot {
+  std::uint32_t word;
+  std::int32_t entry;
+};
+// Places of the table: a power of two, at least twice kMaxWordMatches, so
+// that a probe meets a free place within a few steps.
+inline constexpr int kWordSlots = 2048;
+
 // The match lists of one pass, allocated once.
 struct WordMatches {
   WordMatch* entries = nullptr;
   int count = 0;
-  // Room for kMaxWordMatches (word, entry) pairs: the forward words sorted
-  // for the backward walk. Without it the walk makes its own.
-  std::pair<std::uint32_t, std::int32_t>* byWord = nullptr;
+  // Room for kWordSlots places, all free between walks: the forward
+  // words by word for the backward walk. Without it the walk makes its own.
+  WordSlot* byWord = nullptr;
 };
 
 // The two match lists of a pass, allocated together and freed with it.
 struct MatchLists {
-  using ByWord = std::pair<std::uint32_t, std::int32_t>;
   WordMatches a, b;
   MatchLists();
   ~MatchLists();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "recog_jpn/context_rules.h"
 #include "recog_jpn/dictionary_set_writer.h"
 #include "recog_jpn/katakana_words.h"
@@ -65,6 +67,39 @@ TEST_F(KatakanaWords, WordsGoOnIntoTheNextLine) {
   chosen(U"ース", next);
   check();
   EXPECT_EQ(reading(), sjis(U"あソ"));
+}
+
+TEST_F(KatakanaWords, BackwardWordsJoinTheFirstForwardEntryOfTheirWord) {
+  std::vector<Recg*> boxes = chosen(U"ツール");
+  MatchLists lists;
+  ASSERT_TRUE(lists.ok());
+  WordMatches& list = lists.a;
+  const auto walkBack = [&] {
+    backwardWordsFor(dictionary_, nullptr, line_->chosen, boxes[2], boxes[2]->codes[0], list);
+  };
+  // Met backward from ル alone: ツール is appended, spelled by three boxes.
+  walkBack();
+  const auto whole = std::find_if(list.entries, list.entries + list.count,
+                                  [](const WordMatch& m) { return m.length == 3 && m.matched == 3; });
+  ASSERT_NE(whole, list.entries + list.count);
+  const std::uint32_t word = whole->word;
+  // A nearly full forward list that holds the word twice among other
+  // words: only its first entry counts the boxes met backward, and the
+  // word is not added again. The first entry moves between the rounds, so
+  // a place kept from the round before would count the wrong entry.
+  constexpr int kForward = kMaxWordMatches - 8;
+  for (const int first : {400, 401}) {
+    SCOPED_TRACE(first);
+    list.count = 0;
+    for (int i = 0; i < kForward; ++i) {
+      const bool ours = i == first || i == 700;
+      list.entries[list.count++] = {ours ? word : 1'000'000u + 7u * static_cast<std::uint32_t>(i), 3, 1};
+    }
+    walkBack();
+    for (int i = 0; i < kForward; ++i) EXPECT_EQ(list.entries[i].matched, i == first ? 3 : 1) << i;
+    EXPECT_TRUE(std::none_of(list.entries + kForward, list.entries + list.count,
+                             [word](const WordMatch& m) { return m.word == word; }));
+  }
 }
 
 TEST_F(KatakanaWords, MatchListsAndTheirBestEntry) {
