@@ -46,35 +46,44 @@ void applyBoxReading(const BoxReading& reading, Recg& r) {
 
 namespace {
 
+// The 64 pixels of a box row from byte `q` on, shifted to start at bit 63
+// (the leftmost pixel of the box at bit 7 of q[0] << shift): `avail` bytes
+// from q hold pixels of the box (bytes past them are not read), and only
+// the first `pixels` of the 64 are kept.
+std::uint64_t alignedRowWord(const std::uint8_t* q, std::int32_t avail, int shift, std::int32_t pixels) {
+  const int loaded = static_cast<int>(std::min<std::int32_t>(avail, 8));
+  std::uint64_t w = 0;
+  for (int i = 0; i < loaded; ++i) w = (w << 8) | q[i];
+  w <<= 8 * (8 - loaded);
+  if (shift != 0) {
+    w <<= shift;
+    if (avail > 8) w |= q[8] >> (8 - shift);
+  }
+  if (pixels < 64) w &= ~std::uint64_t{0} << (64 - pixels);
+  return w;
+}
+
 // Calls take(word) for the words a box's pixel hash mixes in, row by row:
 // each row's pixels shifted to start at bit 7 of their first byte, so that
 // the words hold the pixels and not where the box lies in its bytes, eight
-// bytes to a word, and the row's last word marked with how many bytes it
-// holds.
+// bytes to a word (the first byte highest), and the row's last word (its
+// bytes in the low end) marked with how many bytes it holds. The words
+// are made eight bytes at a time from the row's bytes.
 template <typename Take>
 void forEachBoxWord(const CPICT_INFO& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, Take take) {
   const std::int32_t firstByte = x >> 3, lastByte = (x + width - 1) >> 3;
   const int shift = x & 7;
   const std::int32_t bytes = (width + 7) / 8;
-  const auto lastMask = static_cast<std::uint8_t>(0xFFu << ((8 - width % 8) % 8));
+  const std::int32_t held = lastByte - firstByte + 1;  // bytes of the row that hold the box's pixels
+  const std::int32_t whole = bytes / 8 * 8;
+  const int rest = static_cast<int>(bytes - whole);
   for (std::int32_t row = y; row < y + height; ++row) {
     const std::uint8_t* p = picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.bytesPerRow + firstByte;
-    std::uint64_t word = 0;
-    int filled = 0;
-    for (std::int32_t j = 0; j < bytes; ++j) {
-      unsigned v = static_cast<unsigned>(p[j]) << shift;
-      if (shift != 0 && firstByte + j + 1 <= lastByte) v |= p[j + 1] >> (8 - shift);
-      auto aligned = static_cast<std::uint8_t>(v);
-      if (j == bytes - 1) aligned &= lastMask;
-      word = (word << 8) | aligned;
-      if (++filled == 8) {
-        take(word);
-        word = 0;
-        filled = 0;
-      }
-    }
-    take(word ^ (std::uint64_t(filled) << 60));
+    for (std::int32_t j = 0; j < whole; j += 8) take(alignedRowWord(p + j, held - j, shift, width - 8 * j));
+    std::uint64_t last = 0;
+    if (rest != 0) last = alignedRowWord(p + whole, held - whole, shift, width - 8 * whole) >> (64 - 8 * rest);
+    take(last ^ (std::uint64_t(rest) << 60));
   }
 }
 
