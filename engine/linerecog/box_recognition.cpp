@@ -37,10 +37,16 @@ void keepToPicture(Recg** cache, const CPICT_INFO* image) {
   cachePicture = picture;
 }
 
-const Recg* findCachedRect(const Recg* cache, const Recg& box) {
+// A cache entry keeps the direction it was read in, in its work mark: the
+// recogniser admits other forms in another direction (a vertical line's
+// halves set side by side are read in both), so a reading answers only for
+// its own direction.
+void markDirection(Recg& entry, int direction) { entry.workMark = static_cast<std::int16_t>(direction); }
+
+const Recg* findCachedRect(const Recg* cache, const Recg& box, int direction) {
   if (cache == nullptr) return nullptr;
   for (const Recg* p = cache->next; p != cache; p = p->next) {
-    if (recgSameRect(*p, box)) return p;
+    if (p->workMark == direction && recgSameRect(*p, box)) return p;
   }
   return nullptr;
 }
@@ -72,7 +78,7 @@ int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* ima
   if (box == nullptr) return kBoxBadArgument;
   if (cache == nullptr) return recognizeUncached(recognition, image, box, line, direction);
   keepToPicture(cache, image);
-  if (const Recg* hit = findCachedRect(*cache, *box)) {
+  if (const Recg* hit = findCachedRect(*cache, *box, direction)) {
     copyRecgRezult(hit, box);
     return kBoxRecognized;
   }
@@ -85,6 +91,7 @@ int recognizeBoxCached(const RecognitionPort& recognition, const CPICT_INFO* ima
   }
   dorvane::copyCorners(*entry, *box);
   copyRecgRezult(box, entry);
+  markDirection(*entry, direction);
   return kBoxRecognized;
 }
 

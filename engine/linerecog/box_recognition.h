@@ -1,6 +1,8 @@
 #pragma once
 // Recognition of candidate boxes inside one line, through a cache keyed by
-// the exact rectangle: the line stages try the same rectangle many times
+// the exact rectangle and the direction it is read in (the recogniser
+// admits other forms in another direction): the line stages try the same
+// rectangle many times
 // (as a piece, inside merge and split trials, at the end), and each is read
 // by the recogniser once per line.
 //
@@ -44,7 +46,7 @@ Recg** boxResultCache();
 void freeBoxResultCache();
 
 // Recognises the rectangle of `box` on the 1-bit `image`, or copies the
-// result cached for exactly that rectangle in *cache (the cached kind,
+// result cached for exactly that rectangle and direction in *cache (the cached kind,
 // attribute and learned word included: callers that keep a kind of their
 // own set it after the call). `line` is the box's text line or null;
 // `direction` one of kRecgDirection*.

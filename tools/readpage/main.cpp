@@ -174,9 +174,11 @@ fs::path faxDataOf(const Options& o, const fs::path& data) {
   return choice.folder;
 }
 
-// The engine of one worker, started on the data folder the page in hand
-// needs. The engine holds one set per process, so a change of folder ends
-// it and starts it anew; runs of pages of one look keep it.
+// The engine of one worker, started on the data folder its first page
+// needs. The engine holds one set per process, and a process that read
+// with one set and starts the other keeps the high-water mark of both
+// (freed heap stays with the process): a page that needs the other folder
+// is handed back, to a new worker.
 class WorkerEngine {
  public:
   WorkerEngine(fs::path data, fs::path faxData, int chineseMode, std::optional<CorrectorPaths> corrector,
@@ -186,14 +188,14 @@ class WorkerEngine {
 
   bool hasFaxData() const { return !faxData_.empty(); }
 
-  EngineSession& sessionFor(bool faxLook) {
+  // Null when the engine was started on the other folder.
+  EngineSession* sessionFor(bool faxLook) {
     const fs::path& folder = faxLook && hasFaxData() ? faxData_ : data_;
-    if (!session_ || folder_ != folder) {
-      session_.reset();
+    if (!session_) {
       session_.emplace(folder, chineseMode_, corrector_, settings_);
       folder_ = folder;
     }
-    return *session_;
+    return folder_ == folder ? &*session_ : nullptr;
   }
 
  private:
@@ -216,7 +218,13 @@ PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int1
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
   const bool faxLook = engine->hasFaxData() && pageLostHorizontalStrokes(picture.record());
-  EngineSession& session = engine->sessionFor(faxLook);
+  EngineSession* started = engine->sessionFor(faxLook);
+  if (started == nullptr) {
+    PageOutcome outcome;
+    outcome.handedBack = true;
+    return outcome;
+  }
+  EngineSession& session = *started;
   if (!session.error().empty()) return failedOutcome(session.error());
   quvel::GHandle dib = packedBitmapOf(picture.record());
   if (dib == nullptr) return failedOutcome("cannot be handed to the engine (out of memory)");

@@ -16,14 +16,15 @@ namespace quvel::readpage {
 
 namespace {
 
-// Message: u32 index, u8 ok, u8 recognition status, u32 text bytes,
-// u32 error bytes, then the text and the error.
-constexpr std::size_t kHeaderBytes = 14;
+// Message: u32 index, u8 ok, u8 recognition status, u8 handed back,
+// u32 text bytes, u32 error bytes, then the text and the error.
+constexpr std::size_t kHeaderBytes = 15;
 constexpr std::size_t kOffIndex = 0;
 constexpr std::size_t kOffOk = 4;
 constexpr std::size_t kOffRecognition = 5;
-constexpr std::size_t kOffTextBytes = 6;
-constexpr std::size_t kOffErrorBytes = 10;
+constexpr std::size_t kOffHandedBack = 6;
+constexpr std::size_t kOffTextBytes = 7;
+constexpr std::size_t kOffErrorBytes = 11;
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
@@ -41,13 +42,22 @@ struct Worker {
   int fd = -1;
   std::vector<std::uint8_t> pending;
   std::vector<std::size_t> unreported;  // job indexes in reading order
+  bool handedBack = false;              // the first unreported page was handed back
 };
 
-[[noreturn]] void workerMain(int fd, const std::vector<std::size_t>& mine, const std::vector<PageJob>& jobs,
-                             const std::function<void()>& startWorker, const PageFunction& read) {
-  startWorker();
+// What every worker of a run is given.
+struct WorkerTask {
+  const std::vector<PageJob>& jobs;
+  const std::function<void()>& startWorker;
+  const PageFunction& read;
+};
+
+[[noreturn]] void workerMain(int fd, const std::vector<std::size_t>& mine, const WorkerTask& task) {
+  task.startWorker();
   for (std::size_t i : mine) {
-    if (!writeAll(fd, encodeOutcome(std::uint32_t(i), read(jobs[i])))) _exit(3);
+    const PageOutcome outcome = task.read(task.jobs[i]);
+    if (!writeAll(fd, encodeOutcome(std::uint32_t(i), outcome))) _exit(3);
+    if (outcome.handedBack) break;
   }
   close(fd);
   // Whatever the engine holds is released when the process ends; exit
@@ -60,7 +70,53 @@ std::string endReason(int status) {
   return "the reader process ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
-void collect(std::vector<Worker>& workers, const PageDone& done) {
+// Starts pool[k] on its unreported pages: a child process that keeps
+// only its own pipe. False when no pipe or process could be had (pid -1).
+bool startWorkerProcess(std::vector<Worker>& pool, std::size_t k, const WorkerTask& task) {
+  Worker& w = pool[k];
+  w.pid = -1;
+  w.fd = -1;
+  w.pending.clear();
+  w.handedBack = false;
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  std::fflush(nullptr);  // nothing buffered is written twice by the child
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    for (const Worker& other : pool) {
+      if (other.fd >= 0) close(other.fd);
+    }
+    workerMain(ends[1], w.unreported, task);
+  }
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    return false;
+  }
+  w.pid = pid;
+  w.fd = ends[0];
+  return true;
+}
+
+// The end status of a child process.
+int waitForProcess(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// A worker whose pipe ended after it handed a page back is replaced by a
+// new one on its unreported pages.
+void replaceIfHandedBack(std::vector<Worker>& pool, Worker& w, const WorkerTask& task) {
+  if (!w.handedBack || w.unreported.empty()) return;
+  waitForProcess(w.pid);
+  const std::size_t k = std::size_t(&w - pool.data());
+  startWorkerProcess(pool, k, task);  // when it fails (pid -1) its pages fail after the round
+}
+
+void collect(std::vector<Worker>& workers, const PageDone& done, const WorkerTask& task) {
   std::vector<pollfd> fds;
   for (;;) {
     fds.clear();
@@ -78,12 +134,17 @@ void collect(std::vector<Worker>& workers, const PageDone& done) {
       if (n <= 0) {
         close(w.fd);
         w.fd = -1;
+        replaceIfHandedBack(workers, w, task);
         continue;
       }
       w.pending.insert(w.pending.end(), buffer, buffer + n);
       std::uint32_t index = 0;
       PageOutcome outcome;
       while (decodeOutcome(w.pending, index, outcome)) {
+        if (outcome.handedBack) {
+          w.handedBack = true;
+          continue;
+        }
         std::erase(w.unreported, std::size_t(index));
         done(index, outcome);
       }
@@ -94,39 +155,18 @@ void collect(std::vector<Worker>& workers, const PageDone& done) {
 // One round: the pending jobs dealt out to worker processes in turn. A
 // worker that ends before reporting all its pages failed on the first of
 // them, which is reported with the reason; the rest go into `retry`.
-void runRound(const std::vector<PageJob>& jobs, const std::vector<std::size_t>& pending, std::size_t workers,
-              const std::function<void()>& startWorker, const PageFunction& read, const PageDone& done,
-              std::vector<std::size_t>& retry) {
+void runRound(const std::vector<std::size_t>& pending, std::size_t workers, const WorkerTask& task,
+              const PageDone& done, std::vector<std::size_t>& retry) {
   const std::size_t count = std::min(workers, pending.size());
   std::vector<Worker> pool(count);
   for (std::size_t k = 0; k < pending.size(); ++k) pool[k % count].unreported.push_back(pending[k]);
-  std::fflush(nullptr);  // nothing buffered is written twice by the children
   for (std::size_t k = 0; k < count; ++k) {
-    int ends[2];
-    if (pipe(ends) != 0) break;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(ends[0]);
-      for (std::size_t j = 0; j < k; ++j) close(pool[j].fd);
-      workerMain(ends[1], pool[k].unreported, jobs, startWorker, read);
-    }
-    close(ends[1]);
-    if (pid < 0) {
-      close(ends[0]);
-      break;
-    }
-    pool[k].pid = pid;
-    pool[k].fd = ends[0];
+    if (!startWorkerProcess(pool, k, task)) break;
   }
-  collect(pool, done);
+  collect(pool, done, task);
   for (Worker& w : pool) {
     std::string reason = "no reader process could be started";
-    if (w.pid > 0) {
-      int status = 0;
-      while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      reason = endReason(status);
-    }
+    if (w.pid > 0) reason = endReason(waitForProcess(w.pid));
     if (w.unreported.empty()) continue;
     if (w.pid <= 0) {
       for (std::size_t i : w.unreported) done(i, PageOutcome{false, RecognitionStatus::Failed, {}, reason});
@@ -198,6 +238,7 @@ std::vector<std::uint8_t> encodeOutcome(std::uint32_t index, const PageOutcome& 
   writeLe32(bytes.data() + kOffIndex, index);
   bytes[kOffOk] = outcome.ok ? 1 : 0;
   bytes[kOffRecognition] = std::uint8_t(outcome.recognition);
+  bytes[kOffHandedBack] = outcome.handedBack ? 1 : 0;
   writeLe32(bytes.data() + kOffTextBytes, std::uint32_t(outcome.text.size()));
   writeLe32(bytes.data() + kOffErrorBytes, std::uint32_t(outcome.error.size()));
   std::uint8_t* text = bytes.data() + kHeaderBytes;
@@ -214,6 +255,7 @@ bool decodeOutcome(std::vector<std::uint8_t>& bytes, std::uint32_t& index, PageO
   index = readLe32(bytes.data() + kOffIndex);
   outcome.ok = bytes[kOffOk] != 0;
   outcome.recognition = RecognitionStatus(bytes[kOffRecognition]);
+  outcome.handedBack = bytes[kOffHandedBack] != 0;
   const char* text = reinterpret_cast<const char*>(bytes.data() + kHeaderBytes);
   outcome.text.assign(text, textBytes);
   outcome.error.assign(text + textBytes, errorBytes);
@@ -228,7 +270,7 @@ void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::funct
   // Every round reports at least one page, so the rounds end.
   while (!pending.empty()) {
     std::vector<std::size_t> retry;
-    runRound(jobs, pending, std::size_t(std::max(1, workers)), startWorker, read, done, retry);
+    runRound(pending, std::size_t(std::max(1, workers)), WorkerTask{jobs, startWorker, read}, done, retry);
     std::sort(retry.begin(), retry.end());
     pending = std::move(retry);
   }

@@ -29,6 +29,10 @@ struct PageOutcome {
   // Why the page failed; for a page read, what the recognisers told the
   // user about it (empty when nothing).
   std::string error;
+  // The worker did not read the page and ends: it keeps to what it has
+  // started (one recogniser set per process), and the page needs another.
+  // The page and the worker's pages after it go to a new worker.
+  bool handedBack = false;
 };
 
 // The name of a page's text file: the file's name without its extension
@@ -51,7 +55,9 @@ using PageDone = std::function<void(std::size_t index, const PageOutcome&)>;
 // Reads the jobs in `workers` child processes, each running `startWorker`
 // once before its first page, and reports every page once. A worker that
 // ends abnormally fails the page it was reading, with the reason; its
-// other pages are read again by new workers.
+// other pages are read again by new workers. A worker that hands a page
+// back (PageOutcome::handedBack) is replaced at once by a new one that
+// starts with that page; a worker's first page is never handed back.
 void runPageJobs(const std::vector<PageJob>& jobs, int workers, const std::function<void()>& startWorker,
                  const PageFunction& read, const PageDone& done);
 

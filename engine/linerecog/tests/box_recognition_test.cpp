@@ -97,6 +97,25 @@ TEST_F(BoxRecognition, KeptResultIsNotReusedForAnotherPicture) {
   }
 }
 
+// A vertical line reads its halves set side by side in both directions and
+// its other boxes vertically: a reading of one rectangle answers only for
+// the direction it was made in.
+TEST_F(BoxRecognition, ReadingAnswersOnlyForItsOwnDirection) {
+  recognizer.answer(kRect, {{0x815B, 300}});
+  const int directions[] = {kRecgDirectionVerticalHalf, kRecgDirectionVertical, kRecgDirectionHorizontal,
+                            kRecgDirectionVertical, kRecgDirectionVerticalHalf};
+  for (const int direction : directions) {
+    Recg box = workBox(kRect);
+    ASSERT_EQ(recognizeBoxCached(recognizer, &image, &box, boxResultCache(), nullptr, direction), 1) << direction;
+    EXPECT_EQ(box.codes[0], 0x815B) << direction;
+  }
+  ASSERT_EQ(recognizer.calls(), 3);
+  EXPECT_EQ(recognizer.log()[0].direction, kRecgDirectionVerticalHalf);
+  EXPECT_EQ(recognizer.log()[1].direction, kRecgDirectionVertical);
+  EXPECT_EQ(recognizer.log()[2].direction, kRecgDirectionHorizontal);
+  EXPECT_EQ(cached(), 3);
+}
+
 TEST_F(BoxRecognition, FailuresAreReturnedAndNotCached) {
   ScriptedAnswer blank;
   blank.result = -10;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <map>
+#include <optional>
+#include <set>
+#include <string>
 
 namespace quvel::readpage {
 namespace {
@@ -32,6 +37,15 @@ TEST(PageJobs, OutcomesSurviveThePipeFramingInPieces) {
   EXPECT_EQ(got[1].first, 8u);
   EXPECT_FALSE(got[1].second.ok);
   EXPECT_EQ(got[1].second.error, b.error);
+  EXPECT_FALSE(got[0].second.handedBack);
+
+  PageOutcome back;
+  back.handedBack = true;
+  std::vector<std::uint8_t> one = encodeOutcome(3, back);
+  std::uint32_t index = 0;
+  PageOutcome o;
+  ASSERT_TRUE(decodeOutcome(one, index, o));
+  EXPECT_TRUE(o.handedBack);
 }
 
 TEST(PageJobs, AWorkerThatDiesFailsItsPageAndTheOthersAreStillRead) {
@@ -57,6 +71,36 @@ TEST(PageJobs, AWorkerThatDiesFailsItsPageAndTheOthersAreStillRead) {
         EXPECT_EQ(done[i].text, jobs[i].path);
       }
     }
+  }
+}
+
+// Pages of two kinds mixed; a worker reads only pages of the kind of its
+// first page and hands the others back. Every page is read once, by a
+// process that read no page of the other kind, and a handed-back page is
+// never reported as read or failed.
+TEST(PageJobs, HandedBackPagesAreReadByNewWorkers) {
+  std::vector<PageJob> jobs;
+  const std::string kinds = "aabababbbaab";
+  for (std::size_t i = 0; i < kinds.size(); ++i) jobs.push_back({std::string(1, kinds[i]) + std::to_string(i), 1, 1});
+  for (int workers : {1, 2, 5}) {
+    std::optional<char> kept;  // the kind this worker process reads
+    std::map<std::size_t, PageOutcome> done;
+    runPageJobs(
+        jobs, workers, [&] { kept.reset(); },
+        [&](const PageJob& job) {
+          if (!kept) kept = job.path[0];
+          PageOutcome o{true, RecognitionStatus::Done, std::to_string(getpid()), ""};
+          o.handedBack = *kept != job.path[0];
+          return o;
+        },
+        [&](std::size_t i, const PageOutcome& o) { EXPECT_TRUE(done.emplace(i, o).second) << i; });
+    ASSERT_EQ(done.size(), jobs.size()) << workers;
+    std::map<std::string, std::set<char>> kindsOfProcess;
+    for (const auto& [i, o] : done) {
+      EXPECT_TRUE(o.ok && !o.handedBack) << workers << " workers, page " << i;
+      kindsOfProcess[o.text].insert(kinds[i]);
+    }
+    for (const auto& [process, read] : kindsOfProcess) EXPECT_EQ(read.size(), 1u) << workers << " workers";
   }
 }
 
