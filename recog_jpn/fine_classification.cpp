@@ -92,8 +92,8 @@ class ClassMarksFitSixteen {
 // bytes), in ascending order, and hands them to take(listed, count, last)
 // in batches; take returns how many of the batch it leaves for the next
 // (kept at the list's front), and must leave none when `last`. The flags
-// and marks are read sixteen at a time (eight without SSE2): the coarse
-// search reaches few of the classes, and a class whose marks do not fit
+// and marks are read 32 at a time (eight without SSE2): the coarse search
+// reaches few of the classes, and a class whose marks do not fit
 // is never measured, so its bound is not taken either.
 template <typename Take>
 void forEachReachedBatch(const FineDictionary& fine, const BoxContext& ctx, Take take) {
@@ -108,18 +108,30 @@ void forEachReachedBatch(const FineDictionary& fine, const BoxContext& ctx, Take
     std::copy(listed + count - left, listed + count, listed);
     count = left;
   };
-  // Lists the reached classes of one window of at most sixteen from `base`;
-  // the list is handed on first when the window might not fit.
+  // Lists the reached classes of one window of at most 32 from `base`; the
+  // list is handed on first when the window might not fit.
   auto listReached = [&](std::size_t base, std::uint32_t reached) {
     if (reached == 0) return;
-    if (count + 16 > kListedClasses) flush(false);
-    for (; reached != 0; reached &= reached - 1)
-      listed[count++] = base + static_cast<std::size_t>(std::countr_zero(reached));
+    if (count + 32 > kListedClasses) flush(false);
+    std::size_t* out = listed + count;
+    for (; reached != 0; reached &= reached - 1) *out++ = base + static_cast<std::size_t>(std::countr_zero(reached));
+    count = static_cast<std::size_t>(out - listed);
   };
   std::size_t base = 0;
 #if defined(__SSE2__)
   const __m128i currentStamps = _mm_set1_epi8(static_cast<char>(current));
   const ClassMarksFitSixteen marksFit(ctx);
+  // Windows of 32: most hold no reached class, and one test passes them.
+  auto reachedSixteen = [&](std::size_t from) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamps + from));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, currentStamps)));
+  };
+  for (; base + 32 <= classCount; base += 32) {
+    std::uint32_t reached = reachedSixteen(base) | reachedSixteen(base + 16) << 16;
+    if (reached == 0) continue;
+    if (marks != nullptr) reached &= marksFit(marks + base) | marksFit(marks + base + 16) << 16;
+    listReached(base, reached);
+  }
   for (; base + 16 <= classCount; base += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamps + base));
     std::uint32_t reached = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, currentStamps)));

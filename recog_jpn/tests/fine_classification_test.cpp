@@ -233,20 +233,20 @@ TEST_F(FineClassification, ClassesMustFitTheBoxShapeAndDirection) {
 }
 
 // The reached classes are listed with their shape marks tested from the
-// dictionary's class bytes, sixteen at a time: a class whose marks do not
-// fit the box is left out before its bound is taken. The lists are those
-// made without the class bytes (every reached class's bound taken, the
-// shape tested after), in contexts of every shape class and direction, for
+// dictionary's class bytes, 32 at a time: a class whose marks do not fit
+// the box is left out before its bound is taken. The lists are those made
+// without the class bytes (every reached class's bound taken, the shape
+// tested after), in contexts of every shape class and direction, for
 // nearest classes that do not fit, marks of one or both directions, and
-// classes in the sixteen-wide part and in the rest.
+// classes in the windows of 32, of sixteen and in the rest.
 TEST_F(FineClassification, ClassesLeftOutByTheirMarksChangeNothing) {
   const std::uint8_t marks[] = {0x01, 0x02, 0x04, 0x08, 0x0F, 0x41, 0x81, 0xC1, 0x4F, 0x8F, 0xC0, 0x03};
   const std::uint8_t shapes[] = {0x01, 0x02, 0x04, 0x08, 0x0F};
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> value(-20, 20);
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 40; ++round) {
     std::vector<FineClassImage> classes;
-    const int count = 37 + round;  // whole windows of sixteen and a rest
+    const int count = 37 + round;  // whole windows of 32 and sixteen, and a rest
     for (int c = 0; c < count; ++c)
       classes.push_back({static_cast<std::uint16_t>(0x889F + rng() % 30), marks[rng() % std::size(marks)], 0, 0, 0,
                          {value(rng), value(rng), value(rng)}});
