@@ -11,21 +11,31 @@
 # matches is up to date and not built again. Generated data is never
 # committed.
 #
-# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced]
+# With --blur-look it builds the same way the set for blurred pages of
+# 240 dpi or less (dictbuild render --blur-look), normally in DATA_DIR/blur.
+#
+# Usage: scripts/build-fax-data.sh DICTBUILD DATA_DIR FAX_DIR [--reduced] [--blur-look]
 #   DICTBUILD  the dictbuild program (a Release build)
 #   DATA_DIR   the finished data folder (scripts/build-data.sh)
 #   FAX_DIR    the folder to build, normally DATA_DIR/fax
 #   --reduced  fewer samples per class (2 variants instead of 4)
+#   --blur-look  samples drawn as blurred small print instead of faxes
 # QUVEL_DATA_THREADS=N runs every step on N worker threads.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dictbuild="$1"
 data="$2"
 fax="$3"
-reduced="${4:-}"
-
+shift 3
 variants=4
-if [ "$reduced" = "--reduced" ]; then variants=2; fi
+look=fax
+for option in "$@"; do
+  case "$option" in
+    --reduced) variants=2 ;;
+    --blur-look) look=blur ;;
+    *) echo "build-fax-data: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 threads=()
 if [ -n "${QUVEL_DATA_THREADS:-}" ]; then threads=(--threads "$QUVEL_DATA_THREADS"); fi
 if [ ! -f "$data/dict.version" ] || [ ! -f "$data/.build-stamp" ]; then
@@ -41,6 +51,7 @@ hash="$(
     cat "$data/.build-stamp" "$data/.index-stamp" 2>/dev/null || true
     sha256sum scripts/build-fax-data.sh
     echo "variants=$variants"
+    if [ "$look" != fax ]; then echo "look=$look"; fi
   } | sha256sum | cut -c1-32
 )"
 stamp="$fax/.build-stamp"
@@ -49,13 +60,13 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$fax/dict.version
   exit 0
 fi
 
-work="$data/../quvel-fax-work"
+work="$data/../quvel-$look-work"
 rm -rf "$fax"
 mkdir -p "$fax" "$work"
 start=$SECONDS
 # The record training is left out: on these samples it changes little and
 # costs most of the step's time.
-"$dictbuild" render --out "$work/samples" --fax-look --no-sheet --variants "$variants" --pairs 8 "${threads[@]}"
+"$dictbuild" render --out "$work/samples" "--$look-look" --no-sheet --variants "$variants" --pairs 8 "${threads[@]}"
 "$dictbuild" recog --store "$work/samples/samples.qvs" --out "$fax" --passes 0 \
   --report "$work/recog-report.txt" --figures "$work/recog-figures.txt" "${threads[@]}"
 rm -f "$work/samples/samples.qvs"

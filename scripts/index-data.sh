@@ -5,11 +5,12 @@
 # seconds; scripts/build-data.sh runs it last. A stamp of its own holds the
 # hash of the set's stamp, the index code and this script, so a change of
 # the index code reruns only this step, never the training. Then it builds
-# the fax-look set in the subfolder "fax" (scripts/build-fax-data.sh), which
-# skips it when it is up to date.
+# the fax-look set in the subfolder "fax" and the blurred-look set in
+# "blur" (scripts/build-fax-data.sh), which skips each when it is up to
+# date.
 #
 # Usage: scripts/index-data.sh DICTBUILD DATA_DIR [--reduced]
-#   --reduced  the fax-look set's fewer samples, as the data folder's
+#   --reduced  the look sets' fewer samples, as the data folder's
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dictbuild="$1"
@@ -31,13 +32,18 @@ hash="$(
   } | sha256sum | cut -c1-32
 )"
 stamp="$data/.index-stamp"
+build_look_sets() {
+  "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/fax" $reduced
+  "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/blur" $reduced --blur-look
+}
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ] && [ -f "$data/brevik10purple.idx" ] \
    && [ -f "$data/brevik10purplelv.idx" ] \
    && [ -f "$data/brevik10blue.idx" ] && [ -f "$data/brevik10greenspl.idx" ]; then
   echo "index-data: $data is indexed"
-  exec "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/fax" $reduced
+  build_look_sets
+  exit 0
 fi
 rm -f "$stamp"
 "$dictbuild" index --set "$data"
 echo "$hash" > "$stamp"
-exec "$root/scripts/build-fax-data.sh" "$dictbuild" "$data" "$data/fax" $reduced
+build_look_sets

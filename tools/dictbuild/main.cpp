@@ -153,9 +153,12 @@ int commandRender(Args args) {
   o.integer("--seed", "N", 0, kMaxSeed, "seed of the degradations", r.seed);
   o.flag("--no-sheet", "no contact sheet", noSheet);
   o.flag("--fax-look", "every training sample a fax of body text at 200 dpi (a template set kept apart)", r.faxLook);
+  o.flag("--blur-look", "every training sample blurred body text at 200 or 300 dpi (a template set kept apart)",
+         r.blurLook);
   if (auto status = o.parseCommandLine(args)) return *status;
   r.withHeldOut = !noHeldOut;
   r.contactSheet = !noSheet;
+  if (r.faxLook && r.blurLook) return fail("--fax-look and --blur-look draw two different sets: name one");
   ProgressReport progress;
   r.progress = [&progress](std::size_t done, std::size_t total) {
     progress.update(total ? double(done) / double(total) : 1.0,

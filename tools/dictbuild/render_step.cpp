@@ -172,6 +172,47 @@ SizeChoice drawFaxSize(SeededRandom& rng) {
   return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), kFaxDpi};
 }
 
+// Body text scanned blurred at 200 or 300 dpi and thresholded near the
+// middle: the blur closes the narrow gaps between strokes and takes the
+// thinnest strokes with it. Drawn from the fax mix (its rotation and seed)
+// at full vertical resolution.
+Degradation drawBlurDegradation(SeededRandom& rng, double emPx) {
+  Degradation d = drawScanDegradation(ScanKind::Fax, rng, emPx);
+  d.fax = false;
+  d.blurTenths = 9 + static_cast<int>(rng.below(6));
+  d.threshold = 112 + static_cast<int>(rng.below(36));
+  d.paperNoise = static_cast<int>(rng.below(24));
+  return d;
+}
+
+// Body text (8 to 13 pt) at 200 dpi (an em of 22 to 36 pixels) or 300 dpi
+// (33 to 50): the final em of a blur-look sample.
+SizeChoice drawBlurSize(SeededRandom& rng) {
+  const int dpi = rng.below(2) == 0 ? 200 : 300;
+  const int lo = dpi == 200 ? 22 : 33;
+  const int hi = dpi == 200 ? 36 : 50;
+  return SizeChoice{lo + static_cast<int>(rng.below(static_cast<std::uint32_t>(hi - lo + 1))), dpi};
+}
+
+// How the samples of a plan are drawn: the training mix, or every sample
+// in one look (the template sets kept apart).
+struct SampleLook {
+  DrawDegradationFn draw;
+  bool apart = false;
+  SizeChoice size(SeededRandom& rng, int variant, std::uint64_t bucketOffset) const {
+    if (look == Look::Fax) return drawFaxSize(rng);
+    if (look == Look::Blur) return drawBlurSize(rng);
+    return drawSize(rng, variant, bucketOffset);
+  }
+  enum class Look { Training, Fax, Blur } look = Look::Training;
+};
+
+SampleLook sampleLookOf(const SamplePlan& plan, const CharClass& cls) {
+  if (plan.faxLook) return {drawFaxDegradation, true, SampleLook::Look::Fax};
+  if (plan.blurLook) return {drawBlurDegradation, true, SampleLook::Look::Blur};
+  return {trainingDegradationFn(isJapaneseScriptClass(cls)), false, SampleLook::Look::Training};
+}
+
 // Renders with a degradation drawn by `draw`, drawing again when it ruins
 // the sample and falling back to an undegraded one at last, always at the
 // print weight `weight`. Variant 0 is clean unless `allDegraded`.
@@ -215,20 +256,19 @@ bool keepSample(SampleOutcome outcome, SampleRecord& s, std::uint16_t fontIndex,
 bool renderVariants(FontFace& face, std::uint16_t fontIndex, const CharClass& cls, SampleKind kind,
                     const SamplePlan& plan, FontCoverage& cov, std::vector<SampleRecord>& out) {
   const std::uint16_t code = cls.code;
-  const DrawDegradationFn draw =
-      plan.faxLook ? drawFaxDegradation : trainingDegradationFn(isJapaneseScriptClass(cls));
+  const SampleLook look = sampleLookOf(plan, cls);
   const std::uint64_t bucketOffset =
       SeededRandom(sampleSeed(plan.seed, face.file().key, code, kind, 0xFFFF)).below(kSizeBuckets.size());
   for (int v = 0; v < plan.variants; ++v) {
     const std::uint64_t seed = sampleSeed(plan.seed, face.file().key, code, kind, v);
     SeededRandom rng(seed);
-    const SizeChoice size = plan.faxLook ? drawFaxSize(rng) : drawSize(rng, v, bucketOffset);
-    const PrintWeight weight = plan.faxLook ? faxLookWeight(face.file(), v) : drawPrintWeight(face.file(), seed, v);
+    const SizeChoice size = look.size(rng, v, bucketOffset);
+    const PrintWeight weight = look.apart ? faxLookWeight(face.file(), v) : drawPrintWeight(face.file(), seed, v);
     SampleRecord s;
     const SampleOutcome outcome = renderDegraded(
-        rng, v, size.emPx, draw, weight, cov,
+        rng, v, size.emPx, look.draw, weight, cov,
         [&](const Degradation& d) { return renderCharSample(face, code, kind == kKindVertical, size.emPx, d, s); },
-        plan.faxLook);
+        look.apart);
     if (!keepSample(outcome, s, fontIndex, v, size.dpi, cov, out)) return false;
   }
   return true;
@@ -315,7 +355,7 @@ std::string settingsText(const RenderOptions& o, const SamplePlan& plan, std::sp
   std::string s = "render revision " + std::to_string(kRenderRevision) + " store " +
                   std::to_string(kSampleStoreVersion) + " seed " + std::to_string(plan.seed) + " variants " +
                   std::to_string(plan.variants) + " pairs " + std::to_string(plan.pairSamples) +
-                  (plan.faxLook ? " fax-look" : "") + "\n";
+                  (plan.faxLook ? " fax-look" : "") + (plan.blurLook ? " blur-look" : "") + "\n";
   for (const StoreFont& f : fonts) {
     s += f.key + " " + f.path.string() + " " + std::to_string(f.faceIndex) + " " + fontRoleName(f.role) + " " +
          std::to_string(f.kanjiInkWidth) + "x" + std::to_string(f.kanjiInkHeight) + "\n";
@@ -426,7 +466,7 @@ bool runRender(const RenderOptions& options, RenderSummary& summary, std::string
   summary.classes = classes.size();
 
   const SamplePlan plan{options.seed, std::clamp(options.variants, 1, 255), std::clamp(options.pairSamples, 0, 255),
-                        options.faxLook};
+                        options.faxLook, options.blurLook};
   summary.settingsHash = hashText(settingsText(options, plan, summary.fonts, classes));
 
   std::error_code ec;

@@ -40,6 +40,9 @@ struct RenderOptions {
   // of held-out faces stay as they are): the store of a recogniser set kept
   // apart for pages whose thin horizontal strokes a fax lost.
   bool faxLook = false;
+  // Every sample drawn as blurred body text at 200 or 300 dpi: the store of
+  // a set kept apart for low-resolution pages whose narrow gaps blur closed.
+  bool blurLook = false;
   std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
@@ -58,6 +61,7 @@ struct SamplePlan {
   int variants = 6;
   int pairSamples = 24;
   bool faxLook = false;
+  bool blurLook = false;
 };
 
 // The samples of one class in every face (faces in store order), and what

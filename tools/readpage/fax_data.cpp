@@ -49,19 +49,19 @@ std::string checkFaxDataFolder(const fs::path& folder) {
   if (std::string why = checkDataFolder(folder); !why.empty()) return why;
   std::error_code ec;
   if (!fs::is_regular_file(folder / kFaxDataStamp, ec)) {
-    return "the fax data folder " + folder.string() + " is unfinished (no " + kFaxDataStamp + ")";
+    return "the template set " + folder.string() + " is unfinished (no " + kFaxDataStamp + ")";
   }
   if (const std::string name = danglingEntry(folder); !name.empty()) {
-    return "the fax data folder " + folder.string() + " is broken: " + name + " points to nothing";
+    return "the template set " + folder.string() + " is broken: " + name + " points to nothing";
   }
   if (const std::string why = unlistedOrShortFile(folder); !why.empty()) {
-    return "the fax data folder " + folder.string() + " is broken: " + why;
+    return "the template set " + folder.string() + " is broken: " + why;
   }
   return {};
 }
 
-FaxDataChoice defaultFaxData(const fs::path& dataFolder) {
-  const fs::path folder = dataFolder / kFaxDataSubfolder;
+FaxDataChoice defaultFaxData(const fs::path& dataFolder, const char* subfolder) {
+  const fs::path folder = dataFolder / subfolder;
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(folder, ec))) return {};
   if (std::string why = checkFaxDataFolder(folder); !why.empty()) {

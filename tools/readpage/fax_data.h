@@ -10,6 +10,9 @@ namespace quvel::readpage {
 // The subfolder of a data folder that scripts/build-data.sh builds the set
 // in (its other files are links to the data folder's own).
 inline constexpr const char* kFaxDataSubfolder = "fax";
+// The same for the set drawn as blurred small print at low resolution
+// (page_look.h, blurredLowResolution): built and checked like the fax set.
+inline constexpr const char* kBlurDataSubfolder = "blur";
 // Written last by scripts/build-fax-data.sh: a folder without it was not
 // finished.
 inline constexpr const char* kFaxDataStamp = ".build-stamp";
@@ -19,14 +22,15 @@ inline constexpr const char* kFaxDataStamp = ".build-stamp";
 // else the reason.
 std::string checkFaxDataFolder(const std::filesystem::path& folder);
 
-// The set a run reads fax pages with when no folder is named: the data
-// folder's subfolder when it holds a finished set. A missing subfolder is
+// The set a run reads fax pages (or, with kBlurDataSubfolder, blurred
+// low-resolution pages) with when no folder is named: the data folder's
+// subfolder when it holds a finished set. A missing subfolder is
 // no set and no warning; one that is broken or unfinished is no set, and
 // `warning` names it.
 struct FaxDataChoice {
   std::filesystem::path folder;
   std::string warning;
 };
-FaxDataChoice defaultFaxData(const std::filesystem::path& dataFolder);
+FaxDataChoice defaultFaxData(const std::filesystem::path& dataFolder, const char* subfolder = kFaxDataSubfolder);
 
 }  // namespace quvel::readpage

@@ -72,7 +72,12 @@ constexpr const char* kUsage =
     "               it, the data folder's subfolder \"fax\" when it holds a\n"
     "               finished set (a broken or unfinished one is named and\n"
     "               every page is read with --data)\n"
-    "  --no-fax-data  read every page with --data\n"
+    "  --no-fax-data  read fax pages with --data\n"
+    "  --no-blur-data  read blurred pages with --data: without it, pages of\n"
+    "               240 dpi or less whose narrow gaps between strokes blur\n"
+    "               closed are read with the data folder's subfolder \"blur\"\n"
+    "               when it holds a finished set (templates drawn as such\n"
+    "               print)\n"
     "  --help       this text\n"
     "Exit status: 0 every page read, 1 a page or file could not be read,\n"
     "2 bad options.\n";
@@ -88,6 +93,7 @@ struct Options {
   fs::path settings;
   fs::path faxData;
   bool noFaxData = false;
+  bool noBlurData = false;
   std::vector<std::string> images;
 };
 
@@ -121,6 +127,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
     if (a == "--no-fax-data") {
       o.noFaxData = true;
+      continue;
+    }
+    if (a == "--no-blur-data") {
+      o.noBlurData = true;
       continue;
     }
     if (a.rfind("--", 0) != 0) {
@@ -174,23 +184,41 @@ fs::path faxDataOf(const Options& o, const fs::path& data) {
   return choice.folder;
 }
 
+// The blurred-look set of the run: the data folder's own when it is whole.
+fs::path blurDataOf(const Options& o, const fs::path& data) {
+  if (o.noBlurData) return {};
+  const FaxDataChoice choice = defaultFaxData(data, kBlurDataSubfolder);
+  if (!choice.warning.empty()) std::fprintf(stderr, "readpage: %s\n", choice.warning.c_str());
+  return choice.folder;
+}
+
+// The template sets kept apart for pages of a look (empty: none).
+struct LookSets {
+  fs::path fax, blur;
+};
+
+enum class SetLook { Plain, Fax, Blur };
+
 // The engine of one worker, started on the data folder its first page
 // needs. The engine holds one set per process, and a process that read
-// with one set and starts the other keeps the high-water mark of both
-// (freed heap stays with the process): a page that needs the other folder
+// with one set and starts another keeps the high-water mark of both
+// (freed heap stays with the process): a page that needs another folder
 // is handed back, to a new worker.
 class WorkerEngine {
  public:
-  WorkerEngine(fs::path data, fs::path faxData, int chineseMode, std::optional<CorrectorPaths> corrector,
+  WorkerEngine(fs::path data, LookSets looks, int chineseMode, std::optional<CorrectorPaths> corrector,
                quvel::profile::PageSettings settings)
-      : data_(std::move(data)), faxData_(std::move(faxData)), chineseMode_(chineseMode),
+      : data_(std::move(data)), looks_(std::move(looks)), chineseMode_(chineseMode),
         corrector_(std::move(corrector)), settings_(std::move(settings)) {}
 
-  bool hasFaxData() const { return !faxData_.empty(); }
+  bool hasFaxData() const { return !looks_.fax.empty(); }
+  bool hasBlurData() const { return !looks_.blur.empty(); }
 
-  // Null when the engine was started on the other folder.
-  EngineSession* sessionFor(bool faxLook) {
-    const fs::path& folder = faxLook && hasFaxData() ? faxData_ : data_;
+  // Null when the engine was started on another folder.
+  EngineSession* sessionFor(SetLook look) {
+    const fs::path& folder = look == SetLook::Fax && hasFaxData()     ? looks_.fax
+                             : look == SetLook::Blur && hasBlurData() ? looks_.blur
+                                                                      : data_;
     if (!session_) {
       session_.emplace(folder, chineseMode_, corrector_, settings_);
       folder_ = folder;
@@ -199,7 +227,8 @@ class WorkerEngine {
   }
 
  private:
-  fs::path data_, faxData_, folder_;
+  fs::path data_, folder_;
+  LookSets looks_;
   int chineseMode_ = 0;
   std::optional<CorrectorPaths> corrector_;
   quvel::profile::PageSettings settings_;
@@ -213,12 +242,21 @@ PageOutcome failedOutcome(std::string why) {
   return outcome;
 }
 
+// The template set a page is read with: the look is measured only when
+// its set is there.
+SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
+  if (engine.hasFaxData() && pageLostHorizontalStrokes(picture)) return SetLook::Fax;
+  if (!engine.hasBlurData() || picture.xResolution <= 0 || picture.xResolution > kBlurLookMaxDpi) {
+    return SetLook::Plain;
+  }
+  return blurredLowResolution(picture, measurePageLook(picture)) ? SetLook::Blur : SetLook::Plain;
+}
+
 PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int16_t language) {
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  const bool faxLook = engine->hasFaxData() && pageLostHorizontalStrokes(picture.record());
-  EngineSession* started = engine->sessionFor(faxLook);
+  EngineSession* started = engine->sessionFor(lookOf(*engine, picture.record()));
   if (started == nullptr) {
     PageOutcome outcome;
     outcome.handedBack = true;
@@ -298,7 +336,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const fs::path faxData = faxDataOf(o, data);
+  const LookSets looks{faxDataOf(o, data), blurDataOf(o, data)};
   quvel::profile::PageSettings settings = quvel::profile::defaultPageSettings();
   if (!o.settings.empty()) {
     std::string why;
@@ -350,7 +388,7 @@ int main(int argc, char** argv) {
       jobs, o.jobs,
       [&] {
         workerHeap = startHeapOnAFreshHugePage();
-        engine.emplace(data, faxData, o.chineseMode, corrector, settings);
+        engine.emplace(data, looks, o.chineseMode, corrector, settings);
       },
       [&](const PageJob& job) { return readOne(engine ? &*engine : nullptr, job, o.dpi, o.language); },
       [&](std::size_t i, const PageOutcome& r) {

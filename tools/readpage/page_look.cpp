@@ -154,7 +154,67 @@ double horizontalRunShareOf(const CPICT_INFO& picture, const RowBytes& bytes) {
   return vertical > 0 ? static_cast<double>(longHorizontalInk(picture, bytes)) / vertical : 0;
 }
 
+// White runs between ink on the rows: all of them and those one pixel long.
+struct GapCounts {
+  long gaps = 0;
+  long narrow = 0;
+};
+
+// The row's run state: whether ink was seen, and the white run since.
+struct RowGap {
+  bool inked = false;
+  int white = 0;
+  void ink(GapCounts& c) {
+    if (inked && white > 0) {
+      ++c.gaps;
+      if (white == 1) ++c.narrow;
+    }
+    inked = true;
+    white = 0;
+  }
+  void paper(int pixels) {
+    if (inked) white += pixels;
+  }
+};
+
+void countRowGaps(const std::uint8_t* row, const RowBytes& b, GapCounts& c) {
+  RowGap g;
+  for (int i = 0; i < b.count; ++i) {
+    const std::uint8_t v = byteAt(row, i, b);
+    if (v == 0) {
+      g.paper(8);
+      continue;
+    }
+    if (v == 0xFF && g.white == 0) {
+      g.ink(c);
+      continue;
+    }
+    for (int bit = 7; bit >= 0; --bit) {
+      if ((v >> bit) & 1) {
+        g.ink(c);
+      } else {
+        g.paper(1);
+      }
+    }
+  }
+}
+
 }  // namespace
+
+double narrowGapShare(const CPICT_INFO& picture) {
+  if (!measurable(picture)) return 1;
+  const RowBytes bytes = rowBytesOf(picture);
+  GapCounts counts;
+  for (int y = 0; y < picture.height; ++y) countRowGaps(rowOf(picture, y), bytes, counts);
+  if (counts.gaps == 0) return 1;
+  return static_cast<double>(counts.narrow) / static_cast<double>(counts.gaps);
+}
+
+bool blurredLowResolution(const CPICT_INFO& picture, const PageLook& look) {
+  if (picture.xResolution <= 0 || picture.xResolution > kBlurLookMaxDpi) return false;
+  if (look.pairedRows >= kPairedRowPage || look.horizontalRunShare <= 0) return false;
+  return narrowGapShare(picture) < kBlurredGapShare;
+}
 
 PageLook measurePageLook(const CPICT_INFO& picture) {
   PageLook look;

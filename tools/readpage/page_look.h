@@ -42,4 +42,22 @@ bool horizontalStrokesGone(const PageLook& look);
 // when the rows pair often enough for the page to be picked.
 bool pageLostHorizontalStrokes(const CPICT_INFO& picture);
 
+// Blur before thresholding closes the one-pixel gaps between strokes that
+// print scanned sharply keeps: of the white runs that lie between ink on a
+// row, about 2 to 5 % are one pixel long on a sharp 200 dpi page, under
+// 1.5 % on a blurred one. At low resolution such a page has lost most of
+// its small print's detail and reads better with templates drawn in that
+// look (the data folder's subfolder "blur").
+inline constexpr int kBlurLookMaxDpi = 240;
+inline constexpr double kBlurredGapShare = 0.016;
+
+// Share of one-pixel runs among the white runs between ink on the rows of
+// a 1-bit picture; 1 (sharp) for any other picture or one without such
+// runs.
+double narrowGapShare(const CPICT_INFO& picture);
+
+// True for a page scanned at kBlurLookMaxDpi or less, not stretched from
+// half its rows, whose narrow gaps blur closed.
+bool blurredLowResolution(const CPICT_INFO& picture, const PageLook& look);
+
 }  // namespace quvel::readpage

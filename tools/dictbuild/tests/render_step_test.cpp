@@ -281,6 +281,30 @@ TEST(RenderScanKindsTest, FaxLookSamplesAreAllStretchedFaxes) {
   }
 }
 
+// A blurred-look store is all blurred body text at 200 or 300 dpi at full
+// vertical resolution, variant 0 too.
+TEST(RenderScanKindsTest, BlurLookSamplesAreAllBlurredSmallPrint) {
+  REQUIRE_FACE(face, "ipa-mincho");
+  std::vector<std::unique_ptr<FontFace>> faces;
+  faces.push_back(std::move(face));
+  SamplePlan plan;
+  plan.variants = 8;
+  plan.pairSamples = 0;
+  plan.blurLook = true;
+  const std::vector<CharClass> all = enumerateCharset();
+  for (const std::uint16_t code : {0x82A0, 0x8ABF}) {  // あ 漢
+    auto cls = std::find_if(all.begin(), all.end(), [&](const CharClass& c) { return c.code == code; });
+    ASSERT_NE(cls, all.end());
+    const std::vector<SampleRecord> samples = renderClassSamples(faces, *cls, plan, all).samples;
+    ASSERT_GE(samples.size(), 8u) << std::hex << code;
+    for (const SampleRecord& s : samples) {
+      EXPECT_FALSE(s.degradation.fax) << std::hex << code << " variant " << int(s.variant);
+      EXPECT_GE(s.degradation.blurTenths, 9) << std::hex << code << " variant " << int(s.variant);
+      EXPECT_TRUE(s.dpi == 200 || s.dpi == 300) << std::hex << code << " dpi " << s.dpi;
+    }
+  }
+}
+
 // A fifth of the degraded variants of a training face are printed one
 // weight step heavier (never variant 0): Gothic faces with every stroke
 // thicker, Mincho faces with thicker vertical stems only; a third of those

@@ -131,5 +131,106 @@ TEST(PageLook, PicturesThatSayNothingAreNeverPicked) {
   }
 }
 
+// A 1-bit page of dense glyph-like shapes: groups of stems two pixels
+// wide, one pixel apart within a group, beside a slanted stroke, as small
+// print scanned sharply keeps them. Blurred, a 3x3 majority (a blur
+// thresholded at its middle) closes the one-pixel gaps.
+class StrokePage {
+ public:
+  StrokePage(bool blurred, int dpi, bool doubledRows = false) {
+    constexpr int kHeight = 160;
+    std::vector<std::vector<bool>> ink(kHeight, std::vector<bool>(kWidth));
+    for (int y = 4; y < kHeight - 4; ++y) {
+      if (y % 20 >= 16) continue;  // the gap between lines
+      for (int x = 4; x + 28 < kWidth; x += 28) {
+        for (int stem : {0, 3, 6}) ink[y][x + stem] = ink[y][x + stem + 1] = true;
+        // A slanted stroke, so that no two rows are alike.
+        ink[y][x + 10 + y % 20] = ink[y][x + 11 + y % 20] = true;
+      }
+    }
+    if (blurred) ink = majority(ink);
+    const int stretch = doubledRows ? 2 : 1;
+    height_ = kHeight * stretch;
+    bits_.assign(static_cast<std::size_t>(kBytesPerRow) * height_, 0);
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (ink[y / stretch][x]) bits_[static_cast<std::size_t>(y) * kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+      }
+    }
+    record_.pixels = bits_.data();
+    record_.width = kWidth;
+    record_.bytesPerRow = kBytesPerRow;
+    record_.height = height_;
+    record_.bitsPerPixel = 1;
+    record_.xResolution = static_cast<std::int16_t>(dpi);
+  }
+  const CPICT_INFO& record() const { return record_; }
+
+ private:
+  static constexpr int kWidth = 300;
+  static constexpr int kBytesPerRow = (kWidth + 31) / 32 * 4;
+
+  static std::vector<std::vector<bool>> majority(const std::vector<std::vector<bool>>& in) {
+    std::vector<std::vector<bool>> out = in;
+    const int h = static_cast<int>(in.size());
+    for (int y = 1; y + 1 < h; ++y) {
+      for (int x = 1; x + 1 < kWidth; ++x) {
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) n += in[y + dy][x + dx] ? 1 : 0;
+        }
+        out[y][x] = n >= 5;
+      }
+    }
+    return out;
+  }
+
+  std::vector<std::uint8_t> bits_;
+  int height_ = 0;
+  CPICT_INFO record_;
+};
+
+TEST(PageLook, OnlyBlurredPrintAtLowResolutionReadsAsBlurred) {
+  struct Case {
+    const char* what;
+    bool blurred;
+    int dpi;
+    bool doubledRows, picked;
+  };
+  const Case cases[] = {
+      {"sharp print at 200 dpi", false, 200, false, false},
+      {"blurred print at 200 dpi", true, 200, false, true},
+      {"blurred print at 300 dpi", true, 300, false, false},
+      {"blurred print of no stated resolution", true, 0, false, false},
+      {"blurred print stretched from half its rows", true, 200, true, false},
+  };
+  for (const Case& c : cases) {
+    const StrokePage page(c.blurred, c.dpi, c.doubledRows);
+    const double share = narrowGapShare(page.record());
+    EXPECT_EQ(share < kBlurredGapShare, c.blurred) << c.what << ": " << share;
+    const PageLook look = measurePageLook(page.record());
+    EXPECT_EQ(blurredLowResolution(page.record(), look), c.picked) << c.what << ": " << look.pairedRows << " " << look.horizontalRunShare;
+  }
+}
+
+TEST(PageLook, PicturesWithoutGapsReadAsSharp) {
+  const StrokePage page(true, 200);
+  CPICT_INFO grey = page.record();
+  grey.bitsPerPixel = 8;
+  CPICT_INFO empty;
+  std::vector<std::uint8_t> blank(64 * 8, 0);
+  CPICT_INFO paper;
+  paper.pixels = blank.data();
+  paper.width = 64;
+  paper.bytesPerRow = 8;
+  paper.height = 64;
+  paper.bitsPerPixel = 1;
+  paper.xResolution = 200;
+  for (const CPICT_INFO* p : {&grey, &empty, &paper}) {
+    EXPECT_EQ(narrowGapShare(*p), 1);
+    EXPECT_FALSE(blurredLowResolution(*p, measurePageLook(*p)));
+  }
+}
+
 }  // namespace
 }  // namespace quvel::readpage
