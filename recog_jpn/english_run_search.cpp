@@ -197,9 +197,52 @@ bool touchingLatinLetters(const Recg* b, const Recg* head, const TextLine* line)
          (latinOrShaped(b->prev, head) || latinOrShaped(b->next, head));
 }
 
-bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13) {
+// The height band of the small Latin letters (a, e, o, n) in heavy print,
+// as a share of the line's character height (percent): below it stand
+// dots, hyphens and underscores, above it the line's kana and kanji.
+constexpr int kSmallLetterLowPercent = 45;
+constexpr int kSmallLetterHighPercent = 75;
+// The width below which a box between Latin letters is shaped like a
+// narrow letter (i, l, t, f) rather than like a character of the line
+// (percent of its character width).
+constexpr int kNarrowLetterPercent = 40;
+constexpr std::uint16_t kColon = 0x8146;  // ：
+
+bool smallLetterHigh(const Recg* b, const TextLine* line) {
+  const int h = 100 * height(b);
+  return h >= kSmallLetterLowPercent * line->stdHeight && h < kSmallLetterHighPercent * line->stdHeight;
+}
+
+bool besideWithinReach(const Recg* a, const Recg* b, const TextLine* line) {
+  return b->x1 - a->x2 - 1 <= line->stdWidth / 2;
+}
+
+// A box of the small letters' height read as anything but a Latin letter,
+// a digit or a colon: heavy print fills the counters of e, a and o, and the
+// classifier reads them as kana, signs or kanji (あ, ⇔, 毳 for the e of
+// "debian") at distances no worse than its Japanese boxes.
+bool readAsNoLetter(const Recg* b) { return !isLatinOrDigit(b->codes[0]) && b->codes[0] != kColon; }
+
+bool swollenSmallLetter(const Recg* b, const TextLine* line) { return readAsNoLetter(b) && smallLetterHigh(b, line); }
+
+// A swollen small letter with a Latin letter close on one side and on the
+// other one too, or a second swollen small letter and then one: a word
+// whose every box may read well enough to start no run.
+bool swollenLetterInWordH(const Recg* b, const Recg* head, const TextLine* line) {
+  if (!swollenSmallLetter(b, line) || !latinLetter(b->prev, head) || !besideWithinReach(b->prev, b, line))
+    return false;
+  const Recg* n = b->next;
+  if (n == head || !besideWithinReach(b, n, line)) return false;
+  if (latinLetter(n, head)) return true;
+  return swollenSmallLetter(n, line) && latinLetter(n->next, head) && besideWithinReach(n, n->next, line);
+}
+
+// Whether a run starts on `b`; with `swollen`, on a swollen small letter
+// in a word too.
+bool startsRunH(const Recg* b, const Recg* head, const TextLine* line, int t, int t13, bool swollen) {
   const std::uint16_t code = b->codes[0];
   if (latinLikeInRun(b, head) && firstDistance(b) > t) return true;
+  if (swollen && swollenLetterInWordH(b, head, line)) return true;
   if (touchingLatinLetters(b, head, line)) return true;
   if (firstDistance(b) >= t13) return true;
   // A Greek or Cyrillic letter or a Roman numeral beside a Latin letter is
@@ -231,13 +274,43 @@ bool misreadBetweenLetters(const Recg* p, const Recg* beyond, const Recg* head, 
          latinOrDigit(beyond, head);
 }
 
+// A box shaped like a letter of a word: a swollen small letter, or one
+// as high or higher, narrower than the line's characters (┠ for an i).
+// Dots, hyphens and underscores between letters are no letters.
+bool letterShaped(const Recg* p, const TextLine* line) {
+  if (swollenSmallLetter(p, line)) return true;
+  return readAsNoLetter(p) && 100 * height(p) >= kSmallLetterLowPercent * line->stdHeight &&
+         100 * width(p) < kNarrowLetterPercent * line->stdWidth;
+}
+
+// A letter-shaped box between the run and a Latin letter (`beyond`), or
+// between the run and a second letter-shaped box with a Latin letter past
+// it (┠ 毳 ｎ for the "ian" of "debian").
+bool letterShapedBetweenLetters(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line) {
+  if (!letterShaped(p, line) || beyond == head) return false;
+  if (latinLetter(beyond, head)) return true;
+  const Recg* past = beyond == p->next ? beyond->next : beyond->prev;
+  return letterShaped(beyond, line) && latinLetter(past, head);
+}
+
 // A box beside a run joins it when it reads as Latin, reads poorly, is a
 // kanji of touching letters or one no taller than small letters, or a
-// misread letter between the run and a Latin letter (`beyond`, the box
-// past it).
+// misread or letter-shaped box between the run and a Latin letter
+// (`beyond`, the box past it).
 bool extendsRunH(const Recg* p, const Recg* beyond, const Recg* head, const TextLine* line, int t, bool swollen) {
   return latinLikeInRun(p, head) || firstDistance(p) >= t || touchingLatinLetters(p, head, line) ||
-         letterHighKanji(p, line) || (swollen && misreadBetweenLetters(p, beyond, head, line));
+         letterHighKanji(p, line) ||
+         (swollen && (misreadBetweenLetters(p, beyond, head, line) ||
+                      letterShapedBetweenLetters(p, beyond, head, line)));
+}
+
+// The first box of starter..runEnd that starts a run without swollen
+// letters; null when none does.
+Recg* firstPlainStarterH(Recg* starter, const Recg* runEnd, const Recg* head, const TextLine* line, int t, int t13) {
+  for (Recg* b = starter;; b = b->next) {
+    if (startsRunH(b, head, line, t, t13, false)) return b;
+    if (b == runEnd) return nullptr;
+  }
 }
 
 Run findRunH(Recg* b, Recg* head, const TextLine* line, int t, int leftLimit, const Recg* lastRunEnd, bool swollen) {
@@ -384,7 +457,7 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
   int leftLimit = line->x1;
   const Recg* lastRunEnd = nullptr;
   for (Recg* b = head->next; b != head; b = b->next) {
-    if (b->x1 < leftLimit || !startsRunH(b, head, line, t, t13)) continue;
+    if (b->x1 < leftLimit || !startsRunH(b, head, line, t, t13, true)) continue;
     const int runLeftLimit = leftLimit;
     const Recg* const runLastEnd = lastRunEnd;
     const Run run = findRunH(b, head, line, t, leftLimit, lastRunEnd, true);
@@ -401,9 +474,12 @@ std::int16_t recogEnglishRunsH(Fld* field, TextLine* line, const CPICT_INFO* ima
     Recg* const starter = b;
     b = rereadRun(field, line, image, run, false, static_cast<std::int16_t>(t));
     // A run widened over swollen letters whose reading was refused is read
-    // again without them, as it stood before: its own reading may still win.
-    if (b == run.end) {
-      const Run narrow = findRunH(starter, head, line, t, runLeftLimit, runLastEnd, false);
+    // again without them, as it stood before: from its first box that
+    // starts a run without them, and its own reading may still win.
+    Recg* narrowStarter = nullptr;
+    if (b == run.end) narrowStarter = firstPlainStarterH(starter, run.end, head, line, t, t13);
+    if (narrowStarter != nullptr) {
+      const Run narrow = findRunH(narrowStarter, head, line, t, runLeftLimit, runLastEnd, false);
       if ((narrow.start != run.start || narrow.end != run.end) && !dropRunH(narrow, line, head)) {
         b = rereadRun(field, line, image, narrow, false, static_cast<std::int16_t>(t));
         if (b == narrow.end) b = run.end;

@@ -403,8 +403,10 @@ TEST_F(EnglishPasses, AKanjiShapedLikeTouchingLettersIsReadAsLatin) {
 
 // Heavy print swells a small letter into a kana or a sign read poorly
 // (ゅ for the e of "debian"); between the run and a Latin letter it joins
-// the run, so the word is read whole. A kana of the line's height, one read
-// within the Japanese base or one with Japanese text past it stays out.
+// the run, so the word is read whole. A kana of the line's height read
+// within the Japanese base, or one with Japanese text past it, stays out;
+// a low one is read with the word but keeps a reading closer than the
+// reader's letter.
 TEST_F(EnglishPasses, ASwollenLetterBetweenARunAndALatinLetterJoinsTheRun) {
   constexpr std::uint16_t kD = 0x8284, kE = 0x8285, kB = 0x8282;  // ｄ ｅ ｂ
   constexpr std::uint16_t kSmallYu = 0x82E3;                      // ゅ
@@ -419,7 +421,11 @@ TEST_F(EnglishPasses, ASwollenLetterBetweenARunAndALatinLetterJoinsTheRun) {
   const std::vector<Case> cases = {
       {"low kana read poorly after a letter", kD, 10, 1000, {kKanji, kD, kE, kB, kKanji}, 22},
       {"kana of the line's height", kD, 0, 1000, {kKanji, kD, kSmallYu, kB, kKanji}, 66},
-      {"kana read within the Japanese base", kD, 10, 850, {kKanji, kD, kSmallYu, kB, kKanji}, 66},
+      // Low between two letters it is read with the word however well read,
+      // and keeps its reading where it reads closer than the reader's letter.
+      {"low kana read within the Japanese base", kD, 10, 850, {kKanji, kD, kSmallYu, kB, kKanji}, 22},
+      {"kana of the line's height read within the Japanese base", kD, 0, 850, {kKanji, kD, kSmallYu, kB, kKanji},
+       66},
       {"kana after a kana", kNo, 10, 1000, {kKanji, kNo, kSmallYu, kB, kKanji}, 66},
   };
   for (const Case& c : cases) {
@@ -457,6 +463,67 @@ TEST_F(EnglishPasses, ASwollenLetterBetweenARunAndALatinLetterJoinsTheRun) {
   EXPECT_EQ(fake_.asked[1].x1, 66);
   EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kD, kSmallYu, kB, kKanji}));
   freeRecgList(&line_->chosen);
+}
+
+// Heavy print fills the counters of the small letters, and the classifier
+// reads them as kana, signs or kanji well enough that no box of the word
+// starts a run: "debian" read ｄ⇔ｂ┠毳ｎ. A box of the small letters' height
+// between Latin letters starts a run over the word, and a narrow box
+// between them (┠ for the i) joins it. Text of the line's height between
+// letters, a low kana after Japanese text and a colon stay as read.
+TEST_F(EnglishPasses, AWordOfSwollenSmallLettersReadWellIsReadAsLatin) {
+  constexpr std::uint16_t kD = 0x8284, kE = 0x8285, kB = 0x8282, kSmallA = 0x8281;  // ｄ ｅ ｂ ａ
+  constexpr std::uint16_t kBigB = 0x8261;                                          // Ｂ
+  constexpr std::uint16_t kArrows = 0x81CC, kBar = 0x84B5, kFur = 0x9F7D;          // ⇔ ┠ 毳
+  constexpr std::uint16_t kTo = 0x82C6, kSmallKanaA = 0x829F, kColon = 0x8146;     // と ぁ ：
+  const BoxSpec left{{0, 0, 19, 29}, kKanji, 300};
+  constexpr std::uint16_t kDot = 0x8144;  // ．
+  struct Case {
+    const char* name;
+    std::vector<BoxSpec> boxes;  // after `left`
+    std::vector<Rect> asked;
+  };
+  const std::vector<Case> cases = {
+      {"debian read well in swollen shapes",
+       {{{22, 0, 41, 29}, kD, 500},
+        {{44, 10, 63, 29}, kArrows, 800},
+        {{66, 0, 85, 29}, kB, 500},
+        {{88, 0, 93, 29}, kBar, 600},
+        {{96, 10, 115, 29}, kFur, 700},
+        {{118, 10, 137, 29}, kN, 500},
+        {{140, 0, 159, 29}, kKanji, 300}},
+       {{22, 0, 137, 29}}},
+      {"a kana of the line's height between capitals",
+       {{{22, 0, 41, 29}, kA, 500}, {{44, 0, 63, 29}, kTo, 400}, {{66, 0, 85, 29}, kBigB, 500}},
+       {}},
+      {"a low kana after Japanese text",
+       {{{22, 0, 41, 29}, kNo, 500}, {{44, 10, 63, 29}, kSmallKanaA, 600}, {{66, 0, 85, 29}, kB, 500}},
+       {}},
+      {"a colon between letters",
+       {{{22, 10, 41, 29}, kSmallC, 500}, {{44, 10, 49, 29}, kColon, 500}, {{52, 0, 71, 29}, kD, 500}},
+       {}},
+      // "package.links": the dot is narrow but no letter, and the run of a
+      // poorly read letter before it stops there.
+      {"a dot between letters",
+       {{{22, 10, 41, 29}, kE, 1400}, {{44, 25, 49, 29}, kDot, 500}, {{52, 0, 71, 29}, kL, 500}},
+       {{22, 10, 41, 29}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_ = {};
+    line_->goodDistance = 1100;
+    fake_.answer = {{{22, 0, 41, 29}, kD, 600},  {{44, 10, 63, 29}, kE, 600},    {{66, 0, 85, 29}, kB, 600},
+                    {{88, 0, 93, 29}, kI, 600},  {{96, 10, 115, 29}, kSmallA, 600}, {{118, 10, 137, 29}, kN, 600}};
+    std::vector<BoxSpec> boxes{left};
+    boxes.insert(boxes.end(), c.boxes.begin(), c.boxes.end());
+    setChosen({0, 0, 199, 29}, boxes);
+    EXPECT_EQ(recogEnglishRunsH(&field_, line_, nullptr, 0), 1);
+    EXPECT_EQ(fake_.asked, c.asked);
+    if (c.asked.size() == 1 && c.asked[0].x2 == 137) {
+      EXPECT_EQ(codesOf(line_->chosen), (std::vector<std::uint16_t>{kKanji, kD, kE, kB, kI, kSmallA, kN, kKanji}));
+    }
+    freeRecgList(&line_->chosen);
+  }
 }
 
 TEST_F(EnglishPasses, AReaderThatFailsOrReadsNothingLeavesTheRun) {
