@@ -199,6 +199,52 @@ void countRowGaps(const std::uint8_t* row, const RowBytes& b, GapCounts& c) {
   }
 }
 
+// Per byte of columns: the columns that differ from the column right of
+// them on some row, and the columns with any ink.
+struct ColumnMasks {
+  std::vector<std::uint8_t> differs;
+  std::vector<std::uint8_t> inked;
+};
+
+ColumnMasks columnMasksOf(const CPICT_INFO& p, const RowBytes& b) {
+  ColumnMasks m{std::vector<std::uint8_t>(static_cast<std::size_t>(b.count), 0),
+                std::vector<std::uint8_t>(static_cast<std::size_t>(b.count), 0)};
+  for (int y = 0; y < p.height; ++y) {
+    const std::uint8_t* row = rowOf(p, y);
+    std::uint8_t next = 0;  // the byte right of the current one
+    for (int i = b.count - 1; i >= 0; --i) {
+      const std::uint8_t v = byteAt(row, i, b);
+      if ((v | next) != 0) {
+        const auto shifted = static_cast<std::uint8_t>((v << 1) | (next >> 7));
+        m.differs[static_cast<std::size_t>(i)] |= static_cast<std::uint8_t>(v ^ shifted);
+        m.inked[static_cast<std::size_t>(i)] |= v;
+      }
+      next = v;
+    }
+  }
+  return m;
+}
+
+// Share of the inked columns that equal the column left or right of them
+// on every row.
+double pairedColumnShare(const CPICT_INFO& p, const RowBytes& b) {
+  const ColumnMasks m = columnMasksOf(p, b);
+  long inkedColumns = 0;
+  long paired = 0;
+  bool leftDiffers = true;  // the column left of the current one differs from it
+  for (std::size_t i = 0; i < m.inked.size(); ++i) {
+    for (int bit = 7; bit >= 0; --bit) {
+      const bool rightDiffers = (m.differs[i] >> bit) & 1;
+      if ((m.inked[i] >> bit) & 1) {
+        ++inkedColumns;
+        if (!leftDiffers || !rightDiffers) ++paired;
+      }
+      leftDiffers = rightDiffers;
+    }
+  }
+  return inkedColumns == 0 ? 0 : static_cast<double>(paired) / static_cast<double>(inkedColumns);
+}
+
 }  // namespace
 
 double narrowGapShare(const CPICT_INFO& picture) {
@@ -223,6 +269,7 @@ PageLook measurePageLook(const CPICT_INFO& picture) {
   const std::optional<double> paired = pairedRowShare(picture, bytes);
   if (!paired) return look;
   look.pairedRows = *paired;
+  if (look.pairedRows >= kPairedRowPage) look.pairedColumns = pairedColumnShare(picture, bytes);
   look.horizontalRunShare = horizontalRunShareOf(picture, bytes);
   return look;
 }
@@ -236,12 +283,15 @@ bool pageLostHorizontalStrokes(const CPICT_INFO& picture) {
   if (!paired || *paired < kPairedRowPage) return false;
   PageLook look;
   look.pairedRows = *paired;
+  look.pairedColumns = pairedColumnShare(picture, bytes);
+  if (look.pairedColumns >= kPairedColumnPage) return false;
   look.horizontalRunShare = horizontalRunShareOf(picture, bytes);
   return horizontalStrokesGone(look);
 }
 
 bool horizontalStrokesGone(const PageLook& look) {
-  return look.pairedRows >= kPairedRowPage && look.horizontalRunShare < kStrokesGoneShare;
+  return look.pairedRows >= kPairedRowPage && look.pairedColumns < kPairedColumnPage &&
+         look.horizontalRunShare < kStrokesGoneShare;
 }
 
 }  // namespace quvel::readpage

@@ -1,9 +1,11 @@
 #pragma once
 // How a page looks to the recogniser before it is read: whether it was
 // received at half the vertical resolution and stretched back (a
-// standard-mode fax) and lost its thin horizontal strokes on the way, so
-// that only stems and dots are left of much of its text. Such a page reads
-// better with templates drawn in that look (readpage --fax-data).
+// standard-mode fax) and lost or thinned its horizontal strokes on the
+// way, so that stems and dots outweigh what is left of them. Such a page
+// reads better with templates drawn in that look (readpage --fax-data);
+// a fax of heavy print whose horizontal strokes stay as thick as its stems
+// reads better with the ordinary templates.
 //
 // Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
 // bytes, top row first, bit 7 the leftmost pixel, a set bit black.
@@ -16,9 +18,15 @@ struct PageLook {
   // Share of the inked rows that equal the row above or below them.
   double pairedRows = 0;
   // Ink in horizontal runs of kLongRun pixels or more over the ink in such
-  // vertical runs: about 0.7 to 1.2 for print whose strokes are whole,
-  // under 0.45 where the fax lost the horizontal strokes.
+  // vertical runs: about 0.9 to 1.2 for print whose strokes are whole and
+  // even, under 0.5 where the fax lost the horizontal strokes, 0.6 to 0.7
+  // where it thinned the hairlines of heavy Mincho print beside its wide
+  // stems, 0.75 to 0.85 for faxes of bold Gothic print.
   double horizontalRunShare = 0;
+  // Share of the inked columns that equal the column beside them: a page
+  // scanned at a fraction of its resolution and enlarged pairs its columns
+  // as well as its rows, a fax its rows alone.
+  double pairedColumns = 0;
 };
 
 // Runs this long (pixels) count as a stroke's length rather than its width
@@ -28,14 +36,22 @@ inline constexpr int kLongRun = 6;
 inline constexpr long kLookMinInkedRows = 64;
 // A page whose inked rows pair this often was stretched from half its rows.
 inline constexpr double kPairedRowPage = 0.6;
-// Below this share of long horizontal runs the horizontal strokes are gone.
-inline constexpr double kStrokesGoneShare = 0.5;
+// Below this share of long horizontal runs the fax lost or thinned the
+// horizontal strokes. Faxes of bold Gothic print, above it, mostly read a
+// little better with the fax templates too, but not all of them; heavier
+// Gothic print reads worse with them.
+inline constexpr double kStrokesGoneShare = 0.72;
+// A page whose inked columns pair this often was enlarged from a scan at a
+// fraction of its resolution, not faxed.
+inline constexpr double kPairedColumnPage = 0.3;
 
 // The look of a 1-bit picture; zeros for any other picture or one with
-// fewer inked rows than kLookMinInkedRows.
+// fewer inked rows than kLookMinInkedRows. Strokes and columns are measured
+// only on pages whose rows pair (kPairedRowPage), zeros otherwise.
 PageLook measurePageLook(const CPICT_INFO& picture);
 
-// True for a stretched page whose horizontal strokes are gone.
+// True for a page stretched from half its rows, not its columns, whose
+// horizontal strokes are gone or thinned.
 bool horizontalStrokesGone(const PageLook& look);
 
 // horizontalStrokesGone(measurePageLook(picture)), measuring the runs only

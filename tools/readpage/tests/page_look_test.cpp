@@ -9,24 +9,39 @@
 namespace quvel::readpage {
 namespace {
 
+// How the glyph-like shapes of a test page are printed and sent.
+struct Print {
+  int stemWidth = 2;        // pixels
+  int horizontalRows = 1;   // scan rows of each horizontal stroke; 0: none
+  bool doubledRows = true;  // drawn at half the rows and stretched (a fax)
+  bool doubledColumns = false;  // drawn at half the columns and widened too
+};
+
 // A 1-bit picture of glyph-like shapes at fax resolution: two stems, a
-// slanted stroke and (whole) three thin horizontal strokes per glyph,
-// drawn on `scanRows` rows and stretched to twice as many when doubled.
+// slanted stroke and three horizontal strokes per glyph, drawn on the scan
+// rows and columns and stretched to twice as many where doubled.
 class GlyphPage {
  public:
-  GlyphPage(bool horizontalStrokes, bool doubledRows) {
+  explicit GlyphPage(const Print& print) {
     constexpr int kEm = 28, kColumns = 12, kLines = 8;
-    const int scanEm = doubledRows ? kEm / 2 : kEm;
+    const int scanEm = print.doubledRows ? kEm / 2 : kEm;
+    const int scanWidth = print.doubledColumns ? kWidth / 2 : kWidth;
+    const int scanCell = print.doubledColumns ? kEm / 2 : kEm;
     std::vector<std::vector<bool>> scan(static_cast<std::size_t>(kLines * scanEm), std::vector<bool>(kWidth));
     for (int line = 0; line < kLines; ++line) {
-      for (int c = 0; c < kColumns; ++c) drawGlyph(scan, c * kEm + 4, line * scanEm, scanEm, horizontalStrokes);
+      for (int c = 0; c < kColumns && (c + 1) * scanCell <= scanWidth; ++c) {
+        drawGlyph(scan, c * scanCell + 2, line * scanEm, scanEm, scanCell, line % 3 - 1, print);
+      }
     }
-    const int stretch = doubledRows ? 2 : 1;
-    height_ = static_cast<int>(scan.size()) * stretch;
+    const int rowStretch = print.doubledRows ? 2 : 1;
+    const int columnStretch = print.doubledColumns ? 2 : 1;
+    height_ = static_cast<int>(scan.size()) * rowStretch;
     bits_.assign(static_cast<std::size_t>(kBytesPerRow) * height_, 0);
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        if (scan[y / stretch][x]) bits_[static_cast<std::size_t>(y) * kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+        if (scan[y / rowStretch][x / columnStretch]) {
+          bits_[static_cast<std::size_t>(y) * kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+        }
       }
     }
     record_.pixels = bits_.data();
@@ -41,17 +56,26 @@ class GlyphPage {
   static constexpr int kWidth = 12 * 28 + 8;
   static constexpr int kBytesPerRow = (kWidth + 31) / 32 * 4;
 
-  // One glyph in a cell of `em` scan rows: stems two pixels wide, a
-  // zigzag stroke moving a pixel every scan row (so that no two scan rows
-  // are alike), horizontal strokes one row thin.
-  static void drawGlyph(std::vector<std::vector<bool>>& scan, int x0, int y0, int em, bool horizontalStrokes) {
-    for (int y = 1; y < em - 1; ++y) {
-      for (int x : {x0 + 3, x0 + 4, x0 + 18, x0 + 19}) scan[y0 + y][x] = true;
-      scan[y0 + y][x0 + 6 + y % 10] = true;
+  // One glyph in a cell of `em` scan rows and `cell` scan columns: two
+  // stems whose columns start a row apart, a zigzag stroke between them
+  // moving a column every scan row, and three horizontal strokes from the
+  // left stem to short of the right one, a row higher or lower from line to
+  // line. So no two scan rows and no two neighbouring columns are alike.
+  static void drawGlyph(std::vector<std::vector<bool>>& scan, int x0, int y0, int em, int cell, int shift,
+                        const Print& print) {
+    const int right = x0 + cell * 2 / 3;
+    const int gap = x0 + 1 + print.stemWidth;
+    for (int w = 0; w < print.stemWidth; ++w) {
+      for (int y = 1 + w; y < em - 1; ++y) {
+        scan[y0 + y][x0 + 1 + w] = true;
+        scan[y0 + y][right + w] = true;
+      }
     }
-    if (!horizontalStrokes) return;
-    for (int y : {em / 4, em / 2, 3 * em / 4}) {
-      for (int x = x0; x < x0 + 24; ++x) scan[y0 + y][x] = true;
+    for (int y = 1; y < em - 1; ++y) scan[y0 + y][gap + y % (right - gap)] = true;
+    for (int y : {em / 4 + shift, em / 2 + shift, 3 * em / 4 + shift}) {
+      for (int r = 0; r < print.horizontalRows; ++r) {
+        for (int x = x0 + 1; x < right - 1; ++x) scan[y0 + y + r][x] = true;
+      }
     }
   }
 
@@ -60,24 +84,34 @@ class GlyphPage {
   CPICT_INFO record_;
 };
 
-TEST(PageLook, OnlyAStretchedPageWithoutHorizontalStrokesIsPicked) {
+TEST(PageLook, OnlyAFaxWhoseHorizontalStrokesWentOrThinnedIsPicked) {
   struct Case {
     const char* what;
-    bool horizontalStrokes, doubledRows, picked;
+    Print print;
+    bool picked;
   };
   const Case cases[] = {
-      {"a fax whose strokes are whole", true, true, false},
-      {"a fax that lost its horizontal strokes", false, true, true},
-      {"full resolution, strokes whole", true, false, false},
-      {"full resolution, horizontal strokes broken", false, false, false},
+      {"a fax whose thin strokes are whole", {2, 1, true, false}, false},
+      {"a fax that lost its horizontal strokes", {2, 0, true, false}, true},
+      {"full resolution, strokes whole", {2, 1, false, false}, false},
+      {"full resolution, horizontal strokes broken", {2, 0, false, false}, false},
+      // Heavy print: stems twice as wide, horizontal strokes left thin
+      // (bold Mincho) or as heavy as the stems (heavy Gothic).
+      {"a fax of heavy print, horizontal strokes thinner than its stems", {5, 1, true, false}, true},
+      {"heavy print at full resolution", {5, 1, false, false}, false},
+      {"a fax of heavy print, horizontal strokes nearly as heavy as its stems", {5, 2, true, false}, false},
+      {"a scan at half resolution enlarged both ways", {2, 0, true, true}, false},
   };
   for (const Case& c : cases) {
-    const GlyphPage page(c.horizontalStrokes, c.doubledRows);
+    const GlyphPage page(c.print);
     const PageLook look = measurePageLook(page.record());
-    EXPECT_EQ(look.pairedRows >= kPairedRowPage, c.doubledRows) << c.what << ": " << look.pairedRows;
-    EXPECT_EQ(look.horizontalRunShare < kStrokesGoneShare, !c.horizontalStrokes) << c.what << ": "
-                                                                                 << look.horizontalRunShare;
-    EXPECT_EQ(horizontalStrokesGone(look), c.picked) << c.what;
+    EXPECT_EQ(horizontalStrokesGone(look), c.picked)
+        << c.what << ": rows " << look.pairedRows << ", columns " << look.pairedColumns << ", share "
+        << look.horizontalRunShare;
+    if (c.print.doubledRows) {
+      EXPECT_GE(look.pairedRows, kPairedRowPage) << c.what;
+      EXPECT_EQ(look.pairedColumns >= kPairedColumnPage, c.print.doubledColumns) << c.what;
+    }
     EXPECT_EQ(pageLostHorizontalStrokes(page.record()), c.picked) << c.what;
   }
 }
@@ -87,7 +121,7 @@ TEST(PageLook, BitsPastTheWidthAreNotInk) {
   // last byte's unused part and in the row's padding. A page of nothing but
   // such bits has no inked row, and they change nothing on a page with ink.
   for (const bool doubled : {true, false}) {
-    const GlyphPage page(false, doubled);
+    const GlyphPage page(Print{2, 0, doubled, false});
     CPICT_INFO narrowed = page.record();
     narrowed.width = 340;
     const int rowBytes = narrowed.bytesPerRow;
@@ -114,7 +148,7 @@ TEST(PageLook, BitsPastTheWidthAreNotInk) {
 
 TEST(PageLook, PicturesThatSayNothingAreNeverPicked) {
   // Not 1-bit, no pixels, and too few inked rows to tell.
-  const GlyphPage gone(false, true);
+  const GlyphPage gone(Print{2, 0, true, false});
   CPICT_INFO grey = gone.record();
   grey.bitsPerPixel = 8;
   CPICT_INFO empty;
@@ -126,6 +160,7 @@ TEST(PageLook, PicturesThatSayNothingAreNeverPicked) {
     const PageLook look = measurePageLook(*p);
     EXPECT_EQ(look.pairedRows, 0);
     EXPECT_EQ(look.horizontalRunShare, 0);
+    EXPECT_EQ(look.pairedColumns, 0);
     EXPECT_FALSE(horizontalStrokesGone(look));
     EXPECT_FALSE(pageLostHorizontalStrokes(*p));
   }
