@@ -1,11 +1,9 @@
 #include "engine/layout/regions/region_features.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
