@@ -4,6 +4,8 @@
 #include "engine/layout/pipeline/region_pipeline.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/bit_rows.h"
 #include "engine/core/components.h"
@@ -88,15 +90,29 @@ class LentClosedPixels {
 void keepBlackOfClosed(CPICT_INFO* image, const CPICT_INFO* closed, quvel::Rect rect) {
   if (!clipRectToBitImage(*image, bitRowPixels(*image), rect)) return;
   const std::int32_t first = rect.x1 / 8, last = rect.x2 / 8;
+  // The edge bytes keep their pixels outside the rectangle; the bytes
+  // between are taken whole, eight at a time.
+  const auto keepOnly = [](std::uint8_t& pixels, std::uint8_t closedPixels, std::uint8_t inside) {
+    pixels &= static_cast<std::uint8_t>(closedPixels | ~inside);
+  };
   for (std::int32_t y = rect.y1; y <= rect.y2; ++y) {
     std::uint8_t* row = bitRow(*image, y);
     const std::uint8_t* mask = bitRow(*closed, y);
-    for (std::int32_t b = first; b <= last; ++b) {
-      std::uint8_t keep = 0xFF;
-      if (b == first) keep &= bitMaskFrom(rect.x1);
-      if (b == last) keep &= bitMaskTo(rect.x2);
-      row[b] &= static_cast<std::uint8_t>(mask[b] | ~keep);
+    if (first == last) {
+      keepOnly(row[first], mask[first], static_cast<std::uint8_t>(bitMaskFrom(rect.x1) & bitMaskTo(rect.x2)));
+      continue;
     }
+    keepOnly(row[first], mask[first], bitMaskFrom(rect.x1));
+    std::int32_t b = first + 1;
+    for (; b + 8 <= last; b += 8) {
+      std::uint64_t pixels, closedPixels;
+      std::memcpy(&pixels, row + b, sizeof pixels);
+      std::memcpy(&closedPixels, mask + b, sizeof closedPixels);
+      pixels &= closedPixels;
+      std::memcpy(row + b, &pixels, sizeof pixels);
+    }
+    for (; b < last; ++b) row[b] &= mask[b];
+    keepOnly(row[last], mask[last], bitMaskTo(rect.x2));
   }
 }
 

@@ -1,15 +1,14 @@
 #include "engine/layout/regions/region_features.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 #include "engine/imageprep/bit_image.h"
+#include "engine/layout/regions/band_row_runs.h"
 #include "engine/layout/regions/outline_cleanup.h"
 #include "platform/alloc/alloc.h"
 
@@ -46,10 +45,7 @@ bool scannedBand(const CPICT_INFO& image, const quvel::Rect& rect, std::int16_t 
 // One black run of a line. Rows run left to right (start <= end); columns
 // run upwards from the bottom row, so a column run's start is its lowest
 // (largest) row.
-struct Run {
-  std::int32_t start;
-  std::int32_t end;
-};
+using Run = dorvane::regions::BandRun;
 
 // Counts of one scan direction.
 struct RunStats {
@@ -203,46 +199,19 @@ Texture textureOf(const RunStats& stats, const GapCounts& gaps, std::int32_t len
 }
 
 // Black runs of row y within the band. A run still open at the band's right
-// edge ends one pixel short of it. A byte is worked by its colour changes:
-// bytes of the colour of the open run (or of white outside a run) are
-// passed over.
+// edge ends one pixel short of it.
 std::int32_t rowRuns(const std::uint8_t* row, const Band& band, Run* runs) {
-  std::int32_t n = 0;
-  bool open = false;
-  std::int32_t start = 0;
-  const std::int32_t firstByte = band.x1 >> 3, lastByte = band.x2 >> 3;
-  for (std::int32_t b = firstByte; b <= lastByte; ++b) {
-    // Eight whole bytes inside the band without a change of colour (white
-    // outside a run, black inside one) are passed at once.
-    if (b > firstByte && b + 8 <= lastByte) {
-      std::uint64_t word;
-      std::memcpy(&word, row + b, sizeof word);
-      if (word == (open ? ~std::uint64_t{0} : 0)) {
-        b += 7;
-        continue;
-      }
-    }
-    const unsigned v = row[b];
-    // Bits looked at in this byte: from `from` (0 = leftmost) to `to`.
-    const int from = b == firstByte ? (band.x1 & 7) : 0;
-    const int to = b == lastByte ? (band.x2 & 7) : 7;
-    unsigned inside = (0xFFu >> from) & (0xFFu << (7 - to)) & 0xFFu;
-    for (;;) {
-      const unsigned changes = (open ? ~v : v) & inside;
-      if (changes == 0) break;
-      const int at = std::countl_zero(static_cast<std::uint8_t>(changes));  // the first pixel of the other colour
-      if (open) {
-        runs[n++] = Run{start, b * 8 + at - 1};
-      } else {
-        start = b * 8 + at;
-      }
-      open = !open;
-      // The pixel at `at` has the new colour: the next change lies after it.
-      inside &= 0xFFu >> at;
-    }
-  }
-  if (open) runs[n++] = Run{start, band.x2 - 1};
-  return n;
+  return dorvane::regions::bandRowRuns(row, band.x1, band.x2, runs);
+}
+
+// The 8 x 8 block of bits with byte 7 - i as its row i (leftmost pixel in
+// the top bit) turned about its diagonal: bit j of row i becomes bit i of
+// row j.
+std::uint64_t transposeBitBlock(std::uint64_t x) {
+  x = (x & 0xAA55AA55AA55AA55u) | ((x & 0x00AA00AA00AA00AAu) << 7) | ((x >> 7) & 0x00AA00AA00AA00AAu);
+  x = (x & 0xCCCC3333CCCC3333u) | ((x & 0x0000CCCC0000CCCCu) << 14) | ((x >> 14) & 0x0000CCCC0000CCCCu);
+  x = (x & 0xF0F0F0F00F0F0F0Fu) | ((x & 0x00000000F0F0F0F0u) << 28) | ((x >> 28) & 0x00000000F0F0F0F0u);
+  return x;
 }
 
 // The band's columns as rows of bits: row x - x1 holds column x from the
@@ -256,23 +225,34 @@ struct TurnedColumns {
   ~TurnedColumns() {
     if (bits != nullptr) FREE(bits, size);
   }
+  // Eight rows at a time: the bytes of one byte column of the eight rows
+  // are turned as an 8 x 8 block of bits, whose eight turned bytes are the
+  // block's columns; an all-white block leaves its zeros.
   bool make(const CPICT_INFO& image, const Band& band) {
     bytesPerColumn = (band.height() + 7) / 8;
     size = std::size_t(band.width()) * std::size_t(bytesPerColumn);
     bits = static_cast<std::uint8_t*>(CALLOC(size, 1));
     if (bits == nullptr) return false;
     const std::int32_t firstByte = band.x1 >> 3, lastByte = band.x2 >> 3;
-    for (std::int32_t j = 0; j < band.height(); ++j) {
-      const std::uint8_t* row = bitRow(image, band.y2 - j);
-      const std::uint8_t bit = quvel::bitPixelMask(j);
+    const std::int32_t height = band.height();
+    const std::uint8_t* rows[8];
+    for (std::int32_t j0 = 0; j0 < height; j0 += 8) {
+      const std::int32_t count = std::min(8, height - j0);
+      for (std::int32_t i = 0; i < count; ++i) rows[i] = bitRow(image, band.y2 - (j0 + i));
       for (std::int32_t b = firstByte; b <= lastByte; ++b) {
-        unsigned v = row[b];
-        if (b == firstByte) v &= bitMaskFrom(band.x1);
-        if (b == lastByte) v &= bitMaskTo(band.x2);
-        while (v != 0) {
-          const int k = std::countl_zero(static_cast<std::uint8_t>(v));
-          bits[std::size_t(b * 8 + k - band.x1) * std::size_t(bytesPerColumn) + std::size_t(j >> 3)] |= bit;
-          v &= ~(0x80u >> k);
+        unsigned inside = 0xFFu;
+        if (b == firstByte) inside &= bitMaskFrom(band.x1);
+        if (b == lastByte) inside &= bitMaskTo(band.x2);
+        // Row j0 + i in byte 7 - i of the block (the top byte first).
+        std::uint64_t block = 0;
+        for (std::int32_t i = 0; i < count; ++i) block |= std::uint64_t(rows[i][b] & inside) << (56 - 8 * i);
+        if (block == 0) continue;
+        block = transposeBitBlock(block);
+        // Byte 7 - k of the turned block is column b * 8 + k, row j0 in its top bit.
+        const std::size_t slot = std::size_t(j0 >> 3);
+        for (std::int32_t k = 0; k < 8; ++k) {
+          const auto turned = static_cast<std::uint8_t>(block >> (56 - 8 * k));
+          if (turned != 0) bits[std::size_t(b * 8 + k - band.x1) * std::size_t(bytesPerColumn) + slot] = turned;
         }
       }
     }

@@ -177,6 +177,24 @@ TEST(RegionFeatures, RowAndColumnTexturesDependOnlyOnThePixelsOfTheBand) {
   EXPECT_NE(rowsOnByte[0], 0);
 }
 
+TEST(RegionFeatures, ColumnTexturesAreTheRowTexturesOfThePictureTurned) {
+  // Column x of `page` read upwards is row x of `turned` read rightwards:
+  // the column scan's textures are the row scan's. Sizes leave odd rows of
+  // eight and bands starting inside bytes.
+  for (const auto& [w, h] : {std::pair{64, 48}, std::pair{83, 61}, std::pair{40, 203}}) {
+    const auto pixel = [](int x, int y) { return imgtest::noise(x, y, 7) % 3 == 0 || y % 11 == 0 ? 1u : 0u; };
+    Pict page, turned;
+    imgtest::make(page.p, w, h, 1, pixel);
+    imgtest::make(turned.p, h, w, 1, [&](int x, int y) { return pixel(y, h - 1 - x); });
+    const RegionFeatures columns = columnFeatures(page.p, {0, 0, w - 1, h - 1});
+    const RegionFeatures rows = rowFeatures(turned.p, {0, 0, h - 1, w - 1});
+    const int columnSlots[] = {15, 16, 17, 21, 22, 23};
+    const int rowSlots[] = {0, 1, 2, 18, 19, 20};
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(columns[columnSlots[i]], rows[rowSlots[i]]) << w << "x" << h << " " << i;
+    EXPECT_NE(columns[15], 0);
+  }
+}
+
 TEST(RegionFeatures, EmptyBandGivesZeroTexture) {
   Pict p;
   imgtest::make(p.p, 32, 32, 1, [](int x, int y) { return (x + y) % 3 == 0 ? 1u : 0u; });
