@@ -16,6 +16,7 @@
 #include "platform/base/pending_file.h"
 #include "platform/profile/page_processing.h"
 #include "tools/readpage/fax_data.h"
+#include "tools/readpage/light_print.h"
 #include "tools/readpage/page_image.h"
 #include "tools/readpage/page_jobs.h"
 #include "tools/readpage/page_language.h"
@@ -252,11 +253,22 @@ SetLook lookOf(const WorkerEngine& engine, const CPICT_INFO& picture) {
   return blurredLowResolution(picture, measurePageLook(picture)) ? SetLook::Blur : SetLook::Plain;
 }
 
+// Grows the strokes of a page of light print by a pixel: not those of a
+// page received as a fax, whose strokes are thin because its resolution is.
+void growLightPrint(CPICT_INFO& picture) {
+  if (!isLightPrint(measureStrokes(picture), picture.xResolution)) return;
+  if (measurePageLook(picture).pairedRows >= kPairedRowPage) return;
+  // A page whose copy cannot be allocated is read as it is.
+  (void)thickenStrokes(picture);
+}
+
 PageOutcome readOne(WorkerEngine* engine, const PageJob& job, int dpi, std::int16_t language) {
   if (engine == nullptr) return failedOutcome("the engine is not started");
   PagePicture picture;
   if (const PageError e = loadPage(job.path, job.page, dpi, picture)) return failedOutcome(e.reason);
-  EngineSession* started = engine->sessionFor(lookOf(*engine, picture.record()));
+  const SetLook look = lookOf(*engine, picture.record());
+  if (look == SetLook::Plain) growLightPrint(picture.record());
+  EngineSession* started = engine->sessionFor(look);
   if (started == nullptr) {
     PageOutcome outcome;
     outcome.handedBack = true;

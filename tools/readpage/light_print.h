@@ -1,0 +1,56 @@
+#pragma once
+// Light print: a page scanned with a threshold so low that thin strokes
+// came out one pixel wide and broke apart (the horizontal strokes of a
+// mincho face first). The recogniser's templates hold whole strokes, and
+// the layout loses lines whose characters fell into specks; a page whose
+// strokes are that thin reads better with every stroke grown by a pixel.
+//   - measureStrokes: the mean width of a 1-bit page's strokes and the
+//     share of its ink in lone pixels.
+//   - isLightPrint: whether those strokes are thin enough to grow.
+//   - thickenStrokes: grows every stroke by a pixel on each side.
+//
+// Pictures are 1-bit (platform/imageio/cpict_info.h): rows of bytesPerRow
+// bytes, top row first, bit 7 the leftmost pixel, a set bit black.
+
+#include "platform/imageio/cpict_info.h"
+
+namespace quvel::readpage {
+
+struct StrokeMeasure {
+  // Ink pixels over the horizontal and vertical runs of ink together: for
+  // a stroke w pixels wide and l long, w*l / (w + l), about its width.
+  // 0 for a picture that is not 1-bit or holds less ink than
+  // kStrokeMinInk.
+  double width = 0;
+  // Share of the ink in pixels with no ink left, right, above or below:
+  // the dots of a dithered picture, which are no strokes.
+  double loneShare = 0;
+};
+
+// Less ink than this (pixels) says nothing about a page's print.
+inline constexpr long kStrokeMinInk = 4000;
+// The resolution the stroke width is compared at (dots per inch).
+inline constexpr int kStrokeWidthDpi = 300;
+// Strokes narrower than this at kStrokeWidthDpi are light print: whole
+// body text at 9 pt measures about 1.55 and more, mincho print whose
+// horizontal strokes broke 1.45 and less.
+inline constexpr double kLightStrokeWidth = 1.47;
+// A page with more of its ink in lone pixels is a dithered picture (or
+// mostly one), not print.
+inline constexpr double kLightMaxLoneShare = 0.25;
+
+// The strokes of a 1-bit picture; zeros for any other picture.
+StrokeMeasure measureStrokes(const CPICT_INFO& picture);
+
+// True when `strokes`, measured on a page of `dpi` dots per inch, are
+// light print's broken strokes rather than whole ones or a dithered
+// picture. False for a dpi of 0 or less.
+bool isLightPrint(const StrokeMeasure& strokes, int dpi);
+
+// Grows every black pixel of a 1-bit picture into its four neighbours
+// (left, right, above, below) within the picture. Other pictures are left
+// as they are; false when the working copy cannot be allocated (the
+// picture is then unchanged).
+bool thickenStrokes(CPICT_INFO& picture);
+
+}  // namespace quvel::readpage

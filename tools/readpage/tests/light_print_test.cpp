@@ -1,0 +1,123 @@
+#include "tools/readpage/light_print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace quvel::readpage {
+namespace {
+
+// A 1-bit picture drawn pixel by pixel, rows padded to four bytes.
+class Bitmap {
+ public:
+  Bitmap(int width, int height, int dpi)
+      : bytesPerRow_((width + 31) / 32 * 4), bits_(static_cast<std::size_t>(bytesPerRow_) * height, 0) {
+    record_.pixels = bits_.data();
+    record_.width = width;
+    record_.bytesPerRow = bytesPerRow_;
+    record_.height = height;
+    record_.bitsPerPixel = 1;
+    record_.xResolution = record_.yResolution = static_cast<std::int16_t>(dpi);
+  }
+  void set(int x, int y) { bits_[index(y, x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
+  bool black(int x, int y) const { return (bits_[index(y, x / 8)] >> (7 - x % 8)) & 1; }
+  std::uint8_t& byte(int y, int i) { return bits_[index(y, i)]; }
+  CPICT_INFO& record() { return record_; }
+
+ private:
+  std::size_t index(int y, int i) const { return static_cast<std::size_t>(y) * bytesPerRow_ + i; }
+  int bytesPerRow_;
+  std::vector<std::uint8_t> bits_;
+  CPICT_INFO record_;
+};
+
+// Rows of glyph-like cells 44 pixels wide (10.5 pt at 300 dpi): two stems
+// and three horizontal strokes `stroke` pixels thick. Light print keeps
+// the stems one pixel wide and breaks each horizontal stroke into dashes
+// two pixels long; Dither scatters lone dots instead of drawing strokes.
+enum class Print { Whole, Light, Dither };
+
+Bitmap glyphPage(Print print, int dpi) {
+  constexpr int kEm = 44, kCells = 20, kLines = 12;
+  Bitmap page(kCells * kEm + 5, kLines * kEm, dpi);
+  const int stroke = print == Print::Whole ? 3 : 1;
+  for (int line = 0; line < kLines; ++line) {
+    for (int c = 0; c < kCells; ++c) {
+      const int x0 = c * kEm + 4, y0 = line * kEm + 4;
+      for (int y = 0; y < kEm - 8; ++y) {
+        for (int x = 0; x < kEm - 8; ++x) {
+          if (print == Print::Dither) {
+            if (x % 3 == 0 && y % 3 == 0) page.set(x0 + x, y0 + y);
+            continue;
+          }
+          const bool stem = (x >= 6 && x < 6 + stroke) || (x >= 28 && x < 28 + stroke);
+          const bool bar = (y % 12) < stroke && (print == Print::Whole || x % 4 < 2);
+          if (stem || bar) page.set(x0 + x, y0 + y);
+        }
+      }
+    }
+  }
+  return page;
+}
+
+TEST(LightPrint, OnlyThinBrokenStrokesArePicked) {
+  struct Case {
+    const char* what;
+    Print print;
+    int dpi;
+    bool light;
+  };
+  const Case cases[] = {
+      {"whole strokes at 300 dpi", Print::Whole, 300, false},
+      {"light print at 300 dpi", Print::Light, 300, true},
+      {"whole strokes at 200 dpi", Print::Whole, 200, false},
+      {"light print at 400 dpi", Print::Light, 400, true},
+      {"a dithered picture", Print::Dither, 300, false},
+  };
+  for (const Case& c : cases) {
+    Bitmap page = glyphPage(c.print, c.dpi);
+    const StrokeMeasure m = measureStrokes(page.record());
+    EXPECT_GT(m.width, 0) << c.what;
+    EXPECT_EQ(isLightPrint(m, c.dpi), c.light) << c.what << ": width " << m.width << ", lone " << m.loneShare;
+  }
+}
+
+TEST(LightPrint, PicturesThatSayNothingAreNeverPicked) {
+  Bitmap page = glyphPage(Print::Light, 300);
+  CPICT_INFO grey = page.record();
+  grey.bitsPerPixel = 8;
+  CPICT_INFO empty;
+  Bitmap blank(200, 200, 300);
+  blank.set(10, 10);
+  for (const CPICT_INFO* p : {&grey, &empty, &blank.record()}) {
+    const StrokeMeasure m = measureStrokes(*p);
+    EXPECT_EQ(m.width, 0);
+    EXPECT_FALSE(isLightPrint(m, 300));
+  }
+  EXPECT_FALSE(isLightPrint(measureStrokes(page.record()), 0));
+}
+
+TEST(LightPrint, ThickeningGrowsEachPixelIntoItsFourNeighbours) {
+  // A width that ends inside a byte, pixels on every border and beside a
+  // byte boundary, and padding bits that must keep their value.
+  constexpr int kWidth = 21, kHeight = 6;
+  Bitmap page(kWidth, kHeight, 300);
+  const int dots[][2] = {{0, 0}, {7, 2}, {8, 4}, {20, 5}, {12, 0}};
+  for (const auto& d : dots) page.set(d[0], d[1]);
+  page.byte(3, 3) = 0x55;  // padding past pixel 23 of a row
+  ASSERT_TRUE(thickenStrokes(page.record()));
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      bool want = false;
+      for (const auto& d : dots) want = want || (std::abs(d[0] - x) + std::abs(d[1] - y) <= 1);
+      EXPECT_EQ(page.black(x, y), want) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(page.byte(3, 3), 0x55);
+  EXPECT_EQ(page.byte(5, 2) & 0x07, 0);  // pixels 21..23 of the last row stay white
+}
+
+}  // namespace
+}  // namespace quvel::readpage
