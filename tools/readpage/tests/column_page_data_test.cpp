@@ -1,7 +1,8 @@
 // Pages read in process through the same engine session as the readpage
 // program: two text blocks side by side (horizontal writing) or one above
 // the other (vertical writing) must each come out as one field with its
-// lines in reading order, and a ruled table between paragraphs as a table.
+// lines in reading order, a ruled table between paragraphs as a table, and
+// the Latin words of a vertical page in heavy print in their lines.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -171,6 +172,54 @@ TEST(RuledTablePage, CellsAreReadBetweenTheParagraphs) {
   const PageScore s = scorePage(above.truth + "\n\n" + cellTruth + "\n" + below.truth, r.text);
   EXPECT_GE(10 * s.linesInOrder, 9 * s.truthLines) << r.text;
   EXPECT_LE(double(s.errors), 0.1 * double(s.truthChars)) << r.text;
+}
+
+// A Latin word inside a vertical line of heavy print: its letters are
+// smaller and rounder than the kana around them and may merge into one
+// blob, but the word must come out of the line, not be dropped from it.
+TEST(VerticalLatinWord, HeavyPrintKeepsTheWordsInTheirLines) {
+  REQUIRE_FACE(face, "noto-sans-bold");
+  const char* const prose =
+      "ｉｎｓｔａｌｌ　ファイルはインストールされるファイルごとに一行必要とします。例えば、バイナリー　"
+      "ｓｒｃ／ｂａｒ　のインストールを忘れた場合などに、この項目を記述します。\n"
+      "これら、メンテナースクリプトはなぜ　Ｄｅｂｉａｎ　を選ぶのかという理由の一つでもあります。";
+  PageSpec pageSetup;
+  pageSetup.vertical = true;
+  pageSetup.widthInch = 3.0;
+  pageSetup.heightInch = 5.0;
+  pageSetup.marginInch = 0.3;
+  Degradation heavy;
+  heavy.blurTenths = 13;
+  heavy.threshold = 60;
+  heavy.emboldenX = heavy.emboldenY = 20;
+  heavy.seed = 29;
+  const std::vector<std::uint16_t> codes = codesFromUtf8(prose);
+  const RenderedText page = renderPage(*face, codes, pageSetup, heavy, false);
+  ASSERT_EQ(page.placed, codes.size()) << "the page does not hold the text";
+
+  PageResult r;
+  readComposedPage(page.bits, "vertical-latin-word", r);
+  ASSERT_TRUE(r.ok) << r.error;
+  // Each word between its neighbours, however its letters are read: a
+  // blurred b may pass for another letter, but the word keeps its length.
+  std::string text;
+  for (char c : r.text)
+    if (c != '\n') text += c;
+  struct Word {
+    const char* before;
+    const char* after;
+    int letters;
+  };
+  for (const Word& w : {Word{"", "ファイルは", 7}, Word{"ナリー", "のインス", 7}, Word{"なぜ", "を選ぶ", 6}}) {
+    const std::size_t start = text.find(w.before);
+    ASSERT_NE(start, std::string::npos) << w.before << " in:\n" << r.text;
+    const std::size_t from = start + std::string(w.before).size();
+    const std::size_t end = text.find(w.after, from);
+    ASSERT_NE(end, std::string::npos) << w.after << " in:\n" << r.text;
+    int read = 0;
+    for (std::size_t i = from; i < end; ++i) read += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    EXPECT_GE(read, w.letters - 1) << "the word before " << w.after << " lost letters:\n" << r.text;
+  }
 }
 
 }  // namespace
