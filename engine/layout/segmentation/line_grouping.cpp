@@ -1,6 +1,7 @@
 #include "engine/layout/segmentation/line_grouping.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/layout/measures/layout_thresholds.h"
 #include "engine/layout/measures/outline_box.h"
@@ -9,6 +10,7 @@
 #include "records/outline_lists.h"
 #include "engine/layout/rules/crossing_tests.h"
 #include "engine/layout/segmentation/group_pass.h"
+#include "engine/layout/segmentation/partner_scan.h"
 #include "engine/layout/measures/outline_tree.h"
 #include "engine/layout/measures/segment_area.h"
 #include "engine/layout/segmentation/direction_settings.h"
@@ -100,34 +102,57 @@ bool inBand(const Outline& o, const PassRules& rules) {
 }
 
 // Joins into g every partner it finds, restarting the scan after each join.
-int growElement(LayoutState& state, Outline& g, std::int32_t a, const PassRules& rules) {
-  Outline* list = state.outlines;
+// The scan starts where `scan` says an element may stop it or be taken:
+// the elements before that place are passed over either way.
+int growElement(LayoutState& state, Outline& g, std::int32_t a, const PassRules& rules, PartnerScan& scan) {
+  if (!scan.built()) return kSegmentNoMemory;
   const std::int32_t size = charSizeAcross(state, rules.axis);
   const std::int64_t depth = 6 * std::int64_t(lineGapOf(state, rules.axis));
+  const std::int64_t slack = rules.settings.depthSlack;
   Reach reach = reachOf(g, a, size, rules);
-  for (Outline* e = list->next; e != list;) {
-    if (std::int64_t(aheadAcross(rules.axis, g, *e)) + rules.settings.depthSlack > depth) break;
+  const auto start = [&] {
+    const std::int64_t bandNear = rules.axis.vertical ? -std::int64_t(reach.bandEnd) : reach.bandStart;
+    return scan.firstPlace(g, bandNear, slack, depth);
+  };
+  for (std::size_t place = start(); place < scan.size();) {
+    Outline* e = scan.at(place);
+    if (e == nullptr) {
+      ++place;
+      continue;
+    }
+    if (std::int64_t(aheadAcross(rules.axis, g, *e)) + slack > depth) break;
     if (e == &g || !isPartner(g, *e, reach, rules.axis) || !joinAllowed(state, g, *e, rules)) {
-      e = e->next;
+      ++place;
       continue;
     }
     if (joinOutlineInto(g, e) != kSegmentOk) return kSegmentNoMemory;
+    scan.leave(place);
     reach = reachOf(g, a, size, rules);
-    e = list->next;
+    place = start();
   }
+  scan.grew(scan.placeOf(g));
   return kSegmentOk;
 }
 
 int groupPass(LayoutState& state, std::int32_t a, const PassRules& rules) {
   Outline* list = state.outlines;
   if (list == nullptr || list->next == list) return kSegmentOk;
+  std::optional<PartnerScan> scan;
+  const auto takesPart = [&](const Outline& o) { return !rules.banded || inBand(o, rules); };
   return runGroupPass(
-      list, [&](const Outline& o) { return !rules.banded || inBand(o, rules); },
+      list, takesPart,
       [&] {
         sortInReadingOrder(list, rules.axis);
         ensureCharSize(state, rules.axis);
+        scan.emplace(list, rules.axis);
       },
-      [&](Outline& g) { return growElement(state, g, a, rules); }, [&] { sortInReadingOrder(list, rules.axis); });
+      [&](Outline& g) {
+        const int grown = growElement(state, g, a, rules, *scan);
+        // An element that outgrew the band leaves the list for the pass.
+        if (grown == kSegmentOk && !takesPart(g)) scan->leave(scan->placeOf(g));
+        return grown;
+      },
+      [&] { sortInReadingOrder(list, rules.axis); });
 }
 
 // Lines tidied after grouping, in reading order across: lines inside others
