@@ -260,8 +260,11 @@ namespace {
 // the first 64, nearly all by the first 128). One part: the whole test of
 // the classes left ends by itself after their first 128 levels when all
 // eight exceed there (levelGaps256x8), which serves as the second part
-// without reading the first 128 levels twice for the few that go on.
-constexpr std::size_t kCappedLevelParts[] = {64};
+// without reading the first 128 levels twice for the few that go on. The
+// first part's length weighs the levels every group reads against the
+// groups left to the second: on a degraded page 80 levels cost least
+// (32, 48, 64 and 96 more).
+constexpr std::size_t kCappedLevelParts[] = {80};
 constexpr std::size_t kCappedLevelStages = std::size(kCappedLevelParts) + 1;
 
 // Classes tested against one gap limit over ever longer parts of their rows,
